@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "zelto/base/internal_error.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/base/saturate.hpp"
+
+namespace zelto {
+namespace {
+
+TEST(Saturate, HandlesNanInfinityAndRange) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(saturating_cast<int>(std::nan("")), 0);
+    EXPECT_EQ(saturating_cast<int>(inf), std::numeric_limits<int>::max());
+    EXPECT_EQ(saturating_cast<int>(-inf), std::numeric_limits<int>::min());
+    EXPECT_EQ(saturating_cast<std::uint64_t>(1e30), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(saturating_cast<std::uint64_t>(-3.0), 0u);
+    EXPECT_EQ(saturating_cast<std::int64_t>(9.3e18), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(saturating_cast<int>(-2.7), -2);
+    EXPECT_EQ(saturating_round<int>(2.5), 3);
+    EXPECT_EQ(saturating_round<int>(-2.5), -3);
+    EXPECT_EQ(saturating_add<std::uint64_t>(std::numeric_limits<std::uint64_t>::max(), 1),
+              std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST(Json, StrictEqualityKeepsIntegersApartFromFloats) {
+    EXPECT_FALSE(json_strict_eq(Json(1), Json(1.0)));
+    EXPECT_TRUE(json_strict_eq(Json(1), Json(1u)));
+    EXPECT_TRUE(json_strict_eq(Json(-1), Json(-1)));
+    EXPECT_FALSE(json_strict_eq(Json(-1), Json(1u)));
+    EXPECT_TRUE(json_strict_eq(Json::parse(R"({"a":[1,2.5,"x"]})"), Json::parse(R"({"a":[1,2.5,"x"]})")));
+    EXPECT_FALSE(json_strict_eq(Json::parse(R"({"a":[1]})"), Json::parse(R"({"a":[1.0]})")));
+    EXPECT_FALSE(json_strict_eq(Json::parse(R"({"a":1})"), Json::parse(R"({"b":1})")));
+}
+
+TEST(Json, NormalizeStoresNonNegativeIntegersUnsigned) {
+    Json v = json_normalize(Json::parse(R"({"a":[3,-4,{"b":5}]})"));
+    EXPECT_TRUE(v["a"][0].is_number_unsigned());
+    EXPECT_FALSE(v["a"][1].is_number_unsigned());
+    EXPECT_TRUE(v["a"][2]["b"].is_number_unsigned());
+}
+
+TEST(InternalErrorTest, AssertThrows) {
+    EXPECT_THROW(zelto_assert(false, "broken"), InternalError);
+    EXPECT_NO_THROW(zelto_assert(true, "fine"));
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,47 @@
+include(GoogleTest)
+
+# zelto_add_library(<name> [DEPS targets...] [PRIVATE_DEPS targets...])
+# Builds zelto_<name> from src/**.cpp with include/ public, and zelto_<name>_tests from tests/*_test.cpp.
+function(zelto_add_library name)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(srcs)
+    add_library(zelto_${name} STATIC ${srcs})
+    target_include_directories(zelto_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                             PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(zelto_${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  else()
+    add_library(zelto_${name} INTERFACE)
+    target_include_directories(zelto_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(zelto_${name} INTERFACE ${A_DEPS})
+  endif()
+  add_library(zelto::${name} ALIAS zelto_${name})
+  zelto_add_tests(${name} DEPS ${A_TEST_DEPS})
+endfunction()
+
+# zelto_add_tests(<name> [DEPS targets...]): one GoogleTest program per library.
+function(zelto_add_tests name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(zelto_${name}_tests ${tests})
+  target_include_directories(zelto_${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+                                                         ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(zelto_${name}_tests PRIVATE zelto_${name} ${A_DEPS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(zelto_${name}_tests PRIVATE
+    ZELTO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    ZELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(zelto_${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES LABELS ${name})
+endfunction()
+
+# zelto_add_benchmark(<name> <source> DEPS targets...)
+function(zelto_add_benchmark name source)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  add_executable(bench_${name} ${source})
+  target_link_libraries(bench_${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  target_compile_definitions(bench_${name} PRIVATE ZELTO_SHARED_BENCH_DIR="${PROJECT_SOURCE_DIR}/../shared/bench")
+  set_property(GLOBAL APPEND PROPERTY ZELTO_BENCHMARKS bench_${name})
+endfunction()

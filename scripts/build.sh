@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds one build type into build/<type> (lower case). Usage: build.sh [Release|Debug|Asan]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+type=${1:-Release}
+dir="$root/build/${type,,}"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+cmake --build "$dir" -j "$(nproc)"

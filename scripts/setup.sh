@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project uses and unpacks the Dear ImGui source.
+# Idempotent: returns in seconds when everything is already present.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libboost1.81-dev libboost-url1.81-dev libboost-system1.81-dev libssl-dev
+  libfmt-dev libspdlog-dev libre2-dev libpugixml-dev libzip-dev zipcmp zipmerge ziptool zlib1g-dev libzstd-dev
+  liblcms2-dev libtbb-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libicu-dev
+  libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev
+  libsdl2-dev libgl-dev xvfb xauth libgl1-mesa-dri x11-apps imagemagick poppler-utils
+  fonts-dejavu-core fonts-noto-core fonts-inter fonts-inter-variable wabt clang-14 lld-14 clang lld
+  libqpdf-dev qpdf pngcheck webp xz-utils
+)
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+src_list=/etc/apt/sources.list.d/zelto-src.sources
+need_update=0
+if [ ! -f "$src_list" ]; then
+  $SUDO tee "$src_list" >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  need_update=1
+fi
+
+imgui_dir="${ZELTO_DEPS_DIR:-/var/cache/zelto-deps}/imgui"
+if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ] || [ ! -f "$imgui_dir/imgui.h" ]; then
+  $SUDO apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -f "$imgui_dir/imgui.h" ]; then
+  cache=$(dirname "$imgui_dir")
+  $SUDO mkdir -p "$cache/src"
+  (cd "$cache/src" && $SUDO apt-get source --download-only -qq imgui)
+  tarball=$(ls "$cache"/src/imgui_*.orig.tar.* | head -n 1)
+  tmp=$(mktemp -d)
+  tar xf "$tarball" -C "$tmp"
+  $SUDO rm -rf "$imgui_dir"
+  $SUDO mv "$tmp"/imgui-* "$imgui_dir"
+  rm -rf "$tmp"
+fi
+echo "setup: ok (imgui in $imgui_dir)"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with the address and undefined-behaviour sanitizers, runs every test through
+# CTest, then runs each benchmark once with a tiny minimum time so a broken one is seen.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" Asan
+dir="$root/build/asan"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600
+for b in "$dir"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  echo "benchmark smoke: $(basename "$b")"
+  "$b" --benchmark_min_time=0.001 >/dev/null
+done
+echo "benchmarks: all ran"
