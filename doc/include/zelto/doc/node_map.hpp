@@ -1,0 +1,554 @@
+#pragma once
+// PersistentMap: an ordered map whose copies take constant time and share every chunk.
+// It is a path-copying B+tree: a write copies only the chunks on the path to its key that other
+// copies still hold, and changes chunks in place when this map is their sole holder. Chunk
+// counts are atomic so copies can be read and dropped on other threads; the sole-holder test
+// uses acquire ordering.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "zelto/base/internal_error.hpp"
+
+namespace zelto {
+
+template <class K, class V, int kLeafCap = 32, int kInnerCap = 32>
+class PersistentMap {
+    static_assert(kLeafCap >= 4 && kInnerCap >= 4, "chunks too small");
+    static_assert(std::is_default_constructible_v<V> && std::is_default_constructible_v<K>);
+
+    static constexpr int kLeafMin = kLeafCap / 4;
+    static constexpr int kInnerMin = kInnerCap / 4;
+    // Height bound: every chunk below the root holds at least a quarter of its capacity.
+    static constexpr int kMaxDepth = 48;
+
+    struct Chunk {
+        std::atomic<std::size_t> count{1};
+        int n = 0;
+        bool leaf;
+        explicit Chunk(bool is_leaf) : leaf(is_leaf) {}
+    };
+    struct Leaf : Chunk {
+        std::array<K, kLeafCap> keys{};
+        std::array<V, kLeafCap> vals{};
+        Leaf() : Chunk(true) {}
+    };
+    struct Inner : Chunk {
+        std::array<K, kInnerCap> keys{};  // keys[i]: smallest key below kids[i]
+        std::array<Chunk*, kInnerCap> kids{};
+        Inner() : Chunk(false) {}
+    };
+
+    static Leaf* as_leaf(Chunk* c) { return static_cast<Leaf*>(c); }
+    static const Leaf* as_leaf(const Chunk* c) { return static_cast<const Leaf*>(c); }
+    static Inner* as_inner(Chunk* c) { return static_cast<Inner*>(c); }
+    static const Inner* as_inner(const Chunk* c) { return static_cast<const Inner*>(c); }
+
+    static void retain(Chunk* c) noexcept {
+        if (c) c->count.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void release(Chunk* c) noexcept {
+        if (!c || c->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        if (c->leaf) {
+            delete as_leaf(c);
+        } else {
+            Inner* in = as_inner(c);
+            for (int i = 0; i < in->n; ++i) release(in->kids[i]);
+            delete in;
+        }
+    }
+    static Chunk* clone(const Chunk* c) {
+        if (c->leaf) {
+            const Leaf* l = as_leaf(c);
+            Leaf* r = new Leaf();
+            r->n = l->n;
+            std::copy_n(l->keys.begin(), l->n, r->keys.begin());
+            std::copy_n(l->vals.begin(), l->n, r->vals.begin());
+            return r;
+        }
+        const Inner* in = as_inner(c);
+        Inner* r = new Inner();
+        r->n = in->n;
+        std::copy_n(in->keys.begin(), in->n, r->keys.begin());
+        for (int i = 0; i < in->n; ++i) {
+            r->kids[i] = in->kids[i];
+            retain(r->kids[i]);
+        }
+        return r;
+    }
+    // Makes the chunk in `slot` solely ours, copying it when another map holds it.
+    static Chunk* own(Chunk*& slot) {
+        if (slot->count.load(std::memory_order_acquire) != 1) {
+            Chunk* copy = clone(slot);
+            release(slot);
+            slot = copy;
+        }
+        return slot;
+    }
+    static const K& min_key(const Chunk* c) { return c->leaf ? as_leaf(c)->keys[0] : as_inner(c)->keys[0]; }
+
+    // Index of the child whose range holds `key`: the last one whose smallest key is <= key, else 0.
+    static int child_index(const Inner* in, const K& key) {
+        auto it = std::upper_bound(in->keys.begin(), in->keys.begin() + in->n, key);
+        int i = static_cast<int>(it - in->keys.begin()) - 1;
+        return i < 0 ? 0 : i;
+    }
+    static int leaf_index(const Leaf* l, const K& key) {
+        return static_cast<int>(std::lower_bound(l->keys.begin(), l->keys.begin() + l->n, key) - l->keys.begin());
+    }
+
+    struct Split {
+        K key;
+        Chunk* right;
+    };
+
+    static std::optional<Split> insert_rec(Chunk*& slot, const K& key, V&& val, std::optional<V>& old,
+                                           bool rightmost) {
+        Chunk* c = own(slot);
+        if (c->leaf) {
+            Leaf* l = as_leaf(c);
+            int i = leaf_index(l, key);
+            if (i < l->n && !(key < l->keys[i])) {
+                old = std::exchange(l->vals[i], std::move(val));
+                return std::nullopt;
+            }
+            if (l->n < kLeafCap) {
+                leaf_put(l, i, key, std::move(val));
+                return std::nullopt;
+            }
+            // Appending past the end of the whole map keeps the left chunk full, so building in
+            // ascending order packs chunks tightly.
+            int keep = rightmost && i == l->n ? kLeafCap : kLeafCap / 2;
+            Leaf* r = new Leaf();
+            r->n = l->n - keep;
+            std::move(l->keys.begin() + keep, l->keys.begin() + l->n, r->keys.begin());
+            std::move(l->vals.begin() + keep, l->vals.begin() + l->n, r->vals.begin());
+            l->n = keep;
+            if (i < keep || (i == keep && keep < kLeafCap))
+                leaf_put(l, i, key, std::move(val));
+            else
+                leaf_put(r, i - keep, key, std::move(val));
+            return Split{r->keys[0], r};
+        }
+        Inner* in = as_inner(c);
+        int ci = child_index(in, key);
+        std::optional<Split> s = insert_rec(in->kids[ci], key, std::move(val), old, rightmost && ci == in->n - 1);
+        in->keys[ci] = min_key(in->kids[ci]);
+        if (!s) return std::nullopt;
+        int at = ci + 1;
+        if (in->n < kInnerCap) {
+            inner_put(in, at, s->key, s->right);
+            return std::nullopt;
+        }
+        int keep = rightmost && at == in->n ? kInnerCap : kInnerCap / 2;
+        Inner* r = new Inner();
+        r->n = in->n - keep;
+        std::move(in->keys.begin() + keep, in->keys.begin() + in->n, r->keys.begin());
+        std::copy(in->kids.begin() + keep, in->kids.begin() + in->n, r->kids.begin());
+        in->n = keep;
+        if (at < keep || (at == keep && keep < kInnerCap))
+            inner_put(in, at, s->key, s->right);
+        else
+            inner_put(r, at - keep, s->key, s->right);
+        return Split{r->keys[0], r};
+    }
+    static void leaf_put(Leaf* l, int i, const K& key, V&& val) {
+        std::move_backward(l->keys.begin() + i, l->keys.begin() + l->n, l->keys.begin() + l->n + 1);
+        std::move_backward(l->vals.begin() + i, l->vals.begin() + l->n, l->vals.begin() + l->n + 1);
+        l->keys[i] = key;
+        l->vals[i] = std::move(val);
+        ++l->n;
+    }
+    static void inner_put(Inner* in, int i, const K& key, Chunk* kid) {
+        std::move_backward(in->keys.begin() + i, in->keys.begin() + in->n, in->keys.begin() + in->n + 1);
+        std::copy_backward(in->kids.begin() + i, in->kids.begin() + in->n, in->kids.begin() + in->n + 1);
+        in->keys[i] = key;
+        in->kids[i] = kid;
+        ++in->n;
+    }
+
+    // Erases a key known to be present below `slot`.
+    static void erase_rec(Chunk*& slot, const K& key, std::optional<V>& out) {
+        Chunk* c = own(slot);
+        if (c->leaf) {
+            Leaf* l = as_leaf(c);
+            int i = leaf_index(l, key);
+            out = std::move(l->vals[i]);
+            std::move(l->keys.begin() + i + 1, l->keys.begin() + l->n, l->keys.begin() + i);
+            std::move(l->vals.begin() + i + 1, l->vals.begin() + l->n, l->vals.begin() + i);
+            --l->n;
+            l->keys[l->n] = K{};
+            l->vals[l->n] = V{};
+            return;
+        }
+        Inner* in = as_inner(c);
+        int ci = child_index(in, key);
+        erase_rec(in->kids[ci], key, out);
+        Chunk* kid = in->kids[ci];
+        if (kid->n == 0) {
+            release(kid);
+            std::move(in->keys.begin() + ci + 1, in->keys.begin() + in->n, in->keys.begin() + ci);
+            std::copy(in->kids.begin() + ci + 1, in->kids.begin() + in->n, in->kids.begin() + ci);
+            --in->n;
+            in->keys[in->n] = K{};
+            return;
+        }
+        in->keys[ci] = min_key(kid);
+        if (kid->n < (kid->leaf ? kLeafMin : kInnerMin) && in->n > 1) rebalance(in, ci);
+    }
+    // Merges or evens out the underfull child `ci` with a neighbour.
+    static void rebalance(Inner* in, int ci) {
+        int li = ci > 0 ? ci - 1 : ci;
+        int ri = li + 1;
+        Chunk* lc = own(in->kids[li]);
+        Chunk* rc = own(in->kids[ri]);
+        int cap = lc->leaf ? kLeafCap : kInnerCap;
+        int total = lc->n + rc->n;
+        if (total <= cap) {
+            move_range(rc, 0, rc->n, lc, lc->n);
+            lc->n = total;
+            rc->n = 0;
+            release(rc);
+            std::move(in->keys.begin() + ri + 1, in->keys.begin() + in->n, in->keys.begin() + ri);
+            std::copy(in->kids.begin() + ri + 1, in->kids.begin() + in->n, in->kids.begin() + ri);
+            --in->n;
+            in->keys[in->n] = K{};
+            return;
+        }
+        int want_left = total / 2;
+        if (lc->n > want_left) {
+            int shift = lc->n - want_left;
+            shift_right(rc, shift);
+            move_range(lc, want_left, lc->n, rc, 0);
+            lc->n = want_left;
+            rc->n += shift;
+        } else {
+            int shift = want_left - lc->n;
+            move_range(rc, 0, shift, lc, lc->n);
+            lc->n = want_left;
+            shift_left(rc, shift);
+        }
+        in->keys[ri] = min_key(rc);
+    }
+    // Moves entries [from, to) of `src` to `dst` starting at `at`; counts are the caller's.
+    static void move_range(Chunk* src, int from, int to, Chunk* dst, int at) {
+        if (src->leaf) {
+            Leaf* s = as_leaf(src);
+            Leaf* d = as_leaf(dst);
+            for (int i = from; i < to; ++i) {
+                d->keys[at + i - from] = std::move(s->keys[i]);
+                d->vals[at + i - from] = std::move(s->vals[i]);
+                s->vals[i] = V{};
+            }
+        } else {
+            Inner* s = as_inner(src);
+            Inner* d = as_inner(dst);
+            for (int i = from; i < to; ++i) {
+                d->keys[at + i - from] = std::move(s->keys[i]);
+                d->kids[at + i - from] = std::exchange(s->kids[i], nullptr);
+            }
+        }
+    }
+    static void shift_right(Chunk* c, int by) {
+        if (c->leaf) {
+            Leaf* l = as_leaf(c);
+            std::move_backward(l->keys.begin(), l->keys.begin() + l->n, l->keys.begin() + l->n + by);
+            std::move_backward(l->vals.begin(), l->vals.begin() + l->n, l->vals.begin() + l->n + by);
+        } else {
+            Inner* in = as_inner(c);
+            std::move_backward(in->keys.begin(), in->keys.begin() + in->n, in->keys.begin() + in->n + by);
+            std::copy_backward(in->kids.begin(), in->kids.begin() + in->n, in->kids.begin() + in->n + by);
+        }
+    }
+    static void shift_left(Chunk* c, int by) {
+        if (c->leaf) {
+            Leaf* l = as_leaf(c);
+            std::move(l->keys.begin() + by, l->keys.begin() + l->n, l->keys.begin());
+            std::move(l->vals.begin() + by, l->vals.begin() + l->n, l->vals.begin());
+            l->n -= by;
+            for (int i = l->n; i < l->n + by; ++i) l->vals[i] = V{};
+        } else {
+            Inner* in = as_inner(c);
+            std::move(in->keys.begin() + by, in->keys.begin() + in->n, in->keys.begin());
+            std::copy(in->kids.begin() + by, in->kids.begin() + in->n, in->kids.begin());
+            in->n -= by;
+        }
+    }
+
+public:
+    using key_type = K;
+    using mapped_type = V;
+
+    class const_iterator {
+        friend class PersistentMap;
+        std::array<const Chunk*, kMaxDepth> chunk_{};
+        std::array<int, kMaxDepth> idx_{};
+        int depth_ = 0;  // 0: end
+
+        void descend_first(const Chunk* c) {
+            while (true) {
+                chunk_[depth_] = c;
+                idx_[depth_] = 0;
+                ++depth_;
+                if (c->leaf) return;
+                c = as_inner(c)->kids[0];
+            }
+        }
+        // Steps to the next entry after the subtree at `level` (0: root), or to the end.
+        void advance_from(int level) {
+            depth_ = level;
+            while (depth_ > 0) {
+                int d = depth_ - 1;
+                if (++idx_[d] < chunk_[d]->n) {
+                    if (chunk_[d]->leaf) return;
+                    const Chunk* next = as_inner(chunk_[d])->kids[idx_[d]];
+                    descend_first(next);
+                    return;
+                }
+                --depth_;
+            }
+        }
+        const Leaf* leaf() const { return as_leaf(chunk_[depth_ - 1]); }
+
+    public:
+        using value_type = std::pair<const K&, const V&>;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::forward_iterator_tag;
+
+        const_iterator() = default;
+        std::pair<const K&, const V&> operator*() const {
+            const Leaf* l = leaf();
+            int i = idx_[depth_ - 1];
+            return {l->keys[i], l->vals[i]};
+        }
+        const K& key() const { return leaf()->keys[idx_[depth_ - 1]]; }
+        const V& value() const { return leaf()->vals[idx_[depth_ - 1]]; }
+        const_iterator& operator++() {
+            int d = depth_ - 1;
+            if (++idx_[d] < chunk_[d]->n) return *this;
+            advance_from(d);
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto t = *this;
+            ++*this;
+            return t;
+        }
+        bool at_end() const { return depth_ == 0; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            if (a.depth_ == 0 || b.depth_ == 0) return a.depth_ == b.depth_;
+            return a.chunk_[a.depth_ - 1] == b.chunk_[b.depth_ - 1] && a.idx_[a.depth_ - 1] == b.idx_[b.depth_ - 1];
+        }
+    };
+
+    PersistentMap() = default;
+    PersistentMap(const PersistentMap& o) noexcept : root_(o.root_), size_(o.size_) { retain(root_); }
+    PersistentMap(PersistentMap&& o) noexcept
+        : root_(std::exchange(o.root_, nullptr)), size_(std::exchange(o.size_, 0)) {}
+    PersistentMap& operator=(const PersistentMap& o) noexcept {
+        retain(o.root_);
+        release(root_);
+        root_ = o.root_;
+        size_ = o.size_;
+        return *this;
+    }
+    PersistentMap& operator=(PersistentMap&& o) noexcept {
+        if (this != &o) {
+            release(root_);
+            root_ = std::exchange(o.root_, nullptr);
+            size_ = std::exchange(o.size_, 0);
+        }
+        return *this;
+    }
+    ~PersistentMap() { release(root_); }
+
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    // Both maps are the very same stored tree.
+    bool same_tree(const PersistentMap& o) const noexcept { return root_ == o.root_; }
+
+    const V* find(const K& key) const {
+        const Chunk* c = root_;
+        if (!c) return nullptr;
+        while (!c->leaf) c = as_inner(c)->kids[child_index(as_inner(c), key)];
+        const Leaf* l = as_leaf(c);
+        int i = leaf_index(l, key);
+        return i < l->n && !(key < l->keys[i]) ? &l->vals[i] : nullptr;
+    }
+    bool contains(const K& key) const { return find(key) != nullptr; }
+
+    // Writable slot of a present key; the chunks on its path become solely ours. None when absent
+    // (and then nothing is copied).
+    V* find_mut(const K& key) {
+        if (!find(key)) return nullptr;
+        Chunk** slot = &root_;
+        while (true) {
+            Chunk* c = own(*slot);
+            if (c->leaf) return &as_leaf(c)->vals[leaf_index(as_leaf(c), key)];
+            Inner* in = as_inner(c);
+            slot = &in->kids[child_index(in, key)];
+        }
+    }
+
+    // Stores the value under the key; returns the value stored there before, if any.
+    std::optional<V> insert(const K& key, V val) {
+        std::optional<V> old;
+        if (!root_) {
+            Leaf* l = new Leaf();
+            leaf_put(l, 0, key, std::move(val));
+            root_ = l;
+            size_ = 1;
+            return old;
+        }
+        std::optional<Split> s = insert_rec(root_, key, std::move(val), old, true);
+        if (s) {
+            Inner* r = new Inner();
+            r->n = 2;
+            r->keys[0] = min_key(root_);
+            r->kids[0] = root_;
+            r->keys[1] = s->key;
+            r->kids[1] = s->right;
+            root_ = r;
+        }
+        if (!old) ++size_;
+        return old;
+    }
+
+    // Removes the key; returns its value when it was present.
+    std::optional<V> erase(const K& key) {
+        std::optional<V> out;
+        if (!find(key)) return out;
+        erase_rec(root_, key, out);
+        --size_;
+        if (root_->n == 0) {
+            release(root_);
+            root_ = nullptr;
+        } else if (!root_->leaf && root_->n == 1) {
+            Inner* in = as_inner(own(root_));
+            Chunk* kid = std::exchange(in->kids[0], nullptr);
+            in->n = 0;
+            release(root_);
+            root_ = kid;
+        }
+        return out;
+    }
+
+    void clear() {
+        release(root_);
+        root_ = nullptr;
+        size_ = 0;
+    }
+
+    const_iterator begin() const {
+        const_iterator it;
+        if (root_) it.descend_first(root_);
+        return it;
+    }
+    const_iterator end() const { return {}; }
+
+    // First entry whose key is not below `key`.
+    const_iterator lower_bound(const K& key) const {
+        const_iterator it;
+        const Chunk* c = root_;
+        if (!c) return it;
+        while (true) {
+            it.chunk_[it.depth_] = c;
+            int i = c->leaf ? leaf_index(as_leaf(c), key) : child_index(as_inner(c), key);
+            it.idx_[it.depth_] = i;
+            ++it.depth_;
+            if (c->leaf) {
+                if (i >= c->n) it.advance_from(it.depth_ - 1);
+                return it;
+            }
+            c = as_inner(c)->kids[i];
+        }
+    }
+
+    std::optional<K> min_key() const {
+        if (!root_) return std::nullopt;
+        return min_key(root_);
+    }
+    std::optional<K> max_key() const {
+        const Chunk* c = root_;
+        if (!c) return std::nullopt;
+        while (!c->leaf) c = as_inner(c)->kids[c->n - 1];
+        return as_leaf(c)->keys[c->n - 1];
+    }
+
+    // Highest key in [lo, hi], in O(log n).
+    std::optional<K> max_key_in(const K& lo, const K& hi) const {
+        const Chunk* c = root_;
+        if (!c || hi < min_key(c)) return std::nullopt;
+        while (!c->leaf) c = as_inner(c)->kids[child_index(as_inner(c), hi)];
+        const Leaf* l = as_leaf(c);
+        int i = static_cast<int>(std::upper_bound(l->keys.begin(), l->keys.begin() + l->n, hi) - l->keys.begin()) - 1;
+        if (i < 0 || l->keys[i] < lo) return std::nullopt;
+        return l->keys[i];
+    }
+
+    // Keys present in only one map or whose values differ by `eq`, ascending. Subtrees that both
+    // maps share are skipped without looking inside. More than `limit` differences give none.
+    template <class Eq>
+    std::optional<std::vector<K>> diff(const PersistentMap& other, std::uint64_t limit, Eq&& eq) const {
+        std::vector<K> out;
+        if (root_ == other.root_) return out;
+        auto add = [&](const K& k) {
+            out.push_back(k);
+            return out.size() <= limit;
+        };
+        const_iterator a = begin();
+        const_iterator b = other.begin();
+        while (!a.at_end() && !b.at_end()) {
+            const K& ka = a.key();
+            const K& kb = b.key();
+            if (ka < kb) {
+                if (!add(ka)) return std::nullopt;
+                ++a;
+            } else if (kb < ka) {
+                if (!add(kb)) return std::nullopt;
+                ++b;
+            } else {
+                if (a.idx_[a.depth_ - 1] == 0 && b.idx_[b.depth_ - 1] == 0 && skip_shared(a, b)) continue;
+                const V& va = a.value();
+                const V& vb = b.value();
+                if (!eq(va, vb) && !add(ka)) return std::nullopt;
+                ++a;
+                ++b;
+            }
+        }
+        for (; !a.at_end(); ++a)
+            if (!add(a.key())) return std::nullopt;
+        for (; !b.at_end(); ++b)
+            if (!add(b.key())) return std::nullopt;
+        return out;
+    }
+
+private:
+    // Both cursors stand on the same key at the start of a leaf: when they also stand at the start
+    // of one shared chunk, step both past it.
+    static bool skip_shared(const_iterator& a, const_iterator& b) {
+        int sa = a.depth_ - 1;
+        while (sa > 0 && a.idx_[sa - 1] == 0) --sa;
+        int sb = b.depth_ - 1;
+        while (sb > 0 && b.idx_[sb - 1] == 0) --sb;
+        for (int la = sa; la < a.depth_; ++la)
+            for (int lb = sb; lb < b.depth_; ++lb)
+                if (a.chunk_[la] == b.chunk_[lb]) {
+                    a.advance_from(la);
+                    b.advance_from(lb);
+                    return true;
+                }
+        return false;
+    }
+
+    Chunk* root_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace zelto
