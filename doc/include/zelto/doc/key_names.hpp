@@ -1,0 +1,35 @@
+#pragma once
+// Key-combination texts of key-press triggers and game-controller buttons.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelto {
+
+struct KeyCombo {
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+    bool cmd = false;
+    std::string_view key;  // borrows from the parsed text, case kept
+
+    friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
+};
+
+struct KeyModifiers {
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+    bool cmd = false;
+
+    friend bool operator==(const KeyModifiers&, const KeyModifiers&) = default;
+};
+
+std::string doc_key_combo_text(bool ctrl, bool alt, bool shift, bool cmd, std::string_view key);
+KeyCombo doc_parse_key_combo(std::string_view text);
+std::optional<std::string_view> doc_key_canonical_name(std::string_view key);
+bool doc_key_trigger_matches(std::optional<std::string_view> trigger_key, std::string_view pressed_key,
+                             KeyModifiers pressed);
+bool doc_key_is_gamepad_button(std::string_view text);
+
+}  // namespace zelto

@@ -1,0 +1,27 @@
+#include "zelto/doc/comment.hpp"
+#include "zelto/doc/node.hpp"
+
+namespace zelto {
+
+bool operator==(const InstanceKind& a, const InstanceKind& b) {
+    if (a.component != b.component || a.props.size() != b.props.size()) return false;
+    for (auto ia = a.props.begin(), ib = b.props.begin(); ia != a.props.end(); ++ia, ++ib) {
+        if (ia->first != ib->first || !json_strict_eq(ia->second, ib->second)) return false;
+    }
+    return true;
+}
+
+bool operator==(const DevSnapshot& a, const DevSnapshot& b) {
+    if (a.nodes.size() != b.nodes.size()) return false;
+    for (std::size_t i = 0; i < a.nodes.size(); ++i) {
+        const auto& x = a.nodes[i];
+        const auto& y = b.nodes[i];
+        if (x == y) continue;
+        if (!x || !y || !(*x == *y)) return false;
+    }
+    return true;
+}
+
+bool doc_node_eq(const Node& a, const Node& b) { return a == b; }
+
+}  // namespace zelto

@@ -1,0 +1,60 @@
+// Every record header compiles on its own and the records behave as plain values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "zelto/doc/color.hpp"
+#include "zelto/doc/comment.hpp"
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/export_setting.hpp"
+#include "zelto/doc/expr.hpp"
+#include "zelto/doc/key_names.hpp"
+#include "zelto/doc/layout_records.hpp"
+#include "zelto/doc/library.hpp"
+#include "zelto/doc/node.hpp"
+#include "zelto/doc/node_id.hpp"
+#include "zelto/doc/paint.hpp"
+#include "zelto/doc/prototype.hpp"
+#include "zelto/doc/stroke.hpp"
+#include "zelto/doc/style.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/doc/text_style.hpp"
+#include "zelto/doc/variables.hpp"
+#include "zelto/doc/vector_network.hpp"
+#include "zelto/doc/width_profile.hpp"
+
+namespace zelto {
+namespace {
+
+TEST(RecordHeaders, FloatsCompareByValue) {
+    Color a{0.0f, 1, 1, 1};
+    Color b{-0.0f, 1, 1, 1};
+    EXPECT_EQ(a, b);
+    Color n{NAN, 0, 0, 1};
+    EXPECT_NE(n, n);
+}
+
+TEST(RecordHeaders, RecursiveRecordsCopyAndCompare) {
+    ExprOpNode sum{ExprOp::add, {ExprValue{1.0}, ExprValue{2.0}}};
+    Expr e = sum;
+    Expr copy = e;
+    EXPECT_EQ(e, copy);
+    ConditionalBlock block{e, {Action{ActionBack{}}}};
+    Action cond = ActionConditional{{block}};
+    Action cond2 = cond;
+    EXPECT_EQ(cond, cond2);
+    std::get<ActionConditional>(cond2.v).blocks[0].actions.push_back(ActionCloseOverlay{});
+    EXPECT_NE(cond, cond2);
+}
+
+TEST(RecordHeaders, NodeIsAPlainValue) {
+    Node n;
+    n.kind = TextData{};
+    Node m = n;
+    EXPECT_EQ(n, m);
+    m.children = {1, 2};
+    EXPECT_NE(n, m);
+}
+
+}  // namespace
+}  // namespace zelto
