@@ -1,0 +1,40 @@
+#pragma once
+// Lenient command-argument readers: the conventions of the whole command API.
+// cmd_json_* coerce one value; cmd_arg_* look a key up first. Null counts as absent everywhere.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+// The key's value when the arguments are an object holding it with a non-null value.
+const Json* cmd_arg_value_opt(const Json& args, std::string_view key);
+
+// Numbers: JSON numbers, booleans (1/0) and texts like " 12px", "50%" (not divided by 100).
+std::optional<double> cmd_json_number(const Json& v);
+std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key);
+double cmd_arg_number_or(const Json& args, std::string_view key, double dflt);
+std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key);
+// A whole number in 0 .. 999,999,999.
+std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const Json& args, std::string_view key);
+
+// Booleans: JSON booleans, numbers (non-zero is true) and the words 1/on/yes/true, 0/no/off/false.
+std::optional<bool> cmd_json_bool(const Json& v);
+std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key);
+
+// Texts: a string, "true"/"false", or a number's JSON text.
+std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key);
+std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key);
+
+// Node ids: a non-negative JSON integer, or a text read as a node id.
+std::optional<std::uint64_t> cmd_json_node_id(const Json& v);
+std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_view key);
+std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
+                                                       std::string_view key);
+
+}  // namespace zelto

@@ -1,0 +1,43 @@
+#pragma once
+// The command catalogue: one row per command, gathered once from the command modules' list
+// functions plus the catalogue's own rows, indexed by id. Read-only after the first use.
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+using CommandHandler = CmdResult (*)(Engine& engine, const Json& args);
+
+struct CommandSpec {
+    std::string_view id;         // area word and lower-camel verb: "fill.move"
+    std::string_view title;      // short English title; the label of the undo step
+    std::string_view args_help;  // one-line argument help
+    // Null while the module that owns the handler is not part of this build: the executor then
+    // refuses the command instead of pretending it ran.
+    CommandHandler handler = nullptr;
+    bool mutates = false;  // an edit: becomes the repeatable command and an undo step
+};
+
+// One contributor of rows, in gathering order: a command module's list function or a group of
+// the catalogue's own rows.
+struct CommandSource {
+    std::string_view name;
+    std::vector<CommandSpec> (*list)();
+};
+
+// The sources in gathering order.
+std::span<const CommandSource> engine_command_sources();
+
+// Exact, case-sensitive lookup; builds the registry on the first call of the process.
+const CommandSpec* engine_command_lookup(std::string_view id);
+// Every row in gathering order.
+std::span<const CommandSpec> engine_commands();
+
+}  // namespace zelto

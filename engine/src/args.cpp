@@ -1,0 +1,161 @@
+#include "zelto/engine/args.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "zelto/engine/json_text.hpp"
+#include "node_id_text.hpp"
+
+namespace zelto {
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Decimal float: sign, digits with an optional point (one digit at least), optional exponent.
+std::optional<double> parse_decimal(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exp_digits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
+        if (exp_digits == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    // from_chars refuses a leading '+'.
+    std::string_view body = s;
+    if (!body.empty() && body.front() == '+') body.remove_prefix(1);
+    double v = 0;
+    auto res = std::from_chars(body.data(), body.data() + body.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Overflow is not finite; underflow reads as a (signed) zero.
+        bool neg = !body.empty() && body.front() == '-';
+        auto epos = body.find_first_of("eE");
+        bool tiny = epos != std::string_view::npos && epos + 1 < body.size() && body[epos + 1] == '-';
+        if (!tiny) return std::nullopt;
+        return neg ? -0.0 : 0.0;
+    }
+    if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return std::nullopt;
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string missing(std::string_view key, std::string_view what) { return fmt::format("`{}` {}", key, what); }
+
+}  // namespace
+
+const Json* cmd_arg_value_opt(const Json& args, std::string_view key) {
+    if (!args.is_object()) return nullptr;
+    auto it = args.find(key);
+    if (it == args.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+std::optional<double> cmd_json_number(const Json& v) {
+    if (v.is_number()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        return d;
+    }
+    if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
+    if (!v.is_string()) return std::nullopt;
+    std::string_view s = trim(v.get_ref<const std::string&>());
+    while (s.size() >= 2 && s.substr(s.size() - 2) == "px") s.remove_suffix(2);
+    while (!s.empty() && s.back() == '%') s.remove_suffix(1);
+    return parse_decimal(trim(s));
+}
+
+std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    return v ? cmd_json_number(*v) : std::nullopt;
+}
+
+double cmd_arg_number_or(const Json& args, std::string_view key, double dflt) {
+    return cmd_arg_number_opt(args, key).value_or(dflt);
+}
+
+std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key) {
+    if (auto v = cmd_arg_number_opt(args, key)) return *v;
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a number")));
+}
+
+std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const Json& args, std::string_view key) {
+    auto v = cmd_arg_number(cmd, args, key);
+    if (!v) return std::unexpected(v.error());
+    double d = *v;
+    if (!(d >= 0) || !(d < 1e9) || d != std::trunc(d))
+        return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "out of range")));
+    return static_cast<std::uint64_t>(d);  // whole and in 0..1e9: exact
+}
+
+std::optional<bool> cmd_json_bool(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0.0;
+    if (!v.is_string()) return std::nullopt;
+    std::string s = v.get<std::string>();
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (s == "1" || s == "on" || s == "yes" || s == "true") return true;
+    if (s == "0" || s == "no" || s == "off" || s == "false") return false;
+    return std::nullopt;
+}
+
+std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    return v ? cmd_json_bool(*v) : std::nullopt;
+}
+
+std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    if (!v) return std::nullopt;
+    if (v->is_string()) return v->get<std::string>();
+    if (v->is_boolean()) return std::string(v->get<bool>() ? "true" : "false");
+    if (v->is_number()) return json_write(*v);
+    return std::nullopt;
+}
+
+std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key) {
+    if (auto s = cmd_arg_str_opt(args, key)) return std::move(*s);
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a string")));
+}
+
+std::optional<std::uint64_t> cmd_json_node_id(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    if (v.is_number_integer()) {
+        auto i = v.get<std::int64_t>();
+        if (i < 0) return std::nullopt;
+        return static_cast<std::uint64_t>(i);
+    }
+    if (v.is_string()) return node_id_from_text(v.get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_view key) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    return v ? cmd_json_node_id(*v) : std::nullopt;
+}
+
+std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
+                                                       std::string_view key) {
+    if (auto id = cmd_arg_node_id_opt(args, key)) return *id;
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a node id")));
+}
+
+}  // namespace zelto

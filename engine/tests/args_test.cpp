@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+
+#include "zelto/engine/args.hpp"
+
+namespace zelto {
+namespace {
+
+Json obj(const char* key, Json v) {
+    Json o = Json::object();
+    o[key] = std::move(v);
+    return o;
+}
+
+TEST(Args, NumberCoercion) {
+    struct Case {
+        Json in;
+        std::optional<double> want;
+    };
+    for (const auto& [in, want] : std::to_array<Case>({
+             {Json(3), 3.0},
+             {Json(2.5), 2.5},
+             {Json(true), 1.0},
+             {Json(false), 0.0},
+             {Json(" 12px "), 12.0},
+             {Json("12pxpx"), 12.0},
+             {Json("50%"), 50.0},
+             {Json("7px%"), std::nullopt},
+             // Trailing px goes first, then the percent sign: the steps read this one too.
+             {Json("5%px"), 5.0},
+             {Json("+3"), 3.0},
+             {Json(".5"), 0.5},
+             {Json("5."), 5.0},
+             {Json("-1e3"), -1000.0},
+             {Json("1E-2"), 0.01},
+             {Json("px"), std::nullopt},
+             {Json(""), std::nullopt},
+             {Json("inf"), std::nullopt},
+             {Json("nan"), std::nullopt},
+             {Json("infinity"), std::nullopt},
+             {Json("1e999"), std::nullopt},
+             {Json("0x10"), std::nullopt},
+             {Json("1_000"), std::nullopt},
+             {Json("."), std::nullopt},
+             {Json("1e"), std::nullopt},
+             {Json(nullptr), std::nullopt},
+             {Json::array({1}), std::nullopt},
+             {Json::object(), std::nullopt},
+         }))
+        EXPECT_EQ(cmd_json_number(in), want) << in.dump();
+}
+
+TEST(Args, RequiredNumbersAndWholeNumbers) {
+    EXPECT_EQ(cmd_arg_number("c.x", obj("k", "4px"), "k"), 4.0);
+    EXPECT_EQ(cmd_arg_number("c.x", obj("k", nullptr), "k").error(),
+              CmdError::invalid_params("c.x", "`k` must be a number"));
+    EXPECT_EQ(cmd_arg_number("c.x", Json::array(), "k").error(),
+              CmdError::invalid_params("c.x", "`k` must be a number"));
+    EXPECT_EQ(cmd_arg_number_or(obj("k", "zz"), "k", 9), 9);
+
+    EXPECT_EQ(cmd_arg_uint("c.x", obj("k", 3), "k"), 3u);
+    EXPECT_EQ(cmd_arg_uint("c.x", obj("k", 3.0), "k"), 3u);
+    EXPECT_EQ(cmd_arg_uint("c.x", obj("k", 999999999), "k"), 999999999u);
+    for (Json bad : {Json(1e9), Json(-1), Json(2.5)})
+        EXPECT_EQ(cmd_arg_uint("c.x", obj("k", bad), "k").error(),
+                  CmdError::invalid_params("c.x", "`k` out of range"))
+            << bad.dump();
+    EXPECT_EQ(cmd_arg_uint("c.x", Json::object(), "k").error(),
+              CmdError::invalid_params("c.x", "`k` must be a number"));
+}
+
+TEST(Args, BooleanCoercion) {
+    struct Case {
+        Json in;
+        std::optional<bool> want;
+    };
+    for (const auto& [in, want] : std::to_array<Case>({
+             {Json(true), true},
+             {Json(0.5), true},
+             {Json(-0.0), false},
+             {Json(0), false},
+             {Json("YES"), true},
+             {Json("On"), true},
+             {Json("1"), true},
+             {Json("off"), false},
+             {Json("False"), false},
+             {Json(" yes"), std::nullopt},
+             {Json(""), std::nullopt},
+             {Json("maybe"), std::nullopt},
+             {Json(nullptr), std::nullopt},
+             {Json::array(), std::nullopt},
+         }))
+        EXPECT_EQ(cmd_json_bool(in), want) << in.dump();
+    EXPECT_EQ(cmd_arg_bool_opt(obj("b", nullptr), "b"), std::nullopt);
+}
+
+TEST(Args, TextCoercion) {
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", 5), "s"), "5");
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", 2.0), "s"), "2.0");
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", 0.1), "s"), "0.1");
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", false), "s"), "false");
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", "hi"), "s"), "hi");
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", Json::array()), "s"), std::nullopt);
+    EXPECT_EQ(cmd_arg_str("c.s", obj("s", Json::array()), "s").error(),
+              CmdError::invalid_params("c.s", "`s` must be a string"));
+    EXPECT_EQ(cmd_arg_str("c.s", Json("s"), "s").error(), CmdError::invalid_params("c.s", "`s` must be a string"));
+    // Keys match exactly.
+    EXPECT_EQ(cmd_arg_str_opt(obj("S", "x"), "s"), std::nullopt);
+}
+
+TEST(Args, NodeIdCoercion) {
+    struct Case {
+        Json in;
+        std::optional<std::uint64_t> want;
+    };
+    for (const auto& [in, want] : std::to_array<Case>({
+             {Json(12), 12u},
+             {Json("12"), 12u},
+             {Json(" a:b:17 "), 17u},
+             {Json("+7"), 7u},
+             {Json(-1), std::nullopt},
+             {Json(1.5), std::nullopt},
+             {Json(12.0), std::nullopt},
+             {Json("-3"), std::nullopt},
+             {Json("18446744073709551616"), std::nullopt},
+             {Json(""), std::nullopt},
+             {Json(true), std::nullopt},
+         }))
+        EXPECT_EQ(cmd_json_node_id(in), want) << in.dump();
+    EXPECT_EQ(cmd_arg_node_id("c.n", obj("id", "x"), "id").error(),
+              CmdError::invalid_params("c.n", "`id` must be a node id"));
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+namespace {
+
+// Dotted words, each lower-camel: starts with a lower-case letter, then letters and digits.
+bool is_command_id(std::string_view id) {
+    int words = 0;
+    std::size_t start = 0;
+    while (true) {
+        auto dot = id.find('.', start);
+        auto word = id.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (word.empty() || !(word[0] >= 'a' && word[0] <= 'z')) return false;
+        for (char c : word)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+        ++words;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return words >= 2;
+}
+
+TEST(Catalogue, EveryModuleRowIsWellFormed) {
+    std::set<std::string_view> seen;
+    for (const CommandSource& src : engine_command_sources()) {
+        auto rows = src.list();
+        EXPECT_FALSE(rows.empty()) << src.name;
+        for (const CommandSpec& r : rows) {
+            EXPECT_TRUE(is_command_id(r.id)) << src.name << ": " << r.id;
+            EXPECT_FALSE(r.title.empty()) << r.id;
+            EXPECT_FALSE(r.args_help.empty()) << r.id;
+            EXPECT_TRUE(seen.insert(r.id).second) << "duplicate " << r.id;
+        }
+    }
+}
+
+TEST(Catalogue, IdRule) {
+    EXPECT_TRUE(is_command_id("vector.edit.begin"));
+    EXPECT_FALSE(is_command_id("fill"));
+    EXPECT_FALSE(is_command_id("Fill.move"));
+    EXPECT_FALSE(is_command_id("fill..move"));
+    EXPECT_FALSE(is_command_id("fill.move_x"));
+}
+
+TEST(Catalogue, LookupIsExactAndKeepsGatheringOrder) {
+    const CommandSpec* fm = engine_command_lookup("fill.move");
+    ASSERT_NE(fm, nullptr);
+    EXPECT_EQ(fm->title, "Move fill");
+    EXPECT_EQ(fm->args_help, "{ids?, from, to} (indices in the fill list, bottom first)");
+    EXPECT_TRUE(fm->mutates);
+    EXPECT_EQ(engine_command_lookup("Fill.move"), nullptr);
+    EXPECT_EQ(engine_command_lookup("fill.move "), nullptr);
+    EXPECT_EQ(engine_command_lookup(""), nullptr);
+
+    const CommandSpec* presets = engine_command_lookup("image.presets");
+    ASSERT_NE(presets, nullptr);
+    EXPECT_FALSE(presets->mutates);
+
+    // The listing follows the sources in order, each contiguous.
+    std::vector<std::string_view> want;
+    for (const CommandSource& src : engine_command_sources())
+        for (const CommandSpec& r : src.list()) want.push_back(r.id);
+    auto all = engine_commands();
+    ASSERT_EQ(all.size(), want.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].id, want[i]);
+        EXPECT_EQ(engine_command_lookup(all[i].id), &all[i]);
+    }
+    EXPECT_EQ(all.back().id, "file.newFromTemplate");
+}
+
+TEST(Catalogue, OwnRowTextsAreExact) {
+    const CommandSpec* r = engine_command_lookup("collab.openFile");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->title, "Open online file");
+    EXPECT_EQ(std::string(r->args_help).substr(0, 60),
+              R"({file (its id, from `collab.files`), server? (when files on )");
+    const CommandSpec* ts = engine_command_lookup("layout.setTrack");
+    ASSERT_NE(ts, nullptr);
+    EXPECT_EQ(ts->title, "Set grid track size");
+}
+
+}  // namespace
+}  // namespace zelto
