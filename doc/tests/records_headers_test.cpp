@@ -6,6 +6,7 @@
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/comment.hpp"
 #include "zelto/doc/effect.hpp"
+#include "zelto/doc/enum_names.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/doc/expr.hpp"
 #include "zelto/doc/key_names.hpp"
@@ -54,6 +55,20 @@ TEST(RecordHeaders, NodeIsAPlainValue) {
     EXPECT_EQ(n, m);
     m.children = {1, 2};
     EXPECT_NE(n, m);
+}
+
+TEST(RecordHeaders, EnumAndVariantNames) {
+    EXPECT_EQ(doc_enum_name(BoolOp::union_), "union");
+    EXPECT_EQ(doc_enum_name(BlendMode::luminosity), "luminosity");
+    EXPECT_EQ(doc_enum_from_name<ContentAlign>("auto"), ContentAlign::auto_);
+    EXPECT_EQ(doc_enum_from_name<ExprOp>("Add"), std::nullopt);
+    EXPECT_EQ(doc_variant_name(NodeKind{TextData{}}), "text");
+    EXPECT_EQ(doc_variant_name(EffectKind{BackgroundBlur{}}), "backgroundBlur");
+    auto t = doc_variant_from_name<Trigger>("keyPress");
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(std::holds_alternative<TriggerKeyPress>(*t));
+    EXPECT_FALSE(doc_variant_from_name<Trigger>("nope"));
+    static_assert(EnumNames<BlendMode>::count == kBlendModeCount);
 }
 
 }  // namespace
