@@ -52,4 +52,34 @@ bool BezPath::is_finite() const {
     return true;
 }
 
+BezPath BezPath::reversed() const {
+    BezPath out;
+    out.els_.reserve(els_.size());
+    Point sub_start{};  // where drawing without a move-to starts
+    std::size_t i = 0;
+    while (i < els_.size()) {
+        Point start = sub_start;
+        if (els_[i].kind == PathElKind::MoveTo) start = els_[i++].p[0];
+        std::vector<PathSeg> segs;
+        Point last = start;
+        while (i < els_.size() && els_[i].kind != PathElKind::MoveTo && els_[i].kind != PathElKind::ClosePath) {
+            const PathEl& el = els_[i++];
+            switch (el.kind) {
+                case PathElKind::LineTo: segs.push_back(PathSeg::line(last, el.p[0])); break;
+                case PathElKind::QuadTo: segs.push_back(PathSeg::quad(last, el.p[0], el.p[1])); break;
+                case PathElKind::CubicTo: segs.push_back(PathSeg::cubic(last, el.p[0], el.p[1], el.p[2])); break;
+                default: break;
+            }
+            last = *el.end_point();
+        }
+        bool closed = i < els_.size() && els_[i].kind == PathElKind::ClosePath;
+        if (closed) ++i;
+        out.move_to(last);
+        for (auto it = segs.rbegin(); it != segs.rend(); ++it) out.push_seg(it->reversed());
+        if (closed) out.close_path();
+        sub_start = start;
+    }
+    return out;
+}
+
 }  // namespace zelto

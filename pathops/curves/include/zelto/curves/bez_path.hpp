@@ -87,6 +87,9 @@ public:
     void apply_affine(const Affine& t);
     // True when every point of every element is finite.
     bool is_finite() const;
+    // Every subpath traced backwards, subpaths kept in order: it starts where the original ended and keeps its
+    // close-path when it had one.
+    BezPath reversed() const;
 
     friend bool operator==(const BezPath&, const BezPath&) = default;
 
