@@ -1,0 +1,519 @@
+#include "zelto/curves/stroke_expand.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+namespace zelto {
+namespace {
+
+constexpr double kMinSeg = 1e-9;             // points closer than this are merged
+constexpr std::size_t kMaxCurveSteps = 1000;  // chords per curve element
+constexpr std::size_t kFlattenBudget = 4'000'000;
+constexpr std::size_t kDashBudget = 1'000'000;
+constexpr int kMaxArcSteps = 1024;
+constexpr double kPi = std::numbers::pi;
+
+Point perp(Point d) { return {-d.y, d.x}; }  // the normal: to the right of travel on a y-down canvas
+Point rotate(Point v, double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// A centre-line point; `corner` marks a vertex of the source path, where the stroke's join
+// applies. Points inside a flattened curve are smooth and always get a round join.
+struct CPt {
+    Point p;
+    bool corner = true;
+};
+
+struct Piece {
+    std::vector<CPt> pts;
+    bool closed = false;
+    Point dir{1, 0};  // direction used when the piece has no length
+};
+
+struct Seg {
+    Point a, b, d, n;
+    double len;
+};
+
+struct Ctx {
+    double hw;
+    double tol;
+    LineJoin join;
+    double miter_limit;
+    LineCap start_cap, end_cap;
+    double arc_step;  // largest angle of one chord of a round join or cap
+    BezPath* out;
+    std::vector<Seg> segs;
+    std::vector<Point> left, right, contour;
+};
+
+// Chords for one curve: few enough for the distance tolerance on the centre line, and turning
+// slowly enough that the offset lines between them stay within it too.
+std::size_t curve_steps(const PathSeg& s, double tol, double hw) {
+    double dist_steps = 1;
+    if (s.kind == PathSegKind::Quad) {
+        const double m = length(s.p[0] - s.p[1] * 2 + s.p[2]);
+        dist_steps = std::sqrt(m / (4 * tol));
+    } else if (s.kind == PathSegKind::Cubic) {
+        const double m = std::max(length(s.p[0] - s.p[1] * 2 + s.p[2]), length(s.p[1] - s.p[2] * 2 + s.p[3]));
+        dist_steps = std::sqrt(0.75 * m / tol);
+    } else {
+        return 1;
+    }
+    // The curve turns no more than its control polygon.
+    double turn = 0;
+    Point prev{};
+    bool have = false;
+    for (int i = 1; i < s.point_count(); ++i) {
+        Point leg = s.p[i] - s.p[i - 1];
+        if (!(length(leg) > kMinSeg)) continue;
+        if (have) turn += std::abs(std::atan2(cross(prev, leg), dot(prev, leg)));
+        prev = leg;
+        have = true;
+    }
+    const double max_turn = std::min(0.5, std::sqrt(8 * tol / std::max(hw, 1e-12)));
+    const double steps = std::ceil(std::max({dist_steps, turn / max_turn, 1.0}));
+    if (!(steps < static_cast<double>(kMaxCurveSteps))) return kMaxCurveSteps;
+    return static_cast<std::size_t>(steps);
+}
+
+struct Centre {
+    std::vector<CPt> pts;
+    bool closed = false;
+    bool drawn = false;
+};
+
+void push_pt(std::vector<CPt>& pts, Point p, bool corner) {
+    if (!pts.empty() && !(distance(pts.back().p, p) > kMinSeg)) {
+        pts.back().corner = pts.back().corner || corner;
+        return;
+    }
+    pts.push_back({p, corner});
+}
+
+std::vector<Centre> flatten_centres(const BezPath& path, double tol, double hw) {
+    // First pass: chord counts, thinned out evenly when the whole path would need too many.
+    std::vector<std::size_t> steps;
+    std::size_t total = 0;
+    path.for_each_segment([&](const PathSeg& s) {
+        if (s.kind == PathSegKind::Line) return;
+        steps.push_back(curve_steps(s, tol, hw));
+        total += steps.back();
+    });
+    if (total > kFlattenBudget) {
+        const double k = static_cast<double>(kFlattenBudget) / static_cast<double>(total);
+        for (auto& n : steps) n = std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(n) * k));
+    }
+
+    std::vector<Centre> out;
+    Centre cur;
+    bool open = false;
+    Point start{}, last{};
+    std::size_t curve_index = 0;
+    auto flush = [&] {
+        if (open && (cur.pts.size() >= 2 || cur.drawn)) out.push_back(std::move(cur));
+        cur = Centre{};
+        open = false;
+    };
+    auto ensure_open = [&] {
+        if (open) return;
+        cur = Centre{};
+        cur.pts.push_back({last, true});
+        start = last;
+        open = true;
+    };
+    for (const PathEl& el : path) {
+        switch (el.kind) {
+            case PathElKind::MoveTo:
+                flush();
+                last = el.p[0];
+                ensure_open();
+                break;
+            case PathElKind::LineTo:
+                ensure_open();
+                push_pt(cur.pts, el.p[0], true);
+                cur.drawn = true;
+                last = el.p[0];
+                break;
+            case PathElKind::QuadTo:
+            case PathElKind::CubicTo: {
+                ensure_open();
+                const PathSeg s = el.kind == PathElKind::QuadTo ? PathSeg::quad(last, el.p[0], el.p[1])
+                                                                : PathSeg::cubic(last, el.p[0], el.p[1], el.p[2]);
+                const std::size_t n = steps.at(curve_index++);
+                for (std::size_t i = 1; i < n; ++i)
+                    push_pt(cur.pts, s.eval(static_cast<double>(i) / static_cast<double>(n)), false);
+                push_pt(cur.pts, s.end(), true);
+                cur.drawn = true;
+                last = s.end();
+                break;
+            }
+            case PathElKind::ClosePath:
+                if (open) {
+                    push_pt(cur.pts, start, true);
+                    if (cur.pts.size() >= 2 && !(distance(cur.pts.back().p, cur.pts.front().p) > kMinSeg))
+                        cur.pts.pop_back();
+                    cur.pts.front().corner = true;
+                    cur.closed = true;
+                    // A closed subpath without length draws nothing.
+                    if (cur.pts.size() < 2) cur.drawn = false;
+                    flush();
+                }
+                last = start;
+                break;
+        }
+    }
+    flush();
+    return out;
+}
+
+// ---- contour emission -------------------------------------------------------------------
+
+void emit_polygon(BezPath& out, std::span<const Point> pts) {
+    if (pts.empty()) return;
+    out.move_to(pts[0]);
+    Point prev = pts[0];
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        if (pts[i] == prev) continue;
+        out.line_to(pts[i]);
+        prev = pts[i];
+    }
+    out.close_path();
+}
+
+int arc_steps(const Ctx& c, double angle) {
+    const double k = std::ceil(std::abs(angle) / c.arc_step);
+    if (!(k >= 1)) return 1;
+    return k > kMaxArcSteps ? kMaxArcSteps : static_cast<int>(k);
+}
+
+// Points strictly inside the arc around `centre` from centre + v, turning by `angle`.
+void push_arc(const Ctx& c, std::vector<Point>& out, Point centre, Point v, double angle) {
+    const int k = arc_steps(c, angle);
+    for (int j = 1; j < k; ++j) out.push_back(centre + rotate(v, angle * j / k));
+}
+
+// Cap at end point e of a stroke travelling along d, from e - hw·n round to e + hw·n.
+void push_cap(const Ctx& c, std::vector<Point>& out, Point e, Point d, LineCap cap) {
+    const Point n = perp(d);
+    switch (cap) {
+        case LineCap::Butt: break;
+        case LineCap::Square:
+            out.push_back(e + (d - n) * c.hw);
+            out.push_back(e + (d + n) * c.hw);
+            break;
+        case LineCap::Round: push_arc(c, out, e, n * -c.hw, kPi); break;
+    }
+}
+
+// The join between segments q and s on side sigma (+1: the normal's side, -1: the other).
+void push_join(const Ctx& c, std::vector<Point>& out, const Seg& q, const Seg& s, double sigma, bool corner) {
+    const Point h = s.a;
+    const Point qo = q.b + q.n * (sigma * c.hw);
+    const Point so = h + s.n * (sigma * c.hw);
+    const double cr = cross(q.d, s.d);
+    const double dt = dot(q.d, s.d);
+    if (dt > 0 && std::abs(cr) < 1e-9) {
+        out.push_back(qo);
+        out.push_back(so);
+        return;
+    }
+    const Point nsum = q.n + s.n;
+    const double nden = 1 + dot(q.n, s.n);
+    const double v = sigma * (std::abs(cr) < 1e-12 ? 1.0 : cr);
+    if (v >= 0) {
+        // Inside of the turn. Where the two offset lines cross close to the corner, use the
+        // crossing; otherwise pass through the centre line, which keeps the outline the sum of
+        // the segments' bands and so never cancels under nonzero filling.
+        const double theta = std::atan2(std::abs(cr), dt);
+        const double reach = c.hw * std::max(std::tan(theta / 2), std::sin(theta));
+        if (nden > 1e-9 && reach <= 0.5 * std::min(q.len, s.len)) {
+            out.push_back(h + nsum * (sigma * c.hw / nden));
+        } else {
+            out.push_back(qo);
+            out.push_back(h);
+            out.push_back(so);
+        }
+        return;
+    }
+    out.push_back(qo);
+    const LineJoin join = corner ? c.join : LineJoin::Round;
+    switch (join) {
+        case LineJoin::Miter: {
+            const double cos_half = std::sqrt(std::max(0.0, (1 + dt) / 2));
+            if (cos_half > 1e-9 && 1 / cos_half <= c.miter_limit && nden > 1e-9)
+                out.push_back(h + nsum * (sigma * c.hw / nden));
+            break;
+        }
+        case LineJoin::Bevel: break;
+        case LineJoin::Round: push_arc(c, out, h, qo - h, std::atan2(cr, dt)); break;
+    }
+    out.push_back(so);
+}
+
+void offset_side(const Ctx& c, std::vector<Point>& out, std::span<const CPt> pts, bool closed, double sigma) {
+    out.clear();
+    const auto& segs = c.segs;
+    const std::size_t m = segs.size();
+    if (!closed) out.push_back(segs[0].a + segs[0].n * (sigma * c.hw));
+    for (std::size_t i = closed ? 0 : 1; i < m; ++i) {
+        const Seg& q = segs[(i + m - 1) % m];
+        push_join(c, out, q, segs[i], sigma, pts[i].corner);
+    }
+    if (!closed) out.push_back(segs[m - 1].b + segs[m - 1].n * (sigma * c.hw));
+}
+
+void stroke_dot(Ctx& c, Point p, Point d) {
+    if (c.start_cap == LineCap::Round) {
+        c.out->append(stroke_circle_path(p, c.hw, c.tol));
+    } else if (c.start_cap == LineCap::Square) {
+        const Point n = perp(d);
+        const Point q[4] = {p - (d + n) * c.hw, p + (d - n) * c.hw, p + (d + n) * c.hw, p + (n - d) * c.hw};
+        emit_polygon(*c.out, q);
+    }
+}
+
+void stroke_piece(Ctx& c, const Piece& piece) {
+    const auto& pts = piece.pts;
+    c.segs.clear();
+    const std::size_t np = pts.size();
+    const std::size_t nseg = piece.closed ? np : np - 1;
+    for (std::size_t i = 0; i < nseg; ++i) {
+        const Point a = pts[i].p, b = pts[(i + 1) % np].p;
+        const double len = distance(a, b);
+        if (!(len > 0)) continue;  // callers merge near points; an exact repeat can't make a direction
+        const Point d = (b - a) * (1 / len);
+        c.segs.push_back({a, b, d, perp(d), len});
+    }
+    if (c.segs.empty()) {
+        if (!piece.closed && !pts.empty()) stroke_dot(c, pts[0].p, piece.dir);
+        return;
+    }
+    if (c.segs.size() != nseg) {
+        // Exact repeats were skipped: rebuild the point list so that vertices line up again.
+        Piece clean;
+        clean.closed = piece.closed;
+        clean.dir = piece.dir;
+        for (const CPt& p : pts)
+            if (clean.pts.empty() || !(clean.pts.back().p == p.p)) clean.pts.push_back(p);
+        if (clean.closed && clean.pts.size() > 1 && clean.pts.back().p == clean.pts.front().p) clean.pts.pop_back();
+        if (clean.pts.size() < 2 || (clean.closed && clean.pts.size() < 2)) return;
+        stroke_piece(c, clean);
+        return;
+    }
+    if (piece.closed) {
+        offset_side(c, c.left, pts, true, -1);
+        emit_polygon(*c.out, c.left);
+        offset_side(c, c.right, pts, true, 1);
+        std::reverse(c.right.begin(), c.right.end());
+        emit_polygon(*c.out, c.right);
+        return;
+    }
+    offset_side(c, c.left, pts, false, -1);
+    offset_side(c, c.right, pts, false, 1);
+    auto& out = c.contour;
+    out.clear();
+    out.insert(out.end(), c.left.begin(), c.left.end());
+    push_cap(c, out, c.segs.back().b, c.segs.back().d, c.end_cap);
+    out.insert(out.end(), c.right.rbegin(), c.right.rend());
+    push_cap(c, out, c.segs.front().a, c.segs.front().d * -1, c.start_cap);
+    emit_polygon(*c.out, out);
+}
+
+// ---- dashes -------------------------------------------------------------------------------
+
+std::vector<double> normalize_pattern(const std::vector<double>& dashes) {
+    std::vector<double> p;
+    double sum = 0;
+    for (double v : dashes) {
+        if (!(v >= 0) || !std::isfinite(v)) return {};
+        p.push_back(v);
+        sum += v;
+    }
+    if (!(sum > 0) || !std::isfinite(sum)) return {};
+    if (p.size() % 2 == 1) {
+        const std::size_t n = p.size();
+        for (std::size_t i = 0; i < n; ++i) p.push_back(p[i]);
+    }
+    return p;
+}
+
+double polyline_length(const Centre& ce) {
+    double l = 0;
+    for (std::size_t i = 1; i < ce.pts.size(); ++i) l += distance(ce.pts[i - 1].p, ce.pts[i].p);
+    if (ce.closed && ce.pts.size() > 1) l += distance(ce.pts.back().p, ce.pts.front().p);
+    return l;
+}
+
+class Dasher {
+public:
+    Dasher(const std::vector<double>& pattern, double offset) : pat_(pattern) {
+        for (double v : pat_) sum_ += v;
+        double off = std::isfinite(offset) ? std::fmod(offset, sum_) : 0.0;
+        if (off < 0) off += sum_;
+        start_z_ = 0;
+        for (std::size_t guard = 0; guard < 2 * pat_.size() && off > 0 && off >= pat_[start_z_]; ++guard) {
+            off -= pat_[start_z_];
+            start_z_ = (start_z_ + 1) % pat_.size();
+        }
+        start_r_ = std::max(0.0, pat_[start_z_] - off);
+    }
+
+    double sum() const { return sum_; }
+    std::size_t count() const { return pat_.size(); }
+
+    // Cuts one centre line into dashes, handing each to `emit`.
+    template <class F>
+    void run(const Centre& ce, F&& emit) {
+        std::vector<CPt> q = ce.pts;
+        if (ce.closed) q.push_back({ce.pts.front().p, true});
+        std::size_t z = start_z_;
+        double r = start_r_;
+        bool on = z % 2 == 0;
+        const bool starts_on = on;
+        Piece piece;
+        Piece first;
+        bool first_done = false;
+        bool cut = false;
+        auto finish = [&](Piece&& p) {
+            if (ce.closed && starts_on && !first_done) {
+                first = std::move(p);
+                first_done = true;
+            } else {
+                emit(p);
+            }
+        };
+        if (on) piece.pts.push_back(q[0]);
+        for (std::size_t i = 0; i + 1 < q.size(); ++i) {
+            const Point a = q[i].p, b = q[i + 1].p;
+            const double l = distance(a, b);
+            const Point d = l > 0 ? (b - a) * (1 / l) : Point{1, 0};
+            double u = 0;
+            while (l - u > r) {
+                u += r;
+                const Point x = lerp(a, b, l > 0 ? u / l : 0);
+                cut = true;
+                if (on) {
+                    push_pt(piece.pts, x, false);
+                    piece.dir = d;
+                    finish(std::move(piece));
+                    piece = Piece{};
+                } else {
+                    piece = Piece{};
+                    piece.pts.push_back({x, false});
+                    piece.dir = d;
+                }
+                z = (z + 1) % pat_.size();
+                on = !on;
+                r = pat_[z];
+            }
+            r -= l - u;
+            if (on) {
+                push_pt(piece.pts, q[i + 1].p, q[i + 1].corner);
+                piece.dir = d;
+            }
+        }
+        if (ce.closed && starts_on) {
+            if (!cut) {
+                // One dash covers the whole closed subpath: it stays a ring.
+                Piece ring;
+                ring.pts = ce.pts;
+                ring.closed = true;
+                emit(ring);
+                return;
+            }
+            if (on) {
+                // The last dash runs on through the start into the first one.
+                Piece joined = std::move(piece);
+                joined.pts.back().corner = true;
+                for (std::size_t i = 1; i < first.pts.size(); ++i) joined.pts.push_back(first.pts[i]);
+                if (joined.pts.size() == 1) joined.dir = first.dir;
+                emit(joined);
+                return;
+            }
+            if (first_done) emit(first);
+            return;
+        }
+        if (on && !piece.pts.empty()) emit(piece);
+    }
+
+private:
+    std::vector<double> pat_;
+    double sum_ = 0;
+    std::size_t start_z_ = 0;
+    double start_r_ = 0;
+};
+
+}  // namespace
+
+BezPath stroke_circle_path(Point center, double radius, double tolerance) {
+    BezPath p;
+    if (!(radius > 0) || !std::isfinite(radius) || !is_finite(center)) return p;
+    const double tol = tolerance > 0 && std::isfinite(tolerance) ? tolerance : 0.05;
+    int n = 4;
+    double arm = 0.551915024494;
+    if (!(radius / tol < 5099.959200326397)) {
+        n = static_cast<int>(std::ceil(std::pow(1.1163 * radius / tol, 1.0 / 6.0)));
+        n = std::clamp(n, 4, 1024);
+        arm = 4.0 / 3.0 * std::tan(kPi / (2 * n));
+    }
+    const double step = 2 * kPi / n;
+    p.move_to(center + Point{radius, 0});
+    for (int i = 0; i < n; ++i) {
+        const double a0 = step * i, a1 = step * (i + 1);
+        const Point u0{std::cos(a0), std::sin(a0)}, u1{std::cos(a1), std::sin(a1)};
+        const Point end = i + 1 == n ? center + Point{radius, 0} : center + u1 * radius;
+        p.cubic_to(center + (u0 + perp(u0) * arm) * radius, center + (u1 - perp(u1) * arm) * radius, end);
+    }
+    p.close_path();
+    return p;
+}
+
+BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
+    BezPath out;
+    if (!(params.width > 0) || !std::isfinite(params.width) || !path.is_finite()) return out;
+    Ctx c;
+    c.hw = params.width / 2;
+    c.tol = params.tolerance > 0 && std::isfinite(params.tolerance) ? params.tolerance : 0.05;
+    c.join = params.join;
+    c.miter_limit = params.miter_limit;
+    c.start_cap = params.start_cap;
+    c.end_cap = params.end_cap;
+    c.arc_step = c.hw > c.tol ? 2 * std::acos(1 - c.tol / c.hw) : kPi;
+    c.out = &out;
+
+    const std::vector<Centre> centres = flatten_centres(path, c.tol, c.hw);
+    const std::vector<double> pattern = normalize_pattern(params.dashes);
+    std::size_t dash_budget = kDashBudget;
+    std::size_t reserve = 0;
+    for (const Centre& ce : centres) reserve += 2 * ce.pts.size() + 8;
+    out.elements_mut().reserve(reserve);
+
+    Piece solid;
+    for (const Centre& ce : centres) {
+        if (ce.pts.size() == 1) {
+            if (!ce.closed) stroke_dot(c, ce.pts[0].p, {1, 0});
+            continue;
+        }
+        if (!pattern.empty()) {
+            Dasher dasher(pattern, params.dash_offset);
+            const double expected = polyline_length(ce) / dasher.sum() * static_cast<double>(dasher.count());
+            if (expected < static_cast<double>(dash_budget)) {
+                dash_budget -= static_cast<std::size_t>(expected);
+                dasher.run(ce, [&](const Piece& p) { stroke_piece(c, p); });
+                continue;
+            }
+            // Too many dashes to be worth drawing one by one: the subpath is stroked solid.
+        }
+        solid.pts = ce.pts;
+        solid.closed = ce.closed;
+        stroke_piece(c, solid);
+    }
+    return out;
+}
+
+}  // namespace zelto
