@@ -217,6 +217,7 @@ void text_fonts_scan_system() {
 }
 
 std::optional<FontFace> text_face_load(FontBytes bytes, std::uint32_t face_index, std::string style) {
+    if (!bytes || face_index >= detail::font_file_face_count(*bytes)) return std::nullopt;
     auto hb = detail::hb_face_from_bytes(bytes, face_index);
     if (!hb || hb_face_get_table_tags(hb.get(), 0, nullptr, nullptr) == 0) return std::nullopt;
     auto [family, ignored_style] = text_face_names_hb(hb.get());
