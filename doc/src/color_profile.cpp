@@ -1,0 +1,192 @@
+#include "zelto/doc/color_profile.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "zelto/base/saturate.hpp"
+
+namespace zelto {
+namespace {
+
+constexpr double kWhiteX = 0.9504559270516716;
+constexpr double kWhiteY = 1.0;
+constexpr double kWhiteZ = 1.0890577507598784;
+constexpr double kDegenerateDet = 1e-12;
+// Two steps of 8-bit precision: colours this close to the gamut count as inside.
+constexpr double kGamutTolerance = 2.0 / 255.0;
+
+struct Primaries {
+    double rx, ry, gx, gy, bx, by;
+};
+
+Primaries primaries_of(ColorProfile profile) {
+    if (profile == ColorProfile::displayP3) return {0.68, 0.32, 0.265, 0.69, 0.15, 0.06};
+    return {0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+}
+
+double det3(const ColorMatrix& m) {
+    return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+           m[2] * (m[3] * m[7] - m[4] * m[6]);
+}
+
+// Adjugate over determinant; absent when the matrix is degenerate.
+std::optional<ColorMatrix> inverse3(const ColorMatrix& m) {
+    const double det = det3(m);
+    if (!std::isfinite(det) || std::abs(det) < kDegenerateDet) return std::nullopt;
+    const ColorMatrix adj{
+        m[4] * m[8] - m[5] * m[7], m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
+        m[5] * m[6] - m[3] * m[8], m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
+        m[3] * m[7] - m[4] * m[6], m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3],
+    };
+    ColorMatrix inv{};
+    for (size_t i = 0; i < 9; ++i) inv[i] = adj[i] / det;
+    return inv;
+}
+
+ColorMatrix mul3(const ColorMatrix& a, const ColorMatrix& b) {
+    ColorMatrix r{};
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 3; ++j)
+            r[i * 3 + j] = a[i * 3] * b[j] + a[i * 3 + 1] * b[3 + j] + a[i * 3 + 2] * b[6 + j];
+    return r;
+}
+
+double clamp_unit(double v) {
+    if (!std::isfinite(v)) return 0.0;
+    return std::clamp(v, 0.0, 1.0);
+}
+
+double decode_clamped(double v) { return srgb_decode(clamp_unit(v)); }
+double encode_clamped(double l) { return srgb_encode(clamp_unit(l)); }
+
+std::array<double, 3> apply(const ColorMatrix& m, double r, double g, double b) {
+    return {m[0] * r + m[1] * g + m[2] * b, m[3] * r + m[4] * g + m[5] * b, m[6] * r + m[7] * g + m[8] * b};
+}
+
+bool linear_out_of_gamut(double l) {
+    if (l < 0) {
+        const double mirrored = l >= -0.0031308 ? -12.92 * l : 1.055 * std::pow(-l, 1.0 / 2.4) - 0.055;
+        return mirrored > kGamutTolerance;
+    }
+    if (l > 1) return 1.055 * std::pow(l, 1.0 / 2.4) - 0.055 > 1.0 + kGamutTolerance;
+    return false;  // also for NaN
+}
+
+std::uint8_t unpremultiply(std::uint8_t c, std::uint8_t a) {
+    const unsigned v = (unsigned{c} * 255u + a / 2u) / a;
+    return static_cast<std::uint8_t>(std::min(v, 255u));
+}
+
+}  // namespace
+
+double srgb_decode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+
+double srgb_encode(double l) { return l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055; }
+
+std::optional<ColorProfile> doc_parse_color_profile(std::string_view text) {
+    std::string key;
+    for (char ch : text) {
+        // Every accepted name is ASCII, and no non-ASCII character lowers to a letter of one.
+        if (static_cast<unsigned char>(ch) >= 0x80) return std::nullopt;
+        if (ch == ' ' || ch == '-' || ch == '_') continue;
+        key.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch);
+    }
+    if (key == "srgb") return ColorProfile::srgb;
+    if (key == "p3" || key == "displayp3") return ColorProfile::displayP3;
+    return std::nullopt;
+}
+
+ColorMatrix doc_profile_rgb_to_xyz(ColorProfile profile) {
+    const Primaries p = primaries_of(profile);
+    // Columns red, green, blue: (x / y, 1, (1 - x - y) / y).
+    const ColorMatrix prim{
+        p.rx / p.ry,             p.gx / p.gy,             p.bx / p.by,
+        1.0,                     1.0,                     1.0,
+        (1 - p.rx - p.ry) / p.ry, (1 - p.gx - p.gy) / p.gy, (1 - p.bx - p.by) / p.by,
+    };
+    std::array<double, 3> s{kWhiteX, kWhiteY, kWhiteZ};
+    if (const auto inv = inverse3(prim)) s = apply(*inv, kWhiteX, kWhiteY, kWhiteZ);
+    ColorMatrix out = prim;
+    for (size_t row = 0; row < 3; ++row)
+        for (size_t col = 0; col < 3; ++col) out[row * 3 + col] *= s[col];
+    return out;
+}
+
+std::optional<ColorConverter> doc_color_profile_converter(ColorProfile source, ColorProfile target) {
+    if (source == target) return std::nullopt;
+    const ColorMatrix identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const ColorMatrix target_inv = inverse3(doc_profile_rgb_to_xyz(target)).value_or(identity);
+    return ColorConverter{mul3(target_inv, doc_profile_rgb_to_xyz(source))};
+}
+
+Color doc_convert_color(const std::optional<ColorConverter>& converter, Color color) {
+    if (!converter) return color;
+    const auto lin = apply(converter->m, decode_clamped(color.r), decode_clamped(color.g), decode_clamped(color.b));
+    const auto out = [](double l) { return static_cast<float>(clamp_unit(encode_clamped(l))); };
+    Color result = color;
+    result.r = out(lin[0]);
+    result.g = out(lin[1]);
+    result.b = out(lin[2]);
+    result.a = static_cast<float>(clamp_unit(color.a));
+    return result;
+}
+
+bool doc_color_out_of_gamut(const std::optional<ColorConverter>& converter, Color color) {
+    if (!converter) return false;
+    const auto lin = apply(converter->m, decode_clamped(color.r), decode_clamped(color.g), decode_clamped(color.b));
+    return linear_out_of_gamut(lin[0]) || linear_out_of_gamut(lin[1]) || linear_out_of_gamut(lin[2]);
+}
+
+void doc_color_convert_pixels(const std::optional<ColorConverter>& converter, std::span<std::uint8_t> rgba) {
+    if (!converter) return;
+    std::array<float, 256> decode{};
+    for (size_t i = 0; i < decode.size(); ++i) decode[i] = static_cast<float>(srgb_decode(double(i) / 255.0));
+    std::array<std::uint8_t, 4096> encode{};
+    for (size_t i = 0; i < encode.size(); ++i) {
+        const double v = srgb_encode(double(i) / 4095.0) * 255.0;
+        encode[i] = static_cast<std::uint8_t>(std::clamp(saturating_round<int>(v), 0, 255));
+    }
+    std::array<float, 9> m{};
+    for (size_t i = 0; i < 9; ++i) m[i] = static_cast<float>(converter->m[i]);
+
+    const size_t pixels = rgba.size() / 4;
+    for (size_t p = 0; p < pixels; ++p) {
+        std::uint8_t* px = rgba.data() + p * 4;
+        const std::uint8_t a = px[3];
+        if (a == 0) continue;
+        std::uint8_t c[3] = {px[0], px[1], px[2]};
+        if (a != 255)
+            for (auto& v : c) v = unpremultiply(v, a);
+        const float r = decode[c[0]], g = decode[c[1]], b = decode[c[2]];
+        for (size_t k = 0; k < 3; ++k) {
+            float l = m[k * 3] * r + m[k * 3 + 1] * g + m[k * 3 + 2] * b;
+            if (!std::isfinite(l)) l = 0.0f;
+            l = std::clamp(l, 0.0f, 1.0f);
+            const std::uint8_t v = encode[static_cast<size_t>(saturating_round<int>(l * 4095.0f))];
+            px[k] = a == 255 ? v : static_cast<std::uint8_t>((unsigned{v} * a + 127u) / 255u);
+        }
+    }
+}
+
+std::vector<std::uint8_t> doc_gamut_mask(const std::optional<ColorConverter>& converter,
+                                         std::span<const std::uint8_t> rgba) {
+    const size_t pixels = rgba.size() / 4;
+    std::vector<std::uint8_t> mask(pixels, 0);
+    if (!converter) return mask;
+    std::array<double, 256> decode{};
+    for (size_t i = 0; i < decode.size(); ++i) decode[i] = srgb_decode(double(i) / 255.0);
+    for (size_t p = 0; p < pixels; ++p) {
+        const std::uint8_t* px = rgba.data() + p * 4;
+        const std::uint8_t a = px[3];
+        if (a == 0) continue;
+        std::uint8_t c[3] = {px[0], px[1], px[2]};
+        if (a != 255)
+            for (auto& v : c) v = unpremultiply(v, a);
+        const auto lin = apply(converter->m, decode[c[0]], decode[c[1]], decode[c[2]]);
+        mask[p] = linear_out_of_gamut(lin[0]) || linear_out_of_gamut(lin[1]) || linear_out_of_gamut(lin[2]) ? 1 : 0;
+    }
+    return mask;
+}
+
+}  // namespace zelto

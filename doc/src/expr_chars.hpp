@@ -1,0 +1,21 @@
+#pragma once
+// Character-level helpers shared by the expression parser and the ICC text writer.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelto::detail {
+
+// UTF-8 to Unicode scalar values; each byte of a malformed sequence becomes U+FFFD.
+std::u32string utf8_to_chars(std::string_view text);
+void append_utf8(std::string& out, char32_t c);
+std::string chars_to_utf8(std::u32string_view chars);
+
+// Unicode White_Space property.
+bool is_white_space(char32_t c);
+// ASCII letter or digit, "_", or a Unicode alphabetic or numeric character.
+bool is_word_char(char32_t c);
+// Simple lowercase mapping; a character whose full lowercase is several characters maps to itself.
+char32_t lower_char(char32_t c);
+
+}  // namespace zelto::detail
