@@ -37,13 +37,6 @@ public:
     char peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
     char take() { return s_[i_++]; }
 
-    // True when a number starts here (after whitespace), so a command repeats implicitly.
-    bool number_ahead() {
-        skip_ws();
-        char c = peek();
-        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-    }
-
     std::expected<double, std::string> number() {
         skip_sep();
         std::size_t start = i_;
@@ -248,10 +241,6 @@ std::expected<BezPath, std::string> parse_svg_path(std::string_view text, double
         }
         last_cubic_ctrl = next_cubic_ctrl;
         last_quad_ctrl = next_quad_ctrl;
-        if (up != 'Z' && !r.number_ahead() && !r.at_end()) {
-            // A separator may stand between a command's numbers and the next command letter.
-            r.skip_sep();
-        }
     }
     if (!path.is_finite()) return std::unexpected(std::string("path data gives coordinates out of range"));
     return path;
