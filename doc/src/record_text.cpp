@@ -1,0 +1,189 @@
+#include "record_text.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "zelto/base/saturate.hpp"
+
+namespace zelto::record_text {
+
+bool is_unicode_ws(char32_t c) {
+    switch (c) {
+        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
+        case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+namespace {
+
+// Decodes one character at i; returns its length (1 for a malformed byte).
+std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) {
+    auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        out = b0;
+        return 1;
+    }
+    std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+    if (len == 0 || b0 > 0xF4 || i + len > s.size()) {
+        out = 0xFFFD;
+        return 1;
+    }
+    char32_t c = b0 & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            out = 0xFFFD;
+            return 1;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        out = 0xFFFD;
+        return 1;
+    }
+    out = c;
+    return len;
+}
+
+// Start of the character that ends at `end` (exclusive).
+std::size_t char_start_before(std::string_view s, std::size_t end) {
+    std::size_t i = end - 1;
+    std::size_t limit = end >= 4 ? end - 4 : 0;
+    while (i > limit && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+
+}  // namespace
+
+std::string_view trim(std::string_view s) {
+    std::size_t b = 0;
+    while (b < s.size()) {
+        char32_t c;
+        std::size_t n = decode_at(s, b, c);
+        if (!is_unicode_ws(c)) break;
+        b += n;
+    }
+    std::size_t e = s.size();
+    while (e > b) {
+        std::size_t st = char_start_before(s, e);
+        char32_t c;
+        std::size_t n = decode_at(s, st, c);
+        if (st + n != e || !is_unicode_ws(c)) break;
+        e = st;
+    }
+    return s.substr(b, e - b);
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& ch : out)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+}
+
+bool ascii_ieq(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::optional<double> parse_decimal(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    bool neg = false;
+    std::string_view body = s;
+    if (body[0] == '+' || body[0] == '-') {
+        neg = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    if (body.empty() || body[0] == '+' || body[0] == '-') return std::nullopt;
+    std::string lower = ascii_lower(body);
+    if (lower == "inf" || lower == "infinity") return neg ? -HUGE_VAL : HUGE_VAL;
+    if (lower == "nan") return std::nan("");
+    // Only digits, '.', exponent letters and exponent signs; from_chars would accept "nan(...)" and friends.
+    for (char ch : lower)
+        if (!((ch >= '0' && ch <= '9') || ch == '.' || ch == 'e' || ch == '+' || ch == '-')) return std::nullopt;
+    double v = 0;
+    auto [p, ec] = std::from_chars(lower.data(), lower.data() + lower.size(), v, std::chars_format::general);
+    if (p != lower.data() + lower.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Overflow reads as infinity, underflow as zero, as strtod does.
+        bool big = false;
+        auto epos = lower.find('e');
+        if (epos != std::string::npos) big = lower.find('-', epos) == std::string::npos;
+        else big = true;
+        v = big ? HUGE_VAL : 0.0;
+    } else if (ec != std::errc{}) {
+        return std::nullopt;
+    }
+    return neg ? -v : v;
+}
+
+std::string shortest(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[400];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (ec != std::errc{}) return "0";
+    std::string out(buf, p);
+    if (out == "-0") out = "0";
+    return out;
+}
+
+std::string number_2dp(double v) {
+    double r = std::round(v * 100) / 100;
+    if (std::fabs(r - std::trunc(r)) < 1e-9 || std::isnan(r)) {
+        return std::to_string(saturating_cast<std::int64_t>(r));
+    }
+    return shortest(r);
+}
+
+std::vector<char32_t> decode_utf8(std::string_view s) {
+    std::vector<char32_t> out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t c;
+        i += decode_at(s, i, c);
+        out.push_back(c);
+    }
+    return out;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::size_t byte_of_char(std::string_view s, std::uint64_t i) {
+    std::uint64_t count = 0;
+    for (std::size_t b = 0; b < s.size(); ++b) {
+        if ((static_cast<unsigned char>(s[b]) & 0xC0) != 0x80) {
+            if (count == i) return b;
+            ++count;
+        }
+    }
+    return s.size();
+}
+
+}  // namespace zelto::record_text
