@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace zelto::test {
 
@@ -100,7 +101,7 @@ inline std::vector<std::uint8_t> make_collection(const std::vector<std::uint8_t>
 
 // A fresh empty folder under the test temp dir.
 inline std::filesystem::path temp_folder(const std::string& name) {
-    auto p = std::filesystem::path(::testing::TempDir()) / ("zelto_text_" + name);
+    auto p = std::filesystem::path(::testing::TempDir()) / ("zelto_text_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p;
