@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -96,6 +97,11 @@ public:
 private:
     std::vector<PathEl> els_;
 };
+
+// Readable test output.
+void PrintTo(const PathEl& el, std::ostream* os);
+void PrintTo(const PathSeg& seg, std::ostream* os);
+void PrintTo(const BezPath& path, std::ostream* os);
 
 template <class F>
 void BezPath::for_each_segment(F&& f) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <iosfwd>
 
 namespace zelto {
 
@@ -20,5 +21,8 @@ inline double length(Point a) { return std::hypot(a.x, a.y); }
 inline double distance(Point a, Point b) { return length(a - b); }
 constexpr Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 inline bool is_finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Readable test output.
+void PrintTo(Point p, std::ostream* os);
 
 }  // namespace zelto

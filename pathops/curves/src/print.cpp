@@ -1,0 +1,36 @@
+#include <ostream>
+
+#include "zelto/curves/bez_path.hpp"
+
+namespace zelto {
+
+void PrintTo(Point p, std::ostream* os) { *os << '(' << p.x << ", " << p.y << ')'; }
+
+void PrintTo(const PathEl& el, std::ostream* os) {
+    static constexpr const char* kNames[] = {"move_to", "line_to", "quad_to", "cubic_to", "close_path"};
+    *os << kNames[static_cast<int>(el.kind)];
+    for (int i = 0; i < el.point_count(); ++i) {
+        *os << ' ';
+        PrintTo(el.p[i], os);
+    }
+}
+
+void PrintTo(const PathSeg& seg, std::ostream* os) {
+    static constexpr const char* kNames[] = {"line", "quad", "cubic"};
+    *os << kNames[static_cast<int>(seg.kind)];
+    for (int i = 0; i < seg.point_count(); ++i) {
+        *os << ' ';
+        PrintTo(seg.p[i], os);
+    }
+}
+
+void PrintTo(const BezPath& path, std::ostream* os) {
+    *os << '[';
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (i) *os << ", ";
+        PrintTo(path[i], os);
+    }
+    *os << ']';
+}
+
+}  // namespace zelto
