@@ -1,0 +1,129 @@
+// Path booleans for boolean groups, stroke outlines and the shape builder, on top of the sweep-line arrangement.
+#include "zelto/curves/boolean.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace zelto {
+namespace {
+
+constexpr double kCoordLimit = 1e9;
+
+// Same test as the path validity check of the sampling helpers: every coordinate finite and below 1e9 in size.
+bool coords_valid(const BezPath& p) {
+    for (const PathEl& el : p.elements()) {
+        for (int k = 0; k < el.point_count(); ++k) {
+            Point q = el.p[static_cast<std::size_t>(k)];
+            if (!(std::abs(q.x) < kCoordLimit) || !(std::abs(q.y) < kCoordLimit)) return false;
+        }
+    }
+    return true;
+}
+
+double largest_coord(const BezPath& p) {
+    double m = 0;
+    for (const PathEl& el : p.elements())
+        for (int k = 0; k < el.point_count(); ++k) {
+            Point q = el.p[static_cast<std::size_t>(k)];
+            m = std::max({m, std::abs(q.x), std::abs(q.y)});
+        }
+    return m;
+}
+
+}  // namespace
+
+BezPath path_close_open_subpaths(const BezPath& path) {
+    BezPath out;
+    bool open = false;
+    for (const PathEl& el : path.elements()) {
+        if (el.kind == PathElKind::MoveTo) {
+            if (open) out.close_path();
+            open = true;
+        } else if (el.kind == PathElKind::ClosePath) {
+            open = false;
+        }
+        out.push(el);
+    }
+    if (open) out.close_path();
+    return out;
+}
+
+std::optional<BezPath> path_boolean_op(const BezPath& a, const BezPath& b, PathOp op) {
+    if (a.empty() && b.empty()) return BezPath{};
+    if (!coords_valid(a) || !coords_valid(b)) return std::nullopt;
+    auto contours =
+        sweep_boolean(path_close_open_subpaths(a), path_close_open_subpaths(b), FillRule::NonZero, op);
+    if (!contours) return std::nullopt;
+    BezPath out;
+    for (const SweepContour& c : *contours) out.append(c.path);
+    return out;
+}
+
+std::optional<BezPath> path_boolean_fold(std::span<const BezPath> paths, PathOp op) {
+    if (paths.empty()) return BezPath{};
+    if (paths.size() == 1) return path_boolean_op(paths[0], BezPath{}, PathOp::Union);
+    auto result = path_boolean_op(paths[0], paths[1], op);
+    for (std::size_t i = 2; result && i < paths.size(); ++i) result = path_boolean_op(*result, paths[i], op);
+    return result;
+}
+
+std::optional<std::vector<OverlapRegion>> path_overlap_regions(std::span<const OverlapShape> shapes) {
+    if (shapes.size() > kOverlapMaxShapes) return std::nullopt;
+    for (const OverlapShape& s : shapes)
+        if (!coords_valid(s.path)) return std::nullopt;
+    std::vector<BezPath> closed;
+    closed.reserve(shapes.size());
+    double far = 0;
+    bool any = false;
+    for (const OverlapShape& s : shapes) {
+        closed.push_back(path_close_open_subpaths(s.path));
+        if (!s.path.empty()) {
+            any = true;
+            far = std::max(far, largest_coord(s.path));
+        }
+    }
+    if (!any) return std::vector<OverlapRegion>{};
+    double acc = std::max(64 * 0x1p-52 * far, 1e-6);
+    std::vector<SweepInput> inputs;
+    for (std::uint32_t i = 0; i < closed.size(); ++i) inputs.push_back(SweepInput{&closed[i], i});
+    auto arr = SweepArrangement::build(inputs, acc);
+    if (!arr) return std::nullopt;
+
+    // Covering set of every winding class, then the ordered set of those found on live segments.
+    std::vector<std::vector<std::uint32_t>> cover(arr->class_count());
+    for (std::uint32_t c = 0; c < cover.size(); ++c) {
+        for (const auto& [index, w] : arr->winding(c).entries) {
+            if (index >= shapes.size()) continue;
+            bool in = shapes[index].even_odd ? (w & 1) != 0 : w != 0;
+            if (in) cover[c].push_back(index);
+        }
+    }
+    std::map<std::vector<std::uint32_t>, std::vector<std::uint32_t>> segments_of;  // covering set → segments
+    auto segs = arr->segments();
+    for (std::uint32_t i = 0; i < segs.size(); ++i) {
+        for (std::uint32_t c : {segs[i].left_class, segs[i].right_class})
+            if (!cover[c].empty()) segments_of[cover[c]].push_back(i);
+    }
+
+    std::vector<OverlapRegion> regions;
+    std::vector<char> selected(cover.size(), 0);
+    for (const auto& [set, seg_ids] : segments_of) {
+        for (std::uint32_t c = 0; c < cover.size(); ++c) selected[c] = cover[c] == set ? 1 : 0;
+        std::vector<SweepContour> contours = arr->contours_of_classes(selected, seg_ids);
+        for (std::size_t i = 0; i < contours.size(); ++i) {
+            if (!contours[i].outer) continue;
+            OverlapRegion r;
+            r.path = contours[i].path;
+            for (const SweepContour& h : contours)
+                if (!h.outer && h.parent == i) r.path.append(h.path);
+            r.covering = set;
+            regions.push_back(std::move(r));
+            if (regions.size() >= kOverlapMaxRegions) return regions;
+        }
+    }
+    return regions;
+}
+
+}  // namespace zelto

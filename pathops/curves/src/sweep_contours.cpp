@@ -1,0 +1,294 @@
+// Contours of a selected region of the arrangement: boundary edges are linked into loops, loops are classed outer
+// or hole by their signed area and nested by exact point-in-contour tests, and each loop is written back as a path
+// whose runs along one source curve become one piece of that curve.
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+#include "sweep_internal.hpp"
+
+namespace zelto {
+
+using sweep_detail::ArrEdge;
+using sweep_detail::I128;
+using sweep_detail::IPt;
+using sweep_detail::SourceCurve;
+
+namespace sweep_detail {
+
+namespace {
+// The blossom of the curve at (u, v, w) (quadratics use u, v; lines u).
+Point blossom(const SourceCurve& c, double u, double v, double w) {
+    if (c.degree == 1) return lerp(c.p[0], c.p[1], u);
+    if (c.degree == 2) return lerp(lerp(c.p[0], c.p[1], u), lerp(c.p[1], c.p[2], u), v);
+    Point q0 = lerp(c.p[0], c.p[1], u), q1 = lerp(c.p[1], c.p[2], u), q2 = lerp(c.p[2], c.p[3], u);
+    return lerp(lerp(q0, q1, v), lerp(q1, q2, v), w);
+}
+}  // namespace
+
+Point curve_eval(const SourceCurve& c, double t) { return blossom(c, t, t, t); }
+
+void curve_sub(const SourceCurve& c, double t0, double t1, Point out[4]) {
+    if (c.degree == 1) {
+        out[0] = blossom(c, t0, 0, 0);
+        out[1] = blossom(c, t1, 0, 0);
+    } else if (c.degree == 2) {
+        out[0] = blossom(c, t0, t0, 0);
+        out[1] = blossom(c, t0, t1, 0);
+        out[2] = blossom(c, t1, t1, 0);
+    } else {
+        out[0] = blossom(c, t0, t0, t0);
+        out[1] = blossom(c, t0, t0, t1);
+        out[2] = blossom(c, t0, t1, t1);
+        out[3] = blossom(c, t1, t1, t1);
+    }
+}
+
+}  // namespace sweep_detail
+
+namespace {
+
+struct Half {
+    std::uint32_t edge;
+    bool fwd;  // runs lo→hi
+    std::uint32_t from, to;
+};
+
+struct Incidence {
+    std::uint32_t vertex;
+    IPt dir;
+    std::uint32_t half;
+    bool out;
+};
+
+// Counter-clockwise order of directions starting at +x.
+bool angle_less(IPt a, IPt b) {
+    int ha = (a.y < 0 || (a.y == 0 && a.x < 0)) ? 1 : 0;
+    int hb = (b.y < 0 || (b.y == 0 && b.x < 0)) ? 1 : 0;
+    if (ha != hb) return ha < hb;
+    return I128(a.x) * b.y - I128(a.y) * b.x > 0;
+}
+
+struct Loop {
+    std::vector<std::uint32_t> halves;
+    I128 area2 = 0;
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::uint32_t min_vertex = 0;
+    std::optional<std::size_t> parent;
+};
+
+// Is the doubled point m strictly inside the loop (even-odd)? m never lies on the loop: it is the midpoint of an
+// edge of another loop, and edges of a planar graph neither overlap nor pass through vertices.
+bool loop_contains(const SweepArrangement::Data& d, const std::vector<Half>& hs, const Loop& l, IPt m) {
+    bool in = false;
+    for (std::uint32_t h : l.halves) {
+        IPt u = d.verts[hs[h].from], w = d.verts[hs[h].to];
+        u = {2 * u.x, 2 * u.y};
+        w = {2 * w.x, 2 * w.y};
+        if ((u.y > m.y) == (w.y > m.y)) continue;
+        int o = sweep_detail::orient(u, w, m);
+        if (w.y > u.y ? o > 0 : o < 0) in = !in;
+    }
+    return in;
+}
+
+struct Step {
+    std::uint32_t src;
+    double t0, t1;
+    std::uint32_t from, to;
+};
+
+bool joins(const Step& a, const Step& b) {
+    if (a.src != b.src || a.t1 != b.t0) return false;
+    double da = a.t1 - a.t0, db = b.t1 - b.t0;
+    return !((da > 0 && db < 0) || (da < 0 && db > 0));
+}
+
+BezPath loop_path(const SweepArrangement::Data& d, const std::vector<Half>& hs, const Loop& l) {
+    std::vector<Step> steps;
+    steps.reserve(l.halves.size());
+    for (std::uint32_t h : l.halves) {
+        const ArrEdge& e = d.edges[hs[h].edge];
+        if (hs[h].fwd) {
+            steps.push_back(Step{e.src, e.t_lo, e.t_hi, e.lo, e.hi});
+        } else {
+            steps.push_back(Step{e.src, e.t_hi, e.t_lo, e.hi, e.lo});
+        }
+    }
+    std::size_t n = steps.size(), k0 = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!joins(steps[(k + n - 1) % n], steps[k])) {
+            k0 = k;
+            break;
+        }
+    }
+    BezPath out;
+    out.move_to(d.point(steps[k0].from));
+    for (std::size_t done = 0; done < n;) {
+        const Step& first = steps[(k0 + done) % n];
+        std::size_t len = 1;
+        while (done + len < n && joins(steps[(k0 + done + len - 1) % n], steps[(k0 + done + len) % n])) ++len;
+        const Step& last = steps[(k0 + done + len - 1) % n];
+        done += len;
+        const SourceCurve& c = d.curves[first.src];
+        Point p0 = d.point(first.from), p1 = d.point(last.to);
+        if (c.degree == 1) {
+            out.line_to(p1);
+            continue;
+        }
+        Point sub[4];
+        sweep_detail::curve_sub(c, first.t0, last.t1, sub);
+        // The run's ends sit on grid vertices; shift the neighbouring control points with them to keep tangents.
+        Point m0 = p0 - sub[0], m1 = p1 - sub[c.degree];
+        if (c.degree == 2) {
+            out.quad_to(sub[1] + (m0 + m1) * 0.5, p1);
+        } else {
+            out.cubic_to(sub[1] + m0, sub[2] + m1, p1);
+        }
+    }
+    out.close_path();
+    return out;
+}
+
+}  // namespace
+
+std::vector<SweepContour> SweepArrangement::contours_of_classes(std::span<const char> selected) const {
+    std::vector<std::uint32_t> all(d_->edges.size());
+    std::iota(all.begin(), all.end(), 0u);
+    return contours_of_classes(selected, all);
+}
+
+std::vector<SweepContour> SweepArrangement::contours_of_classes(std::span<const char> selected,
+                                                                std::span<const std::uint32_t> segment_ids) const {
+    const Data& d = *d_;
+    auto sel = [&](std::uint32_t c) { return c < selected.size() && selected[c] != 0; };
+    std::vector<std::uint32_t> ids(segment_ids.begin(), segment_ids.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+
+    std::vector<Half> hs;
+    for (std::uint32_t id : ids) {
+        if (id >= d.edges.size()) continue;
+        const ArrEdge& e = d.edges[id];
+        bool sl = sel(e.w_left), sr = sel(e.w_right);
+        if (sl == sr) continue;
+        hs.push_back(sl ? Half{id, true, e.lo, e.hi} : Half{id, false, e.hi, e.lo});
+    }
+    if (hs.empty()) return {};
+
+    // Around each vertex the boundary alternates in and out; the region lies clockwise of an incoming edge's reverse
+    // direction, so the loop continues with the nearest edge clockwise from it.
+    std::vector<Incidence> inc;
+    inc.reserve(hs.size() * 2);
+    for (std::uint32_t h = 0; h < hs.size(); ++h) {
+        IPt a = d.verts[hs[h].from], b = d.verts[hs[h].to];
+        inc.push_back(Incidence{hs[h].from, IPt{b.x - a.x, b.y - a.y}, h, true});
+        inc.push_back(Incidence{hs[h].to, IPt{a.x - b.x, a.y - b.y}, h, false});
+    }
+    std::sort(inc.begin(), inc.end(), [](const Incidence& l, const Incidence& r) {
+        if (l.vertex != r.vertex) return l.vertex < r.vertex;
+        return angle_less(l.dir, r.dir);
+    });
+    std::vector<std::uint32_t> next(hs.size(), UINT32_MAX);
+    for (std::size_t g0 = 0; g0 < inc.size();) {
+        std::size_t g1 = g0;
+        while (g1 < inc.size() && inc[g1].vertex == inc[g0].vertex) ++g1;
+        std::size_t n = g1 - g0;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (inc[g0 + k].out) continue;
+            // Nearest outgoing edge clockwise (the alternation makes it the direct neighbour).
+            for (std::size_t s = 1; s <= n; ++s) {
+                const Incidence& cand = inc[g0 + (k + n - s) % n];
+                if (cand.out) {
+                    next[inc[g0 + k].half] = cand.half;
+                    break;
+                }
+            }
+        }
+        g0 = g1;
+    }
+
+    std::vector<Loop> loops;
+    std::vector<char> seen(hs.size(), 0);
+    for (std::uint32_t h0 = 0; h0 < hs.size(); ++h0) {
+        if (seen[h0]) continue;
+        Loop l;
+        IPt origin = d.verts[hs[h0].from];
+        l.x0 = l.x1 = origin.x;
+        l.y0 = l.y1 = origin.y;
+        l.min_vertex = hs[h0].from;
+        for (std::uint32_t h = h0; h != UINT32_MAX && !seen[h]; h = next[h]) {
+            seen[h] = 1;
+            l.halves.push_back(h);
+            IPt a = d.verts[hs[h].from], b = d.verts[hs[h].to];
+            l.area2 += sweep_detail::cross3(origin, a, b);
+            l.x0 = std::min(l.x0, b.x);
+            l.x1 = std::max(l.x1, b.x);
+            l.y0 = std::min(l.y0, b.y);
+            l.y1 = std::max(l.y1, b.y);
+            l.min_vertex = std::min(l.min_vertex, hs[h].from);
+        }
+        if (l.area2 != 0) loops.push_back(std::move(l));
+    }
+
+    // Nesting: the innermost loop enclosing a loop is, among those enclosing it, the one of least area.
+    auto abs_area = [](const Loop& l) { return l.area2 < 0 ? -l.area2 : l.area2; };
+    std::vector<std::size_t> by_area(loops.size());
+    std::iota(by_area.begin(), by_area.end(), std::size_t{0});
+    std::sort(by_area.begin(), by_area.end(),
+              [&](std::size_t a, std::size_t b) { return abs_area(loops[a]) < abs_area(loops[b]); });
+    for (std::size_t r = 0; r < by_area.size(); ++r) {
+        Loop& l = loops[by_area[r]];
+        const Half& h = hs[l.halves.front()];
+        IPt a = d.verts[h.from], b = d.verts[h.to];
+        IPt mid{a.x + b.x, a.y + b.y};
+        for (std::size_t q = r + 1; q < by_area.size(); ++q) {
+            const Loop& o = loops[by_area[q]];
+            if (o.x0 > l.x0 || o.x1 < l.x1 || o.y0 > l.y0 || o.y1 < l.y1) continue;
+            if (loop_contains(d, hs, o, mid)) {
+                l.parent = by_area[q];
+                break;
+            }
+        }
+    }
+
+    // Outer contours leftmost first, each followed by its holes.
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> outers, holes;
+    for (std::size_t i = 0; i < loops.size(); ++i) (loops[i].area2 > 0 ? outers : holes).push_back(i);
+    auto by_vertex = [&](std::size_t a, std::size_t b) { return loops[a].min_vertex < loops[b].min_vertex; };
+    std::sort(outers.begin(), outers.end(), by_vertex);
+    std::sort(holes.begin(), holes.end(), by_vertex);
+    std::vector<std::vector<std::size_t>> holes_of(loops.size());
+    std::vector<std::size_t> orphans;
+    for (std::size_t hl : holes) {
+        auto p = loops[hl].parent;
+        if (p && loops[*p].area2 > 0) {
+            holes_of[*p].push_back(hl);
+        } else {
+            orphans.push_back(hl);
+        }
+    }
+    for (std::size_t o : outers) {
+        order.push_back(o);
+        order.insert(order.end(), holes_of[o].begin(), holes_of[o].end());
+    }
+    order.insert(order.end(), orphans.begin(), orphans.end());
+    std::vector<std::size_t> pos(loops.size());
+    for (std::size_t i = 0; i < order.size(); ++i) pos[order[i]] = i;
+
+    std::vector<SweepContour> out;
+    out.reserve(order.size());
+    for (std::size_t i : order) {
+        SweepContour c;
+        c.path = loop_path(d, hs, loops[i]);
+        c.outer = loops[i].area2 > 0;
+        if (loops[i].parent) c.parent = pos[*loops[i].parent];
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,275 @@
+// Snap-rounding of straight pieces on the integer grid.
+//
+// Every crossing becomes a "hot pixel" at its rounded position; every piece that passes through a hot pixel (the unit
+// square around a grid point, ends of pieces included) is bent through its centre. Rounding can move a piece onto a
+// neighbour, so the pass repeats on the pieces it changed until no piece crosses another, touches another's interior
+// or overlaps it; then the pieces form a planar graph and all later predicates are exact.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "sweep_internal.hpp"
+
+namespace zelto::sweep_detail {
+namespace {
+
+constexpr int kMaxRounds = 24;
+constexpr std::int64_t kMargin = 2;
+
+// Uniform buckets over the pieces' bounding box; a piece is listed in every cell its (slightly widened) course
+// touches, a point in the one cell that holds it.
+class CellGrid {
+public:
+    explicit CellGrid(const std::vector<NodeSeg>& segs) {
+        std::int64_t x0 = segs[0].a.x, y0 = segs[0].a.y, x1 = x0, y1 = y0;
+        long double total = 0;
+        for (const NodeSeg& s : segs) {
+            for (IPt p : {s.a, s.b}) {
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+            total += std::max(std::llabs(s.b.x - s.a.x), std::llabs(s.b.y - s.a.y));
+        }
+        std::int64_t extent = std::max<std::int64_t>({x1 - x0, y1 - y0, 1});
+        auto avg = static_cast<std::int64_t>(total / static_cast<long double>(segs.size()));
+        cell_ = std::max<std::int64_t>({1, avg, extent / 2048 + 1});
+        gx0_ = x0 - 2 * kMargin;
+        gy0_ = y0 - 2 * kMargin;
+        nx_ = (x1 + 2 * kMargin - gx0_) / cell_ + 1;
+        ny_ = (y1 + 2 * kMargin - gy0_) / cell_ + 1;
+    }
+
+    std::uint64_t point_key(IPt p) const { return key(col(p.x), row(p.y)); }
+
+    template <class F>
+    void for_cells(const NodeSeg& s, F&& f) const {
+        std::int64_t xmin = std::min(s.a.x, s.b.x), xmax = std::max(s.a.x, s.b.x);
+        std::int64_t ymin = std::min(s.a.y, s.b.y), ymax = std::max(s.a.y, s.b.y);
+        std::int64_t c0 = col(xmin - kMargin), c1 = col(xmax + kMargin);
+        if (s.a.x == s.b.x || c0 == c1) {
+            std::int64_t r0 = row(ymin - kMargin), r1 = row(ymax + kMargin);
+            for (std::int64_t c = c0; c <= c1; ++c)
+                for (std::int64_t r = r0; r <= r1; ++r) f(key(c, r));
+            return;
+        }
+        long double slope = static_cast<long double>(s.b.y - s.a.y) / static_cast<long double>(s.b.x - s.a.x);
+        auto y_at = [&](std::int64_t x) {
+            x = std::clamp(x, xmin, xmax);
+            return static_cast<long double>(s.a.y) + slope * static_cast<long double>(x - s.a.x);
+        };
+        for (std::int64_t c = c0; c <= c1; ++c) {
+            std::int64_t u0 = std::max(gx0_ + c * cell_, xmin - kMargin);
+            std::int64_t u1 = std::min(gx0_ + (c + 1) * cell_, xmax + kMargin);
+            long double ya = y_at(u0), yb = y_at(u1);
+            auto lo = static_cast<std::int64_t>(std::floor(std::min(ya, yb))) - kMargin;
+            auto hi = static_cast<std::int64_t>(std::ceil(std::max(ya, yb))) + kMargin;
+            std::int64_t r0 = row(std::max(lo, ymin - kMargin)), r1 = row(std::min(hi, ymax + kMargin));
+            for (std::int64_t r = r0; r <= r1; ++r) f(key(c, r));
+        }
+    }
+
+private:
+    std::int64_t col(std::int64_t x) const { return std::clamp<std::int64_t>((x - gx0_) / cell_, 0, nx_ - 1); }
+    std::int64_t row(std::int64_t y) const { return std::clamp<std::int64_t>((y - gy0_) / cell_, 0, ny_ - 1); }
+    std::uint64_t key(std::int64_t c, std::int64_t r) const { return static_cast<std::uint64_t>(c * ny_ + r); }
+
+    std::int64_t cell_ = 1, gx0_ = 0, gy0_ = 0, nx_ = 1, ny_ = 1;
+};
+
+// p lies on the line of a→b (checked by the caller) strictly between a and b.
+bool strictly_inside(IPt p, IPt a, IPt b) { return dot3(a, b, p) > 0 && dot3(b, a, p) > 0; }
+
+bool boxes_meet(const NodeSeg& s, const NodeSeg& t) {
+    return std::max(s.a.x, s.b.x) >= std::min(t.a.x, t.b.x) && std::max(t.a.x, t.b.x) >= std::min(s.a.x, s.b.x) &&
+           std::max(s.a.y, s.b.y) >= std::min(t.a.y, t.b.y) && std::max(t.a.y, t.b.y) >= std::min(s.a.y, s.b.y);
+}
+
+// Does the piece a→b meet the closed unit square centred on c? Doubled coordinates keep it in integers.
+bool meets_pixel(IPt a, IPt b, IPt c) {
+    IPt a2{2 * a.x, 2 * a.y}, b2{2 * b.x, 2 * b.y};
+    std::int64_t cx = 2 * c.x, cy = 2 * c.y;
+    if (std::max(a2.x, b2.x) < cx - 1 || std::min(a2.x, b2.x) > cx + 1) return false;
+    if (std::max(a2.y, b2.y) < cy - 1 || std::min(a2.y, b2.y) > cy + 1) return false;
+    int pos = 0, neg = 0;
+    for (IPt q : {IPt{cx - 1, cy - 1}, IPt{cx + 1, cy - 1}, IPt{cx + 1, cy + 1}, IPt{cx - 1, cy + 1}}) {
+        int o = orient(a2, b2, q);
+        pos += o > 0;
+        neg += o < 0;
+    }
+    return pos < 4 && neg < 4;
+}
+
+std::int64_t round_ld(long double v) { return static_cast<std::int64_t>(std::floor(v + 0.5L)); }
+
+// The grid point nearest to where s and t cross (they cross properly), kept inside both boxes.
+IPt crossing_point(const NodeSeg& s, const NodeSeg& t) {
+    IPt d1{s.b.x - s.a.x, s.b.y - s.a.y}, d2{t.b.x - t.a.x, t.b.y - t.a.y};
+    I128 den = I128(d1.x) * d2.y - I128(d1.y) * d2.x;
+    I128 num = I128(t.a.x - s.a.x) * d2.y - I128(t.a.y - s.a.y) * d2.x;
+    long double u = static_cast<long double>(num) / static_cast<long double>(den);
+    IPt q{round_ld(static_cast<long double>(s.a.x) + static_cast<long double>(d1.x) * u),
+          round_ld(static_cast<long double>(s.a.y) + static_cast<long double>(d1.y) * u)};
+    std::int64_t lx = std::max(std::min(s.a.x, s.b.x), std::min(t.a.x, t.b.x));
+    std::int64_t hx = std::min(std::max(s.a.x, s.b.x), std::max(t.a.x, t.b.x));
+    std::int64_t ly = std::max(std::min(s.a.y, s.b.y), std::min(t.a.y, t.b.y));
+    std::int64_t hy = std::min(std::max(s.a.y, s.b.y), std::max(t.a.y, t.b.y));
+    if (lx <= hx) q.x = std::clamp(q.x, lx, hx);
+    if (ly <= hy) q.y = std::clamp(q.y, ly, hy);
+    return q;
+}
+
+struct PairCheck {
+    bool defect = false;
+    bool crosses = false;
+    IPt at;
+};
+
+PairCheck check_pair(const NodeSeg& s, const NodeSeg& t) {
+    PairCheck r;
+    int o1 = orient(s.a, s.b, t.a), o2 = orient(s.a, s.b, t.b);
+    int o3 = orient(t.a, t.b, s.a), o4 = orient(t.a, t.b, s.b);
+    if (o1 * o2 < 0 && o3 * o4 < 0) {
+        r.defect = r.crosses = true;
+        r.at = crossing_point(s, t);
+        return r;
+    }
+    r.defect = (o1 == 0 && strictly_inside(t.a, s.a, s.b)) || (o2 == 0 && strictly_inside(t.b, s.a, s.b)) ||
+               (o3 == 0 && strictly_inside(s.a, t.a, t.b)) || (o4 == 0 && strictly_inside(s.b, t.a, t.b));
+    return r;
+}
+
+using CellEntry = std::pair<std::uint64_t, std::uint32_t>;
+
+}  // namespace
+
+bool node_segments(std::vector<NodeSeg>& segs) {
+    std::erase_if(segs, [](const NodeSeg& s) { return s.a == s.b; });
+    std::vector<char> dirty(segs.size(), 1);
+    std::vector<CellEntry> seg_cells, pix_cells;
+    std::vector<std::uint64_t> pairs;
+    std::vector<std::pair<std::uint32_t, IPt>> hits;
+    std::vector<IPt> hot;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        if (segs.empty()) return true;
+        CellGrid grid(segs);
+        seg_cells.clear();
+        for (std::uint32_t i = 0; i < segs.size(); ++i)
+            grid.for_cells(segs[i], [&](std::uint64_t k) { seg_cells.emplace_back(k, i); });
+        std::sort(seg_cells.begin(), seg_cells.end());
+
+        pairs.clear();
+        for (std::size_t g0 = 0; g0 < seg_cells.size();) {
+            std::size_t g1 = g0;
+            while (g1 < seg_cells.size() && seg_cells[g1].first == seg_cells[g0].first) ++g1;
+            for (std::size_t i = g0; i < g1; ++i) {
+                std::uint32_t a = seg_cells[i].second;
+                for (std::size_t j = i + 1; j < g1; ++j) {
+                    std::uint32_t b = seg_cells[j].second;
+                    if ((dirty[a] || dirty[b]) && boxes_meet(segs[a], segs[b]))
+                        pairs.push_back(std::uint64_t{std::min(a, b)} << 32 | std::max(a, b));
+                }
+            }
+            g0 = g1;
+        }
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+
+        bool defect = false;
+        hits.clear();
+        hot.clear();
+        for (std::uint64_t pr : pairs) {
+            auto a = static_cast<std::uint32_t>(pr >> 32), b = static_cast<std::uint32_t>(pr & 0xffffffffu);
+            PairCheck c = check_pair(segs[a], segs[b]);
+            defect = defect || c.defect;
+            if (c.crosses) {
+                hits.emplace_back(a, c.at);
+                hits.emplace_back(b, c.at);
+                hot.push_back(c.at);
+            }
+        }
+        if (round > 0 && !defect) return true;
+
+        for (const NodeSeg& s : segs) {
+            hot.push_back(s.a);
+            hot.push_back(s.b);
+        }
+        std::sort(hot.begin(), hot.end());
+        hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
+        pix_cells.clear();
+        for (std::uint32_t i = 0; i < hot.size(); ++i) pix_cells.emplace_back(grid.point_key(hot[i]), i);
+        std::sort(pix_cells.begin(), pix_cells.end());
+
+        for (std::size_t i = 0, j = 0; i < seg_cells.size() && j < pix_cells.size();) {
+            if (seg_cells[i].first < pix_cells[j].first) {
+                ++i;
+            } else if (pix_cells[j].first < seg_cells[i].first) {
+                ++j;
+            } else {
+                std::uint64_t k = seg_cells[i].first;
+                std::size_t j1 = j;
+                while (j1 < pix_cells.size() && pix_cells[j1].first == k) ++j1;
+                for (; i < seg_cells.size() && seg_cells[i].first == k; ++i) {
+                    const NodeSeg& s = segs[seg_cells[i].second];
+                    for (std::size_t q = j; q < j1; ++q) {
+                        IPt c = hot[pix_cells[q].second];
+                        if (c != s.a && c != s.b && meets_pixel(s.a, s.b, c))
+                            hits.emplace_back(seg_cells[i].second, c);
+                    }
+                }
+                j = j1;
+            }
+        }
+        if (round == 0 && hits.empty()) return true;
+
+        std::sort(hits.begin(), hits.end(), [](const auto& l, const auto& r) {
+            return l.first != r.first ? l.first < r.first : l.second < r.second;
+        });
+        std::vector<NodeSeg> next;
+        std::vector<char> next_dirty;
+        next.reserve(segs.size() + hits.size());
+        std::vector<std::pair<I128, IPt>> cuts;
+        std::size_t h = 0;
+        for (std::uint32_t i = 0; i < segs.size(); ++i) {
+            const NodeSeg& s = segs[i];
+            cuts.clear();
+            for (; h < hits.size() && hits[h].first == i; ++h) {
+                IPt c = hits[h].second;
+                if (c == s.a || c == s.b || (!cuts.empty() && cuts.back().second == c)) continue;
+                cuts.emplace_back(dot3(s.a, s.b, c), c);
+            }
+            if (cuts.empty()) {
+                next.push_back(s);
+                next_dirty.push_back(0);
+                continue;
+            }
+            std::sort(cuts.begin(), cuts.end(), [](const auto& l, const auto& r) {
+                return l.first != r.first ? l.first < r.first : l.second < r.second;
+            });
+            auto len2 = static_cast<long double>(dot3(s.a, s.b, s.b));
+            IPt from = s.a;
+            double tfrom = s.ta;
+            for (const auto& [d, c] : cuts) {
+                if (c == from) continue;
+                double f = std::clamp(static_cast<double>(static_cast<long double>(d) / len2), 0.0, 1.0);
+                double tc = s.ta + (s.tb - s.ta) * f;
+                next.push_back(NodeSeg{from, c, s.input, s.src, tfrom, tc});
+                next_dirty.push_back(1);
+                from = c;
+                tfrom = tc;
+            }
+            if (from != s.b) {
+                next.push_back(NodeSeg{from, s.b, s.input, s.src, tfrom, s.tb});
+                next_dirty.push_back(1);
+            }
+        }
+        segs = std::move(next);
+        dirty = std::move(next_dirty);
+    }
+    return false;
+}
+
+}  // namespace zelto::sweep_detail
