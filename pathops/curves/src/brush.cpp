@@ -6,13 +6,13 @@
 #include <numbers>
 #include <vector>
 
-#include "stroke_sampling.hpp"
 #include "zelto/curves/flatten.hpp"
+#include "zelto/curves/polyline.hpp"
+#include "zelto/curves/shapes.hpp"
 
 namespace zelto {
 namespace {
 
-using stroke_detail::SampledLine;
 constexpr double kPi = std::numbers::pi;
 
 constexpr std::array<BrushPreset, 8> kPresets{{
@@ -81,11 +81,9 @@ BezPath stamp(std::string_view id) {
         p.cubic_to({k, -r}, {r, -k}, {r, 0});
         p.close_path();
     } else if (id == "stars") {
-        // The ten vertices of a five-pointed star in the unit box, inner ratio 0.4, first at the top.
-        for (int k = 0; k < 10; ++k) {
-            const double th = k * kPi / 5 - kPi / 2;
-            const double f = k % 2 == 0 ? 1.0 : 0.4;
-            const Point v{0.5 * f * std::cos(th), 0.5 * f * std::sin(th)};
+        const auto pts = geom_star_points(1, 1, 5, 0.4);
+        for (std::size_t k = 0; k < pts.size(); ++k) {
+            const Point v = pts[k] - Point{0.5, 0.5};
             if (k == 0) p.move_to(v); else p.line_to(v);
         }
         p.close_path();
@@ -114,10 +112,10 @@ struct LocalWidth {
     }
 };
 
-void warp(BezPath& out, const BezPath& skel, const SampledLine& line, const LocalWidth& w, int samples) {
+void warp(BezPath& out, const BezPath& skel, const Polyline& line, const LocalWidth& w, int samples) {
     Point last{0, 0};
     auto mapped = [&](double x, double y) -> std::optional<Point> {
-        auto pn = stroke_detail::sample_at(line, x);
+        auto pn = geom_polyline_point_at(line, x);
         if (!pn) return std::nullopt;
         return pn->point + pn->normal * (y * w.at(x));
     };
@@ -146,7 +144,7 @@ void warp(BezPath& out, const BezPath& skel, const SampledLine& line, const Loca
     }
 }
 
-void scatter_stamps(BezPath& out, const BezPath& unit, const std::vector<SampledLine>& lines, double width,
+void scatter_stamps(BezPath& out, const BezPath& unit, const std::vector<Polyline>& lines, double width,
                     const BrushStyle& b, const LocalWidth& w) {
     double total = 0;
     for (const auto& l : lines) total += l.length();
@@ -158,7 +156,7 @@ void scatter_stamps(BezPath& out, const BezPath& unit, const std::vector<Sampled
         const double len = line.length();
         if (!(len > step / 2)) continue;
         for (double s = step / 2; s < len; s += step, ++k) {
-            auto pn = stroke_detail::sample_at(line, s / len);
+            auto pn = geom_polyline_point_at(line, s / len);
             if (!pn) continue;
             const Point n = pn->normal;
             const double theta =
@@ -212,7 +210,7 @@ std::optional<BezPath> path_brush_outline(const BezPath& path, double width, con
     const auto preset = path_brush_preset_by_id(brush.preset);
     if (!preset) return std::nullopt;
     const BrushStyle b = brush_normalized(brush);
-    const auto lines = stroke_detail::sample_path(path);
+    const auto lines = geom_path_to_polylines(path);
     if (!lines) return std::nullopt;
     const bool has_profile = style.width_profile && !style.width_profile->empty();
     const LocalWidth w{width, has_profile ? &*style.width_profile : nullptr};
@@ -225,7 +223,7 @@ std::optional<BezPath> path_brush_outline(const BezPath& path, double width, con
     const BezPath skel = skeleton(preset->id);
     const std::size_t n = std::max<std::size_t>(lines->size(), 1);
     const int samples = static_cast<int>(std::clamp<std::size_t>(n > 65536 ? 0 : 65536 / n, 8, 512));
-    for (const SampledLine& line : *lines) warp(out, skel, line, w, samples);
+    for (const Polyline& line : *lines) warp(out, skel, line, w, samples);
     return out;
 }
 

@@ -7,13 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "stroke_sampling.hpp"
 #include "zelto/curves/dash.hpp"
+#include "zelto/curves/polyline.hpp"
 
 namespace zelto {
 namespace {
 
-using stroke_detail::SampledLine;
 constexpr double kPi = std::numbers::pi;
 constexpr std::size_t kSampleBudget = 40000;
 constexpr std::size_t kMaxDashes = 20000;
@@ -230,7 +229,7 @@ std::optional<BezPath> path_width_outline(const BezPath& path, double width, con
     std::vector<WidthStop> stops = width_profile_clean(profile);
     std::stable_sort(stops.begin(), stops.end(),
                      [](const WidthStop& a, const WidthStop& b) { return std::strong_order(a.t, b.t) < 0; });
-    auto lines = stroke_detail::sample_path(path);
+    auto lines = geom_path_to_polylines(path);
     if (!lines) return std::nullopt;
 
     Settings st;
@@ -243,7 +242,7 @@ std::optional<BezPath> path_width_outline(const BezPath& path, double width, con
     std::size_t budget = kSampleBudget;
 
     BezPath out;
-    for (const SampledLine& line : *lines) {
+    for (const Polyline& line : *lines) {
         const double len = line.length();
         if (!(len > 1e-9)) continue;
         // Resample at no more than a 128th of the length so that widths change smoothly.
