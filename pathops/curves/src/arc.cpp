@@ -11,7 +11,7 @@ namespace zelto {
 namespace {
 
 constexpr double kTau = 2 * std::numbers::pi;
-constexpr int kMaxArcCubics = 4096;
+constexpr int kMaxArcCubics = 256;
 
 // d/dθ of the arc point.
 Point arc_tangent(const Arc& a, double angle) {
@@ -38,8 +38,9 @@ Point Arc::point_at(double angle) const {
 std::vector<CubicBez> arc_to_cubics(const Arc& arc, double tolerance) {
     std::vector<CubicBez> out;
     if (!finite_arc(arc) || arc.sweep_angle == 0) return out;
-    double tol = std::isfinite(tolerance) && tolerance > 1e-9 ? tolerance : 1e-9;
     double r = std::max(std::abs(arc.radii.x), std::abs(arc.radii.y));
+    // Below a billionth of the radius more pieces only cost memory.
+    double tol = std::max(std::isfinite(tolerance) && tolerance > 1e-9 ? tolerance : 1e-9, r * 1e-9);
     // A cubic over angle h strays about r·h⁶ from the ellipse; this many per turn keeps that under tolerance.
     double per_turn = std::max(std::pow(1.1163 * r / tol, 1.0 / 6.0), 3.999999);
     double nf = std::ceil(per_turn * std::abs(arc.sweep_angle) / kTau);
@@ -84,19 +85,25 @@ std::optional<Arc> svg_arc(Point from, Point to, Point radii, double x_rotation,
     double s = std::sin(x_rotation), c = std::cos(x_rotation);
     double hx = (from.x - to.x) / 2, hy = (from.y - to.y) / 2;
     double x1 = c * hx + s * hy, y1 = -s * hx + c * hy;
-    double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+    // Work in radius units so that huge radii do not overflow when squared.
+    double ux = x1 / rx, uy = y1 / ry;
+    double lambda = ux * ux + uy * uy;
+    if (!(lambda > 0) || !std::isfinite(lambda)) return std::nullopt;  // flatter than doubles can tell
+    // The short arc of a vast ellipse bulges less than 1e-10 of its chord: a line, and no lost precision.
+    if (!large_arc && lambda < 1e-20) return std::nullopt;
     if (lambda > 1) {
         double k = std::sqrt(lambda);
         rx *= k;
         ry *= k;
+        ux /= k;
+        uy /= k;
+        lambda = 1;
     }
-    double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
-    double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
-    double coef = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0;
+    double coef = std::sqrt(std::max(0.0, (1 - lambda) / lambda));
     if (large_arc == sweep) coef = -coef;
-    double cx1 = coef * rx * y1 / ry, cy1 = -coef * ry * x1 / rx;
+    double cx1 = coef * rx * uy, cy1 = -coef * ry * ux;
     Point center{c * cx1 - s * cy1 + (from.x + to.x) / 2, s * cx1 + c * cy1 + (from.y + to.y) / 2};
-    Point u{(x1 - cx1) / rx, (y1 - cy1) / ry}, v{(-x1 - cx1) / rx, (-y1 - cy1) / ry};
+    Point u{ux - coef * uy, uy + coef * ux}, v{-ux - coef * uy, -uy + coef * ux};
     double start = vec_angle({1, 0}, u);
     double delta = vec_angle(u, v);
     if (!sweep && delta > 0) delta -= kTau;

@@ -53,6 +53,7 @@ double arclen_rec(const CubicBez& c, double a, double b, double whole, double ac
     double m = (a + b) / 2;
     double left = gl_speed(c, a, m), right = gl_speed(c, m, b);
     double both = left + right;
+    if (!std::isfinite(both)) return both;
     if (depth >= 18 || std::abs(both - whole) <= acc) return both;
     return arclen_rec(c, a, m, left, acc / 2, depth + 1) + arclen_rec(c, m, b, right, acc / 2, depth + 1);
 }

@@ -173,7 +173,7 @@ TEST(Arc, EllipseCubicsStayOnTheEllipse) {
     }
     EXPECT_TRUE(ellipse_path({0, 0}, {NAN, 1}, 0, 0.1).empty());
     EXPECT_TRUE(arc_to_cubics({{0, 0}, {1, 1}, 0, 0, 0}, 0.1).empty());
-    EXPECT_LE(arc_to_cubics({{0, 0}, {1e300, 1e300}, 0, 7, 0}, 0).size(), 4096u);
+    EXPECT_LE(arc_to_cubics({{0, 0}, {1e300, 1e300}, 0, 7, 0}, 0).size(), 40u);
 }
 
 TEST(Arc, SvgEndpointArcsReachTheirEnds) {
@@ -196,6 +196,12 @@ TEST(Arc, SvgEndpointArcsReachTheirEnds) {
     EXPECT_FALSE(svg_arc({1, 1}, {1, 1}, {5, 5}, 0, false, false));
     EXPECT_FALSE(svg_arc({1, 1}, {2, 1}, {0, 5}, 0, false, false));
     EXPECT_FALSE(svg_arc({1, 1}, {2, 1}, {NAN, 5}, 0, false, false));
+    // Radii whose squares overflow still give an arc through both ends (or a straight line).
+    auto big = svg_arc({0, 0}, {10, 0}, {1e6, 1e6}, 0, false, true);
+    ASSERT_TRUE(big);
+    EXPECT_LT(distance(big->end_point(), {10, 0}), 1e-9);
+    EXPECT_FALSE(svg_arc({0, 0}, {1e10, 0}, {1e200, 1e200}, 0, false, true));
+    EXPECT_FALSE(svg_arc({0, 0}, {1, 0}, {1e300, 1e300}, 0, true, true));
 }
 
 }  // namespace

@@ -77,6 +77,12 @@ TEST(SvgPath, BadInputIsAnErrorNotACrash) {
         EXPECT_FALSE(p.error().empty());
     }
     EXPECT_EQ(parse_svg_path("M1 2 X3 4").error(), "unknown command 'X' at 5");
+    // Arcs on vast ellipses stay a handful of cubics each.
+    std::string vast = "M0 0";
+    for (int i = 0; i < 500; ++i) vast += i % 2 ? " A1e19 1e19 0 1 1 0 0" : " A1e19 1e19 0 1 1 1 0";
+    auto v = parse_svg_path(vast);
+    ASSERT_TRUE(v);
+    EXPECT_LT(v->size(), 500u * 40);
     // Random soup of path characters must never crash or hang.
     std::mt19937 gen(3);
     const std::string alphabet = "MmLlHhVvCcSsQqTtAaZz0123456789.-+eE ,";

@@ -33,7 +33,8 @@ BezPath ellipse_path(Point center, Point radii, double x_rotation, double tolera
 BezPath circle_path(Point center, double radius, double tolerance);
 
 // The centre form of an SVG endpoint arc from `from` to `to`. Radii too small to reach are scaled up as SVG
-// prescribes. None when the end points coincide (nothing is drawn) or a radius is 0 (a straight line is drawn).
+// prescribes. None when the end points coincide (nothing is drawn), or when a radius is 0 or the short arc is
+// indistinguishable from its chord (a straight line is drawn).
 std::optional<Arc> svg_arc(Point from, Point to, Point radii, double x_rotation, bool large_arc, bool sweep);
 
 }  // namespace zelto
