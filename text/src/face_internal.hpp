@@ -17,7 +17,4 @@ std::pair<std::optional<std::string>, std::optional<std::string>> text_face_name
 // Reads the fvar axes and named instances into the face; none when any axis record is unusable.
 void text_face_read_axes(FontFace& f, hb_face_t* face);
 
-// Weight named by the words of a style name (thin, light, bold, ...); 400 when none.
-std::uint16_t text_style_weight_from_words(std::string_view name);
-
 }  // namespace zelto

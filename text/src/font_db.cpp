@@ -11,6 +11,7 @@
 #include <hb-ot.h>
 
 #include "face_internal.hpp"
+#include "zelto/doc/text_style.hpp"
 #include "font_tables.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/text/font_match.hpp"
@@ -243,7 +244,7 @@ std::optional<FontFace> text_face_load(FontBytes bytes, std::uint32_t face_index
         } else if (head.size() >= 46) {
             attr_italic = (be16(head.data(), 44) & 2) != 0;
         }
-        f.weight = weight_class > 0 ? weight_class : text_style_weight_from_words(f.style);
+        f.weight = weight_class > 0 ? weight_class : doc_font_weight_from_style(f.style);
         f.italic = attr_italic || text_lower(f.style).find("italic") != std::string::npos;
     }
     {

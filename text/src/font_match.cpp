@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "face_internal.hpp"
+#include "zelto/doc/text_style.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/text/font_names.hpp"
 
@@ -53,7 +54,7 @@ SharedFace text_family_find_face(const FontDb& db, std::string_view family, std:
         if (text_style_key(f->style) == k) return f;
     for (const auto& f : cands)
         if (text_face_named_instance(*f, style)) return f;
-    std::int32_t w = text_style_weight_from_words(style);
+    std::int32_t w = doc_font_weight_from_style(style);
     bool want_italic = contains_italic(style);
     SharedFace best;
     std::int64_t best_score = 0;

@@ -11,6 +11,7 @@
 #include "face_internal.hpp"
 #include "font_tables.hpp"
 #include "zelto/base/saturate.hpp"
+#include "zelto/doc/text_style.hpp"
 
 namespace zelto {
 
@@ -30,27 +31,6 @@ std::optional<std::string> text_face_name_string(const FontFace& face, std::uint
 std::pair<std::optional<std::string>, std::optional<std::string>> text_face_names(const FontFace& face) {
     if (!face.hb_face) return {};
     return text_face_names_hb(face.hb_face.get());
-}
-
-std::uint16_t text_style_weight_from_words(std::string_view name) {
-    std::string k;
-    for (char c : name) {
-        if (c == ' ' || c == '-') continue;
-        k.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
-    if (k.empty()) return 400;
-    struct Word {
-        std::string_view word;
-        std::uint16_t weight;
-    };
-    static constexpr Word kWords[] = {{"thin", 100},     {"extralight", 200}, {"ultralight", 200}, {"light", 300},
-                                      {"medium", 500},   {"semibold", 600},   {"demibold", 600},   {"extrabold", 800},
-                                      {"ultrabold", 800}, {"black", 900}};
-    for (const auto& w : kWords)
-        if (k.find(w.word) != std::string::npos) return w.weight;
-    if (k.find("bold") != std::string::npos) return 700;
-    if (k.find("heavy") != std::string::npos) return 900;
-    return 400;
 }
 
 std::string text_style_key(std::string_view style) {
@@ -76,7 +56,7 @@ std::uint16_t text_style_weight(std::string_view style) {
                 return static_cast<std::uint16_t>(v * 100);
         }
     }
-    return text_style_weight_from_words(style);
+    return doc_font_weight_from_style(style);
 }
 
 void text_face_read_axes(FontFace& f, hb_face_t* face) {
@@ -204,7 +184,7 @@ std::vector<double> text_face_variation_coords(const FontFace& face, std::string
         for (std::size_t i = 0; i < c.size(); ++i) {
             const auto& tag = face.axes[i].tag;
             if (tag == "wght" && !same)
-                c[i] = text_style_weight_from_words(font_style);
+                c[i] = doc_font_weight_from_style(font_style);
             else if (tag == "ital" && synthetic)
                 c[i] = 1;
             else if (tag == "slnt" && synthetic)
@@ -219,6 +199,10 @@ std::vector<double> text_face_variation_coords(const FontFace& face, std::string
         c[i] = std::isfinite(c[i]) ? std::clamp(c[i], a.min, a.max) : a.default_value;
     }
     return c;
+}
+
+std::vector<double> text_face_variation_coords(const FontFace& face, const TextStyle& style) {
+    return text_face_variation_coords(face, style.font_style, style.font_size, style.variations);
 }
 
 NormalizedCoords text_face_normalized_coords(const FontFace& face, const std::vector<double>& coords) {

@@ -13,6 +13,8 @@
 
 namespace zelto {
 
+struct TextStyle;
+
 std::optional<std::string> text_face_name_string(const FontFace& face, std::uint16_t name_id);
 std::pair<std::optional<std::string>, std::optional<std::string>> text_face_names(const FontFace& face);
 
@@ -35,6 +37,8 @@ std::vector<double> text_face_variation_coords(const FontFace& face, std::string
                                                const std::map<std::string, double>& variations);
 
 // Normalised 2.14 coordinates; empty at the default instance or when the counts differ.
+std::vector<double> text_face_variation_coords(const FontFace& face, const TextStyle& style);
+
 NormalizedCoords text_face_normalized_coords(const FontFace& face, const std::vector<double>& coords);
 
 }  // namespace zelto
