@@ -152,6 +152,10 @@ bool turns_left(IPt d1, IPt d2) { return I128(d1.x) * d2.y - I128(d1.y) * d2.x >
 std::expected<SweepArrangement, std::string> SweepArrangement::build(std::span<const SweepInput> inputs,
                                                                      double accuracy) {
     if (!(accuracy > 0) || !std::isfinite(accuracy)) return std::unexpected("accuracy must be positive and finite");
+    // The grid step is the largest power of two not above the accuracy, so that round input coordinates stay exact.
+    int exp2 = 0;
+    std::frexp(accuracy, &exp2);
+    accuracy = std::ldexp(1.0, exp2 - 1);
     auto d = std::make_shared<Data>();
     d->acc = accuracy;
     d->curves = collect_curves(inputs);

@@ -68,6 +68,7 @@ public:
     // coordinates too far out for the accuracy, or snapping that does not settle.
     static std::expected<SweepArrangement, std::string> build(std::span<const SweepInput> inputs, double accuracy);
 
+    // The grid step in use: the largest power of two not above the accuracy asked for.
     double accuracy() const;
     std::span<const ArrangementSegment> segments() const;
 
