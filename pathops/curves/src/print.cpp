@@ -1,10 +1,26 @@
+#include <charconv>
 #include <ostream>
 
 #include "zelto/curves/bez_path.hpp"
 
 namespace zelto {
 
-void PrintTo(Point p, std::ostream* os) { *os << '(' << p.x << ", " << p.y << ')'; }
+namespace {
+// Shortest text that reads back exactly, so values that differ in the last bit print differently.
+void put(double v, std::ostream* os) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    os->write(buf, ec == std::errc() ? end - buf : 0);
+}
+}  // namespace
+
+void PrintTo(Point p, std::ostream* os) {
+    *os << '(';
+    put(p.x, os);
+    *os << ", ";
+    put(p.y, os);
+    *os << ')';
+}
 
 void PrintTo(const PathEl& el, std::ostream* os) {
     static constexpr const char* kNames[] = {"move_to", "line_to", "quad_to", "cubic_to", "close_path"};
