@@ -206,3 +206,47 @@ TEST(Arc, SvgEndpointArcsReachTheirEnds) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// Paths built from awkward values go through every operation without crashing, hanging or leaking NaN.
+TEST(PathMetrics, HostileCoordinatesNeverCrash) {
+    const double values[] = {0, -0.0, 1, 1e-300, 1e300, -1e300, 1e9, NAN, INFINITY, -INFINITY, 5, 5};
+    std::mt19937 gen(11);
+    auto v = [&] { return values[gen() % std::size(values)]; };
+    for (int iter = 0; iter < 400; ++iter) {
+        BezPath p;
+        p.move_to({v(), v()});
+        for (int i = 0; i < 3; ++i) {
+            switch (gen() % 4) {
+                case 0: p.line_to({v(), v()}); break;
+                case 1: p.quad_to({v(), v()}, {v(), v()}); break;
+                case 2: p.cubic_to({v(), v()}, {v(), v()}, {v(), v()}); break;
+                default: p.close_path(); break;
+            }
+        }
+        bool finite = p.is_finite();
+        (void)path_winding(p, {v(), v()});
+        double area = path_signed_area(p);
+        if (!finite) {
+            EXPECT_EQ(area, 0);
+            EXPECT_FALSE(path_bbox(p));
+            EXPECT_TRUE(flatten_path(p, 0.1).empty());
+        }
+        (void)path_bbox(p);
+        (void)p.reversed();
+        if (finite) {
+            EXPECT_LE(flatten_path(p, 0.1).size(), 3u * kMaxFlattenSteps + 8);
+        }
+        for (const PathSeg& s : p.segments()) {
+            (void)seg_nearest(s, {v(), v()});
+            (void)seg_arclen(s, 1e-6);
+            (void)seg_inv_arclen(s, v(), 1e-6);
+            (void)seg_bbox(s);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelto
