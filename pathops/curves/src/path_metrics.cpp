@@ -115,4 +115,23 @@ std::optional<Rect> path_bbox(const BezPath& path) {
     return box;
 }
 
+double path_arclen(const BezPath& path, double accuracy) {
+    if (!path.is_finite()) return 0;
+    double total = 0;
+    path.for_each_segment([&](const PathSeg& s) { total += seg_arclen(s, accuracy); });
+    return total;
+}
+
+std::optional<PathNearest> path_nearest(const BezPath& path, Point p) {
+    if (!path.is_finite() || !is_finite(p)) return std::nullopt;
+    std::optional<PathNearest> best;
+    std::size_t i = 0;
+    path.for_each_segment([&](const PathSeg& s) {
+        Nearest n = seg_nearest(s, p);
+        if (!best || n.distance_sq < best->distance_sq) best = PathNearest{i, n.t, n.distance_sq};
+        ++i;
+    });
+    return best;
+}
+
 }  // namespace zelto

@@ -210,6 +210,29 @@ TEST(Arc, SvgEndpointArcsReachTheirEnds) {
 namespace zelto {
 namespace {
 
+TEST(PathMetrics, LengthAndNearestOverWholePaths) {
+    BezPath p = circle_path({0, 0}, 10, 1e-9);
+    EXPECT_NEAR(path_arclen(p), 2 * std::numbers::pi * 10, 1e-6);
+    BezPath sq;
+    sq.move_to({0, 0});
+    sq.line_to({4, 0});
+    sq.line_to({4, 4});
+    sq.line_to({0, 4});
+    sq.close_path();
+    EXPECT_DOUBLE_EQ(path_arclen(sq), 16);
+    auto n = path_nearest(sq, {-1, 2});  // the implicit closing line is segment 3
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->segment, 3u);
+    EXPECT_DOUBLE_EQ(n->t, 0.5);
+    EXPECT_DOUBLE_EQ(n->distance_sq, 1);
+    auto corner = path_nearest(sq, {5, -1});  // equally near segments 0 and 1: the first wins
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->segment, 0u);
+    EXPECT_FALSE(path_nearest(sq, {NAN, 0}));
+    EXPECT_FALSE(path_nearest(BezPath{}, {0, 0}));
+    EXPECT_EQ((Rect{0, 0, 1, 1}).inflate(2), (Rect{-2, -2, 3, 3}));
+}
+
 // Paths built from awkward values go through every operation without crashing, hanging or leaking NaN.
 TEST(PathMetrics, HostileCoordinatesNeverCrash) {
     const double values[] = {0, -0.0, 1, 1e-300, 1e300, -1e300, 1e9, NAN, INFINITY, -INFINITY, 5, 5};

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-path measurements: winding number, signed area and bounding box.
+#include <cstddef>
 #include <optional>
 
 #include "zelto/curves/bez_path.hpp"
@@ -20,6 +21,18 @@ double path_signed_area(const BezPath& path);
 
 // Tight box of the drawn segments (a lone move-to draws nothing); none without segments or when not finite.
 std::optional<Rect> path_bbox(const BezPath& path);
+
+// Total arc length of the drawn segments (closing lines included); 0 when the path is not finite.
+double path_arclen(const BezPath& path, double accuracy = 1e-9);
+
+struct PathNearest {
+    std::size_t segment = 0;  // index into BezPath::segments()
+    double t = 0;
+    double distance_sq = 0;
+};
+// Nearest point of the drawn segments to p (the first segment wins a tie); none without segments or when the
+// path or point is not finite.
+std::optional<PathNearest> path_nearest(const BezPath& path, Point p);
 
 // Calls f(const PathSeg&) for every segment with every subpath closed, also those without a close-path.
 template <class F>

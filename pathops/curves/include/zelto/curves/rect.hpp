@@ -21,6 +21,9 @@ struct Rect {
     // Smaller minimum and larger maximum per coordinate; a NaN on either side is ignored.
     Rect union_with(const Rect& o) const;
     Rect union_point(Point p) const { return union_with(Rect{p.x, p.y, p.x, p.y}); }
+    // Grown by d on every side (shrunk for negative d).
+    constexpr Rect inflate(double d) const { return {x0 - d, y0 - d, x1 + d, y1 + d}; }
+    bool is_finite() const { return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1); }
     // Bounding box of the four transformed corners.
     Rect transformed(const Affine& t) const;
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
