@@ -72,7 +72,6 @@ std::vector<double> solve_quadratic(double c0, double c1, double c2) {
         // Effectively linear.
         double r = -c0 / c1;
         if (std::isfinite(r)) return {r};
-        if (c0 == 0 && c1 == 0) return {};
         return {};
     }
     double arg = sc1 * sc1 - 4 * sc0;
