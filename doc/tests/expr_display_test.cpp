@@ -1,0 +1,121 @@
+#include "zelto/doc/expr_display.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "expr_fixture.hpp"
+#include "zelto/doc/expr_parse.hpp"
+
+namespace zelto {
+namespace {
+
+using namespace expr_test;
+
+class ExprDisplayTest : public ::testing::Test {
+protected:
+    Variables store = make_store();
+    std::string show(const Expr& e) { return expr_to_text(e, store); }
+};
+
+TEST_F(ExprDisplayTest, Literals) {
+    struct Case {
+        Expr e;
+        const char* want;
+    };
+    const Case cases[] = {
+        {num(1), "1"},
+        {num(0.1), "0.1"},
+        {num(-2.5), "-2.5"},
+        {num(1e21), "1000000000000000000000"},
+        {num(1e-7), "0.0000001"},
+        {num(-0.0), "-0"},
+        {text("plain"), "\"plain\""},
+        {text("say \"hi\""), "\"say \\\"hi\\\"\""},
+        {text("back\\slash"), "\"back\\\\slash\""},
+        {text("line\nfeed"), "\"line\nfeed\""},
+        {boolean(true), "true"},
+        {boolean(false), "false"},
+        {color(Color{1, 0, 0, 1}), "#FF0000"},
+        {color(Color{1, 0, 0, 0.5f}), "#FF000080"},
+        {var(6), "count 2"},
+        {ref("count"), "count"},
+        {ref("ghost"), "(missing variable)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(show(c.e), c.want);
+}
+
+TEST_F(ExprDisplayTest, Operators) {
+    const Expr a = var(1), b = var(2), c = var(3), x = var(4);
+    struct Case {
+        Expr e;
+        const char* want;
+    };
+    const Case cases[] = {
+        {op(ExprOp::add, {a, op(ExprOp::multiply, {b, c})}), "a + (b * c)"},
+        {op(ExprOp::not_, {op(ExprOp::not_, {x})}), "not (not x)"},
+        {op(ExprOp::negate, {op(ExprOp::add, {a, b})}), "-(a + b)"},
+        {op(ExprOp::negate, {op(ExprOp::negate, {x})}), "--x"},
+        {op(ExprOp::equals, {a, b, c}), "a == b == c"},
+        {op(ExprOp::notEqual, {a, b}), "a != b"},
+        {op(ExprOp::lessOrEqual, {a, num(2)}), "a <= 2"},
+        {op(ExprOp::and_, {a, op(ExprOp::or_, {b, c})}), "a and (b or c)"},
+        {op(ExprOp::add, {op(ExprOp::add, {a})}), "a"},        // one-argument nodes need no parentheses
+        {op(ExprOp::not_, {a, b}), "a not b"},                 // malformed arity from a file
+        {op(ExprOp::add, {}), ""},
+        {op(ExprOp::multiply, {a, op(ExprOp::subtract, {})}), "a * "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(show(c.e), c.want);
+}
+
+TEST_F(ExprDisplayTest, ModesAndNameForm) {
+    store.collections.push_back(Collection{"VariableCollectionId:7", "Dark Mode", {Mode{"m1", "One"}}, std::nullopt});
+    store.collections.push_back(
+        Collection{"VariableCollectionId:8", "Theme (old)", {Mode{"m2", " padded"}, Mode{"m3", "a]b"}}, std::nullopt});
+    store.variables.push_back(make_var("VariableID:99", "old", "VariableCollectionId:8", VariableType::number, {}));
+    EXPECT_EQ(show(mode_of("Dark Mode")), "mode(Dark Mode)");
+    EXPECT_EQ(show(mode_of("VariableCollectionId:8")), "mode(\"Theme (old)\")");
+    EXPECT_EQ(show(mode_of("Nope")), "mode(\"(missing collection)\")");
+    EXPECT_EQ(show(in_mode("VariableID:10", kDark)), "accent[Dark]");
+    EXPECT_EQ(show(in_mode("accent", "Nope")), "accent[\"(missing mode)\"]");
+    EXPECT_EQ(show(in_mode("ghost", "Dark")), "(missing variable)[\"(missing mode)\"]");
+    EXPECT_EQ(show(in_mode("old", "m2")), "old[\" padded\"]");
+    EXPECT_EQ(show(in_mode("old", "m3")), "old[\"a]b\"]");
+}
+
+TEST_F(ExprDisplayTest, DepthLimit) {
+    EXPECT_EQ(show(nested(32, num(1))), std::string(32, '-') + "1");
+    EXPECT_EQ(show(nested(33, num(1))), std::string(33, '-') + "\u2026");
+    EXPECT_EQ(show(nested(5000, num(1))), std::string(33, '-') + "\u2026");
+}
+
+TEST_F(ExprDisplayTest, ParsedTextsReadBackToTheSameTree) {
+    for (const char* text : {
+             "a + (b * c)", "not (not x)", "-(a + b)", "count 2 - -3", "a == b == c", "accent[Dark] != #FF0000",
+             "mode(Colors) == \"Dark\"", "'it\\'s' + 1", "\"q\\\"uote\" + \"back\\\\\"", "0.1 + 0.2 * 1e-7",
+             "(a or b) and not flag", "{My var} / 3", "-0.5 * -x",
+         }) {
+        const auto first = expr_parse(text, store);
+        ASSERT_TRUE(first.has_value()) << text;
+        const std::string shown = show(*first);
+        const auto again = expr_parse(shown, store);
+        ASSERT_TRUE(again.has_value()) << text << " -> " << shown << ": " << again.error().message;
+        EXPECT_EQ(*again, *first) << text << " -> " << shown;
+    }
+}
+
+TEST_F(ExprDisplayTest, NumbersReadBackExactly) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> exp(-20, 20);
+    for (int i = 0; i < 500; ++i) {
+        const double v = std::pow(10.0, exp(rng)) * (i % 2 ? 1 : -1);
+        const std::string t = expr_number_text(v);
+        EXPECT_EQ(t.find_first_of("eE"), std::string::npos) << t;
+        EXPECT_EQ(std::stod(t), v) << t;
+    }
+}
+
+}  // namespace
+}  // namespace zelto
