@@ -8,6 +8,8 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/shapes.hpp"
+#include "zelto/curves/simplify.hpp"
+#include "zelto/curves/arc.hpp"
 #include "zelto/curves/svg_path.hpp"
 
 namespace {
@@ -65,6 +67,12 @@ void BM_ParseSvg(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(parse_svg_path(text));
 }
 BENCHMARK(BM_ParseSvg);
+
+void BM_SimplifyCircle(benchmark::State& state) {
+    BezPath p = circle_path({500, 500}, 400, 1e-8);  // many small cubics
+    for (auto _ : state) benchmark::DoNotOptimize(simplify_path(p, {0.5, 0.001}));
+}
+BENCHMARK(BM_SimplifyCircle);
 
 }  // namespace
 
