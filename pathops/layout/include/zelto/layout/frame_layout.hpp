@@ -1,0 +1,23 @@
+#pragma once
+// The auto-layout pass of one frame: text sizing, bounds, wrapping, fill distribution, hugging and placement.
+#include <optional>
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/layout/text_measure.hpp"
+
+namespace zelto {
+
+void layout_frame(Document& doc, NodeId frame, const TextMeasure& measure);
+void layout_resize_child(Document& doc, NodeId child, double width, double height, const TextMeasure& measure);
+// Visible, non-absolute children that exist, in child order.
+std::vector<NodeId> layout_flow_children(const Document& doc, NodeId frame);
+// Distance from the top of the node's box to its first baseline.
+std::optional<double> layout_node_baseline(const Document& doc, NodeId id, const TextMeasure& measure, int depth);
+
+namespace layout_detail {
+void layout_frame(Document& doc, NodeId frame, const TextMeasure& measure, int depth);
+void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, int depth);
+}  // namespace layout_detail
+
+}  // namespace zelto

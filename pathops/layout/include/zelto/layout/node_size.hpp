@@ -1,0 +1,31 @@
+#pragma once
+// Size and position primitives shared by the layout pass, constraints and editing commands.
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/document.hpp"
+
+namespace zelto {
+
+// Nesting beyond this is not followed by the recursive resizes, so crafted files can't exhaust the stack.
+inline constexpr int kLayoutMaxDepth = 512;
+
+// Bounding box of (0, 0, width, height) under the node's transform, in its parent's coordinates.
+Rect layout_node_box(const Node& n);
+
+// Stores a new size (negative -> 0, non-finite keeps the current value) and rescales geometry kept in
+// node units. Marks the node changed even when the size stays.
+void layout_node_set_size(Document& doc, NodeId id, double width, double height);
+// Moves the node so that its box's top-left corner lands at (x, y); linear part unchanged.
+void layout_set_box_origin(Document& doc, NodeId id, double x, double y);
+// Resizes a frame's children by their constraints after the frame changed from old_w × old_h.
+void layout_apply_constraints(Document& doc, NodeId frame, double old_w, double old_h);
+// Scales a group's children about the group's origin.
+void layout_scale_group_children(Document& doc, NodeId group, double sx, double sy);
+// Brings the sizing modes of the node and its children back to what their context allows.
+bool layout_normalize_sizing(Document& doc, NodeId id);
+
+namespace layout_detail {
+void apply_constraints(Document& doc, NodeId frame, double old_w, double old_h, int depth);
+void scale_group_children(Document& doc, NodeId group, double sx, double sy, int depth);
+}  // namespace layout_detail
+
+}  // namespace zelto

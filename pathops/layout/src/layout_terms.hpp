@@ -1,0 +1,39 @@
+#pragma once
+// Terms shared by the layout pass and the grid steps.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "zelto/doc/document.hpp"
+
+namespace zelto::layout_detail {
+
+// x when finite and above 0, else 0.
+inline double max0(double x) { return std::isfinite(x) && x > 0 ? x : 0; }
+
+// The minimum wins over the maximum; a missing or non-finite bound is ignored.
+inline double clamp_bounds(double x, std::optional<double> mn, std::optional<double> mx) {
+    x = max0(x);
+    if (mx && std::isfinite(*mx)) x = std::min(x, *mx);
+    if (mn && std::isfinite(*mn)) x = std::max(x, *mn);
+    return x;
+}
+
+struct Insets {
+    double top = 0, right = 0, bottom = 0, left = 0;
+};
+
+// Padding plus inside stroke weights when strokes count toward the layout.
+inline Insets frame_insets(const Node& f, const AutoLayout& al) {
+    double s[4] = {0, 0, 0, 0};  // top, right, bottom, left
+    bool visible_stroke = std::any_of(f.strokes.begin(), f.strokes.end(), [](const Paint& p) { return p.visible; });
+    if (al.strokes_included && visible_stroke && f.stroke.weight > 0 && f.stroke.align == StrokeAlign::inside) {
+        for (int i = 0; i < 4; ++i) s[i] = f.stroke.sides ? (*f.stroke.sides)[i] : f.stroke.weight;
+    }
+    return {max0(al.padding[0]) + max0(s[0]), max0(al.padding[1]) + max0(s[1]), max0(al.padding[2]) + max0(s[2]),
+            max0(al.padding[3]) + max0(s[3])};
+}
+
+inline bool is_text(const Node& n) { return std::holds_alternative<TextData>(n.kind); }
+
+}  // namespace zelto::layout_detail

@@ -1,0 +1,216 @@
+#include "zelto/layout/node_size.hpp"
+
+#include <cmath>
+
+#include "layout_terms.hpp"
+#include "zelto/curves/shapes.hpp"
+#include "zelto/curves/svg_path.hpp"
+
+namespace zelto {
+
+using layout_detail::is_text;
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+bool is_group_like(const Node& n) {
+    return std::holds_alternative<GroupKind>(n.kind) || std::holds_alternative<BooleanOpKind>(n.kind);
+}
+
+// Size factors along the child's own axes for box factors (kx, ky).
+std::pair<double, double> own_axis_factors(const Affine& t, double kx, double ky) {
+    auto factor = [](double p, double q, double kp, double kq, double fallback) {
+        double den = std::hypot(p, q);
+        if (!(den > 1e-12)) return fallback;
+        double f = std::hypot(kp * p, kq * q) / den;
+        return std::isfinite(f) ? f : fallback;
+    };
+    return {factor(t.a(), t.b(), kx, ky, kx), factor(t.c(), t.d(), kx, ky, ky)};
+}
+
+void rescale_text_path(TextPath& path, double rx, double ry) {
+    auto parsed = parse_svg_path(path.d);
+    if (!parsed) return;  // unreadable data stays as it was
+    parsed->apply_affine(Affine::scale(rx, ry));
+    path.d = path_to_svg(*parsed);
+}
+
+}  // namespace
+
+Rect layout_node_box(const Node& n) { return geom_affine_rect_bbox(n.transform, Rect{0, 0, n.width, n.height}); }
+
+void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
+    Node* n = doc_node_mut_opt(doc, id);
+    if (!n) return;
+    double w2 = std::isfinite(w) ? std::max(w, 0.0) : n->width;
+    double h2 = std::isfinite(h) ? std::max(h, 0.0) : n->height;
+    if (std::abs(n->width - w2) < kEps && std::abs(n->height - h2) < kEps) return;
+    double rx = n->width > kEps ? w2 / n->width : 1;
+    double ry = n->height > kEps ? h2 / n->height : 1;
+    if (auto* vec = std::get_if<VectorKind>(&n->kind)) {
+        for (Vertex& v : vec->network.vertices) {
+            v.x *= rx;
+            v.y *= ry;
+        }
+        for (Segment& s : vec->network.segments) {
+            s.ta = {s.ta.x * rx, s.ta.y * ry};
+            s.tb = {s.tb.x * rx, s.tb.y * ry};
+        }
+    } else if (auto* text = std::get_if<TextData>(&n->kind); text && text->path) {
+        rescale_text_path(*text->path, rx, ry);
+    }
+    n->width = w2;
+    n->height = h2;
+}
+
+void layout_set_box_origin(Document& doc, NodeId id, double x, double y) {
+    const Node* cur = doc_node(doc, id);
+    if (!cur) return;
+    Affine linear = cur->transform;
+    linear.m[4] = 0;
+    linear.m[5] = 0;
+    Rect box = geom_affine_rect_bbox(linear, Rect{0, 0, cur->width, cur->height});
+    Node* n = doc_node_mut_opt(doc, id);
+    n->transform.m[4] = x - box.x0;
+    n->transform.m[5] = y - box.y0;
+}
+
+void layout_apply_constraints(Document& doc, NodeId frame, double old_w, double old_h) {
+    layout_detail::apply_constraints(doc, frame, old_w, old_h, 0);
+}
+
+void layout_scale_group_children(Document& doc, NodeId group, double sx, double sy) {
+    layout_detail::scale_group_children(doc, group, sx, sy, 0);
+}
+
+namespace layout_detail {
+
+void apply_constraints(Document& doc, NodeId frame, double W0, double H0, int depth) {
+    if (depth > kLayoutMaxDepth) return;
+    const Node* f = doc_node(doc, frame);
+    if (!f) return;
+    double dx = f->width - W0, dy = f->height - H0;
+    if (std::abs(dx) < kEps && std::abs(dy) < kEps) return;
+    if (is_group_like(*f)) return;
+    double sx = W0 > kEps ? f->width / W0 : 1;
+    double sy = H0 > kEps ? f->height / H0 : 1;
+    bool has_layout = f->layout.has_value();
+    std::vector<NodeId> children = f->children;
+    for (NodeId cid : children) {
+        const Node* c = doc_node(doc, cid);
+        if (!c || (has_layout && !c->child_layout.absolute)) continue;
+        Rect b = layout_node_box(*c);
+        double nx0 = b.x0, nx1 = b.x1, ny0 = b.y0, ny1 = b.y1;
+        switch (c->constraints.horizontal) {
+            case HConstraint::left: break;
+            case HConstraint::right: nx0 += dx; nx1 += dx; break;
+            case HConstraint::leftRight: nx1 += dx; break;
+            case HConstraint::center: nx0 += dx / 2; nx1 += dx / 2; break;
+            case HConstraint::scale: nx0 *= sx; nx1 *= sx; break;
+        }
+        switch (c->constraints.vertical) {
+            case VConstraint::top: break;
+            case VConstraint::bottom: ny0 += dy; ny1 += dy; break;
+            case VConstraint::topBottom: ny1 += dy; break;
+            case VConstraint::center: ny0 += dy / 2; ny1 += dy / 2; break;
+            case VConstraint::scale: ny0 *= sy; ny1 *= sy; break;
+        }
+        double kx = b.width() > kEps ? (nx1 - nx0) / b.width() : 1;
+        double ky = b.height() > kEps ? (ny1 - ny0) / b.height() : 1;
+        auto [fx, fy] = own_axis_factors(c->transform, kx, ky);
+        double w = c->width, h = c->height;
+        double nw = w * fx, nh = h * fy;
+        bool resized = std::abs(nw - w) > kEps || std::abs(nh - h) > kEps;
+        bool group_like = is_group_like(*c);
+        bool frame_like = doc_kind_is_frame_like(c->kind);
+        if (resized) layout_node_set_size(doc, cid, nw, nh);
+        layout_set_box_origin(doc, cid, nx0, ny0);
+        if (resized) {
+            if (group_like)
+                scale_group_children(doc, cid, fx, fy, depth + 1);
+            else if (frame_like)
+                apply_constraints(doc, cid, w, h, depth + 1);
+        }
+    }
+}
+
+void scale_group_children(Document& doc, NodeId group, double sx, double sy, int depth) {
+    if (depth > kLayoutMaxDepth) return;
+    const Node* g = doc_node(doc, group);
+    if (!g) return;
+    std::vector<NodeId> children = g->children;
+    for (NodeId cid : children) {
+        const Node* c = doc_node(doc, cid);
+        if (!c) continue;
+        Rect b = layout_node_box(*c);
+        auto [fx, fy] = own_axis_factors(c->transform, sx, sy);
+        double w = c->width, h = c->height;
+        bool group_like = is_group_like(*c);
+        bool frame_like = doc_kind_is_frame_like(c->kind);
+        layout_node_set_size(doc, cid, w * fx, h * fy);
+        Rect nb = layout_node_box(*doc_node(doc, cid));
+        layout_set_box_origin(doc, cid, (b.x0 + b.x1) / 2 * sx - nb.width() / 2,
+                              (b.y0 + b.y1) / 2 * sy - nb.height() / 2);
+        if (group_like)
+            scale_group_children(doc, cid, fx, fy, depth + 1);
+        else if (frame_like)
+            apply_constraints(doc, cid, w, h, depth + 1);
+    }
+}
+
+}  // namespace layout_detail
+
+namespace {
+
+// Returns whether the stored modes changed.
+bool normalize_one(Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return false;
+    const Node* parent = n->parent ? doc_node(doc, *n->parent) : nullptr;
+    bool flow_child = parent && parent->layout && doc_kind_is_frame_like(parent->kind) && !n->child_layout.absolute;
+    bool can_hug = is_text(*n) || (n->layout && doc_kind_is_frame_like(n->kind));
+    auto normalize_axis = [&](Sizing s, Sizing parent_s) {
+        switch (s) {
+            case Sizing::fixed: return Sizing::fixed;
+            case Sizing::hug: return can_hug ? Sizing::hug : Sizing::fixed;
+            case Sizing::fill: return flow_child && parent_s != Sizing::hug ? Sizing::fill : Sizing::fixed;
+        }
+        return s;
+    };
+    Sizing h = normalize_axis(n->child_layout.sizing_h, parent ? parent->child_layout.sizing_h : Sizing::fixed);
+    Sizing v = normalize_axis(n->child_layout.sizing_v, parent ? parent->child_layout.sizing_v : Sizing::fixed);
+    if (const auto* t = std::get_if<TextData>(&n->kind)) {
+        auto hug_unless_fill = [](Sizing s) { return s == Sizing::fill ? s : Sizing::hug; };
+        switch (t->auto_resize) {
+            case AutoResize::widthAndHeight:
+                h = hug_unless_fill(h);
+                v = hug_unless_fill(v);
+                break;
+            case AutoResize::height: v = hug_unless_fill(v); break;
+            case AutoResize::none:
+            case AutoResize::truncate:
+                if (h == Sizing::hug) h = Sizing::fixed;
+                if (v == Sizing::hug) v = Sizing::fixed;
+                break;
+        }
+    }
+    if (h == n->child_layout.sizing_h && v == n->child_layout.sizing_v) return false;
+    Node* m = doc_node_mut_opt(doc, id);
+    m->child_layout.sizing_h = h;
+    m->child_layout.sizing_v = v;
+    return true;
+}
+
+}  // namespace
+
+bool layout_normalize_sizing(Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return false;
+    std::vector<NodeId> children = n->children;
+    bool changed = normalize_one(doc, id);
+    for (NodeId c : children) changed = normalize_one(doc, c) || changed;
+    return changed;
+}
+
+}  // namespace zelto
