@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <span>
 
 namespace zelto {
@@ -16,10 +17,9 @@ constexpr int kMaxArcSteps = 1024;
 constexpr double kPi = std::numbers::pi;
 
 Point perp(Point d) { return {-d.y, d.x}; }  // the normal: to the right of travel on a y-down canvas
-Point rotate(Point v, double a) {
-    const double c = std::cos(a), s = std::sin(a);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
+// Plain square roots: inputs are finite and far from overflow, and hypot is slow.
+double len_of(Point v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+double dist(Point a, Point b) { return len_of(b - a); }
 
 // A centre-line point; `corner` marks a vertex of the source path, where the stroke's join
 // applies. Points inside a flattened curve are smooth and always get a round join.
@@ -34,8 +34,9 @@ struct Piece {
     Point dir{1, 0};  // direction used when the piece has no length
 };
 
+// Segment i of a piece runs from its point i to point i + 1; only direction and length are kept.
 struct Seg {
-    Point a, b, d, n;
+    Point d;
     double len;
 };
 
@@ -48,7 +49,7 @@ struct Ctx {
     double arc_step;  // largest angle of one chord of a round join or cap
     BezPath* out;
     std::vector<Seg> segs;
-    std::vector<Point> left, right, contour;
+    std::vector<Point> left, right;
 };
 
 // Chords for one curve: few enough for the distance tolerance on the centre line, and turning
@@ -56,10 +57,10 @@ struct Ctx {
 std::size_t curve_steps(const PathSeg& s, double tol, double hw) {
     double dist_steps = 1;
     if (s.kind == PathSegKind::Quad) {
-        const double m = length(s.p[0] - s.p[1] * 2 + s.p[2]);
+        const double m = len_of(s.p[0] - s.p[1] * 2 + s.p[2]);
         dist_steps = std::sqrt(m / (4 * tol));
     } else if (s.kind == PathSegKind::Cubic) {
-        const double m = std::max(length(s.p[0] - s.p[1] * 2 + s.p[2]), length(s.p[1] - s.p[2] * 2 + s.p[3]));
+        const double m = std::max(len_of(s.p[0] - s.p[1] * 2 + s.p[2]), len_of(s.p[1] - s.p[2] * 2 + s.p[3]));
         dist_steps = std::sqrt(0.75 * m / tol);
     } else {
         return 1;
@@ -70,7 +71,7 @@ std::size_t curve_steps(const PathSeg& s, double tol, double hw) {
     bool have = false;
     for (int i = 1; i < s.point_count(); ++i) {
         Point leg = s.p[i] - s.p[i - 1];
-        if (!(length(leg) > kMinSeg)) continue;
+        if (!(len_of(leg) > kMinSeg)) continue;
         if (have) turn += std::abs(std::atan2(cross(prev, leg), dot(prev, leg)));
         prev = leg;
         have = true;
@@ -88,7 +89,7 @@ struct Centre {
 };
 
 void push_pt(std::vector<CPt>& pts, Point p, bool corner) {
-    if (!pts.empty() && !(distance(pts.back().p, p) > kMinSeg)) {
+    if (!pts.empty() && !(dist(pts.back().p, p) > kMinSeg)) {
         pts.back().corner = pts.back().corner || corner;
         return;
     }
@@ -155,7 +156,7 @@ std::vector<Centre> flatten_centres(const BezPath& path, double tol, double hw) 
             case PathElKind::ClosePath:
                 if (open) {
                     push_pt(cur.pts, start, true);
-                    if (cur.pts.size() >= 2 && !(distance(cur.pts.back().p, cur.pts.front().p) > kMinSeg))
+                    if (cur.pts.size() >= 2 && !(dist(cur.pts.back().p, cur.pts.front().p) > kMinSeg))
                         cur.pts.pop_back();
                     cur.pts.front().corner = true;
                     cur.closed = true;
@@ -175,6 +176,9 @@ std::vector<Centre> flatten_centres(const BezPath& path, double tol, double hw) 
 
 void emit_polygon(BezPath& out, std::span<const Point> pts) {
     if (pts.empty()) return;
+    auto& els = out.elements_mut();
+    if (els.capacity() < els.size() + pts.size() + 2)
+        els.reserve(std::max(2 * els.capacity(), els.size() + pts.size() + 2));
     out.move_to(pts[0]);
     Point prev = pts[0];
     for (std::size_t i = 1; i < pts.size(); ++i) {
@@ -194,7 +198,12 @@ int arc_steps(const Ctx& c, double angle) {
 // Points strictly inside the arc around `centre` from centre + v, turning by `angle`.
 void push_arc(const Ctx& c, std::vector<Point>& out, Point centre, Point v, double angle) {
     const int k = arc_steps(c, angle);
-    for (int j = 1; j < k; ++j) out.push_back(centre + rotate(v, angle * j / k));
+    if (k < 2) return;
+    const double cs = std::cos(angle / k), sn = std::sin(angle / k);
+    for (int j = 1; j < k; ++j) {
+        v = {v.x * cs - v.y * sn, v.x * sn + v.y * cs};
+        out.push_back(centre + v);
+    }
 }
 
 // Cap at end point e of a stroke travelling along d, from e - hw·n round to e + hw·n.
@@ -211,10 +220,13 @@ void push_cap(const Ctx& c, std::vector<Point>& out, Point e, Point d, LineCap c
 }
 
 // The join between segments q and s on side sigma (+1: the normal's side, -1: the other).
-void push_join(const Ctx& c, std::vector<Point>& out, const Seg& q, const Seg& s, double sigma, bool corner) {
-    const Point h = s.a;
-    const Point qo = q.b + q.n * (sigma * c.hw);
-    const Point so = h + s.n * (sigma * c.hw);
+// Consecutive points of one side that lie on one offset line are left out: where the offset
+// lines of q and s meet near the corner, their crossing alone stands for the corner.
+void push_join(const Ctx& c, std::vector<Point>& out, const Seg& q, const Seg& s, Point h, double sigma,
+               bool corner) {
+    const Point qn = perp(q.d), sn = perp(s.d);
+    const Point qo = h + qn * (sigma * c.hw);
+    const Point so = h + sn * (sigma * c.hw);
     const double cr = cross(q.d, s.d);
     const double dt = dot(q.d, s.d);
     if (dt > 0 && std::abs(cr) < 1e-9) {
@@ -222,17 +234,20 @@ void push_join(const Ctx& c, std::vector<Point>& out, const Seg& q, const Seg& s
         out.push_back(so);
         return;
     }
-    const Point nsum = q.n + s.n;
-    const double nden = 1 + dot(q.n, s.n);
+    const Point nsum = qn + sn;
+    const double nden = 1 + dt;  // 1 + cos of the turn
+    const Point crossing = h + nsum * (sigma * c.hw / (nden > 1e-300 ? nden : 1e-300));
     const double v = sigma * (std::abs(cr) < 1e-12 ? 1.0 : cr);
     if (v >= 0) {
-        // Inside of the turn. Where the two offset lines cross close to the corner, use the
-        // crossing; otherwise pass through the centre line, which keeps the outline the sum of
-        // the segments' bands and so never cancels under nonzero filling.
-        const double theta = std::atan2(std::abs(cr), dt);
-        const double reach = c.hw * std::max(std::tan(theta / 2), std::sin(theta));
-        if (nden > 1e-9 && reach <= 0.5 * std::min(q.len, s.len)) {
-            out.push_back(h + nsum * (sigma * c.hw / nden));
+        // Inside of the turn. Where the two offset lines cross within the first half of s and
+        // the last half of q, use the crossing; otherwise pass through the centre line. Either
+        // way the outline stays the sum of the segments' bands and so never cancels under
+        // nonzero filling.
+        const double sin_t = std::abs(cr);
+        const double tan_half = nden > 1e-12 ? sin_t / nden : INFINITY;
+        const double reach = c.hw * std::max(tan_half, sin_t);
+        if (reach <= 0.5 * std::min(q.len, s.len)) {
+            out.push_back(crossing);
         } else {
             out.push_back(qo);
             out.push_back(h);
@@ -240,31 +255,40 @@ void push_join(const Ctx& c, std::vector<Point>& out, const Seg& q, const Seg& s
         }
         return;
     }
-    out.push_back(qo);
-    const LineJoin join = corner ? c.join : LineJoin::Round;
-    switch (join) {
-        case LineJoin::Miter: {
-            const double cos_half = std::sqrt(std::max(0.0, (1 + dt) / 2));
-            if (cos_half > 1e-9 && 1 / cos_half <= c.miter_limit && nden > 1e-9)
-                out.push_back(h + nsum * (sigma * c.hw / nden));
-            break;
-        }
-        case LineJoin::Bevel: break;
-        case LineJoin::Round: push_arc(c, out, h, qo - h, std::atan2(cr, dt)); break;
+    const double cos_half = std::sqrt(std::max(0.0, nden / 2));
+    LineJoin join = c.join;
+    if (!corner) {
+        // A smooth point inside a flattened curve: the crossing is within the tolerance of the
+        // round offset when the turn is small, which the flattening makes it.
+        join = c.hw * (1 / std::max(cos_half, 1e-300) - 1) <= c.tol ? LineJoin::Miter : LineJoin::Round;
+    } else if (join == LineJoin::Miter && !(cos_half > 1e-9 && 1 / cos_half <= c.miter_limit)) {
+        join = LineJoin::Bevel;
     }
-    out.push_back(so);
+    switch (join) {
+        case LineJoin::Miter: out.push_back(crossing); break;
+        case LineJoin::Bevel:
+            out.push_back(qo);
+            out.push_back(so);
+            break;
+        case LineJoin::Round:
+            out.push_back(qo);
+            push_arc(c, out, h, qo - h, std::atan2(cr, dt));
+            out.push_back(so);
+            break;
+    }
 }
 
 void offset_side(const Ctx& c, std::vector<Point>& out, std::span<const CPt> pts, bool closed, double sigma) {
     out.clear();
     const auto& segs = c.segs;
     const std::size_t m = segs.size();
-    if (!closed) out.push_back(segs[0].a + segs[0].n * (sigma * c.hw));
+    out.reserve(pts.size() + pts.size() / 2 + 8);
+    if (!closed) out.push_back(pts[0].p + perp(segs[0].d) * (sigma * c.hw));
     for (std::size_t i = closed ? 0 : 1; i < m; ++i) {
         const Seg& q = segs[(i + m - 1) % m];
-        push_join(c, out, q, segs[i], sigma, pts[i].corner);
+        push_join(c, out, q, segs[i], pts[i].p, sigma, pts[i].corner);
     }
-    if (!closed) out.push_back(segs[m - 1].b + segs[m - 1].n * (sigma * c.hw));
+    if (!closed) out.push_back(pts[m].p + perp(segs[m - 1].d) * (sigma * c.hw));
 }
 
 void stroke_dot(Ctx& c, Point p, Point d) {
@@ -277,27 +301,29 @@ void stroke_dot(Ctx& c, Point p, Point d) {
     }
 }
 
-void stroke_piece(Ctx& c, const Piece& piece) {
-    const auto& pts = piece.pts;
+void stroke_piece(Ctx& c, std::span<const CPt> pts, bool closed, Point dir);
+void stroke_piece(Ctx& c, const Piece& piece) { stroke_piece(c, piece.pts, piece.closed, piece.dir); }
+
+void stroke_piece(Ctx& c, std::span<const CPt> pts, bool closed, Point dir) {
     c.segs.clear();
+    c.segs.reserve(pts.size());
     const std::size_t np = pts.size();
-    const std::size_t nseg = piece.closed ? np : np - 1;
+    const std::size_t nseg = closed ? np : np - 1;
     for (std::size_t i = 0; i < nseg; ++i) {
         const Point a = pts[i].p, b = pts[(i + 1) % np].p;
-        const double len = distance(a, b);
+        const double len = dist(a, b);
         if (!(len > 0)) continue;  // callers merge near points; an exact repeat can't make a direction
-        const Point d = (b - a) * (1 / len);
-        c.segs.push_back({a, b, d, perp(d), len});
+        c.segs.push_back({(b - a) * (1 / len), len});
     }
     if (c.segs.empty()) {
-        if (!piece.closed && !pts.empty()) stroke_dot(c, pts[0].p, piece.dir);
+        if (!closed && !pts.empty()) stroke_dot(c, pts[0].p, dir);
         return;
     }
     if (c.segs.size() != nseg) {
         // Exact repeats were skipped: rebuild the point list so that vertices line up again.
         Piece clean;
-        clean.closed = piece.closed;
-        clean.dir = piece.dir;
+        clean.closed = closed;
+        clean.dir = dir;
         for (const CPt& p : pts)
             if (clean.pts.empty() || !(clean.pts.back().p == p.p)) clean.pts.push_back(p);
         if (clean.closed && clean.pts.size() > 1 && clean.pts.back().p == clean.pts.front().p) clean.pts.pop_back();
@@ -305,7 +331,7 @@ void stroke_piece(Ctx& c, const Piece& piece) {
         stroke_piece(c, clean);
         return;
     }
-    if (piece.closed) {
+    if (closed) {
         offset_side(c, c.left, pts, true, -1);
         emit_polygon(*c.out, c.left);
         offset_side(c, c.right, pts, true, 1);
@@ -315,12 +341,10 @@ void stroke_piece(Ctx& c, const Piece& piece) {
     }
     offset_side(c, c.left, pts, false, -1);
     offset_side(c, c.right, pts, false, 1);
-    auto& out = c.contour;
-    out.clear();
-    out.insert(out.end(), c.left.begin(), c.left.end());
-    push_cap(c, out, c.segs.back().b, c.segs.back().d, c.end_cap);
+    auto& out = c.left;  // the contour: left side, end cap, right side back, start cap
+    push_cap(c, out, pts.back().p, c.segs.back().d, c.end_cap);
     out.insert(out.end(), c.right.rbegin(), c.right.rend());
-    push_cap(c, out, c.segs.front().a, c.segs.front().d * -1, c.start_cap);
+    push_cap(c, out, pts.front().p, c.segs.front().d * -1, c.start_cap);
     emit_polygon(*c.out, out);
 }
 
@@ -344,8 +368,8 @@ std::vector<double> normalize_pattern(const std::vector<double>& dashes) {
 
 double polyline_length(const Centre& ce) {
     double l = 0;
-    for (std::size_t i = 1; i < ce.pts.size(); ++i) l += distance(ce.pts[i - 1].p, ce.pts[i].p);
-    if (ce.closed && ce.pts.size() > 1) l += distance(ce.pts.back().p, ce.pts.front().p);
+    for (std::size_t i = 1; i < ce.pts.size(); ++i) l += dist(ce.pts[i - 1].p, ce.pts[i].p);
+    if (ce.closed && ce.pts.size() > 1) l += dist(ce.pts.back().p, ce.pts.front().p);
     return l;
 }
 
@@ -369,19 +393,22 @@ public:
     // Cuts one centre line into dashes, handing each to `emit`.
     template <class F>
     void run(const Centre& ce, F&& emit) {
-        std::vector<CPt> q = ce.pts;
+        std::vector<CPt>& q = buf_;
+        q.assign(ce.pts.begin(), ce.pts.end());
         if (ce.closed) q.push_back({ce.pts.front().p, true});
         std::size_t z = start_z_;
         double r = start_r_;
         bool on = z % 2 == 0;
         const bool starts_on = on;
-        Piece piece;
+        Piece& piece = piece_;
+        piece.pts.clear();
+        piece.dir = {1, 0};
         Piece first;
         bool first_done = false;
         bool cut = false;
-        auto finish = [&](Piece&& p) {
+        auto finish = [&](const Piece& p) {
             if (ce.closed && starts_on && !first_done) {
-                first = std::move(p);
+                first = p;
                 first_done = true;
             } else {
                 emit(p);
@@ -390,7 +417,7 @@ public:
         if (on) piece.pts.push_back(q[0]);
         for (std::size_t i = 0; i + 1 < q.size(); ++i) {
             const Point a = q[i].p, b = q[i + 1].p;
-            const double l = distance(a, b);
+            const double l = dist(a, b);
             const Point d = l > 0 ? (b - a) * (1 / l) : Point{1, 0};
             double u = 0;
             while (l - u > r) {
@@ -400,10 +427,10 @@ public:
                 if (on) {
                     push_pt(piece.pts, x, false);
                     piece.dir = d;
-                    finish(std::move(piece));
-                    piece = Piece{};
+                    finish(piece);
+                    piece.pts.clear();
                 } else {
-                    piece = Piece{};
+                    piece.pts.clear();
                     piece.pts.push_back({x, false});
                     piece.dir = d;
                 }
@@ -443,6 +470,8 @@ public:
 
 private:
     std::vector<double> pat_;
+    std::vector<CPt> buf_;
+    Piece piece_;
     double sum_ = 0;
     std::size_t start_z_ = 0;
     double start_r_ = 0;
@@ -489,29 +518,41 @@ BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
     const std::vector<Centre> centres = flatten_centres(path, c.tol, c.hw);
     const std::vector<double> pattern = normalize_pattern(params.dashes);
     std::size_t dash_budget = kDashBudget;
-    std::size_t reserve = 0;
-    for (const Centre& ce : centres) reserve += 2 * ce.pts.size() + 8;
-    out.elements_mut().reserve(reserve);
+    std::optional<Dasher> dasher;
+    if (!pattern.empty()) dasher.emplace(pattern, params.dash_offset);
 
-    Piece solid;
-    for (const Centre& ce : centres) {
+    // Room for the whole outline up front: growing a large path by doubling costs more than
+    // the expansion itself.
+    auto cap_points = [&](LineCap cap) {
+        return cap == LineCap::Round ? arc_steps(c, kPi) : cap == LineCap::Square ? 2 : 0;
+    };
+    const double per_piece = 4.0 + cap_points(c.start_cap) + cap_points(c.end_cap);
+    double reserve = 0;
+    std::vector<double> expected_dashes(centres.size(), 0.0);
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        const Centre& ce = centres[i];
+        reserve += 2.25 * static_cast<double>(ce.pts.size()) + per_piece + 4;
+        if (!dasher) continue;
+        expected_dashes[i] = polyline_length(ce) / dasher->sum() * static_cast<double>(dasher->count());
+        reserve += expected_dashes[i] / 2 * per_piece;
+    }
+    out.elements_mut().reserve(static_cast<std::size_t>(std::min(reserve, 5e7)));
+    for (std::size_t ci = 0; ci < centres.size(); ++ci) {
+        const Centre& ce = centres[ci];
         if (ce.pts.size() == 1) {
             if (!ce.closed) stroke_dot(c, ce.pts[0].p, {1, 0});
             continue;
         }
-        if (!pattern.empty()) {
-            Dasher dasher(pattern, params.dash_offset);
-            const double expected = polyline_length(ce) / dasher.sum() * static_cast<double>(dasher.count());
+        if (dasher) {
+            const double expected = expected_dashes[ci];
             if (expected < static_cast<double>(dash_budget)) {
                 dash_budget -= static_cast<std::size_t>(expected);
-                dasher.run(ce, [&](const Piece& p) { stroke_piece(c, p); });
+                dasher->run(ce, [&](const Piece& p) { stroke_piece(c, p); });
                 continue;
             }
             // Too many dashes to be worth drawing one by one: the subpath is stroked solid.
         }
-        solid.pts = ce.pts;
-        solid.closed = ce.closed;
-        stroke_piece(c, solid);
+        stroke_piece(c, ce.pts, ce.closed, {1, 0});
     }
     return out;
 }
