@@ -114,8 +114,21 @@ BezPath network_outline(const StrokeNetwork& net, const StrokeStyle& style, doub
     return out;
 }
 
+// Whether the first (or last) subpath of the path ends with a close-path: it has no open end.
+bool end_is_closed(const BezPath& path, bool at_end) {
+    const auto& els = path.elements();
+    if (els.empty()) return false;
+    if (at_end) return els.back().kind == PathElKind::ClosePath;
+    for (std::size_t i = 1; i < els.size(); ++i) {
+        if (els[i].kind == PathElKind::ClosePath) return true;
+        if (els[i].kind == PathElKind::MoveTo) return false;
+    }
+    return false;
+}
+
 void append_decoration(BezPath& out, const BezPath& path, CapStyle cap, double weight, bool at_end) {
-    if (!is_decorated(cap)) return;
+    // A closed subpath has no end to mark, whatever its caps.
+    if (!is_decorated(cap) || end_is_closed(path, at_end)) return;
     if (auto d = path_cap_decoration(path, cap, weight, at_end)) out.append(*d);
 }
 

@@ -91,6 +91,20 @@ TEST(StrokeOutline, OpenLinesIgnoreAlignmentAndGetDecorations) {
     }
 }
 
+TEST(StrokeOutline, ClosedOutlinesWithoutInteriorGetNoDecorations) {
+    StrokeStyle st;
+    st.weight = 2;
+    st.cap_start = st.cap_end = CapStyle::CircleFilled;
+    const BezPath closed = rect(50, 50);
+    EXPECT_EQ(path_node_stroke_outline(closed, st, false), path_stroke_to_outline(closed, 2, st));
+    // An open subpath after a closed one still gets its end decoration.
+    BezPath mixed = closed;
+    mixed.append(seg({100, 0}, {150, 0}));
+    BezPath out = path_node_stroke_outline(mixed, st, false);
+    EXPECT_NE(winding(out, {150, 2}), 0);        // circle of radius 2.4 at the open end
+    EXPECT_EQ(winding(out, {-1.5, -1.5}), 0);    // none at the closed start
+}
+
 TEST(StrokeOutline, DecorationGeometry) {
     // Weight 2 on a horizontal line: H = 6, J = 94, K = 3.6.
     auto tri = path_cap_decoration(seg({0, 0}, {100, 0}), CapStyle::TriangleArrow, 2, true);
