@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <spdlog/spdlog.h>
+#include "engine_log.hpp"
 
 namespace zelto {
 
@@ -27,10 +27,7 @@ const CommandRegistry& registry() {
             auto [it, fresh] = r.index.try_emplace(r.rows[i].id, i);
             if (!fresh) {
                 it->second = i;
-                if (auto log = spdlog::get("zelto_engine::cmd"))
-                    log->warn("duplicate command id {}", r.rows[i].id);
-                else
-                    spdlog::warn("duplicate command id {}", r.rows[i].id);
+                engine_logger("zelto_engine::cmd")->warn("duplicate command id {}", r.rows[i].id);
             }
         }
         return r;

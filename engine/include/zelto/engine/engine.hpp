@@ -1,0 +1,197 @@
+#pragma once
+// The engine: every open document as a tab, the tool state, preferences, live sessions, the queue
+// of interface effects, the command log and the last repeatable command.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/curves/point.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/node_id.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+
+namespace zelto {
+
+using DocPtr = std::shared_ptr<const Document>;
+
+struct Viewport {
+    double cx = 0;
+    double cy = 0;
+    double zoom = 1;
+    double vw = 1200;
+    double vh = 800;
+    bool pixel_grid = true;
+    bool layout_grids = true;
+    bool rulers = false;
+    bool outlines = false;
+    bool outlines_selection = false;
+    bool outline_hidden = false;
+    bool outline_bounds = false;
+    bool mask_outlines = false;
+    bool pixel_preview = false;
+    std::uint8_t pixel_scale = 1;
+    bool show_slices = false;
+    bool comments = true;
+    bool multiplayer_cursors = true;
+    bool frame_outlines = false;
+    bool proof_srgb = false;
+    bool snap_geometry = true;
+    bool snap_objects = true;
+    bool snap_pixel = true;
+    bool ui_hidden = false;
+
+    friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
+// A request for the interface; the engine never interprets it.
+struct UiEffect {
+    std::string name;  // "dialog.saveAs", "focus.region", ...
+    Json args;
+};
+
+struct LogEntry {
+    std::string id;
+    Json args;
+};
+
+struct UndoEntry {
+    std::string label;
+    std::vector<NodeId> selection;
+    DocPtr document;
+    NodeId page = 0;
+};
+
+struct GestureSnapshot {
+    std::string name;
+    std::vector<NodeId> selection;
+    DocPtr document;
+};
+
+struct VersionRecord {
+    std::string id;
+    std::string name;
+    std::string description;
+    std::uint64_t time = 0;
+    DocPtr document;
+};
+
+struct BranchRecord {
+    std::string id;
+    std::string name;
+    std::vector<VersionRecord> versions;
+    DocPtr document;
+};
+
+struct BranchLink {
+    std::uint64_t file_tab = 0;
+    std::string branch;
+};
+
+struct VersionPreview {
+    std::string id;
+    std::string name;
+    std::uint64_t time = 0;
+    std::vector<NodeId> selection;
+    DocPtr document;
+    NodeId page = 0;
+};
+
+struct TextEditState {
+    NodeId node = 0;
+    std::size_t caret = 0;
+    std::size_t anchor = 0;
+    bool created = false;
+    std::optional<std::string> preedit;
+};
+
+// A custom rotation origin, remembered with the selection it was set for.
+struct RotationOrigin {
+    std::optional<Point> custom;  // in the first selected layer's local coordinates
+    bool shown = false;
+    std::vector<NodeId> ids;
+    bool is_set() const { return custom.has_value() || shown; }
+};
+
+struct DocTab {
+    std::uint64_t id = 0;
+    DocPtr document;
+    DocPtr saved;
+    bool unsaved_extra = false;
+    NodeId page = 0;
+    std::uint64_t revision = 1;
+    std::vector<NodeId> selection;
+    std::vector<UndoEntry> undo;
+    std::vector<UndoEntry> redo;
+    std::size_t undo_limit = 1000;
+    std::vector<VersionRecord> version_list;
+    std::vector<BranchRecord> branches;
+    std::optional<std::string> file;
+    std::optional<GestureSnapshot> gesture;
+    std::optional<VersionPreview> version_preview;
+    std::optional<BranchLink> branch;
+    std::optional<TextEditState> text_edit;
+    DocPtr text_preview_base;
+    std::optional<VectorEditSession> vector_edit;
+    std::optional<NodeId> focused_frame;
+    std::optional<std::pair<NodeId, std::size_t>> selected_guide;
+    RotationOrigin rotation_origin;
+    Viewport viewport;
+};
+
+class Engine {
+public:
+    Engine();  // no tabs, default preferences, idle tools
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    Engine(Engine&&) = default;
+    Engine& operator=(Engine&&) = default;
+
+    // Runs a command by id: the one door for every caller.
+    CmdResult execute(std::string_view id, const Json& args);
+
+    DocTab* active_tab() { return active < tabs.size() ? &tabs[active] : nullptr; }
+    const DocTab* active_tab() const { return active < tabs.size() ? &tabs[active] : nullptr; }
+    DocTab* tab_by_id(std::uint64_t id);
+
+    Prefs prefs;
+    ToolState tool;
+    LiveState live_state;
+    std::vector<DocTab> tabs;
+    std::size_t active = 0;  // no document when not below tabs.size()
+    std::vector<UiEffect> effects;
+    std::vector<LogEntry> command_log;
+    std::optional<LogEntry> last_command;
+    std::uint8_t dark_theme = 2;  // 2: not yet told, 0: light, 1: dark
+    // Commands this engine adds for itself (scratch engines, tests), found after the catalogue.
+    std::vector<CommandSpec> local_commands;
+};
+
+// Wraps a document for a tab. Tab documents are created through this so doc_mut may write in place.
+DocPtr doc_share(Document doc);
+// An engine with one tab holding the document (no file).
+Engine engine_new_with_document(Document doc);
+DocTab engine_tab_new(Document doc, std::optional<std::string> file);
+void engine_push_effect(Engine& e, std::string name, Json args);
+void engine_set_selection(Engine& e, std::vector<NodeId> ids);
+std::vector<NodeId> engine_selection_ids(const Engine& e);
+// Copy-on-write access to the tab's document: in place when the tab holds the only reference,
+// else a copy sharing every node replaces the tab's reference.
+Document& doc_mut(DocTab& tab);
+// Keeps the selection, text editing, vector editing and rotation origin valid for the document.
+void engine_tab_sanitize(DocTab& tab);
+Json engine_status_json(const Engine& e);
+void engine_set_dark_theme(Engine& e, bool dark);
+// Ends the active tab's text preview (its base document comes back).
+void engine_end_text_preview(DocTab& tab);
+
+}  // namespace zelto

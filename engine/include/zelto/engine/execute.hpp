@@ -1,0 +1,35 @@
+#pragma once
+// Command execution pieces that other engine code shares with the executor.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+// Runs a handler, turning an internal failure (InternalError or any exception) into `Internal`.
+CmdResult engine_command_guard(std::string_view id, const std::function<CmdResult()>& run);
+
+struct TabSnapshot {
+    std::vector<NodeId> selection;
+    DocPtr document;
+    NodeId page = 0;
+    std::uint64_t tab = 0;
+};
+
+// The library-content and instance checks of a change; a refusal reason or none.
+std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, const TabSnapshot& snap);
+
+// Brings each branch tab's record in its file tab up to date.
+void branch_sync_heads(Engine& e);
+
+// Runs one catalogue row as Engine::execute does after the lookup.
+CmdResult engine_execute_spec(Engine& e, const CommandSpec& spec, const Json& args);
+
+inline constexpr std::size_t kCommandLogMax = 5000;
+inline constexpr std::size_t kCommandLogDrop = 1000;
+
+}  // namespace zelto

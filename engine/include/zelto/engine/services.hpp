@@ -1,0 +1,61 @@
+#pragma once
+// What the engine core calls in other modules (libraries, components, styles and variables, layout,
+// text, comments, file commands). Each module puts its function into the one table in
+// engine/src/services.cpp when it joins the build; a null entry is a step that this build skips.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+
+namespace zelto {
+
+class Engine;
+class TextMeasure;
+
+// What the engine reads of a text layout.
+struct TextLayoutSummary {
+    double content_width = 0;
+    double content_height = 0;
+    // Top of the first line plus its half-leading and ascent; none without lines.
+    std::optional<double> first_baseline;
+};
+
+struct EngineServices {
+    // Edit checks after a handler changed a document: a refusal reason, or none.
+    std::optional<std::string> (*lib_check_protected_edit)(std::string_view id, const Document& before,
+                                                           const Document& after) = nullptr;
+    std::optional<std::string> (*comp_check_instance_structure)(const Document& before,
+                                                                const Document& after) = nullptr;
+    std::optional<std::string> (*comp_check_instance_overrides)(const Document& before,
+                                                                const Document& after) = nullptr;
+
+    // Preparation of an opened document before a tab shows it.
+    void (*doc_prepare_open)(Document& doc) = nullptr;
+
+    // Post-edit pass steps.
+    void (*style_refresh_bound_styles)(Document& doc) = nullptr;
+    void (*var_apply_bound_values)(Document& doc, const std::vector<NodeId>* scope) = nullptr;
+    void (*style_apply_to_layers)(Document& doc, const Document* previous, const std::vector<NodeId>* scope) = nullptr;
+    void (*style_reapply_by_id)(Document& doc, std::string_view style_id) = nullptr;
+    void (*style_detach_edited_links)(Document& doc, const Document& previous, const std::vector<NodeId>& ids) = nullptr;
+    void (*style_sync_text_layers)(Document& doc, const std::vector<NodeId>& ids) = nullptr;
+    void (*layout_normalize_sizing)(Document& doc, NodeId id) = nullptr;
+    void (*layout_node_set_size)(Document& doc, NodeId id, double w, double h) = nullptr;
+    // The size a text layer takes under its auto-resize mode, if any.
+    std::optional<std::pair<double, double>> (*text_auto_size)(const Document& doc, const Node& node) = nullptr;
+    void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,
+                                const std::vector<NodeId>& working) = nullptr;
+    void (*layout_frame)(Document& doc, NodeId frame, const TextMeasure& measure) = nullptr;
+    void (*proto_comments_follow_layers)(Document& doc, const Document& previous) = nullptr;
+
+    // The text engine's layout of a text body under optional width and height limits: through the
+    // process-wide cache when `cached`, laid out afresh otherwise.
+    std::optional<TextLayoutSummary> (*text_layout)(const TextData& text, std::optional<double> width,
+                                                    std::optional<double> height, bool cached) = nullptr;
+};
+
+const EngineServices& engine_services();
+
+}  // namespace zelto

@@ -1,0 +1,200 @@
+#include "zelto/engine/engine.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <unordered_set>
+
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+namespace {
+
+std::atomic<std::uint64_t> g_next_tab_id{1};
+
+constexpr float kLightPage = 245.0f / 255.0f;
+constexpr float kDarkPage = 30.0f / 255.0f;
+
+bool is_vector_layer(const Node& n) { return std::holds_alternative<VectorKind>(n.kind); }
+
+// The page above a node, walking at most 10,000 parents.
+std::optional<NodeId> page_above(const Document& doc, NodeId id) { return doc_page_of(doc, id); }
+
+}  // namespace
+
+Engine::Engine() = default;
+
+DocTab* Engine::tab_by_id(std::uint64_t id) {
+    for (auto& t : tabs)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+DocPtr doc_share(Document doc) { return std::make_shared<Document>(std::move(doc)); }
+
+DocTab engine_tab_new(Document doc, std::optional<std::string> file) {
+    // A document without pages gets its first page before a tab shows it.
+    if (doc.pages.empty()) (void)doc_add_page(doc, "Page 1");
+
+    DocTab tab;
+    if (doc.current_page && std::find(doc.pages.begin(), doc.pages.end(), *doc.current_page) != doc.pages.end())
+        tab.page = *doc.current_page;
+    else if (!doc.pages.empty())
+        tab.page = doc.pages.front();
+
+    tab.id = g_next_tab_id.fetch_add(1, std::memory_order_relaxed);
+    tab.document = doc_share(std::move(doc));
+    tab.saved = tab.document;
+    tab.file = std::move(file);
+
+    Viewport& vp = tab.viewport;
+    auto box = doc_children_bounds(*tab.document, tab.page);
+    if (!box) {
+        vp.zoom = 1;
+        vp.cx = vp.vw / 2 - 100;
+        vp.cy = vp.vh / 2 - 100;
+    } else {
+        const double w = box->x1 - box->x0, h = box->y1 - box->y0;
+        if (std::isfinite(box->x0) && (w > 0 || h > 0)) {
+            const double hr = std::max(vp.vw - 128, 50.0) / std::max(w, 1e-6);
+            const double vr = std::max(vp.vh - 128, 50.0) / std::max(h, 1e-6);
+            double z = std::isnan(vr) ? hr : std::min(hr, vr);
+            vp.zoom = std::min(std::max(z, 0.02), 1.0);
+        } else {
+            vp.zoom = 1;
+        }
+        vp.cx = (box->x0 + box->x1) / 2;
+        vp.cy = (box->y0 + box->y1) / 2;
+    }
+    return tab;
+}
+
+Engine engine_new_with_document(Document doc) {
+    Engine e;
+    e.tabs.push_back(engine_tab_new(std::move(doc), std::nullopt));
+    return e;
+}
+
+void engine_push_effect(Engine& e, std::string name, Json args) {
+    e.effects.push_back({std::move(name), std::move(args)});
+}
+
+void engine_set_selection(Engine& e, std::vector<NodeId> ids) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return;
+    tab->selection = std::move(ids);
+    engine_tab_sanitize(*tab);
+    ++tab->revision;
+}
+
+std::vector<NodeId> engine_selection_ids(const Engine& e) {
+    const DocTab* tab = e.active_tab();
+    return tab ? tab->selection : std::vector<NodeId>{};
+}
+
+Document& doc_mut(DocTab& tab) {
+    zelto_assert(tab.document != nullptr, "tab without a document");
+    // Tab documents are always created as mutable objects (doc_share), so writing through the
+    // sole reference is sound.
+    if (tab.document.use_count() == 1) return const_cast<Document&>(*tab.document);
+    auto copy = std::make_shared<Document>(doc_document_clone(*tab.document));
+    Document& ref = *copy;
+    tab.document = std::move(copy);
+    return ref;
+}
+
+void engine_tab_sanitize(DocTab& tab) {
+    const Document& doc = *tab.document;
+    // 1. Existing layers of the current page, each once, in order.
+    {
+        std::unordered_set<NodeId> seen;
+        std::vector<NodeId> kept;
+        kept.reserve(tab.selection.size());
+        for (NodeId id : tab.selection) {
+            if (id == tab.page || !doc_node(doc, id)) continue;
+            if (page_above(doc, id) != tab.page) continue;
+            if (seen.insert(id).second) kept.push_back(id);
+        }
+        tab.selection = std::move(kept);
+    }
+    // 2. Text editing of a layer that is gone ends.
+    if (tab.text_edit && !doc_node(doc, tab.text_edit->node)) tab.text_edit.reset();
+    // 3. Vector editing survives only on an existing vector layer of the current page.
+    if (tab.vector_edit) {
+        const Node* n = doc_node(doc, tab.vector_edit->node);
+        if (n && is_vector_layer(*n) && page_above(doc, n->id) == tab.page)
+            vec_session_clamp(*tab.vector_edit, std::get<VectorKind>(n->kind).network);
+        else
+            tab.vector_edit.reset();
+    }
+    // 4. A rotation origin belongs to the selection it was set for.
+    if (tab.rotation_origin.is_set() && tab.rotation_origin.ids != tab.selection) tab.rotation_origin = {};
+}
+
+void engine_end_text_preview(DocTab& tab) {
+    if (!tab.text_preview_base) return;
+    tab.document = std::move(tab.text_preview_base);
+    tab.text_preview_base = nullptr;
+    ++tab.revision;
+}
+
+Json engine_status_json(const Engine& e) {
+    Json out = Json::object();
+    const DocTab* tab = e.active_tab();
+    if (!tab) {
+        out["documents"] = json_int(0);
+        return out;
+    }
+    const DocPtr& real = tab->version_preview ? tab->version_preview->document
+                         : tab->text_preview_base ? tab->text_preview_base
+                                                  : tab->document;
+    out["document"] = tab->document->name;
+    out["path"] = tab->file ? Json(*tab->file) : Json(nullptr);
+    out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
+    out["page"] = Json(static_cast<std::uint64_t>(tab->page));
+    Json sel = Json::array();
+    for (NodeId id : tab->selection) sel.push_back(Json(static_cast<std::uint64_t>(id)));
+    out["selection"] = std::move(sel);
+    out["tool"] = std::string(tool_name(e.tool.active));
+    out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
+    auto [undo, redo] = engine_undo_depths(e);
+    out["undo"] = Json(static_cast<std::uint64_t>(undo));
+    out["redo"] = Json(static_cast<std::uint64_t>(redo));
+    out["documents"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
+    return out;
+}
+
+void engine_set_dark_theme(Engine& e, bool dark) {
+    const std::uint8_t previous = e.dark_theme;
+    e.dark_theme = dark ? 1 : 0;
+    if (!dark || previous != 2) return;
+    const Color light{kLightPage, kLightPage, kLightPage, 1};
+    for (DocTab& tab : e.tabs) {
+        const bool untouched = !tab.file && tab.undo.empty() && tab.redo.empty() && tab.document == tab.saved &&
+                               !tab.unsaved_extra && tab.version_list.empty();
+        if (!untouched) continue;
+        const Document& doc = *tab.document;
+        bool all_light = true;
+        for (NodeId p : doc.pages) {
+            const Node* n = doc_node(doc, p);
+            const auto* page = n ? std::get_if<PageKind>(&n->kind) : nullptr;
+            if (!page || !(page->background == light)) {
+                all_light = false;
+                break;
+            }
+        }
+        if (!all_light) continue;
+        Document copy = doc_document_clone(doc);
+        for (NodeId p : copy.pages)
+            if (Node* n = doc_node_mut_opt(copy, p))
+                std::get<PageKind>(n->kind).background = Color{kDarkPage, kDarkPage, kDarkPage, 1};
+        tab.document = doc_share(std::move(copy));
+        tab.saved = tab.document;
+        ++tab.revision;
+    }
+}
+
+}  // namespace zelto

@@ -1,0 +1,188 @@
+#include "zelto/engine/execute.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine_log.hpp"
+#include "zelto/base/internal_error.hpp"
+#include "zelto/engine/post_edit.hpp"
+#include "zelto/engine/services.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr const char* kPreviewReason =
+    "you're viewing an earlier version: restore it or go back to the current version to edit";
+
+bool leaves_preview_first(std::string_view id) {
+    return id == "file.save" || id == "file.saveAs" || id == "file.close" || id == "file.duplicate" ||
+           id == "file.saveVersion" || id == "file.revert" || id == "version.restore";
+}
+
+CmdResult run_guarded(Engine& e, const CommandSpec& spec, const Json& args) {
+    return engine_command_guard(spec.id, [&]() -> CmdResult { return spec.handler(e, args); });
+}
+
+void append_log(Engine& e, std::string_view id, const Json& args) {
+    if (e.command_log.size() >= kCommandLogMax)
+        e.command_log.erase(e.command_log.begin(),
+                            e.command_log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
+    e.command_log.push_back({std::string(id), args});
+}
+
+}  // namespace
+
+CmdResult engine_command_guard(std::string_view id, const std::function<CmdResult()>& run) {
+    std::string message;
+    try {
+        return run();
+    } catch (const std::exception& ex) {
+        message = ex.what();
+        if (message.empty()) message = "panic";
+    } catch (...) {
+        message = "panic";
+    }
+    engine_logger("zelto_engine::guard")->error("command `{}` panicked: {}", id, message);
+    return std::unexpected(CmdError::internal(std::string(id), message));
+}
+
+std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, const TabSnapshot& snap) {
+    const DocTab* tab = e.tab_by_id(snap.tab);
+    if (!tab || tab->document == snap.document) return std::nullopt;
+    const auto& svc = engine_services();
+    std::string_view checked_id = id;
+    if (id == "edit.repeat" && e.last_command) checked_id = e.last_command->id;
+    const Document& before = *snap.document;
+    const Document& after = *tab->document;
+    if (svc.lib_check_protected_edit)
+        if (auto r = svc.lib_check_protected_edit(checked_id, before, after)) return r;
+    if (svc.comp_check_instance_structure)
+        if (auto r = svc.comp_check_instance_structure(before, after)) return r;
+    if (svc.comp_check_instance_overrides)
+        if (auto r = svc.comp_check_instance_overrides(before, after)) return r;
+    return std::nullopt;
+}
+
+void branch_sync_heads(Engine& e) {
+    for (DocTab& t : e.tabs) {
+        if (!t.branch) continue;
+        DocPtr real = t.version_preview ? t.version_preview->document : t.document;
+        std::optional<std::vector<VersionRecord>> versions;
+        if (t.unsaved_extra) {
+            versions = t.version_list;
+            t.unsaved_extra = false;
+        }
+        DocTab* file = e.tab_by_id(t.branch->file_tab);
+        if (!file) continue;
+        for (BranchRecord& b : file->branches) {
+            if (b.id != t.branch->branch) continue;
+            if (b.document != real || versions) {
+                b.document = real;
+                if (versions) b.versions = std::move(*versions);
+                file->unsaved_extra = true;
+            }
+            break;
+        }
+    }
+}
+
+CmdResult engine_execute_spec(Engine& e, const CommandSpec& spec, const Json& args) {
+    const std::string_view id = spec.id;
+    if (!spec.handler)
+        return std::unexpected(CmdError::unavailable(std::string(id), "this build does not include it yet"));
+
+    // 2. Reverting under a live session would fork the file from everyone else's.
+    if (id == "file.revert") {
+        if (DocTab* tab = e.active_tab(); tab && live_session_shown_in(e.live_state, tab->id))
+            return std::unexpected(
+                CmdError::unavailable("file.revert", "leave the live session before reverting to the saved file"));
+    }
+    // 3.
+    branch_sync_heads(e);
+    // 4. Text previews run on their own.
+    if (id == "text.preview" || id == "text.endPreview") {
+        auto r = run_guarded(e, spec, args);
+        if (!r)
+            if (DocTab* tab = e.active_tab()) engine_end_text_preview(*tab);
+        return r;
+    }
+    // 5, 6.
+    if (DocTab* tab = e.active_tab()) {
+        engine_end_text_preview(*tab);
+        if (leaves_preview_first(id)) engine_tab_exit_preview(*tab);
+    }
+    // 7.
+    std::optional<TabSnapshot> snap;
+    if (const DocTab* tab = e.active_tab()) snap = TabSnapshot{tab->selection, tab->document, tab->page, tab->id};
+
+    // 8.
+    CmdResult result = run_guarded(e, spec, args);
+
+    if (result && snap) {
+        // 9, 11, 12: edit gates, decided on the evidence of the document.
+        std::optional<std::string> refusal = engine_validate_edit(e, id, *snap);
+        if (!refusal) {
+            const DocTab* tab = e.tab_by_id(snap->tab);
+            const bool changed = tab && tab->document != snap->document;
+            if (changed && tab->version_preview && id != "version.preview")
+                refusal = kPreviewReason;
+            else if (changed)
+                refusal = live_edit_block_reason_for_tab(e.live_state, snap->tab);
+        }
+        if (refusal) result = std::unexpected(CmdError::unavailable(std::string(id), *refusal));
+    }
+
+    if (!result) {
+        // Roll back this command's own change, also inside an open gesture: the gesture keeps
+        // only what earlier steps did.
+        if (snap)
+            if (DocTab* tab = e.tab_by_id(snap->tab)) {
+                tab->document = std::move(snap->document);
+                tab->selection = std::move(snap->selection);
+                tab->page = snap->page;
+            }
+        return result;
+    }
+
+    if (!snap) {
+        // 10. A command that opened the first document.
+        if (DocTab* tab = e.active_tab()) ++tab->revision;
+    } else if (DocTab* tab = e.tab_by_id(snap->tab)) {
+        // 13.
+        if (tab->document != snap->document) {
+            Document& doc = doc_mut(*tab);
+            engine_doc_reconcile(doc, *snap->document);
+            engine_tab_sanitize(*tab);
+            ++tab->revision;
+            if (!tab->gesture) {
+                std::optional<std::string> label;
+                if (spec.mutates) label = std::string(spec.title);
+                engine_push_undo(e, tab->id, std::move(label), std::move(snap->document), std::move(snap->selection),
+                                 snap->page);
+            }
+        } else {
+            engine_tab_sanitize(*tab);
+            ++tab->revision;
+        }
+    }
+    // 14.
+    if (spec.mutates && id != "edit.repeat") e.last_command = LogEntry{std::string(id), args};
+    // 15.
+    append_log(e, id, args);
+    return result;
+}
+
+CmdResult Engine::execute(std::string_view id, const Json& args) {
+    if (const CommandSpec* spec = engine_command_lookup(id)) return engine_execute_spec(*this, *spec, args);
+    for (const CommandSpec& c : local_commands)
+        if (c.id == id) {
+            const CommandSpec spec = c;  // a handler may add local commands while it runs
+            return engine_execute_spec(*this, spec, args);
+        }
+    return std::unexpected(CmdError::unknown_command(std::string(id)));
+}
+
+}  // namespace zelto

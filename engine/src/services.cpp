@@ -1,0 +1,14 @@
+#include "zelto/engine/services.hpp"
+
+namespace zelto {
+
+// Modules add their functions here as they join the build.
+const EngineServices& engine_services() {
+    static const EngineServices kServices = [] {
+        EngineServices s;
+        return s;
+    }();
+    return kServices;
+}
+
+}  // namespace zelto

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "engine_test_support.hpp"
+#include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/json_text.hpp"
+
+namespace zelto {
+namespace {
+
+struct ControlFixture : ::testing::Test {
+    Engine e = engine_new_with_document(new_empty_document("Untitled"));
+    std::string answer(std::string_view line, std::optional<std::string> token = std::nullopt) {
+        auto out = control_handle_line(e, line, token);
+        return out.reply.value_or("<none>");
+    }
+};
+
+TEST_F(ControlFixture, RepliesKeepIdsAndSortKeys) {
+    EXPECT_EQ(answer(R"({"id":7,"method":"nope"})"), R"({"error":"unknown method `nope`","id":7,"ok":false})");
+    EXPECT_EQ(answer(R"({})"), R"({"error":"unknown method ``","id":null,"ok":false})");
+    EXPECT_EQ(answer(R"({"id":{"a":[1,2.5]},"method":"engine.execute","params":{}})"),
+              R"({"error":"`command` required","id":{"a":[1,2.5]},"ok":false})");
+    EXPECT_EQ(answer(R"([1,2])"), R"({"error":"unknown method ``","id":null,"ok":false})");
+    EXPECT_EQ(answer(R"({"id":"x","method":"engine.execute","params":{"command":"no.such"}})"),
+              R"({"error":"unknown command `no.such`","id":"x","ok":false})");
+    // CR before LF is whitespace.
+    EXPECT_EQ(answer("{\"id\":1,\"method\":\"x\"}\r"), R"({"error":"unknown method `x`","id":1,"ok":false})");
+}
+
+TEST_F(ControlFixture, ExecuteRunsCommandsWithTheirParams) {
+    test::add_test_commands(e);
+    EXPECT_EQ(answer(R"({"id":1,"method":"engine.execute","params":{"command":"test.rename","params":{"id":1,"name":"P"}}})"),
+              R"({"id":1,"ok":true,"result":{"ok":true}})");
+    EXPECT_EQ(doc_node(*e.tabs[0].document, 1)->name, "P");
+    // A missing params becomes {}, null stays null.
+    EXPECT_EQ(answer(R"({"id":2,"method":"engine.execute","params":{"command":"test.read"}})"),
+              R"({"id":2,"ok":true,"result":{"tabs":1}})");
+    EXPECT_EQ(answer(R"({"id":3,"method":"engine.execute","params":{"command":"test.rename","params":null}})"),
+              R"({"error":"invalid parameters for `test.rename`: `id` must be a node id","id":3,"ok":false})");
+    EXPECT_TRUE(e.command_log.back().args.is_object());
+    engine_push_effect(e, "dialog.saveAs", nullptr);
+    answer(R"({"method":"engine.execute","params":{"command":"test.read"}})");
+    EXPECT_TRUE(e.effects.empty());
+}
+
+TEST_F(ControlFixture, BadInputAnswers) {
+    auto bad = answer("{x");
+    EXPECT_EQ(bad.substr(0, 21), R"({"error":"bad JSON: s)");
+    EXPECT_NE(bad.find(" at line 1 column "), std::string::npos);
+    EXPECT_NE(bad.find(R"("id":null,"ok":false})"), std::string::npos);
+    EXPECT_EQ(control_handle_line(e, "   ", std::nullopt).what, ControlLine::skip);
+    EXPECT_EQ(control_handle_line(e, "\xff\xfe", std::nullopt).what, ControlLine::close);
+    EXPECT_FALSE(control_handle_line(e, "\xff\xfe", std::nullopt).reply);
+
+    std::string deep(127, '[');
+    deep += std::string(127, ']');
+    EXPECT_EQ(answer(deep), R"({"error":"unknown method ``","id":null,"ok":false})");
+    std::string deeper(128, '[');
+    deeper += std::string(128, ']');
+    EXPECT_NE(answer(deeper).find("bad JSON: recursion limit exceeded at line 1 column 128"), std::string::npos);
+
+    std::string huge(kControlMaxLine + 1, ' ');
+    auto out = control_handle_line(e, huge, std::nullopt);
+    EXPECT_EQ(out.what, ControlLine::close);
+    EXPECT_EQ(out.reply, R"({"error":"message too large","id":null,"ok":false})");
+}
+
+TEST_F(ControlFixture, TokenRules) {
+    const std::string unauthorized = R"("unauthorized: missing or invalid control token")";
+    EXPECT_NE(answer(R"({"id":1,"method":"m"})", "k").find(unauthorized), std::string::npos);
+    EXPECT_EQ(answer(R"({"id":1,"method":"m","token":"k"})", "k"), R"({"error":"unknown method `m`","id":1,"ok":false})");
+    EXPECT_NE(answer(R"({"id":1,"method":"m","token":"bad","params":{"token":"k"}})", "k").find(unauthorized),
+              std::string::npos);
+    EXPECT_EQ(answer(R"({"id":1,"method":"m","token":5,"params":{"token":"k"}})", "k"),
+              R"({"error":"unknown method `m`","id":1,"ok":false})");
+    EXPECT_NE(answer(R"({"id":1,"method":"m"})", "").find(unauthorized), std::string::npos);
+    EXPECT_EQ(answer(R"({"id":1,"method":"m","token":""})", ""), R"({"error":"unknown method `m`","id":1,"ok":false})");
+}
+
+TEST(ControlCommands, ListsTheCatalogue) {
+    Json list = control_engine_commands();
+    ASSERT_TRUE(list.is_array());
+    ASSERT_FALSE(list.empty());
+    const Json* move = nullptr;
+    for (const Json& row : list)
+        if (row["id"] == "fill.move") move = &row;
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(json_write(*move),
+              R"~({"id":"fill.move","label":"Move fill","menu":null,"params":"{ids?, from, to} (indices in the fill )~"
+              R"~(list, bottom first)","shortcut":null,"undoable":true})~");
+}
+
+#ifdef ZELTO_RUN_PATH
+TEST(ZeltoRun, AnswersEachLineThroughAPipe) {
+    const std::string in = ::testing::TempDir() + "zelto_run_in.txt";
+    {
+        std::ofstream f(in, std::ios::binary);
+        f << "\n\n\n"
+          << R"({"id":1,"method":"engine.execute","params":{"command":"fill.move"}})" << "\n"
+          << "{oops\n"
+          << R"({"id":2,"method":"engine.commands"})" << "\n"
+          << R"({"id":3,"method":"window.list"})" << "\r\n";
+    }
+    std::string cmd = std::string(ZELTO_RUN_PATH) + " < " + in;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < out.size();) {
+        auto nl = out.find('\n', start);
+        ASSERT_NE(nl, std::string::npos);
+        lines.push_back(out.substr(start, nl - start));
+        start = nl + 1;
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind(R"({"error":"command `fill.move` is not available right now: )", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind(R"({"error":"bad JSON: )", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind(R"({"id":2,"ok":true,"result":[{"id":")", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], R"({"error":"unknown method `window.list`","id":3,"ok":false})");
+}
+#endif
+
+}  // namespace
+}  // namespace zelto

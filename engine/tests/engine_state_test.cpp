@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "engine_test_support.hpp"
+#include "zelto/engine/json_text.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+namespace {
+
+using test::add_rect;
+
+TEST(NewEmptyDocument, OnePageCurrentAndNothingShared) {
+    Document a = new_empty_document("");
+    EXPECT_EQ(a.name, "");
+    ASSERT_EQ(a.pages.size(), 1u);
+    EXPECT_EQ(a.pages[0], 1u);
+    EXPECT_EQ(a.current_page, 1u);
+    EXPECT_EQ(a.next_id, 2u);
+    EXPECT_EQ(a.client, 0u);
+    EXPECT_EQ(doc_node(a, 1)->name, "Page 1");
+    EXPECT_TRUE(a.changed.contains(1));
+    EXPECT_FALSE(a.annotation_categories->has_value());
+    EXPECT_EQ(add_rect(a, 0, 0, 10, 10), 2u);  // the first layer gets id 2
+
+    Document b = new_empty_document_named("B");
+    EXPECT_EQ(b.name, "B");
+    EXPECT_FALSE(a.libraries.shares_with(b.libraries));
+}
+
+TEST(EngineTabs, NewTabFitsItsPage) {
+    // No pages: a first page is added; an empty page sits at zoom 1 around (500, 300).
+    Document bare;
+    DocTab t = engine_tab_new(std::move(bare), std::nullopt);
+    ASSERT_EQ(t.document->pages.size(), 1u);
+    EXPECT_EQ(t.page, t.document->pages[0]);
+    EXPECT_EQ(t.viewport.zoom, 1);
+    EXPECT_EQ(t.viewport.cx, 500);
+    EXPECT_EQ(t.viewport.cy, 300);
+    EXPECT_EQ(t.document, t.saved);
+    EXPECT_EQ(t.revision, 1u);
+    EXPECT_EQ(t.undo_limit, 1000u);
+
+    // A single point is centred at zoom 1.
+    Document point = new_empty_document("p");
+    add_rect(point, 40, 60, 0, 0);
+    DocTab tp = engine_tab_new(std::move(point), std::nullopt);
+    EXPECT_EQ(tp.viewport.zoom, 1);
+    EXPECT_EQ(tp.viewport.cx, 40);
+    EXPECT_EQ(tp.viewport.cy, 60);
+
+    // Huge content: never below 0.02. Small content: never above 1.
+    Document huge = new_empty_document("h");
+    add_rect(huge, 0, 0, 1e7, 1e7);
+    EXPECT_EQ(engine_tab_new(std::move(huge), std::nullopt).viewport.zoom, 0.02);
+    Document small = new_empty_document("s");
+    add_rect(small, 0, 0, 10, 10);
+    DocTab ts = engine_tab_new(std::move(small), "x.zelto");
+    EXPECT_EQ(ts.viewport.zoom, 1);
+    EXPECT_EQ(ts.viewport.cx, 5);
+    EXPECT_EQ(ts.file, "x.zelto");
+    // 1072 / 2000 across, 672 / 500 down: the narrower wins.
+    Document mid = new_empty_document("m");
+    add_rect(mid, 0, 0, 2000, 500);
+    EXPECT_DOUBLE_EQ(engine_tab_new(std::move(mid), std::nullopt).viewport.zoom, 1072.0 / 2000.0);
+}
+
+TEST(EngineTabs, IdsGrowAcrossEngines) {
+    Engine a = engine_new_with_document(new_empty_document("a"));
+    Engine b = engine_new_with_document(new_empty_document("b"));
+    EXPECT_GT(b.tabs[0].id, a.tabs[0].id);
+    std::uint64_t closed = b.tabs[0].id;
+    b.tabs.clear();
+    b.tabs.push_back(engine_tab_new(new_empty_document("c"), std::nullopt));
+    EXPECT_GT(b.tabs[0].id, closed);
+}
+
+TEST(EngineTabs, SelectionKeepsValidIdsOfTheCurrentPageOnce) {
+    Document doc = new_empty_document("d");
+    NodeId r1 = add_rect(doc, 0, 0, 1, 1);
+    NodeId r2 = add_rect(doc, 0, 0, 1, 1);
+    NodeId page2 = *doc_add_page(doc, "Page 2");
+    NodeId other = add_rect(doc, 0, 0, 1, 1, page2);
+    Engine e = engine_new_with_document(std::move(doc));
+    const NodeId page1 = e.tabs[0].page;
+    const auto rev = e.tabs[0].revision;
+    engine_set_selection(e, {r2, other, 999, r1, r2, page1});
+    EXPECT_EQ(engine_selection_ids(e), (std::vector<NodeId>{r2, r1}));
+    EXPECT_GT(e.tabs[0].revision, rev);
+
+    Engine none;
+    engine_set_selection(none, {1});
+    EXPECT_TRUE(engine_selection_ids(none).empty());
+}
+
+TEST(EngineTabs, SanitizeEndsStaleEditingStates) {
+    Document doc = new_empty_document("d");
+    NodeId r = add_rect(doc, 0, 0, 1, 1);
+    Engine e = engine_new_with_document(std::move(doc));
+    DocTab& t = e.tabs[0];
+    t.text_edit = TextEditState{};
+    t.text_edit->node = 999;
+    t.vector_edit = VectorEditSession{};
+    t.vector_edit->node = r;  // not a vector layer
+    t.selection = {r};
+    t.rotation_origin.shown = true;
+    t.rotation_origin.ids = {};
+    engine_tab_sanitize(t);
+    EXPECT_FALSE(t.text_edit);
+    EXPECT_FALSE(t.vector_edit);
+    EXPECT_FALSE(t.rotation_origin.is_set());
+}
+
+TEST(EngineTabs, CopyOnWriteLeavesOtherHoldersAlone) {
+    Document doc = new_empty_document("d");
+    NodeId r = add_rect(doc, 0, 0, 1, 1);
+    Engine e = engine_new_with_document(std::move(doc));
+    DocTab& t = e.tabs[0];
+    DocPtr held = t.document;  // as an undo entry would hold it
+    doc_mut(t).name = "changed";
+    doc_node_mut_opt(doc_mut(t), r)->name = "R";
+    EXPECT_NE(t.document, held);
+    EXPECT_EQ(held->name, "d");
+    EXPECT_EQ(doc_node(*held, r)->name, "Rectangle");
+    // Sole holder: in place.
+    t.saved = nullptr;
+    held = nullptr;
+    const Document* before = t.document.get();
+    doc_mut(t).name = "again";
+    EXPECT_EQ(t.document.get(), before);
+}
+
+TEST(EngineStatus, KeysAndValues) {
+    Engine none;
+    EXPECT_EQ(json_write(engine_status_json(none)), R"({"documents":0})");
+
+    Document doc = new_empty_document("Doc");
+    NodeId r = add_rect(doc, 0, 0, 10, 10);
+    Engine e = engine_new_with_document(std::move(doc));
+    engine_set_selection(e, {r});
+    e.tool.active = 17;
+    EXPECT_EQ(json_write(engine_status_json(e)),
+              R"({"dirty":false,"document":"Doc","documents":1,"page":1,"path":null,"redo":0,"selection":[2],)"
+              R"("tool":"shapeBuilder","undo":0,"zoom":1.0})");
+    doc_mut(e.tabs[0]);
+    EXPECT_TRUE(engine_status_json(e)["dirty"].get<bool>());
+    e.tabs[0].viewport.zoom = std::nan("");
+    EXPECT_TRUE(engine_status_json(e)["zoom"].is_null());
+}
+
+TEST(EngineTheme, DarkPagesOnceForUntouchedDocuments) {
+    Engine e = engine_new_with_document(new_empty_document("a"));
+    e.tabs.push_back(engine_tab_new(new_empty_document("b"), "b.zelto"));  // has a file: left alone
+    const DocPtr b_before = e.tabs[1].document;
+    engine_set_dark_theme(e, true);
+    const float dark = 30.0f / 255.0f;
+    const auto& bg = std::get<PageKind>(doc_node(*e.tabs[0].document, 1)->kind).background;
+    EXPECT_EQ(bg, (Color{dark, dark, dark, 1}));
+    EXPECT_EQ(e.tabs[0].document, e.tabs[0].saved);
+    EXPECT_EQ(e.tabs[1].document, b_before);
+    // A second call changes nothing.
+    const DocPtr a_after = e.tabs[0].document;
+    engine_set_dark_theme(e, true);
+    EXPECT_EQ(e.tabs[0].document, a_after);
+
+    Engine light = engine_new_with_document(new_empty_document("c"));
+    engine_set_dark_theme(light, false);
+    const DocPtr c = light.tabs[0].document;
+    engine_set_dark_theme(light, true);
+    EXPECT_EQ(light.tabs[0].document, c);
+}
+
+}  // namespace
+}  // namespace zelto

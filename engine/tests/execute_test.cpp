@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "engine_test_support.hpp"
+#include "zelto/engine/execute.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+namespace {
+
+using test::add_rect;
+using test::args_of;
+
+struct ExecFixture : ::testing::Test {
+    Engine e;
+    NodeId r1 = 0, r2 = 0;
+    void SetUp() override {
+        Document doc = new_empty_document("Doc");
+        r1 = add_rect(doc, 0, 0, 10, 10);
+        r2 = add_rect(doc, 20, 0, 10, 10);
+        e = engine_new_with_document(std::move(doc));
+        test::add_test_commands(e);
+    }
+    DocTab& tab() { return e.tabs[0]; }
+    std::string name_of(NodeId id) { return doc_node(*tab().document, id)->name; }
+    Json rename(NodeId id, const char* name) { return args_of({{"id", id}, {"name", name}}); }
+};
+
+TEST_F(ExecFixture, UnknownAndUnbuiltCommandsTouchNothing) {
+    tab().text_preview_base = tab().document;
+    auto r = e.execute("no.such", Json::object());
+    EXPECT_EQ(cmd_error_fmt(r.error()), "unknown command `no.such`");
+    EXPECT_TRUE(tab().text_preview_base);  // not even the text preview ended
+    tab().text_preview_base = nullptr;
+
+    // A catalogue row whose module is not built is refused, never reported as done.
+    auto m = e.execute("fill.move", args_of({{"from", 0}, {"to", 1}}));
+    ASSERT_FALSE(m);
+    EXPECT_EQ(m.error().kind, CmdError::Kind::Unavailable);
+    EXPECT_TRUE(e.command_log.empty());
+}
+
+TEST_F(ExecFixture, EditCommitsUndoStepLogAndLastCommand) {
+    const DocPtr before = tab().document;
+    const auto rev = tab().revision;
+    engine_set_selection(e, {r1});
+    ASSERT_TRUE(e.execute("test.rename", rename(r1, "A")));
+    EXPECT_EQ(name_of(r1), "A");
+    EXPECT_NE(tab().document, before);
+    ASSERT_EQ(tab().undo.size(), 1u);
+    EXPECT_EQ(tab().undo[0].label, "Rename layer");
+    EXPECT_EQ(tab().undo[0].document, before);
+    EXPECT_EQ(tab().undo[0].selection, (std::vector<NodeId>{r1}));
+    EXPECT_GT(tab().revision, rev);
+    ASSERT_EQ(e.command_log.size(), 1u);
+    EXPECT_EQ(e.command_log[0].id, "test.rename");
+    EXPECT_EQ(e.last_command->id, "test.rename");
+    EXPECT_TRUE(tab().document->changed.empty());  // the post-edit pass consumed the set
+}
+
+TEST_F(ExecFixture, ReadsAndUnflaggedEditsRecordNoStep) {
+    ASSERT_TRUE(e.execute("test.rename", rename(r1, "A")));
+    ASSERT_TRUE(e.execute("edit.repeat", Json::object()));  // never the last command itself
+    EXPECT_EQ(e.last_command->id, "test.rename");
+    ASSERT_TRUE(engine_undo(e).value());
+    ASSERT_EQ(tab().redo.size(), 1u);
+
+    const DocPtr before = tab().document;
+    ASSERT_TRUE(e.execute("test.read", Json::object()));
+    EXPECT_EQ(tab().document, before);
+    // Changes the document but is not an edit: committed, no undo step, redo kept.
+    ASSERT_TRUE(e.execute("test.renameQuietly", rename(r2, "Q")));
+    EXPECT_EQ(name_of(r2), "Q");
+    EXPECT_TRUE(tab().undo.empty());
+    EXPECT_EQ(tab().redo.size(), 1u);
+    EXPECT_EQ(e.last_command->id, "test.rename");
+    EXPECT_EQ(e.command_log.size(), 4u);
+}
+
+TEST_F(ExecFixture, FailuresPutTheTabBack) {
+    engine_set_selection(e, {r1});
+    const DocPtr before = tab().document;
+    const auto rev = tab().revision;
+    auto r = e.execute("test.renameThenFail", rename(r1, "X"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(cmd_error_fmt(r.error()), "went wrong");
+    EXPECT_EQ(tab().document, before);
+    EXPECT_EQ(tab().selection, (std::vector<NodeId>{r1}));
+    EXPECT_EQ(tab().revision, rev);
+    EXPECT_TRUE(e.command_log.empty());
+    EXPECT_FALSE(e.last_command);
+
+    auto p = e.execute("test.renameThenPanic", rename(r1, "X"));
+    ASSERT_FALSE(p);
+    EXPECT_EQ(cmd_error_fmt(p.error()),
+              "internal error in `test.renameThenPanic`: broken invariant (the document was left as it was "
+              "before; please report this bug)");
+    EXPECT_EQ(tab().document, before);
+    EXPECT_EQ(name_of(r1), "Rectangle");
+}
+
+TEST_F(ExecFixture, GuardTurnsAnyExceptionIntoInternal) {
+    auto r = engine_command_guard("x.y", []() -> CmdResult { throw std::runtime_error(""); });
+    EXPECT_EQ(r.error(), CmdError::internal("x.y", "panic"));
+    auto ok = engine_command_guard("x.y", []() -> CmdResult { return cmd_ok(); });
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(ExecFixture, FailedCommandInsideGestureLosesOnlyItsOwnChange) {
+    ASSERT_TRUE(engine_gesture_begin(e, "Drag"));
+    ASSERT_TRUE(e.execute("test.rename", rename(r1, "step1")));
+    const DocPtr mid = tab().document;
+    EXPECT_TRUE(tab().undo.empty());  // the gesture records one step when it ends
+    ASSERT_FALSE(e.execute("test.renameThenFail", rename(r2, "bad")));
+    EXPECT_EQ(tab().document, mid);
+    EXPECT_EQ(name_of(r2), "Rectangle");
+    EXPECT_EQ(name_of(r1), "step1");
+    ASSERT_TRUE(engine_gesture_end(e));
+    ASSERT_EQ(tab().undo.size(), 1u);
+    EXPECT_EQ(tab().undo[0].label, "Drag");
+}
+
+TEST_F(ExecFixture, ViewOnlySessionRefusesChangesButNotReads) {
+    LiveSession s;
+    s.tab = tab().id;
+    s.view_only = true;
+    e.live_state.sessions[7] = s;
+    const DocPtr before = tab().document;
+    auto r = e.execute("test.rename", rename(r1, "A"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(cmd_error_fmt(r.error()),
+              "command `test.rename` is not available right now: View only: the link you joined with lets you "
+              "see this file, not change it");
+    EXPECT_EQ(tab().document, before);
+    // An edit command that leaves the document untouched is never refused.
+    ASSERT_TRUE(e.execute("test.readMutating", Json::object()));
+    EXPECT_EQ(e.last_command->id, "test.readMutating");
+    EXPECT_EQ(e.command_log.size(), 1u);
+    EXPECT_TRUE(tab().undo.empty());
+}
+
+TEST_F(ExecFixture, VersionPreviewGatesEditsButNotPreviews) {
+    Document old = new_empty_document("old");
+    engine_tab_begin_preview(tab(), "v1", "First", 1, doc_share(std::move(old)));
+    auto r = e.execute("test.rename", rename(1, "x"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text,
+              "you're viewing an earlier version: restore it or go back to the current version to edit");
+    EXPECT_TRUE(e.execute("version.preview", rename(1, "other")));
+}
+
+TEST_F(ExecFixture, CommandsEndTextPreviewFirst) {
+    const DocPtr base = tab().document;
+    doc_node_mut_opt(doc_mut(tab()), r1)->name = "preview";  // as a text preview would
+    tab().document = DocPtr(tab().document);
+    tab().text_preview_base = base;
+    ASSERT_TRUE(e.execute("test.rename", rename(r2, "B")));
+    EXPECT_FALSE(tab().text_preview_base);
+    EXPECT_EQ(name_of(r1), "Rectangle");
+    EXPECT_EQ(name_of(r2), "B");
+}
+
+TEST_F(ExecFixture, CommandLogDropsTheOldestThousandAtFiveThousand) {
+    for (int i = 0; i < 5000; ++i) ASSERT_TRUE(e.execute("test.read", args_of({{"n", i}})));
+    ASSERT_EQ(e.command_log.size(), 5000u);
+    ASSERT_TRUE(e.execute("test.read", args_of({{"n", 5000}})));
+    ASSERT_EQ(e.command_log.size(), 4001u);
+    EXPECT_EQ(e.command_log.front().args["n"], 1000);
+    EXPECT_EQ(e.command_log.back().args["n"], 5000);
+}
+
+}  // namespace
+}  // namespace zelto
