@@ -41,11 +41,16 @@ void rescale_text_path(TextPath& path, double rx, double ry) {
 Rect layout_node_box(const Node& n) { return geom_affine_rect_bbox(n.transform, Rect{0, 0, n.width, n.height}); }
 
 void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
+    const Node* cur = doc_node(doc, id);
+    if (!cur) return;
+    double w2 = std::isfinite(w) ? std::max(w, 0.0) : cur->width;
+    double h2 = std::isfinite(h) ? std::max(h, 0.0) : cur->height;
+    if (std::abs(cur->width - w2) < kEps && std::abs(cur->height - h2) < kEps) {
+        // Counts as written, but an unchanged record needn't be copied.
+        doc_mark_changed(doc, id);
+        return;
+    }
     Node* n = doc_node_mut_opt(doc, id);
-    if (!n) return;
-    double w2 = std::isfinite(w) ? std::max(w, 0.0) : n->width;
-    double h2 = std::isfinite(h) ? std::max(h, 0.0) : n->height;
-    if (std::abs(n->width - w2) < kEps && std::abs(n->height - h2) < kEps) return;
     double rx = n->width > kEps ? w2 / n->width : 1;
     double ry = n->height > kEps ? h2 / n->height : 1;
     if (auto* vec = std::get_if<VectorKind>(&n->kind)) {
@@ -71,9 +76,14 @@ void layout_set_box_origin(Document& doc, NodeId id, double x, double y) {
     linear.m[4] = 0;
     linear.m[5] = 0;
     Rect box = geom_affine_rect_bbox(linear, Rect{0, 0, cur->width, cur->height});
+    double e = x - box.x0, f = y - box.y0;
+    if (cur->transform.m[4] == e && cur->transform.m[5] == f) {
+        doc_mark_changed(doc, id);
+        return;
+    }
     Node* n = doc_node_mut_opt(doc, id);
-    n->transform.m[4] = x - box.x0;
-    n->transform.m[5] = y - box.y0;
+    n->transform.m[4] = e;
+    n->transform.m[5] = f;
 }
 
 void layout_apply_constraints(Document& doc, NodeId frame, double old_w, double old_h) {
