@@ -180,10 +180,11 @@ std::expected<SweepArrangement, std::string> SweepArrangement::build(std::span<c
     double far = std::max({std::abs(lo_x), std::abs(hi_x), std::abs(lo_y), std::abs(hi_y)});
     if (far / accuracy >= static_cast<double>(sweep_detail::kMaxGridCoord))
         return std::unexpected("coordinates are too large for the accuracy");
-    // Curves are flattened finely enough that crossings land within a hundredth of a unit at worst, never coarser
-    // than a small fraction of the drawing and never finer than the grid can hold.
+    // Curves are flattened finely enough that crossings land within a hundredth of a unit on drawings of ordinary
+    // size (a few parts in 10^4 of a small one); huge drawings get a relative tolerance so that the piece count stays
+    // bounded, and nothing is finer than the grid can hold.
     double extent = std::max(hi_x - lo_x, hi_y - lo_y);
-    double tol = std::max(std::min(0.01, extent * 0x1p-12), accuracy * 8);
+    double tol = std::max({std::min(0.01, extent * 0x1p-12), extent * 0x1p-17, accuracy * 8});
 
     auto to_grid = [&](Point p) {
         return IPt{static_cast<std::int64_t>(std::llround(p.x / accuracy)),

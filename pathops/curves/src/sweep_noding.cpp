@@ -88,19 +88,25 @@ bool boxes_meet(const NodeSeg& s, const NodeSeg& t) {
            std::max(s.a.y, s.b.y) >= std::min(t.a.y, t.b.y) && std::max(t.a.y, t.b.y) >= std::min(s.a.y, s.b.y);
 }
 
-// Does the piece a→b meet the closed unit square centred on c? Doubled coordinates keep it in integers.
+// Does the piece a→b meet the pixel of c, the half-open square [c − ½, c + ½)²? Pixels tile the plane, so a point
+// belongs to exactly one of them, the one rounding (half up) gives. Doubled coordinates keep the test in integers:
+// ends of pieces are then even and pixel sides odd, so a piece meets the closed square either through its inside or
+// by passing exactly through one corner, which belongs to this pixel only when it is the lower-left one.
 bool meets_pixel(IPt a, IPt b, IPt c) {
     IPt a2{2 * a.x, 2 * a.y}, b2{2 * b.x, 2 * b.y};
     std::int64_t cx = 2 * c.x, cy = 2 * c.y;
     if (std::max(a2.x, b2.x) < cx - 1 || std::min(a2.x, b2.x) > cx + 1) return false;
     if (std::max(a2.y, b2.y) < cy - 1 || std::min(a2.y, b2.y) > cy + 1) return false;
-    int pos = 0, neg = 0;
+    int pos = 0, neg = 0, zero_at = -1, k = 0;
     for (IPt q : {IPt{cx - 1, cy - 1}, IPt{cx + 1, cy - 1}, IPt{cx + 1, cy + 1}, IPt{cx - 1, cy + 1}}) {
         int o = orient(a2, b2, q);
         pos += o > 0;
         neg += o < 0;
+        if (o == 0) zero_at = k;
+        ++k;
     }
-    return pos < 4 && neg < 4;
+    if (pos > 0 && neg > 0) return true;
+    return zero_at == 0;
 }
 
 std::int64_t round_ld(long double v) { return static_cast<std::int64_t>(std::floor(v + 0.5L)); }

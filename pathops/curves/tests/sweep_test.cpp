@@ -75,13 +75,13 @@ struct Sample {
     int wa, wb;
 };
 
-std::vector<Sample> samples(const BezPath& a, const BezPath& b) {
+std::vector<Sample> samples(const BezPath& a, const BezPath& b, double scale = 1, double margin = 0.05) {
     auto ra = rings(a), rb = rings(b);
     std::vector<Sample> out;
     for (double y = -3.3; y < 105; y += 2.7) {
         for (double x = -3.1; x < 105; x += 2.9) {
-            Point q{x, y};
-            if (dist_to_rings(ra, q) < 0.05 || dist_to_rings(rb, q) < 0.05) continue;
+            Point q{x * scale, y * scale};
+            if (dist_to_rings(ra, q) < margin * scale || dist_to_rings(rb, q) < margin * scale) continue;
             out.push_back({q, winding(ra, q), winding(rb, q)});
         }
     }
@@ -115,6 +115,23 @@ TEST(SweepBoolean, RandomShapesAgreeWithWindingsAtSamplePoints) {
                 ASSERT_TRUE(out.has_value()) << out.error();
                 expect_matches(ss, op, rule, *out, "iteration " + std::to_string(iter) + " op " +
                                                        std::to_string(int(op)) + " rule " + std::to_string(int(rule)));
+            }
+        }
+    }
+}
+
+TEST(SweepBoolean, TinyAndHugeScales) {
+    std::mt19937 rng(2024);
+    for (double scale : {1e-4, 1e6}) {
+        for (int iter = 0; iter < 25; ++iter) {
+            BezPath a = random_shape(rng).transformed(Affine::scale(scale, scale));
+            BezPath b = random_shape(rng).transformed(Affine::scale(scale, scale));
+            auto ss = samples(a, b, scale, 0.15);
+            for (PathOp op : {PathOp::Union, PathOp::Intersection, PathOp::Difference, PathOp::Exclusion}) {
+                auto out = sweep_boolean(a, b, FillRule::NonZero, op);
+                ASSERT_TRUE(out.has_value()) << out.error();
+                expect_matches(ss, op, FillRule::NonZero, *out,
+                               "scale " + std::to_string(scale) + " iteration " + std::to_string(iter));
             }
         }
     }
