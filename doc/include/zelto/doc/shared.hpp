@@ -77,4 +77,35 @@ public:
     }
 };
 
+// Cow<T>: a value field of a document that copies share until one of them writes to it.
+// Never null; `mut()` copies first when another document copy still holds the value.
+template <class T>
+class Cow {
+    Shared<T> p_;
+
+public:
+    Cow() : p_(Shared<T>::make()) {}
+    Cow(T value) : p_(Shared<T>::make(std::move(value))) {}
+    // Moving copies the reference so a moved-from field stays readable.
+    Cow(const Cow&) noexcept = default;
+    Cow(Cow&& o) noexcept : p_(o.p_) {}
+    Cow& operator=(const Cow&) noexcept = default;
+    Cow& operator=(Cow&& o) noexcept {
+        p_ = o.p_;
+        return *this;
+    }
+    Cow& operator=(T value) {
+        p_ = Shared<T>::make(std::move(value));
+        return *this;
+    }
+
+    const T& operator*() const { return *p_; }
+    const T* operator->() const { return p_.get(); }
+    const T& get() const { return *p_; }
+    T& mut() { return p_.make_mut(); }
+    bool shares_with(const Cow& o) const noexcept { return p_.same(o.p_); }
+
+    friend bool operator==(const Cow& a, const Cow& b) { return a.p_.same(b.p_) || *a.p_ == *b.p_; }
+};
+
 }  // namespace zelto

@@ -1,0 +1,365 @@
+#include "zelto/doc/tree_edit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "doc_tree_fixture.hpp"
+#include "zelto/doc/tree_query.hpp"
+
+namespace zelto {
+namespace {
+
+using testing::add;
+using testing::add_frame;
+using testing::first_page;
+using testing::make_node;
+using testing::put_raw;
+
+using Ids = std::vector<NodeId>;
+
+void expect_near(const Affine& a, const Affine& b) {
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(a.m[i], b.m[i], 1e-9) << "entry " << i;
+}
+
+std::string err(const auto& r) { return r ? std::string("ok") : r.error().message(); }
+
+TEST(TreeEdit, InsertChecksAndIdCounter) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    NodeId r = add(doc, p, make_node(5, RectangleKind{}));
+    std::uint64_t before = doc.next_id;
+    EXPECT_EQ(doc_insert_node(doc, make_node(7, FrameKind{}), r).error(), DocError::cant_contain_children(r));
+    EXPECT_EQ(doc_insert_node(doc, make_node(8, FrameKind{}), 404).error(), DocError::no_such_node(404));
+    EXPECT_EQ(doc.next_id, before);
+    add(doc, p, make_node(7, FrameKind{}));
+    EXPECT_EQ(err(doc_insert_node(doc, make_node(7, FrameKind{}), p)), "node 7 already exists");
+
+    doc.next_id = 5;
+    add(doc, p, make_node(10, FrameKind{}));
+    EXPECT_EQ(doc.next_id, 11u);
+    doc.client = 3;
+    std::uint64_t saved = doc.next_id;
+    add(doc, p, make_node((std::uint64_t{2} << 32) + 1, FrameKind{}));
+    EXPECT_EQ(doc.next_id, saved) << "ids outside the id space leave the counter";
+
+    // Index rule.
+    Document d2 = doc_new_document("d");
+    NodeId q = first_page(d2);
+    ASSERT_TRUE(doc_insert_node(d2, make_node(10, FrameKind{}), q));
+    ASSERT_TRUE(doc_insert_node(d2, make_node(11, FrameKind{}), q, 0));
+    ASSERT_TRUE(doc_insert_node(d2, make_node(12, FrameKind{}), q, 2));
+    ASSERT_TRUE(doc_insert_node(d2, make_node(13, FrameKind{}), q, 99));
+    EXPECT_EQ(doc_node(d2, q)->children, (Ids{11, 10, 12, 13}));
+    EXPECT_EQ(doc_node(d2, 13)->parent, q);
+}
+
+TEST(TreeEdit, InsertPageAndCreate) {
+    Document doc = doc_new_document("d");
+    EXPECT_EQ(err(doc_insert_page(doc, make_node(9, FrameKind{}))), "9 is not a page");
+    Node pg = make_node(9, PageKind{});
+    pg.parent = 1;
+    pg.children = {3};
+    ASSERT_TRUE(doc_insert_page(doc, pg));
+    EXPECT_EQ(doc.pages, (Ids{1, 9}));
+    EXPECT_FALSE(doc_node(doc, 9)->parent);
+    EXPECT_TRUE(doc_node(doc, 9)->children.empty());
+    EXPECT_EQ(doc.next_id, 10u);
+
+    auto rect = doc_create_node(doc, 9, RectangleKind{}, "Box", 3, 4, 20, 30);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(doc_node(doc, *rect)->transform, Affine::translate(3, 4));
+    EXPECT_EQ(doc_node(doc, *rect)->width, 20);
+    std::uint64_t before = doc.next_id;
+    EXPECT_FALSE(doc_create_node(doc, *rect, RectangleKind{}, "x", 0, 0, 1, 1));
+    EXPECT_EQ(doc.next_id, before + 1) << "the id is consumed";
+}
+
+TEST(TreeEdit, RemovePagesAndSubtrees) {
+    Document doc = doc_new_document("d");
+    NodeId p1 = first_page(doc);
+    EXPECT_EQ(err(doc_remove_node(doc, p1)), "a file needs at least one page");
+    NodeId p2 = *doc_add_page(doc, "2");
+    NodeId p3 = *doc_add_page(doc, "3");
+    doc.current_page = p2;
+    ASSERT_TRUE(doc_remove_node(doc, p2));
+    EXPECT_EQ(doc.pages, (Ids{p1, p3}));
+    EXPECT_EQ(doc.current_page, p1);
+
+    NodeId f = add_frame(doc, p1, 10);
+    NodeId c = add_frame(doc, f, 11);
+    NodeId gc = add(doc, c, make_node(12, RectangleKind{}));
+    Node other = make_node(13, RectangleKind{});
+    Interaction nav;
+    ActionNavigate go;
+    go.dest = gc;
+    nav.actions.push_back(go);
+    other.interactions.push_back(nav);
+    add(doc, p1, other);
+    doc.changed.clear();
+    ASSERT_TRUE(doc_remove_node(doc, f));
+    EXPECT_FALSE(doc.nodes.contains(f));
+    EXPECT_FALSE(doc.nodes.contains(c));
+    EXPECT_FALSE(doc.nodes.contains(gc));
+    EXPECT_EQ(doc_node(doc, p1)->children, Ids{13});
+    EXPECT_EQ(std::get<ActionNavigate>(doc_node(doc, 13)->interactions[0].actions[0].v).dest, gc);
+    EXPECT_EQ(doc.changed.ids(), (Ids{p1, f, c, gc}));
+    EXPECT_EQ(doc_remove_node(doc, 999).error(), DocError::no_such_node(999));
+}
+
+TEST(TreeEdit, RemovingTheLibraryPageIsAllowed) {
+    Document doc = doc_new_document("d");
+    auto store = doc_library_store_page(doc);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(doc.pages.size(), 1u);
+    EXPECT_EQ(err(doc_remove_node(doc, *store)), "ok");
+    EXPECT_FALSE(doc.nodes.contains(*store));
+    EXPECT_EQ(doc.pages.size(), 1u);
+}
+
+TEST(TreeEdit, LibraryStorePage) {
+    Document doc = doc_new_document("d");
+    NodeId a = *doc_library_store_page(doc);
+    EXPECT_EQ(doc_node(doc, a)->name, "Library components");
+    EXPECT_EQ(doc.libraries->store, a);
+    EXPECT_EQ(*doc_library_store_page(doc), a);
+    EXPECT_TRUE(doc_is_in_library_store(doc, a));
+    doc.pages.push_back(a);
+    NodeId b = *doc_library_store_page(doc);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(doc.libraries->store, b);
+}
+
+TEST(TreeEdit, MoveKeepsWorldTransform) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    NodeId frame = add_frame(doc, p, 10, Affine{{2, 0, 0, 3, 50, 60}}, 100, 100);
+    NodeId child = add_frame(doc, frame, 11);
+    NodeId node = add(doc, frame, make_node(12, RectangleKind{}));
+    (*doc_node_mut(doc, node))->transform = Affine::rotate(0.3) * Affine::translate(4, 5);
+    Affine before = doc_node_world_transform(doc, node);
+    ASSERT_TRUE(doc_move_node(doc, node, p));
+    expect_near(doc_node_world_transform(doc, node), before);
+    EXPECT_EQ(doc_node(doc, node)->parent, p);
+    EXPECT_EQ(doc_node(doc, frame)->children, Ids{child});
+
+    EXPECT_EQ(doc_move_node(doc, frame, child).error(), DocError::would_create_cycle(frame, child));
+    EXPECT_EQ(doc_move_node(doc, frame, frame).error(), DocError::would_create_cycle(frame, frame));
+    NodeId sec = add(doc, p, make_node(13, SectionKind{}));
+    EXPECT_EQ(err(doc_move_node(doc, sec, frame)),
+              "sections go on the page or in other sections, not in frames or groups");
+    NodeId p2 = *doc_add_page(doc, "2");
+    EXPECT_EQ(err(doc_move_node(doc, p, p2)), "pages can't be moved into nodes");
+    EXPECT_EQ(doc_move_node(doc, frame, node).error(), DocError::cant_contain_children(node));
+}
+
+TEST(TreeEdit, SingularTransformsAreRefused) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    NodeId flat = add_frame(doc, p, 10, Affine{{1, 0, 0, 0, 0, 0}});
+    NodeId r = add(doc, p, make_node(11, RectangleKind{}));
+    NodeId in = add(doc, flat, make_node(12, RectangleKind{}));
+    Document before = doc;
+
+    auto moved = doc_move_node(doc, r, flat);
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(err(moved), "the transform of 10 can't be inverted");
+    EXPECT_FALSE(doc_set_world_transform(doc, in, Affine::translate(1, 1)));
+    EXPECT_FALSE(doc_fit_to_children(doc, flat));
+    EXPECT_EQ(doc_diff_node_ids(doc, before.nodes, 10), Ids{}) << "the document stays as it was";
+    for (auto [id, rec] : doc.nodes) EXPECT_TRUE(rec->transform.is_finite()) << id;
+
+    EXPECT_FALSE(doc_set_world_transform(doc, r, Affine{{NAN, 0, 0, 1, 0, 0}}));
+    EXPECT_TRUE(doc_node(doc, r)->transform.is_finite());
+}
+
+TEST(TreeEdit, IndexSemanticsOfMoveAndReorder) {
+    struct Case {
+        const char* what;
+        bool reorder;
+        std::uint64_t index;
+        Ids want;
+    };
+    for (const auto& c : std::to_array<Case>({
+             {"move B to 2", false, 2, {10, 11, 12}},
+             {"move B to 3", false, 3, {10, 12, 11}},
+             {"move B to 0", false, 0, {11, 10, 12}},
+             {"reorder B to 2", true, 2, {10, 12, 11}},
+             {"reorder B to 0", true, 0, {11, 10, 12}},
+             {"reorder B to 9", true, 9, {10, 12, 11}},
+         })) {
+        Document doc = doc_new_document("d");
+        NodeId p = first_page(doc);
+        add_frame(doc, p, 10);
+        add_frame(doc, p, 11);
+        add_frame(doc, p, 12);
+        auto r = c.reorder ? doc_reorder_node(doc, 11, c.index) : doc_move_node(doc, 11, p, c.index);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(doc_node(doc, p)->children, c.want) << c.what;
+    }
+    Document doc = doc_new_document("d");
+    EXPECT_EQ(err(doc_reorder_node(doc, first_page(doc), 0)), "page");
+    EXPECT_EQ(doc_reorder_node(doc, 55, 0).error(), DocError::no_such_node(55));
+}
+
+TEST(TreeEdit, MoveLocalKeepsTransform) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    NodeId a = add_frame(doc, p, 10, Affine::translate(100, 0));
+    NodeId b = add_frame(doc, p, 11, Affine::translate(0, 100));
+    NodeId r = add(doc, a, make_node(12, RectangleKind{}));
+    (*doc_node_mut(doc, r))->transform = Affine::translate(1, 2);
+    ASSERT_TRUE(doc_move_node_local(doc, r, b, 50));
+    EXPECT_EQ(doc_node(doc, r)->transform, Affine::translate(1, 2));
+    EXPECT_EQ(doc_node(doc, b)->children, Ids{r});
+    EXPECT_TRUE(doc_node(doc, a)->children.empty());
+    EXPECT_EQ(doc_move_node_local(doc, b, r, 0).error(), DocError::cant_contain_children(r));
+    EXPECT_EQ(doc_move_node_local(doc, a, a, 0).error(), DocError::would_create_cycle(a, a));
+    EXPECT_EQ(err(doc_move_node_local(doc, p, a, 0)), "pages can't be moved into nodes");
+}
+
+TEST(TreeEdit, DuplicateRemapsReferencesInside) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    NodeId outside = add_frame(doc, p, 10);
+    NodeId f = add_frame(doc, p, 11);
+    NodeId child = add(doc, f, make_node(12, RectangleKind{}));
+    Node* fw = *doc_node_mut(doc, f);
+    Interaction in;
+    ActionNavigate go;
+    go.dest = child;
+    ActionOpenOverlay overlay;
+    overlay.dest = outside;
+    in.actions.push_back(go);
+    in.actions.push_back(overlay);
+    fw->interactions.push_back(in);
+    Paint pat;
+    PatternPaint pp;
+    pp.source = child;
+    pat.kind = pp;
+    fw->fills.push_back(pat);
+    doc.next_id = 100;
+
+    auto copy = doc_duplicate_subtree(doc, f, p);
+    ASSERT_TRUE(copy) << err(copy);
+    EXPECT_EQ(*copy, 100u);
+    const Node* c = doc_node(doc, *copy);
+    ASSERT_EQ(c->children, Ids{101});
+    EXPECT_EQ(c->parent, p);
+    EXPECT_EQ(doc_node(doc, 101)->parent, 100u);
+    EXPECT_EQ(std::get<ActionNavigate>(c->interactions[0].actions[0].v).dest, 101u);
+    EXPECT_EQ(std::get<ActionOpenOverlay>(c->interactions[0].actions[1].v).dest, outside);
+    EXPECT_EQ(std::get<PatternPaint>(c->fills.back().kind).source, 101u);
+    EXPECT_EQ(doc_node(doc, p)->children, (Ids{outside, f, 100}));
+    EXPECT_EQ(doc_duplicate_subtree(doc, 999, p).error(), DocError::no_such_node(999));
+}
+
+TEST(TreeEdit, InsertRemappedNeverReplacesRecords) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    NodeId keep = add_frame(doc, p, 10);
+    std::vector<Node> records{make_node(1, FrameKind{}), make_node(2, RectangleKind{})};
+    records[0].children = {2};
+    records[1].parent = 1;
+    Document before = doc;
+
+    // Target id in use: refused before any change.
+    std::map<NodeId, NodeId> clash{{1, 50}, {2, keep}};
+    EXPECT_EQ(err(doc_insert_remapped(doc, records, clash, 1, p)), "node 10 already exists");
+    // Two records given the same id.
+    std::map<NodeId, NodeId> twice{{1, 50}, {2, 50}};
+    EXPECT_EQ(err(doc_insert_remapped(doc, records, twice, 1, p)), "node 50 already exists");
+    // The root must be among the records.
+    std::map<NodeId, NodeId> rootless{{2, 51}, {3, 52}};
+    EXPECT_EQ(doc_insert_remapped(doc, records, rootless, 3, p).error(), DocError::no_such_node(3));
+    EXPECT_EQ(doc_insert_remapped(doc, records, rootless, 1, p).error(), DocError::no_such_node(1));
+    EXPECT_TRUE(std::holds_alternative<FrameKind>(doc_node(doc, keep)->kind));
+    EXPECT_EQ(doc_diff_node_ids(doc, before.nodes, 10), Ids{});
+    EXPECT_EQ(doc.next_id, before.next_id);
+
+    std::map<NodeId, NodeId> ok{{1, 60}, {2, 61}};
+    ASSERT_TRUE(doc_insert_remapped(doc, records, ok, 1, p, 0));
+    EXPECT_EQ(doc_node(doc, p)->children, (Ids{60, keep}));
+    EXPECT_EQ(doc_node(doc, 61)->parent, 60u);
+    EXPECT_EQ(doc.next_id, 62u);
+}
+
+TEST(TreeEdit, FitToChildren) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    Node g = make_node(10, GroupKind{}, 1, 1);
+    g.transform = Affine::rotate(0.5) * Affine::translate(30, 40);
+    add(doc, p, g);
+    Node a = make_node(11, RectangleKind{}, 50, 30);
+    a.transform = Affine::translate(10, 20);
+    Node b = make_node(12, RectangleKind{}, 20, 20);
+    b.transform = Affine::translate(90, 50);
+    add(doc, 10, a);
+    add(doc, 10, b);
+    Affine wa = doc_node_world_transform(doc, 11);
+    Affine wb = doc_node_world_transform(doc, 12);
+    ASSERT_TRUE(doc_fit_to_children(doc, 10));
+    const Node* gn = doc_node(doc, 10);
+    EXPECT_DOUBLE_EQ(gn->width, 100);
+    EXPECT_DOUBLE_EQ(gn->height, 50);
+    expect_near(gn->transform, g.transform * Affine::translate(10, 20));
+    expect_near(doc_node_world_transform(doc, 11), wa);
+    expect_near(doc_node_world_transform(doc, 12), wb);
+    expect_near(doc_node(doc, 11)->transform, Affine::translate(0, 0));
+
+    // A page stays as it is, and so do its children.
+    Document before = doc;
+    ASSERT_TRUE(doc_fit_to_children(doc, p));
+    EXPECT_EQ(doc_diff_node_ids(doc, before.nodes, 10), Ids{});
+}
+
+TEST(TreeEdit, FitSkipsChildrenClippedByAVisibleMask) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    add(doc, p, make_node(10, GroupKind{}, 1, 1));
+    Node m = make_node(11, RectangleKind{}, 10, 10);
+    m.is_mask = true;
+    Node clipped = make_node(12, RectangleKind{}, 500, 500);
+    Node hidden_mask = make_node(13, RectangleKind{}, 20, 20);
+    hidden_mask.is_mask = true;
+    hidden_mask.visible = false;
+    add(doc, 10, m);
+    add(doc, 10, clipped);
+    add(doc, 10, hidden_mask);
+    ASSERT_TRUE(doc_fit_to_children(doc, 10));
+    EXPECT_DOUBLE_EQ(doc_node(doc, 10)->width, 20);
+    EXPECT_DOUBLE_EQ(doc_node(doc, 10)->height, 20);
+}
+
+TEST(TreeEdit, SetWorldTransform) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    add_frame(doc, p, 10, Affine::scale(2, 2));
+    add(doc, 10, make_node(11, RectangleKind{}));
+    ASSERT_TRUE(doc_set_world_transform(doc, 11, Affine::translate(10, 20)));
+    expect_near(doc_node(doc, 11)->transform, Affine{{0.5, 0, 0, 0.5, 5, 10}});
+    expect_near(doc_node_world_transform(doc, 11), Affine::translate(10, 20));
+    EXPECT_EQ(doc_set_world_transform(doc, 99, Affine{}).error(), DocError::no_such_node(99));
+}
+
+TEST(TreeEdit, ReshareNode) {
+    Document a = doc_new_document("d");
+    NodeId p = first_page(a);
+    add_frame(a, p, 10);
+    NodeRef old = *a.nodes.find(10);
+    Document b = a;
+    (*doc_node_mut(b, 10))->name = "n10";  // the same value written again
+    EXPECT_FALSE(b.nodes.find(10)->same(old));
+    EXPECT_TRUE(doc_reshare_node(b, old, true));
+    EXPECT_TRUE(b.changed.contains(10));
+    EXPECT_TRUE(b.nodes.find(10)->same(old));
+    EXPECT_TRUE(doc_reshare_node(b, old, false));
+    EXPECT_FALSE(b.changed.contains(10));
+    (*doc_node_mut(b, 10))->name = "different";
+    EXPECT_FALSE(doc_reshare_node(b, old, false));
+    EXPECT_TRUE(b.changed.contains(10));
+}
+
+}  // namespace
+}  // namespace zelto
