@@ -49,9 +49,25 @@ BezPath skeleton(std::string_view id) {
         }
         p.close_path();
     } else if (id == "ribbon") {
-        p.move_to({0, -0.5});
-        for (int i = 1; i <= 64; ++i) p.line_to({grid_x(i), -0.5 * std::cos(3 * kPi * grid_x(i))});
-        for (int i = 64; i >= 0; --i) p.line_to({grid_x(i), 0.5 * std::cos(3 * kPi * grid_x(i))});
+        // The band twists through zero width three times. Its edges are taken as the smaller
+        // and the larger of the two values, with the crossing points added, so that every lobe
+        // runs the same way: a twisted lobe would otherwise wind the other way and cancel
+        // where the stroke overlaps itself. The filled area is unchanged.
+        std::vector<Point> half;  // (x, 0.5·|cos 3πx|), with zeros where the sign changes
+        double prev = 0;
+        for (int i = 0; i <= 64; ++i) {
+            const double x = grid_x(i);
+            const double v = 0.5 * std::cos(3 * kPi * x);
+            if (i > 0 && ((prev < 0) != (v < 0)) && prev != 0 && v != 0) {
+                const double f = prev / (prev - v);
+                half.push_back({grid_x(i - 1) + f * (x - grid_x(i - 1)), 0});
+            }
+            half.push_back({x, std::abs(v)});
+            prev = v;
+        }
+        p.move_to({half[0].x, -half[0].y});
+        for (std::size_t i = 1; i < half.size(); ++i) p.line_to({half[i].x, -half[i].y});
+        for (std::size_t i = half.size(); i-- > 0;) p.line_to(half[i]);
         p.close_path();
     } else if (id == "bristle") {
         for (int k = 0; k < 4; ++k) {

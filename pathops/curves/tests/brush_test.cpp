@@ -143,15 +143,38 @@ TEST(Brush, StretchedSkeletonSpansTheSubpath) {
 }
 
 TEST(Brush, WarpSamplesShrinkWithSubpathCount) {
-    // Ribbon: 64 skeleton steps of 1/64 each way, each split into ceil(samples / 64) lines.
-    auto one = path_brush_outline(seg({0, 0}, {100, 0}), 2, {}, brush("ribbon"));
+    // Ink: 64 skeleton steps of 1/64 each way, each split into ceil(samples / 64) lines.
+    auto one = path_brush_outline(seg({0, 0}, {100, 0}), 2, {}, brush("ink"));
     ASSERT_TRUE(one);
     EXPECT_EQ(one->size(), 3u + 128 * 8);  // 512 samples
     BezPath many;
     for (int i = 0; i < 200; ++i) many.append(seg({0, i * 5.0}, {100, i * 5.0}));
-    auto out = path_brush_outline(many, 2, {}, brush("ribbon"));
+    auto out = path_brush_outline(many, 2, {}, brush("ink"));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->size(), 200 * (3u + 128 * 6));  // 327 samples
+}
+
+TEST(Brush, EveryStretchedBrushWindsOneWay) {
+    // A path that crosses itself: no part of any brush may wind negatively and cancel.
+    BezPath p;
+    p.move_to({0, 0});
+    p.cubic_to({200, 0}, {200, 100}, {100, 100});
+    p.cubic_to({0, 100}, {0, -50}, {150, -50});
+    for (const BrushPreset& preset : brush_presets()) {
+        BrushStyle b{std::string(preset.id)};
+        auto out = path_brush_outline(p, 10, {}, b);
+        ASSERT_TRUE(out);
+        Coverage c = coverage(*out, {-20, -70, 200, 120}, 150);
+        EXPECT_EQ(c.negative, 0) << preset.id;
+        EXPECT_GT(c.area, 0) << preset.id;
+    }
+    // The ribbon pinches to nothing at its twists (x = 1/6, 1/2, 5/6).
+    auto ribbon = path_brush_outline(seg({0, 0}, {120, 0}), 12, {}, brush("ribbon"));
+    ASSERT_TRUE(ribbon);
+    EXPECT_EQ(winding(*ribbon, {60, 0.2}), 0);
+    EXPECT_EQ(winding(*ribbon, {60, -0.2}), 0);
+    EXPECT_EQ(winding(*ribbon, {40, 3}), 1);
+    EXPECT_EQ(winding(*ribbon, {40, -3}), 1);
 }
 
 TEST(Brush, ScatteredStampsVanishWhereTheProfileIsZero) {

@@ -47,7 +47,7 @@ void expect_round_stroke_is_neighbourhood(const BezPath& centre, double width, c
             double d = dist_to_polys(q, line_polys, false);
             int w = winding(outline, q);
             if (w < 0) ++negatives;
-            if (std::abs(d - width / 2) < 0.1) continue;
+            if (std::abs(d - width / 2) < 0.06) continue;
             if ((w != 0) != (d < width / 2)) ++mismatches;
         }
     EXPECT_EQ(mismatches, 0) << what;
