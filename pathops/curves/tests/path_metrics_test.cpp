@@ -151,6 +151,15 @@ TEST(Flatten, PathKeepsStructureAndBoundsWork) {
     EXPECT_EQ(flatten_steps(PathSeg::cubic({0, 0}, {1, 1}, {2, 1}, {3, 0}), NAN),
               flatten_steps(PathSeg::cubic({0, 0}, {1, 1}, {2, 1}, {3, 0}), 1e-9));
     EXPECT_EQ(flatten_steps(PathSeg::cubic({1, 1}, {1, 1}, {1, 1}, {1, 1}), 0.1), 1);
+    // A straight cubic that runs out and back keeps its turning points and needs few chords.
+    std::vector<Point> pts;
+    flatten_seg(PathSeg::cubic({0, 0}, {100, 0}, {-50, 0}, {10, 0}), 0.01, pts);
+    EXPECT_LT(pts.size(), 40u);  // equal parameter steps would need over 130
+    double xmax = 0, xmin = 0;
+    for (Point q : pts) xmax = std::max(xmax, q.x), xmin = std::min(xmin, q.x);
+    auto box = seg_bbox(PathSeg::cubic({0, 0}, {100, 0}, {-50, 0}, {10, 0}));
+    EXPECT_NEAR(xmax, box->x1, 0.01);
+    EXPECT_NEAR(xmin, box->x0, 0.01);
 }
 
 TEST(Arc, EllipseCubicsStayOnTheEllipse) {

@@ -85,10 +85,13 @@ TEST(Polyline, PointLimitRefusesHugeWork) {
     many.move_to({0, 0});
     for (int i = 0; i < 40001; ++i) many.line_to({double(i % 2), double(i)});
     EXPECT_FALSE(geom_path_to_polylines(many));
-    // Few elements but a curve that needs far more than 40000 points.
+    // Few elements but curves that need far more than 40000 points.
     BezPath wild;
     wild.move_to({0, 0});
-    wild.cubic_to({9e8, -9e8}, {-9e8, 9e8}, {1, 1});
+    for (int i = 0; i < 4; ++i) {
+        wild.cubic_to({9e8, 0}, {9e8, 9e8}, {0, 9e8});
+        wild.cubic_to({-9e8, 9e8}, {-9e8, 0}, {0, 0});
+    }
     EXPECT_FALSE(geom_path_to_polylines(wild));
     // Exactly at the limit still works.
     BezPath edge;

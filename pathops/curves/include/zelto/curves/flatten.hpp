@@ -12,8 +12,9 @@ inline constexpr int kMaxFlattenSteps = 100000;
 // Number of equal parameter steps that keep the segment's chords within `tolerance` of the curve
 // (1 for lines; 0 when the segment is not finite). A tolerance that is not finite or below 1e-9 counts as 1e-9.
 int flatten_steps(const PathSeg& seg, double tolerance);
-// Appends the polyline points of the segment after its start, the last one being exactly its end point.
-// Nothing for a segment that is not finite.
+// Appends the polyline points of the segment after its start, the last one being exactly its end point, within
+// `tolerance` of the curve. Cubics are split into quadratics, and quadratics into chords spaced evenly along
+// their parabola, which gives close to the fewest points. Nothing for a segment that is not finite.
 void flatten_seg(const PathSeg& seg, double tolerance, std::vector<Point>& out);
 // The path with every curve replaced by line-to elements; empty when the path is not finite.
 BezPath flatten_path(const BezPath& path, double tolerance);
