@@ -1,0 +1,465 @@
+#include "line_layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "zelto/text/break_class.hpp"
+#include "zelto/text/display_text.hpp"
+#include "zelto/text/glyph_cache.hpp"
+#include "zelto/text/list_markers.hpp"
+#include "zelto/text/utf8.hpp"
+
+namespace zelto {
+namespace {
+
+constexpr std::u32string_view kHangOpening = U"\"'([{\u00A1\u00AB\u00BF\u2018\u201A\u201C\u201E\u2039";
+constexpr std::u32string_view kHangClosing = U"!\"'),-.:;?]}\u00BB\u2013\u2014\u2019\u201D\u2026\u203A";
+
+double clamp_spacing(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 10000.0) : 0.0; }
+
+bool is_blank(char32_t c) { return text_break_class(c) == BreakClass::space; }
+
+struct BreakLine {
+    std::size_t first, end;
+    bool hard;
+    std::size_t para;
+};
+
+struct Metrics {
+    double ascent = 0, descent = 0, cap = 0, height = 0;
+};
+
+Metrics style_metrics(const TextStyle& style, const SharedFace& face) {
+    double s = text_clamp_font_size(style.font_size);
+    Metrics m;
+    double auto_h;
+    if (face) {
+        double upem = face->units_per_em;
+        m.ascent = face->ascender * s / upem;
+        m.descent = face->descender * s / upem;
+        m.cap = face->cap_height * s / upem;
+        auto_h = std::max((std::max(face->line_gap, 0.0) + face->ascender + face->descender) / upem, 0.5) * s;
+    } else {
+        m.ascent = 0.8 * s;
+        m.descent = 0.2 * s;
+        m.cap = 0.7 * s;
+        auto_h = 1.2 * s;
+    }
+    m.height = std::visit(
+        [&](const auto& v) -> double {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, LineHeightPixels>) return std::max(v.value, 0.0);
+            else if constexpr (std::is_same_v<T, LineHeightPercent>) return std::max(v.value, 0.0) * s / 100.0;
+            else return auto_h;
+        },
+        style.line_height);
+    if (m.height >= 1) m.height = std::floor(m.height + 0.5);
+    return m;
+}
+
+double nan_max(double a, double b) {
+    if (std::isnan(b)) return a;
+    if (std::isnan(a)) return b;
+    return std::max(a, b);
+}
+
+}  // namespace
+
+bool text_hang_opening(char32_t c) { return kHangOpening.find(c) != std::u32string_view::npos; }
+bool text_hang_closing(char32_t c) { return kHangClosing.find(c) != std::u32string_view::npos; }
+
+void text_place_lines(const TextData& text, const ShapedText& st, std::optional<double> width,
+                      std::optional<double> height, TextLayout& out) {
+    const auto& G = st.glyphs;
+    const std::size_t n_glyphs = G.size();
+    const std::size_t n_chars = st.chars.size();
+    const SharedFace default_face = st.faces.empty() ? nullptr : st.faces.front();
+
+    // Paragraphs.
+    std::size_t para_count = 1 + static_cast<std::size_t>(std::count(st.chars.begin(), st.chars.end(), U'\n'));
+    std::vector<std::pair<ListKind, std::uint8_t>> entries(para_count);
+    std::vector<std::size_t> para_first_char(para_count, n_chars);
+    for (std::size_t p = 0; p < para_count; ++p)
+        entries[p] = p < text.paragraphs.size() ? std::pair{text.paragraphs[p].list, text.paragraphs[p].indent}
+                                                : std::pair{text.list, std::uint8_t{0}};
+    {
+        std::size_t p = 0;
+        para_first_char[0] = 0;
+        for (std::size_t i = 0; i < n_chars; ++i)
+            if (st.chars[i] == U'\n' && p + 1 < para_count) para_first_char[++p] = i + 1;
+    }
+    auto para_rtl = [&](std::size_t p) {
+        std::size_t c = para_first_char.at(p);
+        return st.has_bidi && c < n_chars && st.para_rtl[c];
+    };
+    auto is_list = [&](std::size_t p) { return entries.at(p).first != ListKind::none; };
+    auto markers = text_list_markers(entries);
+
+    const bool wrapping = text.auto_resize != AutoResize::widthAndHeight && width && *width > 0 && std::isfinite(*width);
+    const double avail = wrapping ? *width : 0;
+    const double first_size = text_clamp_font_size(st.styles.front().font_size);
+
+    // 1. List unit.
+    double unit = 0;
+    if (std::any_of(entries.begin(), entries.end(), [](auto& e) { return e.first != ListKind::none; })) {
+        double widest = 0;
+        for (std::size_t p = 0; p < para_count; ++p) {
+            if (entries[p].first != ListKind::numbered) continue;
+            double w = 0;
+            for (char32_t c : text_utf8_decode(markers[p])) {
+                if (default_face)
+                    w += text_face_glyph_advance(*default_face, default_face->glyph_for(c), nullptr) * first_size /
+                         default_face->units_per_em;
+                else
+                    w += 0.6 * first_size;
+            }
+            widest = std::max(widest, w);
+        }
+        unit = std::max(0.5 * first_size + widest, 1.5 * first_size);
+    }
+    const double list_hang = text.hanging_list ? unit : 0;
+    const double first_indent = std::isfinite(text.paragraph_indent) ? std::clamp(text.paragraph_indent, 0.0, 10000.0) : 0;
+    const bool hang_start_on = text.hanging_punctuation && (text.align_h == TextAlignH::left || text.align_h == TextAlignH::justified);
+    const bool hang_end_on = text.hanging_punctuation && (text.align_h == TextAlignH::right || text.align_h == TextAlignH::justified);
+    const bool justify = text.align_h == TextAlignH::justified && wrapping;
+    std::optional<std::size_t> line_limit;
+    if (text.auto_resize == AutoResize::truncate && text.max_lines != 0) line_limit = text.max_lines;
+
+    // 2. Indent of a line.
+    auto indent_for = [&](std::size_t p, bool first_line) -> double {
+        if (is_list(p)) return (static_cast<double>(entries[p].second) + 1) * unit - list_hang;
+        if (!first_line) return 0;
+        bool start_side = para_rtl(p) ? text.align_h == TextAlignH::right : text.align_h == TextAlignH::left;
+        return start_side ? first_indent : 0;
+    };
+    auto cls = [&](std::size_t g) { return text_break_class(G[g].ch); };
+
+    // 3. Breaking.
+    std::vector<BreakLine> blines;
+    {
+        std::size_t L = 0, p = 0;
+        while (L < n_glyphs) {
+            bool first_line = blines.empty() || blines.back().hard;
+            double indent = indent_for(p, first_line);
+            double sum = 0;
+            std::optional<std::size_t> opp;
+            bool ended = false;
+            for (std::size_t g = L; g < n_glyphs; ++g) {
+                if (G[g].ch == U'\n') {
+                    blines.push_back({L, g + 1, true, p});
+                    ++p;
+                    L = g + 1;
+                    ended = true;
+                    break;
+                }
+                bool ltr = !para_rtl(p);
+                double hs = hang_start_on && ltr && text_hang_opening(G[L].ch) ? G[L].advance : 0;
+                double he = hang_end_on && ltr && text_hang_closing(G[g].ch) ? G[g].advance : 0;
+                sum += G[g].advance;
+                if (wrapping && sum - G[g].letter_spacing > avail - indent + hs + he + 0.000001 && g > L &&
+                    cls(g) != BreakClass::space) {
+                    std::size_t brk = opp ? *opp + 1 : g;
+                    blines.push_back({L, brk, false, p});
+                    L = brk;
+                    ended = true;
+                    break;
+                }
+                if (g + 1 < n_glyphs && G[g + 1].cluster_start != G[g].cluster_start) {
+                    auto c = cls(g), nx = cls(g + 1);
+                    bool allowed = nx != BreakClass::space && nx != BreakClass::closing && c != BreakClass::opening &&
+                                   (c == BreakClass::space || c == BreakClass::ideographic ||
+                                    c == BreakClass::hyphen || nx == BreakClass::ideographic);
+                    if (allowed) opp = g;
+                }
+            }
+            if (!ended) break;
+        }
+        if (L < n_glyphs || blines.empty() || blines.back().hard) blines.push_back({L, n_glyphs, true, p});
+    }
+
+    // 4. Placing lines.
+    std::vector<Metrics> line_metrics;
+    double top = 0;
+    for (std::size_t li = 0; li < blines.size(); ++li) {
+        if (line_limit && out.lines.size() >= *line_limit) {
+            out.truncated = true;
+            break;
+        }
+        const BreakLine& bl = blines[li];
+        const std::size_t p = std::min(bl.para, para_count - 1);
+        const bool rtl = para_rtl(p);
+        const bool first_of_para = li == 0 || blines[li - 1].hard;
+
+        // a. Metrics.
+        Metrics m{std::nan(""), std::nan(""), std::nan(""), std::nan("")};
+        auto fold = [&](std::size_t style_idx) {
+            const SharedFace& face = style_idx < st.faces.size() && st.faces[style_idx] ? st.faces[style_idx] : default_face;
+            Metrics sm = style_metrics(st.styles.at(style_idx), face);
+            m.ascent = nan_max(m.ascent, sm.ascent);
+            m.descent = nan_max(m.descent, sm.descent);
+            m.cap = nan_max(m.cap, sm.cap);
+            m.height = nan_max(m.height, sm.height);
+        };
+        if (bl.first < bl.end) {
+            std::vector<std::size_t> seen;
+            for (std::size_t g = bl.first; g < bl.end; ++g)
+                if (std::find(seen.begin(), seen.end(), G[g].style_index) == seen.end()) {
+                    seen.push_back(G[g].style_index);
+                    fold(G[g].style_index);
+                }
+        } else {
+            fold(bl.first > 0 && bl.first - 1 < n_glyphs ? G[bl.first - 1].style_index : 0);
+        }
+        for (double* v : {&m.ascent, &m.descent, &m.cap, &m.height})
+            if (std::isnan(*v)) *v = 0;
+
+        // b. Paragraph spacing.
+        if (li > 0 && first_of_para) {
+            bool lists = is_list(p) && p > 0 && is_list(p - 1);
+            top += clamp_spacing(lists ? text.list_spacing : text.paragraph_spacing);
+        }
+
+        // c. Visible part.
+        std::size_t vis_end = bl.first;
+        for (std::size_t g = bl.first; g < bl.end; ++g)
+            if (G[g].ch != U'\n' && !is_blank(G[g].ch)) vis_end = g + 1;
+        double vis_w = 0;
+        for (std::size_t g = bl.first; g < vis_end; ++g) vis_w += G[g].advance;
+        if (vis_end > bl.first) vis_w -= G[vis_end - 1].letter_spacing;
+
+        // d. Hanging.
+        double hs = 0, he = 0;
+        if (!rtl) {
+            if (hang_start_on && vis_end > bl.first && text_hang_opening(G[bl.first].ch)) hs = G[bl.first].advance;
+            if (hang_end_on && vis_end >= bl.first + 2 && text_hang_closing(G[vis_end - 1].ch)) he = G[vis_end - 1].advance;
+        }
+        const double indent = indent_for(p, first_of_para);
+
+        // e. Justification.
+        double extra = 0;
+        std::size_t blanks = 0;
+        for (std::size_t g = bl.first; g < vis_end; ++g)
+            if (is_blank(G[g].ch)) ++blanks;
+        if (justify && !bl.hard && blanks > 0)
+            extra = std::max((avail - indent + hs + he - vis_w) / static_cast<double>(blanks), 0.0);
+
+        // f. Pen start.
+        double pen;
+        if (!rtl) {
+            pen = indent - hs;
+        } else {
+            double trailing = 0;
+            for (std::size_t g = vis_end; g < bl.end; ++g) {
+                if (G[g].ch == U'\n') continue;
+                trailing += G[g].advance + (is_blank(G[g].ch) ? extra : 0);
+            }
+            pen = -trailing;
+        }
+
+        // g. Baseline.
+        const double baseline = top + (m.height - (m.ascent + m.descent)) * 0.5 + m.ascent;
+
+        LayoutLine line;
+        line.glyph_start = out.glyphs.size();
+        line.char_start = bl.first < bl.end ? G[bl.first].cluster_start : n_chars;
+        line.char_end = bl.first < bl.end ? std::max(line.char_start, G[bl.end - 1].cluster_end) : line.char_start;
+
+        // h. List marker.
+        if (first_of_para && is_list(p) && !markers[p].empty()) {
+            std::size_t style_idx = bl.first < bl.end ? G[bl.first].style_index
+                                    : (bl.first > 0 && bl.first - 1 < n_glyphs ? G[bl.first - 1].style_index : 0);
+            const TextStyle& style = st.styles.at(style_idx);
+            std::u32string mk = text_utf8_decode(markers[p]);
+            bool numbered = entries[p].first == ListKind::numbered;
+            if (rtl && numbered) {
+                while (!mk.empty() && mk.back() == U'.') mk.pop_back();
+                mk.insert(mk.begin(), U'.');
+            }
+            auto has_all = [&](const SharedFace& f) {
+                return f && std::all_of(mk.begin(), mk.end(), [&](char32_t c) { return f->glyph_for(c) != 0; });
+            };
+            SharedFace mface;
+            NormalizedCoords mcoords;
+            const SharedFace& sface = style_idx < st.faces.size() ? st.faces[style_idx] : default_face;
+            if (has_all(sface)) {
+                mface = sface;
+                mcoords = text_style_coords(*sface, style);
+            } else {
+                for (const auto& f : st.fallback)
+                    if (has_all(f)) {
+                        mface = f;
+                        break;
+                    }
+                if (!mface) {
+                    if (bl.first < bl.end && G[bl.first].face) {
+                        mface = G[bl.first].face;
+                        mcoords = G[bl.first].coords;
+                    } else {
+                        mface = default_face;
+                    }
+                }
+            }
+            if (mface) {
+                double size = text_clamp_font_size(style.font_size);
+                std::vector<std::pair<std::uint32_t, double>> mg;
+                double mw = 0;
+                for (char32_t c : mk) {
+                    std::uint32_t gid = mface->glyph_for(c);
+                    double adv = text_face_glyph_advance(*mface, gid, mcoords) * size / mface->units_per_em;
+                    mg.emplace_back(gid, adv);
+                    mw += adv;
+                }
+                double level = static_cast<double>(entries[p].second);
+                double x = !rtl ? level * unit - list_hang + (numbered ? std::max(unit - 0.5 * size - mw, 0.0) : 0.0)
+                                : vis_w + static_cast<double>(blanks) * extra +
+                                      (numbered ? 0.5 * size : std::max(unit - mw, 0.0));
+                for (auto [gid, adv] : mg) {
+                    PositionedGlyph pg;
+                    pg.face = mface;
+                    pg.coords = mcoords;
+                    pg.x = x;
+                    pg.y = baseline;
+                    pg.size = size;
+                    pg.advance = adv;
+                    pg.cluster_start = pg.cluster_end = line.char_start;
+                    pg.style_index = style_idx;
+                    pg.glyph = gid;
+                    out.glyphs.push_back(std::move(pg));
+                    x += adv;
+                }
+            }
+        }
+
+        // i. Display order.
+        std::vector<std::size_t> order;
+        for (std::size_t g = bl.first; g < bl.end; ++g) order.push_back(g);
+        if (st.has_bidi && !order.empty()) {
+            std::vector<std::uint8_t> lv;
+            for (std::size_t g = bl.first; g < bl.end; ++g) lv.push_back(g >= vis_end ? (rtl ? 1 : 0) : G[g].level);
+            auto vis = text_visual_order(lv);
+            for (std::size_t k = 0; k < vis.size(); ++k) order[k] = bl.first + vis[k];
+        }
+
+        // j. Emission.
+        for (std::size_t g : order) {
+            const ShapedGlyph& sg = G[g];
+            if (sg.ch == U'\n') continue;
+            bool blank = is_blank(sg.ch);
+            if (!(sg.glyph == 0 && blank)) {
+                PositionedGlyph pg;
+                pg.face = sg.face;
+                pg.coords = sg.coords;
+                pg.x = pen + sg.x_offset;
+                pg.y = baseline - sg.y_offset;
+                pg.size = text_clamp_font_size(st.styles.at(sg.style_index).font_size) * sg.scale;
+                pg.advance = sg.advance;
+                pg.cluster_start = sg.cluster_start;
+                pg.cluster_end = sg.cluster_end;
+                pg.style_index = sg.style_index;
+                pg.glyph = sg.glyph;
+                pg.rtl = (sg.level & 1) != 0;
+                out.glyphs.push_back(std::move(pg));
+            }
+            pen += sg.advance + (blank ? extra : 0);
+        }
+
+        // k. Record.
+        line.glyph_end = out.glyphs.size();
+        line.top = top;
+        line.height = m.height;
+        line.baseline = baseline;
+        line.width = vis_w + indent - hs - he;
+        line.hard = bl.hard;
+        line.rtl = rtl;
+        out.lines.push_back(line);
+        line_metrics.push_back(m);
+        top += m.height;
+    }
+
+    // 5. Content size and leading trim.
+    auto content_height = [&]() -> double {
+        if (out.lines.empty()) return 0;
+        const auto& last = out.lines.back();
+        double h = text.leading_trim == LeadingTrim::capHeight && !text.path ? last.baseline : last.top + last.height;
+        return std::max(h, 0.0);
+    };
+    out.width = 0;
+    for (const auto& l : out.lines) out.width = std::max(out.width, l.width);
+    if (text.leading_trim == LeadingTrim::capHeight && !text.path && !out.lines.empty()) {
+        double shift = out.lines.front().baseline - line_metrics.front().cap;
+        for (auto& l : out.lines) {
+            l.top -= shift;
+            l.baseline -= shift;
+        }
+        for (auto& g : out.glyphs) g.y -= shift;
+    }
+    out.height = content_height();
+
+    // 6. Height truncation.
+    if (text.auto_resize == AutoResize::truncate && height && out.height > *height + 0.5) {
+        bool trim = text.leading_trim == LeadingTrim::capHeight && !text.path;
+        std::size_t keep = 0;
+        for (const auto& l : out.lines) {
+            double bottom = trim ? l.baseline : l.top + l.height;
+            if (bottom <= *height + 0.5) ++keep;
+            else break;
+        }
+        keep = std::max<std::size_t>(keep, 1);
+        if (keep < out.lines.size()) {
+            out.lines.resize(keep);
+            out.glyphs.resize(out.lines.back().glyph_end);
+            out.truncated = true;
+            out.height = content_height();
+        }
+    }
+
+    // 7. Ellipsis.
+    if (out.truncated && !out.lines.empty() && out.lines.back().glyph_end > 0 &&
+        out.lines.back().glyph_end <= out.glyphs.size()) {
+        LayoutLine& last = out.lines.back();
+        const PositionedGlyph ref = out.glyphs[last.glyph_end - 1];
+        if (ref.face) {
+            const FontFace& face = *ref.face;
+            std::uint32_t eg = face.glyph_for(0x2026);
+            if (eg == 0) eg = face.glyph_for(U'.');
+            double ew = text_face_glyph_advance(face, eg, ref.coords) * ref.size / face.units_per_em;
+            while (out.glyphs.size() > last.glyph_start) {
+                const auto& g = out.glyphs.back();
+                if (!(wrapping && g.x + g.advance + ew > avail)) break;
+                out.glyphs.pop_back();
+            }
+            while (out.glyphs.size() > last.glyph_start) {
+                const auto& g = out.glyphs.back();
+                std::uint32_t space = g.face ? g.face->glyph_for(U' ') : 0;
+                if (g.cluster_start == g.cluster_end || g.glyph != space) break;
+                out.glyphs.pop_back();
+            }
+            double x = out.glyphs.size() > last.glyph_start ? out.glyphs.back().x + out.glyphs.back().advance : 0;
+            PositionedGlyph e = ref;
+            e.x = x;
+            e.y = last.baseline;
+            e.advance = ew;
+            e.glyph = eg;
+            e.cluster_start = e.cluster_end = ref.cluster_end;
+            e.rtl = false;
+            e.transform = Affine::identity();
+            out.glyphs.push_back(std::move(e));
+            last.glyph_end = out.glyphs.size();
+            last.width = x + ew;
+        }
+    }
+
+    // 8. Alignment.
+    double box = width && text.auto_resize != AutoResize::widthAndHeight && std::isfinite(*width) ? *width : out.width;
+    for (auto& l : out.lines) {
+        double shift = 0;
+        if (text.align_h == TextAlignH::center) shift = (box - l.width) * 0.5;
+        else if (text.align_h == TextAlignH::right) shift = box - l.width;
+        if (shift == 0 || !std::isfinite(shift)) continue;
+        for (std::uint64_t g = l.glyph_start; g < l.glyph_end && g < out.glyphs.size(); ++g) out.glyphs[g].x += shift;
+        l.x_offset = shift;
+    }
+}
+
+}  // namespace zelto
