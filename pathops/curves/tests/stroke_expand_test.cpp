@@ -299,3 +299,54 @@ TEST(StrokeExpand, CircleCoversItsDisc) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// Seeded random paths of lines, quadratics and cubics: a solid stroke always covers its centre
+// line and never winds negatively, whatever the join, caps and width.
+TEST(StrokeExpand, RandomPathsCoverTheirCentreLine) {
+    std::uint64_t state = 12345;
+    auto rnd = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    for (int trial = 0; trial < 40; ++trial) {
+        BezPath p;
+        p.move_to({rnd() * 100, rnd() * 100});
+        const int n = 2 + static_cast<int>(rnd() * 6);
+        for (int i = 0; i < n; ++i) {
+            const double k = rnd();
+            auto pt = [&] { return Point{rnd() * 100, rnd() * 100}; };
+            if (k < 0.4) p.line_to(pt());
+            else if (k < 0.6) p.quad_to(pt(), pt());
+            else p.cubic_to(pt(), pt(), pt());
+        }
+        if (rnd() < 0.3) p.close_path();
+        StrokeParams sp;
+        sp.width = 1 + rnd() * 25;
+        sp.join = static_cast<LineJoin>(static_cast<int>(rnd() * 3));
+        sp.start_cap = static_cast<LineCap>(static_cast<int>(rnd() * 3));
+        sp.end_cap = static_cast<LineCap>(static_cast<int>(rnd() * 3));
+        sp.miter_limit = 1 + rnd() * 10;
+        BezPath out = stroke_expand(p, sp);
+        auto polys = flatten_fine(out);
+        auto centre = flatten_fine(p, 64);
+        for (const Poly& c : centre)
+            for (std::size_t i = 0; i + 1 < c.size(); ++i)
+                for (double f : {0.25, 0.5, 0.75}) {
+                    Point q = lerp(c[i], c[i + 1], f);
+                    EXPECT_GT(winding(polys, q), 0) << "trial " << trial << " at " << q.x << "," << q.y;
+                }
+        Box b = bounds(polys);
+        const int g = 60;
+        int negative = 0;
+        for (int i = 0; i < g; ++i)
+            for (int j = 0; j < g; ++j)
+                negative += winding(polys, {b.x0 + (b.x1 - b.x0) * (i + 0.5) / g, b.y0 + (b.y1 - b.y0) * (j + 0.5) / g}) < 0;
+        EXPECT_EQ(negative, 0) << "trial " << trial;
+    }
+}
+
+}  // namespace
+}  // namespace zelto
