@@ -221,6 +221,32 @@ Nearest seg_nearest(const PathSeg& seg, Point p) {
     return cubic_nearest(seg.as_cubic(), p);
 }
 
+std::vector<LineIntersection> seg_line_intersections(const PathSeg& seg, const LineSeg& line) {
+    std::vector<LineIntersection> out;
+    Point dir = line.p1 - line.p0;
+    double len2 = dot(dir, dir);
+    if (!seg.is_finite() || !is_finite(line.p0) || !is_finite(line.p1) || !(len2 > 0)) return out;
+    // Signed distance (times |dir|) of the curve from the line's carrier, as a polynomial in t.
+    CubicBez c = seg.to_cubic();
+    Point a = c.p3 - c.p0 + (c.p1 - c.p2) * 3, b = (c.p0 - c.p1 * 2 + c.p2) * 3, cc = (c.p1 - c.p0) * 3,
+          d = c.p0 - line.p0;
+    std::vector<double> roots = seg.kind == PathSegKind::Line
+                                    ? solve_quadratic(cross(dir, d), cross(dir, cc), 0)
+                                    : solve_cubic(cross(dir, d), cross(dir, cc), cross(dir, b), cross(dir, a));
+    constexpr double kSlack = 1e-12;
+    for (double t : roots) {
+        if (!(t >= -kSlack && t <= 1 + kSlack)) continue;
+        t = std::clamp(t, 0.0, 1.0);
+        double u = dot(seg.eval(t) - line.p0, dir) / len2;
+        if (!(u >= -kSlack && u <= 1 + kSlack)) continue;
+        out.push_back({std::clamp(u, 0.0, 1.0), t});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.seg_t < y.seg_t; });
+    out.erase(std::unique(out.begin(), out.end(), [](const auto& x, const auto& y) { return y.seg_t - x.seg_t < 1e-12; }),
+              out.end());
+    return out;
+}
+
 double cubic_arclen(const CubicBez& c, double accuracy) {
     if (!finite_cubic(c)) return 0;
     double whole = gl_speed(c, 0, 1);

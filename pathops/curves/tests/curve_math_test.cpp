@@ -113,6 +113,42 @@ TEST(CurveMath, ArcLengthMatchesDensePolylineAndInverts) {
     EXPECT_NEAR(cubic_arclen(cusp), dense_length(PathSeg::from(cusp), 400000), 1e-4);
 }
 
+TEST(CurveMath, LineIntersectionsMatchSignChanges) {
+    Rng rng;
+    for (int iter = 0; iter < 300; ++iter) {
+        PathSeg s = rng.seg(iter % 3);
+        LineSeg l{rng.pt(), rng.pt()};
+        auto hits = seg_line_intersections(s, l);
+        for (const auto& h : hits) EXPECT_LT(distance(s.eval(h.seg_t), l.eval(h.line_t)), 1e-6);
+        // Count transversal crossings by sampling the side of the line along the curve.
+        Point dir = l.p1 - l.p0;
+        int sampled = 0;
+        const int n = 4000;
+        double prev = cross(dir, s.eval(0) - l.p0);
+        for (int k = 1; k <= n; ++k) {
+            Point q0 = s.eval((k - 1.0) / n), q = s.eval(double(k) / n);
+            double side = cross(dir, q - l.p0);
+            if ((side > 0) != (prev > 0)) {
+                // Where the polyline piece crosses the carrier, check it lies within the line segment.
+                double f = prev / (prev - side);
+                double u = dot(lerp(q0, q, f) - l.p0, dir) / dot(dir, dir);
+                if (u > 1e-6 && u < 1 - 1e-6) ++sampled;
+            }
+            prev = side;
+        }
+        EXPECT_GE(hits.size(), std::size_t(sampled)) << iter;
+    }
+    LineSeg flat{{0, 0}, {10, 0}};
+    auto hits = cubic_line_intersections({{0, -5}, {3, 10}, {6, -10}, {9, 5}}, flat);
+    EXPECT_EQ(hits.size(), 3u);
+    EXPECT_TRUE(seg_line_intersections(PathSeg::line({0, 0}, {10, 0}), flat).empty());  // along the line
+    EXPECT_TRUE(seg_line_intersections(PathSeg::line({5, -1}, {5, 1}), {{1, 1}, {1, 1}}).empty());
+    auto cross_hit = seg_line_intersections(PathSeg::line({5, -1}, {5, 1}), flat);
+    ASSERT_EQ(cross_hit.size(), 1u);
+    EXPECT_DOUBLE_EQ(cross_hit[0].line_t, 0.5);
+    EXPECT_DOUBLE_EQ(cross_hit[0].seg_t, 0.5);
+}
+
 TEST(CurveMath, DegenerateAndNonFiniteCurvesGiveEmptyResults) {
     CubicBez dot_curve{{3, 4}, {3, 4}, {3, 4}, {3, 4}};
     EXPECT_EQ(cubic_arclen(dot_curve), 0);

@@ -36,6 +36,17 @@ double seg_arclen(const PathSeg& seg, double accuracy = 1e-9);
 double cubic_inv_arclen(const CubicBez& c, double length, double accuracy = 1e-9);
 double seg_inv_arclen(const PathSeg& seg, double length, double accuracy = 1e-9);
 
+struct LineIntersection {
+    double line_t = 0;  // parameter along the line segment, 0..1
+    double seg_t = 0;   // parameter on the curve segment, 0..1
+};
+// Crossings of a segment with a line segment, ordered by seg_t. A zero-length line, a curve lying along the
+// line, or non-finite input gives none.
+std::vector<LineIntersection> seg_line_intersections(const PathSeg& seg, const LineSeg& line);
+inline std::vector<LineIntersection> cubic_line_intersections(const CubicBez& c, const LineSeg& line) {
+    return seg_line_intersections(PathSeg::from(c), line);
+}
+
 // Point and derivative of a cubic, spelled out for callers that think in those words.
 inline Point cubic_point(const CubicBez& c, double t) { return c.eval(t); }
 inline Point cubic_derivative(const CubicBez& c, double t) { return c.deriv(t); }
