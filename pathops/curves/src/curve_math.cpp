@@ -10,7 +10,6 @@ namespace zelto {
 
 namespace {
 
-
 // Drops roots outside the unit interval, sorts and removes near duplicates.
 std::vector<double> unit_roots(std::vector<double> roots) {
     std::vector<double> out;
