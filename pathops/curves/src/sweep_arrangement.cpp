@@ -206,12 +206,45 @@ std::expected<SweepArrangement, std::string> SweepArrangement::build(std::span<c
         }
         if (pieces.size() > kMaxPieces) return std::unexpected("paths are too complex");
     }
-    if (!sweep_detail::node_segments(pieces)) return std::unexpected("segments could not be separated");
+    // Coinciding pieces (shared edges, stacked copies) are noded once: every distinct piece stands for its copies.
+    struct Copy {
+        IPt a, b;  // a before b
+        std::uint32_t input, src;
+        std::int32_t sign;
+        double ta, tb;
+    };
+    std::vector<Copy> copies;
+    copies.reserve(pieces.size());
+    for (const NodeSeg& s : pieces) {
+        if (s.a < s.b) {
+            copies.push_back(Copy{s.a, s.b, s.input, s.src, 1, s.ta, s.tb});
+        } else {
+            copies.push_back(Copy{s.b, s.a, s.input, s.src, -1, s.tb, s.ta});
+        }
+    }
+    pieces.clear();
+    pieces.shrink_to_fit();
+    std::sort(copies.begin(), copies.end(), [](const Copy& l, const Copy& r) {
+        if (l.a != r.a) return l.a < r.a;
+        if (l.b != r.b) return l.b < r.b;
+        if (l.input != r.input) return l.input < r.input;
+        return l.src < r.src;
+    });
+    std::vector<NodeSeg> uniq;
+    std::vector<std::uint32_t> group_start;
+    for (std::uint32_t i = 0; i < copies.size(); ++i) {
+        if (i == 0 || copies[i].a != copies[i - 1].a || copies[i].b != copies[i - 1].b) {
+            uniq.push_back(NodeSeg{copies[i].a, copies[i].b, 0, static_cast<std::uint32_t>(group_start.size()), 0, 1});
+            group_start.push_back(i);
+        }
+    }
+    group_start.push_back(static_cast<std::uint32_t>(copies.size()));
+    if (!sweep_detail::node_segments(uniq)) return std::unexpected("segments could not be separated");
 
     // Planar graph: vertices in (x, y) order; coinciding pieces become one edge with per-input winding steps.
     std::vector<IPt>& verts = d->verts;
-    verts.reserve(pieces.size() * 2);
-    for (const NodeSeg& s : pieces) {
+    verts.reserve(uniq.size() * 2);
+    for (const NodeSeg& s : uniq) {
         verts.push_back(s.a);
         verts.push_back(s.b);
     }
@@ -226,16 +259,25 @@ std::expected<SweepArrangement, std::string> SweepArrangement::build(std::span<c
         double t_lo, t_hi;
     };
     std::vector<Item> items;
-    items.reserve(pieces.size());
-    for (const NodeSeg& s : pieces) {
-        if (s.a < s.b) {
-            items.push_back(Item{vid(s.a), vid(s.b), s.input, s.src, 1, s.ta, s.tb});
-        } else {
-            items.push_back(Item{vid(s.b), vid(s.a), s.input, s.src, -1, s.tb, s.ta});
+    items.reserve(uniq.size());
+    // The piece's fraction along its distinct parent mapped onto a copy's own curve parameters (ends exactly).
+    auto t_at = [](const Copy& c, double f) { return f == 0 ? c.ta : f == 1 ? c.tb : c.ta + (c.tb - c.ta) * f; };
+    for (const NodeSeg& s : uniq) {
+        std::uint32_t va = vid(s.a), vb = vid(s.b);
+        for (std::uint32_t k = group_start[s.src]; k < group_start[s.src + 1]; ++k) {
+            const Copy& c = copies[k];
+            double ta = t_at(c, s.ta), tb = t_at(c, s.tb);
+            if (va < vb) {
+                items.push_back(Item{va, vb, c.input, c.src, c.sign, ta, tb});
+            } else {
+                items.push_back(Item{vb, va, c.input, c.src, -c.sign, tb, ta});
+            }
         }
     }
-    pieces.clear();
-    pieces.shrink_to_fit();
+    uniq.clear();
+    uniq.shrink_to_fit();
+    copies.clear();
+    copies.shrink_to_fit();
     std::sort(items.begin(), items.end(), [](const Item& l, const Item& r) {
         if (l.lo != r.lo) return l.lo < r.lo;
         if (l.hi != r.hi) return l.hi < r.hi;

@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kMaxRounds = 24;
 constexpr std::int64_t kMargin = 2;
+// Bound on candidate tests per round (pairs of pieces, pieces against pixels sharing a cell): pathological input
+// (thousands of pieces through one spot) fails instead of running for minutes.
+constexpr std::uint64_t kMaxCandidates = std::uint64_t{1} << 28;
 
 // Uniform buckets over the pieces' bounding box; a piece is listed in every cell its (slightly widened) course
 // touches, a point in the one cell that holds it.
@@ -168,9 +171,12 @@ bool node_segments(std::vector<NodeSeg>& segs) {
         std::sort(seg_cells.begin(), seg_cells.end());
 
         pairs.clear();
+        std::uint64_t candidates = 0;
         for (std::size_t g0 = 0; g0 < seg_cells.size();) {
             std::size_t g1 = g0;
             while (g1 < seg_cells.size() && seg_cells[g1].first == seg_cells[g0].first) ++g1;
+            candidates += std::uint64_t{g1 - g0} * (g1 - g0);
+            if (candidates > kMaxCandidates) return false;
             for (std::size_t i = g0; i < g1; ++i) {
                 std::uint32_t a = seg_cells[i].second;
                 for (std::size_t j = i + 1; j < g1; ++j) {
@@ -216,8 +222,11 @@ bool node_segments(std::vector<NodeSeg>& segs) {
                 ++j;
             } else {
                 std::uint64_t k = seg_cells[i].first;
-                std::size_t j1 = j;
+                std::size_t j1 = j, i1 = i;
                 while (j1 < pix_cells.size() && pix_cells[j1].first == k) ++j1;
+                while (i1 < seg_cells.size() && seg_cells[i1].first == k) ++i1;
+                candidates += std::uint64_t{j1 - j} * (i1 - i);
+                if (candidates > kMaxCandidates) return false;
                 for (; i < seg_cells.size() && seg_cells[i].first == k; ++i) {
                     const NodeSeg& s = segs[seg_cells[i].second];
                     for (std::size_t q = j; q < j1; ++q) {

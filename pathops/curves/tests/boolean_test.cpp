@@ -214,6 +214,14 @@ TEST(PathOverlapRegions, Limits) {
     ASSERT_EQ(ok->size(), 1u);
     EXPECT_EQ((*ok)[0].covering.size(), 256u);
 
+    // Stacked identical circles share every edge: one region covered by all of them.
+    std::vector<OverlapShape> stacked(256, OverlapShape{circle({50, 50}, 40), false});
+    auto one_region = path_overlap_regions(stacked);
+    ASSERT_TRUE(one_region);
+    ASSERT_EQ(one_region->size(), 1u);
+    EXPECT_EQ((*one_region)[0].covering.size(), 256u);
+    EXPECT_LE((*one_region)[0].path.size(), 6u);
+
     std::vector<OverlapShape> bad = {{rect(0, 0, 1, 1), false}, {rect(0, 0, 1e9, 1), false}};
     EXPECT_FALSE(path_overlap_regions(bad));
 
