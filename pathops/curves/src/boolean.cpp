@@ -100,18 +100,32 @@ std::optional<std::vector<OverlapRegion>> path_overlap_regions(std::span<const O
             if (in) cover[c].push_back(index);
         }
     }
-    std::map<std::vector<std::uint32_t>, std::vector<std::uint32_t>> segments_of;  // covering set → segments
+    // Ordered covering sets; each with the classes having it and the segments bordering those classes.
+    struct SetInfo {
+        std::vector<std::uint32_t> classes, segments;
+    };
+    std::map<std::vector<std::uint32_t>, SetInfo> sets;
+    std::vector<SetInfo*> set_of(cover.size(), nullptr);
+    for (std::uint32_t c = 0; c < cover.size(); ++c) {
+        if (cover[c].empty()) continue;
+        set_of[c] = &sets[cover[c]];
+        set_of[c]->classes.push_back(c);
+    }
     auto segs = arr->segments();
     for (std::uint32_t i = 0; i < segs.size(); ++i) {
-        for (std::uint32_t c : {segs[i].left_class, segs[i].right_class})
-            if (!cover[c].empty()) segments_of[cover[c]].push_back(i);
+        SetInfo* l = set_of[segs[i].left_class];
+        SetInfo* r = set_of[segs[i].right_class];
+        if (l) l->segments.push_back(i);
+        if (r && r != l) r->segments.push_back(i);
     }
 
     std::vector<OverlapRegion> regions;
     std::vector<char> selected(cover.size(), 0);
-    for (const auto& [set, seg_ids] : segments_of) {
-        for (std::uint32_t c = 0; c < cover.size(); ++c) selected[c] = cover[c] == set ? 1 : 0;
-        std::vector<SweepContour> contours = arr->contours_of_classes(selected, seg_ids);
+    for (const auto& [set, info] : sets) {
+        if (info.segments.empty()) continue;
+        for (std::uint32_t c : info.classes) selected[c] = 1;
+        std::vector<SweepContour> contours = arr->contours_of_classes(selected, info.segments);
+        for (std::uint32_t c : info.classes) selected[c] = 0;
         for (std::size_t i = 0; i < contours.size(); ++i) {
             if (!contours[i].outer) continue;
             OverlapRegion r;
