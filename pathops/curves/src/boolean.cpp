@@ -6,21 +6,10 @@
 #include <map>
 #include <utility>
 
+#include "zelto/curves/polyline.hpp"
+
 namespace zelto {
 namespace {
-
-constexpr double kCoordLimit = 1e9;
-
-// Same test as the path validity check of the sampling helpers: every coordinate finite and below 1e9 in size.
-bool coords_valid(const BezPath& p) {
-    for (const PathEl& el : p.elements()) {
-        for (int k = 0; k < el.point_count(); ++k) {
-            Point q = el.p[static_cast<std::size_t>(k)];
-            if (!(std::abs(q.x) < kCoordLimit) || !(std::abs(q.y) < kCoordLimit)) return false;
-        }
-    }
-    return true;
-}
 
 double largest_coord(const BezPath& p) {
     double m = 0;
@@ -52,7 +41,7 @@ BezPath path_close_open_subpaths(const BezPath& path) {
 
 std::optional<BezPath> path_boolean_op(const BezPath& a, const BezPath& b, PathOp op) {
     if (a.empty() && b.empty()) return BezPath{};
-    if (!coords_valid(a) || !coords_valid(b)) return std::nullopt;
+    if (!geom_path_is_valid(a) || !geom_path_is_valid(b)) return std::nullopt;
     auto contours =
         sweep_boolean(path_close_open_subpaths(a), path_close_open_subpaths(b), FillRule::NonZero, op);
     if (!contours) return std::nullopt;
@@ -72,7 +61,7 @@ std::optional<BezPath> path_boolean_fold(std::span<const BezPath> paths, PathOp 
 std::optional<std::vector<OverlapRegion>> path_overlap_regions(std::span<const OverlapShape> shapes) {
     if (shapes.size() > kOverlapMaxShapes) return std::nullopt;
     for (const OverlapShape& s : shapes)
-        if (!coords_valid(s.path)) return std::nullopt;
+        if (!geom_path_is_valid(s.path)) return std::nullopt;
     std::vector<BezPath> closed;
     closed.reserve(shapes.size());
     double far = 0;
