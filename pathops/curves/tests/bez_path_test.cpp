@@ -26,6 +26,13 @@ TEST(BezPath, SegmentsIncludeImplicitClosingLine) {
     EXPECT_EQ(p.current_point(), (Point{20, 20}));
 }
 
+TEST(BezPath, ElementsCompareOnlyThePointsInUse) {
+    EXPECT_EQ((PathEl{PathElKind::LineTo, {Point{1, 2}, Point{9, 9}, Point{}}}), PathEl::line_to({1, 2}));
+    EXPECT_EQ((PathEl{PathElKind::ClosePath, {Point{1, 2}, Point{}, Point{}}}), PathEl::close_path());
+    EXPECT_NE(PathEl::line_to({1, 2}), PathEl::move_to({1, 2}));
+    EXPECT_NE(PathEl::quad_to({1, 2}, {3, 4}), PathEl::quad_to({1, 2}, {3, 5}));
+}
+
 TEST(BezPath, DrawingAfterCloseStartsFromSubpathStart) {
     BezPath p;
     p.line_to({5, 0});  // no move-to: starts at the origin

@@ -17,7 +17,7 @@ namespace zelto {
 enum class PathElKind : std::uint8_t { MoveTo, LineTo, QuadTo, CubicTo, ClosePath };
 
 // One path element. Points in use: move/line p[0]; quad p[0] control, p[1] end; cubic p[0], p[1] controls,
-// p[2] end; close none. Unused points stay (0, 0) so that equality is plain.
+// p[2] end; close none. The factories leave unused points at (0, 0).
 struct PathEl {
     PathElKind kind = PathElKind::ClosePath;
     std::array<Point, 3> p{};
@@ -45,7 +45,13 @@ struct PathEl {
         if (n == 0) return std::nullopt;
         return p[n - 1];
     }
-    friend constexpr bool operator==(const PathEl&, const PathEl&) = default;
+    // Compares the points in use only.
+    friend constexpr bool operator==(const PathEl& a, const PathEl& b) {
+        if (a.kind != b.kind) return false;
+        for (int i = 0; i < a.point_count(); ++i)
+            if (!(a.p[i] == b.p[i])) return false;
+        return true;
+    }
 };
 
 class BezPath {
