@@ -10,8 +10,11 @@ namespace zelto {
 namespace {
 
 constexpr double kMinSeg = 1e-9;             // points closer than this are merged
-constexpr std::size_t kMaxCurveSteps = 1000;  // chords per curve element
-constexpr std::size_t kFlattenBudget = 4'000'000;
+// Work bounds: a huge width or tiny tolerance makes coarser, not endless, outlines.
+constexpr std::size_t kMaxCurveSteps = 256;  // chords per curve element
+constexpr std::size_t kFlattenBudget = 500'000;
+constexpr std::size_t kArcBudget = 500'000;  // points of round joins and caps per outline
+constexpr int kThinArcSteps = 2;
 constexpr std::size_t kDashBudget = 1'000'000;
 constexpr int kMaxArcSteps = 1024;
 constexpr double kPi = std::numbers::pi;
@@ -47,6 +50,7 @@ struct Ctx {
     double miter_limit;
     LineCap start_cap, end_cap;
     double arc_step;  // largest angle of one chord of a round join or cap
+    std::size_t arc_budget = kArcBudget;
     BezPath* out;
     std::vector<Seg> segs;
     std::vector<Point> left, right;
@@ -192,13 +196,15 @@ void emit_polygon(BezPath& out, std::span<const Point> pts) {
 int arc_steps(const Ctx& c, double angle) {
     const double k = std::ceil(std::abs(angle) / c.arc_step);
     if (!(k >= 1)) return 1;
-    return k > kMaxArcSteps ? kMaxArcSteps : static_cast<int>(k);
+    const int steps = k > kMaxArcSteps ? kMaxArcSteps : static_cast<int>(k);
+    return static_cast<std::size_t>(steps) > c.arc_budget ? std::min(steps, kThinArcSteps) : steps;
 }
 
 // Points strictly inside the arc around `centre` from centre + v, turning by `angle`.
-void push_arc(const Ctx& c, std::vector<Point>& out, Point centre, Point v, double angle) {
+void push_arc(Ctx& c, std::vector<Point>& out, Point centre, Point v, double angle) {
     const int k = arc_steps(c, angle);
     if (k < 2) return;
+    c.arc_budget -= std::min<std::size_t>(c.arc_budget, static_cast<std::size_t>(k));
     const double cs = std::cos(angle / k), sn = std::sin(angle / k);
     for (int j = 1; j < k; ++j) {
         v = {v.x * cs - v.y * sn, v.x * sn + v.y * cs};
@@ -207,7 +213,7 @@ void push_arc(const Ctx& c, std::vector<Point>& out, Point centre, Point v, doub
 }
 
 // Cap at end point e of a stroke travelling along d, from e - hw·n round to e + hw·n.
-void push_cap(const Ctx& c, std::vector<Point>& out, Point e, Point d, LineCap cap) {
+void push_cap(Ctx& c, std::vector<Point>& out, Point e, Point d, LineCap cap) {
     const Point n = perp(d);
     switch (cap) {
         case LineCap::Butt: break;
@@ -222,7 +228,7 @@ void push_cap(const Ctx& c, std::vector<Point>& out, Point e, Point d, LineCap c
 // The join between segments q and s on side sigma (+1: the normal's side, -1: the other).
 // Consecutive points of one side that lie on one offset line are left out: where the offset
 // lines of q and s meet near the corner, their crossing alone stands for the corner.
-void push_join(const Ctx& c, std::vector<Point>& out, const Seg& q, const Seg& s, Point h, double sigma,
+void push_join(Ctx& c, std::vector<Point>& out, const Seg& q, const Seg& s, Point h, double sigma,
                bool corner) {
     const Point qn = perp(q.d), sn = perp(s.d);
     const Point qo = h + qn * (sigma * c.hw);
@@ -278,7 +284,7 @@ void push_join(const Ctx& c, std::vector<Point>& out, const Seg& q, const Seg& s
     }
 }
 
-void offset_side(const Ctx& c, std::vector<Point>& out, std::span<const CPt> pts, bool closed, double sigma) {
+void offset_side(Ctx& c, std::vector<Point>& out, std::span<const CPt> pts, bool closed, double sigma) {
     out.clear();
     const auto& segs = c.segs;
     const std::size_t m = segs.size();
@@ -534,9 +540,9 @@ BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
         reserve += 2.25 * static_cast<double>(ce.pts.size()) + per_piece + 4;
         if (!dasher) continue;
         expected_dashes[i] = polyline_length(ce) / dasher->sum() * static_cast<double>(dasher->count());
-        reserve += expected_dashes[i] / 2 * per_piece;
+        if (expected_dashes[i] < static_cast<double>(kDashBudget)) reserve += expected_dashes[i] / 2 * per_piece;
     }
-    out.elements_mut().reserve(static_cast<std::size_t>(std::min(reserve, 5e7)));
+    out.elements_mut().reserve(static_cast<std::size_t>(std::min(reserve, 4e6)));
     for (std::size_t ci = 0; ci < centres.size(); ++ci) {
         const Centre& ce = centres[ci];
         if (ce.pts.size() == 1) {

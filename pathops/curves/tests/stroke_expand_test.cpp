@@ -277,6 +277,23 @@ TEST(StrokeExpand, RejectsUnusableInput) {
     }
 }
 
+TEST(StrokeExpand, HugeWidthsStayBounded) {
+    // Many round corners and curves under an enormous width: coarser, but bounded output.
+    BezPath p;
+    p.move_to({0, 0});
+    for (int i = 0; i < 10000; ++i) {
+        p.line_to({i * 1.0, (i % 2) * 1.0});
+        p.cubic_to({i + 0.3, 5}, {i + 0.6, -5}, {i + 1.0, 0});
+    }
+    StrokeParams sp;
+    sp.width = 1e8;
+    sp.join = LineJoin::Round;
+    sp.start_cap = sp.end_cap = LineCap::Round;
+    BezPath out = stroke_expand(p, sp);
+    EXPECT_FALSE(out.empty());
+    EXPECT_LT(out.size(), 4'000'000u);
+}
+
 TEST(StrokeExpand, TooManyDashesStrokeSolid) {
     StrokeParams sp;
     sp.width = 1;
