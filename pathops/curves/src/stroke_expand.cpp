@@ -288,7 +288,8 @@ void offset_side(Ctx& c, std::vector<Point>& out, std::span<const CPt> pts, bool
     out.clear();
     const auto& segs = c.segs;
     const std::size_t m = segs.size();
-    out.reserve(pts.size() + pts.size() / 2 + 8);
+    // The left side of an open piece grows into the whole contour: room for both sides.
+    out.reserve(3 * pts.size() + 16);
     if (!closed) out.push_back(pts[0].p + perp(segs[0].d) * (sigma * c.hw));
     for (std::size_t i = closed ? 0 : 1; i < m; ++i) {
         const Seg& q = segs[(i + m - 1) % m];
