@@ -138,8 +138,9 @@ TEST(Brush, StretchedSkeletonSpansTheSubpath) {
     out = path_brush_outline(seg({0, 0}, {100, 0}), 10, st, brush("ribbon"));
     ASSERT_TRUE(out);
     for (const Poly& p : flatten_fine(*out))
-        for (Point q : p)
+        for (Point q : p) {
             if (q.x > 99.9) EXPECT_NEAR(q.y, 0, 0.01);
+        }
 }
 
 TEST(Brush, WarpSamplesShrinkWithSubpathCount) {
