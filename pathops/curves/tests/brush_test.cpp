@@ -139,7 +139,9 @@ TEST(Brush, StretchedSkeletonSpansTheSubpath) {
     ASSERT_TRUE(out);
     for (const Poly& p : flatten_fine(*out))
         for (Point q : p) {
-            if (q.x > 99.9) EXPECT_NEAR(q.y, 0, 0.01);
+            if (q.x > 99.9) {
+                EXPECT_NEAR(q.y, 0, 0.01);
+            }
         }
 }
 
