@@ -135,7 +135,8 @@ BezPath loop_path(const SweepArrangement::Data& d, const std::vector<Half>& hs, 
         const SourceCurve& c = d.curves[first.src];
         Point p0 = d.point(first.from), p1 = d.point(last.to);
         if (c.degree == 1) {
-            out.line_to(p1);
+            // The close-path draws the last line back to the start.
+            if (done < n) out.line_to(p1);
             continue;
         }
         Point sub[4];

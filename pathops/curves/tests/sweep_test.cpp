@@ -182,6 +182,25 @@ TEST(SweepBoolean, SharedAndCollinearEdges) {
     }
 }
 
+TEST(SweepBoolean, PolygonOutputHasNoRedundantPoints) {
+    // Union of two squares sharing an edge: the six corners once each, the close-path drawing the last side.
+    auto out = sweep_boolean(rect(0, 0, 10, 10), rect(10, 0, 20, 10), FillRule::NonZero, PathOp::Union);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->size(), 1u);
+    const BezPath& p = (*out)[0].path;
+    EXPECT_EQ(p.size(), 7u);  // move, five lines, close
+    EXPECT_EQ(count_kind(p, PathElKind::LineTo), 5u);
+    EXPECT_EQ(p.elements().back().kind, PathElKind::ClosePath);
+    // The square's sides are cut where the other path's inner edges cross them; the pieces join up again.
+    BezPath halves = rect(-5, -5, 10, 25);
+    halves.append(rect(10, -5, 25, 25));
+    auto same = sweep_boolean(rect(0, 0, 20, 20), halves, FillRule::NonZero, PathOp::Intersection);
+    ASSERT_TRUE(same);
+    ASSERT_EQ(same->size(), 1u);
+    EXPECT_EQ((*same)[0].path.size(), 5u);  // move, three lines, close
+    EXPECT_NEAR(area(rings((*same)[0].path)), 400, 1e-9);
+}
+
 TEST(SweepBoolean, HoleIsMarkedAndParented) {
     auto out = sweep_boolean(rect(0, 0, 30, 30), rect(10, 10, 20, 20), FillRule::NonZero, PathOp::Difference);
     ASSERT_TRUE(out);
