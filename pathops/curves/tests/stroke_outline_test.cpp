@@ -69,6 +69,23 @@ TEST(StrokeOutline, AlignmentOnAClosedRectangle) {
     }
 }
 
+TEST(StrokeOutline, InsideAndOutsideStrokesOfACircle) {
+    const BezPath circle = stroke_circle_path({0, 0}, 50, 0.01);
+    StrokeStyle st;
+    st.weight = 4;
+    st.align = StrokeAlignment::Inside;
+    BezPath in = path_node_stroke_outline(circle, st, true);
+    // Edges within the tolerance: the area within half of 0.05 times the edge length.
+    EXPECT_NEAR(signed_area(flatten_fine(in)), kPi * (50 * 50 - 46 * 46), 0.025 * 2 * kPi * 50);
+    EXPECT_EQ(winding(in, {48, 0}), 1);
+    EXPECT_EQ(winding(in, {51, 0}), 0);
+    st.align = StrokeAlignment::Outside;
+    BezPath out = path_node_stroke_outline(circle, st, true);
+    EXPECT_NEAR(signed_area(flatten_fine(out)), kPi * (54 * 54 - 50 * 50), 0.025 * 2 * kPi * 54);
+    EXPECT_EQ(winding(out, {0, -52}), 1);
+    EXPECT_EQ(winding(out, {0, -49}), 0);
+}
+
 TEST(StrokeOutline, OpenLinesIgnoreAlignmentAndGetDecorations) {
     StrokeStyle st;
     st.weight = 2;
