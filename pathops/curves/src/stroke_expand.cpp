@@ -93,7 +93,8 @@ struct Centre {
 };
 
 void push_pt(std::vector<CPt>& pts, Point p, bool corner) {
-    if (!pts.empty() && !(dist(pts.back().p, p) > kMinSeg)) {
+    const Point d = pts.empty() ? Point{1, 0} : p - pts.back().p;
+    if (!(d.x * d.x + d.y * d.y > kMinSeg * kMinSeg)) {
         pts.back().corner = pts.back().corner || corner;
         return;
     }
