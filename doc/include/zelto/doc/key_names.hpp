@@ -6,6 +6,8 @@
 
 namespace zelto {
 
+struct Document;
+
 struct KeyCombo {
     bool ctrl = false;
     bool alt = false;
@@ -31,5 +33,7 @@ std::optional<std::string_view> doc_key_canonical_name(std::string_view key);
 bool doc_key_trigger_matches(std::optional<std::string_view> trigger_key, std::string_view pressed_key,
                              KeyModifiers pressed);
 bool doc_key_is_gamepad_button(std::string_view text);
+// Whether any node of the node map has a key-press trigger on a game-controller button.
+bool doc_uses_gamepad_keys(const Document& doc);
 
 }  // namespace zelto
