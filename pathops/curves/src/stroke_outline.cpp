@@ -194,8 +194,12 @@ BezPath path_stroke_dispatch(const StrokeNetwork* network, const BezPath& path, 
     } else if (style.width_profile && !style.width_profile->empty()) {
         out = path_width_outline(path, width, style, *style.width_profile);
     }
-    if (out) return std::move(*out);
-    return path_stroke_to_outline(path, width, style);
+    // An absurd width can push a generator's points past the finite range: such an outline
+    // is no outline.
+    if (out && out->is_finite()) return std::move(*out);
+    BezPath plain = path_stroke_to_outline(path, width, style);
+    if (!plain.is_finite()) return {};
+    return plain;
 }
 
 std::optional<BezPath> stroke_clip_to_shape(const BezPath& outline, const BezPath& shape, StrokeAlignment align) {

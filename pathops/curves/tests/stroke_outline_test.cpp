@@ -46,6 +46,17 @@ TEST(StrokeOutline, UnusableWeightGivesNothing) {
     EXPECT_TRUE(path_stroke_to_outline(seg({0, 0}, {1e9, 0}), 1, {}).empty());
 }
 
+TEST(StrokeOutline, OutlinesStayFinite) {
+    StrokeStyle st;
+    st.weight = 1e308;
+    st.join = LineJoin::Round;
+    st.cap_start = CapStyle::Round;
+    for (const char* brush : {"", "dots", "taper"}) {
+        if (*brush) st.brush = BrushStyle{brush};
+        EXPECT_TRUE(path_node_stroke_outline(seg({0, 0}, {100, 50}), st, false).is_finite()) << brush;
+    }
+}
+
 TEST(StrokeOutline, AlignmentOnAClosedRectangle) {
     struct Case {
         StrokeAlignment align;
