@@ -1,0 +1,78 @@
+// Text layout with and without the cache, glyph outline lookups and interface display text.
+#include <benchmark/benchmark.h>
+
+#include <mutex>
+
+#include "zelto/text/caret.hpp"
+#include "zelto/text/display_text.hpp"
+#include "zelto/text/font_db.hpp"
+#include "zelto/text/font_match.hpp"
+#include "zelto/text/glyph_cache.hpp"
+#include "zelto/text/text_layout.hpp"
+
+namespace {
+
+using namespace zelto;
+
+void load_fonts() {
+    static std::once_flag once;
+    std::call_once(once, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
+}
+
+TextData paragraph() {
+    load_fonts();
+    TextData t;
+    for (int i = 0; i < 20; ++i) t.characters += "The quick brown fox jumps over the lazy dog. ";
+    t.style.font_family = "DejaVu Sans";
+    t.style.font_style = "Book";
+    t.style.font_size = 14;
+    t.auto_resize = AutoResize::height;
+    return t;
+}
+
+void BM_LayoutUncached(benchmark::State& state) {
+    TextData t = paragraph();
+    for (auto _ : state) benchmark::DoNotOptimize(text_shape_paragraphs(t, 300, std::nullopt));
+}
+BENCHMARK(BM_LayoutUncached);
+
+void BM_LayoutCacheHit(benchmark::State& state) {
+    TextData t = paragraph();
+    text_layout(t, 300, std::nullopt);
+    for (auto _ : state) benchmark::DoNotOptimize(text_layout(t, 300, std::nullopt));
+}
+BENCHMARK(BM_LayoutCacheHit);
+
+void BM_GlyphOutlineHit(benchmark::State& state) {
+    load_fonts();
+    auto face = text_font_resolve("DejaVu Sans", "Book");
+    if (!face) {
+        state.SkipWithError("no font");
+        return;
+    }
+    std::uint32_t g = face->glyph_for(U'g');
+    for (auto _ : state) benchmark::DoNotOptimize(text_face_glyph_outline(*face, g, nullptr));
+}
+BENCHMARK(BM_GlyphOutlineHit);
+
+void BM_HitTest(benchmark::State& state) {
+    auto layout = text_layout(paragraph(), 300, std::nullopt);
+    for (auto _ : state) benchmark::DoNotOptimize(text_hit_test(*layout, 150, 40));
+}
+BENCHMARK(BM_HitTest);
+
+void BM_DisplayTextLatin(benchmark::State& state) {
+    std::string s = "Layer name with some words";
+    for (auto _ : state) benchmark::DoNotOptimize(text_bidi_analyze(s));
+}
+BENCHMARK(BM_DisplayTextLatin);
+
+void BM_DisplayTextArabic(benchmark::State& state) {
+    std::string s = "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 (test)";
+    for (auto _ : state) benchmark::DoNotOptimize(text_bidi_analyze(s));
+}
+BENCHMARK(BM_DisplayTextArabic);
+
+}  // namespace
+
+BENCHMARK_MAIN();
