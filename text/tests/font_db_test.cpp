@@ -6,6 +6,7 @@
 
 #include "font_test_util.hpp"
 #include "zelto/text/font_match.hpp"
+#include "zelto/text/layout_cache.hpp"
 
 namespace zelto {
 namespace {
@@ -180,6 +181,38 @@ TEST(FontDb, ScanMergeKeepsKnownFamilies) {
     const auto& slots = db.pending.at("dejavu serif").slots;
     ASSERT_EQ(slots.size() % 2, 0u);
     EXPECT_EQ(slots[0], slots[slots.size() / 2]);
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// The system scan runs once per process and changes process-wide state: check it in a child process.
+TEST(FontDbDeathTest, SystemScanMergesOnceAndResetsLayouts) {
+    EXPECT_EXIT(
+        {
+            ::unsetenv("ZELTO_NO_SYSTEM_FONTS");
+            auto gen = text_font_generation();
+            text_fonts_scan_system();
+            text_fonts_scan_system();  // a second call returns at once
+            const FontDb& db = text_font_db();
+            bool ok = db.system_fonts_scanned && db.pending.contains("dejavu sans") &&
+                      text_font_generation() == gen + 1;
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            ::setenv("ZELTO_NO_SYSTEM_FONTS", "yes", 1);
+            auto gen = text_font_generation();
+            text_fonts_scan_system();
+            const FontDb& db = text_font_db();
+            bool ok = !db.system_fonts_scanned && db.pending.empty() && text_font_generation() == gen;
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
