@@ -346,6 +346,7 @@ std::expected<SweepArrangement, std::string> SweepArrangement::build(std::span<c
         }
     }
 
+    sweep_detail::refine_vertices(*d, 2 * tol + 2 * accuracy);
     d->segs.reserve(edges.size());
     for (const ArrEdge& e : edges) d->segs.push_back(ArrangementSegment{d->point(e.lo), d->point(e.hi), e.w_left, e.w_right});
     return SweepArrangement(std::move(d));

@@ -28,7 +28,11 @@ Point blossom(const SourceCurve& c, double u, double v, double w) {
 }
 }  // namespace
 
-Point curve_eval(const SourceCurve& c, double t) { return blossom(c, t, t, t); }
+Point curve_eval(const SourceCurve& c, double t) {
+    if (t == 0) return c.p[0];
+    if (t == 1) return c.p[c.degree];
+    return blossom(c, t, t, t);
+}
 
 void curve_sub(const SourceCurve& c, double t0, double t1, Point out[4]) {
     if (c.degree == 1) {
@@ -125,7 +129,7 @@ BezPath loop_path(const SweepArrangement::Data& d, const std::vector<Half>& hs, 
         }
     }
     BezPath out;
-    out.move_to(d.point(steps[k0].from));
+    out.move_to(d.vpos[steps[k0].from]);
     for (std::size_t done = 0; done < n;) {
         const Step& first = steps[(k0 + done) % n];
         std::size_t len = 1;
@@ -133,15 +137,18 @@ BezPath loop_path(const SweepArrangement::Data& d, const std::vector<Half>& hs, 
         const Step& last = steps[(k0 + done + len - 1) % n];
         done += len;
         const SourceCurve& c = d.curves[first.src];
-        Point p0 = d.point(first.from), p1 = d.point(last.to);
+        Point p0 = d.vpos[first.from], p1 = d.vpos[last.to];
         if (c.degree == 1) {
             // The close-path draws the last line back to the start.
             if (done < n) out.line_to(p1);
             continue;
         }
+        // Parameters where the run's ends meet the neighbouring curves exactly, when refinement found them.
+        const sweep_detail::VertexParam* q0 = d.param_at(first.from, first.src);
+        const sweep_detail::VertexParam* q1 = d.param_at(last.to, first.src);
         Point sub[4];
-        sweep_detail::curve_sub(c, first.t0, last.t1, sub);
-        // The run's ends sit on grid vertices; shift the neighbouring control points with them to keep tangents.
+        sweep_detail::curve_sub(c, q0 ? q0->t : first.t0, q1 ? q1->t : last.t1, sub);
+        // The run's ends sit on the vertices; shift the neighbouring control points with them to keep tangents.
         Point m0 = p0 - sub[0], m1 = p1 - sub[c.degree];
         if (c.degree == 2) {
             out.quad_to(sub[1] + (m0 + m1) * 0.5, p1);

@@ -55,8 +55,10 @@ struct SourceCurve {
     std::uint32_t input = 0;
 };
 
-// The point of the curve at t, and the control points of its stretch from t0 to t1 (t0 > t1 runs backwards).
+// The point of the curve at t, its derivative, and the control points of its stretch from t0 to t1 (t0 > t1 runs
+// backwards).
 Point curve_eval(const SourceCurve& c, double t);
+Point curve_deriv(const SourceCurve& c, double t);
 void curve_sub(const SourceCurve& c, double t0, double t1, Point out[4]);
 
 // Interned sparse winding vectors: equal vectors share one id; id 0 is the empty (all-zero) vector.
@@ -81,6 +83,12 @@ private:
     std::vector<Entry> scratch_;
 };
 
+// A curve parameter pinned at a vertex by refinement.
+struct VertexParam {
+    std::uint32_t v = 0, src = 0;
+    double t = 0;
+};
+
 struct ArrEdge {
     std::uint32_t lo = 0, hi = 0;  // vertex ids, lo before hi in (x, y) order
     std::uint32_t src = 0;         // source curve standing for the edge
@@ -92,6 +100,12 @@ struct ArrEdge {
 }  // namespace zelto::sweep_detail
 
 namespace zelto {
+namespace sweep_detail {
+// Fills vpos and vparams: at every vertex where two source curves meet, the exact meeting point by Newton steps from
+// the grid estimate, kept only when it lies within `reach` of the grid vertex.
+void refine_vertices(SweepArrangement::Data& d, double reach);
+}  // namespace sweep_detail
+
 
 struct SweepArrangement::Data {
     double acc = 1;
@@ -101,10 +115,15 @@ struct SweepArrangement::Data {
     std::vector<sweep_detail::WindingTable::Entry> deltas;
     std::vector<ArrangementSegment> segs;  // public view of edges, same order
     sweep_detail::WindingTable table;
+    // Where output contours place each vertex: the exact meeting point of two source curves where one was found
+    // near the grid vertex, else the grid vertex; with the curve parameters found there, sorted by (v, src).
+    std::vector<Point> vpos;
+    std::vector<sweep_detail::VertexParam> vparams;
 
     Point point(std::uint32_t v) const {
         return {static_cast<double>(verts[v].x) * acc, static_cast<double>(verts[v].y) * acc};
     }
+    const sweep_detail::VertexParam* param_at(std::uint32_t v, std::uint32_t src) const;
 };
 
 }  // namespace zelto

@@ -239,13 +239,18 @@ TEST(SweepBoolean, CirclesKeepTheirCurves) {
     double r = 50, dd = 60, lens = 2 * r * r * std::acos(dd / (2 * r)) - dd / 2 * std::sqrt(4 * r * r - dd * dd);
     // (Four cubic arcs hold slightly more than a true circle.)
     EXPECT_NEAR(area(rings(p, 400)), 2 * std::numbers::pi * r * r - lens, 6);
-    // Every output point lies on one of the circles.
+    // Every output point lies on the input curves, the two crossings on both of them.
+    auto fine_a = rings(a, 20000), fine_b = rings(b, 20000);
+    std::vector<Point> on_both;
     for (const PathEl& el : p)
         if (el.end_point()) {
             Point e = *el.end_point();
-            double da = std::abs(length(e) - 50), db = std::abs(distance(e, {60, 0}) - 50);
-            EXPECT_LT(std::min(da, db), 0.02);
+            double da = dist_to_rings(fine_a, e), db = dist_to_rings(fine_b, e);
+            EXPECT_LT(std::min(da, db), 1e-6);
+            if (std::max(da, db) < 1e-6 && std::find(on_both.begin(), on_both.end(), e) == on_both.end())
+                on_both.push_back(e);
         }
+    EXPECT_EQ(on_both.size(), 2u);
 
     auto same = sweep_boolean(a, a, FillRule::NonZero, PathOp::Union);
     ASSERT_TRUE(same);
@@ -326,6 +331,44 @@ TEST(SweepArrangement, WindingNumbersMatchInputsBesideEverySegment) {
         EXPECT_GT(checked, 10);
         EXPECT_EQ(bad, 0) << iter;
     }
+}
+
+TEST(SweepArrangement, SegmentsMeetOnlyAtEnds) {
+    std::mt19937 rng(31);
+    for (int iter = 0; iter < 10; ++iter) {
+        std::vector<BezPath> paths;
+        for (int k = 0; k < 6; ++k) paths.push_back(random_shape(rng));
+        std::vector<SweepInput> inputs;
+        for (std::uint32_t k = 0; k < paths.size(); ++k) inputs.push_back({&paths[k], k});
+        auto arr = SweepArrangement::build(inputs, 1e-6);
+        ASSERT_TRUE(arr);
+        auto segs = arr->segments();
+        int faults = 0;
+        for (std::size_t i = 0; i < segs.size(); ++i) {
+            for (std::size_t j = i + 1; j < segs.size(); ++j) {
+                Point a = segs[i].from, b = segs[i].to, c = segs[j].from, d = segs[j].to;
+                if (a == c && b == d) ++faults;  // coinciding segments are merged
+                double o1 = cross(b - a, c - a), o2 = cross(b - a, d - a);
+                double o3 = cross(d - c, a - c), o4 = cross(d - c, b - c);
+                if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) ++faults;
+            }
+        }
+        EXPECT_EQ(faults, 0) << iter;
+    }
+}
+
+TEST(SweepBoolean, QuadraticPiecesStayQuadratic) {
+    BezPath lens;
+    lens.move_to({0, 50});
+    lens.quad_to({50, -50}, {100, 50});
+    lens.quad_to({50, 150}, {0, 50});
+    lens.close_path();
+    auto out = sweep_boolean(lens, rect(50, 0, 150, 100), FillRule::NonZero, PathOp::Difference);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->size(), 1u);
+    EXPECT_EQ(count_kind((*out)[0].path, PathElKind::QuadTo), 2u);
+    EXPECT_EQ(count_kind((*out)[0].path, PathElKind::CubicTo), 0u);
+    EXPECT_NEAR(area(rings((*out)[0].path, 400)), area(rings(lens, 400)) / 2, 0.05);
 }
 
 TEST(SweepArrangement, ClassZeroIsOutsideAndSelectionByPredicate) {
