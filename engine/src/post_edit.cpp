@@ -7,6 +7,8 @@
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/layout/frame_layout.hpp"
+#include "zelto/layout/node_size.hpp"
 #include "zelto/engine/text_measure.hpp"
 
 namespace zelto {
@@ -110,18 +112,17 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
     }
     // 8.
     merge(doc, working);
-    if (svc.layout_normalize_sizing)
-        for (NodeId id : live_ids(doc, working)) svc.layout_normalize_sizing(doc, id);
+    for (NodeId id : live_ids(doc, working)) layout_normalize_sizing(doc, id);
     // 9. Auto-sized text takes its laid-out size.
     merge(doc, working);
-    if (svc.text_auto_size && svc.layout_node_set_size) {
+    if (svc.text_auto_size) {
         for (NodeId id : live_ids(doc, working)) {
             const Node* n = doc_node(doc, id);
             if (!n) continue;
             auto size = svc.text_auto_size(doc, *n);
             if (!size) continue;
             const double dw = std::abs(size->first - n->width), dh = std::abs(size->second - n->height);
-            if (dw > 1e-6 || dh > 1e-6) svc.layout_node_set_size(doc, id, size->first, size->second);
+            if (dw > 1e-6 || dh > 1e-6) layout_node_set_size(doc, id, size->first, size->second);
         }
     }
     // 10. Instances follow their main components.
@@ -171,7 +172,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
     // 14.
     merge(doc, working);
     // 15. Auto layout, inner frames first; records the layout left equal stay shared.
-    if (svc.layout_frame) {
+    {
         std::vector<NodeId> roots;
         auto add_root = [&](NodeId id) {
             const Node* n = doc_node(doc, id);
@@ -194,7 +195,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
             };
             take(f);
             for (NodeId c : frame->children) take(c);
-            svc.layout_frame(doc, f, measure);
+            layout_frame(doc, f, measure);
             for (auto& [rec, was_changed] : snapshot) doc_reshare_node(doc, rec, was_changed);
         }
     }

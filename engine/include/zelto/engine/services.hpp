@@ -12,7 +12,6 @@
 namespace zelto {
 
 class Engine;
-class TextMeasure;
 
 // What the engine reads of a text layout.
 struct TextLayoutSummary {
@@ -41,13 +40,10 @@ struct EngineServices {
     void (*style_reapply_by_id)(Document& doc, std::string_view style_id) = nullptr;
     void (*style_detach_edited_links)(Document& doc, const Document& previous, const std::vector<NodeId>& ids) = nullptr;
     void (*style_sync_text_layers)(Document& doc, const std::vector<NodeId>& ids) = nullptr;
-    void (*layout_normalize_sizing)(Document& doc, NodeId id) = nullptr;
-    void (*layout_node_set_size)(Document& doc, NodeId id, double w, double h) = nullptr;
     // The size a text layer takes under its auto-resize mode, if any.
     std::optional<std::pair<double, double>> (*text_auto_size)(const Document& doc, const Node& node) = nullptr;
     void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,
                                 const std::vector<NodeId>& working) = nullptr;
-    void (*layout_frame)(Document& doc, NodeId frame, const TextMeasure& measure) = nullptr;
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous) = nullptr;
 
     // The text engine's layout of a text body under optional width and height limits: through the

@@ -1,29 +1,20 @@
 #pragma once
-// The text sizes the frame layout asks for, behind an interface so layout code need not know the
-// text engine.
+// The engine's text measure for the frame layout, on top of the text engine. It holds no state.
 #include <optional>
 #include <utility>
 
 #include "zelto/doc/document.hpp"
+#include "zelto/layout/text_measure.hpp"
 
 namespace zelto {
 
-class TextMeasure {
-public:
-    virtual ~TextMeasure() = default;
-    // Height of a text node laid out at the width (at least 1); none for a missing or non-text node.
-    virtual std::optional<double> size_at_width(const Document& doc, NodeId id, double width) const = 0;
-    // Size when free to grow: (width, height).
-    virtual std::optional<std::pair<double, double>> natural_size(const Document& doc, NodeId id) const = 0;
-    // Distance from the top of the node's box to its first baseline.
-    virtual std::optional<double> first_baseline(const Document& doc, NodeId id) const = 0;
-};
-
-// The engine's implementation on top of the text engine; it holds no state.
 class EngineTextMeasure final : public TextMeasure {
 public:
+    // Height at the width (at least 1), laid out afresh; an auto-width text is measured as auto-height.
     std::optional<double> size_at_width(const Document& doc, NodeId id, double width) const override;
+    // Size when free to grow, through the layout cache.
     std::optional<std::pair<double, double>> natural_size(const Document& doc, NodeId id) const override;
+    // Top of the box to the first baseline, with the vertical alignment of fixed-size text.
     std::optional<double> first_baseline(const Document& doc, NodeId id) const override;
 };
 

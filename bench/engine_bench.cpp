@@ -1,0 +1,116 @@
+// Engine core: one-layer edits through the full executor on a 100k-layer document, the memory that
+// 1,000 such undo steps hold beyond the document, and catalogue lookups.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+// Live heap bytes, for the undo memory figure.
+static std::atomic<long long> g_live_bytes{0};
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    g_live_bytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    g_live_bytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace zelto {
+namespace {
+
+constexpr int kLayers = 100'000;
+
+// bench.set {id, x}: moves one layer, as a property setter would.
+CmdResult set_x(Engine& e, const Json& args) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto id = cmd_arg_node_id("bench.set", args, "id");
+    if (!id) return std::unexpected(id.error());
+    Node* n = doc_node_mut_opt(doc_mut(*tab), *id);
+    if (!n) return std::unexpected(CmdError::no_such_node(*id));
+    n->transform.m[4] = cmd_arg_number_or(args, "x", 0);
+    return cmd_ok();
+}
+
+Engine make_engine() {
+    Document doc = new_empty_document("Big");
+    for (int i = 0; i < kLayers; ++i)
+        (void)doc_create_node(doc, doc.pages[0], RectangleKind{}, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
+    Engine e = engine_new_with_document(std::move(doc));
+    e.local_commands.push_back({"bench.set", "Set position", "{id, x}", set_x, true});
+    return e;
+}
+
+void BM_EditOneLayerThroughExecutor(benchmark::State& state) {
+    static Engine e = make_engine();
+    Json args = Json::object();
+    args["id"] = static_cast<std::uint64_t>(kLayers / 2);
+    double x = 0;
+    for (auto _ : state) {
+        args["x"] = x += 1;
+        auto r = e.execute("bench.set", args);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_EditOneLayerThroughExecutor);
+
+// Bytes that 1,000 one-layer undo steps keep alive beyond the document itself.
+void BM_UndoMemoryThousandSteps(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine e = make_engine();
+        e.command_log.clear();
+        state.ResumeTiming();
+        const long long before = g_live_bytes.load();
+        Json args = Json::object();
+        for (int i = 0; i < 1000; ++i) {
+            args["id"] = static_cast<std::uint64_t>(2 + (i * 97) % kLayers);
+            args["x"] = static_cast<double>(i);
+            (void)e.execute("bench.set", args);
+        }
+        // The log is not undo memory.
+        e.command_log.clear();
+        e.command_log.shrink_to_fit();
+        e.last_command.reset();
+        const long long after = g_live_bytes.load();
+        state.counters["undo_steps"] = static_cast<double>(e.tabs[0].undo.size());
+        state.counters["undo_MiB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);
+        state.PauseTiming();
+        {
+            Engine dropped = std::move(e);
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoMemoryThousandSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CatalogueLookup(benchmark::State& state) {
+    const auto all = engine_commands();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const CommandSpec* c = engine_command_lookup(all[i++ % all.size()].id);
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_CatalogueLookup);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();
