@@ -115,23 +115,27 @@ void doc_normalize(Document& doc) {
         }
     }
     // 5. The library store page must be a page.
-    std::optional<NodeId> store = doc.libraries->store;
-    if (store) {
+    bool has_store = false;
+    NodeId store_id = 0;
+    if (std::optional<NodeId> store = doc.libraries->store) {
         const Node* n = doc_node(doc, *store);
-        if (!n || !doc_is_page(*n)) {
+        if (n && doc_is_page(*n)) {
+            has_store = true;
+            store_id = *store;
+        } else {
             doc_libraries_make_mut(doc).store.reset();
-            store.reset();
         }
     }
+    auto is_store = [&](NodeId id) { return has_store && id == store_id; };
     // 6. Page list: listed page records first, then the unlisted ones in id order.
     std::vector<NodeId> pages;
     std::set<NodeId> in_list;
     for (NodeId id : doc.pages) {
         const Node* n = doc_node(doc, id);
-        if (n && doc_is_page(*n) && id != store && in_list.insert(id).second) pages.push_back(id);
+        if (n && doc_is_page(*n) && !is_store(id) && in_list.insert(id).second) pages.push_back(id);
     }
     for (auto [id, rec] : doc.nodes)
-        if (doc_is_page(*rec) && id != store && !in_list.contains(id)) pages.push_back(id);
+        if (doc_is_page(*rec) && !is_store(id) && !in_list.contains(id)) pages.push_back(id);
     doc.pages = std::move(pages);
     // 7. At least one page.
     if (doc.pages.empty()) {

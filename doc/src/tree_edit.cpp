@@ -65,12 +65,18 @@ Node& writable(Document& doc, NodeId id) {
 }  // namespace
 
 std::expected<NodeId, DocError> doc_insert_node(Document& doc, Node record, NodeId parent, ChildIndex index) {
+    return doc_insert_node(doc, NodeRef(std::move(record)), parent, index);
+}
+
+std::expected<NodeId, DocError> doc_insert_node(Document& doc, NodeRef record, NodeId parent, ChildIndex index) {
+    if (!record) return std::unexpected(DocError::other("empty node record"));
     if (auto p = container(doc, parent); !p) return std::unexpected(p.error());
-    NodeId id = record.id;
+    NodeId id = record->id;
     if (doc.nodes.contains(id)) return std::unexpected(already_exists(id));
     doc_note_stored_id(doc, id);
-    record.parent = parent;
-    store(doc, std::move(record));
+    record.make_mut().parent = parent;
+    doc.nodes.insert(id, std::move(record));
+    doc_mark_changed(doc, id);
     insert_child(writable(doc, parent).children, id, index);
     return id;
 }

@@ -68,7 +68,7 @@ struct DocError {
 
 // Ids of the node records written since the engine last took the set. Copies are O(1).
 class ChangedNodes {
-    PersistentMap<NodeId, char> set_;
+    PersistentMap<NodeId, char, 16, 16> set_;
 
 public:
     void insert(NodeId id) { set_.insert(id, 0); }

@@ -18,7 +18,7 @@
 
 namespace zelto {
 
-template <class K, class V, int kLeafCap = 32, int kInnerCap = 32>
+template <class K, class V, int kLeafCap = 16, int kInnerCap = 16>
 class PersistentMap {
     static_assert(kLeafCap >= 4 && kInnerCap >= 4, "chunks too small");
     static_assert(std::is_default_constructible_v<V> && std::is_default_constructible_v<K>);
@@ -90,6 +90,12 @@ class PersistentMap {
             slot = copy;
         }
         return slot;
+    }
+    static const V* find_below(const Chunk* c, const K& key) {
+        while (!c->leaf) c = as_inner(c)->kids[child_index(as_inner(c), key)];
+        const Leaf* l = as_leaf(c);
+        int i = leaf_index(l, key);
+        return i < l->n && !(key < l->keys[i]) ? &l->vals[i] : nullptr;
     }
     static const K& min_key(const Chunk* c) { return c->leaf ? as_leaf(c)->keys[0] : as_inner(c)->keys[0]; }
 
@@ -373,24 +379,28 @@ public:
     // Both maps are the very same stored tree.
     bool same_tree(const PersistentMap& o) const noexcept { return root_ == o.root_; }
 
-    const V* find(const K& key) const {
-        const Chunk* c = root_;
-        if (!c) return nullptr;
-        while (!c->leaf) c = as_inner(c)->kids[child_index(as_inner(c), key)];
-        const Leaf* l = as_leaf(c);
-        int i = leaf_index(l, key);
-        return i < l->n && !(key < l->keys[i]) ? &l->vals[i] : nullptr;
-    }
+    const V* find(const K& key) const { return root_ ? find_below(root_, key) : nullptr; }
     bool contains(const K& key) const { return find(key) != nullptr; }
 
     // Writable slot of a present key; the chunks on its path become solely ours. None when absent
     // (and then nothing is copied).
     V* find_mut(const K& key) {
-        if (!find(key)) return nullptr;
         Chunk** slot = &root_;
+        if (!*slot) return nullptr;
+        bool checked = false;
         while (true) {
+            // Chunks solely ours are walked as they are; before the first shared one is copied, the
+            // key must be known to exist, so a miss copies nothing.
+            if (!checked && (*slot)->count.load(std::memory_order_acquire) != 1) {
+                if (!find_below(*slot, key)) return nullptr;
+                checked = true;
+            }
             Chunk* c = own(*slot);
-            if (c->leaf) return &as_leaf(c)->vals[leaf_index(as_leaf(c), key)];
+            if (c->leaf) {
+                Leaf* l = as_leaf(c);
+                int i = leaf_index(l, key);
+                return i < l->n && !(key < l->keys[i]) ? &l->vals[i] : nullptr;
+            }
             Inner* in = as_inner(c);
             slot = &in->kids[child_index(in, key)];
         }

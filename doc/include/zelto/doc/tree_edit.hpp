@@ -16,6 +16,9 @@ namespace zelto {
 using ChildIndex = std::optional<std::uint64_t>;
 
 std::expected<NodeId, DocError> doc_insert_node(Document& doc, Node record, NodeId parent, ChildIndex index = std::nullopt);
+// The same for a record already boxed for sharing (spares moving a large record once more).
+std::expected<NodeId, DocError> doc_insert_node(Document& doc, NodeRef record, NodeId parent,
+                                                ChildIndex index = std::nullopt);
 std::expected<NodeId, DocError> doc_insert_page(Document& doc, Node record);
 std::expected<NodeId, DocError> doc_create_node(Document& doc, NodeId parent, NodeKind kind, std::string name,
                                                 double x, double y, double width, double height);
