@@ -59,17 +59,18 @@ public:
                 for (std::int64_t r = r0; r <= r1; ++r) f(key(c, r));
             return;
         }
-        long double slope = static_cast<long double>(s.b.y - s.a.y) / static_cast<long double>(s.b.x - s.a.x);
+        // Doubles are close enough here: the error is far below the margin added on each side.
+        double slope = static_cast<double>(s.b.y - s.a.y) / static_cast<double>(s.b.x - s.a.x);
         auto y_at = [&](std::int64_t x) {
             x = std::clamp(x, xmin, xmax);
-            return static_cast<long double>(s.a.y) + slope * static_cast<long double>(x - s.a.x);
+            return static_cast<double>(s.a.y) + slope * static_cast<double>(x - s.a.x);
         };
         for (std::int64_t c = c0; c <= c1; ++c) {
             std::int64_t u0 = std::max(gx0_ + c * cell_, xmin - kMargin);
             std::int64_t u1 = std::min(gx0_ + (c + 1) * cell_, xmax + kMargin);
-            long double ya = y_at(u0), yb = y_at(u1);
-            auto lo = static_cast<std::int64_t>(std::floor(std::min(ya, yb))) - kMargin;
-            auto hi = static_cast<std::int64_t>(std::ceil(std::max(ya, yb))) + kMargin;
+            double ya = y_at(u0), yb = y_at(u1);
+            auto lo = static_cast<std::int64_t>(std::min(ya, yb)) - kMargin - 1;
+            auto hi = static_cast<std::int64_t>(std::max(ya, yb)) + kMargin + 1;
             std::int64_t r0 = row(std::max(lo, ymin - kMargin)), r1 = row(std::min(hi, ymax + kMargin));
             for (std::int64_t r = r0; r <= r1; ++r) f(key(c, r));
         }
