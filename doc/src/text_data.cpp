@@ -1,6 +1,8 @@
 #include "zelto/doc/text_data.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 
 #include "record_text.hpp"
@@ -37,10 +39,16 @@ void apply_on_range(TextData& t, std::uint64_t start, std::uint64_t end, F&& cha
 }  // namespace
 
 std::uint64_t doc_utf8_char_count(std::string_view s) {
-    // Counts bytes that are not continuation bytes; never decodes.
-    std::uint64_t n = 0;
-    for (char ch : s) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    return n;
+    // Counts bytes that are not continuation bytes (10xxxxxx), eight at a time; never decodes.
+    std::uint64_t continuation = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, s.data() + i, 8);
+        continuation += static_cast<std::uint64_t>(std::popcount(x & ~(x << 1) & 0x8080808080808080ull));
+    }
+    for (; i < s.size(); ++i) continuation += (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    return s.size() - continuation;
 }
 
 std::uint64_t doc_text_char_count(const TextData& t) { return doc_utf8_char_count(t.characters); }

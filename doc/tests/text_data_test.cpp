@@ -234,3 +234,21 @@ TEST(TextData, PathScale) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(TextData, CharCountMatchesDecoding) {
+    // Mixed widths across the eight-byte blocks, including stray continuation bytes.
+    std::string s;
+    const char* pieces[] = {"a", "\u00e9", "\u20ac", "\U0001F600", "\x80", "\xbf", "z"};
+    for (int i = 0; i < 200; ++i) {
+        s += pieces[(i * 7 + i / 3) % 7];
+        std::uint64_t want = 0;
+        for (char ch : s) want += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        ASSERT_EQ(doc_utf8_char_count(s), want) << i;
+    }
+}
+
+}  // namespace
+}  // namespace zelto
