@@ -107,4 +107,11 @@ inline std::filesystem::path temp_folder(const std::string& name) {
     return p;
 }
 
+// A fresh folder holding a copy of one font file.
+inline std::filesystem::path folder_with_file(const std::string& name, const std::filesystem::path& file) {
+    auto dir = temp_folder(name);
+    std::filesystem::copy_file(file, dir / file.filename());
+    return dir;
+}
+
 }  // namespace zelto::test

@@ -329,3 +329,31 @@ TEST(Layout, ParagraphSpacing) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+using namespace zelto::test;
+
+TEST(Layout, VariableFaceInstancesFollowTheStyle) {
+    FontDb db;
+    text_fonts_scan_folders(db, {folder_with_file("vf", kInterRomanVf)});
+    TextData t = plain_text("H");
+    t.style.font_family = "Inter";
+    t.style.font_style = "Regular";
+    auto regular = text_shape_runs(t, db);
+    ASSERT_EQ(regular.glyphs.size(), 1u);
+    ASSERT_TRUE(regular.glyphs[0].face);
+    EXPECT_FALSE(regular.glyphs[0].face->axes.empty());
+    EXPECT_TRUE(!regular.glyphs[0].coords || regular.glyphs[0].coords->empty());  // default instance
+    t.style.font_style = "Black";
+    auto black = text_shape_runs(t, db);
+    ASSERT_TRUE(black.glyphs[0].coords);
+    EXPECT_EQ(*black.glyphs[0].coords, (std::vector<std::int16_t>{16384}));
+    EXPECT_GT(black.glyphs[0].advance, regular.glyphs[0].advance);
+    t.style.variations["wght"] = 100;
+    auto thin = text_shape_runs(t, db);
+    EXPECT_LT(thin.glyphs[0].advance, regular.glyphs[0].advance);
+}
+
+}  // namespace
+}  // namespace zelto
