@@ -115,12 +115,13 @@ std::optional<std::vector<OverlapRegion>> path_overlap_regions(std::span<const O
         for (std::uint32_t c : info.classes) selected[c] = 1;
         std::vector<SweepContour> contours = arr->contours_of_classes(selected, info.segments);
         for (std::uint32_t c : info.classes) selected[c] = 0;
+        // Contours come outer first, each followed by its own holes.
         for (std::size_t i = 0; i < contours.size(); ++i) {
             if (!contours[i].outer) continue;
             OverlapRegion r;
             r.path = contours[i].path;
-            for (const SweepContour& h : contours)
-                if (!h.outer && h.parent == i) r.path.append(h.path);
+            for (std::size_t k = i + 1; k < contours.size() && !contours[k].outer; ++k)
+                if (contours[k].parent == i) r.path.append(contours[k].path);
             r.covering = set;
             regions.push_back(std::move(r));
             if (regions.size() >= kOverlapMaxRegions) return regions;

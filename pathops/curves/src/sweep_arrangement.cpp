@@ -144,9 +144,6 @@ int chord_count(const SourceCurve& c, double tol) {
 
 Point curve_end(const SourceCurve& c) { return c.p[c.degree]; }
 
-// Angle order of directions in the right half-plane (dx > 0, or dx = 0 and dy > 0): from downwards to upwards.
-bool turns_left(IPt d1, IPt d2) { return I128(d1.x) * d2.y - I128(d1.y) * d2.x > 0; }
-
 }  // namespace
 
 std::expected<SweepArrangement, std::string> SweepArrangement::build(std::span<const SweepInput> inputs,
@@ -311,22 +308,14 @@ std::expected<SweepArrangement, std::string> SweepArrangement::build(std::span<c
     // edge is the side above the edge under it, and crossing the edge upwards adds its winding steps.
     std::vector<ArrEdge>& edges = d->edges;
     auto below = [&](std::uint32_t a, std::uint32_t b) {
-        if (a == b) return false;
-        IPt A = verts[edges[a].lo], B = verts[edges[a].hi], C = verts[edges[b].lo], D = verts[edges[b].hi];
-        if (A == C) return sweep_detail::orient(A, B, D) > 0;
-        if (A < C) {
-            int o = sweep_detail::orient(A, B, C);
-            return o != 0 ? o > 0 : sweep_detail::orient(A, B, D) > 0;
-        }
-        int o = sweep_detail::orient(C, D, A);
-        return o != 0 ? o < 0 : sweep_detail::orient(C, D, B) < 0;
+        return a != b && sweep_detail::segment_below(verts[edges[a].lo], verts[edges[a].hi], verts[edges[b].lo],
+                                                     verts[edges[b].hi]);
     };
     std::vector<std::uint32_t> by_lo(edges.size()), by_hi(edges.size());
     for (std::uint32_t i = 0; i < edges.size(); ++i) by_lo[i] = by_hi[i] = i;
     std::sort(by_lo.begin(), by_lo.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (edges[a].lo != edges[b].lo) return edges[a].lo < edges[b].lo;
-        IPt o = verts[edges[a].lo], pa = verts[edges[a].hi], pb = verts[edges[b].hi];
-        return turns_left(IPt{pa.x - o.x, pa.y - o.y}, IPt{pb.x - o.x, pb.y - o.y});
+        return sweep_detail::leaves_below(verts[edges[a].lo], verts[edges[a].hi], verts[edges[b].hi]);
     });
     std::sort(by_hi.begin(), by_hi.end(), [&](std::uint32_t a, std::uint32_t b) { return edges[a].hi < edges[b].hi; });
     std::set<std::uint32_t, decltype(below)> status(below);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "sweep_internal.hpp"
@@ -78,25 +79,10 @@ bool angle_less(IPt a, IPt b) {
 struct Loop {
     std::vector<std::uint32_t> halves;
     I128 area2 = 0;
-    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::uint32_t min_vertex = 0;
     std::optional<std::size_t> parent;
+    bool outer() const { return area2 > 0; }
 };
-
-// Is the doubled point m strictly inside the loop (even-odd)? m never lies on the loop: it is the midpoint of an
-// edge of another loop, and edges of a planar graph neither overlap nor pass through vertices.
-bool loop_contains(const SweepArrangement::Data& d, const std::vector<Half>& hs, const Loop& l, IPt m) {
-    bool in = false;
-    for (std::uint32_t h : l.halves) {
-        IPt u = d.verts[hs[h].from], w = d.verts[hs[h].to];
-        u = {2 * u.x, 2 * u.y};
-        w = {2 * w.x, 2 * w.y};
-        if ((u.y > m.y) == (w.y > m.y)) continue;
-        int o = sweep_detail::orient(u, w, m);
-        if (w.y > u.y ? o > 0 : o < 0) in = !in;
-    }
-    return in;
-}
 
 struct Step {
     std::uint32_t src;
@@ -219,53 +205,65 @@ std::vector<SweepContour> SweepArrangement::contours_of_classes(std::span<const 
     }
 
     std::vector<Loop> loops;
+    std::vector<std::uint32_t> loop_of(hs.size(), UINT32_MAX);
     std::vector<char> seen(hs.size(), 0);
     for (std::uint32_t h0 = 0; h0 < hs.size(); ++h0) {
         if (seen[h0]) continue;
         Loop l;
         IPt origin = d.verts[hs[h0].from];
-        l.x0 = l.x1 = origin.x;
-        l.y0 = l.y1 = origin.y;
         l.min_vertex = hs[h0].from;
         for (std::uint32_t h = h0; h != UINT32_MAX && !seen[h]; h = next[h]) {
             seen[h] = 1;
             l.halves.push_back(h);
-            IPt a = d.verts[hs[h].from], b = d.verts[hs[h].to];
-            l.area2 += sweep_detail::cross3(origin, a, b);
-            l.x0 = std::min(l.x0, b.x);
-            l.x1 = std::max(l.x1, b.x);
-            l.y0 = std::min(l.y0, b.y);
-            l.y1 = std::max(l.y1, b.y);
+            l.area2 += sweep_detail::cross3(origin, d.verts[hs[h].from], d.verts[hs[h].to]);
             l.min_vertex = std::min(l.min_vertex, hs[h].from);
         }
-        if (l.area2 != 0) loops.push_back(std::move(l));
+        if (l.area2 == 0) continue;
+        for (std::uint32_t h : l.halves) loop_of[h] = static_cast<std::uint32_t>(loops.size());
+        loops.push_back(std::move(l));
     }
 
-    // Nesting: the innermost loop enclosing a loop is, among those enclosing it, the one of least area.
-    auto abs_area = [](const Loop& l) { return l.area2 < 0 ? -l.area2 : l.area2; };
-    std::vector<std::size_t> by_area(loops.size());
-    std::iota(by_area.begin(), by_area.end(), std::size_t{0});
-    std::sort(by_area.begin(), by_area.end(),
-              [&](std::size_t a, std::size_t b) { return abs_area(loops[a]) < abs_area(loops[b]); });
-    for (std::size_t r = 0; r < by_area.size(); ++r) {
-        Loop& l = loops[by_area[r]];
-        const Half& h = hs[l.halves.front()];
-        IPt a = d.verts[h.from], b = d.verts[h.to];
-        IPt mid{a.x + b.x, a.y + b.y};
-        for (std::size_t q = r + 1; q < by_area.size(); ++q) {
-            const Loop& o = loops[by_area[q]];
-            if (o.x0 > l.x0 || o.x1 < l.x1 || o.y0 > l.y0 || o.y1 < l.y1) continue;
-            if (loop_contains(d, hs, o, mid)) {
-                l.parent = by_area[q];
-                break;
-            }
+    // Nesting by a sweep over the boundary: a loop is first met at its leftmost vertex, by its lowest edge there;
+    // the face just below that edge lies outside the loop and is bounded below by the boundary edge g under it.
+    // A loop of the other kind owning g encloses that face; a loop of the same kind is a sibling with the same
+    // parent, already known because the sibling was met earlier.
+    std::vector<std::uint32_t> live;
+    for (std::uint32_t h = 0; h < hs.size(); ++h)
+        if (loop_of[h] != UINT32_MAX) live.push_back(h);
+    auto lo_of = [&](std::uint32_t h) { return d.edges[hs[h].edge].lo; };
+    auto hi_of = [&](std::uint32_t h) { return d.edges[hs[h].edge].hi; };
+    std::vector<std::uint32_t> by_lo = live, by_hi = live;
+    std::sort(by_lo.begin(), by_lo.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (lo_of(a) != lo_of(b)) return lo_of(a) < lo_of(b);
+        return sweep_detail::leaves_below(d.verts[lo_of(a)], d.verts[hi_of(a)], d.verts[hi_of(b)]);
+    });
+    std::sort(by_hi.begin(), by_hi.end(), [&](std::uint32_t a, std::uint32_t b) { return hi_of(a) < hi_of(b); });
+    auto below = [&](std::uint32_t a, std::uint32_t b) {
+        return a != b && sweep_detail::segment_below(d.verts[lo_of(a)], d.verts[hi_of(a)], d.verts[lo_of(b)],
+                                                     d.verts[hi_of(b)]);
+    };
+    std::set<std::uint32_t, decltype(below)> status(below);
+    std::vector<std::set<std::uint32_t, decltype(below)>::iterator> where(hs.size());
+    std::vector<char> met(loops.size(), 0);
+    for (std::size_t i = 0, j = 0; i < by_lo.size();) {
+        std::uint32_t v = lo_of(by_lo[i]);
+        for (; j < by_hi.size() && hi_of(by_hi[j]) <= v; ++j) status.erase(where[by_hi[j]]);
+        for (; i < by_lo.size() && lo_of(by_lo[i]) == v; ++i) {
+            std::uint32_t h = by_lo[i];
+            where[h] = status.insert(h).first;
+            std::uint32_t l = loop_of[h];
+            if (met[l]) continue;
+            met[l] = 1;
+            if (where[h] == status.begin()) continue;
+            std::uint32_t g = loop_of[*std::prev(where[h])];
+            loops[l].parent = loops[g].outer() != loops[l].outer() ? std::optional<std::size_t>(g) : loops[g].parent;
         }
     }
 
     // Outer contours leftmost first, each followed by its holes.
     std::vector<std::size_t> order;
     std::vector<std::size_t> outers, holes;
-    for (std::size_t i = 0; i < loops.size(); ++i) (loops[i].area2 > 0 ? outers : holes).push_back(i);
+    for (std::size_t i = 0; i < loops.size(); ++i) (loops[i].outer() ? outers : holes).push_back(i);
     auto by_vertex = [&](std::size_t a, std::size_t b) { return loops[a].min_vertex < loops[b].min_vertex; };
     std::sort(outers.begin(), outers.end(), by_vertex);
     std::sort(holes.begin(), holes.end(), by_vertex);
@@ -273,7 +271,7 @@ std::vector<SweepContour> SweepArrangement::contours_of_classes(std::span<const 
     std::vector<std::size_t> orphans;
     for (std::size_t hl : holes) {
         auto p = loops[hl].parent;
-        if (p && loops[*p].area2 > 0) {
+        if (p && loops[*p].outer()) {
             holes_of[*p].push_back(hl);
         } else {
             orphans.push_back(hl);
@@ -292,7 +290,7 @@ std::vector<SweepContour> SweepArrangement::contours_of_classes(std::span<const 
     for (std::size_t i : order) {
         SweepContour c;
         c.path = loop_path(d, hs, loops[i]);
-        c.outer = loops[i].area2 > 0;
+        c.outer = loops[i].outer();
         if (loops[i].parent) c.parent = pos[*loops[i].parent];
         out.push_back(std::move(c));
     }

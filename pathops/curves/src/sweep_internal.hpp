@@ -32,6 +32,21 @@ inline I128 dot3(IPt o, IPt a, IPt b) {
     return I128(a.x - o.x) * I128(b.x - o.x) + I128(a.y - o.y) * I128(b.y - o.y);
 }
 
+// Order of two non-crossing segments (lo before hi in (x, y) order) that both cross the sweep line: is a below b?
+// Decided at the start of the one that began later, so it holds wherever both are present.
+inline bool segment_below(IPt A, IPt B, IPt C, IPt D) {
+    if (A == C) return orient(A, B, D) > 0;
+    if (A < C) {
+        int o = orient(A, B, C);
+        return o != 0 ? o > 0 : orient(A, B, D) > 0;
+    }
+    int o = orient(C, D, A);
+    return o != 0 ? o < 0 : orient(C, D, B) < 0;
+}
+
+// Angle order of segments leaving one point rightwards (lo→hi directions): bottom to top.
+inline bool leaves_below(IPt o, IPt a, IPt b) { return cross3(o, a, b) > 0; }
+
 // Grid coordinates stay below this magnitude so that doubled coordinates and their products fit in 128 bits.
 inline constexpr std::int64_t kMaxGridCoord = std::int64_t{1} << 50;
 

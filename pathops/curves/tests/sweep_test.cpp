@@ -1,4 +1,5 @@
 #include "zelto/curves/sweep.hpp"
+#include "zelto/curves/boolean.hpp"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,62 @@ TEST(SweepArrangement, ClassZeroIsOutsideAndSelectionByPredicate) {
     EXPECT_NEAR(area(rings(join(only_b))), 75, 1e-9);
     EXPECT_FALSE(SweepArrangement::build(in, 0));
     EXPECT_FALSE(SweepArrangement::build(in, NAN));
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+using namespace testing_booleans;
+
+// Random rings, discs with holes and islands, under both fill rules: every sample point lies in exactly the one
+// region whose covering set is the set of shapes covering the point (none when no shape does).
+TEST(SweepRegions, RegionsTileTheArrangementWithTheirHoles) {
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int iter = 0; iter < 12; ++iter) {
+        std::vector<OverlapShape> shapes;
+        for (int k = 0; k < 4; ++k) {
+            Point c{20 + 60 * u(rng), 20 + 60 * u(rng)};
+            double r = 15 + 20 * u(rng);
+            BezPath p = u(rng) < 0.5 ? circle(c, r) : rect(c.x - r, c.y - r, c.x + r, c.y + r);
+            p.append(circle(c, r * 0.5, u(rng) < 0.5));  // hole or, under nonzero in the same direction, no hole
+            p.append(rect(c.x - r * 0.2, c.y - r * 0.2, c.x + r * 0.2, c.y + r * 0.2));  // island in the hole
+            shapes.push_back({p, u(rng) < 0.5});
+        }
+        auto regions = path_overlap_regions(shapes);
+        ASSERT_TRUE(regions);
+        std::vector<std::vector<Ring>> in, out;
+        for (const auto& s : shapes) in.push_back(rings(s.path));
+        for (const auto& r : *regions) out.push_back(rings(r.path));
+        int bad = 0, checked = 0;
+        for (double y = 0.3; y < 100; y += 1.9) {
+            for (double x = 0.7; x < 100; x += 2.3) {
+                Point q{x, y};
+                bool near = false;
+                std::vector<std::uint32_t> want;
+                for (std::uint32_t k = 0; k < shapes.size(); ++k) {
+                    near = near || dist_to_rings(in[k], q) < 0.05;
+                    int w = winding(in[k], q);
+                    if (shapes[k].even_odd ? (w & 1) != 0 : w != 0) want.push_back(k);
+                }
+                if (near) continue;
+                ++checked;
+                int hits = 0;
+                for (std::size_t r = 0; r < out.size(); ++r) {
+                    int w = winding(out[r], q);
+                    if (w == 0) continue;
+                    ++hits;
+                    if (w != 1 || (*regions)[r].covering != want) ++bad;
+                }
+                if (hits != (want.empty() ? 0 : 1)) ++bad;
+            }
+        }
+        EXPECT_GT(checked, 1000);
+        EXPECT_EQ(bad, 0) << iter;
+    }
 }
 
 }  // namespace
