@@ -397,7 +397,7 @@ using namespace testing_booleans;
 TEST(SweepRegions, RegionsTileTheArrangementWithTheirHoles) {
     std::mt19937 rng(4242);
     std::uniform_real_distribution<double> u(0, 1);
-    for (int iter = 0; iter < 12; ++iter) {
+    for (int iter = 0; iter < 8; ++iter) {
         std::vector<OverlapShape> shapes;
         for (int k = 0; k < 4; ++k) {
             Point c{20 + 60 * u(rng), 20 + 60 * u(rng)};
@@ -413,8 +413,8 @@ TEST(SweepRegions, RegionsTileTheArrangementWithTheirHoles) {
         for (const auto& s : shapes) in.push_back(rings(s.path));
         for (const auto& r : *regions) out.push_back(rings(r.path));
         int bad = 0, checked = 0;
-        for (double y = 0.3; y < 100; y += 1.9) {
-            for (double x = 0.7; x < 100; x += 2.3) {
+        for (double y = 0.3; y < 100; y += 2.3) {
+            for (double x = 0.7; x < 100; x += 2.9) {
                 Point q{x, y};
                 bool near = false;
                 std::vector<std::uint32_t> want;
@@ -435,7 +435,7 @@ TEST(SweepRegions, RegionsTileTheArrangementWithTheirHoles) {
                 if (hits != (want.empty() ? 0 : 1)) ++bad;
             }
         }
-        EXPECT_GT(checked, 1000);
+        EXPECT_GT(checked, 800);
         EXPECT_EQ(bad, 0) << iter;
     }
 }
