@@ -17,6 +17,11 @@ std::optional<VariableType> doc_variable_type_of(const VariableValue& v) {
     }
 }
 
+std::string_view doc_variable_value_kind_name(const VariableValue& v) {
+    static constexpr std::string_view kNames[] = {"color", "number", "string", "boolean", "alias"};
+    return kNames[v.index() < std::size(kNames) ? v.index() : 4];
+}
+
 const Variable* doc_variable_find(const Variables& store, std::string_view key) {
     for (const auto& v : store.variables)
         if (v.id == key || v.name == key) return &v;

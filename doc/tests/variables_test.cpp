@@ -141,6 +141,10 @@ TEST(Variables, ValueText) {
     EXPECT_EQ(doc_variable_value_text(Color{1, 0.5f, 0, 0.2f}), "FF8000");
     EXPECT_EQ(doc_variable_value_text(true), "true");
     EXPECT_EQ(doc_variable_value_text(std::string("hi")), "hi");
+    EXPECT_EQ(doc_variable_value_kind_name(VariableAlias{"x"}), "alias");
+    EXPECT_EQ(doc_variable_value_kind_name(2.0), "number");
+    EXPECT_EQ(doc_variable_type_of(true), VariableType::boolean);
+    EXPECT_FALSE(doc_variable_type_of(VariableAlias{"x"}));
 }
 
 TEST(Variables, ValueEqualityAndScopes) {

@@ -69,6 +69,8 @@ using ModeChoices = std::map<std::string, std::string>;
 
 std::string_view doc_variable_type_name(VariableType t);
 std::optional<VariableType> doc_variable_type_of(const VariableValue& v);
+// "color", "number", "string", "boolean" or "alias".
+std::string_view doc_variable_value_kind_name(const VariableValue& v);
 
 const Variable* doc_variable_find(const Variables& store, std::string_view key);
 Variable* doc_variable_find_mut(Variables& store, std::string_view key);
