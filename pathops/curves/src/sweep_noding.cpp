@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -19,7 +21,7 @@ constexpr int kMaxRounds = 24;
 constexpr std::int64_t kMargin = 2;
 // Bound on candidate tests per round (pairs of pieces, pieces against pixels sharing a cell): pathological input
 // (thousands of pieces through one spot) fails instead of running for minutes.
-constexpr std::uint64_t kMaxCandidates = std::uint64_t{1} << 28;
+constexpr std::uint64_t kMaxCandidates = std::uint64_t{1} << 26;
 
 // Uniform buckets over the pieces' bounding box; a piece is listed in every cell its (slightly widened) course
 // touches, a point in the one cell that holds it.
@@ -154,6 +156,57 @@ PairCheck check_pair(const NodeSeg& s, const NodeSeg& t) {
 
 using CellEntry = std::pair<std::uint64_t, std::uint32_t>;
 
+// Do any two pieces meet other than at shared ends (identical pieces aside)? A sweep that only tests neighbours
+// in the status finds the leftmost such meeting if there is one, however crowded the pieces are.
+bool any_defect(const std::vector<NodeSeg>& segs) {
+    struct Span {
+        IPt lo, hi;
+    };
+    std::vector<Span> sp;
+    sp.reserve(segs.size());
+    for (const NodeSeg& s : segs) sp.push_back(s.a < s.b ? Span{s.a, s.b} : Span{s.b, s.a});
+    std::vector<std::uint32_t> by_lo(segs.size()), by_hi(segs.size());
+    for (std::uint32_t i = 0; i < segs.size(); ++i) by_lo[i] = by_hi[i] = i;
+    std::sort(by_lo.begin(), by_lo.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (sp[a].lo != sp[b].lo) return sp[a].lo < sp[b].lo;
+        return leaves_below(sp[a].lo, sp[a].hi, sp[b].hi);
+    });
+    std::sort(by_hi.begin(), by_hi.end(), [&](std::uint32_t a, std::uint32_t b) { return sp[a].hi < sp[b].hi; });
+    auto below = [&](std::uint32_t a, std::uint32_t b) {
+        return a != b && segment_below(sp[a].lo, sp[a].hi, sp[b].lo, sp[b].hi);
+    };
+    auto meet = [&](std::uint32_t a, std::uint32_t b) {
+        if (sp[a].lo == sp[b].lo && sp[a].hi == sp[b].hi) return false;
+        return check_pair(segs[a], segs[b]).defect;
+    };
+    std::set<std::uint32_t, decltype(below)> status(below);
+    std::vector<std::set<std::uint32_t, decltype(below)>::iterator> where(segs.size(), status.end());
+    std::size_t i = 0, j = 0;
+    while (i < by_lo.size() || j < by_hi.size()) {
+        bool removing = i == by_lo.size() || (j < by_hi.size() && !(sp[by_lo[i]].lo < sp[by_hi[j]].hi));
+        if (removing) {
+            std::uint32_t e = by_hi[j++];
+            auto it = where[e];
+            if (it == status.end() || *it != e) continue;  // an identical piece was in its place
+            if (it != status.begin() && std::next(it) != status.end() && meet(*std::prev(it), *std::next(it)))
+                return true;
+            status.erase(it);
+            where[e] = status.end();
+            continue;
+        }
+        std::uint32_t e = by_lo[i++];
+        auto [it, fresh] = status.insert(e);
+        if (!fresh) {
+            if (sp[*it].lo == sp[e].lo && sp[*it].hi == sp[e].hi) continue;
+            return true;  // collinear overlap from a common start
+        }
+        where[e] = it;
+        if (it != status.begin() && meet(*std::prev(it), e)) return true;
+        if (std::next(it) != status.end() && meet(e, *std::next(it))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool node_segments(std::vector<NodeSeg>& segs) {
@@ -165,6 +218,7 @@ bool node_segments(std::vector<NodeSeg>& segs) {
     std::vector<IPt> hot;
     for (int round = 0; round < kMaxRounds; ++round) {
         if (segs.empty()) return true;
+        if (round > 0 && !any_defect(segs)) return true;
         CellGrid grid(segs);
         seg_cells.clear();
         for (std::uint32_t i = 0; i < segs.size(); ++i)
@@ -191,20 +245,17 @@ bool node_segments(std::vector<NodeSeg>& segs) {
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 
-        bool defect = false;
         hits.clear();
         hot.clear();
         for (std::uint64_t pr : pairs) {
             auto a = static_cast<std::uint32_t>(pr >> 32), b = static_cast<std::uint32_t>(pr & 0xffffffffu);
             PairCheck c = check_pair(segs[a], segs[b]);
-            defect = defect || c.defect;
             if (c.crosses) {
                 hits.emplace_back(a, c.at);
                 hits.emplace_back(b, c.at);
                 hot.push_back(c.at);
             }
         }
-        if (round > 0 && !defect) return true;
 
         for (const NodeSeg& s : segs) {
             hot.push_back(s.a);
