@@ -2,6 +2,7 @@
 // or hole by their signed area and nested by exact point-in-contour tests, and each loop is written back as a path
 // whose runs along one source curve become one piece of that curve.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <optional>
@@ -130,10 +131,13 @@ BezPath loop_path(const SweepArrangement::Data& d, const std::vector<Half>& hs, 
             continue;
         }
         // Parameters where the run's ends meet the neighbouring curves exactly, when refinement found them.
-        const sweep_detail::VertexParam* q0 = d.param_at(first.from, first.src);
-        const sweep_detail::VertexParam* q1 = d.param_at(last.to, first.src);
+        // (A curve that passes a vertex twice, like a closed teardrop, keeps its own estimate at the other pass.)
+        auto pinned = [&](std::uint32_t v, double estimate) {
+            const sweep_detail::VertexParam* q = d.param_at(v, first.src);
+            return q && std::abs(q->t - estimate) < 0.1 ? q->t : estimate;
+        };
         Point sub[4];
-        sweep_detail::curve_sub(c, q0 ? q0->t : first.t0, q1 ? q1->t : last.t1, sub);
+        sweep_detail::curve_sub(c, pinned(first.from, first.t0), pinned(last.to, last.t1), sub);
         // The run's ends sit on the vertices; shift the neighbouring control points with them to keep tangents.
         Point m0 = p0 - sub[0], m1 = p1 - sub[c.degree];
         if (c.degree == 2) {

@@ -358,6 +358,26 @@ TEST(SweepArrangement, SegmentsMeetOnlyAtEnds) {
     }
 }
 
+TEST(SweepBoolean, ClosedSingleCurveCutByALine) {
+    // One cubic leaving and returning to (0, 0): a teardrop. Cutting it keeps both of its ends right.
+    BezPath drop;
+    drop.move_to({0, 0});
+    drop.cubic_to({120, -80}, {120, 80}, {0, 0});
+    drop.close_path();
+    auto whole = sweep_boolean(drop, BezPath{}, FillRule::NonZero, PathOp::Union);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->size(), 1u);
+    EXPECT_EQ(count_kind((*whole)[0].path, PathElKind::CubicTo), 1u);
+    double full = std::abs(area(rings(drop, 400)));
+    EXPECT_NEAR(area(rings((*whole)[0].path, 400)), full, 1e-6);
+    auto cut = sweep_boolean(drop, rect(40, -100, 200, 100), FillRule::NonZero, PathOp::Difference);
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->size(), 1u);
+    auto ss = samples(drop, rect(40, -100, 200, 100));
+    expect_matches(ss, PathOp::Difference, FillRule::NonZero, *cut, "teardrop");
+    EXPECT_EQ(count_kind((*cut)[0].path, PathElKind::CubicTo), 2u);
+}
+
 TEST(SweepBoolean, QuadraticPiecesStayQuadratic) {
     BezPath lens;
     lens.move_to({0, 50});
