@@ -156,6 +156,72 @@ PairCheck check_pair(const NodeSeg& s, const NodeSeg& t) {
 
 using CellEntry = std::pair<std::uint64_t, std::uint32_t>;
 
+struct Box {
+    std::int64_t x0, y0, x1, y1;  // closed
+};
+
+bool meets_box(IPt a, IPt b, const Box& r) {
+    if (std::max(a.x, b.x) < r.x0 || std::min(a.x, b.x) > r.x1) return false;
+    if (std::max(a.y, b.y) < r.y0 || std::min(a.y, b.y) > r.y1) return false;
+    int pos = 0, neg = 0;
+    for (IPt q : {IPt{r.x0, r.y0}, IPt{r.x1, r.y0}, IPt{r.x1, r.y1}, IPt{r.x0, r.y1}}) {
+        int o = orient(a, b, q);
+        pos += o > 0;
+        neg += o < 0;
+    }
+    return pos < 4 && neg < 4;
+}
+
+// Tests the pieces of one cell against its hot pixels. While both lists are long the pixels are split into
+// quarters around the middle of their box and each quarter takes only the pieces passing near it, so a crowded
+// spot costs about what it holds rather than its square. False when the work bound is exceeded.
+bool match_pixels(const std::vector<NodeSeg>& segs, const std::vector<IPt>& hot, const std::vector<std::uint32_t>& sidx,
+                  const std::vector<std::uint32_t>& pidx, int depth,
+                  std::vector<std::pair<std::uint32_t, IPt>>& hits, std::uint64_t& candidates) {
+    Box bb{hot[pidx[0]].x, hot[pidx[0]].y, hot[pidx[0]].x, hot[pidx[0]].y};
+    for (std::uint32_t p : pidx) {
+        bb.x0 = std::min(bb.x0, hot[p].x);
+        bb.y0 = std::min(bb.y0, hot[p].y);
+        bb.x1 = std::max(bb.x1, hot[p].x);
+        bb.y1 = std::max(bb.y1, hot[p].y);
+    }
+    bool point = bb.x0 == bb.x1 && bb.y0 == bb.y1;
+    if (sidx.size() * pidx.size() <= 1024 || depth >= 64 || point) {
+        candidates += std::uint64_t{sidx.size()} * pidx.size();
+        if (candidates > kMaxCandidates) return false;
+        for (std::uint32_t si : sidx) {
+            const NodeSeg& s = segs[si];
+            for (std::uint32_t p : pidx) {
+                IPt c = hot[p];
+                if (c != s.a && c != s.b && meets_pixel(s.a, s.b, c)) hits.emplace_back(si, c);
+            }
+        }
+        return true;
+    }
+    std::int64_t mx = bb.x0 + (bb.x1 - bb.x0) / 2, my = bb.y0 + (bb.y1 - bb.y0) / 2;
+    std::vector<std::uint32_t> sub_p, sub_s;
+    for (int q = 0; q < 4; ++q) {
+        sub_p.clear();
+        for (std::uint32_t p : pidx)
+            if ((hot[p].x > mx) == ((q & 1) != 0) && (hot[p].y > my) == ((q & 2) != 0)) sub_p.push_back(p);
+        if (sub_p.empty()) continue;
+        Box qb{hot[sub_p[0]].x, hot[sub_p[0]].y, hot[sub_p[0]].x, hot[sub_p[0]].y};
+        for (std::uint32_t p : sub_p) {
+            qb.x0 = std::min(qb.x0, hot[p].x);
+            qb.y0 = std::min(qb.y0, hot[p].y);
+            qb.x1 = std::max(qb.x1, hot[p].x);
+            qb.y1 = std::max(qb.y1, hot[p].y);
+        }
+        Box near{qb.x0 - 1, qb.y0 - 1, qb.x1 + 1, qb.y1 + 1};
+        sub_s.clear();
+        for (std::uint32_t si : sidx)
+            if (meets_box(segs[si].a, segs[si].b, near)) sub_s.push_back(si);
+        if (sub_s.empty()) continue;
+        if (!match_pixels(segs, hot, sub_s, sub_p, depth + 1, hits, candidates)) return false;
+    }
+    return true;
+}
+
 // Do any two pieces meet other than at shared ends (identical pieces aside)? A sweep that only tests neighbours
 // in the status finds the leftmost such meeting if there is one, however crowded the pieces are.
 bool any_defect(const std::vector<NodeSeg>& segs) {
@@ -216,6 +282,7 @@ bool node_segments(std::vector<NodeSeg>& segs) {
     std::vector<std::uint64_t> pairs;
     std::vector<std::pair<std::uint32_t, IPt>> hits;
     std::vector<IPt> hot;
+    std::vector<std::uint32_t> sidx, pidx;
     for (int round = 0; round < kMaxRounds; ++round) {
         if (segs.empty()) return true;
         if (round > 0 && !any_defect(segs)) return true;
@@ -277,16 +344,11 @@ bool node_segments(std::vector<NodeSeg>& segs) {
                 std::size_t j1 = j, i1 = i;
                 while (j1 < pix_cells.size() && pix_cells[j1].first == k) ++j1;
                 while (i1 < seg_cells.size() && seg_cells[i1].first == k) ++i1;
-                candidates += std::uint64_t{j1 - j} * (i1 - i);
-                if (candidates > kMaxCandidates) return false;
-                for (; i < seg_cells.size() && seg_cells[i].first == k; ++i) {
-                    const NodeSeg& s = segs[seg_cells[i].second];
-                    for (std::size_t q = j; q < j1; ++q) {
-                        IPt c = hot[pix_cells[q].second];
-                        if (c != s.a && c != s.b && meets_pixel(s.a, s.b, c))
-                            hits.emplace_back(seg_cells[i].second, c);
-                    }
-                }
+                sidx.clear();
+                pidx.clear();
+                for (; i < i1; ++i) sidx.push_back(seg_cells[i].second);
+                for (std::size_t q = j; q < j1; ++q) pidx.push_back(pix_cells[q].second);
+                if (!match_pixels(segs, hot, sidx, pidx, 0, hits, candidates)) return false;
                 j = j1;
             }
         }

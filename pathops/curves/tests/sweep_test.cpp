@@ -378,6 +378,23 @@ TEST(SweepBoolean, ClosedSingleCurveCutByALine) {
     EXPECT_EQ(count_kind((*cut)[0].path, PathElKind::CubicTo), 2u);
 }
 
+TEST(SweepBoolean, CrowdedCrossingsNearOnePoint) {
+    // Thin triangles through the centre: thousands of crossings within a unit of it.
+    BezPath star;
+    for (int i = 0; i < 120; ++i) {
+        double a = i * std::numbers::pi / 120;
+        Point p{50 + 45 * std::cos(a), 50 + 45 * std::sin(a)}, q{100 - p.x, 100 - p.y};
+        star.append(polygon({p, q, {q.x + 0.7, q.y}}));
+    }
+    BezPath disc = circle({50, 50}, 20);
+    auto ss = samples(star, disc);
+    for (PathOp op : {PathOp::Union, PathOp::Difference}) {
+        auto out = sweep_boolean(star, disc, FillRule::NonZero, op);
+        ASSERT_TRUE(out) << out.error();
+        expect_matches(ss, op, FillRule::NonZero, *out, "star");
+    }
+}
+
 TEST(SweepBoolean, QuadraticPiecesStayQuadratic) {
     BezPath lens;
     lens.move_to({0, 50});
