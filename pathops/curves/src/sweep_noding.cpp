@@ -1,9 +1,10 @@
 // Snap-rounding of straight pieces on the integer grid.
 //
-// Every crossing becomes a "hot pixel" at its rounded position; every piece that passes through a hot pixel (the unit
-// square around a grid point, ends of pieces included) is bent through its centre. Rounding can move a piece onto a
-// neighbour, so the pass repeats on the pieces it changed until no piece crosses another, touches another's interior
-// or overlaps it; then the pieces form a planar graph and all later predicates are exact.
+// Every crossing becomes a "hot pixel" at its rounded position; every piece that passes through a hot pixel (the
+// half-open unit square around a grid point, ends of pieces included) is bent through its centre. A sweep then checks
+// that no piece crosses another, touches another's interior or overlaps it; in the rare case rounding made one, the
+// pass repeats on the pieces it changed. The result is a planar graph on which all later predicates are exact.
+// Candidate pairs and pixels come from a uniform grid of cells, crowded cells being split further.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
