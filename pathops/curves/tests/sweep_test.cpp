@@ -1,4 +1,5 @@
 #include "zelto/curves/sweep.hpp"
+#include "zelto/curves/affine.hpp"
 #include "zelto/curves/boolean.hpp"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,25 @@ TEST(SweepBoolean, TinyAndHugeScales) {
                 expect_matches(ss, op, FillRule::NonZero, *out,
                                "scale " + std::to_string(scale) + " iteration " + std::to_string(iter));
             }
+        }
+    }
+}
+
+TEST(SweepBoolean, NearlyCoincidentCopies) {
+    // Each shape against a copy of itself nudged or turned by a tiny amount, from below the grid step to well above.
+    std::mt19937 rng(555);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int iter = 0; iter < 40; ++iter) {
+        BezPath a = random_shape(rng);
+        double eps = std::pow(10.0, -9 + iter % 6);
+        Affine nudge = Affine::translate(50, 50) * Affine::rotate(eps * u(rng)) *
+                       Affine::translate(-50 + eps * u(rng), -50 + eps * u(rng));
+        BezPath b = a.transformed(nudge);
+        auto ss = samples(a, b);
+        for (PathOp op : {PathOp::Union, PathOp::Intersection, PathOp::Difference, PathOp::Exclusion}) {
+            auto out = sweep_boolean(a, b, FillRule::NonZero, op);
+            ASSERT_TRUE(out.has_value()) << out.error();
+            expect_matches(ss, op, FillRule::NonZero, *out, "eps " + std::to_string(eps));
         }
     }
 }
