@@ -363,3 +363,49 @@ TEST(TreeEdit, ReshareNode) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(TreeEdit, RelinkTextStyles) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    Style s;
+    s.id = "S:1";
+    s.name = "Body";
+    StyleText st;
+    st.style.font_size = 16;
+    s.kind = st;
+    doc.styles = std::vector<Style>{s};
+
+    TextData linked;
+    linked.characters = "hello";
+    linked.style.font_size = 16;
+    Node a = make_node(10, linked);
+    a.styles.text = "S:1";
+    add(doc, p, a);
+
+    TextData mixed = linked;
+    StyleRun run;
+    run.start = 2;
+    run.end = 4;
+    run.style.font_size = 30;
+    mixed.runs = {run};
+    Node b = make_node(11, mixed);
+    b.styles.text = "S:1";
+    add(doc, p, b);
+    add(doc, p, make_node(12, FrameKind{}));
+    doc.changed.clear();
+    const Node* frame_before = doc_node(doc, 12);
+
+    doc_relink_text_styles(doc);
+    const auto& ta = std::get<TextData>(doc_node(doc, 10)->kind);
+    EXPECT_EQ(ta.style.style_id, "S:1");
+    EXPECT_EQ(doc_node(doc, 10)->styles.text, "S:1");
+    EXPECT_EQ(doc_node(doc, 11)->styles.text, std::nullopt) << "spans with and without the style are mixed";
+    EXPECT_TRUE(doc.changed.empty()) << "relinking is not an edit";
+    EXPECT_EQ(doc_node(doc, 12), frame_before) << "other layers are not copied";
+}
+
+}  // namespace
+}  // namespace zelto
