@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/engine/json_text.hpp"
-#include "node_id_text.hpp"
+#include "zelto/doc/node_id.hpp"
 
 namespace zelto {
 
@@ -143,7 +143,10 @@ std::optional<std::uint64_t> cmd_json_node_id(const Json& v) {
         if (i < 0) return std::nullopt;
         return static_cast<std::uint64_t>(i);
     }
-    if (v.is_string()) return node_id_from_text(v.get_ref<const std::string&>());
+    if (v.is_string()) {
+        auto id = doc_parse_node_id(v.get_ref<const std::string&>());
+        return id ? std::optional<std::uint64_t>(*id) : std::nullopt;
+    }
     return std::nullopt;
 }
 

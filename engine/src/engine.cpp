@@ -5,7 +5,9 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "zelto/doc/doc_repair.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 
@@ -36,8 +38,9 @@ DocTab* Engine::tab_by_id(std::uint64_t id) {
 DocPtr doc_share(Document doc) { return std::make_shared<Document>(std::move(doc)); }
 
 DocTab engine_tab_new(Document doc, std::optional<std::string> file) {
-    // A document without pages gets its first page before a tab shows it.
-    if (doc.pages.empty()) (void)doc_add_page(doc, "Page 1");
+    // A document without pages is repaired (it gets a first page) before a tab shows it.
+    if (doc.pages.empty()) doc_normalize(doc);
+    if (auto prepare = engine_services().doc_prepare_open) prepare(doc);
 
     DocTab tab;
     if (doc.current_page && std::find(doc.pages.begin(), doc.pages.end(), *doc.current_page) != doc.pages.end())

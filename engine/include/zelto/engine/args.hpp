@@ -7,10 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "zelto/base/json.hpp"
+#include "zelto/doc/color.hpp"
+#include "zelto/doc/paint.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {
+
+class Engine;
 
 // The key's value when the arguments are an object holding it with a non-null value.
 const Json* cmd_arg_value_opt(const Json& args, std::string_view key);
@@ -36,5 +42,19 @@ std::optional<std::uint64_t> cmd_json_node_id(const Json& v);
 std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_view key);
 std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
                                                        std::string_view key);
+
+// Target layers: `ids` (an array, final even when empty), else `id`, else the active selection.
+std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args);
+// The same, non-empty and every id present in the active document.
+std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,
+                                                                   const Json& args);
+
+// Colours: a colour text, an array of 3 or 4 numbers (0..1), or an object {r, g, b, a}; components
+// of arrays and objects are clamped to 0..1, a non-finite one becomes 0.
+std::optional<Color> cmd_json_color(const Json& v);
+// A colour gives a solid paint whose opacity is the colour's alpha; an object is a paint by its `type`.
+std::optional<Paint> cmd_json_paint(const Json& v);
+// An array: every element a paint, or none at all. Any other value: a one-paint list.
+std::optional<std::vector<Paint>> cmd_json_paints(const Json& v);
 
 }  // namespace zelto

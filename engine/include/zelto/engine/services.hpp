@@ -2,12 +2,15 @@
 // What the engine core calls in other modules (libraries, components, styles and variables, layout,
 // text, comments, file commands). Each module puts its function into the one table in
 // engine/src/services.cpp when it joins the build; a null entry is a step that this build skips.
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/doc/paint.hpp"
 
 namespace zelto {
 
@@ -45,6 +48,9 @@ struct EngineServices {
     void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,
                                 const std::vector<NodeId>& working) = nullptr;
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous) = nullptr;
+
+    // The engine value codec's paint decoder (an object with its `type` tag).
+    std::expected<Paint, std::string> (*json_de_paint_e)(const Json& v) = nullptr;
 
     // The text engine's layout of a text body under optional width and height limits: through the
     // process-wide cache when `cached`, laid out afresh otherwise.

@@ -1,0 +1,109 @@
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/services.hpp"
+
+namespace zelto {
+
+namespace {
+
+float clamp_component(float v) {
+    if (!std::isfinite(v)) return 0;
+    return std::min(std::max(v, 0.0f), 1.0f);
+}
+
+Color clamped(Color c) { return {clamp_component(c.r), clamp_component(c.g), clamp_component(c.b), clamp_component(c.a)}; }
+
+// The object form of a colour: r, g and b numbers, a optional (1).
+std::optional<Color> color_object(const Json& v) {
+    auto num = [&](const char* k) -> std::optional<float> {
+        auto it = v.find(k);
+        if (it == v.end() || !it->is_number()) return std::nullopt;
+        return static_cast<float>(it->get<double>());
+    };
+    auto r = num("r"), g = num("g"), b = num("b");
+    if (!r || !g || !b) return std::nullopt;
+    float a = 1;
+    if (v.contains("a")) {
+        auto av = num("a");
+        if (!av) return std::nullopt;
+        a = *av;
+    }
+    return Color{*r, *g, *b, a};
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args) {
+    if (const Json* ids = cmd_arg_value_opt(args, "ids"); ids && ids->is_array()) {
+        std::vector<std::uint64_t> out;
+        for (const Json& el : *ids)
+            if (auto id = cmd_json_node_id(el)) out.push_back(*id);
+        return out;
+    }
+    if (auto id = cmd_arg_node_id_opt(args, "id")) return {*id};
+    return engine_selection_ids(e);
+}
+
+std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,
+                                                                   const Json& args) {
+    auto ids = cmd_arg_target_ids(e, args);
+    if (ids.empty()) return std::unexpected(CmdError::unavailable(std::string(cmd), "nothing is selected (pass `ids`)"));
+    if (const DocTab* tab = e.active_tab())
+        for (auto id : ids)
+            if (!doc_node(*tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
+    return ids;
+}
+
+std::optional<Color> cmd_json_color(const Json& v) {
+    if (v.is_string()) return doc_parse_color(v.get_ref<const std::string&>());
+    if (v.is_array()) {
+        std::vector<float> n;
+        for (const Json& el : v)
+            if (el.is_number()) n.push_back(static_cast<float>(el.get<double>()));
+        if (n.size() == 3) return clamped({n[0], n[1], n[2], 1});
+        if (n.size() == 4) return clamped({n[0], n[1], n[2], n[3]});
+        return std::nullopt;
+    }
+    if (v.is_object()) {
+        auto c = color_object(v);
+        if (!c) return std::nullopt;
+        return clamped(*c);
+    }
+    return std::nullopt;
+}
+
+std::optional<Paint> cmd_json_paint(const Json& v) {
+    if (auto c = cmd_json_color(v)) {
+        Paint p = doc_solid_paint(Color{c->r, c->g, c->b, 1});
+        p.opacity = c->a;
+        return p;
+    }
+    if (!v.is_object()) return std::nullopt;
+    auto decode = engine_services().json_de_paint_e;
+    if (!decode) return std::nullopt;
+    auto p = decode(v);
+    if (!p) return std::nullopt;
+    p->opacity = std::isfinite(p->opacity) ? std::min(std::max(p->opacity, 0.0f), 1.0f) : 1.0f;
+    return *p;
+}
+
+std::optional<std::vector<Paint>> cmd_json_paints(const Json& v) {
+    if (v.is_array()) {
+        std::vector<Paint> out;
+        out.reserve(v.size());
+        for (const Json& el : v) {
+            auto p = cmd_json_paint(el);
+            if (!p) return std::nullopt;
+            out.push_back(std::move(*p));
+        }
+        return out;
+    }
+    if (auto p = cmd_json_paint(v)) return std::vector<Paint>{std::move(*p)};
+    return std::nullopt;
+}
+
+}  // namespace zelto
