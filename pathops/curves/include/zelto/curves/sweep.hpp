@@ -76,7 +76,8 @@ public:
     std::size_t class_count() const;
     WindingNumbers winding(std::uint32_t cls) const;
 
-    // Contours of the region where the predicate holds.
+    // Contours of the region where the predicate holds. A predicate that holds on class 0 selects the unbounded
+    // outside too; its boundary then comes back as holes without a parent.
     std::vector<SweepContour> contours(const std::function<bool(const WindingNumbers&)>& select) const;
     // Same, with the selection given per class (`selected[c]` non-zero); optionally only the listed segments (by
     // position in segments()) are considered, which must include every segment between selected and other classes.
