@@ -1,0 +1,68 @@
+#pragma once
+// Typed argument readers: a key's whole model value decoded by the engine value codec, with one
+// error form for every command: "`key`: <decoder message>".
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "zelto/engine/args.hpp"
+
+namespace zelto {
+
+// A decoder of the codec: the value or its message.
+template <class T>
+using JsonDecoder = std::expected<T, std::string> (*)(const Json& v);
+
+// Absent (missing, null, or arguments not an object), present, or InvalidParams.
+template <class T>
+std::expected<std::optional<T>, CmdError> json_get(std::string_view cmd, const Json& args, std::string_view key,
+                                                   JsonDecoder<T> decode) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    if (!v) return std::optional<T>{};
+    auto r = decode(*v);
+    if (!r) return std::unexpected(CmdError::invalid_params(std::string(cmd), fmt::format("`{}`: {}", key, r.error())));
+    return std::optional<T>{std::move(*r)};
+}
+
+// A list read element by element; anything but an array is a wrong-type failure.
+template <class T>
+std::expected<std::optional<std::vector<T>>, CmdError> json_get_list(std::string_view cmd, const Json& args,
+                                                                     std::string_view key, JsonDecoder<T> decode) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    if (!v) return std::optional<std::vector<T>>{};
+    auto fail = [&](std::string_view msg) {
+        return std::unexpected(CmdError::invalid_params(std::string(cmd), fmt::format("`{}`: {}", key, msg)));
+    };
+    if (!v->is_array()) return fail("invalid type: expected a sequence");
+    std::vector<T> out;
+    out.reserve(v->size());
+    for (const Json& el : *v) {
+        auto r = decode(el);
+        if (!r) return fail(r.error());
+        out.push_back(std::move(*r));
+    }
+    return std::optional<std::vector<T>>{std::move(out)};
+}
+
+// An object-only value (effects): other values are a wrong-type failure before decoding.
+template <class T>
+std::expected<std::optional<T>, CmdError> json_get_object(std::string_view cmd, const Json& args,
+                                                          std::string_view key, JsonDecoder<T> decode) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    if (v && !v->is_object())
+        return std::unexpected(
+            CmdError::invalid_params(std::string(cmd), fmt::format("`{}`: invalid type: expected a map", key)));
+    return json_get<T>(cmd, args, key, decode);
+}
+
+// Exactly two JSON numbers, in order.
+std::expected<std::optional<std::pair<double, double>>, CmdError> json_get_number_pair(std::string_view cmd,
+                                                                                      const Json& args,
+                                                                                      std::string_view key);
+
+}  // namespace zelto
