@@ -6,10 +6,21 @@ namespace zelto::detail {
 
 std::u32string utf8_to_chars(std::string_view text) {
     std::u32string out;
-    out.reserve(text.size());
+    append_utf8_chars(out, text);
+    return out;
+}
+
+void append_utf8_chars(std::u32string& out, std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
+    // ASCII prefix straight into place: names and expressions are mostly ASCII.
     size_t i = 0;
+    while (i < n && p[i] < 0x80) ++i;
+    const size_t base = out.size();
+    out.resize(base + i);
+    for (size_t k = 0; k < i; ++k) out[base + k] = p[k];
+    if (i == n) return;
+    out.reserve(out.size() + (n - i));
     while (i < n) {
         const unsigned char b0 = p[i];
         if (b0 < 0x80) {
@@ -41,7 +52,6 @@ std::u32string utf8_to_chars(std::string_view text) {
         out.push_back(c);
         i += len;
     }
-    return out;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -70,20 +80,16 @@ std::string chars_to_utf8(std::u32string_view chars) {
     return out;
 }
 
-bool is_white_space(char32_t c) {
+bool is_white_space_slow(char32_t c) {
     switch (c) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-        case 0x202F: case 0x205F: case 0x3000:
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
             return true;
         default:
             return c >= 0x2000 && c <= 0x200A;
     }
 }
 
-bool is_word_char(char32_t c) {
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+bool is_word_char_slow(char32_t c) {
     const auto uc = static_cast<UChar32>(c);
     if (u_hasBinaryProperty(uc, UCHAR_ALPHABETIC)) return true;
     const auto type = u_charType(uc);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
+#include "expr_var_index.hpp"
 #include "zelto/doc/expr_type.hpp"
 
 namespace zelto {
@@ -40,7 +42,7 @@ void cut_chars(std::string& s, size_t max_chars) {
     }
 }
 
-Value eval_add(const std::vector<VariableValue>& args) {
+Value eval_add(std::span<const VariableValue> args) {
     const bool any_text = std::ranges::any_of(args, [](const auto& a) { return std::holds_alternative<std::string>(a); });
     if (any_text) {
         const bool joinable = std::ranges::all_of(args, [](const auto& a) {
@@ -67,7 +69,7 @@ Value eval_add(const std::vector<VariableValue>& args) {
     return number_result(sum);
 }
 
-Value eval_arith(ExprOp op, const std::vector<VariableValue>& args) {
+Value eval_arith(ExprOp op, std::span<const VariableValue> args) {
     if (args.empty()) return std::nullopt;
     double acc = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -87,7 +89,7 @@ Value eval_arith(ExprOp op, const std::vector<VariableValue>& args) {
     return number_result(acc);
 }
 
-Value eval_order(ExprOp op, const std::vector<VariableValue>& args) {
+Value eval_order(ExprOp op, std::span<const VariableValue> args) {
     if (args.size() != 2) return std::nullopt;
     int cmp = 0;
     if (const double* a = std::get_if<double>(&args[0])) {
@@ -110,7 +112,7 @@ Value eval_order(ExprOp op, const std::vector<VariableValue>& args) {
     }
 }
 
-Value eval_logic(ExprOp op, const std::vector<VariableValue>& args) {
+Value eval_logic(ExprOp op, std::span<const VariableValue> args) {
     if (args.empty()) return std::nullopt;
     bool all = true, any = false;
     for (const auto& a : args) {
@@ -122,7 +124,7 @@ Value eval_logic(ExprOp op, const std::vector<VariableValue>& args) {
     return VariableValue(op == ExprOp::and_ ? all : any);
 }
 
-Value eval_op(const ExprOpNode& node, const std::vector<VariableValue>& args) {
+Value eval_op(const ExprOpNode& node, std::span<const VariableValue> args) {
     switch (node.op) {
         case ExprOp::add: return eval_add(args);
         case ExprOp::subtract:
@@ -154,42 +156,78 @@ Value eval_op(const ExprOpNode& node, const std::vector<VariableValue>& args) {
     return std::nullopt;
 }
 
-Value eval(const Expr& expr, const Variables& vars, const ModeChoices& modes, int depth) {
-    if (depth >= kExprMaxDepth) return std::nullopt;
-    if (const auto* value = std::get_if<ExprValue>(&expr.v)) {
-        if (const auto* alias = std::get_if<VariableAlias>(&value->value))
-            return finite_only(doc_variable_resolve(vars, alias->id, modes));
-        return finite_only(value->value);
+// Arguments of every operator are evaluated onto one shared stack, so evaluation allocates little.
+class Evaluator {
+public:
+    Evaluator(const Variables& vars, const ModeChoices& modes) : vars_(vars), modes_(modes) {}
+
+    Value run(const Expr& expr) {
+        if (!push(expr, 0)) return std::nullopt;
+        return std::move(stack_.back());
     }
-    if (const auto* mode = std::get_if<ExprMode>(&expr.v)) {
-        const Collection* coll = doc_collection_find(vars.collections, mode->collection);
+
+private:
+    const Variables& vars_;
+    const ModeChoices& modes_;
+    std::vector<VariableValue> stack_;
+    std::optional<detail::VariableIndex> index_;  // built on the first variable reference
+
+    const detail::VariableIndex& index() {
+        if (!index_) index_.emplace(vars_);
+        return *index_;
+    }
+
+    bool push_value(Value v) {
+        if (!v) return false;
+        stack_.push_back(std::move(*v));
+        return true;
+    }
+
+    bool push(const Expr& expr, int depth) {
+        if (depth >= kExprMaxDepth) return false;
+        if (const auto* value = std::get_if<ExprValue>(&expr.v)) {
+            if (const auto* alias = std::get_if<VariableAlias>(&value->value))
+                return push_value(finite_only(index().resolve(alias->id, modes_)));
+            if (const double* d = std::get_if<double>(&value->value); d && !std::isfinite(*d)) return false;
+            stack_.push_back(value->value);
+            return true;
+        }
+        if (const auto* mode = std::get_if<ExprMode>(&expr.v)) return push_value(current_mode_name(mode->collection));
+        if (const auto* in_mode = std::get_if<ExprInMode>(&expr.v)) return push_value(value_in_mode(*in_mode));
+        const auto& node = std::get<ExprOpNode>(expr.v);
+        const size_t base = stack_.size();
+        for (const Expr& arg : node.args) {
+            if (!push(arg, depth + 1)) {
+                stack_.resize(base);
+                return false;
+            }
+        }
+        Value result = eval_op(node, std::span<const VariableValue>(stack_).subspan(base));
+        stack_.resize(base);
+        return push_value(std::move(result));
+    }
+
+    Value current_mode_name(const std::string& collection) const {
+        const Collection* coll = doc_collection_find(vars_.collections, collection);
         if (!coll || coll->modes.empty()) return std::nullopt;
         const Mode* current = &coll->modes.front();
-        if (const auto it = modes.find(coll->id); it != modes.end()) {
+        if (const auto it = modes_.find(coll->id); it != modes_.end()) {
             const auto found = std::ranges::find(coll->modes, it->second, &Mode::id);
             if (found != coll->modes.end()) current = &*found;
         }
         return VariableValue(current->name);
     }
-    if (const auto* in_mode = std::get_if<ExprInMode>(&expr.v)) {
-        const Variable* var = doc_variable_find(vars, in_mode->variable);
-        const Collection* coll = var ? doc_collection_find(vars.collections, var->collection) : nullptr;
-        const Mode* mode = coll ? doc_collection_find_mode(*coll, in_mode->mode) : nullptr;
+
+    Value value_in_mode(const ExprInMode& in_mode) {
+        const Variable* var = index().find(in_mode.variable);
+        const Collection* coll = var ? doc_collection_find(vars_.collections, var->collection) : nullptr;
+        const Mode* mode = coll ? doc_collection_find_mode(*coll, in_mode.mode) : nullptr;
         if (!mode) return std::nullopt;
-        ModeChoices pinned = modes;
+        ModeChoices pinned = modes_;
         pinned[coll->id] = mode->id;
-        return finite_only(doc_variable_resolve(vars, var->id, pinned));
+        return finite_only(index().resolve(var->id, pinned));
     }
-    const auto& node = std::get<ExprOpNode>(expr.v);
-    std::vector<VariableValue> args;
-    args.reserve(node.args.size());
-    for (const Expr& arg : node.args) {
-        auto v = eval(arg, vars, modes, depth + 1);
-        if (!v) return std::nullopt;
-        args.push_back(std::move(*v));
-    }
-    return eval_op(node, args);
-}
+};
 
 void collect_refs(const Expr& expr, int depth, std::vector<std::string_view>& out) {
     if (const auto* value = std::get_if<ExprValue>(&expr.v)) {
@@ -216,7 +254,7 @@ bool expr_values_equal(const VariableValue& a, const VariableValue& b) {
 }
 
 std::optional<VariableValue> expr_eval(const Expr& expr, const Variables& variables, const ModeChoices& modes) {
-    return eval(expr, variables, modes, 0);
+    return Evaluator(variables, modes).run(expr);
 }
 
 std::vector<std::string_view> expr_variable_refs(const Expr& expr) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expr_chars.hpp"
+#include "expr_names.hpp"
 #include "zelto/doc/color.hpp"
 
 namespace zelto {
@@ -21,11 +22,6 @@ using detail::is_word_char;
 using Result = std::expected<Expr, ExprParseError>;
 
 constexpr std::string_view kTooDeep = "The expression is nested too deeply";
-
-struct NameEntry {
-    std::u32string_view chars;
-    const std::string* id;
-};
 
 Expr literal(VariableValue v) { return Expr(ExprValue{std::move(v)}); }
 
@@ -71,7 +67,7 @@ std::optional<double> read_decimal(std::string_view s) {
 
 class Parser {
 public:
-    Parser(std::u32string chars, const Variables& vars) : text_(std::move(chars)), vars_(vars) { build_names(); }
+    Parser(std::u32string chars, const Variables& vars) : text_(std::move(chars)), vars_(vars), names_(vars) {}
 
     Result run() {
         skip_ws();
@@ -92,25 +88,10 @@ private:
     std::u32string text_;
     size_t pos_ = 0;
     const Variables& vars_;
-    std::vector<NameEntry> names_;
-    // Name and id characters of every variable, kept alive for the name table.
-    std::vector<std::u32string> name_store_;
-
-    void build_names() {
-        name_store_.reserve(vars_.variables.size() * 2);
-        for (const Variable& v : vars_.variables) {
-            name_store_.push_back(detail::utf8_to_chars(v.name));
-            name_store_.push_back(detail::utf8_to_chars(v.id));
-        }
-        names_.reserve(name_store_.size());
-        for (size_t i = 0; i < vars_.variables.size(); ++i) {
-            const std::string* id = &vars_.variables[i].id;
-            if (!name_store_[2 * i].empty()) names_.push_back({name_store_[2 * i], id});
-            if (!name_store_[2 * i + 1].empty()) names_.push_back({name_store_[2 * i + 1], id});
-        }
-        std::stable_sort(names_.begin(), names_.end(),
-                         [](const NameEntry& a, const NameEntry& b) { return a.chars.size() > b.chars.size(); });
-    }
+    detail::ExprNameTable names_;
+    // The not-level and the primary below it often ask at the same position.
+    mutable size_t cached_pos_ = std::u32string::npos;
+    mutable std::optional<detail::ExprNameTable::Match> cached_match_;
 
     bool at_end() const { return pos_ >= text_.size(); }
     char32_t peek(size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : 0; }
@@ -145,16 +126,13 @@ private:
         return std::u32string_view(text_).substr(pos_, sym.size()) == sym;
     }
 
-    // The first name-table entry that fits at the position.
-    const NameEntry* match_name() const {
-        const std::u32string_view rest = std::u32string_view(text_).substr(pos_);
-        if (rest.empty()) return nullptr;
-        for (const NameEntry& e : names_) {
-            if (e.chars.front() != rest.front() || !rest.starts_with(e.chars)) continue;
-            if (is_word_char(e.chars.back()) && word_at(pos_ + e.chars.size())) continue;
-            return &e;
+    // The variable whose name or id starts at the position.
+    std::optional<detail::ExprNameTable::Match> match_name() const {
+        if (cached_pos_ != pos_) {
+            cached_match_ = names_.match(text_, pos_);
+            cached_pos_ = pos_;
         }
-        return nullptr;
+        return cached_match_;
     }
 
     // Gate of every grammar level.
@@ -190,7 +168,10 @@ private:
             }
             Result next = (this->*operand)(depth + 1);
             if (!next) return next;
-            if (args.empty()) args.push_back(std::move(*first));
+            if (args.empty()) {
+                args.reserve(2);
+                args.push_back(std::move(*first));
+            }
             args.push_back(std::move(*next));
         }
         if (args.empty()) return first;
@@ -239,6 +220,7 @@ private:
         Result second = parse_additive(depth + 1);
         if (!second) return second;
         std::vector<Expr> args;
+        args.reserve(2);
         args.push_back(std::move(*first));
         args.push_back(std::move(*second));
         for (;;) {
@@ -289,6 +271,7 @@ private:
                 }
             }
             std::vector<Expr> args;
+            args.reserve(2);
             args.push_back(std::move(node));
             args.push_back(std::move(*right));
             node = op_node(op, std::move(args));
@@ -353,9 +336,9 @@ private:
             }
             pos_ = start;
         }
-        if (const NameEntry* e = match_name()) {
-            pos_ += e->chars.size();
-            return mode_suffix(*e->id);
+        if (const auto m = match_name()) {
+            pos_ += m->length;
+            return mode_suffix(*m->id);
         }
         if (keyword(U"true")) {
             pos_ += 4;

@@ -267,3 +267,74 @@ TEST_F(ExprEvalTest, VariableRefs) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+using namespace expr_test;
+
+// Evaluation looks variables up through its own table; it must agree with the store's resolver.
+TEST(ExprEvalLookupTest, AliasesResolveLikeTheStore) {
+    Variables s;
+    s.collections.push_back(Collection{"C:1", "One", {Mode{"C:1/m1", "A"}, Mode{"C:1/m2", "B"}}, std::nullopt});
+    s.collections.push_back(Collection{"C:2", "Two", {Mode{"C:2/m1", "X"}}, std::nullopt});
+    s.collections.push_back(Collection{"C:3", "Empty", {}, std::nullopt});
+    const auto add = [&](std::string id, std::string name, std::string coll,
+                         std::vector<std::pair<std::string, VariableValue>> values) {
+        s.variables.push_back(make_var(std::move(id), std::move(name), std::move(coll), VariableType::number,
+                                       std::move(values)));
+    };
+    // A name equal to a later variable's id: the earlier variable wins.
+    add("V:1", "V:2", "C:1", {{"C:1/m1", 1.0}, {"C:1/m2", 2.0}});
+    add("V:2", "two", "C:2", {{"C:2/m1", 20.0}});
+    add("V:3", "only b", "C:1", {{"C:1/m2", 3.0}});          // no value for the default mode
+    add("V:4", "to two", "C:1", {{"C:1/m1", VariableAlias{"two"}}});
+    add("V:5", "cycle a", "C:1", {{"C:1/m1", VariableAlias{"cycle b"}}});
+    add("V:6", "cycle b", "C:1", {{"C:1/m1", VariableAlias{"cycle a"}}});
+    add("V:7", "lost", "C:9", {{"C:9/m1", 7.0}});             // missing collection
+    add("V:8", "modeless", "C:3", {{"x", 8.0}});
+    add("V:9", "empty", "C:1", {});
+    // Chains of 31 and 32 aliases ending in a number.
+    for (int i = 0; i <= 32; ++i)
+        add("L:" + std::to_string(i), "link " + std::to_string(i), "C:2",
+            {{"C:2/m1", i == 32 ? VariableValue(5.0) : VariableValue(VariableAlias{"L:" + std::to_string(i + 1)})}});
+    add("V:10", "dup", "C:1", {{"C:1/m1", 10.0}});
+    add("V:11", "dup", "C:1", {{"C:1/m1", 11.0}});
+
+    const std::vector<ModeChoices> choices = {
+        {}, {{"C:1", "C:1/m2"}}, {{"C:1", "C:1/m9"}}, {{"C:1", "C:1/m2"}, {"C:2", "C:2/m1"}}};
+    std::vector<std::string> keys = {"V:1", "V:2", "two", "V:3", "only b", "to two", "cycle a", "lost",
+                                     "modeless", "empty", "dup", "V:11", "nope", "link 0", "link 1", ""};
+    for (const ModeChoices& m : choices) {
+        for (const std::string& key : keys) {
+            const auto want = doc_variable_resolve(s, key, m);
+            EXPECT_EQ(expr_eval(ref(key), s, m), want) << key;
+            // inMode pins its collection the same way the resolver would with that choice.
+            const Variable* v = doc_variable_find(s, key);
+            if (!v) continue;
+            for (const std::string mode : {"C:1/m2", "B", "X"}) {
+                const Collection* c = doc_collection_find(s.collections, v->collection);
+                const Mode* md = c ? doc_collection_find_mode(*c, mode) : nullptr;
+                std::optional<VariableValue> pinned;
+                if (md) {
+                    ModeChoices copy = m;
+                    copy[c->id] = md->id;
+                    pinned = doc_variable_resolve(s, v->id, copy);
+                }
+                EXPECT_EQ(expr_eval(in_mode(key, mode), s, m), pinned) << key << " " << mode;
+            }
+        }
+    }
+    EXPECT_EQ(expr_eval(ref("link 1"), s, {}), VariableValue(5.0));   // 31 aliases
+    EXPECT_EQ(expr_eval(ref("link 0"), s, {}), std::nullopt);         // 32 aliases
+    EXPECT_EQ(expr_eval(ref("cycle a"), s, {}), std::nullopt);
+    EXPECT_EQ(expr_eval(ref("V:2"), s, {}), VariableValue(1.0));
+    EXPECT_EQ(expr_eval(ref("V:2"), s, {{"C:1", "C:1/m2"}}), VariableValue(2.0));
+
+    Variables no_collections;
+    no_collections.variables = s.variables;
+    EXPECT_EQ(expr_eval(ref("V:1"), no_collections, {}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zelto
