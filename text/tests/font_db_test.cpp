@@ -64,7 +64,7 @@ TEST(FontDb, FolderScanLimitsDepthAndCollections) {
     auto sans = read_bytes(kDejaVuSans);
     fs::path p = dir;
     for (int level = 1; level <= 7; ++level) {
-        p /= "d" + std::to_string(level);
+        p /= std::string(1, static_cast<char>('0' + level));
         fs::create_directories(p);
         if (level == 6) write_bytes(p / "six.ttf", sans);
         if (level == 7) write_bytes(p / "seven.ttf", sans);

@@ -62,11 +62,15 @@ TEST(GlyphPath, ScaledMovedAndTransformed) {
     EXPECT_NEAR(min_y, g.y - 1493.0 * 20 / 2048, 0.01);
     g.size = 0;
     for (const auto& e : text_glyph_path(g))
-        if (e.kind != PathElKind::ClosePath) EXPECT_EQ(e.p[0], (Point{g.x, g.y}));
+        if (e.kind != PathElKind::ClosePath) {
+            EXPECT_EQ(e.p[0], (Point{g.x, g.y}));
+        }
     g.size = 20;
     g.transform = Affine{{0, 0, 0, 0, 0, 0}};
     for (const auto& e : text_glyph_path(g))
-        if (e.kind != PathElKind::ClosePath) EXPECT_EQ(e.p[0], (Point{0, 0}));
+        if (e.kind != PathElKind::ClosePath) {
+            EXPECT_EQ(e.p[0], (Point{0, 0}));
+        }
 
     TextData spaces = plain_text("  ");
     spaces.style.decoration = TextDecoration::underline;
@@ -107,7 +111,9 @@ TEST(Decorations, UnderlineMeasures) {
         auto lv = text_shape_paragraphs(v, std::nullopt, std::nullopt);
         ASSERT_EQ(lv.decorations.size(), 1u);
         EXPECT_NEAR(lv.decorations[0].thickness, want_t, 1e-12);
-        if (!std::isnan(want_top)) EXPECT_NEAR(lv.decorations[0].y0 - lv.lines[0].baseline, want_top, 1e-9);
+        if (!std::isnan(want_top)) {
+            EXPECT_NEAR(lv.decorations[0].y0 - lv.lines[0].baseline, want_top, 1e-9);
+        }
     }
 }
 
@@ -201,7 +207,9 @@ TEST(TextPath, GeometryAndTransforms) {
     EXPECT_TRUE(text_path_glyph_transform(*cg, -85, 0));
 
     auto dot = text_path_geometry(TextPath{"M5 5 L5 5", 0, false}, 0, 0);
-    if (dot) EXPECT_FALSE(text_path_glyph_transform(*dot, 0, 0));
+    if (dot) {
+        EXPECT_FALSE(text_path_glyph_transform(*dot, 0, 0));
+    }
 }
 
 TEST(TextPath, LayoutOnAPath) {
