@@ -1,0 +1,96 @@
+#pragma once
+// Export, stroke-brush and layout records as JSON values.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "zelto/codec/enum_codec.hpp"
+#include "zelto/codec/paint_codec.hpp"
+#include "zelto/doc/export_setting.hpp"
+#include "zelto/doc/layout_records.hpp"
+#include "zelto/doc/width_profile.hpp"
+
+namespace zelto {
+
+Json json_ser_export_size_e(const ExportSize& s);
+Json json_ser_print_settings_e(const PrintSettings& p);
+// `size`, `suffix`, `format` always; `print` and the five flags only when not at their defaults.
+Json json_ser_export_setting_e(const ExportSetting& s);
+Json json_ser_brush_e(const Brush& b);
+Json json_ser_constraints_e(const Constraints& c);
+Json json_ser_auto_layout_e(const AutoLayout& a);
+Json json_ser_grid_track_e(const GridTrack& t);
+Json json_ser_layout_grid_e(const LayoutGrid& g);
+
+// Tagged by `by` ("scale", "width", "height") with `value`; an object or [tag, value].
+CodecResult<ExportSize> json_de_export_size_e(const Json& v);
+CodecResult<PrintSettings> json_de_print_settings_e(const Json& v);
+CodecResult<ExportSetting> json_de_export_setting_e(const Json& v);
+CodecResult<std::vector<ExportSetting>> json_de_vec_export_setting_e(const Json& v);
+CodecResult<Brush> json_de_brush_e(const Json& v);
+CodecResult<Constraints> json_de_constraints_e(const Json& v);
+CodecResult<AutoLayout> json_de_auto_layout_e(const Json& v);
+CodecResult<GridTrack> json_de_grid_track_e(const Json& v);
+CodecResult<std::vector<GridTrack>> json_de_vec_grid_track_e(const Json& v);
+CodecResult<LayoutGrid> json_de_layout_grid_e(const Json& v);
+CodecResult<std::vector<LayoutGrid>> json_de_vec_layout_grid_e(const Json& v);
+CodecResult<std::array<double, 4>> json_de_padding_e(const Json& v);
+
+// Field index (declaration order) a key names, or nothing for a key to skip.
+std::optional<std::size_t> json_visit_layout_grid_fields_e(std::string_view key);
+std::optional<std::size_t> json_visit_export_setting_fields_e(std::string_view key);
+std::optional<std::size_t> json_visit_auto_layout_fields_e(std::string_view key);
+
+// The property applier's key rewrite: every object key at any depth from lowerCamel to snake_case,
+// members named `type` or `kind` copied untouched.
+Json json_keys_camel_to_snake(const Json& v);
+
+template <>
+struct ValueCodec<ExportSize> {
+    static CodecResult<ExportSize> read(const Json& v, const ReadCtx&) { return json_de_export_size_e(v); }
+    static Json write(const ExportSize& s) { return json_ser_export_size_e(s); }
+};
+template <>
+struct RecordTraits<PrintSettings> {
+    static const RecordDef<PrintSettings>& def();
+};
+template <>
+struct RecordTraits<ExportSetting> {
+    static const RecordDef<ExportSetting>& def();
+};
+template <>
+struct RecordTraits<Brush> {
+    static const RecordDef<Brush>& def();
+};
+template <>
+struct RecordTraits<Constraints> {
+    static const RecordDef<Constraints>& def();
+};
+template <>
+struct RecordTraits<AutoLayout> {
+    static const RecordDef<AutoLayout>& def();
+};
+template <>
+struct RecordTraits<GridTrack> {
+    static const RecordDef<GridTrack>& def();
+};
+template <>
+struct RecordTraits<LayoutGrid> {
+    static const RecordDef<LayoutGrid>& def();
+};
+template <>
+struct ValueCodec<PrintSettings> : RecordCodec<PrintSettings> {};
+template <>
+struct ValueCodec<ExportSetting> : RecordCodec<ExportSetting> {};
+template <>
+struct ValueCodec<Brush> : RecordCodec<Brush> {};
+template <>
+struct ValueCodec<Constraints> : RecordCodec<Constraints> {};
+template <>
+struct ValueCodec<AutoLayout> : RecordCodec<AutoLayout> {};
+template <>
+struct ValueCodec<GridTrack> : RecordCodec<GridTrack> {};
+template <>
+struct ValueCodec<LayoutGrid> : RecordCodec<LayoutGrid> {};
+
+}  // namespace zelto

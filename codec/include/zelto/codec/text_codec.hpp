@@ -1,0 +1,77 @@
+#pragma once
+// Text styling as JSON values: line height, letter spacing, decoration look, character styles,
+// styled runs and text on a path.
+#include <optional>
+#include <vector>
+
+#include "zelto/codec/paint_codec.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/doc/text_style.hpp"
+
+namespace zelto {
+
+Json json_ser_line_height_e(const LineHeight& v);
+Json json_ser_letter_spacing_e(const LetterSpacing& v);
+Json json_ser_decoration_look_e(const DecorationLook& v);
+// Leaves out `decoration_look` when none, `variations` when empty and `style_id` when none;
+// `fills` and `link` are null when none.
+Json json_ser_text_style_e(const TextStyle& v);
+Json json_ser_style_run_e(const StyleRun& v);
+Json json_ser_text_path_e(const TextPath& v);
+
+// Adjacently tagged by `unit` with `value`: an object or [unit, value].
+CodecResult<LineHeight> json_de_line_height_e(const Json& v);
+CodecResult<LetterSpacing> json_de_letter_spacing_e(const Json& v);
+CodecResult<DecorationLook> json_de_decoration_look_e(const Json& v);
+CodecResult<TextStyle> json_de_text_style_e(const Json& v);
+CodecResult<StyleRun> json_de_style_run_e(const Json& v);
+CodecResult<TextPath> json_de_text_path_e(const Json& v);
+
+// The text enumerations read from free text after normalising (nothing when refused).
+std::optional<TextCase> json_de_text_case_text(const Json& v);
+std::optional<TextAlignH> json_de_text_align_h_text(const Json& v);
+std::optional<AutoResize> json_de_auto_resize_text(const Json& v);
+
+// The loose forms of the property applier: "auto" (any case), "150%", a number or "24px".
+std::optional<LineHeight> json_loose_line_height(const Json& v);
+std::optional<LetterSpacing> json_loose_letter_spacing(const Json& v);
+// A text style value with loose `line_height` / `letter_spacing` members made into their objects,
+// then read; a refused loose member is left for the reader to report.
+CodecResult<TextStyle> json_de_text_style_value_e(const Json& v);
+
+template <>
+struct ValueCodec<LineHeight> {
+    static CodecResult<LineHeight> read(const Json& v, const ReadCtx& ctx);
+    static Json write(const LineHeight& v) { return json_ser_line_height_e(v); }
+};
+template <>
+struct ValueCodec<LetterSpacing> {
+    static CodecResult<LetterSpacing> read(const Json& v, const ReadCtx& ctx);
+    static Json write(const LetterSpacing& v) { return json_ser_letter_spacing_e(v); }
+};
+template <>
+struct RecordTraits<DecorationLook> {
+    static const RecordDef<DecorationLook>& def();
+};
+template <>
+struct RecordTraits<TextStyle> {
+    static const RecordDef<TextStyle>& def();
+};
+template <>
+struct RecordTraits<StyleRun> {
+    static const RecordDef<StyleRun>& def();
+};
+template <>
+struct RecordTraits<TextPath> {
+    static const RecordDef<TextPath>& def();
+};
+template <>
+struct ValueCodec<DecorationLook> : RecordCodec<DecorationLook> {};
+template <>
+struct ValueCodec<TextStyle> : RecordCodec<TextStyle> {};
+template <>
+struct ValueCodec<StyleRun> : RecordCodec<StyleRun> {};
+template <>
+struct ValueCodec<TextPath> : RecordCodec<TextPath> {};
+
+}  // namespace zelto

@@ -1,0 +1,352 @@
+#pragma once
+// The shared machinery of every JSON value conversion: read context, value forms of members,
+// field tables of records and their object, array and writer walks.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/codec/codec_error.hpp"
+#include "zelto/curves/point.hpp"
+
+namespace zelto {
+
+// Deepest nesting of records, lists and tagged values that a read walks into.
+inline constexpr int kCodecMaxDepth = 128;
+// Lists reserve room for no more than this many bytes before their elements are read.
+inline constexpr std::size_t kCodecReserveBytes = std::size_t{1} << 20;
+
+// How a value reaches its reader. `buffered`: it sits inside a tagged or flattened record, where
+// tags may be variant indexes, unit payloads may be {} and surplus elements read "{n} elements in sequence".
+struct ReadCtx {
+    bool buffered = false;
+    int depth = 0;
+
+    ReadCtx as_buffered() const { return {true, depth}; }
+};
+
+// One level deeper, or the recursion-limit error.
+inline std::expected<ReadCtx, CodecError> codec_enter(const ReadCtx& ctx) {
+    if (ctx.depth >= kCodecMaxDepth) return std::unexpected(CodecError(kCodecRecursionLimit));
+    return ReadCtx{ctx.buffered, ctx.depth + 1};
+}
+
+// ---- writing numbers
+
+inline Json json_f64(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+// Widened exactly: 0.3f is written 0.30000001192092896.
+inline Json json_f32(float v) { return json_f64(static_cast<double>(v)); }
+inline Json json_u64(std::uint64_t v) { return Json(v); }
+Json json_ser_f64x2_e(double a, double b);
+Json json_ser_f64x4_e(const std::array<double, 4>& v);
+
+// ---- reading numbers and scalars
+
+CodecResult<double> codec_read_f64(const Json& v);
+CodecResult<float> codec_read_f32(const Json& v);
+CodecResult<std::uint64_t> codec_read_unsigned(const Json& v, std::uint64_t max, std::string_view type_name);
+CodecResult<std::int32_t> codec_read_i32(const Json& v);
+CodecResult<bool> codec_read_bool(const Json& v);
+CodecResult<std::string> codec_read_string(const Json& v);
+// Exactly two numbers; `expected` names the form ("a tuple of size 2" or "an array of length 2").
+CodecResult<Point> codec_read_pair(const Json& v, const ReadCtx& ctx, std::string_view expected);
+// The surplus-elements error of an array read whole (direct) or from the buffered copy.
+CodecError codec_surplus(std::size_t len, std::size_t taken, const ReadCtx& ctx);
+
+// ---- value forms by member type
+
+template <class V, class = void>
+struct ValueCodec;
+
+template <>
+struct ValueCodec<bool> {
+    static CodecResult<bool> read(const Json& v, const ReadCtx&) { return codec_read_bool(v); }
+    static Json write(bool v) { return Json(v); }
+};
+template <>
+struct ValueCodec<std::string> {
+    static CodecResult<std::string> read(const Json& v, const ReadCtx&) { return codec_read_string(v); }
+    static Json write(const std::string& v) { return Json(v); }
+};
+template <>
+struct ValueCodec<double> {
+    static CodecResult<double> read(const Json& v, const ReadCtx&) { return codec_read_f64(v); }
+    static Json write(double v) { return json_f64(v); }
+};
+template <>
+struct ValueCodec<float> {
+    static CodecResult<float> read(const Json& v, const ReadCtx&) { return codec_read_f32(v); }
+    static Json write(float v) { return json_f32(v); }
+};
+template <>
+struct ValueCodec<std::uint8_t> {
+    static CodecResult<std::uint8_t> read(const Json& v, const ReadCtx&) {
+        auto r = codec_read_unsigned(v, 0xff, "u8");
+        if (!r) return std::unexpected(r.error());
+        return static_cast<std::uint8_t>(*r);
+    }
+    static Json write(std::uint8_t v) { return Json(static_cast<std::uint64_t>(v)); }
+};
+template <>
+struct ValueCodec<std::uint32_t> {
+    static CodecResult<std::uint32_t> read(const Json& v, const ReadCtx&) {
+        auto r = codec_read_unsigned(v, 0xffffffffu, "u32");
+        if (!r) return std::unexpected(r.error());
+        return static_cast<std::uint32_t>(*r);
+    }
+    static Json write(std::uint32_t v) { return Json(static_cast<std::uint64_t>(v)); }
+};
+template <>
+struct ValueCodec<std::uint64_t> {
+    static CodecResult<std::uint64_t> read(const Json& v, const ReadCtx&) {
+        return codec_read_unsigned(v, std::numeric_limits<std::uint64_t>::max(), "u64");
+    }
+    static Json write(std::uint64_t v) { return Json(v); }
+};
+template <>
+struct ValueCodec<std::int32_t> {
+    static CodecResult<std::int32_t> read(const Json& v, const ReadCtx&) { return codec_read_i32(v); }
+    static Json write(std::int32_t v) { return json_int(v); }
+};
+// Any JSON value, kept as it is.
+template <>
+struct ValueCodec<Json> {
+    static CodecResult<Json> read(const Json& v, const ReadCtx&) { return json_normalize(v); }
+    static Json write(const Json& v) { return v; }
+};
+
+// A pair of floats; the expectation text differs between tuples and fixed arrays.
+struct TupleText {
+    static constexpr std::string_view kText = "a tuple of size 2";
+};
+struct Array2Text {
+    static constexpr std::string_view kText = "an array of length 2";
+};
+template <class Text = TupleText>
+struct PairCodec {
+    static CodecResult<Point> read(const Json& v, const ReadCtx& ctx) { return codec_read_pair(v, ctx, Text::kText); }
+    static Json write(const Point& p) { return json_ser_f64x2_e(p.x, p.y); }
+};
+template <>
+struct ValueCodec<Point> : PairCodec<TupleText> {};
+
+// Four floats (padding): "an array of length 4".
+template <>
+struct ValueCodec<std::array<double, 4>> {
+    static CodecResult<std::array<double, 4>> read(const Json& v, const ReadCtx& ctx);
+    static Json write(const std::array<double, 4>& v) { return json_ser_f64x4_e(v); }
+};
+
+template <class V>
+struct ValueCodec<std::optional<V>> {
+    static CodecResult<std::optional<V>> read(const Json& v, const ReadCtx& ctx) {
+        if (v.is_null()) return std::optional<V>{};
+        auto r = ValueCodec<V>::read(v, ctx);
+        if (!r) return std::unexpected(std::move(r.error()));
+        return std::optional<V>(std::move(*r));
+    }
+    static Json write(const std::optional<V>& v) { return v ? ValueCodec<V>::write(*v) : Json(nullptr); }
+};
+
+// Elements read in order; the first failure is the list's. Room is reserved up front, capped.
+template <class V, class ElemCodec = ValueCodec<V>>
+CodecResult<std::vector<V>> codec_read_list(const Json& v, const ReadCtx& ctx) {
+    if (!v.is_array()) return std::unexpected(codec_invalid_type(v, "a sequence"));
+    auto inner = codec_enter(ctx);
+    if (!inner) return std::unexpected(inner.error());
+    std::vector<V> out;
+    out.reserve(std::min(v.size(), kCodecReserveBytes / sizeof(V)));
+    for (const auto& e : v) {
+        auto r = ElemCodec::read(e, *inner);
+        if (!r) return std::unexpected(std::move(r.error()));
+        out.push_back(std::move(*r));
+    }
+    return out;
+}
+template <class V, class ElemCodec = ValueCodec<V>>
+Json codec_write_list(const std::vector<V>& v) {
+    Json a = Json::array();
+    a.get_ref<Json::array_t&>().reserve(v.size());
+    for (const auto& e : v) a.push_back(ElemCodec::write(e));
+    return a;
+}
+
+template <class V>
+struct ValueCodec<std::vector<V>> {
+    static CodecResult<std::vector<V>> read(const Json& v, const ReadCtx& ctx) { return codec_read_list<V>(v, ctx); }
+    static Json write(const std::vector<V>& v) { return codec_write_list<V>(v); }
+};
+
+template <class V>
+struct ValueCodec<std::map<std::string, V>> {
+    static CodecResult<std::map<std::string, V>> read(const Json& v, const ReadCtx& ctx) {
+        if (!v.is_object()) return std::unexpected(codec_invalid_type(v, "a map"));
+        auto inner = codec_enter(ctx);
+        if (!inner) return std::unexpected(inner.error());
+        std::map<std::string, V> out;
+        for (const auto& [k, e] : v.items()) {
+            auto r = ValueCodec<V>::read(e, *inner);
+            if (!r) return std::unexpected(std::move(r.error()));
+            out.emplace(k, std::move(*r));
+        }
+        return out;
+    }
+    static Json write(const std::map<std::string, V>& m) {
+        Json o = Json::object();
+        for (const auto& [k, e] : m) o[k] = ValueCodec<V>::write(e);
+        return o;
+    }
+};
+
+// ---- field tables
+
+// What an absent member becomes: an error, the record's default, or none (an optional member;
+// in the array form a missing optional member is an error like a required one).
+enum class Absent : std::uint8_t { required, defaulted, optional };
+
+template <class T>
+struct FieldDef {
+    std::string_view key;
+    std::string_view alias;
+    Absent absent = Absent::defaulted;
+    std::optional<CodecError> (*read)(T&, const Json&, const ReadCtx&) = nullptr;
+    void (*write)(const T&, Json&, std::string_view) = nullptr;
+    // Left out of the written object when this says so.
+    bool (*skip)(const T&) = nullptr;
+};
+
+// A record's field table in declaration order and the value its absent members take.
+template <class T>
+struct RecordDef {
+    std::string_view name;  // "TextStyle": the texts "struct TextStyle" and "struct TextStyle with 12 elements"
+    std::vector<FieldDef<T>> fields;
+    T defaults{};
+};
+
+namespace codec_detail {
+template <class C, class V>
+C class_of(V C::*);
+template <class C, class V>
+V value_of(V C::*);
+}  // namespace codec_detail
+
+template <auto M>
+using member_class_t = decltype(codec_detail::class_of(M));
+template <auto M>
+using member_value_t = decltype(codec_detail::value_of(M));
+
+// One field of record T stored in member M, read and written by Codec. T may be a class derived
+// from the member's own class (the shadow and blur variants share their record).
+template <class T, auto M, class Codec = ValueCodec<member_value_t<M>>>
+FieldDef<T> field(std::string_view key, Absent absent = Absent::defaulted, std::string_view alias = {},
+                  bool (*skip)(const T&) = nullptr) {
+    FieldDef<T> f;
+    f.key = key;
+    f.alias = alias;
+    f.absent = absent;
+    f.read = +[](T& t, const Json& j, const ReadCtx& c) -> std::optional<CodecError> {
+        auto r = Codec::read(j, c);
+        if (!r) return std::move(r.error());
+        t.*M = std::move(*r);
+        return std::nullopt;
+    };
+    f.write = +[](const T& t, Json& o, std::string_view k) { o[std::string(k)] = Codec::write(t.*M); };
+    f.skip = skip;
+    return f;
+}
+
+std::string codec_struct_text(std::string_view name);
+std::string codec_struct_len_text(std::string_view prefix, std::size_t fields);
+
+// Object form: keys by exact name or alias, unknown keys skipped, a field twice is a duplicate,
+// absent fields settled in declaration order.
+template <class T>
+CodecResult<T> codec_read_record_object(const RecordDef<T>& d, const Json& obj, const ReadCtx& ctx) {
+    T out = d.defaults;
+    std::vector<bool> seen(d.fields.size());
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& k = it.key();
+        for (std::size_t i = 0; i < d.fields.size(); ++i) {
+            const auto& f = d.fields[i];
+            if (f.key != k && (f.alias.empty() || f.alias != k)) continue;
+            if (seen[i]) return std::unexpected(codec_duplicate_field(f.key));
+            seen[i] = true;
+            if (auto e = f.read(out, it.value(), ctx)) return std::unexpected(std::move(*e));
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < d.fields.size(); ++i)
+        if (!seen[i] && d.fields[i].absent == Absent::required)
+            return std::unexpected(codec_missing_field(d.fields[i].key));
+    return out;
+}
+
+// Array form: element i is field i; a missing field without a default fails with its index;
+// `short_text` is the expectation for too few elements.
+template <class T>
+CodecResult<T> codec_read_record_array(const RecordDef<T>& d, const Json& arr, std::size_t first,
+                                       const ReadCtx& ctx, std::string_view short_text) {
+    T out = d.defaults;
+    std::size_t given = arr.size() > first ? arr.size() - first : 0;
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        const auto& f = d.fields[i];
+        if (i < given) {
+            if (auto e = f.read(out, arr[first + i], ctx)) return std::unexpected(std::move(*e));
+        } else if (f.absent != Absent::defaulted) {
+            return std::unexpected(codec_invalid_length(i, short_text));
+        }
+    }
+    if (given > d.fields.size()) {
+        return std::unexpected(ctx.buffered ? codec_invalid_length(given, codec_in_sequence(d.fields.size()))
+                                            : codec_invalid_length(arr.size(), "fewer elements in array"));
+    }
+    return out;
+}
+
+// A record from an object or an array; any other kind expects "struct {T}".
+template <class T>
+CodecResult<T> codec_read_record(const RecordDef<T>& d, const Json& v, const ReadCtx& ctx) {
+    auto inner = codec_enter(ctx);
+    if (!inner) return std::unexpected(inner.error());
+    if (v.is_object()) return codec_read_record_object(d, v, *inner);
+    if (v.is_array())
+        return codec_read_record_array(d, v, 0, *inner, codec_struct_len_text("struct " + std::string(d.name), d.fields.size()));
+    return std::unexpected(codec_invalid_type(v, codec_struct_text(d.name)));
+}
+
+// Every field not skipped, under its first name.
+template <class T>
+void codec_write_fields(const RecordDef<T>& d, const T& t, Json& obj) {
+    for (const auto& f : d.fields) {
+        if (f.skip && f.skip(t)) continue;
+        f.write(t, obj, f.key);
+    }
+}
+template <class T>
+Json codec_write_record(const RecordDef<T>& d, const T& t) {
+    Json o = Json::object();
+    codec_write_fields(d, t, o);
+    return o;
+}
+
+// A record type whose table is given by `RecordTraits<T>::def()`.
+template <class T>
+struct RecordTraits;
+
+template <class T>
+struct RecordCodec {
+    static CodecResult<T> read(const Json& v, const ReadCtx& ctx) {
+        return codec_read_record(RecordTraits<T>::def(), v, ctx);
+    }
+    static Json write(const T& t) { return codec_write_record(RecordTraits<T>::def(), t); }
+};
+
+}  // namespace zelto

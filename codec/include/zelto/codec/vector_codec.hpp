@@ -1,0 +1,32 @@
+#pragma once
+// Vector networks, region parts, component property definitions, annotations and code links as
+// JSON values (written only).
+#include "zelto/codec/value_codec.hpp"
+#include "zelto/doc/node.hpp"
+#include "zelto/doc/node_id.hpp"
+#include "zelto/doc/vector_network.hpp"
+
+namespace zelto {
+
+// A fill or an outlined stroke of a layer covering part of a shape-builder region.
+struct RegionPart {
+    NodeId id = 0;
+    bool stroke = false;
+
+    friend bool operator==(const RegionPart&, const RegionPart&) = default;
+};
+
+// `x`, `y`, `radius` always; `mirror`, `cap`, `join` only when set.
+Json json_ser_vertex_e(const Vertex& v);
+Json json_ser_segment_e(const Segment& s);
+Json json_ser_region_e(const Region& r);
+Json json_ser_vector_network_e(const VectorNetwork& n);
+Json json_ser_region_part_e(const RegionPart& p);
+// Tagged by `type`; `preferred` of an instance swap only when not empty, of a slot always.
+Json json_ser_prop_def_e(const PropDef& p);
+// Only the members that are set and not empty.
+Json json_ser_annotation_e(const Annotation& a);
+// `language`, `name`, `template`; `import_path` only when not empty.
+Json json_ser_code_link_e(const CodeLink& c);
+
+}  // namespace zelto
