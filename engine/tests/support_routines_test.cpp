@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "engine_test_support.hpp"
+#include "zelto/engine/support_routines.hpp"
+
+namespace zelto {
+namespace {
+
+using test::add_rect;
+
+TEST(SupportRoutines, DecorationLookScales) {
+    TextStyle st;
+    st.decoration_look = DecorationLook{DecorationStyle::wavy, LineHeightPixels{1.5}, LineHeightAuto{}, false, {}};
+    text_scale_decoration_look(st, 2);
+    ASSERT_TRUE(st.decoration_look);
+    EXPECT_EQ(std::get<LineHeightPixels>(st.decoration_look->thickness).value, 3);
+    EXPECT_TRUE(std::holds_alternative<LineHeightAuto>(st.decoration_look->offset));
+    st.decoration_look = DecorationLook{};
+    text_scale_decoration_look(st, 2);
+    EXPECT_FALSE(st.decoration_look);
+}
+
+TEST(SupportRoutines, ParagraphListsAndIndents) {
+    TextData t;
+    t.characters = "one\ntwo\nthree";
+    text_set_list_style(t, 0, 13, ListKind::bulleted);
+    EXPECT_TRUE(t.paragraphs.empty());  // the same kind everywhere collapses
+    EXPECT_EQ(t.list, ListKind::bulleted);
+    for (auto [level, want] : std::to_array<std::pair<double, int>>({{12.7, 8}, {-3, 0}, {2.9, 2}})) {
+        text_set_list_indent(t, 0, 0, level);
+        if (want == 0) {
+            EXPECT_TRUE(t.paragraphs.empty()) << level;
+        } else {
+            ASSERT_EQ(t.paragraphs.size(), 3u) << level;
+            EXPECT_EQ(t.paragraphs[0].indent, want) << level;
+            EXPECT_EQ(t.paragraphs[1].indent, 0) << level;
+        }
+    }
+}
+
+TEST(SupportRoutines, ChildBoxesStopAfter512Eligible) {
+    Document doc = new_empty_document("d");
+    NodeId frame = *doc_create_node(doc, doc.pages[0], FrameKind{}, "F", 0, 0, 10, 10);
+    NodeId hidden = add_rect(doc, 0, 0, 1, 1, frame);
+    doc_node_mut_opt(doc, hidden)->visible = false;
+    for (int i = 0; i < 600; ++i) add_rect(doc, i, 0, 1, 2, frame);
+    auto boxes = engine_measure_child_boxes(doc_node(doc, frame)->children, doc);
+    ASSERT_EQ(boxes.size(), 512u);
+    EXPECT_EQ(boxes[1].second, (Rect{1, 0, 2, 2}));
+}
+
+TEST(SupportRoutines, SmallTexts) {
+    EXPECT_EQ(dev_gradient_stop_css({ColorStop{0.25f, Color{1, 0, 0, 1}}}),
+              (std::vector<std::string>{doc_color_css(Color{1, 0, 0, 1}) + " 25%"}));
+    EXPECT_EQ(proto_flow_name_filter(std::string("  \t")), std::nullopt);
+    EXPECT_EQ(proto_flow_name_filter(std::string(" a ")), " a ");
+    EXPECT_EQ(proto_flow_name_filter(std::nullopt), std::nullopt);
+    auto own = dev_resource_own_entries({DevResource{"https://x", "X"}}, 3);
+    EXPECT_EQ(own[0]["index"], 3);
+    auto inh = dev_resource_inherited_entries({DevResource{"https://y", "Y"}}, 9);
+    EXPECT_EQ(inh[0]["from"], 9);
+    std::vector<Segment> segs{{0, 1, {1, 0}, {2, 0}}, {1, 2, {3, 0}, {4, 0}}};
+    auto ends = vec_selected_segment_ends(segs, {1});
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0], (SegmentEndRef{0, 1, SegmentEnd::b, {2, 0}}));
+    EXPECT_EQ(ends[1], (SegmentEndRef{1, 1, SegmentEnd::a, {3, 0}}));
+}
+
+TEST(SupportRoutines, AnnotationCountsAndModeCollections) {
+    Document doc = new_empty_document("d");
+    NodeId a = add_rect(doc, 0, 0, 1, 1);
+    doc_node_mut_opt(doc, a)->annotations = {Annotation{"x", {}, "c1"}, Annotation{"y", {}, std::nullopt}};
+    auto ids = engine_annotation_category_ids(doc);
+    EXPECT_EQ(ids, (std::vector<std::string>{"c1"}));
+    Json j = engine_annotation_categories_json({AnnotationCategory{"c1", "One", {}}, AnnotationCategory{"c2", "Two", {}}},
+                                               {{"c1", 1}});
+    EXPECT_EQ(j[0]["count"], 1);
+    EXPECT_EQ(j[1]["count"], 0);
+
+    Interaction in;
+    ActionConditional cond;
+    cond.blocks.push_back(ConditionalBlock{std::nullopt, {Action(ActionSetVariableMode{"inner", "m"})}});
+    in.actions = {Action(ActionSetVariableMode{"outer", "m"}), Action(std::move(cond))};
+    doc_node_mut_opt(doc, a)->interactions = {in};
+    EXPECT_EQ(proto_set_mode_collections(doc), (std::vector<std::string>{"outer", "inner"}));
+}
+
+}  // namespace
+}  // namespace zelto
