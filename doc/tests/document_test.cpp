@@ -131,6 +131,16 @@ TEST(Document, IdAllocationNeverRepeatsOrReplaces) {
         EXPECT_EQ(doc.pages.size(), 1u);
     }
     {
+        // A record stored under the largest id pins the counter there; no page may replace it.
+        Document doc = doc_new_document("d");
+        NodeId page = first_page(doc);
+        ASSERT_TRUE(doc_insert_node(doc, NodeRef::make(make_node(kMax, FrameKind{})), page));
+        EXPECT_EQ(doc.next_id, kMax);
+        EXPECT_FALSE(doc_add_page(doc, "P"));
+        EXPECT_FALSE(doc_library_store_page(doc));
+        EXPECT_TRUE(std::holds_alternative<FrameKind>(doc_node(doc, kMax)->kind));
+    }
+    {
         // A counter loaded below stored ids skips past them instead of replacing a record.
         Document doc = doc_new_document("d");
         NodeId page = first_page(doc);
