@@ -357,3 +357,43 @@ TEST(Layout, VariableFaceInstancesFollowTheStyle) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+using namespace zelto::test;
+
+TEST(Layout, HangingPunctuationAndIndents) {
+    TextData t = plain_text("\"ab.\nab");
+    t.hanging_punctuation = true;
+    t.align_h = TextAlignH::left;
+    t.paragraph_indent = 7;
+    auto l = text_shape_paragraphs(t, std::nullopt, std::nullopt);
+    ASSERT_EQ(l.lines.size(), 2u);
+    // The opening quote hangs left of the indent; only the first line of a paragraph is indented.
+    EXPECT_NEAR(l.glyphs[0].x, 7 - adv('"'), 1e-9);
+    EXPECT_NEAR(l.glyphs[1].x, 7, 1e-9);
+    EXPECT_NEAR(l.lines[0].width, adv('"') + adv('a') + adv('b') + adv('.') + 7 - adv('"'), 1e-9);
+    EXPECT_NEAR(l.glyphs[l.lines[1].glyph_start].x, 7, 1e-9);  // a new paragraph: indented again
+
+    // Right alignment hangs the closing full stop past the right edge instead.
+    t.align_h = TextAlignH::right;
+    t.auto_resize = AutoResize::none;
+    auto r = text_shape_paragraphs(t, 100, std::nullopt);
+    const auto& stop = r.glyphs[r.lines[0].glyph_end - 1];
+    EXPECT_NEAR(stop.x, 100, 1e-9);
+    EXPECT_NEAR(r.lines[0].width, adv('"') + adv('a') + adv('b'), 1e-9);  // no indent off the start side
+
+    // Bulleted items are indented by the list unit; a hanging list pulls the text back to the marker.
+    TextData list = plain_text("a\nb");
+    list.paragraphs = {{ListKind::bulleted, 0}, {ListKind::bulleted, 1}};
+    auto ll = text_shape_paragraphs(list, std::nullopt, std::nullopt);
+    EXPECT_NEAR(ll.glyphs[ll.lines[0].glyph_end - 1].x, 30, 1e-9);  // unit = 1.5 x size
+    EXPECT_NEAR(ll.glyphs[ll.lines[1].glyph_end - 1].x, 60, 1e-9);
+    list.hanging_list = true;
+    auto hl = text_shape_paragraphs(list, std::nullopt, std::nullopt);
+    EXPECT_NEAR(hl.glyphs[hl.lines[0].glyph_end - 1].x, 0, 1e-9);
+    EXPECT_NEAR(hl.glyphs[hl.lines[0].glyph_start].x, -30, 1e-9);  // the bullet hangs outside
+}
+
+}  // namespace
+}  // namespace zelto
