@@ -397,3 +397,31 @@ TEST(Layout, HangingPunctuationAndIndents) {
 
 }  // namespace
 }  // namespace zelto
+
+#include "line_layout.hpp"
+
+namespace zelto {
+namespace {
+using namespace zelto::test;
+
+TEST(Layout, WithoutAnyFace) {
+    FontDb empty;
+    TextData t = plain_text("ab cd\nef", 10);
+    t.auto_resize = AutoResize::truncate;
+    t.max_lines = 1;
+    t.list = ListKind::numbered;
+    t.style.decoration = TextDecoration::underline;
+    auto st = text_shape_runs(t, empty);
+    ASSERT_EQ(st.glyphs.size(), 8u);
+    EXPECT_FALSE(st.glyphs[0].face);
+    EXPECT_EQ(st.glyphs[0].advance, 5);  // half an em per character
+    TextLayout out;
+    text_place_lines(t, st, 100, std::nullopt, out);
+    ASSERT_EQ(out.lines.size(), 1u);
+    EXPECT_TRUE(out.truncated);
+    EXPECT_EQ(out.lines[0].height, 12);  // 1.2 x size without a face
+    EXPECT_NEAR(out.lines[0].baseline, 1 + 8, 1e-9);
+}
+
+}  // namespace
+}  // namespace zelto
