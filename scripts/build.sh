@@ -4,5 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 type=${1:-Release}
 dir="$root/build/${type,,}"
+# Paths under the checkout hash as relative ones, so clones share cached objects.
+export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
