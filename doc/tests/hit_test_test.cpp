@@ -1,0 +1,248 @@
+#include "zelto/doc/hit_test.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "doc_tree_fixture.hpp"
+#include "zelto/curves/path_metrics.hpp"
+#include "zelto/doc/geometry.hpp"
+#include "zelto/doc/vector_network_ops.hpp"
+
+namespace zelto {
+namespace {
+
+using testing::add;
+using testing::first_page;
+using testing::make_node;
+using testing::put_raw;
+
+Node shape(NodeId id, NodeKind kind, double x, double y, double w, double h) {
+    Node n = make_node(id, std::move(kind), w, h);
+    n.transform = Affine::translate(x, y);
+    n.fills.push_back(doc_solid_paint({0.5f, 0.5f, 0.5f, 1}));
+    return n;
+}
+
+TEST(NodeOutline, ByKind) {
+    auto area = [](const Node& n) { return std::abs(path_signed_area(doc_node_path(n).value())); };
+    EXPECT_NEAR(area(make_node(1, RectangleKind{}, 100, 50)), 5000, 1e-9);
+    EXPECT_NEAR(area(make_node(1, EllipseKind{}, 100, 50)), std::numbers::pi * 50 * 25, 1);
+    EXPECT_NEAR(area(make_node(1, TextData{}, 30, 20)), 600, 1e-9);
+    EXPECT_FALSE(doc_node_path(make_node(1, GroupKind{})));
+    EXPECT_FALSE(doc_node_path(make_node(1, BooleanOpKind{})));
+    // Polygon counts clamp to 3..120; the first point is at the top centre.
+    for (auto [count, points] : std::to_array<std::pair<std::uint32_t, std::size_t>>({{2, 3}, {500, 120}, {6, 6}})) {
+        auto p = doc_node_path(make_node(1, PolygonKind{count}, 100, 100)).value();
+        EXPECT_EQ(p[0].p[0], (Point{50, 0})) << count;
+        std::size_t lines = 0;
+        p.for_each_segment([&](const PathSeg&) { ++lines; });
+        EXPECT_EQ(lines, points) << count;
+    }
+    auto line = doc_node_path(make_node(1, LineKind{}, 40, 0)).value();
+    EXPECT_EQ(line.size(), 2u);
+    // An open vector uses its stroke path; a closed one its fill.
+    Node v = make_node(1, VectorKind{doc_network_from_points(std::vector<Point>{{0, 0}, {10, 0}, {10, 10}}, false)});
+    EXPECT_EQ(doc_node_path(v).value().size(), 3u);
+    // Non-finite sizes never give NaN outlines.
+    Node bad = make_node(1, PolygonKind{5}, std::nan(""), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(doc_node_path(bad).value().is_finite());
+}
+
+struct PointCase {
+    double x, y, tol;
+    bool want;
+};
+
+TEST(NodeContains, BoxesLinesAndStrokes) {
+    Document doc = doc_new_document("d");
+    NodeId page = first_page(doc);
+    NodeId f = add(doc, page, shape(2, FrameKind{}, 0, 0, 100, 100));
+    const Node& frame = *doc_node(doc, f);
+    for (auto c : std::to_array<PointCase>({{101, 50, 2, true}, {101, 50, 0, false}, {100, 50, 0, false},
+                                            {99.9, 50, 0, true}, {std::nan(""), 50, 5, false}}))
+        EXPECT_EQ(doc_node_contains_point(doc, f, frame, c.x, c.y, c.tol, false), c.want) << c.x << " " << c.tol;
+
+    Node ln = shape(3, LineKind{}, 0, 200, 100, 0);
+    ln.stroke.weight = 10;
+    NodeId l = add(doc, page, ln);
+    EXPECT_TRUE(doc_node_contains_point(doc, l, *doc_node(doc, l), 50, 196, 1, false));
+    EXPECT_FALSE(doc_node_contains_point(doc, l, *doc_node(doc, l), 50, 194, 1, false));
+    EXPECT_TRUE(doc_node_contains_point(doc, l, *doc_node(doc, l), 50, 196, std::nan(""), false));
+
+    // Fills hidden, stroke visible: hit near the edge only.
+    Node r = shape(4, RectangleKind{}, 300, 0, 100, 100);
+    r.fills[0].visible = false;
+    r.strokes.push_back(doc_solid_paint({0, 0, 0, 1}));
+    r.stroke.weight = 4;
+    NodeId rid = add(doc, page, r);
+    for (auto c : std::to_array<PointCase>(
+             {{301.5, 50, 0, true}, {350, 50, 0, false}, {297, 50, 0, false}, {297, 50, 5, true}}))
+        EXPECT_EQ(doc_node_contains_point(doc, rid, *doc_node(doc, rid), c.x, c.y, c.tol, false), c.want)
+            << c.x << " " << c.tol;
+    EXPECT_FALSE(doc_node_contains_point(doc, rid, *doc_node(doc, rid), 350, 50, 0, false));
+    doc_node_mut(doc, rid).value()->strokes[0].visible = false;
+    EXPECT_TRUE(doc_node_contains_point(doc, rid, *doc_node(doc, rid), 350, 50, 0, false));
+    // Outline only: the middle no longer counts.
+    EXPECT_FALSE(doc_node_contains_point(doc, rid, *doc_node(doc, rid), 350, 50, 0, true));
+
+    // A singular transform never hits.
+    Node flat = shape(5, RectangleKind{}, 0, 0, 10, 10);
+    flat.transform = Affine::scale(0, 1);
+    NodeId fl = add(doc, page, flat);
+    EXPECT_FALSE(doc_node_contains_point(doc, fl, *doc_node(doc, fl), 0, 5, 100, false));
+
+    EXPECT_TRUE(doc_box_edge_hit_local(100, 100, 1, 50, 2));
+    EXPECT_FALSE(doc_box_edge_hit_local(100, 100, 50, 50, 2));
+    EXPECT_TRUE(doc_box_edge_hit_local(3, 3, 1.5, 1.5, 2));
+}
+
+TEST(HitTest, StackingMasksLocksAndOutlines) {
+    Document doc = doc_new_document("d");
+    NodeId page = first_page(doc);
+    Node parent = shape(2, FrameKind{}, 0, 0, 200, 200);
+    NodeId p = add(doc, page, parent);
+    NodeId a = add(doc, p, shape(3, RectangleKind{}, 0, 0, 50, 50));
+    NodeId b = add(doc, p, shape(4, RectangleKind{}, 25, 25, 50, 50));
+    EXPECT_EQ(doc_hit_test(doc, page, 30, 30, 0), b);
+    EXPECT_EQ(doc_hit_test(doc, page, 100, 100, 0), p);
+    EXPECT_EQ(doc_hit_test(doc, page, 500, 500, 0), std::nullopt);
+    doc_node_mut(doc, p).value()->layout = AutoLayout{};
+    doc_node_mut(doc, p).value()->layout->reverse_z = true;
+    EXPECT_EQ(doc_hit_test(doc, page, 30, 30, 0), a);
+    doc_node_mut(doc, p).value()->layout.reset();
+
+    doc_node_mut(doc, b).value()->locked = true;
+    EXPECT_EQ(doc_hit_test(doc, page, 30, 30, 0), a);
+    doc_node_mut(doc, b).value()->locked = false;
+    doc_node_mut(doc, b).value()->visible = false;
+    EXPECT_EQ(doc_hit_test(doc, page, 30, 30, 0), a);
+    HitMode with_hidden{true, false};
+    EXPECT_EQ(doc_hit_node(doc, p, 25.5, 40, 1, 0, nullptr, with_hidden), b);  // b's edge, a's middle
+    HitMode outline_only{false, false};
+    EXPECT_EQ(doc_hit_node(doc, p, 30, 30, 0, 0, nullptr, outline_only), p);  // a's middle doesn't count
+    HitMode bounds{false, true};
+    EXPECT_EQ(doc_hit_node(doc, p, 0.5, 30, 1, 0, nullptr, bounds), a);
+    doc_node_mut(doc, b).value()->visible = true;
+
+    // A mask before b: b only hits inside the mask's shape.
+    Node m = shape(5, EllipseKind{}, 60, 60, 10, 10);
+    m.is_mask = true;
+    auto ins = doc_insert_node(doc, m, p, 1);
+    ASSERT_TRUE(ins);
+    EXPECT_EQ(doc_hit_test(doc, page, 30, 30, 0), a);  // b masked out, search goes on
+    EXPECT_EQ(doc_hit_test(doc, page, 65, 65, 0), b);
+    doc_node_mut(doc, m.id).value()->visible = false;
+    EXPECT_EQ(doc_hit_test(doc, page, 30, 30, 0), b);
+
+    auto all = doc_hit_test_all(doc, page, 30, 30, 0);
+    EXPECT_EQ(all, (std::vector<HitEntry>{{p, 0}, {b, 1}, {a, 1}}));
+}
+
+TEST(HitTest, BooleansClipsAndSections) {
+    Document doc = doc_new_document("d");
+    NodeId page = first_page(doc);
+    NodeId bo = add(doc, page, shape(2, BooleanOpKind{}, 0, 0, 100, 100));
+    NodeId kid = add(doc, bo, shape(3, RectangleKind{}, 0, 0, 50, 50));
+    EXPECT_EQ(doc_hit_test(doc, page, 10, 10, 0), kid);
+    EXPECT_EQ(doc_hit_test(doc, page, 80, 80, 0), std::nullopt);
+    OutlineFn big = [](NodeId, const Node&) -> std::optional<BezPath> {
+        BezPath p;
+        p.move_to({0, 0});
+        p.line_to({100, 0});
+        p.line_to({100, 100});
+        p.line_to({0, 100});
+        p.close_path();
+        return p;
+    };
+    EXPECT_EQ(doc_hit_test(doc, page, 80, 80, 0, &big), bo);
+    EXPECT_EQ(doc_hit_test(doc, page, 10, 10, 0, &big), kid);
+    auto all = doc_hit_test_all(doc, page, 10, 10, 0, &big);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].id, bo);
+
+    Node clip = shape(4, FrameKind{}, 200, 0, 50, 50);
+    clip.clip = true;
+    NodeId c = add(doc, page, clip);
+    NodeId outside = add(doc, c, shape(5, RectangleKind{}, 100, 0, 50, 50));
+    EXPECT_EQ(doc_hit_test(doc, page, 310, 10, 0), std::nullopt);
+    doc_node_mut(doc, c).value()->clip = false;
+    EXPECT_EQ(doc_hit_test(doc, page, 310, 10, 0), outside);
+
+    Node sec = make_node(6, SectionKind{true}, 50, 50);
+    sec.transform = Affine::translate(0, 300);
+    NodeId s = add(doc, page, sec);
+    add(doc, s, shape(7, RectangleKind{}, 0, 0, 50, 50));
+    EXPECT_EQ(doc_hit_test(doc, page, 10, 310, 0), s);
+}
+
+TEST(HitTest, DamagedTreesEnd) {
+    Document doc = doc_new_document("d");
+    NodeId page = first_page(doc);
+    NodeId f = add(doc, page, shape(2, FrameKind{}, 0, 0, 100, 100));
+    // The frame lists itself (twice) and a missing node among its children.
+    Node raw = *doc_node(doc, f);
+    raw.children = {f, 999, f};
+    put_raw(doc, raw);
+    EXPECT_EQ(doc_hit_test(doc, page, 10, 10, 0), f);
+    EXPECT_EQ(doc_hit_test_all(doc, page, 10, 10, 0).size(), 1u);
+    // A chain deeper than the limit: its deepest nodes are never hit.
+    Node pg = *doc_node(doc, page);
+    pg.children.push_back(100);
+    put_raw(doc, pg);
+    for (NodeId id = 100; id < 100 + 600; ++id) {
+        Node n = shape(id, FrameKind{}, 0, id == 100 ? 200 : 0, 10, 10);
+        n.parent = id == 100 ? page : id - 1;
+        if (id + 1 < 700) n.children.push_back(id + 1);
+        put_raw(doc, n);
+    }
+    EXPECT_EQ(doc_hit_test(doc, page, 5, 205, 0), std::optional<NodeId>{100 + 512});
+    std::vector<NodeId> deep;
+    doc_deep_nodes_in_rect(doc, page, Rect{0, 0, 1000, 1000}, 0, deep);
+    EXPECT_FALSE(deep.empty());
+}
+
+TEST(ClickTarget, Levels) {
+    Document doc = doc_new_document("d");
+    NodeId page = first_page(doc);
+    NodeId frame = add(doc, page, shape(2, FrameKind{}, 0, 0, 100, 100));
+    NodeId group = add(doc, frame, shape(3, GroupKind{}, 0, 0, 50, 50));
+    NodeId rect = add(doc, group, shape(4, RectangleKind{}, 0, 0, 10, 10));
+    NodeId sib_group = add(doc, frame, shape(5, RectangleKind{}, 60, 60, 10, 10));
+    NodeId sib_rect = add(doc, group, shape(6, RectangleKind{}, 20, 20, 10, 10));
+    EXPECT_EQ(doc_click_target(doc, rect, {}, false), group);
+    EXPECT_EQ(doc_click_target(doc, rect, {}, true), rect);
+    EXPECT_EQ(doc_click_target(doc, rect, {sib_group}, false), group);
+    EXPECT_EQ(doc_click_target(doc, rect, {sib_rect}, false), rect);
+    EXPECT_EQ(doc_click_target_enter(doc, rect, {group}), rect);
+    EXPECT_EQ(doc_click_target_enter(doc, rect, {frame}), group);
+    EXPECT_EQ(doc_click_target_enter(doc, rect, {rect}), rect);
+
+    NodeId sec = add(doc, page, make_node(7, SectionKind{}, 500, 500));
+    NodeId in_sec = add(doc, sec, shape(8, RectangleKind{}, 0, 0, 10, 10));
+    EXPECT_EQ(doc_click_target(doc, in_sec, {}, false), in_sec);
+    NodeId top_group = add(doc, page, shape(9, GroupKind{}, 0, 0, 10, 10));
+    NodeId in_group = add(doc, top_group, shape(10, RectangleKind{}, 0, 0, 10, 10));
+    EXPECT_EQ(doc_click_target(doc, in_group, {}, false), top_group);
+    EXPECT_EQ(doc_click_target(doc, top_group, {}, false), top_group);
+}
+
+TEST(RectSelection, ChildrenAndDeep) {
+    Document doc = doc_new_document("d");
+    NodeId page = first_page(doc);
+    NodeId frame = add(doc, page, shape(2, FrameKind{}, 0, 0, 100, 100));
+    add(doc, frame, shape(3, RectangleKind{}, 80, 80, 10, 10));
+    NodeId other = add(doc, page, shape(4, RectangleKind{}, 200, 0, 10, 10));
+    EXPECT_EQ(doc_children_in_rect(doc, page, Rect{0, 0, 200, 5}), (std::vector<NodeId>{frame, other}));
+    EXPECT_TRUE(doc_children_in_rect(doc, page, Rect{0, 0, 5, 5}, NodeId{12345}).empty());
+    std::vector<NodeId> deep;
+    doc_deep_nodes_in_rect(doc, page, Rect{0, 0, 10, 10}, 0, deep);
+    EXPECT_EQ(deep, std::vector<NodeId>{frame});
+    deep.clear();
+    doc_deep_nodes_in_rect(doc, page, Rect{85, 85, 86, 86}, 0, deep);
+    EXPECT_EQ(deep, std::vector<NodeId>{3});
+}
+
+}  // namespace
+}  // namespace zelto
