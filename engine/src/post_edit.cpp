@@ -9,6 +9,7 @@
 #include "zelto/engine/services.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/node_size.hpp"
+#include "zelto/text/text_metrics.hpp"
 #include "zelto/engine/text_measure.hpp"
 
 namespace zelto {
@@ -115,11 +116,11 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
     for (NodeId id : live_ids(doc, working)) layout_normalize_sizing(doc, id);
     // 9. Auto-sized text takes its laid-out size.
     merge(doc, working);
-    if (svc.text_auto_size) {
+    {
         for (NodeId id : live_ids(doc, working)) {
             const Node* n = doc_node(doc, id);
             if (!n) continue;
-            auto size = svc.text_auto_size(doc, *n);
+            auto size = text_auto_size(*n);
             if (!size) continue;
             const double dw = std::abs(size->first - n->width), dh = std::abs(size->second - n->height);
             if (dw > 1e-6 || dh > 1e-6) layout_node_set_size(doc, id, size->first, size->second);

@@ -1,6 +1,6 @@
 #pragma once
-// What the engine core calls in other modules (libraries, components, styles and variables, layout,
-// text, comments, file commands). Each module puts its function into the one table in
+// What the engine core calls in modules above or beside it (libraries, components, styles and
+// variables, comments, the value codec). Each module puts its function into the one table in
 // engine/src/services.cpp when it joins the build; a null entry is a step that this build skips.
 #include <expected>
 #include <optional>
@@ -15,14 +15,6 @@
 namespace zelto {
 
 class Engine;
-
-// What the engine reads of a text layout.
-struct TextLayoutSummary {
-    double content_width = 0;
-    double content_height = 0;
-    // Top of the first line plus its half-leading and ascent; none without lines.
-    std::optional<double> first_baseline;
-};
 
 struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.
@@ -43,8 +35,6 @@ struct EngineServices {
     void (*style_reapply_by_id)(Document& doc, std::string_view style_id) = nullptr;
     void (*style_detach_edited_links)(Document& doc, const Document& previous, const std::vector<NodeId>& ids) = nullptr;
     void (*style_sync_text_layers)(Document& doc, const std::vector<NodeId>& ids) = nullptr;
-    // The size a text layer takes under its auto-resize mode, if any.
-    std::optional<std::pair<double, double>> (*text_auto_size)(const Document& doc, const Node& node) = nullptr;
     void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,
                                 const std::vector<NodeId>& working) = nullptr;
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous) = nullptr;
@@ -52,10 +42,6 @@ struct EngineServices {
     // The engine value codec's paint decoder (an object with its `type` tag).
     std::expected<Paint, std::string> (*json_de_paint_e)(const Json& v) = nullptr;
 
-    // The text engine's layout of a text body under optional width and height limits: through the
-    // process-wide cache when `cached`, laid out afresh otherwise.
-    std::optional<TextLayoutSummary> (*text_layout)(const TextData& text, std::optional<double> width,
-                                                    std::optional<double> height, bool cached) = nullptr;
 };
 
 const EngineServices& engine_services();
