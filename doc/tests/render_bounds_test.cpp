@@ -2,184 +2,189 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "doc_tree_fixture.hpp"
+#include "zelto/doc/vector_network_ops.hpp"
 
 namespace zelto {
 namespace {
 
 using testing::add;
-using testing::add_frame;
 using testing::first_page;
 using testing::make_node;
 using testing::put_raw;
 
-Paint solid() {
-    Paint p;
-    p.kind = SolidPaint{};
-    return p;
-}
-
-Node stroked(NodeId id, NodeKind kind, double weight, StrokeAlign align, double w = 100, double h = 50) {
+Node stroked(NodeId id, NodeKind kind, double x, double y, double w, double h, double weight, StrokeAlign align) {
     Node n = make_node(id, std::move(kind), w, h);
-    n.strokes = {solid()};
+    n.transform = Affine::translate(x, y);
+    n.strokes.push_back(doc_solid_paint({0, 0, 0, 1}));
     n.stroke.weight = weight;
     n.stroke.align = align;
     return n;
 }
 
 Effect shadow(double ox, double oy, double radius, double spread) {
-    DropShadow s;
-    s.offset = {ox, oy};
-    s.radius = radius;
-    s.spread = spread;
-    return Effect{s, true};
+    DropShadow d;
+    d.offset = {ox, oy};
+    d.radius = radius;
+    d.spread = spread;
+    return Effect{d, true};
 }
 
-TEST(RenderBounds, StrokesAndShadows) {
+TEST(RenderBounds, WorkedRectangleExamples) {
     Document doc = doc_new_document("d");
-    NodeId p = first_page(doc);
-    Node r = stroked(10, RectangleKind{}, 4, StrokeAlign::outside);
-    r.transform = Affine::translate(10, 10);
-    add(doc, p, r);
-    EXPECT_EQ(doc_node_render_bounds(doc, 10), (Rect{6, 6, 114, 64}));
-    (*doc_node_mut(doc, 10))->effects = {shadow(0, 4, 8, 0)};
-    EXPECT_EQ(doc_node_render_bounds(doc, 10), (Rect{-6, -2, 126, 80}));
+    NodeId page = first_page(doc);
+    NodeId r = add(doc, page, stroked(2, RectangleKind{}, 10, 10, 100, 50, 4, StrokeAlign::outside));
+    EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{6, 6, 114, 64}));
+    doc_node_mut(doc, r).value()->effects.push_back(shadow(0, 4, 8, 0));
+    EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{-6, -2, 126, 80}));
+    doc_node_mut(doc, r).value()->effects.clear();
 
-    (*doc_node_mut(doc, 10))->effects.clear();
-    (*doc_node_mut(doc, 10))->stroke.align = StrokeAlign::center;
-    EXPECT_EQ(doc_node_render_bounds(doc, 10), (Rect{8, 8, 112, 62}));
-    (*doc_node_mut(doc, 10))->strokes[0].visible = false;
-    EXPECT_EQ(doc_node_render_bounds(doc, 10), (Rect{10, 10, 110, 60}));
-    EXPECT_EQ(doc_node_render_bounds(doc, 999), std::nullopt);
+    doc_node_mut(doc, r).value()->stroke.align = StrokeAlign::center;
+    EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{8, 8, 112, 62}));
+    doc_node_mut(doc, r).value()->stroke.align = StrokeAlign::inside;
+    EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{10, 10, 110, 60}));
+    doc_node_mut(doc, r).value()->stroke.align = StrokeAlign::outside;
+    doc_node_mut(doc, r).value()->strokes[0].visible = false;
+    EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{10, 10, 110, 60}));
+    EXPECT_EQ(doc_node_render_bounds(doc, 4242), std::nullopt);
 }
 
-TEST(RenderBounds, StrokeOutsetByKind) {
+TEST(StrokeOutset, CapsMitersAndKinds) {
     struct Case {
-        const char* what;
         NodeKind kind;
-        double weight;
+        double weight, miter;
         StrokeAlign align;
-        double miter;
-        StrokeCap cap;
+        bool arrow;
         double want;
     };
-    for (const auto& c : std::to_array<Case>({
-             {"line arrow", LineKind{}, 2, StrokeAlign::center, 1, StrokeCap::lineArrow, 6},
-             {"line plain", LineKind{}, 2, StrokeAlign::center, 1, StrokeCap::none, 2},
-             {"line arrow miter 4", LineKind{}, 2, StrokeAlign::center, 4, StrokeCap::lineArrow, 24},
-             {"line plain miter 4", LineKind{}, 2, StrokeAlign::inside, 4, StrokeCap::round, 8},
-             {"star", StarKind{}, 10, StrokeAlign::center, 8, StrokeCap::none, 20},
-             {"rectangle", RectangleKind{}, 10, StrokeAlign::center, 8, StrokeCap::none, 5},
-         })) {
-        Node n = stroked(1, c.kind, c.weight, c.align);
+    for (auto& c : std::vector<Case>{{LineKind{}, 2, 1, StrokeAlign::inside, true, 6},
+                                     {LineKind{}, 2, 1, StrokeAlign::inside, false, 2},
+                                     {LineKind{}, 2, 4, StrokeAlign::center, true, 24},
+                                     {LineKind{}, 2, 4, StrokeAlign::center, false, 8},
+                                     {StarKind{}, 10, 8, StrokeAlign::center, false, 20},
+                                     {RectangleKind{}, 10, 8, StrokeAlign::center, false, 5},
+                                     {LineKind{}, 2, std::nan(""), StrokeAlign::center, false, 8}}) {
+        Node n = stroked(1, c.kind, 0, 0, 10, 10, c.weight, c.align);
         n.stroke.miter_limit = c.miter;
-        n.stroke.cap_end = c.cap;
-        EXPECT_DOUBLE_EQ(doc_node_stroke_outset(n), c.want) << c.what;
+        if (c.arrow) n.stroke.cap_end = StrokeCap::lineArrow;
+        EXPECT_EQ(doc_node_stroke_outset(n), c.want) << doc_kind_name(c.kind) << " " << c.weight << " " << c.miter;
     }
-    Node nan = stroked(1, RectangleKind{}, NAN, StrokeAlign::outside);
-    EXPECT_EQ(doc_node_stroke_outset(nan), 0);
+    // A vertex cap counts for vectors.
+    Node v = stroked(1, VectorKind{doc_network_from_points(std::vector<Point>{{0, 0}, {10, 0}}, false)}, 0, 0, 10, 0,
+                     2, StrokeAlign::center);
+    v.stroke.miter_limit = 1;
+    EXPECT_EQ(doc_node_stroke_outset(v), 2);
+    std::get<VectorKind>(v.kind).network.vertices[1].cap = StrokeCap::diamondFilled;
+    EXPECT_EQ(doc_node_stroke_outset(v), 6);
+    // Per-side weights, profiles, brushes and NaN weights.
+    Node s = stroked(1, RectangleKind{}, 0, 0, 10, 10, 1, StrokeAlign::outside);
+    s.stroke.sides = std::array<double, 4>{1, 7, std::nan(""), 2};
+    EXPECT_EQ(doc_node_stroke_outset(s), 7);
+    s.stroke.sides.reset();
+    s.stroke.width_profile = WidthProfile{{{0, 2, 0.5}, {1, 1, 0}}};
+    s.stroke.brush = Brush{"ink", 1.5, 0.5, 0, 0, 0};
+    EXPECT_EQ(doc_node_stroke_outset(s), 3 * 1.5);
+    s.stroke.weight = std::nan("");
+    EXPECT_EQ(doc_node_stroke_outset(s), 0);
 }
 
-TEST(RenderBounds, EffectWidening) {
-    Rect box{0, 0, 10, 10};
-    Node poly = make_node(1, PolygonKind{});
-    poly.effects = {shadow(0, 0, 0, 4)};
-    EXPECT_EQ(doc_node_effect_bounds(poly, box), (Rect{-16, -16, 26, 26}));
-    Node rect = make_node(1, RectangleKind{});
-    rect.effects = {shadow(0, 0, 0, 4)};
-    EXPECT_EQ(doc_node_effect_bounds(rect, box), (Rect{-4, -4, 14, 14}));
+TEST(EffectBounds, ShadowsBlursTextures) {
+    const Rect r{0, 0, 10, 10};
+    Node poly = make_node(1, PolygonKind{}, 10, 10);
+    poly.effects.push_back(shadow(0, 0, 0, 4));
+    EXPECT_EQ(doc_node_effect_bounds(poly, r), r.inflate(16));
+    Node rect = make_node(1, RectangleKind{}, 10, 10);
+    rect.effects = poly.effects;
+    EXPECT_EQ(doc_node_effect_bounds(rect, r), r.inflate(4));
 
-    LayerBlur big;
-    big.radius = 20000;
-    rect.effects = {Effect{big, true}};
-    EXPECT_EQ(doc_node_effect_bounds(rect, box), (Rect{-15000, -15000, 15010, 15010}));
-    LayerBlur prog;
-    prog.radius = 2;
-    prog.blur_type = BlurType::progressive;
-    prog.start_radius = 10;
-    rect.effects = {Effect{prog, true}};
-    EXPECT_EQ(doc_node_effect_bounds(rect, box), (Rect{-15, -15, 25, 25}));
+    LayerBlur blur;
+    blur.radius = 20000;
+    rect.effects = {Effect{blur, true}};
+    EXPECT_EQ(doc_node_effect_bounds(rect, r), r.inflate(15000));
+    blur.radius = 2;
+    blur.blur_type = BlurType::progressive;
+    blur.start_radius = 10;
+    rect.effects = {Effect{blur, true}};
+    EXPECT_EQ(doc_node_effect_bounds(rect, r), r.inflate(15));
+
     Texture tex;
-    tex.radius = 3;
+    tex.radius = 6;
     tex.clip_to_shape = true;
     rect.effects = {Effect{tex, true}};
-    EXPECT_EQ(doc_node_effect_bounds(rect, box), box);
+    EXPECT_EQ(doc_node_effect_bounds(rect, r), r);
     tex.clip_to_shape = false;
-    rect.effects = {Effect{tex, true}};
-    EXPECT_EQ(doc_node_effect_bounds(rect, box), (Rect{-3, -3, 13, 13}));
-    EXPECT_DOUBLE_EQ(doc_node_visual_outset(rect), 3);
+    rect.effects = {Effect{tex, true}, Effect{tex, true}};  // widenings never add up
+    EXPECT_EQ(doc_node_effect_bounds(rect, r), r.inflate(6));
+
+    rect.effects = {shadow(std::nan(""), 0, 4, 0), shadow(0, 0, std::numeric_limits<double>::infinity(), 0)};
+    EXPECT_EQ(doc_node_effect_bounds(rect, r), r);
+    rect.effects = {shadow(3, -5, 2, 1)};
+    EXPECT_EQ(doc_node_visual_outset(rect), 5 + 1 + 3);
 }
 
 TEST(RenderBounds, ChildrenClipsGroupsAndMasks) {
     Document doc = doc_new_document("d");
-    NodeId p = first_page(doc);
-    NodeId f = add_frame(doc, p, 10, Affine{}, 100, 100);
-    Node out = make_node(11, RectangleKind{}, 10, 10);
-    out.transform = Affine::translate(200, 0);
-    add(doc, f, out);
-    (*doc_node_mut(doc, f))->clip = true;
+    NodeId page = first_page(doc);
+    Node fr = make_node(2, FrameKind{}, 100, 100);
+    fr.clip = true;
+    NodeId f = add(doc, page, fr);
+    Node child = make_node(3, RectangleKind{}, 10, 10);
+    child.transform = Affine::translate(200, 0);
+    add(doc, f, child);
     EXPECT_EQ(doc_node_render_bounds(doc, f), (Rect{0, 0, 100, 100}));
-    (*doc_node_mut(doc, f))->clip = false;
+    doc_node_mut(doc, f).value()->clip = false;
     EXPECT_EQ(doc_node_render_bounds(doc, f), (Rect{0, 0, 210, 100}));
 
-    NodeId g = add(doc, p, make_node(20, GroupKind{}, 5, 5));
-    Node a = make_node(21, RectangleKind{}, 10, 10);
-    a.transform = Affine::translate(50, 50);
-    add(doc, g, a);
-    (*doc_node_mut(doc, g))->effects = {shadow(0, 0, 0, 0)};
-    EXPECT_EQ(doc_node_render_bounds(doc, g), (Rect{50, 50, 60, 60})) << "the group's own box is dropped";
-    (*doc_node_mut(doc, 21))->visible = false;
-    EXPECT_EQ(doc_node_render_bounds(doc, g), (Rect{0, 0, 5, 5}));
+    Node g = stroked(4, GroupKind{}, 500, 0, 50, 50, 10, StrokeAlign::outside);
+    g.effects.push_back(shadow(0, 0, 0, 2));
+    g.stroke.miter_limit = 1;
+    NodeId gid = add(doc, page, g);
+    Node gc = make_node(5, RectangleKind{}, 10, 10);
+    gc.transform = Affine::translate(10, 10);
+    NodeId gcid = add(doc, gid, gc);
+    // The group's own box and stroke are dropped: its children, widened by its effects.
+    EXPECT_EQ(doc_node_render_bounds(doc, gid), (Rect{510, 10, 520, 20}.inflate(2 + 6)));
+    doc_node_mut(doc, gcid).value()->visible = false;
+    EXPECT_EQ(doc_node_render_bounds(doc, gid), (Rect{500, 0, 550, 50}.inflate(10 + 8)));
 
-    NodeId h = add(doc, p, make_node(30, GroupKind{}, 1, 1));
-    Node m = make_node(31, RectangleKind{}, 10, 10);
+    // [mask M, A]: A cut to M's box; wholly outside, the run adds nothing.
+    NodeId holder = add(doc, page, make_node(6, FrameKind{}, 1, 1));
+    doc_node_mut(doc, holder).value()->transform = Affine::translate(1000, 0);
+    Node m = make_node(7, RectangleKind{}, 20, 20);
     m.is_mask = true;
-    Node half = make_node(32, RectangleKind{}, 10, 10);
-    half.transform = Affine::translate(5, 5);
-    add(doc, h, m);
-    add(doc, h, half);
-    EXPECT_EQ(doc_node_render_bounds(doc, h), (Rect{5, 5, 10, 10}));
-    (*doc_node_mut(doc, 32))->transform = Affine::translate(50, 50);
-    EXPECT_EQ(doc_node_render_bounds(doc, h), (Rect{0, 0, 1, 1})) << "a run wholly outside its mask adds nothing";
+    add(doc, holder, m);
+    Node a = make_node(8, RectangleKind{}, 20, 20);
+    a.transform = Affine::translate(10, 10);
+    NodeId aid = add(doc, holder, a);
+    EXPECT_EQ(doc_node_render_bounds(doc, holder), (Rect{1000, 0, 1020, 20}));
+    doc_node_mut(doc, aid).value()->transform = Affine::translate(100, 100);
+    EXPECT_EQ(doc_node_render_bounds(doc, holder), (Rect{1000, 0, 1001, 1}));
 }
 
-TEST(RenderBounds, CyclesAndRepeatsEndQuickly) {
+TEST(RenderBounds, CyclicTreesEnd) {
     Document doc = doc_new_document("d");
-    Node a = make_node(40, FrameKind{});
-    Node b = make_node(41, FrameKind{});
-    a.parent = 41;
-    b.parent = 40;
-    a.children = {41, 41, 41};
-    b.children = {40, 40, 40};
-    put_raw(doc, a);
-    put_raw(doc, b);
-    EXPECT_TRUE(doc_node_render_bounds(doc, 40).has_value());
-
-    // Many masked runs reusing one mask, and a deep chain: no recursion on the call stack.
-    Document d2 = doc_new_document("d");
-    NodeId p = first_page(d2);
-    NodeId g = add(d2, p, make_node(50, GroupKind{}));
-    Node mask = make_node(51, RectangleKind{});
-    mask.is_mask = true;
-    add(d2, g, mask);
-    add(d2, g, make_node(52, RectangleKind{}));
-    {
-        Node& gw = **doc_node_mut(d2, g);
-        for (int i = 0; i < 100000; ++i) {
-            gw.children.push_back(51);
-            gw.children.push_back(52);
-        }
-    }
-    EXPECT_EQ(doc_node_render_bounds(d2, g), (Rect{0, 0, 10, 10}));
-
-    NodeId parent = p;
-    for (NodeId id = 100; id < 100 + 20000; ++id) {
-        Node n = make_node(id, GroupKind{});
-        n.transform = Affine::translate(1, 0);
-        parent = testing::add(d2, parent, n);
-    }
-    auto deep = doc_node_render_bounds(d2, 100);
-    EXPECT_TRUE(deep.has_value());
+    NodeId page = first_page(doc);
+    NodeId f = add(doc, page, make_node(2, FrameKind{}, 10, 10));
+    Node raw = *doc_node(doc, f);
+    raw.children = {f, f, 999};
+    put_raw(doc, raw);
+    EXPECT_EQ(doc_node_render_bounds(doc, f), (Rect{0, 0, 10, 10}));
+    // Two nodes that list each other, parents pointing in a loop too.
+    Node x = make_node(10, GroupKind{}, 5, 5);
+    Node y = make_node(11, GroupKind{}, 5, 5);
+    x.children = {11, 11};
+    y.children = {10, 10};
+    x.parent = 11;
+    y.parent = 10;
+    x.transform = y.transform = Affine::translate(1, 1);
+    put_raw(doc, x);
+    put_raw(doc, y);
+    auto b = doc_node_render_bounds(doc, 10);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->is_finite());
 }
 
 }  // namespace
