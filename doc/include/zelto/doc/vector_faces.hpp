@@ -1,0 +1,50 @@
+#pragma once
+// Faces of vector networks: closed areas found by a planar search over the network's own
+// segments and vertices (segments that cross without a shared vertex do not split an area),
+// with separate parts inside them cut out as holes. The paint bucket of vector editing fills and
+// unfills them as regions.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "zelto/curves/bez_path.hpp"
+#include "zelto/doc/vector_network.hpp"
+
+namespace zelto {
+
+struct NetworkFace {
+    // Boundary loops (segment indices in walking order), then the loops of each hole.
+    std::vector<std::vector<std::uint64_t>> loops;
+    // The loops as closed subpaths; a point is inside when the winding number here is odd.
+    BezPath path;
+    // Area of the traced boundary minus the areas of its direct holes.
+    double area = 0;
+
+    friend bool operator==(const NetworkFace&, const NetworkFace&) = default;
+};
+
+// A segment walked from a to b (forward) or from b to a.
+struct NetworkHalfEdge {
+    std::uint64_t segment = 0;
+    bool forward = true;
+
+    friend bool operator==(const NetworkHalfEdge&, const NetworkHalfEdge&) = default;
+};
+
+// Every bounded face, in tracing order.
+std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net);
+// The smallest face containing p.
+std::optional<NetworkFace> doc_network_face_at(const VectorNetwork& net, Point p);
+// Fills (mode 1), unfills (0) or toggles (2) the face under p; returns 1 when it is filled
+// afterwards, 0 when not, 2 when no face contains p (nothing changes).
+int doc_network_paint_face(VectorNetwork& net, Point p, int mode);
+// The closed loops of a traced boundary; segments walked both ways (bridges, dangling ends) drop out.
+std::vector<std::vector<std::uint64_t>> doc_face_loops(const VectorNetwork& net,
+                                                       std::span<const NetworkHalfEdge> boundary);
+// Each loop appended as a closed subpath.
+BezPath doc_loops_path(const VectorNetwork& net, std::span<const std::vector<std::uint64_t>> loops);
+// A point well inside the path's fill; none for a path without area.
+std::optional<Point> doc_path_interior_point(const BezPath& path);
+
+}  // namespace zelto
