@@ -1,0 +1,75 @@
+#pragma once
+// Paints turned into shaders in the layer's box space, image placement and pattern tiles.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "zelto/curves/affine.hpp"
+#include "zelto/curves/point.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/render/pixmap.hpp"
+
+namespace zelto {
+
+enum class SpreadMode : std::uint8_t { pad, repeat };
+enum class FilterQuality : std::uint8_t { bilinear, bicubic };
+
+struct ShaderStop {
+    float position = 0;
+    Color color;  // straight alpha
+};
+
+struct SolidShader {
+    Color color;  // straight; alpha includes the paint opacity
+};
+struct GradientShader {
+    enum class Kind : std::uint8_t { linear, radial, sweep } kind = Kind::linear;
+    std::vector<ShaderStop> stops;
+    Affine transform;  // gradient unit space to box space
+};
+struct PatternShader {
+    std::shared_ptr<const Pixmap> pixmap;
+    SpreadMode spread = SpreadMode::pad;
+    FilterQuality quality = FilterQuality::bilinear;
+    float opacity = 1;
+    Affine transform;  // pixmap pixels to box space
+};
+using PaintShader = std::variant<std::monostate, SolidShader, GradientShader, PatternShader>;
+
+PaintShader render_paint_shader(const Paint& paint, double box_width, double box_height, double raster_scale,
+                                const Document& doc, double time);
+Affine render_image_paint_transform(const ImagePaint& paint, double picture_width, double picture_height,
+                                    double box_width, double box_height);
+
+struct PatternTileImage {
+    std::shared_ptr<const Pixmap> tile;
+    std::vector<Point> offsets;
+    double cell_width = 0;
+    double cell_height = 0;
+    double start_x = 0;
+    double start_y = 0;
+    double scale = 1;
+    double ox = 1;
+    double oy = 1;
+};
+inline constexpr std::uint32_t kPatternTileMaxSide = 2048;
+inline constexpr int kPatternNestingLimit = 2;
+
+std::optional<PatternTileImage> render_pattern_tile(const Document& doc, const PatternPaint& pattern,
+                                                    double box_width, double box_height, double raster_scale,
+                                                    double time);
+PaintShader render_pattern_shader(const Document& doc, const PatternPaint& pattern, double box_width,
+                                  double box_height, double raster_scale, double time, float opacity);
+
+// Decoded pictures come from the image decoding of a later stage; until it is wired in, a
+// process-wide source can be installed (tests install a fake). Without one, image paints draw nothing.
+using RenderImageSource =
+    std::function<std::shared_ptr<const Pixmap>(const Document&, const ImagePaint&, double time)>;
+void render_set_image_source(RenderImageSource source);
+
+// The 256 x 256 premultiplied lookup image of a diamond gradient.
+std::shared_ptr<const Pixmap> render_diamond_lut(const Gradient& gradient, float opacity);
+
+}  // namespace zelto

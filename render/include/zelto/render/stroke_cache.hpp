@@ -1,0 +1,39 @@
+#pragma once
+// Stroke outlines: a node's stroke as a closed region to be filled, with a process-wide cache of
+// the outlines that are expensive to build.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "zelto/curves/bez_path.hpp"
+#include "zelto/curves/stroke_style.hpp"
+#include "zelto/doc/document.hpp"
+
+namespace zelto {
+
+using SharedPath = std::shared_ptr<const BezPath>;
+
+inline constexpr std::size_t kStrokeCacheCapacity = 4096;
+
+// The outline of the node's stroke for a source path; never fails, possibly empty.
+SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source, bool honour_alignment);
+// The outline for path operations with the rule it is filled with (true: even-odd).
+std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Document& doc, const Node& node);
+// The node's shape moved inwards by d (outwards for d < 0); none for shapes that have no simple offset.
+std::optional<BezPath> render_shape_offset_path(const Node& node, double d);
+// The document's stroke record as the outliner's settings.
+StrokeStyle render_stroke_style(const StrokeProps& props);
+
+struct StrokeCacheStats {
+    std::size_t entries = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t builds = 0;
+};
+StrokeCacheStats render_stroke_cache_stats();
+void render_stroke_cache_clear();
+
+// SipHash-1-3 with both keys zero (the cache key hash).
+std::uint64_t render_siphash13(const std::uint8_t* data, std::size_t len);
+
+}  // namespace zelto

@@ -1,0 +1,196 @@
+#include "cairo_bridge.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "zelto/curves/flatten.hpp"
+
+namespace zelto::cairo_bridge {
+
+void set_source_rgba(cairo_t* cr, double r, double g, double b, double a) {
+    Rgba c = cairo_rgba(r, g, b, a);
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void add_color_stop(cairo_pattern_t* p, double offset, double r, double g, double b, double a) {
+    Rgba c = cairo_rgba(r, g, b, a);
+    cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);
+}
+
+cairo_surface_t* wrap(Pixmap& p) {
+    return cairo_image_surface_create_for_data(p.data.data(), CAIRO_FORMAT_ARGB32, int(p.width), int(p.height),
+                                               int(p.stride()));
+}
+
+cairo_surface_t* wrap_const(const Pixmap& p) {
+    // Cairo only reads a source surface.
+    return wrap(const_cast<Pixmap&>(p));
+}
+
+Canvas::Canvas(Pixmap& p) {
+    surface_ = wrap(p);
+    cr_ = cairo_create(surface_);
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+cairo_matrix_t matrix(const Affine& a) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, a.a(), a.b(), a.c(), a.d(), a.e(), a.f());
+    return m;
+}
+
+void swap_red_blue(Pixmap& p) {
+    for (std::size_t i = 0; i + 3 < p.data.size(); i += 4) std::swap(p.data[i], p.data[i + 2]);
+}
+
+namespace {
+
+// Cairo keeps 24.8 fixed point; stay well inside it.
+constexpr double kSafeRange = 1 << 20;
+
+using Poly = std::vector<Point>;
+
+Poly clip_edge(const Poly& in, int edge, double v) {
+    Poly out;
+    if (in.empty()) return out;
+    auto inside = [&](Point p) {
+        switch (edge) {
+            case 0: return p.x >= v;
+            case 1: return p.x <= v;
+            case 2: return p.y >= v;
+            default: return p.y <= v;
+        }
+    };
+    auto cut = [&](Point a, Point b) {
+        double t = (edge < 2) ? (v - a.x) / (b.x - a.x) : (v - a.y) / (b.y - a.y);
+        Point p = lerp(a, b, t);
+        if (edge < 2) p.x = v; else p.y = v;
+        return p;
+    };
+    Point prev = in.back();
+    bool prev_in = inside(prev);
+    for (Point cur : in) {
+        bool cur_in = inside(cur);
+        if (cur_in) {
+            if (!prev_in) out.push_back(cut(prev, cur));
+            out.push_back(cur);
+        } else if (prev_in) {
+            out.push_back(cut(prev, cur));
+        }
+        prev = cur;
+        prev_in = cur_in;
+    }
+    return out;
+}
+
+// A curve whose control points all lie beyond one side of the clip can be replaced by its chord:
+// both lie in that half-plane, so the winding inside the clip does not change.
+bool beyond_one_side(std::span<const Point> pts, const Rect& c) {
+    auto all = [&](auto pred) { return std::all_of(pts.begin(), pts.end(), pred); };
+    return all([&](Point p) { return p.x < c.x0; }) || all([&](Point p) { return p.x > c.x1; }) ||
+           all([&](Point p) { return p.y < c.y0; }) || all([&](Point p) { return p.y > c.y1; });
+}
+
+void append_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const Rect& clip) {
+    std::vector<Poly> polys;
+    Poly cur;
+    Point last{}, start{};
+    auto flush = [&] {
+        if (cur.size() >= 2) polys.push_back(std::move(cur));
+        cur.clear();
+    };
+    for (const RasterEl& el : path.els) {
+        auto P = [&](int i) { return t.apply(Point{el.p[std::size_t(i)].x, el.p[std::size_t(i)].y}); };
+        switch (el.kind) {
+            case PathElKind::MoveTo:
+                flush();
+                start = last = P(0);
+                cur.push_back(last);
+                break;
+            case PathElKind::LineTo:
+                last = P(0);
+                cur.push_back(last);
+                break;
+            case PathElKind::QuadTo:
+            case PathElKind::CubicTo: {
+                std::vector<Point> pts{last, P(0), P(1)};
+                if (el.kind == PathElKind::CubicTo) pts.push_back(P(2));
+                Point end = pts.back();
+                if (beyond_one_side(pts, clip)) {
+                    cur.push_back(end);
+                } else {
+                    PathSeg seg = el.kind == PathElKind::CubicTo ? PathSeg::cubic(pts[0], pts[1], pts[2], pts[3])
+                                                                 : PathSeg::quad(pts[0], pts[1], pts[2]);
+                    flatten_seg(seg, 0.1, cur);
+                }
+                last = end;
+                break;
+            }
+            case PathElKind::ClosePath:
+                flush();
+                last = start;
+                break;
+        }
+    }
+    flush();
+    for (Poly& p : polys) {
+        p = clip_edge(p, 0, clip.x0);
+        p = clip_edge(p, 1, clip.x1);
+        p = clip_edge(p, 2, clip.y0);
+        p = clip_edge(p, 3, clip.y1);
+        if (p.size() < 3) continue;
+        cairo_move_to(cr, p[0].x, p[0].y);
+        for (std::size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].x, p[i].y);
+        cairo_close_path(cr);
+    }
+}
+
+}  // namespace
+
+void append_path(cairo_t* cr, const RasterPath& path, const Affine& t, const Rect& clip) {
+    Rect b = path.bounds().transformed(t);
+    const bool safe = b.is_finite() && std::fabs(b.x0) < kSafeRange && std::fabs(b.x1) < kSafeRange &&
+                      std::fabs(b.y0) < kSafeRange && std::fabs(b.y1) < kSafeRange;
+    if (!safe) {
+        append_clipped(cr, path, t, clip);
+        return;
+    }
+    Point last{}, start{};
+    for (const RasterEl& el : path.els) {
+        auto P = [&](int i) { return t.apply(Point{el.p[std::size_t(i)].x, el.p[std::size_t(i)].y}); };
+        switch (el.kind) {
+            case PathElKind::MoveTo:
+                start = last = P(0);
+                cairo_move_to(cr, last.x, last.y);
+                break;
+            case PathElKind::LineTo:
+                last = P(0);
+                cairo_line_to(cr, last.x, last.y);
+                break;
+            case PathElKind::QuadTo: {
+                Point c = P(0), e = P(1);
+                Point c1 = last + (c - last) * (2.0 / 3.0), c2 = e + (c - e) * (2.0 / 3.0);
+                cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, e.x, e.y);
+                last = e;
+                break;
+            }
+            case PathElKind::CubicTo: {
+                Point c1 = P(0), c2 = P(1), e = P(2);
+                cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, e.x, e.y);
+                last = e;
+                break;
+            }
+            case PathElKind::ClosePath:
+                cairo_close_path(cr);
+                last = start;
+                break;
+        }
+    }
+}
+
+}  // namespace zelto::cairo_bridge

@@ -1,0 +1,164 @@
+#include "zelto/render/painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/base/saturate.hpp"
+#include "zelto/curves/shapes.hpp"
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/render_bounds.hpp"
+#include "zelto/render/composite.hpp"
+#include "zelto/render/fill.hpp"
+#include "zelto/render/flat.hpp"
+#include "zelto/render/node_kinds.hpp"
+#include "zelto/text/text_layout.hpp"
+#include "zelto/text/text_metrics.hpp"
+
+namespace zelto {
+namespace {
+
+bool in_list(std::span<const NodeId> ids, NodeId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+double max_font_size(const TextData& t) {
+    double s = t.style.font_size;
+    for (const auto& r : t.runs)
+        if (!(r.style.font_size <= s)) s = std::isnan(s) ? r.style.font_size : std::max(s, r.style.font_size);
+    return s;
+}
+
+
+}  // namespace
+
+double render_node_effect_margin(const Node& node) {
+    const bool group = std::holds_alternative<GroupKind>(node.kind);
+    double m = 0;
+    auto take = [&](double v) {
+        if (std::isfinite(v)) m = std::max(m, v);
+    };
+    for (const Effect& e : node.effects) {
+        if (!e.visible) continue;
+        std::visit(
+            [&](const auto& k) {
+                using K = std::decay_t<decltype(k)>;
+                if constexpr (std::is_same_v<K, DropShadow>) {
+                    take(2 * k.radius + 4 * std::fabs(k.spread) + std::fabs(k.offset.x) + std::fabs(k.offset.y));
+                } else if constexpr (std::is_same_v<K, InnerShadow>) {
+                    if (group) take(2 * k.radius + std::fabs(k.spread) + std::fabs(k.offset.x) + std::fabs(k.offset.y));
+                } else if constexpr (std::is_same_v<K, LayerBlur>) {
+                    double r = std::isfinite(k.radius) ? std::clamp(k.radius, 0.0, 10000.0) : 0.0;
+                    if (k.blur_type == BlurType::progressive && std::isfinite(k.start_radius))
+                        r = std::max(r, std::clamp(k.start_radius, 0.0, 10000.0));
+                    take(2 * r);
+                } else if constexpr (std::is_same_v<K, BackgroundBlur> || std::is_same_v<K, Glass>) {
+                    take(2 * doc_effect_backdrop_radius(e));
+                } else if constexpr (std::is_same_v<K, Texture>) {
+                    take(std::fabs(k.radius));
+                }
+            },
+            e.kind);
+    }
+    return m;
+}
+
+Rect render_node_cull_bounds(const Document& doc, const Node& node, std::uint64_t depth,
+                             std::optional<double> simplify_scale) {
+    const double o = doc_node_visual_outset(node);
+    Rect r{-o, -o, node.width + o, node.height + o};
+    const auto* section = std::get_if<SectionKind>(&node.kind);
+    const bool stop = (node.clip && render_kind_is_frame_like(node)) || depth >= 64 ||
+                      (section && section->contents_hidden);
+    if (!stop)
+        for (NodeId cid : node.children) {
+            const Node* c = doc_node(doc, cid);
+            if (!c || !c->visible) continue;
+            r = r.union_with(render_node_cull_bounds(doc, *c, depth + 1, simplify_scale).transformed(c->transform));
+        }
+    if (const auto* text = std::get_if<TextData>(&node.kind)) {
+        const double v = std::max(node.height, 10.0);
+        r = r.union_with({-v - o, -0.5 * v - o, v + node.width + o, 0.5 * v + node.height + o});
+        if (simplify_scale && *simplify_scale * max_font_size(*text) < 4) return r;
+        if (auto laid = text_layout_in_box(node); laid && laid->first)
+            if (auto ink = text_ink_bounds(*laid->first))
+                r = r.union_with({ink->x0, ink->y0 + laid->second, ink->x1, ink->y1 + laid->second});
+    }
+    return r;
+}
+
+bool render_node_needs_layer(const Node& node) {
+    if (node.opacity < 0.999f) return true;
+    if (node.blend != BlendMode::passThrough && node.blend != BlendMode::normal) return true;
+    for (const Effect& e : node.effects)
+        if (e.visible) return true;
+    const bool container = std::holds_alternative<PageKind>(node.kind) || std::holds_alternative<FrameKind>(node.kind) ||
+                           std::holds_alternative<GroupKind>(node.kind) ||
+                           std::holds_alternative<SectionKind>(node.kind) ||
+                           std::holds_alternative<ComponentKind>(node.kind) ||
+                           std::holds_alternative<ComponentSetKind>(node.kind) ||
+                           std::holds_alternative<InstanceKind>(node.kind);
+    return node.blend == BlendMode::normal && container && !node.children.empty();
+}
+
+void render_inner_shadows(const InnerShadowSource&, Pixmap&) {}
+
+void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Affine& to_pixels, std::uint64_t depth) {
+    if (depth > kPainterDepthLimit || !ctx.doc) return;
+    if (in_list(ctx.hidden_ids, id)) return;
+    const Node* node = doc_node(*ctx.doc, id);
+    if (!node || node->is_mask) return;
+    const bool outlined = ctx.outline_all || in_list(ctx.outline_ids, id);
+    const Affine T = to_pixels * node->transform;
+    if (!node->visible) {
+        if (ctx.outline_hidden && outlined) {
+            RenderCtx c = ctx;
+            c.outline_all = true;
+            render_node_outline_view(c, target, *node, T, depth);
+        }
+        return;
+    }
+    if (!(node->opacity > 0)) return;
+    const Rect R = render_node_cull_bounds(*ctx.doc, *node, 0,
+                                           ctx.simplify_small ? std::optional<double>(ctx.scale) : std::nullopt);
+    const Rect B = geom_affine_rect_bbox(T, R);
+    const double m = std::min(render_node_effect_margin(*node) * ctx.scale, 2048.0);
+    const double W = target.width, H = target.height;
+    const double x0 = std::max(B.x0, -m), y0 = std::max(B.y0, -m);
+    const double x1 = std::max(std::min(B.x1, W + m), x0), y1 = std::max(std::min(B.y1, H + m), y0);
+    if (B.width() != 0 && B.height() != 0 && (x1 - x0) * (y1 - y0) == 0) return;
+    if (outlined) {
+        RenderCtx c = ctx;
+        c.outline_all = true;
+        render_node_outline_view(c, target, *node, T, depth);
+        return;
+    }
+    if (ctx.simplify_small && std::max(B.width(), B.height()) < 2 &&
+        render_subtree_flat_paintable(*ctx.doc, *node, 0)) {
+        render_subtree_approx(ctx, target, *node, T, std::nullopt, 1.0f, depth);
+        return;
+    }
+    if (!render_node_needs_layer(*node)) {
+        render_node_content(ctx, target, *node, T, depth, nullptr);
+        return;
+    }
+    const double lx0 = std::floor(x0), ly0 = std::floor(y0), lx1 = std::ceil(x1), ly1 = std::ceil(y1);
+    if (!std::isfinite(lx0) || !std::isfinite(ly0)) return;
+    const double w = lx1 - lx0, h = ly1 - ly0;
+    if (!(w >= 1) || !(h >= 1)) return;
+    auto layer = Pixmap::create(saturating_cast<std::uint32_t>(std::min(w, double(kMaxPixmapSide))),
+                                saturating_cast<std::uint32_t>(std::min(h, double(kMaxPixmapSide))));
+    if (!layer) return;
+    const std::int32_t ox = saturating_cast<std::int32_t>(lx0), oy = saturating_cast<std::int32_t>(ly0);
+    const Affine L = Affine::translate(-double(ox), -double(oy)) * T;
+    auto G = render_node_path(*ctx.doc, *node, 0);
+    const float opacity = std::clamp(node->opacity, 0.0f, 1.0f);
+    BackdropLink link{ox, oy, nullptr, ctx.backdrop, &target, opacity, node->blend, 0};
+    RenderCtx child = ctx;
+    child.backdrop = &link;
+    std::optional<InnerShadowSource> inner;
+    bool has_inner = false;
+    for (const Effect& e : node->effects) has_inner = has_inner || (e.visible && std::holds_alternative<InnerShadow>(e.kind));
+    if (G && has_inner) inner = InnerShadowSource{node, &*G, layer->width, layer->height, L, &ctx};
+    render_node_content(child, *layer, *node, L, depth, inner ? &*inner : nullptr);
+    render_draw_pixmap_blend(target, ox, oy, *layer, opacity, node->blend);
+}
+
+}  // namespace zelto

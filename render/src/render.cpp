@@ -1,0 +1,193 @@
+#include "zelto/render/render.hpp"
+
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "zelto/base/saturate.hpp"
+#include "zelto/doc/color_profile.hpp"
+#include "zelto/doc/render_bounds.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/render/bounds.hpp"
+#include "zelto/render/painter.hpp"
+
+namespace zelto {
+namespace {
+
+bool valid_channel(float v) { return std::isfinite(v) && v >= 0 && v <= 1; }
+
+void fill_pixmap(Pixmap& p, const Color& c) {
+    auto byte = [](double v) { return std::uint8_t(std::clamp(std::round(v * 255), 0.0, 255.0)); };
+    const std::uint8_t px[4] = {byte(c.r * c.a), byte(c.g * c.a), byte(c.b * c.a), byte(c.a)};
+    for (std::size_t i = 0; i < p.data.size(); i += 4) std::memcpy(&p.data[i], px, 4);
+}
+
+std::uint32_t side(std::uint32_t v) { return std::clamp<std::uint32_t>(v, 1, kMaxPixmapSide); }
+
+}  // namespace
+
+Affine render_target_transform(const RenderTarget& t) {
+    return {{t.scale, 0, 0, t.scale, -t.scale * t.x, -t.scale * t.y}};
+}
+
+Affine render_ancestor_transform(const Document& doc, NodeId id) {
+    Affine M;
+    const Node* c = doc_node(doc, id);
+    for (std::size_t i = 0; c && c->parent && i < kWalkUpLimit; ++i) {
+        const Node* p = doc_node(doc, *c->parent);
+        if (!p || doc_is_page(*p)) break;
+        M = p->transform * M;
+        c = p;
+    }
+    return M;
+}
+
+void render_draw_list(const Document& doc, const std::vector<NodeId>& ids, const RenderTarget& target, Pixmap& pixmap,
+                      double time) {
+    RenderCtx ctx;
+    ctx.scale = target.scale;
+    ctx.time = time;
+    ctx.doc = &doc;
+    const Affine S = render_target_transform(target);
+    for (NodeId id : ids) render_draw_node(ctx, pixmap, id, S * render_ancestor_transform(doc, id), 0);
+}
+
+std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vector<NodeId>& ids, const Rect& bounds,
+                                             double scale, double time) {
+    scale = (std::isfinite(scale) && scale > 0) ? std::min(scale, 64.0) : 1.0;
+    if (!std::isfinite(bounds.x0) || !std::isfinite(bounds.y0)) return std::nullopt;
+    auto dim = [](double v) -> double {
+        double c = std::ceil(v - 1e-6);
+        return std::isnan(c) ? 1 : std::max(c, 1.0);
+    };
+    const double w = dim((bounds.x1 - bounds.x0) * scale), h = dim((bounds.y1 - bounds.y0) * scale);
+    if (w > kMaxPixmapSide || h > kMaxPixmapSide) return std::nullopt;
+    RenderTarget target{bounds.x0, bounds.y0, scale, std::uint32_t(w), std::uint32_t(h)};
+    auto pix = Pixmap::create(target.width, target.height);
+    if (!pix) return std::nullopt;
+    render_draw_list(doc, ids, target, *pix, time);
+    return pix;
+}
+
+std::optional<Pixmap> render_page(const Document& doc, NodeId page, const RenderTarget& target,
+                                  const RenderOptions& options) {
+    auto pix = Pixmap::create(side(target.width), side(target.height));
+    if (!pix) return std::nullopt;
+    std::optional<Color> bg = options.background;
+    const Node* page_node = doc_node(doc, page);
+    if (!bg && page_node)
+        if (const auto* pk = std::get_if<PageKind>(&page_node->kind)) bg = pk->background;
+    bool light = false;
+    if (bg) {
+        if (!(valid_channel(bg->r) && valid_channel(bg->g) && valid_channel(bg->b) && valid_channel(bg->a)))
+            bg = Color{0, 0, 0, 1};
+        fill_pixmap(*pix, *bg);
+        auto lin = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+        float L = 0.2126f * lin(bg->r) + 0.7152f * lin(bg->g) + 0.0722f * lin(bg->b);
+        light = 1.05f / (L + 0.05f) > (L + 0.05f) / 0.05f;
+    }
+    RenderCtx ctx;
+    ctx.outline_ids = options.outline_ids;
+    ctx.hidden_ids = options.hidden_ids;
+    ctx.scale = target.scale;
+    ctx.doc = &doc;
+    ctx.outline_hidden = options.outline_hidden;
+    ctx.outline_boxes = options.outline_boxes;
+    ctx.outline_all = options.outline_all;
+    ctx.light_outlines = light;
+    ctx.simplify_small = options.simplify && target.scale <= 0.5 && !options.outline_all;
+    const Affine S = render_target_transform(target);
+    if (!page_node) return pix;
+    if (options.focus && *options.focus != page) {
+        const NodeId f = *options.focus;
+        const Node* cur = doc_node(doc, f);
+        for (std::size_t steps = 0; cur && steps < kPageOfLimit; ++steps) {
+            if (doc_is_page(*cur)) {
+                if (cur->id == page) {
+                    render_draw_node(ctx, *pix, f, S * render_ancestor_transform(doc, f), 0);
+                    return pix;
+                }
+                break;
+            }
+            if (!cur->parent) break;
+            cur = doc_node(doc, *cur->parent);
+        }
+    }
+    for (NodeId child : page_node->children) render_draw_node(ctx, *pix, child, S, 0);
+    return pix;
+}
+
+BandPlan render_band_plan(const Document& doc, const RenderTarget& target, std::uint32_t threads) {
+    BandPlan plan;
+    std::uint32_t n = std::clamp<std::uint32_t>(threads, 1, 16);
+    n = std::min(n, target.height / 96);
+    std::uint32_t product = 0;
+    const bool overflow = __builtin_mul_overflow(target.width, target.height, &product);
+    if (n <= 1 || (!overflow && product <= 300000)) return plan;
+    const std::uint32_t r = (target.height + n - 1) / n;
+    const double reach = render_backdrop_reach(doc.nodes, 0);
+    double m = reach > 0 ? std::ceil(reach * 1.5 * target.scale + 3) : 0;
+    if (!std::isfinite(m) || m > r) return plan;
+    plan.count = n;
+    plan.rows = r;
+    plan.margin = std::uint32_t(m);
+    return plan;
+}
+
+std::optional<Pixmap> render_parallel_bands(const Document& doc, NodeId page, const RenderTarget& target,
+                                            const RenderOptions& options) {
+    const std::uint32_t threads = std::uint32_t(std::max<std::size_t>(
+        1, std::min<std::size_t>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism),
+                                 std::size_t(tbb::this_task_arena::max_concurrency()))));
+    const BandPlan plan = render_band_plan(doc, target, threads);
+    if (plan.count <= 1) return render_page(doc, page, target, options);
+    const std::uint32_t n = plan.count, r = plan.rows, m = plan.margin, height = target.height;
+    std::vector<std::optional<Pixmap>> bands(n);
+    tbb::parallel_for(std::uint32_t(0), n, [&](std::uint32_t i) {
+        const std::uint32_t y = i * r;
+        std::uint32_t c = y > height ? 0 : std::min(height - y, r);
+        c = std::max<std::uint32_t>(c, 1);
+        const std::uint32_t top = y > m ? y - m : 0;
+        const std::uint32_t bottom = std::max(std::min(height, y + c + m), y + c);
+        RenderTarget bt{target.x, target.y + top / std::max(target.scale, 1e-9), target.scale, target.width,
+                        bottom - top};
+        auto pix = render_page(doc, page, bt, options);
+        if (!pix) return;
+        if (m == 0) {
+            bands[i] = std::move(pix);
+            return;
+        }
+        auto crop = Pixmap::create(pix->width, c);
+        if (!crop) return;
+        const std::size_t from = std::size_t(y - top) * pix->stride();
+        const std::size_t len = std::min(crop->data.size(), pix->data.size() - std::min(pix->data.size(), from));
+        std::memcpy(crop->data.data(), pix->data.data() + from, len);
+        bands[i] = std::move(crop);
+    });
+    auto out = Pixmap::create(side(target.width), side(target.height));
+    if (!out) return std::nullopt;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        // A band that could not be drawn fails the whole image rather than leaving a hole in it.
+        if (!bands[i] || bands[i]->width != out->width) return std::nullopt;
+        const std::size_t off = std::size_t(i) * r * out->stride();
+        if (off >= out->data.size()) continue;
+        std::memcpy(out->data.data() + off, bands[i]->data.data(), std::min(bands[i]->data.size(), out->data.size() - off));
+    }
+    return out;
+}
+
+std::optional<Pixmap> render_node_at_visual_bounds(const Document& doc, NodeId node, double scale) {
+    auto bounds = doc_node_render_bounds(doc, node);
+    if (!bounds) return std::nullopt;
+    return render_rasterize_nodes(doc, {node}, *bounds, scale, 0);
+}
+
+void render_pixmap_to_srgb(Pixmap& pixmap, ColorProfile profile) {
+    doc_color_convert_pixels(doc_color_profile_converter(profile, ColorProfile::srgb), pixmap.data);
+}
+
+}  // namespace zelto

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "zelto/render/blur.hpp"
+
+namespace zelto {
+namespace {
+
+Pixmap opaque(std::uint32_t w, std::uint32_t h) {
+    Pixmap p = *Pixmap::create(w, h);
+    std::fill(p.data.begin(), p.data.end(), 255);
+    return p;
+}
+
+TEST(Blur, BoxRadiiForDeviations) {
+    struct Case {
+        double s;
+        std::array<std::uint64_t, 3> want;
+    };
+    for (auto [s, want] : std::to_array<Case>({{0.5, {0, 0, 0}},
+                                               {1, {0, 0, 1}},
+                                               {2, {1, 1, 2}},
+                                               {5, {4, 4, 5}},
+                                               {10, {9, 9, 10}},
+                                               {50, {49, 49, 50}},
+                                               {500, {499, 499, 500}}}))
+        EXPECT_EQ(render_blur_box_radii(s), want) << s;
+}
+
+TEST(Blur, BoxPassPadsWithTransparency) {
+    Pixmap p = *Pixmap::create(5, 1);
+    std::fill_n(p.pixel(2, 0), 4, 255);
+    std::vector<std::uint8_t> out(p.data.size());
+    render_box_blur_pass(p.data, out, 5, 1, 1);
+    EXPECT_EQ(out[1 * 4], 85);
+    EXPECT_EQ(out[2 * 4], 85);
+    EXPECT_EQ(out[3 * 4 + 3], 85);
+    EXPECT_EQ(out[0], 0);
+    // The last pixel still divides by 2r + 1 although its window is cut by the row end.
+    Pixmap q = opaque(4, 1);
+    render_box_blur_pass(q.data, out, 4, 1, 2);
+    EXPECT_EQ(out[3 * 4], 255 * 3 / 5);
+}
+
+TEST(Blur, SmallOrInvalidSigmaLeavesImage) {
+    Pixmap p = *Pixmap::create(3, 3);
+    std::fill_n(p.pixel(1, 1), 4, 255);
+    const Pixmap before = p;
+    for (double s : {0.3, 0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity(), 0.31, 0.5}) {
+        render_gaussian_blur(p, s);
+        EXPECT_EQ(p.data, before.data) << s;
+    }
+}
+
+TEST(Blur, TinyImageVanishesAndHugeSigmaIsCapped) {
+    Pixmap one = opaque(1, 1);
+    render_gaussian_blur(one, 10);
+    EXPECT_EQ(one.data, std::vector<std::uint8_t>(4, 0));
+    Pixmap a = *Pixmap::create(40, 30), b;
+    for (std::size_t i = 0; i < a.data.size(); ++i) a.data[i] = std::uint8_t(i * 7);
+    b = a;
+    render_gaussian_blur(a, 1000);
+    render_gaussian_blur(b, 500);
+    EXPECT_EQ(a.data, b.data);
+}
+
+TEST(Blur, AlphaSpreadGrowsAndShrinksSquare) {
+    Pixmap p = *Pixmap::create(11, 11);
+    p.pixel(5, 5)[0] = 255;
+    p.pixel(5, 5)[3] = 255;
+    render_alpha_spread(p, 3);
+    int count = 0;
+    for (std::uint32_t y = 0; y < 11; ++y)
+        for (std::uint32_t x = 0; x < 11; ++x) {
+            bool in = x >= 2 && x <= 8 && y >= 2 && y <= 8;
+            EXPECT_EQ(p.pixel(x, y)[3], in ? 255 : 0);
+            EXPECT_EQ(p.pixel(x, y)[1], in ? 255 : 0);  // white
+            count += in;
+        }
+    EXPECT_EQ(count, 49);
+    Pixmap q = opaque(6, 5);
+    render_alpha_spread(q, -1);
+    EXPECT_EQ(q.pixel(0, 0)[3], 0);
+    EXPECT_EQ(q.pixel(5, 4)[3], 0);
+    EXPECT_EQ(q.pixel(2, 2)[3], 255);
+    Pixmap c = *Pixmap::create(2, 2);
+    c.data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const Pixmap before = c;
+    render_alpha_spread(c, 0);
+    EXPECT_EQ(c.data, before.data);
+}
+
+TEST(Blur, MaskMultiply) {
+    Pixmap img = *Pixmap::create(2, 1);
+    img.data = {200, 100, 50, 200, 10, 20, 30, 40};
+    Pixmap mask = opaque(2, 1);
+    Pixmap a = img;
+    render_mask_multiply(a, mask, false);
+    EXPECT_EQ(a.data, img.data);
+    render_mask_multiply(a, mask, true);
+    EXPECT_EQ(a.data, std::vector<std::uint8_t>(8, 0));
+    mask.data[3] = 128;
+    Pixmap b = img;
+    render_mask_multiply(b, mask, false);
+    EXPECT_EQ(b.data[0], (200 * 128 + 127) / 255);
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,48 @@
+#pragma once
+// Small documents built through the model's API for render tests.
+#include <cstdint>
+#include <string>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/render/pixmap.hpp"
+
+namespace zelto::test {
+
+struct DocBuilder {
+    Document doc = doc_new_document("render");
+    NodeId page = doc.pages.at(0);
+
+    DocBuilder() {
+        doc_node_mut(doc, page).value()->kind = PageKind{Color{1, 1, 1, 1}};
+    }
+    NodeId add(NodeId parent, NodeKind kind, double x, double y, double w, double h, Color fill) {
+        NodeId id = doc_alloc_node_id(doc).value();
+        Node n = doc_node_new(id, std::move(kind), "n", w, h);
+        n.parent = parent;
+        n.transform = Affine::translate(x, y);
+        n.fills = {doc_solid_paint(fill)};
+        n.strokes.clear();
+        doc_nodes_insert(doc.nodes, id, NodeRef(std::move(n)));
+        doc_node_mut(doc, parent).value()->children.push_back(id);
+        return id;
+    }
+    NodeId rect(NodeId parent, double x, double y, double w, double h, Color fill) {
+        return add(parent, RectangleKind{}, x, y, w, h, fill);
+    }
+    Node& node(NodeId id) { return *doc_node_mut(doc, id).value(); }
+};
+
+inline const std::uint8_t* px(const Pixmap& p, std::uint32_t x, std::uint32_t y) { return p.pixel(x, y); }
+
+inline std::string rgba(const Pixmap& p, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* q = p.pixel(x, y);
+    return std::to_string(q[0]) + "," + std::to_string(q[1]) + "," + std::to_string(q[2]) + "," + std::to_string(q[3]);
+}
+
+inline std::uint64_t alpha_sum(const Pixmap& p) {
+    std::uint64_t s = 0;
+    for (std::size_t i = 3; i < p.data.size(); i += 4) s += p.data[i];
+    return s;
+}
+
+}  // namespace zelto::test
