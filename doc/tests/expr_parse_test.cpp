@@ -226,3 +226,45 @@ TEST_F(ExprParseTest, RandomTextNeverCrashes) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+using namespace expr_test;
+
+// Names that share length and sampled characters, repeated names, ids that equal names, and names
+// outside ASCII all resolve as a scan of the table in order would.
+TEST(ExprParseNamesTest, LookupAgreesWithTableOrder) {
+    Variables s = make_store();
+    const auto add = [&](std::string id, std::string name) {
+        s.variables.push_back(make_var(std::move(id), std::move(name), kNumbers, VariableType::number, {{kDefault, 1.0}}));
+    };
+    add("W:1", "abcdef");
+    add("W:2", "axcdef");  // same length, first and last characters as abcdef
+    add("W:3", "abcdef");  // a repeated name: the first variable keeps it
+    add("W:4", "W:5");     // a name equal to a later id
+    add("W:5", "five");
+    add("W:6", "größe");
+    add("W:7", "日本");
+    add("W:8", "größe x");
+    const auto parse_ref = [&](std::string_view text) -> std::string {
+        const auto r = expr_parse(text, s);
+        if (!r) return "error: " + r.error().message;
+        const auto* v = std::get_if<ExprValue>(&r->v);
+        return v ? std::get<VariableAlias>(v->value).id : "not an alias";
+    };
+    EXPECT_EQ(parse_ref("abcdef"), "W:1");
+    EXPECT_EQ(parse_ref("axcdef"), "W:2");
+    EXPECT_EQ(parse_ref("W:3"), "W:3");
+    EXPECT_EQ(parse_ref("W:5"), "W:4");  // the name entry of W:4 comes before the id entry of W:5
+    EXPECT_EQ(parse_ref("five"), "W:5");
+    EXPECT_EQ(parse_ref("größe"), "W:6");
+    EXPECT_EQ(parse_ref(" größe x "), "W:8");
+    EXPECT_EQ(parse_ref("日本"), "W:7");
+    EXPECT_EQ(parse_ref("größer"), "error: No variable `größer`");
+    EXPECT_EQ(parse_ref("abcdefg"), "error: No variable `abcdefg`");
+    EXPECT_EQ(expr_parse("日本*2", s), Expr(ExprOpNode{ExprOp::multiply, {ref("W:7"), num(2)}}));
+}
+
+}  // namespace
+}  // namespace zelto
