@@ -6,9 +6,22 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/geometry.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "hit_test_index.hpp"
 
 namespace zelto {
 namespace {
+
+// Roots with this many children keep a bounds index per document version (see hit_test_index).
+constexpr std::size_t kIndexedRootChildren = 64;
+
+std::shared_ptr<const detail::HitIndex> index_for(const Document& doc, NodeId root, const Node& r) {
+    if (r.children.size() < kIndexedRootChildren) return nullptr;
+    return detail::hit_index_for(doc, root);
+}
+
+bool may_hit(const detail::HitIndex* index, std::size_t i, Point p, double tolerance) {
+    return !index || i >= index->children.size() || detail::hit_index_may_hit(index->children[i], p, tolerance);
+}
 
 // Visits per walk: a damaged tree that lists nodes many times must still end soon.
 constexpr std::uint64_t kVisitBudget = kSubtreeLimit;
@@ -212,7 +225,9 @@ std::optional<NodeId> doc_hit_test(const Document& doc, NodeId root, double x, d
     Walker w(doc, {x, y}, tolerance, outline, HitMode{});
     const Affine base = doc_node_world_transform(doc, root);
     const bool root_is_page = doc_is_page(*r);
+    const auto index = index_for(doc, root, *r);
     for (std::size_t i = r->children.size(); i-- > 0;) {
+        if (!may_hit(index.get(), i, {x, y}, tolerance)) continue;
         const NodeId c = r->children[i];
         const Node* cn = doc_node(doc, c);
         if (!cn) continue;
@@ -237,7 +252,9 @@ std::vector<HitEntry> doc_hit_test_all(const Document& doc, NodeId root, double 
     Walker w(doc, {x, y}, tolerance, outline, HitMode{});
     const Affine base = doc_node_world_transform(doc, root);
     const bool root_is_page = doc_is_page(*r);
+    const auto index = index_for(doc, root, *r);
     for (std::size_t i = r->children.size(); i-- > 0;) {
+        if (!may_hit(index.get(), i, {x, y}, tolerance)) continue;
         const NodeId c = r->children[i];
         const Node* cn = doc_node(doc, c);
         if (!cn) continue;

@@ -246,3 +246,69 @@ TEST(RectSelection, ChildrenAndDeep) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// The front-most hit without any index: each child of the root in turn, as a caller could.
+std::optional<NodeId> plain_hit(const Document& doc, NodeId root, double x, double y, double tol) {
+    const Node* r = doc_node(doc, root);
+    for (std::size_t i = r->children.size(); i-- > 0;) {
+        if (auto h = doc_hit_node(doc, r->children[i], x, y, tol, 0, nullptr, HitMode{})) return h;
+    }
+    return std::nullopt;
+}
+
+TEST(HitTestIndex, SameAnswersAsAPlainWalkAndFollowsEdits) {
+    Document doc = doc_new_document("d");
+    NodeId page = testing::first_page(doc);
+    NodeId next = 2;
+    for (int i = 0; i < 120; ++i) {
+        const double x = (i % 12) * 30.0, y = (i / 12) * 30.0;
+        Node n;
+        switch (i % 5) {
+            case 0: n = shape(next, RectangleKind{}, x, y, 12, 8); break;
+            case 1: {
+                n = shape(next, LineKind{}, x, y, 20, 0);
+                n.stroke.weight = 6;
+                break;
+            }
+            case 2: {
+                n = shape(next, EllipseKind{}, x, y, 10, 10);
+                n.transform = Affine::translate(x, y) * Affine::rotate(0.7) * Affine::scale(2, 0.5);
+                n.fills[0].visible = false;
+                n.strokes.push_back(doc_solid_paint({0, 0, 0, 1}));
+                n.stroke.weight = 3;
+                break;
+            }
+            case 3: {
+                n = shape(next, VectorKind{doc_network_from_points(
+                                    std::vector<Point>{{-5, -5}, {25, 0}, {0, 25}}, true)},
+                          x, y, 1, 1);
+                break;
+            }
+            default: n = shape(next, TextData{}, x, y, 15, 5); break;
+        }
+        add(doc, page, n);
+        ++next;
+    }
+    int hits = 0;
+    for (double tol : {0.0, 1.5, -1.0, std::nan("")})
+        for (double y = -10; y < 320; y += 9.1)
+            for (double x = -10; x < 360; x += 8.3) {
+                const auto want = plain_hit(doc, page, x, y, tol);
+                ASSERT_EQ(doc_hit_test(doc, page, x, y, tol), want) << x << "," << y << " tol " << tol;
+                hits += want.has_value();
+            }
+    EXPECT_GT(hits, 50);
+    // An edit makes a new version: the next test sees the moved layer.
+    const NodeId first = doc_node(doc, page)->children.front();
+    EXPECT_EQ(doc_hit_test(doc, page, 5, 5, 0), first);
+    doc_node_mut(doc, first).value()->transform = Affine::translate(1000, 1000);
+    EXPECT_EQ(doc_hit_test(doc, page, 5, 5, 0), std::nullopt);
+    EXPECT_EQ(doc_hit_test(doc, page, 1005, 1005, 0), first);
+    EXPECT_EQ(doc_hit_test_all(doc, page, 1005, 1005, 0), (std::vector<HitEntry>{{first, 0}}));
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,126 @@
+#include "hit_test_index.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "zelto/curves/path_metrics.hpp"
+#include "zelto/doc/geometry.hpp"
+#include "zelto/doc/hit_test.hpp"
+#include "zelto/doc/tree_query.hpp"
+
+namespace zelto::detail {
+namespace {
+
+constexpr std::size_t kCachedVersions = 4;
+constexpr std::uint64_t kBuildBudget = kSubtreeLimit;
+
+struct Builder {
+    const Document& doc;
+    std::uint64_t budget = kBuildBudget;
+    std::vector<NodeId> path;
+
+    static double linear_scale(const Affine& t) {
+        return std::sqrt(t.a() * t.a() + t.b() * t.b() + t.c() * t.c() + t.d() * t.d());
+    }
+
+    // The node's own hit area in its coordinates, tolerance 0; none when it can't be bounded.
+    static std::optional<Rect> own_extent(const Node& n) {
+        Rect box = Rect::from_points({0, 0}, {n.width, n.height});
+        double reach = doc_stroke_half_reach(n);
+        if (!(reach >= 0)) reach = 0;
+        if (std::holds_alternative<BooleanOpKind>(n.kind)) return std::nullopt;
+        if (std::holds_alternative<LineKind>(n.kind)) {
+            double hw = n.stroke.weight / 2;
+            if (!(hw >= 0)) hw = 0;
+            box = box.inflate(hw);
+        } else if (std::holds_alternative<VectorKind>(n.kind)) {
+            if (auto p = doc_node_path(n))
+                if (auto b = path_bbox(*p)) box = box.union_with(*b);
+            box = box.inflate(reach);
+        } else {
+            box = box.inflate(reach);
+        }
+        if (!box.is_finite()) return std::nullopt;
+        return box;
+    }
+
+    void add(NodeId id, const Affine& world, std::uint64_t depth, HitIndexEntry& e) {
+        if (e.unbounded || depth > kHitDepthLimit || budget == 0) return;
+        --budget;
+        const Node* n = doc_node(doc, id);
+        if (!n || std::find(path.begin(), path.end(), id) != path.end()) return;
+        auto own = own_extent(*n);
+        const double s = linear_scale(world);
+        if (!own || !world.is_finite() || !std::isfinite(s)) {
+            e.unbounded = true;
+            return;
+        }
+        e.extent = e.extent.union_with(own->transformed(world));  // the NaN start is ignored
+        e.scale = std::max(e.scale, s);
+        path.push_back(id);
+        for (NodeId c : n->children) {
+            const Node* cn = doc_node(doc, c);
+            if (cn) add(c, world * cn->transform, depth + 1, e);
+            if (e.unbounded) break;
+        }
+        path.pop_back();
+    }
+};
+
+std::shared_ptr<const HitIndex> build(const Document& doc, NodeId root) {
+    auto index = std::make_shared<HitIndex>();
+    index->nodes = doc.nodes;
+    index->root = root;
+    const Node* r = doc_node(doc, root);
+    if (!r) return index;
+    const Affine base = doc_node_world_transform(doc, root);
+    const bool root_is_page = doc_is_page(*r);
+    Builder b{doc, kBuildBudget, {}};
+    b.path.push_back(root);
+    index->children.resize(r->children.size());
+    for (std::size_t i = 0; i < r->children.size(); ++i) {
+        HitIndexEntry& e = index->children[i];
+        const Node* cn = doc_node(doc, r->children[i]);
+        if (!cn) continue;
+        e.extent = Rect{NAN, NAN, NAN, NAN};
+        b.add(r->children[i], root_is_page ? cn->transform : base * cn->transform, 0, e);
+        if (b.budget == 0) e.unbounded = true;
+    }
+    return index;
+}
+
+std::mutex g_mu;
+std::vector<std::shared_ptr<const HitIndex>> g_cache;  // most recent last
+
+}  // namespace
+
+std::shared_ptr<const HitIndex> hit_index_for(const Document& doc, NodeId root) {
+    {
+        std::lock_guard lock(g_mu);
+        for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+            if ((*it)->root == root && (*it)->nodes.same_tree(doc.nodes)) {
+                auto found = *it;
+                g_cache.erase(it);
+                g_cache.push_back(found);
+                return found;
+            }
+        }
+    }
+    auto index = build(doc, root);
+    std::lock_guard lock(g_mu);
+    g_cache.push_back(index);
+    if (g_cache.size() > kCachedVersions) g_cache.erase(g_cache.begin());
+    return index;
+}
+
+bool hit_index_may_hit(const HitIndexEntry& e, Point p, double tolerance) {
+    if (e.unbounded) return true;
+    if (!std::isfinite(tolerance)) return true;
+    const double grow = std::max(tolerance, 0.0) * e.scale;
+    const Rect r = e.extent.inflate(grow);
+    // An extent never set (no record) can't be hit; NaN comparisons fail and skip it.
+    return r.contains(p);
+}
+
+}  // namespace zelto::detail
