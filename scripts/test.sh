@@ -11,7 +11,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600
 for b in "$dir"/bench/bench_*; do
   [ -x "$b" ] || continue
-  echo "benchmark smoke: $(basename "$b")"
-  "$b" --benchmark_min_time=0.001 >/dev/null
+  log=$(mktemp)
+  if ! "$b" --benchmark_min_time=0.001 >"$log" 2>&1; then
+    cat "$log"
+    echo "benchmark failed: $(basename "$b")"
+    exit 1
+  fi
+  rm -f "$log"
 done
 echo "benchmarks: all ran"
