@@ -312,3 +312,31 @@ TEST(HitTestIndex, SameAnswersAsAPlainWalkAndFollowsEdits) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(NodeContains, VectorsOpenAndClosed) {
+    Node open = make_node(1, VectorKind{doc_network_from_points(std::vector<Point>{{0, 0}, {100, 0}, {100, 100}}, false)},
+                          100, 100);
+    open.fills.push_back(doc_solid_paint({1, 0, 0, 1}));
+    open.stroke.weight = 2;
+    // No regions: no inside, only the band around the segments.
+    EXPECT_FALSE(doc_node_contains_local(open, 80, 20, 0, false));
+    EXPECT_TRUE(doc_node_contains_local(open, 50, 0.5, 0, false));
+    EXPECT_TRUE(doc_node_contains_local(open, 101, 50, 0, false));
+    EXPECT_EQ(doc_node_geometry(open).value(), doc_node_path(open).value());
+
+    Node closed = open;
+    std::get<VectorKind>(closed.kind).network =
+        doc_network_from_points(std::vector<Point>{{0, 0}, {100, 0}, {100, 100}}, true);
+    EXPECT_TRUE(doc_node_contains_local(closed, 80, 20, 0, false));
+    EXPECT_FALSE(doc_node_contains_local(closed, 20, 80, 0, false));
+    EXPECT_FALSE(doc_node_contains_local(closed, 80, 20, 0, true));
+    // The geometry of a vector is its stroke path even when it has a fill.
+    EXPECT_EQ(doc_node_geometry(closed).value().elements().back().kind, PathElKind::ClosePath);
+    EXPECT_FALSE(doc_node_contains_local(closed, std::nan(""), 20, 5, false));
+}
+
+}  // namespace
+}  // namespace zelto
