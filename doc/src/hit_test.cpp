@@ -145,6 +145,9 @@ public:
         if (out.size() == mine + 1 && !doc_node_contains_local(*n, lp.x, lp.y, tol_, false)) out.resize(mine);
     }
 
+    // Marks the root whose children a walk starts from, so a damaged tree can't lead back into it.
+    void enter_root(NodeId root) { path_.push_back(root); }
+
 private:
     bool has_masks() {
         if (!masks_) masks_ = doc_has_masks(doc_);
@@ -223,6 +226,7 @@ std::optional<NodeId> doc_hit_test(const Document& doc, NodeId root, double x, d
     const Node* r = doc_node(doc, root);
     if (!r) return std::nullopt;
     Walker w(doc, {x, y}, tolerance, outline, HitMode{});
+    w.enter_root(root);
     const Affine base = doc_node_world_transform(doc, root);
     const bool root_is_page = doc_is_page(*r);
     const auto index = index_for(doc, root, *r);
@@ -250,6 +254,7 @@ std::vector<HitEntry> doc_hit_test_all(const Document& doc, NodeId root, double 
     const Node* r = doc_node(doc, root);
     if (!r) return out;
     Walker w(doc, {x, y}, tolerance, outline, HitMode{});
+    w.enter_root(root);
     const Affine base = doc_node_world_transform(doc, root);
     const bool root_is_page = doc_is_page(*r);
     const auto index = index_for(doc, root, *r);
