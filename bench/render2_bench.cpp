@@ -1,0 +1,91 @@
+// Raster export and image decoding costs.
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <vector>
+
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/image_adjust.hpp"
+#include "zelto/render/image_decode.hpp"
+
+namespace {
+
+zelto::Pixmap page(std::uint32_t w, std::uint32_t h) {
+    zelto::Pixmap p = *zelto::Pixmap::create(w, h);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint8_t* px = p.pixel(x, y);
+            const bool block = ((x / 64) + (y / 64)) % 3 == 0;
+            px[0] = block ? 200 : std::uint8_t(x);
+            px[1] = block ? 40 : std::uint8_t(y);
+            px[2] = 90;
+            px[3] = 255;
+        }
+    return p;
+}
+
+void write_bytes(png_structp png, png_bytep data, png_size_t len) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + len);
+}
+void flush_bytes(png_structp) {}
+
+// libpng alone on the same straight pixels with the same settings: the reference for the export.
+std::vector<std::uint8_t> libpng_only(const std::vector<std::uint8_t>& rgba, std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, write_bytes, flush_bytes);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (std::uint32_t y = 0; y < h; ++y) png_write_row(png, rgba.data() + std::size_t(y) * w * 4);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+constexpr std::uint32_t kSide = 4000;
+
+void BM_ExportPng4000(benchmark::State& state) {
+    const zelto::Pixmap p = page(kSide, kSide);
+    for (auto _ : state) benchmark::DoNotOptimize(zelto::render_export_raster(p, zelto::ExportFormat::png, true));
+}
+BENCHMARK(BM_ExportPng4000)->Unit(benchmark::kMillisecond);
+
+void BM_LibpngAlone4000(benchmark::State& state) {
+    const zelto::Pixmap p = page(kSide, kSide);
+    const auto rgba = zelto::render_pixmap_to_rgba(p);
+    for (auto _ : state) benchmark::DoNotOptimize(libpng_only(rgba, kSide, kSide));
+}
+BENCHMARK(BM_LibpngAlone4000)->Unit(benchmark::kMillisecond);
+
+void BM_ExportWebp1000(benchmark::State& state) {
+    const zelto::Pixmap p = page(1000, 1000);
+    for (auto _ : state) benchmark::DoNotOptimize(zelto::render_export_raster(p, zelto::ExportFormat::webp, true));
+}
+BENCHMARK(BM_ExportWebp1000)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeP3Png2000(benchmark::State& state) {
+    const auto png = *zelto::render_export_raster(page(2000, 2000), zelto::ExportFormat::png, true);
+    for (auto _ : state) benchmark::DoNotOptimize(zelto::render_decode_image(png, zelto::ColorProfile::srgb));
+}
+BENCHMARK(BM_DecodeP3Png2000)->Unit(benchmark::kMillisecond);
+
+void BM_ImageFilters2000(benchmark::State& state) {
+    zelto::Pixmap p = page(2000, 2000);
+    for (auto _ : state) {
+        zelto::render_apply_image_filters(p.data, {.exposure = 0.1f, .saturation = 0.2f, .shadows = 0.1f});
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ImageFilters2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();
