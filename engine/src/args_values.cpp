@@ -4,7 +4,7 @@
 
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/services.hpp"
+#include "zelto/codec/paint_codec.hpp"
 
 namespace zelto {
 
@@ -16,24 +16,6 @@ float clamp_component(float v) {
 }
 
 Color clamped(Color c) { return {clamp_component(c.r), clamp_component(c.g), clamp_component(c.b), clamp_component(c.a)}; }
-
-// The object form of a colour: r, g and b numbers, a optional (1).
-std::optional<Color> color_object(const Json& v) {
-    auto num = [&](const char* k) -> std::optional<float> {
-        auto it = v.find(k);
-        if (it == v.end() || !it->is_number()) return std::nullopt;
-        return static_cast<float>(it->get<double>());
-    };
-    auto r = num("r"), g = num("g"), b = num("b");
-    if (!r || !g || !b) return std::nullopt;
-    float a = 1;
-    if (v.contains("a")) {
-        auto av = num("a");
-        if (!av) return std::nullopt;
-        a = *av;
-    }
-    return Color{*r, *g, *b, a};
-}
 
 }  // namespace
 
@@ -69,7 +51,7 @@ std::optional<Color> cmd_json_color(const Json& v) {
         return std::nullopt;
     }
     if (v.is_object()) {
-        auto c = color_object(v);
+        auto c = json_de_color_e(v);
         if (!c) return std::nullopt;
         return clamped(*c);
     }
@@ -83,9 +65,7 @@ std::optional<Paint> cmd_json_paint(const Json& v) {
         return p;
     }
     if (!v.is_object()) return std::nullopt;
-    auto decode = engine_services().json_de_paint_e;
-    if (!decode) return std::nullopt;
-    auto p = decode(v);
+    auto p = json_de_paint_e(v);
     if (!p) return std::nullopt;
     p->opacity = std::isfinite(p->opacity) ? std::min(std::max(p->opacity, 0.0f), 1.0f) : 1.0f;
     return *p;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/codec/json_text.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/json_text.hpp"
@@ -88,17 +89,6 @@ std::optional<std::size_t> too_deep(std::string_view s) {
     return std::nullopt;
 }
 
-// "syntax error while parsing value - ..." out of the reader's exception text.
-std::string reader_message(const std::string& what) {
-    auto col = what.find("column ");
-    if (col != std::string::npos) {
-        auto colon = what.find(": ", col);
-        if (colon != std::string::npos) return what.substr(colon + 2);
-    }
-    auto bracket = what.find("] ");
-    return bracket == std::string::npos ? what : what.substr(bracket + 2);
-}
-
 }  // namespace
 
 std::string control_reply_ok(const Json& id, const Json& result) {
@@ -162,14 +152,11 @@ ControlOutcome control_handle_line(Engine& e, std::string_view line, const std::
         return {ControlLine::reply,
                 control_reply_error(nullptr, fmt::format("bad JSON: recursion limit exceeded at line {} column {}", l, c))};
     }
-    try {
-        req = Json::parse(line.begin(), line.end());
-    } catch (const Json::parse_error& ex) {
-        auto [l, c] = line_col(line, ex.byte == 0 ? 0 : ex.byte);
-        return {ControlLine::reply,
-                control_reply_error(nullptr, fmt::format("bad JSON: {} at line {} column {}", reader_message(ex.what()), l, c))};
+    if (auto parsed = codec_parse_json(line)) {
+        req = std::move(*parsed);
+    } else {
+        return {ControlLine::reply, control_reply_error(nullptr, fmt::format("bad JSON: {}", parsed.error()))};
     }
-    req = json_normalize(std::move(req));
 
     Json id = nullptr;
     std::string method;

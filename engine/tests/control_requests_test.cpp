@@ -49,7 +49,7 @@ TEST_F(ControlFixture, ExecuteRunsCommandsWithTheirParams) {
 
 TEST_F(ControlFixture, BadInputAnswers) {
     auto bad = answer("{x");
-    EXPECT_EQ(bad.substr(0, 21), R"({"error":"bad JSON: s)");
+    EXPECT_EQ(bad.substr(0, 20), R"({"error":"bad JSON: )");
     EXPECT_NE(bad.find(" at line 1 column "), std::string::npos);
     EXPECT_NE(bad.find(R"("id":null,"ok":false})"), std::string::npos);
     EXPECT_EQ(control_handle_line(e, "   ", std::nullopt).what, ControlLine::skip);

@@ -39,9 +39,6 @@ struct EngineServices {
                                 const std::vector<NodeId>& working) = nullptr;
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous) = nullptr;
 
-    // The engine value codec's paint decoder (an object with its `type` tag).
-    std::expected<Paint, std::string> (*json_de_paint_e)(const Json& v) = nullptr;
-
 };
 
 const EngineServices& engine_services();
