@@ -53,8 +53,11 @@ Color stop_color_at(const std::vector<ShaderStop>& stops, double t) {
     return stops.back().color;
 }
 
-// Sweep gradients are ours: Cairo has none. Evaluated per pixel over the box they can touch.
-std::optional<Pixmap> sweep_image(const GradientShader& g, const Affine& to_pixels, const PixelBox& box) {
+// Gradients are evaluated by our own code, per pixel over the box they can touch: Cairo has no
+// sweep gradient, and its linear and radial ones round the pattern matrix to 16.16 fixed point,
+// which makes a band (whose matrix differs by a whole-row shift) differ by one step from the full
+// render. Evaluating in doubles keeps bands and full renders identical.
+std::optional<Pixmap> gradient_image(const GradientShader& g, const Affine& to_pixels, const PixelBox& box) {
     auto inv = (to_pixels * g.transform).inverse();
     if (!inv) return std::nullopt;
     auto img = Pixmap::create(std::uint32_t(box.x1 - box.x0), std::uint32_t(box.y1 - box.y0));
@@ -62,9 +65,17 @@ std::optional<Pixmap> sweep_image(const GradientShader& g, const Affine& to_pixe
     for (std::uint32_t y = 0; y < img->height; ++y)
         for (std::uint32_t x = 0; x < img->width; ++x) {
             Point u = inv->apply({box.x0 + x + 0.5, box.y0 + y + 0.5});
-            double ang = std::atan2(u.y, u.x);
-            if (ang < 0) ang += 2 * std::numbers::pi;
-            Color c = stop_color_at(g.stops, ang / (2 * std::numbers::pi));
+            double t = 0;
+            if (g.kind == GradientShader::Kind::linear) {
+                t = u.x;
+            } else if (g.kind == GradientShader::Kind::radial) {
+                t = std::hypot(u.x, u.y);
+            } else {
+                double ang = std::atan2(u.y, u.x);
+                if (ang < 0) ang += 2 * std::numbers::pi;
+                t = ang / (2 * std::numbers::pi);
+            }
+            Color c = stop_color_at(g.stops, std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0);
             std::uint8_t* px = img->pixel(x, y);
             float a = std::clamp(c.a, 0.0f, 1.0f);
             px[0] = std::uint8_t(std::lround(c.r * a * 255));
@@ -85,28 +96,14 @@ bool set_source(cairo_t* cr, const PaintShader& shader, const Affine& to_pixels,
         return true;
     }
     if (const auto* g = std::get_if<GradientShader>(&shader)) {
-        if (g->kind == GradientShader::Kind::sweep) {
-            if (box.empty()) return false;
-            keep = sweep_image(*g, to_pixels, box);
-            if (!keep) return false;
-            cairo_surface_t* s = cairo_bridge::wrap(*keep);
-            cairo_set_source_surface(cr, s, box.x0, box.y0);
-            cairo_surface_destroy(s);
-            return true;
-        }
-        auto inv = (to_pixels * g->transform).inverse();
-        if (!inv) return false;
-        cairo_pattern_t* p = g->kind == GradientShader::Kind::linear ? cairo_pattern_create_linear(0, 0, 1, 0)
-                                                                      : cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-        for (const auto& st : g->stops)
-            cairo_bridge::add_color_stop(p, st.position, st.color.r, st.color.g, st.color.b, st.color.a);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-        cairo_matrix_t m = cairo_bridge::matrix(*inv);
-        cairo_pattern_set_matrix(p, &m);
-        bool ok = cairo_pattern_status(p) == CAIRO_STATUS_SUCCESS;
-        if (ok) cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-        return ok;
+        if (box.empty()) return false;
+        keep = gradient_image(*g, to_pixels, box);
+        if (!keep) return false;
+        cairo_surface_t* s = cairo_bridge::wrap(*keep);
+        cairo_set_source_surface(cr, s, box.x0, box.y0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_surface_destroy(s);
+        return true;
     }
     if (const auto* pt = std::get_if<PatternShader>(&shader)) {
         if (!pt->pixmap) return false;
@@ -131,9 +128,7 @@ bool set_source(cairo_t* cr, const PaintShader& shader, const Affine& to_pixels,
 void fill_direct(Pixmap& target, const RasterPath& path, const PaintShader& shader, const Affine& to_pixels,
                  FillRule rule, cairo_operator_t op) {
     PixelBox box = device_box(path, to_pixels, target);
-    const bool sweep = std::holds_alternative<GradientShader>(shader) &&
-                       std::get<GradientShader>(shader).kind == GradientShader::Kind::sweep;
-    if (sweep && box.empty()) return;
+    if (std::holds_alternative<GradientShader>(shader) && box.empty()) return;
     cairo_bridge::Canvas canvas(target);
     cairo_t* cr = canvas.cr();
     std::optional<Pixmap> keep;

@@ -73,9 +73,14 @@ std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vec
     return pix;
 }
 
-std::optional<Pixmap> render_page(const Document& doc, NodeId page, const RenderTarget& target,
-                                  const RenderOptions& options) {
-    auto pix = Pixmap::create(side(target.width), side(target.height));
+namespace {
+
+// Rows [top, top + rows) of the page render of `target`. Bands shift the full image's transform
+// by whole rows instead of moving the target's page origin, so every band computes the very same
+// device coordinates as the full render and the pixels agree exactly.
+std::optional<Pixmap> render_page_rows(const Document& doc, NodeId page, const RenderTarget& target,
+                                       const RenderOptions& options, std::uint32_t top, std::uint32_t rows) {
+    auto pix = Pixmap::create(side(target.width), side(rows));
     if (!pix) return std::nullopt;
     std::optional<Color> bg = options.background;
     const Node* page_node = doc_node(doc, page);
@@ -100,7 +105,8 @@ std::optional<Pixmap> render_page(const Document& doc, NodeId page, const Render
     ctx.outline_all = options.outline_all;
     ctx.light_outlines = light;
     ctx.simplify_small = options.simplify && target.scale <= 0.5 && !options.outline_all;
-    const Affine S = render_target_transform(target);
+    Affine S = render_target_transform(target);
+    S.m[5] -= double(top);
     if (!page_node) return pix;
     if (options.focus && *options.focus != page) {
         const NodeId f = *options.focus;
@@ -119,6 +125,13 @@ std::optional<Pixmap> render_page(const Document& doc, NodeId page, const Render
     }
     for (NodeId child : page_node->children) render_draw_node(ctx, *pix, child, S, 0);
     return pix;
+}
+
+}  // namespace
+
+std::optional<Pixmap> render_page(const Document& doc, NodeId page, const RenderTarget& target,
+                                  const RenderOptions& options) {
+    return render_page_rows(doc, page, target, options, 0, target.height);
 }
 
 BandPlan render_band_plan(const Document& doc, const RenderTarget& target, std::uint32_t threads) {
@@ -153,9 +166,7 @@ std::optional<Pixmap> render_parallel_bands(const Document& doc, NodeId page, co
         c = std::max<std::uint32_t>(c, 1);
         const std::uint32_t top = y > m ? y - m : 0;
         const std::uint32_t bottom = std::max(std::min(height, y + c + m), y + c);
-        RenderTarget bt{target.x, target.y + top / std::max(target.scale, 1e-9), target.scale, target.width,
-                        bottom - top};
-        auto pix = render_page(doc, page, bt, options);
+        auto pix = render_page_rows(doc, page, target, options, top, bottom - top);
         if (!pix) return;
         if (m == 0) {
             bands[i] = std::move(pix);
@@ -168,12 +179,17 @@ std::optional<Pixmap> render_parallel_bands(const Document& doc, NodeId page, co
         std::memcpy(crop->data.data(), pix->data.data() + from, len);
         bands[i] = std::move(crop);
     });
-    auto out = Pixmap::create(side(target.width), side(target.height));
+    return render_join_bands(bands, target.width, target.height, r);
+}
+
+std::optional<Pixmap> render_join_bands(std::span<const std::optional<Pixmap>> bands, std::uint32_t width,
+                                        std::uint32_t height, std::uint32_t rows) {
+    auto out = Pixmap::create(side(width), side(height));
     if (!out) return std::nullopt;
-    for (std::uint32_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < bands.size(); ++i) {
         // A band that could not be drawn fails the whole image rather than leaving a hole in it.
         if (!bands[i] || bands[i]->width != out->width) return std::nullopt;
-        const std::size_t off = std::size_t(i) * r * out->stride();
+        const std::size_t off = i * rows * out->stride();
         if (off >= out->data.size()) continue;
         std::memcpy(out->data.data() + off, bands[i]->data.data(), std::min(bands[i]->data.size(), out->data.size() - off));
     }

@@ -13,7 +13,9 @@ struct DocBuilder {
     NodeId page = doc.pages.at(0);
 
     DocBuilder() {
-        doc_node_mut(doc, page).value()->kind = PageKind{Color{1, 1, 1, 1}};
+        PageKind pk;
+        pk.background = Color{1, 1, 1, 1};
+        doc_node_mut(doc, page).value()->kind = pk;
     }
     NodeId add(NodeId parent, NodeKind kind, double x, double y, double w, double h, Color fill) {
         NodeId id = doc_alloc_node_id(doc).value();

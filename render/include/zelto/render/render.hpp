@@ -1,6 +1,7 @@
 #pragma once
 // Raster jobs: node lists and page regions into pixmaps, large pages in parallel bands.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
@@ -54,5 +55,9 @@ struct BandPlan {
     std::uint32_t margin = 0;
 };
 BandPlan render_band_plan(const Document& doc, const RenderTarget& target, std::uint32_t pool_threads);
+// Band images (each `rows` high, the last possibly shorter) stacked into one; none when a band is
+// missing or of the wrong width.
+std::optional<Pixmap> render_join_bands(std::span<const std::optional<Pixmap>> bands, std::uint32_t width,
+                                        std::uint32_t height, std::uint32_t rows);
 
 }  // namespace zelto
