@@ -53,6 +53,11 @@ TEST(ArgsColours, PaintsFromColours) {
     EXPECT_EQ(cmd_json_paints(Json::array())->size(), 0u);
     EXPECT_EQ(cmd_json_paints(Json::array({"#000", "nope"})), std::nullopt);
     EXPECT_EQ(cmd_json_paints(Json("#fff"))->size(), 1u);
+    // A paint object by its type; its opacity is clamped.
+    auto obj = cmd_json_paint(args_of({{"type", "solid"}, {"color", "#00ff00"}, {"opacity", 2.0}}));
+    ASSERT_TRUE(obj);
+    EXPECT_EQ(obj->opacity, 1.0f);
+    EXPECT_EQ(cmd_json_paint(args_of({{"type", "nonsense"}})), std::nullopt);
 }
 
 }  // namespace
