@@ -112,7 +112,7 @@ Json json_ser_blur_e(const Blur& b) { return codec_write_record(blur_def<Blur>()
 
 Json json_ser_effect_e(const Effect& e) {
     Json o = Json::object();
-    o["type"] = std::string(doc_variant_name(e.kind));
+    codec_put(o, "type", Json(doc_variant_name(e.kind)));
     std::visit(
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;
@@ -128,7 +128,7 @@ Json json_ser_effect_e(const Effect& e) {
                 codec_write_fields(glass_def(), k, o);
         },
         e.kind);
-    o["visible"] = e.visible;
+    codec_put(o, "visible", Json(e.visible));
     return o;
 }
 

@@ -63,10 +63,10 @@ CodecResult<Color> json_de_color_c_e(const Json& v) { return json_de_color_e(v);
 
 Json json_ser_color_e(const Color& c) {
     Json o = Json::object();
-    o["a"] = json_f32(c.a);
-    o["b"] = json_f32(c.b);
-    o["g"] = json_f32(c.g);
-    o["r"] = json_f32(c.r);
+    codec_put(o, "a", json_f32(c.a));
+    codec_put(o, "b", json_f32(c.b));
+    codec_put(o, "g", json_f32(c.g));
+    codec_put(o, "r", json_f32(c.r));
     return o;
 }
 
@@ -329,7 +329,7 @@ CodecResult<std::vector<Paint>> json_de_vec_paint_e(const Json& v) { return code
 
 Json json_ser_paint_e(const Paint& p) {
     Json o = Json::object();
-    o["type"] = std::string(doc_variant_name(p.kind));
+    codec_put(o, "type", Json(doc_variant_name(p.kind)));
     std::visit(
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;
@@ -339,9 +339,9 @@ Json json_ser_paint_e(const Paint& p) {
             else codec_write_fields(pattern_def(), k, o);
         },
         p.kind);
-    o["opacity"] = json_f32(p.opacity);
-    o["visible"] = p.visible;
-    o["blend"] = std::string(doc_enum_name(p.blend));
+    codec_put(o, "opacity", json_f32(p.opacity));
+    codec_put(o, "visible", Json(p.visible));
+    codec_put(o, "blend", Json(doc_enum_name(p.blend)));
     return o;
 }
 

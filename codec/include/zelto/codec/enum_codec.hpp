@@ -50,7 +50,7 @@ struct EnumCodec {
         if (!r) return std::unexpected(std::move(r.error()));
         return static_cast<E>(*r);
     }
-    static Json write(E e) { return Json(std::string(doc_enum_name(e))); }
+    static Json write(E e) { return Json(doc_enum_name(e)); }
 };
 
 template <class E>

@@ -48,6 +48,11 @@ inline Json json_u64(std::uint64_t v) { return Json(v); }
 Json json_ser_f64x2_e(double a, double b);
 Json json_ser_f64x4_e(const std::array<double, 4>& v);
 
+// Adds a key to an object being written (keys are unique per record, so no lookup first).
+inline void codec_put(Json& obj, std::string_view key, Json value) {
+    obj.get_ref<Json::object_t&>().insert_or_assign(std::string(key), std::move(value));
+}
+
 // ---- reading numbers and scalars
 
 CodecResult<double> codec_read_f64(const Json& v);
@@ -258,7 +263,7 @@ FieldDef<T> field(std::string_view key, Absent absent = Absent::defaulted, std::
         t.*M = std::move(*r);
         return std::nullopt;
     };
-    f.write = +[](const T& t, Json& o, std::string_view k) { o[std::string(k)] = Codec::write(t.*M); };
+    f.write = +[](const T& t, Json& o, std::string_view k) { codec_put(o, k, Codec::write(t.*M)); };
     f.skip = skip;
     return f;
 }

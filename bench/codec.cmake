@@ -1,0 +1,1 @@
+zelto_add_benchmark(codec ${CMAKE_CURRENT_LIST_DIR}/codec_bench.cpp DEPS zelto_codec)
