@@ -1,0 +1,118 @@
+#include "zelto/engine/routines/frame_pick.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "zelto/doc/tree_query.hpp"
+
+namespace zelto {
+namespace {
+
+bool is_instance(const Node& n) { return std::holds_alternative<InstanceKind>(n.kind); }
+
+bool is_container(const Node& n) {
+    return std::holds_alternative<FrameKind>(n.kind) || std::holds_alternative<SectionKind>(n.kind) ||
+           std::holds_alternative<ComponentKind>(n.kind) || std::holds_alternative<ComponentSetKind>(n.kind) ||
+           std::holds_alternative<InstanceKind>(n.kind);
+}
+
+bool is_frame_like_or_section(const Node& n) { return is_container(n); }
+
+// The point is in the world box and inside the layer's own rectangle.
+bool point_inside(const Document& doc, const Node& n, double x, double y) {
+    auto box = doc_node_world_bounds(doc, n.id);
+    if (!box || !box->is_finite()) return false;
+    if (!(box->x0 <= x && x < box->x1 && box->y0 <= y && y < box->y1)) return false;
+    auto inv = doc_affine_inverse(doc_node_world_transform(doc, n.id));
+    if (!inv) return false;
+    Point local = inv->apply({x, y});
+    return 0 <= local.x && local.x < n.width && 0 <= local.y && local.y < n.height;
+}
+
+const Node* common_checks(const Document& doc, NodeId id, const std::vector<NodeId>& excluded, std::size_t depth) {
+    if (depth > kPickMaxDepth) return nullptr;
+    if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) return nullptr;
+    const Node* n = doc_node(doc, id);
+    if (n == nullptr || !n->visible || n->locked) return nullptr;
+    return n;
+}
+
+bool opaque_of(const Document& doc, const Node& n, bool parent_opaque) {
+    return is_instance(n) || (parent_opaque && !pick_is_slot_content(doc, n.id));
+}
+
+std::optional<NodeId> enclosing_component(const Document& doc, NodeId id) {
+    NodeId cur = id;
+    for (std::size_t i = 0; i < kWalkUpLimit; ++i) {
+        const Node* n = doc_node(doc, cur);
+        if (n == nullptr) return std::nullopt;
+        if (std::holds_alternative<ComponentKind>(n->kind)) return cur;
+        if (!n->parent) return std::nullopt;
+        cur = *n->parent;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool pick_is_slot_content(const Document& doc, NodeId id) {
+    NodeId cur = id;
+    for (int level = 0; level < 16; ++level) {
+        const Node* n = doc_node(doc, cur);
+        if (n == nullptr || (level > 0 && !doc_kind_is_frame_like(n->kind))) return false;
+        if (auto ref = n->prop_refs.find("slot"); ref != n->prop_refs.end()) {
+            if (auto comp = enclosing_component(doc, cur)) {
+                const auto& props = std::get<ComponentKind>(doc_node(doc, *comp)->kind).props;
+                auto def = props.find(ref->second);
+                if (def != props.end() && std::holds_alternative<PropSlot>(def->second)) return true;
+            }
+        }
+        if (!n->parent) return false;
+        cur = *n->parent;
+    }
+    return false;
+}
+
+std::optional<NodeId> engine_pick_container_at(const Document& doc, NodeId id, double x, double y,
+                                               const std::vector<NodeId>& excluded, std::size_t depth,
+                                               bool parent_opaque) {
+    const Node* n = common_checks(doc, id, excluded, depth);
+    if (n == nullptr) return std::nullopt;
+    bool container = is_container(*n);
+    bool inside = container && point_inside(doc, *n, x, y);
+    if (container && !inside) return std::nullopt;
+    bool opaque = opaque_of(doc, *n, parent_opaque);
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {
+        if (auto hit = engine_pick_container_at(doc, *it, x, y, excluded, depth + 1, opaque)) return hit;
+    }
+    if (container && inside && !opaque) return id;
+    return std::nullopt;
+}
+
+std::optional<NodeId> engine_pick_layer_at(const Document& doc, NodeId id, double x, double y,
+                                           const std::vector<NodeId>& excluded, bool inside_auto_layout,
+                                           bool parent_opaque, std::size_t depth) {
+    const Node* n = common_checks(doc, id, excluded, depth);
+    if (n == nullptr) return std::nullopt;
+    bool opaque = opaque_of(doc, *n, parent_opaque);
+    if (!is_frame_like_or_section(*n)) {
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {
+            if (auto hit = engine_pick_layer_at(doc, *it, x, y, excluded, inside_auto_layout, opaque, depth + 1))
+                return hit;
+        }
+        return std::nullopt;
+    }
+    if (!point_inside(doc, *n, x, y)) return std::nullopt;
+    bool has_layout = n->layout.has_value();
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {
+        if (auto hit = engine_pick_layer_at(doc, *it, x, y, excluded, inside_auto_layout || has_layout, opaque,
+                                            depth + 1))
+            return hit;
+    }
+    if (opaque) return std::nullopt;
+    if (has_layout || !inside_auto_layout || pick_is_slot_content(doc, id)) return id;
+    return std::nullopt;
+}
+
+}  // namespace zelto

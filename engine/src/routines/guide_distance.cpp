@@ -1,0 +1,81 @@
+#include "zelto/engine/routines/guide_distance.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/tree_query.hpp"
+
+namespace zelto {
+namespace {
+
+constexpr std::size_t kChildLimit = 512;
+
+// Page boxes of the direct visible children with finite coordinates, at most 512 visible ones examined.
+std::vector<Rect> child_page_boxes(const Document& doc, const Node& owner) {
+    std::vector<Rect> out;
+    std::size_t seen = 0;
+    for (NodeId c : owner.children) {
+        const Node* n = doc_node(doc, c);
+        if (n == nullptr || !n->visible) continue;
+        if (++seen > kChildLimit) break;
+        if (auto box = doc_node_world_bounds(doc, c); box && box->is_finite()) out.push_back(*box);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string measure_length_label(double length) {
+    double r = std::round(length * 100) / 100;  // std::round takes halves away from zero
+    if (r == std::trunc(r) && std::fabs(r) < 1e15) return std::to_string(static_cast<long long>(r));
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, r);
+    return std::string(buf, res.ptr);
+}
+
+void measure_push_line(std::vector<MeasureLine>& out, double x0, double y0, double x1, double y1) {
+    double len = std::hypot(x1 - x0, y1 - y0);
+    if (!std::isfinite(len) || len <= 1e-6) return;
+    out.push_back({measure_length_label(len), x0, y0, x1, y1});
+}
+
+std::vector<MeasureLine> guide_distance_lines(const Document& doc, NodeId owner, bool vertical, double p) {
+    std::vector<MeasureLine> out;
+    const Node* node = doc_node(doc, owner);
+    if (node == nullptr || !std::isfinite(p)) return out;
+    auto box = doc_node_world_bounds(doc, owner);
+    if (!box || !box->is_finite()) return out;
+    // Work along the guide's normal axis `a` with the other axis `b`; swap back when emitting.
+    auto along = [&](const Rect& r, double& a0, double& a1, double& b0, double& b1) {
+        if (vertical) {
+            a0 = r.x0, a1 = r.x1, b0 = r.y0, b1 = r.y1;
+        } else {
+            a0 = r.y0, a1 = r.y1, b0 = r.x0, b1 = r.x1;
+        }
+    };
+    double a0, a1, b0, b1;
+    along(*box, a0, a1, b0, b1);
+    if (!(a0 < p && p < a1)) return out;
+    double lo = a0, hi = a1;
+    double m = (b0 + b1) / 2, h_lo = m, h_hi = m;
+    for (const Rect& child : child_page_boxes(doc, *node)) {
+        double c0, c1, d0, d1;
+        along(child, c0, c1, d0, d1);
+        double c = (d0 + d1) / 2;
+        if (lo < c0 && c0 <= p) lo = c0, h_lo = c;
+        if (lo < c1 && c1 <= p) lo = c1, h_lo = c;
+        if (p <= c0 && c0 < hi) hi = c0, h_hi = c;
+        if (p <= c1 && c1 < hi) hi = c1, h_hi = c;
+    }
+    if (vertical) {
+        measure_push_line(out, lo, h_lo, p, h_lo);
+        measure_push_line(out, p, h_hi, hi, h_hi);
+    } else {
+        measure_push_line(out, h_lo, lo, h_lo, p);
+        measure_push_line(out, h_hi, p, h_hi, hi);
+    }
+    return out;
+}
+
+}  // namespace zelto

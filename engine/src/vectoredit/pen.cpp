@@ -1,0 +1,135 @@
+#include "zelto/engine/vectoredit/pen.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "zelto/doc/tree_query.hpp"
+
+namespace zelto {
+namespace {
+
+const VectorKind* vector_of(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    return n ? std::get_if<VectorKind>(&n->kind) : nullptr;
+}
+
+// Finishing the path as Escape does: a point selection is cleared (and the pen's open end with it);
+// without one, vector edit mode ends.
+void finish_like_escape(DocTab& tab) {
+    auto& s = *tab.vector_edit;
+    if (!s.selected_vertices.empty() || !s.selected_segments.empty() || !s.selected_handles.empty()) {
+        s.selected_vertices.clear();
+        s.selected_segments.clear();
+        s.selected_handles.clear();
+        s.pen.reset();
+    } else {
+        tab.vector_edit.reset();
+    }
+    ++tab.revision;
+}
+
+}  // namespace
+
+VectorEditSession vec_session_new(const std::optional<VectorEditSession>& previous, const VecSelection& sel) {
+    VectorEditSession s;
+    s.selected_vertices = sel.vertices;
+    s.selected_segments = sel.segments;
+    s.node = sel.node;
+    if (previous) s.tool = previous->tool;
+    return s;
+}
+
+VecSessionSelection vec_session_selection(const VectorEditSession& s) {
+    return {s.node, s.selected_vertices, s.selected_segments, s.selected_regions};
+}
+
+CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t> vertex,
+                             std::optional<std::pair<double, double>> handle) {
+    DocTab* tab = e.active_tab();
+    if (tab == nullptr) return std::unexpected(CmdError::no_document());
+    if (auto& s = tab->vector_edit) {
+        s->selected_segments.clear();
+        s->selected_vertices.clear();
+        if (vertex) s->selected_vertices.push_back(*vertex);
+        if (clear || !vertex) s->pen.reset();
+        else s->pen = PenAnchor{*vertex, handle};
+    }
+    ++tab->revision;
+    return {};
+}
+
+PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const PenTarget& target, double x, double y,
+                        bool shift) {
+    DocTab* tab = e.active_tab();
+    if (tab == nullptr || !tab->vector_edit || !tab->document) return PenHandled{};
+    const Document& doc = *tab->document;
+    const VectorKind* vk = vector_of(doc, tab->vector_edit->node);
+    if (vk == nullptr) return PenHandled{};
+
+    if (const auto* v = std::get_if<PenTargetVertex>(&target)) {
+        if (pen && pen->vertex == v->vertex) {
+            finish_like_escape(*tab);
+            return PenHandled{};
+        }
+        if (pen) return PenConnect{pen->vertex, v->vertex};
+        auto& s = *tab->vector_edit;
+        s.pen = PenAnchor{v->vertex, std::nullopt};
+        s.selected_vertices = {v->vertex};
+        s.selected_segments.clear();
+        ++tab->revision;
+        return PenHandled{};
+    }
+    if (const auto* seg = std::get_if<PenTargetSegment>(&target)) return PenSplitSegment{seg->segment, seg->t, pen};
+
+    std::optional<std::uint64_t> open_end;
+    if (pen) open_end = pen->vertex;
+    if (shift && pen && pen->vertex < vk->network.vertices.size()) {
+        const Vertex& ov = vk->network.vertices[pen->vertex];
+        Point o = doc_node_world_transform(doc, tab->vector_edit->node).apply({ov.x, ov.y});
+        double dx = x - o.x, dy = y - o.y;
+        double dist = std::hypot(dx, dy);
+        if (std::isfinite(dist) && dist > 0) {
+            constexpr double kStep = std::numbers::pi / 4;
+            double angle = std::round(std::atan2(dy, dx) / kStep) * kStep;
+            x = o.x + dist * std::cos(angle);
+            y = o.y + dist * std::sin(angle);
+        }
+    }
+    return PenAddPoint{x, y, open_end};
+}
+
+void vec_session_clear_mark(Engine& e) {
+    DocTab* tab = e.active_tab();
+    if (tab == nullptr || !tab->vector_edit || !tab->vector_edit->marker) return;
+    tab->vector_edit->marker.reset();
+    ++tab->revision;
+}
+
+std::vector<std::uint64_t> vec_session_effective_points(const VectorEditSession& s, bool no_drag) {
+    std::vector<std::uint64_t> out = s.cached;
+    if (no_drag && s.marker) out.push_back(*s.marker);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+Affine vec_scale_transform(const VecBox& box, Point anchor, Point dragged) {
+    double sx = 1, sy = 1, ax = anchor.x, ay = anchor.y;
+    if (box.width > 1e-9) sx = (dragged.x - anchor.x) / box.width;
+    else ax = 0;
+    if (box.height > 1e-9) sy = (dragged.y - anchor.y) / box.height;
+    else ay = 0;
+    auto inv = box.transform.inverse();
+    if (!inv || !std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(ax) || !std::isfinite(ay))
+        return Affine::identity();
+    Affine about = Affine::translate(ax, ay) * Affine::scale(sx, sy) * Affine::translate(-ax, -ay);
+    return box.transform * about * *inv;
+}
+
+std::array<Point, 4> vec_box_corners(const VecBox& box) {
+    const Affine& t = box.transform;
+    return {t.apply({0, 0}), t.apply({box.width, 0}), t.apply({box.width, box.height}), t.apply({0, box.height})};
+}
+
+}  // namespace zelto

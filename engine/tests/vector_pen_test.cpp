@@ -1,0 +1,110 @@
+#include "zelto/engine/vectoredit/pen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "zelto/doc/tree_edit.hpp"
+
+namespace zelto {
+namespace {
+
+Engine vector_engine() {
+    Document doc = doc_new_document("t");
+    VectorKind vk;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}}) {
+        Vertex v;
+        v.x = x;
+        v.y = y;
+        vk.network.vertices.push_back(v);
+    }
+    for (std::uint64_t i = 0; i < 2; ++i) {
+        Segment s;
+        s.a = i;
+        s.b = i + 1;
+        vk.network.segments.push_back(s);
+    }
+    Node n = doc_node_new(5, vk, "v", 10, 10);
+    n.transform = Affine::translate(100, 100);
+    (void)doc_insert_node(doc, std::move(n), doc.pages.at(0));
+    Engine e = engine_new_with_document(std::move(doc));
+    e.active_tab()->vector_edit = vec_session_new(std::nullopt, {5, {}, {}});
+    return e;
+}
+
+TEST(VectorPen, SessionNewKeepsToolAndCopiesSelection) {
+    VectorEditSession prev;
+    prev.tool = 3;
+    prev.marker = 1;
+    prev.pen = PenAnchor{1, std::nullopt};
+    VectorEditSession s = vec_session_new(prev, {9, {1, 2}, {0}});
+    EXPECT_EQ(s.tool, 3);
+    EXPECT_EQ(s.node, 9u);
+    EXPECT_FALSE(s.pen || s.marker);
+    EXPECT_EQ(s.selected_vertices, (std::vector<std::uint64_t>{1, 2}));
+    auto sel = vec_session_selection(s);
+    EXPECT_EQ(sel.segments, (std::vector<std::uint64_t>{0}));
+}
+
+TEST(VectorPen, SetAnchor) {
+    Engine none;
+    EXPECT_EQ(vec_pen_set_anchor(none, false, 1, std::nullopt).error().kind, CmdError::Kind::NoDocument);
+    Engine e = vector_engine();
+    auto rev = e.active_tab()->revision;
+    e.active_tab()->vector_edit->selected_segments = {1};
+    ASSERT_TRUE(vec_pen_set_anchor(e, false, 2, std::nullopt));
+    const auto& s = *e.active_tab()->vector_edit;
+    EXPECT_EQ(s.pen, (PenAnchor{2, std::nullopt}));
+    EXPECT_EQ(s.selected_vertices, (std::vector<std::uint64_t>{2}));
+    EXPECT_TRUE(s.selected_segments.empty());
+    ASSERT_TRUE(vec_pen_set_anchor(e, true, 2, std::nullopt));
+    EXPECT_FALSE(e.active_tab()->vector_edit->pen);
+    EXPECT_EQ(e.active_tab()->revision, rev + 2);
+}
+
+TEST(VectorPen, Clicks) {
+    Engine e = vector_engine();
+    // No open end: clicking a vertex starts there.
+    EXPECT_TRUE(std::holds_alternative<PenHandled>(vec_pen_click(e, std::nullopt, PenTargetVertex{1}, 0, 0, false)));
+    EXPECT_EQ(e.active_tab()->vector_edit->pen, (PenAnchor{1, std::nullopt}));
+    auto pen = e.active_tab()->vector_edit->pen;
+    EXPECT_EQ(std::get<PenConnect>(vec_pen_click(e, pen, PenTargetVertex{2}, 0, 0, false)), (PenConnect{1, 2}));
+    auto split = std::get<PenSplitSegment>(vec_pen_click(e, pen, PenTargetSegment{0, 0.25}, 0, 0, false));
+    EXPECT_EQ(split.segment, 0u);
+    EXPECT_EQ(split.t, 0.25);
+    // Shift: 10 right and 1 up of the open end (page 110, 100) snaps onto its horizontal.
+    auto add = std::get<PenAddPoint>(vec_pen_click(e, pen, PenTargetNone{}, 120, 99, true));
+    EXPECT_NEAR(add.x, 110 + std::sqrt(101.0), 1e-9);
+    EXPECT_NEAR(add.y, 100, 1e-9);
+    EXPECT_EQ(add.open_end, 1u);
+    // Clicking the open end finishes the path instead of connecting it to itself.
+    EXPECT_TRUE(std::holds_alternative<PenHandled>(vec_pen_click(e, pen, PenTargetVertex{1}, 0, 0, false)));
+    ASSERT_TRUE(e.active_tab()->vector_edit);
+    EXPECT_FALSE(e.active_tab()->vector_edit->pen);
+    EXPECT_TRUE(e.active_tab()->vector_edit->selected_vertices.empty());
+}
+
+TEST(VectorPen, ScaleTransformAndCorners) {
+    VecBox box{Affine::translate(10, 20), 100, 0};
+    Affine t = vec_scale_transform(box, {0, 0}, {200, 50});
+    Point p = t.apply({10 + 50, 20});
+    EXPECT_NEAR(p.x, 10 + 100, 1e-9);  // doubled horizontally
+    EXPECT_NEAR(t.apply({60, 70}).y, 70, 1e-9);  // zero height: vertical unchanged
+    auto c = vec_box_corners({Affine::translate(1, 2), 3, 4});
+    EXPECT_EQ(c[2], (Point{4, 6}));
+    EXPECT_EQ(c[3], (Point{1, 6}));
+    EXPECT_EQ(vec_scale_transform({Affine::scale(0, 1), 1, 1}, {0, 0}, {2, 2}), Affine::identity());
+}
+
+TEST(VectorPen, EffectivePoints) {
+    VectorEditSession s;
+    s.cached = {4, 1};
+    s.marker = 1;
+    EXPECT_EQ(vec_session_effective_points(s, true), (std::vector<std::uint64_t>{1, 4}));
+    s.marker = 7;
+    EXPECT_EQ(vec_session_effective_points(s, false), (std::vector<std::uint64_t>{1, 4}));
+    EXPECT_EQ(vec_session_effective_points(s, true), (std::vector<std::uint64_t>{1, 4, 7}));
+}
+
+}  // namespace
+}  // namespace zelto
