@@ -28,12 +28,49 @@ cairo_surface_t* wrap_const(const Pixmap& p) {
     return wrap(const_cast<Pixmap&>(p));
 }
 
+namespace {
+
+// The last target each thread drew on: making a context costs more than filling a small shape,
+// and a page draws thousands of shapes onto the same target.
+struct LastCanvas {
+    const std::uint8_t* data = nullptr;
+    std::uint32_t width = 0, height = 0;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    ~LastCanvas() { reset(); }
+    void reset() {
+        if (cr) cairo_destroy(cr);
+        if (surface) cairo_surface_destroy(surface);
+        cr = nullptr;
+        surface = nullptr;
+        data = nullptr;
+    }
+};
+thread_local LastCanvas t_last;
+
+}  // namespace
+
 Canvas::Canvas(Pixmap& p) {
-    surface_ = wrap(p);
-    cr_ = cairo_create(surface_);
+    // A buffer at the same address with the same size is the same memory layout, so the context
+    // stays valid for whichever pixmap now owns it.
+    if (!(t_last.cr && t_last.data == p.data.data() && t_last.width == p.width && t_last.height == p.height)) {
+        t_last.reset();
+        t_last.surface = wrap(p);
+        t_last.cr = cairo_create(t_last.surface);
+        t_last.data = p.data.data();
+        t_last.width = p.width;
+        t_last.height = p.height;
+    }
+    surface_ = cairo_surface_reference(t_last.surface);
+    cr_ = cairo_reference(t_last.cr);
+    cairo_save(cr_);
+    cairo_new_path(cr_);
 }
 
 Canvas::~Canvas() {
+    cairo_new_path(cr_);
+    cairo_restore(cr_);
+    cairo_surface_flush(surface_);
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
 }
