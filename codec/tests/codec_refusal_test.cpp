@@ -280,7 +280,9 @@ TEST(CodecRefusal, AcceptedLooseForms) {
     ASSERT_TRUE(img) << img.error();
     EXPECT_EQ(std::get<ImagePaint>(img->kind).filters, (ImageFilters{0.5f, 0.25f, 1}));
     auto pat = json_de_paint_e(J(R"({"type": "pattern", "source": 12})"));
-    EXPECT_EQ(std::get<PatternPaint>(pat->kind), (PatternPaint{12}));
+    PatternPaint want_pattern;
+    want_pattern.source = 12;
+    EXPECT_EQ(std::get<PatternPaint>(pat->kind), want_pattern);
     EXPECT_EQ(*json_de_pattern_tile_e(J(R"({"verticalHex": null})")), PatternTile::verticalHex);
     // Effects: aliases, upper-case blur names, unknown keys ignored.
     auto blur = json_de_effect_e(J(R"({"type": "layerBlur", "blurType": "PROGRESSIVE", "startOffset": [1, 2]})"));
@@ -299,7 +301,9 @@ TEST(CodecRefusal, AcceptedLooseForms) {
     EXPECT_EQ(cols->kind, GridKind::columns);
     EXPECT_EQ(cols->size, 12);
     EXPECT_EQ(json_de_print_settings_e(J("[3]"))->bleed, 3);
-    EXPECT_EQ(*json_de_export_setting_e(J(R"([["width", 512]])")), (ExportSetting{ExportWidth{512}}));
+    ExportSetting wide;
+    wide.size = ExportWidth{512};
+    EXPECT_EQ(*json_de_export_setting_e(J(R"([["width", 512]])")), wide);
     EXPECT_EQ(*json_de_grid_track_e(J("[]")), (GridTrack{Sizing::fill, 1}));
     EXPECT_EQ(*json_de_grid_track_e(J(R"(["fixed", 120])")), (GridTrack{Sizing::fixed, 120}));
     // Text: loose forms and defaults.

@@ -31,7 +31,7 @@ TEST(CodecRoundTrip, Paints) {
               1, true, BlendMode::normal},
         Paint{ImagePaint{"abc", ScaleMode::tile, 2.5, 5, Affine{{1, 2, 3, 4, 5, 6}}, ImageFilters{0.1f, -0.2f}}, 1, true,
               BlendMode::screen},
-        Paint{ImagePaint{"def"}, 0.5f, true, BlendMode::passThrough},
+        Paint{ImagePaint{"def", ScaleMode::fill, 1, 0, std::nullopt, {}}, 0.5f, true, BlendMode::passThrough},
         Paint{PatternPaint{12, PatternTile::verticalHex, 3, {4, 5}, PatternAlign::end}, 1, true, BlendMode::luminosity},
     };
     for (const auto& p : paints) {
@@ -187,7 +187,9 @@ TEST(CodecRoundTrip, Prototype) {
         EXPECT_EQ(*back, i) << j.dump();
     }
     EXPECT_FALSE(json_ser_interaction_e(list[1]).contains("delay_ms"));
-    Json ov = json_ser_action_e(Action(ActionOpenOverlay{7}));
+    ActionOpenOverlay plain_overlay;
+    plain_overlay.dest = 7;
+    Json ov = json_ser_action_e(Action(plain_overlay));
     EXPECT_TRUE(json_strict_eq(ov, J(R"({"type": "openOverlay", "dest": 7, "position": "center",
                                           "close_on_outside": false, "background": null})")))
         << ov.dump();
