@@ -48,40 +48,37 @@ void set_auto_resize(Document& doc, NodeId id, AutoResize mode) {
 
 bool has_bounds(const ChildLayout& c) { return c.min_w || c.max_w || c.min_h || c.max_h; }
 
-// Text children sized to their text, then children clamped to their bounds.
-void size_texts_and_bounds(Document& doc, const std::vector<NodeId>& flow, const TextMeasure& measure, int depth) {
-    for (NodeId cid : flow) {
-        const Node* c = doc_node(doc, cid);
-        const auto* t = c ? std::get_if<TextData>(&c->kind) : nullptr;
-        if (!t) continue;
+// A text child sized to its text, then any child clamped to its bounds. Each step touches only the
+// child itself, so one pass per child gives the same result as two passes over all children.
+void size_text_and_bounds(Document& doc, NodeId cid, const TextMeasure& measure, int depth) {
+    const Node* c = doc_node(doc, cid);
+    if (!c) return;
+    if (const auto* t = std::get_if<TextData>(&c->kind)) {
         bool sized_by_text = t->auto_resize == AutoResize::widthAndHeight ||
                              (t->auto_resize == AutoResize::height && c->child_layout.sizing_h == Sizing::hug);
-        if (!sized_by_text) continue;
-        auto natural = measure.natural_size(doc, cid);
-        if (!natural) continue;
-        auto [w, h] = *natural;
-        double w2 = clamp_bounds(w, c->child_layout.min_w, c->child_layout.max_w);
-        double h2 = h;
-        if (std::abs(w2 - w) > 1e-6) {
-            h2 = measure.size_at_width(doc, cid, w2).value_or(h);
-            set_auto_resize(doc, cid, AutoResize::height);
-        } else {
-            set_auto_resize(doc, cid, AutoResize::widthAndHeight);
-        }
-        layout_node_set_size(doc, cid, w2, h2);
-    }
-    for (NodeId cid : flow) {
-        const Node* c = doc_node(doc, cid);
-        if (!c || !has_bounds(c->child_layout)) continue;
-        const ChildLayout& cl = c->child_layout;
-        double w2 = clamp_bounds(c->width, cl.min_w, cl.max_w);
-        double h2 = clamp_bounds(c->height, cl.min_h, cl.max_h);
-        if (std::abs(w2 - c->width) < kEps && std::abs(h2 - c->height) < kEps) continue;
-        if (is_text(*c))
+        if (auto natural = sized_by_text ? measure.natural_size(doc, cid) : std::nullopt) {
+            auto [w, h] = *natural;
+            double w2 = clamp_bounds(w, c->child_layout.min_w, c->child_layout.max_w);
+            double h2 = h;
+            if (std::abs(w2 - w) > 1e-6) {
+                h2 = measure.size_at_width(doc, cid, w2).value_or(h);
+                set_auto_resize(doc, cid, AutoResize::height);
+            } else {
+                set_auto_resize(doc, cid, AutoResize::widthAndHeight);
+            }
             layout_node_set_size(doc, cid, w2, h2);
-        else
-            resize_child(doc, cid, w2, h2, measure, depth + 1);
+            c = doc_node(doc, cid);
+        }
     }
+    if (!has_bounds(c->child_layout)) return;
+    const ChildLayout& cl = c->child_layout;
+    double w2 = clamp_bounds(c->width, cl.min_w, cl.max_w);
+    double h2 = clamp_bounds(c->height, cl.min_h, cl.max_h);
+    if (std::abs(w2 - c->width) < kEps && std::abs(h2 - c->height) < kEps) return;
+    if (is_text(*c))
+        layout_node_set_size(doc, cid, w2, h2);
+    else
+        resize_child(doc, cid, w2, h2, measure, depth + 1);
 }
 
 Rect box_of(const Document& doc, NodeId id) {
@@ -230,7 +227,7 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, int depth
     double H = std::max(clamp_bounds(H0, fcl.min_h, fcl.max_h), ins.top + ins.bottom);
 
     const std::vector<NodeId> flow = layout_flow_children(doc, F);
-    size_texts_and_bounds(doc, flow, measure, depth);
+    for (NodeId cid : flow) size_text_and_bounds(doc, cid, measure, depth);
 
     if (al.mode == LayoutMode::grid) {
         layout_grid_frame(doc, F, measure, depth);

@@ -38,7 +38,16 @@ void rescale_text_path(TextPath& path, double rx, double ry) {
 
 }  // namespace
 
-Rect layout_node_box(const Node& n) { return geom_affine_rect_bbox(n.transform, Rect{0, 0, n.width, n.height}); }
+Rect layout_node_box(const Node& n) {
+    const Affine& t = n.transform;
+    if (t.b() == 0 && t.c() == 0) {
+        // Axis-aligned, the common case: two corners suffice when every number is finite.
+        double x1 = t.e() + t.a() * n.width, y1 = t.f() + t.d() * n.height;
+        if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(t.e()) && std::isfinite(t.f()))
+            return Rect::from_points({t.e(), t.f()}, {x1, y1});
+    }
+    return geom_affine_rect_bbox(t, Rect{0, 0, n.width, n.height});
+}
 
 void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
     const Node* cur = doc_node(doc, id);
