@@ -7,6 +7,7 @@
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_adjust.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto/render/viewport.hpp"
 
 namespace {
 
@@ -86,6 +87,49 @@ void BM_ImageFilters2000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImageFilters2000)->Unit(benchmark::kMillisecond);
+
+// A page of 600 overlapping rectangles for viewport renders.
+std::shared_ptr<const zelto::Document> busy_page(zelto::NodeId& page) {
+    zelto::Document doc = zelto::doc_new_document("bench");
+    page = doc.pages.at(0);
+    for (int i = 0; i < 600; ++i) {
+        zelto::NodeId id = zelto::doc_alloc_node_id(doc).value();
+        zelto::Node n = zelto::doc_node_new(id, zelto::RectangleKind{}, "r", 60 + i % 70, 40 + i % 50);
+        n.parent = page;
+        n.transform = zelto::Affine::translate((i * 37) % 2400, (i * 53) % 1300);
+        n.fills = {zelto::doc_solid_paint(zelto::Color{float(i % 7) / 7, 0.4f, 0.6f, 0.8f})};
+        zelto::doc_nodes_insert(doc.nodes, id, zelto::NodeRef(std::move(n)));
+        zelto::doc_node_mut(doc, page).value()->children.push_back(id);
+    }
+    return std::make_shared<const zelto::Document>(std::move(doc));
+}
+
+void BM_ViewportFull1080(benchmark::State& state) {
+    zelto::NodeId page = 0;
+    auto doc = busy_page(page);
+    zelto::RenderOptions o;
+    o.simplify = true;
+    for (auto _ : state) {
+        std::optional<zelto::RetainedViewport> slot;
+        benchmark::DoNotOptimize(zelto::render_viewport(slot, doc, page, {0, 0, 1, 1920, 1080}, o));
+    }
+}
+BENCHMARK(BM_ViewportFull1080)->Unit(benchmark::kMillisecond);
+
+void BM_ViewportPan200(benchmark::State& state) {
+    zelto::NodeId page = 0;
+    auto doc = busy_page(page);
+    zelto::RenderOptions o;
+    o.simplify = true;
+    std::optional<zelto::RetainedViewport> slot;
+    zelto::render_viewport(slot, doc, page, {0, 0, 1, 1920, 1080}, o);
+    double x = 0;
+    for (auto _ : state) {
+        x = x == 0 ? 200 : 0;
+        benchmark::DoNotOptimize(zelto::render_viewport(slot, doc, page, {x, 0, 1, 1920, 1080}, o));
+    }
+}
+BENCHMARK(BM_ViewportPan200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
