@@ -7,6 +7,13 @@ namespace zelto {
 
 namespace {
 
+// A colour component from any JSON number; one that is not finite (also beyond the 32-bit range) is 0.
+std::optional<float> component(const Json& v) {
+    if (!v.is_number()) return std::nullopt;
+    auto r = codec_read_f32(v);
+    return r ? *r : 0.0f;
+}
+
 float sanitize(float v) {
     if (!std::isfinite(v)) return 0;
     return v < 0 ? 0.0f : (v > 1 ? 1.0f : v);
@@ -26,8 +33,8 @@ CodecResult<Color> json_de_color_obj_c_e(const Json& v) {
     for (int i = 0; i < 4; ++i) {
         auto it = v.find(std::string(kKeys[i]));
         if (it == v.end()) continue;
-        auto r = codec_read_f32(*it);
-        if (!r) return std::unexpected(r.error());
+        auto r = component(*it);
+        if (!r) return std::unexpected(codec_invalid_type(*it, "f32"));
         c[i] = *r;
         seen[i] = true;
     }
@@ -47,7 +54,7 @@ CodecResult<Color> json_de_color_e(const Json& v) {
             if (v.size() != 3 && v.size() != 4)
                 return std::unexpected(CodecError("colour arrays have 3 or 4 components"));
             float c[4] = {0, 0, 0, 1};
-            for (std::size_t i = 0; i < v.size(); ++i) c[i] = sanitize(*codec_read_f32(v[i]));
+            for (std::size_t i = 0; i < v.size(); ++i) c[i] = sanitize(component(v[i]).value_or(0));
             return Color{c[0], c[1], c[2], c[3]};
         }
     }

@@ -57,8 +57,8 @@ bool not_flipped(const TextPath& p) { return !p.flip; }
 // A finite number from a JSON number, a boolean, or text with an optional "px" and trailing "%".
 std::optional<double> loose_number(const Json& v) {
     if (v.is_number()) {
-        double d = *codec_read_f64(v);
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+        auto d = codec_read_f64(v);
+        return d && std::isfinite(*d) ? std::optional<double>(*d) : std::nullopt;
     }
     if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
     if (!v.is_string()) return std::nullopt;

@@ -14,7 +14,10 @@ CodecResult<double> codec_read_f64(const Json& v) {
     switch (v.type()) {
         case Json::value_t::number_unsigned: return static_cast<double>(v.get<std::uint64_t>());
         case Json::value_t::number_integer: return static_cast<double>(v.get<std::int64_t>());
-        case Json::value_t::number_float: return v.get<double>();
+        case Json::value_t::number_float:
+            // A JSON value holds finite numbers only; one built in memory with NaN or an infinity is refused.
+            if (!std::isfinite(v.get<double>())) return std::unexpected(codec_invalid_type(v, "f64"));
+            return v.get<double>();
         default: return std::unexpected(codec_invalid_type(v, "f64"));
     }
 }
@@ -30,7 +33,7 @@ CodecResult<float> codec_read_f32(const Json& v) {
             constexpr double kMid = 3.4028235677973366e38;
             constexpr float kMax = std::numeric_limits<float>::max();
             constexpr float kInf = std::numeric_limits<float>::infinity();
-            if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+            if (!std::isfinite(d)) return std::unexpected(codec_invalid_type(v, "f32"));
             if (d >= kMid) return kInf;
             if (d <= -kMid) return -kInf;
             if (d > kMax) return kMax;

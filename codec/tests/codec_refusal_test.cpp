@@ -374,6 +374,14 @@ TEST(CodecRefusal, DeepNestingIsRefusedNotCrashed) {
     EXPECT_EQ(json_de_expr_e(Json::parse(expr)).error(), "recursion limit exceeded");
 }
 
+TEST(CodecRefusal, NonFiniteNumbersBuiltInMemoryAreRefused) {
+    Json shadow = {{"type", "dropShadow"}, {"radius", std::nan("")}};
+    EXPECT_EQ(json_de_effect_e(shadow).error(), "invalid type: floating point `nan`, expected f64");
+    Json paint = {{"type", "solid"}, {"color", {1, 0, 0}}, {"opacity", INFINITY}};
+    EXPECT_EQ(json_de_paint_e(paint).error(), "invalid type: floating point `inf`, expected f32");
+    EXPECT_EQ(*json_de_color_e(Json::array({1.0, std::nan(""), 0.0})), (Color{1, 0, 0, 1}));
+}
+
 TEST(CodecRefusal, HugeArraysReadWithoutOverReserving) {
     Json stops = Json::array();
     for (int i = 0; i < 200000; ++i) stops.push_back(Json::array({0.5, Json::array({1, 0, 0})}));
