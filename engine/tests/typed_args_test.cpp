@@ -46,5 +46,22 @@ TEST(TypedArgs, NumberPairs) {
     }
 }
 
+TEST(TypedArgs, CodecReaders) {
+    // A text is refused for an effect, even a valid kind name, with the key in the message.
+    auto e = json_get_effect("effect.set", args_of({{"effect", "layerBlur"}}), "effect");
+    ASSERT_FALSE(e);
+    EXPECT_EQ(e.error().text.rfind("`effect`: ", 0), 0u);
+    EXPECT_EQ(json_get_pattern_tile("fill.pattern", args_of({{"tile", nullptr}}), "tile").value(), std::nullopt);
+    auto tile = json_get_pattern_tile("fill.pattern", args_of({{"tile", "grid"}}), "tile");
+    ASSERT_TRUE(tile && *tile);
+    auto acts = json_get_actions("proto.interaction.add", args_of({{"actions", Json::array()}}), "actions");
+    ASSERT_TRUE(acts && *acts);
+    EXPECT_TRUE((*acts)->empty());
+    EXPECT_FALSE(json_get_actions("proto.interaction.add", args_of({{"actions", Json::object()}}), "actions"));
+    auto grid = json_get_layout_grid("grid.add", args_of({{"grid", args_of({{"color", "nope"}})}}), "grid");
+    ASSERT_FALSE(grid);
+    EXPECT_EQ(grid.error().text.rfind("`grid`: ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace zelto

@@ -66,3 +66,29 @@ std::expected<std::optional<std::pair<double, double>>, CmdError> json_get_numbe
                                                                                       std::string_view key);
 
 }  // namespace zelto
+
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/expr.hpp"
+#include "zelto/doc/layout_records.hpp"
+#include "zelto/doc/paint.hpp"
+#include "zelto/doc/prototype.hpp"
+
+namespace zelto {
+
+// The readers of whole model values, one per decoded type.
+template <class T>
+using TypedArg = std::expected<std::optional<T>, CmdError>;
+
+TypedArg<std::vector<Action>> json_get_actions(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<Action> json_get_action(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<Trigger> json_get_trigger(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<Transition> json_get_transition(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<Easing> json_get_easing(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<Interaction> json_get_interaction(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<Expr> json_get_expr(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<Effect> json_get_effect(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<LayoutGrid> json_get_layout_grid(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<PatternTile> json_get_pattern_tile(std::string_view cmd, const Json& args, std::string_view key);
+TypedArg<PatternAlign> json_get_pattern_align(std::string_view cmd, const Json& args, std::string_view key);
+
+}  // namespace zelto
