@@ -1,0 +1,45 @@
+#pragma once
+// Small result lists that query commands build by hand: developer links, document colours and the
+// pinned properties of an annotation.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zelto/codec/value_codec.hpp"
+#include "zelto/doc/color.hpp"
+#include "zelto/doc/node_id.hpp"
+
+namespace zelto {
+
+// A developer link of a layer: its own (with `index`) or inherited (with `from`).
+struct LinkRecord {
+    std::optional<std::uint64_t> index;
+    std::optional<NodeId> from;
+    std::string url;
+    std::string name;
+};
+
+struct ColorCount {
+    Color color;
+    std::uint64_t count = 0;
+};
+
+struct AnnotationPropertyValue {
+    std::string property;
+    std::string label;
+    std::optional<std::string> value;
+    std::optional<std::string> token;
+    std::optional<std::string> color;
+};
+
+// One {name, url[, index][, from]} object per link, in order.
+Json json_link_entries(const std::vector<LinkRecord>& links);
+// The `limit` argument: a number clamped to 1..500 and truncated; anything else 21.
+std::size_t json_document_colors_limit(const Json* limit);
+// {"colors": [{color: "RRGGBB", count}...]} with at most `limit` entries.
+Json json_document_color_entries(const std::vector<ColorCount>& counts, std::size_t limit);
+// {property, label, value (or null)[, token][, color]}; token and colour only with a value.
+Json json_annotation_property_entries(const std::vector<AnnotationPropertyValue>& values);
+
+}  // namespace zelto

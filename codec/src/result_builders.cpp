@@ -1,0 +1,57 @@
+#include "zelto/codec/result_builders.hpp"
+
+#include <cmath>
+
+#include "zelto/base/saturate.hpp"
+
+namespace zelto {
+
+Json json_link_entries(const std::vector<LinkRecord>& links) {
+    Json out = Json::array();
+    for (const auto& l : links) {
+        Json o = Json::object();
+        o["name"] = l.name;
+        o["url"] = l.url;
+        if (l.index) o["index"] = json_u64(*l.index);
+        if (l.from) o["from"] = json_u64(*l.from);
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+std::size_t json_document_colors_limit(const Json* limit) {
+    if (!limit || !limit->is_number()) return 21;
+    auto d = codec_read_f64(*limit);
+    if (!d) return 21;
+    double clamped = std::clamp(*d, 1.0, 500.0);
+    return static_cast<std::size_t>(saturating_cast<std::int64_t>(std::trunc(clamped)));
+}
+
+Json json_document_color_entries(const std::vector<ColorCount>& counts, std::size_t limit) {
+    Json colors = Json::array();
+    for (std::size_t i = 0; i < counts.size() && i < limit; ++i) {
+        Json o = Json::object();
+        o["color"] = doc_color_hex6(counts[i].color);
+        o["count"] = json_u64(counts[i].count);
+        colors.push_back(std::move(o));
+    }
+    Json out = Json::object();
+    out["colors"] = std::move(colors);
+    return out;
+}
+
+Json json_annotation_property_entries(const std::vector<AnnotationPropertyValue>& values) {
+    Json out = Json::array();
+    for (const auto& v : values) {
+        Json o = Json::object();
+        o["property"] = v.property;
+        o["label"] = v.label;
+        o["value"] = v.value ? Json(*v.value) : Json(nullptr);
+        if (v.value && v.token) o["token"] = *v.token;
+        if (v.value && v.color) o["color"] = *v.color;
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+}  // namespace zelto
