@@ -14,7 +14,8 @@ namespace zelto {
 
 using SharedPath = std::shared_ptr<const BezPath>;
 
-inline constexpr std::size_t kStrokeCacheCapacity = 4096;
+// Large enough for every stroke of a busy page (10,000 layers), so a redraw hits for all of them.
+inline constexpr std::size_t kStrokeCacheCapacity = 32768;
 
 // The outline of the node's stroke for a source path; never fails, possibly empty.
 SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source, bool honour_alignment);
