@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the program.
+# Installs what is missing, builds and starts the program in its window (arguments are passed on).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" Release
-exec "$root/build/release/apps/zelto/zelto" "${@:---version}"
+exec "$root/build/release/apps/zelto/zelto" "$@"

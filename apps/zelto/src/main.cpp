@@ -1,18 +1,11 @@
-// Program entry. The full start-up (logging, command line, engine, window) arrives with the application issue.
-#include <cstdio>
-#include <cstring>
+// Process entry: hands the arguments (without the program path) to the program's start-up.
+#include <string>
+#include <vector>
 
-namespace {
-constexpr const char* kVersionLine = "Zelto 0.5.1\n";
-}
+#include "zelto/app/gui_app.hpp"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-V") == 0 || std::strcmp(argv[i], "--version") == 0) {
-            std::fputs(kVersionLine, stdout);
-            return 0;
-        }
-    }
-    std::fputs("zelto: the window is not built yet; try --version\n", stderr);
-    return 1;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return zelto::app_main(args);
 }

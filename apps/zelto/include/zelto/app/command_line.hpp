@@ -1,0 +1,34 @@
+#pragma once
+// The program's command line: documents to open, an invite link to join and the control port.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelto {
+
+inline constexpr const char* kVersionLine = "Zelto 0.5.1\n";
+
+struct CommandLine {
+    std::vector<std::string> documents;
+    std::optional<std::string> join_link;
+    std::optional<std::uint16_t> control_port;
+};
+
+// True when "-V" or "--version" appears anywhere.
+bool has_version_switch(const std::vector<std::string>& args);
+
+// Never fails: unknown "--" options are dropped, anything else names a document.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// An optional "+" and decimal digits up to 65535; the rule of `--control` and ZELTO_CONTROL_PORT.
+std::optional<std::uint16_t> parse_port(std::string_view text);
+
+// A `file://` URL turned into a path, or none when the argument stays as written.
+std::optional<std::string> file_url_to_path(std::string_view arg);
+
+// zelto://join?... and ws:// live-session links are join links, not documents.
+bool is_invite_link(std::string_view arg);
+
+}  // namespace zelto

@@ -1,0 +1,103 @@
+#pragma once
+// The local control channel: requests queued for the UI thread, the slot through which other threads
+// wake the window, and the TCP server on 127.0.0.1 that frames newline-delimited JSON.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+
+namespace zelto {
+
+// The GUI side shared with background threads: empty until the first frame stores its repaint request.
+struct ContextSlot {
+    std::mutex mutex;
+    std::function<void(double delay_seconds)> repaint;  // thread-safe; set once
+
+    void request_repaint(double delay_seconds = 0);
+};
+
+struct ControlReply {
+    Json id;
+    std::expected<Json, std::string> result;
+};
+
+// One-shot channel from the UI thread to the waiting connection.
+class ReplyChannel {
+public:
+    void send(ControlReply reply);
+    void close();  // the sender went away without answering
+    // The reply, or none on time-out or when the sender closed unanswered.
+    std::optional<ControlReply> wait(std::chrono::milliseconds timeout);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::optional<ControlReply> reply_;
+    bool closed_ = false;
+};
+
+// The sending end: dropping it unanswered closes the channel, so the connection replies at once.
+class ReplySender {
+public:
+    explicit ReplySender(std::shared_ptr<ReplyChannel> ch) : ch_(std::move(ch)) {}
+    ReplySender(ReplySender&& o) noexcept : ch_(std::move(o.ch_)) {}
+    ReplySender& operator=(ReplySender&& o) noexcept;
+    ReplySender(const ReplySender&) = delete;
+    ReplySender& operator=(const ReplySender&) = delete;
+    ~ReplySender();
+    void send(ControlReply reply);
+
+private:
+    std::shared_ptr<ReplyChannel> ch_;
+};
+
+struct ControlRequest {
+    Json id;
+    std::string method;
+    Json params;
+    ReplySender reply;
+    std::shared_ptr<std::atomic<bool>> abandoned;
+
+    bool is_abandoned() const { return abandoned && abandoned->load(); }
+};
+
+struct ControlQueue {
+    std::mutex mutex;
+    std::deque<ControlRequest> requests;
+};
+
+inline constexpr std::size_t kControlInHandMax = 8;
+inline constexpr int kControlMaxConnections = 8;
+
+// Moves waiting requests into the interface's hands, at most 8 held at once, dropping abandoned ones.
+void take_control_requests(ControlQueue& queue, std::vector<ControlRequest>& in_hand);
+
+// True for a first line shaped like an HTTP request line ("GET /x HTTP/1.1"): a browser, not a tool.
+bool looks_like_http_request(std::string_view line);
+
+// Equal texts, compared without an early exit.
+bool constant_time_equal(std::string_view a, std::string_view b);
+
+// Linux keeps 15 bytes of a thread name.
+void set_current_thread_name(std::string_view name);
+
+struct ControlServer {
+    // Binds 127.0.0.1:port and starts the accept thread; reports failure itself. Gives the bound port.
+    static std::optional<std::uint16_t> start(std::uint16_t port, std::shared_ptr<ControlQueue> queue,
+                                              std::shared_ptr<ContextSlot> slot);
+    static void handle_connection(int fd, std::shared_ptr<ControlQueue> queue, std::shared_ptr<ContextSlot> slot,
+                                  std::chrono::milliseconds timeout);
+};
+
+}  // namespace zelto

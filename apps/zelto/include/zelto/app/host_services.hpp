@@ -1,0 +1,105 @@
+#pragma once
+// What the interface asks of the operating system and of the program's own services. Linux stand-ins
+// sit behind small platform seams (process runner, clipboard, gamepads) so tests can swap them.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/engine/prefs.hpp"
+
+namespace zelto {
+
+struct RecoverySlot;
+class Engine;
+
+struct ClipboardImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Gamepad bits, standard layout order.
+inline constexpr std::uint32_t kPadA = 1u << 0, kPadB = 1u << 1, kPadX = 1u << 2, kPadY = 1u << 3,
+                               kPadLB = 1u << 4, kPadRB = 1u << 5, kPadLT = 1u << 6, kPadRT = 1u << 7,
+                               kPadView = 1u << 8, kPadMenu = 1u << 9, kPadLS = 1u << 10, kPadRS = 1u << 11,
+                               kPadUp = 1u << 12, kPadDown = 1u << 13, kPadLeft = 1u << 14, kPadRight = 1u << 15;
+
+struct PadReading {
+    std::uint32_t buttons = 0;  // every bit but the triggers
+    double left_trigger = 0;    // 0..1
+    double right_trigger = 0;
+};
+std::uint32_t gamepad_mask(const std::vector<PadReading>& pads);
+
+// The image accepted from the clipboard: both sides >= 1, at most 100,000,000 pixels, exact byte count.
+std::optional<ClipboardImage> clipboard_image_checked(std::uint64_t width, std::uint64_t height,
+                                                      std::vector<std::uint8_t> bytes);
+
+// Only these schemes reach the browser; a file: or custom-scheme URL could start local programs.
+bool url_allowed(std::string_view url);
+
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+    virtual std::optional<std::filesystem::path> pick_open_file(const std::string& title,
+                                                                const std::vector<std::string>& extensions) = 0;
+    virtual std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
+                                                                const std::vector<std::string>& extensions) = 0;
+    virtual std::optional<std::filesystem::path> pick_folder(const std::string& title) = 0;
+    virtual void set_clipboard_text(const std::string& text) = 0;
+    virtual std::optional<std::string> clipboard_text() = 0;
+    virtual void set_clipboard_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) = 0;
+    virtual std::optional<ClipboardImage> clipboard_image() = 0;
+    virtual void open_url(const std::string& url) = 0;
+    virtual void show_in_folder(const std::string& path) = 0;
+    virtual bool system_reduce_motion() = 0;
+    virtual void snapshot_now(Engine& engine) = 0;
+    virtual void save_prefs(const Prefs& prefs) = 0;
+    virtual std::optional<std::string> system_languages() = 0;
+    virtual std::uint32_t gamepad_buttons() = 0;
+};
+
+// Starts a program with arguments (no shell) and waits for it; the exit status and its standard
+// output, or none when it could not be started.
+struct ProcessResult {
+    int status = -1;
+    std::string out;
+};
+struct Platform {
+    // Runs argv[0] found on PATH; `input` goes to its standard input. None when it can't start.
+    std::function<std::optional<ProcessResult>(const std::vector<std::string>& argv, const std::string* input)> run;
+    // Starts argv without waiting (a "zelto-reveal" thread reaps it); false when it can't start.
+    std::function<bool(const std::vector<std::string>& argv)> spawn;
+    std::function<std::optional<std::string>()> clipboard_get;
+    std::function<bool(const std::string&)> clipboard_set;
+    std::function<std::vector<PadReading>()> gamepads;
+    std::function<std::optional<std::string>(const char*)> getenv;
+};
+
+// The real platform: fork/exec without a shell, SDL clipboard and game controllers, getenv.
+Platform linux_platform();
+
+struct HostContents {
+    std::optional<std::filesystem::path> config_dir;
+    std::optional<std::string> languages;
+    std::shared_ptr<std::atomic<bool>> reduce_motion;
+    std::shared_ptr<RecoverySlot> recovery;
+};
+
+std::unique_ptr<HostServices> make_host_services(HostContents contents, Platform platform);
+
+// The user's languages from LANGUAGE (colon list) or LANG, as tags joined with "," (de_DE.UTF-8 → de-DE).
+std::optional<std::string> read_system_languages(const Platform& p);
+// The desktop's reduce-motion wish (GNOME animations off), none when it can't be read.
+std::optional<bool> read_reduce_motion(const Platform& p);
+
+// Registers the zelto URL scheme for the current user: a .desktop file and the x-scheme-handler default.
+bool register_url_scheme(const Platform& p, const std::filesystem::path& executable);
+
+}  // namespace zelto

@@ -1,0 +1,109 @@
+#pragma once
+// Crash recovery: each running instance owns Recovery/<pid>/ and holds its `lock`; at start the folders
+// whose lock can be taken belong to instances that died, and their copies are reopened.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+
+namespace zelto {
+
+class Engine;
+struct DocTab;
+
+// The native container writer (document, no thumbnail, no versions, no branches) that snapshots use.
+using SaveNativeFn = std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)>;
+// Set once at start by whoever provides the document file format; empty means snapshots cannot be written.
+void recovery_set_native_writer(SaveNativeFn fn);
+
+// An exclusive whole-file lock, released when the last holder goes.
+class FileLock {
+public:
+    // Opens (creating, optionally truncating) and locks without waiting; none when held elsewhere.
+    static std::shared_ptr<FileLock> try_lock(const std::filesystem::path& path, bool truncate);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    explicit FileLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+struct PendingOnlineRecovery {
+    std::filesystem::path copy;
+    std::shared_ptr<FileLock> folder_lock;
+    std::uint64_t session = 0;
+};
+
+struct RecoveryNote {
+    std::string server;
+    std::string file;
+    std::uint64_t session = 0;
+    std::uint32_t client = 0;
+    std::uint64_t seq = 0;
+};
+
+std::string recovery_note_text(const RecoveryNote& n);
+std::optional<RecoveryNote> recovery_note_parse(std::string_view text);
+
+// Writes via `<n>.tmp`, fsyncs and renames over the snapshot: a snapshot is always complete.
+bool write_snapshot_file(const std::filesystem::path& path, const Document& doc);
+
+struct SnapshotEntry {
+    std::uint64_t revision = 0;
+    // Shared with the writer thread; a newer write waits for it, so an older one can't land last.
+    std::shared_ptr<std::thread> job;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
+class Recovery {
+public:
+    struct ScanResult {
+        std::vector<PendingOnlineRecovery> pending;
+        std::size_t reopened = 0;
+    };
+    static ScanResult recover_orphans(const std::filesystem::path& root, Engine& engine);
+    static std::optional<Recovery> claim_lock(const std::filesystem::path& root);
+    static void recover_files(std::size_t& count, std::vector<PendingOnlineRecovery>& pending,
+                              const std::filesystem::path& file, const std::shared_ptr<FileLock>& folder_lock,
+                              Engine& engine);
+
+    // (repaint wanted, delay in seconds)
+    std::pair<bool, double> tick(Engine& engine, double now);
+    void write_snapshots(Engine& engine, bool blocking);
+    void finish();
+
+    Recovery(Recovery&&) = default;
+    Recovery& operator=(Recovery&&) = default;
+    ~Recovery();
+
+    std::filesystem::path folder;
+    std::vector<PendingOnlineRecovery> pending;
+    std::unordered_map<std::uint64_t, SnapshotEntry> snapshots;
+    std::shared_ptr<FileLock> lock_file;
+    double next_due = 0;
+
+private:
+    Recovery() = default;
+    void settle(Engine& engine);
+};
+
+// The same test the engine uses for a tab's unsaved changes.
+bool tab_has_unsaved_changes(const DocTab& tab);
+
+struct RecoverySlot {
+    std::mutex mutex;
+    std::optional<Recovery> recovery;
+};
+
+}  // namespace zelto

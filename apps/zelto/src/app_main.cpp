@@ -1,0 +1,121 @@
+// The start-up sequence: everything before the windowing loop takes over.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "logging.hpp"
+#include "zelto/app/command_line.hpp"
+#include "zelto/app/gui_app.hpp"
+#include "zelto/app/prefs_file.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/text/font_db.hpp"
+
+namespace zelto {
+namespace {
+
+std::filesystem::path own_executable() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("zelto") : p;
+}
+
+}  // namespace
+
+int app_main(const std::vector<std::string>& args) {
+    // The version switch wins over everything, before logging is set up.
+    if (has_version_switch(args)) {
+        std::fputs(kVersionLine, stdout);
+        return 0;
+    }
+    setup_logging();
+    CommandLine cl = parse_command_line(args);
+    std::optional<std::uint16_t> port = cl.control_port;
+    if (!port)
+        if (const char* env = std::getenv("ZELTO_CONTROL_PORT")) port = parse_port(env);
+
+    auto slot = std::make_shared<ContextSlot>();
+    // The system font scan runs beside start-up; a frame drawn before it ends is drawn again after.
+    std::thread([slot] {
+        text_fonts_scan_system();
+        slot->request_repaint();
+    }).detach();
+
+    Engine engine;
+    // The network layer arrives with live collaboration; the engine runs without one until then.
+    for (const std::string& doc : cl.documents) {
+        auto r = engine.execute("file.open", Json{{"path", doc}});
+        if (!r) log_main()->error("{}: {}", doc, cmd_error_fmt(r.error()));
+    }
+
+    std::optional<std::filesystem::path> cfg = config_dir();
+    std::optional<std::filesystem::path> recovery_root;
+    if (cfg) recovery_root = *cfg / "Recovery";
+    auto recovery = std::make_shared<RecoverySlot>();
+
+    std::optional<StoredPrefs> loaded;
+    if (cfg) loaded = prefs_load(*cfg);
+
+    Platform platform = linux_platform();
+    auto reduce_motion = std::make_shared<std::atomic<bool>>(false);
+    std::thread([reduce_motion, platform] {
+        auto v = read_reduce_motion(platform);
+        if (!v) {
+            log_services()->info("reduce motion: can't read the animation setting: {}", "no desktop setting answered");
+            return;
+        }
+        reduce_motion->store(*v);
+    }).detach();
+
+    std::optional<std::string> languages = read_system_languages(platform);
+    if (!languages) log_services()->info("language: can't read the system languages: {}", "LANGUAGE and LANG are unset");
+
+    if (loaded) {
+        engine.prefs = loaded->prefs;
+        prefs_remember_extras(loaded->extras);
+    }
+
+    std::size_t reopened = 0;
+    if (recovery_root) {
+        auto scan = Recovery::recover_orphans(*recovery_root, engine);
+        reopened = scan.reopened;
+        if (auto r = Recovery::claim_lock(*recovery_root)) {
+            for (auto& p : scan.pending) r->pending.push_back(std::move(p));
+            std::lock_guard lock(recovery->mutex);
+            recovery->recovery = std::move(*r);
+        }
+    }
+
+    // The zelto URL scheme: registered unless the user said no.
+    bool want_links = loaded ? loaded->extras.invite_links.value_or(true) : true;
+    if (want_links)
+        if (!register_url_scheme(platform, own_executable()))
+            log_services()->warn("link registration: couldn't register the zelto URL scheme");
+
+    if ((loaded || cl.join_link) && engine.tabs.empty()) (void)engine.execute("file.new", Json::object());
+
+    HostContents contents{cfg, languages, reduce_motion, recovery};
+    auto ui = new_ui_state(std::move(engine), make_host_services(std::move(contents), platform));
+    ui->show_home = false;
+    if (reopened > 0)
+        ui_show_toast(*ui, fmt::format("Recovered {} unsaved {} after the app quit unexpectedly: save them to keep them",
+                                       reopened, reopened == 1 ? "file" : "files"));
+    if (cl.join_link) {
+        auto r = ui->engine.execute("collab.join", Json{{"link", *cl.join_link}});
+        if (!r) ui_show_toast(*ui, cmd_error_fmt(r.error()));
+    }
+
+    auto queue = std::make_shared<ControlQueue>();
+    if (port) ControlServer::start(*port, queue, slot);
+
+    ui->custom_frame = true;
+    install_ui_state(std::move(ui));
+    WindowOptions opts;
+    return run_window_loop(opts, std::make_unique<GuiApp>(queue, slot, recovery));
+}
+
+}  // namespace zelto

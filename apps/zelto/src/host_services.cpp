@@ -1,0 +1,384 @@
+#include "zelto/app/host_services.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <SDL.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "logging.hpp"
+#include "zelto/app/control.hpp"
+#include "zelto/app/prefs_file.hpp"
+#include "zelto/app/recovery.hpp"
+
+extern char** environ;
+
+namespace zelto {
+namespace {
+
+std::vector<char*> argv_of(const std::vector<std::string>& argv) {
+    std::vector<char*> out;
+    for (const auto& a : argv) out.push_back(const_cast<char*>(a.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+std::optional<ProcessResult> run_process(const std::vector<std::string>& argv, const std::string* input) {
+    if (argv.empty()) return std::nullopt;
+    int out_pipe[2], in_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return std::nullopt;
+    if (::pipe2(in_pipe, O_CLOEXEC) != 0) {
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in_pipe[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
+    pid_t pid = 0;
+    auto args = argv_of(argv);
+    int rc = ::posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out_pipe[1]);
+    ::close(in_pipe[0]);
+    if (rc != 0) {
+        ::close(out_pipe[0]);
+        ::close(in_pipe[1]);
+        return std::nullopt;
+    }
+    std::thread writer;
+    if (input) {
+        writer = std::thread([fd = in_pipe[1], input] {
+            std::size_t off = 0;
+            while (off < input->size()) {
+                ssize_t n = ::write(fd, input->data() + off, input->size() - off);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                off += static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        });
+    } else {
+        ::close(in_pipe[1]);
+    }
+    ProcessResult r;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        r.out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out_pipe[0]);
+    if (writer.joinable()) writer.join();
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool spawn_process(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    pid_t pid = 0;
+    auto args = argv_of(argv);
+    if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    try {
+        std::thread([pid] {
+            set_current_thread_name("zelto-reveal");
+            int status;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        }).detach();
+    } catch (const std::system_error&) {
+        // Nothing to release but the zombie, which init takes when we exit.
+    }
+    return true;
+}
+
+std::string filter_globs(const std::vector<std::string>& exts) {
+    std::string out;
+    for (const auto& e : exts) {
+        if (!out.empty()) out += ' ';
+        out += "*." + e;
+    }
+    return out;
+}
+
+std::string trim_line(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+std::string percent_encode_path(std::string_view p) {
+    std::string out;
+    for (unsigned char c : p) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') out.push_back(static_cast<char>(c));
+        else out += fmt::format("%{:02X}", c);
+    }
+    return out;
+}
+
+class LinuxHostServices final : public HostServices {
+public:
+    LinuxHostServices(HostContents c, Platform p) : c_(std::move(c)), p_(std::move(p)) {}
+
+    std::optional<std::filesystem::path> pick_open_file(const std::string& title,
+                                                        const std::vector<std::string>& exts) override {
+        return dialog({"zenity", "--file-selection", "--title=" + title,
+                       "--file-filter=Supported files | " + filter_globs(exts)},
+                      {"kdialog", "--title", title, "--getopenfilename", ".", filter_globs(exts) + "|Supported files"});
+    }
+    std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
+                                                        const std::vector<std::string>& exts) override {
+        return dialog({"zenity", "--file-selection", "--save", "--confirm-overwrite", "--title=" + title,
+                       "--filename=" + suggested, "--file-filter=File | " + filter_globs(exts)},
+                      {"kdialog", "--title", title, "--getsavefilename", suggested, filter_globs(exts) + "|File"});
+    }
+    std::optional<std::filesystem::path> pick_folder(const std::string& title) override {
+        return dialog({"zenity", "--file-selection", "--directory", "--title=" + title},
+                      {"kdialog", "--title", title, "--getexistingdirectory", "."});
+    }
+    void set_clipboard_text(const std::string& text) override {
+        if (p_.clipboard_set) p_.clipboard_set(text);
+    }
+    std::optional<std::string> clipboard_text() override {
+        return p_.clipboard_get ? p_.clipboard_get() : std::nullopt;
+    }
+    void set_clipboard_image(std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>& rgba) override {
+        // Handed to the desktop's clipboard tool as raw RGBA in a PAM image, which it advertises as-is.
+        if (static_cast<std::uint64_t>(w) * h * 4 != rgba.size() || !p_.run) return;
+        std::string pam = fmt::format("P7\nWIDTH {}\nHEIGHT {}\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", w, h);
+        pam.append(reinterpret_cast<const char*>(rgba.data()), rgba.size());
+        if (!p_.run({"wl-copy", "--type", "image/x-portable-arbitrarymap"}, &pam))
+            p_.run({"xclip", "-selection", "clipboard", "-t", "image/x-portable-arbitrarymap", "-i"}, &pam);
+    }
+    std::optional<ClipboardImage> clipboard_image() override {
+        if (!p_.run) return std::nullopt;
+        auto r = p_.run({"wl-paste", "--type", "image/x-portable-arbitrarymap"}, nullptr);
+        if (!r || r->status != 0)
+            r = p_.run({"xclip", "-selection", "clipboard", "-t", "image/x-portable-arbitrarymap", "-o"}, nullptr);
+        if (!r || r->status != 0) return std::nullopt;
+        return parse_pam(r->out);
+    }
+    void open_url(const std::string& url) override {
+        if (!url_allowed(url) || !p_.spawn) return;
+        p_.spawn({"xdg-open", url});
+    }
+    void show_in_folder(const std::string& path) override {
+        std::string uri = "file://" + percent_encode_path(path);
+        if (p_.run) {
+            auto r = p_.run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.FileManager1",
+                             "--type=method_call", "/org/freedesktop/FileManager1",
+                             "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"},
+                            nullptr);
+            if (r && r->status == 0) return;
+        }
+        std::string folder = std::filesystem::path(path).parent_path().string();
+        if (!p_.spawn || !p_.spawn({"xdg-open", folder.empty() ? "." : folder}))
+            log_services()->warn("show in folder: {}: {}", path, "no file manager could be started");
+    }
+    bool system_reduce_motion() override { return c_.reduce_motion && c_.reduce_motion->load(); }
+    void snapshot_now(Engine& engine) override {
+        if (!c_.recovery) return;
+        std::lock_guard lock(c_.recovery->mutex);
+        if (c_.recovery->recovery) c_.recovery->recovery->write_snapshots(engine, true);
+    }
+    void save_prefs(const Prefs& prefs) override {
+        if (c_.config_dir) prefs_save(*c_.config_dir, prefs);
+    }
+    std::optional<std::string> system_languages() override { return c_.languages; }
+    std::uint32_t gamepad_buttons() override { return p_.gamepads ? gamepad_mask(p_.gamepads()) : 0; }
+
+private:
+    std::optional<std::filesystem::path> dialog(const std::vector<std::string>& zenity,
+                                                const std::vector<std::string>& kdialog) {
+        if (!p_.run) return std::nullopt;
+        for (const auto* argv : {&zenity, &kdialog}) {
+            auto r = p_.run(*argv, nullptr);
+            if (!r) continue;  // not installed
+            if (r->status != 0) return std::nullopt;  // cancelled
+            std::string chosen = trim_line(r->out);
+            if (chosen.empty()) return std::nullopt;
+            return std::filesystem::path(chosen);
+        }
+        log_services()->warn("file dialog: no desktop file chooser found (install zenity or kdialog)");
+        return std::nullopt;
+    }
+
+    static std::optional<ClipboardImage> parse_pam(const std::string& data) {
+        std::uint64_t w = 0, h = 0;
+        std::size_t pos = 0;
+        if (!data.starts_with("P7\n")) return std::nullopt;
+        pos = 3;
+        bool depth4 = false;
+        for (;;) {
+            auto nl = data.find('\n', pos);
+            if (nl == std::string::npos) return std::nullopt;
+            std::string line = data.substr(pos, nl - pos);
+            pos = nl + 1;
+            if (line == "ENDHDR") break;
+            if (line.starts_with("WIDTH ")) w = std::strtoull(line.c_str() + 6, nullptr, 10);
+            else if (line.starts_with("HEIGHT ")) h = std::strtoull(line.c_str() + 7, nullptr, 10);
+            else if (line == "DEPTH 4") depth4 = true;
+        }
+        if (!depth4) return std::nullopt;
+        return clipboard_image_checked(w, h, std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(pos), data.end()));
+    }
+
+    HostContents c_;
+    Platform p_;
+};
+
+}  // namespace
+
+std::uint32_t gamepad_mask(const std::vector<PadReading>& pads) {
+    std::uint32_t m = 0;
+    for (const auto& p : pads) {
+        m |= p.buttons & ~(kPadLT | kPadRT) & 0xFFFFu;
+        if (p.left_trigger > 0.5) m |= kPadLT;
+        if (p.right_trigger > 0.5) m |= kPadRT;
+    }
+    return m;
+}
+
+std::optional<ClipboardImage> clipboard_image_checked(std::uint64_t width, std::uint64_t height,
+                                                      std::vector<std::uint8_t> bytes) {
+    if (width < 1 || height < 1 || width > 0xFFFFFFFFull || height > 0xFFFFFFFFull) return std::nullopt;
+    if (width > 100'000'000ull / height) return std::nullopt;
+    if (bytes.size() != width * height * 4) return std::nullopt;
+    return ClipboardImage{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), std::move(bytes)};
+}
+
+bool url_allowed(std::string_view url) {
+    auto colon = url.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme;
+    for (char c : url.substr(0, colon)) scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : url)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
+Platform linux_platform() {
+    Platform p;
+    p.run = run_process;
+    p.spawn = spawn_process;
+    p.clipboard_get = []() -> std::optional<std::string> {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return std::nullopt;
+        char* t = SDL_GetClipboardText();
+        if (!t) return std::nullopt;
+        std::string s = t;
+        SDL_free(t);
+        return s;
+    };
+    p.clipboard_set = [](const std::string& s) {
+        return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(s.c_str()) == 0;
+    };
+    p.gamepads = [] {
+        std::vector<PadReading> out;
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return out;
+        SDL_GameControllerUpdate();
+        static const std::pair<SDL_GameControllerButton, std::uint32_t> kMap[] = {
+            {SDL_CONTROLLER_BUTTON_A, kPadA}, {SDL_CONTROLLER_BUTTON_B, kPadB},
+            {SDL_CONTROLLER_BUTTON_X, kPadX}, {SDL_CONTROLLER_BUTTON_Y, kPadY},
+            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLB}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRB},
+            {SDL_CONTROLLER_BUTTON_BACK, kPadView}, {SDL_CONTROLLER_BUTTON_START, kPadMenu},
+            {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLS}, {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRS},
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadUp}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDown},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadRight}};
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (!SDL_IsGameController(i)) continue;
+            SDL_GameController* gc = SDL_GameControllerOpen(i);
+            if (!gc) continue;
+            PadReading r;
+            for (auto [b, bit] : kMap)
+                if (SDL_GameControllerGetButton(gc, b)) r.buttons |= bit;
+            r.left_trigger = SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0;
+            r.right_trigger = SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0;
+            out.push_back(r);
+            SDL_GameControllerClose(gc);
+        }
+        return out;
+    };
+    p.getenv = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    return p;
+}
+
+std::unique_ptr<HostServices> make_host_services(HostContents contents, Platform platform) {
+    return std::make_unique<LinuxHostServices>(std::move(contents), std::move(platform));
+}
+
+std::optional<std::string> read_system_languages(const Platform& p) {
+    std::string list;
+    if (auto lang = p.getenv ? p.getenv("LANGUAGE") : std::nullopt; lang && !lang->empty()) list = *lang;
+    else if (auto l2 = p.getenv ? p.getenv("LANG") : std::nullopt; l2 && !l2->empty()) list = *l2;
+    else return std::nullopt;
+    std::string out;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        auto end = list.find(':', start);
+        std::string tag = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (auto dot = tag.find_first_of(".@"); dot != std::string::npos) tag.resize(dot);
+        for (char& c : tag)
+            if (c == '_') c = '-';
+        if (!tag.empty() && tag != "C" && tag != "POSIX") {
+            if (!out.empty()) out += ',';
+            out += tag;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+std::optional<bool> read_reduce_motion(const Platform& p) {
+    if (!p.run) return std::nullopt;
+    auto r = p.run({"gsettings", "get", "org.gnome.desktop.interface", "enable-animations"}, nullptr);
+    if (!r || r->status != 0) return std::nullopt;
+    std::string v = trim_line(r->out);
+    if (v == "false") return true;
+    if (v == "true") return false;
+    return std::nullopt;
+}
+
+bool register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
+    auto data = p.getenv ? p.getenv("XDG_DATA_HOME") : std::nullopt;
+    auto home = p.getenv ? p.getenv("HOME") : std::nullopt;
+    std::filesystem::path apps;
+    if (data && !data->empty()) apps = std::filesystem::path(*data) / "applications";
+    else if (home && !home->empty()) apps = std::filesystem::path(*home) / ".local/share/applications";
+    else return false;
+    std::error_code ec;
+    std::filesystem::create_directories(apps, ec);
+    if (ec) return false;
+    // Exec quoting: the desktop-entry rules escape \, ", ` and $ inside double quotes.
+    std::string exe;
+    for (char c : executable.string()) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') exe += '\\';
+        exe += c;
+    }
+    std::string entry = fmt::format(
+        "[Desktop Entry]\nType=Application\nName=Zelto\nExec=\"{}\" %u\nNoDisplay=true\nMimeType=x-scheme-handler/zelto;\n",
+        exe);
+    FILE* f = std::fopen((apps / "zelto-url-handler.desktop").c_str(), "w");
+    if (!f) return false;
+    std::fputs(entry.c_str(), f);
+    std::fclose(f);
+    if (!p.run) return true;
+    auto r = p.run({"xdg-mime", "default", "zelto-url-handler.desktop", "x-scheme-handler/zelto"}, nullptr);
+    return r && r->status == 0;
+}
+
+}  // namespace zelto

@@ -1,0 +1,356 @@
+#include "zelto/app/recovery.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "zelto/app/control.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+namespace fs = std::filesystem;
+namespace {
+
+std::mutex g_writer_mutex;
+SaveNativeFn g_writer;
+
+SaveNativeFn native_writer() {
+    std::lock_guard lock(g_writer_mutex);
+    return g_writer;
+}
+
+std::string path_text(const fs::path& p) { return p.string(); }
+
+std::string trim(std::string_view s) {
+    auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::optional<std::uint64_t> parse_u64(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+fs::path with_ext(fs::path p, const char* ext) { return p.replace_extension(ext); }
+
+void remove_quiet(const fs::path& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+// Drops the lock and removes the folder's lock file and the folder when nothing else is left in it.
+void release_dead_folder(std::shared_ptr<FileLock>& lock, const fs::path& folder) {
+    if (lock.use_count() == 1) {
+        lock.reset();
+        std::error_code ec;
+        fs::remove(folder / "lock", ec);
+        fs::remove(folder, ec);  // only succeeds when empty
+    } else {
+        lock.reset();
+    }
+}
+
+void write_snapshot_and_note(const fs::path& snap, const fs::path& note_path, const std::optional<std::string>& note,
+                             const DocPtr& doc) {
+    if (!write_snapshot_file(snap, *doc)) return;
+    if (!note) {
+        remove_quiet(note_path);
+        return;
+    }
+    std::ofstream out(note_path, std::ios::binary | std::ios::trunc);
+    out << *note;
+}
+
+}  // namespace
+
+void recovery_set_native_writer(SaveNativeFn fn) {
+    std::lock_guard lock(g_writer_mutex);
+    g_writer = std::move(fn);
+}
+
+std::shared_ptr<FileLock> FileLock::try_lock(const fs::path& path, bool truncate) {
+    // O_CLOEXEC: a program we start must not inherit the lock and keep the folder looking alive.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0600);
+    if (fd < 0) return nullptr;
+    // flock locks belong to the open file description, so a second open in this process fails too.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::shared_ptr<FileLock>(new FileLock(fd));
+}
+
+FileLock::~FileLock() { ::close(fd_); }
+
+std::string recovery_note_text(const RecoveryNote& n) {
+    return fmt::format("{}\n{}\n{} {} {}", n.server, n.file, n.session, n.client, n.seq);
+}
+
+std::optional<RecoveryNote> recovery_note_parse(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (lines.size() < 3) {
+        auto nl = text.find('\n', start);
+        lines.push_back(trim(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    if (lines.size() < 3) return std::nullopt;
+    std::vector<std::string_view> pieces;
+    std::string_view third = lines[2];
+    std::size_t p = 0;
+    while (pieces.size() < 3) {
+        auto sp = third.find(' ', p);
+        pieces.push_back(third.substr(p, sp == std::string_view::npos ? std::string_view::npos : sp - p));
+        if (sp == std::string_view::npos) break;
+        p = sp + 1;
+    }
+    if (pieces.size() < 3) return std::nullopt;
+    auto session = parse_u64(pieces[0]), client = parse_u64(pieces[1]), seq = parse_u64(pieces[2]);
+    if (!session || !client || !seq) return std::nullopt;
+    RecoveryNote n{lines[0], lines[1], *session, static_cast<std::uint32_t>(*client), *seq};
+    if (*client > 0xFFFFFFFFull) return std::nullopt;
+    return n;
+}
+
+bool write_snapshot_file(const fs::path& path, const Document& doc) {
+    auto writer = native_writer();
+    if (!writer) return false;
+    auto bytes = writer(doc);
+    if (!bytes) return false;
+    fs::path tmp = with_ext(path, ".tmp");
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::uint8_t* data = bytes->data();
+    std::size_t left = bytes->size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) return false;
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    return !ec;
+}
+
+bool tab_has_unsaved_changes(const DocTab& tab) { return tab.unsaved_extra || tab.document != tab.saved; }
+
+Recovery::~Recovery() {
+    // Writers still running own their document and paths; never leave a joinable thread behind.
+    for (auto& [_, e] : snapshots)
+        if (e.job && e.job.use_count() == 1 && e.job->joinable()) e.job->detach();
+}
+
+std::optional<Recovery> Recovery::claim_lock(const fs::path& root) {
+    // A folder named after our process id can be left by a dead process that had the same id and
+    // whose copies failed to reopen: never take it over (finishing would delete those copies).
+    std::string pid = std::to_string(::getpid());
+    for (int n = 0; n < 100; ++n) {
+        Recovery r;
+        r.folder = root / (n == 0 ? pid : fmt::format("{}-{}", pid, n));
+        std::error_code ec;
+        bool fresh = fs::create_directories(r.folder, ec);
+        if (ec) return std::nullopt;
+        if (!fresh) {
+            bool only_lock = true;
+            for (fs::directory_iterator f(r.folder, ec); !ec && f != fs::directory_iterator(); f.increment(ec))
+                if (f->path().filename() != "lock") only_lock = false;
+            if (ec || !only_lock || fs::is_symlink(fs::symlink_status(r.folder, ec))) continue;
+        }
+        r.lock_file = FileLock::try_lock(r.folder / "lock", true);
+        if (!r.lock_file) return std::nullopt;
+        return r;
+    }
+    return std::nullopt;
+}
+
+Recovery::ScanResult Recovery::recover_orphans(const fs::path& root, Engine& engine) {
+    ScanResult out;
+    std::error_code ec;
+    fs::directory_iterator it(root, ec);
+    if (ec) return out;
+    std::vector<fs::path> entries;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        entries.push_back(it->path());
+    }
+    for (const fs::path& entry : entries) {
+        // Never follow a link: a symlink in Recovery/ must not lead the scan to delete files elsewhere.
+        std::error_code sec;
+        auto st = fs::symlink_status(entry, sec);
+        if (sec || fs::is_symlink(st)) continue;
+        if (!fs::is_directory(st)) {
+            if (fs::is_regular_file(st)) recover_files(out.reopened, out.pending, entry, nullptr, engine);
+            continue;
+        }
+        if (fs::is_symlink(fs::symlink_status(entry / "lock", sec))) continue;
+        auto lock = FileLock::try_lock(entry / "lock", false);
+        if (!lock) continue;  // a live instance owns it
+        std::vector<fs::path> files;
+        std::error_code lec;
+        for (fs::directory_iterator f(entry, lec); !lec && f != fs::directory_iterator(); f.increment(lec)) {
+            std::error_code fec;
+            if (fs::is_symlink(f->symlink_status(fec))) continue;
+            files.push_back(f->path());
+        }
+        for (const auto& f : files) {
+            if (f.extension() == ".tmp") remove_quiet(f);
+            else recover_files(out.reopened, out.pending, f, lock, engine);
+        }
+        for (const auto& f : files) {
+            std::error_code xec;
+            if (f.extension() == ".online" && !fs::exists(with_ext(f, ".zelto"), xec)) remove_quiet(f);
+        }
+        release_dead_folder(lock, entry);
+    }
+    return out;
+}
+
+void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecovery>& pending, const fs::path& file,
+                             const std::shared_ptr<FileLock>& folder_lock, Engine& engine) {
+    if (file.extension() != ".zelto") return;
+    if (folder_lock) {
+        std::ifstream in(with_ext(file, ".online"), std::ios::binary);
+        if (in) {
+            std::stringstream ss;
+            ss << in.rdbuf();
+            if (auto note = recovery_note_parse(ss.str())) {
+                Json args = Json::object();
+                args["path"] = path_text(file);
+                args["server"] = note->server;
+                args["file"] = note->file;
+                args["session"] = note->session;
+                args["client"] = static_cast<std::uint64_t>(note->client);
+                args["seq"] = note->seq;
+                auto r = engine.execute("collab.recoverFile", args);
+                if (r && r->is_object() && r->contains("session") && (*r)["session"].is_number_unsigned()) {
+                    pending.push_back({file, folder_lock, (*r)["session"].get<std::uint64_t>()});
+                    return;
+                }
+            }
+        }
+    }
+    Json args = Json::object();
+    args["path"] = path_text(file);
+    if (engine.execute("file.recover", args)) {
+        ++count;
+        remove_quiet(file);
+    }
+}
+
+void Recovery::settle(Engine& engine) {
+    write_snapshots(engine, true);
+    // The engine keeps no list of copies waiting for their file yet: every pending copy counts as settled.
+    std::vector<PendingOnlineRecovery> settled = std::move(pending);
+    pending.clear();
+    for (auto& p : settled) {
+        remove_quiet(p.copy);
+        remove_quiet(with_ext(p.copy, ".online"));
+        release_dead_folder(p.folder_lock, p.copy.parent_path());
+    }
+}
+
+std::pair<bool, double> Recovery::tick(Engine& engine, double now) {
+    if (!pending.empty()) settle(engine);
+    bool needs = false;
+    for (const DocTab& t : engine.tabs) {
+        if (!tab_has_unsaved_changes(t) || t.branch) continue;
+        auto it = snapshots.find(t.id);
+        if (it == snapshots.end() || it->second.revision != t.revision) needs = true;
+    }
+    if (next_due > now) {
+        if (needs) return {true, next_due - now};
+        return {!pending.empty(), 0.5};
+    }
+    write_snapshots(engine, false);
+    next_due = now + 10;
+    return {!pending.empty(), 0.5};
+}
+
+void Recovery::write_snapshots(Engine& engine, bool blocking) {
+    std::vector<std::uint64_t> open;
+    for (const DocTab& t : engine.tabs) {
+        open.push_back(t.id);
+        fs::path snap = folder / fmt::format("{}.zelto", t.id);
+        fs::path note_path = folder / fmt::format("{}.online", t.id);
+        if (!tab_has_unsaved_changes(t) || t.branch) {
+            if (auto it = snapshots.find(t.id); it != snapshots.end()) {
+                if (it->second.job && it->second.job->joinable()) it->second.job->join();
+                snapshots.erase(it);
+                remove_quiet(snap);
+                remove_quiet(note_path);
+            }
+            continue;
+        }
+        SnapshotEntry& e = snapshots[t.id];
+        bool running = e.done && !e.done->load();
+        if (e.revision == t.revision) continue;
+        if (running && !blocking) continue;  // next pass, once the older write has landed
+        // An older write still running would rename over the newer file when it ends: wait for it.
+        if (e.job && e.job->joinable()) e.job->join();
+        DocPtr doc = t.document;
+        std::optional<std::string> note;  // online notes arrive with live collaboration
+        if (blocking || !doc) {
+            if (doc) write_snapshot_and_note(snap, note_path, note, doc);
+            e.job.reset();
+            e.done.reset();
+        } else {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            try {
+                e.job = std::make_shared<std::thread>([snap, note_path, note, doc, done] {
+                    set_current_thread_name("recovery");
+                    write_snapshot_and_note(snap, note_path, note, doc);
+                    done->store(true);
+                });
+                e.done = done;
+            } catch (const std::system_error&) {
+                e.job.reset();
+                e.done.reset();
+            }
+        }
+        e.revision = t.revision;
+    }
+    for (auto it = snapshots.begin(); it != snapshots.end();) {
+        if (std::find(open.begin(), open.end(), it->first) != open.end()) {
+            ++it;
+            continue;
+        }
+        if (it->second.job && it->second.job->joinable()) it->second.job->join();
+        remove_quiet(folder / fmt::format("{}.zelto", it->first));
+        remove_quiet(folder / fmt::format("{}.online", it->first));
+        it = snapshots.erase(it);
+    }
+}
+
+void Recovery::finish() {
+    for (auto& [_, e] : snapshots)
+        if (e.job && e.job->joinable()) e.job->join();
+    snapshots.clear();
+    lock_file.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    pending.clear();
+}
+
+}  // namespace zelto

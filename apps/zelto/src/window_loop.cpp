@@ -1,0 +1,199 @@
+// The windowing loop: one SDL2 window with an OpenGL 3 context and Dear ImGui on top.
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_internal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include <spdlog/spdlog.h>
+
+#include "logging.hpp"
+#include "zelto/app/gui_app.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+namespace {
+
+double now_seconds() {
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return duration<double>(steady_clock::now() - start).count();
+}
+
+// The window icon, drawn rather than decoded: a rounded blue square with a white bar.
+SDL_Surface* make_icon(std::vector<std::uint32_t>& pixels) {
+    constexpr int n = 256;
+    pixels.assign(n * n, 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double dx = std::max({40.0 - x, x - 215.0, 0.0}), dy = std::max({40.0 - y, y - 215.0, 0.0});
+            if (std::hypot(dx, dy) > 40.0) continue;  // rounded corners
+            bool bar = y > 110 && y < 146 && x > 64 && x < 192;
+            pixels[static_cast<std::size_t>(y * n + x)] = bar ? 0xFFFFFFFFu : 0xFF0D99FFu;  // ARGB
+        }
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), n, n, 32, n * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
+void load_fonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF, 0x2500, 0x25FF, 0};
+    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(f, ec) && io.Fonts->AddFontFromFileTTF(f, 15.0f, nullptr, ranges)) return;
+    }
+    io.Fonts->AddFontDefault();
+}
+
+}  // namespace
+
+int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "zelto: can't start the window system: %s\n", SDL_GetError());
+        return 1;
+    }
+    // Gamepads are optional: a missing joystick subsystem must not stop the program.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!opts.decorated) flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* window = SDL_CreateWindow("Zelto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
+                                          opts.height, flags);
+    if (!window) {
+        std::fprintf(stderr, "zelto: can't create the window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window, opts.min_width, opts.min_height);
+    std::vector<std::uint32_t> icon_pixels;
+    if (SDL_Surface* icon = make_icon(icon_pixels)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    if (!gl) {
+        std::fprintf(stderr, "zelto: can't create the OpenGL context: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_GL_MakeCurrent(window, gl);
+    SDL_GL_SetSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // the program keeps no toolkit storage
+    ImGui::StyleColorsLight();
+    load_fonts();
+    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplOpenGL3_Init("#version 150");
+
+    // Repaint requests from any thread: an SDL user event wakes the loop; a delayed one sets a deadline.
+    const Uint32 wake_event = SDL_RegisterEvents(1);
+    auto wake_at = std::make_shared<std::atomic<double>>(INFINITY);
+    auto repaint = [wake_event, wake_at](double delay) {
+        if (delay <= 0) {
+            SDL_Event e{};
+            e.type = wake_event;
+            SDL_PushEvent(&e);
+            return;
+        }
+        double at = now_seconds() + delay;
+        double cur = wake_at->load();
+        while (at < cur && !wake_at->compare_exchange_weak(cur, at)) {}
+        SDL_Event e{};
+        e.type = wake_event;
+        SDL_PushEvent(&e);  // lets the loop recompute its wait
+    };
+    auto repaint_now = [repaint] { repaint(0); };
+    auto set_title = [window](const std::string& t) { SDL_SetWindowTitle(window, t.c_str()); };
+
+    int frames_owed = 2;  // ImGui settles layout over a couple of frames
+    bool running = true;
+    auto handle = [&](const SDL_Event& ev) {
+        ImGui_ImplSDL2_ProcessEvent(&ev);
+        if (ev.type == SDL_QUIT ||
+            (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
+             ev.window.windowID == SDL_GetWindowID(window))) {
+            if (UiBorrow ui; ui) ui->close_requested = true;
+            else running = false;
+        } else if (ev.type == SDL_DROPFILE) {
+            std::string path = ev.drop.file ? ev.drop.file : "";
+            SDL_free(ev.drop.file);
+            if (UiBorrow ui; ui && !path.empty()) {
+                auto r = ui->engine.execute("file.open", Json{{"path", path}});
+                if (!r) {
+                    std::string msg = cmd_error_fmt(r.error());
+                    log_main()->error("{}: {}", path, msg);
+                    ui_show_toast(*ui, msg);
+                }
+            }
+        }
+        frames_owed = std::max(frames_owed, 2);
+    };
+
+    while (running) {
+        double wait = frames_owed > 0 ? 0.0 : std::max(0.0, wake_at->load() - now_seconds());
+        SDL_Event ev;
+        int timeout_ms = std::isinf(wait) ? -1 : static_cast<int>(std::min(wait * 1000.0, 3'600'000.0));
+        bool got = timeout_ms < 0 ? SDL_WaitEvent(&ev) == 1 : SDL_WaitEventTimeout(&ev, timeout_ms) == 1;
+        if (got) {
+            handle(ev);
+            while (SDL_PollEvent(&ev)) handle(ev);
+        }
+        if (wake_at->load() <= now_seconds()) {
+            wake_at->store(INFINITY);
+            frames_owed = std::max(frames_owed, 1);
+        }
+        if (frames_owed <= 0) continue;
+        --frames_owed;
+
+        app->prepare_frame(repaint, set_title, now_seconds());
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        app->draw_frame(repaint_now);
+        try {
+            ImGui::Render();
+        } catch (const std::exception& e) {
+            // A broken frame is dropped; the next one starts clean.
+            log_window()->error("UI panic: {}", e.what());
+            ImGui::ErrorCheckEndFrameRecover(nullptr);
+            continue;
+        }
+        ImGuiIO& io = ImGui::GetIO();
+        glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
+                   static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
+        glClearColor(8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        SDL_GL_SwapWindow(window);
+        if (UiBorrow ui; ui && ui->close_accepted) running = false;
+    }
+
+    app->on_exit();
+    {
+        auto state = uninstall_ui_state();
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace zelto

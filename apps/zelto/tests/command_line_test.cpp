@@ -1,0 +1,88 @@
+#include "zelto/app/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zelto {
+namespace {
+
+using Args = std::vector<std::string>;
+using Docs = std::vector<std::string>;
+
+TEST(CommandLine, ControlPortAndDocuments) {
+    struct Case {
+        Args args;
+        std::optional<std::uint16_t> port;
+        Docs docs;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, {}},
+        {{"--control", "9000", "a.zelto"}, 9000, {"a.zelto"}},
+        {{"a.zelto", "--control"}, std::nullopt, {"a.zelto"}},
+        {{"--control", "9000", "--control", "x"}, std::nullopt, {}},
+        {{"--control", "+80"}, 80, {}},
+        {{"--control", "65536"}, std::nullopt, {}},
+        {{"--control", "plan.zelto"}, std::nullopt, {}},
+        {{"--unrecognised", "--", "--control=80", "-x", ""}, std::nullopt, {"-x", ""}},
+        {{"--control", "0"}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        CommandLine cl = parse_command_line(c.args);
+        EXPECT_EQ(cl.control_port, c.port) << testing::PrintToString(c.args);
+        EXPECT_EQ(cl.documents, c.docs) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLine, FileUrls) {
+    struct Case {
+        const char* arg;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"file:///C:/My%20Designs/plan.zelto", "C:/My Designs/plan.zelto"},
+        {"FILE:///C:/My%20Designs/plan.zelto", "C:/My Designs/plan.zelto"},
+        {"file://localhost/C:/x.zelto", "C:/x.zelto"},
+        {"file:///home/a%2Bb", "/home/a+b"},
+        {"file:///home/a+b", "/home/a+b"},
+        {"file:///C:/a%2b", "C:/a+"},
+        {"file:///C:/a%+F", "C:/a\x0F"},
+        {"file:///", "/"},
+        {"file:///C:", "C:"},
+        // Stay as written.
+        {"file://server/share/x.zelto", "file://server/share/x.zelto"},
+        {"file://LOCALHOST/C:/x.zelto", "file://LOCALHOST/C:/x.zelto"},
+        {"file://localhost", "file://localhost"},
+        {"file://", "file://"},
+        {"file:///C:/50%", "file:///C:/50%"},
+        {"file:///C:/a%zz", "file:///C:/a%zz"},
+        {"file:///C:/a%FF", "file:///C:/a%FF"},
+        {"file:///C:/a%-1", "file:///C:/a%-1"},
+    };
+    for (const auto& c : cases) {
+        CommandLine cl = parse_command_line({c.arg});
+        ASSERT_EQ(cl.documents.size(), 1u) << c.arg;
+        EXPECT_EQ(cl.documents[0], c.want) << c.arg;
+    }
+}
+
+TEST(CommandLine, InviteLinksAndVersion) {
+    CommandLine cl = parse_command_line({"zelto://join?host=h&file=f&token=t", "a.zelto"});
+    EXPECT_EQ(cl.join_link, "zelto://join?host=h&file=f&token=t");
+    EXPECT_EQ(cl.documents, Docs{"a.zelto"});
+    EXPECT_TRUE(has_version_switch({"--control", "80", "-V"}));
+    EXPECT_TRUE(has_version_switch({"a", "--version"}));
+    EXPECT_FALSE(has_version_switch({"-v", "--Version", "--version=1"}));
+}
+
+TEST(CommandLine, PortRule) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint16_t> want;
+    };
+    const Case cases[] = {{"+8080", 8080}, {"8080", 8080}, {"00080", 80}, {"65535", 65535}, {"70000", std::nullopt},
+                          {"-1", std::nullopt}, {"80a", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
+                          {"++1", std::nullopt}, {" 80", std::nullopt}, {"99999999999999999999", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(parse_port(c.text), c.want) << c.text;
+}
+
+}  // namespace
+}  // namespace zelto

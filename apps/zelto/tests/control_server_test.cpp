@@ -1,0 +1,242 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "zelto/app/control.hpp"
+#include "zelto/engine/control_requests.hpp"
+
+namespace zelto {
+namespace {
+
+// A stand-in UI thread: drains the queue and answers {"method","params"} back, or drops "drop".
+class FakeUi {
+public:
+    FakeUi() {
+        queue = std::make_shared<ControlQueue>();
+        slot = std::make_shared<ContextSlot>();
+        port = *ControlServer::start(0, queue, slot);
+        thread = std::thread([this] {
+            while (!stop) {
+                std::vector<ControlRequest> hand;
+                take_control_requests(*queue, hand);
+                for (auto& r : hand) {
+                    if (r.method == "drop") continue;  // dropped unanswered
+                    if (r.method == "fail") r.reply.send({r.id, std::unexpected(std::string("it failed"))});
+                    else r.reply.send({r.id, Json{{"method", r.method}, {"params", r.params}}});
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~FakeUi() {
+        stop = true;
+        thread.join();
+    }
+    std::shared_ptr<ControlQueue> queue;
+    std::shared_ptr<ContextSlot> slot;
+    std::uint16_t port = 0;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+class Client {
+public:
+    explicit Client(std::uint16_t port) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        timeval tv{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    ~Client() { ::close(fd); }
+    void send(std::string_view s) {
+        while (!s.empty()) {
+            ssize_t n = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            s.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    // One reply line, or "<closed>".
+    std::string line() {
+        for (;;) {
+            if (auto nl = buf.find('\n'); nl != std::string::npos) {
+                std::string l = buf.substr(0, nl);
+                buf.erase(0, nl + 1);
+                return l;
+            }
+            char b[4096];
+            ssize_t n = ::recv(fd, b, sizeof b, 0);
+            if (n <= 0) return "<closed>";
+            buf.append(b, static_cast<std::size_t>(n));
+        }
+    }
+    int fd;
+    std::string buf;
+};
+
+TEST(ControlServer, RequestsAndReplies) {
+    FakeUi ui;
+    Client c(ui.port);
+    c.send("{\"id\":7,\"method\":\"x.y\",\"params\":{\"a\":1}}\n");
+    EXPECT_EQ(c.line(), R"({"id":7,"ok":true,"result":{"method":"x.y","params":{"a":1}}})");
+    // Blank lines get no reply; CR LF ends a line like LF; `{}` has null id, empty method and params.
+    c.send("\n  \n\r\n{}\r\n");
+    EXPECT_EQ(c.line(), R"({"id":null,"ok":true,"result":{"method":"","params":{}}})");
+    c.send("{\"id\":{\"k\":[1]},\"method\":\"fail\"}\n");
+    EXPECT_EQ(c.line(), R"({"error":"it failed","id":{"k":[1]},"ok":false})");
+    // Bad JSON is answered and the connection stays.
+    c.send("{nope\n");
+    std::string bad = c.line();
+    EXPECT_TRUE(bad.starts_with(R"({"error":"bad JSON: )")) << bad;
+    EXPECT_NE(bad.find(" at line 1 column "), std::string::npos) << bad;
+    c.send("[1,2]\n");
+    EXPECT_EQ(c.line(), R"({"id":null,"ok":true,"result":{"method":"","params":{}}})");
+    std::string deep(128, '[');
+    c.send(deep + std::string(128, ']') + "\n");
+    EXPECT_TRUE(c.line().starts_with(R"({"error":"bad JSON: )"));
+}
+
+TEST(ControlServer, DroppedRequestAnswersAtOnceAndNotUtf8Closes) {
+    FakeUi ui;
+    Client c(ui.port);
+    auto t0 = std::chrono::steady_clock::now();
+    c.send("{\"id\":1,\"method\":\"drop\"}\n");
+    EXPECT_EQ(c.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":1,"ok":false})~");
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    c.send("\xff\xfe\n");
+    EXPECT_EQ(c.line(), "<closed>");
+}
+
+TEST(ControlServer, HttpRequestLineClosedWithoutReply) {
+    FakeUi ui;
+    {
+        Client c(ui.port);
+        c.send("POST /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n{\"method\":\"engine.execute\"}\n");
+        EXPECT_EQ(c.line(), "<closed>");
+    }
+    std::lock_guard lock(ui.queue->mutex);
+    EXPECT_TRUE(ui.queue->requests.empty());
+    EXPECT_TRUE(looks_like_http_request("GET / HTTP/1.0"));
+    EXPECT_FALSE(looks_like_http_request("{\"method\":\"GET / HTTP/1.1\"}"));
+    EXPECT_FALSE(looks_like_http_request("get / HTTP/1.1"));
+}
+
+TEST(ControlServer, Token) {
+    FakeUi ui;
+    ::setenv("ZELTO_CONTROL_TOKEN", "s3cret", 1);
+    Client c(ui.port);
+    const char* unauthorized = R"({"error":"unauthorized: missing or invalid control token","id":1,"ok":false})";
+    c.send("{\"id\":1,\"method\":\"m\"}\n");
+    EXPECT_EQ(c.line(), unauthorized);
+    c.send("{\"id\":1,\"method\":\"m\",\"token\":\"s3cret\"}\n");
+    EXPECT_TRUE(c.line().starts_with(R"({"id":1,"ok":true)"));
+    c.send("{\"id\":1,\"method\":\"m\",\"token\":\"wrong\",\"params\":{\"token\":\"s3cret\"}}\n");
+    EXPECT_EQ(c.line(), unauthorized);
+    c.send("{\"id\":1,\"method\":\"m\",\"token\":5,\"params\":{\"token\":\"s3cret\"}}\n");
+    EXPECT_TRUE(c.line().starts_with(R"({"id":1,"ok":true)"));
+    c.send("{\"id\":1,\"method\":\"m\",\"token\":\"s3cre\"}\n");
+    EXPECT_EQ(c.line(), unauthorized);
+    ::setenv("ZELTO_CONTROL_TOKEN", "", 1);
+    c.send("{\"id\":1,\"method\":\"m\"}\n");
+    EXPECT_EQ(c.line(), unauthorized);
+    c.send("{\"id\":1,\"method\":\"m\",\"token\":\"\"}\n");
+    EXPECT_TRUE(c.line().starts_with(R"({"id":1,"ok":true)"));
+    ::unsetenv("ZELTO_CONTROL_TOKEN");
+    EXPECT_TRUE(constant_time_equal("abc", "abc"));
+    EXPECT_FALSE(constant_time_equal("abc", "abd"));
+    EXPECT_FALSE(constant_time_equal("abc", "abcd"));
+    EXPECT_FALSE(constant_time_equal("", "a"));
+}
+
+TEST(ControlServer, LineLengthCap) {
+    FakeUi ui;
+    {
+        Client c(ui.port);
+        // Exactly the limit is read (and is bad JSON); one more byte is too large.
+        c.send(std::string(kControlMaxLine, ' ') + "x\n");
+        EXPECT_EQ(c.line(), R"({"error":"message too large","id":null,"ok":false})");
+        EXPECT_EQ(c.line(), "<closed>");
+    }
+    {
+        Client c(ui.port);
+        std::string body = "{\"id\":2,\"method\":\"m\",\"params\":\"";
+        body += std::string(kControlMaxLine - body.size() - 2, 'a') + "\"}";
+        ASSERT_EQ(body.size(), kControlMaxLine);
+        c.send(body + "\n");
+        std::string r = c.line();
+        EXPECT_TRUE(r.starts_with(R"({"id":2,"ok":true)")) << r.substr(0, 80);
+    }
+}
+
+TEST(ControlServer, NinthConnectionClosed) {
+    FakeUi ui;
+    std::vector<std::unique_ptr<Client>> open;
+    for (int i = 0; i < kControlMaxConnections; ++i) {
+        open.push_back(std::make_unique<Client>(ui.port));
+        open.back()->send("{\"id\":1}\n");
+        EXPECT_TRUE(open.back()->line().starts_with(R"({"id":1,"ok":true)"));
+    }
+    Client ninth(ui.port);
+    ninth.send("{\"id\":9}\n");
+    EXPECT_EQ(ninth.line(), "<closed>");
+    open.pop_back();
+    // The freed place is taken by the next connection once its thread has ended.
+    std::string got;
+    for (int tries = 0; tries < 50 && !got.starts_with("{"); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Client next(ui.port);
+        next.send("{\"id\":10}\n");
+        got = next.line();
+    }
+    EXPECT_TRUE(got.starts_with(R"({"id":10,"ok":true)")) << got;
+}
+
+TEST(ControlQueue, TakesAtMostEightAndSkipsAbandoned) {
+    ControlQueue q;
+    std::vector<ControlRequest> hand;
+    auto req = [](int id) {
+        return ControlRequest{Json(id), "m", Json::object(), ReplySender(nullptr), std::make_shared<std::atomic<bool>>(false)};
+    };
+    for (int i = 0; i < 3; ++i) hand.push_back(req(100 + i));
+    for (int i = 0; i < 8; ++i) q.requests.push_back(req(i));
+    q.requests[1].abandoned->store(true);
+    take_control_requests(q, hand);
+    ASSERT_EQ(hand.size(), 8u);
+    std::vector<int> ids;
+    for (auto& r : hand) ids.push_back(r.id.get<int>());
+    EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 0, 2, 3, 4, 5}));
+    ASSERT_EQ(q.requests.size(), 2u);
+    EXPECT_EQ(q.requests[0].id, 6);
+    take_control_requests(q, hand);
+    EXPECT_EQ(q.requests.size(), 2u);  // the hand is full
+}
+
+TEST(ControlServer, ThreadNameFitsLinux) {
+    std::thread([] {
+        set_current_thread_name("zelto-control-conn");
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        EXPECT_STREQ(name, "zelto-control-c");
+    }).join();
+}
+
+TEST(ControlServer, BindFailureReported) {
+    auto q = std::make_shared<ControlQueue>();
+    auto s = std::make_shared<ContextSlot>();
+    auto first = ControlServer::start(0, q, s);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(ControlServer::start(*first, q, s));
+}
+
+}  // namespace
+}  // namespace zelto

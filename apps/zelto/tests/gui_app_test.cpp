@@ -1,0 +1,270 @@
+#include "zelto/app/gui_app.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "test_dir.hpp"
+#include "zelto/base/internal_error.hpp"
+
+extern char** environ;
+
+namespace zelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Host services that only count immediate snapshots and saves.
+struct CountingHost : HostServices {
+    int* snapshots;
+    int* saves;
+    CountingHost(int* s, int* v) : snapshots(s), saves(v) {}
+    std::optional<fs::path> pick_open_file(const std::string&, const std::vector<std::string>&) override { return {}; }
+    std::optional<fs::path> pick_save_file(const std::string&, const std::string&, const std::vector<std::string>&) override {
+        return {};
+    }
+    std::optional<fs::path> pick_folder(const std::string&) override { return {}; }
+    void set_clipboard_text(const std::string&) override {}
+    std::optional<std::string> clipboard_text() override { return {}; }
+    void set_clipboard_image(std::uint32_t, std::uint32_t, const std::vector<std::uint8_t>&) override {}
+    std::optional<ClipboardImage> clipboard_image() override { return {}; }
+    void open_url(const std::string&) override {}
+    void show_in_folder(const std::string&) override {}
+    bool system_reduce_motion() override { return false; }
+    void snapshot_now(Engine&) override { ++*snapshots; }
+    void save_prefs(const Prefs&) override { ++*saves; }
+    std::optional<std::string> system_languages() override { return {}; }
+    std::uint32_t gamepad_buttons() override { return 0; }
+};
+
+TEST(GuiApp, FrameGuardTurnsAFailureIntoAToastAndASnapshot) {
+    int snaps = 0, saves = 0;
+    auto ui = new_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves));
+    int repaints = 0;
+    EXPECT_TRUE(run_frame_guarded(*ui, [&] { ++repaints; }, [] { throw InternalError("bad index 3"); }));
+    EXPECT_EQ(ui->toast, "Internal error (please report): bad index 3");
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(snaps, 1);
+    EXPECT_TRUE(run_frame_guarded(*ui, nullptr, [] { throw 42; }));
+    EXPECT_EQ(ui->toast, "Internal error (please report): panic");
+    EXPECT_FALSE(run_frame_guarded(*ui, nullptr, [] {}));
+    EXPECT_EQ(snaps, 2);
+}
+
+TEST(GuiApp, TitleMarksUnsavedChanges) {
+    auto ui = new_ui_state(Engine{}, nullptr);
+    EXPECT_EQ(main_window_title(*ui), "Zelto");
+    ui->engine.tabs.push_back(engine_tab_new(doc_new_document("Plan"), std::nullopt));
+    DocTab& t = ui->engine.tabs.back();
+    t.saved = t.document;
+    EXPECT_EQ(main_window_title(*ui), "Plan – Zelto");
+    t.document = doc_share(doc_new_document("Plan"));
+    EXPECT_EQ(main_window_title(*ui), "Plan • – Zelto");
+}
+
+TEST(GuiApp, PrepareFrameSendsTheTitleOnlyWhenItChanges) {
+    auto queue = std::make_shared<ControlQueue>();
+    auto slot = std::make_shared<ContextSlot>();
+    auto rec = std::make_shared<RecoverySlot>();
+    install_ui_state(new_ui_state(Engine{}, nullptr));
+    GuiApp app(queue, slot, rec);
+    std::vector<std::string> titles;
+    int repaints = 0;
+    auto repaint = [&](double) { ++repaints; };
+    // Before the first frame a repaint request goes nowhere.
+    slot->request_repaint();
+    EXPECT_EQ(repaints, 0);
+    app.prepare_frame(repaint, [&](const std::string& t) { titles.push_back(t); }, 0);
+    app.prepare_frame(repaint, [&](const std::string& t) { titles.push_back(t); }, 1);
+    EXPECT_EQ(titles, std::vector<std::string>{"Zelto"});
+    slot->request_repaint();
+    EXPECT_EQ(repaints, 1);
+    {
+        UiBorrow b;
+        ASSERT_TRUE(b);
+        UiBorrow second;  // borrowing is exclusive
+        EXPECT_FALSE(second);
+    }
+    uninstall_ui_state();
+}
+
+TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
+    auto ui = new_ui_state(Engine{}, nullptr);
+    ui->close_requested = true;
+    main_window_close_check(*ui);
+    EXPECT_TRUE(ui->close_accepted);
+    auto dirty = new_ui_state(Engine{}, nullptr);
+    dirty->engine.tabs.push_back(engine_tab_new(doc_new_document("A"), std::nullopt));
+    dirty->engine.tabs.back().saved = nullptr;
+    dirty->close_requested = true;
+    main_window_close_check(*dirty);
+    EXPECT_FALSE(dirty->close_accepted);
+    EXPECT_TRUE(dirty->close_prompt);
+    EXPECT_FALSE(handle_control_request(*dirty, "app.quit", Json::object()));
+    EXPECT_TRUE(handle_control_request(*dirty, "app.quit", Json{{"force", true}}));
+    EXPECT_TRUE(dirty->close_accepted);
+}
+
+TEST(GuiApp, ControlRequestsAnsweredFromTheEngine) {
+    auto ui = new_ui_state(Engine{}, nullptr);
+    auto r = handle_control_request(*ui, "engine.commands", Json::object());
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is_array());
+    auto u = handle_control_request(*ui, "nope", Json::object());
+    ASSERT_FALSE(u);
+    EXPECT_EQ(u.error(), "unknown method `nope`");
+}
+
+// --- the real program, in a window without a screen ---------------------------------------------
+
+std::uint16_t free_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+struct Program {
+    pid_t pid = 0;
+    Program(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+        std::vector<char*> argv{const_cast<char*>(ZELTO_APP_PATH)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<std::string> envs;
+        for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+        for (const auto& e : env) envs.push_back(e);
+        std::vector<char*> envp;
+        for (auto& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid, ZELTO_APP_PATH, nullptr, nullptr, argv.data(), envp.data()), 0);
+    }
+    // Exit status, or -1 after the time limit (the program is then killed).
+    int wait(std::chrono::seconds limit) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    ~Program() {
+        if (pid) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Connects (retrying while the program starts) and sends one request line; gives the reply line.
+struct Conn {
+    int fd = -1;
+    std::string buf;
+    explicit Conn(std::uint16_t port) {
+        for (int i = 0; i < 300 && fd < 0; ++i) {
+            int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) fd = s;
+            else {
+                ::close(s);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        timeval tv{60, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    ~Conn() {
+        if (fd >= 0) ::close(fd);
+    }
+    std::string ask(const std::string& line) {
+        std::string l = line + "\n";
+        ::send(fd, l.data(), l.size(), MSG_NOSIGNAL);
+        for (;;) {
+            if (auto nl = buf.find('\n'); nl != std::string::npos) {
+                std::string r = buf.substr(0, nl);
+                buf.erase(0, nl + 1);
+                return r;
+            }
+            char b[4096];
+            ssize_t n = ::recv(fd, b, sizeof b, 0);
+            if (n <= 0) return "<closed>";
+            buf.append(b, static_cast<std::size_t>(n));
+        }
+    }
+};
+
+TEST(Program, VersionPrintsAndStartsNothing) {
+    test::TempDir d;
+    std::string out = (d.path / "out").string();
+    std::string cmd = std::string(ZELTO_APP_PATH) + " --control 1 --version > " + out + " 2>&1";
+    std::string env = "APPDATA=" + (d.path / "appdata").string();
+    ASSERT_EQ(std::system((env + " " + cmd).c_str()), 0);
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "Zelto 0.5.1\n");
+    EXPECT_FALSE(fs::exists(d.path / "appdata"));
+}
+
+TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
+    test::TempDir d;
+    std::uint16_t port = free_port();
+    fs::path appdata = d.path / "appdata";
+    Program app({"--control", std::to_string(port), (d.path / "missing.zelto").string()},
+                {"SDL_VIDEODRIVER=offscreen", "APPDATA=" + appdata.string(), "HOME=" + d.path.string(),
+                 "XDG_DATA_HOME=" + (d.path / "data").string(), "ASAN_OPTIONS=detect_leaks=0"});
+    Conn c(port);
+    ASSERT_GE(c.fd, 0);
+    std::string title = c.ask(R"({"id":1,"method":"app.title"})");
+    EXPECT_EQ(title, R"({"id":1,"ok":true,"result":"Zelto"})");
+    std::string cmds = c.ask(R"({"id":2,"method":"engine.commands"})");
+    EXPECT_TRUE(cmds.starts_with(R"({"id":2,"ok":true,"result":[)")) << cmds.substr(0, 200);
+    std::string unknown = c.ask(R"({"id":3,"method":"engine.execute","params":{"command":"no.such"}})");
+    EXPECT_TRUE(unknown.starts_with(R"({"error":)")) << unknown;
+    // The running instance owns its recovery folder.
+    EXPECT_TRUE(fs::exists(appdata / "Zelto" / "Recovery" / std::to_string(app.pid) / "lock"));
+    EXPECT_EQ(c.ask(R"({"id":4,"method":"app.quit"})"), R"({"id":4,"ok":true,"result":{"ok":true}})");
+    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+    // A clean exit saves the preferences and removes the recovery folder.
+    EXPECT_TRUE(fs::exists(appdata / "Zelto" / "state.json"));
+    EXPECT_TRUE(fs::is_empty(appdata / "Zelto" / "Recovery"));
+}
+
+TEST(Program, AnHttpRequestCannotDriveIt) {
+    test::TempDir d;
+    std::uint16_t port = free_port();
+    Program app({}, {"SDL_VIDEODRIVER=offscreen", "ZELTO_CONTROL_PORT=+" + std::to_string(port),
+                     "APPDATA=" + (d.path / "appdata").string(), "HOME=" + d.path.string(),
+                     "ASAN_OPTIONS=detect_leaks=0"});
+    {
+        Conn browser(port);
+        EXPECT_EQ(browser.ask("POST / HTTP/1.1\r\nContent-Type: text/plain\r\n\r\n{\"method\":\"app.quit\"}"), "<closed>");
+    }
+    Conn c(port);
+    EXPECT_EQ(c.ask(R"({"id":1,"method":"app.title"})"), R"({"id":1,"ok":true,"result":"Zelto"})");
+    EXPECT_EQ(c.ask(R"({"id":2,"method":"app.quit"})"), R"({"id":2,"ok":true,"result":{"ok":true}})");
+    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,188 @@
+#include "zelto/app/host_services.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "test_dir.hpp"
+#include "zelto/app/recovery.hpp"
+
+namespace zelto {
+namespace {
+
+// Records every program started; answers from a table keyed by the program name.
+struct FakePlatform {
+    std::vector<std::vector<std::string>> ran, spawned;
+    std::map<std::string, ProcessResult> answers;
+    std::map<std::string, std::string> env;
+    std::vector<PadReading> pads;
+    Platform make() {
+        Platform p;
+        p.run = [this](const std::vector<std::string>& argv, const std::string*) -> std::optional<ProcessResult> {
+            ran.push_back(argv);
+            auto it = answers.find(argv[0]);
+            if (it == answers.end()) return std::nullopt;
+            return it->second;
+        };
+        p.spawn = [this](const std::vector<std::string>& argv) {
+            spawned.push_back(argv);
+            return true;
+        };
+        p.gamepads = [this] { return pads; };
+        p.getenv = [this](const char* n) -> std::optional<std::string> {
+            auto it = env.find(n);
+            if (it == env.end()) return std::nullopt;
+            return it->second;
+        };
+        return p;
+    }
+};
+
+std::unique_ptr<HostServices> host(FakePlatform& fp, HostContents c = {}) { return make_host_services(std::move(c), fp.make()); }
+
+TEST(HostServices, GamepadMask) {
+    EXPECT_EQ(gamepad_mask({}), 0u);
+    EXPECT_EQ(gamepad_mask({{kPadA, 0, 0}, {0, 0, 0.8}}), 129u);
+    EXPECT_EQ(gamepad_mask({{kPadA, 0, 0}, {0, 0, 0.5}}), 1u);
+    EXPECT_EQ(gamepad_mask({{kPadRight | kPadLS, 0.51, 0}}), kPadRight | kPadLS | kPadLT);
+    EXPECT_EQ(gamepad_mask({{0xFFFFFFFFu, 0, 0}}), 0xFFFFu & ~(kPadLT | kPadRT));
+    FakePlatform fp;
+    fp.pads = {{kPadB, 0.9, 0}};
+    EXPECT_EQ(host(fp)->gamepad_buttons(), kPadB | kPadLT);
+}
+
+TEST(HostServices, ClipboardImageLimits) {
+    EXPECT_TRUE(clipboard_image_checked(10000, 10000, std::vector<std::uint8_t>(400'000'000)));
+    EXPECT_FALSE(clipboard_image_checked(10001, 10000, std::vector<std::uint8_t>(10)));
+    EXPECT_FALSE(clipboard_image_checked(2, 2, std::vector<std::uint8_t>(15)));
+    EXPECT_FALSE(clipboard_image_checked(0, 2, {}));
+    EXPECT_FALSE(clipboard_image_checked(1ull << 32, 1, {}));
+    EXPECT_TRUE(clipboard_image_checked(1, 1, std::vector<std::uint8_t>(4)));
+}
+
+TEST(HostServices, ClipboardImageThroughTheDesktopTool) {
+    FakePlatform fp;
+    std::string pam = "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    pam += std::string(8, '\x7f');
+    fp.answers["xclip"] = {0, pam};
+    auto img = host(fp)->clipboard_image();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 2u);
+    EXPECT_EQ(img->rgba.size(), 8u);
+    fp.answers["xclip"] = {0, pam.substr(0, pam.size() - 1)};
+    EXPECT_FALSE(host(fp)->clipboard_image());
+}
+
+TEST(HostServices, OpenUrlOnlyWebAndMail) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {{"https://example.com/a?b", true}, {"HTTP://x", true}, {"mailto:a@b.c", true},
+                          {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"zelto://join?x", false},
+                          {"smb://host/share", false}, {"no-scheme", false}, {"https://x\n--help", false}};
+    for (auto c : cases) {
+        EXPECT_EQ(url_allowed(c.url), c.ok) << c.url;
+        FakePlatform fp;
+        host(fp)->open_url(c.url);
+        EXPECT_EQ(fp.spawned.size(), c.ok ? 1u : 0u) << c.url;
+        if (c.ok) {
+            EXPECT_EQ(fp.spawned[0], (std::vector<std::string>{"xdg-open", c.url}));
+        }
+    }
+}
+
+TEST(HostServices, DialogsUseTheDesktopChooser) {
+    FakePlatform fp;
+    fp.answers["zenity"] = {0, "/home/u/My Plan.zelto\n"};
+    auto h = host(fp);
+    EXPECT_EQ(h->pick_open_file("Open", {"png", "jpg"}), std::filesystem::path("/home/u/My Plan.zelto"));
+    EXPECT_EQ(fp.ran[0], (std::vector<std::string>{"zenity", "--file-selection", "--title=Open",
+                                                   "--file-filter=Supported files | *.png *.jpg"}));
+    h->pick_open_file("Open", {});
+    EXPECT_EQ(fp.ran[1].back(), "--file-filter=Supported files | ");
+    fp.answers["zenity"] = {1, ""};  // cancelled
+    EXPECT_FALSE(h->pick_save_file("Save", "a.zelto", {"zelto"}));
+    EXPECT_FALSE(h->pick_folder("Folder"));
+    FakePlatform none;  // no chooser installed: nothing, and a message in the log
+    EXPECT_FALSE(host(none)->pick_folder("Folder"));
+    EXPECT_EQ(none.ran.size(), 2u);
+}
+
+TEST(HostServices, ShowInFolderAsksTheFileManagerThenFallsBack) {
+    FakePlatform fp;
+    fp.answers["dbus-send"] = {0, ""};
+    host(fp)->show_in_folder("/home/u/My Designs/a b.zelto");
+    ASSERT_EQ(fp.ran.size(), 1u);
+    EXPECT_EQ(fp.ran[0][7], "array:string:file:///home/u/My%20Designs/a%20b.zelto");
+    EXPECT_TRUE(fp.spawned.empty());
+    FakePlatform nodbus;
+    host(nodbus)->show_in_folder("/home/u/My Designs/a b.zelto");
+    ASSERT_EQ(nodbus.spawned.size(), 1u);
+    EXPECT_EQ(nodbus.spawned[0], (std::vector<std::string>{"xdg-open", "/home/u/My Designs"}));
+}
+
+TEST(HostServices, LanguagesAndReduceMotion) {
+    FakePlatform fp;
+    EXPECT_FALSE(read_system_languages(fp.make()));
+    fp.env["LANG"] = "de_DE.UTF-8";
+    EXPECT_EQ(read_system_languages(fp.make()), "de-DE");
+    fp.env["LANGUAGE"] = "fr_FR:en_US@euro:C";
+    EXPECT_EQ(read_system_languages(fp.make()), "fr-FR,en-US");
+    EXPECT_FALSE(read_reduce_motion(fp.make()));
+    fp.answers["gsettings"] = {0, "false\n"};
+    EXPECT_EQ(read_reduce_motion(fp.make()), true);
+    fp.answers["gsettings"] = {0, "true\n"};
+    EXPECT_EQ(read_reduce_motion(fp.make()), false);
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    HostContents c;
+    c.reduce_motion = flag;
+    c.languages = "de-DE,en-US";
+    auto h = host(fp, c);
+    EXPECT_FALSE(h->system_reduce_motion());
+    flag->store(true);
+    EXPECT_TRUE(h->system_reduce_motion());
+    EXPECT_EQ(h->system_languages(), "de-DE,en-US");
+}
+
+TEST(HostServices, SavePrefsWithoutConfigFolderWritesNothing) {
+    FakePlatform fp;
+    test::TempDir d;
+    host(fp)->save_prefs(Prefs{});
+    HostContents c;
+    c.config_dir = d.path / "Zelto";
+    host(fp, c)->save_prefs(Prefs{});
+    EXPECT_TRUE(std::filesystem::exists(d.path / "Zelto" / "state.json"));
+}
+
+TEST(HostServices, UrlSchemeRegistration) {
+    FakePlatform fp;
+    test::TempDir d;
+    fp.env["XDG_DATA_HOME"] = d.path.string();
+    fp.answers["xdg-mime"] = {0, ""};
+    EXPECT_TRUE(register_url_scheme(fp.make(), "/opt/my app/zelto"));
+    auto entry = d.path / "applications" / "zelto-url-handler.desktop";
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    std::ifstream in(entry);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("Exec=\"/opt/my app/zelto\" %u"), std::string::npos);
+    EXPECT_NE(text.find("MimeType=x-scheme-handler/zelto;"), std::string::npos);
+    EXPECT_EQ(fp.ran.back(), (std::vector<std::string>{"xdg-mime", "default", "zelto-url-handler.desktop",
+                                                       "x-scheme-handler/zelto"}));
+}
+
+TEST(HostServices, RealProcessRunnerUsesNoShell) {
+    Platform p = linux_platform();
+    auto r = p.run({"echo", "a;b", "$(x)"}, nullptr);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->out, "a;b $(x)\n");
+    std::string in = "through stdin";
+    auto c = p.run({"cat"}, &in);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->out, in);
+    EXPECT_FALSE(p.run({"zelto-no-such-program-xyz"}, nullptr));
+}
+
+}  // namespace
+}  // namespace zelto
