@@ -1,0 +1,76 @@
+#include "zelto/engine/routines/handler_routines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "zelto/doc/tree_edit.hpp"
+
+namespace zelto {
+namespace {
+
+TEST(HandlerRoutines, BranchIdsCountUpPastTakenOnes) {
+    DocTab tab;
+    EXPECT_EQ(branch_new_id_at(tab, 1000), "1000");
+    tab.branches.push_back(BranchRecord{"1000", "a", {}, nullptr});
+    tab.branches.push_back(BranchRecord{"1001", "b", {}, nullptr});
+    EXPECT_EQ(branch_new_id_at(tab, 1000), "1002");
+    EXPECT_FALSE(branch_new_id(tab).empty());
+    EXPECT_EQ(invalid_path_coordinates_error(), CmdError::message("path contains invalid coordinates"));
+}
+
+TEST(HandlerRoutines, SnapshotsOfChangedTabs) {
+    Engine e = engine_new_with_document(doc_new_document("t"));
+    DocTab& tab = e.tabs.at(0);
+    TabSnapshot snap{{}, tab.document, tab.id, tab.page};
+    EXPECT_FALSE(tab_snapshot_changed(e.tabs, snap));  // same shared document
+    tab.document = doc_share(*tab.document);            // equal copy, other object
+    EXPECT_TRUE(tab_snapshot_changed(e.tabs, snap));
+    tab.gesture = GestureSnapshot{"Move", {}, tab.document};
+    EXPECT_FALSE(tab_snapshot_changed(e.tabs, snap));
+    snap.tab = 999;
+    EXPECT_FALSE(tab_snapshot_changed(e.tabs, snap));
+}
+
+TEST(HandlerRoutines, OwnRootsAndLayoutChanges) {
+    Document doc = doc_new_document("t");
+    NodeId page = doc.pages.at(0);
+    (void)doc_insert_node(doc, doc_node_new(10, ComponentSetKind{}, "set", 10, 10), page);
+    (void)doc_insert_node(doc, doc_node_new(11, ComponentKind{}, "variant", 10, 10), 10);
+    (void)doc_insert_node(doc, doc_node_new(12, ComponentKind{}, "solo", 10, 10), page);
+    (void)doc_insert_node(doc, doc_node_new(13, InstanceKind{}, "inst", 10, 10), page);
+    EXPECT_TRUE(comp_is_own_root(doc, 10));
+    EXPECT_FALSE(comp_is_own_root(doc, 11));
+    EXPECT_TRUE(comp_is_own_root(doc, 12));
+    EXPECT_FALSE(comp_is_own_root(doc, 13));
+    EXPECT_FALSE(comp_is_own_root(doc, 99));
+
+    Document after = doc;
+    EXPECT_FALSE(node_layout_relevant_change(doc, after, 12));
+    (*doc_node_mut(after, 12))->name = "renamed";
+    EXPECT_FALSE(node_layout_relevant_change(doc, after, 12));
+    (*doc_node_mut(after, 12))->width = 11;
+    EXPECT_TRUE(node_layout_relevant_change(doc, after, 12));
+    EXPECT_TRUE(node_layout_relevant_change(doc, after, 99));
+}
+
+TEST(HandlerRoutines, RegularFilesAndTextStyleRanges) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / "routines_files";
+    fs::create_directories(dir);
+    std::ofstream(dir / "a.txt") << "x";
+    fs::remove(dir / "link");
+    fs::create_symlink(dir / "a.txt", dir / "link");
+    EXPECT_TRUE(path_is_regular_file(fs::directory_entry(dir / "a.txt")));
+    EXPECT_FALSE(path_is_regular_file(fs::directory_entry(dir / "link")));
+    EXPECT_FALSE(path_is_regular_file(fs::directory_entry(dir)));
+
+    TextStyle plain;
+    TextStyle linked;
+    linked.style_id = "S:1";
+    EXPECT_EQ(dev_text_style_range({0, 3, &plain}), std::nullopt);
+    EXPECT_EQ(dev_text_style_range({2, 5, &linked}), (Json::array({2u, 5u, "S:1"})));
+}
+
+}  // namespace
+}  // namespace zelto
