@@ -7,7 +7,10 @@
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/effect.hpp"
 #include "zelto/doc/render_bounds.hpp"
+#include "zelto/render/blur_layer.hpp"
 #include "zelto/render/composite.hpp"
+#include "zelto/render/noise_effect.hpp"
+#include "zelto/render/shadow_image.hpp"
 #include "zelto/render/fill.hpp"
 #include "zelto/render/flat.hpp"
 #include "zelto/render/node_kinds.hpp"
@@ -158,6 +161,30 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
     for (const Effect& e : node->effects) has_inner = has_inner || (e.visible && std::holds_alternative<InnerShadow>(e.kind));
     if (G && has_inner) inner = InnerShadowSource{node, &*G, layer->width, layer->height, L, &ctx};
     render_node_content(child, *layer, *node, L, depth, inner ? &*inner : nullptr);
+    // Groups have no geometry of their own: their inner shadows come from the drawn content, all
+    // made from one copy so that one shadow never sees another.
+    if (std::holds_alternative<GroupKind>(node->kind) && has_inner) {
+        const Pixmap content = *layer;
+        for (const Effect& e : node->effects)
+            if (const auto* s = std::get_if<InnerShadow>(&e.kind); s && e.visible)
+                if (auto img = render_inner_shadow_for_layer(content, ctx.scale, *s))
+                    render_draw_pixmap_blend(*layer, 0, 0, *img, 1.0f, BlendMode::normal);
+    }
+    const auto seed = std::uint32_t(node->id & 0xffffffffu);
+    for (const Effect& e : node->effects) {
+        if (!e.visible) continue;
+        if (const auto* b = std::get_if<LayerBlur>(&e.kind))
+            render_blur_effect(*layer, *b, node->width, node->height, L, ctx.scale);
+        else if (const auto* n = std::get_if<Noise>(&e.kind))
+            render_noise_effect(*layer, *n, L, seed);
+        else if (const auto* t = std::get_if<Texture>(&e.kind))
+            render_texture_effect(*layer, *t, L, ctx.scale, seed);
+    }
+    // Drop shadows lie under the layer, composited with the node's opacity and their own blend.
+    for (const Effect& e : node->effects)
+        if (const auto* s = std::get_if<DropShadow>(&e.kind); s && e.visible)
+            if (auto img = render_drop_shadow_from_layer(*layer, *s, ctx.scale, nullptr))
+                render_draw_pixmap_blend(target, ox, oy, *img, opacity, s->blend);
     render_draw_pixmap_blend(target, ox, oy, *layer, opacity, node->blend);
 }
 

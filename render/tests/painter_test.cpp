@@ -212,3 +212,31 @@ TEST(Painter, StrokesInsideRingAndLines) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(PainterEffects, DropShadowUnderAndLayerBlurSoftens) {
+    test::DocBuilder b;
+    NodeId r = b.rect(b.page, 10, 10, 20, 20, {1, 0, 0, 1});
+    DropShadow s;
+    s.color = {0, 0, 0, 1};
+    s.offset = {6, 6};
+    s.radius = 0;
+    b.node(r).effects = {Effect{s, true}};
+    RenderOptions o;
+    o.background = Color{0, 0, 0, 0};
+    auto p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, o);
+    EXPECT_EQ(test::rgba(*p, 20, 20), "255,0,0,255");  // the layer over its shadow
+    EXPECT_EQ(test::rgba(*p, 33, 33), "0,0,0,255");    // the shadow beyond it
+    EXPECT_EQ(p->pixel(5, 5)[3], 0);
+    LayerBlur blur;
+    blur.radius = 8;
+    b.node(r).effects = {Effect{blur, true}};
+    p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, o);
+    EXPECT_GT(p->pixel(8, 20)[3], 0);    // blurred beyond the edge
+    EXPECT_LT(p->pixel(10, 20)[3], 255);
+}
+
+}  // namespace
+}  // namespace zelto
