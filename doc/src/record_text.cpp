@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zelto/base/saturate.hpp"
+#include "zelto/base/utf8.hpp"
 
 namespace zelto::record_text {
 
@@ -19,35 +20,7 @@ bool is_unicode_ws(char32_t c) {
 
 namespace {
 
-// Decodes one character at i; returns its length (1 for a malformed byte).
-std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) {
-    auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        out = b0;
-        return 1;
-    }
-    std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-    if (len == 0 || b0 > 0xF4 || i + len > s.size()) {
-        out = 0xFFFD;
-        return 1;
-    }
-    char32_t c = b0 & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-        auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            out = 0xFFFD;
-            return 1;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        out = 0xFFFD;
-        return 1;
-    }
-    out = c;
-    return len;
-}
+std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) { return utf8_decode_at(s, i, out); }
 
 // Start of the character that ends at `end` (exclusive).
 std::size_t char_start_before(std::string_view s, std::size_t end) {
@@ -157,23 +130,7 @@ std::vector<char32_t> decode_utf8(std::string_view s) {
     return out;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+void append_utf8(std::string& out, char32_t c) { utf8_append(out, c); }
 
 std::size_t byte_of_char(std::string_view s, std::uint64_t i) {
     std::uint64_t count = 0;

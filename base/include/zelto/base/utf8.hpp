@@ -1,0 +1,19 @@
+#pragma once
+// UTF-8 <-> Unicode scalar values, with one policy everywhere: a malformed sequence becomes one
+// U+FFFD covering its lead byte and the continuation bytes that followed it (the maximal subpart).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zelto {
+
+// Decodes the character starting at byte i (i < s.size()); returns the bytes it took (at least 1).
+std::size_t utf8_decode_at(std::string_view s, std::size_t i, char32_t& out);
+
+// Surrogates and values above U+10FFFF are written as U+FFFD, so the output is always valid UTF-8.
+void utf8_append(std::string& out, char32_t c);
+
+std::u32string utf8_decode(std::string_view s);
+std::string utf8_encode(std::u32string_view s);
+
+}  // namespace zelto
