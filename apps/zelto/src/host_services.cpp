@@ -353,6 +353,29 @@ std::optional<bool> read_reduce_motion(const Platform& p) {
     return std::nullopt;
 }
 
+namespace {
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+fs::path config_home(const Platform& p) {
+    auto xdg = p.getenv ? p.getenv("XDG_CONFIG_HOME") : std::nullopt;
+    if (xdg && !xdg->empty()) return *xdg;
+    auto home = p.getenv ? p.getenv("HOME") : std::nullopt;
+    return fs::path(home.value_or("")) / ".config";
+}
+
+}  // namespace
+
 bool register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
     auto data = p.getenv ? p.getenv("XDG_DATA_HOME") : std::nullopt;
     auto home = p.getenv ? p.getenv("HOME") : std::nullopt;
@@ -372,7 +395,13 @@ bool register_url_scheme(const Platform& p, const std::filesystem::path& executa
     std::string entry = fmt::format(
         "[Desktop Entry]\nType=Application\nName=Zelto\nExec=\"{}\" %u\nNoDisplay=true\nMimeType=x-scheme-handler/zelto;\n",
         exe);
-    FILE* f = std::fopen((apps / "zelto-url-handler.desktop").c_str(), "w");
+    // Already registered for this executable: nothing to do (no process started at every start-up).
+    fs::path desktop = apps / "zelto-url-handler.desktop";
+    fs::path mimeapps = config_home(p) / "mimeapps.list";
+    if (read_file(desktop) == entry && read_file(mimeapps).find("x-scheme-handler/zelto=zelto-url-handler.desktop") !=
+                                          std::string::npos)
+        return true;
+    FILE* f = std::fopen(desktop.c_str(), "w");
     if (!f) return false;
     std::fputs(entry.c_str(), f);
     std::fclose(f);

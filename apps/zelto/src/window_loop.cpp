@@ -68,8 +68,13 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!opts.decorated) flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* window = SDL_CreateWindow("Zelto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
-                                          opts.height, flags);
+    // On a screen smaller than the window, fit it so its own title bar stays reachable.
+    int width = opts.width, height = opts.height;
+    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        width = std::max(opts.min_width, std::min(width, usable.w));
+        height = std::max(opts.min_height, std::min(height, usable.h));
+    }
+    SDL_Window* window = SDL_CreateWindow("Zelto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
         std::fprintf(stderr, "zelto: can't create the window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -141,7 +146,8 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
                 }
             }
         }
-        frames_owed = std::max(frames_owed, 2);
+        // Input needs a second frame for the toolkit to settle; a wake-up (control request, repaint) needs one.
+        frames_owed = std::max(frames_owed, ev.type == wake_event ? 1 : 2);
     };
 
     while (running) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <chrono>
 #include <fstream>
@@ -125,6 +126,42 @@ TEST(GuiApp, ControlRequestsAnsweredFromTheEngine) {
     EXPECT_EQ(u.error(), "unknown method `nope`");
 }
 
+TEST(GuiApp, FrameThatFailsMidWindowStillEndsAndTheNextFrameDraws) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(800, 500);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    int snaps = 0, saves = 0;
+    auto ui = new_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves));
+    int failures = 2;
+    ui->frame_extra = [&](UiState&) {
+        if (failures-- <= 0) return;
+        ImGui::Begin("half drawn");
+        ImGui::PushID("left open");
+        if (failures == 1) throw InternalError("broken invariant");
+        IM_ASSERT(false && "toolkit check");  // throws through our IM_ASSERT
+    };
+    install_ui_state(std::move(ui));
+    GuiApp app(std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>());
+    for (int frame = 0; frame < 3; ++frame) {
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        app.draw_frame(nullptr);
+        EXPECT_NO_THROW(ImGui::Render()) << frame;
+    }
+    {
+        UiBorrow b;
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->toast.starts_with("Internal error (please report): GUI check failed: ")) << b->toast;
+    }
+    EXPECT_EQ(snaps, 2);
+    uninstall_ui_state();
+    ImGui::DestroyContext();
+}
+
 // --- the real program, in a window without a screen ---------------------------------------------
 
 std::uint16_t free_port() {
@@ -146,7 +183,14 @@ struct Program {
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         std::vector<std::string> envs;
-        for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+        // Our settings replace inherited ones of the same name (the first one found wins in getenv).
+        for (char** e = environ; *e; ++e) {
+            std::string_view v(*e);
+            bool replaced = false;
+            for (const auto& mine : env)
+                if (v.substr(0, v.find('=') + 1) == mine.substr(0, mine.find('=') + 1)) replaced = true;
+            if (!replaced) envs.emplace_back(v);
+        }
         for (const auto& e : env) envs.push_back(e);
         std::vector<char*> envp;
         for (auto& e : envs) envp.push_back(e.data());

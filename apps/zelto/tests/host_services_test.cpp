@@ -170,6 +170,13 @@ TEST(HostServices, UrlSchemeRegistration) {
     EXPECT_NE(text.find("MimeType=x-scheme-handler/zelto;"), std::string::npos);
     EXPECT_EQ(fp.ran.back(), (std::vector<std::string>{"xdg-mime", "default", "zelto-url-handler.desktop",
                                                        "x-scheme-handler/zelto"}));
+    // Once the desktop knows the handler, later starts start no process.
+    fp.env["XDG_CONFIG_HOME"] = (d.path / "config").string();
+    std::filesystem::create_directories(d.path / "config");
+    std::ofstream(d.path / "config" / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/zelto=zelto-url-handler.desktop\n";
+    std::size_t before = fp.ran.size();
+    EXPECT_TRUE(register_url_scheme(fp.make(), "/opt/my app/zelto"));
+    EXPECT_EQ(fp.ran.size(), before);
 }
 
 TEST(HostServices, RealProcessRunnerUsesNoShell) {
