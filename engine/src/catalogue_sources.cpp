@@ -6,7 +6,7 @@ namespace zelto {
 // the commented entries are modules not yet part of the build.
 std::span<const CommandSource> engine_command_sources() {
     static const CommandSource kSources[] = {
-        // {"node_commands", node_commands},
+        {"node_commands", node_commands},
         // {"edit_commands", edit_commands},
         {"catalogue_move_rows", catalogue_move_rows},
         // {"arrange_commands", arrange_commands},

@@ -1,0 +1,43 @@
+#pragma once
+// Creating layers by command: the kind templates, node.create and its typed forms, frame presets.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/node.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+struct KindTemplate {
+    NodeKind kind;
+    std::string_view default_name;
+};
+
+// The kind and default name of a type word ("rect", "Circle", ...); none for other words.
+std::optional<KindTemplate> node_kind_template(std::string_view type);
+
+// node.create and the typed creation commands, which only fix the type word.
+CmdResult cmd_node_create(Engine& e, const Json& args);
+CmdResult cmd_node_create_as(Engine& e, const Json& args, std::string_view type);
+
+struct FramePreset {
+    std::string_view category;
+    std::string_view name;
+    double width;
+    double height;
+};
+
+// The built-in frame sizes, in table order.
+std::span<const FramePreset> frame_presets();
+// The row whose name equals `name` ignoring ASCII case.
+const FramePreset* frame_preset_find(std::string_view name);
+
+CmdResult cmd_frame_create(Engine& e, const Json& args);
+CmdResult cmd_frame_presets(Engine& e, const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,194 @@
+#include <algorithm>
+#include <cmath>
+#include <compare>
+
+#include <fmt/format.h>
+
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/command_modules.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/node_create.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr auto kPresets = std::to_array<FramePreset>({
+    {"Phone", "iPhone 16", 393, 852},
+    {"Phone", "iPhone 16 Pro", 402, 874},
+    {"Phone", "iPhone 16 Pro Max", 440, 956},
+    {"Phone", "iPhone 16 Plus", 430, 932},
+    {"Phone", "iPhone SE", 320, 568},
+    {"Phone", "Android Compact", 412, 917},
+    {"Phone", "Android Medium", 700, 840},
+    {"Tablet", "iPad mini 8.3", 744, 1133},
+    {"Tablet", "iPad Pro 11\"", 834, 1194},
+    {"Tablet", "iPad Pro 12.9\"", 1024, 1366},
+    {"Tablet", "Surface Pro 8", 1440, 960},
+    {"Tablet", "Android Expanded", 1280, 800},
+    {"Desktop", "MacBook Air", 1280, 832},
+    {"Desktop", "MacBook Pro 14\"", 1512, 982},
+    {"Desktop", "MacBook Pro 16\"", 1728, 1117},
+    {"Desktop", "Desktop", 1440, 1024},
+    {"Desktop", "Wireframe", 1440, 1024},
+    {"Desktop", "TV", 1280, 720},
+    {"Presentation", "Slide 16:9", 1920, 1080},
+    {"Presentation", "Slide 4:3", 1024, 768},
+    {"Watch", "Apple Watch Series 10 42mm", 187, 223},
+    {"Watch", "Apple Watch 41mm", 176, 215},
+    {"Watch", "Apple Watch 45mm", 198, 242},
+    {"Paper", "A4", 595, 842},
+    {"Paper", "A5", 420, 595},
+    {"Paper", "A6", 297, 420},
+    {"Paper", "Letter", 612, 792},
+    {"Paper", "Tabloid", 792, 1224},
+    {"Social media", "Instagram post", 1080, 1350},
+    {"Social media", "Instagram story", 1080, 1920},
+    {"Social media", "Facebook post", 1200, 630},
+    {"Social media", "X post", 1200, 675},
+    {"Social media", "LinkedIn post", 1200, 1200},
+    {"Social media", "YouTube thumbnail", 1280, 720},
+    {"Social media", "Dribbble shot", 1600, 1200},
+});
+
+bool ascii_ieq(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto lo = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lo(a[i]) != lo(b[i])) return false;
+    return true;
+}
+
+// Whether `parent` names an id the way node.create reads it.
+bool names_parent(const Json& args) {
+    const Json* v = cmd_arg_value_opt(args, "parent");
+    if (!v) return false;
+    if (v->is_number_unsigned()) return true;
+    if (v->is_number_integer()) return v->get<std::int64_t>() >= 0;
+    if (v->is_number_float()) {
+        double d = v->get<double>();
+        return std::isfinite(d) && d >= 0 && d == std::floor(d);
+    }
+    if (v->is_string()) return doc_parse_node_id(v->get<std::string>()).has_value();
+    return false;
+}
+
+// Rounding to the nearest whole number, halves away from zero, kept as a JSON number.
+Json rounded(double v) { return Json(std::round(v)); }
+
+CmdResult frame_create(Engine& e, const Json& args) { return cmd_frame_create(e, args); }
+CmdResult frame_presets_cmd(Engine& e, const Json& args) { return cmd_frame_presets(e, args); }
+
+template <const char* Type>
+CmdResult create_as(Engine& e, const Json& args) {
+    return cmd_node_create_as(e, args, Type);
+}
+
+constexpr char kRect[] = "rectangle";
+constexpr char kEllipse[] = "ellipse";
+constexpr char kPolygon[] = "polygon";
+constexpr char kStar[] = "star";
+constexpr char kLine[] = "line";
+constexpr char kArrow[] = "arrow";
+constexpr char kText[] = "text";
+constexpr char kVector[] = "vector";
+
+}  // namespace
+
+std::span<const FramePreset> frame_presets() { return kPresets; }
+
+const FramePreset* frame_preset_find(std::string_view name) {
+    for (const auto& p : kPresets)
+        if (ascii_ieq(p.name, name)) return &p;
+    return nullptr;
+}
+
+CmdResult cmd_frame_create(Engine& e, const Json& args) {
+    Json copy = args;
+    if (auto name = cmd_arg_str_opt(args, "preset")) {
+        const FramePreset* p = frame_preset_find(*name);
+        if (!p) return std::unexpected(CmdError::invalid_params("frame.create", fmt::format("unknown preset `{}`", *name)));
+        if (copy.is_object()) {
+            if (!copy.contains("width")) copy["width"] = Json(p->width);
+            if (!copy.contains("height")) copy["height"] = Json(p->height);
+            if (!copy.contains("name")) copy["name"] = std::string(p->name);
+        }
+        const bool x_num = cmd_arg_number_opt(args, "x").has_value();
+        const bool y_num = cmd_arg_number_opt(args, "y").has_value();
+        if (!x_num && !y_num && !names_parent(args)) {
+            DocTab* tab = e.active_tab();
+            if (!tab) return std::unexpected(CmdError::no_document());
+            const Document& doc = *tab->document;
+            std::optional<Rect> best;
+            if (const Node* page = doc_node(doc, tab->page)) {
+                for (NodeId child : page->children) {
+                    auto box = doc_node_world_bounds(doc, child);
+                    if (!box || !std::isfinite(box->y0) || !std::isfinite(box->x1)) continue;
+                    // Later children win ties; the total order keeps -0 below +0.
+                    if (!best || std::strong_order(box->x1, best->x1) >= 0) best = box;
+                }
+            }
+            double x = 0, y = 0;
+            if (best) {
+                x = best->x1 + 100;
+                y = best->y0;
+            } else {
+                x = tab->viewport.cx - p->width / 2;
+                y = tab->viewport.cy - p->height / 2;
+            }
+            if (copy.is_object()) {
+                copy["x"] = rounded(x);
+                copy["y"] = rounded(y);
+            }
+        }
+    }
+    if (copy.is_object()) copy["type"] = "frame";
+    return cmd_node_create(e, copy);
+}
+
+CmdResult cmd_frame_presets(Engine&, const Json&) {
+    Json out = Json::array();
+    for (const auto& p : kPresets) {
+        Json row = Json::object();
+        row["category"] = std::string(p.category);
+        row["name"] = std::string(p.name);
+        row["width"] = json_normalize(Json(p.width));
+        row["height"] = json_normalize(Json(p.height));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<CommandSpec> node_commands() {
+    return {
+        {"node.create", "Create layer",
+         "{type: rectangle|ellipse|polygon|star|line|arrow|vector|text|frame|section|component|slice, x?, y? (relative to "
+         "the parent frame; groups don't count), width?, height?, parent? (id; default: the page), index?, name?, text? "
+         "(for text), path? (SVG path data for vector), props? {node.set keys}, select? (default true)}",
+         cmd_node_create, true},
+        {"frame.create", "Create frame",
+         "{preset? (name from FRAME_PRESETS), x?, y?, width?, height?, parent?, name?, props?} (a preset without x/y "
+         "lands to the right of the page's frames)",
+         frame_create, true},
+        {"shape.rectangle", "Rectangle", "{x, y, width, height, parent?, props?}", create_as<kRect>, true},
+        {"shape.ellipse", "Ellipse", "{x, y, width, height, parent?, props?}", create_as<kEllipse>, true},
+        {"shape.polygon", "Polygon", "{x, y, width, height, parent?, props? {pointCount}}", create_as<kPolygon>, true},
+        {"shape.star", "Star", "{x, y, width, height, parent?, props? {pointCount, innerRadius}}", create_as<kStar>, true},
+        {"shape.line", "Line", "{x, y, width (length), parent?, props? {rotation}}", create_as<kLine>, true},
+        {"shape.arrow", "Arrow", "{x, y, width (length), parent?, props?}", create_as<kArrow>, true},
+        {"text.create", "Text", "{text, x, y, parent?, width? (fixed width wraps), props? (fontSize, fontFamily, …)}",
+         create_as<kText>, true},
+        {"vector.create", "Vector", "{path (SVG path data) | points [[x,y],..], closed?, x?, y?, parent?, props?}",
+         create_as<kVector>, true},
+        {"image.place", "Place image",
+         "{data (base64) | path, x?, y?, width?, height?, parent?, mode? (fill|fit|crop|tile)} → {id, image, width, "
+         "height, imageProfile (its embedded colour profile; null: taken as sRGB)}",
+         nullptr, true},
+        {"frame.swapOrientation", "Swap orientation", "{ids?} (portrait ⇄ landscape: width and height trade places)",
+         nullptr, true},
+        {"frame.presets", "List frame presets", "{}", frame_presets_cmd, false},
+    };
+}
+
+}  // namespace zelto

@@ -1,0 +1,294 @@
+#include <cmath>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "zelto/base/saturate.hpp"
+
+#include "zelto/curves/path_metrics.hpp"
+#include "zelto/curves/svg_path.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_error_doc.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/node_create.hpp"
+#include "zelto/engine/props/apply_props.hpp"
+#include "zelto/text/text_metrics.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kCmd = "node.create";
+
+CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& ch : out)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+}
+
+// `parent` as creation reads it: a whole number of at least 0 or an id text; anything else is absent.
+std::optional<NodeId> parent_arg(const Json& args) {
+    const Json* v = cmd_arg_value_opt(args, "parent");
+    if (!v) return std::nullopt;
+    if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+    if (v->is_number_integer()) {
+        auto i = v->get<std::int64_t>();
+        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
+    }
+    if (v->is_number_float()) {
+        double d = v->get<double>();
+        if (std::isfinite(d) && d >= 0 && d == std::floor(d) && d < 18446744073709551616.0)
+            return static_cast<NodeId>(d);
+        return std::nullopt;
+    }
+    if (v->is_string()) {
+        auto id = doc_parse_node_id(v->get<std::string>());
+        if (id) return *id;
+    }
+    return std::nullopt;
+}
+
+bool can_contain_layers(const NodeKind& k) {
+    return std::holds_alternative<PageKind>(k) || std::holds_alternative<FrameKind>(k) ||
+           std::holds_alternative<GroupKind>(k) || std::holds_alternative<SectionKind>(k) ||
+           std::holds_alternative<BooleanOpKind>(k) || std::holds_alternative<ComponentKind>(k) ||
+           std::holds_alternative<ComponentSetKind>(k) || std::holds_alternative<InstanceKind>(k);
+}
+
+// Base, a space and one more than the largest number already used after that base in the document.
+std::string numbered_name(const Document& doc, std::string_view base) {
+    std::uint64_t best = 0;
+    for (const auto& [nid, ref] : doc.nodes) {
+        std::string_view name = ref->name;
+        if (name.size() <= base.size() + 1 || !name.starts_with(base) || name[base.size()] != ' ') continue;
+        std::string_view rest = name.substr(base.size() + 1);
+        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+        if (rest.empty()) continue;
+        std::uint64_t n = 0;
+        bool ok = true;
+        for (char ch : rest) {
+            if (ch < '0' || ch > '9') {
+                ok = false;
+                break;
+            }
+            // Absurdly long digit runs saturate instead of wrapping.
+            n = n > (UINT64_MAX - 9) / 10 ? UINT64_MAX : n * 10 + static_cast<std::uint64_t>(ch - '0');
+        }
+        if (ok) best = std::max(best, n);
+    }
+    const std::uint64_t next = best == UINT64_MAX ? best : best + 1;
+    return fmt::format("{} {}", base, next);
+}
+
+std::string text_default_name(const std::string& chars) {
+    std::string_view line = chars;
+    if (auto nl = line.find('\n'); nl != std::string_view::npos) {
+        line = line.substr(0, nl);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    // The first 64 characters (Unicode scalar values, not bytes).
+    std::size_t count = 0, i = 0;
+    while (i < line.size() && count < 64) {
+        auto b = static_cast<unsigned char>(line[i]);
+        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        i = std::min(line.size(), i + len);
+        ++count;
+    }
+    line = line.substr(0, i);
+    for (char ch : line)
+        if (!(ch == ' ' || (ch >= '\t' && ch <= '\r'))) return std::string(line);
+    return "Text";
+}
+
+// White text on a page whose background is closer to black than to white.
+std::optional<std::vector<Paint>> default_text_fills(const Document& doc, NodeId page) {
+    const Node* p = doc_node(doc, page);
+    if (!p) return std::nullopt;
+    const auto* pk = std::get_if<PageKind>(&p->kind);
+    if (!pk) return std::nullopt;
+    auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const double l = 0.2126 * lin(pk->background.r) + 0.7152 * lin(pk->background.g) + 0.0722 * lin(pk->background.b);
+    if (1.05 / (l + 0.05) > (l + 0.05) / 0.05) return std::vector<Paint>{doc_solid_paint(Color{1, 1, 1, 1})};
+    return std::nullopt;
+}
+
+bool props_sets_fill(const Json& props) {
+    return props.is_object() && (props.contains("fill") || props.contains("fills") || props.contains("fillStyle"));
+}
+
+}  // namespace
+
+std::optional<KindTemplate> node_kind_template(std::string_view type) {
+    const std::string t = ascii_lower(type);
+    if (t == "rectangle" || t == "rect") return KindTemplate{RectangleKind{}, "Rectangle"};
+    if (t == "ellipse" || t == "oval" || t == "circle") return KindTemplate{EllipseKind{}, "Ellipse"};
+    if (t == "polygon" || t == "triangle") return KindTemplate{PolygonKind{3}, "Polygon"};
+    if (t == "star") return KindTemplate{StarKind{5, 0.38}, "Star"};
+    if (t == "line") return KindTemplate{LineKind{}, "Line"};
+    if (t == "arrow") return KindTemplate{LineKind{}, "Arrow"};
+    if (t == "vector" || t == "path") return KindTemplate{VectorKind{}, "Vector"};
+    if (t == "text") return KindTemplate{TextData{}, "Text"};
+    if (t == "frame") return KindTemplate{FrameKind{}, "Frame"};
+    if (t == "section") return KindTemplate{SectionKind{}, "Section"};
+    if (t == "component") return KindTemplate{ComponentKind{}, "Component"};
+    if (t == "slice") return KindTemplate{SliceKind{}, "Slice"};
+    if (t == "group") return KindTemplate{GroupKind{}, "Group"};
+    return std::nullopt;
+}
+
+CmdResult cmd_node_create(Engine& e, const Json& args) {
+    auto type = cmd_arg_str_opt(args, "type");
+    if (!type) return std::unexpected(bad("`type` is required"));
+    auto tmpl = node_kind_template(*type);
+    if (!tmpl) return std::unexpected(bad(fmt::format("unknown type `{}`", *type)));
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& cur = *tab->document;
+    const NodeId parent_id = parent_arg(args).value_or(tab->page);
+    const Node* parent = doc_node(cur, parent_id);
+    if (!parent) return std::unexpected(CmdError::no_such_node(parent_id));
+    if (!can_contain_layers(parent->kind)) return std::unexpected(bad(fmt::format("{} can't contain layers", parent_id)));
+    const std::string_view dname = tmpl->default_name;
+    if (dname == "Section" && !doc_is_section_or_page(cur, parent_id))
+        return std::unexpected(bad("sections go on the page or in other sections"));
+    Affine g = Affine::identity();
+    if (std::holds_alternative<GroupKind>(parent->kind) || std::holds_alternative<BooleanOpKind>(parent->kind))
+        g = doc_node_transform_through_groups(cur, parent_id);
+
+    double x = 0, y = 0;
+    if (args.is_object()) {
+        x = cmd_arg_number_opt(args, "x").value_or(0);
+        y = cmd_arg_number_opt(args, "y").value_or(0);
+    }
+    const auto aw = cmd_arg_number_opt(args, "width");
+    const auto ah = cmd_arg_number_opt(args, "height");
+    double w = 100, h = 100;
+    if (dname == "Line" || dname == "Arrow") {
+        w = aw.value_or(100);
+        h = 0;
+    } else if (dname == "Text") {
+        w = aw.value_or(0);
+        h = ah.value_or(0);
+    } else if (dname == "Section") {
+        w = aw.value_or(400);
+        h = ah.value_or(300);
+    } else {
+        w = aw.value_or(100);
+        h = ah.value_or(100);
+    }
+
+    double ox = 0, oy = 0;
+    if (auto* vk = std::get_if<VectorKind>(&tmpl->kind)) {
+        const Json* points = cmd_arg_value_opt(args, "points");
+        if (auto path_text = cmd_arg_str_opt(args, "path")) {
+            auto path = parse_svg_path(*path_text);
+            if (!path || !path->is_finite()) return std::unexpected(bad("`path` is not valid SVG path data"));
+            if (auto box = path_bbox(*path)) {
+                path->apply_affine(Affine::translate(-box->x0, -box->y0));
+                w = box->width();
+                h = box->height();
+                ox = box->x0;
+                oy = box->y0;
+            } else {
+                w = h = 0;
+            }
+            vk->network = doc_network_from_path(*path);
+            if (cmd_arg_bool_opt(args, "closed") == std::optional<bool>(false)) vk->network.regions.clear();
+        } else if (points && points->is_array()) {
+            std::vector<Point> pts;
+            for (const auto& el : *points) {
+                if (!el.is_array() || el.size() < 2) continue;
+                auto px = cmd_json_number(el[0]);
+                auto py = cmd_json_number(el[1]);
+                if (px && py) pts.push_back({*px, *py});
+            }
+            if (pts.size() < 2) return std::unexpected(bad("`points` needs at least two [x, y] pairs"));
+            double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+            for (auto p : pts) {
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            for (auto& p : pts) p = {p.x - x0, p.y - y0};
+            const bool closed = cmd_arg_bool_opt(args, "closed") == std::optional<bool>(true);
+            vk->network = doc_network_from_points(pts, closed);
+            w = x1 - x0;
+            h = y1 - y0;
+            ox = x0;
+            oy = y0;
+        }
+    }
+    if (auto* td = std::get_if<TextData>(&tmpl->kind)) {
+        td->characters = cmd_arg_str_opt(args, "text").or_else([&] { return cmd_arg_str_opt(args, "characters"); })
+                             .value_or("");
+        if (w > 0) td->auto_resize = AutoResize::height;
+    }
+    std::string name;
+    if (auto given = cmd_arg_str_opt(args, "name")) {
+        name = *given;
+    } else if (auto* td = std::get_if<TextData>(&tmpl->kind)) {
+        name = text_default_name(td->characters);
+    } else if (dname == "Frame" || dname == "Group" || dname == "Component" || dname == "Section") {
+        name = numbered_name(cur, dname);
+    } else {
+        name = std::string(dname);
+    }
+    const Json* props = cmd_arg_value_opt(args, "props");
+    std::optional<std::vector<Paint>> text_fills;
+    if (e.dark_theme != 2 && dname == "Text" && !(props && props_sets_fill(*props))) {
+        const NodeId page = doc_page_of(cur, parent_id).value_or(tab->page);
+        text_fills = default_text_fills(cur, page);
+    }
+
+    Document& doc = doc_mut(*tab);
+    auto id = doc_alloc_node_id(doc);
+    if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
+    Node rec = dname == "Section" ? doc_section_new(*id, name, w, h) : doc_node_new_owned(*id, tmpl->kind, name, w, h);
+    if (text_fills) rec.fills = *text_fills;
+    // A group scaled to nothing has no inverse: the layer then sits at the point in the group's own
+    // coordinates instead of taking a non-finite transform.
+    const Affine t = Affine::translate(x + ox, y + oy);
+    if (auto inv = g.inverse()) {
+        Affine m = *inv * t;
+        bool finite = true;
+        for (double v : m.m) finite = finite && std::isfinite(v);
+        rec.transform = finite ? m : t;
+    } else {
+        rec.transform = t;
+    }
+    if (dname == "Arrow") rec.stroke.cap_end = StrokeCap::lineArrow;
+    if (auto* td = std::get_if<TextData>(&rec.kind)) {
+        if (auto sz = text_auto_size(rec)) {
+            if (td->auto_resize == AutoResize::widthAndHeight) {
+                rec.width = std::max(std::ceil(sz->first), 1.0);
+                rec.height = std::max(sz->second, 1.0);
+            } else if (td->auto_resize == AutoResize::height) {
+                rec.width = std::max(w, 1.0);
+                rec.height = std::max(sz->second, 1.0);
+            }
+        }
+    }
+    ChildIndex index;
+    if (auto iv = cmd_arg_number_opt(args, "index")) index = *iv <= 0 ? 0 : saturating_cast<std::uint64_t>(std::trunc(*iv));
+    auto ins = doc_insert_node(doc, std::move(rec), parent_id, index);
+    if (!ins) return std::unexpected(cmd_error_from_doc(ins.error()));
+    if (props && props->is_object()) {
+        if (auto r = cmd_apply_props(kCmd, doc, *id, *props); !r) return std::unexpected(r.error());
+    }
+    if (cmd_arg_bool_opt(args, "select") != std::optional<bool>(false)) tab->selection = {*id};
+    Json out = Json::object();
+    out["id"] = Json(static_cast<std::uint64_t>(*id));
+    return out;
+}
+
+CmdResult cmd_node_create_as(Engine& e, const Json& args, std::string_view type) {
+    Json copy = args;
+    if (copy.is_object()) copy["type"] = std::string(type);
+    return cmd_node_create(e, copy);
+}
+
+}  // namespace zelto

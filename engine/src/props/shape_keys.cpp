@@ -1,0 +1,74 @@
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <numbers>
+#include <variant>
+
+#include "zelto/base/saturate.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_error_doc.hpp"
+#include "zelto/engine/props/prop_keys.hpp"
+
+namespace zelto {
+
+namespace {
+
+CmdError bad(std::string_view cmd, std::string msg) {
+    return CmdError::invalid_params(std::string(cmd), std::move(msg));
+}
+
+std::optional<CmdStatus> apply_shape_key(std::string_view cmd, Document& doc, NodeId id, const std::string& key,
+                                         const Json& value) {
+    const bool arc = key == "arcStart" || key == "arcSweep" || key == "arcInner";
+    const bool inner = key == "innerRadius" || key == "ratio";
+    if (key != "pointCount" && !arc && !inner) return std::nullopt;
+    auto v = cmd_json_number(value);
+    if (!inner && !v) return std::unexpected(bad(cmd, fmt::format("`{}` must be a number", key)));
+    auto n = doc_node_mut(doc, id);
+    if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
+    Node& node = **n;
+    if (key == "pointCount") {
+        const double r = std::round(*v);  // halves away from zero
+        if (auto* p = std::get_if<PolygonKind>(&node.kind)) {
+            p->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 120.0));
+            return CmdStatus{};
+        }
+        if (auto* s = std::get_if<StarKind>(&node.kind)) {
+            s->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 60.0));
+            return CmdStatus{};
+        }
+        return std::unexpected(bad(cmd, "pointCount applies to polygons and stars"));
+    }
+    if (inner) {
+        auto* s = std::get_if<StarKind>(&node.kind);
+        if (!s) return std::unexpected(bad(cmd, "innerRadius applies to stars"));
+        double r = v.value_or(0.38);
+        if (r > 1) r /= 100.0;
+        s->inner_ratio = std::clamp(r, 0.0, 1.0);
+        return CmdStatus{};
+    }
+    auto* e = std::get_if<EllipseKind>(&node.kind);
+    if (!e) return std::unexpected(bad(cmd, "arc applies to ellipses"));
+    constexpr double kRad = std::numbers::pi / 180.0;
+    if (key == "arcStart") {
+        e->start = *v * kRad;
+    } else if (key == "arcSweep") {
+        e->sweep = std::clamp(*v, -360.0, 360.0) * kRad;
+    } else {
+        double r = *v > 1 ? *v / 100.0 : *v;
+        e->inner = std::clamp(r, 0.0, 0.99);
+    }
+    return CmdStatus{};
+}
+
+}  // namespace
+
+std::optional<CmdStatus> apply_more_props(std::string_view cmd, Document& doc, NodeId id, const Json& props,
+                                          const std::string& key, const Json& value) {
+    (void)props;
+    if (auto r = apply_shape_key(cmd, doc, id, key, value)) return r;
+    return std::nullopt;
+}
+
+}  // namespace zelto
