@@ -22,7 +22,10 @@ TEST(HandlerRoutines, BranchIdsCountUpPastTakenOnes) {
 TEST(HandlerRoutines, SnapshotsOfChangedTabs) {
     Engine e = engine_new_with_document(doc_new_document("t"));
     DocTab& tab = e.tabs.at(0);
-    TabSnapshot snap{{}, tab.document, tab.id, tab.page};
+    TabSnapshot snap;
+    snap.document = tab.document;
+    snap.tab = tab.id;
+    snap.page = tab.page;
     EXPECT_FALSE(tab_snapshot_changed(e.tabs, snap));  // same shared document
     tab.document = doc_share(*tab.document);            // equal copy, other object
     EXPECT_TRUE(tab_snapshot_changed(e.tabs, snap));

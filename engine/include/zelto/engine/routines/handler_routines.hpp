@@ -10,6 +10,7 @@
 #include "zelto/doc/text_data.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
 
 namespace zelto {
 
@@ -20,12 +21,6 @@ std::string branch_new_id_at(const DocTab& tab, std::uint64_t now_ms);
 // "path contains invalid coordinates".
 CmdError invalid_path_coordinates_error();
 
-struct TabSnapshot {
-    std::vector<NodeId> selection;
-    DocPtr document;
-    std::uint64_t tab = 0;
-    NodeId page = 0;
-};
 // The snapshot when its tab is still open, holds another shared document and has no gesture open.
 std::optional<TabSnapshot> tab_snapshot_changed(const std::vector<DocTab>& tabs, const TabSnapshot& snap);
 
