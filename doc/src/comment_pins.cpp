@@ -75,8 +75,7 @@ std::optional<Document> doc_with_dev_snapshot(const Document& doc, NodeId id) {
     for (const auto& rec : snap.nodes) {
         if (looked++ >= kSnapshotRecordLimit) break;
         if (!rec || doc_is_page(*rec) || page_ids.contains(rec->id)) continue;
-        // Snapshot records are held as standard shared records; the map keeps its own.
-        copy.nodes.insert(rec->id, NodeRef(doc_node_clone(*rec)));
+        copy.nodes.insert(rec->id, rec);
     }
     if (NodeRef* slot = copy.nodes.find_mut(id)) doc_node_make_mut(*slot).parent = live->parent;
     copy.dev_snapshots = std::map<NodeId, Shared<DevSnapshot>>{};

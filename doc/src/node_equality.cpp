@@ -16,7 +16,7 @@ bool operator==(const DevSnapshot& a, const DevSnapshot& b) {
     for (std::size_t i = 0; i < a.nodes.size(); ++i) {
         const auto& x = a.nodes[i];
         const auto& y = b.nodes[i];
-        if (x == y) continue;
+        if (x.same(y)) continue;
         if (!x || !y || !(*x == *y)) return false;
     }
     return true;

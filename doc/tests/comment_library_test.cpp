@@ -84,10 +84,10 @@ TEST(Comments, Mentions) {
 }
 
 TEST(Comments, SnapshotEqualityComparesRecords) {
-    auto a = std::make_shared<const Node>(doc_node_new(1, FrameKind{}, "A", 10, 10));
-    auto b = std::make_shared<const Node>(*a);
+    auto a = Shared<Node>(doc_node_new(1, FrameKind{}, "A", 10, 10));
+    auto b = Shared<Node>(*a);
     EXPECT_EQ(DevSnapshot{{a}}, DevSnapshot{{b}});
-    auto c = std::make_shared<const Node>(doc_node_new(1, FrameKind{}, "C", 10, 10));
+    auto c = Shared<Node>(doc_node_new(1, FrameKind{}, "C", 10, 10));
     EXPECT_NE(DevSnapshot{{a}}, DevSnapshot{{c}});
     EXPECT_NE(DevSnapshot{{a}}, (DevSnapshot{{a, a}}));
 }

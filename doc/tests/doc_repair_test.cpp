@@ -115,7 +115,7 @@ TEST(DocRepair, StorePageSnapshotsAndCounter) {
     NodeId f = add_frame(doc, p, 10);
     (*doc_node_mut(doc, f))->dev_status = DevStatus::readyForDev;
     DevSnapshot ds;
-    ds.nodes.push_back(std::make_shared<const Node>(*doc_node(doc, f)));
+    ds.nodes.push_back(Shared<Node>(*doc_node(doc, f)));
     doc.dev_snapshots.mut()[f] = Shared<DevSnapshot>(std::move(ds));
     doc.next_id = 2;
     doc_normalize(doc);

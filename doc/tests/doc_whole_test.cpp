@@ -67,11 +67,11 @@ TEST(CommentPins, SnapshotDocument) {
     Node old_root = *doc_node(doc, f);
     old_root.name = "before";
     old_root.parent = 12345;
-    snap.nodes.push_back(std::make_shared<const Node>(old_root));
-    snap.nodes.push_back(std::make_shared<const Node>(*doc_node(doc, kept)));
+    snap.nodes.push_back(Shared<Node>(old_root));
+    snap.nodes.push_back(Shared<Node>(*doc_node(doc, kept)));
     Node fake_page = make_node(p, PageKind{});
     fake_page.name = "hijack";
-    snap.nodes.push_back(std::make_shared<const Node>(fake_page));
+    snap.nodes.push_back(Shared<Node>(fake_page));
     doc.dev_snapshots.mut()[f] = Shared<DevSnapshot>(std::move(snap));
     NodeId added = add(doc, f, make_node(12, RectangleKind{}));
 
@@ -89,7 +89,7 @@ TEST(CommentPins, SnapshotDocument) {
 
     // A snapshot of another root gives nothing.
     DevSnapshot other;
-    other.nodes.push_back(std::make_shared<const Node>(*doc_node(doc, kept)));
+    other.nodes.push_back(Shared<Node>(*doc_node(doc, kept)));
     doc.dev_snapshots.mut()[f] = Shared<DevSnapshot>(std::move(other));
     EXPECT_EQ(doc_with_dev_snapshot(doc, f), std::nullopt);
 }

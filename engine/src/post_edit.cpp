@@ -224,7 +224,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
                 DevSnapshot snap;
                 snap.nodes.reserve(ids.size());
                 for (NodeId i : ids)
-                    if (const Node* rec = doc_node(previous, i)) snap.nodes.push_back(std::make_shared<const Node>(*rec));
+                    if (const NodeRef* rec = previous.nodes.find(i)) snap.nodes.push_back(*rec);
                 doc.dev_snapshots.mut()[d] = Shared<DevSnapshot>(std::move(snap));
             }
             if (Node* w = doc_node_mut_opt(doc, d)) w->dev_changed = true;

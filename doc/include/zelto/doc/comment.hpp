@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zelto/doc/node_id.hpp"
+#include "zelto/doc/shared.hpp"
 
 namespace zelto {
 
@@ -46,8 +47,9 @@ struct Comment {
 };
 
 // Records of a layer's subtree as they were when it was marked ready for development; the first is the root.
+// The records are shared with the document version they were taken from.
 struct DevSnapshot {
-    std::vector<std::shared_ptr<const Node>> nodes;
+    std::vector<Shared<Node>> nodes;
 
     // Records compare by value (shared records are equal without looking inside).
     friend bool operator==(const DevSnapshot& a, const DevSnapshot& b);
