@@ -154,12 +154,32 @@ TokenProtector token_protector_with_key(std::vector<std::uint8_t> key) {
 }
 
 const TokenProtector& token_protector() {
+    // The key is looked up on first use only: a user without online files never gets a key file.
     static TokenProtector tp = [] {
-        Platform p = linux_platform();
-        auto key = key_from_secret_store(p);
-        if (!key) key = key_from_file();
-        if (!key) return TokenProtector{};  // no protection possible: tokens are not written at all
-        return token_protector_with_key(std::move(*key));
+        struct Lazy {
+            std::once_flag once;
+            std::optional<TokenProtector> real;
+            const std::optional<TokenProtector>& get() {
+                std::call_once(once, [this] {
+                    Platform p = linux_platform();
+                    auto key = key_from_secret_store(p);
+                    if (!key) key = key_from_file();
+                    if (key) real = token_protector_with_key(std::move(*key));
+                });
+                return real;
+            }
+        };
+        auto lazy = std::make_shared<Lazy>();
+        TokenProtector out;
+        out.protect = [lazy](const std::string& plain) -> std::optional<std::string> {
+            const auto& r = lazy->get();
+            return r ? r->protect(plain) : std::nullopt;
+        };
+        out.unprotect = [lazy](const std::string& stored) -> std::optional<std::string> {
+            const auto& r = lazy->get();
+            return r ? r->unprotect(stored) : std::nullopt;
+        };
+        return out;
     }();
     return tp;
 }
