@@ -1,6 +1,7 @@
 // The start-up sequence: everything before the windowing loop takes over.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -40,8 +41,10 @@ int app_main(const std::vector<std::string>& args) {
 
     auto slot = std::make_shared<ContextSlot>();
     // The system font scan runs beside start-up; a frame drawn before it ends is drawn again after.
-    std::thread([slot] {
+    auto fonts_done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([slot, fonts_done] {
         text_fonts_scan_system();
+        fonts_done->store(true);
         slot->request_repaint();
     }).detach();
 
@@ -115,7 +118,15 @@ int app_main(const std::vector<std::string>& args) {
     ui->custom_frame = true;
     install_ui_state(std::move(ui));
     WindowOptions opts;
-    return run_window_loop(opts, std::make_unique<GuiApp>(queue, slot, recovery));
+    int rc = run_window_loop(opts, std::make_unique<GuiApp>(queue, slot, recovery));
+    // Nobody waits for the font scan; if it still runs, end without tearing down the font database under it.
+    if (!fonts_done->load()) {
+        spdlog::shutdown();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(rc);
+    }
+    return rc;
 }
 
 }  // namespace zelto
