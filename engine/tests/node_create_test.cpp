@@ -219,5 +219,21 @@ TEST_F(NodeCreate, FramePresets) {
     EXPECT_EQ(node(plain).name, "Frame 2");
 }
 
+TEST_F(NodeCreate, SwapOrientationTargets) {
+    EXPECT_EQ(err("frame.swapOrientation", args_of({{"ids", Json::array()}})),
+              "command `frame.swapOrientation` is not available right now: nothing is selected (pass `ids`)");
+    EXPECT_EQ(err("frame.swapOrientation", args_of({{"ids", Json::array({999999})}})), "no such node 999999");
+    NodeId f = create("frame.create", args_of({{"preset", "iPhone 16"}}));
+    auto r = e.execute("frame.swapOrientation", args_of({{"ids", Json::array({f})}}));
+    if (r) {
+        EXPECT_EQ(node(f).width, 852);
+        EXPECT_EQ(node(f).height, 393);
+    } else {
+        // Without the resize command the swap is refused, never reported as done.
+        EXPECT_EQ(r.error().kind, CmdError::Kind::Unavailable);
+        EXPECT_EQ(node(f).width, 393);
+    }
+}
+
 }  // namespace
 }  // namespace zelto

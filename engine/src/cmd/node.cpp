@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -78,6 +79,29 @@ bool names_parent(const Json& args) {
 Json rounded(double v) { return Json(std::round(v)); }
 
 CmdResult frame_create(Engine& e, const Json& args) { return cmd_frame_create(e, args); }
+
+// Trades width and height of every target through the resize command, so children follow as a
+// resize makes them; the executor puts everything back when one of them fails.
+CmdResult frame_swap_orientation(Engine& e, const Json& args) {
+    auto ids = cmd_target_ids("frame.swapOrientation", e, args);
+    if (!ids) return std::unexpected(ids.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    std::vector<std::tuple<NodeId, double, double>> sizes;
+    for (NodeId id : *ids)
+        if (const Node* n = doc_node(*tab->document, id)) sizes.emplace_back(id, n->width, n->height);
+    const CommandSpec* resize = engine_command_lookup("transform.resize");
+    if (!resize || !resize->handler)
+        return std::unexpected(CmdError::unavailable("frame.swapOrientation", "resizing is not part of this build"));
+    for (auto [id, w, h] : sizes) {
+        Json a = Json::object();
+        a["ids"] = Json::array({Json(static_cast<std::uint64_t>(id))});
+        a["width"] = Json(h);
+        a["height"] = Json(w);
+        if (auto r = resize->handler(e, a); !r) return r;
+    }
+    return cmd_ok();
+}
 CmdResult frame_presets_cmd(Engine& e, const Json& args) { return cmd_frame_presets(e, args); }
 
 template <const char* Type>
@@ -186,7 +210,7 @@ std::vector<CommandSpec> node_commands() {
          "height, imageProfile (its embedded colour profile; null: taken as sRGB)}",
          nullptr, true},
         {"frame.swapOrientation", "Swap orientation", "{ids?} (portrait ⇄ landscape: width and height trade places)",
-         nullptr, true},
+         frame_swap_orientation, true},
         {"frame.presets", "List frame presets", "{}", frame_presets_cmd, false},
     };
 }
