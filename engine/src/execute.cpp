@@ -22,8 +22,8 @@ bool leaves_preview_first(std::string_view id) {
            id == "file.saveVersion" || id == "file.revert" || id == "version.restore";
 }
 
-CmdResult run_guarded(Engine& e, const CommandSpec& spec, const Json& args) {
-    return engine_command_guard(spec.id, [&]() -> CmdResult { return spec.handler(e, args); });
+CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args) {
+    return engine_command_guard(command.id, [&]() -> CmdResult { return command.handler(e, args); });
 }
 
 void append_log(Engine& e, std::string_view id, const Json& args) {
@@ -89,9 +89,9 @@ void branch_sync_heads(Engine& e) {
     }
 }
 
-CmdResult engine_execute_spec(Engine& e, const CommandSpec& spec, const Json& args) {
-    const std::string_view id = spec.id;
-    if (!spec.handler)
+CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Json& args) {
+    const std::string_view id = command.id;
+    if (!command.handler)
         return std::unexpected(CmdError::unavailable(std::string(id), "this build does not include it yet"));
 
     // 2. Reverting under a live session would fork the file from everyone else's.
@@ -104,7 +104,7 @@ CmdResult engine_execute_spec(Engine& e, const CommandSpec& spec, const Json& ar
     branch_sync_heads(e);
     // 4. Text previews run on their own.
     if (id == "text.preview" || id == "text.endPreview") {
-        auto r = run_guarded(e, spec, args);
+        auto r = run_guarded(e, command, args);
         if (!r)
             if (DocTab* tab = e.active_tab()) engine_end_text_preview(*tab);
         return r;
@@ -119,7 +119,7 @@ CmdResult engine_execute_spec(Engine& e, const CommandSpec& spec, const Json& ar
     if (const DocTab* tab = e.active_tab()) snap = TabSnapshot{tab->selection, tab->document, tab->page, tab->id};
 
     // 8.
-    CmdResult result = run_guarded(e, spec, args);
+    CmdResult result = run_guarded(e, command, args);
 
     if (result && snap) {
         // 9, 11, 12: edit gates, decided on the evidence of the document.
@@ -159,7 +159,7 @@ CmdResult engine_execute_spec(Engine& e, const CommandSpec& spec, const Json& ar
             ++tab->revision;
             if (!tab->gesture) {
                 std::optional<std::string> label;
-                if (spec.mutates) label = std::string(spec.title);
+                if (command.mutates) label = std::string(command.title);
                 engine_push_undo(e, tab->id, std::move(label), std::move(snap->document), std::move(snap->selection),
                                  snap->page);
             }
@@ -169,18 +169,18 @@ CmdResult engine_execute_spec(Engine& e, const CommandSpec& spec, const Json& ar
         }
     }
     // 14.
-    if (spec.mutates && id != "edit.repeat") e.last_command = LogEntry{std::string(id), args};
+    if (command.mutates && id != "edit.repeat") e.last_command = LogEntry{std::string(id), args};
     // 15.
     append_log(e, id, args);
     return result;
 }
 
 CmdResult Engine::execute(std::string_view id, const Json& args) {
-    if (const CommandSpec* spec = engine_command_lookup(id)) return engine_execute_spec(*this, *spec, args);
+    if (const CommandSpec* command = engine_command_lookup(id)) return engine_execute_command(*this, *command, args);
     for (const CommandSpec& c : local_commands)
         if (c.id == id) {
-            const CommandSpec spec = c;  // a handler may add local commands while it runs
-            return engine_execute_spec(*this, spec, args);
+            const CommandSpec command = c;  // a handler may add local commands while it runs
+            return engine_execute_command(*this, command, args);
         }
     return std::unexpected(CmdError::unknown_command(std::string(id)));
 }

@@ -27,7 +27,7 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
 void branch_sync_heads(Engine& e);
 
 // Runs one catalogue row as Engine::execute does after the lookup.
-CmdResult engine_execute_spec(Engine& e, const CommandSpec& spec, const Json& args);
+CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Json& args);
 
 inline constexpr std::size_t kCommandLogMax = 5000;
 inline constexpr std::size_t kCommandLogDrop = 1000;
