@@ -1,6 +1,9 @@
 #include "zelto/engine/routines/library_package.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <zip.h>
 
 #include <array>
@@ -20,7 +23,10 @@ using Members = std::vector<std::pair<std::string, std::string>>;
 
 // Writes a ZIP with the members (stored, in order) and returns its bytes.
 std::vector<std::uint8_t> make_zip(const Members& members) {
-    std::string path = ::testing::TempDir() + "pkg_test.zip";
+    // Tests run in parallel processes: each archive gets a name of its own.
+    static int serial = 0;
+    std::string path = ::testing::TempDir() + "pkg_test_" + std::to_string(::getpid()) + "_" +
+                       std::to_string(serial++) + ".zip";
     int err = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     EXPECT_NE(z, nullptr);
@@ -30,7 +36,9 @@ std::vector<std::uint8_t> make_zip(const Members& members) {
     }
     EXPECT_EQ(zip_close(z), 0);
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::remove(path.c_str());
+    return bytes;
 }
 
 // The document the fake reader returns: a page, a component and a frame, an image fill per key.

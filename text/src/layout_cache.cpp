@@ -67,13 +67,12 @@ const SharedLayout* find_in(const std::vector<Entry>& bucket, const TextData& t,
 std::uint64_t text_font_generation() { return g_font_generation.load(); }
 
 void text_layout_cache_reset() {
-    {
-        Cache& c = cache();
-        std::lock_guard lock(c.mutex);
-        std::unordered_map<std::uint64_t, std::vector<Entry>> fresh;
-        c.map.swap(fresh);
-        c.insertions = 0;
-    }
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    std::unordered_map<std::uint64_t, std::vector<Entry>> fresh;
+    c.map.swap(fresh);
+    c.insertions = 0;
+    // Bumped under the lock, so an insert that checks it under the same lock can't slip in between.
     g_font_generation.fetch_add(1);
 }
 
@@ -128,6 +127,8 @@ TextLayout text_shape_paragraphs(const TextData& text, std::optional<double> wid
 
 SharedLayout text_layout(const TextData& text, std::optional<double> width, std::optional<double> height) {
     const std::uint64_t key = text_layout_key(text, width, height);
+    // Fonts found while this layout is made reset the cache; the stale result must not go in afterwards.
+    const std::uint64_t generation = g_font_generation.load();
     Cache& c = cache();
     {
         std::lock_guard lock(c.mutex);
@@ -136,6 +137,7 @@ SharedLayout text_layout(const TextData& text, std::optional<double> width, std:
     }
     auto layout = std::make_shared<const TextLayout>(text_shape_paragraphs(text, width, height));
     std::lock_guard lock(c.mutex);
+    if (g_font_generation.load() != generation) return layout;
     if (c.insertions >= kMaxInsertions) {
         std::unordered_map<std::uint64_t, std::vector<Entry>> fresh;
         c.map.swap(fresh);

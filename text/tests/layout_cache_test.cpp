@@ -1,6 +1,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "layout_fixture.hpp"
 #include "siphash.hpp"
 #include "zelto/doc/node.hpp"
@@ -162,6 +165,17 @@ TEST(InkBounds, GlyphBoxesAndDecorations) {
     // Lines with invalid glyph ranges contribute nothing.
     l.lines[0].glyph_end = 7;
     EXPECT_FALSE(text_ink_bounds(l));
+}
+
+TEST(LayoutCache, LayoutMadeBeforeAFontResetIsNotCached) {
+    // A long single line takes far longer to shape than the pause before the reset below.
+    text_layout_cache_reset();
+    TextData big = plain_text(std::string(8000, 'x'));
+    std::thread worker([&] { text_layout(big, std::nullopt, std::nullopt); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    text_layout_cache_reset();  // as when the system-font scan finishes
+    worker.join();
+    EXPECT_EQ(text_layout_cache_stats().entries, 0u);
 }
 
 }  // namespace
