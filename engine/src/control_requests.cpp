@@ -11,7 +11,10 @@ namespace zelto {
 
 namespace {
 
-bool valid_utf8(std::string_view s) {
+
+}  // namespace
+
+bool control_line_is_utf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         auto c = static_cast<unsigned char>(s[i]);
@@ -47,14 +50,14 @@ bool valid_utf8(std::string_view s) {
     return true;
 }
 
-bool blank(std::string_view s) {
+bool control_line_is_blank(std::string_view s) {
     for (char c : s)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
     return true;
 }
 
 // Position (1-based line and column) of a byte offset.
-std::pair<std::size_t, std::size_t> line_col(std::string_view s, std::size_t offset) {
+std::pair<std::size_t, std::size_t> control_line_col(std::string_view s, std::size_t offset) {
     std::size_t line = 1, col = 0;
     for (std::size_t i = 0; i < offset && i < s.size(); ++i) {
         if (s[i] == '\n') {
@@ -68,7 +71,7 @@ std::pair<std::size_t, std::size_t> line_col(std::string_view s, std::size_t off
 }
 
 // The offset where nesting first goes deeper than the limit, outside strings.
-std::optional<std::size_t> too_deep(std::string_view s) {
+std::optional<std::size_t> control_too_deep(std::string_view s) {
     int depth = 0;
     bool in_string = false, escaped = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -88,8 +91,6 @@ std::optional<std::size_t> too_deep(std::string_view s) {
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 std::string control_reply_ok(const Json& id, const Json& result) {
     Json r = Json::object();
@@ -143,12 +144,12 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
 ControlOutcome control_handle_line(Engine& e, std::string_view line, const std::optional<std::string>& token) {
     if (line.size() > kControlMaxLine)
         return {ControlLine::close, control_reply_error(nullptr, "message too large")};
-    if (!valid_utf8(line)) return {ControlLine::close, std::nullopt};
-    if (blank(line)) return {ControlLine::skip, std::nullopt};
+    if (!control_line_is_utf8(line)) return {ControlLine::close, std::nullopt};
+    if (control_line_is_blank(line)) return {ControlLine::skip, std::nullopt};
 
     Json req;
-    if (auto at = too_deep(line)) {
-        auto [l, c] = line_col(line, *at);
+    if (auto at = control_too_deep(line)) {
+        auto [l, c] = control_line_col(line, *at);
         return {ControlLine::reply,
                 control_reply_error(nullptr, fmt::format("bad JSON: recursion limit exceeded at line {} column {}", l, c))};
     }

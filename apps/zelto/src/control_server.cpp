@@ -26,67 +26,6 @@ constexpr std::chrono::seconds kTimeout{60};
 
 std::atomic<int> g_live_connections{0};
 
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t n;
-        char32_t cp;
-        if ((c & 0xE0) == 0xC0) n = 1, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0) n = 2, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0) n = 3, cp = c & 0x07;
-        else return false;
-        if (i + n >= s.size()) return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
-bool blank(std::string_view s) {
-    for (char c : s)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-    return true;
-}
-
-std::pair<std::size_t, std::size_t> line_col(std::string_view s, std::size_t offset) {
-    std::size_t line = 1, col = 0;
-    for (std::size_t i = 0; i < offset && i < s.size(); ++i) {
-        if (s[i] == '\n') ++line, col = 0;
-        else ++col;
-    }
-    return {line, col};
-}
-
-std::optional<std::size_t> too_deep(std::string_view s) {
-    int depth = 0;
-    bool in_string = false, escaped = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
-            continue;
-        }
-        if (c == '"') in_string = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > kControlMaxDepth) return i + 1;
-        } else if (c == ']' || c == '}') --depth;
-    }
-    return std::nullopt;
-}
 
 std::string reader_message(const std::string& what) {
     auto col = what.find("column ");
@@ -114,10 +53,10 @@ struct LineResult {
 };
 
 LineResult read_request(std::string_view line) {
-    if (!valid_utf8(line)) return {std::nullopt, true, std::nullopt};
-    if (blank(line)) return {};
-    if (auto at = too_deep(line)) {
-        auto [l, c] = line_col(line, *at);
+    if (!control_line_is_utf8(line)) return {std::nullopt, true, std::nullopt};
+    if (control_line_is_blank(line)) return {};
+    if (auto at = control_too_deep(line)) {
+        auto [l, c] = control_line_col(line, *at);
         return {control_reply_error(nullptr, fmt::format("bad JSON: recursion limit exceeded at line {} column {}", l, c)),
                 false, std::nullopt};
     }
@@ -125,7 +64,7 @@ LineResult read_request(std::string_view line) {
     try {
         req = Json::parse(line.begin(), line.end());
     } catch (const Json::parse_error& ex) {
-        auto [l, c] = line_col(line, ex.byte == 0 ? 0 : ex.byte);
+        auto [l, c] = control_line_col(line, ex.byte == 0 ? 0 : ex.byte);
         return {control_reply_error(nullptr, fmt::format("bad JSON: {} at line {} column {}", reader_message(ex.what()), l, c)),
                 false, std::nullopt};
     }
