@@ -7,7 +7,7 @@ namespace zelto {
 std::span<const CommandSource> engine_command_sources() {
     static const CommandSource kSources[] = {
         {"node_commands", node_commands},
-        // {"edit_commands", edit_commands},
+        {"edit_commands", edit_commands},
         {"catalogue_move_rows", catalogue_move_rows},
         // {"arrange_commands", arrange_commands},
         // {"cmd_structure_list", cmd_structure_list},

@@ -10,6 +10,8 @@
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/props/prop_keys.hpp"
 
+#include "prop_families.hpp"
+
 namespace zelto {
 
 namespace {
@@ -18,8 +20,11 @@ CmdError bad(std::string_view cmd, std::string msg) {
     return CmdError::invalid_params(std::string(cmd), std::move(msg));
 }
 
-std::optional<CmdStatus> apply_shape_key(std::string_view cmd, Document& doc, NodeId id, const std::string& key,
-                                         const Json& value) {
+}  // namespace
+
+std::optional<CmdStatus> apply_shape_key(std::string_view cmd, Document& doc, NodeId id, const Json& props,
+                                         const std::string& key, const Json& value) {
+    (void)props;
     const bool arc = key == "arcStart" || key == "arcSweep" || key == "arcInner";
     const bool inner = key == "innerRadius" || key == "ratio";
     if (key != "pointCount" && !arc && !inner) return std::nullopt;
@@ -60,15 +65,6 @@ std::optional<CmdStatus> apply_shape_key(std::string_view cmd, Document& doc, No
         e->inner = std::clamp(r, 0.0, 0.99);
     }
     return CmdStatus{};
-}
-
-}  // namespace
-
-std::optional<CmdStatus> apply_more_props(std::string_view cmd, Document& doc, NodeId id, const Json& props,
-                                          const std::string& key, const Json& value) {
-    (void)props;
-    if (auto r = apply_shape_key(cmd, doc, id, key, value)) return r;
-    return std::nullopt;
 }
 
 }  // namespace zelto

@@ -1,0 +1,85 @@
+#include "zelto/engine/command_modules.hpp"
+
+#include "edit_history.hpp"
+#include "edit_lists.hpp"
+#include "edit_select.hpp"
+
+namespace zelto {
+
+// The edit module's rows in catalogue order. A null handler is refused as unavailable; "…" marks
+// help still to be written with its handler.
+std::vector<CommandSpec> edit_commands() {
+    return {
+        {"edit.undo", "Undo", "{}", nullptr, false},
+        {"edit.redo", "Redo", "{}", nullptr, false},
+        {"edit.delete", "Delete", "{ids?}", nullptr, true},
+        {"edit.duplicate", "Duplicate", "…", nullptr, true},
+        {"edit.copy", "Copy", "{ids?}", nullptr, false},
+        {"edit.cut", "Cut", "{ids?}", nullptr, true},
+        {"edit.paste", "Paste", "{parent?, x?, y? (page coordinates of the pasted top-left)}", nullptr, true},
+        {"edit.pasteOver", "Paste over selection", "{}", nullptr, true},
+        {"edit.pasteReplace", "Paste to replace", "{ids?}", nullptr, true},
+        {"edit.copyProperties", "Copy properties", "{id?}", nullptr, false},
+        {"edit.pasteProperties", "Paste properties", "{ids?}", nullptr, true},
+        {"edit.findReplace", "Find and replace", "{find, replace? (text layers), layerNames? (bool), select? (default true)}", nullptr, true},
+        {"edit.setDefaultProperties", "Set default properties", "{id?}", nullptr, false},
+        {"select.set", "Select", "{ids: [..]}  (replace the selection)", nullptr, false},
+        {"select.add", "Add to selection", "{ids}", nullptr, false},
+        {"select.remove", "Remove from selection", "{ids}", nullptr, false},
+        {"select.layersAt", "Layers at a point", "…", nullptr, false},
+        {"select.all", "Select all", "{}", nullptr, false},
+        {"select.none", "Select none", "{}", nullptr, false},
+        {"select.inverse", "Select inverse", "{}", nullptr, false},
+        {"select.area", "Select area", "…", nullptr, false},
+        {"select.children", "Select children", "{}", nullptr, false},
+        {"select.parent", "Select parent", "{}", nullptr, false},
+        {"select.next", "Select next sibling", "{}", nullptr, false},
+        {"select.previous", "Select previous sibling", "{}", nullptr, false},
+        {"select.matching", "Select matching layers", "{}", nullptr, false},
+        {"select.sameFill", "Select same fill", "{}", nullptr, false},
+        {"select.sameStroke", "Select same stroke", "{}", nullptr, false},
+        {"select.sameEffect", "Select same effect", "{}", nullptr, false},
+        {"select.sameText", "Select same text properties", "{}", nullptr, false},
+        {"select.sameFont", "Select same font", "{}", nullptr, false},
+        {"select.sameInstance", "Select same instance", "{}", nullptr, false},
+        {"select.sameProperties", "Select same properties", "{}", nullptr, false},
+        {"select.byName", "Select layers by name", "{query, page? (default current; \"all\" for every page)}", nullptr, false},
+        {"transform.nudge", "Nudge", "{dx, dy, big? (use the big nudge amount)} (auto layout children move one place instead: along the flow, between wrapped rows, to the next grid cell, or into the neighbouring nested auto layout frame)", nullptr, true},
+        {"transform.nudgeSize", "Resize by nudge", "{dw, dh, big?} (grow or shrink the selection by the nudge amount, top-left fixed)", nullptr, true},
+        {"object.rename", "Rename", "{ids?, name?} (without a name: rename the layer inline in the layers panel)", nullptr, true},
+        {"object.batchRename", "Batch rename", "…", nullptr, true},
+        {"object.toggleVisible", "Show/Hide selection", "{ids?, visible?}", nullptr, true},
+        {"object.toggleLock", "Lock/Unlock selection", "{ids?, locked?}", nullptr, true},
+        {"object.hideOthers", "Hide other layers", "{}", nullptr, true},
+        {"object.opacityKeys", "Opacity from number keys", "…", nullptr, true},
+        {"object.removeFill", "Remove fill", "{ids?}", nullptr, true},
+        {"object.removeStroke", "Remove stroke", "{ids?}", nullptr, true},
+        {"object.swapFillStroke", "Swap fill and stroke", "{ids?}", nullptr, true},
+        {"layers.collapseAll", "Collapse layers", "{}", nullptr, false},
+        {"node.set", "Set properties", "…", nullptr, true},
+        {"node.get", "Get layer", "{id}", nullptr, false},
+        {"node.reparent", "Move layer into", "{ids?, parent, index?}", nullptr, true},
+        {"node.reorder", "Reorder layer", "{id, index}", nullptr, true},
+        {"fill.add", "Add fill", "{ids?, paint? (default #D9D9D9 or white for frames)}", nullptr, true},
+        {"stroke.add", "Add stroke", "{ids?, paint? (default black)}", nullptr, true},
+        {"fill.remove", "Remove fill", "{ids?, index}", nullptr, true},
+        {"stroke.remove", "Remove stroke", "{ids?, index}", nullptr, true},
+        {"fill.set", "Set fill", "…", nullptr, true},
+        {"stroke.set", "Set stroke", "…", nullptr, true},
+        {"fill.pattern", "Pattern fill", "…", nullptr, true},
+        {"stroke.widthProfile", "Width profile", "…", nullptr, true},
+        {"stroke.brush", "Brush", "…", nullptr, true},
+        {"effect.add", "Add effect", "…", nullptr, true},
+        {"effect.remove", "Remove effect", "{ids?, index}", nullptr, true},
+        {"effect.set", "Set effect", "{ids?, index, effect {..}}", nullptr, true},
+        {"grid.add", "Add layout grid", "…", nullptr, true},
+        {"grid.remove", "Remove layout grid", "{ids?, index}", nullptr, true},
+        {"export.add", "Add export setting", "…", nullptr, true},
+        {"export.update", "Edit export setting", "…", nullptr, true},
+        {"export.remove", "Remove export setting", "{ids?, index}", nullptr, true},
+        {"command.batch", "Run several commands", "{label?, commands: [{command, params}]} (one undo step)", nullptr, false},
+        {"edit.repeat", "Repeat last command", "{}", nullptr, true},
+    };
+}
+
+}  // namespace zelto

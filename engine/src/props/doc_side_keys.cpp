@@ -1,0 +1,9 @@
+#include "prop_families.hpp"
+
+namespace zelto {
+
+std::optional<CmdStatus> apply_doc_side_key(std::string_view, Document&, NodeId, const Json&, const std::string&, const Json&) {
+    return std::nullopt;
+}
+
+}  // namespace zelto

@@ -1,0 +1,27 @@
+#pragma once
+// One handler per key family of the applier. Each answers none for a key outside its family, so
+// the dispatcher can ask them in turn.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+#define ZELTO_PROP_FAMILY(name)                                                                         \
+    std::optional<CmdStatus> name(std::string_view cmd, Document& doc, NodeId id, const Json& props, \
+                                  const std::string& key, const Json& value)
+
+ZELTO_PROP_FAMILY(apply_shape_key);     // pointCount, arcs, inner radius
+ZELTO_PROP_FAMILY(apply_boolean_key);   // boolean operation keys
+ZELTO_PROP_FAMILY(apply_paint_key);     // fills, strokes, corners, effects
+ZELTO_PROP_FAMILY(apply_layout_key);    // auto layout, grid layout, sizing, min/max
+ZELTO_PROP_FAMILY(apply_text_key);      // text content and text style keys
+ZELTO_PROP_FAMILY(apply_doc_side_key);  // exports, grids, styles, variables, prototype and dev keys
+
+#undef ZELTO_PROP_FAMILY
+
+}  // namespace zelto
