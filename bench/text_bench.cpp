@@ -36,6 +36,38 @@ void BM_LayoutUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutUncached);
 
+// Ten thousand characters of mixed Latin text (words, digits, punctuation, accents) wrapped at 400.
+void BM_LayoutMixed10k(benchmark::State& state) {
+    load_fonts();
+    TextData t;
+    static const char* kWords[] = {"Zelto", "draws", "vectors,", "123.45", "caf\u00e9", "na\u00efve", "(grid)",
+                                   "\u00fcber", "layout;", "\u201cquoted\u201d", "x\u00b2", "end."};
+    for (std::size_t i = 0; t.characters.size() < 10000; ++i) {
+        t.characters += kWords[i % std::size(kWords)];
+        t.characters += i % 17 == 16 ? "\n" : " ";
+    }
+    t.style.font_family = "DejaVu Sans";
+    t.style.font_style = "Book";
+    t.style.font_size = 14;
+    t.auto_resize = AutoResize::height;
+    for (auto _ : state) benchmark::DoNotOptimize(text_shape_paragraphs(t, 400, std::nullopt));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.characters.size()));
+}
+BENCHMARK(BM_LayoutMixed10k)->Unit(benchmark::kMillisecond);
+
+// One paragraph without a line break: the time should grow linearly with its length.
+void BM_LayoutLongLine(benchmark::State& state) {
+    load_fonts();
+    TextData t;
+    while (t.characters.size() < static_cast<std::size_t>(state.range(0))) t.characters += "lorem ipsum dolor ";
+    t.style.font_family = "DejaVu Sans";
+    t.style.font_style = "Book";
+    t.style.font_size = 14;
+    for (auto _ : state) benchmark::DoNotOptimize(text_shape_paragraphs(t, std::nullopt, std::nullopt));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LayoutLongLine)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Complexity();
+
 void BM_LayoutCacheHit(benchmark::State& state) {
     TextData t = paragraph();
     text_layout(t, 300, std::nullopt);

@@ -248,6 +248,9 @@ ShapedText text_shape_runs(const TextData& text, FontDb& db) {
                 std::binary_search(run_face->features.begin(), run_face->features.end(), text_tag("smcp"))) {
                 smcp = true;
                 for (std::size_t k = i; k < j; ++k) rc.push_back({st.chars[k], static_cast<std::uint32_t>(k), false});
+            } else if (style.case_ == TextCase::original) {
+                rc.reserve(j - i);
+                for (std::size_t k = i; k < j; ++k) rc.push_back({st.chars[k], static_cast<std::uint32_t>(k), false});
             } else {
                 for (std::size_t k = i; k < j; ++k) {
                     char32_t c = st.chars[k];
@@ -281,13 +284,17 @@ ShapedText text_shape_runs(const TextData& text, FontDb& db) {
 
             // 9. Glyph records.
             const double upem = run_face ? run_face->units_per_em : 1;
+            // A cluster ends where the next larger cluster value starts, in either direction; sorted
+            // once so long runs stay linear-logarithmic.
+            std::vector<std::uint64_t> starts;
+            starts.reserve(raw.size());
+            for (const auto& r : raw) starts.push_back(r.cluster);
+            std::sort(starts.begin(), starts.end());
+            starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
             for (std::size_t k = 0; k < raw.size(); ++k) {
                 std::uint64_t c = raw[k].cluster;
-                std::uint64_t cend = j;
-                for (std::size_t m = k + 1; m < raw.size(); ++m)
-                    if (raw[m].cluster > c) {
-                        cend = std::min<std::uint64_t>(cend, raw[m].cluster);
-                    }
+                auto next = std::upper_bound(starts.begin(), starts.end(), c);
+                std::uint64_t cend = next == starts.end() ? j : std::min<std::uint64_t>(j, *next);
                 cend = std::max<std::uint64_t>(c + 1, cend);
                 bool last_of_cluster = k + 1 == raw.size() || raw[k + 1].cluster != c;
                 double scale = c >= i && c < j && synth[c - i] ? 0.72 : 1.0;
