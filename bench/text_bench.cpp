@@ -1,7 +1,12 @@
 // Text layout with and without the cache, glyph outline lookups and interface display text.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "zelto/text/caret.hpp"
 #include "zelto/text/display_text.hpp"
@@ -104,6 +109,37 @@ void BM_DisplayTextArabic(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(text_bidi_analyze(s));
 }
 BENCHMARK(BM_DisplayTextArabic);
+
+// A folder of 500 font files (links to the DejaVu files under new names), scanned into a fresh
+// database: the sparse scan reads names only, faces load on demand.
+void BM_ScanFolder500(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path src = "/usr/share/fonts/truetype/dejavu";
+    const fs::path dir = fs::temp_directory_path() / ("zelto_bench_fonts_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(src))
+        if (e.path().extension() == ".ttf") files.push_back(e.path());
+    if (files.empty()) {
+        state.SkipWithError("no fonts");
+        return;
+    }
+    for (int i = 0; i < 500; ++i) {
+        const fs::path& f = files[static_cast<std::size_t>(i) % files.size()];
+        fs::path to = dir / (std::to_string(i) + "_" + f.filename().string());
+        std::error_code ec;
+        fs::create_hard_link(f, to, ec);
+        if (ec) fs::copy_file(f, to);
+    }
+    for (auto _ : state) {
+        FontDb db;
+        text_fonts_scan_folders(db, {dir});
+        benchmark::DoNotOptimize(db.pending.size());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ScanFolder500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
