@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zelto/base/saturate.hpp"
+#include "zelto/codec/comment_codec.hpp"
 
 namespace zelto {
 
@@ -50,6 +51,17 @@ Json json_annotation_property_entries(const std::vector<AnnotationPropertyValue>
         if (v.value && v.token) o["token"] = *v.token;
         if (v.value && v.color) o["color"] = *v.color;
         out.push_back(std::move(o));
+    }
+    return out;
+}
+
+Json json_comment_thread_list(const Document& doc, std::span<const Comment* const> threads, std::string_view user,
+                              const CommentFrameFn& frame_of) {
+    Json out = Json::array();
+    for (const Comment* thread : threads) {
+        if (!thread) continue;
+        std::optional<NodeId> frame = frame_of ? frame_of(doc, *thread) : std::nullopt;
+        out.push_back(cmd_comment_thread_json(doc, *thread, user, frame));
     }
     return out;
 }

@@ -1,13 +1,17 @@
 #pragma once
-// Small result lists that query commands build by hand: developer links, document colours and the
-// pinned properties of an annotation.
+// Small result lists that query commands build by hand: developer links, document colours, the
+// pinned properties of an annotation and comment threads.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelto/codec/value_codec.hpp"
 #include "zelto/doc/color.hpp"
+#include "zelto/doc/document.hpp"
 #include "zelto/doc/node_id.hpp"
 
 namespace zelto {
@@ -41,5 +45,10 @@ std::size_t json_document_colors_limit(const Json* limit);
 Json json_document_color_entries(const std::vector<ColorCount>& counts, std::size_t limit);
 // {property, label, value (or null)[, token][, color]}; token and colour only with a value.
 Json json_annotation_property_entries(const std::vector<AnnotationPropertyValue>& values);
+// The frame a thread belongs to, as the comment code finds it.
+using CommentFrameFn = std::function<std::optional<NodeId>(const Document&, const Comment&)>;
+// The thread JSON of each thread, in the order given, for `user` (read state and own threads).
+Json json_comment_thread_list(const Document& doc, std::span<const Comment* const> threads, std::string_view user,
+                              const CommentFrameFn& frame_of);
 
 }  // namespace zelto
