@@ -1,5 +1,8 @@
 #include "zelto/codec/result_builders.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "zelto/base/saturate.hpp"
@@ -20,12 +23,48 @@ Json json_link_entries(const std::vector<LinkRecord>& links) {
     return out;
 }
 
-std::size_t json_document_colors_limit(const Json* limit) {
-    if (!limit || !limit->is_number()) return 21;
-    auto d = codec_read_f64(*limit);
-    if (!d) return 21;
-    double clamped = std::clamp(*d, 1.0, 500.0);
+namespace {
+
+std::string_view trim_space(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// An argument number: finite numbers, booleans as 1 and 0, and trimmed texts without trailing
+// "px" and "%" that parse as a finite decimal.
+std::optional<double> argument_number(const Json& v) {
+    if (v.is_number()) {
+        auto d = codec_read_f64(v);
+        if (!d) return std::nullopt;
+        return *d;
+    }
+    if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
+    if (!v.is_string()) return std::nullopt;
+    std::string_view s = trim_space(v.get_ref<const std::string&>());
+    while (s.size() >= 2 && s.substr(s.size() - 2) == "px") s.remove_suffix(2);
+    while (!s.empty() && s.back() == '%') s.remove_suffix(1);
+    s = trim_space(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '.'))
+        return std::nullopt;
+    double d = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+std::size_t json_document_colors_limit_of(std::optional<double> limit) {
+    if (!limit || !std::isfinite(*limit)) return 21;
+    double clamped = std::clamp(*limit, 1.0, 500.0);
     return static_cast<std::size_t>(saturating_cast<std::int64_t>(std::trunc(clamped)));
+}
+
+std::size_t json_document_colors_limit(const Json* limit) {
+    return json_document_colors_limit_of(limit ? argument_number(*limit) : std::nullopt);
 }
 
 Json json_document_color_entries(const std::vector<ColorCount>& counts, std::size_t limit) {

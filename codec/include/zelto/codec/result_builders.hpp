@@ -39,8 +39,11 @@ struct AnnotationPropertyValue {
 
 // One {name, url[, index][, from]} object per link, in order.
 Json json_link_entries(const std::vector<LinkRecord>& links);
-// The `limit` argument: a number clamped to 1..500 and truncated; anything else 21.
+// The `limit` argument: read as an argument number (numbers, true 1, false 0, numeric texts such as
+// "50" or "12px"), clamped to 1..500 and truncated; missing, null or unreadable gives 21.
 std::size_t json_document_colors_limit(const Json* limit);
+// The same from a number already read by the argument reader (none: not given or unreadable).
+std::size_t json_document_colors_limit_of(std::optional<double> limit);
 // {"colors": [{color: "RRGGBB", count}...]} with at most `limit` entries.
 Json json_document_color_entries(const std::vector<ColorCount>& counts, std::size_t limit);
 // {property, label, value (or null)[, token][, color]}; token and colour only with a value.
