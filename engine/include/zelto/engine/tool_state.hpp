@@ -1,9 +1,11 @@
 #pragma once
-// The canvas tools' state held by the engine: the active tool and whether a drag is in progress.
-// The tools add their overlays and drag variants here.
+// The canvas tools' state held by the engine: the active tool, the drag in progress and the
+// overlays the tools draw on the canvas.
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "zelto/engine/vectoredit/tool_drag.hpp"
 
 namespace zelto {
 
@@ -14,7 +16,12 @@ inline constexpr std::array<std::string_view, 18> kToolNames = {
 struct ToolState {
     std::uint8_t active = 0;  // index into kToolNames
     bool dragging = false;    // a pointer drag is in progress
+    ToolDrag drag;            // Idle between drags
+    ToolOverlay overlay;
 };
+
+// What the state snapshot reports as `busy`: a drag variant other than Idle is held.
+inline bool tool_state_busy(const ToolState& t) { return t.dragging || tool_drag_busy(t.drag); }
 
 // The tool's name; out-of-range indices name the move tool.
 constexpr std::string_view tool_name(std::uint8_t index) {

@@ -31,7 +31,8 @@ struct VectorEditSession {
     std::vector<std::pair<std::uint64_t, HandleSide>> selected_handles;
     std::optional<std::uint64_t> marker;
     std::vector<std::uint64_t> cached;
-    std::uint64_t cached_topology = 0;
+    std::uint64_t cached_topology = 0;  // topology fingerprint `cached` belongs to
+    std::vector<std::uint64_t> derived;  // recomputed from the selected vertices while `cached` is set
     std::vector<SelectedRegion> selected_regions;
     NodeId node = 0;
     std::uint8_t tool = 0;
@@ -39,7 +40,8 @@ struct VectorEditSession {
     friend bool operator==(const VectorEditSession&, const VectorEditSession&) = default;
 };
 
-// Drops the parts of the selection that the network no longer has.
+// Drops the parts of the selection that the network no longer has; the marker and the cached
+// point lists are cleared when the network's topology is no longer the one they were made for.
 void vec_session_clamp(VectorEditSession& s, const VectorNetwork& net);
 
 }  // namespace zelto

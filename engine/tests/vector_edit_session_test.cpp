@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/engine/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+
+namespace zelto {
+namespace {
+
+Vertex vtx(double x, double y) {
+    Vertex v;
+    v.x = x;
+    v.y = y;
+    return v;
+}
+
+VectorNetwork path_of(std::size_t n) {
+    VectorNetwork net;
+    for (std::size_t i = 0; i < n; ++i) net.vertices.push_back(vtx(static_cast<double>(i), 0));
+    for (std::size_t i = 0; i + 1 < n; ++i) net.segments.push_back(Segment{i, i + 1, {}, {}});
+    return net;
+}
+
+TEST(VectorEditSessionClamp, DropsWhatTheNetworkNoLongerHas) {
+    VectorEditSession s;
+    s.selected_vertices = {0, 3, 1, 2};
+    s.selected_segments = {2, 0, 1};
+    s.selected_handles = {{1, HandleSide::a}, {2, HandleSide::b}};
+    s.pen = PenAnchor{2, std::nullopt};
+    vec_session_clamp(s, path_of(2));
+    EXPECT_EQ(s.selected_vertices, (std::vector<std::uint64_t>{0, 1}));
+    EXPECT_EQ(s.selected_segments, (std::vector<std::uint64_t>{0}));
+    EXPECT_TRUE(s.selected_handles.empty());
+    EXPECT_FALSE(s.pen);
+}
+
+TEST(VectorEditSessionClamp, MarkerAndCachedListsFollowTheTopology) {
+    const VectorNetwork net = path_of(4);
+    VectorEditSession s;
+    s.marker = 1;
+    s.cached = {0, 2};
+    s.derived = {0, 1, 2};
+    s.cached_topology = doc_network_topology_hash(net);
+
+    // Same topology, points only moved: everything stays.
+    VectorNetwork moved = net;
+    moved.vertices[1].x = 50;
+    vec_session_clamp(s, moved);
+    EXPECT_EQ(s.marker, std::optional<std::uint64_t>(1));
+    EXPECT_EQ(s.cached, (std::vector<std::uint64_t>{0, 2}));
+    EXPECT_EQ(s.derived, (std::vector<std::uint64_t>{0, 1, 2}));
+
+    // A new segment keeps every index in range but changes the topology: the lists go.
+    VectorNetwork joined = net;
+    joined.segments.push_back(Segment{3, 0, {}, {}});
+    vec_session_clamp(s, joined);
+    EXPECT_FALSE(s.marker);
+    EXPECT_TRUE(s.cached.empty());
+    EXPECT_TRUE(s.derived.empty());
+
+    // A marker alone is held to the fingerprint too.
+    VectorEditSession m;
+    m.marker = 0;
+    m.cached_topology = doc_network_topology_hash(net);
+    vec_session_clamp(m, net);
+    EXPECT_EQ(m.marker, std::optional<std::uint64_t>(0));
+    vec_session_clamp(m, joined);
+    EXPECT_FALSE(m.marker);
+
+    // Without cached points there is no derived list.
+    VectorEditSession d;
+    d.derived = {1};
+    vec_session_clamp(d, net);
+    EXPECT_TRUE(d.derived.empty());
+}
+
+TEST(ToolStateDrag, HoldsTheDragAndOverlays) {
+    ToolState t;
+    EXPECT_FALSE(tool_state_busy(t));
+    t.drag = drag::OriginDrag{};
+    EXPECT_TRUE(tool_state_busy(t));
+    t.overlay.marquee = OverlayBox{0, 0, 10, 10};
+    ToolState copy = t;
+    ToolDrag taken = tool_drag_take(t.drag);
+    EXPECT_TRUE(std::holds_alternative<drag::OriginDrag>(taken));
+    EXPECT_FALSE(tool_state_busy(t));
+    EXPECT_TRUE(tool_state_busy(copy));
+    EXPECT_TRUE(copy.overlay.marquee.has_value());
+}
+
+}  // namespace
+}  // namespace zelto
