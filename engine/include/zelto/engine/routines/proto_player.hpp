@@ -1,0 +1,47 @@
+#pragma once
+// The document side of playing a prototype: where a navigation lands, which instance a variant
+// change swaps, setting variables and modes in the player's state document, which conditional block
+// runs, the interactions instances play with and the hotspots of a frame. Plain functions over the
+// player's own documents: nothing here reaches a tab, its undo stack or the command log.
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/document.hpp"
+
+namespace zelto {
+
+// Section id -> the frame last shown inside it.
+using SectionMemory = std::unordered_map<NodeId, NodeId>;
+
+struct Hotspot {
+    NodeId id = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // page coordinates, x1 > x0 and y1 > y0
+    friend bool operator==(const Hotspot&, const Hotspot&) = default;
+};
+
+// The frame a navigation to `dest` shows: its top-level frame (or itself); for a section, the frame
+// remembered for it while still inside, else its first frame in reading order.
+std::optional<NodeId> proto_play_destination(const Document& doc, NodeId dest, const SectionMemory& memory);
+// Every section above the frame remembers it.
+void proto_play_remember_sections(const Document& doc, NodeId frame, SectionMemory& memory);
+// The instance a change to `dest` swaps when the source layer's interaction runs.
+std::optional<NodeId> proto_play_change_target(const Document& doc, NodeId source, NodeId dest);
+// Sets the variable (id or name) in every mode, from the expression or else the literal; true when set.
+bool proto_play_set_variable(Document& state, NodeId source, std::string_view variable, const Json& value,
+                             const std::optional<Expr>& expr);
+std::optional<VariableValue> proto_json_to_variable_value(VariableType type, const Json& value);
+// Chooses the mode (id first, then name) of the collection (id or name) on the frame's page and on
+// the page's children that choose a mode of it themselves; true when set.
+bool proto_play_set_mode(Document& state, NodeId frame, std::string_view collection, std::string_view mode);
+// Copies of the actions of the first block without condition or whose condition is true.
+std::vector<Action> proto_play_pick_block(const Document& doc, NodeId source,
+                                          const std::vector<ConditionalBlock>& blocks);
+// Instances take the interactions of their main component.
+void proto_play_inherit_interactions(Document& presented);
+// Visible layers with interactions in the frame's subtree, clipped by clipping frames, in walk order.
+std::vector<Hotspot> proto_play_hotspots(const Document& doc, NodeId frame);
+
+}  // namespace zelto

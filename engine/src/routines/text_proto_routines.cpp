@@ -1,0 +1,118 @@
+#include "zelto/engine/routines/text_proto_routines.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "zelto/base/saturate.hpp"
+#include "zelto/doc/text_style.hpp"
+#include "zelto/engine/props/text_props.hpp"
+#include "zelto/text/font_match.hpp"
+
+namespace zelto {
+namespace {
+
+std::string text_field(const Json& o, const char* key) {
+    if (!o.is_object()) return {};
+    auto it = o.find(key);
+    if (it == o.end() || !it->is_string()) return {};
+    return it->get<std::string>();
+}
+
+void drop_weight_axes(TextStyle& s) {
+    s.variations.erase("wght");
+    s.variations.erase("ital");
+    s.variations.erase("slnt");
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> codeconnect_link_sort_key(const Json& link) {
+    return {text_field(link, "component"), text_field(link, "language")};
+}
+
+SharedFace text_face_for_args(std::string_view family, const Json& args) {
+    std::string style = "Regular";
+    if (args.is_object()) {
+        auto it = args.find("style");
+        if (it != args.end() && it->is_string()) style = it->get<std::string>();
+    }
+    return text_font_resolve(family, style);
+}
+
+std::string proto_default_flow_name(const std::vector<Flow>& flows) {
+    std::uint64_t n = flows.size() + 1;
+    for (;;) {
+        const std::string name = fmt::format("Flow {}", n);
+        if (std::ranges::none_of(flows, [&](const Flow& f) { return f.name == name; })) return name;
+        ++n;
+    }
+}
+
+CmdStatus text_preview_check(Engine& e, std::string_view command, const TabSnapshot& before) {
+    if (auto reason = engine_validate_edit(e, command, before))
+        return std::unexpected(CmdError::unavailable(std::string(command), *reason));
+    return {};
+}
+
+CmdError collab_diff_nothing_to_undo() { return CmdError::unavailable("collab.diff", "nothing to undo"); }
+
+std::string branch_layer_name(const Document* a, const Document* b, const Document* c, NodeId id) {
+    for (const Document* d : {a, b, c}) {
+        if (!d) continue;
+        if (const Node* n = doc_node(*d, id)) return n->name;
+    }
+    return fmt::format("{}", id);
+}
+
+CmdError branch_merge_error(std::string_view error) { return CmdError::message(fmt::format("can't merge: {}", error)); }
+
+CmdError branch_error_message(std::string_view error) { return CmdError::message(std::string(error)); }
+
+CmdError proto_arg_error(std::string_view command, std::string_view argument, std::string_view error) {
+    return CmdError::invalid_params(std::string(command), fmt::format("`{}`: {}", argument, error));
+}
+
+CmdError proto_device_color_error(std::string_view command, const std::vector<std::string>& colors) {
+    if (colors.empty()) return CmdError::invalid_params(std::string(command), "this device has no colours");
+    return CmdError::invalid_params(std::string(command), fmt::format("color: {}", fmt::join(colors, "|")));
+}
+
+CmdError playground_error(std::string_view text, std::string_view error) {
+    return CmdError::message(fmt::format("{}: {}", text, error));
+}
+
+void text_set_variations(TextStyle& style, bool replace,
+                         const std::vector<std::pair<std::string, std::optional<double>>>& axes) {
+    if (replace) style.variations.clear();
+    for (const auto& [tag, value] : axes) {
+        if (value) style.variations[tag] = *value;
+        else style.variations.erase(tag);
+    }
+}
+
+int text_style_current_weight(const TextStyle& style) {
+    if (auto it = style.variations.find("wght"); it != style.variations.end() && std::isfinite(it->second))
+        return std::clamp(saturating_round<int>(it->second), 1, 1000);
+    return doc_font_weight_from_style(style.font_style);
+}
+
+void text_weight_step(TextStyle& style, bool up) {
+    const int w = text_style_current_weight(style) + (up ? 100 : -100);
+    style.font_style = text_italic_style_name(text_weight_name(w), doc_text_is_italic(style));
+    drop_weight_axes(style);
+}
+
+void text_bold_toggle(TextStyle& style, bool range_is_bold) {
+    style.font_style = text_italic_style_name(range_is_bold ? "Regular" : "Bold", doc_text_is_italic(style));
+    drop_weight_axes(style);
+}
+
+void text_italic_toggle(TextStyle& style, bool range_is_italic) {
+    style.font_style = text_italic_style_name(text_weight_name(text_style_current_weight(style)), !range_is_italic);
+    drop_weight_axes(style);
+}
+
+}  // namespace zelto
