@@ -7,6 +7,7 @@
 
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/json_text.hpp"
+#include "zelto/engine/routines/edit_routines.hpp"
 
 namespace zelto {
 
@@ -202,6 +203,28 @@ std::vector<std::string> dev_gradient_stop_css(const std::vector<ColorStop>& sto
     return out;
 }
 
+std::vector<std::string> dev_gradient_stop_texts(const std::vector<ColorStop>& stops,
+                                                 const std::function<std::string(const Color&)>& color_text) {
+    std::vector<std::string> out;
+    for (const ColorStop& s : stops) {
+        const double pct = std::round(static_cast<double>(s.position) * 100.0);
+        out.push_back(fmt::format("{} {}%", color_text(s.color), plain_number(pct)));
+    }
+    return out;
+}
+
+std::array<std::string, 4> dev_corner_radius_values(const std::array<double, 4>& radii,
+                                                    const CssBoundValue& bound_value) {
+    static constexpr const char* kKeys[] = {"topLeftRadius", "topRightRadius", "bottomRightRadius",
+                                            "bottomLeftRadius"};
+    std::array<std::string, 4> out;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string value = fmt::format("{}px", dev_css_number(radii[i]));
+        out[i] = bound_value({kKeys[i], "cornerRadius"}, value);
+    }
+    return out;
+}
+
 std::vector<std::string> dev_export_labels(const std::vector<ExportSetting>& exports) {
     static constexpr const char* kLabels[] = {"PNG", "JPG", "SVG", "PDF", "WebP"};
     std::vector<std::string> out;
@@ -221,6 +244,59 @@ std::vector<std::string> lib_alias_targets_except(const std::vector<Variable>& v
             if (const auto* a = std::get_if<VariableAlias>(&value)) out.push_back(a->id);
     }
     return out;
+}
+
+std::vector<std::string> lib_alias_targets_of_locals(const std::vector<Variable>& variables, const Libraries& libs) {
+    std::set<std::string> locals;
+    for (const ImportedRecord& r : libs.variables) locals.insert(r.local);
+    return lib_alias_targets_except(variables, locals);
+}
+
+std::vector<Json> lib_update_entries_json(const std::vector<LibUpdateText>& updates,
+                                          const std::map<std::string, std::string>& names_by_key) {
+    std::vector<Json> out;
+    for (const LibUpdateText& u : updates) {
+        Json o = Json::object();
+        o["id"] = u.id.empty() ? Json(nullptr) : Json(u.id);
+        o["key"] = u.key;
+        auto it = names_by_key.find(u.key);
+        o["name"] = it == names_by_key.end() ? Json(nullptr) : Json(it->second);
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+std::vector<Json> lib_update_entries_numbered(const std::vector<LibUpdateNumbered>& updates,
+                                              const std::vector<std::pair<std::uint64_t, std::string>>& names) {
+    std::vector<Json> out;
+    for (const LibUpdateNumbered& u : updates) {
+        Json o = Json::object();
+        o["id"] = Json(u.id);
+        o["key"] = Json(u.key);
+        auto it = std::ranges::find_if(names, [&](const auto& n) { return n.first == u.key; });
+        o["name"] = it == names.end() ? std::string() : it->second;
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+Json text_variations_json(const std::vector<FontAxis>& axes, const std::vector<double>& coords) {
+    Json o = Json::object();
+    const std::size_t n = std::min(axes.size(), coords.size());
+    for (std::size_t i = 0; i < n; ++i) o[axes[i].tag] = std::isfinite(coords[i]) ? Json(coords[i]) : Json(nullptr);
+    return o;
+}
+
+std::optional<BezPath> path_union_of_regions(const std::vector<OverlapRegion>& regions) {
+    BezPath all;
+    for (const OverlapRegion& r : regions) all.append(r.path);
+    return path_boolean_op(all, BezPath{}, PathOp::Union);
+}
+
+std::optional<BezPath> path_union_of_paths(const std::vector<BezPath>& paths) {
+    BezPath all;
+    for (const BezPath& p : paths) all.append(p);
+    return path_boolean_op(all, BezPath{}, PathOp::Union);
 }
 
 std::vector<std::string> proto_set_mode_collections(const Document& doc) {

@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/curves/path_metrics.hpp"
 #include "zelto/engine/support_routines.hpp"
 
 namespace zelto {
@@ -83,6 +86,89 @@ TEST(SupportRoutines, AnnotationCountsAndModeCollections) {
     in.actions = {Action(ActionSetVariableMode{"outer", "m"}), Action(std::move(cond))};
     doc_node_mut_opt(doc, a)->interactions = {in};
     EXPECT_EQ(proto_set_mode_collections(doc), (std::vector<std::string>{"outer", "inner"}));
+}
+
+TEST(SupportRoutines, GradientStopTextsAndCornerValues) {
+    const std::vector<ColorStop> stops{ColorStop{0.25f, Color{1, 0, 0, 1}}, ColorStop{1.0f, Color{0, 0, 1, 1}}};
+    auto hex = [](const Color& c) { return doc_color_hex(c); };
+    EXPECT_EQ(dev_gradient_stop_texts(stops, hex), (std::vector<std::string>{doc_color_hex(stops[0].color) + " 25%",
+                                                                           doc_color_hex(stops[1].color) + " 100%"}));
+
+    std::vector<std::vector<std::string>> asked;
+    const CssBoundValue bound = [&](const std::vector<std::string>& keys, const std::string& value) {
+        asked.push_back(keys);
+        return keys[0] == "topRightRadius" ? "var(--r, " + value + ")" : value;
+    };
+    EXPECT_EQ(dev_corner_radius_values({4, 8.125, 0, 2.5}, bound),
+              (std::array<std::string, 4>{"4px", "var(--r, 8.13px)", "0px", "2.5px"}));
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[2], (std::vector<std::string>{"bottomRightRadius", "cornerRadius"}));
+    EXPECT_EQ(asked[3], (std::vector<std::string>{"bottomLeftRadius", "cornerRadius"}));
+}
+
+TEST(SupportRoutines, LibraryEntries) {
+    const std::vector<LibraryLink> links{LibraryLink{"a", "Icons", "/p", 1}};
+    EXPECT_EQ(lib_entries_json(links), (std::vector<Json>{Json{{"id", "a"}, {"name", "Icons"}}}));
+    const std::vector<LibraryAsset> assets{LibraryAsset{7, "Card", false, 1, true}};
+    EXPECT_TRUE(json_strict_eq(lib_entries_json(assets)[0]["id"], Json(std::uint64_t{7})));
+
+    EXPECT_EQ(lib_update_entries_json({{"", "k1"}, {"u2", "k2"}}, {{"k2", "Blue"}}),
+              (std::vector<Json>{Json{{"id", nullptr}, {"key", "k1"}, {"name", nullptr}},
+                                 Json{{"id", "u2"}, {"key", "k2"}, {"name", "Blue"}}}));
+    const auto numbered = lib_update_entries_numbered({{3, 9}, {4, 1}}, {{1, "One"}, {1, "Later"}});
+    ASSERT_EQ(numbered.size(), 2u);
+    EXPECT_EQ(numbered[0]["name"], "");
+    EXPECT_EQ(numbered[1]["name"], "One");
+    EXPECT_TRUE(json_strict_eq(numbered[1]["key"], Json(std::uint64_t{1})));
+
+    Variable local;
+    local.id = "v-local";
+    local.values = {{"m", VariableAlias{"lib-target"}}};
+    Variable own;
+    own.id = "v-own";
+    own.values = {{"m", VariableAlias{"own-target"}}, {"n", 1.0}};
+    Libraries libs;
+    libs.variables.push_back(ImportedRecord{"lib", "k", "v-local", 1});
+    EXPECT_EQ(lib_alias_targets_of_locals({local, own}, libs), (std::vector<std::string>{"own-target"}));
+}
+
+TEST(SupportRoutines, VariationsOfANamedInstance) {
+    const std::vector<FontAxis> axes{FontAxis{"wght", "Weight", 100, 400, 900, false},
+                                     FontAxis{"wdth", "Width", 75, 100, 100, false},
+                                     FontAxis{"opsz", "Size", 8, 14, 32, false}};
+    const Json v = text_variations_json(axes, {700, std::nan("")});
+    EXPECT_EQ(v, (Json{{"wght", 700.0}, {"wdth", nullptr}}));
+    EXPECT_EQ(text_variations_json(axes, {}), Json::object());
+}
+
+TEST(SupportRoutines, PathUnions) {
+    BezPath a;
+    a.move_to({0, 0});
+    a.line_to({10, 0});
+    a.line_to({10, 10});
+    a.line_to({0, 10});
+    a.close_path();
+    BezPath b;
+    b.move_to({5, 0});
+    b.line_to({15, 0});
+    b.line_to({15, 10});
+    b.line_to({5, 10});
+    b.close_path();
+    auto u = path_union_of_paths({a, b});
+    ASSERT_TRUE(u);
+    auto box = path_bbox(*u);
+    ASSERT_TRUE(box);
+    EXPECT_DOUBLE_EQ(box->x1, 15);
+    EXPECT_DOUBLE_EQ(box->x0, 0);
+    auto r = path_union_of_regions({OverlapRegion{a, {0}}, OverlapRegion{b, {1}}});
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(path_bbox(*r).value().x1, 15);
+    BezPath bad;
+    bad.move_to({0, 0});
+    bad.line_to({std::nan(""), 0});
+    bad.line_to({0, 5});
+    bad.close_path();
+    EXPECT_FALSE(path_union_of_paths({bad}));
 }
 
 }  // namespace
