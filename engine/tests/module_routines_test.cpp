@@ -126,6 +126,7 @@ TEST(ModuleRoutines, CommentFilters) {
                                                      {CommentFilter::resolved, "x", false},
                                                      {CommentFilter::mine, "cid", true},
                                                      {CommentFilter::mine, "ann", true},
+                                                     {CommentFilter::mine, "bob", true},
                                                      {CommentFilter::mine, "zed", false},
                                                      {CommentFilter::unread, "ann", false}}))
         EXPECT_EQ(proto_comment_filter_match(f, c, user), want) << static_cast<int>(f) << user;

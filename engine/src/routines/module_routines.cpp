@@ -16,11 +16,6 @@ bool in_set(const std::optional<std::string>& ref, const std::set<std::string>& 
     return ref && set.contains(*ref);
 }
 
-bool involves(const Message& m, std::string_view user) {
-    if (m.author == user) return true;
-    return !doc_comment_mentions(m.text, {std::string(user)}).empty();
-}
-
 template <class T>
 std::optional<Json> list_entry(std::string_view reference, const std::vector<T>& items,
                                const std::vector<std::string>& selected) {
@@ -57,8 +52,9 @@ bool proto_comment_filter_match(CommentFilter filter, const Comment& comment, st
         case CommentFilter::open: return !comment.resolved;
         case CommentFilter::resolved: return comment.resolved;
         case CommentFilter::mine:
-            return involves(comment.message, user) ||
-                   std::ranges::any_of(comment.replies, [&](const Message& m) { return involves(m, user); });
+            return doc_message_involves(comment.message, user) ||
+                   std::ranges::any_of(comment.replies,
+                                       [&](const Message& m) { return doc_message_involves(m, user); });
         case CommentFilter::unread:
             return comment.read_by && std::ranges::find(*comment.read_by, user) == comment.read_by->end();
     }
