@@ -1,9 +1,277 @@
+// The auto-layout keys of a frame: mode, gaps, padding, alignment, switches and grid tracks.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "zelto/base/saturate.hpp"
+#include "zelto/codec/layout_codec.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/props/layout_props.hpp"
+#include "zelto/engine/props/prop_values.hpp"
+
+#include "layout_child_keys.hpp"
 #include "prop_families.hpp"
 
 namespace zelto {
 
-std::optional<CmdStatus> apply_layout_key(std::string_view, Document&, NodeId, const Json&, const std::string&, const Json&) {
+namespace {
+
+constexpr std::uint32_t kMaxGridCount = 1000;
+
+// Track counts and lists kept to what the grid layout resolves (1..1000 per axis).
+void clamp_grid(AutoLayout& a) {
+    a.grid_columns = std::clamp<std::uint32_t>(a.grid_columns, 1, kMaxGridCount);
+    a.grid_rows = std::clamp<std::uint32_t>(a.grid_rows, 1, kMaxGridCount);
+    if (a.column_tracks.size() > kMaxGridCount) a.column_tracks.resize(kMaxGridCount);
+    if (a.row_tracks.size() > kMaxGridCount) a.row_tracks.resize(kMaxGridCount);
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& ch : out)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+}
+
+std::string_view trim_ascii(std::string_view s) {
+    auto ws = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
+    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<double> parse_decimal(std::string_view s) {
+    s = trim_ascii(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    double d = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<GridTrack> read_track(const Json& v) {
+    constexpr double kMaxPx = 1'000'000, kMaxFr = 10'000;
+    if (v.is_number()) {
+        auto n = cmd_json_number(v);
+        if (!n) return std::nullopt;
+        return GridTrack{Sizing::fixed, std::clamp(*n, 0.0, kMaxPx)};
+    }
+    if (v.is_string()) {
+        const std::string t = ascii_lower(trim_ascii(v.get_ref<const std::string&>()));
+        if (t == "hug" || t == "auto") return GridTrack{Sizing::hug, 0};
+        if (t == "fill") return GridTrack{Sizing::fill, 1};
+        if (t.size() > 1 && t.ends_with("fr")) {
+            auto n = parse_decimal(std::string_view(t).substr(0, t.size() - 2));
+            if (!n) return std::nullopt;
+            return GridTrack{Sizing::fill, std::clamp(*n, 0.0, kMaxFr)};
+        }
+        auto n = cmd_json_number(v);
+        if (!n) return std::nullopt;
+        return GridTrack{Sizing::fixed, std::clamp(*n, 0.0, kMaxPx)};
+    }
+    if (v.is_object()) {
+        auto sit = v.find("sizing");
+        if (sit == v.end()) sit = v.find("type");
+        if (sit == v.end()) return std::nullopt;
+        auto sizing = layout_json_sizing(*sit);
+        if (!sizing) return std::nullopt;
+        auto vit = v.find("value");
+        if (vit == v.end()) vit = v.find("size");
+        std::optional<double> n = vit == v.end() ? std::nullopt : cmd_json_number(*vit);
+        switch (*sizing) {
+            case Sizing::fixed:
+                if (!n) return std::nullopt;
+                return GridTrack{Sizing::fixed, std::clamp(*n, 0.0, kMaxPx)};
+            case Sizing::hug: return GridTrack{Sizing::hug, 0};
+            case Sizing::fill: return GridTrack{Sizing::fill, n ? std::clamp(*n, 0.0, kMaxFr) : 1.0};
+        }
+    }
     return std::nullopt;
+}
+
+// One number for all four sides, or a list of 1, 2 (vertical, horizontal) or 4 (t, r, b, l).
+std::optional<std::array<double, 4>> read_sides(const Json& v) {
+    if (!v.is_array()) {
+        auto n = cmd_json_number(v);
+        if (!n) return std::nullopt;
+        return std::array<double, 4>{*n, *n, *n, *n};
+    }
+    std::vector<double> xs;
+    for (const Json& e : v) {
+        auto n = cmd_json_number(e);
+        if (!n) return std::nullopt;
+        xs.push_back(*n);
+    }
+    switch (xs.size()) {
+        case 1: return std::array<double, 4>{xs[0], xs[0], xs[0], xs[0]};
+        case 2: return std::array<double, 4>{xs[0], xs[1], xs[0], xs[1]};
+        case 4: return std::array<double, 4>{xs[0], xs[1], xs[2], xs[3]};
+        default: return std::nullopt;
+    }
+}
+
+CmdStatus apply_layout_mode(std::string_view cmd, Node& n, const Json& v) {
+    if (!doc_kind_is_frame_like(n.kind)) return std::unexpected(prop_bad(cmd, "auto layout needs a frame"));
+    if (v.is_null()) {
+        n.layout.reset();
+        return {};
+    }
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (prop_ascii_ieq(s, "none")) {
+            n.layout.reset();
+            return {};
+        }
+        std::optional<LayoutMode> mode;
+        if (prop_ascii_ieq(s, "row") || prop_ascii_ieq(s, "horizontal")) mode = LayoutMode::horizontal;
+        else if (prop_ascii_ieq(s, "column") || prop_ascii_ieq(s, "vertical")) mode = LayoutMode::vertical;
+        else if (prop_ascii_ieq(s, "grid")) mode = LayoutMode::grid;
+        if (!mode) return std::unexpected(prop_bad(cmd, "layout: none|horizontal|vertical|grid"));
+        node_ensure_layout(n).mode = *mode;
+        return {};
+    }
+    if (v.is_object()) {
+        auto r = json_de_auto_layout_e(json_keys_camel_to_snake(v));
+        if (!r) return std::unexpected(prop_bad(cmd, fmt::format("layout: {}", r.error())));
+        clamp_grid(*r);
+        n.layout = std::move(*r);
+        return {};
+    }
+    return std::unexpected(prop_bad(cmd, "layout: none|horizontal|vertical|grid|{...}"));
+}
+
+CmdStatus apply_tracks(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
+    if (!v.is_array()) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be an array of tracks", key)));
+    std::vector<GridTrack> tracks;
+    for (const Json& e : v) {
+        auto t = read_track(e);
+        if (!t) {
+            return std::unexpected(
+                prop_bad(cmd, R"(tracks: [px | "120px" | "1fr" | "auto" (hug) | {sizing: fixed|hug|fill, value}])"));
+        }
+        tracks.push_back(*t);
+    }
+    if (tracks.size() > kMaxGridCount) tracks.resize(kMaxGridCount);
+    const auto count = static_cast<std::uint32_t>(std::max<std::size_t>(tracks.size(), 1));
+    AutoLayout& a = node_ensure_layout(n);
+    if (key.find("olumn") != std::string::npos) {
+        a.column_tracks = std::move(tracks);
+        a.grid_columns = count;
+    } else {
+        a.row_tracks = std::move(tracks);
+        a.grid_rows = count;
+    }
+    return {};
+}
+
+bool is_frame_layout_key(const std::string& k) {
+    static constexpr std::string_view kKeys[] = {
+        "layout", "layoutMode", "gap", "itemSpacing", "columnGap", "crossGap", "rowGap", "counterAxisSpacing",
+        "padding", "paddingTop", "paddingRight", "paddingBottom", "paddingLeft", "paddingVertical",
+        "paddingHorizontal", "mainAlign", "primaryAxisAlignItems", "crossAlign", "counterAxisAlignItems",
+        "contentAlign", "counterAxisAlignContent", "wrap", "strokesIncluded", "reverseZ", "gridColumns", "gridRows",
+        "columnTracks", "gridColumnTracks", "rowTracks", "gridRowTracks"};
+    return std::find(std::begin(kKeys), std::end(kKeys), k) != std::end(kKeys);
+}
+
+template <class E>
+CmdStatus set_enum(std::string_view cmd, Node& n, const Json& v, E AutoLayout::*field, std::string_view msg) {
+    auto e = prop_enum<E>(v);
+    if (!e) return std::unexpected(prop_bad(cmd, std::string(msg)));
+    node_ensure_layout(n).*field = *e;
+    return {};
+}
+
+CmdStatus apply_frame_layout_key(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
+    if (key == "layout" || key == "layoutMode") return apply_layout_mode(cmd, n, v);
+    auto number = [&]() -> std::expected<double, CmdError> {
+        auto x = cmd_json_number(v);
+        if (!x) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be a number", key)));
+        return *x;
+    };
+    if (key == "gap" || key == "itemSpacing" || key == "columnGap" || key == "crossGap" || key == "rowGap" ||
+        key == "counterAxisSpacing") {
+        auto x = number();
+        if (!x) return std::unexpected(x.error());
+        AutoLayout& a = node_ensure_layout(n);
+        (key == "gap" || key == "itemSpacing" || key == "columnGap" ? a.gap : a.cross_gap) = *x;
+        return {};
+    }
+    if (key == "padding") {
+        auto s = read_sides(v);
+        if (!s) return std::unexpected(prop_bad(cmd, "padding: n or [t,r,b,l]"));
+        for (double& x : *s) x = std::max(x, 0.0);
+        node_ensure_layout(n).padding = *s;
+        return {};
+    }
+    if (key == "paddingTop" || key == "paddingRight" || key == "paddingBottom" || key == "paddingLeft") {
+        auto x = number();
+        if (!x) return std::unexpected(x.error());
+        const std::size_t side = key == "paddingTop" ? 0 : key == "paddingRight" ? 1 : key == "paddingBottom" ? 2 : 3;
+        node_ensure_layout(n).padding[side] = std::max(*x, 0.0);
+        return {};
+    }
+    if (key == "paddingVertical" || key == "paddingHorizontal") {
+        const double x = std::max(cmd_json_number(v).value_or(0.0), 0.0);
+        auto& p = node_ensure_layout(n).padding;
+        if (key == "paddingVertical") p[0] = p[2] = x;
+        else p[1] = p[3] = x;
+        return {};
+    }
+    if (key == "mainAlign" || key == "primaryAxisAlignItems")
+        return set_enum(cmd, n, v, &AutoLayout::main_align,
+                        "mainAlign: min|center|max|spaceBetween|spaceAround|spaceEvenly");
+    if (key == "crossAlign" || key == "counterAxisAlignItems")
+        return set_enum(cmd, n, v, &AutoLayout::cross_align, "crossAlign: min|center|max|baseline");
+    if (key == "contentAlign" || key == "counterAxisAlignContent")
+        return set_enum(cmd, n, v, &AutoLayout::content_align, "contentAlign: auto|spaceBetween");
+    if (key == "wrap" || key == "strokesIncluded" || key == "reverseZ") {
+        const bool on = v.is_boolean() && v.get<bool>();
+        AutoLayout& a = node_ensure_layout(n);
+        (key == "wrap" ? a.wrap : key == "strokesIncluded" ? a.strokes_included : a.reverse_z) = on;
+        return {};
+    }
+    if (key == "gridColumns" || key == "gridRows") {
+        auto x = number();
+        if (!x) return std::unexpected(x.error());
+        const auto count = saturating_cast<std::uint32_t>(std::clamp(*x, 1.0, double(kMaxGridCount)));
+        AutoLayout& a = node_ensure_layout(n);
+        auto& tracks = key == "gridColumns" ? a.column_tracks : a.row_tracks;
+        (key == "gridColumns" ? a.grid_columns : a.grid_rows) = count;
+        if (tracks.size() > count) tracks.resize(count);
+        return {};
+    }
+    return apply_tracks(cmd, n, key, v);
+}
+
+}  // namespace
+
+AutoLayout node_default_layout() {
+    AutoLayout a;
+    a.gap = 0;
+    a.cross_gap = 10;
+    a.padding = {0, 0, 0, 0};
+    return a;
+}
+
+AutoLayout& node_ensure_layout(Node& n) {
+    if (!n.layout) n.layout = node_default_layout();
+    return *n.layout;
+}
+
+std::optional<CmdStatus> apply_layout_key(std::string_view cmd, Document& doc, NodeId id, const Json& props,
+                                          const std::string& key, const Json& value) {
+    (void)props;
+    if (is_frame_layout_key(key)) {
+        auto n = prop_node_mut(doc, id);
+        if (!n) return std::unexpected(n.error());
+        return apply_frame_layout_key(cmd, **n, key, value);
+    }
+    return apply_child_layout_key(cmd, doc, id, key, value);
 }
 
 }  // namespace zelto

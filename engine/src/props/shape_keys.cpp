@@ -20,6 +20,17 @@ CmdError bad(std::string_view cmd, std::string msg) {
     return CmdError::invalid_params(std::string(cmd), std::move(msg));
 }
 
+// A ratio: a text with a '%' sign is always a percentage ("1%" is 0.01); a bare number above 1 is
+// read as a percentage too.
+double ratio_of(const Json& value, double v) {
+    if (value.is_string()) {
+        std::string_view t = value.get_ref<const std::string&>();
+        while (!t.empty() && (t.back() == ' ' || (t.back() >= '\t' && t.back() <= '\r'))) t.remove_suffix(1);
+        if (t.ends_with('%')) return v / 100.0;
+    }
+    return v > 1 ? v / 100.0 : v;
+}
+
 }  // namespace
 
 std::optional<CmdStatus> apply_shape_key(std::string_view cmd, Document& doc, NodeId id, const Json& props,
@@ -48,8 +59,7 @@ std::optional<CmdStatus> apply_shape_key(std::string_view cmd, Document& doc, No
     if (inner) {
         auto* s = std::get_if<StarKind>(&node.kind);
         if (!s) return std::unexpected(bad(cmd, "innerRadius applies to stars"));
-        double r = v.value_or(0.38);
-        if (r > 1) r /= 100.0;
+        const double r = v ? ratio_of(value, *v) : 0.38;
         s->inner_ratio = std::clamp(r, 0.0, 1.0);
         return CmdStatus{};
     }
@@ -61,8 +71,7 @@ std::optional<CmdStatus> apply_shape_key(std::string_view cmd, Document& doc, No
     } else if (key == "arcSweep") {
         e->sweep = std::clamp(*v, -360.0, 360.0) * kRad;
     } else {
-        double r = *v > 1 ? *v / 100.0 : *v;
-        e->inner = std::clamp(r, 0.0, 0.99);
+        e->inner = std::clamp(ratio_of(value, *v), 0.0, 0.99);
     }
     return CmdStatus{};
 }
