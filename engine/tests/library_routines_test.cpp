@@ -95,7 +95,7 @@ TEST(LibraryRoutines, Pairing) {
     manifest.push_back(LibraryCollection{"t2", "Theme", 1, true});
     EXPECT_EQ(lib_pair_collection(rec, locals, target, manifest), (P{{"l1", "t2"}}));
 
-    const IdMap map{{"a", "A"}, {"b", "B"}};
+    const LibIdMap map{{"a", "A"}, {"b", "B"}};
     EXPECT_EQ(lib_map_pair(std::string("a"), map), (P{{"a", "A"}}));
     EXPECT_EQ(lib_map_pair(std::pair<std::string, std::string>{"x", "b"}, map), (P{{"x", "B"}}));
     EXPECT_EQ(lib_map_pair_first({"a", "y"}, map), (P{{"A", "y"}}));

@@ -114,9 +114,9 @@ std::optional<LibraryAsset> lib_publish_asset_entry(NodeId id, const Document& d
     return LibraryAsset{id, n->name, std::holds_alternative<ComponentSetKind>(n->kind), v, published.contains(id)};
 }
 
-std::optional<std::pair<std::string, std::string>> lib_pair_by_name(const IdName& asset,
-                                                                    const std::vector<IdName>& candidates) {
-    for (const IdName& c : candidates)
+std::optional<std::pair<std::string, std::string>> lib_pair_by_name(const LibIdName& asset,
+                                                                    const std::vector<LibIdName>& candidates) {
+    for (const LibIdName& c : candidates)
         if (c.second == asset.second) return std::pair{asset.first, c.first};
     return std::nullopt;
 }
@@ -136,21 +136,21 @@ std::optional<std::pair<std::string, std::string>> lib_pair_collection(
     return std::nullopt;
 }
 
-std::optional<std::pair<std::string, std::string>> lib_map_pair(const std::string& x, const IdMap& map) {
+std::optional<std::pair<std::string, std::string>> lib_map_pair(const std::string& x, const LibIdMap& map) {
     auto it = map.find(x);
     if (it == map.end()) return std::nullopt;
     return std::pair{x, it->second};
 }
 
 std::optional<std::pair<std::string, std::string>> lib_map_pair(const std::pair<std::string, std::string>& p,
-                                                                const IdMap& map) {
+                                                                const LibIdMap& map) {
     auto it = map.find(p.second);
     if (it == map.end()) return std::nullopt;
     return std::pair{p.first, it->second};
 }
 
 std::optional<std::pair<std::string, std::string>> lib_map_pair_first(
-    const std::pair<std::string, std::string>& p, const IdMap& map) {
+    const std::pair<std::string, std::string>& p, const LibIdMap& map) {
     auto it = map.find(p.first);
     if (it == map.end()) return std::nullopt;
     return std::pair{it->second, p.second};

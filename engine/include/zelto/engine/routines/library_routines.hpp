@@ -54,23 +54,23 @@ std::optional<LibraryAsset> lib_publish_asset_entry(NodeId id, const Document& d
                                                     std::optional<PreviousPublish> previous, std::uint64_t version,
                                                     const std::set<NodeId>& published);
 
-using IdName = std::pair<std::string, std::string>;
-std::optional<std::pair<std::string, std::string>> lib_pair_by_name(const IdName& asset,
-                                                                    const std::vector<IdName>& candidates);
+using LibIdName = std::pair<std::string, std::string>;
+std::optional<std::pair<std::string, std::string>> lib_pair_by_name(const LibIdName& asset,
+                                                                    const std::vector<LibIdName>& candidates);
 // (local collection id, target collection id) for the first published target collection of the
 // same name.
 std::optional<std::pair<std::string, std::string>> lib_pair_collection(
     const ImportedRecord& record, const std::vector<Collection>& locals, const std::vector<Collection>& target,
     const std::vector<LibraryCollection>& manifest);
 
-using IdMap = std::map<std::string, std::string>;
+using LibIdMap = std::map<std::string, std::string>;
 // x -> (x, map[x]).
-std::optional<std::pair<std::string, std::string>> lib_map_pair(const std::string& x, const IdMap& map);
+std::optional<std::pair<std::string, std::string>> lib_map_pair(const std::string& x, const LibIdMap& map);
 // (a, b) -> (a, map[b]).
 std::optional<std::pair<std::string, std::string>> lib_map_pair(const std::pair<std::string, std::string>& p,
-                                                                const IdMap& map);
+                                                                const LibIdMap& map);
 // (a, b) -> (map[a], b).
 std::optional<std::pair<std::string, std::string>> lib_map_pair_first(
-    const std::pair<std::string, std::string>& p, const IdMap& map);
+    const std::pair<std::string, std::string>& p, const LibIdMap& map);
 
 }  // namespace zelto
