@@ -8,7 +8,7 @@
 namespace zelto {
 namespace {
 
-RenameContext ctx(std::int64_t n = 7, std::int64_t N = 3) {
+RenameContext ctx(std::uint64_t n = 7, std::uint64_t N = 3) {
     RenameContext c;
     c.whole = "Hello";
     c.before = "<";
@@ -44,8 +44,7 @@ TEST(RenamePattern, CodesAndLiterals) {
 TEST(RenamePattern, PaddingNeverCutsAndStopsAtTwelve) {
     EXPECT_EQ(rename_expand("Frame $nnn", ctx(1234)), "Frame 1234");
     EXPECT_EQ(rename_expand("$" + std::string(15, 'n'), ctx(5)), "000000000005");
-    EXPECT_EQ(rename_expand("$nnn", ctx(INT64_MIN)), "-9223372036854775808");
-    EXPECT_EQ(rename_expand("$nnn", ctx(-4)), "-004");
+    EXPECT_EQ(rename_expand("$nnn", ctx(UINT64_MAX)), "18446744073709551615");
 }
 
 TEST(RenamePattern, GroupsFromRegex) {
@@ -74,6 +73,55 @@ TEST(RenamePattern, FindMatches) {
     EXPECT_FALSE(rename_find_matches("x", "(", true).has_value());
     // A pattern too large for the memory bound is refused, not compiled.
     EXPECT_FALSE(rename_find_matches("x", "(((a{100}){100}){100})", true).has_value());
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(RenamePattern, UnicodeClassesReplaceAsciiOnes) {
+    struct Case {
+        const char* pattern;
+        const char* want;
+    };
+    for (auto [pattern, want] : std::to_array<Case>({
+             {"\\w+", "[\\p{L}\\p{M}\\p{Nd}\\p{Pc}]+"},
+             {"\\d\\D", "\\p{Nd}\\P{Nd}"},
+             {"\\s", "[\\t-\\r\\x{85}\\p{Z}]"},
+             {"[\\w.-]", "[\\p{L}\\p{M}\\p{Nd}\\p{Pc}.-]"},
+             {"[a\\W]", "(?:[a]|[^\\p{L}\\p{M}\\p{Nd}\\p{Pc}])"},
+             {"\\\\w", "\\\\w"},
+             {"\\Q\\w\\E\\w", "\\Q\\w\\E[\\p{L}\\p{M}\\p{Nd}\\p{Pc}]"},
+             {"[]\\d]", "[]\\p{Nd}]"},
+             {"[[:alpha:]\\d]", "[[:alpha:]\\p{Nd}]"},
+         }))
+        EXPECT_EQ(rename_regex_unicode(pattern).value_or("<error>"), want) << pattern;
+    for (const char* refused : {"\\b", "x\\B", "\\C", "[^\\S]"}) EXPECT_FALSE(rename_regex_unicode(refused)) << refused;
+}
+
+TEST(RenamePattern, ExpansionStopsAtTheCap) {
+    RenameContext c;
+    c.whole = "abc";
+    std::string out;
+    rename_expand_into(out, std::string(100000, 'x') + "$&$&$&", c, 10);
+    EXPECT_EQ(out, std::string(10, 'x'));
+    out.clear();
+    rename_expand_into(out, "$&$&$&$&", c, 5);
+    EXPECT_EQ(out, "abcabc");
+}
+
+TEST(RenamePattern, CostlySearchesEndWithAMessage) {
+    auto f = RenameFinder::regex("a*b|a");
+    ASSERT_TRUE(f);
+    std::size_t seen = 0;
+    auto r = f->for_each_match(std::string(100000, 'a'), [&](const RenameMatch&) { return ++seen, true; });
+    EXPECT_FALSE(r);
+    // Short names are never cut short.
+    seen = 0;
+    EXPECT_TRUE(f->for_each_match(std::string(2000, 'a'), [&](const RenameMatch&) { return ++seen, true; }));
+    EXPECT_EQ(seen, 2000u);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// Finding text in 100,000 layer names through edit.findReplace (goal: at most 20 ms), and selecting
+// by name over the same page.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace {
+
+using namespace zelto;
+
+Engine engine_with_layers(std::size_t count) {
+    Document doc = new_empty_document("Bench");
+    const NodeId page = doc.pages.front();
+    NodeId frame = page;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Frames of 100 layers keep the tree realistic; a few names are not ASCII.
+        if (i % 100 == 0) frame = *doc_create_node(doc, page, FrameKind{}, "Card " + std::to_string(i), 0, 0, 10, 10);
+        std::string name = (i % 7 == 0 ? "Ärger button " : "Label icon ") + std::to_string(i);
+        doc_create_node(doc, frame, RectangleKind{}, std::move(name), 0, 0, 1, 1);
+    }
+    return engine_new_with_document(std::move(doc));
+}
+
+void BM_FindInLayerNames(benchmark::State& state) {
+    Engine e = engine_with_layers(100'000);
+    const Json args = {{"find", "BUTTON 9"}, {"layerNames", true}, {"select", false}};
+    std::size_t found = 0;
+    for (auto _ : state) {
+        auto r = e.execute("edit.findReplace", args);
+        found = r ? (*r)["matches"].size() : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["matches"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FindInLayerNames)->Unit(benchmark::kMillisecond);
+
+void BM_SelectByName(benchmark::State& state) {
+    Engine e = engine_with_layers(100'000);
+    const Json args = {{"query", "ärger button 99"}};
+    for (auto _ : state) benchmark::DoNotOptimize(e.execute("select.byName", args));
+}
+BENCHMARK(BM_SelectByName)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

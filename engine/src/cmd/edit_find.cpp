@@ -1,0 +1,86 @@
+// edit.findReplace: searching text layers (and layer names) of the current page, replacing on request.
+#include <fmt/format.h>
+
+#include "edit_find_text.hpp"
+#include "edit_select.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+namespace {
+
+struct Edit {
+    NodeId id = 0;
+    std::optional<std::string> name;
+    std::optional<TextData> text;
+};
+
+CmdError too_long(NodeId id) {
+    return CmdError::invalid_params(
+        "edit.findReplace", fmt::format("replacing would make layer {} longer than {} bytes", id, kFindReplaceMaxBytes));
+}
+
+}  // namespace
+
+CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
+    auto find = cmd_arg_str_opt(args, "find");
+    if (!find) return std::unexpected(CmdError::invalid_params("edit.findReplace", "`find` must be a string"));
+    if (find->empty()) return std::unexpected(CmdError::invalid_params("edit.findReplace", "`find` is empty"));
+    const std::optional<std::string> replace = cmd_arg_str_opt(args, "replace");
+    const bool layer_names = cmd_arg_bool_opt(args, "layerNames").value_or(false);
+    const bool select = cmd_arg_bool_opt(args, "select") != std::optional<bool>(false);
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+
+    // Reading first: a search alone, or a replacement that changes nothing, never takes the
+    // document for writing (no undo step, and it works where the document can't be changed).
+    const Document& doc = *tab->document;
+    const FindNeedle needle(*find);
+    std::vector<NodeId> matches;
+    std::vector<Edit> edits;
+    for (NodeId id : doc_subtree_ids(doc, tab->page)) {
+        const Node* n = doc_node(doc, id);
+        if (!n || doc_is_page(*n)) continue;
+        const auto* text = std::get_if<TextData>(&n->kind);
+        const bool text_hit = text && needle.found_in(text->characters);
+        const bool name_hit = layer_names && needle.found_in(n->name);
+        if (!text_hit && !name_hit) continue;
+        matches.push_back(id);
+        if (!replace) continue;
+        Edit edit{id, std::nullopt, std::nullopt};
+        if (name_hit) {
+            std::string name = n->name;
+            auto r = replace_all_in_name(name, *find, *replace);
+            if (r.too_long) return std::unexpected(too_long(id));
+            if (r.count > 0 && name != n->name) edit.name = std::move(name);
+        }
+        if (text) {
+            TextData copy = *text;
+            auto r = replace_all_in_text(copy, *find, *replace);
+            if (r.too_long) return std::unexpected(too_long(id));
+            if (r.count > 0 && copy != *text) edit.text = std::move(copy);
+        }
+        if (edit.name || edit.text) edits.push_back(std::move(edit));
+    }
+
+    if (!edits.empty()) {
+        Document& w = doc_mut(*tab);
+        for (Edit& edit : edits) {
+            Node* n = doc_node_mut_opt(w, edit.id);
+            if (!n) continue;
+            if (edit.name) n->name = std::move(*edit.name);
+            if (edit.text)
+                if (auto* t = std::get_if<TextData>(&n->kind)) *t = std::move(*edit.text);
+        }
+    }
+    if (select) engine_set_selection(e, matches);
+
+    Json ids = Json::array();
+    for (NodeId id : matches) ids.push_back(Json(static_cast<std::uint64_t>(id)));
+    Json out = Json::object();
+    out["matches"] = std::move(ids);
+    return out;
+}
+
+}  // namespace zelto
