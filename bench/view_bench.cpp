@@ -1,0 +1,54 @@
+// View commands on a 100k-layer page: zoom to fit (goal: at most 10 ms per command, the content
+// box computed once per command) and zoom to a 1,000-layer selection.
+#include <benchmark/benchmark.h>
+
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace zelto {
+namespace {
+
+constexpr int kLayers = 100'000;
+
+Engine make_engine() {
+    Document doc = new_empty_document("Big");
+    for (int i = 0; i < kLayers; ++i)
+        (void)doc_create_node(doc, doc.pages[0], RectangleKind{}, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
+    return engine_new_with_document(std::move(doc));
+}
+
+void BM_ZoomFitHundredThousandLayers(benchmark::State& state) {
+    static Engine e = make_engine();
+    const Json args = Json::object();
+    for (auto _ : state) {
+        e.active_tab()->viewport.zoom = 1;
+        auto r = e.execute("view.zoomFit", args);
+        if (!r) state.SkipWithError("view.zoomFit failed");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ZoomFitHundredThousandLayers)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomSelectionThousandLayers(benchmark::State& state) {
+    static Engine e = [] {
+        Engine en = make_engine();
+        std::vector<NodeId> ids;
+        const auto& children = doc_node(*en.active_tab()->document, en.active_tab()->page)->children;
+        for (std::size_t i = 0; i < children.size() && ids.size() < 1000; i += 97) ids.push_back(children[i]);
+        engine_set_selection(en, ids);
+        return en;
+    }();
+    const Json args = Json::object();
+    for (auto _ : state) {
+        auto r = e.execute("view.zoomSelection", args);
+        if (!r) state.SkipWithError("view.zoomSelection failed");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ZoomSelectionThousandLayers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();

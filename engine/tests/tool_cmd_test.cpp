@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "cmd/view_handlers.hpp"
+#include "engine_test_support.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+namespace {
+
+using test::args_of;
+
+std::string error_text(const CmdResult& r) { return r ? std::string("(no error)") : cmd_error_fmt(r.error()); }
+
+// A stand-in for the canvas tools: a press opens a gesture named after the tool, a release makes
+// the tool's click layer at the press point, ends the gesture (one undo step) and selects it.
+struct FakeTools {
+    static inline std::vector<std::uint8_t> selected;
+    static inline std::vector<ToolPointerEvent> events;
+    static inline bool fail_press = false;
+    static inline bool fail_release = false;
+    static inline std::array<std::uint8_t, 2> anchor{0, 0};
+    static inline std::optional<Brush> brush;
+    static inline Point press_at;
+
+    static void select(Engine& e, std::uint8_t kind) {
+        selected.push_back(kind);
+        e.tool.active = kind;
+        e.tool.dragging = false;
+    }
+
+    static CmdStatus pointer(Engine& e, const ToolPointerEvent& ev) {
+        events.push_back(ev);
+        DocTab* tab = e.active_tab();
+        const std::string name(tool_name(e.tool.active));
+        if (ev.kind == ToolPointerKind::press) {
+            if (fail_press) return std::unexpected(CmdError::message("press refused"));
+            if (auto g = engine_gesture_begin(e, name); !g) return g;
+            e.tool.dragging = true;
+            press_at = ev.page;
+            return {};
+        }
+        if (ev.kind != ToolPointerKind::release) return {};
+        Document& doc = doc_mut(*tab);
+        double w = 100, h = 100;
+        NodeKind kind = RectangleKind{};
+        if (name == "section") {
+            w = 400;
+            h = 300;
+            kind = SectionKind{};
+        } else if (name == "line" || name == "arrow") {
+            h = 0;
+            kind = LineKind{};
+        }
+        auto id = doc_create_node(doc, tab->page, kind, name, press_at.x, press_at.y, w, h);
+        if (!id) return std::unexpected(CmdError::message(id.error().message()));
+        if (fail_release) return std::unexpected(CmdError::message("release refused"));  // after changing the document
+        e.tool.dragging = false;
+        if (auto g = engine_gesture_end(e); !g) return g;
+        engine_set_selection(e, {*id});
+        return {};
+    }
+
+    static std::array<std::uint8_t, 2>* scale_anchor(Engine&) { return &anchor; }
+    static std::optional<Brush>* pencil_brush(Engine&) { return &brush; }
+};
+
+const CanvasTools kFakeTools{FakeTools::select, FakeTools::pointer, FakeTools::scale_anchor, FakeTools::pencil_brush};
+
+// Installs the fake for one test and takes it away again.
+class ToolCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = view_set_canvas_tools(&kFakeTools);
+        FakeTools::selected.clear();
+        FakeTools::events.clear();
+        FakeTools::fail_press = FakeTools::fail_release = false;
+        FakeTools::anchor = {0, 0};
+        FakeTools::brush.reset();
+    }
+    void TearDown() override { view_set_canvas_tools(previous_); }
+
+    static Engine engine_with_doc() {
+        Engine e = engine_new_with_document(new_empty_document("tools"));
+        e.active_tab()->viewport.cx = 500;
+        e.active_tab()->viewport.cy = 300;
+        return e;
+    }
+    static Rect box_of(const Engine& e, NodeId id) { return *doc_node_world_bounds(*e.active_tab()->document, id); }
+
+private:
+    const CanvasTools* previous_ = nullptr;
+};
+
+TEST_F(ToolCommands, PerToolCommandsChooseTheirTool) {
+    Engine e = engine_with_doc();
+    const std::array<const char*, 18> ids = {
+        "tool.move",    "tool.scale",   "tool.hand",     "tool.frame",    "tool.section", "tool.slice",
+        "tool.rectangle", "tool.line",  "tool.arrow",    "tool.ellipse",  "tool.polygon", "tool.star",
+        "tool.pen",     "tool.pencil",  "tool.text",     "tool.comment",  "edit.pickColor", "tool.shapeBuilder"};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        auto r = e.execute(ids[i], Json::object());
+        ASSERT_TRUE(r) << ids[i] << ": " << error_text(r);
+        EXPECT_EQ((*r)["tool"], std::string(kToolNames[i])) << ids[i];
+        EXPECT_EQ(e.tool.active, i);
+        EXPECT_EQ(FakeTools::selected.back(), i);
+    }
+    EXPECT_TRUE(e.active_tab()->undo.empty());
+}
+
+TEST_F(ToolCommands, SetByNameIgnoringCase) {
+    Engine e;  // choosing a tool needs no document
+    auto rect = e.execute("tool.set", args_of({{"tool", "Rectangle"}}));
+    ASSERT_TRUE(rect);
+    EXPECT_TRUE(json_strict_eq(*rect, Json::parse(R"({"tool": "rectangle"})")));
+    EXPECT_EQ(e.tool.active, 6);
+    ASSERT_TRUE(e.execute("tool.set", args_of({{"tool", "EYEDROPPER"}})));
+    EXPECT_EQ(e.tool.active, 16);
+    ASSERT_TRUE(e.execute("tool.set", args_of({{"tool", "shapebuilder"}})));
+    EXPECT_EQ(e.tool.active, 17);
+
+    EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", "rectangle "}}))),
+              "invalid parameters for `tool.set`: unknown tool `rectangle `");
+    EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", 6}}))),
+              "invalid parameters for `tool.set`: unknown tool `6`");
+    EXPECT_EQ(error_text(e.execute("tool.set", Json::object())),
+              "invalid parameters for `tool.set`: `tool` must be a string");
+    EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", Json::array()}}))),
+              "invalid parameters for `tool.set`: `tool` must be a string");
+    EXPECT_EQ(e.tool.active, 17);
+}
+
+TEST_F(ToolCommands, RefusedWhileTheDocumentCannotBeEdited) {
+    Engine e = engine_with_doc();
+    LiveSession s;
+    s.tab = e.active_tab()->id;
+    s.view_only = true;
+    e.live_state.sessions[1] = s;
+    const std::string view_only = "View only: the link you joined with lets you see this file, not change it";
+    EXPECT_EQ(error_text(e.execute("tool.frame", Json::object())),
+              "command `tool.frame` is not available right now: " + view_only);
+    EXPECT_EQ(error_text(e.execute("edit.pickColor", Json::object())),
+              "command `tool.eyedropper` is not available right now: " + view_only);
+    EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", "Pen"}}))),
+              "command `tool.pen` is not available right now: " + view_only);
+    EXPECT_EQ(e.tool.active, 0);
+    EXPECT_TRUE(FakeTools::selected.empty());
+    EXPECT_TRUE(e.execute("tool.hand", Json::object()));
+    EXPECT_TRUE(e.execute("tool.move", Json::object()));
+
+    e.live_state.sessions[1].kind = LiveSessionKind::onlineFile;
+    e.live_state.sessions[1].view_only = false;
+    e.live_state.sessions[1].publishing = true;
+    EXPECT_EQ(error_text(e.execute("tool.scale", Json::object())),
+              "command `tool.scale` is not available right now: The file is being published: you can edit it "
+              "again once it is on the server");
+}
+
+TEST_F(ToolCommands, PlaceCentresTheClickLayer) {
+    struct Case {
+        const char* tool;
+        Json at;
+        Rect want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"rectangle", Json::object(), Rect{450, 250, 550, 350}},
+             {"rectangle", args_of({{"x", 0}, {"y", 0}}), Rect{-50, -50, 50, 50}},
+             {"rectangle", args_of({{"x", 0}}), Rect{450, 250, 550, 350}},  // only x: the view centre
+             {"section", args_of({{"x", 0}, {"y", 0}}), Rect{-200, -150, 200, 150}},
+             {"line", args_of({{"x", "10px"}, {"y", 20}}), Rect{-40, 20, 60, 20}},
+         }) {
+        Engine e = engine_with_doc();
+        Json args = c.at;
+        args["tool"] = c.tool;
+        auto r = e.execute("tool.place", args);
+        ASSERT_TRUE(r) << c.tool << ": " << error_text(r);
+        ASSERT_EQ((*r)["ids"].size(), 1u);
+        const NodeId id = (*r)["ids"][0].get<NodeId>();
+        EXPECT_EQ(e.active_tab()->selection, std::vector<NodeId>{id});
+        EXPECT_EQ(box_of(e, id), c.want) << c.tool << " " << c.at.dump();
+        EXPECT_EQ(std::string(tool_name(e.tool.active)), c.tool);
+        // A click without movement and without modifiers, then one undo step named after the tool.
+        ASSERT_EQ(FakeTools::events.size(), 2u);
+        EXPECT_EQ(FakeTools::events[0].kind, ToolPointerKind::press);
+        EXPECT_EQ(FakeTools::events[1].kind, ToolPointerKind::release);
+        EXPECT_EQ(FakeTools::events[0].page, FakeTools::events[1].page);
+        EXPECT_EQ(FakeTools::events[0].modifiers, 0);
+        ASSERT_EQ(e.active_tab()->undo.size(), 1u);
+        EXPECT_EQ(e.active_tab()->undo[0].label, c.tool);
+        FakeTools::events.clear();
+    }
+}
+
+TEST_F(ToolCommands, PlaceWithTheCurrentTool) {
+    Engine e = engine_with_doc();
+    e.tool.active = 9;  // ellipse
+    auto r = e.execute("tool.place", args_of({{"x", 100}, {"y", 100}}));
+    ASSERT_TRUE(r) << error_text(r);
+    EXPECT_EQ(box_of(e, (*r)["ids"][0].get<NodeId>()), (Rect{50, 50, 150, 150}));
+    EXPECT_TRUE(FakeTools::selected.empty());  // no tool was chosen
+}
+
+TEST_F(ToolCommands, PlaceRefusals) {
+    Engine e = engine_with_doc();
+    // Move is chosen, then placing fails; the move tool stays chosen.
+    e.tool.active = 6;
+    EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "move"}}))),
+              "command `tool.place` is not available right now: choose a shape or frame tool first");
+    EXPECT_EQ(e.tool.active, 0);
+    for (const char* tool : {"pen", "text", "hand", "comment", "pencil", "shapeBuilder", "eyedropper", "scale"})
+        EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", tool}}))),
+                  "command `tool.place` is not available right now: choose a shape or frame tool first")
+            << tool;
+    EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "blob"}}))),
+              "invalid parameters for `tool.place`: unknown tool `blob`");
+
+    e.tool.active = 6;
+    e.tool.dragging = true;
+    EXPECT_EQ(error_text(e.execute("tool.place", Json::object())),
+              "command `tool.place` is not available right now: finish the drag first");
+    e.tool.dragging = false;
+
+    Engine none;
+    EXPECT_EQ(error_text(none.execute("tool.place", args_of({{"tool", "frame"}}))), "no open document");
+    EXPECT_EQ(none.tool.active, 3);  // the choice stays
+
+    // A view-only session refuses the choice itself.
+    LiveSession s;
+    s.tab = e.active_tab()->id;
+    s.view_only = true;
+    e.live_state.sessions[4] = s;
+    EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "star"}}))),
+              "command `tool.star` is not available right now: View only: the link you joined with lets you see "
+              "this file, not change it");
+    EXPECT_TRUE(FakeTools::events.empty());
+}
+
+TEST_F(ToolCommands, PlaceFailuresPutTheDocumentBack) {
+    Engine e = engine_with_doc();
+    const DocPtr before = e.active_tab()->document;
+    FakeTools::fail_press = true;
+    EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "rectangle"}}))), "press refused");
+    EXPECT_EQ(FakeTools::events.size(), 1u);
+
+    FakeTools::fail_press = false;
+    FakeTools::fail_release = true;
+    EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "rectangle"}}))), "release refused");
+    DocTab& tab = *e.active_tab();
+    EXPECT_FALSE(tab.gesture.has_value());
+    EXPECT_FALSE(e.tool.dragging);
+    EXPECT_TRUE(doc_node(*tab.document, tab.page)->children.empty());
+    EXPECT_TRUE(tab.undo.empty());
+    EXPECT_EQ(e.tool.active, 6);
+    (void)before;
+}
+
+TEST_F(ToolCommands, ScaleAnchor) {
+    Engine e;
+    auto read = e.execute("tool.scaleAnchor", Json::object());
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(json_strict_eq(*read, Json::parse(R"({"anchor": "tl"})")));
+    auto br = e.execute("tool.scaleAnchor", args_of({{"anchor", "  BR "}}));
+    ASSERT_TRUE(br);
+    EXPECT_TRUE(json_strict_eq(*br, Json::parse(R"({"anchor": "br"})")));
+    EXPECT_EQ(FakeTools::anchor, (std::array<std::uint8_t, 2>{2, 2}));
+    ASSERT_TRUE(e.execute("tool.scaleAnchor", args_of({{"anchor", "t"}})));
+    EXPECT_EQ(FakeTools::anchor, (std::array<std::uint8_t, 2>{1, 0}));
+    ASSERT_TRUE(e.execute("tool.scaleAnchor", args_of({{"anchor", "l"}})));
+    EXPECT_EQ(FakeTools::anchor, (std::array<std::uint8_t, 2>{0, 1}));
+
+    EXPECT_EQ(error_text(e.execute("tool.scaleAnchor", args_of({{"anchor", " middle "}}))),
+              "invalid parameters for `tool.scaleAnchor`: unknown anchor ` middle `");
+    EXPECT_EQ(FakeTools::anchor, (std::array<std::uint8_t, 2>{0, 1}));
+
+    // Values above 2 read as 2.
+    FakeTools::anchor = {7, 9};
+    EXPECT_EQ((*e.execute("tool.scaleAnchor", Json::object()))["anchor"], "br");
+
+    // A stored anchor redraws the canvas of the open tab.
+    Engine d = engine_with_doc();
+    const auto rev = d.active_tab()->revision;
+    ASSERT_TRUE(d.execute("tool.scaleAnchor", args_of({{"anchor", "c"}})));
+    EXPECT_GE(d.active_tab()->revision, rev + 2);  // its own bump and the executor's
+}
+
+TEST(ToolCommandsWithoutCanvasTools, ChoosingWorksPlacingIsRefused) {
+    ASSERT_EQ(view_canvas_tools(), nullptr);
+    Document doc = new_empty_document("plain");
+    const NodeId vec = *doc_create_node(doc, doc.pages.front(), VectorKind{}, "Vector", 0, 0, 10, 10);
+    const NodeId text = *doc_create_node(doc, doc.pages.front(), TextData{}, "Text", 0, 0, 10, 10);
+    Engine e = engine_new_with_document(std::move(doc));
+    DocTab& tab = *e.active_tab();
+    tab.vector_edit = VectorEditSession{};
+    tab.vector_edit->node = vec;
+    tab.text_edit = TextEditState{};
+    tab.text_edit->node = text;
+    e.tool.dragging = true;
+    ASSERT_TRUE(e.execute("tool.hand", Json::object()));
+    EXPECT_TRUE(tab.vector_edit.has_value());  // move, scale and hand keep vector editing
+    EXPECT_FALSE(e.tool.dragging);
+    EXPECT_FALSE(tab.text_edit.has_value());
+    tab.text_edit = TextEditState{};
+    tab.text_edit->node = text;
+    ASSERT_TRUE(e.execute("tool.text", Json::object()));
+    EXPECT_FALSE(tab.vector_edit.has_value());
+    EXPECT_TRUE(tab.text_edit.has_value());  // the text tool keeps text editing
+    EXPECT_EQ(e.tool.active, 14);
+
+    const DocPtr before = tab.document;
+    EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "rectangle"}}))),
+              "command `tool.place` is not available right now: the canvas tools are not part of this build");
+    EXPECT_EQ(e.tool.active, 6);
+    EXPECT_EQ(tab.document, before);
+    EXPECT_EQ(error_text(e.execute("tool.scaleAnchor", Json::object())),
+              "command `tool.scaleAnchor` is not available right now: the canvas tools are not part of this build");
+}
+
+}  // namespace
+}  // namespace zelto
