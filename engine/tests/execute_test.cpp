@@ -66,12 +66,13 @@ TEST_F(ExecFixture, ReadsAndUnflaggedEditsRecordNoStep) {
     ASSERT_EQ(tab().redo.size(), 1u);
 
     const DocPtr before = tab().document;
+    const std::size_t depth = tab().undo.size();  // the rename's step (the repeat's was undone)
     ASSERT_TRUE(e.execute("test.read", Json::object()));
     EXPECT_EQ(tab().document, before);
     // Changes the document but is not an edit: committed, no undo step, redo kept.
     ASSERT_TRUE(e.execute("test.renameQuietly", rename(r2, "Q")));
     EXPECT_EQ(name_of(r2), "Q");
-    EXPECT_TRUE(tab().undo.empty());
+    EXPECT_EQ(tab().undo.size(), depth);
     EXPECT_EQ(tab().redo.size(), 1u);
     EXPECT_EQ(e.last_command->id, "test.rename");
     EXPECT_EQ(e.command_log.size(), 4u);

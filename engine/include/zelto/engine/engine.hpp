@@ -23,6 +23,7 @@
 namespace zelto {
 
 using DocPtr = std::shared_ptr<const Document>;
+struct LayerClipboard;
 
 struct Viewport {
     double cx = 0;
@@ -172,6 +173,8 @@ public:
     std::vector<LogEntry> command_log;
     std::optional<LogEntry> last_command;
     std::uint8_t dark_theme = 2;  // 2: not yet told, 0: light, 1: dark
+    // Copied layers and properties, shared by every tab; made on first use (layer_clipboard.hpp).
+    std::shared_ptr<LayerClipboard> clipboard;
     // Commands this engine adds for itself (scratch engines, tests), found after the catalogue.
     std::vector<CommandSpec> local_commands;
 };

@@ -1,0 +1,81 @@
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace zelto {
+namespace {
+
+Document page_of_rects(int count, NodeId* parent_out = nullptr, bool in_frame = false) {
+    Document doc = new_empty_document("Bench");
+    NodeId parent = doc.pages.front();
+    if (in_frame) parent = *doc_create_node(doc, parent, FrameKind{}, "Frame", 0, 0, 1000, 1000);
+    for (int i = 0; i < count; ++i)
+        (void)doc_create_node(doc, parent, RectangleKind{}, "R", i % 1000, i / 1000, 10, 10);
+    if (parent_out) *parent_out = parent;
+    return doc;
+}
+
+void check(const CmdResult& r) {
+    if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
+}
+
+// Select every layer of a 100,000-layer page, then delete them: one command each.
+void BM_SelectAllDelete(benchmark::State& state) {
+    Engine e = engine_new_with_document(page_of_rects(static_cast<int>(state.range(0))));
+    const DocPtr base = e.tabs[0].document;
+    const Json empty = Json::object();
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.tabs[0].document = base;
+        e.tabs[0].undo.clear();
+        e.tabs[0].selection.clear();
+        state.ResumeTiming();
+        if (!e.execute("select.all", empty)) {
+            // Selection commands not in this build: select as they would.
+            engine_set_selection(e, doc_node(*base, base->pages.front())->children);
+        }
+        check(e.execute("edit.delete", empty));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SelectAllDelete)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Duplicate a frame holding 10,000 layers.
+void BM_DuplicateSubtree(benchmark::State& state) {
+    NodeId frame = 0;
+    Engine e = engine_new_with_document(page_of_rects(static_cast<int>(state.range(0)), &frame, true));
+    const DocPtr base = e.tabs[0].document;
+    Json args = Json::object();
+    args["ids"] = Json::array({frame});
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.tabs[0].document = base;
+        e.tabs[0].undo.clear();
+        state.ResumeTiming();
+        check(e.execute("edit.duplicate", args));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DuplicateSubtree)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// One undo and one redo, on documents of growing size: the time should not grow with it.
+void BM_UndoRedo(benchmark::State& state) {
+    Engine e = engine_new_with_document(page_of_rects(static_cast<int>(state.range(0))));
+    Json args = Json::object();
+    args["ids"] = Json::array({doc_node(*e.tabs[0].document, e.tabs[0].page)->children.front()});
+    check(e.execute("object.toggleVisible", args));
+    const Json empty = Json::object();
+    for (auto _ : state) {
+        check(e.execute("edit.undo", empty));
+        check(e.execute("edit.redo", empty));
+    }
+}
+BENCHMARK(BM_UndoRedo)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zelto

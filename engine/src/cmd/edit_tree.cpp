@@ -1,0 +1,178 @@
+// Delete, duplicate, reparent and reorder.
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "edit_history.hpp"
+#include "zelto/base/saturate.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_error_doc.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/tree_order.hpp"
+
+namespace zelto {
+
+namespace {
+
+// Removes whole subtrees at once: each parent's child list is filtered in one pass instead of one
+// search per removed child, which keeps deleting every layer of a large page linear.
+void remove_subtrees(Document& doc, const std::vector<NodeId>& roots) {
+    std::unordered_map<NodeId, std::unordered_set<NodeId>> by_parent;
+    for (NodeId id : roots)
+        if (const Node* n = doc_node(doc, id); n && n->parent) by_parent[*n->parent].insert(id);
+    for (auto& [parent, gone] : by_parent)
+        if (Node* p = doc_node_mut_opt(doc, parent))
+            std::erase_if(p->children, [&](NodeId c) { return gone.contains(c); });
+    for (NodeId id : roots)
+        for (NodeId sub : doc_subtree_ids(doc, id))
+            if (doc.nodes.erase(sub)) doc_mark_changed(doc, sub);
+}
+
+// "Frame 3" → "Frame 4", anything else gets " 2".
+std::string next_copy_name(const std::string& name) {
+    const auto space = name.rfind(' ');
+    if (space != std::string::npos) {
+        std::string_view digits = std::string_view(name).substr(space + 1);
+        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+        std::uint64_t n = 0;
+        const bool all_digits =
+            !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (all_digits) {
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+            // The largest number has no successor: it counts as no number.
+            if (ec == std::errc() && end == digits.data() + digits.size() &&
+                n < std::numeric_limits<std::uint64_t>::max())
+                return name.substr(0, space + 1) + std::to_string(n + 1);
+        }
+    }
+    return name + " 2";
+}
+
+std::uint64_t whole_index(double v) {
+    if (std::isnan(v) || v < 0) return 0;
+    return saturating_cast<std::uint64_t>(v);
+}
+
+}  // namespace
+
+CmdResult cmd_edit_delete(Engine& e, const Json& args) {
+    auto targets = cmd_target_ids("edit.delete", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    std::vector<NodeId> removed;
+    std::unordered_set<NodeId> seen;
+    for (NodeId id : cmd_ids_topmost(doc, *targets)) {
+        const Node* n = doc_node(doc, id);
+        // Pages go through the page commands; an id given twice is removed once.
+        if (!n || doc_is_page(*n) || !seen.insert(id).second) continue;
+        removed.push_back(id);
+    }
+    if (!removed.empty()) remove_subtrees(doc_mut(*tab), removed);
+    engine_set_selection(e, {});
+    Json out = Json::object();
+    out["deleted"] = Json::array();
+    for (NodeId id : removed) out["deleted"].push_back(id);
+    return out;
+}
+
+CmdResult cmd_edit_duplicate(Engine& e, const Json& args) {
+    auto targets = cmd_target_ids("edit.duplicate", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    const bool rename = e.prefs.rename_duplicates;
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const std::vector<NodeId> handled =
+        cmd_ids_in_tree_order(*tab->document, cmd_ids_topmost(*tab->document, *targets));
+    const auto dx = cmd_arg_number_opt(args, "dx");
+    const auto dy = cmd_arg_number_opt(args, "dy");
+    Document& doc = doc_mut(*tab);
+    std::vector<NodeId> fresh;
+    for (NodeId id : handled) {
+        const Node* src = doc_node(doc, id);
+        if (!src) return std::unexpected(CmdError::no_such_node(id));
+        if (!src->parent)
+            return std::unexpected(CmdError::invalid_params("edit.duplicate", "pages are duplicated with page.duplicate"));
+        const NodeId parent = *src->parent;
+        const Node* p = doc_node(doc, parent);
+        const bool to_right = p && doc_is_page(*p) && doc_kind_is_frame_like(src->kind);
+        const double width = src->width;
+        auto at = doc_parent_index(doc, id);
+        auto copy = doc_duplicate_subtree(doc, id, parent, at ? ChildIndex(*at + 1) : std::nullopt);
+        if (!copy) return std::unexpected(cmd_error_from_doc(copy.error()));
+        double ox = 0, oy = 0;
+        if (dx || dy) {
+            ox = dx.value_or(0);
+            oy = dy.value_or(0);
+        } else if (to_right) {
+            ox = width + 100;
+        }
+        Node* c = doc_node_mut_opt(doc, *copy);
+        if (!c) return std::unexpected(CmdError::no_such_node(*copy));
+        c->transform.m[4] += ox;
+        c->transform.m[5] += oy;
+        if (rename) c->name = next_copy_name(c->name);
+        fresh.push_back(*copy);
+    }
+    engine_set_selection(e, fresh);
+    Json out = Json::object();
+    out["ids"] = Json::array();
+    for (NodeId id : fresh) out["ids"].push_back(id);
+    return out;
+}
+
+CmdResult cmd_node_reparent(Engine& e, const Json& args) {
+    auto targets = cmd_target_ids("node.reparent", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    auto parent = cmd_arg_node_id("node.reparent", args, "parent");
+    if (!parent) return std::unexpected(parent.error());
+    std::optional<std::uint64_t> index;
+    if (const Json* v = cmd_arg_value_opt(args, "index"))
+        if (auto n = cmd_json_number(*v)) index = whole_index(*n);
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const std::vector<NodeId> moving =
+        cmd_ids_in_tree_order(*tab->document, cmd_ids_topmost(*tab->document, *targets));
+    const std::unordered_set<NodeId> moving_set(moving.begin(), moving.end());
+
+    std::optional<NodeId> anchor;
+    if (index)
+        if (const Node* p = doc_node(*tab->document, *parent))
+            for (std::size_t i = *index; i < p->children.size(); ++i)
+                if (!moving_set.contains(p->children[i])) {
+                    anchor = p->children[i];
+                    break;
+                }
+
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : moving) {
+        ChildIndex at;
+        if (anchor)
+            if (const Node* p = doc_node(doc, *parent)) {
+                auto it = std::find(p->children.begin(), p->children.end(), *anchor);
+                if (it != p->children.end()) at = static_cast<std::uint64_t>(it - p->children.begin());
+            }
+        if (auto r = doc_move_node(doc, id, *parent, at); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+    }
+    return cmd_ok();
+}
+
+CmdResult cmd_node_reorder(Engine& e, const Json& args) {
+    auto id = cmd_arg_node_id("node.reorder", args, "id");
+    if (!id) return std::unexpected(id.error());
+    auto index = cmd_arg_number("node.reorder", args, "index");
+    if (!index) return std::unexpected(index.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (!doc_node(*tab->document, *id)) return std::unexpected(CmdError::no_such_node(*id));
+    if (auto r = doc_reorder_node(doc_mut(*tab), *id, whole_index(*index)); !r)
+        return std::unexpected(cmd_error_from_doc(r.error()));
+    return cmd_ok();
+}
+
+}  // namespace zelto

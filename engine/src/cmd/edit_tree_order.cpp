@@ -1,0 +1,64 @@
+#include "zelto/engine/tree_order.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "zelto/doc/tree_query.hpp"
+
+namespace zelto {
+
+std::vector<NodeId> cmd_ids_topmost(const Document& doc, const std::vector<NodeId>& ids) {
+    const std::unordered_set<NodeId> given(ids.begin(), ids.end());
+    std::vector<NodeId> out;
+    out.reserve(ids.size());
+    for (NodeId id : ids) {
+        bool inside = false;
+        for (NodeId a : doc_ancestor_ids(doc, id))
+            if (given.contains(a)) {
+                inside = true;
+                break;
+            }
+        if (!inside) out.push_back(id);
+    }
+    return out;
+}
+
+std::vector<NodeId> cmd_ids_in_tree_order(const Document& doc, const std::vector<NodeId>& ids) {
+    if (ids.empty()) return {};
+    std::optional<NodeId> page;
+    NodeId cur = ids.front();
+    for (std::size_t steps = 0; steps < kPageOfLimit; ++steps) {
+        const Node* n = doc_node(doc, cur);
+        if (!n) break;
+        if (!n->parent) {
+            if (doc_is_page(*n)) page = cur;
+            break;
+        }
+        cur = *n->parent;
+    }
+    if (!page) return ids;
+
+    // Only the wanted ids need a number: number the page tree once, keep the ones asked for.
+    std::unordered_map<NodeId, std::size_t> rank;
+    rank.reserve(ids.size());
+    for (NodeId id : ids) rank.emplace(id, std::numeric_limits<std::size_t>::max());
+    std::size_t found = 0;
+    const std::vector<NodeId> tree = doc_subtree_ids(doc, *page);
+    for (std::size_t i = 0; i < tree.size() && found < rank.size(); ++i)
+        if (auto it = rank.find(tree[i]); it != rank.end() && it->second == std::numeric_limits<std::size_t>::max()) {
+            it->second = i;
+            ++found;
+        }
+    std::vector<std::pair<std::size_t, NodeId>> keyed;
+    keyed.reserve(ids.size());
+    for (NodeId id : ids) keyed.emplace_back(rank.at(id), id);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<NodeId> out;
+    out.reserve(keyed.size());
+    for (const auto& [r, id] : keyed) out.push_back(id);
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "engine_test_support.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/layer_clipboard.hpp"
+
+namespace zelto {
+namespace {
+
+using test::add_rect;
+using test::args_of;
+
+NodeId add_node(Document& doc, NodeId parent, NodeKind kind, std::string name, double x, double y, double w, double h) {
+    auto id = doc_create_node(doc, parent, std::move(kind), std::move(name), x, y, w, h);
+    if (!id) throw std::runtime_error(id.error().message());
+    return *id;
+}
+
+struct ClipFixture : ::testing::Test {
+    Engine e;
+    NodeId page = 0, frame = 0, child = 0, r1 = 0, r2 = 0;
+    void SetUp() override {
+        Document doc = new_empty_document("Doc");
+        page = doc.pages.front();
+        frame = add_node(doc, page, FrameKind{}, "Frame", 0, 0, 300, 200);
+        child = add_rect(doc, 10, 10, 20, 20, frame);
+        r1 = add_rect(doc, 400, 0, 50, 50);
+        r2 = add_rect(doc, 500, 100, 50, 50);
+        e = engine_new_with_document(std::move(doc));
+        test::add_test_commands(e);
+        // A view that shows everything above.
+        tab().viewport.cx = 300;
+        tab().viewport.cy = 100;
+        tab().viewport.zoom = 1;
+    }
+    DocTab& tab(std::size_t i = 0) { return e.tabs[i]; }
+    const Document& doc(std::size_t i = 0) { return *tab(i).document; }
+    const Node& node(NodeId id, std::size_t t = 0) { return *doc_node(doc(t), id); }
+    static Json ids(std::vector<NodeId> v) {
+        Json a = Json::array();
+        for (NodeId id : v) a.push_back(id);
+        return a;
+    }
+    std::string run(std::string_view id, const Json& args) {
+        auto r = e.execute(id, args);
+        return r ? r->dump() : cmd_error_fmt(r.error());
+    }
+    std::vector<NodeId> pasted(const Json& args = Json::object(), std::string_view cmd = "edit.paste") {
+        auto r = e.execute(cmd, args);
+        if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
+        return (*r)["ids"].get<std::vector<NodeId>>();
+    }
+    Rect box(NodeId id, std::size_t t = 0) { return *doc_node_world_bounds(doc(t), id); }
+};
+
+TEST_F(ClipFixture, CopyTakesTopMostLayersAndPasteMakesFreshOnes) {
+    EXPECT_EQ(run("edit.paste", Json::object()),
+              "command `edit.paste` is not available right now: the clipboard is empty");
+    EXPECT_EQ(run("edit.pasteOver", Json::object()),
+              "command `edit.paste` is not available right now: the clipboard is empty");
+    EXPECT_EQ(run("edit.copy", Json::object()),
+              "command `edit.copy` is not available right now: nothing is selected (pass `ids`)");
+    EXPECT_EQ(run("edit.copy", args_of({{"ids", ids({child, frame})}})), R"({"copied":1})");
+    EXPECT_TRUE(tab().undo.empty());
+
+    const auto first = pasted(args_of({{"x", 100}, {"y", 50}}));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(box(first[0]), (Rect{100, 50, 400, 250}));
+    EXPECT_EQ(node(first[0]).children.size(), 1u);
+    EXPECT_EQ(tab().selection, first);
+    EXPECT_EQ(tab().undo.back().label, "Paste");
+
+    // Only `x`: the default placement (in view, so the old place).
+    engine_set_selection(e, {});
+    const auto second = pasted(args_of({{"x", 100}}));
+    EXPECT_EQ(box(second[0]), (Rect{0, 0, 300, 200}));
+    std::set<NodeId> all{frame, child, r1, r2, first[0], node(first[0]).children[0], second[0],
+                         node(second[0]).children[0]};
+    EXPECT_EQ(all.size(), 8u);
+    EXPECT_EQ(node(page).children.back(), second[0]);
+}
+
+TEST_F(ClipFixture, PasteCentresInViewOnlyWhenNothingCopiedIsVisible) {
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({r1, r2})}})));
+    tab().viewport.cx = 5000;
+    tab().viewport.cy = 5000;
+    auto ids1 = pasted();
+    // The box 400..550 × 0..150 centred on the view's centre.
+    EXPECT_EQ(box(ids1[0]).x0, 5000 - 75);
+    EXPECT_EQ(box(ids1[0]).y0, 5000 - 75);
+    EXPECT_EQ(box(ids1[1]).x0, 5000 + 25);
+    tab().viewport.cx = 1000;  // the view reaches to x 1600, so part of the box shows
+    tab().viewport.cy = 0;
+    auto ids2 = pasted();
+    EXPECT_EQ(box(ids2[0]), box(r1));
+}
+
+TEST_F(ClipFixture, PasteIntoASelectedFrame) {
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({r1})}})));
+    engine_set_selection(e, {frame});
+    auto outside = pasted();
+    EXPECT_EQ(node(outside[0]).parent, frame);
+    EXPECT_EQ(box(outside[0]), (Rect{125, 75, 175, 125}));  // centred on the frame
+
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({child})}})));
+    engine_set_selection(e, {frame});
+    auto inside = pasted();
+    EXPECT_EQ(node(inside[0]).parent, frame);
+    EXPECT_EQ(box(inside[0]), box(child));
+
+    // A section never lands in a frame: it goes to the frame's page.
+    Document& d = doc_mut(tab());
+    const NodeId section = add_node(d, page, SectionKind{}, "Section", 700, 0, 100, 100);
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({section})}})));
+    auto s = pasted(args_of({{"parent", frame}}));
+    EXPECT_EQ(node(s[0]).parent, page);
+
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({r2})}})));
+    EXPECT_EQ(run("edit.paste", args_of({{"parent", r1}})), std::to_string(r1) + " can't contain children");
+    EXPECT_EQ(run("edit.paste", args_of({{"parent", 98765}})), "no such node 98765");
+}
+
+TEST_F(ClipFixture, PasteKeepsPagePlacementThroughRotatedParents) {
+    Document& d = doc_mut(tab());
+    doc_node_mut_opt(d, frame)->transform = Affine::translate(50, 20) * Affine::rotate(0.5);
+    const Affine world = doc_node_world_transform(d, child);
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({child, r1})}})));
+    auto ids1 = pasted(args_of({{"parent", page}}));
+    ASSERT_EQ(ids1.size(), 2u);
+    EXPECT_EQ(node(ids1[0]).parent, page);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(node(ids1[0]).transform.m[i], world.m[i], 1e-9);
+    // Into the rotated frame: the same page placement.
+    const Rect b = engine_clipboard(e).bounds;
+    auto ids2 = pasted(args_of({{"parent", frame}, {"x", b.x0}, {"y", b.y0}}));
+    const Affine w2 = doc_node_world_transform(doc(), ids2[0]);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(w2.m[i], world.m[i], 1e-9);
+}
+
+TEST_F(ClipFixture, CutThenUndoKeepsTheClipboard) {
+    auto r = e.execute("edit.cut", args_of({{"ids", ids({child, frame})}}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["deleted"], ids({frame}));
+    EXPECT_EQ(tab().undo.back().label, "Cut");
+    EXPECT_FALSE(doc_node(doc(), frame));
+    ASSERT_TRUE(e.execute("edit.undo", Json::object()));
+    EXPECT_TRUE(doc_node(doc(), frame));
+    auto p = pasted();
+    EXPECT_EQ(box(p[0]), box(frame));
+    EXPECT_EQ(engine_clipboard(e).roots.size(), 1u);
+}
+
+TEST_F(ClipFixture, PasteOverAndReplace) {
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({child})}})));
+    engine_set_selection(e, {r2});
+    auto over = pasted(Json::object(), "edit.pasteOver");
+    EXPECT_EQ(node(over[0]).parent, page);
+    EXPECT_EQ(box(over[0]).x0, 500);
+    EXPECT_EQ(box(over[0]).y0, 100);
+    EXPECT_EQ(tab().undo.back().label, "Paste over selection");
+
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({r1, r2})}})));
+    const std::vector<NodeId> before = node(page).children;  // frame, r1, r2, over
+    auto rep = pasted(args_of({{"ids", ids({frame, child})}}), "edit.pasteReplace");
+    ASSERT_EQ(rep.size(), 2u);  // the child went with the frame
+    EXPECT_FALSE(doc_node(doc(), frame));
+    EXPECT_EQ(node(page).children, (std::vector<NodeId>{rep[0], rep[1], r1, r2, over[0]}));
+    EXPECT_EQ(box(rep[0]).x0, 0);
+    EXPECT_EQ(box(rep[1]).x0, 100);
+    EXPECT_EQ(tab().selection, rep);
+    EXPECT_EQ(run("edit.pasteReplace", args_of({{"ids", ids({page})}})),
+              "invalid parameters for `edit.pasteReplace`: can't replace a page");
+    (void)before;
+}
+
+TEST_F(ClipFixture, PasteIntoAnotherDocumentBringsImagesAndDropsStrangeReferences) {
+    Document& d = doc_mut(tab());
+    const std::string key(64, 'a');
+    d.image_index.mut()[key] = ImageEntry{std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3}), 4, 5};
+    {
+        Node& f = *doc_node_mut_opt(d, frame);
+        ImagePaint ip;
+        ip.image = key;
+        PatternPaint in_src, out_src;
+        in_src.source = child;
+        out_src.source = r1;
+        Paint img, pat_in, pat_out;
+        img.kind = ip;
+        pat_in.kind = in_src;
+        pat_out.kind = out_src;
+        f.fills = {img, pat_in, pat_out};
+        Interaction keep;
+        keep.actions = {ActionNavigate{.dest = child}, ActionNavigate{.dest = r2}};
+        Interaction gone;
+        gone.actions = {ActionNavigate{.dest = r1}};
+        f.interactions = {keep, gone};
+    }
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({frame})}})));
+    // Same document: references outside the copy still name their layers.
+    auto same = pasted();
+    EXPECT_EQ(node(same[0]).fills.size(), 3u);
+    EXPECT_EQ(node(same[0]).interactions.size(), 2u);
+
+    ASSERT_TRUE(e.execute("test.open", Json::object()));
+    ASSERT_EQ(e.active, 1u);
+    auto other = pasted();
+    const Node& f = node(other[0], 1);
+    ASSERT_EQ(f.children.size(), 1u);
+    const NodeId new_child = f.children[0];
+    ASSERT_EQ(f.fills.size(), 2u);
+    EXPECT_EQ(std::get<PatternPaint>(f.fills[1].kind).source, new_child);
+    ASSERT_EQ(f.interactions.size(), 1u);
+    ASSERT_EQ(f.interactions[0].actions.size(), 1u);
+    EXPECT_EQ(std::get<ActionNavigate>(f.interactions[0].actions[0].v).dest, new_child);
+    ASSERT_TRUE(doc(1).image_index->contains(key));
+    EXPECT_EQ(doc(1).image_index->at(key).width, 4u);
+}
+
+struct PropsFixture : ClipFixture {};
+
+TEST_F(PropsFixture, SnapshotHoldsTheLookOnly) {
+    Document& d = doc_mut(tab());
+    const NodeId text = add_node(d, page, TextData{}, "T", 0, 300, 100, 20);
+    {
+        Node& n = *doc_node_mut_opt(d, r1);
+        n.opacity = 0.5f;
+        n.corners.radii = {8, 8, 8, 8};
+        n.stroke.align = StrokeAlign::outside;
+    }
+    Json s = props_snapshot(doc(), r1);
+    std::vector<std::string> keys;
+    for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"blend", "cornerRadius", "cornerSmoothing", "effects", "fills", "opacity",
+                                              "strokeAlign", "strokeWeight", "strokes"}));
+    EXPECT_EQ(s["opacity"], 0.5);
+    EXPECT_EQ(s["strokeAlign"], "outside");
+    EXPECT_EQ(s["cornerRadius"], Json::parse("[8.0, 8.0, 8.0, 8.0]"));
+    EXPECT_EQ(s["blend"], "normal");
+    Json t = props_snapshot(doc(), text);
+    for (const char* k : {"fontFamily", "fontStyle", "fontSize", "fontVariations", "lineHeight", "letterSpacing"})
+        EXPECT_TRUE(t.contains(k)) << k;
+    EXPECT_TRUE(props_snapshot(doc(), 4242).is_null());
+}
+
+TEST_F(PropsFixture, CopyPropertiesErrorsKeepTheStoredSnapshot) {
+    EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({r1})}})),
+              "command `edit.pasteProperties` is not available right now: no copied properties");
+    EXPECT_EQ(run("edit.copyProperties", Json::object()), "invalid parameters for `edit.copyProperties`: select one layer");
+    EXPECT_EQ(run("edit.setDefaultProperties", Json::object()),
+              "invalid parameters for `edit.setDefaultProperties`: select a layer");
+    auto snap = e.execute("edit.copyProperties", args_of({{"ids", ids({r1, r2})}}));
+    ASSERT_TRUE(snap);
+    EXPECT_EQ(*snap, props_snapshot(doc(), r1));
+    EXPECT_EQ(run("edit.copyProperties", args_of({{"id", 4242}})), "no such node 4242");
+    EXPECT_EQ(engine_clipboard(e).properties, *snap);
+    EXPECT_EQ(run("edit.setDefaultProperties", args_of({{"id", r2}})), R"({"ok":true})");
+    EXPECT_EQ(engine_clipboard(e).properties, props_snapshot(doc(), r2));
+    // Copying layers leaves the stored properties alone.
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({r1})}})));
+    EXPECT_EQ(engine_clipboard(e).properties, props_snapshot(doc(), r2));
+    EXPECT_TRUE(tab().undo.empty());
+    EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({4242})}})), "no such node 4242");
+}
+
+}  // namespace
+}  // namespace zelto
