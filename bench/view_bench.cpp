@@ -1,5 +1,6 @@
-// View commands on a 100k-layer page: zoom to fit (goal: at most 10 ms per command, the content
-// box computed once per command) and zoom to a 1,000-layer selection.
+// View commands on a 100k-layer page: zoom to fit again (goal: at most 10 ms per command; the
+// content box is kept with the document value), the first fit after an edit, and zoom to a
+// 1,000-layer selection.
 #include <benchmark/benchmark.h>
 
 #include "zelto/doc/tree_edit.hpp"
@@ -29,6 +30,23 @@ void BM_ZoomFitHundredThousandLayers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ZoomFitHundredThousandLayers)->Unit(benchmark::kMillisecond);
+
+// The first fit after an edit: one pass over the page's 100k layers.
+void BM_ZoomFitAfterEdit(benchmark::State& state) {
+    static Engine e = make_engine();
+    const Json args = Json::object();
+    const NodeId first = doc_node(*e.active_tab()->document, e.active_tab()->page)->children.front();
+    double w = 10;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc_node_mut_opt(doc_mut(*e.active_tab()), first)->width = (w += 1);
+        state.ResumeTiming();
+        auto r = e.execute("view.zoomFit", args);
+        if (!r) state.SkipWithError("view.zoomFit failed");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ZoomFitAfterEdit)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomSelectionThousandLayers(benchmark::State& state) {
     static Engine e = [] {

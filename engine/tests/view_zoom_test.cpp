@@ -128,7 +128,7 @@ TEST(ViewZoom, FitContentAndSelection) {
 
 TEST(ViewZoom, FitOneRectangleExactly) {
     Document doc = new_empty_document("fit");
-    add_rect(doc, 0, 0, 100, 100);
+    const NodeId rect = add_rect(doc, 0, 0, 100, 100);
     Engine e = engine_with(std::move(doc));
     view(e).zoom = 1;
     auto r = e.execute("view.zoomFit", Json::object());
@@ -136,6 +136,15 @@ TEST(ViewZoom, FitOneRectangleExactly) {
     EXPECT_DOUBLE_EQ(view(e).zoom, 6.72);
     EXPECT_EQ(view(e).cx, 50);
     EXPECT_EQ(view(e).cy, 50);
+    // A change of the document is seen by the next fit, also one made outside a command.
+    doc_node_mut_opt(doc_mut(*e.active_tab()), rect)->width = 200;
+    ASSERT_TRUE(e.execute("view.zoomFit", Json::object()));
+    EXPECT_DOUBLE_EQ(view(e).zoom, 5.36);  // 1072 / 200 across, 672 / 100 down
+    EXPECT_EQ(view(e).cx, 100);
+    Engine other = engine_with(new_empty_document("other"));  // another document: no stale box
+    view(other).zoom = 2;
+    ASSERT_TRUE(other.execute("view.zoomFit", Json::object()));
+    EXPECT_EQ(view(other).zoom, 2);
     // The page fit when the tab was made caps the zoom at 1; the command allows up to 256.
     Engine fresh = engine_with([] {
         Document d = new_empty_document("f");

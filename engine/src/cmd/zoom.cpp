@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
+#include <optional>
 
 #include "view_handlers.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -36,6 +38,27 @@ CmdResult zoom_level(Engine& e, double zoom) {
 }
 
 double clamp_zoom(double z) { return std::min(std::max(z, kZoomMin), kZoomMax); }
+
+// The content box of the page last fitted, with the document value it was measured on. Holding
+// the document keeps that value fixed (a later edit copies it first), so a hit is always exact;
+// fitting again without an edit between costs no pass over the page's layers.
+struct ContentBoxCache {
+    std::mutex lock;
+    DocPtr doc;
+    NodeId page = 0;
+    std::optional<Rect> box;
+};
+
+std::optional<Rect> page_content_box(const DocPtr& doc, NodeId page) {
+    static ContentBoxCache cache;
+    std::lock_guard guard(cache.lock);
+    if (cache.doc != doc || cache.page != page) {
+        cache.box = doc_children_bounds(*doc, page);
+        cache.doc = doc;
+        cache.page = page;
+    }
+    return cache.box;
+}
 
 }  // namespace
 
@@ -118,8 +141,7 @@ CmdResult cmd_view_zoom_fit(Engine& e, const Json&) {
     auto tab = active(e);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
-    // One pass over the page's children: the box is computed once per command.
-    if (auto box = doc_children_bounds(*t.document, t.page)) view_fit_box(t.viewport, *box, kZoomMax);
+    if (auto box = page_content_box(t.document, t.page)) view_fit_box(t.viewport, *box, kZoomMax);
     return zoom_result(t.viewport);
 }
 
