@@ -88,10 +88,10 @@ std::optional<BezPath> doc_node_path(const Node& n) {
                 return geom_ellipse_arc_path(w, h, k.start, k.sweep, k.inner);
             } else if constexpr (std::is_same_v<K, PolygonKind>) {
                 auto pts = polygon_points(w, h, k.count);
-                return geom_rounded_polygon_path(pts, radii[0]);
+                return geom_rounded_polygon_path(pts, std::max(radii[0], 0.0));
             } else if constexpr (std::is_same_v<K, StarKind>) {
                 auto pts = geom_star_points(w, h, k.count, k.inner_ratio);
-                return geom_rounded_polygon_path(pts, radii[0]);
+                return geom_rounded_polygon_path(pts, std::max(radii[0], 0.0));
             } else if constexpr (std::is_same_v<K, LineKind>) {
                 BezPath p;
                 p.move_to({0, 0});

@@ -25,7 +25,9 @@ struct Fixture {
         r.strokes.clear();
         r.fills.push_back(doc_solid_paint(kRed));
         r.fills.push_back(Paint{Gradient{GradientKind::linear, {ColorStop{0, kGreen}, ColorStop{1, kBlue}}, {}, {}, {}}});
-        r.fills.push_back(Paint{ImagePaint{"abc"}});
+        ImagePaint image;
+        image.image = "abc";
+        r.fills.push_back(Paint{image});
         r.strokes.push_back(doc_solid_paint(kBlue));
         DropShadow shadow;
         shadow.color = kRed;

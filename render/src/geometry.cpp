@@ -4,82 +4,27 @@
 #include <numbers>
 
 #include "zelto/curves/shapes.hpp"
+#include "zelto/doc/geometry.hpp"
+#include "zelto/doc/network_paths.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/render/boolean_cache.hpp"
 #include "zelto/text/text_geometry.hpp"
 #include "zelto/text/text_layout.hpp"
 
-#if __has_include("zelto/doc/network_paths.hpp")
-#include "zelto/doc/network_paths.hpp"
-#define ZELTO_RENDER_HAVE_NETWORK_PATHS 1
-#endif
 
 namespace zelto {
 
-BezPath render_network_fill_path(const VectorNetwork& net) {
-#ifdef ZELTO_RENDER_HAVE_NETWORK_PATHS
-    return doc_network_fill_path(net);
-#else
-    (void)net;
-    return {};
-#endif
-}
+BezPath render_network_fill_path(const VectorNetwork& net) { return doc_network_fill_path(net); }
 
-BezPath render_network_stroke_path(const VectorNetwork& net) {
-#ifdef ZELTO_RENDER_HAVE_NETWORK_PATHS
-    return doc_network_stroke_path(net);
-#else
-    (void)net;
-    return {};
-#endif
-}
+BezPath render_network_stroke_path(const VectorNetwork& net) { return doc_network_stroke_path(net); }
 
-namespace {
-
-std::vector<Point> polygon_points(double w, double h, std::uint32_t count) {
-    std::uint32_t n = std::clamp<std::uint32_t>(count, 3, 120);
-    std::vector<Point> pts;
-    pts.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        double a = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / n;
-        pts.push_back({w / 2 + w / 2 * std::cos(a), h / 2 + h / 2 * std::sin(a)});
-    }
-    return pts;
-}
-
-}  // namespace
-
+// The model's outline, except that a vector with regions fills exactly its regions (an empty
+// region set of a degenerate network draws nothing rather than its chains).
 std::optional<BezPath> render_shape_path(const Node& node) {
-    const double w = node.width, h = node.height;
-    return std::visit(
-        [&](const auto& k) -> std::optional<BezPath> {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, PageKind> || std::is_same_v<K, GroupKind> ||
-                          std::is_same_v<K, BooleanOpKind>) {
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<K, EllipseKind>) {
-                return geom_ellipse_arc_path(w, h, k.start, k.sweep, k.inner);
-            } else if constexpr (std::is_same_v<K, PolygonKind>) {
-                auto pts = polygon_points(w, h, k.count);
-                return geom_rounded_polygon_path(pts, std::max(node.corners.radii[0], 0.0));
-            } else if constexpr (std::is_same_v<K, StarKind>) {
-                auto pts = geom_star_points(w, h, k.count, k.inner_ratio);
-                return geom_rounded_polygon_path(pts, std::max(node.corners.radii[0], 0.0));
-            } else if constexpr (std::is_same_v<K, LineKind>) {
-                BezPath p;
-                p.move_to({0, 0});
-                p.line_to({w, 0});
-                return p;
-            } else if constexpr (std::is_same_v<K, VectorKind>) {
-                if (!k.network.regions.empty()) return render_network_fill_path(k.network);
-                return render_network_stroke_path(k.network);
-            } else if constexpr (std::is_same_v<K, TextData> || std::is_same_v<K, SliceKind>) {
-                return geom_rounded_rect_path(w, h, {0, 0, 0, 0}, 0);
-            } else {
-                return geom_rounded_rect_path(w, h, node.corners.radii, node.corners.smoothing);
-            }
-        },
-        node.kind);
+    if (const auto* v = std::get_if<VectorKind>(&node.kind))
+        return v->network.regions.empty() ? render_network_stroke_path(v->network)
+                                          : render_network_fill_path(v->network);
+    return doc_node_path(node);
 }
 
 std::optional<NodeGeometry> render_node_path(const Document& doc, const Node& node, std::uint64_t depth) {

@@ -98,9 +98,13 @@ TEST(ExportRaster, PngRoundTripAndColourChunks) {
         // pngcheck predates cICP and calls it illegal, so it only checks the sRGB file.
         std::string out;
         int rc = p3 ? 0 : test::run_tool("pngcheck -v {}", *png, ".png", &out);
-        if (rc != 127 << 8) EXPECT_EQ(rc, 0) << out;
+        if (rc != 127 << 8) {
+            EXPECT_EQ(rc, 0) << out;
+        }
         rc = test::run_tool("identify -format '%wx%h' {}", *png, ".png", &out);
-        if (rc != 127 << 8) EXPECT_EQ(out, "2x2");
+        if (rc != 127 << 8) {
+            EXPECT_EQ(out, "2x2");
+        }
     }
 }
 
@@ -128,7 +132,9 @@ TEST(ExportRaster, JpegOverWhiteWithProfile) {
         unsigned icc_len = 0;
         const bool has_icc = jpeg_read_icc_profile(&cinfo, &icc, &icc_len);
         EXPECT_EQ(has_icc, p3);
-        if (p3) EXPECT_EQ(Bytes(icc, icc + icc_len), build_icc_profile(ColorProfile::displayP3));
+        if (p3) {
+            EXPECT_EQ(Bytes(icc, icc + icc_len), build_icc_profile(ColorProfile::displayP3));
+        }
         std::free(icc);
         cinfo.out_color_space = JCS_RGB;
         jpeg_start_decompress(&cinfo);
@@ -198,7 +204,9 @@ TEST(ExportRaster, ChunkInsertion) {
     EXPECT_EQ(with.size(), png->size() + 15);
     std::string out;
     int rc = test::run_tool("pngcheck {}", with, ".png", &out);
-    if (rc != 127 << 8) EXPECT_EQ(rc, 0) << out;  // the CRC is right
+    if (rc != 127 << 8) {
+        EXPECT_EQ(rc, 0) << out;  // the CRC is right
+    }
 }
 
 }  // namespace

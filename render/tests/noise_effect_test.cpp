@@ -22,7 +22,7 @@ std::size_t grains(const Pixmap& p) {
 
 TEST(NoiseEffect, DensityDecidesCoverage) {
     Pixmap layer = covered(16, 16);
-    Noise full{.size = 1, .density = 1, .color = Color{1, 0, 0, 1}};
+    Noise full{.size = 1, .size_y = std::nullopt, .density = 1, .color = Color{1, 0, 0, 1}};
     auto all = render_noise_image(layer, full, Affine::identity(), 7);
     ASSERT_TRUE(all.has_value());
     EXPECT_EQ(grains(*all), 256u);
@@ -43,7 +43,7 @@ TEST(NoiseEffect, DensityDecidesCoverage) {
 
 TEST(NoiseEffect, PatternFollowsSeedAndLayer) {
     Pixmap layer = covered(64, 64);
-    Noise half{.size = 0.5, .density = 0.5, .color = Color{0, 0, 0, 1}};
+    Noise half{.size = 0.5, .size_y = std::nullopt, .density = 0.5, .color = Color{0, 0, 0, 1}};
     auto a = render_noise_image(layer, half, Affine::identity(), 1);
     auto again = render_noise_image(layer, half, Affine::identity(), 1);
     auto other = render_noise_image(layer, half, Affine::identity(), 2);
@@ -60,7 +60,7 @@ TEST(NoiseEffect, PatternFollowsSeedAndLayer) {
 
 TEST(NoiseEffect, CellSizesAreClamped) {
     Pixmap layer = covered(32, 32);
-    Noise tiny{.size = -3, .density = 0.5, .color = Color{0, 0, 0, 1}};
+    Noise tiny{.size = -3, .size_y = std::nullopt, .density = 0.5, .color = Color{0, 0, 0, 1}};
     Noise smallest = tiny;
     smallest.size = 0.01;
     EXPECT_EQ(render_noise_image(layer, tiny, Affine::identity(), 3)->data,
@@ -77,13 +77,13 @@ TEST(NoiseEffect, CellSizesAreClamped) {
 
 TEST(NoiseEffect, DuoGrainsTakeOneColourAndMultiUsesOpacity) {
     Pixmap layer = covered(32, 32);
-    Noise duo{.mode = NoiseMode::duo, .size = 0.5, .density = 1, .color = Color{1, 0, 0, 1}, .secondary = Color{0, 0, 1, 1}};
+    Noise duo{.mode = NoiseMode::duo, .size = 0.5, .size_y = std::nullopt, .density = 1, .color = Color{1, 0, 0, 1}, .secondary = Color{0, 0, 1, 1}};
     auto img = render_noise_image(layer, duo, Affine::identity(), 9);
     std::set<std::uint32_t> colours;
     for (std::size_t i = 0; i < img->data.size(); i += 4)
         colours.insert(std::uint32_t(img->data[i]) << 16 | img->data[i + 1] << 8 | img->data[i + 2]);
     EXPECT_EQ(colours, (std::set<std::uint32_t>{0xFF0000, 0x0000FF}));
-    Noise multi{.mode = NoiseMode::multi, .size = 0.5, .density = 1, .opacity = 0.5f};
+    Noise multi{.mode = NoiseMode::multi, .size = 0.5, .size_y = std::nullopt, .density = 1, .opacity = 0.5f};
     auto m = render_noise_image(covered(4, 4, 128), multi, Affine::identity(), 9);
     EXPECT_EQ(m->pixel(1, 1)[3], 64);  // half opacity over half coverage
 }
@@ -92,27 +92,31 @@ TEST(TextureEffect, RadiusEdgesAndClipping) {
     Pixmap layer = covered(20, 20);
     for (std::uint32_t x = 0; x < 20; ++x) layer.pixel(x, 5)[0] = 0;
     Pixmap same = layer;
-    render_texture_effect(same, Texture{.size = 1, .radius = 0.2}, Affine::identity(), 1, 4);
+    render_texture_effect(same, Texture{.size = 1, .size_y = std::nullopt, .radius = 0.2}, Affine::identity(), 1, 4);
     EXPECT_EQ(same.data, layer.data);
 
     // Radius 1: every pixel comes from at most one pixel away.
     Pixmap moved = layer;
-    render_texture_effect(moved, Texture{.size = 1, .radius = 1}, Affine::identity(), 1, 4);
+    render_texture_effect(moved, Texture{.size = 1, .size_y = std::nullopt, .radius = 1}, Affine::identity(), 1, 4);
     for (std::uint32_t y = 2; y < 18; ++y)
         for (std::uint32_t x = 2; x < 18; ++x)
-            if (moved.pixel(x, y)[0] == 0) EXPECT_LE(std::abs(int(y) - 5), 1) << x << "," << y;
+            if (moved.pixel(x, y)[0] == 0) {
+                EXPECT_LE(std::abs(int(y) - 5), 1) << x << "," << y;
+            }
 
     // Large scatter near the top-left edge leaves some pixels transparent; clipping keeps the outside empty.
     Pixmap edge = *Pixmap::create(20, 20);
     for (std::uint32_t y = 0; y < 10; ++y)
         for (std::uint32_t x = 0; x < 10; ++x) std::fill_n(edge.pixel(x, y), 4, 255);
     Pixmap clipped = edge;
-    render_texture_effect(edge, Texture{.size = 0.5, .radius = 6}, Affine::identity(), 1, 11);
+    render_texture_effect(edge, Texture{.size = 0.5, .size_y = std::nullopt, .radius = 6}, Affine::identity(), 1, 11);
     EXPECT_LT(grains(edge), 100u + 100u);
-    render_texture_effect(clipped, Texture{.size = 0.5, .radius = 6, .clip_to_shape = true}, Affine::identity(), 1, 11);
+    render_texture_effect(clipped, Texture{.size = 0.5, .size_y = std::nullopt, .radius = 6, .clip_to_shape = true}, Affine::identity(), 1, 11);
     for (std::uint32_t y = 0; y < 20; ++y)
         for (std::uint32_t x = 0; x < 20; ++x)
-            if (x >= 10 || y >= 10) EXPECT_EQ(clipped.pixel(x, y)[3], 0) << x << "," << y;
+            if (x >= 10 || y >= 10) {
+                EXPECT_EQ(clipped.pixel(x, y)[3], 0) << x << "," << y;
+            }
     EXPECT_GT(grains(clipped), 0u);
 }
 
