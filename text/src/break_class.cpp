@@ -55,7 +55,9 @@ std::vector<std::size_t> cluster_boundaries(std::u32string_view text) {
 
 }  // namespace
 
-BreakClass text_break_class(char32_t c) noexcept {
+namespace {
+
+BreakClass break_class_slow(char32_t c) noexcept {
     if (is_ascii_alnum(c)) return BreakClass::word;
     if (kOpening.find(c) != std::u32string_view::npos) return BreakClass::opening;
     if (kClosing.find(c) != std::u32string_view::npos || (c >= 0x31F0 && c <= 0x31FF)) return BreakClass::closing;
@@ -67,6 +69,17 @@ BreakClass text_break_class(char32_t c) noexcept {
         if (c >= r.lo && c <= r.hi) return BreakClass::ideographic;
     return BreakClass::word;
 }
+
+// Line breaking asks once per glyph; most text is ASCII, so that range is a table.
+const std::array<BreakClass, 128> kAsciiClasses = [] {
+    std::array<BreakClass, 128> t{};
+    for (char32_t c = 0; c < 128; ++c) t[c] = break_class_slow(c);
+    return t;
+}();
+
+}  // namespace
+
+BreakClass text_break_class(char32_t c) noexcept { return c < 128 ? kAsciiClasses[c] : break_class_slow(c); }
 
 std::vector<bool> text_cluster_starts_u32(std::u32string_view text) {
     std::vector<bool> out(text.size(), true);

@@ -75,6 +75,7 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
     const std::size_t n_glyphs = G.size();
     const std::size_t n_chars = st.chars.size();
     const SharedFace default_face = st.faces.empty() ? nullptr : st.faces.front();
+    out.glyphs.reserve(out.glyphs.size() + n_glyphs);
 
     // Paragraphs.
     std::size_t para_count = 1 + static_cast<std::size_t>(std::count(st.chars.begin(), st.chars.end(), U'\n'));

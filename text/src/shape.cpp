@@ -204,6 +204,7 @@ ShapedText text_shape_runs(const TextData& text, FontDb& db) {
     auto cluster_start = text_cluster_starts_u32(st.chars);
 
     // 6-9. Runs.
+    st.glyphs.reserve(n);
     for (const auto& span : spans) {
         const TextStyle& style = st.styles[span.style];
         const SharedFace& style_face = st.faces[span.style];
