@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "edit_lists_fixture.hpp"
+
+namespace zelto {
+namespace {
+
+using test::args_of;
+
+struct Nudge : test::EditLists {
+    Point at(NodeId id) { return {node(id).transform.e(), node(id).transform.f()}; }
+    NodeId al_frame(LayoutMode mode, double x, double y, double w, double h, NodeId parent = 0) {
+        NodeId f = make(FrameKind{}, x, y, w, h, parent);
+        AutoLayout al;
+        al.mode = mode;
+        edit(f).layout = al;
+        return f;
+    }
+    std::vector<NodeId> children(NodeId id) { return node(id).children; }
+};
+
+TEST_F(Nudge, FreeLayersMoveByTheAmount) {
+    NodeId r = rect(10, 20);
+    engine_set_selection(e, {r});
+    struct Case {
+        Json args;
+        Point want;
+    };
+    for (const auto& c : std::to_array<Case>({{args_of({{"dx", 1}}), {11, 20}},
+                                              {args_of({{"dx", 1}, {"big", true}}), {21, 20}},
+                                              {args_of({{"dx", 1}, {"dy", -1}}), {22, 19}},
+                                              {args_of({{"dx", "oops"}, {"dy", "2"}}), {22, 21}}})) {
+        run("transform.nudge", c.args);
+        EXPECT_EQ(at(r), c.want) << c.args.dump();
+    }
+    e.prefs.nudge_small = 2;
+    run("transform.nudge", args_of({{"dx", -1}}));
+    EXPECT_EQ(at(r), (Point{20, 21}));
+    EXPECT_EQ(tab().undo.back().label, "Nudge");
+    EXPECT_EQ(tab().selection, std::vector<NodeId>{r});
+
+    auto before = tab().document;
+    std::size_t depth = tab().undo.size();
+    run("transform.nudge", args_of({{"dx", 0}}));
+    EXPECT_EQ(tab().document, before);
+    EXPECT_EQ(tab().undo.size(), depth);
+}
+
+TEST_F(Nudge, OnlyTheTopmostTargetMoves) {
+    NodeId f = make(FrameKind{}, 0, 0, 100, 100);
+    NodeId inner = rect(5, 5, 10, 10, f);
+    run("transform.nudge", args_of({{"ids", ids({inner, f})}, {"dx", 1}}));
+    EXPECT_EQ(at(f), (Point{1, 0}));
+    EXPECT_EQ(at(inner), (Point{5, 5}));
+}
+
+TEST_F(Nudge, FlowChildrenMoveOnePlace) {
+    NodeId row = al_frame(LayoutMode::horizontal, 0, 0, 300, 50);
+    NodeId a = rect(0, 0, 10, 10, row), b = rect(20, 0, 10, 10, row), c = rect(40, 0, 10, 10, row);
+    run("transform.nudge", args_of({{"ids", ids({a, b})}, {"dx", 1}}));
+    EXPECT_EQ(children(row), (std::vector<NodeId>{c, a, b}));
+    run("transform.nudge", args_of({{"ids", ids({b})}, {"dx", -1}}));
+    EXPECT_EQ(children(row), (std::vector<NodeId>{c, b, a}));
+
+    // At the edge nothing changes: same document value, no undo step.
+    auto before = tab().document;
+    std::size_t depth = tab().undo.size();
+    run("transform.nudge", args_of({{"ids", ids({a})}, {"dx", 1}}));
+    run("transform.nudge", args_of({{"ids", ids({a})}, {"dy", 1}}));
+    EXPECT_EQ(tab().document, before);
+    EXPECT_EQ(tab().undo.size(), depth);
+}
+
+TEST_F(Nudge, HiddenAndAbsoluteChildrenMoveByDistance) {
+    NodeId row = al_frame(LayoutMode::horizontal, 0, 0, 300, 50);
+    NodeId a = rect(0, 0, 10, 10, row), hidden = rect(20, 0, 10, 10, row), absolute = rect(40, 0, 10, 10, row);
+    edit(hidden).visible = false;
+    edit(absolute).child_layout.absolute = true;
+    run("transform.nudge", args_of({{"ids", ids({hidden, absolute})}, {"dx", 1}, {"dy", 1}}));
+    EXPECT_EQ(at(hidden), (Point{21, 1}));
+    EXPECT_EQ(at(absolute), (Point{41, 1}));
+    EXPECT_EQ(children(row), (std::vector<NodeId>{a, hidden, absolute}));
+}
+
+TEST_F(Nudge, OtherChildrenKeepTheirSlots) {
+    NodeId row = al_frame(LayoutMode::horizontal, 0, 0, 300, 50);
+    NodeId a = rect(0, 0, 10, 10, row), hidden = rect(20, 0, 10, 10, row), b = rect(40, 0, 10, 10, row);
+    edit(hidden).visible = false;
+    run("transform.nudge", args_of({{"ids", ids({a})}, {"dx", 1}}));
+    EXPECT_EQ(children(row), (std::vector<NodeId>{b, hidden, a}));
+}
+
+TEST_F(Nudge, BetweenWrappedLines) {
+    NodeId row = al_frame(LayoutMode::horizontal, 0, 0, 60, 100);
+    edit(row).layout->wrap = true;
+    NodeId a = rect(0, 0, 10, 10, row), b = rect(20, 0, 10, 10, row), c = rect(40, 0, 10, 10, row);
+    NodeId d = rect(0, 20, 10, 10, row), x = rect(22, 20, 10, 10, row);
+    run("transform.nudge", args_of({{"ids", ids({x})}, {"dy", -1}}));
+    EXPECT_EQ(children(row), (std::vector<NodeId>{a, x, b, c, d}));
+}
+
+TEST_F(Nudge, GridCells) {
+    NodeId grid = al_frame(LayoutMode::grid, 0, 0, 200, 200);
+    NodeId a = rect(0, 0, 10, 10, grid), b = rect(0, 0, 10, 10, grid);
+    // Two auto-placed children trade places in the child order.
+    run("transform.nudge", args_of({{"ids", ids({b})}, {"dx", -1}}));
+    EXPECT_EQ(children(grid), (std::vector<NodeId>{b, a}));
+    // Past the last column: nothing.
+    auto before = tab().document;
+    run("transform.nudge", args_of({{"ids", ids({a})}, {"dx", 1}}));
+    EXPECT_EQ(tab().document, before);
+    // Into an empty cell: that cell becomes explicit.
+    run("transform.nudge", args_of({{"ids", ids({a})}, {"dy", 1}}));
+    EXPECT_EQ(node(a).child_layout.grid_column, 1u);
+    EXPECT_EQ(node(a).child_layout.grid_row, 1u);
+    // Explicit cells trade.
+    edit(b).child_layout.grid_column = 1;
+    edit(b).child_layout.grid_row = 0;
+    run("transform.nudge", args_of({{"ids", ids({b})}, {"dy", 1}}));
+    EXPECT_EQ(node(b).child_layout.grid_row, 1u);
+    EXPECT_EQ(node(a).child_layout.grid_row, 0u);
+    EXPECT_EQ(node(a).child_layout.grid_column, 1u);
+}
+
+TEST_F(Nudge, IntoTheNeighbouringFrame) {
+    NodeId stack = al_frame(LayoutMode::vertical, 0, 0, 200, 200);
+    NodeId top = al_frame(LayoutMode::horizontal, 0, 0, 200, 50, stack);
+    NodeId bottom = al_frame(LayoutMode::horizontal, 0, 100, 200, 50, stack);
+    NodeId a1 = rect(0, 0, 20, 20, top), a2 = rect(100, 0, 20, 20, top);
+    NodeId b1 = rect(0, 0, 20, 20, bottom), b2 = rect(50, 0, 20, 20, bottom), b3 = rect(150, 0, 20, 20, bottom);
+    run("transform.nudge", args_of({{"ids", ids({a2})}, {"dy", 1}}));
+    EXPECT_EQ(children(top), std::vector<NodeId>{a1});
+    EXPECT_EQ(children(bottom), (std::vector<NodeId>{b1, b2, a2, b3}));
+    EXPECT_EQ(node(a2).parent, bottom);
+    // Locked neighbours take nothing.
+    edit(top).locked = true;
+    auto before = tab().document;
+    run("transform.nudge", args_of({{"ids", ids({b1})}, {"dy", -1}}));
+    EXPECT_EQ(tab().document, before);
+}
+
+TEST_F(Nudge, ResizeByNudge) {
+    NodeId r = rect(5, 5, 30, 40);
+    engine_set_selection(e, {r});
+    run("transform.nudgeSize", args_of({{"dw", -1000}}));
+    EXPECT_EQ(node(r).width, 0);
+    EXPECT_EQ(node(r).height, 40);
+    EXPECT_EQ(tab().undo.back().label, "Resize by nudge");
+    run("transform.nudgeSize", args_of({{"dw", 0}, {"dh", 1}}));
+    EXPECT_EQ(node(r).width, 0);
+    EXPECT_EQ(node(r).height, 41);
+    run("transform.nudgeSize", args_of({{"dw", 1}, {"big", "yes"}}));
+    EXPECT_EQ(node(r).width, 10);
+    EXPECT_EQ(at(r), (Point{5, 5}));
+}
+
+TEST_F(Nudge, Errors) {
+    EXPECT_EQ(err("transform.nudge", args_of({{"dx", 1}})),
+              "command `transform.nudge` is not available right now: nothing is selected (pass `ids`)");
+    EXPECT_EQ(err("transform.nudgeSize", args_of({{"dw", 1}})),
+              "command `transform.nudgeSize` is not available right now: nothing is selected (pass `ids`)");
+    EXPECT_EQ(err("transform.nudge", args_of({{"ids", ids({777})}, {"dx", 1}})), "no such node 777");
+    e.tabs.clear();
+    EXPECT_EQ(err("transform.nudge", args_of({{"ids", ids({1})}, {"dx", 1}})), "no open document");
+    EXPECT_EQ(err("transform.nudgeSize", args_of({{"ids", ids({1})}, {"dw", 1}})), "no open document");
+}
+
+}  // namespace
+}  // namespace zelto
