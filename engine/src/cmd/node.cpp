@@ -11,6 +11,8 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/node_create.hpp"
 
+#include "image_place.hpp"
+
 namespace zelto {
 
 namespace {
@@ -208,7 +210,7 @@ std::vector<CommandSpec> node_commands() {
         {"image.place", "Place image",
          "{data (base64) | path, x?, y?, width?, height?, parent?, mode? (fill|fit|crop|tile)} → {id, image, width, "
          "height, imageProfile (its embedded colour profile; null: taken as sRGB)}",
-         nullptr, true},
+         cmd_image_place, true},
         {"frame.swapOrientation", "Swap orientation", "{ids?} (portrait ⇄ landscape: width and height trade places)",
          frame_swap_orientation, true},
         {"frame.presets", "List frame presets", "{}", frame_presets_cmd, false},

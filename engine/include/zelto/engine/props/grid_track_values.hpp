@@ -1,0 +1,34 @@
+#pragma once
+// Sizing words and grid tracks as command values, shared by the layout keys and layout.setTrack.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/layout_records.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// A grid keeps at most this many columns or rows, and a track list at most this many tracks:
+// counts and indexes come from outside and must not grow lists to billions of entries.
+inline constexpr std::uint32_t kMaxGridTracks = 1000;
+
+// fixed; hug, auto, "hug contents"; fill, stretch, "fill container" (ASCII case ignored, no trimming).
+std::optional<Sizing> cmd_json_sizing(const Json& v);
+
+// A number (fixed px), a word (hug, auto, fill, "2fr", "120px") or {sizing|type, value|size}.
+std::optional<GridTrack> cmd_json_grid_track(const Json& v);
+
+// A track list: every element a track, else none. At most kMaxGridTracks entries are kept.
+std::optional<std::vector<GridTrack>> cmd_json_grid_tracks(const Json& v);
+
+// A column or row count clamped to 1..kMaxGridTracks (a non-finite one gives 1).
+std::uint32_t cmd_grid_count_clamp(double v);
+
+// layout.setTrack {ids?, axis, index, sizing, value?}: sets one column or row track of grid frames.
+CmdResult cmd_layout_set_track(Engine& e, const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,125 @@
+#include "image_place.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "zelto/base/saturate.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_error_doc.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/image_store.hpp"
+
+namespace zelto {
+
+namespace {
+
+// Both catalogue rows report under this id.
+constexpr std::string_view kCmd = "image.place";
+
+CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
+
+std::string_view trim_ws(std::string_view s) {
+    auto ws = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// `parent` as the creation commands read it: a whole number of at least 0 or an id text.
+std::optional<NodeId> parent_arg(const Json& args) {
+    const Json* v = cmd_arg_value_opt(args, "parent");
+    if (!v) return std::nullopt;
+    if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+    if (v->is_number_integer()) {
+        const auto i = v->get<std::int64_t>();
+        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
+    }
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d >= 0 && d == std::floor(d) && d < 18446744073709551616.0)
+            return saturating_cast<NodeId>(d);
+        return std::nullopt;
+    }
+    if (v->is_string()) {
+        if (auto id = doc_parse_node_id(v->get<std::string>())) return *id;
+    }
+    return std::nullopt;
+}
+
+ScaleMode mode_arg(const Json& args) {
+    auto word = cmd_arg_str_opt(args, "mode");
+    if (!word) return ScaleMode::fill;
+    for (char& c : *word)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (*word == "fit") return ScaleMode::fit;
+    if (*word == "crop") return ScaleMode::crop;
+    if (*word == "tile") return ScaleMode::tile;
+    return ScaleMode::fill;
+}
+
+std::expected<std::vector<std::uint8_t>, CmdError> image_bytes(const Json& args) {
+    if (auto data = cmd_arg_str_opt(args, "data")) {
+        std::string_view text = *data;
+        if (auto comma = text.find(','); comma != std::string_view::npos) text.remove_prefix(comma + 1);
+        auto bytes = image_base64_decode(trim_ws(text));
+        if (!bytes) return std::unexpected(bad(fmt::format("`data`: {}", bytes.error())));
+        return std::move(*bytes);
+    }
+    auto path = cmd_arg_str_opt(args, "path");
+    if (!path) return std::unexpected(bad("pass `data` (base64) or `path`"));
+    auto bytes = image_read_file(*path);
+    if (!bytes) return std::unexpected(CmdError::message(bytes.error()));
+    return std::move(*bytes);
+}
+
+}  // namespace
+
+CmdResult cmd_image_place(Engine& e, const Json& args) {
+    auto bytes = image_bytes(args);
+    if (!bytes) return std::unexpected(bytes.error());
+    const ScaleMode mode = mode_arg(args);
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const NodeId parent = parent_arg(args).value_or(tab->page);
+
+    Document& doc = doc_mut(*tab);
+    auto stored = engine_store_image(doc, std::move(*bytes));
+    if (!stored) return std::unexpected(bad(stored.error()));
+
+    const double iw = stored->width, ih = stored->height;
+    const double s = std::min(1000.0 / std::max(iw, ih), 1.0);
+    const auto given_w = cmd_arg_number_opt(args, "width");
+    const auto given_h = cmd_arg_number_opt(args, "height");
+    const double w = given_w ? *given_w : s * iw;
+    double h = given_h ? *given_h : given_w ? ih * w / std::max(iw, 1.0) : s * ih;
+    // A huge width can carry the proportional height past the largest number.
+    if (!std::isfinite(h)) h = s * ih;
+
+    auto id = doc_alloc_node_id(doc);
+    if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
+    Node rec = doc_node_new_owned(*id, RectangleKind{}, cmd_arg_str_opt(args, "name").value_or("Image"), w, h);
+    rec.transform = Affine::translate(cmd_arg_number_or(args, "x", 0), cmd_arg_number_or(args, "y", 0));
+    ImagePaint paint;
+    paint.image = stored->key;
+    paint.scale_mode = mode;
+    rec.fills = {Paint{paint, 1, true, BlendMode::normal}};
+    auto ins = doc_insert_node(doc, std::move(rec), parent, std::nullopt);
+    if (!ins) return std::unexpected(cmd_error_from_doc(ins.error()));
+    tab->selection = {*id};
+
+    const Node* n = doc_node(doc, *id);
+    Json out = Json::object();
+    out["id"] = Json(static_cast<std::uint64_t>(*id));
+    out["image"] = stored->key;
+    out["width"] = Json(n ? n->width : w);
+    out["height"] = Json(n ? n->height : h);
+    // The embedded colour profile is read by the renderer, which this library does not reach: the
+    // image is reported as untagged (taken as sRGB).
+    out["imageProfile"] = nullptr;
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,12 @@
+#pragma once
+// image.place (and file.placeImage, the file menu's entry for it): a raster image as a new layer.
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+CmdResult cmd_image_place(Engine& e, const Json& args);
+
+}  // namespace zelto
