@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/effect.hpp"
 #include "zelto/doc/render_bounds.hpp"
+#include "zelto/render/backdrop.hpp"
 #include "zelto/render/blur_layer.hpp"
 #include "zelto/render/composite.hpp"
 #include "zelto/render/noise_effect.hpp"
@@ -29,6 +31,28 @@ double max_font_size(const TextData& t) {
     return s;
 }
 
+
+// What lies behind the layer, blurred or seen through glass and cut to the node's shape, drawn
+// into the layer before its content.
+void draw_backdrop_effects(const RenderCtx& ctx, const Pixmap& target, Pixmap& layer, const Node& node,
+                           std::int32_t ox, std::int32_t oy, const Affine& L) {
+    const auto shape = render_backdrop_shape(*ctx.doc, node);
+    if (!shape) return;
+    const std::uint32_t q = render_backdrop_margin(node.effects, ctx.scale);
+    const std::int64_t q2 = 2 * std::int64_t(q);
+    const auto cw = std::uint32_t(std::min<std::int64_t>(layer.width + q2, 0xFFFFFFFF));
+    const auto ch = std::uint32_t(std::min<std::int64_t>(layer.height + q2, 0xFFFFFFFF));
+    auto sat = [](std::int64_t v) {
+        return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()));
+    };
+    auto backdrop = render_capture_backdrop(target, ctx.backdrop, sat(std::int64_t(ox) - q), sat(std::int64_t(oy) - q),
+                                            cw, ch);
+    if (!backdrop) return;
+    if (auto img = render_backdrop_effects(node, *shape, *backdrop, std::int32_t(q), layer.width, layer.height, L,
+                                           ctx.scale))
+        render_draw_pixmap_blend(layer, 0, 0, *img, 1.0f, BlendMode::normal);
+}
 
 }  // namespace
 
@@ -101,8 +125,6 @@ bool render_node_needs_layer(const Node& node) {
     return node.blend == BlendMode::normal && container && !node.children.empty();
 }
 
-void render_inner_shadows(const InnerShadowSource&, Pixmap&) {}
-
 void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Affine& to_pixels, std::uint64_t depth) {
     if (depth > kPainterDepthLimit || !ctx.doc) return;
     if (in_list(ctx.hidden_ids, id)) return;
@@ -152,6 +174,7 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
     const std::int32_t ox = saturating_cast<std::int32_t>(lx0), oy = saturating_cast<std::int32_t>(ly0);
     const Affine L = Affine::translate(-double(ox), -double(oy)) * T;
     auto G = render_node_path(*ctx.doc, *node, 0);
+    if (render_node_needs_backdrop(node->effects)) draw_backdrop_effects(ctx, target, *layer, *node, ox, oy, L);
     const float opacity = std::clamp(node->opacity, 0.0f, 1.0f);
     BackdropLink link{ox, oy, nullptr, ctx.backdrop, &target, opacity, node->blend, 0};
     RenderCtx child = ctx;
@@ -181,10 +204,14 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
             render_texture_effect(*layer, *t, L, ctx.scale, seed);
     }
     // Drop shadows lie under the layer, composited with the node's opacity and their own blend.
-    for (const Effect& e : node->effects)
-        if (const auto* s = std::get_if<DropShadow>(&e.kind); s && e.visible)
-            if (auto img = render_drop_shadow_from_layer(*layer, *s, ctx.scale, nullptr))
-                render_draw_pixmap_blend(target, ox, oy, *img, opacity, s->blend);
+    bool has_drop = false;
+    for (const Effect& e : node->effects) has_drop = has_drop || (e.visible && std::holds_alternative<DropShadow>(e.kind));
+    if (has_drop) {
+        const ShadowSource S = render_shadow_source(*ctx.doc, *node, *layer, L, ctx.scale);
+        for (const Effect& e : node->effects)
+            if (const auto* s = std::get_if<DropShadow>(&e.kind); s && e.visible)
+                if (auto img = render_drop_shadow(S, *s)) render_draw_pixmap_blend(target, ox, oy, *img, opacity, s->blend);
+    }
     render_draw_pixmap_blend(target, ox, oy, *layer, opacity, node->blend);
 }
 

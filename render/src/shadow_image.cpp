@@ -38,6 +38,20 @@ void render_shadow_colourise(Pixmap& image, const Color& color) {
     }
 }
 
+namespace {
+
+// Blurred, coloured and (unless shown behind) cut away by the knockout or the layer itself.
+void finish_drop_shadow(Pixmap& out, const Pixmap& layer, const Shadow& shadow, double scale, const Pixmap* knockout) {
+    render_gaussian_blur(out, scale * shadow.radius * 0.5);
+    render_shadow_colourise(out, shadow.color);
+    if (!shadow.show_behind) {
+        const Pixmap& cut = knockout && knockout->data.size() == out.data.size() ? *knockout : layer;
+        render_mask_multiply(out, cut, true);
+    }
+}
+
+}  // namespace
+
 std::optional<Pixmap> render_drop_shadow_from_layer(const Pixmap& layer, const Shadow& shadow, double scale,
                                                     const Pixmap* knockout) {
     auto out = Pixmap::create(layer.width, layer.height);
@@ -47,13 +61,47 @@ std::optional<Pixmap> render_drop_shadow_from_layer(const Pixmap& layer, const S
     if (const std::int32_t px = limited_round(spread * scale); px != 0) render_alpha_spread(grown, px);
     render_draw_pixmap_blend(*out, limited_round(shadow.offset.x * scale), limited_round(shadow.offset.y * scale),
                              grown, 1.0f, BlendMode::normal);
-    render_gaussian_blur(*out, scale * shadow.radius * 0.5);
-    render_shadow_colourise(*out, shadow.color);
-    if (!shadow.show_behind) {
-        const Pixmap& cut = knockout && knockout->data.size() == out->data.size() ? *knockout : layer;
-        render_mask_multiply(*out, cut, true);
-    }
+    finish_drop_shadow(*out, layer, shadow, scale, knockout);
     return out;
+}
+
+std::optional<Pixmap> render_drop_shadow(const ShadowSource& source, const Shadow& shadow) {
+    if (!source.layer) return std::nullopt;
+    const Pixmap& layer = *source.layer;
+    const double s = source.scale;
+    const double dx = shadow.offset.x * s, dy = shadow.offset.y * s;
+    const double p = std::isfinite(shadow.spread) ? shadow.spread : 0.0;
+    const Pixmap* knockout = source.knockout ? &*source.knockout : nullptr;
+    if (!source.spread_outline || !std::isfinite(dx) || !std::isfinite(dy) || p == 0)
+        return render_drop_shadow_from_layer(layer, shadow, s, knockout);
+    Affine t = source.layer_transform;
+    t.m[4] += dx;
+    t.m[5] += dy;
+    auto out = render_paths_coverage(*source.spread_outline, p, t, layer.width, layer.height);
+    if (!out) return std::nullopt;
+    finish_drop_shadow(*out, layer, shadow, s, knockout);
+    return out;
+}
+
+std::optional<Pixmap> render_inner_shadow_for_path(const OutlinePath& path, std::uint32_t width,
+                                                   std::uint32_t height, const Affine& layer_transform, double scale,
+                                                   const Shadow& shadow) {
+    const double dx = shadow.offset.x * scale, dy = shadow.offset.y * scale;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return std::nullopt;
+    const double p = std::isfinite(shadow.spread) ? shadow.spread : 0.0;
+    const std::int32_t pad = shadow_pad(std::max(std::abs(dx), std::abs(dy)) + std::abs(p) * scale * 4 +
+                                        std::abs(shadow.radius) * 0.5 * scale * 3);
+    Affine shifted = layer_transform;
+    shifted.m[4] += dx + pad;
+    shifted.m[5] += dy + pad;
+    const std::span<const OutlinePath> one(&path, 1);
+    const std::uint64_t mw = std::uint64_t(width) + 2 * std::uint64_t(pad), mh = std::uint64_t(height) + 2 * std::uint64_t(pad);
+    if (mw > kMaxPixmapSide || mh > kMaxPixmapSide) return std::nullopt;
+    auto mask = render_paths_coverage(one, -p, shifted, std::uint32_t(mw), std::uint32_t(mh));
+    if (!mask) return std::nullopt;
+    auto shape = render_paths_coverage(one, 0, layer_transform, width, height);
+    if (!shape) return std::nullopt;
+    return render_inner_shadow(std::move(*mask), pad, *shape, scale, shadow);
 }
 
 std::optional<Pixmap> render_inner_shadow(Pixmap mask, std::int32_t pad, const Pixmap& shape, double scale,

@@ -12,6 +12,7 @@
 #include "zelto/render/composite.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/pixmap.hpp"
+#include "zelto/render/shadow_image.hpp"
 
 namespace zelto {
 
@@ -66,8 +67,12 @@ void render_draw_children(const RenderCtx& ctx, Pixmap& target, const Node& node
 bool render_node_needs_layer(const Node& node);
 void render_node_content(const RenderCtx& ctx, Pixmap& target, const Node& node, const Affine& to_pixels,
                          std::uint64_t depth, const InnerShadowSource* inner);
-// Inner shadows need shadow images, which are not built yet: draws nothing for now.
+// The node's visible inner shadows made from its fill geometry, drawn over the target.
 void render_inner_shadows(const InnerShadowSource& source, Pixmap& target);
+// What the layer's drop shadows are built from: the spread outline when some shadow spreads, and
+// the knockout coverage when some shadow is cut away under the node.
+ShadowSource render_shadow_source(const Document& doc, const Node& node, const Pixmap& layer,
+                                  const Affine& layer_transform, double scale);
 void render_node_outline_view(const RenderCtx& ctx, Pixmap& target, const Node& node, const Affine& to_pixels,
                               std::uint64_t depth);
 
