@@ -1,0 +1,76 @@
+#include <benchmark/benchmark.h>
+
+#include "../engine/src/cmd/edit_lists.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace zelto {
+namespace {
+
+// One arrow-key press with 10,000 free layers selected, through the executor (undo step and
+// post-edit pass included).
+void BM_NudgeSelectedLayers(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Document doc = new_empty_document("Bench");
+    std::vector<NodeId> ids;
+    ids.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        ids.push_back(*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "R", i % 100 * 20, i / 100 * 20, 10, 10));
+    Engine e = engine_new_with_document(std::move(doc));
+    engine_set_selection(e, ids);
+    Json args = Json::object();
+    args["dx"] = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(e.execute("transform.nudge", args));
+        // Keep the history from growing without bound over the run.
+        e.tabs[0].undo.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_NudgeSelectedLayers)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The same press, the handler alone: the executor's post-edit pass and undo step left out.
+void BM_NudgeHandlerOnly(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Document doc = new_empty_document("Bench");
+    std::vector<NodeId> ids;
+    ids.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        ids.push_back(*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "R", i % 100 * 20, i / 100 * 20, 10, 10));
+    Engine e = engine_new_with_document(std::move(doc));
+    engine_set_selection(e, ids);
+    Json args = Json::object();
+    args["dx"] = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(cmd_transform_nudge(e, args));
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_NudgeHandlerOnly)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// Moving one place in an auto-layout row of 1,000 children, half of them selected.
+void BM_NudgeFlowChildren(benchmark::State& state) {
+    Document doc = new_empty_document("Bench");
+    NodeId row = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Row", 0, 0, 20000, 20);
+    doc_node_mut_opt(doc, row)->layout = AutoLayout{};
+    std::vector<NodeId> picked;
+    for (int i = 0; i < 1000; ++i) {
+        NodeId id = *doc_create_node(doc, row, RectangleKind{}, "R", i * 20, 0, 10, 10);
+        if (i % 2 == 0) picked.push_back(id);
+    }
+    Engine e = engine_new_with_document(std::move(doc));
+    engine_set_selection(e, picked);
+    Json args = Json::object();
+    for (auto _ : state) {
+        args["dx"] = 1;
+        benchmark::DoNotOptimize(e.execute("transform.nudge", args));
+        args["dx"] = -1;
+        benchmark::DoNotOptimize(e.execute("transform.nudge", args));
+        e.tabs[0].undo.clear();
+    }
+}
+BENCHMARK(BM_NudgeFlowChildren)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+// Brushed strokes: stroke.brush for layers, and the brush the pencil tool gives new strokes.
+#include "edit_lists.hpp"
+#include "view_handlers.hpp"
+#include "zelto/codec/layout_codec.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/props/brush_values.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kBrushHelp =
+    "brush: a preset (taper|ink|ribbon|bristle: stretched; dots|stars|confetti|leaves: scattered), {preset, "
+    "spacing? (× weight), sizeJitter? (0-1), rotationJitter? (0-1), scatter? (0-4 × weight), seed?}, or null (a "
+    "plain stroke)";
+
+}  // namespace
+
+CmdResult cmd_stroke_brush(Engine& e, const Json& args) {
+    // The brush's members sit at the top level of the arguments, beside `ids`.
+    const Json value = cmd_arg_value_opt(args, "preset") ? args : Json(nullptr);
+    BrushValue brush = cmd_json_brush(value);
+    if (!brush.valid) return std::unexpected(CmdError::invalid_params("stroke.brush", std::string(kBrushHelp)));
+    auto ids = cmd_target_ids("stroke.brush", e, args);
+    if (!ids) return std::unexpected(ids.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : *ids) {
+        Node* n = doc_node_mut_opt(doc, id);
+        if (!n) return std::unexpected(CmdError::no_such_node(id));
+        if (brush.brush && n->strokes.empty()) n->strokes.push_back(doc_solid_paint(Color{0, 0, 0, 1}));
+        n->stroke.brush = brush.brush;
+    }
+    return cmd_ok();
+}
+
+CmdResult cmd_pencil_brush_apply(std::optional<Brush>& slot, const Json& args) {
+    if (args.is_object() && args.contains("preset")) {
+        const Json value = args.at("preset").is_null() ? Json(nullptr) : args;
+        BrushValue brush = cmd_json_brush(value);
+        if (!brush.valid) return std::unexpected(CmdError::invalid_params("tool.pencilBrush", std::string(kBrushHelp)));
+        slot = brush.brush;
+    }
+    Json out = Json::object();
+    out["brush"] = slot ? json_ser_brush_e(*slot) : Json(nullptr);
+    return out;
+}
+
+CmdResult cmd_tool_pencil_brush(Engine& e, const Json& args) {
+    const CanvasTools* tools = view_canvas_tools();
+    std::optional<Brush>* slot = tools && tools->pencil_brush ? tools->pencil_brush(e) : nullptr;
+    if (!slot) return std::unexpected(CmdError::unavailable("tool.pencilBrush", "the canvas tools are not part of this build"));
+    return cmd_pencil_brush_apply(*slot, args);
+}
+
+}  // namespace zelto
