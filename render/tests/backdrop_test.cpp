@@ -263,6 +263,9 @@ TEST(Backdrop, BandsMatchFullRenderWithEffects) {
     b.node(group).effects = {Effect{inner, true}};
     Blur progressive{12, BlurType::progressive, 0, {0.5, 0}, {0.5, 1}};
     b.node(blank(b.page, 300, 840, 300, 70)).effects = {Effect{BackgroundBlur{progressive}, true}};
+    // Taller than a band: their layers are cut differently in every band.
+    b.node(blank(b.page, 850.5, 20.25, 130, 960)).effects = {Effect{glass, true}};
+    b.node(blank(b.page, 620, 10, 60, 985.5)).effects = {blur(7)};
 
     RenderTarget t{0.25, -0.5, 1.0, 1000, 1000};
     tbb::global_control pool(tbb::global_control::max_allowed_parallelism, 8);
