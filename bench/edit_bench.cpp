@@ -17,6 +17,7 @@ Document page_of_rects(int count, NodeId* parent_out = nullptr, bool in_frame = 
     for (int i = 0; i < count; ++i)
         (void)doc_create_node(doc, parent, RectangleKind{}, "R", i % 1000, i / 1000, 10, 10);
     if (parent_out) *parent_out = parent;
+    doc.changed.clear();  // as a tab holds it after its first post-edit pass
     return doc;
 }
 

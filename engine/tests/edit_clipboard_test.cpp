@@ -262,5 +262,29 @@ TEST_F(PropsFixture, CopyPropertiesErrorsKeepTheStoredSnapshot) {
     EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({4242})}})), "no such node 4242");
 }
 
+TEST_F(PropsFixture, PasteLeavesOutKeysTheTargetCannotTake) {
+    Document& d = doc_mut(tab());
+    const NodeId ellipse = add_node(d, page, EllipseKind{}, "E", 0, 300, 40, 40);
+    const NodeId line = add_node(d, page, LineKind{}, "L", 0, 400, 40, 0);
+    engine_clipboard(e).properties = Json::parse(
+        R"({"opacity": 0.25, "blend": "multiply", "fontSize": 30, "fontFamily": "X", "lineHeight": {"unit": "auto"},
+            "letterSpacing": {"unit": "percent", "value": 2}, "cornerRadius": [1, 2, 3, 4], "cornerSmoothing": 0.5})");
+    engine_clipboard(e).properties_tab = tab().id;
+    EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({ellipse, line})}})), R"({"ok":true})");
+    EXPECT_FLOAT_EQ(node(ellipse).opacity, 0.25f);
+    EXPECT_EQ(node(line).blend, BlendMode::multiply);
+    EXPECT_EQ(tab().undo.back().label, "Paste properties");
+
+    // The first refusal undoes the whole paste.
+    engine_clipboard(e).properties = Json::parse(R"({"opacity": "dim"})");
+    const DocPtr before = tab().document;
+    auto r = e.execute("edit.pasteProperties", args_of({{"ids", ids({ellipse})}}));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(tab().document, before);
+    // A stored null pastes nothing, but still counts as a paste.
+    engine_clipboard(e).properties = Json(nullptr);
+    EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({ellipse})}})), R"({"ok":true})");
+}
+
 }  // namespace
 }  // namespace zelto

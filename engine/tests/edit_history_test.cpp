@@ -102,6 +102,20 @@ TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
     e.last_command = LogEntry{"edit.repeat", Json::object()};
     EXPECT_EQ(run("edit.repeat", Json::object()),
               "command `edit.repeat` is not available right now: nothing to repeat");
+
+    // An edit that asks for a repeat while it is being repeated ends instead of recursing.
+    e.local_commands.push_back({"test.repeatInside", "Repeat inside", "{}",
+                                [](Engine& en, const Json&) -> CmdResult { return en.execute("edit.repeat", Json::object()); },
+                                true});
+    e.last_command = LogEntry{"test.append", args_of({{"id", r2}})};
+    EXPECT_EQ(run("test.repeatInside", Json::object()), R"({"ok":true})");
+    EXPECT_EQ(name_of(r2), "Rectangle+");
+    EXPECT_EQ(e.last_command->id, "test.repeatInside");
+    EXPECT_EQ(run("edit.repeat", Json::object()),
+              "command `edit.repeat` is not available right now: a repeated command can't repeat again");
+    EXPECT_EQ(name_of(r2), "Rectangle+");
+    EXPECT_EQ(run("edit.repeat", Json::object()),
+              "command `edit.repeat` is not available right now: a repeated command can't repeat again");
 }
 
 TEST_F(HistoryFixture, BatchLeavesOneStepPerChangedTab) {

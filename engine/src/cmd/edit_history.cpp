@@ -16,6 +16,9 @@ namespace {
 constexpr int kBatchDepthMax = 64;
 thread_local int batch_depth = 0;
 
+// A repeated command that itself asks for a repeat would repeat itself without end.
+thread_local bool repeating = false;
+
 struct DepthGuard {
     DepthGuard() { ++batch_depth; }
     ~DepthGuard() { --batch_depth; }
@@ -61,6 +64,12 @@ CmdResult cmd_edit_repeat(Engine& e, const Json&) {
     if (!found) return std::unexpected(CmdError::unknown_command(last.id));
     // A row without a handler in this build is refused as the executor refuses it.
     if (!handler) return std::unexpected(CmdError::unavailable(last.id, "this build does not include it yet"));
+    if (repeating)
+        return std::unexpected(CmdError::unavailable("edit.repeat", "a repeated command can't repeat again"));
+    repeating = true;
+    struct Reset {
+        ~Reset() { repeating = false; }
+    } reset;
     return handler(e, last.args);
 }
 

@@ -21,13 +21,24 @@ namespace {
 // Removes whole subtrees at once: each parent's child list is filtered in one pass instead of one
 // search per removed child, which keeps deleting every layer of a large page linear.
 void remove_subtrees(Document& doc, const std::vector<NodeId>& roots) {
-    std::unordered_map<NodeId, std::unordered_set<NodeId>> by_parent;
-    for (NodeId id : roots)
-        if (const Node* n = doc_node(doc, id); n && n->parent) by_parent[*n->parent].insert(id);
-    for (auto& [parent, gone] : by_parent)
+    std::unordered_set<NodeId> gone(roots.begin(), roots.end());
+    std::vector<NodeId> parents;
+    std::vector<NodeId> leaves;
+    std::vector<NodeId> inner;
+    for (NodeId id : roots) {
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        if (n->parent) parents.push_back(*n->parent);
+        (n->children.empty() ? leaves : inner).push_back(id);
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (NodeId parent : parents)
         if (Node* p = doc_node_mut_opt(doc, parent))
             std::erase_if(p->children, [&](NodeId c) { return gone.contains(c); });
-    for (NodeId id : roots)
+    for (NodeId id : leaves)
+        if (doc.nodes.erase(id)) doc_mark_changed(doc, id);
+    for (NodeId id : inner)
         for (NodeId sub : doc_subtree_ids(doc, id))
             if (doc.nodes.erase(sub)) doc_mark_changed(doc, sub);
 }

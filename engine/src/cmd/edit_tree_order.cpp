@@ -14,12 +14,20 @@ std::vector<NodeId> cmd_ids_topmost(const Document& doc, const std::vector<NodeI
     std::vector<NodeId> out;
     out.reserve(ids.size());
     for (NodeId id : ids) {
+        // The ancestor walk of doc_ancestor_ids, without building the list: this runs once per
+        // target and a select-all can hand over every layer of a page.
         bool inside = false;
-        for (NodeId a : doc_ancestor_ids(doc, id))
-            if (given.contains(a)) {
+        const Node* n = doc_node(doc, id);
+        std::optional<NodeId> up = n ? n->parent : std::nullopt;
+        for (std::size_t steps = 0; up && steps < kWalkUpLimit; ++steps) {
+            if (given.contains(*up)) {
                 inside = true;
                 break;
             }
+            const Node* p = doc_node(doc, *up);
+            if (!p || doc_is_page(*p)) break;
+            up = p->parent;
+        }
         if (!inside) out.push_back(id);
     }
     return out;
