@@ -285,6 +285,18 @@ TEST_F(ToolCommands, ScaleAnchor) {
     EXPECT_GE(d.active_tab()->revision, rev + 2);  // its own bump and the executor's
 }
 
+TEST_F(ToolCommands, PencilBrushThroughTheCatalogue) {
+    Engine e;
+    auto read = e.execute("tool.pencilBrush", Json::object());
+    ASSERT_TRUE(read) << error_text(read);
+    EXPECT_TRUE(json_strict_eq(*read, Json::parse(R"({"brush": null})")));
+    ASSERT_TRUE(e.execute("tool.pencilBrush", args_of({{"preset", "dots"}})));
+    ASSERT_TRUE(FakeTools::brush.has_value());
+    EXPECT_EQ(FakeTools::brush->preset, "dots");
+    ASSERT_TRUE(e.execute("tool.pencilBrush", args_of({{"preset", nullptr}})));
+    EXPECT_FALSE(FakeTools::brush.has_value());
+}
+
 TEST(ToolCommandsWithoutCanvasTools, ChoosingWorksPlacingIsRefused) {
     ASSERT_EQ(view_canvas_tools(), nullptr);
     Document doc = new_empty_document("plain");
@@ -315,6 +327,8 @@ TEST(ToolCommandsWithoutCanvasTools, ChoosingWorksPlacingIsRefused) {
     EXPECT_EQ(tab.document, before);
     EXPECT_EQ(error_text(e.execute("tool.scaleAnchor", Json::object())),
               "command `tool.scaleAnchor` is not available right now: the canvas tools are not part of this build");
+    EXPECT_EQ(error_text(e.execute("tool.pencilBrush", Json::object())),
+              "command `tool.pencilBrush` is not available right now: the canvas tools are not part of this build");
 }
 
 }  // namespace

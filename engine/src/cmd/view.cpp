@@ -1,5 +1,6 @@
 #include "zelto/engine/command_modules.hpp"
 
+#include "edit_lists.hpp"
 #include "view_handlers.hpp"
 
 namespace zelto {
@@ -127,7 +128,7 @@ std::vector<CommandSpec> view_commands() {
         {"tool.pencilBrush", "Pencil brush",
          "{preset? (taper|ink|ribbon|bristle|dots|stars|confetti|leaves | null: plain), spacing?, sizeJitter?, "
          "rotationJitter?, scatter?, seed?} (the brush new Pencil strokes get; omit `preset` to read it)",
-         nullptr, false},
+         cmd_tool_pencil_brush, false},
         {"tool.scaleAnchor", "Scale anchor",
          "{anchor?: tl|t|tr|l|c|r|bl|b|br} (the point of the selection that stays put when the Scale tool scales; "
          "omit to read it)",
