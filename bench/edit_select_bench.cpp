@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 
@@ -31,17 +32,40 @@ void BM_FindInLayerNames(benchmark::State& state) {
     std::size_t found = 0;
     for (auto _ : state) {
         auto r = e.execute("edit.findReplace", args);
-        found = r ? (*r)["matches"].size() : 0;
+        if (!r) {
+            state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+            break;
+        }
+        found = (*r)["matches"].size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["matches"] = static_cast<double>(found);
 }
 BENCHMARK(BM_FindInLayerNames)->Unit(benchmark::kMillisecond);
 
+// The walk alone: what any search of the page costs before it looks at a name.
+void BM_WalkPage(benchmark::State& state) {
+    Engine e = engine_with_layers(100'000);
+    const Document& doc = *e.tabs[0].document;
+    for (auto _ : state) {
+        std::size_t chars = 0;
+        for (NodeId id : doc_subtree_ids(doc, e.tabs[0].page)) chars += doc_node(doc, id)->name.size();
+        benchmark::DoNotOptimize(chars);
+    }
+}
+BENCHMARK(BM_WalkPage)->Unit(benchmark::kMillisecond);
+
 void BM_SelectByName(benchmark::State& state) {
     Engine e = engine_with_layers(100'000);
     const Json args = {{"query", "ärger button 99"}};
-    for (auto _ : state) benchmark::DoNotOptimize(e.execute("select.byName", args));
+    for (auto _ : state) {
+        auto r = e.execute("select.byName", args);
+        if (!r) {
+            state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
 }
 BENCHMARK(BM_SelectByName)->Unit(benchmark::kMillisecond);
 

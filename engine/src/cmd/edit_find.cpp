@@ -37,11 +37,21 @@ CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
     // document for writing (no undo step, and it works where the document can't be changed).
     const Document& doc = *tab->document;
     const FindNeedle needle(*find);
+    const ExactSearch exact(*find);
     std::vector<NodeId> matches;
     std::vector<Edit> edits;
-    for (NodeId id : doc_subtree_ids(doc, tab->page)) {
+    // The page's tree in pre-order, children back to front, each record looked up once.
+    std::vector<NodeId> stack{tab->page};
+    std::size_t visited = 0;
+    while (!stack.empty() && visited < kSubtreeLimit) {
+        const NodeId id = stack.back();
+        stack.pop_back();
         const Node* n = doc_node(doc, id);
-        if (!n || doc_is_page(*n)) continue;
+        if (!n) continue;
+        ++visited;
+        if (stack.size() + n->children.size() <= 2 * kSubtreeLimit)  // as the subtree listing bounds it
+            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
+        if (std::holds_alternative<PageKind>(n->kind)) continue;
         const auto* text = std::get_if<TextData>(&n->kind);
         const bool text_hit = text && needle.found_in(text->characters);
         const bool name_hit = layer_names && needle.found_in(n->name);
@@ -55,7 +65,7 @@ CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
             if (r.too_long) return std::unexpected(too_long(id));
             if (r.count > 0 && name != n->name) edit.name = std::move(name);
         }
-        if (text) {
+        if (text && exact.find(text->characters) != std::string_view::npos) {
             TextData copy = *text;
             auto r = replace_all_in_text(copy, *find, *replace);
             if (r.too_long) return std::unexpected(too_long(id));

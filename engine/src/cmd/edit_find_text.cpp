@@ -85,6 +85,19 @@ FindNeedle::FindNeedle(std::string_view find)
 bool FindNeedle::found_in(std::string_view text) const {
     if (lower_.empty()) return true;
     thread_local std::string buf;
+    if (ascii_ && lower_.size() <= 32 && is_ascii(text)) {
+        // The common case needs no copy: compare lower-cased bytes in place.
+        const std::size_t m = lower_.size();
+        if (text.size() < m) return false;
+        auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        for (std::size_t i = 0; i + m <= text.size(); ++i) {
+            if (low(text[i]) != lower_[0]) continue;
+            std::size_t k = 1;
+            while (k < m && low(text[i + k]) == lower_[k]) ++k;
+            if (k == m) return true;
+        }
+        return false;
+    }
     if (ascii_) {
         // Only two characters beyond ASCII lower-case to something holding ASCII: U+0130 (i and a
         // combining dot) and U+212A (k). Every other one stays outside ASCII, so for an ASCII
