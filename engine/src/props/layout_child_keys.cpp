@@ -7,6 +7,7 @@
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/props/grid_track_values.hpp"
 #include "zelto/engine/props/layout_props.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 #include "zelto/layout/node_size.hpp"
@@ -71,16 +72,6 @@ CmdStatus apply_cell_align(std::string_view cmd, Node& n, const std::string& key
 
 }  // namespace
 
-std::optional<Sizing> layout_json_sizing(const Json& v) {
-    if (!v.is_string()) return std::nullopt;
-    const std::string& s = v.get_ref<const std::string&>();
-    if (prop_ascii_ieq(s, "fixed")) return Sizing::fixed;
-    if (prop_ascii_ieq(s, "hug") || prop_ascii_ieq(s, "auto") || prop_ascii_ieq(s, "hug contents")) return Sizing::hug;
-    if (prop_ascii_ieq(s, "fill") || prop_ascii_ieq(s, "stretch") || prop_ascii_ieq(s, "fill container"))
-        return Sizing::fill;
-    return std::nullopt;
-}
-
 CmdStatus cmd_set_child_sizing(std::string_view cmd, Document& doc, NodeId id, Sizing sizing, SizingAxis axis) {
     const Node* cur = doc_node(doc, id);
     if (!cur) return std::unexpected(CmdError::no_such_node(id));
@@ -113,7 +104,7 @@ CmdStatus cmd_set_child_sizing(std::string_view cmd, Document& doc, NodeId id, S
 std::optional<CmdStatus> apply_child_layout_key(std::string_view cmd, Document& doc, NodeId id,
                                                 const std::string& key, const Json& v) {
     if (key == "sizingH" || key == "layoutSizingHorizontal" || key == "sizingV" || key == "layoutSizingVertical") {
-        auto s = layout_json_sizing(v);
+        auto s = cmd_json_sizing(v);
         if (!s) return std::unexpected(prop_bad(cmd, "sizing: fixed|hug|fill"));
         const bool h = key == "sizingH" || key == "layoutSizingHorizontal";
         return cmd_set_child_sizing(cmd, doc, id, *s, h ? SizingAxis::horizontal : SizingAxis::vertical);

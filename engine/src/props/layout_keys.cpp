@@ -1,15 +1,15 @@
 // The auto-layout keys of a frame: mode, gaps, padding, alignment, switches and grid tracks.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "zelto/base/saturate.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/props/grid_track_values.hpp"
 #include "zelto/engine/props/layout_props.hpp"
+#include "zelto/engine/props/paint_values.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 
 #include "layout_child_keys.hpp"
@@ -19,99 +19,12 @@ namespace zelto {
 
 namespace {
 
-constexpr std::uint32_t kMaxGridCount = 1000;
-
 // Track counts and lists kept to what the grid layout resolves (1..1000 per axis).
 void clamp_grid(AutoLayout& a) {
-    a.grid_columns = std::clamp<std::uint32_t>(a.grid_columns, 1, kMaxGridCount);
-    a.grid_rows = std::clamp<std::uint32_t>(a.grid_rows, 1, kMaxGridCount);
-    if (a.column_tracks.size() > kMaxGridCount) a.column_tracks.resize(kMaxGridCount);
-    if (a.row_tracks.size() > kMaxGridCount) a.row_tracks.resize(kMaxGridCount);
-}
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return out;
-}
-
-std::string_view trim_ascii(std::string_view s) {
-    auto ws = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-std::optional<double> parse_decimal(std::string_view s) {
-    s = trim_ascii(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    double d = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(d)) return std::nullopt;
-    return d;
-}
-
-std::optional<GridTrack> read_track(const Json& v) {
-    constexpr double kMaxPx = 1'000'000, kMaxFr = 10'000;
-    if (v.is_number()) {
-        auto n = cmd_json_number(v);
-        if (!n) return std::nullopt;
-        return GridTrack{Sizing::fixed, std::clamp(*n, 0.0, kMaxPx)};
-    }
-    if (v.is_string()) {
-        const std::string t = ascii_lower(trim_ascii(v.get_ref<const std::string&>()));
-        if (t == "hug" || t == "auto") return GridTrack{Sizing::hug, 0};
-        if (t == "fill") return GridTrack{Sizing::fill, 1};
-        if (t.size() > 1 && t.ends_with("fr")) {
-            auto n = parse_decimal(std::string_view(t).substr(0, t.size() - 2));
-            if (!n) return std::nullopt;
-            return GridTrack{Sizing::fill, std::clamp(*n, 0.0, kMaxFr)};
-        }
-        auto n = cmd_json_number(v);
-        if (!n) return std::nullopt;
-        return GridTrack{Sizing::fixed, std::clamp(*n, 0.0, kMaxPx)};
-    }
-    if (v.is_object()) {
-        auto sit = v.find("sizing");
-        if (sit == v.end()) sit = v.find("type");
-        if (sit == v.end()) return std::nullopt;
-        auto sizing = layout_json_sizing(*sit);
-        if (!sizing) return std::nullopt;
-        auto vit = v.find("value");
-        if (vit == v.end()) vit = v.find("size");
-        std::optional<double> n = vit == v.end() ? std::nullopt : cmd_json_number(*vit);
-        switch (*sizing) {
-            case Sizing::fixed:
-                if (!n) return std::nullopt;
-                return GridTrack{Sizing::fixed, std::clamp(*n, 0.0, kMaxPx)};
-            case Sizing::hug: return GridTrack{Sizing::hug, 0};
-            case Sizing::fill: return GridTrack{Sizing::fill, n ? std::clamp(*n, 0.0, kMaxFr) : 1.0};
-        }
-    }
-    return std::nullopt;
-}
-
-// One number for all four sides, or a list of 1, 2 (vertical, horizontal) or 4 (t, r, b, l).
-std::optional<std::array<double, 4>> read_sides(const Json& v) {
-    if (!v.is_array()) {
-        auto n = cmd_json_number(v);
-        if (!n) return std::nullopt;
-        return std::array<double, 4>{*n, *n, *n, *n};
-    }
-    std::vector<double> xs;
-    for (const Json& e : v) {
-        auto n = cmd_json_number(e);
-        if (!n) return std::nullopt;
-        xs.push_back(*n);
-    }
-    switch (xs.size()) {
-        case 1: return std::array<double, 4>{xs[0], xs[0], xs[0], xs[0]};
-        case 2: return std::array<double, 4>{xs[0], xs[1], xs[0], xs[1]};
-        case 4: return std::array<double, 4>{xs[0], xs[1], xs[2], xs[3]};
-        default: return std::nullopt;
-    }
+    a.grid_columns = std::clamp<std::uint32_t>(a.grid_columns, 1, kMaxGridTracks);
+    a.grid_rows = std::clamp<std::uint32_t>(a.grid_rows, 1, kMaxGridTracks);
+    if (a.column_tracks.size() > kMaxGridTracks) a.column_tracks.resize(kMaxGridTracks);
+    if (a.row_tracks.size() > kMaxGridTracks) a.row_tracks.resize(kMaxGridTracks);
 }
 
 CmdStatus apply_layout_mode(std::string_view cmd, Node& n, const Json& v) {
@@ -146,23 +59,18 @@ CmdStatus apply_layout_mode(std::string_view cmd, Node& n, const Json& v) {
 
 CmdStatus apply_tracks(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     if (!v.is_array()) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be an array of tracks", key)));
-    std::vector<GridTrack> tracks;
-    for (const Json& e : v) {
-        auto t = read_track(e);
-        if (!t) {
-            return std::unexpected(
-                prop_bad(cmd, R"(tracks: [px | "120px" | "1fr" | "auto" (hug) | {sizing: fixed|hug|fill, value}])"));
-        }
-        tracks.push_back(*t);
+    auto tracks = cmd_json_grid_tracks(v);  // cut to kMaxGridTracks
+    if (!tracks) {
+        return std::unexpected(
+            prop_bad(cmd, R"(tracks: [px | "120px" | "1fr" | "auto" (hug) | {sizing: fixed|hug|fill, value}])"));
     }
-    if (tracks.size() > kMaxGridCount) tracks.resize(kMaxGridCount);
-    const auto count = static_cast<std::uint32_t>(std::max<std::size_t>(tracks.size(), 1));
+    const auto count = static_cast<std::uint32_t>(std::max<std::size_t>(tracks->size(), 1));
     AutoLayout& a = node_ensure_layout(n);
     if (key.find("olumn") != std::string::npos) {
-        a.column_tracks = std::move(tracks);
+        a.column_tracks = std::move(*tracks);
         a.grid_columns = count;
     } else {
-        a.row_tracks = std::move(tracks);
+        a.row_tracks = std::move(*tracks);
         a.grid_rows = count;
     }
     return {};
@@ -202,7 +110,7 @@ CmdStatus apply_frame_layout_key(std::string_view cmd, Node& n, const std::strin
         return {};
     }
     if (key == "padding") {
-        auto s = read_sides(v);
+        auto s = cmd_json_sides(v);
         if (!s) return std::unexpected(prop_bad(cmd, "padding: n or [t,r,b,l]"));
         for (double& x : *s) x = std::max(x, 0.0);
         node_ensure_layout(n).padding = *s;
@@ -238,7 +146,7 @@ CmdStatus apply_frame_layout_key(std::string_view cmd, Node& n, const std::strin
     if (key == "gridColumns" || key == "gridRows") {
         auto x = number();
         if (!x) return std::unexpected(x.error());
-        const auto count = saturating_cast<std::uint32_t>(std::clamp(*x, 1.0, double(kMaxGridCount)));
+        const std::uint32_t count = cmd_grid_count_clamp(*x);
         AutoLayout& a = node_ensure_layout(n);
         auto& tracks = key == "gridColumns" ? a.column_tracks : a.row_tracks;
         (key == "gridColumns" ? a.grid_columns : a.grid_rows) = count;
