@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "edit_select.hpp"
 #include "zelto/base/saturate.hpp"
@@ -12,6 +11,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/library_package.hpp"
 #include "zelto/engine/routines/rename_pattern.hpp"
+#include "zelto/engine/tree_order.hpp"
 
 namespace zelto {
 namespace {
@@ -25,34 +25,6 @@ std::size_t char_count(std::string_view s) {
     std::size_t n = 0;
     for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
-}
-
-// Stacking order from the bottom: depth-first over the first id's page; ids elsewhere follow in
-// their given order.
-std::vector<NodeId> ids_in_tree_order(const Document& doc, std::vector<NodeId> ids) {
-    if (ids.empty()) return ids;
-    std::optional<NodeId> page;
-    NodeId cur = ids.front();
-    for (std::size_t step = 0; step < kPageOfLimit; ++step) {
-        const Node* n = doc_node(doc, cur);
-        if (!n) break;
-        if (doc_is_page(*n)) {
-            page = cur;
-            break;
-        }
-        if (!n->parent) break;
-        cur = *n->parent;
-    }
-    if (!page) return ids;
-    std::unordered_map<NodeId, std::size_t> order;
-    std::size_t i = 0;
-    for (NodeId id : doc_subtree_ids(doc, *page)) order.emplace(id, i++);
-    auto rank = [&](NodeId id) {
-        auto it = order.find(id);
-        return it == order.end() ? SIZE_MAX : it->second;
-    };
-    std::stable_sort(ids.begin(), ids.end(), [&](NodeId a, NodeId b) { return rank(a) < rank(b); });
-    return ids;
 }
 
 struct RenamePlan {
@@ -150,7 +122,7 @@ CmdResult cmd_object_batch_rename(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
-    const std::vector<NodeId> ordered = ids_in_tree_order(doc, *targets);
+    const std::vector<NodeId> ordered = cmd_ids_in_tree_order(doc, *targets);
     const std::uint64_t count = ordered.size();
 
     std::vector<std::pair<NodeId, std::string>> names;
