@@ -193,6 +193,32 @@ TEST_F(SelectFixture, LayersAtListsFrontMostFirst) {
     EXPECT_EQ(fail("select.layersAt", args_of({{"x", 1}})), "invalid parameters for `select.layersAt`: `y` must be a number");
 }
 
+TEST_F(SelectFixture, LayersAtSeesBooleansWholeUnlessSelected) {
+    Document& d = doc_mut(tab());
+    BooleanOpKind sub;
+    sub.op = BoolOp::subtract;
+    const NodeId bool_id = add(d, sub, "B", 600, 0, 100, 100);
+    const NodeId base = add(d, RectangleKind{}, "base", 0, 0, 100, 100, bool_id);
+    const NodeId hole = add(d, RectangleKind{}, "hole", 25, 25, 50, 50, bool_id);
+    for (NodeId id : {bool_id, base, hole}) doc_node_mut_opt(d, id)->fills = {Paint{}};
+    auto listed = [&](double x, double y) {
+        Json out = run("select.layersAt", args_of({{"x", x}, {"y", y}}));
+        std::vector<NodeId> ids;
+        for (const Json& l : out["layers"]) ids.push_back(l["id"].get<NodeId>());
+        return ids;
+    };
+    EXPECT_EQ(listed(610, 10), std::vector<NodeId>{bool_id});
+    EXPECT_TRUE(listed(650, 50).empty());  // inside the cut-out: the combined outline has no fill there
+    select({bool_id});
+    EXPECT_EQ(listed(650, 50), std::vector<NodeId>{bool_id});  // selected: its operands are hit
+}
+
+TEST_F(SelectFixture, AreaKeepsToTheFocusedFrame) {
+    tab().focused_frame = f;
+    Json out = run("select.area", args_of({{"x", -50}, {"y", -50}, {"width", 1000}, {"height", 1000}}));
+    EXPECT_EQ(out, sel({a}));  // r1 and r2 lie outside the focused frame; b is hidden and c locked
+}
+
 TEST_F(SelectFixture, LikenessCommands) {
     Document& doc = doc_mut(tab());
     const NodeId a2 = add(doc, RectangleKind{}, "a", 500, 0, 10, 10);
