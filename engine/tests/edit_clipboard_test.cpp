@@ -286,5 +286,67 @@ TEST_F(PropsFixture, PasteLeavesOutKeysTheTargetCannotTake) {
     EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({ellipse})}})), R"({"ok":true})");
 }
 
+TEST_F(PropsFixture, PastedLookTravelsBetweenDocuments) {
+    Document& d = doc_mut(tab());
+    const std::string key(64, 'b');
+    d.image_index.mut()[key] = ImageEntry{std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{9}), 2, 3};
+    const NodeId ellipse = add_node(d, page, EllipseKind{}, "E", 0, 300, 40, 40);
+    {
+        Node& n = *doc_node_mut_opt(d, r1);
+        ImagePaint ip;
+        ip.image = key;
+        PatternPaint pp;
+        pp.source = r2;
+        Paint img, pat;
+        img.kind = ip;
+        pat.kind = pp;
+        n.fills = {doc_solid_paint(Color{1, 0, 0, 1}), img, pat};
+        n.corners.radii = {8, 8, 8, 8};
+    }
+    ASSERT_TRUE(e.execute("edit.copyProperties", args_of({{"id", r1}})));
+    auto r = e.execute("edit.pasteProperties", args_of({{"ids", ids({ellipse})}}));
+    ASSERT_TRUE(r) << cmd_error_fmt(r.error());
+    EXPECT_EQ(node(ellipse).fills, node(r1).fills);
+    EXPECT_EQ(node(ellipse).corners.radii, (std::array<double, 4>{0, 0, 0, 0}));
+
+    // In another document the image comes along and the pattern, whose source stayed behind, does not.
+    ASSERT_TRUE(e.execute("test.open", Json::object()));
+    const NodeId there = add_rect(doc_mut(tab(1)), 0, 0, 10, 10);
+    r = e.execute("edit.pasteProperties", args_of({{"ids", ids({there})}}));
+    ASSERT_TRUE(r) << cmd_error_fmt(r.error());
+    ASSERT_EQ(node(there, 1).fills.size(), 2u);
+    EXPECT_EQ(node(there, 1).fills[1], node(r1).fills[1]);
+    EXPECT_EQ(node(there, 1).corners.radii[0], 8);
+    ASSERT_TRUE(doc(1).image_index->contains(key));
+}
+
+TEST_F(PropsFixture, NoRouteMakesAPatternDrawItself) {
+    {
+        Document& d = doc_mut(tab());
+        PatternPaint pp;
+        pp.source = frame;
+        Paint pat;
+        pat.kind = pp;
+        doc_node_mut_opt(d, r1)->fills = {pat};
+    }
+    const DocPtr before = tab().document;
+    auto r = e.execute("node.reparent", args_of({{"ids", ids({r1})}, {"parent", frame}}));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(cmd_error_fmt(r.error()), "invalid parameters for `node.reparent`: pattern source " + std::to_string(frame) +
+                                            " contains layer " + std::to_string(r1) + ": the pattern would draw itself");
+    EXPECT_EQ(tab().document, before);
+
+    ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({r1})}})));
+    r = e.execute("edit.paste", args_of({{"parent", frame}}));
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(cmd_error_fmt(r.error()).starts_with("invalid parameters for `edit.paste`: pattern source"));
+    EXPECT_EQ(tab().document, before);
+
+    ASSERT_TRUE(e.execute("edit.copyProperties", args_of({{"id", r1}})));
+    r = e.execute("edit.pasteProperties", args_of({{"ids", ids({child})}}));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(tab().document, before);
+}
+
 }  // namespace
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
+#include "zelto/engine/props/pattern_guard.hpp"
 
 namespace zelto {
 
@@ -143,6 +144,8 @@ std::expected<std::vector<NodeId>, CmdError> clipboard_paste(Engine& e, NodeId p
 
         auto id = doc_insert_remapped(doc, records, crosses ? whole : maps[i], root.id, target);
         if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
+        if (auto loop = pattern_chain_error_in_subtree(doc, *id))
+            return std::unexpected(CmdError::invalid_params("edit.paste", *loop));
         out.push_back(*id);
     }
     // Components, styles and variables of the pasted layers come along with the library import

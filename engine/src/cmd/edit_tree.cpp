@@ -12,6 +12,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/props/pattern_guard.hpp"
 #include "zelto/engine/tree_order.hpp"
 
 namespace zelto {
@@ -170,6 +171,10 @@ CmdResult cmd_node_reparent(Engine& e, const Json& args) {
             }
         if (auto r = doc_move_node(doc, id, *parent, at); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     }
+    // A layer whose pattern fill draws the container it now sits in would draw itself.
+    for (NodeId id : moving)
+        if (auto loop = pattern_chain_error_in_subtree(doc, id))
+            return std::unexpected(CmdError::invalid_params("node.reparent", *loop));
     return cmd_ok();
 }
 
