@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/execute.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/props/layout_props.hpp"
 
@@ -232,6 +233,29 @@ TEST_F(LayoutProps, MissingLayerAndOverrideGroups) {
     ASSERT_TRUE(apply(child, R"({"itemSpacing": 3, "paddingLeft": 1, "wrap": true, "mainAlign": "max", "sizingH": "fixed",
                                  "layoutSizingVertical": "fixed"})"));
     EXPECT_EQ(n(child).overrides, (std::set<std::string>{"alignment", "gap", "padding", "size"}));
+}
+
+TEST(LayoutCommand, NodeSetLaysOutAndFailsWholly) {
+    Engine e = engine_new_with_document(new_empty_document("Doc"));
+    Document& d = doc_mut(e.tabs[0]);
+    const NodeId row = *doc_create_node(d, d.pages.front(), FrameKind{}, "Row", 0, 0, 300, 100);
+    const NodeId a = test::add_rect(d, 0, 0, 40, 40, row);
+    const NodeId b = test::add_rect(d, 0, 0, 40, 40, row);
+    auto set = [&](NodeId id, const char* props) {
+        auto s = e.execute("node.set", test::args_of({{"id", id}, {"props", Json::parse(props)}}));
+        return s ? std::string("ok") : cmd_error_fmt(s.error());
+    };
+    auto node = [&](NodeId id) { return doc_node(*e.tabs[0].document, id); };
+    ASSERT_EQ(set(row, R"({"layout": "row", "padding": 10, "itemSpacing": 20})"), "ok");
+    ASSERT_EQ(set(b, R"({"sizingH": "fill"})"), "ok");
+    // The post-edit pass places the children: b fills what a and the gap leave of the row.
+    EXPECT_DOUBLE_EQ(node(a)->transform.e(), 10);
+    EXPECT_DOUBLE_EQ(node(b)->transform.e(), 70);
+    EXPECT_DOUBLE_EQ(node(b)->width, 220);
+    // A refused key leaves every key of the call unapplied.
+    EXPECT_EQ(set(row, R"({"gap": 5, "mainAlign": "stretch"})"),
+              "invalid parameters for `node.set`: mainAlign: min|center|max|spaceBetween|spaceAround|spaceEvenly");
+    EXPECT_EQ(node(row)->layout->gap, 20);
 }
 
 }  // namespace
