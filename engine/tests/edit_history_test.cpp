@@ -202,6 +202,15 @@ TEST_F(HistoryFixture, FailedBatchPutsEveryTabBack) {
     ASSERT_EQ(e.tabs.size(), 1u);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(name_of(r2), "Rectangle");
+
+    // The redo history that a failing step emptied is back too.
+    ASSERT_TRUE(e.execute("edit.undo", Json::object()));
+    ASSERT_EQ(tab().redo.size(), 1u);
+    r = e.execute("command.batch", batch({step("test.rename", rename(r2, "C")), step("no.such", Json::object())}));
+    ASSERT_FALSE(r);
+    ASSERT_EQ(tab().redo.size(), 1u);
+    EXPECT_EQ(run("edit.redo", Json::object()), R"({"redone":true})");
+    EXPECT_EQ(name_of(r1), "Before");
 }
 
 TEST_F(HistoryFixture, DeeplyNestedBatchesAreRefused) {

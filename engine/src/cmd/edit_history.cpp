@@ -94,8 +94,17 @@ CmdResult cmd_command_batch(Engine& e, const Json& args) {
         return std::unexpected(CmdError::invalid_params(
             "command.batch", fmt::format("batches can be nested at most {} deep", kBatchDepthMax)));
     DepthGuard depth;
+    // A step that records a change empties its tab's redo list; a batch that fails as a whole
+    // must not cost the user that history, so it comes back with the rest of the tab.
+    std::vector<std::pair<std::uint64_t, std::vector<UndoEntry>>> redo;
+    redo.reserve(e.tabs.size());
+    for (const DocTab& t : e.tabs) redo.emplace_back(t.id, t.redo);
     auto r = engine_batch_run(e, label, steps);
-    if (!r) return std::unexpected(r.error());
+    if (!r) {
+        for (auto& [id, entries] : redo)
+            if (DocTab* t = e.tab_by_id(id)) t->redo = std::move(entries);
+        return std::unexpected(r.error());
+    }
     Json out = Json::array();
     for (Json& v : *r) out.push_back(std::move(v));
     return out;
