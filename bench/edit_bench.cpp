@@ -80,3 +80,5 @@ BENCHMARK(BM_UndoRedo)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zelto
+
+BENCHMARK_MAIN();
