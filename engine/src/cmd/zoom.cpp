@@ -49,11 +49,29 @@ struct ContentBoxCache {
     std::optional<Rect> box;
 };
 
+// The union of the world boxes of the page's children, as doc_children_bounds gives it, with one
+// record lookup per child: a child of the page is placed by its own transform alone.
+std::optional<Rect> children_box(const Document& doc, NodeId page) {
+    const Node* p = doc_node(doc, page);
+    if (!p || !doc_is_page(*p)) return doc_children_bounds(doc, page);
+    std::optional<Rect> acc;
+    for (NodeId c : p->children) {
+        const Node* n = doc_node(doc, c);
+        if (!n) continue;
+        if (doc_is_page(*n) || n->parent != page) {
+            doc_rect_add(acc, doc_node_world_bounds(doc, c));  // a damaged tree: the general walk
+            continue;
+        }
+        doc_rect_add(acc, Rect{0, 0, n->width, n->height}.transformed(n->transform * Affine{}));
+    }
+    return acc;
+}
+
 std::optional<Rect> page_content_box(const DocPtr& doc, NodeId page) {
     static ContentBoxCache cache;
     std::lock_guard guard(cache.lock);
     if (cache.doc != doc || cache.page != page) {
-        cache.box = doc_children_bounds(*doc, page);
+        cache.box = children_box(*doc, page);
         cache.doc = doc;
         cache.page = page;
     }
