@@ -1,5 +1,8 @@
 #include "zelto/engine/command_modules.hpp"
 
+#include "cmd/edit_lists.hpp"
+#include "zelto/engine/props/grid_track_values.hpp"
+
 // The catalogue's own rows. Their handlers belong to the modules named beside each group; a
 // group's handler stays null until its module is part of the build (the executor refuses it).
 
@@ -8,17 +11,17 @@ namespace zelto {
 // Handlers: edit and selection commands.
 std::vector<CommandSpec> catalogue_move_rows() {
     return {
-        {"fill.move", "Move fill", R"~({ids?, from, to} (indices in the fill list, bottom first))~", nullptr, true},
-        {"stroke.move", "Move stroke", R"~({ids?, from, to} (indices in the stroke list, bottom first))~", nullptr, true},
-        {"effect.move", "Move effect", R"~({ids?, from, to} (indices in the effect list, bottom first))~", nullptr, true},
-        {"grid.move", "Move layout grid", R"~({ids?, from, to} (indices in the layout grid list, bottom first))~", nullptr, true},
+        {"fill.move", "Move fill", R"~({ids?, from, to} (indices in the fill list, bottom first))~", cmd_fill_move, true},
+        {"stroke.move", "Move stroke", R"~({ids?, from, to} (indices in the stroke list, bottom first))~", cmd_stroke_move, true},
+        {"effect.move", "Move effect", R"~({ids?, from, to} (indices in the effect list, bottom first))~", cmd_effect_move, true},
+        {"grid.move", "Move layout grid", R"~({ids?, from, to} (indices in the layout grid list, bottom first))~", cmd_grid_move, true},
     };
 }
 
 // Handlers: node properties.
 std::vector<CommandSpec> catalogue_track_rows() {
     return {
-        {"layout.setTrack", "Set grid track size", R"~({ids?, axis: columns|rows, index (0-based), sizing: fixed|hug|fill, value? (fixed: px, default the track's current size; fill: fr, default 1)})~", nullptr, true},
+        {"layout.setTrack", "Set grid track size", R"~({ids?, axis: columns|rows, index (0-based), sizing: fixed|hug|fill, value? (fixed: px, default the track's current size; fill: fr, default 1)})~", cmd_layout_set_track, true},
     };
 }
 

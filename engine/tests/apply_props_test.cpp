@@ -58,7 +58,11 @@ TEST_F(ApplyProps, GeneralKeys) {
         const char* props;
         float opacity;
     };
-    for (auto c : std::to_array<Case>({{R"({"opacity": 50})", 0.5f}, {R"({"opacity": "50%"})", 0.5f}, {R"({"opacity": 1.5})", 0.015f}}))
+    for (auto c : std::to_array<Case>({{R"({"opacity": 50})", 0.5f},
+                                       {R"({"opacity": "50%"})", 0.5f},
+                                       {R"({"opacity": 1.5})", 0.015f},
+                                       {R"({"opacity": "1%"})", 0.01f},
+                                       {R"({"opacity": "0.4"})", 0.4f}}))
     {
         ASSERT_TRUE(apply(Json::parse(c.props))) << c.props;
         EXPECT_FLOAT_EQ(n().opacity, c.opacity) << c.props;

@@ -15,6 +15,7 @@
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/json_text.hpp"
 #include "zelto/engine/props/node_resize.hpp"
+#include "zelto/engine/props/paint_values.hpp"
 #include "zelto/engine/props/prop_keys.hpp"
 
 namespace zelto {
@@ -220,9 +221,11 @@ std::optional<CmdStatus> apply_general(Ctx& c, const std::string& key, const Jso
     if (key == "locked") return apply_bool_strict(c, key, v, &Node::locked, "locked");
     if (key == "clip" || key == "clipsContent") return apply_bool_strict(c, key, v, &Node::clip, "clip");
     if (key == "opacity") {
-        auto num = cmd_json_number(v);
-        if (!num) return std::unexpected(bad(c, "`opacity` must be a number"));
-        double o = *num > 1 ? *num / 100.0 : *num;
+        // "1%" is one percent; a bare number above 1 is a percentage, up to 1 a fraction.
+        const bool percent_text = v.is_string() && v.get_ref<const std::string&>().ends_with('%');
+        auto num = percent_text ? cmd_json_fraction(v) : cmd_json_number(v);
+        if (!num || !std::isfinite(*num)) return std::unexpected(bad(c, "`opacity` must be a number"));
+        double o = !percent_text && *num > 1 ? *num / 100.0 : *num;
         auto n = node_of(c);
         if (!n) return std::unexpected(n.error());
         (*n)->opacity = static_cast<float>(std::clamp(o, 0.0, 1.0));
