@@ -116,7 +116,7 @@ TEST_F(ImagePlace, MakesAnImageRectangleAndStoresTheBytesOnce) {
     const std::string key = out["image"].get<std::string>();
     EXPECT_EQ(key, image_content_key(bytes));
     EXPECT_EQ(key.size(), 64u);
-    EXPECT_EQ(out["imageProfile"], Json(nullptr));
+    EXPECT_EQ(out["imageProfile"], Json(nullptr));  // no profile reader installed: untagged
     const NodeId id = out["id"].get<NodeId>();
     EXPECT_EQ(tab().selection, std::vector<NodeId>{id});
     const Node& n = node(id);
@@ -306,6 +306,19 @@ TEST(ImageBytes, HeaderSizesOfEachFormat) {
                 EXPECT_LE(h->width, kMaxImageSide);
             }
         }
+}
+
+TEST_F(ImagePlace, ReportsTheProfileThatTheInstalledReaderFinds) {
+    static const Bytes* seen = nullptr;
+    const Bytes bytes = png(4, 4);
+    seen = &bytes;
+    engine_set_image_profile_reader([](std::span<const std::uint8_t> b) -> std::optional<std::string> {
+        if (seen && b.size() == seen->size() && std::equal(b.begin(), b.end(), seen->begin())) return "Display P3";
+        return std::nullopt;
+    });
+    const Json out = place(args_of({{"data", base64(bytes)}}));
+    engine_set_image_profile_reader(nullptr);
+    EXPECT_EQ(out["imageProfile"], Json("Display P3"));
 }
 
 }  // namespace

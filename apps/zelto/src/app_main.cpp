@@ -14,6 +14,8 @@
 #include "zelto/app/gui_app.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/image_store.hpp"
+#include "zelto/render/image_decode.hpp"
 #include "zelto/text/font_db.hpp"
 
 namespace zelto {
@@ -49,6 +51,7 @@ int app_main(const std::vector<std::string>& args) {
     }).detach();
 
     Engine engine;
+    engine_set_image_profile_reader(render_read_image_profile_name);
     // The network layer arrives with live collaboration; the engine runs without one until then.
     for (const std::string& doc : cl.documents) {
         auto r = engine.execute("file.open", Json{{"path", doc}});

@@ -85,6 +85,8 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const NodeId parent = parent_arg(args).value_or(tab->page);
 
+    std::optional<std::string> profile;
+    if (ImageProfileReader read_profile = engine_image_profile_reader()) profile = read_profile(*bytes);
     Document& doc = doc_mut(*tab);
     auto stored = engine_store_image(doc, std::move(*bytes));
     if (!stored) return std::unexpected(bad(stored.error()));
@@ -116,9 +118,7 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
     out["image"] = stored->key;
     out["width"] = Json(n ? n->width : w);
     out["height"] = Json(n ? n->height : h);
-    // The embedded colour profile is read by the renderer, which this library does not reach: the
-    // image is reported as untagged (taken as sRGB).
-    out["imageProfile"] = nullptr;
+    out["imageProfile"] = profile ? Json(*profile) : Json(nullptr);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,5 +53,12 @@ struct StoredImage {
 // an entry with the same key is replaced by the same bytes. Unknown or broken images fail with
 // "not a valid Zelto file: unsupported image: {why}".
 std::expected<StoredImage, std::string> engine_store_image(Document& doc, std::vector<std::uint8_t> bytes);
+
+// Reads the display name of an image's embedded colour profile (none: untagged). The renderer
+// owns the decoders, so the program installs its reader at start; without one images count as
+// untagged.
+using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
+void engine_set_image_profile_reader(ImageProfileReader reader);
+ImageProfileReader engine_image_profile_reader();
 
 }  // namespace zelto
