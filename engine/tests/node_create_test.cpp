@@ -8,6 +8,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/execute.hpp"
+#include "zelto/engine/undo.hpp"
 
 namespace zelto {
 namespace {
@@ -224,15 +225,14 @@ TEST_F(NodeCreate, SwapOrientationTargets) {
               "command `frame.swapOrientation` is not available right now: nothing is selected (pass `ids`)");
     EXPECT_EQ(err("frame.swapOrientation", args_of({{"ids", Json::array({999999})}})), "no such node 999999");
     NodeId f = create("frame.create", args_of({{"preset", "iPhone 16"}}));
-    auto r = e.execute("frame.swapOrientation", args_of({{"ids", Json::array({f})}}));
-    if (r) {
-        EXPECT_EQ(node(f).width, 852);
-        EXPECT_EQ(node(f).height, 393);
-    } else {
-        // Without the resize command the swap is refused, never reported as done.
-        EXPECT_EQ(r.error().kind, CmdError::Kind::Unavailable);
-        EXPECT_EQ(node(f).width, 393);
-    }
+    NodeId child = create("shape.rectangle", args_of({{"parent", f}, {"x", 0}, {"y", 0}, {"width", 393}, {"height", 10}}));
+    doc_node_mut_opt(doc_mut(tab()), child)->constraints.horizontal = HConstraint::leftRight;
+    ASSERT_TRUE(e.execute("frame.swapOrientation", args_of({{"ids", Json::array({f})}})));
+    EXPECT_EQ(node(f).width, 852);
+    EXPECT_EQ(node(f).height, 393);
+    EXPECT_EQ(node(child).width, 852);  // children follow as a resize makes them
+    ASSERT_TRUE(engine_undo(e).value());
+    EXPECT_EQ(node(f).width, 393);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "zelto/engine/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/node_create.hpp"
+#include "zelto/engine/props/node_resize.hpp"
 
 #include "image_place.hpp"
 
@@ -82,8 +83,8 @@ Json rounded(double v) { return Json(std::round(v)); }
 
 CmdResult frame_create(Engine& e, const Json& args) { return cmd_frame_create(e, args); }
 
-// Trades width and height of every target through the resize command, so children follow as a
-// resize makes them; the executor puts everything back when one of them fails.
+// Trades width and height of every target as a resize does, so children follow; the executor
+// puts everything back when one of them fails.
 CmdResult frame_swap_orientation(Engine& e, const Json& args) {
     auto ids = cmd_target_ids("frame.swapOrientation", e, args);
     if (!ids) return std::unexpected(ids.error());
@@ -93,9 +94,12 @@ CmdResult frame_swap_orientation(Engine& e, const Json& args) {
     for (NodeId id : *ids)
         if (const Node* n = doc_node(*tab->document, id)) sizes.emplace_back(id, n->width, n->height);
     const CommandSpec* resize = engine_command_lookup("transform.resize");
-    if (!resize || !resize->handler)
-        return std::unexpected(CmdError::unavailable("frame.swapOrientation", "resizing is not part of this build"));
     for (auto [id, w, h] : sizes) {
+        if (!resize || !resize->handler) {
+            // Without the resize command, the applier's own resize: children follow their constraints.
+            if (auto r = cmd_node_resize(doc_mut(*tab), id, h, w); !r) return std::unexpected(r.error());
+            continue;
+        }
         Json a = Json::object();
         a["ids"] = Json::array({Json(static_cast<std::uint64_t>(id))});
         a["width"] = Json(h);
