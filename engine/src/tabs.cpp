@@ -39,8 +39,12 @@ void engine_viewport_fit_rect(Viewport& vp, const Rect& r, double max_zoom) {
         // Raised to the minimum first, then capped: a cap below the minimum wins, never UB.
         vp.zoom = std::min(std::max(z, kZoomMin), max_zoom);
     }
-    vp.cx = (r.x0 + r.x1) / 2;
-    vp.cy = (r.y0 + r.y1) / 2;
+    // A box whose middle overflows (1e308 wide at 1e308) would leave the view centred at infinity.
+    const double cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+    if (std::isfinite(cx) && std::isfinite(cy)) {
+        vp.cx = cx;
+        vp.cy = cy;
+    }
 }
 
 void engine_tab_fit_page(DocTab& tab) {

@@ -54,6 +54,13 @@ TEST(Viewport, FitRectangle) {
     Viewport tall;
     engine_viewport_fit_rect(tall, Rect{0, 0, 0, 1000}, 1);
     EXPECT_DOUBLE_EQ(tall.zoom, 672.0 / 1000.0);
+    // A box whose middle overflows keeps the centre where it was.
+    Viewport far;
+    far.cx = 5;
+    far.cy = 6;
+    engine_viewport_fit_rect(far, Rect{1e308, 0, 1.7e308, 10}, 1);
+    EXPECT_EQ(far.cx, 5);
+    EXPECT_EQ(far.cy, 6);
 }
 
 TEST(TabPreview, EnterAndLeave) {
