@@ -50,8 +50,8 @@ CmdResult cmd_edit_repeat(Engine& e, const Json&) {
     const LogEntry last = *e.last_command;
     CommandHandler handler = nullptr;
     bool found = false;
-    if (const CommandSpec* spec = engine_command_lookup(last.id)) {
-        handler = spec->handler;
+    if (const CommandSpec* row = engine_command_lookup(last.id)) {
+        handler = row->handler;
         found = true;
     } else {
         for (const CommandSpec& c : e.local_commands)
