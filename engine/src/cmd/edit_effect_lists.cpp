@@ -21,19 +21,12 @@ std::size_t list_len(const Node& n, NodeList list) {
 CmdResult remove_entry(Engine& e, const Json& args, std::string_view cmd, NodeList list) {
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
-    auto ids = cmd_target_ids(cmd, e, args);
-    if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    for (NodeId id : *ids) {
-        const Node* cur = doc_node(*tab->document, id);
-        if (!cur) return std::unexpected(CmdError::no_such_node(id));
-        if (*index >= list_len(*cur, list)) continue;
-        Node* n = doc_node_mut_opt(doc_mut(*tab), id);
-        if (!n) return std::unexpected(CmdError::no_such_node(id));
-        node_list_remove(*n, list, *index);
-    }
-    return cmd_ok();
+    return edit_entry_of_targets(
+        e, args, cmd, *index, [list](const Node& n) { return list_len(n, list); },
+        [&](Node& n) {
+            node_list_remove(n, list, *index);
+            return CmdStatus{};
+        });
 }
 
 // Appends a copy of the value to each target's list.
@@ -80,19 +73,12 @@ CmdResult cmd_effect_set(Engine& e, const Json& args) {
     auto effect = json_get_effect("effect.set", args, "effect");
     if (!effect) return std::unexpected(effect.error());
     if (!*effect) return std::unexpected(CmdError::invalid_params("effect.set", "`effect` required"));
-    auto ids = cmd_target_ids("effect.set", e, args);
-    if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    for (NodeId id : *ids) {
-        const Node* cur = doc_node(*tab->document, id);
-        if (!cur) return std::unexpected(CmdError::no_such_node(id));
-        if (index >= cur->effects.size()) continue;
-        Node* n = doc_node_mut_opt(doc_mut(*tab), id);
-        if (!n) return std::unexpected(CmdError::no_such_node(id));
-        n->effects[index] = **effect;
-    }
-    return cmd_ok();
+    return edit_entry_of_targets(
+        e, args, "effect.set", index, [](const Node& n) { return n.effects.size(); },
+        [&](Node& n) {
+            n.effects[index] = **effect;
+            return CmdStatus{};
+        });
 }
 
 CmdResult cmd_grid_add(Engine& e, const Json& args) {

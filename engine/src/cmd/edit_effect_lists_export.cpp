@@ -141,40 +141,20 @@ CmdResult cmd_export_update(Engine& e, const Json& args) {
     // A dry run on a scratch setting finds errors before any layer is touched.
     ExportSetting scratch;
     if (auto r = file_export_setting_apply("export.update", scratch, args); !r) return std::unexpected(r.error());
-    auto ids = cmd_target_ids("export.update", e, args);
-    if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    for (NodeId id : *ids) {
-        const Node* cur = doc_node(*tab->document, id);
-        if (!cur) return std::unexpected(CmdError::no_such_node(id));
-        if (index >= cur->exports.size()) continue;
-        ExportSetting s = cur->exports[index];
-        if (auto r = file_export_setting_apply("export.update", s, args); !r) return std::unexpected(r.error());
-        Node* n = doc_node_mut_opt(doc_mut(*tab), id);
-        if (!n) return std::unexpected(CmdError::no_such_node(id));
-        n->exports[index] = std::move(s);
-    }
-    return cmd_ok();
+    return edit_entry_of_targets(
+        e, args, "export.update", index, [](const Node& n) { return n.exports.size(); },
+        [&](Node& n) { return file_export_setting_apply("export.update", n.exports[index], args); });
 }
 
 CmdResult cmd_export_remove(Engine& e, const Json& args) {
     auto read = read_index("export.remove", args);
     if (!read) return std::unexpected(read.error());
     const std::uint64_t index = *read;
-    auto ids = cmd_target_ids("export.remove", e, args);
-    if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    for (NodeId id : *ids) {
-        const Node* cur = doc_node(*tab->document, id);
-        if (!cur) return std::unexpected(CmdError::no_such_node(id));
-        if (index >= cur->exports.size()) continue;
-        Node* n = doc_node_mut_opt(doc_mut(*tab), id);
-        if (!n) return std::unexpected(CmdError::no_such_node(id));
-        n->exports.erase(n->exports.begin() + static_cast<std::ptrdiff_t>(index));
-    }
-    return cmd_ok();
+    return edit_entry_of_targets(e, args, "export.remove", index, [](const Node& n) { return n.exports.size(); },
+                                 [&](Node& n) {
+                                     n.exports.erase(n.exports.begin() + static_cast<std::ptrdiff_t>(index));
+                                     return CmdStatus{};
+                                 });
 }
 
 }  // namespace zelto

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "zelto/doc/document.hpp"
+#include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/binding_routines.hpp"
 
 namespace zelto {
@@ -32,6 +34,26 @@ enum class NodeList : std::uint8_t { fills = 0, strokes = 1, effects = 2, layout
 std::string_view node_list_word(NodeList list);
 // Removes one entry and renumbers the bindings of the later ones; an index past the end changes nothing.
 void node_list_remove(Node& layer, NodeList list, std::uint64_t index);
+
+// Edits the entry at `index` of each target's list; `size(node)` is the list's length, targets
+// whose list is shorter are skipped, and the document is taken for writing only when one is edited.
+template <class Size, class Edit>
+CmdResult edit_entry_of_targets(Engine& e, const Json& args, std::string_view cmd, std::uint64_t index, Size size,
+                                Edit edit) {
+    auto ids = cmd_target_ids(cmd, e, args);
+    if (!ids) return std::unexpected(ids.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    for (NodeId id : *ids) {
+        const Node* cur = doc_node(*tab->document, id);
+        if (!cur) return std::unexpected(CmdError::no_such_node(id));
+        if (index >= size(*cur)) continue;
+        Node* n = doc_node_mut_opt(doc_mut(*tab), id);
+        if (!n) return std::unexpected(CmdError::no_such_node(id));
+        if (CmdStatus r = edit(*n); !r) return std::unexpected(r.error());
+    }
+    return cmd_ok();
+}
 // Takes the entry at `from` out and puts it back at `to`; no when either index is past the end or they agree.
 bool paints_move(std::vector<Paint>& paints, std::uint64_t from, std::uint64_t to);
 // Renames the list's bindings after the entry at `from` moved to `to`.
