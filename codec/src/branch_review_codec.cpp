@@ -4,38 +4,31 @@ namespace zelto {
 
 const RecordDef<DocChange>& RecordTraits<DocChange>::def() {
     using T = DocChange;
-    static const RecordDef<T> d{"DocChange", {out_field<T, &T::what>("what"), out_field<T, &T::change>("change")}, {}};
-    return d;
+    return codec_out_record<T>("DocChange", {out_field<T, &T::what>("what"), out_field<T, &T::change>("change")});
 }
 
 const RecordDef<ReviewSide>& RecordTraits<ReviewSide>::def() {
     using T = ReviewSide;
-    static const RecordDef<T> d{"ReviewSide",
-                                {out_field<T, &T::layers>("layers"), out_field<T, &T::document>("document"),
-                                 out_field<T, &T::truncated>("truncated")},
-                                {}};
-    return d;
+    return codec_out_record<T>("ReviewSide",
+                               {out_field<T, &T::layers>("layers"), out_field<T, &T::document>("document"),
+                                out_field<T, &T::truncated>("truncated")});
 }
 
 const RecordDef<BranchConflict>& RecordTraits<BranchConflict>::def() {
     using T = BranchConflict;
-    static const RecordDef<T> d{"BranchConflict",
-                                {out_field<T, &T::key>("key"), out_field<T, &T::id>("id", &skip_if_none<T, &T::id>),
-                                 out_field<T, &T::name>("name"), out_field<T, &T::property>("property"),
-                                 out_field<T, &T::branch>("branch"), out_field<T, &T::main>("main"),
-                                 out_field<T, &T::deleted_by>("deletedBy", &skip_if_none<T, &T::deleted_by>)},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "BranchConflict",
+        {out_field<T, &T::key>("key"), out_field<T, &T::id>("id", &skip_if_none<T, &T::id>),
+         out_field<T, &T::name>("name"), out_field<T, &T::property>("property"), out_field<T, &T::branch>("branch"),
+         out_field<T, &T::main>("main"), out_field<T, &T::deleted_by>("deletedBy", &skip_if_none<T, &T::deleted_by>)});
 }
 
 const RecordDef<BranchReview>& RecordTraits<BranchReview>::def() {
     using T = BranchReview;
-    static const RecordDef<T> d{"BranchReview",
-                                {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"),
-                                 out_field<T, &T::state>("state"), out_field<T, &T::branch>("branch"),
-                                 out_field<T, &T::main>("main"), out_field<T, &T::conflicts>("conflicts")},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "BranchReview",
+        {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"), out_field<T, &T::state>("state"),
+         out_field<T, &T::branch>("branch"), out_field<T, &T::main>("main"), out_field<T, &T::conflicts>("conflicts")});
 }
 
 Json json_ser_doc_change_e(const DocChange& c) { return ValueCodec<DocChange>::write(c); }

@@ -38,82 +38,53 @@ struct EditingCodec {
 
 }  // namespace
 
-template <>
-struct RecordTraits<ChangeCreate> {
-    static const RecordDef<ChangeCreate>& def() {
-        using T = ChangeCreate;
-        static const RecordDef<T> d{"Create",
-                                    {out_field<T, &T::id>("id"), out_field<T, &T::kind>("kind"),
-                                     out_field<T, &T::parent>("parent"), out_field<T, &T::position>("position"),
-                                     out_field<T, &T::props, PropsCodec>("props")},
-                                    {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ChangeSet> {
-    static const RecordDef<ChangeSet>& def() {
-        using T = ChangeSet;
-        static const RecordDef<T> d{
-            "Set", {out_field<T, &T::id>("id"), out_field<T, &T::prop>("prop"), out_field<T, &T::value>("value")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ChangeDelete> {
-    static const RecordDef<ChangeDelete>& def() {
-        static const RecordDef<ChangeDelete> d{"Delete", {out_field<ChangeDelete, &ChangeDelete::id>("id")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ChangeSetDoc> {
-    static const RecordDef<ChangeSetDoc>& def() {
-        using T = ChangeSetDoc;
-        static const RecordDef<T> d{"SetDoc", {out_field<T, &T::prop>("prop"), out_field<T, &T::value>("value")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ChangePut> {
-    static const RecordDef<ChangePut>& def() {
-        using T = ChangePut;
-        static const RecordDef<T> d{
-            "Put", {out_field<T, &T::entry, EntryCodec>("entry"), out_field<T, &T::value>("value")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ChangeRemove> {
-    static const RecordDef<ChangeRemove>& def() {
-        static const RecordDef<ChangeRemove> d{"Remove", {out_field<ChangeRemove, &ChangeRemove::entry, EntryCodec>("entry")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<EditingText> {
-    static const RecordDef<EditingText>& def() {
-        using T = EditingText;
-        static const RecordDef<T> d{"EditingText",
-                                    {out_field<T, &T::node>("node"), out_field<T, &T::caret>("caret"),
-                                     out_field<T, &T::selection, RangeCodec>("selection")},
-                                    {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<PeerPresence> {
-    static const RecordDef<PeerPresence>& def() {
-        using T = PeerPresence;
-        static const RecordDef<T> d{"PeerPresence",
-                                    {out_field<T, &T::cursor, CursorCodec>("cursor"),
-                                     out_field<T, &T::selection>("selection"),
-                                     out_field<T, &T::viewport, ViewCodec>("viewport"),
-                                     out_field<T, &T::editing_text, EditingCodec>("editing_text")},
-                                    {}};
-        return d;
-    }
-};
+ZELTO_CODEC_RECORD_TABLE(ChangeCreate);
+const RecordDef<ChangeCreate>& RecordTraits<ChangeCreate>::def() {
+    using T = ChangeCreate;
+    return codec_out_record<T>(
+        "Create", {out_field<T, &T::id>("id"), out_field<T, &T::kind>("kind"), out_field<T, &T::parent>("parent"),
+                   out_field<T, &T::position>("position"), out_field<T, &T::props, PropsCodec>("props")});
+}
+ZELTO_CODEC_RECORD_TABLE(ChangeSet);
+const RecordDef<ChangeSet>& RecordTraits<ChangeSet>::def() {
+    using T = ChangeSet;
+    return codec_out_record<T>(
+        "Set", {out_field<T, &T::id>("id"), out_field<T, &T::prop>("prop"), out_field<T, &T::value>("value")});
+}
+ZELTO_CODEC_RECORD_TABLE(ChangeDelete);
+const RecordDef<ChangeDelete>& RecordTraits<ChangeDelete>::def() {
+    using T = ChangeDelete;
+    return codec_out_record<T>("Delete", {out_field<T, &T::id>("id")});
+}
+ZELTO_CODEC_RECORD_TABLE(ChangeSetDoc);
+const RecordDef<ChangeSetDoc>& RecordTraits<ChangeSetDoc>::def() {
+    using T = ChangeSetDoc;
+    return codec_out_record<T>("SetDoc", {out_field<T, &T::prop>("prop"), out_field<T, &T::value>("value")});
+}
+ZELTO_CODEC_RECORD_TABLE(ChangePut);
+const RecordDef<ChangePut>& RecordTraits<ChangePut>::def() {
+    using T = ChangePut;
+    return codec_out_record<T>("Put", {out_field<T, &T::entry, EntryCodec>("entry"), out_field<T, &T::value>("value")});
+}
+ZELTO_CODEC_RECORD_TABLE(ChangeRemove);
+const RecordDef<ChangeRemove>& RecordTraits<ChangeRemove>::def() {
+    using T = ChangeRemove;
+    return codec_out_record<T>("Remove", {out_field<T, &T::entry, EntryCodec>("entry")});
+}
+ZELTO_CODEC_RECORD_TABLE(EditingText);
+const RecordDef<EditingText>& RecordTraits<EditingText>::def() {
+    using T = EditingText;
+    return codec_out_record<T>("EditingText", {out_field<T, &T::node>("node"), out_field<T, &T::caret>("caret"),
+                                               out_field<T, &T::selection, RangeCodec>("selection")});
+}
+ZELTO_CODEC_RECORD_TABLE(PeerPresence);
+const RecordDef<PeerPresence>& RecordTraits<PeerPresence>::def() {
+    using T = PeerPresence;
+    return codec_out_record<T>(
+        "PeerPresence", {out_field<T, &T::cursor, CursorCodec>("cursor"), out_field<T, &T::selection>("selection"),
+                         out_field<T, &T::viewport, ViewCodec>("viewport"),
+                         out_field<T, &T::editing_text, EditingCodec>("editing_text")});
+}
 
 Json json_ser_change_op_e(const ChangeOp& c) {
     return std::visit(

@@ -4,35 +4,29 @@ namespace zelto {
 
 const RecordDef<PropertyChange>& RecordTraits<PropertyChange>::def() {
     using T = PropertyChange;
-    static const RecordDef<T> d{"PropertyChange",
-                                {out_field<T, &T::section>("section"), out_field<T, &T::property>("property"),
-                                 out_field<T, &T::before>("before"), out_field<T, &T::after>("after"),
-                                 out_field<T, &T::text>("text")},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "PropertyChange",
+        {out_field<T, &T::section>("section"), out_field<T, &T::property>("property"),
+         out_field<T, &T::before>("before"), out_field<T, &T::after>("after"), out_field<T, &T::text>("text")});
 }
 
 const RecordDef<LayerChange>& RecordTraits<LayerChange>::def() {
     using T = LayerChange;
-    static const RecordDef<T> d{"LayerChange",
-                                {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"),
-                                 out_field<T, &T::type>("type"), out_field<T, &T::change>("change"),
-                                 out_field<T, &T::depth>("depth"), out_field<T, &T::layers>("layers"),
-                                 out_field<T, &T::properties>("properties", &skip_if_empty<T, &T::properties>)},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "LayerChange",
+        {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"), out_field<T, &T::type>("type"),
+         out_field<T, &T::change>("change"), out_field<T, &T::depth>("depth"), out_field<T, &T::layers>("layers"),
+         out_field<T, &T::properties>("properties", &skip_if_empty<T, &T::properties>)});
 }
 
 const RecordDef<CompareResult>& RecordTraits<CompareResult>::def() {
     using T = CompareResult;
-    static const RecordDef<T> d{"CompareResult",
-                                {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"),
-                                 out_field<T, &T::changed>("changed"), out_field<T, &T::snapshot>("snapshot"),
-                                 out_field<T, &T::changes>("changes"), out_field<T, &T::added>("added"),
-                                 out_field<T, &T::removed>("removed"), out_field<T, &T::modified>("modified"),
-                                 out_field<T, &T::truncated>("truncated")},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "CompareResult",
+        {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"), out_field<T, &T::changed>("changed"),
+         out_field<T, &T::snapshot>("snapshot"), out_field<T, &T::changes>("changes"), out_field<T, &T::added>("added"),
+         out_field<T, &T::removed>("removed"), out_field<T, &T::modified>("modified"),
+         out_field<T, &T::truncated>("truncated")});
 }
 
 Json json_ser_property_change_e(const PropertyChange& p) { return ValueCodec<PropertyChange>::write(p); }

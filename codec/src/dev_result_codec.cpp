@@ -8,11 +8,8 @@ namespace {
 
 // A document record, written here only; its readers belong to the document file.
 const RecordDef<Flow>& flow_def() {
-    static const RecordDef<Flow> d{"Flow",
-                                   {out_field<Flow, &Flow::name>("name"), out_field<Flow, &Flow::start>("start"),
-                                    out_field<Flow, &Flow::description>("description")},
-                                   {}};
-    return d;
+    return codec_out_record<Flow>("Flow", {out_field<Flow, &Flow::name>("name"), out_field<Flow, &Flow::start>("start"),
+                                           out_field<Flow, &Flow::description>("description")});
 }
 
 template <class T>
@@ -26,36 +23,26 @@ Json wrapped(std::string_view key, const std::vector<T>& list) {
 
 const RecordDef<HandoffItem>& RecordTraits<HandoffItem>::def() {
     using T = HandoffItem;
-    static const RecordDef<T> d{"HandoffItem",
-                                {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"),
-                                 out_field<T, &T::page>("page"), out_field<T, &T::status>("status")},
-                                {}};
-    return d;
+    return codec_out_record<T>("HandoffItem", {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"),
+                                               out_field<T, &T::page>("page"), out_field<T, &T::status>("status")});
 }
 
 const RecordDef<InspectRow>& RecordTraits<InspectRow>::def() {
     using T = InspectRow;
-    static const RecordDef<T> d{"InspectRow",
-                                {out_field<T, &T::label>("label"), out_field<T, &T::value>("value"),
-                                 out_field<T, &T::color>("color", &skip_if_none<T, &T::color>),
-                                 out_field<T, &T::token>("token", &skip_if_none<T, &T::token>)},
-                                {}};
-    return d;
+    return codec_out_record<T>("InspectRow", {out_field<T, &T::label>("label"), out_field<T, &T::value>("value"),
+                                              out_field<T, &T::color>("color", &skip_if_none<T, &T::color>),
+                                              out_field<T, &T::token>("token", &skip_if_none<T, &T::token>)});
 }
 
 const RecordDef<InspectSection>& RecordTraits<InspectSection>::def() {
     using T = InspectSection;
-    static const RecordDef<T> d{"InspectSection", {out_field<T, &T::title>("title"), out_field<T, &T::rows>("rows")}, {}};
-    return d;
+    return codec_out_record<T>("InspectSection", {out_field<T, &T::title>("title"), out_field<T, &T::rows>("rows")});
 }
 
 const RecordDef<DevAsset>& RecordTraits<DevAsset>::def() {
     using T = DevAsset;
-    static const RecordDef<T> d{"DevAsset",
-                                {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"),
-                                 out_field<T, &T::kind>("kind"), out_field<T, &T::exports>("exports")},
-                                {}};
-    return d;
+    return codec_out_record<T>("DevAsset", {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"),
+                                            out_field<T, &T::kind>("kind"), out_field<T, &T::exports>("exports")});
 }
 
 Json json_ser_handoff_item_e(const HandoffItem& i) { return ValueCodec<HandoffItem>::write(i); }

@@ -42,200 +42,154 @@ struct ListOf {
 }  // namespace
 
 // Tables of the tagged hover and handle variants; the tag `kind` sits beside their fields.
-template <>
-struct RecordTraits<VectorHoverVertex> {
-    static const RecordDef<VectorHoverVertex>& def() {
-        static const RecordDef<VectorHoverVertex> d{
-            "VectorHoverVertex", {out_field<VectorHoverVertex, &VectorHoverVertex::index>("index")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<VectorHoverHandle> {
-    static const RecordDef<VectorHoverHandle>& def() {
-        using H = VectorHoverHandle;
-        static const RecordDef<H> d{"VectorHoverHandle", {out_field<H, &H::seg>("seg"), out_field<H, &H::start>("start")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<VectorHoverSegment> {
-    static const RecordDef<VectorHoverSegment>& def() {
-        using H = VectorHoverSegment;
-        static const RecordDef<H> d{"VectorHoverSegment", {out_field<H, &H::seg>("seg"), out_field<H, &H::t>("t")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<WidthHoverPoint> {
-    static const RecordDef<WidthHoverPoint>& def() {
-        static const RecordDef<WidthHoverPoint> d{
-            "WidthHoverPoint", {out_field<WidthHoverPoint, &WidthHoverPoint::index>("index")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<WidthHoverHandle> {
-    static const RecordDef<WidthHoverHandle>& def() {
-        using H = WidthHoverHandle;
-        static const RecordDef<H> d{"WidthHoverHandle", {out_field<H, &H::index>("index"), out_field<H, &H::side>("side")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<WidthHoverPath> {
-    static const RecordDef<WidthHoverPath>& def() {
-        using H = WidthHoverPath;
-        static const RecordDef<H> d{"WidthHoverPath", {out_field<H, &H::t>("t"), out_field<H, &H::side>("side")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ShapeHandleRadius> {
-    static const RecordDef<ShapeHandleRadius>& def() {
-        static const RecordDef<ShapeHandleRadius> d{
-            "ShapeHandleRadius", {out_field<ShapeHandleRadius, &ShapeHandleRadius::corner>("corner")}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ShapeHandleRatio> {
-    static const RecordDef<ShapeHandleRatio>& def() { return codec_unit_record_def<ShapeHandleRatio>(); }
-};
+ZELTO_CODEC_RECORD_TABLE(VectorHoverVertex);
+const RecordDef<VectorHoverVertex>& RecordTraits<VectorHoverVertex>::def() {
+    using T = VectorHoverVertex;
+    return codec_out_record<T>("VectorHoverVertex", {out_field<T, &T::index>("index")});
+}
+ZELTO_CODEC_RECORD_TABLE(VectorHoverHandle);
+const RecordDef<VectorHoverHandle>& RecordTraits<VectorHoverHandle>::def() {
+    using T = VectorHoverHandle;
+    return codec_out_record<T>("VectorHoverHandle", {out_field<T, &T::seg>("seg"), out_field<T, &T::start>("start")});
+}
+ZELTO_CODEC_RECORD_TABLE(VectorHoverSegment);
+const RecordDef<VectorHoverSegment>& RecordTraits<VectorHoverSegment>::def() {
+    using T = VectorHoverSegment;
+    return codec_out_record<T>("VectorHoverSegment", {out_field<T, &T::seg>("seg"), out_field<T, &T::t>("t")});
+}
+ZELTO_CODEC_RECORD_TABLE(WidthHoverPoint);
+const RecordDef<WidthHoverPoint>& RecordTraits<WidthHoverPoint>::def() {
+    using T = WidthHoverPoint;
+    return codec_out_record<T>("WidthHoverPoint", {out_field<T, &T::index>("index")});
+}
+ZELTO_CODEC_RECORD_TABLE(WidthHoverHandle);
+const RecordDef<WidthHoverHandle>& RecordTraits<WidthHoverHandle>::def() {
+    using T = WidthHoverHandle;
+    return codec_out_record<T>("WidthHoverHandle", {out_field<T, &T::index>("index"), out_field<T, &T::side>("side")});
+}
+ZELTO_CODEC_RECORD_TABLE(WidthHoverPath);
+const RecordDef<WidthHoverPath>& RecordTraits<WidthHoverPath>::def() {
+    using T = WidthHoverPath;
+    return codec_out_record<T>("WidthHoverPath", {out_field<T, &T::t>("t"), out_field<T, &T::side>("side")});
+}
+ZELTO_CODEC_RECORD_TABLE(ShapeHandleRadius);
+const RecordDef<ShapeHandleRadius>& RecordTraits<ShapeHandleRadius>::def() {
+    using T = ShapeHandleRadius;
+    return codec_out_record<T>("ShapeHandleRadius", {out_field<T, &T::corner>("corner")});
+}
+ZELTO_CODEC_RECORD_TABLE(ShapeHandleRatio);
+const RecordDef<ShapeHandleRatio>& RecordTraits<ShapeHandleRatio>::def() {
+    return codec_unit_record_def<ShapeHandleRatio>();
+}
 
 const RecordDef<TextPreedit>& RecordTraits<TextPreedit>::def() {
     using T = TextPreedit;
-    static const RecordDef<T> d{"TextPreedit", {out_field<T, &T::text>("text"), out_field<T, &T::cursor>("cursor")}, {}};
-    return d;
+    return codec_out_record<T>("TextPreedit", {out_field<T, &T::text>("text"), out_field<T, &T::cursor>("cursor")});
 }
 
 const RecordDef<TextEditView>& RecordTraits<TextEditView>::def() {
     using T = TextEditView;
-    static const RecordDef<T> d{"TextEditState",
-                                {out_field<T, &T::id>("id"), out_field<T, &T::caret>("caret"),
-                                 out_field<T, &T::anchor>("anchor"), out_field<T, &T::created>("created"),
-                                 out_field<T, &T::preedit>("preedit", &skip_if_none<T, &T::preedit>)},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "TextEditState",
+        {out_field<T, &T::id>("id"), out_field<T, &T::caret>("caret"), out_field<T, &T::anchor>("anchor"),
+         out_field<T, &T::created>("created"), out_field<T, &T::preedit>("preedit", &skip_if_none<T, &T::preedit>)});
 }
 
 const RecordDef<VectorHandleLine>& RecordTraits<VectorHandleLine>::def() {
     using T = VectorHandleLine;
-    static const RecordDef<T> d{"VectorHandleLine",
-                                {out_field<T, &T::seg>("seg"), out_field<T, &T::start>("start"),
-                                 out_field<T, &T::vertex>("vertex"), out_field<T, &T::handle>("handle")},
-                                {}};
-    return d;
+    return codec_out_record<T>("VectorHandleLine",
+                               {out_field<T, &T::seg>("seg"), out_field<T, &T::start>("start"),
+                                out_field<T, &T::vertex>("vertex"), out_field<T, &T::handle>("handle")});
 }
 
 const RecordDef<VectorEditOverlay>& RecordTraits<VectorEditOverlay>::def() {
     using T = VectorEditOverlay;
-    static const RecordDef<T> d{"VectorEditOverlay",
-                                {out_field<T, &T::segments, ListOf<Point4Codec>>("segments"),
-                                 out_field<T, &T::vertices>("vertices"), out_field<T, &T::handles>("handles"),
-                                 out_field<T, &T::selected_vertices>("selectedVertices"),
-                                 out_field<T, &T::selected_segments>("selectedSegments"),
-                                 out_field<T, &T::selected_handles, ListOf<SelectedHandleCodec>>("selectedHandles"),
-                                 out_field<T, &T::anchor>("anchor")},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "VectorEditOverlay",
+        {out_field<T, &T::segments, ListOf<Point4Codec>>("segments"), out_field<T, &T::vertices>("vertices"),
+         out_field<T, &T::handles>("handles"), out_field<T, &T::selected_vertices>("selectedVertices"),
+         out_field<T, &T::selected_segments>("selectedSegments"),
+         out_field<T, &T::selected_handles, ListOf<SelectedHandleCodec>>("selectedHandles"),
+         out_field<T, &T::anchor>("anchor")});
 }
 
 const RecordDef<WidthPointView>& RecordTraits<WidthPointView>::def() {
     using T = WidthPointView;
-    static const RecordDef<T> d{"WidthPointView",
-                                {out_field<T, &T::index>("index"), out_field<T, &T::at>("at"),
-                                 out_field<T, &T::sides, Point2Codec>("sides"), out_field<T, &T::width>("width"),
-                                 out_field<T, &T::one_sided>("oneSided")},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "WidthPointView",
+        {out_field<T, &T::index>("index"), out_field<T, &T::at>("at"), out_field<T, &T::sides, Point2Codec>("sides"),
+         out_field<T, &T::width>("width"), out_field<T, &T::one_sided>("oneSided")});
 }
 
 const RecordDef<GuideLine>& RecordTraits<GuideLine>::def() {
     using T = GuideLine;
-    static const RecordDef<T> d{"GuideLine",
-                                {out_field<T, &T::x0>("x0"), out_field<T, &T::y0>("y0"), out_field<T, &T::x1>("x1"),
-                                 out_field<T, &T::y1>("y1"), out_field<T, &T::label>("label"),
-                                 out_field<T, &T::dashed>("dashed", &skip_if_false<T, &T::dashed>)},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "GuideLine",
+        {out_field<T, &T::x0>("x0"), out_field<T, &T::y0>("y0"), out_field<T, &T::x1>("x1"), out_field<T, &T::y1>("y1"),
+         out_field<T, &T::label>("label"), out_field<T, &T::dashed>("dashed", &skip_if_false<T, &T::dashed>)});
 }
 
 const RecordDef<ArcHandles>& RecordTraits<ArcHandles>::def() {
     using T = ArcHandles;
-    static const RecordDef<T> d{"ArcHandles",
-                                {out_field<T, &T::id>("id"), out_field<T, &T::sweep>("sweep"),
-                                 out_field<T, &T::start>("start"), out_field<T, &T::ratio>("ratio")},
-                                {}};
-    return d;
+    return codec_out_record<T>("ArcHandles", {out_field<T, &T::id>("id"), out_field<T, &T::sweep>("sweep"),
+                                              out_field<T, &T::start>("start"), out_field<T, &T::ratio>("ratio")});
 }
 
 const RecordDef<ArcLabel>& RecordTraits<ArcLabel>::def() {
     using T = ArcLabel;
-    static const RecordDef<T> d{
-        "ArcLabel", {out_field<T, &T::handle>("handle"), out_field<T, &T::label>("label"), out_field<T, &T::at>("at")}, {}};
-    return d;
+    return codec_out_record<T>(
+        "ArcLabel", {out_field<T, &T::handle>("handle"), out_field<T, &T::label>("label"), out_field<T, &T::at>("at")});
 }
 
 const RecordDef<ShapeLabel>& RecordTraits<ShapeLabel>::def() {
     using T = ShapeLabel;
-    static const RecordDef<T> d{
-        "ShapeLabel", {out_field<T, &T::handle>("handle"), out_field<T, &T::value>("value"), out_field<T, &T::at>("at")}, {}};
-    return d;
+    return codec_out_record<T>("ShapeLabel", {out_field<T, &T::handle>("handle"), out_field<T, &T::value>("value"),
+                                              out_field<T, &T::at>("at")});
 }
 
 const RecordDef<ScaleOverlay>& RecordTraits<ScaleOverlay>::def() {
     using T = ScaleOverlay;
-    static const RecordDef<T> d{"ScaleOverlay", {out_field<T, &T::factor>("factor"), out_field<T, &T::pivot>("pivot")}, {}};
-    return d;
+    return codec_out_record<T>("ScaleOverlay", {out_field<T, &T::factor>("factor"), out_field<T, &T::pivot>("pivot")});
 }
 
 const RecordDef<ToolOverlayView>& RecordTraits<ToolOverlayView>::def() {
     using T = ToolOverlayView;
-    static const RecordDef<T> d{
-        "ToolOverlay",
-        {out_field<T, &T::marquee>("marquee"),
-         out_field<T, &T::guides>("guides"),
-         out_field<T, &T::cursor>("cursor"),
-         out_field<T, &T::pen>("pen"),
-         out_field<T, &T::rubber>("rubber"),
-         out_field<T, &T::drop_target>("drop_target"),
-         out_field<T, &T::insert_line>("insert_line"),
-         out_field<T, &T::swap_target>("swap_target"),
-         out_field<T, &T::drop_cell>("drop_cell"),
-         out_field<T, &T::vector_hover>("vector_hover"),
-         out_field<T, &T::vector_hover_on>("vector_hover_on"),
-         out_field<T, &T::width_hover>("width_hover"),
-         out_field<T, &T::lasso>("lasso"),
-         out_field<T, &T::brush, BrushCircleCodec>("brush"),
-         out_field<T, &T::face>("face"),
-         out_field<T, &T::builder_regions>("builder_regions"),
-         out_field<T, &T::builder_remove>("builder_remove"),
-         out_field<T, &T::measure_box>("measure_box"),
-         out_field<T, &T::scale>("scale"),
-         out_field<T, &T::arc_hover>("arc_hover"),
-         out_field<T, &T::arc>("arc"),
-         out_field<T, &T::shape_hover>("shape_hover"),
-         out_field<T, &T::shape>("shape")},
-        {}};
-    return d;
+    return codec_out_record<T>("ToolOverlay", {out_field<T, &T::marquee>("marquee"),
+                                               out_field<T, &T::guides>("guides"),
+                                               out_field<T, &T::cursor>("cursor"),
+                                               out_field<T, &T::pen>("pen"),
+                                               out_field<T, &T::rubber>("rubber"),
+                                               out_field<T, &T::drop_target>("drop_target"),
+                                               out_field<T, &T::insert_line>("insert_line"),
+                                               out_field<T, &T::swap_target>("swap_target"),
+                                               out_field<T, &T::drop_cell>("drop_cell"),
+                                               out_field<T, &T::vector_hover>("vector_hover"),
+                                               out_field<T, &T::vector_hover_on>("vector_hover_on"),
+                                               out_field<T, &T::width_hover>("width_hover"),
+                                               out_field<T, &T::lasso>("lasso"),
+                                               out_field<T, &T::brush, BrushCircleCodec>("brush"),
+                                               out_field<T, &T::face>("face"),
+                                               out_field<T, &T::builder_regions>("builder_regions"),
+                                               out_field<T, &T::builder_remove>("builder_remove"),
+                                               out_field<T, &T::measure_box>("measure_box"),
+                                               out_field<T, &T::scale>("scale"),
+                                               out_field<T, &T::arc_hover>("arc_hover"),
+                                               out_field<T, &T::arc>("arc"),
+                                               out_field<T, &T::shape_hover>("shape_hover"),
+                                               out_field<T, &T::shape>("shape")});
 }
 
 const RecordDef<PublishedFile>& RecordTraits<PublishedFile>::def() {
     using T = PublishedFile;
-    static const RecordDef<T> d{"PublishedFile",
-                                {out_field<T, &T::server>("server"), out_field<T, &T::file>("file"),
-                                 out_field<T, &T::name>("name"), out_field<T, &T::edit>("edit"),
-                                 out_field<T, &T::view>("view"), out_field<T, &T::owner>("owner"),
-                                 out_field<T, &T::expires>("expires")},
-                                {}};
-    return d;
+    return codec_out_record<T>("PublishedFile", {out_field<T, &T::server>("server"), out_field<T, &T::file>("file"),
+                                                 out_field<T, &T::name>("name"), out_field<T, &T::edit>("edit"),
+                                                 out_field<T, &T::view>("view"), out_field<T, &T::owner>("owner"),
+                                                 out_field<T, &T::expires>("expires")});
 }
 
 const RecordDef<PageRef>& RecordTraits<PageRef>::def() {
     using T = PageRef;
-    static const RecordDef<T> d{"PageRef", {out_field<T, &T::id>("id"), out_field<T, &T::name>("name")}, {}};
-    return d;
+    return codec_out_record<T>("PageRef", {out_field<T, &T::id>("id"), out_field<T, &T::name>("name")});
 }
 
 Json json_ser_text_preedit_e(const TextPreedit& p) { return ValueCodec<TextPreedit>::write(p); }

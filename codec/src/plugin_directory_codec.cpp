@@ -30,16 +30,13 @@ std::optional<std::array<std::uint64_t, 4>> version_parts(std::string_view v) {
 
 const RecordDef<DirectoryEntry>& RecordTraits<DirectoryEntry>::def() {
     using T = DirectoryEntry;
-    static const RecordDef<T> d{"DirectoryEntry",
-                                {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"),
-                                 out_field<T, &T::version>("version"), out_field<T, &T::description>("description"),
-                                 out_field<T, &T::author>("author"), out_field<T, &T::api>("api"),
-                                 out_field<T, &T::access>("access"), out_field<T, &T::commands>("commands"),
-                                 out_field<T, &T::widget>("widget"), out_field<T, &T::bytes>("bytes"),
-                                 out_field<T, &T::sha256>("sha256"), out_field<T, &T::published>("published"),
-                                 out_field<T, &T::versions>("versions")},
-                                {}};
-    return d;
+    return codec_out_record<T>(
+        "DirectoryEntry",
+        {out_field<T, &T::id>("id"), out_field<T, &T::name>("name"), out_field<T, &T::version>("version"),
+         out_field<T, &T::description>("description"), out_field<T, &T::author>("author"), out_field<T, &T::api>("api"),
+         out_field<T, &T::access>("access"), out_field<T, &T::commands>("commands"), out_field<T, &T::widget>("widget"),
+         out_field<T, &T::bytes>("bytes"), out_field<T, &T::sha256>("sha256"), out_field<T, &T::published>("published"),
+         out_field<T, &T::versions>("versions")});
 }
 
 Json json_ser_directory_entry_e(const DirectoryEntry& e) { return ValueCodec<DirectoryEntry>::write(e); }

@@ -2,6 +2,7 @@
 // Records that exist only as command results: written through the same field tables as the
 // document records, never read back. Their tables carry writers only, so `codec_read_record`
 // must not be called on them.
+#include <initializer_list>
 #include <string_view>
 #include <variant>
 
@@ -19,6 +20,14 @@ FieldDef<T> out_field(std::string_view key, bool (*skip)(const T&) = nullptr) {
     f.write = +[](const T& t, Json& o, std::string_view k) { codec_put(o, k, Codec::write(t.*M)); };
     f.skip = skip;
     return f;
+}
+
+// The table of write-only record T: its name and its fields in writing order. Built on the first
+// call and kept, so each record's `RecordTraits<T>::def()` is its one caller.
+template <class T>
+const RecordDef<T>& codec_out_record(std::string_view name, std::initializer_list<FieldDef<T>> fields) {
+    static const RecordDef<T> d{name, std::vector<FieldDef<T>>(fields), T{}};
+    return d;
 }
 
 // The value form of a write-only record with a table in RecordTraits<T>.
@@ -41,13 +50,17 @@ struct InternalTagWriteCodec {
         static constexpr std::size_t count = std::size(all);     \
     }
 
-// Declares the table of a write-only record T and its value form.
-#define ZELTO_CODEC_WRITE_ONLY(T)         \
+// Declares the table of a write-only record T, defined in a .cpp (usually by `codec_out_record`).
+#define ZELTO_CODEC_RECORD_TABLE(T)       \
     template <>                           \
     struct RecordTraits<T> {              \
         static const RecordDef<T>& def(); \
-    };                                    \
-    template <>                           \
+    }
+
+// Declares the table of a write-only record T and its value form.
+#define ZELTO_CODEC_WRITE_ONLY(T) \
+    ZELTO_CODEC_RECORD_TABLE(T);  \
+    template <>                   \
     struct ValueCodec<T> : RecordWriteCodec<T> {}
 
 // Skip tests shared by the tables: empty texts and lists, absent values, false flags.
