@@ -173,19 +173,25 @@ bool meets_box(IPt a, IPt b, const Box& r) {
     return pos < 4 && neg < 4;
 }
 
+// The box around the listed hot pixels (at least one).
+Box box_of(const std::vector<IPt>& hot, const std::vector<std::uint32_t>& idx) {
+    Box b{hot[idx[0]].x, hot[idx[0]].y, hot[idx[0]].x, hot[idx[0]].y};
+    for (std::uint32_t p : idx) {
+        b.x0 = std::min(b.x0, hot[p].x);
+        b.y0 = std::min(b.y0, hot[p].y);
+        b.x1 = std::max(b.x1, hot[p].x);
+        b.y1 = std::max(b.y1, hot[p].y);
+    }
+    return b;
+}
+
 // Tests the pieces of one cell against its hot pixels. While both lists are long the pixels are split into
 // quarters around the middle of their box and each quarter takes only the pieces passing near it, so a crowded
 // spot costs about what it holds rather than its square. False when the work bound is exceeded.
 bool match_pixels(const std::vector<NodeSeg>& segs, const std::vector<IPt>& hot, const std::vector<std::uint32_t>& sidx,
                   const std::vector<std::uint32_t>& pidx, int depth,
                   std::vector<std::pair<std::uint32_t, IPt>>& hits, std::uint64_t& candidates) {
-    Box bb{hot[pidx[0]].x, hot[pidx[0]].y, hot[pidx[0]].x, hot[pidx[0]].y};
-    for (std::uint32_t p : pidx) {
-        bb.x0 = std::min(bb.x0, hot[p].x);
-        bb.y0 = std::min(bb.y0, hot[p].y);
-        bb.x1 = std::max(bb.x1, hot[p].x);
-        bb.y1 = std::max(bb.y1, hot[p].y);
-    }
+    const Box bb = box_of(hot, pidx);
     bool point = bb.x0 == bb.x1 && bb.y0 == bb.y1;
     if (sidx.size() * pidx.size() <= 1024 || depth >= 64 || point) {
         candidates += std::uint64_t{sidx.size()} * pidx.size();
@@ -206,13 +212,7 @@ bool match_pixels(const std::vector<NodeSeg>& segs, const std::vector<IPt>& hot,
         for (std::uint32_t p : pidx)
             if ((hot[p].x > mx) == ((q & 1) != 0) && (hot[p].y > my) == ((q & 2) != 0)) sub_p.push_back(p);
         if (sub_p.empty()) continue;
-        Box qb{hot[sub_p[0]].x, hot[sub_p[0]].y, hot[sub_p[0]].x, hot[sub_p[0]].y};
-        for (std::uint32_t p : sub_p) {
-            qb.x0 = std::min(qb.x0, hot[p].x);
-            qb.y0 = std::min(qb.y0, hot[p].y);
-            qb.x1 = std::max(qb.x1, hot[p].x);
-            qb.y1 = std::max(qb.y1, hot[p].y);
-        }
+        const Box qb = box_of(hot, sub_p);
         Box near{qb.x0 - 1, qb.y0 - 1, qb.x1 + 1, qb.y1 + 1};
         sub_s.clear();
         for (std::uint32_t si : sidx)

@@ -13,19 +13,6 @@ namespace {
 using namespace stroke_test;
 constexpr double kPi = std::numbers::pi;
 
-BezPath seg(Point a, Point b) {
-    BezPath p;
-    p.move_to(a);
-    p.line_to(b);
-    return p;
-}
-
-int subpaths(const BezPath& p) {
-    int n = 0;
-    for (const PathEl& el : p) n += el.kind == PathElKind::MoveTo;
-    return n;
-}
-
 BrushStyle brush(const char* id) {
     BrushStyle b;
     b.preset = id;

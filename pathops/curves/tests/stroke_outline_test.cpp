@@ -13,13 +13,6 @@ namespace {
 using namespace stroke_test;
 constexpr double kPi = std::numbers::pi;
 
-BezPath seg(Point a, Point b) {
-    BezPath p;
-    p.move_to(a);
-    p.line_to(b);
-    return p;
-}
-
 BezPath rect(double w, double h) {
     BezPath p;
     p.move_to({0, 0});
@@ -28,12 +21,6 @@ BezPath rect(double w, double h) {
     p.line_to({0, h});
     p.close_path();
     return p;
-}
-
-int subpaths(const BezPath& p) {
-    int n = 0;
-    for (const PathEl& el : p) n += el.kind == PathElKind::MoveTo;
-    return n;
 }
 
 TEST(StrokeOutline, UnusableWeightGivesNothing) {

@@ -11,6 +11,21 @@ namespace zelto::stroke_test {
 
 using Poly = std::vector<Point>;
 
+// How many subpaths the path has.
+inline int subpaths(const BezPath& p) {
+    int n = 0;
+    for (const PathEl& el : p) n += el.kind == PathElKind::MoveTo;
+    return n;
+}
+
+// One straight segment from a to b.
+inline BezPath seg(Point a, Point b) {
+    BezPath p;
+    p.move_to(a);
+    p.line_to(b);
+    return p;
+}
+
 inline std::vector<Poly> flatten_fine(const BezPath& path, int steps = 32) {
     std::vector<Poly> out;
     Point start{}, last{};

@@ -22,12 +22,6 @@ BezPath hline(double len) {
     return p;
 }
 
-int subpaths(const BezPath& p) {
-    int n = 0;
-    for (const PathEl& el : p) n += el.kind == PathElKind::MoveTo;
-    return n;
-}
-
 TEST(WidthProfile, SidesInterpolateWithoutOvershoot) {
     EXPECT_EQ(width_profile_at({}, 0.3), std::make_pair(1.0, 1.0));
     const std::vector<WidthStop> one{{0.5, 2, 0.5}};
