@@ -213,6 +213,27 @@ void deep_in_rect(const Document& doc, NodeId root, const Rect& rect, std::uint6
     path.pop_back();
 }
 
+// Walks the root's children top-most first, skipping those the point can't reach, and hands each
+// one with its world transform to `visit(walker, root, index, id, world)`; true stops the walk.
+template <class Visit>
+void walk_root_children(const Document& doc, NodeId root, Point p, double tolerance, const OutlineFn* outline,
+                        Visit visit) {
+    const Node* r = doc_node(doc, root);
+    if (!r) return;
+    Walker w(doc, p, tolerance, outline, HitMode{});
+    w.enter_root(root);
+    const Affine base = doc_node_world_transform(doc, root);
+    const bool root_is_page = doc_is_page(*r);
+    const auto index = index_for(doc, root, *r);
+    for (std::size_t i = r->children.size(); i-- > 0;) {
+        if (!may_hit(index.get(), i, p, tolerance)) continue;
+        const NodeId c = r->children[i];
+        const Node* cn = doc_node(doc, c);
+        if (!cn) continue;
+        if (visit(w, *r, i, c, root_is_page ? cn->transform : base * cn->transform)) return;
+    }
+}
+
 }  // namespace
 
 std::optional<NodeId> doc_hit_node(const Document& doc, NodeId id, double x, double y, double tolerance,
@@ -223,23 +244,15 @@ std::optional<NodeId> doc_hit_node(const Document& doc, NodeId id, double x, dou
 
 std::optional<NodeId> doc_hit_test(const Document& doc, NodeId root, double x, double y, double tolerance,
                                    const OutlineFn* outline) {
-    const Node* r = doc_node(doc, root);
-    if (!r) return std::nullopt;
-    Walker w(doc, {x, y}, tolerance, outline, HitMode{});
-    w.enter_root(root);
-    const Affine base = doc_node_world_transform(doc, root);
-    const bool root_is_page = doc_is_page(*r);
-    const auto index = index_for(doc, root, *r);
-    for (std::size_t i = r->children.size(); i-- > 0;) {
-        if (!may_hit(index.get(), i, {x, y}, tolerance)) continue;
-        const NodeId c = r->children[i];
-        const Node* cn = doc_node(doc, c);
-        if (!cn) continue;
-        const Affine world = root_is_page ? cn->transform : base * cn->transform;
-        auto h = w.hit(c, world, 0);
-        if (h && w.mask_allows(r->children, i)) return h;
-    }
-    return std::nullopt;
+    std::optional<NodeId> found;
+    walk_root_children(doc, root, {x, y}, tolerance, outline,
+                       [&](Walker& w, const Node& r, std::size_t i, NodeId c, const Affine& world) {
+                           auto h = w.hit(c, world, 0);
+                           if (!h || !w.mask_allows(r.children, i)) return false;
+                           found = h;
+                           return true;
+                       });
+    return found;
 }
 
 void doc_collect_hits(const Document& doc, NodeId id, double x, double y, double tolerance, std::uint64_t depth,
@@ -251,22 +264,13 @@ void doc_collect_hits(const Document& doc, NodeId id, double x, double y, double
 std::vector<HitEntry> doc_hit_test_all(const Document& doc, NodeId root, double x, double y, double tolerance,
                                        const OutlineFn* outline) {
     std::vector<HitEntry> out;
-    const Node* r = doc_node(doc, root);
-    if (!r) return out;
-    Walker w(doc, {x, y}, tolerance, outline, HitMode{});
-    w.enter_root(root);
-    const Affine base = doc_node_world_transform(doc, root);
-    const bool root_is_page = doc_is_page(*r);
-    const auto index = index_for(doc, root, *r);
-    for (std::size_t i = r->children.size(); i-- > 0;) {
-        if (!may_hit(index.get(), i, {x, y}, tolerance)) continue;
-        const NodeId c = r->children[i];
-        const Node* cn = doc_node(doc, c);
-        if (!cn) continue;
-        const std::size_t before = out.size();
-        w.collect(c, root_is_page ? cn->transform : base * cn->transform, 0, out);
-        if (out.size() > before && !w.mask_allows(r->children, i)) out.resize(before);
-    }
+    walk_root_children(doc, root, {x, y}, tolerance, outline,
+                       [&](Walker& w, const Node& r, std::size_t i, NodeId c, const Affine& world) {
+                           const std::size_t before = out.size();
+                           w.collect(c, world, 0, out);
+                           if (out.size() > before && !w.mask_allows(r.children, i)) out.resize(before);
+                           return false;
+                       });
     return out;
 }
 
