@@ -63,7 +63,7 @@ int app_main(const std::vector<std::string>& args) {
     if (cfg) recovery_root = *cfg / "Recovery";
     auto recovery = std::make_shared<RecoverySlot>();
 
-    std::optional<StoredPrefs> loaded;
+    std::optional<Prefs> loaded;
     if (cfg) loaded = prefs_load(*cfg);
 
     Platform platform = linux_platform();
@@ -80,10 +80,7 @@ int app_main(const std::vector<std::string>& args) {
     std::optional<std::string> languages = read_system_languages(platform);
     if (!languages) log_services()->info("language: can't read the system languages: {}", "LANGUAGE and LANG are unset");
 
-    if (loaded) {
-        engine.prefs = loaded->prefs;
-        prefs_remember_extras(loaded->extras);
-    }
+    if (loaded) engine.prefs = *loaded;
 
     std::size_t reopened = 0;
     if (recovery_root) {
@@ -96,11 +93,8 @@ int app_main(const std::vector<std::string>& args) {
         }
     }
 
-    // The zelto URL scheme: registered unless the user said no.
-    bool want_links = loaded ? loaded->extras.invite_links.value_or(true) : true;
-    if (want_links)
-        if (!register_url_scheme(platform, own_executable()))
-            log_services()->warn("link registration: couldn't register the zelto URL scheme");
+    // The zelto URL scheme follows the user's choice; registered while they haven't chosen.
+    sync_link_registration(platform, own_executable(), engine.prefs.invite_links);
 
     if ((loaded || cl.join_link) && engine.tabs.empty()) (void)engine.execute("file.new", Json::object());
 

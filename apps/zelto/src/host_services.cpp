@@ -24,6 +24,8 @@ extern char** environ;
 namespace zelto {
 namespace {
 
+constexpr const char* kNoXdgOpen = "couldn't start xdg-open (is xdg-utils installed?)";
+
 std::vector<char*> argv_of(const std::vector<std::string>& argv) {
     std::vector<char*> out;
     for (const auto& a : argv) out.push_back(const_cast<char*>(a.c_str()));
@@ -170,7 +172,7 @@ public:
     }
     void open_url(const std::string& url) override {
         if (!url_allowed(url) || !p_.spawn) return;
-        p_.spawn({"xdg-open", url});
+        if (!p_.spawn({"xdg-open", url})) log_services()->warn("open URL: {}", kNoXdgOpen);
     }
     void show_in_folder(const std::string& path) override {
         std::string uri = "file://" + percent_encode_path(path);
@@ -183,7 +185,7 @@ public:
         }
         std::string folder = std::filesystem::path(path).parent_path().string();
         if (!p_.spawn || !p_.spawn({"xdg-open", folder.empty() ? "." : folder}))
-            log_services()->warn("show in folder: {}: {}", path, "no file manager could be started");
+            log_services()->warn("show in folder: {}: {}", path, kNoXdgOpen);
     }
     bool system_reduce_motion() override { return c_.reduce_motion && c_.reduce_motion->load(); }
     void snapshot_now(Engine& engine) override {
@@ -376,38 +378,72 @@ fs::path config_home(const Platform& p) {
 
 }  // namespace
 
-bool register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
+namespace {
+
+std::optional<fs::path> applications_dir(const Platform& p) {
     auto data = p.getenv ? p.getenv("XDG_DATA_HOME") : std::nullopt;
     auto home = p.getenv ? p.getenv("HOME") : std::nullopt;
-    std::filesystem::path apps;
-    if (data && !data->empty()) apps = std::filesystem::path(*data) / "applications";
-    else if (home && !home->empty()) apps = std::filesystem::path(*home) / ".local/share/applications";
-    else return false;
+    if (data && !data->empty()) return fs::path(*data) / "applications";
+    if (home && !home->empty()) return fs::path(*home) / ".local/share/applications";
+    return std::nullopt;
+}
+
+constexpr const char* kHandlerFile = "zelto-url-handler.desktop";
+
+}  // namespace
+
+std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
+    auto apps = applications_dir(p);
+    if (!apps) return std::unexpected("neither XDG_DATA_HOME nor HOME is set");
     std::error_code ec;
-    std::filesystem::create_directories(apps, ec);
-    if (ec) return false;
-    // Exec quoting: the desktop-entry rules escape \, ", ` and $ inside double quotes.
+    std::filesystem::create_directories(*apps, ec);
+    if (ec) return std::unexpected(fmt::format("can't create {}: {}", apps->string(), ec.message()));
+    // Exec quoting: the desktop-entry rules escape \, ", ` and $ inside double quotes, and double a
+    // percent sign; a line break would end the entry's line, so such a path can't be registered.
     std::string exe;
     for (char c : executable.string()) {
+        if (c == '\n' || c == '\r') return std::unexpected("the program's path holds a line break");
         if (c == '"' || c == '`' || c == '$' || c == '\\') exe += '\\';
+        if (c == '%') exe += '%';
         exe += c;
     }
     std::string entry = fmt::format(
         "[Desktop Entry]\nType=Application\nName=Zelto\nExec=\"{}\" %u\nNoDisplay=true\nMimeType=x-scheme-handler/zelto;\n",
         exe);
     // Already registered for this executable: nothing to do (no process started at every start-up).
-    fs::path desktop = apps / "zelto-url-handler.desktop";
+    fs::path desktop = *apps / kHandlerFile;
     fs::path mimeapps = config_home(p) / "mimeapps.list";
-    if (read_file(desktop) == entry && read_file(mimeapps).find("x-scheme-handler/zelto=zelto-url-handler.desktop") !=
-                                          std::string::npos)
-        return true;
+    if (read_file(desktop) == entry &&
+        read_file(mimeapps).find(fmt::format("x-scheme-handler/zelto={}", kHandlerFile)) != std::string::npos)
+        return {};
     FILE* f = std::fopen(desktop.c_str(), "w");
-    if (!f) return false;
+    if (!f) return std::unexpected(fmt::format("can't write {}: {}", desktop.string(), std::strerror(errno)));
     std::fputs(entry.c_str(), f);
     std::fclose(f);
-    if (!p.run) return true;
-    auto r = p.run({"xdg-mime", "default", "zelto-url-handler.desktop", "x-scheme-handler/zelto"}, nullptr);
-    return r && r->status == 0;
+    if (!p.run) return {};
+    auto r = p.run({"xdg-mime", "default", kHandlerFile, "x-scheme-handler/zelto"}, nullptr);
+    if (!r) return std::unexpected("couldn't start xdg-mime (is xdg-utils installed?)");
+    if (r->status != 0) return std::unexpected(fmt::format("xdg-mime failed with status {}", r->status));
+    return {};
+}
+
+std::expected<void, std::string> unregister_url_scheme(const Platform& p) {
+    auto apps = applications_dir(p);
+    if (!apps) return std::unexpected("neither XDG_DATA_HOME nor HOME is set");
+    std::error_code ec;
+    fs::remove(*apps / kHandlerFile, ec);
+    if (ec) return std::unexpected(fmt::format("can't remove {}: {}", (*apps / kHandlerFile).string(), ec.message()));
+    return {};
+}
+
+void sync_link_registration(const Platform& p, const std::filesystem::path& executable, std::optional<bool> choice) {
+    if (choice == false) {
+        if (auto r = unregister_url_scheme(p); !r)
+            log_services()->warn("link registration: couldn't unregister the zelto URL scheme: {}", r.error());
+        return;
+    }
+    if (auto r = register_url_scheme(p, executable); !r)
+        log_services()->warn("link registration: couldn't register the zelto URL scheme: {}", r.error());
 }
 
 }  // namespace zelto

@@ -15,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "record_fields.hpp"
 #include "zelto/engine/json_text.hpp"
 
 namespace zelto {
@@ -26,34 +27,10 @@ constexpr std::size_t kOnlineMax = 200;
 constexpr std::size_t kOnlineLook = 800;
 constexpr int kMaxDepth = 127;
 
-using Err = std::string;
+using namespace records;
 
-// --- value readers -----------------------------------------------------------------------------
-
-std::expected<double, Err> rd_f64(const Json& v) {
-    if (!v.is_number()) return std::unexpected("number expected");
-    return v.get<double>();
-}
-std::expected<bool, Err> rd_bool(const Json& v) {
-    if (!v.is_boolean()) return std::unexpected("bool expected");
-    return v.get<bool>();
-}
-std::expected<std::string, Err> rd_str(const Json& v) {
-    if (!v.is_string()) return std::unexpected("string expected");
-    return v.get<std::string>();
-}
-std::expected<std::uint64_t, Err> rd_u64(const Json& v) {
-    if (!v.is_number_unsigned()) return std::unexpected("unsigned integer expected");
-    return v.get<std::uint64_t>();
-}
-
-template <class T, class F>
-std::expected<std::optional<T>, Err> rd_opt(const Json& v, F f) {
-    if (v.is_null()) return std::optional<T>{};
-    auto r = f(v);
-    if (!r) return std::unexpected(r.error());
-    return std::optional<T>(std::move(*r));
-}
+std::mutex g_bad_mutex;
+std::optional<fs::path> g_bad_file;  // a state.json that failed to read, to copy aside before saving
 
 bool too_deep(const Json& v, int depth = 0) {
     if (!v.is_array() && !v.is_object()) return false;
@@ -61,119 +38,6 @@ bool too_deep(const Json& v, int depth = 0) {
     for (const auto& c : v) if (too_deep(c, depth + 1)) return true;
     return false;
 }
-
-// Reads an object or a sequence (array) against an ordered list of keys.
-template <class Rec>
-struct Fields {
-    std::vector<std::pair<const char*, std::function<std::expected<void, Err>(Rec&, const Json&)>>> list;
-    std::vector<const char*> required;
-    std::expected<Rec, Err> read(const Json& v, Rec rec = Rec{}) const {
-        std::vector<bool> seen(list.size(), false);
-        if (v.is_object()) {
-            for (auto it = v.begin(); it != v.end(); ++it)
-                for (std::size_t i = 0; i < list.size(); ++i)
-                    if (it.key() == list[i].first) {
-                        if (auto r = list[i].second(rec, it.value()); !r) return std::unexpected(r.error());
-                        seen[i] = true;
-                    }
-        } else if (v.is_array()) {
-            if (v.size() > list.size()) return std::unexpected("too many elements");
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                if (auto r = list[i].second(rec, v[i]); !r) return std::unexpected(r.error());
-                seen[i] = true;
-            }
-        } else {
-            return std::unexpected("object expected");
-        }
-        for (const char* req : required)
-            for (std::size_t i = 0; i < list.size(); ++i)
-                if (std::strcmp(list[i].first, req) == 0 && !seen[i]) return std::unexpected(fmt::format("`{}` required", req));
-        return rec;
-    }
-};
-
-template <class Rec, class T, class F>
-std::function<std::expected<void, Err>(Rec&, const Json&)> field(T Rec::*m, F f) {
-    return [m, f](Rec& r, const Json& v) -> std::expected<void, Err> {
-        auto x = f(v);
-        if (!x) return std::unexpected(x.error());
-        r.*m = std::move(*x);
-        return {};
-    };
-}
-
-std::expected<SharedLink, Err> read_shared_link(const Json& v) {
-    static const Fields<SharedLink> f{{
-        {"id", field(&SharedLink::id, rd_str)},
-        {"link", field(&SharedLink::link, rd_str)},
-        {"code", field(&SharedLink::code, [](const Json& x) { return rd_opt<std::string>(x, rd_str); })},
-    }, {}};
-    return f.read(v);
-}
-
-std::expected<OnlineShared, Err> read_shared(const Json& v) {
-    static const Fields<OnlineShared> f{{
-        {"edit", field(&OnlineShared::edit, read_shared_link)},
-        {"view", field(&OnlineShared::view, [](const Json& x) { return rd_opt<SharedLink>(x, read_shared_link); })},
-    }, {}};
-    return f.read(v);
-}
-
-Json shared_link_json(const SharedLink& l) {
-    Json o = Json::object();
-    o["code"] = l.code ? Json(*l.code) : Json(nullptr);
-    o["id"] = l.id;
-    o["link"] = l.link;
-    return o;
-}
-
-// Plugin records are kept whole; reading checks what makes one usable (a manifest with id, name, main).
-std::expected<Json, Err> read_plugin_record(const Json& v) {
-    Json m;
-    Json path = nullptr, source = nullptr;
-    if (v.is_object()) {
-        if (!v.contains("manifest")) return std::unexpected("`manifest` required");
-        m = v["manifest"];
-        if (v.contains("path")) path = v["path"];
-        if (v.contains("source")) source = v["source"];
-    } else if (v.is_array()) {
-        if (v.empty() || v.size() > 3) return std::unexpected("bad plugin record");
-        m = v[0];
-        if (v.size() > 1) path = v[1];
-        if (v.size() > 2) source = v[2];
-    } else {
-        return std::unexpected("object expected");
-    }
-    if (!path.is_null() && !path.is_string()) return std::unexpected("bad path");
-    if (!source.is_null() && !source.is_string()) return std::unexpected("bad source");
-    if (m.is_object()) {
-        for (const char* k : {"id", "name", "main"})
-            if (!m.contains(k) || !m[k].is_string()) return std::unexpected(fmt::format("manifest `{}` required", k));
-    } else if (m.is_array()) {
-        if (m.size() < 6 || m.size() > 10 || !m[0].is_string() || !m[1].is_string() || !m[5].is_string())
-            return std::unexpected("bad manifest");
-    } else {
-        return std::unexpected("bad manifest");
-    }
-    Json out = Json::object();
-    out["manifest"] = m;
-    out["path"] = path;
-    if (source.is_string()) out["source"] = source;
-    return out;
-}
-
-std::string manifest_id(const Json& rec) {
-    const Json& m = rec["manifest"];
-    if (m.is_object()) return m["id"].get<std::string>();
-    return m[0].get<std::string>();
-}
-
-// --- owner-token protection ---------------------------------------------------------------------
-
-std::mutex g_extras_mutex;
-PrefsExtras g_extras;
-std::mutex g_bad_mutex;
-std::optional<fs::path> g_bad_file;  // a state.json that failed to read, to copy aside before saving
 
 bool write_fd_all(int fd, std::string_view s) {
     while (!s.empty()) {
@@ -200,42 +64,6 @@ bool same_server(std::string_view a, std::string_view b) {
         return out;
     };
     return norm(a) == norm(b);
-}
-
-std::expected<OnlineFile, std::string> online_file_from_json(const Json& v) {
-    static const Fields<OnlineFile> f{{
-        {"server", field(&OnlineFile::server, rd_str)},
-        {"file", field(&OnlineFile::file, rd_str)},
-        {"name", field(&OnlineFile::name, rd_str)},
-        {"owner", field(&OnlineFile::owner, rd_str)},
-        {"edit", field(&OnlineFile::edit, rd_str)},
-        {"view", field(&OnlineFile::view, rd_str)},
-        {"created", field(&OnlineFile::created, rd_u64)},
-        {"opened", field(&OnlineFile::opened, rd_u64)},
-        {"shared", field(&OnlineFile::shared, [](const Json& x) { return rd_opt<OnlineShared>(x, read_shared); })},
-    }, {}};
-    return f.read(v);
-}
-
-Json online_file_to_json(const OnlineFile& f) {
-    Json o = Json::object();
-    o["created"] = f.created;
-    o["edit"] = f.edit;
-    o["file"] = f.file;
-    o["name"] = f.name;
-    o["opened"] = f.opened;
-    o["owner"] = f.owner;
-    o["server"] = f.server;
-    if (f.shared) {
-        Json s = Json::object();
-        s["edit"] = shared_link_json(f.shared->edit);
-        s["view"] = f.shared->view ? shared_link_json(*f.shared->view) : Json(nullptr);
-        o["shared"] = s;
-    } else {
-        o["shared"] = nullptr;
-    }
-    o["view"] = f.view;
-    return o;
 }
 
 bool online_file_sanitize(OnlineFile& f) {
@@ -295,49 +123,11 @@ std::vector<OnlineFile> read_online_files(const Json& v) {
     return out;
 }
 
-std::expected<StoredPrefs, std::string> prefs_from_json(const Json& v, const TokenProtector& tp) {
-    using P = StoredPrefs;
-    auto pf = [](auto Prefs::*m, auto rd) {
-        return [m, rd](P& r, const Json& x) -> std::expected<void, Err> {
-            auto y = rd(x);
-            if (!y) return std::unexpected(y.error());
-            r.prefs.*m = std::move(*y);
-            return {};
-        };
-    };
-    auto ex = [](auto PrefsExtras::*m, auto rd) {
-        return [m, rd](P& r, const Json& x) -> std::expected<void, Err> {
-            auto y = rd(x);
-            if (!y) return std::unexpected(y.error());
-            r.extras.*m = std::move(*y);
-            return {};
-        };
-    };
+std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProtector& tp) {
     auto widths = [](const Json& x) -> std::expected<std::array<float, 2>, Err> {
         if (!x.is_array() || x.size() != 2 || !x[0].is_number() || !x[1].is_number())
             return std::unexpected("two numbers expected");
         return std::array<float, 2>{static_cast<float>(x[0].get<double>()), static_cast<float>(x[1].get<double>())};
-    };
-    auto strings = [](const Json& x) -> std::expected<std::vector<std::string>, Err> {
-        if (!x.is_array()) return std::unexpected("array expected");
-        std::vector<std::string> out;
-        for (const auto& e : x) {
-            if (!e.is_string()) return std::unexpected("string expected");
-            out.push_back(e.get<std::string>());
-        }
-        return out;
-    };
-    auto plugins = [](P& r, const Json& x) -> std::expected<void, Err> {
-        if (!x.is_array()) return std::unexpected("array expected");
-        r.extras.plugin_records.clear();
-        r.prefs.plugins.clear();
-        for (const auto& e : x) {
-            auto rec = read_plugin_record(e);
-            if (!rec) return std::unexpected(rec.error());
-            r.prefs.plugins.push_back({manifest_id(*rec), (*rec)["path"].is_string() ? (*rec)["path"].get<std::string>() : ""});
-            r.extras.plugin_records.push_back(std::move(*rec));
-        }
-        return {};
     };
     auto settings = [](const Json& x) -> std::expected<std::map<std::string, std::map<std::string, Json>>, Err> {
         if (!x.is_object()) return std::unexpected("object expected");
@@ -358,48 +148,45 @@ std::expected<StoredPrefs, std::string> prefs_from_json(const Json& v, const Tok
         }
         return out;
     };
-    auto online = [&tp](P& r, const Json& x) -> std::expected<void, Err> {
-        r.extras.online_files = read_online_files(x);
-        for (auto& f : r.extras.online_files)
+    // Never fails: bad entries are skipped one by one.
+    auto online = [&tp](const Json& x) -> std::expected<std::vector<OnlineFile>, Err> {
+        std::vector<OnlineFile> list = read_online_files(x);
+        for (auto& f : list)
             if (f.owner.starts_with(kProtectedPrefix) && tp.unprotect)
                 if (auto plain = tp.unprotect(f.owner)) f.owner = std::move(*plain);
         // A value that can't be turned back stays as stored: never dropped, never protected twice.
-        return {};
+        return list;
     };
-    auto opt_bool = [](const Json& x) { return rd_opt<bool>(x, rd_bool); };
-    auto opt_str = [](const Json& x) { return rd_opt<std::string>(x, rd_str); };
-    const Fields<P> f{{
-        {"nudge_small", pf(&Prefs::nudge_small, rd_f64)},
-        {"nudge_big", pf(&Prefs::nudge_big, rd_f64)},
-        {"keep_tool", pf(&Prefs::keep_tool, rd_bool)},
-        {"rename_duplicates", pf(&Prefs::rename_duplicates, rd_bool)},
-        {"highlight_on_hover", pf(&Prefs::highlight_on_hover, rd_bool)},
-        {"number_keys_opacity", pf(&Prefs::number_keys_opacity, rd_bool)},
-        {"show_dimensions", pf(&Prefs::show_dimensions, rd_bool)},
-        {"theme", pf(&Prefs::theme, rd_str)},
-        {"panel_widths", pf(&Prefs::panel_widths, widths)},
-        {"language", pf(&Prefs::language, rd_str)},
-        {"user_name", pf(&Prefs::user_name, rd_str)},
-        {"reduce_motion", pf(&Prefs::reduce_motion, rd_bool)},
-        {"invite_links", ex(&PrefsExtras::invite_links, opt_bool)},
-        {"plugins", plugins},
-        {"plugin_settings", ex(&PrefsExtras::plugin_settings, settings)},
-        {"plugin_directory", pf(&Prefs::plugin_directory, opt_str)},
-        {"publish_server", pf(&Prefs::publish_server, rd_str)},
-        {"recent_files", pf(&Prefs::recent_files, strings)},
-        {"online_files", online},
-        {"getting_started_dismissed", pf(&Prefs::getting_started_dismissed, rd_bool)},
-        {"home_views", ex(&PrefsExtras::home_views, views)},
-        {"home_sort", pf(&Prefs::home_sort, rd_str)},
-        {"home_order", pf(&Prefs::home_order, rd_str)},
-        {"eula_accepted", pf(&Prefs::eula_accepted, rd_bool)},
-    }, {}};
+    const Fields<Prefs> f{{
+        {"nudge_small", member(&Prefs::nudge_small, rd_f64)},
+        {"nudge_big", member(&Prefs::nudge_big, rd_f64)},
+        {"keep_tool", member(&Prefs::keep_tool, rd_bool)},
+        {"rename_duplicates", member(&Prefs::rename_duplicates, rd_bool)},
+        {"highlight_on_hover", member(&Prefs::highlight_on_hover, rd_bool)},
+        {"number_keys_opacity", member(&Prefs::number_keys_opacity, rd_bool)},
+        {"show_dimensions", member(&Prefs::show_dimensions, rd_bool)},
+        {"theme", member(&Prefs::theme, rd_str)},
+        {"panel_widths", member(&Prefs::panel_widths, widths)},
+        {"language", member(&Prefs::language, rd_str)},
+        {"user_name", member(&Prefs::user_name, rd_str)},
+        {"reduce_motion", member(&Prefs::reduce_motion, rd_bool)},
+        {"invite_links", member(&Prefs::invite_links, rd_opt(rd_bool))},
+        {"plugins", member(&Prefs::plugins, rd_list(installed_plugin_from_json))},
+        {"plugin_settings", member(&Prefs::plugin_settings, settings)},
+        {"plugin_directory", member(&Prefs::plugin_directory, rd_opt(rd_str))},
+        {"publish_server", member(&Prefs::publish_server, rd_str)},
+        {"recent_files", member(&Prefs::recent_files, rd_strings)},
+        {"online_files", member(&Prefs::online_files, online)},
+        {"getting_started_dismissed", member(&Prefs::getting_started_dismissed, rd_bool)},
+        {"home_views", member(&Prefs::home_views, views)},
+        {"home_sort", member(&Prefs::home_sort, rd_str)},
+        {"home_order", member(&Prefs::home_order, rd_str)},
+        {"eula_accepted", member(&Prefs::eula_accepted, rd_bool)},
+    }};
     return f.read(v);
 }
 
-Json prefs_to_json(const StoredPrefs& sp, const TokenProtector& tp) {
-    const Prefs& p = sp.prefs;
-    const PrefsExtras& x = sp.extras;
+Json prefs_to_json(const Prefs& p, const TokenProtector& tp) {
     Json o = Json::object();
     o["nudge_small"] = p.nudge_small;
     o["nudge_big"] = p.nudge_big;
@@ -413,44 +200,26 @@ Json prefs_to_json(const StoredPrefs& sp, const TokenProtector& tp) {
     o["language"] = p.language;
     o["user_name"] = p.user_name;
     o["reduce_motion"] = p.reduce_motion;
-    o["invite_links"] = x.invite_links ? Json(*x.invite_links) : Json(nullptr);
+    o["invite_links"] = p.invite_links ? Json(*p.invite_links) : Json(nullptr);
     Json plugins = Json::array();
-    for (const InstalledPlugin& ip : p.plugins) {
-        if (ip.path.empty()) continue;  // lasts only until the program ends
-        Json rec;
-        for (const Json& r : x.plugin_records)
-            if (manifest_id(r) == ip.id) rec = r;
-        if (rec.is_null()) {
-            Json m = Json::object();
-            m["api"] = 1u;
-            m["commands"] = Json::array();
-            m["id"] = ip.id;
-            m["main"] = "";
-            m["name"] = ip.id;
-            m["permissions"] = Json{{"access", "read"}};
-            m["version"] = "";
-            rec = Json::object();
-            rec["manifest"] = m;
-        }
-        rec["path"] = ip.path;
-        plugins.push_back(std::move(rec));
-    }
-    o["plugins"] = plugins;
-    if (!x.plugin_settings.empty()) {
+    for (const InstalledPlugin& ip : p.plugins)
+        if (ip.path) plugins.push_back(installed_plugin_to_json(ip));  // the others last only until the program ends
+    o["plugins"] = std::move(plugins);
+    if (!p.plugin_settings.empty()) {
         Json s = Json::object();
-        for (const auto& [k, m] : x.plugin_settings) {
+        for (const auto& [k, m] : p.plugin_settings) {
             Json inner = Json::object();
             for (const auto& [k2, v] : m) inner[k2] = v;
-            s[k] = inner;
+            s[k] = std::move(inner);
         }
-        o["plugin_settings"] = s;
+        o["plugin_settings"] = std::move(s);
     }
     if (p.plugin_directory) o["plugin_directory"] = *p.plugin_directory;
     o["publish_server"] = p.publish_server;
     o["recent_files"] = p.recent_files;
-    if (!x.online_files.empty()) {
+    if (!p.online_files.empty()) {
         Json a = Json::array();
-        for (OnlineFile f : x.online_files) {
+        for (OnlineFile f : p.online_files) {
             if (!f.owner.empty() && !f.owner.starts_with(kProtectedPrefix)) {
                 auto prot = tp.protect ? tp.protect(f.owner) : std::nullopt;
                 // Never write a token in the clear: without protection the token is not stored.
@@ -458,13 +227,13 @@ Json prefs_to_json(const StoredPrefs& sp, const TokenProtector& tp) {
             }
             a.push_back(online_file_to_json(f));
         }
-        o["online_files"] = a;
+        o["online_files"] = std::move(a);
     }
     o["getting_started_dismissed"] = p.getting_started_dismissed;
-    if (!x.home_views.empty()) {
+    if (!p.home_views.empty()) {
         Json v = Json::object();
-        for (const auto& [k, s] : x.home_views) v[k] = s;
-        o["home_views"] = v;
+        for (const auto& [k, s] : p.home_views) v[k] = s;
+        o["home_views"] = std::move(v);
     }
     o["home_sort"] = p.home_sort;
     o["home_order"] = p.home_order;
@@ -480,9 +249,9 @@ std::optional<fs::path> config_dir() {
     return std::nullopt;
 }
 
-std::optional<StoredPrefs> prefs_load(const fs::path& dir) { return prefs_load(dir, token_protector()); }
+std::optional<Prefs> prefs_load(const fs::path& dir) { return prefs_load(dir, token_protector()); }
 
-std::optional<StoredPrefs> prefs_load(const fs::path& dir, const TokenProtector& tp) {
+std::optional<Prefs> prefs_load(const fs::path& dir, const TokenProtector& tp) {
     fs::path file = dir / "state.json";
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
@@ -514,14 +283,14 @@ std::optional<StoredPrefs> prefs_load(const fs::path& dir, const TokenProtector&
         mark_bad();
         return std::nullopt;
     }
-    if (rec->prefs.recent_files.empty() && top.contains("recents") && top["recents"].is_array())
+    if (rec->recent_files.empty() && top.contains("recents") && top["recents"].is_array())
         for (const auto& e : top["recents"])
-            if (e.is_string()) rec->prefs.recent_files.push_back(e.get<std::string>());
-    if (rec->prefs.recent_files.size() > kRecentMax) rec->prefs.recent_files.resize(kRecentMax);
+            if (e.is_string()) rec->recent_files.push_back(e.get<std::string>());
+    if (rec->recent_files.size() > kRecentMax) rec->recent_files.resize(kRecentMax);
     return std::move(*rec);
 }
 
-bool prefs_save(const fs::path& dir, const StoredPrefs& p, const TokenProtector& tp) {
+bool prefs_save(const fs::path& dir, const Prefs& p, const TokenProtector& tp) {
     auto fail = [&](const std::string& err) {
         log_services()->warn("preferences: couldn't save them in {}: {}", dir.string(), err);
         return false;
@@ -565,19 +334,6 @@ bool prefs_save(const fs::path& dir, const StoredPrefs& p, const TokenProtector&
     return true;
 }
 
-void prefs_remember_extras(PrefsExtras extras) {
-    std::lock_guard lock(g_extras_mutex);
-    g_extras = std::move(extras);
-}
-
-void prefs_save(const fs::path& dir, const Prefs& prefs) {
-    StoredPrefs sp;
-    sp.prefs = prefs;
-    {
-        std::lock_guard lock(g_extras_mutex);
-        sp.extras = g_extras;
-    }
-    prefs_save(dir, sp, token_protector());
-}
+void prefs_save(const fs::path& dir, const Prefs& prefs) { prefs_save(dir, prefs, token_protector()); }
 
 }  // namespace zelto

@@ -4,7 +4,12 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "logging.hpp"
 #include "test_dir.hpp"
 #include "zelto/app/recovery.hpp"
 
@@ -17,6 +22,7 @@ struct FakePlatform {
     std::map<std::string, ProcessResult> answers;
     std::map<std::string, std::string> env;
     std::vector<PadReading> pads;
+    bool can_spawn = true;
     Platform make() {
         Platform p;
         p.run = [this](const std::vector<std::string>& argv, const std::string*) -> std::optional<ProcessResult> {
@@ -26,6 +32,7 @@ struct FakePlatform {
             return it->second;
         };
         p.spawn = [this](const std::vector<std::string>& argv) {
+            if (!can_spawn) return false;
             spawned.push_back(argv);
             return true;
         };
@@ -36,6 +43,18 @@ struct FakePlatform {
             return it->second;
         };
         return p;
+    }
+};
+
+// Collects what the services log while it lives.
+struct LogCapture {
+    std::ostringstream out;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out);
+    LogCapture() { log_services()->sinks().push_back(sink); }
+    ~LogCapture() { std::erase(log_services()->sinks(), sink); }
+    std::string text() {
+        sink->flush();
+        return out.str();
     }
 };
 
@@ -121,6 +140,17 @@ TEST(HostServices, ShowInFolderAsksTheFileManagerThenFallsBack) {
     host(nodbus)->show_in_folder("/home/u/My Designs/a b.zelto");
     ASSERT_EQ(nodbus.spawned.size(), 1u);
     EXPECT_EQ(nodbus.spawned[0], (std::vector<std::string>{"xdg-open", "/home/u/My Designs"}));
+
+    // Without xdg-utils the log says what is missing.
+    LogCapture log;
+    FakePlatform bare;
+    bare.can_spawn = false;
+    host(bare)->show_in_folder("/home/u/a.zelto");
+    host(bare)->open_url("https://example.com/");
+    EXPECT_NE(log.text().find("show in folder: /home/u/a.zelto: couldn't start xdg-open (is xdg-utils installed?)"),
+              std::string::npos)
+        << log.text();
+    EXPECT_NE(log.text().find("open URL: couldn't start xdg-open (is xdg-utils installed?)"), std::string::npos);
 }
 
 TEST(HostServices, LanguagesAndReduceMotion) {
@@ -177,6 +207,37 @@ TEST(HostServices, UrlSchemeRegistration) {
     std::size_t before = fp.ran.size();
     EXPECT_TRUE(register_url_scheme(fp.make(), "/opt/my app/zelto"));
     EXPECT_EQ(fp.ran.size(), before);
+
+    // The user's "no" takes the handler away; unset or "yes" puts it back.
+    sync_link_registration(fp.make(), "/opt/my app/zelto", false);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    sync_link_registration(fp.make(), "/opt/my app/zelto", std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(entry));
+
+    // A percent sign is doubled; a line break can't be written into the entry.
+    EXPECT_TRUE(register_url_scheme(fp.make(), "/opt/100%/zelto"));
+    std::ifstream again(entry);
+    std::string text2((std::istreambuf_iterator<char>(again)), {});
+    EXPECT_NE(text2.find("Exec=\"/opt/100%%/zelto\" %u"), std::string::npos) << text2;
+    EXPECT_FALSE(register_url_scheme(fp.make(), "/opt/x\nExec=evil/zelto"));
+}
+
+TEST(HostServices, UrlSchemeRegistrationWithoutXdgUtilsSaysSo) {
+    FakePlatform fp;  // xdg-mime can't be started
+    test::TempDir d;
+    fp.env["XDG_DATA_HOME"] = d.path.string();
+    fp.env["XDG_CONFIG_HOME"] = (d.path / "config").string();
+    auto r = register_url_scheme(fp.make(), "/opt/zelto");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "couldn't start xdg-mime (is xdg-utils installed?)");
+    LogCapture log;
+    sync_link_registration(fp.make(), "/opt/zelto", true);
+    EXPECT_NE(log.text().find("link registration: couldn't register the zelto URL scheme: couldn't start xdg-mime "
+                              "(is xdg-utils installed?)"),
+              std::string::npos)
+        << log.text();
+    fp.answers["xdg-mime"] = {3, ""};
+    EXPECT_EQ(register_url_scheme(fp.make(), "/opt/zelto").error(), "xdg-mime failed with status 3");
 }
 
 TEST(HostServices, RealProcessRunnerUsesNoShell) {

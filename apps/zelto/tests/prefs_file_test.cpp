@@ -27,7 +27,7 @@ std::string read(const fs::path& p) {
     return ss.str();
 }
 
-std::optional<StoredPrefs> load_text(const test::TempDir& d, const std::string& text) {
+std::optional<Prefs> load_text(const test::TempDir& d, const std::string& text) {
     write(d.path / "state.json", text);
     return prefs_load(d.path, test_tp());
 }
@@ -36,8 +36,8 @@ TEST(PrefsFile, ReadsFieldsAndRejectsWholeRecordOnOneBadField) {
     test::TempDir d;
     auto p = load_text(d, R"({"prefs":{"theme":"dark","Theme":"x","later_field":[1]}})");
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->prefs.theme, "dark");
-    EXPECT_EQ(p->prefs.nudge_big, 10.0);
+    EXPECT_EQ(p->theme, "dark");
+    EXPECT_EQ(p->nudge_big, 10.0);
     EXPECT_FALSE(load_text(d, R"({"prefs":{"theme":"dark","keep_tool":"yes"}})"));
     for (const char* bad : {R"({"prefs":{"panel_widths":[300]}})", R"({"prefs":{"panel_widths":[300,300,300]}})",
                             R"({"prefs":[1,2,true,false,true,true,true,"t",[1,2],"l","u",false,null,[],{},null,"s",[],[],false,{},"a","b",false,1]})",
@@ -46,14 +46,14 @@ TEST(PrefsFile, ReadsFieldsAndRejectsWholeRecordOnOneBadField) {
         EXPECT_FALSE(load_text(d, bad)) << bad;
     p = load_text(d, R"({"prefs":{"panel_widths":[300,260],"nudge_small":2}})");
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->prefs.panel_widths, (std::array<float, 2>{300, 260}));
-    EXPECT_EQ(p->prefs.nudge_small, 2.0);
+    EXPECT_EQ(p->panel_widths, (std::array<float, 2>{300, 260}));
+    EXPECT_EQ(p->nudge_small, 2.0);
     p = load_text(d, R"({"prefs":[3, 30, true]})");
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->prefs.nudge_small, 3.0);
-    EXPECT_EQ(p->prefs.nudge_big, 30.0);
-    EXPECT_TRUE(p->prefs.keep_tool);
-    EXPECT_EQ(p->prefs.theme, "light");
+    EXPECT_EQ(p->nudge_small, 3.0);
+    EXPECT_EQ(p->nudge_big, 30.0);
+    EXPECT_TRUE(p->keep_tool);
+    EXPECT_EQ(p->theme, "light");
 }
 
 TEST(PrefsFile, RecentFiles) {
@@ -63,18 +63,18 @@ TEST(PrefsFile, RecentFiles) {
     many += "]";
     auto p = load_text(d, R"({"prefs":{"recent_files":)" + many + "}}");
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->prefs.recent_files.size(), 20u);
-    EXPECT_EQ(p->prefs.recent_files[19], "f19");
+    EXPECT_EQ(p->recent_files.size(), 20u);
+    EXPECT_EQ(p->recent_files[19], "f19");
     p = load_text(d, R"({"prefs":{"recent_files":[]},"recents":["a",3,"b"]})");
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->prefs.recent_files, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(p->recent_files, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(PrefsFile, WrittenFormIsCompactSortedAndRoundTrips) {
     test::TempDir d;
-    StoredPrefs sp;
-    sp.prefs.nudge_small = 2;
-    sp.extras.home_views["recents"] = "grid";
+    Prefs sp;
+    sp.nudge_small = 2;
+    sp.home_views["recents"] = "grid";
     ASSERT_TRUE(prefs_save(d.path / "sub" / "Zelto", sp, test_tp()));
     std::string text = read(d.path / "sub" / "Zelto" / "state.json");
     EXPECT_EQ(text.find(' '), std::string::npos);
@@ -87,8 +87,7 @@ TEST(PrefsFile, WrittenFormIsCompactSortedAndRoundTrips) {
     EXPECT_LT(text.find("\"eula_accepted\""), text.find("\"getting_started_dismissed\""));
     auto back = prefs_load(d.path / "sub" / "Zelto", test_tp());
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->prefs, sp.prefs);
-    EXPECT_EQ(back->extras, sp.extras);
+    EXPECT_EQ(*back, sp);
     EXPECT_FALSE(fs::exists(d.path / "sub" / "Zelto" / "state.json.tmp"));
 }
 
@@ -118,39 +117,39 @@ TEST(PrefsFile, OnlineFilesAreCheckedAndDeduplicated) {
 
 TEST(PrefsFile, OwnerTokensNeverStoredInTheClear) {
     test::TempDir d;
-    StoredPrefs sp;
+    Prefs sp;
     OnlineFile f;
     f.server = "wss://s.example/";
     f.file = "abc";
     f.owner = "owner-secret-token";
     f.edit = "https://s.example/e";
-    sp.extras.online_files.push_back(f);
+    sp.online_files.push_back(f);
     ASSERT_TRUE(prefs_save(d.path, sp, test_tp()));
     std::string text = read(d.path / "state.json");
     EXPECT_EQ(text.find("owner-secret-token"), std::string::npos);
     EXPECT_NE(text.find(kProtectedPrefix), std::string::npos);
     auto back = prefs_load(d.path, test_tp());
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->extras.online_files.size(), 1u);
-    EXPECT_EQ(back->extras.online_files[0].owner, "owner-secret-token");
+    ASSERT_EQ(back->online_files.size(), 1u);
+    EXPECT_EQ(back->online_files[0].owner, "owner-secret-token");
 
     // Another key cannot decrypt: the stored value is kept as it is and written back unchanged.
     auto other = token_protector_with_key(std::vector<std::uint8_t>(32, 9));
     auto kept = prefs_load(d.path, other);
     ASSERT_TRUE(kept);
-    std::string stored = kept->extras.online_files[0].owner;
+    std::string stored = kept->online_files[0].owner;
     EXPECT_TRUE(stored.starts_with(kProtectedPrefix));
     ASSERT_TRUE(prefs_save(d.path, *kept, other));
     auto again = prefs_load(d.path, test_tp());
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->extras.online_files[0].owner, "owner-secret-token");
+    EXPECT_EQ(again->online_files[0].owner, "owner-secret-token");
 
     // A plain token from an older file reads as the token and is protected at the next save.
     write(d.path / "state.json",
           R"({"prefs":{"online_files":[{"server":"wss://s","file":"k","owner":"plain-tok","edit":"https://x/y"}]}})");
     auto plain = prefs_load(d.path, test_tp());
     ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->extras.online_files[0].owner, "plain-tok");
+    EXPECT_EQ(plain->online_files[0].owner, "plain-tok");
     ASSERT_TRUE(prefs_save(d.path, *plain, test_tp()));
     EXPECT_EQ(read(d.path / "state.json").find("plain-tok"), std::string::npos);
 }
@@ -159,7 +158,7 @@ TEST(PrefsFile, UnreadableFileIsCopiedAsideBeforeTheFirstSave) {
     test::TempDir d;
     std::string broken = R"({"prefs":{"keep_tool":"oops","plugins":[{"manifest":{"id":"p","name":"P","main":"m.wasm"},"path":"/p"}]}})";
     EXPECT_FALSE(load_text(d, broken));
-    ASSERT_TRUE(prefs_save(d.path, StoredPrefs{}, test_tp()));
+    ASSERT_TRUE(prefs_save(d.path, Prefs{}, test_tp()));
     int copies = 0;
     for (const auto& e : fs::directory_iterator(d.path))
         if (e.path().filename().string().starts_with("state.json.bad-")) {
@@ -169,17 +168,94 @@ TEST(PrefsFile, UnreadableFileIsCopiedAsideBeforeTheFirstSave) {
     EXPECT_EQ(copies, 1);
 }
 
-TEST(PrefsFile, PluginsKeptWhole) {
+TEST(PrefsFile, InstalledPluginsReadIntoTheirManifestAndOnlyThoseWithAPathAreWritten) {
     test::TempDir d;
-    auto p = load_text(d, R"({"prefs":{"plugins":[{"manifest":{"id":"p1","name":"One","main":"m.wasm","widget":true},"path":"/x/zelto-plugin.json","source":"wss://dir"},{"manifest":{"id":"p2","name":"Two","main":"m"}}]}})");
+    auto p = load_text(d, R"({"prefs":{"plugins":[)"
+                          R"({"manifest":{"id":"p1","name":"One","main":"m.wasm","widget":true,"api":2,)"
+                          R"("permissions":{"access":"write","commands":["node.*"]},)"
+                          R"("commands":[{"id":"run","label":"Run","params":[{"name":"n","type":"number","value":5,"min":0,"max":10}]}]},)"
+                          R"("path":"/x/zelto-plugin.json","source":"wss://dir"},)"
+                          R"({"manifest":{"id":"p2","name":"Two","main":"m"}}]}})");
     ASSERT_TRUE(p);
-    ASSERT_EQ(p->prefs.plugins.size(), 2u);
-    EXPECT_EQ(p->prefs.plugins[0].id, "p1");
+    ASSERT_EQ(p->plugins.size(), 2u);
+    const Manifest& m = p->plugins[0].manifest;
+    EXPECT_EQ(m.id, "p1");
+    EXPECT_EQ(m.api, 2u);
+    EXPECT_TRUE(m.widget);
+    EXPECT_EQ(m.permissions.access, PluginAccess::write);
+    EXPECT_EQ(m.permissions.commands, (std::vector<std::string>{"node.*"}));
+    ASSERT_EQ(m.commands.size(), 1u);
+    ASSERT_EQ(m.commands[0].params.size(), 1u);
+    EXPECT_EQ(m.commands[0].params[0].type, ParamKind::number);
+    EXPECT_TRUE(json_strict_eq(*m.commands[0].params[0].default_value, Json(5u)));
+    EXPECT_EQ(p->plugins[0].source, "wss://dir");
+    EXPECT_EQ(p->plugins[1].manifest.api, 1u);  // the stored default, not the sandbox's
+    EXPECT_FALSE(p->plugins[1].path);
     ASSERT_TRUE(prefs_save(d.path, *p, test_tp()));
     std::string text = read(d.path / "state.json");
-    EXPECT_NE(text.find(R"("widget":true)"), std::string::npos);
-    EXPECT_NE(text.find(R"("source":"wss://dir")"), std::string::npos);
+    EXPECT_NE(text.find(R"("params":[{"default":5,"max":10.0,"min":0.0,"name":"n","type":"number"}])"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"("path":"/x/zelto-plugin.json","source":"wss://dir")"), std::string::npos) << text;
     EXPECT_EQ(text.find("p2"), std::string::npos);  // no path: lasts only until the program ends
+    auto back = prefs_load(d.path, test_tp());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->plugins.size(), 1u);
+    EXPECT_EQ(back->plugins[0], p->plugins[0]);
+
+    // One plugin that does not read rejects the whole record (and the file is kept aside at the next save).
+    for (const char* bad : {R"([{"path":"/p"}])", R"([{"manifest":{"id":"p","name":"P"},"path":"/p"}])",
+                            R"([{"manifest":{"id":"p","name":"P","main":"m","api":-1},"path":"/p"}])",
+                            R"([{"manifest":{"id":"p","name":"P","main":"m","commands":[["run"]]},"path":"/p"}])",
+                            R"([{"manifest":{"id":"p","name":"P","main":"m"},"path":7}])", R"({"p":1})"})
+        EXPECT_FALSE(load_text(d, std::string(R"({"prefs":{"theme":"dark","plugins":)") + bad + "}}")) << bad;
+}
+
+// A file as the build before this one wrote it: plugin records kept as they were read, the four
+// later fields beside the others. Everything in it must survive a load and a save.
+TEST(PrefsFile, FileOfTheEarlierBuildLoadsWhole) {
+    test::TempDir d;
+    std::string owner = *test_tp().protect("tok-1");
+    std::string text =
+        R"({"prefs":{"eula_accepted":true,"getting_started_dismissed":false,"highlight_on_hover":true,)"
+        R"("home_order":"asc","home_sort":"name","home_views":{"recents":"list"},"invite_links":false,"keep_tool":false,)"
+        R"("language":"de","nudge_big":10.0,"nudge_small":1.0,"number_keys_opacity":true,)"
+        R"("online_files":[{"created":5,"edit":"https://s.example/e","file":"abc","name":"Plan","opened":6,"owner":")" +
+        owner +
+        R"(","server":"wss://s.example/","shared":{"edit":{"code":"123","id":"l1","link":"https://s.example/j"},"view":null},"view":""}],)"
+        R"("panel_widths":[300.0,260.0],"plugin_directory":"wss://dir.example/",)"
+        R"("plugin_settings":{"p1":{"n":1,"s":"x"}},)"
+        R"("plugins":[{"manifest":{"id":"p1","main":"m.wasm","name":"One"},"path":"/p/zelto-plugin.json"},)"
+        R"({"manifest":["p2","Two","1.0","","","m.wasm"],"path":"/q/zelto-plugin.json","source":"wss://dir.example/"}],)"
+        R"("publish_server":"wss://pub.example/","recent_files":["/a.zelto"],"reduce_motion":false,)"
+        R"("rename_duplicates":false,"show_dimensions":true,"theme":"dark","user_name":"Ann"}})";
+    auto p = load_text(d, text);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->invite_links, false);
+    EXPECT_EQ(p->home_views, (std::map<std::string, std::string>{{"recents", "list"}}));
+    ASSERT_EQ(p->plugin_settings.size(), 1u);
+    EXPECT_TRUE(json_strict_eq(p->plugin_settings["p1"]["n"], Json(1u)));
+    ASSERT_EQ(p->online_files.size(), 1u);
+    EXPECT_EQ(p->online_files[0].owner, "tok-1");
+    ASSERT_TRUE(p->online_files[0].shared);
+    EXPECT_EQ(p->online_files[0].shared->edit.code, "123");
+    ASSERT_EQ(p->plugins.size(), 2u);
+    EXPECT_EQ(p->plugins[1].manifest.id, "p2");
+    EXPECT_EQ(p->plugins[1].manifest.version, "1.0");
+    EXPECT_EQ(p->plugins[1].source, "wss://dir.example/");
+    EXPECT_EQ(p->theme, "dark");
+    EXPECT_EQ(p->plugin_directory, "wss://dir.example/");
+
+    ASSERT_TRUE(prefs_save(d.path, *p, test_tp()));
+    auto again = prefs_load(d.path, test_tp());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *p);
+    // What the earlier build needs of a plugin record is still there: a manifest object with its
+    // id, name and main, and a string path.
+    Json saved = Json::parse(read(d.path / "state.json"));
+    for (const Json& rec : saved["prefs"]["plugins"]) {
+        for (const char* k : {"id", "name", "main"}) EXPECT_TRUE(rec["manifest"][k].is_string()) << k;
+        EXPECT_TRUE(rec["path"].is_string());
+    }
 }
 
 TEST(PrefsFile, ConcurrentSavesLeaveAValidFile) {
@@ -187,8 +263,8 @@ TEST(PrefsFile, ConcurrentSavesLeaveAValidFile) {
     std::vector<std::thread> ts;
     for (int i = 0; i < 4; ++i)
         ts.emplace_back([&, i] {
-            StoredPrefs sp;
-            sp.prefs.user_name = std::string(20000, static_cast<char>('a' + i));
+            Prefs sp;
+            sp.user_name = std::string(20000, static_cast<char>('a' + i));
             for (int k = 0; k < 10; ++k) prefs_save(d.path, sp, test_tp());
         });
     for (auto& t : ts) t.join();
@@ -198,7 +274,7 @@ TEST(PrefsFile, ConcurrentSavesLeaveAValidFile) {
 TEST(PrefsFile, SaveFailureLeavesFileAlone) {
     test::TempDir d;
     write(d.path / "file", "x");
-    EXPECT_FALSE(prefs_save(d.path / "file" / "Zelto", StoredPrefs{}, test_tp()));
+    EXPECT_FALSE(prefs_save(d.path / "file" / "Zelto", Prefs{}, test_tp()));
 }
 
 }  // namespace

@@ -1,17 +1,61 @@
 #pragma once
-// The user's preferences as the engine holds them; the preferences file reads and writes this record.
+// The user's preferences as the engine holds them, with the online files and installed plugins the
+// program remembers; the preferences file reads and writes this record.
 #include <array>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "zelto/base/json.hpp"
+#include "zelto/codec/plugin_codec.hpp"
+
 namespace zelto {
 
-struct InstalledPlugin {
+// One link that a collaboration server made for a shared file.
+struct SharedLink {
     std::string id;
-    std::string path;
-    friend bool operator==(const InstalledPlugin&, const InstalledPlugin&) = default;
+    std::string link;
+    std::optional<std::string> code;  // the join code that goes with the link
+    friend bool operator==(const SharedLink&, const SharedLink&) = default;
 };
+
+// The current sharing of an online file: the edit link always, the view link when the server made one.
+struct OnlineShared {
+    SharedLink edit;
+    std::optional<SharedLink> view;
+    friend bool operator==(const OnlineShared&, const OnlineShared&) = default;
+};
+
+// A file that the user put on a collaboration server from this computer.
+struct OnlineFile {
+    std::string server;
+    std::string file;
+    std::string name;
+    std::string owner;  // the plain token in memory; the file only ever holds its protected form
+    std::string edit;
+    std::string view;
+    std::uint64_t created = 0;  // seconds since 1970-01-01 UTC
+    std::uint64_t opened = 0;
+    std::optional<OnlineShared> shared;
+    friend bool operator==(const OnlineFile&, const OnlineFile&) = default;
+};
+
+// A plugin as installed: its manifest at install time, where its manifest file lies (unset: handed
+// over directly and kept only until the program ends) and the directory server it came from.
+struct InstalledPlugin {
+    Manifest manifest;
+    std::optional<std::string> path;
+    std::optional<std::string> source;
+    friend bool operator==(const InstalledPlugin& a, const InstalledPlugin& b);
+};
+
+// Field by field; parameter defaults compare strictly (1 and 1.0 differ).
+bool manifest_equal(const Manifest& a, const Manifest& b);
+
+// A manifest with the defaults of a stored record: API version 1, read access, nothing else.
+Manifest manifest_default();
 
 struct Prefs {
     double nudge_small = 1.0;
@@ -26,11 +70,15 @@ struct Prefs {
     std::string language = "system";
     std::string user_name = "You";
     bool reduce_motion = false;
+    std::optional<bool> invite_links;  // unset until the user chooses
     std::vector<InstalledPlugin> plugins;
+    std::map<std::string, std::map<std::string, Json>> plugin_settings;  // plugin id → key → value
     std::optional<std::string> plugin_directory;
     std::string publish_server = "wss://publish.zelto.app/";
     std::vector<std::string> recent_files;
+    std::vector<OnlineFile> online_files;
     bool getting_started_dismissed = false;
+    std::map<std::string, std::string> home_views;  // "recents" → "list" or "grid"
     std::string home_sort = "modified";
     std::string home_order = "desc";
     bool eula_accepted = false;

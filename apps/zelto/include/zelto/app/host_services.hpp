@@ -3,6 +3,7 @@
 // sit behind small platform seams (process runner, clipboard, gamepads) so tests can swap them.
 #include <atomic>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -99,7 +100,12 @@ std::optional<std::string> read_system_languages(const Platform& p);
 // The desktop's reduce-motion wish (GNOME animations off), none when it can't be read.
 std::optional<bool> read_reduce_motion(const Platform& p);
 
-// Registers the zelto URL scheme for the current user: a .desktop file and the x-scheme-handler default.
-bool register_url_scheme(const Platform& p, const std::filesystem::path& executable);
+// Registers the zelto URL scheme for the current user: a .desktop file and the x-scheme-handler default
+// (through xdg-mime). The reason when it could not.
+std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable);
+// Removes the handler's desktop file, so the desktop no longer starts this program for zelto links.
+std::expected<void, std::string> unregister_url_scheme(const Platform& p);
+// The user's choice applied: unset or true registers, false unregisters; a failure is logged as a warning.
+void sync_link_registration(const Platform& p, const std::filesystem::path& executable, std::optional<bool> choice);
 
 }  // namespace zelto

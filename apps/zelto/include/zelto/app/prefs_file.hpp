@@ -10,50 +10,10 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/app/stored_records.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
-
-struct SharedLink {
-    std::string id;
-    std::string link;
-    std::optional<std::string> code;
-    friend bool operator==(const SharedLink&, const SharedLink&) = default;
-};
-
-struct OnlineShared {
-    SharedLink edit;
-    std::optional<SharedLink> view;
-    friend bool operator==(const OnlineShared&, const OnlineShared&) = default;
-};
-
-struct OnlineFile {
-    std::string server;
-    std::string file;
-    std::string name;
-    std::string owner;  // the plain token in memory; protected on disk
-    std::string edit;
-    std::string view;
-    std::uint64_t created = 0;
-    std::uint64_t opened = 0;
-    std::optional<OnlineShared> shared;
-    friend bool operator==(const OnlineFile&, const OnlineFile&) = default;
-};
-
-// The fields of the stored record that the engine's `Prefs` does not hold yet; kept beside it.
-struct PrefsExtras {
-    std::optional<bool> invite_links;
-    std::map<std::string, std::map<std::string, Json>> plugin_settings;
-    std::vector<OnlineFile> online_files;
-    std::map<std::string, std::string> home_views;
-    std::vector<Json> plugin_records;  // stored installed-plugin records, kept whole
-    friend bool operator==(const PrefsExtras&, const PrefsExtras&) = default;
-};
-
-struct StoredPrefs {
-    Prefs prefs;
-    PrefsExtras extras;
-};
 
 // Turns owner tokens into their stored form and back. Tests use a fixed key.
 struct TokenProtector {
@@ -70,22 +30,21 @@ const TokenProtector& token_protector();
 // `$APPDATA/Zelto` when APPDATA is set, else `$XDG_CONFIG_HOME/Zelto` (or ~/.config/Zelto).
 std::optional<std::filesystem::path> config_dir();
 
-std::expected<StoredPrefs, std::string> prefs_from_json(const Json& v, const TokenProtector& tp);
-Json prefs_to_json(const StoredPrefs& p, const TokenProtector& tp);
-std::expected<OnlineFile, std::string> online_file_from_json(const Json& v);
-Json online_file_to_json(const OnlineFile& f);
+// The `Prefs` record: an object by member names, or an array in field order; one bad field rejects it.
+std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProtector& tp);
+// Compact-ready value with sorted members; plugins without a path and empty maps are left out.
+Json prefs_to_json(const Prefs& p, const TokenProtector& tp);
+// The stored online files: bad entries skipped, at most 200 kept of the first 800, first of a file wins.
 std::vector<OnlineFile> read_online_files(const Json& v);
 bool online_file_sanitize(OnlineFile& f);
 bool same_server(std::string_view a, std::string_view b);
 
 // Reads state.json; none when missing or invalid (a bad file is copied aside before the next save).
-std::optional<StoredPrefs> prefs_load(const std::filesystem::path& dir);
-std::optional<StoredPrefs> prefs_load(const std::filesystem::path& dir, const TokenProtector& tp);
+std::optional<Prefs> prefs_load(const std::filesystem::path& dir);
+std::optional<Prefs> prefs_load(const std::filesystem::path& dir, const TokenProtector& tp);
 // Writes state.json through state.json.tmp under a lock shared by every running instance.
-bool prefs_save(const std::filesystem::path& dir, const StoredPrefs& p, const TokenProtector& tp);
-// Saves the engine's record with the extras kept from the last load in this process.
-void prefs_save(const std::filesystem::path& dir, const Prefs& prefs);
-// The extras remembered for `prefs_save(dir, prefs)`.
-void prefs_remember_extras(PrefsExtras extras);
+bool prefs_save(const std::filesystem::path& dir, const Prefs& p, const TokenProtector& tp);
+// The same with the process-wide token protector.
+void prefs_save(const std::filesystem::path& dir, const Prefs& p);
 
 }  // namespace zelto

@@ -1,0 +1,136 @@
+#pragma once
+// Reading stored records from state.json: an object by member names, or an array by field order.
+// Unknown members are skipped, the first bad value rejects the record, required fields must appear.
+#include <cstdint>
+#include <cstring>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "zelto/base/json.hpp"
+
+namespace zelto::records {
+
+using Err = std::string;
+
+inline std::expected<double, Err> rd_f64(const Json& v) {
+    if (!v.is_number()) return std::unexpected("number expected");
+    return v.get<double>();
+}
+inline std::expected<bool, Err> rd_bool(const Json& v) {
+    if (!v.is_boolean()) return std::unexpected("bool expected");
+    return v.get<bool>();
+}
+inline std::expected<std::string, Err> rd_str(const Json& v) {
+    if (!v.is_string()) return std::unexpected("string expected");
+    return v.get<std::string>();
+}
+// Integers only: a negative value, a fraction or an exponent is refused (values are normalised first).
+inline std::expected<std::uint64_t, Err> rd_u64(const Json& v) {
+    if (!v.is_number_unsigned()) return std::unexpected("unsigned integer expected");
+    return v.get<std::uint64_t>();
+}
+inline std::expected<std::uint32_t, Err> rd_u32(const Json& v) {
+    if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 0xFFFFFFFFull)
+        return std::unexpected("32-bit unsigned integer expected");
+    return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+}
+inline std::expected<std::vector<std::string>, Err> rd_strings(const Json& v) {
+    if (!v.is_array()) return std::unexpected("array expected");
+    std::vector<std::string> out;
+    out.reserve(v.size());
+    for (const auto& e : v) {
+        if (!e.is_string()) return std::unexpected("string expected");
+        out.push_back(e.get<std::string>());
+    }
+    return out;
+}
+
+// Null leaves an optional field unset.
+template <class F>
+auto rd_opt(F f) {
+    return [f](const Json& v) -> std::expected<std::optional<typename decltype(f(v))::value_type>, Err> {
+        using T = typename decltype(f(v))::value_type;
+        if (v.is_null()) return std::optional<T>{};
+        auto r = f(v);
+        if (!r) return std::unexpected(r.error());
+        return std::optional<T>(std::move(*r));
+    };
+}
+
+// A list whose elements all read.
+template <class F>
+auto rd_list(F f) {
+    return [f](const Json& v) -> std::expected<std::vector<typename decltype(f(v))::value_type>, Err> {
+        using T = typename decltype(f(v))::value_type;
+        if (!v.is_array()) return std::unexpected("array expected");
+        std::vector<T> out;
+        out.reserve(v.size());
+        for (const auto& e : v) {
+            auto r = f(e);
+            if (!r) return std::unexpected(r.error());
+            out.push_back(std::move(*r));
+        }
+        return out;
+    };
+}
+
+template <class Rec>
+using FieldReader = std::function<std::expected<void, Err>(Rec&, const Json&)>;
+
+template <class Rec>
+struct Field {
+    const char* key;
+    FieldReader<Rec> read;
+    bool required = false;
+    const char* alias = nullptr;  // a second member name for the same field
+};
+
+// The fields in declaration order, which is also the order of the array form.
+template <class Rec>
+struct Fields {
+    std::vector<Field<Rec>> list;
+
+    std::expected<Rec, Err> read(const Json& v, Rec rec = Rec{}) const {
+        std::vector<bool> seen(list.size(), false);
+        if (v.is_object()) {
+            for (auto it = v.begin(); it != v.end(); ++it)
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    const Field<Rec>& f = list[i];
+                    if (it.key() != f.key && !(f.alias && it.key() == f.alias)) continue;
+                    if (seen[i]) return std::unexpected(fmt::format("`{}` given twice", f.key));
+                    if (auto r = f.read(rec, it.value()); !r) return std::unexpected(r.error());
+                    seen[i] = true;
+                }
+        } else if (v.is_array()) {
+            if (v.size() > list.size()) return std::unexpected("too many elements");
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (auto r = list[i].read(rec, v[i]); !r) return std::unexpected(r.error());
+                seen[i] = true;
+            }
+        } else {
+            return std::unexpected("object expected");
+        }
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].required && !seen[i]) return std::unexpected(fmt::format("`{}` required", list[i].key));
+        return rec;
+    }
+};
+
+// A field stored in member `m`, read by `f`.
+template <class Rec, class T, class F>
+FieldReader<Rec> member(T Rec::*m, F f) {
+    return [m, f](Rec& r, const Json& v) -> std::expected<void, Err> {
+        auto x = f(v);
+        if (!x) return std::unexpected(x.error());
+        r.*m = std::move(*x);
+        return {};
+    };
+}
+
+}  // namespace zelto::records
