@@ -83,7 +83,8 @@ void recovery_set_native_writer(SaveNativeFn fn) {
 
 std::shared_ptr<FileLock> FileLock::try_lock(const fs::path& path, bool truncate) {
     // O_CLOEXEC: a program we start must not inherit the lock and keep the folder looking alive.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0600);
+    // O_NOFOLLOW: a `lock` that is a link must not let the truncation reach a file elsewhere.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (truncate ? O_TRUNC : 0), 0600);
     if (fd < 0) return nullptr;
     // flock locks belong to the open file description, so a second open in this process fails too.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -132,7 +133,7 @@ bool write_snapshot_file(const fs::path& path, const Document& doc) {
     auto bytes = writer(doc);
     if (!bytes) return false;
     fs::path tmp = with_ext(path, ".tmp");
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     const std::uint8_t* data = bytes->data();
     std::size_t left = bytes->size();
@@ -178,8 +179,10 @@ std::optional<Recovery> Recovery::claim_lock(const fs::path& root) {
                 if (f->path().filename() != "lock") only_lock = false;
             if (ec || !only_lock || fs::is_symlink(fs::symlink_status(r.folder, ec))) continue;
         }
+        // Held elsewhere (the same id in another process namespace sharing this folder) or not a
+        // plain file: the next name.
         r.lock_file = FileLock::try_lock(r.folder / "lock", true);
-        if (!r.lock_file) return std::nullopt;
+        if (!r.lock_file) continue;
         return r;
     }
     return std::nullopt;

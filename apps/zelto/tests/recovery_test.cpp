@@ -134,6 +134,31 @@ TEST(Recovery, ReusedProcessIdDoesNotTakeOverALeftoverFolder) {
     EXPECT_EQ(read(mine / "4.zelto"), "broken");
 }
 
+TEST(Recovery, ClaimingNeverTruncatesThroughALinkNorTakesAHeldLock) {
+    test::TempDir d;
+    fs::path root = d.path / "Recovery";
+    fs::path mine = root / std::to_string(::getpid());
+    write(d.path / "victim.txt", "precious");
+    fs::create_directories(mine);
+    fs::create_symlink(d.path / "victim.txt", mine / "lock");
+    auto r = Recovery::claim_lock(root);
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->folder, mine);
+    EXPECT_EQ(read(d.path / "victim.txt"), "precious");
+    // Another holder of the next name's lock (as a second process with our id would be): skipped too.
+    fs::path taken = root / (std::to_string(::getpid()) + "-2");
+    fs::create_directories(taken);
+    auto held = FileLock::try_lock(taken / "lock", true);
+    ASSERT_TRUE(held);
+    auto second = Recovery::claim_lock(root);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->folder, r->folder);
+    EXPECT_NE(second->folder, taken);
+    second->finish();
+    r->finish();
+    EXPECT_EQ(read(d.path / "victim.txt"), "precious");
+}
+
 TEST(Recovery, NotesParse) {
     RecoveryNote n{"wss://s/", "file1", 18446744073709551615ull, 4294967295u, 7};
     auto back = recovery_note_parse(recovery_note_text(n));
