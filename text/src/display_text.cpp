@@ -6,6 +6,7 @@
 #include <unicode/ubidi.h>
 #include <unicode/unistr.h>
 
+#include "bidi_scan.hpp"
 #include "zelto/text/utf8.hpp"
 
 namespace zelto {
@@ -71,16 +72,6 @@ std::optional<char32_t> lam_alef(char32_t next) {
         case 0x0627: return 0xFEFB;
         default: return std::nullopt;
     }
-}
-
-bool needs_bidi(std::u32string_view s) {
-    for (char32_t c : s) {
-        if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
-            (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF))
-            return true;
-        if (c == 0x200F || c == 0x202B || c == 0x202E || c == 0x2067) return true;
-    }
-    return false;
 }
 
 struct BidiCloser {
@@ -177,7 +168,7 @@ DisplayText text_bidi_analyze(std::string_view s) {
     std::u32string chars = text_utf8_decode(s);
     std::size_t n = chars.size();
     out.char_count = n;
-    if (!needs_bidi(chars)) {
+    if (!text_needs_bidi(chars)) {
         out.text = text_utf8_encode(chars);
         for (std::size_t i = 0; i < n; ++i) out.segments.push_back({i, i + 1, i, i + 1, false});
         return out;

@@ -13,6 +13,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "bidi_scan.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/text_style.hpp"
 #include "zelto/text/break_class.hpp"
@@ -24,16 +25,6 @@
 
 namespace zelto {
 namespace {
-
-bool needs_bidi(std::u32string_view s) {
-    for (char32_t c : s) {
-        if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
-            (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF))
-            return true;
-        if (c == 0x200F || c == 0x202B || c == 0x202E || c == 0x2067) return true;
-    }
-    return false;
-}
 
 void bidi_analyze(ShapedText& st) {
     std::size_t n = st.chars.size();
@@ -198,7 +189,7 @@ ShapedText text_shape_runs(const TextData& text, FontDb& db) {
 
     // 3-5. Features, bidi levels, cluster starts.
     auto features = text_features(text);
-    st.has_bidi = needs_bidi(st.chars);
+    st.has_bidi = text_needs_bidi(st.chars);
     if (st.has_bidi) bidi_analyze(st);
     auto level_at = [&](std::size_t i) -> std::uint8_t { return st.has_bidi && i < n ? st.levels[i] : 0; };
     auto cluster_start = text_cluster_starts_u32(st.chars);
