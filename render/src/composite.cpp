@@ -29,6 +29,19 @@ Overlap overlap(const Pixmap& target, std::int64_t x, std::int64_t y, const Pixm
 
 inline std::uint32_t mul255(std::uint32_t a, std::uint32_t b) { return (a * b + 127) / 255; }
 
+// Calls `blend(d, s, tx, ty)` for every pixel of `src` placed at (x, y) that lands on the target:
+// `d` and `s` point at the target and source pixels, (tx, ty) is the target position.
+template <class Blend>
+void for_each_overlap_pixel(Pixmap& target, std::int64_t x, std::int64_t y, const Pixmap& src, Blend blend) {
+    const Overlap o = overlap(target, x, y, src);
+    if (o.empty()) return;
+    for (std::int64_t ty = o.y0; ty < o.y1; ++ty) {
+        std::uint8_t* d = target.pixel(std::uint32_t(o.x0), std::uint32_t(ty));
+        const std::uint8_t* s = src.pixel(std::uint32_t(o.x0 - x), std::uint32_t(ty - y));
+        for (std::int64_t tx = o.x0; tx < o.x1; ++tx, d += 4, s += 4) blend(d, s, tx, ty);
+    }
+}
+
 }  // namespace
 
 void render_draw_pixmap_blend(Pixmap& target, std::int32_t x, std::int32_t y, const Pixmap& src, float opacity,
@@ -43,22 +56,19 @@ void render_draw_pixmap_blend(Pixmap& target, std::int32_t x, std::int32_t y, co
     if (o.empty()) return;
     if (blend == BlendMode::normal || blend == BlendMode::passThrough) {
         const std::uint32_t op = std::uint32_t(std::lround(opacity * 255));
-        for (std::int64_t ty = o.y0; ty < o.y1; ++ty) {
-            std::uint8_t* d = target.pixel(std::uint32_t(o.x0), std::uint32_t(ty));
-            const std::uint8_t* s = src.pixel(std::uint32_t(o.x0 - x), std::uint32_t(ty - y));
-            for (std::int64_t tx = o.x0; tx < o.x1; ++tx, d += 4, s += 4) {
-                std::uint32_t sa = op == 255 ? s[3] : mul255(s[3], op);
-                if (sa == 0) continue;
-                if (sa == 255 && op == 255) {
-                    std::memcpy(d, s, 4);
-                    continue;
-                }
-                for (int c = 0; c < 4; ++c) {
-                    std::uint32_t sc = op == 255 ? s[c] : mul255(s[c], op);
-                    d[c] = std::uint8_t(std::min<std::uint32_t>(255, sc + mul255(d[c], 255 - sa)));
-                }
+        auto blend_pixel = [op](std::uint8_t* d, const std::uint8_t* s, std::int64_t, std::int64_t) {
+            std::uint32_t sa = op == 255 ? s[3] : mul255(s[3], op);
+            if (sa == 0) return;
+            if (sa == 255 && op == 255) {
+                std::memcpy(d, s, 4);
+                return;
             }
-        }
+            for (int c = 0; c < 4; ++c) {
+                std::uint32_t sc = op == 255 ? s[c] : mul255(s[c], op);
+                d[c] = std::uint8_t(std::min<std::uint32_t>(255, sc + mul255(d[c], 255 - sa)));
+            }
+        };
+        for_each_overlap_pixel(target, x, y, src, blend_pixel);
         return;
     }
     if (render_blend_needs_bgr(blend)) {
@@ -98,43 +108,33 @@ void render_draw_pixmap_plus_darker(Pixmap& target, std::int32_t x, std::int32_t
                                     float opacity) {
     if (!(opacity > 0)) return;
     opacity = std::min(opacity, 1.0f);
-    Overlap o = overlap(target, x, y, src);
-    if (o.empty()) return;
-    for (std::int64_t ty = o.y0; ty < o.y1; ++ty) {
-        std::uint8_t* d = target.pixel(std::uint32_t(o.x0), std::uint32_t(ty));
-        const std::uint8_t* s = src.pixel(std::uint32_t(o.x0 - x), std::uint32_t(ty - y));
-        for (std::int64_t tx = o.x0; tx < o.x1; ++tx, d += 4, s += 4) {
-            float sp[4], dp[4];
-            for (int c = 0; c < 4; ++c) {
-                sp[c] = s[c] / 255.0f * opacity;
-                dp[c] = d[c] / 255.0f;
-            }
-            if (sp[3] <= 0) continue;
-            float ra = sp[3] + dp[3] - sp[3] * dp[3];
-            for (int c = 0; c < 3; ++c) {
-                float rc = std::max(0.0f, ra - ((sp[3] - sp[c]) + (dp[3] - dp[c])));
-                d[c] = std::uint8_t(std::lround(std::clamp(rc, 0.0f, ra) * 255));
-            }
-            d[3] = std::uint8_t(std::lround(std::clamp(ra, 0.0f, 1.0f) * 255));
+    auto blend_pixel = [opacity](std::uint8_t* d, const std::uint8_t* s, std::int64_t, std::int64_t) {
+        float sp[4], dp[4];
+        for (int c = 0; c < 4; ++c) {
+            sp[c] = s[c] / 255.0f * opacity;
+            dp[c] = d[c] / 255.0f;
         }
-    }
+        if (sp[3] <= 0) return;
+        float ra = sp[3] + dp[3] - sp[3] * dp[3];
+        for (int c = 0; c < 3; ++c) {
+            float rc = std::max(0.0f, ra - ((sp[3] - sp[c]) + (dp[3] - dp[c])));
+            d[c] = std::uint8_t(std::lround(std::clamp(rc, 0.0f, ra) * 255));
+        }
+        d[3] = std::uint8_t(std::lround(std::clamp(ra, 0.0f, 1.0f) * 255));
+    };
+    for_each_overlap_pixel(target, x, y, src, blend_pixel);
 }
 
 void render_draw_pixmap_masked(Pixmap& target, std::int32_t x, std::int32_t y, const Pixmap& src,
                                const CoverageMask& mask) {
-    Overlap o = overlap(target, x, y, src);
-    if (o.empty()) return;
-    for (std::int64_t ty = o.y0; ty < o.y1; ++ty) {
-        std::uint8_t* d = target.pixel(std::uint32_t(o.x0), std::uint32_t(ty));
-        const std::uint8_t* s = src.pixel(std::uint32_t(o.x0 - x), std::uint32_t(ty - y));
-        for (std::int64_t tx = o.x0; tx < o.x1; ++tx, d += 4, s += 4) {
-            std::uint32_t m = mask.at(tx, ty);
-            if (m == 0 || s[3] == 0) continue;
-            std::uint32_t sa = mul255(s[3], m);
-            for (int c = 0; c < 4; ++c)
-                d[c] = std::uint8_t(std::min<std::uint32_t>(255, mul255(s[c], m) + mul255(d[c], 255 - sa)));
-        }
-    }
+    auto blend_pixel = [&mask](std::uint8_t* d, const std::uint8_t* s, std::int64_t tx, std::int64_t ty) {
+        std::uint32_t m = mask.at(tx, ty);
+        if (m == 0 || s[3] == 0) return;
+        std::uint32_t sa = mul255(s[3], m);
+        for (int c = 0; c < 4; ++c)
+            d[c] = std::uint8_t(std::min<std::uint32_t>(255, mul255(s[c], m) + mul255(d[c], 255 - sa)));
+    };
+    for_each_overlap_pixel(target, x, y, src, blend_pixel);
 }
 
 void render_write_region(Pixmap& target, std::int32_t left, std::int32_t top, const Pixmap& src,

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <map>
 
+#include "pixel_snap.hpp"
 #include "zelto/curves/stroke_outline.hpp"
 #include "zelto/render/composite.hpp"
 #include "zelto/render/fill.hpp"
@@ -24,15 +25,6 @@ double max_font_size(const TextData& t) {
     for (const auto& r : t.runs)
         if (!(r.style.font_size <= s)) s = std::isnan(s) ? r.style.font_size : std::max(s, r.style.font_size);
     return s;
-}
-
-double snap_lo(double v) {
-    double r = std::round(v);
-    return std::fabs(v - r) <= 1e-6 ? r : std::floor(v);
-}
-double snap_hi(double v) {
-    double r = std::round(v);
-    return std::fabs(v - r) <= 1e-6 ? r : std::ceil(v);
 }
 
 void draw_text(const RenderCtx& ctx, Pixmap& target, const Node& node, const TextData& text, const Affine& T,
@@ -72,9 +64,9 @@ void draw_text(const RenderCtx& ctx, Pixmap& target, const Node& node, const Tex
 void draw_clipped_children(const RenderCtx& ctx, Pixmap& target, const Node& node, const Affine& T,
                            std::uint64_t depth, const std::optional<NodeGeometry>& path) {
     const Rect b = Rect{0, 0, node.width, node.height}.transformed(T);
-    const double left = std::max(snap_lo(b.x0), 0.0), top = std::max(snap_lo(b.y0), 0.0);
-    const double right = std::min(snap_hi(b.x1), double(target.width));
-    const double bottom = std::min(snap_hi(b.y1), double(target.height));
+    const double left = std::max(snap_down(b.x0), 0.0), top = std::max(snap_down(b.y0), 0.0);
+    const double right = std::min(snap_up(b.x1), double(target.width));
+    const double bottom = std::min(snap_up(b.y1), double(target.height));
     if (!(right - left >= 1) || !(bottom - top >= 1) || !std::isfinite(left) || !std::isfinite(top)) return;
     const auto ix = std::int32_t(left), iy = std::int32_t(top);
     const auto w = std::uint32_t(right - left), h = std::uint32_t(bottom - top);

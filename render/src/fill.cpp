@@ -6,6 +6,7 @@
 
 #include "blend_ops.hpp"
 #include "cairo_bridge.hpp"
+#include "pixel_snap.hpp"
 #include "zelto/render/composite.hpp"
 
 namespace zelto {
@@ -15,15 +16,6 @@ struct PixelBox {
     std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x0 >= x1 || y0 >= y1; }
 };
-
-double snap_down(double v) {
-    double r = std::round(v);
-    return std::fabs(v - r) <= 1e-6 ? r : std::floor(v);
-}
-double snap_up(double v) {
-    double r = std::round(v);
-    return std::fabs(v - r) <= 1e-6 ? r : std::ceil(v);
-}
 
 PixelBox device_box(const RasterPath& path, const Affine& t, const Pixmap& target) {
     Rect b = path.bounds().transformed(t);

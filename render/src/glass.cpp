@@ -70,18 +70,16 @@ std::vector<float> render_inner_distance(const Pixmap& mask) {
     return out;
 }
 
-std::array<float, 4> render_sample_bilinear(const Pixmap& image, float x, float y) {
-    x -= 0.5f;
-    y -= 0.5f;
-    const float fx0 = std::floor(x), fy0 = std::floor(y);
-    const float fx = x - fx0, fy = y - fy0;
-    std::array<float, 4> out{0, 0, 0, 0};
-    if (!std::isfinite(fx0) || !std::isfinite(fy0)) return out;
-    const auto x0 = saturating_cast<std::int64_t>(fx0), y0 = saturating_cast<std::int64_t>(fy0);
+namespace {
+
+// The four pixels from (x0, y0) to (x0 + 1, y0 + 1) blended by the fractions; pixels outside the
+// image count as transparent black.
+std::array<float, 4> bilinear_from(const Pixmap& image, std::int64_t x0, std::int64_t y0, float fx, float fy) {
     auto fetch = [&](std::int64_t px, std::int64_t py, int c) -> float {
         if (px < 0 || py < 0 || px >= image.width || py >= image.height) return 0.0f;
         return image.pixel(std::uint32_t(px), std::uint32_t(py))[c];
     };
+    std::array<float, 4> out{0, 0, 0, 0};
     for (int c = 0; c < 4; ++c) {
         const float p00 = fetch(x0, y0, c), p10 = fetch(x0 + 1, y0, c);
         const float p01 = fetch(x0, y0 + 1, c), p11 = fetch(x0 + 1, y0 + 1, c);
@@ -89,6 +87,17 @@ std::array<float, 4> render_sample_bilinear(const Pixmap& image, float x, float 
         out[std::size_t(c)] = top + (bottom - top) * fy;
     }
     return out;
+}
+
+}  // namespace
+
+std::array<float, 4> render_sample_bilinear(const Pixmap& image, float x, float y) {
+    x -= 0.5f;
+    y -= 0.5f;
+    const float fx0 = std::floor(x), fy0 = std::floor(y);
+    const float fx = x - fx0, fy = y - fy0;
+    if (!std::isfinite(fx0) || !std::isfinite(fy0)) return {0, 0, 0, 0};
+    return bilinear_from(image, saturating_cast<std::int64_t>(fx0), saturating_cast<std::int64_t>(fy0), fx, fy);
 }
 
 namespace {
@@ -126,18 +135,7 @@ std::array<float, 4> sample_moved(const Pixmap& image, std::int64_t ix, std::int
     if (!std::isfinite(flx) || !std::isfinite(fly)) return {0, 0, 0, 0};
     const float fx = ox - flx, fy = oy - fly;
     const std::int64_t x0 = ix + saturating_cast<std::int64_t>(flx), y0 = iy + saturating_cast<std::int64_t>(fly);
-    auto fetch = [&](std::int64_t px, std::int64_t py, int c) -> float {
-        if (px < 0 || py < 0 || px >= image.width || py >= image.height) return 0.0f;
-        return image.pixel(std::uint32_t(px), std::uint32_t(py))[c];
-    };
-    std::array<float, 4> out{};
-    for (int c = 0; c < 4; ++c) {
-        const float p00 = fetch(x0, y0, c), p10 = fetch(x0 + 1, y0, c);
-        const float p01 = fetch(x0, y0 + 1, c), p11 = fetch(x0 + 1, y0 + 1, c);
-        const float top = p00 + (p10 - p00) * fx, bottom = p01 + (p11 - p01) * fx;
-        out[std::size_t(c)] = top + (bottom - top) * fy;
-    }
-    return out;
+    return bilinear_from(image, x0, y0, fx, fy);
 }
 
 std::uint8_t to_byte(float v) {

@@ -119,16 +119,6 @@ TEST(Backdrop, FlattenThroughLayers) {
     EXPECT_NEAR(cap->pixel(2, 2)[0], 127, 1);
 }
 
-OutlinePath box(double x0, double y0, double x1, double y1) {
-    BezPath p;
-    p.move_to({x0, y0});
-    p.line_to({x1, y0});
-    p.line_to({x1, y1});
-    p.line_to({x0, y1});
-    p.close_path();
-    return {p, false};
-}
-
 TEST(Backdrop, BackdropEffectsImage) {
     // Backdrop: 20-pixel margin around a 20x20 layer; left half black, right half white.
     Pixmap backdrop = *Pixmap::create(60, 60);
@@ -138,7 +128,7 @@ TEST(Backdrop, BackdropEffectsImage) {
             backdrop.pixel(x, y)[3] = 255;
         }
     Node n = doc_node_new(1, RectangleKind{}, "r", 20, 20);
-    const OutlinePath shape = box(0, 0, 10, 20);  // the layer's left half
+    const OutlinePath shape = test::box_outline(0, 0, 10, 20);  // the layer's left half
     EXPECT_FALSE(render_backdrop_effects(n, shape, backdrop, 20, 20, 20, {}, 1));  // no effect: no image
     n.effects = {blur(4)};
     EXPECT_FALSE(render_backdrop_effects(n, shape, backdrop, -1, 20, 20, {}, 1));

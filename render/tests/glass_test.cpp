@@ -48,16 +48,6 @@ TEST(Glass, InnerDistanceAndBilinearSample) {
     EXPECT_FLOAT_EQ(render_sample_bilinear(img, NAN, 0.5f)[3], 0.0f);
 }
 
-OutlinePath box(double x0, double y0, double x1, double y1) {
-    BezPath p;
-    p.move_to({x0, y0});
-    p.line_to({x1, y0});
-    p.line_to({x1, y1});
-    p.line_to({x0, y1});
-    p.close_path();
-    return {p, false};
-}
-
 // Uniform grey backdrop with `margin` pixels around a w x h output.
 Pixmap grey_backdrop(std::uint32_t w, std::uint32_t h, std::uint32_t margin) {
     Pixmap p = *Pixmap::create(w + 2 * margin, h + 2 * margin);
@@ -71,7 +61,7 @@ Pixmap grey_backdrop(std::uint32_t w, std::uint32_t h, std::uint32_t margin) {
 std::uint8_t red(const Pixmap& p, std::uint32_t x, std::uint32_t y) { return p.pixel(x, y)[0]; }
 
 TEST(Glass, HighlightFollowsTheLight) {
-    const OutlinePath shape = box(0, 0, 100, 100);
+    const OutlinePath shape = test::box_outline(0, 0, 100, 100);
     const Pixmap backdrop = grey_backdrop(100, 100, 30);
     Glass g;
     g.refraction = 0;  // uniform backdrop anyway: only the highlight changes pixels
@@ -120,7 +110,7 @@ TEST(Glass, RefractionFrostAndShape) {
     for (std::uint32_t y = 0; y < backdrop.height; ++y)
         for (std::uint32_t x = 0; x < backdrop.width; ++x)
             std::fill_n(backdrop.pixel(x, y), 3, std::uint8_t(x < 50 + m ? 0 : 255));
-    const OutlinePath shape = box(10, 0, 90, 60);
+    const OutlinePath shape = test::box_outline(10, 0, 90, 60);
     Glass g;
     g.light_intensity = 0;
     g.refraction = 0;

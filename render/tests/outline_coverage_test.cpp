@@ -7,16 +7,7 @@ namespace zelto {
 namespace {
 
 using test::DocBuilder;
-
-BezPath rect_path(double x0, double y0, double x1, double y1) {
-    BezPath p;
-    p.move_to({x0, y0});
-    p.line_to({x1, y0});
-    p.line_to({x1, y1});
-    p.line_to({x0, y1});
-    p.close_path();
-    return p;
-}
+using test::rect_path;
 
 std::uint8_t alpha(const Pixmap& p, std::uint32_t x, std::uint32_t y) { return p.pixel(x, y)[3]; }
 

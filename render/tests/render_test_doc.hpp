@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "zelto/curves/bez_path.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/render/outline_coverage.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto::test {
@@ -33,6 +35,18 @@ struct DocBuilder {
     }
     Node& node(NodeId id) { return *doc_node_mut(doc, id).value(); }
 };
+
+// The box from (x0, y0) to (x1, y1) as a closed path, and as a filled outline.
+inline BezPath rect_path(double x0, double y0, double x1, double y1) {
+    BezPath p;
+    p.move_to({x0, y0});
+    p.line_to({x1, y0});
+    p.line_to({x1, y1});
+    p.line_to({x0, y1});
+    p.close_path();
+    return p;
+}
+inline OutlinePath box_outline(double x0, double y0, double x1, double y1) { return {rect_path(x0, y0, x1, y1), false}; }
 
 inline const std::uint8_t* px(const Pixmap& p, std::uint32_t x, std::uint32_t y) { return p.pixel(x, y); }
 
