@@ -312,6 +312,9 @@ bool prefs_save(const fs::path& dir, const Prefs& p, const TokenProtector& tp) {
             // Keep the unreadable file: plugins and online files in it are not lost to one bad field.
             fs::path aside = dir / fmt::format("state.json.bad-{}", static_cast<long long>(::time(nullptr)));
             fs::copy_file(*g_bad_file, aside, fs::copy_options::skip_existing, ec);
+            if (ec)
+                log_services()->warn("preferences: couldn't keep the unreadable {} as {}: {}", g_bad_file->string(),
+                                     aside.string(), ec.message());
             g_bad_file.reset();
         }
     }
@@ -319,7 +322,7 @@ bool prefs_save(const fs::path& dir, const Prefs& p, const TokenProtector& tp) {
     top["prefs"] = prefs_to_json(p, tp);
     std::string text = json_write(top);
     fs::path tmp = dir / "state.json.tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return fail(std::strerror(errno));
     bool ok = write_fd_all(fd, text) && ::fsync(fd) == 0;
     int err = errno;

@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -228,6 +229,26 @@ TEST(ControlServer, ThreadNameFitsLinux) {
         pthread_getname_np(pthread_self(), name, sizeof name);
         EXPECT_STREQ(name, "zelto-control-c");
     }).join();
+}
+
+TEST(ControlServer, ReachableOnlyThroughLoopback) {
+    FakeUi ui;
+    Client local(ui.port);
+    local.send("{\"id\":1}\n");
+    EXPECT_TRUE(local.line().starts_with(R"({"id":1,"ok":true)"));
+    // Every other address of this machine refuses the port.
+    ifaddrs* list = nullptr;
+    ASSERT_EQ(::getifaddrs(&list), 0);
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+        sockaddr_in a = *reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+        if ((ntohl(a.sin_addr.s_addr) >> 24) == 127) continue;
+        a.sin_port = htons(ui.port);
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << i->ifa_name;
+        ::close(fd);
+    }
+    ::freeifaddrs(list);
 }
 
 TEST(ControlServer, BindFailureReported) {
