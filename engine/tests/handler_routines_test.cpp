@@ -75,5 +75,33 @@ TEST(HandlerRoutines, RegularFilesAndTextStyleRanges) {
     EXPECT_EQ(dev_text_style_range({2, 5, &linked}), (Json::array({2u, 5u, "S:1"})));
 }
 
+TEST(HandlerRoutines, DefaultTextBody) {
+    const TextData t = text_data_default();
+    const TextStyle& s = t.style;
+    EXPECT_EQ(s.font_family, "Inter");
+    EXPECT_EQ(s.font_style, "Regular");
+    EXPECT_EQ(s.font_size, 12);
+    EXPECT_TRUE(std::holds_alternative<LineHeightAuto>(s.line_height));
+    ASSERT_TRUE(std::holds_alternative<LetterSpacingPercent>(s.letter_spacing));
+    EXPECT_EQ(std::get<LetterSpacingPercent>(s.letter_spacing).value, 0);
+    EXPECT_EQ(s.decoration, TextDecoration::none);
+    EXPECT_EQ(s.case_, TextCase::original);
+    EXPECT_FALSE(s.decoration_look || s.fills || s.link || s.style_id);
+    EXPECT_TRUE(s.variations.empty());
+
+    EXPECT_TRUE(t.characters.empty() && t.runs.empty() && t.paragraphs.empty() && t.features.empty());
+    EXPECT_EQ(t.paragraph_spacing, 0);
+    EXPECT_EQ(t.paragraph_indent, 0);
+    EXPECT_EQ(t.list_spacing, 0);
+    EXPECT_FALSE(t.path);
+    EXPECT_EQ(t.max_lines, 0u);
+    EXPECT_FALSE(t.hanging_punctuation || t.hanging_list);
+    EXPECT_EQ(t.leading_trim, LeadingTrim::none);
+    EXPECT_EQ(t.align_v, TextAlignV::top);
+    EXPECT_EQ(t.align_h, TextAlignH::left);
+    EXPECT_EQ(t.list, ListKind::none);
+    EXPECT_EQ(t.auto_resize, AutoResize::widthAndHeight);
+}
+
 }  // namespace
 }  // namespace zelto

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <variant>
 
+#include "zelto/engine/tabs.hpp"
+
 namespace zelto {
 
 std::string branch_new_id_at(const DocTab& tab, std::uint64_t now_ms) {
@@ -24,6 +26,48 @@ std::string branch_new_id(const DocTab& tab) {
 }
 
 CmdError invalid_path_coordinates_error() { return CmdError::message("path contains invalid coordinates"); }
+
+TextData text_data_default() {
+    // Every field is spelled out: this body must not drift with the records' own defaults.
+    TextStyle style;
+    style.font_family = "Inter";
+    style.font_style = "Regular";
+    style.font_size = 12;
+    style.line_height = LineHeightAuto{};
+    style.letter_spacing = LetterSpacingPercent{0};
+    style.decoration = TextDecoration::none;
+    style.decoration_look = std::nullopt;
+    style.case_ = TextCase::original;
+    style.fills = std::nullopt;
+    style.link = std::nullopt;
+    style.variations.clear();
+    style.style_id = std::nullopt;
+
+    TextData t;
+    t.characters.clear();
+    t.style = std::move(style);
+    t.runs.clear();
+    t.auto_resize = AutoResize::widthAndHeight;
+    t.align_h = TextAlignH::left;
+    t.align_v = TextAlignV::top;
+    t.paragraph_spacing = 0;
+    t.paragraph_indent = 0;
+    t.list = ListKind::none;
+    t.paragraphs.clear();
+    t.list_spacing = 0;
+    t.hanging_punctuation = false;
+    t.hanging_list = false;
+    t.leading_trim = LeadingTrim::none;
+    t.max_lines = 0;
+    t.features.clear();
+    t.path = std::nullopt;
+    return t;
+}
+
+bool live_session_matches(std::string_view file, std::string_view server, const LiveSession& session) {
+    auto endpoint = live_session_endpoint(session);
+    return endpoint && endpoint->second == file && live_same_server(endpoint->first, server);
+}
 
 std::optional<TabSnapshot> tab_snapshot_changed(const std::vector<DocTab>& tabs, const TabSnapshot& snap) {
     for (const DocTab& t : tabs) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <initializer_list>
+#include <variant>
 
 namespace zelto {
 namespace {
@@ -15,6 +17,59 @@ void erase_where(M& m, Pred pred) {
 }
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+bool is_one_of(std::string_view s, std::initializer_list<std::string_view> words) {
+    return std::find(words.begin(), words.end(), s) != words.end();
+}
+
+// "stops/<n>/color" names the colour of stop n (n one or more decimal digits).
+std::optional<std::uint64_t> stop_colour_index(std::string_view field) {
+    if (!starts_with(field, "stops/")) return std::nullopt;
+    field.remove_prefix(6);
+    auto slash = field.find('/');
+    if (slash == std::string_view::npos || field.substr(slash) != "/color") return std::nullopt;
+    std::string_view digits = field.substr(0, slash);
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t n = 0;
+    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (r.ec != std::errc()) return std::nullopt;  // too many digits: no gradient has that stop
+    return n;
+}
+
+std::optional<VariableType> paint_field_type(const StylePaint& p, const ListBinding& b) {
+    if (b.list != "fills" || b.index >= p.paints.size()) return std::nullopt;
+    const PaintKind& kind = p.paints[b.index].kind;
+    if (b.field == "color") {
+        if (std::holds_alternative<SolidPaint>(kind)) return VariableType::color;
+        return std::nullopt;
+    }
+    const auto* g = std::get_if<Gradient>(&kind);
+    auto n = stop_colour_index(b.field);
+    if (g != nullptr && n && *n < g->stops.size()) return VariableType::color;
+    return std::nullopt;
+}
+
+std::optional<VariableType> effect_field_type(const StyleEffect& e, const ListBinding& b) {
+    if (b.list != "effects" || b.index >= e.effects.size()) return std::nullopt;
+    const EffectKind& kind = e.effects[b.index].kind;
+    if (std::holds_alternative<DropShadow>(kind) || std::holds_alternative<InnerShadow>(kind)) {
+        if (b.field == "color") return VariableType::color;
+        if (is_one_of(b.field, {"offsetX", "offsetY", "radius", "spread"})) return VariableType::number;
+        return std::nullopt;
+    }
+    if (std::holds_alternative<LayerBlur>(kind) || std::holds_alternative<BackgroundBlur>(kind)) {
+        if (is_one_of(b.field, {"radius", "startRadius"})) return VariableType::number;
+    }
+    return std::nullopt;
+}
+
+std::optional<VariableType> grid_field_type(const StyleGrid& g, const ListBinding& b) {
+    if (b.list != "layoutGrids" || b.index >= g.grids.size()) return std::nullopt;
+    if (is_one_of(b.field, {"size", "count", "gutter", "offset"})) return VariableType::number;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -88,6 +143,24 @@ void filter_frame_to_group(BoundMap& bound) {
 
 void filter_deleted_variables(BoundMap& bound, const std::set<std::string>& deleted) {
     erase_where(bound, [&](const auto& e) { return deleted.contains(e.second); });
+}
+
+std::optional<VariableType> style_bound_field_type(const Style& style, std::string_view key) {
+    if (std::holds_alternative<StyleText>(style.kind)) {
+        if (is_one_of(key, {"fontSize", "lineHeight", "letterSpacing"})) return VariableType::number;
+        if (is_one_of(key, {"fontFamily", "fontStyle"})) return VariableType::string;
+        return std::nullopt;
+    }
+    auto b = var_parse_bound_field(key);
+    if (!b) return std::nullopt;
+    if (const auto* p = std::get_if<StylePaint>(&style.kind)) return paint_field_type(*p, *b);
+    if (const auto* e = std::get_if<StyleEffect>(&style.kind)) return effect_field_type(*e, *b);
+    if (const auto* g = std::get_if<StyleGrid>(&style.kind)) return grid_field_type(*g, *b);
+    return std::nullopt;
+}
+
+void filter_unbindable_style_fields(Style& style) {
+    erase_where(style.bound, [&](const auto& e) { return !style_bound_field_type(style, e.first); });
 }
 
 void filter_text_props_on_shape(Json& props) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelto {
@@ -47,5 +48,12 @@ const LiveSession* live_session_shown_in(const LiveState& live, std::uint64_t ta
 std::optional<std::string> live_edit_block_reason_for_tab(const LiveState& live, std::uint64_t tab);
 // The tab is in a live session (not an online-file link): its changes go to the session.
 bool live_tab_in_session(const LiveState& live, std::uint64_t tab);
+
+// The address before its first "?", trimmed of white space: a server key never travels with it.
+std::string live_server_without_query(std::string_view address);
+// The form two addresses of one server share: no query, ASCII lower case, no trailing "/", and
+// without the scheme's default port (":443" after "wss://", ":80" otherwise).
+std::string live_server_normalise(std::string_view address);
+bool live_same_server(std::string_view a, std::string_view b);
 
 }  // namespace zelto

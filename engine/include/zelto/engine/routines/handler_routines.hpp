@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelto/base/json.hpp"
@@ -20,6 +21,12 @@ std::string branch_new_id_at(const DocTab& tab, std::uint64_t now_ms);
 
 // "path contains invalid coordinates".
 CmdError invalid_path_coordinates_error();
+
+// The body of a text layer created by type name: Inter Regular 12, empty, no runs or paragraphs.
+TextData text_data_default();
+
+// The session's endpoint is that file on the same server (file keys compared byte for byte).
+bool live_session_matches(std::string_view file, std::string_view server, const LiveSession& session);
 
 // The snapshot when its tab is still open, holds another shared document and has no gesture open.
 std::optional<TabSnapshot> tab_snapshot_changed(const std::vector<DocTab>& tabs, const TabSnapshot& snap);

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/doc/style.hpp"
+#include "zelto/doc/variables.hpp"
+#include "zelto/engine/live_state.hpp"
 
 namespace zelto {
 
@@ -39,6 +42,12 @@ void filter_style_takeover(BoundMap& bound, std::string_view slot, bool text_sty
 void filter_prop_refs(std::map<std::string, std::string>& prop_refs, std::string_view property);
 void filter_frame_to_group(BoundMap& bound);
 void filter_deleted_variables(BoundMap& bound, const std::set<std::string>& deleted);
+// The type a variable bound to one of a style's fields must have; none when the style's kind has no
+// such field (a text style takes plain keys only, never a list binding).
+std::optional<VariableType> style_bound_field_type(const Style& style, std::string_view key);
+// Drops the style's bindings to fields it does not have.
+void filter_unbindable_style_fields(Style& style);
+
 // Pasted onto a layer that is not text: font keys of 4+ bytes, "lineHeight", "letterSpacing" go.
 void filter_text_props_on_shape(Json& props);
 
@@ -47,6 +56,16 @@ template <class K, class V, class Keep>
 void filter_keep_keys(std::map<K, V>& m, const Keep& keep) {
     for (auto it = m.begin(); it != m.end();) {
         if (std::find(keep.begin(), keep.end(), it->first) == keep.end()) it = m.erase(it);
+        else ++it;
+    }
+}
+
+// Drops the answers of the same server as `server` (a map keyed by server address), before a
+// fresh answer is stored.
+template <class AnswerMap>
+void filter_same_server(AnswerMap& answers, std::string_view server) {
+    for (auto it = answers.begin(); it != answers.end();) {
+        if (live_same_server(it->first, server)) it = answers.erase(it);
         else ++it;
     }
 }
