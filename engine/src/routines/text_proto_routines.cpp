@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "zelto/base/saturate.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/doc/text_style.hpp"
 #include "zelto/engine/props/text_props.hpp"
 #include "zelto/text/font_match.hpp"
@@ -25,6 +26,38 @@ void drop_weight_axes(TextStyle& s) {
     s.variations.erase("wght");
     s.variations.erase("ital");
     s.variations.erase("slnt");
+}
+
+// The first `count` characters of a text (whole characters, never a cut sequence).
+std::string first_chars(std::string_view s, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < count && i < s.size(); ++n) {
+        char32_t c = 0;
+        i += utf8_decode_at(s, i, c);
+    }
+    return std::string(s.substr(0, i));
+}
+
+// The word of an entry kind a review names; none for the kinds it does not list.
+std::optional<std::string_view> entry_word(const Entry& entry) {
+    if (std::holds_alternative<EntryStyle>(entry)) return "Style";
+    if (std::holds_alternative<EntryComment>(entry)) return "Comment";
+    if (std::holds_alternative<EntryCollection>(entry)) return "Variable collection";
+    if (std::holds_alternative<EntryVariable>(entry)) return "Variable";
+    return std::nullopt;
+}
+
+std::string entry_title(const std::optional<Json>& value) {
+    if (!value || !value->is_object()) return {};
+    for (const char* key : {"name", "text"}) {
+        auto it = value->find(key);
+        if (it != value->end() && it->is_string()) return first_chars(it->get_ref<const std::string&>(), 60);
+    }
+    return {};
+}
+
+std::string entry_label(std::string_view word, const std::optional<Json>& value) {
+    return fmt::format("{} \u201c{}\u201d", word, entry_title(value));
 }
 
 }  // namespace
@@ -70,6 +103,27 @@ std::string branch_layer_name(const Document* a, const Document* b, const Docume
 CmdError branch_merge_error(std::string_view error) { return CmdError::message(fmt::format("can't merge: {}", error)); }
 
 CmdError branch_error_message(std::string_view error) { return CmdError::message(std::string(error)); }
+
+std::optional<DocChange> branch_doc_change_summary(const StoreEntryAt& store, const ChangeOp& change) {
+    auto stored = [&](const Entry& e) { return store ? store(e) : std::optional<Json>{}; };
+    if (const auto* set = std::get_if<ChangeSetDoc>(&change)) {
+        std::string label = branch_review_label(change_doc_key_name(set->prop));
+        if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = static_cast<char>(label[0] - 'a' + 'A');
+        return DocChange{std::move(label), ChangeKind::changed};
+    }
+    if (const auto* put = std::get_if<ChangePut>(&change)) {
+        auto word = entry_word(put->entry);
+        if (!word) return std::nullopt;
+        const ChangeKind kind = stored(put->entry) ? ChangeKind::changed : ChangeKind::added;
+        return DocChange{entry_label(*word, put->value), kind};
+    }
+    if (const auto* removed = std::get_if<ChangeRemove>(&change)) {
+        auto word = entry_word(removed->entry);
+        if (!word) return std::nullopt;
+        return DocChange{entry_label(*word, stored(removed->entry)), ChangeKind::removed};
+    }
+    return std::nullopt;
+}
 
 CmdError proto_arg_error(std::string_view command, std::string_view argument, std::string_view error) {
     return CmdError::invalid_params(std::string(command), fmt::format("`{}`: {}", argument, error));

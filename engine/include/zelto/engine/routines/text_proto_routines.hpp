@@ -2,6 +2,7 @@
 // Small routines that text, prototype, branch, code-link and playground handlers hand to the
 // engine's machinery: sort keys, default names, error values with their texts and the style changes
 // of the bold, italic, weight and variable-axis commands.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/codec/branch_review_codec.hpp"
+#include "zelto/codec/change_codec.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
@@ -32,6 +35,13 @@ std::string branch_layer_name(const Document* a, const Document* b, const Docume
 // "can't merge: {}".
 CmdError branch_merge_error(std::string_view error);
 CmdError branch_error_message(std::string_view error);
+// What a branch review judges a change against: the record a store holds under an entry key, or
+// none when it holds nothing there.
+using StoreEntryAt = std::function<std::optional<Json>(const Entry&)>;
+// The row of a document-level change in a review's `document` list: a field set, or a style,
+// comment, variable collection or variable put or removed. None for every other change.
+std::optional<DocChange> branch_doc_change_summary(const StoreEntryAt& store, const ChangeOp& change);
+
 // "`{arg}`: {error}" as invalid parameters of the command.
 CmdError proto_arg_error(std::string_view command, std::string_view argument, std::string_view error);
 // "color: a|b", or "this device has no colours".
