@@ -7,6 +7,7 @@
 
 #include "zelto/doc/color.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/routines/comment_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -107,6 +108,10 @@ bool proto_comment_matches_text(const Comment& thread, std::string_view search, 
         }
     }
     return false;
+}
+
+bool proto_comment_matches_text(const Comment& thread, std::string_view search, const Document& doc) {
+    return proto_comment_matches_text(thread, search, doc, proto_comment_frame);
 }
 
 std::string dev_css_number(double v) {

@@ -37,6 +37,8 @@ using CommentFrameOf = std::function<std::optional<NodeId>(const Document&, cons
 // `search` is already trimmed and lower-cased.
 bool proto_comment_matches_text(const Comment& thread, std::string_view search, const Document& doc,
                                 const CommentFrameOf& frame_of);
+// The same with the thread's frame as `proto_comment_frame` finds it.
+bool proto_comment_matches_text(const Comment& thread, std::string_view search, const Document& doc);
 
 // "2px 4.5px 8.26px 0px <colour>", "inset ..." for inner shadows; none for other kinds.
 std::optional<std::string> dev_css_shadow(const Effect& effect);
