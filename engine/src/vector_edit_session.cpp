@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/vectoredit/pen.hpp"
 
 namespace zelto {
 
@@ -13,17 +15,29 @@ void vec_session_clamp(VectorEditSession& s, const VectorNetwork& net) {
     std::erase_if(s.selected_segments, [&](std::uint64_t g) { return g >= ns; });
     std::erase_if(s.selected_handles, [&](const auto& h) { return h.first >= ns; });
     if (s.pen && s.pen->vertex >= nv) s.pen.reset();
-    // Point lists of another topology name other points even when their indices are still in range.
+    // The cached list and the marker name parts of one topology, even when their indices still fit another.
     if ((s.marker || !s.cached.empty()) && doc_network_topology_hash(net) != s.cached_topology) {
         s.marker.reset();
         s.cached.clear();
         s.derived.clear();
     }
-    if (s.cached.empty()) s.derived.clear();
-    // A fingerprint collision must still never leave an index past the network's end.
-    std::erase_if(s.cached, [&](std::uint64_t v) { return v >= nv; });
-    std::erase_if(s.derived, [&](std::uint64_t v) { return v >= nv; });
-    if (s.marker && *s.marker >= nv) s.marker.reset();
+    if (s.cached.empty()) {
+        s.derived.clear();
+        return;
+    }
+    // The derived list only ever holds vertices that are still selected.
+    std::vector<std::uint64_t> selected = s.selected_vertices;
+    std::sort(selected.begin(), selected.end());
+    std::erase_if(s.derived, [&](std::uint64_t v) { return !std::binary_search(selected.begin(), selected.end(), v); });
+}
+
+std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional<Rect>& clip, const Affine& view,
+                                            const VecPointEntries& entries) {
+    const DocTab* tab = e.active_tab();
+    if (tab == nullptr || !tab->vector_edit || !tab->document || !entries) return {};
+    const bool no_drag = !tool_drag_busy(e.tool.drag);
+    return entries(*tab->document, *tab->vector_edit, vec_session_effective_points(*tab->vector_edit, no_drag), clip,
+                   view);
 }
 
 }  // namespace zelto

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "zelto/doc/document.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
@@ -39,6 +41,7 @@ TEST(VectorEditSessionClamp, MarkerAndCachedListsFollowTheTopology) {
     VectorEditSession s;
     s.marker = 1;
     s.cached = {0, 2};
+    s.selected_vertices = {0, 1, 2};
     s.derived = {0, 1, 2};
     s.cached_topology = doc_network_topology_hash(net);
 
@@ -72,6 +75,76 @@ TEST(VectorEditSessionClamp, MarkerAndCachedListsFollowTheTopology) {
     d.derived = {1};
     vec_session_clamp(d, net);
     EXPECT_TRUE(d.derived.empty());
+}
+
+TEST(VectorEditSessionClamp, DerivedListKeepsOnlySelectedVertices) {
+    const VectorNetwork net = path_of(5);
+    VectorEditSession s;
+    s.cached = {1};
+    s.cached_topology = doc_network_topology_hash(net);
+    s.selected_vertices = {4, 0, 2};
+    s.derived = {4, 3, 0, 1};
+    vec_session_clamp(s, net);
+    EXPECT_EQ(s.derived, (std::vector<std::uint64_t>{4, 0}));  // order kept
+    EXPECT_EQ(s.cached, (std::vector<std::uint64_t>{1}));
+
+    // Deleting the last vertex takes it out of the selection, and so out of the derived list.
+    VectorNetwork shorter = path_of(4);
+    s.cached_topology = doc_network_topology_hash(shorter);
+    s.pen = PenAnchor{4, std::nullopt};
+    vec_session_clamp(s, shorter);
+    EXPECT_EQ(s.selected_vertices, (std::vector<std::uint64_t>{0, 2}));
+    EXPECT_EQ(s.derived, (std::vector<std::uint64_t>{0}));
+    EXPECT_FALSE(s.pen);
+}
+
+struct PointListCall {
+    std::vector<std::uint64_t> points;
+    std::optional<Rect> clip;
+    Affine view;
+    NodeId node = 0;
+};
+
+TEST(VectorEditSessionPointList, HandsTheEffectivePointsToTheVectorOperations) {
+    Engine e = engine_new_with_document(doc_new_document("t"));
+    std::vector<PointListCall> calls;
+    const VecPointEntries entries = [&](const Document&, const VectorEditSession& s,
+                                        const std::vector<std::uint64_t>& points, const std::optional<Rect>& clip,
+                                        const Affine& view) {
+        calls.push_back({points, clip, view, s.node});
+        return std::vector<LineSeg>{{{0, 0}, {static_cast<double>(points.size()), 0}}};
+    };
+    const Rect clip{0, 0, 800, 600};
+    const Affine view = Affine::scale(2, 2);
+
+    EXPECT_TRUE(vec_session_point_list(e, clip, view, entries).empty());  // not in vector edit mode
+    EXPECT_TRUE(calls.empty());
+
+    VectorEditSession s;
+    s.node = 42;
+    s.cached = {3, 1};
+    s.marker = 5;
+    e.tabs.at(0).vector_edit = s;
+    auto got = vec_session_point_list(e, clip, view, entries);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].points, (std::vector<std::uint64_t>{1, 3, 5}));
+    EXPECT_EQ(calls[0].clip, clip);
+    EXPECT_EQ(calls[0].view, view);
+    EXPECT_EQ(calls[0].node, 42u);
+    EXPECT_EQ(got, (std::vector<LineSeg>{{{0, 0}, {3, 0}}}));
+
+    // While the tools hold a drag the marker is left out.
+    e.tool.drag = drag::OriginDrag{};
+    vec_session_point_list(e, std::nullopt, view, entries);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].points, (std::vector<std::uint64_t>{1, 3}));
+    EXPECT_EQ(calls[1].clip, std::nullopt);
+
+    // Without the vector operations there is nothing to show.
+    EXPECT_TRUE(vec_session_point_list(e, clip, view, nullptr).empty());
+    e.active = 5;
+    EXPECT_TRUE(vec_session_point_list(e, clip, view, entries).empty());
+    EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST(ToolStateDrag, HoldsTheDragAndOverlays) {

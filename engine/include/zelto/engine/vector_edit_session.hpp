@@ -1,14 +1,21 @@
 #pragma once
 // A tab's vector edit mode: the edited layer, the sub-tool, the pen's open end and the selection.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "zelto/curves/affine.hpp"
+#include "zelto/curves/path_seg.hpp"
+#include "zelto/curves/rect.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/doc/vector_network.hpp"
 
 namespace zelto {
+
+class Engine;
+struct Document;
 
 enum class HandleSide : std::uint8_t { a, b };
 
@@ -41,7 +48,20 @@ struct VectorEditSession {
 };
 
 // Drops the parts of the selection that the network no longer has; the marker and the cached
-// point lists are cleared when the network's topology is no longer the one they were made for.
+// lists are cleared when the network's topology is no longer the one they were made for. The
+// derived list keeps only selected vertices, and nothing without a cached list.
 void vec_session_clamp(VectorEditSession& s, const VectorNetwork& net);
+
+// What the vector operations draw for a session's effective point list, given the canvas's
+// optional clip rectangle and its page-to-screen transform: screen line segments.
+using VecPointEntries =
+    std::function<std::vector<LineSeg>(const Document& doc, const VectorEditSession& session,
+                                       const std::vector<std::uint64_t>& points, const std::optional<Rect>& clip,
+                                       const Affine& view)>;
+
+// The entries for the active tab's session: its cached list plus the marker while the canvas tools
+// hold no drag. Empty without an active tab, a session or a way to compute them.
+std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional<Rect>& clip, const Affine& view,
+                                            const VecPointEntries& entries);
 
 }  // namespace zelto
