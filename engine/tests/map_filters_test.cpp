@@ -79,5 +79,20 @@ TEST(MapFilters, PastedTextPropsAndKeptKeys) {
     EXPECT_TRUE(clients.contains(2) && !clients.contains(1));
 }
 
+TEST(MapFilters, InstanceSwapDefaultsFollowTheCopiedNodes) {
+    std::map<std::string, PropDef> props{{"Icon", PropInstanceSwap{7, {}}},
+                                         {"Badge", PropInstanceSwap{9, {7}}},
+                                         {"Show", PropBoolean{true}},
+                                         {"Label", PropText{"x"}},
+                                         {"Slot", PropSlot{{9}}}};
+    filter_instance_swap_defaults(props, std::map<NodeId, NodeId>{{7, 107}, {8, 108}});
+    std::vector<std::string> names;
+    for (const auto& [k, v] : props) names.push_back(k);
+    EXPECT_EQ(names, (std::vector<std::string>{"Icon", "Label", "Show", "Slot"}));
+    filter_instance_swap_defaults(props, std::map<NodeId, NodeId>{});
+    EXPECT_FALSE(props.contains("Icon"));
+    EXPECT_EQ(props.size(), 3u);
+}
+
 }  // namespace
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/doc/node.hpp"
 #include "zelto/doc/style.hpp"
 #include "zelto/doc/variables.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -50,6 +51,17 @@ void filter_unbindable_style_fields(Style& style);
 
 // Pasted onto a layer that is not text: font keys of 4+ bytes, "lineHeight", "letterSpacing" go.
 void filter_text_props_on_shape(Json& props);
+
+// A component copied into another document keeps an instance-swap property only when its default
+// component came along: `copied` maps the old ids of the copied nodes to their new ones.
+template <class IdMap>
+void filter_instance_swap_defaults(std::map<std::string, PropDef>& props, const IdMap& copied) {
+    for (auto it = props.begin(); it != props.end();) {
+        const auto* swap = std::get_if<PropInstanceSwap>(&it->second);
+        if (swap != nullptr && !copied.contains(swap->default_value)) it = props.erase(it);
+        else ++it;
+    }
+}
 
 // Keeps only the entries whose key is in `keep` (modes of an extended collection, present clients).
 template <class K, class V, class Keep>
