@@ -49,6 +49,7 @@ struct Running {
         fs::create_directories(dir);
         std::vector<std::string> mine = {"SDL_VIDEODRIVER=offscreen", "APPDATA=" + (dir / "appdata").string(),
                                          "HOME=" + dir.string(), "XDG_DATA_HOME=" + (dir / "data").string(),
+                                         "XDG_CONFIG_HOME=" + (dir / "config").string(),
                                          "ASAN_OPTIONS=detect_leaks=0"};
         std::vector<std::string> envs;
         for (char** e = environ; *e; ++e) {

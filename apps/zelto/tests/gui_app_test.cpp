@@ -276,7 +276,8 @@ TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
     fs::path appdata = d.path / "appdata";
     Program app({"--control", std::to_string(port), (d.path / "missing.zelto").string()},
                 {"SDL_VIDEODRIVER=offscreen", "APPDATA=" + appdata.string(), "HOME=" + d.path.string(),
-                 "XDG_DATA_HOME=" + (d.path / "data").string(), "ASAN_OPTIONS=detect_leaks=0"});
+                 "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
+                 "ASAN_OPTIONS=detect_leaks=0"});
     Conn c(port);
     ASSERT_GE(c.fd, 0);
     std::string title = c.ask(R"({"id":1,"method":"app.title"})");
@@ -292,6 +293,40 @@ TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
     // A clean exit saves the preferences and removes the recovery folder.
     EXPECT_TRUE(fs::exists(appdata / "Zelto" / "state.json"));
     EXPECT_TRUE(fs::is_empty(appdata / "Zelto" / "Recovery"));
+    // No choice made yet: the zelto links are this program's.
+    EXPECT_TRUE(fs::exists(d.path / "data" / "applications" / "zelto-url-handler.desktop"));
+}
+
+// The choice stored in state.json reaches the engine's record, decides the link registration at
+// start, and is written back at exit with the rest of the record.
+TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
+    test::TempDir d;
+    std::uint16_t port = free_port();
+    fs::path appdata = d.path / "appdata";
+    fs::path handler = d.path / "data" / "applications" / "zelto-url-handler.desktop";
+    fs::create_directories(handler.parent_path());
+    std::ofstream(handler) << "[Desktop Entry]\n";
+    fs::create_directories(appdata / "Zelto");
+    std::ofstream(appdata / "Zelto" / "state.json")
+        << R"({"prefs":{"invite_links":false,"home_views":{"recents":"list"},"plugin_settings":{"p":{"k":1}},)"
+           R"("plugins":[{"manifest":{"id":"p","name":"P","main":"m.wasm"},"path":"/p/zelto-plugin.json"}]}})";
+    Program app({"--control", std::to_string(port)},
+                {"SDL_VIDEODRIVER=offscreen", "APPDATA=" + appdata.string(), "HOME=" + d.path.string(),
+                 "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
+                 "ASAN_OPTIONS=detect_leaks=0"});
+    Conn c(port);
+    ASSERT_GE(c.fd, 0);
+    EXPECT_EQ(c.ask(R"({"id":1,"method":"app.quit","params":{"force":true}})"), R"({"id":1,"ok":true,"result":{"ok":true}})");
+    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+    EXPECT_FALSE(fs::exists(handler));
+    std::ifstream in(appdata / "Zelto" / "state.json");
+    Json saved = Json::parse(std::string((std::istreambuf_iterator<char>(in)), {}));
+    const Json& p = saved["prefs"];
+    EXPECT_EQ(p["invite_links"], false);
+    EXPECT_EQ(p["home_views"], (Json{{"recents", "list"}}));
+    EXPECT_EQ(p["plugin_settings"], (Json{{"p", {{"k", 1}}}}));
+    ASSERT_EQ(p["plugins"].size(), 1u);
+    EXPECT_EQ(p["plugins"][0]["manifest"]["api"], 1);
 }
 
 TEST(Program, AnHttpRequestCannotDriveIt) {
@@ -299,6 +334,7 @@ TEST(Program, AnHttpRequestCannotDriveIt) {
     std::uint16_t port = free_port();
     Program app({}, {"SDL_VIDEODRIVER=offscreen", "ZELTO_CONTROL_PORT=+" + std::to_string(port),
                      "APPDATA=" + (d.path / "appdata").string(), "HOME=" + d.path.string(),
+                     "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
                      "ASAN_OPTIONS=detect_leaks=0"});
     {
         Conn browser(port);
