@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,13 @@ SaveNativeFn g_writer;
 SaveNativeFn native_writer() {
     std::lock_guard lock(g_writer_mutex);
     return g_writer;
+}
+
+WaitingSessionsFn g_waiting;
+
+WaitingSessionsFn waiting_sessions() {
+    std::lock_guard lock(g_writer_mutex);
+    return g_waiting;
 }
 
 std::string path_text(const fs::path& p) { return p.string(); }
@@ -75,6 +83,11 @@ void write_snapshot_and_note(const fs::path& snap, const fs::path& note_path, co
 }
 
 }  // namespace
+
+void recovery_set_waiting_sessions(WaitingSessionsFn fn) {
+    std::lock_guard lock(g_writer_mutex);
+    g_waiting = std::move(fn);
+}
 
 void recovery_set_native_writer(SaveNativeFn fn) {
     std::lock_guard lock(g_writer_mutex);
@@ -262,11 +275,13 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
     }
 }
 
-void Recovery::settle(Engine& engine) {
+void Recovery::settle(Engine& engine, const std::vector<std::uint64_t>& waiting) {
     write_snapshots(engine, true);
-    // The engine keeps no list of copies waiting for their file yet: every pending copy counts as settled.
-    std::vector<PendingOnlineRecovery> settled = std::move(pending);
-    pending.clear();
+    std::vector<PendingOnlineRecovery> settled;
+    std::vector<PendingOnlineRecovery> kept;
+    for (auto& p : pending)
+        (std::find(waiting.begin(), waiting.end(), p.session) != waiting.end() ? kept : settled).push_back(std::move(p));
+    pending = std::move(kept);
     for (auto& p : settled) {
         remove_quiet(p.copy);
         remove_quiet(with_ext(p.copy, ".online"));
@@ -275,7 +290,16 @@ void Recovery::settle(Engine& engine) {
 }
 
 std::pair<bool, double> Recovery::tick(Engine& engine, double now) {
-    if (!pending.empty()) settle(engine);
+    if (!pending.empty()) {
+        // Without the engine's list a copy could be deleted while the engine still reads it: keep them all.
+        if (auto waiting_of = waiting_sessions()) {
+            std::vector<std::uint64_t> waiting = waiting_of(engine);
+            bool any_gone = false;
+            for (const auto& p : pending)
+                if (std::find(waiting.begin(), waiting.end(), p.session) == waiting.end()) any_gone = true;
+            if (any_gone) settle(engine, waiting);
+        }
+    }
     bool needs = false;
     for (const DocTab& t : engine.tabs) {
         if (!tab_has_unsaved_changes(t) || t.branch) continue;

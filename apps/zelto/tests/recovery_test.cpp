@@ -242,6 +242,40 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
     recovery_set_native_writer(nullptr);
 }
 
+TEST(Recovery, OnlineCopiesStayUntilTheEngineLetsThemGo) {
+    test::TempDir d;
+    fs::path root = d.path / "Recovery";
+    fs::path dead = root / "111";
+    write(dead / "1.zelto", "copy");
+    write(dead / "1.online", "wss://s/\nk\n1 2 3");
+    auto r = Recovery::claim_lock(root);
+    ASSERT_TRUE(r);
+    {
+        auto lock = FileLock::try_lock(dead / "lock", false);
+        ASSERT_TRUE(lock);
+        r->pending.push_back({dead / "1.zelto", lock, 42});
+    }
+    Engine e;
+    // Nobody can say yet which copies the engine still reads: every copy stays, and the tick keeps looking.
+    auto [want, delay] = r->tick(e, 0.0);
+    EXPECT_TRUE(want);
+    EXPECT_DOUBLE_EQ(delay, 0.5);
+    EXPECT_TRUE(fs::exists(dead / "1.zelto"));
+    EXPECT_FALSE(FileLock::try_lock(dead / "lock", false));  // still held for the pending copy
+    std::vector<std::uint64_t> waiting{42};
+    recovery_set_waiting_sessions([&](const Engine&) { return waiting; });
+    r->tick(e, 1.0);
+    EXPECT_EQ(r->pending.size(), 1u);
+    EXPECT_TRUE(fs::exists(dead / "1.zelto"));
+    waiting.clear();  // the engine has settled the copy
+    auto [want2, delay2] = r->tick(e, 2.0);
+    EXPECT_FALSE(want2);
+    EXPECT_TRUE(r->pending.empty());
+    EXPECT_FALSE(fs::exists(dead));
+    recovery_set_waiting_sessions(nullptr);
+    r->finish();
+}
+
 TEST(Recovery, FailedWriteKeepsThePreviousSnapshot) {
     FakeWriter writer;
     test::TempDir d;

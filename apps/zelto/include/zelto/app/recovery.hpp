@@ -25,6 +25,12 @@ using SaveNativeFn = std::function<std::expected<std::vector<std::uint8_t>, std:
 // Set once at start by whoever provides the document file format; empty means snapshots cannot be written.
 void recovery_set_native_writer(SaveNativeFn fn);
 
+// The sessions of online copies that the engine still waits on (its list of recovered copies).
+using WaitingSessionsFn = std::function<std::vector<std::uint64_t>(const Engine&)>;
+// Set once at start by live collaboration. Until then nobody can tell a copy settled: pending copies
+// stay on disk and are offered again at the next start.
+void recovery_set_waiting_sessions(WaitingSessionsFn fn);
+
 // An exclusive whole-file lock, released when the last holder goes.
 class FileLock {
 public:
@@ -95,7 +101,7 @@ public:
 
 private:
     Recovery() = default;
-    void settle(Engine& engine);
+    void settle(Engine& engine, const std::vector<std::uint64_t>& waiting);
 };
 
 // The same test the engine uses for a tab's unsaved changes.
