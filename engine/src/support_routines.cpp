@@ -280,6 +280,20 @@ std::vector<Json> lib_update_entries_numbered(const std::vector<LibUpdateNumbere
     return out;
 }
 
+std::vector<Json> collab_share_entries_json(const std::vector<LinkInfo>& links) {
+    std::vector<Json> out;
+    out.reserve(links.size());
+    for (const LinkInfo& l : links) {
+        Json o = Json::object();
+        o["id"] = l.id;
+        o["access"] = l.access == LinkAccess::view ? "view" : "edit";
+        o["label"] = l.label;
+        o["created"] = Json(l.created);
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
 Json text_variations_json(const std::vector<FontAxis>& axes, const std::vector<double>& coords) {
     Json o = Json::object();
     const std::size_t n = std::min(axes.size(), coords.size());

@@ -132,6 +132,18 @@ TEST(SupportRoutines, LibraryEntries) {
     EXPECT_EQ(lib_alias_targets_of_locals({local, own}, libs), (std::vector<std::string>{"own-target"}));
 }
 
+TEST(SupportRoutines, ShareEntriesOfAPublishedFile) {
+    const std::vector<LinkInfo> links{LinkInfo{"l1", "f", LinkAccess::view, "Shared (view)", 1700000000},
+                                      LinkInfo{"l2", "f", LinkAccess::edit, "", 0}};
+    const auto entries = collab_share_entries_json(links);
+    ASSERT_EQ(entries.size(), 2u);
+    const Json want0{{"id", "l1"}, {"access", "view"}, {"label", "Shared (view)"}, {"created", 1700000000u}};
+    const Json want1{{"id", "l2"}, {"access", "edit"}, {"label", ""}, {"created", 0u}};
+    EXPECT_TRUE(json_strict_eq(entries[0], want0)) << entries[0].dump();
+    EXPECT_TRUE(json_strict_eq(entries[1], want1)) << entries[1].dump();
+    EXPECT_TRUE(collab_share_entries_json({}).empty());
+}
+
 TEST(SupportRoutines, VariationsOfANamedInstance) {
     const std::vector<FontAxis> axes{FontAxis{"wght", "Weight", 100, 400, 900, false},
                                      FontAxis{"wdth", "Width", 75, 100, 100, false},

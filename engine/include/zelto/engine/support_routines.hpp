@@ -107,6 +107,18 @@ struct LibUpdateNumbered {
 std::vector<Json> lib_update_entries_numbered(const std::vector<LibUpdateNumbered>& updates,
                                               const std::vector<std::pair<std::uint64_t, std::string>>& names);
 
+// A share link of a published file as the collaboration server lists it.
+enum class LinkAccess : std::uint8_t { edit, view };
+struct LinkInfo {
+    std::string id;
+    std::string file;
+    LinkAccess access = LinkAccess::edit;
+    std::string label;
+    std::uint64_t created = 0;  // the creation time as the server gave it
+};
+// {id, access ("edit" or "view"), label, created} per link, in the server's order.
+std::vector<Json> collab_share_entries_json(const std::vector<LinkInfo>& links);
+
 // {axis tag: coordinate} of a named instance, pairing axes and coordinates up to the shorter list;
 // a coordinate that is not finite is null.
 Json text_variations_json(const std::vector<FontAxis>& axes, const std::vector<double>& coords);
