@@ -1,11 +1,13 @@
 // Engine core: one-layer edits through the full executor on a 100k-layer document, the memory that
-// 1,000 such undo steps hold beyond the document, and catalogue lookups.
+// 1,000 such undo steps hold beyond the document, the first edit and undo of an opened document,
+// and catalogue lookups.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -57,21 +59,28 @@ Engine make_engine() {
     return e;
 }
 
+// Argument 0: the bare setter above; 1: the real node.set with its property applier.
+const char* edit_command(const benchmark::State& state) { return state.range(0) == 0 ? "bench.set" : "node.set"; }
+
 void BM_EditOneLayerThroughExecutor(benchmark::State& state) {
-    static Engine e = make_engine();
+    Engine e = make_engine();
+    const char* command = edit_command(state);
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(kLayers / 2);
     double x = 0;
     for (auto _ : state) {
         args["x"] = x += 1;
-        auto r = e.execute("bench.set", args);
+        auto r = e.execute(command, args);
+        if (!r) state.SkipWithError("the edit failed");
         benchmark::DoNotOptimize(r);
     }
+    state.counters["undo_steps"] = static_cast<double>(e.tabs[0].undo.size());
 }
-BENCHMARK(BM_EditOneLayerThroughExecutor);
+BENCHMARK(BM_EditOneLayerThroughExecutor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Bytes that 1,000 one-layer undo steps keep alive beyond the document itself.
 void BM_UndoMemoryThousandSteps(benchmark::State& state) {
+    const char* command = edit_command(state);
     for (auto _ : state) {
         state.PauseTiming();
         Engine e = make_engine();
@@ -82,7 +91,7 @@ void BM_UndoMemoryThousandSteps(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) {
             args["id"] = static_cast<std::uint64_t>(2 + (i * 97) % kLayers);
             args["x"] = static_cast<double>(i);
-            (void)e.execute("bench.set", args);
+            if (!e.execute(command, args)) state.SkipWithError("the edit failed");
         }
         // The log is not undo memory.
         e.command_log.clear();
@@ -98,7 +107,28 @@ void BM_UndoMemoryThousandSteps(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UndoMemoryThousandSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoMemoryThousandSteps)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first edit of a freshly opened document, its undo back to the opened version and the edit
+// after that: each touches one layer, however large the document.
+void BM_FirstEditUndoAndEditAgain(benchmark::State& state) {
+    Json args = Json::object();
+    args["id"] = static_cast<std::uint64_t>(kLayers / 2);
+    args["x"] = 5.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = std::make_unique<Engine>(make_engine());
+        state.ResumeTiming();
+        bool ok = e->execute("node.set", args).has_value();
+        ok = ok && e->execute("edit.undo", Json::object()).has_value();
+        ok = ok && e->execute("node.set", args).has_value();
+        if (!ok) state.SkipWithError("a step failed");
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstEditUndoAndEditAgain)->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 void BM_CatalogueLookup(benchmark::State& state) {
     const auto all = engine_commands();

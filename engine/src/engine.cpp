@@ -41,6 +41,10 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file) {
     // A document without pages is repaired (it gets a first page) before a tab shows it.
     if (doc.pages.empty()) doc_normalize(doc);
     if (auto prepare = engine_services().doc_prepare_open) prepare(doc);
+    // The opened version is the base later edits are measured against: nothing in it is pending for
+    // the post-edit pass (a full set would make the first edit, and every return to this version,
+    // revisit every layer).
+    doc.changed.clear();
 
     DocTab tab;
     if (doc.current_page && std::find(doc.pages.begin(), doc.pages.end(), *doc.current_page) != doc.pages.end())

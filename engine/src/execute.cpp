@@ -33,6 +33,14 @@ void append_log(Engine& e, std::string_view id, const Json& args) {
     e.command_log.push_back({std::string(id), args});
 }
 
+// The command stepped through the tab's history: the version it started from is now the newest
+// entry of the undo or redo stack, and the version it shows has nothing pending.
+bool moved_through_history(const DocTab& tab, const DocPtr& before) {
+    if (!tab.document->changed.empty()) return false;
+    return (!tab.undo.empty() && tab.undo.back().document == before) ||
+           (!tab.redo.empty() && tab.redo.back().document == before);
+}
+
 }  // namespace
 
 CmdResult engine_command_guard(std::string_view id, const std::function<CmdResult()>& run) {
@@ -153,8 +161,12 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
     } else if (DocTab* tab = e.tab_by_id(snap->tab)) {
         // 13.
         if (tab->document != snap->document) {
-            Document& doc = doc_mut(*tab);
-            engine_doc_reconcile(doc, *snap->document);
+            // Undo and redo bring back versions that were committed already: they stay the very
+            // objects they were (the saved version reads as saved again) and need no post-edit pass.
+            // Otherwise the pass takes the document for writing only when it has work to do.
+            if (!moved_through_history(*tab, snap->document) &&
+                engine_doc_needs_reconcile(*tab->document, *snap->document))
+                engine_doc_reconcile(doc_mut(*tab), *snap->document);
             engine_tab_sanitize(*tab);
             ++tab->revision;
             if (!tab->gesture) {

@@ -31,9 +31,8 @@ std::vector<NodeId> live_ids(const Document& doc, const IdSet& working) {
     return out;
 }
 
-bool variables_equal(const Document& a, const Document& b) {
-    return a.variables->collections == b.variables->collections && a.variables->variables == b.variables->variables;
-}
+// Shared records compare by identity first: an edit that left them alone pays nothing.
+bool variables_equal(const Document& a, const Document& b) { return a.variables == b.variables; }
 
 bool is_group_like(const Node& n) {
     return std::holds_alternative<GroupKind>(n.kind) || std::holds_alternative<BooleanOpKind>(n.kind);
@@ -66,14 +65,18 @@ bool ready_for_dev(const Node* n) { return n && n->dev_status == DevStatus::read
 
 }  // namespace
 
+bool engine_doc_needs_reconcile(const Document& doc, const Document& previous) {
+    return !doc.changed.empty() || !variables_equal(doc, previous);
+}
+
 void engine_doc_reconcile(Document& doc, const Document& previous) {
     const EngineServices& svc = engine_services();
 
     // 1, 2.
+    if (!engine_doc_needs_reconcile(doc, previous)) return;
     IdSet working;
     for (NodeId id : doc.changed.take()) working.insert(id);
     const bool vars_same = variables_equal(doc, previous);
-    if (working.empty() && vars_same) return;
 
     // 3. Variable scope: a layer whose modes or parent changed takes its subtree along.
     std::optional<std::vector<NodeId>> scope;
@@ -94,7 +97,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
     const std::vector<NodeId>* scope_ptr = scope ? &*scope : nullptr;
 
     // 4 to 6. Styles and variables.
-    const bool styles_same = *doc.styles == *previous.styles;
+    const bool styles_same = doc.styles == previous.styles;
     if ((!vars_same || !styles_same) && svc.style_refresh_bound_styles) svc.style_refresh_bound_styles(doc);
     if (svc.var_apply_bound_values) svc.var_apply_bound_values(doc, scope_ptr);
     if (svc.style_apply_to_layers) svc.style_apply_to_layers(doc, &previous, scope_ptr);

@@ -27,12 +27,20 @@ std::expected<bool, CmdError> step(Engine& e, bool undo) {
     tab->text_edit.reset();
     if (live) return e.live_state.undo_redo ? e.live_state.undo_redo(e, undo) : false;
 
-    auto& from = undo ? tab->undo : tab->redo;
-    auto& to = undo ? tab->redo : tab->undo;
-    if (from.empty()) return false;
-    UndoEntry entry = std::move(from.back());
-    from.pop_back();
-    to.push_back({entry.label, tab->selection, tab->document, tab->page});
+    // The two stacks are of different kinds (undo trims at its front); each step is one pop and
+    // one push.
+    auto pop = [](auto& stack) {
+        UndoEntry entry = std::move(stack.back());
+        stack.pop_back();
+        return entry;
+    };
+    if (undo ? tab->undo.empty() : tab->redo.empty()) return false;
+    UndoEntry entry = undo ? pop(tab->undo) : pop(tab->redo);
+    UndoEntry current{entry.label, tab->selection, tab->document, tab->page};
+    if (undo)
+        tab->redo.push_back(std::move(current));
+    else
+        tab->undo.push_back(std::move(current));
     tab->document = std::move(entry.document);
     tab->selection = std::move(entry.selection);
     const auto& pages = tab->document->pages;
@@ -54,7 +62,7 @@ void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string
     if (!tab || !label) return;
     tab->undo.push_back({std::move(*label), std::move(selection), std::move(before), page});
     const std::size_t limit = std::max<std::size_t>(tab->undo_limit, 1);
-    if (tab->undo.size() > limit) tab->undo.erase(tab->undo.begin());
+    if (tab->undo.size() > limit) tab->undo.pop_front();
     tab->redo.clear();
 }
 

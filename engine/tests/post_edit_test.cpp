@@ -31,6 +31,22 @@ TEST(PostEdit, NothingChangedIsNothingDone) {
     EXPECT_TRUE(v.doc.changed.empty());
 }
 
+TEST(PostEdit, WorkIsWrittenNodesOrChangedVariables) {
+    Versions v{new_empty_document("d"), {}};
+    const NodeId r = add_rect(v.doc, 0, 0, 1, 1);
+    v.settle();
+    EXPECT_FALSE(engine_doc_needs_reconcile(v.doc, v.prev));
+    v.doc.styles.mut();  // a private copy of equal styles is no work either
+    EXPECT_FALSE(engine_doc_needs_reconcile(v.doc, v.prev));
+    doc_node_mut_opt(v.doc, r)->name = "x";
+    EXPECT_TRUE(engine_doc_needs_reconcile(v.doc, v.prev));
+    v.settle();
+    Variable var;
+    var.id = "v1";
+    v.doc.variables.mut().variables.push_back(var);
+    EXPECT_TRUE(engine_doc_needs_reconcile(v.doc, v.prev));
+}
+
 TEST(PostEdit, GroupsFollowTheirChildrenAndEmptyOnesGo) {
     Versions v{new_empty_document("d"), {}};
     NodeId outer = *doc_create_node(v.doc, v.doc.pages[0], GroupKind{}, "Outer", 0, 0, 1, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
@@ -49,6 +50,56 @@ TEST_F(UndoFixture, UndoRedoMoveBetweenWholeVersions) {
     Engine none;
     EXPECT_EQ(engine_undo(none).error(), CmdError::no_document());
     EXPECT_EQ(engine_gesture_begin(none, "x").error(), CmdError::no_document());
+}
+
+// test.addVariable {name}: adds a variable and writes no layer.
+CmdResult add_variable(Engine& e, const Json& args) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Variable v;
+    v.id = v.name = cmd_arg_str_opt(args, "name").value_or("v");
+    doc_mut(*tab).variables.mut().variables.push_back(std::move(v));
+    return cmd_ok();
+}
+
+TEST_F(UndoFixture, StepsThroughHistoryComeBackToTheVeryVersions) {
+    e.local_commands.push_back({"test.addVariable", "Add variable", "{name?}", add_variable, true});
+    auto dirty = [&] { return engine_status_json(e)["dirty"].get<bool>(); };
+    const DocPtr opened = tab().document;
+    EXPECT_TRUE(opened->changed.empty());  // what was built before the tab opened is not pending
+    EXPECT_FALSE(dirty());
+
+    ASSERT_TRUE(rename(r1, "A"));
+    const DocPtr a = tab().document;
+    EXPECT_TRUE(dirty());
+    ASSERT_TRUE(e.execute("edit.undo", Json::object()));
+    EXPECT_EQ(tab().document, opened);
+    EXPECT_FALSE(dirty());
+    ASSERT_TRUE(e.execute("edit.redo", Json::object()));
+    EXPECT_EQ(tab().document, a);
+    EXPECT_TRUE(dirty());
+
+    // Saved at A; steps that change variables only come back as well.
+    engine_tab_mark_saved(tab());
+    ASSERT_TRUE(e.execute("test.addVariable", args_of({{"name", "gap"}})));
+    const DocPtr with_var = tab().document;
+    ASSERT_TRUE(rename(r1, "B"));
+    EXPECT_TRUE(dirty());
+    for (const char* id : {"edit.undo", "edit.undo"}) ASSERT_TRUE(e.execute(id, Json::object())) << id;
+    EXPECT_EQ(tab().document, a);
+    EXPECT_FALSE(dirty());
+    ASSERT_TRUE(e.execute("edit.redo", Json::object()));
+    EXPECT_EQ(tab().document, with_var);
+    EXPECT_EQ(tab().document->variables->variables.size(), 1u);
+    ASSERT_TRUE(e.execute("edit.undo", Json::object()));
+    EXPECT_FALSE(dirty());
+    EXPECT_EQ(engine_undo_depths(e), (std::pair<std::size_t, std::size_t>{1, 2}));
+
+    // An ordinary edit after the undo is still a new version with its own step.
+    ASSERT_TRUE(rename(r1, "C"));
+    EXPECT_NE(tab().document, a);
+    EXPECT_TRUE(dirty());
+    EXPECT_EQ(engine_undo_depths(e), (std::pair<std::size_t, std::size_t>{2, 0}));
 }
 
 TEST_F(UndoFixture, StackKeepsTheNewestThousand) {

@@ -2,6 +2,7 @@
 // The engine: every open document as a tab, the tool state, preferences, live sessions, the queue
 // of interface effects, the command log and the last repeatable command.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,7 +132,7 @@ struct DocTab {
     NodeId page = 0;
     std::uint64_t revision = 1;
     std::vector<NodeId> selection;
-    std::vector<UndoEntry> undo;
+    std::deque<UndoEntry> undo;  // a full stack drops its oldest entry on every push: O(1) at the front
     std::vector<UndoEntry> redo;
     std::size_t undo_limit = 1000;
     std::vector<VersionRecord> version_list;

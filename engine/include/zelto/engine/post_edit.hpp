@@ -6,5 +6,7 @@
 namespace zelto {
 
 void engine_doc_reconcile(Document& doc, const Document& previous);
+// Whether the pass has anything to do: written nodes pending, or variables that differ from before.
+bool engine_doc_needs_reconcile(const Document& doc, const Document& previous);
 
 }  // namespace zelto
