@@ -14,15 +14,12 @@ namespace {
 
 using test::args_of;
 
-struct ApplyProps : ::testing::Test {
-    Document doc = new_empty_document("Doc");
+// The rectangle `r` unless another layer is named.
+struct ApplyProps : test::PropsFixture {
     NodeId r = test::add_rect(doc, 0, 0, 100, 50);
-    CmdStatus apply(const Json& props, NodeId id = 0) { return cmd_apply_props("node.set", doc, id ? id : r, props); }
-    const Node& n(NodeId id = 0) { return *doc_node(doc, id ? id : r); }
-    std::string err(const Json& props, NodeId id = 0) {
-        auto s = apply(props, id);
-        return s ? std::string("ok") : cmd_error_fmt(s.error());
-    }
+    CmdStatus apply(const Json& props, NodeId id = 0) { return PropsFixture::apply(id ? id : r, props); }
+    const Node& n(NodeId id = 0) { return PropsFixture::n(id ? id : r); }
+    std::string err(const Json& props, NodeId id = 0) { return PropsFixture::err(id ? id : r, props); }
 };
 
 TEST_F(ApplyProps, SizesThenRotationThenPosition) {

@@ -12,19 +12,10 @@ constexpr std::string_view kBad = "invalid parameters for `node.set`: ";
 constexpr std::string_view kOpMessage =
     "booleanOperation / operandOperation: union|subtract|intersect|exclude (null: the group's, for operands)";
 
-struct BooleanProps : ::testing::Test {
-    Document doc = new_empty_document("Doc");
-    NodeId page = doc.pages.front();
+struct BooleanProps : test::PropsFixture {
     NodeId group = *doc_create_node(doc, page, BooleanOpKind{}, "Union", 0, 0, 100, 100);
     NodeId operand = test::add_rect(doc, 0, 0, 10, 10, group);
     NodeId loose = test::add_rect(doc, 0, 0, 10, 10);
-
-    CmdStatus apply(NodeId id, const char* props) { return cmd_apply_props("node.set", doc, id, Json::parse(props)); }
-    std::string err(NodeId id, const char* props) {
-        auto s = apply(id, props);
-        return s ? std::string("ok") : cmd_error_fmt(s.error());
-    }
-    const Node& n(NodeId id) { return *doc_node(doc, id); }
 };
 
 TEST_F(BooleanProps, GroupAndOperandOperations) {

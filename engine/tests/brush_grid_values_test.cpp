@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine_test_support.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
@@ -151,8 +152,7 @@ TEST(PaintValues, SidesAndFractions) {
         EXPECT_EQ(cmd_json_fraction(c.v), c.want) << c.v.dump();
 }
 
-struct SetTrack : ::testing::Test {
-    Engine e;
+struct SetTrack : test::EngineFixture {
     NodeId grid = 0, row_frame = 0;
     void SetUp() override {
         Document d = new_empty_document("Doc");
@@ -163,13 +163,10 @@ struct SetTrack : ::testing::Test {
         doc_node_mut_opt(d, grid)->layout = al;
         row_frame = *doc_create_node(d, d.pages.front(), FrameKind{}, "Row", 300, 0, 200, 100);
         doc_node_mut_opt(d, row_frame)->layout = AutoLayout{};
-        e = engine_new_with_document(std::move(d));
+        open(std::move(d));
     }
-    const AutoLayout& layout() { return *doc_node(*e.tabs[0].document, grid)->layout; }
-    std::string run(const Json& args) {
-        auto r = cmd_layout_set_track(e, args);
-        return r ? std::string("ok") : cmd_error_fmt(r.error());
-    }
+    const AutoLayout& layout() { return *node(grid).layout; }
+    std::string run(const Json& args) { return test::error_text(cmd_layout_set_track(e, args)); }
 };
 
 TEST_F(SetTrack, IndexesAndValues) {

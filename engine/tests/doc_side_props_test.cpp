@@ -9,18 +9,9 @@ namespace {
 
 constexpr std::string_view kBad = "invalid parameters for `node.set`: ";
 
-struct DocSideProps : ::testing::Test {
-    Document doc = new_empty_document("Doc");
-    NodeId page = doc.pages.front();
+struct DocSideProps : test::PropsFixture {
     NodeId rect = test::add_rect(doc, 0, 0, 100, 50);
     NodeId comp = *doc_create_node(doc, page, ComponentKind{}, "Button", 0, 0, 80, 30);
-
-    CmdStatus apply(NodeId id, const char* props) { return cmd_apply_props("node.set", doc, id, Json::parse(props)); }
-    std::string err(NodeId id, const char* props) {
-        auto s = apply(id, props);
-        return s ? std::string("ok") : cmd_error_fmt(s.error());
-    }
-    const Node& n(NodeId id) { return *doc_node(doc, id); }
 };
 
 TEST_F(DocSideProps, ExportsKeepTheirFlags) {

@@ -8,43 +8,25 @@
 namespace zelto {
 namespace {
 
+using test::add_node;
 using test::add_rect;
 using test::args_of;
 
-NodeId add_node(Document& doc, NodeId parent, NodeKind kind, std::string name, double x, double y, double w, double h) {
-    auto id = doc_create_node(doc, parent, std::move(kind), std::move(name), x, y, w, h);
-    if (!id) throw std::runtime_error(id.error().message());
-    return *id;
-}
-
-struct ClipFixture : ::testing::Test {
-    Engine e;
+struct ClipFixture : test::EngineFixture {
     NodeId page = 0, frame = 0, child = 0, r1 = 0, r2 = 0;
     void SetUp() override {
         Document doc = new_empty_document("Doc");
         page = doc.pages.front();
-        frame = add_node(doc, page, FrameKind{}, "Frame", 0, 0, 300, 200);
+        frame = add_node(doc, FrameKind{}, "Frame", 0, 0, 300, 200);
         child = add_rect(doc, 10, 10, 20, 20, frame);
         r1 = add_rect(doc, 400, 0, 50, 50);
         r2 = add_rect(doc, 500, 100, 50, 50);
-        e = engine_new_with_document(std::move(doc));
+        open(std::move(doc));
         test::add_test_commands(e);
         // A view that shows everything above.
         tab().viewport.cx = 300;
         tab().viewport.cy = 100;
         tab().viewport.zoom = 1;
-    }
-    DocTab& tab(std::size_t i = 0) { return e.tabs[i]; }
-    const Document& doc(std::size_t i = 0) { return *tab(i).document; }
-    const Node& node(NodeId id, std::size_t t = 0) { return *doc_node(doc(t), id); }
-    static Json ids(std::vector<NodeId> v) {
-        Json a = Json::array();
-        for (NodeId id : v) a.push_back(id);
-        return a;
-    }
-    std::string run(std::string_view id, const Json& args) {
-        auto r = e.execute(id, args);
-        return r ? r->dump() : cmd_error_fmt(r.error());
     }
     std::vector<NodeId> pasted(const Json& args = Json::object(), std::string_view cmd = "edit.paste") {
         auto r = e.execute(cmd, args);
@@ -55,13 +37,13 @@ struct ClipFixture : ::testing::Test {
 };
 
 TEST_F(ClipFixture, CopyTakesTopMostLayersAndPasteMakesFreshOnes) {
-    EXPECT_EQ(run("edit.paste", Json::object()),
+    EXPECT_EQ(outcome("edit.paste", Json::object()),
               "command `edit.paste` is not available right now: the clipboard is empty");
-    EXPECT_EQ(run("edit.pasteOver", Json::object()),
+    EXPECT_EQ(outcome("edit.pasteOver", Json::object()),
               "command `edit.paste` is not available right now: the clipboard is empty");
-    EXPECT_EQ(run("edit.copy", Json::object()),
+    EXPECT_EQ(outcome("edit.copy", Json::object()),
               "command `edit.copy` is not available right now: nothing is selected (pass `ids`)");
-    EXPECT_EQ(run("edit.copy", args_of({{"ids", ids({child, frame})}})), R"({"copied":1})");
+    EXPECT_EQ(outcome("edit.copy", args_of({{"ids", ids({child, frame})}})), R"({"copied":1})");
     EXPECT_TRUE(tab().undo.empty());
 
     const auto first = pasted(args_of({{"x", 100}, {"y", 50}}));
@@ -111,14 +93,14 @@ TEST_F(ClipFixture, PasteIntoASelectedFrame) {
 
     // A section never lands in a frame: it goes to the frame's page.
     Document& d = doc_mut(tab());
-    const NodeId section = add_node(d, page, SectionKind{}, "Section", 700, 0, 100, 100);
+    const NodeId section = add_node(d, SectionKind{}, "Section", 700, 0, 100, 100, page);
     ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({section})}})));
     auto s = pasted(args_of({{"parent", frame}}));
     EXPECT_EQ(node(s[0]).parent, page);
 
     ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({r2})}})));
-    EXPECT_EQ(run("edit.paste", args_of({{"parent", r1}})), std::to_string(r1) + " can't contain children");
-    EXPECT_EQ(run("edit.paste", args_of({{"parent", 98765}})), "no such node 98765");
+    EXPECT_EQ(outcome("edit.paste", args_of({{"parent", r1}})), std::to_string(r1) + " can't contain children");
+    EXPECT_EQ(outcome("edit.paste", args_of({{"parent", 98765}})), "no such node 98765");
 }
 
 TEST_F(ClipFixture, PasteKeepsPagePlacementThroughRotatedParents) {
@@ -168,7 +150,7 @@ TEST_F(ClipFixture, PasteOverAndReplace) {
     EXPECT_EQ(box(rep[0]).x0, 0);
     EXPECT_EQ(box(rep[1]).x0, 100);
     EXPECT_EQ(tab().selection, rep);
-    EXPECT_EQ(run("edit.pasteReplace", args_of({{"ids", ids({page})}})),
+    EXPECT_EQ(outcome("edit.pasteReplace", args_of({{"ids", ids({page})}})),
               "invalid parameters for `edit.pasteReplace`: can't replace a page");
     (void)before;
 }
@@ -220,7 +202,7 @@ struct PropsFixture : ClipFixture {};
 
 TEST_F(PropsFixture, SnapshotHoldsTheLookOnly) {
     Document& d = doc_mut(tab());
-    const NodeId text = add_node(d, page, TextData{}, "T", 0, 300, 100, 20);
+    const NodeId text = add_node(d, TextData{}, "T", 0, 300, 100, 20, page);
     {
         Node& n = *doc_node_mut_opt(d, r1);
         n.opacity = 0.5f;
@@ -243,34 +225,34 @@ TEST_F(PropsFixture, SnapshotHoldsTheLookOnly) {
 }
 
 TEST_F(PropsFixture, CopyPropertiesErrorsKeepTheStoredSnapshot) {
-    EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({r1})}})),
+    EXPECT_EQ(outcome("edit.pasteProperties", args_of({{"ids", ids({r1})}})),
               "command `edit.pasteProperties` is not available right now: no copied properties");
-    EXPECT_EQ(run("edit.copyProperties", Json::object()), "invalid parameters for `edit.copyProperties`: select one layer");
-    EXPECT_EQ(run("edit.setDefaultProperties", Json::object()),
+    EXPECT_EQ(outcome("edit.copyProperties", Json::object()), "invalid parameters for `edit.copyProperties`: select one layer");
+    EXPECT_EQ(outcome("edit.setDefaultProperties", Json::object()),
               "invalid parameters for `edit.setDefaultProperties`: select a layer");
     auto snap = e.execute("edit.copyProperties", args_of({{"ids", ids({r1, r2})}}));
     ASSERT_TRUE(snap);
     EXPECT_EQ(*snap, props_snapshot(doc(), r1));
-    EXPECT_EQ(run("edit.copyProperties", args_of({{"id", 4242}})), "no such node 4242");
+    EXPECT_EQ(outcome("edit.copyProperties", args_of({{"id", 4242}})), "no such node 4242");
     EXPECT_EQ(engine_clipboard(e).properties, *snap);
-    EXPECT_EQ(run("edit.setDefaultProperties", args_of({{"id", r2}})), R"({"ok":true})");
+    EXPECT_EQ(outcome("edit.setDefaultProperties", args_of({{"id", r2}})), R"({"ok":true})");
     EXPECT_EQ(engine_clipboard(e).properties, props_snapshot(doc(), r2));
     // Copying layers leaves the stored properties alone.
     ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({r1})}})));
     EXPECT_EQ(engine_clipboard(e).properties, props_snapshot(doc(), r2));
     EXPECT_TRUE(tab().undo.empty());
-    EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({4242})}})), "no such node 4242");
+    EXPECT_EQ(outcome("edit.pasteProperties", args_of({{"ids", ids({4242})}})), "no such node 4242");
 }
 
 TEST_F(PropsFixture, PasteLeavesOutKeysTheTargetCannotTake) {
     Document& d = doc_mut(tab());
-    const NodeId ellipse = add_node(d, page, EllipseKind{}, "E", 0, 300, 40, 40);
-    const NodeId line = add_node(d, page, LineKind{}, "L", 0, 400, 40, 0);
+    const NodeId ellipse = add_node(d, EllipseKind{}, "E", 0, 300, 40, 40, page);
+    const NodeId line = add_node(d, LineKind{}, "L", 0, 400, 40, 0, page);
     engine_clipboard(e).properties = Json::parse(
         R"({"opacity": 0.25, "blend": "multiply", "fontSize": 30, "fontFamily": "X", "lineHeight": {"unit": "auto"},
             "letterSpacing": {"unit": "percent", "value": 2}, "cornerRadius": [1, 2, 3, 4], "cornerSmoothing": 0.5})");
     engine_clipboard(e).properties_tab = tab().id;
-    EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({ellipse, line})}})), R"({"ok":true})");
+    EXPECT_EQ(outcome("edit.pasteProperties", args_of({{"ids", ids({ellipse, line})}})), R"({"ok":true})");
     EXPECT_FLOAT_EQ(node(ellipse).opacity, 0.25f);
     EXPECT_EQ(node(line).blend, BlendMode::multiply);
     EXPECT_EQ(tab().undo.back().label, "Paste properties");
@@ -283,14 +265,14 @@ TEST_F(PropsFixture, PasteLeavesOutKeysTheTargetCannotTake) {
     EXPECT_EQ(tab().document, before);
     // A stored null pastes nothing, but still counts as a paste.
     engine_clipboard(e).properties = Json(nullptr);
-    EXPECT_EQ(run("edit.pasteProperties", args_of({{"ids", ids({ellipse})}})), R"({"ok":true})");
+    EXPECT_EQ(outcome("edit.pasteProperties", args_of({{"ids", ids({ellipse})}})), R"({"ok":true})");
 }
 
 TEST_F(PropsFixture, PastedLookTravelsBetweenDocuments) {
     Document& d = doc_mut(tab());
     const std::string key(64, 'b');
     d.image_index.mut()[key] = ImageEntry{std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{9}), 2, 3};
-    const NodeId ellipse = add_node(d, page, EllipseKind{}, "E", 0, 300, 40, 40);
+    const NodeId ellipse = add_node(d, EllipseKind{}, "E", 0, 300, 40, 40, page);
     {
         Node& n = *doc_node_mut_opt(d, r1);
         ImagePaint ip;

@@ -16,14 +16,7 @@ namespace {
 using test::add_rect;
 using test::args_of;
 
-Json id_list(std::initializer_list<NodeId> ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(Json(static_cast<std::uint64_t>(id)));
-    return a;
-}
-
-struct FindFixture : ::testing::Test {
-    Engine e;
+struct FindFixture : test::EngineFixture {
     NodeId text = 0, rect = 0;
     void SetUp() override {
         Document doc = new_empty_document("Doc");
@@ -32,32 +25,20 @@ struct FindFixture : ::testing::Test {
         text = *doc_create_node(doc, doc.pages.front(), t, "Label", 0, 0, 100, 20);
         rect = add_rect(doc, 0, 50, 10, 10);
         doc_node_mut_opt(doc, rect)->name = "Book";
-        e = engine_new_with_document(std::move(doc));
+        open(std::move(doc));
     }
-    DocTab& tab() { return e.tabs[0]; }
-    const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
     std::string chars(NodeId id) { return std::get<TextData>(node(id).kind).characters; }
     void set_chars(NodeId id, std::string s) {
-        std::get<TextData>(doc_node_mut_opt(doc_mut(tab()), id)->kind).characters = std::move(s);
+        std::get<TextData>(edit(id).kind).characters = std::move(s);
     }
-    void set_name(NodeId id, std::string s) { doc_node_mut_opt(doc_mut(tab()), id)->name = std::move(s); }
-    Json run(const char* id, const Json& args) {
-        auto r = e.execute(id, args);
-        EXPECT_TRUE(r.has_value()) << id << ": " << (r ? "" : cmd_error_fmt(r.error()));
-        return r ? *r : Json();
-    }
-    std::string fail(const char* id, const Json& args) {
-        auto r = e.execute(id, args);
-        EXPECT_FALSE(r.has_value()) << id;
-        return r ? std::string() : cmd_error_fmt(r.error());
-    }
+    void set_name(NodeId id, std::string s) { edit(id).name = std::move(s); }
 };
 
 TEST_F(FindFixture, FindMatchesIgnoringCaseAndSelects) {
-    EXPECT_EQ(run("edit.findReplace", args_of({{"find", "ok"}})), args_of({{"matches", id_list({text})}}));
+    EXPECT_EQ(run("edit.findReplace", args_of({{"find", "ok"}})), args_of({{"matches", ids({text})}}));
     EXPECT_EQ(tab().selection, std::vector<NodeId>{text});
     EXPECT_EQ(run("edit.findReplace", args_of({{"find", "ok"}, {"layerNames", true}})),
-              args_of({{"matches", id_list({text, rect})}}));
+              args_of({{"matches", ids({text, rect})}}));
     // Nothing found clears the selection; select false leaves it alone.
     EXPECT_EQ(run("edit.findReplace", args_of({{"find", "zzz"}})), args_of({{"matches", Json::array()}}));
     EXPECT_TRUE(tab().selection.empty());
@@ -68,13 +49,13 @@ TEST_F(FindFixture, FindMatchesIgnoringCaseAndSelects) {
     // Unicode lower-casing on both sides.
     set_name(rect, "STRASSE ÄRGER");
     EXPECT_EQ(run("edit.findReplace", args_of({{"find", "ärger"}, {"layerNames", true}})),
-              args_of({{"matches", id_list({rect})}}));
+              args_of({{"matches", ids({rect})}}));
 
     // Two characters beyond ASCII lower-case into ASCII: the Kelvin sign and the dotted capital I.
     set_name(rect, "\xE2\x84\xAA" "ELVIN \xC4\xB0STANBUL");
     for (const char* find : {"kel", "i", "stan", "\xC4\xB0st", "i\xCC\x87stan"})
         EXPECT_EQ(run("edit.findReplace", args_of({{"find", find}, {"layerNames", true}})),
-                  args_of({{"matches", id_list({rect})}}))
+                  args_of({{"matches", ids({rect})}}))
             << find;
 
     EXPECT_EQ(fail("edit.findReplace", Json::object()), "invalid parameters for `edit.findReplace`: `find` must be a string");
@@ -93,7 +74,7 @@ TEST_F(FindFixture, SearchAloneNeverTakesTheDocument) {
 
     // While an earlier version is shown a search still works; a replacement is refused.
     tab().version_preview = VersionPreview{"v1", "Version", 0, {}, tab().document, tab().page};
-    EXPECT_EQ(run("edit.findReplace", args_of({{"find", "ok"}})), args_of({{"matches", id_list({text})}}));
+    EXPECT_EQ(run("edit.findReplace", args_of({{"find", "ok"}})), args_of({{"matches", ids({text})}}));
     EXPECT_EQ(fail("edit.findReplace", args_of({{"find", "OK"}, {"replace", "no"}})),
               "command `edit.findReplace` is not available right now: you're viewing an earlier version: restore it "
               "or go back to the current version to edit");
@@ -128,7 +109,7 @@ TEST_F(FindFixture, ReplaceKeepsStyleRuns) {
     TextStyle bold;
     bold.font_style = "Bold";
     {
-        auto& t = std::get<TextData>(doc_node_mut_opt(doc_mut(tab()), text)->kind);
+        auto& t = std::get<TextData>(edit(text).kind);
         t.characters = "ab XY ab";
         t.runs = {{3, 5, bold}};  // "XY"
     }
@@ -166,7 +147,7 @@ TEST_F(FindFixture, ReplaceKeepsStyleRuns) {
         TextData got = want;
         for (std::size_t i = at.size(); i-- > 0;)
             doc_text_replace_range(want, at[i], at[i] + std::string_view(c.find).size(), c.replace);
-        std::get<TextData>(doc_node_mut_opt(doc_mut(tab()), text)->kind) = got;
+        std::get<TextData>(edit(text).kind) = got;
         run("edit.findReplace", args_of({{"find", c.find}, {"replace", c.replace}}));
         EXPECT_EQ(std::get<TextData>(node(text).kind), want) << c.text << " " << c.start << "-" << c.end;
     }
@@ -183,7 +164,7 @@ TEST_F(FindFixture, ReplaceRefusesRunawayGrowth) {
 }
 
 TEST_F(FindFixture, RenameSetsOrAsksForAName) {
-    EXPECT_EQ(run("object.rename", args_of({{"ids", id_list({text, rect})}, {"name", 42}})), cmd_ok_value());
+    EXPECT_EQ(run("object.rename", args_of({{"ids", ids({text, rect})}, {"name", 42}})), cmd_ok_value());
     EXPECT_EQ(node(text).name, "42");
     EXPECT_EQ(node(rect).name, "42");
     EXPECT_EQ(tab().undo.back().label, "Rename");
@@ -196,7 +177,7 @@ TEST_F(FindFixture, RenameSetsOrAsksForAName) {
     EXPECT_EQ(tab().undo.size(), steps);
     ASSERT_FALSE(e.effects.empty());
     EXPECT_EQ(e.effects.back().name, "layers.rename");
-    EXPECT_EQ(e.effects.back().args, args_of({{"ids", id_list({rect})}}));
+    EXPECT_EQ(e.effects.back().args, args_of({{"ids", ids({rect})}}));
     EXPECT_EQ(fail("object.rename", args_of({{"ids", Json::array()}, {"name", "x"}})),
               "command `object.rename` is not available right now: nothing is selected (pass `ids`)");
 }
@@ -212,7 +193,7 @@ struct BatchFixture : FindFixture {
     }
     // Names of the result, in its order.
     std::vector<std::string> batch(Json args) {
-        if (!args.contains("ids")) args["ids"] = id_list({r[2], r[0], r[1]});
+        if (!args.contains("ids")) args["ids"] = ids({r[2], r[0], r[1]});
         Json out = run("object.batchRename", args);
         std::vector<std::string> names;
         for (const Json& n : out["names"]) names.push_back(n["name"].get<std::string>());
@@ -235,7 +216,7 @@ TEST_F(BatchFixture, NumbersInStackingOrder) {
               (V{"1000000000000N", "1000000000001N", "1000000000002N"}));
     EXPECT_EQ(tab().undo.back().label, "Batch rename");
     // The result lists every target in numbering order.
-    Json out = run("object.batchRename", args_of({{"ids", id_list({r[1], r[0]})}, {"name", "x"}}));
+    Json out = run("object.batchRename", args_of({{"ids", ids({r[1], r[0]})}, {"name", "x"}}));
     EXPECT_EQ(out["names"][0]["id"], Json(static_cast<std::uint64_t>(r[0])));
 }
 
@@ -251,7 +232,7 @@ TEST_F(BatchFixture, LiteralAndRegexFinds) {
     set_name(r[1], "axb");
     set_name(r[2], "caf\xC3\xA9-na\xC3\xAFve");
     auto one = [&](NodeId id, Json args) {
-        args["ids"] = id_list({id});
+        args["ids"] = ids({id});
         return batch(args).at(0);
     };
     EXPECT_EQ(one(r[0], args_of({{"find", "(\\w+)-(\\w+)"}, {"regex", true}, {"replace", "$2-$1"}})), "right-left");
@@ -275,7 +256,7 @@ TEST_F(BatchFixture, LiteralAndRegexFinds) {
 TEST_F(BatchFixture, EmptyMatchesStepOneCharacter) {
     set_name(r[0], "\xC3\xA9t\xC3\xA9");  // été
     auto one = [&](Json args) {
-        args["ids"] = id_list({r[0]});
+        args["ids"] = ids({r[0]});
         return batch(args).at(0);
     };
     EXPECT_EQ(one(args_of({{"find", "x*"}, {"regex", true}, {"replace", "-"}})), "-\xC3\xA9-t-\xC3\xA9-");
@@ -285,26 +266,26 @@ TEST_F(BatchFixture, EmptyMatchesStepOneCharacter) {
 
 TEST_F(BatchFixture, BadPatternsFailClearly) {
     const std::string err = "invalid parameters for `object.batchRename`: ";
-    EXPECT_EQ(fail("object.batchRename", args_of({{"ids", id_list({r[0]})}, {"find", std::string(1001, 'x')}})),
+    EXPECT_EQ(fail("object.batchRename", args_of({{"ids", ids({r[0]})}, {"find", std::string(1001, 'x')}})),
               err + "the match is longer than 1000 characters");
     std::string thousand;
     for (int i = 0; i < 1000; ++i) thousand += "\xC3\xA9";  // 1000 characters, 2000 bytes
-    EXPECT_TRUE(run("object.batchRename", args_of({{"ids", id_list({r[0]})}, {"find", thousand}})).contains("names"));
-    auto bad = fail("object.batchRename", args_of({{"ids", id_list({r[0]})}, {"find", "(a"}, {"regex", true}}));
+    EXPECT_TRUE(run("object.batchRename", args_of({{"ids", ids({r[0]})}, {"find", thousand}})).contains("names"));
+    auto bad = fail("object.batchRename", args_of({{"ids", ids({r[0]})}, {"find", "(a"}, {"regex", true}}));
     EXPECT_TRUE(bad.starts_with(err + "invalid regular expression: missing )")) << bad;
     for (const char* p : {"\\bx", "a\\B", "\\C", "[^\\W]", "(((a{100}){100}){100})"}) {
-        auto msg = fail("object.batchRename", args_of({{"ids", id_list({r[0]})}, {"find", p}, {"regex", true}}));
+        auto msg = fail("object.batchRename", args_of({{"ids", ids({r[0]})}, {"find", p}, {"regex", true}}));
         EXPECT_TRUE(msg.starts_with(err + "invalid regular expression: ")) << p << ": " << msg;
     }
     // Ids of another document are unknown here.
-    EXPECT_EQ(fail("object.batchRename", args_of({{"ids", id_list({r[0], 0x700000001ull})}, {"name", "x"}})),
+    EXPECT_EQ(fail("object.batchRename", args_of({{"ids", ids({r[0], 0x700000001ull})}, {"name", "x"}})),
               "no such node 30064771073");
     // The bad pattern is reported before the missing document.
     test::add_test_commands(e);
     run("test.close", Json::object());
-    EXPECT_TRUE(fail("object.batchRename", args_of({{"ids", id_list({5})}, {"find", "("}, {"regex", true}}))
+    EXPECT_TRUE(fail("object.batchRename", args_of({{"ids", ids({5})}, {"find", "("}, {"regex", true}}))
                     .starts_with(err + "invalid regular expression"));
-    EXPECT_EQ(fail("object.batchRename", args_of({{"ids", id_list({5})}, {"name", "x"}})), "no open document");
+    EXPECT_EQ(fail("object.batchRename", args_of({{"ids", ids({5})}, {"name", "x"}})), "no open document");
 }
 
 TEST_F(BatchFixture, HostileInputsStayBounded) {
@@ -312,13 +293,13 @@ TEST_F(BatchFixture, HostileInputsStayBounded) {
     std::string many;
     for (int i = 0; i < 3000; ++i) many += "$&";
     set_name(r[0], "\xC3\xA9t\xC3\xA9!");
-    auto names = batch(args_of({{"ids", id_list({r[0]})}, {"name", many + many}}));
+    auto names = batch(args_of({{"ids", ids({r[0]})}, {"name", many + many}}));
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(std::u32string(utf8_decode(names[0])).size(), 10'000u);
 
     // A costly expression over a long name ends with a message, not a hang.
     set_name(r[1], std::string(200'000, 'a'));
-    auto msg = fail("object.batchRename", args_of({{"ids", id_list({r[1]})}, {"find", "a*b|a"}, {"regex", true}}));
+    auto msg = fail("object.batchRename", args_of({{"ids", ids({r[1]})}, {"find", "a*b|a"}, {"regex", true}}));
     EXPECT_EQ(msg, fmt::format("invalid parameters for `object.batchRename`: the regular expression needs too much "
                                "work on the name of layer {}",
                                r[1]));

@@ -10,18 +10,16 @@ namespace {
 using test::add_rect;
 using test::args_of;
 
-struct HistoryFixture : ::testing::Test {
-    Engine e;
+struct HistoryFixture : test::EngineFixture {
     NodeId r1 = 0, r2 = 0;
     void SetUp() override {
         Document doc = new_empty_document("Doc");
         r1 = add_rect(doc, 0, 0, 10, 10);
         r2 = add_rect(doc, 20, 0, 10, 10);
-        e = engine_new_with_document(std::move(doc));
+        open(std::move(doc));
         test::add_test_commands(e);
     }
-    DocTab& tab() { return e.tabs[0]; }
-    std::string name_of(NodeId id) { return doc_node(*tab().document, id)->name; }
+    std::string name_of(NodeId id) { return node(id).name; }
     static Json rename(NodeId id, std::string name) { return args_of({{"id", id}, {"name", name}}); }
     static Json step(std::string command, Json params) {
         Json s = Json::object();
@@ -35,22 +33,18 @@ struct HistoryFixture : ::testing::Test {
         if (!label.is_null()) a["label"] = std::move(label);
         return a;
     }
-    std::string run(std::string_view id, const Json& args) {
-        auto r = e.execute(id, args);
-        return r ? r->dump() : cmd_error_fmt(r.error());
-    }
 };
 
 TEST_F(HistoryFixture, UndoAndRedoReportWhetherAStepWasTaken) {
-    EXPECT_EQ(run("edit.undo", Json::object()), R"({"undone":false})");
-    EXPECT_EQ(run("edit.redo", Json::object()), R"({"redone":false})");
+    EXPECT_EQ(outcome("edit.undo", Json::object()), R"({"undone":false})");
+    EXPECT_EQ(outcome("edit.redo", Json::object()), R"({"redone":false})");
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "A")));
     engine_set_selection(e, {r2});
     const DocPtr after = tab().document;
-    EXPECT_EQ(run("edit.undo", Json::object()), R"({"undone":true})");
+    EXPECT_EQ(outcome("edit.undo", Json::object()), R"({"undone":true})");
     EXPECT_EQ(name_of(r1), "Rectangle");
     EXPECT_EQ(tab().redo.size(), 1u);
-    EXPECT_EQ(run("edit.redo", Json::object()), R"({"redone":true})");
+    EXPECT_EQ(outcome("edit.redo", Json::object()), R"({"redone":true})");
     EXPECT_EQ(name_of(r1), "A");
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{r2}));
     EXPECT_TRUE(tab().redo.empty());
@@ -60,10 +54,10 @@ TEST_F(HistoryFixture, UndoAndRedoReportWhetherAStepWasTaken) {
     (void)after;
 
     tab().version_preview = VersionPreview{};
-    EXPECT_EQ(run("edit.undo", Json::object()),
+    EXPECT_EQ(outcome("edit.undo", Json::object()),
               "command `edit.undo` is not available right now: you're viewing an earlier version: restore it or go "
               "back to the current version to edit");
-    EXPECT_EQ(run("edit.redo", Json::object()),
+    EXPECT_EQ(outcome("edit.redo", Json::object()),
               "command `edit.redo` is not available right now: you're viewing an earlier version: restore it or go "
               "back to the current version to edit");
 
@@ -73,7 +67,7 @@ TEST_F(HistoryFixture, UndoAndRedoReportWhetherAStepWasTaken) {
 }
 
 TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
-    EXPECT_EQ(run("edit.repeat", Json::object()),
+    EXPECT_EQ(outcome("edit.repeat", Json::object()),
               "command `edit.repeat` is not available right now: nothing to repeat");
     e.local_commands.push_back({"test.append", "Append", "{id}", [](Engine& en, const Json& a) -> CmdResult {
                                     const NodeId id = a.at("id").get<NodeId>();
@@ -84,8 +78,8 @@ TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
                                 true});
     ASSERT_TRUE(e.execute("test.append", args_of({{"id", r1}})));
     ASSERT_TRUE(e.execute("test.read", Json::object()));  // not an edit: not what is repeated
-    EXPECT_EQ(run("edit.repeat", args_of({{"id", r2}})), R"({"ok":true})");
-    EXPECT_EQ(run("edit.repeat", Json::object()), R"({"ok":true})");
+    EXPECT_EQ(outcome("edit.repeat", args_of({{"id", r2}})), R"({"ok":true})");
+    EXPECT_EQ(outcome("edit.repeat", Json::object()), R"({"ok":true})");
     EXPECT_EQ(name_of(r1), "Rectangle+++");
     EXPECT_EQ(name_of(r2), "Rectangle");
     EXPECT_EQ(engine_undo_labels(e, 3),
@@ -94,13 +88,13 @@ TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
     EXPECT_EQ(e.command_log.back().id, "edit.repeat");
 
     e.last_command = LogEntry{"no.such", Json::object()};
-    EXPECT_EQ(run("edit.repeat", Json::object()), "unknown command `no.such`");
+    EXPECT_EQ(outcome("edit.repeat", Json::object()), "unknown command `no.such`");
     e.local_commands.push_back({"test.unbuilt", "Unbuilt", "{}", nullptr, true});
     e.last_command = LogEntry{"test.unbuilt", Json::object()};
-    EXPECT_EQ(run("edit.repeat", Json::object()),
+    EXPECT_EQ(outcome("edit.repeat", Json::object()),
               "command `test.unbuilt` is not available right now: this build does not include it yet");
     e.last_command = LogEntry{"edit.repeat", Json::object()};
-    EXPECT_EQ(run("edit.repeat", Json::object()),
+    EXPECT_EQ(outcome("edit.repeat", Json::object()),
               "command `edit.repeat` is not available right now: nothing to repeat");
 
     // An edit that asks for a repeat while it is being repeated ends instead of recursing.
@@ -108,13 +102,13 @@ TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
                                 [](Engine& en, const Json&) -> CmdResult { return en.execute("edit.repeat", Json::object()); },
                                 true});
     e.last_command = LogEntry{"test.append", args_of({{"id", r2}})};
-    EXPECT_EQ(run("test.repeatInside", Json::object()), R"({"ok":true})");
+    EXPECT_EQ(outcome("test.repeatInside", Json::object()), R"({"ok":true})");
     EXPECT_EQ(name_of(r2), "Rectangle+");
     EXPECT_EQ(e.last_command->id, "test.repeatInside");
-    EXPECT_EQ(run("edit.repeat", Json::object()),
+    EXPECT_EQ(outcome("edit.repeat", Json::object()),
               "command `edit.repeat` is not available right now: a repeated command can't repeat again");
     EXPECT_EQ(name_of(r2), "Rectangle+");
-    EXPECT_EQ(run("edit.repeat", Json::object()),
+    EXPECT_EQ(outcome("edit.repeat", Json::object()),
               "command `edit.repeat` is not available right now: a repeated command can't repeat again");
 }
 
@@ -137,7 +131,7 @@ TEST_F(HistoryFixture, BatchLeavesOneStepPerChangedTab) {
     EXPECT_EQ(name_of(r2), "Rectangle");
 
     // Defaults and label forms; an empty batch records nothing.
-    EXPECT_EQ(run("command.batch", batch({})), "[]");
+    EXPECT_EQ(outcome("command.batch", batch({})), "[]");
     EXPECT_EQ(tab().undo.size(), 0u);
     ASSERT_TRUE(e.execute("command.batch", batch({step("test.rename", rename(r1, "C"))}, 12)));
     EXPECT_EQ(tab().undo.back().label, "12");
@@ -171,7 +165,7 @@ TEST_F(HistoryFixture, MalformedBatchesRunNothing) {
              {batch({ok_step, step("", Json::object()), 5}), "invalid parameters for `command.batch`: step 2 has no `command`"},
              {batch({ok_step, args_of({{"command", 3}})}), "invalid parameters for `command.batch`: step 1 has no `command`"},
          }) {
-        EXPECT_EQ(run("command.batch", args), want) << args.dump();
+        EXPECT_EQ(outcome("command.batch", args), want) << args.dump();
         EXPECT_EQ(name_of(r1), "Rectangle");
     }
     Engine none;
@@ -209,7 +203,7 @@ TEST_F(HistoryFixture, FailedBatchPutsEveryTabBack) {
     r = e.execute("command.batch", batch({step("test.rename", rename(r2, "C")), step("no.such", Json::object())}));
     ASSERT_FALSE(r);
     ASSERT_EQ(tab().redo.size(), 1u);
-    EXPECT_EQ(run("edit.redo", Json::object()), R"({"redone":true})");
+    EXPECT_EQ(outcome("edit.redo", Json::object()), R"({"redone":true})");
     EXPECT_EQ(name_of(r1), "Before");
 }
 

@@ -15,28 +15,14 @@ namespace {
 using test::add_rect;
 using test::args_of;
 
-Json id_list(std::initializer_list<NodeId> ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(Json(static_cast<std::uint64_t>(id)));
-    return a;
-}
-
-struct NodeSetFixture : ::testing::Test {
-    Engine e;
+struct NodeSetFixture : test::EngineFixture {
     NodeId frame = 0, inner = 0, r[5] = {0, 0, 0, 0, 0};
     void SetUp() override {
         Document doc = new_empty_document("Doc");
         frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "F", 500, 500, 100, 100);
         inner = add_rect(doc, 10, 10, 20, 20, frame);
         for (int i = 0; i < 5; ++i) r[i] = add_rect(doc, 100.0 * i, 0, 40, 20);
-        e = engine_new_with_document(std::move(doc));
-    }
-    DocTab& tab() { return e.tabs[0]; }
-    const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
-    std::string fail(const char* id, const Json& args) {
-        auto res = e.execute(id, args);
-        EXPECT_FALSE(res.has_value()) << id;
-        return res ? std::string() : cmd_error_fmt(res.error());
+        open(std::move(doc));
     }
 };
 
@@ -44,7 +30,7 @@ TEST_F(NodeSetFixture, PropsObjectAndTargets) {
     engine_set_selection(e, {r[0]});
     EXPECT_EQ(fail("node.set", args_of({{"props", Json::object()}})),
               "invalid parameters for `node.set`: no properties given");
-    EXPECT_EQ(fail("node.set", args_of({{"ids", id_list({r[0]})}})),
+    EXPECT_EQ(fail("node.set", args_of({{"ids", ids({r[0]})}})),
               "invalid parameters for `node.set`: no properties given");
     engine_set_selection(e, {});
     EXPECT_EQ(fail("node.set", args_of({{"opacity", 0.5}})),
@@ -66,7 +52,7 @@ TEST_F(NodeSetFixture, PropsObjectAndTargets) {
 TEST_F(NodeSetFixture, AFailingTargetLeavesEveryLayerAsItWas) {
     // The applier writes the known keys before it refuses the unknown one: nothing of that stays.
     const DocPtr before = tab().document;
-    auto res = e.execute("node.set", args_of({{"ids", id_list({r[0], r[1], frame, r[3], r[4]})}, {"name", "X"},
+    auto res = e.execute("node.set", args_of({{"ids", ids({r[0], r[1], frame, r[3], r[4]})}, {"name", "X"},
                                               {"unknownKey", 1}}));
     ASSERT_FALSE(res);
     EXPECT_EQ(tab().document, before);
@@ -76,32 +62,32 @@ TEST_F(NodeSetFixture, AFailingTargetLeavesEveryLayerAsItWas) {
 TEST_F(NodeSetFixture, RotationTurnsAboutTheCustomOrigin) {
     engine_set_selection(e, {r[1], r[2], frame, inner});
     // The origin lies at page (150, 50), given in the first selected layer's local coordinates.
-    const Affine w = doc_node_world_transform(*tab().document, r[1]);
+    const Affine w = doc_node_world_transform(doc(), r[1]);
     tab().rotation_origin.custom = w.inverse()->apply({150, 50});
     tab().rotation_origin.ids = tab().selection;
     const Point origin{150, 50};
-    auto local_of = [&](NodeId id) { return doc_node_world_transform(*tab().document, id).inverse()->apply(origin); };
+    auto local_of = [&](NodeId id) { return doc_node_world_transform(doc(), id).inverse()->apply(origin); };
     const Point l1 = local_of(r[1]), l2 = local_of(r[2]), lf = local_of(frame);
     const Point inner_local_centre = local_of(inner);
 
     ASSERT_TRUE(e.execute("node.set", args_of({{"rotation", 90}})));
     for (auto [id, l] : {std::pair{r[1], l1}, std::pair{r[2], l2}, std::pair{frame, lf}}) {
-        const Point p = doc_node_world_transform(*tab().document, id).apply(l);
+        const Point p = doc_node_world_transform(doc(), id).apply(l);
         EXPECT_NEAR(p.x, origin.x, 1e-9) << id;
         EXPECT_NEAR(p.y, origin.y, 1e-9) << id;
     }
     // A layer whose parent is also a target gets no correction of its own: it turns with its
     // parent and about its own centre inside it.
-    const Point p = doc_node_world_transform(*tab().document, inner).apply(inner_local_centre);
+    const Point p = doc_node_world_transform(doc(), inner).apply(inner_local_centre);
     EXPECT_GT(std::hypot(p.x - origin.x, p.y - origin.y), 1.0);
 
     // Targets in another order than the selection: each turns about its own centre.
-    const Point centre_before = doc_node_world_transform(*tab().document, r[3]).apply({20, 10});
+    const Point centre_before = doc_node_world_transform(doc(), r[3]).apply({20, 10});
     engine_set_selection(e, {r[3], r[4]});
     tab().rotation_origin.custom = Point{0, 0};
     tab().rotation_origin.ids = tab().selection;
-    ASSERT_TRUE(e.execute("node.set", args_of({{"ids", id_list({r[4], r[3]})}, {"rotation", 45}})));
-    const Point centre_after = doc_node_world_transform(*tab().document, r[3]).apply({20, 10});
+    ASSERT_TRUE(e.execute("node.set", args_of({{"ids", ids({r[4], r[3]})}, {"rotation", 45}})));
+    const Point centre_after = doc_node_world_transform(doc(), r[3]).apply({20, 10});
     EXPECT_NEAR(centre_after.x, centre_before.x, 1e-9);
     EXPECT_NEAR(centre_after.y, centre_before.y, 1e-9);
 }

@@ -9,8 +9,7 @@ namespace {
 using test::add_rect;
 using test::args_of;
 
-struct ObjectsFixture : ::testing::Test {
-    Engine e;
+struct ObjectsFixture : test::EngineFixture {
     NodeId page = 0, frame = 0, inner = 0, sibling = 0, r1 = 0, r2 = 0;
     void SetUp() override {
         Document doc = new_empty_document("Doc");
@@ -20,55 +19,43 @@ struct ObjectsFixture : ::testing::Test {
         sibling = add_rect(doc, 40, 10, 20, 20, frame);
         r1 = add_rect(doc, 500, 0, 50, 50);
         r2 = add_rect(doc, 600, 0, 50, 50);
-        e = engine_new_with_document(std::move(doc));
-    }
-    DocTab& tab() { return e.tabs[0]; }
-    const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
-    Node& edit(NodeId id) { return *doc_node_mut_opt(doc_mut(tab()), id); }
-    static Json ids(std::vector<NodeId> v) {
-        Json a = Json::array();
-        for (NodeId id : v) a.push_back(id);
-        return a;
-    }
-    std::string run(std::string_view id, const Json& args) {
-        auto r = e.execute(id, args);
-        return r ? r->dump() : cmd_error_fmt(r.error());
+        open(std::move(doc));
     }
 };
 
 TEST_F(ObjectsFixture, VisibilityToggleShowsAMixedSetFirst) {
     edit(r2).visible = false;
-    EXPECT_EQ(run("object.toggleVisible", args_of({{"ids", ids({r1, r2})}})), R"({"visible":true})");
+    EXPECT_EQ(outcome("object.toggleVisible", args_of({{"ids", ids({r1, r2})}})), R"({"visible":true})");
     EXPECT_TRUE(node(r2).visible);
     EXPECT_EQ(tab().undo.back().label, "Show/Hide selection");
-    EXPECT_EQ(run("object.toggleVisible", args_of({{"ids", ids({r1, r2})}, {"visible", nullptr}})), R"({"visible":false})");
+    EXPECT_EQ(outcome("object.toggleVisible", args_of({{"ids", ids({r1, r2})}, {"visible", nullptr}})), R"({"visible":false})");
     EXPECT_FALSE(node(r1).visible);
-    EXPECT_EQ(run("object.toggleVisible", args_of({{"ids", ids({r1})}, {"visible", "no"}})), R"({"visible":false})");
+    EXPECT_EQ(outcome("object.toggleVisible", args_of({{"ids", ids({r1})}, {"visible", "no"}})), R"({"visible":false})");
     EXPECT_FALSE(node(r1).visible);
-    EXPECT_EQ(run("object.toggleVisible", Json::object()),
+    EXPECT_EQ(outcome("object.toggleVisible", Json::object()),
               "command `object.toggle` is not available right now: nothing is selected (pass `ids`)");
-    EXPECT_EQ(run("object.toggleLock", args_of({{"ids", ids({r1, 4242})}})), "no such node 4242");
+    EXPECT_EQ(outcome("object.toggleLock", args_of({{"ids", ids({r1, 4242})}})), "no such node 4242");
 }
 
 TEST_F(ObjectsFixture, LockingClearsTheWholeSelection) {
     engine_set_selection(e, {r1, r2});
-    EXPECT_EQ(run("object.toggleLock", args_of({{"ids", ids({r1})}})), R"({"locked":true})");
+    EXPECT_EQ(outcome("object.toggleLock", args_of({{"ids", ids({r1})}})), R"({"locked":true})");
     EXPECT_TRUE(node(r1).locked);
     EXPECT_TRUE(tab().selection.empty());
     engine_set_selection(e, {r1, r2});
-    EXPECT_EQ(run("object.toggleLock", args_of({{"ids", ids({r1})}})), R"({"locked":false})");
+    EXPECT_EQ(outcome("object.toggleLock", args_of({{"ids", ids({r1})}})), R"({"locked":false})");
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{r1, r2}));
 }
 
 TEST_F(ObjectsFixture, HideOthersTouchesTopLevelOnly) {
     engine_set_selection(e, {inner});
-    EXPECT_EQ(run("object.hideOthers", Json::object()), R"({"ok":true})");
+    EXPECT_EQ(outcome("object.hideOthers", Json::object()), R"({"ok":true})");
     EXPECT_TRUE(node(frame).visible);
     EXPECT_TRUE(node(sibling).visible);
     EXPECT_FALSE(node(r1).visible);
     EXPECT_FALSE(node(r2).visible);
     engine_set_selection(e, {});
-    EXPECT_EQ(run("object.hideOthers", Json::object()), R"({"ok":true})");
+    EXPECT_EQ(outcome("object.hideOthers", Json::object()), R"({"ok":true})");
     EXPECT_FALSE(node(frame).visible);
     EXPECT_TRUE(node(inner).visible);
 }
@@ -91,12 +78,12 @@ TEST_F(ObjectsFixture, OpacityKeys) {
              {"4a", "invalid parameters for `object.opacityKeys`: `digits` must be one or two digits"},
              {Json::array(), "invalid parameters for `object.opacityKeys`: `digits` must be a string"},
          })
-        EXPECT_EQ(run("object.opacityKeys", args_of({{"digits", digits}, {"ids", ids({r1})}})), want) << digits.dump();
+        EXPECT_EQ(outcome("object.opacityKeys", args_of({{"digits", digits}, {"ids", ids({r1})}})), want) << digits.dump();
     EXPECT_FLOAT_EQ(node(r1).opacity, 0.0f);
     // The digits are checked before the targets.
-    EXPECT_EQ(run("object.opacityKeys", Json::object()),
+    EXPECT_EQ(outcome("object.opacityKeys", Json::object()),
               "invalid parameters for `object.opacityKeys`: `digits` must be a string");
-    EXPECT_EQ(run("object.opacityKeys", args_of({{"digits", "5"}})),
+    EXPECT_EQ(outcome("object.opacityKeys", args_of({{"digits", "5"}})),
               "command `object.opacityKeys` is not available right now: nothing is selected (pass `ids`)");
 }
 
@@ -108,17 +95,17 @@ TEST_F(ObjectsFixture, FillAndStrokeLists) {
         n.stroke.weight = 3;
     }
     const auto fills = node(r1).fills;
-    EXPECT_EQ(run("object.swapFillStroke", args_of({{"ids", ids({r1})}})), R"({"ok":true})");
+    EXPECT_EQ(outcome("object.swapFillStroke", args_of({{"ids", ids({r1})}})), R"({"ok":true})");
     EXPECT_TRUE(node(r1).fills.empty());
     EXPECT_EQ(node(r1).strokes, fills);
     EXPECT_EQ(node(r1).stroke.weight, 3);
-    EXPECT_EQ(run("object.removeStroke", args_of({{"ids", ids({r1, r2})}})), R"({"ok":true})");
+    EXPECT_EQ(outcome("object.removeStroke", args_of({{"ids", ids({r1, r2})}})), R"({"ok":true})");
     EXPECT_TRUE(node(r1).strokes.empty());
     EXPECT_EQ(node(r1).stroke.weight, 3);
-    EXPECT_EQ(run("object.removeFill", args_of({{"ids", ids({r2})}})), R"({"ok":true})");
+    EXPECT_EQ(outcome("object.removeFill", args_of({{"ids", ids({r2})}})), R"({"ok":true})");
     EXPECT_TRUE(node(r2).fills.empty());
     EXPECT_EQ(tab().undo.back().label, "Remove fill");
-    EXPECT_EQ(run("object.removeFill", Json::object()),
+    EXPECT_EQ(outcome("object.removeFill", Json::object()),
               "command `object.removeFill` is not available right now: nothing is selected (pass `ids`)");
 }
 

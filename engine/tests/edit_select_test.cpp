@@ -8,56 +8,32 @@
 namespace zelto {
 namespace {
 
+using test::add_node;
 using test::add_rect;
 using test::args_of;
+using test::ids;
 
-Json ids_json(std::initializer_list<NodeId> ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(Json(static_cast<std::uint64_t>(id)));
-    return a;
-}
-
-Json sel(std::initializer_list<NodeId> ids) { return args_of({{"selection", ids_json(ids)}}); }
-
-NodeId add(Document& doc, NodeKind kind, const char* name, double x, double y, double w, double h, NodeId parent = 0) {
-    if (parent == 0) parent = doc.pages.front();
-    auto id = doc_create_node(doc, parent, std::move(kind), name, x, y, w, h);
-    if (!id) throw std::runtime_error(id.error().message());
-    return *id;
-}
+Json sel(const std::vector<NodeId>& list) { return args_of({{"selection", ids(list)}}); }
 
 // Page 1: frame F (0,0 200x200) with children a (10,10), b (50,10) hidden, c (90,10) locked;
 // rectangles r1 (300,0) and r2 (400,0) on the page. Page 2: rectangle p2.
-struct SelectFixture : ::testing::Test {
-    Engine e;
+struct SelectFixture : test::EngineFixture {
     NodeId page1 = 0, page2 = 0, f = 0, a = 0, b = 0, c = 0, r1 = 0, r2 = 0, p2 = 0;
     void SetUp() override {
         Document doc = new_empty_document("Doc");
         page1 = doc.pages.front();
-        f = add(doc, FrameKind{}, "F", 0, 0, 200, 200);
-        a = add(doc, RectangleKind{}, "a", 10, 10, 20, 20, f);
-        b = add(doc, RectangleKind{}, "b", 50, 10, 20, 20, f);
-        c = add(doc, RectangleKind{}, "c", 90, 10, 20, 20, f);
+        f = add_node(doc, FrameKind{}, "F", 0, 0, 200, 200);
+        a = add_node(doc, RectangleKind{}, "a", 10, 10, 20, 20, f);
+        b = add_node(doc, RectangleKind{}, "b", 50, 10, 20, 20, f);
+        c = add_node(doc, RectangleKind{}, "c", 90, 10, 20, 20, f);
         doc_node_mut_opt(doc, b)->visible = false;
         doc_node_mut_opt(doc, c)->locked = true;
         r1 = add_rect(doc, 300, 0, 50, 50);
         r2 = add_rect(doc, 400, 0, 50, 50);
         page2 = *doc_add_page(doc, "Page 2");
-        p2 = add(doc, RectangleKind{}, "p2", 0, 0, 10, 10, page2);
-        e = engine_new_with_document(std::move(doc));
+        p2 = add_node(doc, RectangleKind{}, "p2", 0, 0, 10, 10, page2);
+        open(std::move(doc));
     }
-    DocTab& tab() { return e.tabs[0]; }
-    Json run(const char* id, const Json& args = Json::object()) {
-        auto r = e.execute(id, args);
-        EXPECT_TRUE(r.has_value()) << id << ": " << (r ? "" : cmd_error_fmt(r.error()));
-        return r ? *r : Json();
-    }
-    std::string fail(const char* id, const Json& args = Json::object()) {
-        auto r = e.execute(id, args);
-        EXPECT_FALSE(r.has_value()) << id;
-        return r ? std::string() : cmd_error_fmt(r.error());
-    }
-    void select(std::vector<NodeId> ids) { engine_set_selection(e, std::move(ids)); }
 };
 
 TEST_F(SelectFixture, SetReadsIdsAndRevealsTheFirstPage) {
@@ -68,14 +44,14 @@ TEST_F(SelectFixture, SetReadsIdsAndRevealsTheFirstPage) {
     EXPECT_EQ(run("select.set"), sel({}));
 
     // Layers of two pages: the first one's page is shown, the others drop out.
-    EXPECT_EQ(run("select.set", args_of({{"ids", ids_json({p2, r1})}})), sel({p2}));
+    EXPECT_EQ(run("select.set", args_of({{"ids", ids({p2, r1})}})), sel({p2}));
     EXPECT_EQ(tab().page, page2);
     // A page id switches to that page and selects nothing.
     EXPECT_EQ(run("select.set", args_of({{"id", page1}})), sel({}));
     EXPECT_EQ(tab().page, page1);
 
     select({r1});
-    EXPECT_EQ(fail("select.set", args_of({{"ids", ids_json({p2, 999999})}})), "no such node 999999");
+    EXPECT_EQ(fail("select.set", args_of({{"ids", ids({p2, 999999})}})), "no such node 999999");
     EXPECT_EQ(tab().page, page1);
     EXPECT_EQ(tab().selection, std::vector<NodeId>{r1});
     EXPECT_TRUE(tab().undo.empty());
@@ -86,7 +62,7 @@ TEST_F(SelectFixture, RevealRefusesLayersOutsideThePageList) {
     Node store = doc_page_record(*doc_alloc_node_id(doc), "Library");
     const NodeId store_id = store.id;
     doc_nodes_insert(doc.nodes, store_id, NodeRef(std::move(store)));
-    const NodeId lib = add(doc, RectangleKind{}, "lib", 0, 0, 5, 5, store_id);
+    const NodeId lib = add_node(doc, RectangleKind{}, "lib", 0, 0, 5, 5, store_id);
     select({r1});
     auto r = engine_select_reveal(e, {lib});
     ASSERT_FALSE(r);
@@ -97,7 +73,7 @@ TEST_F(SelectFixture, RevealRefusesLayersOutsideThePageList) {
 
 TEST_F(SelectFixture, AddAndRemoveKeepOrderAndDropStrangers) {
     select({r2});
-    EXPECT_EQ(run("select.add", args_of({{"ids", ids_json({r1, r2, p2, 424242})}})), sel({r2, r1}));
+    EXPECT_EQ(run("select.add", args_of({{"ids", ids({r1, r2, p2, 424242})}})), sel({r2, r1}));
     EXPECT_EQ(run("select.remove", args_of({{"id", r2}})), sel({r1}));
     EXPECT_EQ(tab().page, page1);
 
@@ -197,9 +173,9 @@ TEST_F(SelectFixture, LayersAtSeesBooleansWholeUnlessSelected) {
     Document& d = doc_mut(tab());
     BooleanOpKind sub;
     sub.op = BoolOp::subtract;
-    const NodeId bool_id = add(d, sub, "B", 600, 0, 100, 100);
-    const NodeId base = add(d, RectangleKind{}, "base", 0, 0, 100, 100, bool_id);
-    const NodeId hole = add(d, RectangleKind{}, "hole", 25, 25, 50, 50, bool_id);
+    const NodeId bool_id = add_node(d, sub, "B", 600, 0, 100, 100);
+    const NodeId base = add_node(d, RectangleKind{}, "base", 0, 0, 100, 100, bool_id);
+    const NodeId hole = add_node(d, RectangleKind{}, "hole", 25, 25, 50, 50, bool_id);
     for (NodeId id : {bool_id, base, hole}) doc_node_mut_opt(d, id)->fills = {Paint{}};
     auto listed = [&](double x, double y) {
         Json out = run("select.layersAt", args_of({{"x", x}, {"y", y}}));
@@ -221,9 +197,9 @@ TEST_F(SelectFixture, AreaKeepsToTheFocusedFrame) {
 
 TEST_F(SelectFixture, LikenessCommands) {
     Document& doc = doc_mut(tab());
-    const NodeId a2 = add(doc, RectangleKind{}, "a", 500, 0, 10, 10);
-    const NodeId upper = add(doc, RectangleKind{}, "A", 520, 0, 10, 10);
-    const NodeId frame_a = add(doc, FrameKind{}, "a", 540, 0, 10, 10);
+    const NodeId a2 = add_node(doc, RectangleKind{}, "a", 500, 0, 10, 10);
+    const NodeId upper = add_node(doc, RectangleKind{}, "A", 520, 0, 10, 10);
+    const NodeId frame_a = add_node(doc, FrameKind{}, "a", 540, 0, 10, 10);
     doc_node_mut_opt(doc, a2)->visible = false;
     doc_node_mut_opt(doc, a2)->locked = true;
     engine_tab_sanitize(tab());
@@ -274,9 +250,9 @@ TEST_F(SelectFixture, SameTextAndFont) {
     t2.style.font_size += 0.5;
     TextData t3 = t1;
     t3.style.font_family = "Other";
-    const NodeId x1 = add(d, t1, "x1", 0, 300, 10, 10);
-    const NodeId x2 = add(d, t2, "x2", 0, 320, 10, 10);
-    add(d, t3, "x3", 0, 340, 10, 10);
+    const NodeId x1 = add_node(d, t1, "x1", 0, 300, 10, 10);
+    const NodeId x2 = add_node(d, t2, "x2", 0, 320, 10, 10);
+    add_node(d, t3, "x3", 0, 340, 10, 10);
     select({x1});
     EXPECT_EQ(run("select.sameText"), sel({x1}));
     select({x1});
@@ -285,11 +261,11 @@ TEST_F(SelectFixture, SameTextAndFont) {
 
 TEST_F(SelectFixture, SamePropertiesAndInstance) {
     Document& d = doc_mut(tab());
-    const NodeId comp = add(d, ComponentKind{}, "C", 0, 500, 10, 10);
+    const NodeId comp = add_node(d, ComponentKind{}, "C", 0, 500, 10, 10);
     InstanceKind ik;
     ik.component = comp;
-    const NodeId i1 = add(d, ik, "i1", 20, 500, 10, 10);
-    const NodeId i2 = add(d, ik, "i2", 40, 500, 10, 10);
+    const NodeId i1 = add_node(d, ik, "i1", 20, 500, 10, 10);
+    const NodeId i2 = add_node(d, ik, "i2", 40, 500, 10, 10);
     doc_node_mut_opt(d, r2)->corners.radii = {4, 4, 4, 4};
     select({i2});
     EXPECT_EQ(run("select.sameInstance"), sel({i1, i2}));
@@ -301,11 +277,11 @@ TEST_F(SelectFixture, SamePropertiesAndInstance) {
 }
 
 TEST_F(SelectFixture, ByName) {
-    doc_node_mut_opt(doc_mut(tab()), r1)->name = "Ärger Box";
-    doc_node_mut_opt(doc_mut(tab()), r2)->name = "big BOX";
+    edit(r1).name = "Ärger Box";
+    edit(r2).name = "big BOX";
     EXPECT_EQ(run("select.byName", args_of({{"query", "BOX"}})), sel({r1, r2}));
     EXPECT_EQ(run("select.byName", args_of({{"query", "äRGER"}})), sel({r1}));
-    doc_node_mut_opt(doc_mut(tab()), r1)->name = "42 things";
+    edit(r1).name = "42 things";
     EXPECT_EQ(run("select.byName", args_of({{"query", 42}})), sel({r1}));
     EXPECT_EQ(fail("select.byName"), "invalid parameters for `select.byName`: `query` must be a string");
     EXPECT_EQ(fail("select.byName", args_of({{"query", Json::array()}})),

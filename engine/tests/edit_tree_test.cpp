@@ -8,45 +8,27 @@
 namespace zelto {
 namespace {
 
+using test::add_node;
 using test::add_rect;
 using test::args_of;
 
-NodeId add_frame(Document& doc, NodeId parent, std::string name, double x, double y, double w, double h) {
-    auto id = doc_create_node(doc, parent, FrameKind{}, std::move(name), x, y, w, h);
-    if (!id) throw std::runtime_error(id.error().message());
-    return *id;
-}
-
-struct TreeFixture : ::testing::Test {
-    Engine e;
+struct TreeFixture : test::EngineFixture {
     NodeId page = 0, frame = 0, a = 0, b = 0, rect = 0;
     void SetUp() override {
         Document doc = new_empty_document("Doc");
         page = doc.pages.front();
-        frame = add_frame(doc, page, "Frame 3", 0, 0, 300, 200);
+        frame = add_node(doc, FrameKind{}, "Frame 3", 0, 0, 300, 200);
         a = add_rect(doc, 10, 10, 20, 20, frame);
         b = add_rect(doc, 40, 10, 20, 20, frame);
         rect = add_rect(doc, 500, 0, 50, 50);
-        e = engine_new_with_document(std::move(doc));
+        open(std::move(doc));
         test::add_test_commands(e);
     }
-    DocTab& tab() { return e.tabs[0]; }
-    const Document& doc() { return *tab().document; }
-    const Node& node(NodeId id) { return *doc_node(doc(), id); }
     std::vector<NodeId> kids(NodeId id) { return node(id).children; }
-    std::string run_error(std::string_view id, const Json& args) {
-        auto r = e.execute(id, args);
-        return r ? std::string("(ok)") : cmd_error_fmt(r.error());
-    }
-    static Json ids(std::vector<NodeId> v) {
-        Json a = Json::array();
-        for (NodeId id : v) a.push_back(id);
-        return a;
-    }
 };
 
 TEST_F(TreeFixture, DeleteRemovesTopMostTargetsAndClearsSelection) {
-    EXPECT_EQ(run_error("edit.delete", Json::object()),
+    EXPECT_EQ(err("edit.delete", Json::object()),
               "command `edit.delete` is not available right now: nothing is selected (pass `ids`)");
 
     engine_set_selection(e, {a});
@@ -83,7 +65,7 @@ TEST_F(TreeFixture, DeleteSkipsPagesAndReportsMissingIds) {
     EXPECT_TRUE(tab().selection.empty());
     EXPECT_TRUE(tab().undo.empty());
 
-    EXPECT_EQ(run_error("edit.delete", args_of({{"ids", ids({rect, 999999})}})), "no such node 999999");
+    EXPECT_EQ(err("edit.delete", args_of({{"ids", ids({rect, 999999})}})), "no such node 999999");
     EXPECT_TRUE(doc_node(doc(), rect));
 
     Engine none;
@@ -145,7 +127,7 @@ TEST_F(TreeFixture, DuplicateRenamesWithThePreference) {
 
 TEST_F(TreeFixture, DuplicateOfAPageFailsAndChangesNothing) {
     const DocPtr before = tab().document;
-    EXPECT_EQ(run_error("edit.duplicate", args_of({{"ids", ids({page})}})),
+    EXPECT_EQ(err("edit.duplicate", args_of({{"ids", ids({page})}})),
               "invalid parameters for `edit.duplicate`: pages are duplicated with page.duplicate");
     EXPECT_EQ(tab().document, before);
 }
@@ -186,7 +168,7 @@ TEST_F(TreeFixture, ReparentRefusesCyclesAndStrangers) {
              {args_of({{"ids", ids({page})}, {"parent", frame}}),
               "moving " + std::to_string(page) + " into " + f + " would create a cycle"},
          }) {
-        EXPECT_EQ(run_error("node.reparent", args), want) << args.dump();
+        EXPECT_EQ(err("node.reparent", args), want) << args.dump();
         EXPECT_EQ(tab().document, before);
     }
 }
@@ -201,10 +183,10 @@ TEST_F(TreeFixture, ReorderClampsTheIndex) {
         ASSERT_TRUE(e.execute("node.reorder", args_of({{"id", b}, {"index", index}})));
         EXPECT_EQ(kids(frame), want) << index.dump();
     }
-    EXPECT_EQ(run_error("node.reorder", args_of({{"id", page}, {"index", 0}})), "page");
-    EXPECT_EQ(run_error("node.reorder", args_of({{"id", a}})), "invalid parameters for `node.reorder`: `index` must be a number");
-    EXPECT_EQ(run_error("node.reorder", args_of({{"index", 0}})), "invalid parameters for `node.reorder`: `id` must be a node id");
-    EXPECT_EQ(run_error("node.reorder", args_of({{"id", 5555}, {"index", 0}})), "no such node 5555");
+    EXPECT_EQ(err("node.reorder", args_of({{"id", page}, {"index", 0}})), "page");
+    EXPECT_EQ(err("node.reorder", args_of({{"id", a}})), "invalid parameters for `node.reorder`: `index` must be a number");
+    EXPECT_EQ(err("node.reorder", args_of({{"index", 0}})), "invalid parameters for `node.reorder`: `id` must be a node id");
+    EXPECT_EQ(err("node.reorder", args_of({{"id", 5555}, {"index", 0}})), "no such node 5555");
 }
 
 TEST_F(TreeFixture, TopMostAndTreeOrder) {

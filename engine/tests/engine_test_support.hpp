@@ -1,12 +1,23 @@
 #pragma once
-// Shared helpers of the engine tests: documents with layers and a few test commands.
+// Shared helpers of the engine tests: documents with layers, an engine fixture that runs commands,
+// a fixture for the property applier, and a few test commands.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/props/apply_props.hpp"
 
 namespace zelto::test {
 
@@ -18,11 +29,93 @@ inline NodeId add_rect(Document& doc, double x, double y, double w, double h, No
     return *id;
 }
 
+// Any layer under `parent` (the document's first page when 0).
+inline NodeId add_node(Document& doc, NodeKind kind, std::string name, double x, double y, double w, double h,
+                       NodeId parent = 0) {
+    if (parent == 0) parent = doc.pages.front();
+    auto id = doc_create_node(doc, parent, std::move(kind), std::move(name), x, y, w, h);
+    if (!id) throw std::runtime_error(id.error().message());
+    return *id;
+}
+
+// Layer ids as a JSON array (unsigned numbers, as commands answer them).
+inline Json ids(const std::vector<NodeId>& list) {
+    Json a = Json::array();
+    for (NodeId id : list) a.push_back(Json(static_cast<std::uint64_t>(id)));
+    return a;
+}
+
+// The error's text, or `ok` when the command succeeded.
+inline std::string error_text(const CmdResult& r, std::string_view ok = "ok") {
+    return r ? std::string(ok) : cmd_error_fmt(r.error());
+}
+
 inline Json args_of(std::initializer_list<std::pair<const char*, Json>> kv) {
     Json o = Json::object();
     for (auto& [k, v] : kv) o[k] = v;
     return o;
 }
+
+// An engine holding one document: an empty one named "Doc" unless a fixture's SetUp builds its own
+// and opens it.
+struct EngineFixture : ::testing::Test {
+    Engine e;
+    void SetUp() override { open(new_empty_document("Doc")); }
+    void open(Document doc) { e = engine_new_with_document(std::move(doc)); }
+    DocTab& tab(std::size_t i = 0) { return e.tabs.at(i); }
+    const Document& doc(std::size_t i = 0) { return *tab(i).document; }
+    const Node& node(NodeId id, std::size_t t = 0) {
+        const Node* n = doc_node(doc(t), id);
+        if (!n) throw std::runtime_error(fmt::format("missing node {}", id));
+        return *n;
+    }
+    // Writes straight into the first tab's document (set-up, not a command).
+    Node& edit(NodeId id) {
+        Node* n = doc_node_mut_opt(doc_mut(tab()), id);
+        if (!n) throw std::runtime_error(fmt::format("missing node {}", id));
+        return *n;
+    }
+    void select(std::vector<NodeId> list) { engine_set_selection(e, std::move(list)); }
+    static Json ids(const std::vector<NodeId>& list) { return test::ids(list); }
+    // The result of a command that must succeed.
+    Json run(std::string_view cmd, const Json& args = Json::object()) {
+        auto r = e.execute(cmd, args);
+        if (!r) throw std::runtime_error(fmt::format("{} failed: {}", cmd, cmd_error_fmt(r.error())));
+        return *r;
+    }
+    // The error's text of a command that must fail.
+    std::string fail(std::string_view cmd, const Json& args = Json::object()) {
+        auto r = e.execute(cmd, args);
+        EXPECT_FALSE(r.has_value()) << cmd;
+        return error_text(r, "");
+    }
+    // "ok" or the error's text.
+    std::string err(std::string_view cmd, const Json& args = Json::object()) { return error_text(e.execute(cmd, args)); }
+    // The result as compact JSON text, or the error's text.
+    std::string outcome(std::string_view cmd, const Json& args = Json::object()) {
+        auto r = e.execute(cmd, args);
+        return r ? r->dump() : cmd_error_fmt(r.error());
+    }
+};
+
+// A bare document whose layers the property applier edits as `node.set` would.
+struct PropsFixture : ::testing::Test {
+    Document doc = new_empty_document("Doc");
+    NodeId page = doc.pages.front();
+    CmdStatus apply(NodeId id, const Json& props) { return cmd_apply_props("node.set", doc, id, props); }
+    CmdStatus apply(NodeId id, const char* props) { return apply(id, Json::parse(props)); }
+    // "ok" or the error's text.
+    std::string err(NodeId id, const Json& props) {
+        auto s = apply(id, props);
+        return s ? std::string("ok") : cmd_error_fmt(s.error());
+    }
+    std::string err(NodeId id, const char* props) { return err(id, Json::parse(props)); }
+    const Node& n(NodeId id) {
+        const Node* p = doc_node(doc, id);
+        if (!p) throw std::runtime_error(fmt::format("missing node {}", id));
+        return *p;
+    }
+};
 
 // test.rename {id, name}: renames a layer of the active document (an edit).
 inline CmdResult test_rename(Engine& e, const Json& args) {

@@ -70,21 +70,9 @@ struct TempDir {
     }
 };
 
-struct ImagePlace : ::testing::Test {
-    Engine e;
-    void SetUp() override { e = engine_new_with_document(new_empty_document("Doc")); }
-    DocTab& tab() { return e.tabs[0]; }
-    const Document& doc() { return *tab().document; }
-    const Node& node(NodeId id) { return *doc_node(doc(), id); }
-    Json place(const Json& args) {
-        auto r = e.execute("image.place", args);
-        if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
-        return *r;
-    }
-    std::string err(const Json& args) {
-        auto r = e.execute("image.place", args);
-        return r ? std::string("ok") : cmd_error_fmt(r.error());
-    }
+struct ImagePlace : test::EngineFixture {
+    Json place(const Json& args) { return run("image.place", args); }
+    std::string err(const Json& args) { return EngineFixture::err("image.place", args); }
 };
 
 TEST_F(ImagePlace, SizesFollowThePixelSize) {

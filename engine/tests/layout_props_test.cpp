@@ -10,18 +10,11 @@
 namespace zelto {
 namespace {
 
-struct LayoutProps : ::testing::Test {
-    Document doc = new_empty_document("Doc");
+struct LayoutProps : test::PropsFixture {
     NodeId frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Frame", 0, 0, 300, 200);
     NodeId rect = test::add_rect(doc, 0, 0, 100, 50);
     NodeId child = test::add_rect(doc, 0, 0, 20, 20, frame);
 
-    CmdStatus apply(NodeId id, const char* props) { return cmd_apply_props("node.set", doc, id, Json::parse(props)); }
-    std::string err(NodeId id, const char* props) {
-        auto s = apply(id, props);
-        return s ? std::string("ok") : cmd_error_fmt(s.error());
-    }
-    const Node& n(NodeId id) { return *doc_node(doc, id); }
     const AutoLayout& al(NodeId id) { return *n(id).layout; }
 };
 

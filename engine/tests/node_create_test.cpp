@@ -15,21 +15,8 @@ namespace {
 
 using test::args_of;
 
-struct NodeCreate : ::testing::Test {
-    Engine e;
-    void SetUp() override { e = engine_new_with_document(new_empty_document("Doc")); }
-    DocTab& tab() { return e.tabs[0]; }
-    const Document& doc() { return *tab().document; }
-    const Node& node(NodeId id) {
-        const Node* n = doc_node(doc(), id);
-        if (!n) throw std::runtime_error("missing node");
-        return *n;
-    }
-    NodeId create(std::string_view cmd, const Json& args) {
-        auto r = e.execute(cmd, args);
-        if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
-        return r->at("id").get<NodeId>();
-    }
+struct NodeCreate : test::EngineFixture {
+    NodeId create(std::string_view cmd, const Json& args) { return run(cmd, args).at("id").get<NodeId>(); }
     // A group with one rectangle, placed straight into the document (empty groups don't last).
     NodeId make_group(NodeId parent, Affine t) {
         Document& d = doc_mut(tab());
@@ -37,10 +24,6 @@ struct NodeCreate : ::testing::Test {
         (void)*doc_create_node(d, g, RectangleKind{}, "Inner", 0, 0, 10, 10);
         doc_node_mut_opt(d, g)->transform = t;
         return g;
-    }
-    std::string err(std::string_view cmd, const Json& args) {
-        auto r = e.execute(cmd, args);
-        return r ? std::string("ok") : cmd_error_fmt(r.error());
     }
 };
 

@@ -20,16 +20,13 @@ using test::args_of;
 
 constexpr const char* kInvalid = "invalid parameters for `node.set`: ";
 
-struct PaintProps : ::testing::Test {
-    Document doc = new_empty_document("Doc");
+// The rectangle `r` unless another layer is named.
+struct PaintProps : test::PropsFixture {
     NodeId r = test::add_rect(doc, 0, 0, 100, 50);
-    CmdStatus apply(const Json& props, NodeId id = 0) { return cmd_apply_props("node.set", doc, id ? id : r, props); }
-    const Node& n(NodeId id = 0) { return *doc_node(doc, id ? id : r); }
+    CmdStatus apply(const Json& props, NodeId id = 0) { return PropsFixture::apply(id ? id : r, props); }
+    const Node& n(NodeId id = 0) { return PropsFixture::n(id ? id : r); }
+    std::string err(const Json& props, NodeId id = 0) { return PropsFixture::err(id ? id : r, props); }
     const StrokeProps& stroke() { return n().stroke; }
-    std::string err(const Json& props, NodeId id = 0) {
-        auto s = apply(props, id);
-        return s ? std::string("ok") : cmd_error_fmt(s.error());
-    }
     static Json pattern_fill(NodeId source) {
         PatternPaint p;
         p.source = source;

@@ -17,20 +17,14 @@ namespace {
 
 constexpr std::string_view kBad = "invalid parameters for `node.set`: ";
 
-struct TextProps : ::testing::Test {
-    Document doc = new_empty_document("Doc");
+struct TextProps : test::PropsFixture {
     NodeId text = make_text("Hello");
     NodeId rect = test::add_rect(doc, 0, 0, 100, 50);
 
     NodeId make_text(std::string chars) {
         TextData t;
         t.characters = std::move(chars);
-        return *doc_create_node(doc, doc.pages.front(), t, "Text", 0, 0, 50, 20);
-    }
-    CmdStatus apply(NodeId id, const char* props) { return cmd_apply_props("node.set", doc, id, Json::parse(props)); }
-    std::string err(NodeId id, const char* props) {
-        auto s = apply(id, props);
-        return s ? std::string("ok") : cmd_error_fmt(s.error());
+        return *doc_create_node(doc, page, t, "Text", 0, 0, 50, 20);
     }
     const TextData& t(NodeId id = 0) { return std::get<TextData>(doc_node(doc, id ? id : text)->kind); }
 };

@@ -11,8 +11,7 @@ namespace zelto {
 namespace {
 
 using test::args_of;
-
-std::string error_text(const CmdResult& r) { return r ? std::string("(no error)") : cmd_error_fmt(r.error()); }
+using test::error_text;
 
 // A stand-in for the canvas tools: a press opens a gesture named after the tool, a release makes
 // the tool's click layer at the press point, ends the gesture (one undo step) and selects it.

@@ -9,8 +9,7 @@ namespace zelto {
 namespace {
 
 using test::args_of;
-
-std::string error_text(const CmdResult& r) { return r ? std::string("(no error)") : cmd_error_fmt(r.error()); }
+using test::error_text;
 
 Engine engine_with_doc() { return engine_new_with_document(new_empty_document("v")); }
 

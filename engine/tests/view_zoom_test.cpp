@@ -8,17 +8,10 @@
 namespace zelto {
 namespace {
 
+using test::add_node;
 using test::add_rect;
 using test::args_of;
-
-std::string error_text(const CmdResult& r) { return r ? std::string("(no error)") : cmd_error_fmt(r.error()); }
-
-NodeId add_frame(Document& doc, double x, double y, double w, double h, NodeId parent = 0) {
-    if (parent == 0) parent = doc.pages.front();
-    auto id = doc_create_node(doc, parent, FrameKind{}, "Frame", x, y, w, h);
-    if (!id) throw std::runtime_error(id.error().message());
-    return *id;
-}
+using test::error_text;
 
 Engine engine_with(Document doc) { return engine_new_with_document(std::move(doc)); }
 
@@ -269,9 +262,9 @@ TEST(ViewZoom, PanByArrowSteps) {
 TEST(ViewZoom, FrameStepping) {
     Document doc = new_empty_document("frames");
     const NodeId page = doc.pages.front();
-    NodeId b = add_frame(doc, 200, 0, 100, 100);   // same top as a, to its right
-    NodeId a = add_frame(doc, 0, 0, 100, 100);
-    NodeId c = add_frame(doc, 0, 500, 100, 100);
+    NodeId b = add_node(doc, FrameKind{}, "Frame", 200, 0, 100, 100);   // same top as a, to its right
+    NodeId a = add_node(doc, FrameKind{}, "Frame", 0, 0, 100, 100);
+    NodeId c = add_node(doc, FrameKind{}, "Frame", 0, 500, 100, 100);
     NodeId inner = add_rect(doc, 10, 10, 5, 5, c);
     NodeId loose = add_rect(doc, 5000, 5000, 5, 5);
     (void)page;
