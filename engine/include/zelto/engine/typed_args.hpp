@@ -18,6 +18,11 @@ namespace zelto {
 template <class T>
 using JsonDecoder = std::expected<T, std::string> (*)(const Json& v);
 
+// The one failure of every typed reader: InvalidParams "`key`: message".
+inline std::unexpected<CmdError> typed_arg_error(std::string_view cmd, std::string_view key, std::string_view message) {
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), fmt::format("`{}`: {}", key, message)));
+}
+
 // Absent (missing, null, or arguments not an object), present, or InvalidParams.
 template <class T>
 std::expected<std::optional<T>, CmdError> json_get(std::string_view cmd, const Json& args, std::string_view key,
@@ -25,7 +30,7 @@ std::expected<std::optional<T>, CmdError> json_get(std::string_view cmd, const J
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::optional<T>{};
     auto r = decode(*v);
-    if (!r) return std::unexpected(CmdError::invalid_params(std::string(cmd), fmt::format("`{}`: {}", key, r.error())));
+    if (!r) return typed_arg_error(cmd, key, r.error());
     return std::optional<T>{std::move(*r)};
 }
 
@@ -35,15 +40,12 @@ std::expected<std::optional<std::vector<T>>, CmdError> json_get_list(std::string
                                                                      std::string_view key, JsonDecoder<T> decode) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::optional<std::vector<T>>{};
-    auto fail = [&](std::string_view msg) {
-        return std::unexpected(CmdError::invalid_params(std::string(cmd), fmt::format("`{}`: {}", key, msg)));
-    };
-    if (!v->is_array()) return fail("invalid type: expected a sequence");
+    if (!v->is_array()) return typed_arg_error(cmd, key, "invalid type: expected a sequence");
     std::vector<T> out;
     out.reserve(v->size());
     for (const Json& el : *v) {
         auto r = decode(el);
-        if (!r) return fail(r.error());
+        if (!r) return typed_arg_error(cmd, key, r.error());
         out.push_back(std::move(*r));
     }
     return std::optional<std::vector<T>>{std::move(out)};
@@ -54,9 +56,7 @@ template <class T>
 std::expected<std::optional<T>, CmdError> json_get_object(std::string_view cmd, const Json& args,
                                                           std::string_view key, JsonDecoder<T> decode) {
     const Json* v = cmd_arg_value_opt(args, key);
-    if (v && !v->is_object())
-        return std::unexpected(
-            CmdError::invalid_params(std::string(cmd), fmt::format("`{}`: invalid type: expected a map", key)));
+    if (v && !v->is_object()) return typed_arg_error(cmd, key, "invalid type: expected a map");
     return json_get<T>(cmd, args, key, decode);
 }
 
