@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "edit_history.hpp"
+#include "edit_targets.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
@@ -197,11 +198,7 @@ CmdResult cmd_edit_paste(Engine& e, const Json& args) {
     }
     auto ids = clipboard_paste(e, *parent, position);
     if (!ids) return std::unexpected(ids.error());
-    engine_set_selection(e, *ids);
-    Json out = Json::object();
-    out["ids"] = Json::array();
-    for (NodeId id : *ids) out["ids"].push_back(id);
-    return out;
+    return select_made_layers(e, *ids);
 }
 
 CmdResult cmd_edit_paste_over(Engine& e, const Json&) {
@@ -217,11 +214,7 @@ CmdResult cmd_edit_paste_over(Engine& e, const Json&) {
     }
     auto ids = clipboard_paste(e, parent, position);
     if (!ids) return std::unexpected(ids.error());
-    engine_set_selection(e, *ids);
-    Json out = Json::object();
-    out["ids"] = Json::array();
-    for (NodeId id : *ids) out["ids"].push_back(id);
-    return out;
+    return select_made_layers(e, *ids);
 }
 
 CmdResult cmd_edit_paste_replace(Engine& e, const Json& args) {
@@ -245,11 +238,7 @@ CmdResult cmd_edit_paste_replace(Engine& e, const Json& args) {
         if (auto r = doc_remove_node(doc, target); !r) return std::unexpected(cmd_error_from_doc(r.error()));
         all.insert(all.end(), ids->begin(), ids->end());
     }
-    engine_set_selection(e, all);
-    Json out = Json::object();
-    out["ids"] = Json::array();
-    for (NodeId id : all) out["ids"].push_back(id);
-    return out;
+    return select_made_layers(e, all);
 }
 
 }  // namespace zelto

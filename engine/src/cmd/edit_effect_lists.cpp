@@ -32,17 +32,7 @@ CmdResult remove_entry(Engine& e, const Json& args, std::string_view cmd, NodeLi
 // Appends a copy of the value to each target's list.
 template <class T, class Member>
 CmdResult append_to_targets(Engine& e, const Json& args, std::string_view cmd, const T& value, Member member) {
-    auto ids = cmd_target_ids(cmd, e, args);
-    if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    for (NodeId id : *ids) {
-        Node* n = doc_node_mut_opt(doc, id);
-        if (!n) return std::unexpected(CmdError::no_such_node(id));
-        (n->*member).push_back(value);
-    }
-    return cmd_ok();
+    return edit_each_target(e, args, cmd, [&](Node& n) { (n.*member).push_back(value); });
 }
 
 }  // namespace

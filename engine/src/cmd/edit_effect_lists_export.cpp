@@ -119,19 +119,11 @@ CmdResult cmd_export_add(Engine& e, const Json& args) {
         if (auto r = file_export_setting_apply("export.add", s, *v); !r) return std::unexpected(r.error());
         given = std::move(s);
     }
-    auto ids = cmd_target_ids("export.add", e, args);
-    if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    for (NodeId id : *ids) {
-        Node* n = doc_node_mut_opt(doc, id);
-        if (!n) return std::unexpected(CmdError::no_such_node(id));
+    return edit_each_target(e, args, "export.add", [&](Node& n) {
         std::optional<ExportSetting> last;
-        if (!n->exports.empty()) last = n->exports.back();
-        n->exports.push_back(given ? *given : doc_next_export_setting(last));
-    }
-    return cmd_ok();
+        if (!n.exports.empty()) last = n.exports.back();
+        n.exports.push_back(given ? *given : doc_next_export_setting(last));
+    });
 }
 
 CmdResult cmd_export_update(Engine& e, const Json& args) {

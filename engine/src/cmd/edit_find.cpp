@@ -86,10 +86,8 @@ CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
     }
     if (select) engine_set_selection(e, matches);
 
-    Json ids = Json::array();
-    for (NodeId id : matches) ids.push_back(Json(static_cast<std::uint64_t>(id)));
     Json out = Json::object();
-    out["matches"] = std::move(ids);
+    out["matches"] = node_ids_json(matches);
     return out;
 }
 

@@ -10,14 +10,6 @@
 namespace zelto {
 namespace {
 
-Json selection_json(const std::vector<NodeId>& ids) {
-    Json arr = Json::array();
-    for (NodeId id : ids) arr.push_back(Json(static_cast<std::uint64_t>(id)));
-    Json out = Json::object();
-    out["selection"] = std::move(arr);
-    return out;
-}
-
 using Likeness = std::function<bool(const Node& reference, const Node& candidate)>;
 
 // The page's layers at any depth (pre-order) that pass the test against the first selected layer.

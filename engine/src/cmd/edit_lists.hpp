@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "edit_targets.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "edit_history.hpp"
+#include "edit_targets.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
@@ -43,21 +44,13 @@ CmdResult toggle_flag(Engine& e, const Json& args, bool locked_flag) {
 enum class ListOp { remove_fill, remove_stroke, swap };
 
 CmdResult list_op(Engine& e, const Json& args, std::string_view cmd, ListOp op) {
-    auto targets = cmd_target_ids(cmd, e, args);
-    if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    for (NodeId id : *targets) {
-        Node* n = doc_node_mut_opt(doc, id);
-        if (!n) return std::unexpected(CmdError::no_such_node(id));
+    return edit_each_target(e, args, cmd, [op](Node& n) {
         switch (op) {
-            case ListOp::remove_fill: n->fills.clear(); break;
-            case ListOp::remove_stroke: n->strokes.clear(); break;
-            case ListOp::swap: std::swap(n->fills, n->strokes); break;
+            case ListOp::remove_fill: n.fills.clear(); break;
+            case ListOp::remove_stroke: n.strokes.clear(); break;
+            case ListOp::swap: std::swap(n.fills, n.strokes); break;
         }
-    }
-    return cmd_ok();
+    });
 }
 
 }  // namespace
@@ -103,16 +96,8 @@ CmdResult cmd_object_opacity_keys(Engine& e, const Json& args) {
         opacity = d[0] == '0' ? 1.0f : static_cast<float>(d[0] - '0') / 10.0f;
     else
         opacity = static_cast<float>((d[0] - '0') * 10 + (d[1] - '0')) / 100.0f;
-    auto targets = cmd_target_ids("object.opacityKeys", e, args);
-    if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    for (NodeId id : *targets) {
-        Node* n = doc_node_mut_opt(doc, id);
-        if (!n) return std::unexpected(CmdError::no_such_node(id));
-        n->opacity = opacity;
-    }
+    auto done = edit_each_target(e, args, "object.opacityKeys", [opacity](Node& n) { n.opacity = opacity; });
+    if (!done) return done;
     Json out = Json::object();
     out["opacity"] = static_cast<double>(opacity);
     return out;

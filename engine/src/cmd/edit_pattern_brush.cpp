@@ -22,18 +22,10 @@ CmdResult cmd_stroke_brush(Engine& e, const Json& args) {
     const Json value = cmd_arg_value_opt(args, "preset") ? args : Json(nullptr);
     BrushValue brush = cmd_json_brush(value);
     if (!brush.valid) return std::unexpected(CmdError::invalid_params("stroke.brush", std::string(kBrushHelp)));
-    auto ids = cmd_target_ids("stroke.brush", e, args);
-    if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    for (NodeId id : *ids) {
-        Node* n = doc_node_mut_opt(doc, id);
-        if (!n) return std::unexpected(CmdError::no_such_node(id));
-        if (brush.brush && n->strokes.empty()) n->strokes.push_back(doc_solid_paint(Color{0, 0, 0, 1}));
-        n->stroke.brush = brush.brush;
-    }
-    return cmd_ok();
+    return edit_each_target(e, args, "stroke.brush", [&](Node& n) {
+        if (brush.brush && n.strokes.empty()) n.strokes.push_back(doc_solid_paint(Color{0, 0, 0, 1}));
+        n.stroke.brush = brush.brush;
+    });
 }
 
 CmdResult cmd_pencil_brush_apply(std::optional<Brush>& slot, const Json& args) {

@@ -72,10 +72,8 @@ CmdResult cmd_object_rename(Engine& e, const Json& args) {
     auto targets = cmd_target_ids("object.rename", e, args);
     if (!targets) return std::unexpected(targets.error());
     if (!(args.is_object() && args.contains("name"))) {
-        Json ids = Json::array();
-        for (NodeId id : *targets) ids.push_back(Json(static_cast<std::uint64_t>(id)));
         Json payload = Json::object();
-        payload["ids"] = std::move(ids);
+        payload["ids"] = node_ids_json(*targets);
         engine_push_effect(e, "layers.rename", std::move(payload));
         return cmd_ok();
     }

@@ -8,15 +8,14 @@
 #include "zelto/engine/select_reveal.hpp"
 
 namespace zelto {
-namespace {
 
 Json selection_json(const std::vector<NodeId>& ids) {
-    Json arr = Json::array();
-    for (NodeId id : ids) arr.push_back(Json(static_cast<std::uint64_t>(id)));
     Json out = Json::object();
-    out["selection"] = std::move(arr);
+    out["selection"] = node_ids_json(ids);
     return out;
 }
+
+namespace {
 
 Json current_selection_json(const Engine& e) { return selection_json(engine_selection_ids(e)); }
 

@@ -1,8 +1,12 @@
 #pragma once
 // Handlers of the edit module: selection, selecting by likeness and name, node.set and node.get, find and replace, renaming.
+#include "edit_targets.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
+
+// The {"selection": [...]} answer of the selection commands.
+Json selection_json(const std::vector<NodeId>& ids);
 
 // Selection (edit_select.cpp, edit_select_area.cpp).
 CmdResult cmd_select_set(Engine& e, const Json& args);

@@ -126,11 +126,7 @@ CmdResult cmd_select_area(Engine& e, const Json& args) {
             if (seen.insert(id).second) list.push_back(id);
     }
     engine_set_selection(e, list);
-    Json arr = Json::array();
-    for (NodeId id : list) arr.push_back(Json(static_cast<std::uint64_t>(id)));
-    Json out = Json::object();
-    out["selection"] = std::move(arr);
-    return out;
+    return selection_json(list);
 }
 
 CmdResult cmd_select_layers_at(Engine& e, const Json& args) {

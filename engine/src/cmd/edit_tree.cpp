@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "edit_history.hpp"
+#include "edit_targets.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -88,8 +89,7 @@ CmdResult cmd_edit_delete(Engine& e, const Json& args) {
     if (!removed.empty()) remove_subtrees(doc_mut(*tab), removed);
     engine_set_selection(e, {});
     Json out = Json::object();
-    out["deleted"] = Json::array();
-    for (NodeId id : removed) out["deleted"].push_back(id);
+    out["deleted"] = node_ids_json(removed);
     return out;
 }
 
@@ -131,11 +131,7 @@ CmdResult cmd_edit_duplicate(Engine& e, const Json& args) {
         if (rename) c->name = next_copy_name(c->name);
         fresh.push_back(*copy);
     }
-    engine_set_selection(e, fresh);
-    Json out = Json::object();
-    out["ids"] = Json::array();
-    for (NodeId id : fresh) out["ids"].push_back(id);
-    return out;
+    return select_made_layers(e, fresh);
 }
 
 CmdResult cmd_node_reparent(Engine& e, const Json& args) {

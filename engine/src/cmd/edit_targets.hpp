@@ -1,0 +1,36 @@
+#pragma once
+// Pieces shared by the edit commands: the loop of those that change each target layer the same
+// way, and the id lists they answer.
+#include <string_view>
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+// Layer ids as a JSON array.
+Json node_ids_json(const std::vector<NodeId>& ids);
+// Selects the layers a command made and answers {"ids": [...]}.
+Json select_made_layers(Engine& e, const std::vector<NodeId>& ids);
+
+// Edits every target through `edit(node)`; the document is taken for writing first and a missing
+// target fails the whole command.
+template <class Edit>
+CmdResult edit_each_target(Engine& e, const Json& args, std::string_view cmd, Edit edit) {
+    auto ids = cmd_target_ids(cmd, e, args);
+    if (!ids) return std::unexpected(ids.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : *ids) {
+        Node* n = doc_node_mut_opt(doc, id);
+        if (!n) return std::unexpected(CmdError::no_such_node(id));
+        edit(*n);
+    }
+    return cmd_ok();
+}
+
+}  // namespace zelto
