@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zelto/curves/boolean.hpp"
+#include "zelto/doc/bool_path_op.hpp"
 
 namespace zelto {
 namespace {
@@ -50,16 +51,6 @@ struct Hasher {
         }
     }
 };
-
-PathOp map_op(BoolOp op) {
-    switch (op) {
-        case BoolOp::union_: return PathOp::Union;
-        case BoolOp::subtract: return PathOp::Difference;
-        case BoolOp::intersect: return PathOp::Intersection;
-        case BoolOp::exclude: return PathOp::Exclusion;
-    }
-    return PathOp::Union;
-}
 
 void insert_locked(Cache& c, std::uint64_t key, std::shared_ptr<const BezPath> path) {
     if (c.map.size() >= kBooleanCacheCapacity) {
@@ -114,7 +105,7 @@ BezPath render_boolean_combine(std::span<const BoolOperand> ops) {
     std::vector<std::pair<std::uint64_t, std::shared_ptr<const BezPath>>> made;
     for (std::size_t j = covered; j < n; ++j) {
         ++g_operations;
-        auto next = path_boolean_op(r, ops[j].path, map_op(ops[j].op));
+        auto next = path_boolean_op(r, ops[j].path, doc_bool_path_op(ops[j].op));
         if (!next) return {};
         r = std::move(*next);
         made.emplace_back(keys[j], std::make_shared<const BezPath>(r));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zelto/curves/boolean.hpp"
+#include "zelto/doc/bool_path_op.hpp"
 #include "zelto/doc/geometry.hpp"
 #include "zelto/doc/tree_query.hpp"
 
@@ -10,16 +11,6 @@ namespace zelto {
 namespace {
 
 constexpr int kOutlineDepth = 64;
-
-PathOp path_op_of(BoolOp op) {
-    switch (op) {
-    case BoolOp::union_: return PathOp::Union;
-    case BoolOp::subtract: return PathOp::Difference;
-    case BoolOp::intersect: return PathOp::Intersection;
-    case BoolOp::exclude: return PathOp::Exclusion;
-    }
-    return PathOp::Union;
-}
 
 // The node's outline in its own coordinates: a shape's path, or the fold of a group's or boolean's
 // visible children.
@@ -35,7 +26,7 @@ std::optional<BezPath> node_outline(const Document& doc, const Node& n, int dept
         if (auto p = node_outline(doc, *cn, depth + 1)) parts.push_back(p->transformed(cn->transform));
     }
     if (parts.empty()) return std::nullopt;
-    return path_boolean_fold(parts, op ? path_op_of(op->op) : PathOp::Union);
+    return path_boolean_fold(parts, op ? doc_bool_path_op(op->op) : PathOp::Union);
 }
 
 }  // namespace
