@@ -308,7 +308,7 @@ bool prefs_save(const fs::path& dir, const Prefs& p, const TokenProtector& tp) {
     } unlock{lock_fd};
     {
         std::lock_guard lock(g_bad_mutex);
-        if (g_bad_file) {
+        if (g_bad_file && g_bad_file->parent_path() == dir) {
             // Keep the unreadable file: plugins and online files in it are not lost to one bad field.
             fs::path aside = dir / fmt::format("state.json.bad-{}", static_cast<long long>(::time(nullptr)));
             fs::copy_file(*g_bad_file, aside, fs::copy_options::skip_existing, ec);

@@ -158,6 +158,11 @@ TEST(PrefsFile, UnreadableFileIsCopiedAsideBeforeTheFirstSave) {
     test::TempDir d;
     std::string broken = R"({"prefs":{"keep_tool":"oops","plugins":[{"manifest":{"id":"p","name":"P","main":"m.wasm"},"path":"/p"}]}})";
     EXPECT_FALSE(load_text(d, broken));
+    // Another folder's save leaves it alone: the copy belongs beside the file it was read from.
+    test::TempDir other;
+    ASSERT_TRUE(prefs_save(other.path, Prefs{}, test_tp()));
+    for (const auto& e : fs::directory_iterator(other.path))
+        EXPECT_FALSE(e.path().filename().string().starts_with("state.json.bad-")) << e.path();
     ASSERT_TRUE(prefs_save(d.path, Prefs{}, test_tp()));
     int copies = 0;
     for (const auto& e : fs::directory_iterator(d.path))
