@@ -8,13 +8,8 @@
 namespace zelto {
 namespace {
 
-using testing::add;
-using testing::add_frame;
-using testing::first_page;
-using testing::make_node;
-using testing::put_raw;
+using namespace testing;
 
-using Ids = std::vector<NodeId>;
 using Texts = std::vector<std::string>;
 
 TEST(DocRepair, SoundDocumentHasNoProblems) {

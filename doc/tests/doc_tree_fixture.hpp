@@ -8,6 +8,8 @@
 
 namespace zelto::testing {
 
+using Ids = std::vector<NodeId>;
+
 inline Node make_node(NodeId id, NodeKind kind, double w = 10, double h = 10, std::string name = "") {
     Node n;
     n.id = id;

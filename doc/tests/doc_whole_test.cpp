@@ -13,13 +13,7 @@
 namespace zelto {
 namespace {
 
-using testing::add;
-using testing::add_frame;
-using testing::first_page;
-using testing::make_node;
-using testing::put_raw;
-
-using Ids = std::vector<NodeId>;
+using namespace testing;
 
 TEST(CommentPins, PinFollowsItsLayer) {
     Document doc = doc_new_document("d");

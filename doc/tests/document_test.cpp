@@ -11,9 +11,7 @@
 namespace zelto {
 namespace {
 
-using testing::add_frame;
-using testing::first_page;
-using testing::make_node;
+using namespace testing;
 
 TEST(Document, NewDocumentHasOnePage) {
     Document doc = doc_new_document("Untitled");

@@ -9,8 +9,7 @@
 namespace zelto {
 namespace {
 
-using testing::add_frame;
-using testing::first_page;
+using namespace testing;
 
 constexpr std::uint64_t kSpace1 = std::uint64_t{1} << 32;
 

@@ -13,10 +13,7 @@
 namespace zelto {
 namespace {
 
-using testing::add;
-using testing::first_page;
-using testing::make_node;
-using testing::put_raw;
+using namespace testing;
 
 Node shape(NodeId id, NodeKind kind, double x, double y, double w, double h) {
     Node n = make_node(id, std::move(kind), w, h);

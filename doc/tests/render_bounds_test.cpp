@@ -11,10 +11,7 @@
 namespace zelto {
 namespace {
 
-using testing::add;
-using testing::first_page;
-using testing::make_node;
-using testing::put_raw;
+using namespace testing;
 
 Node stroked(NodeId id, NodeKind kind, double x, double y, double w, double h, double weight, StrokeAlign align) {
     Node n = make_node(id, std::move(kind), w, h);

@@ -11,13 +11,7 @@
 namespace zelto {
 namespace {
 
-using testing::add;
-using testing::add_frame;
-using testing::first_page;
-using testing::make_node;
-using testing::put_raw;
-
-using Ids = std::vector<NodeId>;
+using namespace testing;
 
 void expect_near(const Affine& a, const Affine& b) {
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(a.m[i], b.m[i], 1e-9) << "entry " << i;

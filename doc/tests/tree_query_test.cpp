@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "doc_tree_fixture.hpp"
@@ -9,13 +10,7 @@
 namespace zelto {
 namespace {
 
-using testing::add;
-using testing::add_frame;
-using testing::first_page;
-using testing::make_node;
-using testing::put_raw;
-
-using Ids = std::vector<NodeId>;
+using namespace testing;
 
 TEST(TreeQuery, AncestorsSubtreeAndPage) {
     Document doc = doc_new_document("d");
@@ -212,6 +207,28 @@ TEST(TreeQuery, DiffAndDevEquality) {
     EXPECT_TRUE(doc_nodes_equal_ignoring_dev(x, y));
     y.name = "other";
     EXPECT_FALSE(doc_nodes_equal_ignoring_dev(x, y));
+
+    // Each change alone, with the dev fields equal or not: only the dev fields are ignored.
+    struct Case {
+        const char* what;
+        void (*change)(Node&);
+        bool dev_too;
+        bool want;
+    };
+    for (const auto& c : std::to_array<Case>({
+             {"moved", [](Node& n) { n.transform.m[4] += 1; }, false, false},
+             {"moved, dev marks apart", [](Node& n) { n.transform.m[4] += 1; }, true, false},
+             {"hidden contents only", [](Node& n) { std::get<SectionKind>(n.kind).contents_hidden = true; }, false, true},
+             {"another kind", [](Node& n) { n.kind = FrameKind{}; }, false, false},
+             {"another kind, dev marks apart", [](Node& n) { n.kind = FrameKind{}; }, true, false},
+             {"nothing, dev marks apart", [](Node&) {}, true, true},
+         })) {
+        Node b = x;
+        c.change(b);
+        if (c.dev_too) b.dev_note = "changed";
+        EXPECT_EQ(doc_nodes_equal_ignoring_dev(x, b), c.want) << c.what;
+        EXPECT_EQ(doc_nodes_equal_ignoring_dev(b, x), c.want) << c.what;
+    }
 }
 
 }  // namespace
