@@ -57,25 +57,8 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file) {
     tab.saved = tab.document;
     tab.file = std::move(file);
 
-    Viewport& vp = tab.viewport;
-    auto box = doc_children_bounds(*tab.document, tab.page);
-    if (!box) {
-        vp.zoom = 1;
-        vp.cx = vp.vw / 2 - 100;
-        vp.cy = vp.vh / 2 - 100;
-    } else {
-        const double w = box->x1 - box->x0, h = box->y1 - box->y0;
-        if (std::isfinite(box->x0) && (w > 0 || h > 0)) {
-            const double hr = std::max(vp.vw - 128, 50.0) / std::max(w, 1e-6);
-            const double vr = std::max(vp.vh - 128, 50.0) / std::max(h, 1e-6);
-            double z = std::isnan(vr) ? hr : std::min(hr, vr);
-            vp.zoom = std::min(std::max(z, 0.02), 1.0);
-        } else {
-            vp.zoom = 1;
-        }
-        vp.cx = (box->x0 + box->x1) / 2;
-        vp.cy = (box->y0 + box->y1) / 2;
-    }
+    // The same fit as zooming to the page later (a box whose middle overflows keeps the centre).
+    engine_tab_fit_page(tab);
     return tab;
 }
 

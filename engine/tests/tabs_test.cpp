@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine_test_support.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {
@@ -61,6 +62,26 @@ TEST(Viewport, FitRectangle) {
     engine_viewport_fit_rect(far, Rect{1e308, 0, 1.7e308, 10}, 1);
     EXPECT_EQ(far.cx, 5);
     EXPECT_EQ(far.cy, 6);
+}
+
+TEST(Viewport, OpenedTabFitsLikeZoomToPage) {
+    Document far = new_empty_document("far");
+    add_rect(far, 1e308, 0, 1e308, 10);
+    ASSERT_TRUE(std::isinf(doc_children_bounds(far, far.pages[0]).value().x1));
+    const Viewport vp = engine_tab_new(std::move(far), std::nullopt).viewport;
+    EXPECT_TRUE(std::isfinite(vp.cx));
+    EXPECT_TRUE(std::isfinite(vp.cy));
+    EXPECT_EQ(vp.zoom, 0.02);
+
+    Document plain = new_empty_document("plain");
+    add_rect(plain, 0, 0, 2000, 100);
+    DocTab tab = engine_tab_new(std::move(plain), std::nullopt);
+    const Viewport opened = tab.viewport;
+    tab.viewport = Viewport{};
+    engine_tab_fit_page(tab);
+    EXPECT_EQ(tab.viewport, opened);
+    EXPECT_DOUBLE_EQ(opened.zoom, 1072.0 / 2000.0);
+    EXPECT_EQ(opened.cx, 1000);
 }
 
 TEST(TabPreview, EnterAndLeave) {
