@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -127,7 +129,13 @@ std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProt
     auto widths = [](const Json& x) -> std::expected<std::array<float, 2>, Err> {
         if (!x.is_array() || x.size() != 2 || !x[0].is_number() || !x[1].is_number())
             return std::unexpected("two numbers expected");
-        return std::array<float, 2>{static_cast<float>(x[0].get<double>()), static_cast<float>(x[1].get<double>())};
+        // Beyond the float range the conversion is undefined and would be written back as null, which
+        // rejects the whole record at the next start: the widest float stands in.
+        auto narrow = [](double d) {
+            constexpr double kMax = std::numeric_limits<float>::max();
+            return static_cast<float>(std::clamp(d, -kMax, kMax));
+        };
+        return std::array<float, 2>{narrow(x[0].get<double>()), narrow(x[1].get<double>())};
     };
     auto settings = [](const Json& x) -> std::expected<std::map<std::string, std::map<std::string, Json>>, Err> {
         if (!x.is_object()) return std::unexpected("object expected");

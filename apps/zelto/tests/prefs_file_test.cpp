@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -48,6 +49,15 @@ TEST(PrefsFile, ReadsFieldsAndRejectsWholeRecordOnOneBadField) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->panel_widths, (std::array<float, 2>{300, 260}));
     EXPECT_EQ(p->nudge_small, 2.0);
+    // Widths beyond the float range stay finite, so the saved file reads back.
+    p = load_text(d, R"({"prefs":{"panel_widths":[1e300,-1e300]}})");
+    ASSERT_TRUE(p);
+    constexpr float kMax = std::numeric_limits<float>::max();
+    EXPECT_EQ(p->panel_widths, (std::array<float, 2>{kMax, -kMax}));
+    ASSERT_TRUE(prefs_save(d.path, *p, test_tp()));
+    auto again = prefs_load(d.path, test_tp());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->panel_widths, p->panel_widths);
     p = load_text(d, R"({"prefs":[3, 30, true]})");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->nudge_small, 3.0);
