@@ -5,6 +5,7 @@
 
 #include "engine_log.hpp"
 #include "zelto/base/internal_error.hpp"
+#include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/post_edit.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -165,8 +166,15 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             // objects they were (the saved version reads as saved again) and need no post-edit pass.
             // Otherwise the pass takes the document for writing only when it has work to do.
             if (!moved_through_history(*tab, snap->document) &&
-                engine_doc_needs_reconcile(*tab->document, *snap->document))
+                engine_doc_needs_reconcile(*tab->document, *snap->document)) {
+                const DocPtr handed = tab->document;
                 engine_doc_reconcile(doc_mut(*tab), *snap->document);
+                // A handler that put the saved version in place (a revert) keeps it as that very
+                // object when the pass found nothing to bring up to date.
+                if (handed == tab->saved && handed->changed.empty() && tab->document != handed &&
+                    engine_document_eq(*tab->document, *handed))
+                    tab->document = handed;
+            }
             engine_tab_sanitize(*tab);
             ++tab->revision;
             if (!tab->gesture) {

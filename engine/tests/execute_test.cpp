@@ -150,6 +150,32 @@ TEST_F(ExecFixture, VersionPreviewGatesEditsButNotPreviews) {
     EXPECT_TRUE(e.execute("version.preview", rename(1, "other")));
 }
 
+// The version test.revert brings back, as a file read would give it.
+DocPtr g_file_version;
+
+CmdResult revert_to_file(Engine& e, const Json&) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    tab->document = tab->saved = g_file_version;
+    return cmd_ok();
+}
+
+TEST_F(ExecFixture, RevertedTabReadsAsSaved) {
+    e.local_commands.push_back({"test.revert", "Revert", "{}", revert_to_file, false});
+    Document file = doc_document_clone(*tab().document);
+    Variable v;
+    v.id = "v";
+    file.variables.mut().variables.push_back(v);  // differs from the open version: the pass runs
+    file.changed.clear();
+    g_file_version = doc_share(std::move(file));
+    ASSERT_TRUE(e.execute("test.rename", rename(r1, "edited")));
+    ASSERT_TRUE(e.execute("test.revert", Json::object()));
+    EXPECT_EQ(tab().document, g_file_version);
+    EXPECT_FALSE(engine_status_json(e)["dirty"].get<bool>());
+    EXPECT_EQ(name_of(r1), "Rectangle");
+    g_file_version.reset();
+}
+
 TEST_F(ExecFixture, CommandsEndTextPreviewFirst) {
     const DocPtr base = tab().document;
     doc_node_mut_opt(doc_mut(tab()), r1)->name = "preview";  // as a text preview would
