@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
@@ -20,13 +21,6 @@ namespace {
 constexpr std::string_view kCmd = "image.place";
 
 CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
-
-std::string_view trim_ws(std::string_view s) {
-    auto ws = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // `parent` as the creation commands read it: a whole number of at least 0 or an id text.
 std::optional<NodeId> parent_arg(const Json& args) {
@@ -50,13 +44,12 @@ std::optional<NodeId> parent_arg(const Json& args) {
 }
 
 ScaleMode mode_arg(const Json& args) {
-    auto word = cmd_arg_str_opt(args, "mode");
-    if (!word) return ScaleMode::fill;
-    for (char& c : *word)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (*word == "fit") return ScaleMode::fit;
-    if (*word == "crop") return ScaleMode::crop;
-    if (*word == "tile") return ScaleMode::tile;
+    auto given = cmd_arg_str_opt(args, "mode");
+    if (!given) return ScaleMode::fill;
+    const std::string word = ascii_lower(*given);
+    if (word == "fit") return ScaleMode::fit;
+    if (word == "crop") return ScaleMode::crop;
+    if (word == "tile") return ScaleMode::tile;
     return ScaleMode::fill;
 }
 
@@ -64,7 +57,7 @@ std::expected<std::vector<std::uint8_t>, CmdError> image_bytes(const Json& args)
     if (auto data = cmd_arg_str_opt(args, "data")) {
         std::string_view text = *data;
         if (auto comma = text.find(','); comma != std::string_view::npos) text.remove_prefix(comma + 1);
-        auto bytes = image_base64_decode(trim_ws(text));
+        auto bytes = image_base64_decode(ascii_trim(text));
         if (!bytes) return std::unexpected(bad(fmt::format("`data`: {}", bytes.error())));
         return std::move(*bytes);
     }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 
 #include "zelto/curves/path_metrics.hpp"
@@ -24,13 +25,6 @@ namespace {
 constexpr std::string_view kCmd = "node.create";
 
 CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return out;
-}
 
 // `parent` as creation reads it: a whole number of at least 0 or an id text; anything else is absent.
 std::optional<NodeId> parent_arg(const Json& args) {

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "view_handlers.hpp"
+#include "zelto/base/ascii.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/live_state.hpp"
 
@@ -53,13 +54,6 @@ std::optional<std::string> live_edit_block_reason(const Engine& e) {
 
 constexpr std::array<std::string_view, 9> kAnchorNames = {"tl", "t", "tr", "l", "c", "r", "bl", "b", "br"};
 
-std::string_view trim_ascii(std::string_view s) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 CmdError no_canvas_tools(std::string_view cmd) {
     return CmdError::unavailable(std::string(cmd), "the canvas tools are not part of this build");
 }
@@ -99,7 +93,7 @@ CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args) {
     std::array<std::uint8_t, 2>* anchor = tools && tools->scale_anchor ? tools->scale_anchor(e) : nullptr;
     if (!anchor) return std::unexpected(no_canvas_tools("tool.scaleAnchor"));
     if (auto text = cmd_arg_str_opt(args, "anchor")) {
-        const std::string_view wanted = trim_ascii(*text);
+        const std::string_view wanted = ascii_trim(*text);
         std::optional<std::size_t> found;
         for (std::size_t i = 0; i < kAnchorNames.size() && !found; ++i)
             if (equals_ignoring_case(wanted, kAnchorNames[i])) found = i;

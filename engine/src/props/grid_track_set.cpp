@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
@@ -23,9 +24,7 @@ CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd
 CmdResult cmd_layout_set_track(Engine& e, const Json& args) {
     auto ids = cmd_target_ids(kCmd, e, args);
     if (!ids) return std::unexpected(ids.error());
-    std::string axis = cmd_arg_str_opt(args, "axis").value_or("");
-    for (char& c : axis)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string axis = ascii_lower(cmd_arg_str_opt(args, "axis").value_or(""));
     bool columns = false;
     if (axis == "x" || axis == "col" || axis == "column" || axis == "columns") columns = true;
     else if (!(axis == "y" || axis == "row" || axis == "rows")) return std::unexpected(bad("`axis` must be columns or rows"));

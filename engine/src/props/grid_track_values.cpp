@@ -6,26 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 
 namespace zelto {
 
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string_view trim_ws(std::string_view s) {
-    auto ws = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // A plain decimal number (an optional sign, digits, a point, an exponent); nothing else.
 std::optional<double> parse_decimal(std::string_view s) {
@@ -66,11 +53,11 @@ std::optional<GridTrack> cmd_json_grid_track(const Json& v) {
         return GridTrack{Sizing::fixed, std::clamp(*n, 0.0, kMaxFixed)};
     }
     if (v.is_string()) {
-        const std::string w = ascii_lower(trim_ws(v.get_ref<const std::string&>()));
+        const std::string w = ascii_lower(ascii_trim(v.get_ref<const std::string&>()));
         if (w == "hug" || w == "auto") return GridTrack{Sizing::hug, 0};
         if (w == "fill") return GridTrack{Sizing::fill, 1};
         if (w.size() > 1 && w.ends_with("fr")) {
-            auto n = parse_decimal(trim_ws(std::string_view(w).substr(0, w.size() - 2)));
+            auto n = parse_decimal(ascii_trim(std::string_view(w).substr(0, w.size() - 2)));
             if (!n) return std::nullopt;
             return GridTrack{Sizing::fill, std::clamp(*n, 0.0, kMaxFr)};
         }

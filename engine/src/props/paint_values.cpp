@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/doc/width_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/edit_routines.hpp"
@@ -11,13 +12,6 @@
 namespace zelto {
 
 namespace {
-
-std::string_view trim_ascii(std::string_view s) {
-    auto ws = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // t is a position along the path: a percentage text means its fraction there too.
 Json with_fraction_t(const Json& point) {
@@ -101,7 +95,7 @@ std::optional<std::array<double, 4>> cmd_json_sides(const Json& v) {
 
 std::optional<double> cmd_json_fraction(const Json& v) {
     if (v.is_string()) {
-        const std::string_view s = trim_ascii(v.get_ref<const std::string&>());
+        const std::string_view s = ascii_trim(v.get_ref<const std::string&>());
         if (!s.empty() && s.back() == '%') {
             auto n = cmd_json_number(v);
             if (!n) return std::nullopt;

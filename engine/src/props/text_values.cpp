@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/engine/args.hpp"
@@ -17,21 +18,14 @@ namespace zelto {
 
 namespace {
 
-std::string_view trim_ws(std::string_view s) {
-    auto ws = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // A text that ends in '%' after trimming: the finite number before the signs. None when the text
 // has no '%' at its end; a refusal (nullopt inside) when the number is unreadable or not finite.
 std::optional<std::optional<double>> percent_text(const Json& v) {
     if (!v.is_string()) return std::nullopt;
-    std::string_view t = trim_ws(v.get_ref<const std::string&>());
+    std::string_view t = ascii_trim(v.get_ref<const std::string&>());
     if (t.empty() || t.back() != '%') return std::nullopt;
     while (!t.empty() && t.back() == '%') t.remove_suffix(1);
-    t = trim_ws(t);
+    t = ascii_trim(t);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     double d = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
