@@ -1,7 +1,6 @@
 #include "zelto/doc/tree_edit.hpp"
 
 #include <algorithm>
-#include <set>
 #include <unordered_set>
 
 #include "zelto/doc/tree_query.hpp"
@@ -53,6 +52,11 @@ bool reaches(const Document& doc, NodeId start, NodeId id) {
 void store(Document& doc, Node record) {
     NodeId id = record.id;
     doc.nodes.insert(id, NodeRef(std::move(record)));
+    doc_mark_changed(doc, id);
+}
+void store(Document& doc, NodeRef record) {
+    NodeId id = record->id;
+    doc.nodes.insert(id, std::move(record));
     doc_mark_changed(doc, id);
 }
 
@@ -209,8 +213,10 @@ std::expected<NodeId, DocError> insert_remapped(Document& doc, std::size_t count
     // Every check before the first change: the root must be among the records, and no target id
     // may be in use or given to two records, or a stored record would be replaced.
     std::vector<const Node*> todo;
-    std::set<NodeId> seen_old;
-    std::set<NodeId> targets;
+    std::unordered_set<NodeId> seen_old;
+    std::unordered_set<NodeId> targets;
+    seen_old.reserve(count);
+    targets.reserve(count);
     bool root_listed = false;
     for (std::size_t i = 0; i < count; ++i) {
         const Node& r = get(i);
@@ -228,17 +234,22 @@ std::expected<NodeId, DocError> insert_remapped(Document& doc, std::size_t count
         return m == map.end() ? id : m->second;
     };
     for (const Node* src : todo) {
-        Node c = doc_node_clone(*src);
+        // Copied straight into the shared record that the map will hold.
+        NodeRef ref = NodeRef::make(*src);
+        Node& c = ref.make_mut();
         c.id = map.at(src->id);
         c.children.clear();
         for (NodeId k : src->children)
             if (auto m = map.find(k); m != map.end()) c.children.push_back(m->second);
-        if (src->id == root)
+        if (src->id == root) {
             c.parent = parent;
-        else if (src->parent && map.contains(*src->parent))
-            c.parent = map.at(*src->parent);
-        else
-            c.parent.reset();
+        } else {
+            auto up = src->parent ? map.find(*src->parent) : map.end();
+            if (up != map.end())
+                c.parent = up->second;
+            else
+                c.parent.reset();
+        }
         for (Interaction& in : c.interactions) {
             doc_actions_visit(
                 in.actions,
@@ -260,7 +271,7 @@ std::expected<NodeId, DocError> insert_remapped(Document& doc, std::size_t count
             for (Paint& paint : *list)
                 if (auto* pat = std::get_if<PatternPaint>(&paint.kind)) pat->source = mapped(pat->source);
         doc_note_stored_id(doc, c.id);
-        store(doc, std::move(c));
+        store(doc, std::move(ref));
     }
     NodeId new_root = root_at->second;
     insert_child(writable(doc, parent).children, new_root, index);

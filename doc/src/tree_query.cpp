@@ -324,6 +324,14 @@ std::optional<std::vector<NodeId>> doc_diff_node_ids(const Document& doc, const 
 
 bool doc_nodes_equal_ignoring_dev(const Node& a, const Node& b) {
     if (doc_node_eq(a, b)) return true;
+    // When the ignored fields already agree, the difference lies elsewhere: no copies needed.
+    auto hidden = [](const Node& n) {
+        const auto* s = std::get_if<SectionKind>(&n.kind);
+        return s && s->contents_hidden;
+    };
+    if (a.dev_status == b.dev_status && a.dev_changed == b.dev_changed && a.dev_note == b.dev_note &&
+        hidden(a) == hidden(b))
+        return false;
     auto strip = [](const Node& n) {
         Node c = doc_node_clone(n);
         c.dev_status = DevStatus::none;

@@ -101,12 +101,32 @@ class PersistentMap {
 
     // Index of the child whose range holds `key`: the last one whose smallest key is <= key, else 0.
     static int child_index(const Inner* in, const K& key) {
-        auto it = std::upper_bound(in->keys.begin(), in->keys.begin() + in->n, key);
-        int i = static_cast<int>(it - in->keys.begin()) - 1;
+        int i = count_not_above(in->keys, in->n, key) - 1;
         return i < 0 ? 0 : i;
     }
-    static int leaf_index(const Leaf* l, const K& key) {
-        return static_cast<int>(std::lower_bound(l->keys.begin(), l->keys.begin() + l->n, key) - l->keys.begin());
+    static int leaf_index(const Leaf* l, const K& key) { return count_below(l->keys, l->n, key); }
+
+    // Chunks are small: counting over every key without branches beats a binary search, each of
+    // whose steps is a branch the processor cannot guess when lookups jump about.
+    template <std::size_t N>
+    static int count_below(const std::array<K, N>& keys, int n, const K& key) {
+        if constexpr (std::is_arithmetic_v<K>) {
+            int c = 0;
+            for (int i = 0; i < n; ++i) c += keys[i] < key;
+            return c;
+        } else {
+            return static_cast<int>(std::lower_bound(keys.begin(), keys.begin() + n, key) - keys.begin());
+        }
+    }
+    template <std::size_t N>
+    static int count_not_above(const std::array<K, N>& keys, int n, const K& key) {
+        if constexpr (std::is_arithmetic_v<K>) {
+            int c = 0;
+            for (int i = 0; i < n; ++i) c += !(key < keys[i]);
+            return c;
+        } else {
+            return static_cast<int>(std::upper_bound(keys.begin(), keys.begin() + n, key) - keys.begin());
+        }
     }
 
     struct Split {
