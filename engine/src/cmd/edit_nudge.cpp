@@ -64,19 +64,25 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
     Document doc = *tab->document;
     const std::vector<NodeId> top = topmost_targets(doc, *ids);
     bool changed = false;
+    bool any_flow = false;
     const bool moves = mx != 0 || my != 0;
     for (NodeId id : top) {
         const Node* cur = doc_node(doc, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));
-        if (!moves || al_flow_frame_of(doc, id)) continue;
+        if (al_flow_frame_of(doc, id)) {
+            any_flow = true;
+            continue;
+        }
+        if (!moves) continue;
         Node* n = doc_node_mut_opt(doc, id);
         n->transform.m[4] += mx;
         n->transform.m[5] += my;
         changed = true;
     }
+    // Moving free layers changes no flow membership: without flow children there is no step to take.
     std::vector<AlStep> steps;
-    if (dx != 0) steps.push_back({true, dx > 0});
-    if (dy != 0) steps.push_back({false, dy > 0});
+    if (any_flow && dx != 0) steps.push_back({true, dx > 0});
+    if (any_flow && dy != 0) steps.push_back({false, dy > 0});
     for (AlStep step : steps) {
         for (const auto& [frame, moved] : group_by_flow_frame(doc, top)) {
             auto r = al_move(doc, frame, moved, step);

@@ -13,20 +13,31 @@ std::vector<NodeId> cmd_ids_topmost(const Document& doc, const std::vector<NodeI
     const std::unordered_set<NodeId> given(ids.begin(), ids.end());
     std::vector<NodeId> out;
     out.reserve(ids.size());
+    // The walk's answer depends only on where it starts: siblings (every layer of a page after a
+    // select-all) share their parent's answer.
+    std::optional<NodeId> last_start;
+    bool last_inside = false;
     for (NodeId id : ids) {
         // The ancestor walk of doc_ancestor_ids, without building the list: this runs once per
         // target and a select-all can hand over every layer of a page.
-        bool inside = false;
         const Node* n = doc_node(doc, id);
-        std::optional<NodeId> up = n ? n->parent : std::nullopt;
-        for (std::size_t steps = 0; up && steps < kWalkUpLimit; ++steps) {
-            if (given.contains(*up)) {
-                inside = true;
-                break;
+        const std::optional<NodeId> start = n ? n->parent : std::nullopt;
+        bool inside = false;
+        if (start && start == last_start) {
+            inside = last_inside;
+        } else {
+            std::optional<NodeId> up = start;
+            for (std::size_t steps = 0; up && steps < kWalkUpLimit; ++steps) {
+                if (given.contains(*up)) {
+                    inside = true;
+                    break;
+                }
+                const Node* p = doc_node(doc, *up);
+                if (!p || doc_is_page(*p)) break;
+                up = p->parent;
             }
-            const Node* p = doc_node(doc, *up);
-            if (!p || doc_is_page(*p)) break;
-            up = p->parent;
+            last_start = start;
+            last_inside = inside;
         }
         if (!inside) out.push_back(id);
     }
