@@ -1,7 +1,10 @@
 // View commands on a 100k-layer page: zoom to fit again (goal: at most 10 ms per command; the
-// content box is kept with the document value), the first fit after an edit, and zoom to a
-// 1,000-layer selection.
+// content box is kept with the document value), the first fit after an edit that leaves the box's
+// sides to the other layers (brought up to date from the changed records), the first fit after an
+// edit of many layers (one pass over the page), and zoom to a 1,000-layer selection.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
@@ -31,7 +34,7 @@ void BM_ZoomFitHundredThousandLayers(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomFitHundredThousandLayers)->Unit(benchmark::kMillisecond);
 
-// The first fit after an edit: one pass over the page's 100k layers.
+// The first fit after an edit: the corner layer grows, its top-left corner stays.
 void BM_ZoomFitAfterEdit(benchmark::State& state) {
     static Engine e = make_engine();
     const Json args = Json::object();
@@ -47,6 +50,25 @@ void BM_ZoomFitAfterEdit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ZoomFitAfterEdit)->Unit(benchmark::kMillisecond);
+
+// The first fit after an edit of 1,000 layers: one pass over the page's 100k layers.
+void BM_ZoomFitAfterBigEdit(benchmark::State& state) {
+    static Engine e = make_engine();
+    const Json args = Json::object();
+    const std::vector<NodeId> children = doc_node(*e.active_tab()->document, e.active_tab()->page)->children;
+    double dy = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dy = -dy;
+        Document& doc = doc_mut(*e.active_tab());
+        for (std::size_t i = 0; i < 1000; ++i) doc_node_mut_opt(doc, children[i * 97])->transform.m[5] += dy;
+        state.ResumeTiming();
+        auto r = e.execute("view.zoomFit", args);
+        if (!r) state.SkipWithError("view.zoomFit failed");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ZoomFitAfterBigEdit)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomSelectionThousandLayers(benchmark::State& state) {
     static Engine e = [] {
