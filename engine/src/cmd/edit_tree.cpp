@@ -20,27 +20,27 @@ namespace zelto {
 
 namespace {
 
-// Removes whole subtrees at once: each parent's child list is filtered in one pass instead of one
-// search per removed child, which keeps deleting every layer of a large page linear.
-void remove_subtrees(Document& doc, const std::vector<NodeId>& roots) {
-    std::unordered_set<NodeId> gone(roots.begin(), roots.end());
+// Layers to remove whole, sorted out while the targets are read: the set of roots, their parents,
+// and the roots with and without children.
+struct Removal {
+    std::unordered_set<NodeId> gone;
+    std::vector<NodeId> roots;
     std::vector<NodeId> parents;
     std::vector<NodeId> leaves;
     std::vector<NodeId> inner;
-    for (NodeId id : roots) {
-        const Node* n = doc_node(doc, id);
-        if (!n) continue;
-        if (n->parent) parents.push_back(*n->parent);
-        (n->children.empty() ? leaves : inner).push_back(id);
-    }
-    std::sort(parents.begin(), parents.end());
-    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-    for (NodeId parent : parents)
+};
+
+// Removes whole subtrees at once: each parent's child list is filtered in one pass instead of one
+// search per removed child, which keeps deleting every layer of a large page linear.
+void remove_subtrees(Document& doc, Removal& r) {
+    std::sort(r.parents.begin(), r.parents.end());
+    r.parents.erase(std::unique(r.parents.begin(), r.parents.end()), r.parents.end());
+    for (NodeId parent : r.parents)
         if (Node* p = doc_node_mut_opt(doc, parent))
-            std::erase_if(p->children, [&](NodeId c) { return gone.contains(c); });
-    for (NodeId id : leaves)
+            std::erase_if(p->children, [&](NodeId c) { return r.gone.contains(c); });
+    for (NodeId id : r.leaves)
         if (doc.nodes.erase(id)) doc_mark_changed(doc, id);
-    for (NodeId id : inner)
+    for (NodeId id : r.inner)
         for (NodeId sub : doc_subtree_ids(doc, id))
             if (doc.nodes.erase(sub)) doc_mark_changed(doc, sub);
 }
@@ -78,18 +78,20 @@ CmdResult cmd_edit_delete(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
-    std::vector<NodeId> removed;
-    std::unordered_set<NodeId> seen;
+    Removal removal;
+    removal.gone.reserve(targets->size());
     for (NodeId id : cmd_ids_topmost(doc, *targets)) {
         const Node* n = doc_node(doc, id);
         // Pages go through the page commands; an id given twice is removed once.
-        if (!n || doc_is_page(*n) || !seen.insert(id).second) continue;
-        removed.push_back(id);
+        if (!n || doc_is_page(*n) || !removal.gone.insert(id).second) continue;
+        removal.roots.push_back(id);
+        if (n->parent) removal.parents.push_back(*n->parent);
+        (n->children.empty() ? removal.leaves : removal.inner).push_back(id);
     }
-    if (!removed.empty()) remove_subtrees(doc_mut(*tab), removed);
+    if (!removal.roots.empty()) remove_subtrees(doc_mut(*tab), removal);
     engine_set_selection(e, {});
     Json out = Json::object();
-    out["deleted"] = node_ids_json(removed);
+    out["deleted"] = node_ids_json(removal.roots);
     return out;
 }
 
