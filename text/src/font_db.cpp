@@ -11,6 +11,7 @@
 #include <hb-ot.h>
 
 #include "face_internal.hpp"
+#include "zelto/base/ascii.hpp"
 #include "zelto/doc/text_style.hpp"
 #include "font_tables.hpp"
 #include "zelto/base/saturate.hpp"
@@ -37,9 +38,7 @@ bool is_font_extension(const fs::path& p) {
     std::string name = p.filename().string();
     auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return false;
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string ext = ascii_lower(std::string_view(name).substr(dot + 1));
     return ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc";
 }
 
@@ -99,12 +98,8 @@ std::atomic<std::uint32_t> g_face_counter{1};
 }  // namespace
 
 std::string text_lower(std::string_view s) {
-    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(s);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return ascii_lower(s);
     UErrorCode status = U_ZERO_ERROR;
     UCaseMap* map = ucasemap_open("", 0, &status);
     if (U_FAILURE(status)) return std::string(s);
