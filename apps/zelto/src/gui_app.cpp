@@ -126,9 +126,12 @@ void update_frame(UiState& ui) {
         ImGui::EndPopup();
     }
     // Preferences changed by commands are saved at the end of the frame that changed them.
+    // The record is copied only when it changed: it holds the online files and plugin manifests.
     static thread_local std::optional<Prefs> last;
-    if (last && !(*last == ui.engine.prefs) && ui.host) ui.host->save_prefs(ui.engine.prefs);
-    last = ui.engine.prefs;
+    if (!last || !(*last == ui.engine.prefs)) {
+        if (last && ui.host) ui.host->save_prefs(ui.engine.prefs);
+        last = ui.engine.prefs;
+    }
 }
 
 bool run_frame_guarded(UiState& ui, const std::function<void()>& repaint, const std::function<void()>& body) {

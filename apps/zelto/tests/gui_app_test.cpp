@@ -162,6 +162,47 @@ TEST(GuiApp, FrameThatFailsMidWindowStillEndsAndTheNextFrameDraws) {
     ImGui::DestroyContext();
 }
 
+TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(800, 500);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    int snaps = 0, saves = 0;
+    install_ui_state(new_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
+    GuiApp app(std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>());
+    auto frame = [&] {
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        app.draw_frame(nullptr);
+        ImGui::Render();
+    };
+    frame();
+    saves = 0;
+    frame();
+    EXPECT_EQ(saves, 0);  // nothing changed
+    {
+        UiBorrow b;
+        ASSERT_TRUE(b);
+        b->engine.prefs.home_views["recents"] = "list";
+        b->engine.prefs.plugin_settings["p"]["k"] = Json(1u);
+    }
+    frame();
+    EXPECT_EQ(saves, 1);
+    frame();
+    EXPECT_EQ(saves, 1);
+    {
+        UiBorrow b;
+        b->engine.prefs.invite_links = false;
+    }
+    frame();
+    EXPECT_EQ(saves, 2);
+    uninstall_ui_state();
+    ImGui::DestroyContext();
+}
+
 // --- the real program, in a window without a screen ---------------------------------------------
 
 std::uint16_t free_port() {
