@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -68,6 +69,30 @@ void BM_SelectByName(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SelectByName)->Unit(benchmark::kMillisecond);
+
+// Inverting a selection of every other layer on a page of 100,000 layers.
+void BM_SelectInverseHalf(benchmark::State& state) {
+    Document doc = new_empty_document("Bench");
+    std::vector<NodeId> half;
+    for (int i = 0; i < 100'000; ++i) {
+        NodeId id = *doc_create_node(doc, doc.pages.front(), RectangleKind{}, "R", i % 1000, i / 1000, 10, 10);
+        if (i % 2 == 0) half.push_back(id);
+    }
+    Engine e = engine_new_with_document(std::move(doc));
+    const Json args = Json::object();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine_set_selection(e, half);
+        state.ResumeTiming();
+        auto r = e.execute("select.inverse", args);
+        if (!r) {
+            state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_SelectInverseHalf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Selection commands that work on the selection list and the tree around it.
 #include <algorithm>
+#include <unordered_set>
 
 #include "edit_select.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -89,9 +90,12 @@ CmdResult select_in_container(Engine& e, bool inverse) {
     auto container = selection_container(*tab);
     if (!container) return std::unexpected(container.error());
     const Document& doc = *tab->document;
+    // A set, not a search of the selection per child: inverting half of a large page stays linear.
+    std::unordered_set<NodeId> selected;
+    if (inverse) selected.insert(tab->selection.begin(), tab->selection.end());
     std::vector<NodeId> list;
     for (NodeId c : (*container)->children) {
-        if (inverse && contains(tab->selection, c)) continue;
+        if (inverse && selected.contains(c)) continue;
         const Node* n = doc_node(doc, c);
         if (n && n->visible && !n->locked) list.push_back(c);
     }
@@ -138,8 +142,9 @@ CmdResult cmd_select_add(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return selection_json({});
     std::vector<NodeId> list = tab->selection;
+    std::unordered_set<NodeId> listed(list.begin(), list.end());
     for (NodeId id : explicit_ids(args))
-        if (!contains(list, id)) list.push_back(id);
+        if (listed.insert(id).second) list.push_back(id);
     engine_set_selection(e, std::move(list));
     return current_selection_json(e);
 }
@@ -147,10 +152,11 @@ CmdResult cmd_select_add(Engine& e, const Json& args) {
 CmdResult cmd_select_remove(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return selection_json({});
-    const std::vector<NodeId> drop = explicit_ids(args);
+    const std::vector<NodeId> given = explicit_ids(args);
+    const std::unordered_set<NodeId> drop(given.begin(), given.end());
     std::vector<NodeId> list;
     for (NodeId id : tab->selection)
-        if (!contains(drop, id)) list.push_back(id);
+        if (!drop.contains(id)) list.push_back(id);
     engine_set_selection(e, std::move(list));
     return current_selection_json(e);
 }
@@ -185,11 +191,14 @@ CmdResult cmd_select_parent(Engine& e, const Json&) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     std::vector<NodeId> list;
+    std::unordered_set<NodeId> listed;
     for (NodeId id : tab->selection) {
         const Node* n = doc_node(doc, id);
         if (!n || !n->parent) continue;
+        if (listed.contains(*n->parent)) continue;
         const Node* p = doc_node(doc, *n->parent);
-        if ((p && doc_is_page(*p)) || contains(list, *n->parent)) continue;
+        if (p && doc_is_page(*p)) continue;
+        listed.insert(*n->parent);
         list.push_back(*n->parent);
     }
     if (list.empty()) return current_selection_json(e);
