@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vector_network_ops_hash.hpp"
+#include "zelto/base/siphash.hpp"
 #include "zelto/curves/path_metrics.hpp"
 
 namespace zelto {
@@ -270,18 +270,18 @@ std::optional<HandleMirroring> doc_parse_handle_mirroring(std::string_view text)
 }
 
 std::uint64_t doc_network_topology_hash(const VectorNetwork& net) {
-    detail::NetworkSipHash<1, 3> h;
-    h.word(net.segments.size());
+    detail::SipHasher<1, 3> h;
+    h.write_u64(net.segments.size());
     for (const Segment& s : net.segments) {
-        h.word(s.a);
-        h.word(s.b);
+        h.write_u64(s.a);
+        h.write_u64(s.b);
     }
-    h.word(net.regions.size());
+    h.write_u64(net.regions.size());
     for (const Region& r : net.regions) {
-        h.word(r.loops.size());
+        h.write_u64(r.loops.size());
         for (const Loop& loop : r.loops) {
-            h.word(loop.size());
-            for (std::uint64_t e : loop) h.word(e);
+            h.write_u64(loop.size());
+            for (std::uint64_t e : loop) h.write_u64(e);
         }
     }
     return h.finish();

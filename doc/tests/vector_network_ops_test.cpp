@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "vector_network_ops_hash.hpp"
+#include "zelto/base/siphash.hpp"
 
 namespace zelto {
 namespace {
@@ -198,8 +198,8 @@ TEST(Network, Mirroring) {
 TEST(Network, TopologyHash) {
     // The hasher itself, checked against the published SipHash-2-4 vector for 8 bytes 00..07
     // under key 00..0f.
-    detail::NetworkSipHash<2, 4> ref(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL);
-    ref.word(0x0706050403020100ULL);
+    detail::SipHasher<2, 4> ref(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL);
+    ref.write_u64(0x0706050403020100ULL);
     EXPECT_EQ(ref.finish(), 0x93f5f5799a932462ULL);
 
     auto n = two_squares();

@@ -8,7 +8,7 @@
 #include "decorations.hpp"
 #include "line_layout.hpp"
 #include "shape.hpp"
-#include "siphash.hpp"
+#include "zelto/base/siphash.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/text/text_layout.hpp"
 

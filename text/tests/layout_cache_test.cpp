@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "layout_fixture.hpp"
-#include "siphash.hpp"
+#include "zelto/base/siphash.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "zelto/text/text_metrics.hpp"

@@ -1,5 +1,6 @@
 #pragma once
-// SipHash with zero-based keys, streamed: the layout key must be the same in every run.
+// SipHash with C compression and D finalisation rounds over a byte stream; keys default to zero, so
+// a hash is the same in every run (layout keys, network topology hashes).
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -30,7 +31,13 @@ public:
     }
     void write(std::string_view s) { write(s.data(), s.size()); }
     void write_u8(std::uint8_t v) { write(&v, 1); }
+    // Eight bytes in little-endian order; on a word boundary they go straight into the state.
     void write_u64(std::uint64_t v) {
+        if (ntail_ == 0) {
+            total_ += 8;
+            compress(v);
+            return;
+        }
         std::uint8_t b[8];
         for (int i = 0; i < 8; ++i) b[i] = std::uint8_t(v >> (8 * i));
         write(b, 8);
