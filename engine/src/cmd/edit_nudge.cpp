@@ -2,6 +2,7 @@
 // auto-layout children move one place in their frame instead.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -22,16 +23,26 @@ std::vector<NodeId> topmost_targets(const Document& doc, const std::vector<NodeI
     std::unordered_set<NodeId> seen;
     std::vector<NodeId> out;
     out.reserve(ids.size());
+    // The walk's answer depends only on the parent it starts from: siblings share it.
+    std::optional<NodeId> last_parent;
+    bool last_nested = false;
     for (NodeId id : ids) {
         if (!seen.insert(id).second) continue;
         bool nested = false;
         const Node* n = doc_node(doc, id);
-        for (std::size_t steps = 0; n && n->parent && steps < kWalkUpLimit; ++steps) {
-            if (all.contains(*n->parent)) {
-                nested = true;
-                break;
+        const std::optional<NodeId> parent = n ? n->parent : std::nullopt;
+        if (parent && parent == last_parent) {
+            nested = last_nested;
+        } else {
+            for (std::size_t steps = 0; n && n->parent && steps < kWalkUpLimit; ++steps) {
+                if (all.contains(*n->parent)) {
+                    nested = true;
+                    break;
+                }
+                n = doc_node(doc, *n->parent);
             }
-            n = doc_node(doc, *n->parent);
+            last_parent = parent;
+            last_nested = nested;
         }
         if (!nested) out.push_back(id);
     }
