@@ -16,6 +16,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "zelto/engine/props/apply_props.hpp"
+#include "zelto/engine/routines/handler_routines.hpp"
 #include "zelto/text/text_metrics.hpp"
 
 namespace zelto {
@@ -127,7 +128,7 @@ std::optional<KindTemplate> node_kind_template(std::string_view type) {
     if (t == "line") return KindTemplate{LineKind{}, "Line"};
     if (t == "arrow") return KindTemplate{LineKind{}, "Arrow"};
     if (t == "vector" || t == "path") return KindTemplate{VectorKind{}, "Vector"};
-    if (t == "text") return KindTemplate{TextData{}, "Text"};
+    if (t == "text") return KindTemplate{text_data_default(), "Text"};
     if (t == "frame") return KindTemplate{FrameKind{}, "Frame"};
     if (t == "section") return KindTemplate{SectionKind{}, "Section"};
     if (t == "component") return KindTemplate{ComponentKind{}, "Component"};
