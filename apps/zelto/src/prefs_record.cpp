@@ -5,6 +5,7 @@
 
 #include "record_fields.hpp"
 #include "zelto/app/prefs_file.hpp"
+#include "zelto/engine/live_state.hpp"
 
 namespace zelto {
 namespace {
@@ -15,21 +16,6 @@ constexpr std::size_t kOnlineLook = 800;
 using namespace records;
 
 }  // namespace
-
-bool same_server(std::string_view a, std::string_view b) {
-    auto norm = [](std::string_view s) {
-        s = s.substr(0, s.find('?'));
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-        std::string out;
-        for (char c : s) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        while (!out.empty() && out.back() == '/') out.pop_back();
-        if (out.starts_with("wss://") && out.ends_with(":443")) out.resize(out.size() - 4);
-        else if (!out.starts_with("wss://") && out.ends_with(":80")) out.resize(out.size() - 3);
-        return out;
-    };
-    return norm(a) == norm(b);
-}
 
 bool online_file_sanitize(OnlineFile& f) {
     auto clean_token = [](std::string_view s, std::size_t max) {
@@ -82,7 +68,7 @@ std::vector<OnlineFile> read_online_files(const Json& v) {
         if (out.size() >= kOnlineMax) continue;
         bool dup = false;
         for (const auto& o : out)
-            if (o.file == f->file && same_server(o.server, f->server)) dup = true;
+            if (o.file == f->file && live_same_server(o.server, f->server)) dup = true;
         if (!dup) out.push_back(std::move(*f));
     }
     return out;
