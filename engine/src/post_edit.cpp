@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <iterator>
+#include <optional>
+#include <unordered_set>
 
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -18,17 +20,99 @@ namespace {
 
 constexpr std::size_t kDevSnapshotMax = 20000;
 
-using IdSet = std::set<NodeId>;
+// Ascending ids, each once.
+using IdList = std::vector<NodeId>;
 
-void merge(Document& doc, IdSet& working) {
-    for (NodeId id : doc.changed.take()) working.insert(id);
+void merge_sorted(IdList& into, const std::vector<NodeId>& more) {
+    if (more.empty()) return;
+    if (into.empty()) {
+        into = more;
+        return;
+    }
+    IdList out;
+    out.reserve(into.size() + more.size());
+    std::set_union(into.begin(), into.end(), more.begin(), more.end(), std::back_inserter(out));
+    into = std::move(out);
 }
 
-std::vector<NodeId> live_ids(const Document& doc, const IdSet& working) {
-    std::vector<NodeId> out;
-    for (NodeId id : working)
-        if (doc_node(doc, id)) out.push_back(id);
+void merge(Document& doc, IdList& working) { merge_sorted(working, doc.changed.take()); }
+
+void sort_unique(std::vector<NodeId>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// The record under each of the ascending ids, null where absent. When the ids are many next to
+// the map, one walk along the map beats a descent per id (a big delete leaves a small map).
+std::vector<const Node*> records_of(const NodeMap& nodes, const IdList& ids) {
+    std::vector<const Node*> out(ids.size(), nullptr);
+    if (ids.empty() || nodes.empty()) return out;
+    if (ids.size() * 8 < nodes.size()) {
+        for (std::size_t i = 0; i < ids.size(); ++i) out[i] = doc_nodes_get(nodes, ids[i]);
+        return out;
+    }
+    auto it = nodes.lower_bound(ids.front());
+    for (std::size_t i = 0; i < ids.size() && !it.at_end(); ++i) {
+        while (!it.at_end() && it.key() < ids[i]) ++it;
+        if (!it.at_end() && it.key() == ids[i]) out[i] = it.value().get();
+    }
     return out;
+}
+
+IdList present_ids(const IdList& ids, const std::vector<const Node*>& records) {
+    IdList out;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (records[i]) out.push_back(ids[i]);
+    return out;
+}
+
+std::vector<NodeId> live_ids(const Document& doc, const IdList& working) {
+    return present_ids(working, records_of(doc.nodes, working));
+}
+
+// Same count as doc_ancestor_ids(doc, id).size(), without building the list.
+std::size_t ancestor_count(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    std::size_t count = 0;
+    while (n && n->parent && count < kWalkUpLimit) {
+        ++count;
+        n = doc_node(doc, *n->parent);
+    }
+    return count;
+}
+
+// Walks the ancestors of `n` as doc_ancestor_ids lists them, calling f(id, record or null) until
+// f answers false. What it sees depends only on n's parent, so callers skip parents already walked.
+template <class F>
+void walk_up(const Document& doc, const Node* n, F&& f) {
+    std::size_t count = 0;
+    while (n && n->parent && count < kWalkUpLimit) {
+        const NodeId a = *n->parent;
+        ++count;
+        const Node* an = doc_node(doc, a);
+        if (!f(a, an)) return;
+        n = an;
+    }
+}
+
+// Parents already walked: siblings come in runs, so the last one is checked before the set.
+class WalkedParents {
+    std::optional<NodeId> last_;
+    std::unordered_set<NodeId> seen_;
+
+public:
+    // Whether the parent is new (and now recorded).
+    bool first_time(NodeId parent) {
+        if (last_ == parent) return false;
+        last_ = parent;
+        return seen_.insert(parent).second;
+    }
+};
+
+// A leaf that is not text with fixed sizes on both axes: sizing normalization has nothing to do.
+bool sizing_trivially_normal(const Node& n) {
+    return n.children.empty() && !std::holds_alternative<TextData>(n.kind) &&
+           n.child_layout.sizing_h == Sizing::fixed && n.child_layout.sizing_v == Sizing::fixed;
 }
 
 // Shared records compare by identity first: an edit that left them alone pays nothing.
@@ -38,11 +122,11 @@ bool is_group_like(const Node& n) {
     return std::holds_alternative<GroupKind>(n.kind) || std::holds_alternative<BooleanOpKind>(n.kind);
 }
 
-std::vector<NodeId> deepest_first(const Document& doc, const std::vector<NodeId>& ids) {
-    IdSet unique(ids.begin(), ids.end());
+std::vector<NodeId> deepest_first(const Document& doc, std::vector<NodeId> ids) {
+    sort_unique(ids);
     std::vector<std::pair<std::size_t, NodeId>> keyed;
-    keyed.reserve(unique.size());
-    for (NodeId id : unique) keyed.emplace_back(doc_node(doc, id) ? doc_ancestor_ids(doc, id).size() : 0, id);
+    keyed.reserve(ids.size());
+    for (NodeId id : ids) keyed.emplace_back(ancestor_count(doc, id), id);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<NodeId> out;
     out.reserve(keyed.size());
@@ -51,9 +135,7 @@ std::vector<NodeId> deepest_first(const Document& doc, const std::vector<NodeId>
 }
 
 // The layout-relevance test: a change that can move or resize what auto layout places.
-bool layout_relevant_change(const Document& previous, const Document& doc, NodeId id) {
-    const Node* a = doc_node(previous, id);
-    const Node* b = doc_node(doc, id);
+bool layout_relevant_change(const Node* a, const Node* b) {
     if (!a || !b) return true;
     return a->width != b->width || a->height != b->height || !(a->transform == b->transform) ||
            a->visible != b->visible || a->parent != b->parent || a->children != b->children ||
@@ -74,25 +156,31 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
 
     // 1, 2.
     if (!engine_doc_needs_reconcile(doc, previous)) return;
-    IdSet working;
-    for (NodeId id : doc.changed.take()) working.insert(id);
+    IdList working = doc.changed.take();
     const bool vars_same = variables_equal(doc, previous);
 
     // 3. Variable scope: a layer whose modes or parent changed takes its subtree along.
     std::optional<std::vector<NodeId>> scope;
     if (vars_same) {
-        IdSet s;
-        for (NodeId id : working) {
-            const Node* n = doc_node(doc, id);
+        const auto now = records_of(doc.nodes, working);
+        const auto before = records_of(previous.nodes, working);
+        std::vector<NodeId> s;
+        bool sorted = true;
+        for (std::size_t i = 0; i < working.size(); ++i) {
+            const Node* n = now[i];
             if (!n) continue;
-            const Node* p = doc_node(previous, id);
-            if (p && p->var_modes == n->var_modes && p->parent == n->parent) {
-                s.insert(id);
+            const Node* p = before[i];
+            // A leaf's subtree is itself.
+            if ((p && p->var_modes == n->var_modes && p->parent == n->parent) || n->children.empty()) {
+                s.push_back(working[i]);
             } else {
-                for (NodeId d : doc_subtree_ids(doc, id)) s.insert(d);
+                auto sub = doc_subtree_ids(doc, working[i]);
+                s.insert(s.end(), sub.begin(), sub.end());
+                sorted = false;
             }
         }
-        scope = std::vector<NodeId>(s.begin(), s.end());
+        if (!sorted) sort_unique(s);
+        scope = std::move(s);
     }
     const std::vector<NodeId>* scope_ptr = scope ? &*scope : nullptr;
 
@@ -109,18 +197,29 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
 
     // 7.
     merge(doc, working);
-    {
+    if (svc.style_detach_edited_links || svc.style_sync_text_layers) {
         auto live = live_ids(doc, working);
         if (svc.style_detach_edited_links) svc.style_detach_edited_links(doc, previous, live);
         if (svc.style_sync_text_layers) svc.style_sync_text_layers(doc, live);
     }
-    // 8.
-    merge(doc, working);
-    for (NodeId id : live_ids(doc, working)) layout_normalize_sizing(doc, id);
-    // 9. Auto-sized text takes its laid-out size.
+    // 8. Normalizing only writes sizing modes, and never turns a fixed size of a layer that is not
+    // text into another, so records read before the loop still tell which layers it would skip.
     merge(doc, working);
     {
-        for (NodeId id : live_ids(doc, working)) {
+        IdList todo;
+        const auto now = records_of(doc.nodes, working);
+        for (std::size_t i = 0; i < working.size(); ++i)
+            if (now[i] && !sizing_trivially_normal(*now[i])) todo.push_back(working[i]);
+        for (NodeId id : todo) layout_normalize_sizing(doc, id);
+    }
+    // 9. Auto-sized text takes its laid-out size. Setting a size leaves every layer's kind alone.
+    merge(doc, working);
+    {
+        IdList texts;
+        const auto now = records_of(doc.nodes, working);
+        for (std::size_t i = 0; i < working.size(); ++i)
+            if (now[i] && std::holds_alternative<TextData>(now[i]->kind)) texts.push_back(working[i]);
+        for (NodeId id : texts) {
             const Node* n = doc_node(doc, id);
             if (!n) continue;
             auto size = text_auto_size(*n);
@@ -132,7 +231,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
     // 10. Instances follow their main components.
     merge(doc, working);
     if (svc.comp_sync_instances) {
-        std::vector<NodeId> work(working.begin(), working.end());
+        std::vector<NodeId> work = working;
         svc.comp_sync_instances(doc, previous, live_ids(doc, working), work);
     }
     // 11.
@@ -141,31 +240,43 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
         if (!synced.empty()) {
             if (svc.var_apply_bound_values) svc.var_apply_bound_values(doc, &synced);
             if (svc.style_apply_to_layers) svc.style_apply_to_layers(doc, &previous, &synced);
-            working.insert(synced.begin(), synced.end());
+            merge_sorted(working, synced);
         }
         merge(doc, working);
     }
-    // 12. Parents of removed layers.
+    // 12. Parents of removed layers (each once: what follows only gathers sets from them).
     std::vector<NodeId> removed_parents;
-    for (NodeId id : working) {
-        if (doc_node(doc, id)) continue;
-        const Node* old = doc_node(previous, id);
-        if (old && old->parent && doc_node(doc, *old->parent)) removed_parents.push_back(*old->parent);
+    const auto now12 = records_of(doc.nodes, working);
+    {
+        IdList removed;
+        for (std::size_t i = 0; i < working.size(); ++i)
+            if (!now12[i]) removed.push_back(working[i]);
+        const auto before = records_of(previous.nodes, removed);
+        std::optional<NodeId> last;
+        for (const Node* old : before) {
+            if (!old || !old->parent || *old->parent == last) continue;
+            last = old->parent;
+            if (doc_node(doc, *old->parent)) removed_parents.push_back(*old->parent);
+        }
+        sort_unique(removed_parents);
     }
     // 13. Groups and boolean layers wrap their children; empty ones go.
     {
         std::vector<NodeId> candidates;
-        auto consider = [&](NodeId id) {
-            if (const Node* n = doc_node(doc, id); n && is_group_like(*n)) candidates.push_back(id);
-            for (NodeId a : doc_ancestor_ids(doc, id)) {
-                const Node* an = doc_node(doc, a);
-                if (!an || !is_group_like(*an)) break;
+        WalkedParents walked;
+        auto consider = [&](NodeId id, const Node* n) {
+            if (!n) return;
+            if (is_group_like(*n)) candidates.push_back(id);
+            if (!n->parent || !walked.first_time(*n->parent)) return;
+            walk_up(doc, n, [&](NodeId a, const Node* an) {
+                if (!an || !is_group_like(*an)) return false;
                 candidates.push_back(a);
-            }
+                return true;
+            });
         };
-        for (NodeId id : live_ids(doc, working)) consider(id);
-        for (NodeId id : removed_parents) consider(id);
-        for (NodeId id : deepest_first(doc, candidates)) {
+        for (std::size_t i = 0; i < working.size(); ++i) consider(working[i], now12[i]);
+        for (NodeId id : removed_parents) consider(id, doc_node(doc, id));
+        for (NodeId id : deepest_first(doc, std::move(candidates))) {
             const Node* n = doc_node(doc, id);
             if (n && n->children.empty())
                 (void)doc_remove_node(doc, id);
@@ -178,18 +289,28 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
     // 15. Auto layout, inner frames first; records the layout left equal stay shared.
     {
         std::vector<NodeId> roots;
-        auto add_root = [&](NodeId id) {
-            const Node* n = doc_node(doc, id);
+        WalkedParents walked;
+        auto add_root = [&](NodeId id, const Node* n) {
             if (!n) return;
             if (n->layout) roots.push_back(id);
-            for (NodeId a : doc_ancestor_ids(doc, id))
-                if (const Node* an = doc_node(doc, a); an && an->layout) roots.push_back(a);
+            if (!n->parent || !walked.first_time(*n->parent)) return;
+            walk_up(doc, n, [&](NodeId a, const Node* an) {
+                if (an && an->layout) roots.push_back(a);
+                return true;
+            });
         };
-        for (NodeId id : live_ids(doc, working))
-            if (layout_relevant_change(previous, doc, id)) add_root(id);
-        for (NodeId id : removed_parents) add_root(id);
+        {
+            const auto now = records_of(doc.nodes, working);
+            const IdList live = present_ids(working, now);
+            const auto before = records_of(previous.nodes, live);
+            for (std::size_t i = 0, j = 0; i < working.size(); ++i) {
+                if (!now[i]) continue;
+                if (layout_relevant_change(before[j++], now[i])) add_root(working[i], now[i]);
+            }
+        }
+        for (NodeId id : removed_parents) add_root(id, doc_node(doc, id));
         const EngineTextMeasure measure;
-        for (NodeId f : deepest_first(doc, roots)) {
+        for (NodeId f : deepest_first(doc, std::move(roots))) {
             const Node* frame = doc_node(doc, f);
             if (!frame) continue;
             std::vector<std::pair<NodeRef, bool>> snapshot;
@@ -207,18 +328,30 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
     merge(doc, working);
     // 17. Dev-mode change marks and snapshots of what the developer was handed.
     {
-        IdSet marked;
-        for (NodeId x : working) {
-            const Node* now = doc_node(doc, x);
-            const Node* before = doc_node(previous, x);
-            if (!now && !before) continue;
-            if (now && before && doc_nodes_equal_ignoring_dev(*now, *before)) continue;
-            std::vector<NodeId> chain{x};
-            auto up = doc_ancestor_ids(now ? doc : previous, x);
-            chain.insert(chain.end(), up.begin(), up.end());
-            for (NodeId c : chain)
-                if (ready_for_dev(doc_node(doc, c)) && ready_for_dev(doc_node(previous, c))) marked.insert(c);
+        std::vector<NodeId> marked;
+        {
+            const auto now = records_of(doc.nodes, working);
+            const auto before = records_of(previous.nodes, working);
+            WalkedParents walked_now, walked_before;
+            for (std::size_t i = 0; i < working.size(); ++i) {
+                const NodeId x = working[i];
+                const Node* n = now[i];
+                const Node* b = before[i];
+                if (!n && !b) continue;
+                if (n && b && doc_nodes_equal_ignoring_dev(*n, *b)) continue;
+                if (ready_for_dev(n) && ready_for_dev(b)) marked.push_back(x);
+                // The chain above x, in this document when x still exists, else as it was.
+                const Node* from = n ? n : b;
+                if (!from->parent || !(n ? walked_now : walked_before).first_time(*from->parent)) continue;
+                walk_up(n ? doc : previous, from, [&](NodeId a, const Node* an) {
+                    const Node* in_doc = n ? an : doc_node(doc, a);
+                    if (!ready_for_dev(in_doc)) return true;
+                    if (ready_for_dev(n ? doc_node(previous, a) : an)) marked.push_back(a);
+                    return true;
+                });
+            }
         }
+        sort_unique(marked);
         for (NodeId d : marked) {
             const Node* n = doc_node(doc, d);
             if (!n || n->dev_changed) continue;
