@@ -93,6 +93,8 @@ int app_main(const std::vector<std::string>& args) {
         }
     }
 
+    if (cfg) engine.plugins_dir = *cfg / "Plugins";
+
     // The zelto URL scheme follows the user's choice; registered while they haven't chosen.
     sync_link_registration(platform, own_executable(), engine.prefs.invite_links);
 

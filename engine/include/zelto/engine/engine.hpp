@@ -3,6 +3,7 @@
 // of interface effects, the command log and the last repeatable command.
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +167,8 @@ public:
     DocTab* tab_by_id(std::uint64_t id);
 
     Prefs prefs;
+    // Where installed plugins keep their folders; none without a config folder.
+    std::optional<std::filesystem::path> plugins_dir;
     ToolState tool;
     LiveState live_state;
     std::vector<DocTab> tabs;
