@@ -100,12 +100,19 @@ void engine_tab_sanitize(DocTab& tab) {
     const Document& doc = *tab.document;
     // 1. Existing layers of the current page, each once, in order.
     {
+        // Most selected layers sit right on the page: that answer needs no walk up.
+        const Node* page_node = doc_node(doc, tab.page);
+        const bool page_is_page = page_node && doc_is_page(*page_node);
         std::unordered_set<NodeId> seen;
+        seen.reserve(tab.selection.size());
         std::vector<NodeId> kept;
         kept.reserve(tab.selection.size());
         for (NodeId id : tab.selection) {
-            if (id == tab.page || !doc_node(doc, id)) continue;
-            if (page_above(doc, id) != tab.page) continue;
+            if (id == tab.page) continue;
+            const Node* n = doc_node(doc, id);
+            if (!n) continue;
+            const bool on_page = page_is_page && n->parent == tab.page && !doc_is_page(*n);
+            if (!on_page && page_above(doc, id) != tab.page) continue;
             if (seen.insert(id).second) kept.push_back(id);
         }
         tab.selection = std::move(kept);
