@@ -48,7 +48,9 @@ TEST(BrushValue, Forms) {
          })) {
         const BrushValue v = cmd_json_brush(Json::parse(c.json));
         EXPECT_EQ(v.valid, c.valid) << c.json;
-        if (c.valid) EXPECT_EQ(v.brush, c.want) << c.json;
+        if (c.valid) {
+            EXPECT_EQ(v.brush, c.want) << c.json;
+        }
     }
 }
 
