@@ -12,6 +12,7 @@
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/image_store.hpp"
+#include "zelto/engine/node_create.hpp"
 
 namespace zelto {
 
@@ -21,27 +22,6 @@ namespace {
 constexpr std::string_view kCmd = "image.place";
 
 CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
-
-// `parent` as the creation commands read it: a whole number of at least 0 or an id text.
-std::optional<NodeId> parent_arg(const Json& args) {
-    const Json* v = cmd_arg_value_opt(args, "parent");
-    if (!v) return std::nullopt;
-    if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-    if (v->is_number_integer()) {
-        const auto i = v->get<std::int64_t>();
-        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
-    }
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (std::isfinite(d) && d >= 0 && d == std::floor(d) && d < 18446744073709551616.0)
-            return saturating_cast<NodeId>(d);
-        return std::nullopt;
-    }
-    if (v->is_string()) {
-        if (auto id = doc_parse_node_id(v->get<std::string>())) return *id;
-    }
-    return std::nullopt;
-}
 
 ScaleMode mode_arg(const Json& args) {
     auto given = cmd_arg_str_opt(args, "mode");
@@ -76,7 +56,7 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
     const ScaleMode mode = mode_arg(args);
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    const NodeId parent = parent_arg(args).value_or(tab->page);
+    const NodeId parent = cmd_parent_arg(args).value_or(tab->page);
 
     std::optional<std::string> profile;
     if (ImageProfileReader read_profile = engine_image_profile_reader()) profile = read_profile(*bytes);

@@ -27,28 +27,6 @@ constexpr std::string_view kCmd = "node.create";
 
 CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
 
-// `parent` as creation reads it: a whole number of at least 0 or an id text; anything else is absent.
-std::optional<NodeId> parent_arg(const Json& args) {
-    const Json* v = cmd_arg_value_opt(args, "parent");
-    if (!v) return std::nullopt;
-    if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-    if (v->is_number_integer()) {
-        auto i = v->get<std::int64_t>();
-        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
-    }
-    if (v->is_number_float()) {
-        double d = v->get<double>();
-        if (std::isfinite(d) && d >= 0 && d == std::floor(d) && d < 18446744073709551616.0)
-            return static_cast<NodeId>(d);
-        return std::nullopt;
-    }
-    if (v->is_string()) {
-        auto id = doc_parse_node_id(v->get<std::string>());
-        if (id) return *id;
-    }
-    return std::nullopt;
-}
-
 bool can_contain_layers(const NodeKind& k) {
     return std::holds_alternative<PageKind>(k) || std::holds_alternative<FrameKind>(k) ||
            std::holds_alternative<GroupKind>(k) || std::holds_alternative<SectionKind>(k) ||
@@ -119,6 +97,27 @@ bool props_sets_fill(const Json& props) {
 
 }  // namespace
 
+std::optional<NodeId> cmd_parent_arg(const Json& args) {
+    const Json* v = cmd_arg_value_opt(args, "parent");
+    if (!v) return std::nullopt;
+    if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+    if (v->is_number_integer()) {
+        auto i = v->get<std::int64_t>();
+        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
+    }
+    if (v->is_number_float()) {
+        double d = v->get<double>();
+        if (std::isfinite(d) && d >= 0 && d == std::floor(d) && d < 18446744073709551616.0)
+            return saturating_cast<NodeId>(d);
+        return std::nullopt;
+    }
+    if (v->is_string()) {
+        auto id = doc_parse_node_id(v->get<std::string>());
+        if (id) return *id;
+    }
+    return std::nullopt;
+}
+
 std::optional<KindTemplate> node_kind_template(std::string_view type) {
     const std::string t = ascii_lower(type);
     if (t == "rectangle" || t == "rect") return KindTemplate{RectangleKind{}, "Rectangle"};
@@ -145,7 +144,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& cur = *tab->document;
-    const NodeId parent_id = parent_arg(args).value_or(tab->page);
+    const NodeId parent_id = cmd_parent_arg(args).value_or(tab->page);
     const Node* parent = doc_node(cur, parent_id);
     if (!parent) return std::unexpected(CmdError::no_such_node(parent_id));
     if (!can_contain_layers(parent->kind)) return std::unexpected(bad(fmt::format("{} can't contain layers", parent_id)));
