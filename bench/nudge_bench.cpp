@@ -8,10 +8,8 @@
 namespace zelto {
 namespace {
 
-// One arrow-key press with 10,000 free layers selected, through the executor (undo step and
-// post-edit pass included).
-void BM_NudgeSelectedLayers(benchmark::State& state) {
-    const auto count = static_cast<int>(state.range(0));
+// An engine whose page holds `count` free rectangles, all selected.
+Engine engine_with_selected_rects(int count) {
     Document doc = new_empty_document("Bench");
     std::vector<NodeId> ids;
     ids.reserve(static_cast<std::size_t>(count));
@@ -19,6 +17,14 @@ void BM_NudgeSelectedLayers(benchmark::State& state) {
         ids.push_back(*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "R", i % 100 * 20, i / 100 * 20, 10, 10));
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, ids);
+    return e;
+}
+
+// One arrow-key press with 10,000 free layers selected, through the executor (undo step and
+// post-edit pass included).
+void BM_NudgeSelectedLayers(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Engine e = engine_with_selected_rects(count);
     Json args = Json::object();
     args["dx"] = 1;
     for (auto _ : state) {
@@ -33,13 +39,7 @@ BENCHMARK(BM_NudgeSelectedLayers)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // The same press, the handler alone: the executor's post-edit pass and undo step left out.
 void BM_NudgeHandlerOnly(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
-    Document doc = new_empty_document("Bench");
-    std::vector<NodeId> ids;
-    ids.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        ids.push_back(*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "R", i % 100 * 20, i / 100 * 20, 10, 10));
-    Engine e = engine_new_with_document(std::move(doc));
-    engine_set_selection(e, ids);
+    Engine e = engine_with_selected_rects(count);
     Json args = Json::object();
     args["dx"] = 1;
     for (auto _ : state) benchmark::DoNotOptimize(cmd_transform_nudge(e, args));
