@@ -24,7 +24,7 @@ Document grid_page(int count) {
         n.width = 10;
         n.height = 10;
         n.transform = Affine::translate((i % side) * 20.0, (i / side) * 20.0);
-        n.fills.push_back(doc_solid_paint({0.5f, 0.5f, 0.5f, 1}));
+        n.fills_mut().push_back(doc_solid_paint({0.5f, 0.5f, 0.5f, 1}));
         (void)doc_insert_node(doc, std::move(n), page);
     }
     return doc;

@@ -22,11 +22,11 @@ void BM_AutoLayoutWrappedRow(benchmark::State& state) {
     auto frame = doc_create_node(doc, doc.pages.at(0), FrameKind{}, "f", 0, 0, 2000, 100);
     AutoLayout al;
     al.wrap = true;
-    (*doc_node_mut(doc, *frame))->layout = al;
-    (*doc_node_mut(doc, *frame))->child_layout.sizing_v = Sizing::hug;
+    (*doc_node_mut(doc, *frame))->layout_mut() = al;
+    (*doc_node_mut(doc, *frame))->child_layout_mut().sizing_v = Sizing::hug;
     for (int i = 0; i < state.range(0); ++i) {
         auto c = doc_create_node(doc, *frame, RectangleKind{}, "r", 0, 0, 20 + i % 7, 10 + i % 5);
-        if (i % 3 == 0) (*doc_node_mut(doc, *c))->child_layout.sizing_h = Sizing::fill;
+        if (i % 3 == 0) (*doc_node_mut(doc, *c))->child_layout_mut().sizing_h = Sizing::fill;
     }
     NoText measure;
     bool relayout = state.range(1) != 0;

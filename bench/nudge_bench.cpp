@@ -51,7 +51,7 @@ BENCHMARK(BM_NudgeHandlerOnly)->Arg(10'000)->Unit(benchmark::kMillisecond);
 void BM_NudgeFlowChildren(benchmark::State& state) {
     Document doc = new_empty_document("Bench");
     NodeId row = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Row", 0, 0, 20000, 20);
-    doc_node_mut_opt(doc, row)->layout = AutoLayout{};
+    doc_node_mut_opt(doc, row)->layout_mut() = AutoLayout{};
     std::vector<NodeId> picked;
     for (int i = 0; i < 1000; ++i) {
         NodeId id = *doc_create_node(doc, row, RectangleKind{}, "R", i * 20, 0, 10, 10);

@@ -97,7 +97,7 @@ std::shared_ptr<const zelto::Document> busy_page(zelto::NodeId& page) {
         zelto::Node n = zelto::doc_node_new(id, zelto::RectangleKind{}, "r", 60 + i % 70, 40 + i % 50);
         n.parent = page;
         n.transform = zelto::Affine::translate((i * 37) % 2400, (i * 53) % 1300);
-        n.fills = {zelto::doc_solid_paint(zelto::Color{float(i % 7) / 7, 0.4f, 0.6f, 0.8f})};
+        n.fills_mut() = {zelto::doc_solid_paint(zelto::Color{float(i % 7) / 7, 0.4f, 0.6f, 0.8f})};
         zelto::doc_nodes_insert(doc.nodes, id, zelto::NodeRef(std::move(n)));
         zelto::doc_node_mut(doc, page).value()->children.push_back(id);
     }

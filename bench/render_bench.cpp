@@ -58,14 +58,14 @@ const Scene& scene() {
             n.transform = Affine::translate(s.x, s.y);
             if (s.kind == 0) {
                 double r = std::min(s.w, s.h) / 6;
-                n.corners.radii = {r, r, r, r};
+                n.corners_mut().radii = {r, r, r, r};
             }
             Paint fill = doc_solid_paint({float(s.r), float(s.g), float(s.b), 1});
             fill.opacity = 0.8f;
-            n.fills = {fill};
-            n.strokes = {doc_solid_paint({0x22 / 255.0f, 0x22 / 255.0f, 0x22 / 255.0f, 1})};
-            n.stroke.weight = s.stroke;
-            n.stroke.align = StrokeAlign::center;
+            n.fills_mut() = {fill};
+            n.strokes_mut() = {doc_solid_paint({0x22 / 255.0f, 0x22 / 255.0f, 0x22 / 255.0f, 1})};
+            n.stroke_mut().weight = s.stroke;
+            n.stroke_mut().align = StrokeAlign::center;
             doc_nodes_insert(sc.doc.nodes, id, NodeRef(std::move(n)));
             doc_node_mut(sc.doc, sc.page).value()->children.push_back(id);
         }

@@ -18,8 +18,8 @@ struct Scene {
         Node n = doc_node_new(id, RectangleKind{}, "r", w, h);
         n.parent = page;
         n.transform = Affine::translate(x, y);
-        if (fill.a > 0) n.fills = {doc_solid_paint(fill)};
-        n.strokes.clear();
+        if (fill.a > 0) n.fills_mut() = {doc_solid_paint(fill)};
+        n.strokes_mut().clear();
         doc_nodes_insert(doc.nodes, id, NodeRef(std::move(n)));
         doc_node_mut(doc, page).value()->children.push_back(id);
         return id;
@@ -31,7 +31,7 @@ Scene backdrop_scene(const Effect& effect) {
     Scene s;
     for (int i = 0; i < 40; ++i) s.rect(i * 25, 0, 12, 800, {float(i % 3) / 2, float(i % 5) / 4, 0.5f, 1});
     NodeId n = s.rect(200, 150, 600, 400, {0, 0, 0, 0});
-    s.node(n).effects = {effect};
+    s.node(n).effects_mut() = {effect};
     return s;
 }
 
@@ -58,8 +58,8 @@ void BM_SpreadShadowAndInnerShadow(benchmark::State& state) {
     inner.radius = 10;
     for (int i = 0; i < 20; ++i) {
         NodeId n = s.rect((i % 5) * 190 + 20, (i / 5) * 190 + 20, 150, 150, {0.3f, 0.6f, 0.9f, 1});
-        s.node(n).corners.radii = {16, 16, 16, 16};
-        s.node(n).effects = {Effect{drop, true}, Effect{inner, true}};
+        s.node(n).corners_mut().radii = {16, 16, 16, 16};
+        s.node(n).effects_mut() = {Effect{drop, true}, Effect{inner, true}};
     }
     run(state, s);
 }

@@ -10,7 +10,7 @@ bool cmd_targets_under_page_or_section(const Document& doc, std::span<const Node
         if (!n || !n->parent) return false;
         const Node* p = doc_node(doc, *n->parent);
         if (!p) return false;
-        if (!std::holds_alternative<PageKind>(p->kind) && !std::holds_alternative<SectionKind>(p->kind)) return false;
+        if (!p->is<PageKind>() && !p->is<SectionKind>()) return false;
     }
     return true;
 }
@@ -18,7 +18,7 @@ bool cmd_targets_under_page_or_section(const Document& doc, std::span<const Node
 std::optional<NodeId> cmd_first_section_target(const Document& doc, std::span<const NodeId> targets) {
     for (NodeId id : targets) {
         const Node* n = doc_node(doc, id);
-        if (n && std::holds_alternative<SectionKind>(n->kind)) return id;
+        if (n && n->is<SectionKind>()) return id;
     }
     return std::nullopt;
 }

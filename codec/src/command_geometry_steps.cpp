@@ -36,7 +36,7 @@ std::vector<LocalPivot> node_local_pivots(const Document& doc, std::span<const N
         std::optional<NodeId> cur = id;
         for (std::size_t depth = 0; cur && depth < kPivotDepth; ++depth) {
             const Node* n = doc_node(doc, *cur);
-            if (!n || std::holds_alternative<PageKind>(n->kind)) break;
+            if (!n || n->is<PageKind>()) break;
             world = n->transform * world;
             cur = n->parent;
         }

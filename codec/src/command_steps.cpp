@@ -101,8 +101,8 @@ bool comp_slot_taken(const Document& doc, std::span<const NodeId> component_laye
         if (id == bound_layer) continue;
         const Node* n = doc_node(doc, id);
         if (!n) continue;
-        auto it = n->prop_refs.find("slot");
-        if (it != n->prop_refs.end() && it->second == property) return true;
+        auto it = n->prop_refs().find("slot");
+        if (it != n->prop_refs().end() && it->second == property) return true;
     }
     return false;
 }
@@ -114,7 +114,7 @@ std::string comp_slot_taken_message(std::string_view property) {
 bool comp_is_nested_instance(const Document& doc, std::span<const NodeId> chain) {
     for (std::size_t i = 1; i < chain.size(); ++i) {
         const Node* n = doc_node(doc, chain[i]);
-        if (n && std::holds_alternative<InstanceKind>(n->kind)) return true;
+        if (n && n->is<InstanceKind>()) return true;
     }
     return false;
 }
@@ -123,7 +123,7 @@ std::optional<NodeId> comp_first_instance_outside(const Document& doc, std::span
                                                   std::optional<NodeId> excluded) {
     for (NodeId id : candidates) {
         const Node* n = doc_node(doc, id);
-        if (!n || !std::holds_alternative<InstanceKind>(n->kind)) continue;
+        if (!n || !n->is<InstanceKind>()) continue;
         if (!excluded) return id;
         if (id == *excluded) continue;
         bool inside = false;
@@ -143,7 +143,7 @@ std::optional<NodeId> comp_first_instance_outside(const Document& doc, std::span
 }
 
 bool comp_binding_targets_property(const Node& layer, std::string_view property, const BindingListOf& list_of) {
-    for (const auto& [key, variable] : layer.bound) {
+    for (const auto& [key, variable] : layer.bound()) {
         (void)variable;
         if (key.starts_with("componentProperties/")) continue;
         std::string name;
@@ -170,7 +170,7 @@ std::optional<NodeId> plugin_widget_root(const Document& doc, NodeId layer) {
     for (std::size_t steps = 0; id && steps <= kChainLimit; ++steps) {
         const Node* n = doc_node(doc, *id);
         if (!n) return std::nullopt;  // nothing above a missing layer can be found
-        if (std::holds_alternative<FrameKind>(n->kind) && n->plugin_data.contains("zelto.widget")) return *id;
+        if (n->is<FrameKind>() && n->plugin_data().contains("zelto.widget")) return *id;
         id = n->parent;
     }
     return std::nullopt;
@@ -197,7 +197,7 @@ bool tool_any_parent_auto_layout(const Document& doc, std::span<const NodeId> id
         const Node* n = doc_node(doc, id);
         if (!n || !n->parent) continue;
         const Node* p = doc_node(doc, *n->parent);
-        if (p && p->layout) return true;
+        if (p && p->layout()) return true;
     }
     return false;
 }

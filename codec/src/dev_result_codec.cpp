@@ -61,8 +61,8 @@ Json json_dev_inspect_sections(const std::vector<InspectSection>& s) { return wr
 Json json_dev_assets(const std::vector<DevAsset>& assets) { return wrapped("assets", assets); }
 
 void dev_describe_prototype(Json& description, const Node& layer) {
-    if (!layer.interactions.empty()) codec_put(description, "interactions", json_ser_interactions_e(layer.interactions));
-    if (const auto* page = std::get_if<PageKind>(&layer.kind); page && !page->flows.empty())
+    if (!layer.interactions().empty()) codec_put(description, "interactions", json_ser_interactions_e(layer.interactions()));
+    if (const auto* page = layer.as<PageKind>(); page && !page->flows.empty())
         codec_put(description, "flows", json_ser_flows_e(page->flows));
 }
 

@@ -68,7 +68,7 @@ TEST(CommandSteps, ComponentSteps) {
     NodeId comp = add(doc, ComponentKind{}, page);
     NodeId a = add(doc, FrameKind{}, comp);
     NodeId b = add(doc, FrameKind{}, comp);
-    mut(doc, a).prop_refs["slot"] = "Content";
+    mut(doc, a).prop_refs_mut()["slot"] = "Content";
     std::vector<NodeId> layers{comp, a, b};
     EXPECT_TRUE(comp_slot_taken(doc, layers, b, "Content"));
     EXPECT_FALSE(comp_slot_taken(doc, layers, a, "Content"));
@@ -92,7 +92,7 @@ TEST(CommandSteps, ComponentSteps) {
 
 TEST(CommandSteps, BindingsAndOverrideKeys) {
     Node n = doc_node_new(1, RectangleKind{}, "r", 1, 1);
-    n.bound = {{"fills/0/color", "V:1"}, {"layoutGrids/0/count", "V:2"}, {"componentProperties/x", "V:3"},
+    n.bound_mut() = {{"fills/0/color", "V:1"}, {"layoutGrids/0/count", "V:2"}, {"componentProperties/x", "V:3"},
                {"opacity", "V:4"}, {"other", "V:5"}};
     BindingListOf list_of = [](std::string_view key) -> std::optional<std::string> {
         auto slash = key.find('/');
@@ -118,7 +118,7 @@ TEST(CommandSteps, WidgetRootAndAutoLayoutParent) {
     Document doc = doc_new_document("d");
     NodeId page = doc.pages.at(0);
     NodeId widget = add(doc, FrameKind{}, page);
-    mut(doc, widget).plugin_data["zelto.widget"] = "{}";
+    mut(doc, widget).plugin_data_mut()["zelto.widget"] = "{}";
     NodeId group = add(doc, GroupKind{}, widget);
     NodeId leaf = add(doc, RectangleKind{}, group);
     NodeId plain = add(doc, RectangleKind{}, page);
@@ -128,7 +128,7 @@ TEST(CommandSteps, WidgetRootAndAutoLayoutParent) {
     EXPECT_EQ(plugin_widget_root(doc, 987654), std::nullopt);
 
     NodeId row = add(doc, FrameKind{}, page);
-    mut(doc, row).layout = AutoLayout{};
+    mut(doc, row).layout_mut() = AutoLayout{};
     NodeId in_row = add(doc, RectangleKind{}, row);
     EXPECT_FALSE(tool_any_parent_auto_layout(doc, {}));
     std::vector<NodeId> flat{plain, leaf};
@@ -197,8 +197,8 @@ TEST(CommandSteps, PointerOverLayerBoxes) {
     Document doc = doc_new_document("d");
     NodeId page = doc.pages.at(0);
     NodeId r = add(doc, RectangleKind{}, page, 100, 100);
-    mut(doc, r).fills.clear();
-    mut(doc, r).strokes.clear();
+    mut(doc, r).fills_mut().clear();
+    mut(doc, r).strokes_mut().clear();
     std::vector<NodeId> layers{987654, r};
     EXPECT_TRUE(vec_pointer_over_layers(doc, layers, {-24, 50}, 1));
     EXPECT_FALSE(vec_pointer_over_layers(doc, layers, {124, 50}, 1));

@@ -70,8 +70,8 @@ TEST(DevResultCodec, PrototypeKeysOfADescription) {
     Json desc = Json::object();
     dev_describe_prototype(desc, frame);
     EXPECT_EQ(desc, Json::object());
-    frame.interactions.push_back(Interaction{});
-    frame.interactions.back().actions.push_back(Action(ActionBack{}));
+    frame.interactions_mut().push_back(Interaction{});
+    frame.interactions_mut().back().actions.push_back(Action(ActionBack{}));
     dev_describe_prototype(desc, frame);
     ASSERT_TRUE(desc.contains("interactions"));
     EXPECT_EQ(desc["interactions"].size(), 1u);
@@ -82,7 +82,7 @@ TEST(DevResultCodec, PrototypeKeysOfADescription) {
     Json page_desc = Json::object();
     dev_describe_prototype(page_desc, page);
     EXPECT_FALSE(page_desc.contains("flows"));
-    std::get<PageKind>(page.kind).flows.push_back(Flow{"Main", 4, ""});
+    (*page.as_mut<PageKind>()).flows.push_back(Flow{"Main", 4, ""});
     dev_describe_prototype(page_desc, page);
     EXPECT_TRUE(json_strict_eq(page_desc["flows"], J(R"([{"name": "Main", "start": 4, "description": ""}])")));
 }

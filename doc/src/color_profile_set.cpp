@@ -39,16 +39,16 @@ void convert_grids(std::vector<LayoutGrid>& grids, const ColorFn& f) {
 }
 
 void convert_node(Node& n, const ColorFn& f) {
-    convert_paints(n.fills, f);
-    convert_paints(n.strokes, f);
-    convert_effects(n.effects, f);
-    convert_grids(n.grids, f);
-    if (auto* page = std::get_if<PageKind>(&n.kind)) {
+    convert_paints(n.fills_mut(), f);
+    convert_paints(n.strokes_mut(), f);
+    convert_effects(n.effects_mut(), f);
+    convert_grids(n.grids_mut(), f);
+    if (auto* page = n.as_mut<PageKind>()) {
         f(page->background);
         f(page->prototype.background);
     }
-    if (auto* text = std::get_if<TextData>(&n.kind)) doc_text_visit_colors(*text, f);
-    for (Interaction& interaction : n.interactions) {
+    if (auto* text = n.as_mut<TextData>()) doc_text_visit_colors(*text, f);
+    for (Interaction& interaction : n.interactions_mut()) {
         doc_actions_visit(
             interaction.actions,
             [&](Action& a) {

@@ -17,7 +17,7 @@ namespace {
 
 template <class K>
 const K* kind_as(const Node& n) {
-    return std::get_if<K>(&n.kind);
+    return n.as<K>();
 }
 
 bool is_box_kind(const Node& n) {
@@ -74,14 +74,14 @@ bool mask_contains(const Document& doc, NodeId id, const Node& node, double x, d
 
 std::optional<BezPath> doc_node_path(const Node& n) {
     const double w = n.width, h = n.height;
-    const auto& radii = n.corners.radii;
-    return std::visit(
+    const auto& radii = n.corners().radii;
+    return doc_kind_visit(
         [&](const auto& k) -> std::optional<BezPath> {
             using K = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<K, RectangleKind> || std::is_same_v<K, FrameKind> ||
                           std::is_same_v<K, SectionKind> || std::is_same_v<K, ComponentKind> ||
                           std::is_same_v<K, ComponentSetKind> || std::is_same_v<K, InstanceKind>) {
-                return geom_rounded_rect_path(w, h, radii, n.corners.smoothing);
+                return geom_rounded_rect_path(w, h, radii, n.corners().smoothing);
             } else if constexpr (std::is_same_v<K, TextData> || std::is_same_v<K, SliceKind>) {
                 return geom_rounded_rect_path(w, h, {0, 0, 0, 0}, 0);
             } else if constexpr (std::is_same_v<K, EllipseKind>) {
@@ -114,19 +114,19 @@ std::optional<BezPath> doc_node_geometry(const Node& n) {
 }
 
 double doc_stroke_half_reach(const Node& n) {
-    double reach = n.stroke.weight;
-    if (n.stroke.width_profile && !n.stroke.width_profile->points.empty()) {
+    double reach = n.stroke().weight;
+    if (n.stroke().width_profile && !n.stroke().width_profile->points.empty()) {
         double widest = 0;
-        for (const auto& p : n.stroke.width_profile->points)
+        for (const auto& p : n.stroke().width_profile->points)
             widest = std::max({widest, p.scale * (1 - p.bias), p.scale * (1 + p.bias)});
         reach *= widest;
     }
-    if (n.stroke.brush) reach *= doc_brush_reach(*n.stroke.brush);
+    if (n.stroke().brush) reach *= doc_brush_reach(*n.stroke().brush);
     return reach / 2;
 }
 
 bool doc_outline_hit(const Node& n, const BezPath& path, double lx, double ly, double tolerance, bool inside) {
-    if (inside && (any_visible(n.fills) || !any_visible(n.strokes) || n.stroke.weight <= 0)) return true;
+    if (inside && (any_visible(n.fills()) || !any_visible(n.strokes()) || n.stroke().weight <= 0)) return true;
     const double half = doc_stroke_half_reach(n);
     // std::max keeps its first argument when the second is NaN.
     const double reach = std::max(half, tolerance);
@@ -151,7 +151,7 @@ bool doc_node_contains_local(const Node& n, double lx, double ly, double toleran
     if (is_box_kind(n)) return -tolerance <= lx && lx < w + tolerance && -tolerance <= ly && ly < h + tolerance;
     if (kind_as<PageKind>(n) || kind_as<GroupKind>(n) || kind_as<BooleanOpKind>(n)) return false;
     if (kind_as<LineKind>(n)) {
-        const double reach = std::max(n.stroke.weight / 2, tolerance);
+        const double reach = std::max(n.stroke().weight / 2, tolerance);
         return -reach <= lx && lx <= w + reach && std::abs(ly) <= reach;
     }
     if (!std::isfinite(lx) || !std::isfinite(ly)) return false;

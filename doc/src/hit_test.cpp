@@ -27,10 +27,10 @@ bool may_hit(const detail::HitIndex* index, std::size_t i, Point p, double toler
 constexpr std::uint64_t kVisitBudget = kSubtreeLimit;
 
 bool is_frame_like(const Node& n) { return doc_kind_is_frame_like(n.kind); }
-bool is_section(const Node& n) { return std::holds_alternative<SectionKind>(n.kind); }
-bool is_boolean(const Node& n) { return std::holds_alternative<BooleanOpKind>(n.kind); }
+bool is_section(const Node& n) { return n.is<SectionKind>(); }
+bool is_boolean(const Node& n) { return n.is<BooleanOpKind>(); }
 bool contents_hidden(const Node& n) {
-    const auto* s = std::get_if<SectionKind>(&n.kind);
+    const auto* s = n.as<SectionKind>();
     return s && s->contents_hidden;
 }
 
@@ -44,7 +44,7 @@ Point to_local(const Affine& world, Point p) {
 template <class F>
 void for_each_front_first(const Node& n, F&& f) {
     const auto& kids = n.children;
-    if (n.layout && n.layout->reverse_z) {
+    if (n.layout() && n.layout()->reverse_z) {
         for (std::size_t i = 0; i < kids.size(); ++i)
             if (f(i)) return;
     } else {

@@ -29,12 +29,12 @@ struct Builder {
         Rect box = Rect::from_points({0, 0}, {n.width, n.height});
         double reach = doc_stroke_half_reach(n);
         if (!(reach >= 0)) reach = 0;
-        if (std::holds_alternative<BooleanOpKind>(n.kind)) return std::nullopt;
-        if (std::holds_alternative<LineKind>(n.kind)) {
-            double hw = n.stroke.weight / 2;
+        if (n.is<BooleanOpKind>()) return std::nullopt;
+        if (n.is<LineKind>()) {
+            double hw = n.stroke().weight / 2;
             if (!(hw >= 0)) hw = 0;
             box = box.inflate(hw);
-        } else if (std::holds_alternative<VectorKind>(n.kind)) {
+        } else if (n.is<VectorKind>()) {
             if (auto p = doc_node_path(n))
                 if (auto b = path_bbox(*p)) box = box.union_with(*b);
             box = box.inflate(reach);

@@ -17,9 +17,9 @@ void add_text_style(std::set<std::string>& keys, const TextStyle& s) {
 std::set<std::string> doc_used_image_keys(const Document& doc) {
     std::set<std::string> keys;
     for (auto [id, rec] : doc.nodes) {
-        add_paints(keys, rec->fills);
-        add_paints(keys, rec->strokes);
-        if (const auto* text = std::get_if<TextData>(&rec->kind)) {
+        add_paints(keys, rec->fills());
+        add_paints(keys, rec->strokes());
+        if (const auto* text = rec->as<TextData>()) {
             add_text_style(keys, text->style);
             for (const StyleRun& run : text->runs) add_text_style(keys, run.style);
         }
@@ -32,7 +32,7 @@ std::set<std::string> doc_used_image_keys(const Document& doc) {
 void doc_lib_prune_components(std::vector<LibraryAsset>& components, const Document& doc) {
     std::erase_if(components, [&](const LibraryAsset& a) {
         const Node* n = doc_node(doc, a.id);
-        return !n || !(std::holds_alternative<ComponentKind>(n->kind) || std::holds_alternative<ComponentSetKind>(n->kind));
+        return !n || !(n->is<ComponentKind>() || n->is<ComponentSetKind>());
     });
 }
 

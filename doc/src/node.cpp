@@ -23,33 +23,62 @@ double clamp_size(double v) { return v > 0 ? v : 0; }  // NaN and non-positive b
 
 }  // namespace
 
+namespace {
+
+using PaintList = Cow<std::vector<Paint>>;
+
+// One solid paint list per default colour, shared by every new layer that starts with it.
+PaintList solid_list(std::uint32_t rgb) {
+    auto make = [](std::uint32_t c) { return PaintList(std::vector<Paint>{doc_solid_paint(hex_color(c))}); };
+    static const PaintList white = make(kWhite);
+    static const PaintList grey = make(kShapeGrey);
+    static const PaintList black = make(kBlack);
+    static const PaintList purple = make(kComponentSetPurple);
+    switch (rgb) {
+        case kWhite: return white;
+        case kShapeGrey: return grey;
+        case kBlack: return black;
+        default: return purple;
+    }
+}
+
+}  // namespace
+
 Node doc_node_new_owned(NodeId id, NodeKind kind, std::string name, double width, double height) {
     Node n;
     n.id = id;
     n.name = std::move(name);
     n.width = clamp_size(width);
     n.height = clamp_size(height);
-    std::visit(
+    PaintList fills;
+    PaintList strokes;
+    doc_kind_visit(
         [&](const auto& k) {
             using K = std::remove_cvref_t<decltype(k)>;
             if constexpr (std::is_same_v<K, FrameKind> || std::is_same_v<K, SectionKind> ||
                           std::is_same_v<K, ComponentKind>) {
-                n.fills = {doc_solid_paint(hex_color(kWhite))};
+                fills = solid_list(kWhite);
             } else if constexpr (std::is_same_v<K, RectangleKind> || std::is_same_v<K, EllipseKind> ||
                                  std::is_same_v<K, PolygonKind> || std::is_same_v<K, StarKind> ||
                                  std::is_same_v<K, VectorKind>) {
-                n.fills = {doc_solid_paint(hex_color(kShapeGrey))};
+                fills = solid_list(kShapeGrey);
             } else if constexpr (std::is_same_v<K, TextData>) {
-                n.fills = {doc_solid_paint(hex_color(kBlack))};
+                fills = solid_list(kBlack);
             } else if constexpr (std::is_same_v<K, LineKind>) {
-                n.strokes = {doc_solid_paint(hex_color(kBlack))};
+                strokes = solid_list(kBlack);
             } else if constexpr (std::is_same_v<K, ComponentSetKind>) {
-                n.strokes = {doc_solid_paint(hex_color(kComponentSetPurple))};
-                n.stroke.dashes = {10, 5};
-                n.corners.radii = {5, 5, 5, 5};
+                strokes = solid_list(kComponentSetPurple);
+                n.stroke_mut().dashes = {10, 5};
+                n.corners_mut().radii = {5, 5, 5, 5};
             }
-            if constexpr (std::is_same_v<K, LineKind> || std::is_same_v<K, VectorKind>)
-                n.stroke.align = StrokeAlign::center;
+            if constexpr (std::is_same_v<K, LineKind> || std::is_same_v<K, VectorKind>) {
+                static const Cow<StrokeProps> centered = [] {
+                    StrokeProps p;
+                    p.align = StrokeAlign::center;
+                    return Cow<StrokeProps>(p);
+                }();
+                n.set_stroke_shared(centered);
+            }
             if constexpr (std::is_same_v<K, RectangleKind> || std::is_same_v<K, EllipseKind> ||
                           std::is_same_v<K, PolygonKind> || std::is_same_v<K, StarKind> ||
                           std::is_same_v<K, LineKind> || std::is_same_v<K, VectorKind> ||
@@ -57,6 +86,8 @@ Node doc_node_new_owned(NodeId id, NodeKind kind, std::string name, double width
                 n.blend = BlendMode::normal;
         },
         kind);
+    n.set_fills_shared(std::move(fills));
+    n.set_strokes_shared(std::move(strokes));
     n.clip = doc_kind_is_frame_like(kind);
     n.kind = std::move(kind);
     return n;
@@ -68,8 +99,8 @@ Node doc_node_new(NodeId id, NodeKind kind, std::string_view name, double width,
 
 Node doc_section_new(NodeId id, std::string name, double width, double height) {
     Node n = doc_node_new_owned(id, SectionKind{}, std::move(name), width, height);
-    n.strokes = {doc_solid_paint(hex_color(kSectionStroke))};
-    n.corners.radii = {2, 2, 2, 2};
+    n.set_strokes({doc_solid_paint(hex_color(kSectionStroke))});
+    n.corners_mut().radii = {2, 2, 2, 2};
     n.clip = false;
     return n;
 }
@@ -86,18 +117,19 @@ void doc_remove_code_links(std::vector<CodeLink>& links, std::optional<CodeLangu
 }
 
 bool doc_kind_is_container(const NodeKind& k) {
-    return std::holds_alternative<PageKind>(k) || std::holds_alternative<FrameKind>(k) ||
-           std::holds_alternative<GroupKind>(k) || std::holds_alternative<SectionKind>(k) ||
-           std::holds_alternative<BooleanOpKind>(k) || std::holds_alternative<ComponentKind>(k) ||
-           std::holds_alternative<ComponentSetKind>(k) || std::holds_alternative<InstanceKind>(k);
+    return doc_kind_is<PageKind>(k) || doc_kind_is<FrameKind>(k) || doc_kind_is<GroupKind>(k) ||
+           doc_kind_is<SectionKind>(k) || doc_kind_is<BooleanOpKind>(k) || doc_kind_is<ComponentKind>(k) ||
+           doc_kind_is<ComponentSetKind>(k) || doc_kind_is<InstanceKind>(k);
 }
 
 bool doc_kind_is_frame_like(const NodeKind& k) {
-    return std::holds_alternative<FrameKind>(k) || std::holds_alternative<ComponentKind>(k) ||
-           std::holds_alternative<ComponentSetKind>(k) || std::holds_alternative<InstanceKind>(k);
+    return doc_kind_is<FrameKind>(k) || doc_kind_is<ComponentKind>(k) || doc_kind_is<ComponentSetKind>(k) ||
+           doc_kind_is<InstanceKind>(k);
 }
 
-std::string_view doc_kind_name(const NodeKind& k) { return doc_variant_name(k); }
+std::string_view doc_kind_name(const NodeKind& k) {
+    return doc_kind_visit([](const auto& x) -> std::string_view { return std::remove_cvref_t<decltype(x)>::kName; }, k);
+}
 
 std::string_view doc_code_language_name(CodeLanguage l) { return doc_enum_name(l); }
 

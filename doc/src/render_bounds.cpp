@@ -22,14 +22,14 @@ double max_num(double a, double b) {
 bool is_arrow(StrokeCap c) { return c >= StrokeCap::lineArrow; }
 
 bool is_rectangular(const Node& n) {
-    return doc_kind_is_frame_like(n.kind) || std::holds_alternative<SectionKind>(n.kind) ||
-           std::holds_alternative<RectangleKind>(n.kind) || std::holds_alternative<EllipseKind>(n.kind);
+    return doc_kind_is_frame_like(n.kind) || n.is<SectionKind>() ||
+           n.is<RectangleKind>() || n.is<EllipseKind>();
 }
 
 double extra_spread(const Node& n) {
     if (is_rectangular(n)) return 0;
     double extra = 0;
-    for (const Effect& e : n.effects) {
+    for (const Effect& e : n.effects()) {
         const auto* ds = std::get_if<DropShadow>(&e.kind);
         if (ds && e.visible && std::isfinite(ds->spread)) extra = std::max(extra, 3 * std::max(ds->spread, 0.0));
     }
@@ -106,7 +106,7 @@ private:
             doc_rect_add(all, content);
         }
         if (!all) return r;
-        if (std::holds_alternative<GroupKind>(n.kind)) return doc_node_effect_bounds(n, *all);
+        if (n.is<GroupKind>()) return doc_node_effect_bounds(n, *all);
         return doc_rect_union(r, *all);
     }
 
@@ -118,9 +118,9 @@ private:
 }  // namespace
 
 double doc_node_stroke_outset(const Node& n) {
-    const StrokeProps& st = n.stroke;
+    const StrokeProps& st = n.stroke();
     double s = 0;
-    const bool visible = std::any_of(n.strokes.begin(), n.strokes.end(), [](const Paint& p) { return p.visible; });
+    const bool visible = std::any_of(n.strokes().begin(), n.strokes().end(), [](const Paint& p) { return p.visible; });
     if (visible && st.weight > 0) {
         double r = 0;
         if (st.sides) {
@@ -137,8 +137,8 @@ double doc_node_stroke_outset(const Node& n) {
         }
         const double align = st.align == StrokeAlign::inside ? 0 : st.align == StrokeAlign::center ? r / 2 : r;
         double cap = 0;
-        const auto* vec = std::get_if<VectorKind>(&n.kind);
-        if (vec || std::holds_alternative<LineKind>(n.kind)) {
+        const auto* vec = n.as<VectorKind>();
+        if (vec || n.is<LineKind>()) {
             bool arrows = is_arrow(st.cap_start) || is_arrow(st.cap_end);
             if (vec && !arrows)
                 arrows = std::any_of(vec->network.vertices.begin(), vec->network.vertices.end(),
@@ -152,7 +152,7 @@ double doc_node_stroke_outset(const Node& n) {
         s = max_num(align, cap) * corner;
         if (std::isnan(s)) s = 0;
     }
-    if (const auto* text = std::get_if<TextData>(&n.kind)) {
+    if (const auto* text = n.as<TextData>()) {
         s += doc_text_path_reach(*text);
         if (text->leading_trim != LeadingTrim::none) {
             const double fs = largest_font_size(*text);
@@ -165,7 +165,7 @@ double doc_node_stroke_outset(const Node& n) {
 Rect doc_node_effect_bounds(const Node& n, const Rect& r) {
     const double extra = extra_spread(n);
     Rect out = r;
-    for (const Effect& e : n.effects) {
+    for (const Effect& e : n.effects()) {
         if (!e.visible) continue;
         if (const auto* ds = std::get_if<DropShadow>(&e.kind)) {
             const double l = std::max(ds->spread, 0.0) + 1.5 * std::abs(ds->radius) + extra;
@@ -183,7 +183,7 @@ Rect doc_node_effect_bounds(const Node& n, const Rect& r) {
 
 double doc_node_visual_outset(const Node& n) {
     double best = 0;
-    for (const Effect& e : n.effects) {
+    for (const Effect& e : n.effects()) {
         if (!e.visible) continue;
         double v = 0;
         if (const auto* ds = std::get_if<DropShadow>(&e.kind)) {
@@ -195,7 +195,7 @@ double doc_node_visual_outset(const Node& n) {
         if (std::isfinite(v)) best = std::max(best, v);
     }
     double out = best + doc_node_stroke_outset(n);
-    if (!n.effects.empty()) out += extra_spread(n);
+    if (!n.effects().empty()) out += extra_spread(n);
     return out;
 }
 

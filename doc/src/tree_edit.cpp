@@ -130,7 +130,7 @@ std::expected<void, DocError> doc_move_node(Document& doc, NodeId id, NodeId new
     if (!p) return std::unexpected(p.error());
     const Node* n = doc_node(doc, id);
     if (!n) return std::unexpected(DocError::no_such_node(id));
-    if (std::holds_alternative<SectionKind>(n->kind) && !doc_is_section_or_page(doc, new_parent))
+    if (n->is<SectionKind>() && !doc_is_section_or_page(doc, new_parent))
         return std::unexpected(
             DocError::other("sections go on the page or in other sections, not in frames or groups"));
     if (doc_is_page(*n)) return std::unexpected(DocError::other("pages can't be moved into nodes"));
@@ -250,7 +250,7 @@ std::expected<NodeId, DocError> insert_remapped(Document& doc, std::size_t count
             else
                 c.parent.reset();
         }
-        for (Interaction& in : c.interactions) {
+        for (Interaction& in : c.interactions_mut()) {
             doc_actions_visit(
                 in.actions,
                 [&](Action& a) {
@@ -266,10 +266,17 @@ std::expected<NodeId, DocError> insert_remapped(Document& doc, std::size_t count
                 },
                 0);
         }
-        if (auto* inst = std::get_if<InstanceKind>(&c.kind)) inst->component = mapped(inst->component);
-        for (auto* list : {&c.fills, &c.strokes})
-            for (Paint& paint : *list)
+        if (auto* inst = c.as_mut<InstanceKind>()) inst->component = mapped(inst->component);
+        auto has_pattern = [](const std::vector<Paint>& list) {
+            return std::ranges::any_of(list, [](const Paint& p) { return std::holds_alternative<PatternPaint>(p.kind); });
+        };
+        auto remap_patterns = [&](std::vector<Paint>& list) {
+            for (Paint& paint : list)
                 if (auto* pat = std::get_if<PatternPaint>(&paint.kind)) pat->source = mapped(pat->source);
+        };
+        // Unshare a paint list only when it holds a pattern to remap.
+        if (has_pattern(c.fills())) remap_patterns(c.fills_mut());
+        if (has_pattern(c.strokes())) remap_patterns(c.strokes_mut());
         doc_note_stored_id(doc, c.id);
         store(doc, std::move(ref));
     }
@@ -377,13 +384,13 @@ void doc_relink_text_styles(Document& doc) {
 
     std::vector<NodeId> text_ids;
     for (auto [id, rec] : doc.nodes)
-        if (rec && std::holds_alternative<TextData>(rec->kind)) text_ids.push_back(id);
+        if (rec && rec->is<TextData>()) text_ids.push_back(id);
 
     for (NodeId id : text_ids) {
         const Node& cur = *doc.nodes.find(id)->get();
-        TextData text = std::get<TextData>(cur.kind);
-        if (cur.styles.text) {
-            if (auto e = entries.find(*cur.styles.text); e != entries.end()) {
+        TextData text = (*cur.as<TextData>());
+        if (cur.styles().text) {
+            if (auto e = entries.find(*cur.styles().text); e != entries.end()) {
                 const TextStyle& look = *e->second;
                 if (doc_text_style_same_look(text.style, look)) text.style.style_id = e->first;
                 for (StyleRun& run : text.runs)
@@ -394,11 +401,11 @@ void doc_relink_text_styles(Document& doc) {
         std::optional<std::string> common;
         TextCommonStyleId shared_id = doc_text_common_style_id(text);
         if (auto* u = std::get_if<TextStyleIdUniform>(&shared_id)) common = u->id;
-        if (text == std::get<TextData>(cur.kind) && common == cur.styles.text) continue;
+        if (text == (*cur.as<TextData>()) && common == cur.styles().text) continue;
         // No bookkeeping: relinking after loading is not an edit.
         Node& w = doc_node_make_mut(*doc.nodes.find_mut(id));
-        std::get<TextData>(w.kind) = std::move(text);
-        w.styles.text = std::move(common);
+        (*w.as_mut<TextData>()) = std::move(text);
+        w.styles_mut().text = std::move(common);
     }
 }
 

@@ -10,7 +10,7 @@ namespace zelto {
 
 namespace {
 
-bool is_kind(const Node& n, auto tag) { return std::holds_alternative<decltype(tag)>(n.kind); }
+bool is_kind(const Node& n, auto tag) { return n.is<decltype(tag)>(); }
 bool is_section(const Node& n) { return is_kind(n, SectionKind{}); }
 
 // Frame-like kinds count as frames when seeking the top-level frame of a layer.
@@ -240,7 +240,7 @@ std::vector<std::pair<std::size_t, std::size_t>> doc_mask_runs(const Document& d
         runs.emplace_back(i, end);
         i = end;
     }
-    if (node.layout && node.layout->reverse_z && runs.size() >= 2) std::reverse(runs.begin(), runs.end());
+    if (node.layout() && node.layout()->reverse_z && runs.size() >= 2) std::reverse(runs.begin(), runs.end());
     return runs;
 }
 
@@ -326,18 +326,18 @@ bool doc_nodes_equal_ignoring_dev(const Node& a, const Node& b) {
     if (doc_node_eq(a, b)) return true;
     // When the ignored fields already agree, the difference lies elsewhere: no copies needed.
     auto hidden = [](const Node& n) {
-        const auto* s = std::get_if<SectionKind>(&n.kind);
+        const auto* s = n.as<SectionKind>();
         return s && s->contents_hidden;
     };
-    if (a.dev_status == b.dev_status && a.dev_changed == b.dev_changed && a.dev_note == b.dev_note &&
+    if (a.dev_status == b.dev_status && a.dev_changed == b.dev_changed && a.dev_note() == b.dev_note() &&
         hidden(a) == hidden(b))
         return false;
     auto strip = [](const Node& n) {
         Node c = doc_node_clone(n);
         c.dev_status = DevStatus::none;
         c.dev_changed = false;
-        c.dev_note.clear();
-        if (auto* s = std::get_if<SectionKind>(&c.kind)) s->contents_hidden = false;
+        c.dev_note_mut().clear();
+        if (auto* s = c.as_mut<SectionKind>()) s->contents_hidden = false;
         return c;
     };
     return doc_node_eq(strip(a), strip(b));

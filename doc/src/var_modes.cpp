@@ -13,7 +13,7 @@ ModeChoices doc_node_var_modes(const Document& doc, NodeId id) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Node* n = doc_node(doc, *it);
         if (!n) continue;
-        for (const auto& [collection, mode] : n->var_modes) out[collection] = mode;
+        for (const auto& [collection, mode] : n->var_modes()) out[collection] = mode;
     }
     return out;
 }

@@ -21,29 +21,29 @@ struct Fixture {
     Fixture() {
         page = doc.pages.at(0);
         Node r = doc_node_new(*doc_alloc_node_id(doc), RectangleKind{}, "Box", 10, 10);
-        r.fills.clear();  // drop the default fill
-        r.strokes.clear();
-        r.fills.push_back(doc_solid_paint(kRed));
-        r.fills.push_back(Paint{Gradient{GradientKind::linear, {ColorStop{0, kGreen}, ColorStop{1, kBlue}}, {}, {}, {}}});
+        r.fills_mut().clear();  // drop the default fill
+        r.strokes_mut().clear();
+        r.fills_mut().push_back(doc_solid_paint(kRed));
+        r.fills_mut().push_back(Paint{Gradient{GradientKind::linear, {ColorStop{0, kGreen}, ColorStop{1, kBlue}}, {}, {}, {}}});
         ImagePaint image;
         image.image = "abc";
-        r.fills.push_back(Paint{image});
-        r.strokes.push_back(doc_solid_paint(kBlue));
+        r.fills_mut().push_back(Paint{image});
+        r.strokes_mut().push_back(doc_solid_paint(kBlue));
         DropShadow shadow;
         shadow.color = kRed;
-        r.effects.push_back(Effect{shadow, true});
+        r.effects_mut().push_back(Effect{shadow, true});
         Noise noise;
         noise.color = kGreen;
         noise.secondary = kBlue;
-        r.effects.push_back(Effect{noise, false});  // hidden effects are converted too
+        r.effects_mut().push_back(Effect{noise, false});  // hidden effects are converted too
         LayoutGrid grid;
         grid.color = kGreen;
-        r.grids.push_back(grid);
+        r.grids_mut().push_back(grid);
         ActionOpenOverlay overlay;
         overlay.background = kRed;
         ActionConditional cond;
         cond.blocks.push_back(ConditionalBlock{std::nullopt, {Action(overlay)}});
-        r.interactions.push_back(Interaction{TriggerOnClick{}, {Action(overlay), Action(cond)}});
+        r.interactions_mut().push_back(Interaction{TriggerOnClick{}, {Action(overlay), Action(cond)}});
         rect = *doc_insert_node(doc, std::move(r), page);
 
         TextData t;
@@ -109,26 +109,26 @@ TEST(ColorProfileSetTest, ConvertsEveryColour) {
     EXPECT_EQ(f.doc.color_profile, ColorProfile::displayP3);
 
     const Node& r = *doc_node(f.doc, f.rect);
-    expect_color_near(solid(r.fills[0]), cv(kRed), "solid fill");
-    const auto& g = std::get<Gradient>(r.fills[1].kind);
+    expect_color_near(solid(r.fills()[0]), cv(kRed), "solid fill");
+    const auto& g = std::get<Gradient>(r.fills()[1].kind);
     expect_color_near(g.stops[0].color, cv(kGreen), "stop 0");
     expect_color_near(g.stops[1].color, cv(kBlue), "stop 1");
-    EXPECT_EQ(r.fills[2], doc_node(before, f.rect)->fills[2]);
-    expect_color_near(solid(r.strokes[0]), cv(kBlue), "stroke");
-    expect_color_near(std::get<DropShadow>(r.effects[0].kind).color, cv(kRed), "shadow");
-    expect_color_near(std::get<Noise>(r.effects[1].kind).color, cv(kGreen), "noise");
-    expect_color_near(std::get<Noise>(r.effects[1].kind).secondary, cv(kBlue), "noise secondary");
-    expect_color_near(r.grids[0].color, cv(kGreen), "grid");
-    const auto& actions = r.interactions[0].actions;
+    EXPECT_EQ(r.fills()[2], doc_node(before, f.rect)->fills()[2]);
+    expect_color_near(solid(r.strokes()[0]), cv(kBlue), "stroke");
+    expect_color_near(std::get<DropShadow>(r.effects()[0].kind).color, cv(kRed), "shadow");
+    expect_color_near(std::get<Noise>(r.effects()[1].kind).color, cv(kGreen), "noise");
+    expect_color_near(std::get<Noise>(r.effects()[1].kind).secondary, cv(kBlue), "noise secondary");
+    expect_color_near(r.grids()[0].color, cv(kGreen), "grid");
+    const auto& actions = r.interactions()[0].actions;
     expect_color_near(*std::get<ActionOpenOverlay>(actions[0].v).background, cv(kRed), "overlay");
     const auto& nested = std::get<ActionConditional>(actions[1].v).blocks[0].actions[0];
     expect_color_near(*std::get<ActionOpenOverlay>(nested.v).background, cv(kRed), "nested overlay");
 
     const Node& t = *doc_node(f.doc, f.text);
-    expect_color_near(solid(std::get<TextData>(t.kind).style.fills->at(0)), cv(kBlue), "text fill");
+    expect_color_near(solid((*t.as<TextData>()).style.fills->at(0)), cv(kBlue), "text fill");
 
-    const auto& page = std::get<PageKind>(doc_node(f.doc, f.page)->kind);
-    const auto& old_page = std::get<PageKind>(doc_node(before, f.page)->kind);
+    const auto& page = (*doc_node(f.doc, f.page)->as<PageKind>());
+    const auto& old_page = (*doc_node(before, f.page)->as<PageKind>());
     expect_color_near(page.background, cv(old_page.background), "page background");
     expect_color_near(page.prototype.background, cv(old_page.prototype.background), "prototype background");
 
@@ -141,7 +141,7 @@ TEST(ColorProfileSetTest, ConvertsEveryColour) {
 
     // Every layer went through the bookkeeping; the copy taken before keeps its colours.
     EXPECT_EQ(f.doc.changed.ids(), (std::vector<NodeId>{f.page, f.rect, f.text}));
-    EXPECT_EQ(solid(doc_node(before, f.rect)->fills[0]), kRed);
+    EXPECT_EQ(solid(doc_node(before, f.rect)->fills()[0]), kRed);
     EXPECT_EQ(std::get<Color>(before.variables->variables[0].values.at("C:1/m1")), kRed);
     EXPECT_EQ(before.document_colors->at(0), kBlue);
 }

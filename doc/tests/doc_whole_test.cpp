@@ -101,8 +101,8 @@ TEST(ImageKeys, UsedKeys) {
     Document doc = doc_new_document("d");
     NodeId p = first_page(doc);
     Node r = make_node(10, RectangleKind{});
-    r.fills = {image("hidden", false)};
-    r.strokes = {image("stroke")};
+    r.fills_mut() = {image("hidden", false)};
+    r.strokes_mut() = {image("stroke")};
     add(doc, p, r);
     TextData t;
     t.characters = "ab";
@@ -169,10 +169,10 @@ TEST(VarModes, NearestChoiceWins) {
     NodeId p = first_page(doc);
     NodeId f = add_frame(doc, p, 10);
     NodeId r = add(doc, f, make_node(11, RectangleKind{}));
-    (*doc_node_mut(doc, p))->var_modes = {{"C", "B"}, {"C1", "x"}};
-    (*doc_node_mut(doc, f))->var_modes = {{"C", "A"}, {"C2", "y"}};
+    (*doc_node_mut(doc, p))->var_modes_mut() = {{"C", "B"}, {"C1", "x"}};
+    (*doc_node_mut(doc, f))->var_modes_mut() = {{"C", "A"}, {"C2", "y"}};
     EXPECT_EQ(doc_node_var_modes(doc, r), (ModeChoices{{"C", "A"}, {"C1", "x"}, {"C2", "y"}}));
-    (*doc_node_mut(doc, r))->var_modes = {{"C", "Z"}};
+    (*doc_node_mut(doc, r))->var_modes_mut() = {{"C", "Z"}};
     EXPECT_EQ(doc_node_var_modes(doc, r).at("C"), "Z");
     EXPECT_EQ(doc_node_var_modes(doc, p), (ModeChoices{{"C", "B"}, {"C1", "x"}}));
     EXPECT_TRUE(doc_node_var_modes(doc, 999).empty());

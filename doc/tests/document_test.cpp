@@ -23,8 +23,8 @@ TEST(Document, NewDocumentHasOnePage) {
     const Node* p = doc_node(doc, page);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->name, "Page 1");
-    ASSERT_TRUE(std::holds_alternative<PageKind>(p->kind));
-    const PageKind& k = std::get<PageKind>(p->kind);
+    ASSERT_TRUE(p->is<PageKind>());
+    const PageKind& k = (*p->as<PageKind>());
     EXPECT_EQ(k.prototype.device, "None");
     EXPECT_EQ(k.prototype.custom_size, (Point{1280, 720}));
     EXPECT_TRUE(doc.changed.contains(page));
@@ -136,7 +136,7 @@ TEST(Document, IdAllocationNeverRepeatsOrReplaces) {
         EXPECT_EQ(doc.next_id, kMax);
         EXPECT_FALSE(doc_add_page(doc, "P"));
         EXPECT_FALSE(doc_library_store_page(doc));
-        EXPECT_TRUE(std::holds_alternative<FrameKind>(doc_node(doc, kMax)->kind));
+        EXPECT_TRUE(doc_node(doc, kMax)->is<FrameKind>());
     }
     {
         // A counter loaded below stored ids skips past them instead of replacing a record.
@@ -148,7 +148,7 @@ TEST(Document, IdAllocationNeverRepeatsOrReplaces) {
         auto r = doc_add_page(doc, "P");
         ASSERT_TRUE(r);
         EXPECT_EQ(*r, 7u);
-        EXPECT_TRUE(std::holds_alternative<FrameKind>(doc_node(doc, 5)->kind));
+        EXPECT_TRUE(doc_node(doc, 5)->is<FrameKind>());
     }
 }
 

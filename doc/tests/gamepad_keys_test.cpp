@@ -13,11 +13,11 @@ TEST(Keys, DocumentUsesGamepadKeys) {
     Node loose = doc_node_new(900, FrameKind{}, "loose", 10, 10);
     Interaction i;
     i.trigger = TriggerKeyPress{"Shift+K"};
-    loose.interactions.push_back(i);
+    loose.interactions_mut().push_back(i);
     doc_nodes_insert(doc.nodes, 900, NodeRef(loose));
     EXPECT_FALSE(doc_uses_gamepad_keys(doc));
     i.trigger = TriggerKeyPress{" gamepad lb "};
-    loose.interactions.push_back(i);
+    loose.interactions_mut().push_back(i);
     doc_nodes_insert(doc.nodes, 900, NodeRef(loose));
     EXPECT_TRUE(doc_uses_gamepad_keys(doc));
 }

@@ -18,7 +18,7 @@ using namespace testing;
 Node shape(NodeId id, NodeKind kind, double x, double y, double w, double h) {
     Node n = make_node(id, std::move(kind), w, h);
     n.transform = Affine::translate(x, y);
-    n.fills.push_back(doc_solid_paint({0.5f, 0.5f, 0.5f, 1}));
+    n.fills_mut().push_back(doc_solid_paint({0.5f, 0.5f, 0.5f, 1}));
     return n;
 }
 
@@ -62,7 +62,7 @@ TEST(NodeContains, BoxesLinesAndStrokes) {
         EXPECT_EQ(doc_node_contains_point(doc, f, frame, c.x, c.y, c.tol, false), c.want) << c.x << " " << c.tol;
 
     Node ln = shape(3, LineKind{}, 0, 200, 100, 0);
-    ln.stroke.weight = 10;
+    ln.stroke_mut().weight = 10;
     NodeId l = add(doc, page, ln);
     EXPECT_TRUE(doc_node_contains_point(doc, l, *doc_node(doc, l), 50, 196, 1, false));
     EXPECT_FALSE(doc_node_contains_point(doc, l, *doc_node(doc, l), 50, 194, 1, false));
@@ -70,16 +70,16 @@ TEST(NodeContains, BoxesLinesAndStrokes) {
 
     // Fills hidden, stroke visible: hit near the edge only.
     Node r = shape(4, RectangleKind{}, 300, 0, 100, 100);
-    r.fills[0].visible = false;
-    r.strokes.push_back(doc_solid_paint({0, 0, 0, 1}));
-    r.stroke.weight = 4;
+    r.fills_mut()[0].visible = false;
+    r.strokes_mut().push_back(doc_solid_paint({0, 0, 0, 1}));
+    r.stroke_mut().weight = 4;
     NodeId rid = add(doc, page, r);
     for (auto c : std::to_array<PointCase>(
              {{301.5, 50, 0, true}, {350, 50, 0, false}, {297, 50, 0, false}, {297, 50, 5, true}}))
         EXPECT_EQ(doc_node_contains_point(doc, rid, *doc_node(doc, rid), c.x, c.y, c.tol, false), c.want)
             << c.x << " " << c.tol;
     EXPECT_FALSE(doc_node_contains_point(doc, rid, *doc_node(doc, rid), 350, 50, 0, false));
-    doc_node_mut(doc, rid).value()->strokes[0].visible = false;
+    doc_node_mut(doc, rid).value()->strokes_mut()[0].visible = false;
     EXPECT_TRUE(doc_node_contains_point(doc, rid, *doc_node(doc, rid), 350, 50, 0, false));
     // Outline only: the middle no longer counts.
     EXPECT_FALSE(doc_node_contains_point(doc, rid, *doc_node(doc, rid), 350, 50, 0, true));
@@ -105,10 +105,10 @@ TEST(HitTest, StackingMasksLocksAndOutlines) {
     EXPECT_EQ(doc_hit_test(doc, page, 30, 30, 0), b);
     EXPECT_EQ(doc_hit_test(doc, page, 100, 100, 0), p);
     EXPECT_EQ(doc_hit_test(doc, page, 500, 500, 0), std::nullopt);
-    doc_node_mut(doc, p).value()->layout = AutoLayout{};
-    doc_node_mut(doc, p).value()->layout->reverse_z = true;
+    doc_node_mut(doc, p).value()->layout_mut() = AutoLayout{};
+    doc_node_mut(doc, p).value()->layout_mut()->reverse_z = true;
     EXPECT_EQ(doc_hit_test(doc, page, 30, 30, 0), a);
-    doc_node_mut(doc, p).value()->layout.reset();
+    doc_node_mut(doc, p).value()->layout_mut().reset();
 
     doc_node_mut(doc, b).value()->locked = true;
     EXPECT_EQ(doc_hit_test(doc, page, 30, 30, 0), a);
@@ -267,15 +267,15 @@ TEST(HitTestIndex, SameAnswersAsAPlainWalkAndFollowsEdits) {
             case 0: n = shape(next, RectangleKind{}, x, y, 12, 8); break;
             case 1: {
                 n = shape(next, LineKind{}, x, y, 20, 0);
-                n.stroke.weight = 6;
+                n.stroke_mut().weight = 6;
                 break;
             }
             case 2: {
                 n = shape(next, EllipseKind{}, x, y, 10, 10);
                 n.transform = Affine::translate(x, y) * Affine::rotate(0.7) * Affine::scale(2, 0.5);
-                n.fills[0].visible = false;
-                n.strokes.push_back(doc_solid_paint({0, 0, 0, 1}));
-                n.stroke.weight = 3;
+                n.fills_mut()[0].visible = false;
+                n.strokes_mut().push_back(doc_solid_paint({0, 0, 0, 1}));
+                n.stroke_mut().weight = 3;
                 break;
             }
             case 3: {
@@ -316,8 +316,8 @@ namespace {
 TEST(NodeContains, VectorsOpenAndClosed) {
     Node open = make_node(1, VectorKind{doc_network_from_points(std::vector<Point>{{0, 0}, {100, 0}, {100, 100}}, false)},
                           100, 100);
-    open.fills.push_back(doc_solid_paint({1, 0, 0, 1}));
-    open.stroke.weight = 2;
+    open.fills_mut().push_back(doc_solid_paint({1, 0, 0, 1}));
+    open.stroke_mut().weight = 2;
     // No regions: no inside, only the band around the segments.
     EXPECT_FALSE(doc_node_contains_local(open, 80, 20, 0, false));
     EXPECT_TRUE(doc_node_contains_local(open, 50, 0.5, 0, false));
@@ -325,7 +325,7 @@ TEST(NodeContains, VectorsOpenAndClosed) {
     EXPECT_EQ(doc_node_geometry(open).value(), doc_node_path(open).value());
 
     Node closed = open;
-    std::get<VectorKind>(closed.kind).network =
+    (*closed.as_mut<VectorKind>()).network =
         doc_network_from_points(std::vector<Point>{{0, 0}, {100, 0}, {100, 100}}, true);
     EXPECT_TRUE(doc_node_contains_local(closed, 80, 20, 0, false));
     EXPECT_FALSE(doc_node_contains_local(closed, 20, 80, 0, false));

@@ -117,51 +117,51 @@ TEST(Nodes, PerKindDefaults) {
     EXPECT_EQ(n.width, 0);
     EXPECT_EQ(n.height, 0);
     EXPECT_EQ(n.blend, BlendMode::normal);
-    EXPECT_EQ(n.fills, (std::vector<Paint>{doc_solid_paint(rgb(0xD9D9D9))}));
-    EXPECT_TRUE(doc_stroke_props_is_default(n.stroke));
+    EXPECT_EQ(n.fills(), (std::vector<Paint>{doc_solid_paint(rgb(0xD9D9D9))}));
+    EXPECT_TRUE(doc_stroke_props_is_default(n.stroke()));
     EXPECT_EQ(n.transform, Affine::identity());
     EXPECT_EQ(n.constraints, (Constraints{HConstraint::left, VConstraint::top}));
 
     Node set = doc_node_new(2, ComponentSetKind{}, "Set", 100, 100);
-    EXPECT_TRUE(set.fills.empty());
-    EXPECT_EQ(set.strokes, (std::vector<Paint>{doc_solid_paint(rgb(0x9747FF))}));
-    EXPECT_EQ(set.stroke.dashes, (std::vector<double>{10, 5}));
-    EXPECT_EQ(set.corners.radii, (std::array<double, 4>{5, 5, 5, 5}));
+    EXPECT_TRUE(set.fills().empty());
+    EXPECT_EQ(set.strokes(), (std::vector<Paint>{doc_solid_paint(rgb(0x9747FF))}));
+    EXPECT_EQ(set.stroke().dashes, (std::vector<double>{10, 5}));
+    EXPECT_EQ(set.corners().radii, (std::array<double, 4>{5, 5, 5, 5}));
     EXPECT_TRUE(set.clip);
     EXPECT_EQ(set.blend, BlendMode::passThrough);
 
     Node comp = doc_node_new(3, ComponentKind{}, "C", 1, 1);
-    EXPECT_EQ(comp.fills, (std::vector<Paint>{doc_solid_paint({1, 1, 1, 1})}));
+    EXPECT_EQ(comp.fills(), (std::vector<Paint>{doc_solid_paint({1, 1, 1, 1})}));
     EXPECT_TRUE(comp.clip);
 
     Node line = doc_node_new(4, LineKind{}, "L", 10, 0);
-    EXPECT_TRUE(line.fills.empty());
-    EXPECT_EQ(line.strokes, (std::vector<Paint>{doc_solid_paint({0, 0, 0, 1})}));
-    EXPECT_EQ(line.stroke.align, StrokeAlign::center);
+    EXPECT_TRUE(line.fills().empty());
+    EXPECT_EQ(line.strokes(), (std::vector<Paint>{doc_solid_paint({0, 0, 0, 1})}));
+    EXPECT_EQ(line.stroke().align, StrokeAlign::center);
 
     Node vec = doc_node_new(5, VectorKind{}, "V", 10, 10);
-    EXPECT_EQ(vec.fills, (std::vector<Paint>{doc_solid_paint(rgb(0xD9D9D9))}));
-    EXPECT_TRUE(vec.strokes.empty());
-    EXPECT_EQ(vec.stroke.align, StrokeAlign::center);
+    EXPECT_EQ(vec.fills(), (std::vector<Paint>{doc_solid_paint(rgb(0xD9D9D9))}));
+    EXPECT_TRUE(vec.strokes().empty());
+    EXPECT_EQ(vec.stroke().align, StrokeAlign::center);
 
     Node text = doc_node_new(6, TextData{}, "T", 10, 10);
-    EXPECT_EQ(text.fills, (std::vector<Paint>{doc_solid_paint({0, 0, 0, 1})}));
+    EXPECT_EQ(text.fills(), (std::vector<Paint>{doc_solid_paint({0, 0, 0, 1})}));
     EXPECT_FALSE(text.clip);
 
     for (NodeKind k : {NodeKind{GroupKind{}}, NodeKind{BooleanOpKind{}}, NodeKind{PageKind{}},
                        NodeKind{InstanceKind{}}, NodeKind{SliceKind{}}}) {
         Node x = doc_node_new(7, k, "x", 1, 1);
-        EXPECT_TRUE(x.fills.empty()) << doc_kind_name(k);
-        EXPECT_TRUE(x.strokes.empty()) << doc_kind_name(k);
-        EXPECT_EQ(x.clip, std::holds_alternative<InstanceKind>(k)) << doc_kind_name(k);
+        EXPECT_TRUE(x.fills().empty()) << doc_kind_name(k);
+        EXPECT_TRUE(x.strokes().empty()) << doc_kind_name(k);
+        EXPECT_EQ(x.clip, doc_kind_is<InstanceKind>(k)) << doc_kind_name(k);
     }
 
     Node sec = doc_section_new(8, "S", 100, 50);
-    EXPECT_EQ(sec.fills, (std::vector<Paint>{doc_solid_paint({1, 1, 1, 1})}));
-    EXPECT_EQ(sec.strokes, (std::vector<Paint>{doc_solid_paint(rgb(0xE6E6E6))}));
-    EXPECT_EQ(sec.corners.radii, (std::array<double, 4>{2, 2, 2, 2}));
+    EXPECT_EQ(sec.fills(), (std::vector<Paint>{doc_solid_paint({1, 1, 1, 1})}));
+    EXPECT_EQ(sec.strokes(), (std::vector<Paint>{doc_solid_paint(rgb(0xE6E6E6))}));
+    EXPECT_EQ(sec.corners().radii, (std::array<double, 4>{2, 2, 2, 2}));
     EXPECT_FALSE(sec.clip);
-    EXPECT_FALSE(std::get<SectionKind>(sec.kind).contents_hidden);
+    EXPECT_FALSE((*sec.as<SectionKind>()).contents_hidden);
 }
 
 TEST(Nodes, KindClasses) {
@@ -192,11 +192,11 @@ TEST(Nodes, Equality) {
     Node i1 = doc_node_new(4, InstanceKind{9, {{"on", Json(true)}, {"n", Json(1)}}}, "I", 1, 1);
     Node i2 = i1;
     EXPECT_TRUE(doc_node_eq(i1, i2));
-    std::get<InstanceKind>(i2.kind).props["n"] = Json(1.0);
+    (*i2.as_mut<InstanceKind>()).props["n"] = Json(1.0);
     EXPECT_FALSE(doc_node_eq(i1, i2));
     Node t1 = doc_node_new(5, TextData{}, "T", 1, 1);
     Node t2 = t1;
-    std::get<TextData>(t2.kind).style.font_size = 13;
+    (*t2.as_mut<TextData>()).style.font_size = 13;
     EXPECT_FALSE(doc_node_eq(t1, t2));
 }
 

@@ -16,9 +16,9 @@ using namespace testing;
 Node stroked(NodeId id, NodeKind kind, double x, double y, double w, double h, double weight, StrokeAlign align) {
     Node n = make_node(id, std::move(kind), w, h);
     n.transform = Affine::translate(x, y);
-    n.strokes.push_back(doc_solid_paint({0, 0, 0, 1}));
-    n.stroke.weight = weight;
-    n.stroke.align = align;
+    n.strokes_mut().push_back(doc_solid_paint({0, 0, 0, 1}));
+    n.stroke_mut().weight = weight;
+    n.stroke_mut().align = align;
     return n;
 }
 
@@ -35,16 +35,16 @@ TEST(RenderBounds, WorkedRectangleExamples) {
     NodeId page = first_page(doc);
     NodeId r = add(doc, page, stroked(2, RectangleKind{}, 10, 10, 100, 50, 4, StrokeAlign::outside));
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{6, 6, 114, 64}));
-    doc_node_mut(doc, r).value()->effects.push_back(shadow(0, 4, 8, 0));
+    doc_node_mut(doc, r).value()->effects_mut().push_back(shadow(0, 4, 8, 0));
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{-6, -2, 126, 80}));
-    doc_node_mut(doc, r).value()->effects.clear();
+    doc_node_mut(doc, r).value()->effects_mut().clear();
 
-    doc_node_mut(doc, r).value()->stroke.align = StrokeAlign::center;
+    doc_node_mut(doc, r).value()->stroke_mut().align = StrokeAlign::center;
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{8, 8, 112, 62}));
-    doc_node_mut(doc, r).value()->stroke.align = StrokeAlign::inside;
+    doc_node_mut(doc, r).value()->stroke_mut().align = StrokeAlign::inside;
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{10, 10, 110, 60}));
-    doc_node_mut(doc, r).value()->stroke.align = StrokeAlign::outside;
-    doc_node_mut(doc, r).value()->strokes[0].visible = false;
+    doc_node_mut(doc, r).value()->stroke_mut().align = StrokeAlign::outside;
+    doc_node_mut(doc, r).value()->strokes_mut()[0].visible = false;
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{10, 10, 110, 60}));
     EXPECT_EQ(doc_node_render_bounds(doc, 4242), std::nullopt);
 }
@@ -65,60 +65,60 @@ TEST(StrokeOutset, CapsMitersAndKinds) {
                                      {RectangleKind{}, 10, 8, StrokeAlign::center, false, 5},
                                      {LineKind{}, 2, std::nan(""), StrokeAlign::center, false, 8}}) {
         Node n = stroked(1, c.kind, 0, 0, 10, 10, c.weight, c.align);
-        n.stroke.miter_limit = c.miter;
-        if (c.arrow) n.stroke.cap_end = StrokeCap::lineArrow;
+        n.stroke_mut().miter_limit = c.miter;
+        if (c.arrow) n.stroke_mut().cap_end = StrokeCap::lineArrow;
         EXPECT_EQ(doc_node_stroke_outset(n), c.want) << doc_kind_name(c.kind) << " " << c.weight << " " << c.miter;
     }
     // A vertex cap counts for vectors.
     Node v = stroked(1, VectorKind{doc_network_from_points(std::vector<Point>{{0, 0}, {10, 0}}, false)}, 0, 0, 10, 0,
                      2, StrokeAlign::center);
-    v.stroke.miter_limit = 1;
+    v.stroke_mut().miter_limit = 1;
     EXPECT_EQ(doc_node_stroke_outset(v), 2);
-    std::get<VectorKind>(v.kind).network.vertices[1].cap = StrokeCap::diamondFilled;
+    (*v.as_mut<VectorKind>()).network.vertices[1].cap = StrokeCap::diamondFilled;
     EXPECT_EQ(doc_node_stroke_outset(v), 6);
     // Per-side weights, profiles, brushes and NaN weights.
     Node s = stroked(1, RectangleKind{}, 0, 0, 10, 10, 1, StrokeAlign::outside);
-    s.stroke.sides = std::array<double, 4>{1, 7, std::nan(""), 2};
+    s.stroke_mut().sides = std::array<double, 4>{1, 7, std::nan(""), 2};
     EXPECT_EQ(doc_node_stroke_outset(s), 7);
-    s.stroke.sides.reset();
-    s.stroke.width_profile = WidthProfile{{{0, 2, 0.5}, {1, 1, 0}}};
-    s.stroke.brush = Brush{"ink", 1.5, 0.5, 0, 0, 0};
+    s.stroke_mut().sides.reset();
+    s.stroke_mut().width_profile = WidthProfile{{{0, 2, 0.5}, {1, 1, 0}}};
+    s.stroke_mut().brush = Brush{"ink", 1.5, 0.5, 0, 0, 0};
     EXPECT_EQ(doc_node_stroke_outset(s), 3 * 1.5);
-    s.stroke.weight = std::nan("");
+    s.stroke_mut().weight = std::nan("");
     EXPECT_EQ(doc_node_stroke_outset(s), 0);
 }
 
 TEST(EffectBounds, ShadowsBlursTextures) {
     const Rect r{0, 0, 10, 10};
     Node poly = make_node(1, PolygonKind{}, 10, 10);
-    poly.effects.push_back(shadow(0, 0, 0, 4));
+    poly.effects_mut().push_back(shadow(0, 0, 0, 4));
     EXPECT_EQ(doc_node_effect_bounds(poly, r), r.inflate(16));
     Node rect = make_node(1, RectangleKind{}, 10, 10);
-    rect.effects = poly.effects;
+    rect.effects_mut() = poly.effects();
     EXPECT_EQ(doc_node_effect_bounds(rect, r), r.inflate(4));
 
     LayerBlur blur;
     blur.radius = 20000;
-    rect.effects = {Effect{blur, true}};
+    rect.effects_mut() = {Effect{blur, true}};
     EXPECT_EQ(doc_node_effect_bounds(rect, r), r.inflate(15000));
     blur.radius = 2;
     blur.blur_type = BlurType::progressive;
     blur.start_radius = 10;
-    rect.effects = {Effect{blur, true}};
+    rect.effects_mut() = {Effect{blur, true}};
     EXPECT_EQ(doc_node_effect_bounds(rect, r), r.inflate(15));
 
     Texture tex;
     tex.radius = 6;
     tex.clip_to_shape = true;
-    rect.effects = {Effect{tex, true}};
+    rect.effects_mut() = {Effect{tex, true}};
     EXPECT_EQ(doc_node_effect_bounds(rect, r), r);
     tex.clip_to_shape = false;
-    rect.effects = {Effect{tex, true}, Effect{tex, true}};  // widenings never add up
+    rect.effects_mut() = {Effect{tex, true}, Effect{tex, true}};  // widenings never add up
     EXPECT_EQ(doc_node_effect_bounds(rect, r), r.inflate(6));
 
-    rect.effects = {shadow(std::nan(""), 0, 4, 0), shadow(0, 0, std::numeric_limits<double>::infinity(), 0)};
+    rect.effects_mut() = {shadow(std::nan(""), 0, 4, 0), shadow(0, 0, std::numeric_limits<double>::infinity(), 0)};
     EXPECT_EQ(doc_node_effect_bounds(rect, r), r);
-    rect.effects = {shadow(3, -5, 2, 1)};
+    rect.effects_mut() = {shadow(3, -5, 2, 1)};
     EXPECT_EQ(doc_node_visual_outset(rect), 5 + 1 + 3);
 }
 
@@ -136,8 +136,8 @@ TEST(RenderBounds, ChildrenClipsGroupsAndMasks) {
     EXPECT_EQ(doc_node_render_bounds(doc, f), (Rect{0, 0, 210, 100}));
 
     Node g = stroked(4, GroupKind{}, 500, 0, 50, 50, 10, StrokeAlign::outside);
-    g.effects.push_back(shadow(0, 0, 0, 2));
-    g.stroke.miter_limit = 1;
+    g.effects_mut().push_back(shadow(0, 0, 0, 2));
+    g.stroke_mut().miter_limit = 1;
     NodeId gid = add(doc, page, g);
     Node gc = make_node(5, RectangleKind{}, 10, 10);
     gc.transform = Affine::translate(10, 10);

@@ -89,7 +89,7 @@ TEST(TreeEdit, RemovePagesAndSubtrees) {
     ActionNavigate go;
     go.dest = gc;
     nav.actions.push_back(go);
-    other.interactions.push_back(nav);
+    other.interactions_mut().push_back(nav);
     add(doc, p1, other);
     doc.changed.clear();
     ASSERT_TRUE(doc_remove_node(doc, f));
@@ -97,7 +97,7 @@ TEST(TreeEdit, RemovePagesAndSubtrees) {
     EXPECT_FALSE(doc.nodes.contains(c));
     EXPECT_FALSE(doc.nodes.contains(gc));
     EXPECT_EQ(doc_node(doc, p1)->children, Ids{13});
-    EXPECT_EQ(std::get<ActionNavigate>(doc_node(doc, 13)->interactions[0].actions[0].v).dest, gc);
+    EXPECT_EQ(std::get<ActionNavigate>(doc_node(doc, 13)->interactions()[0].actions[0].v).dest, gc);
     EXPECT_EQ(doc.changed.ids(), (Ids{p1, f, c, gc}));
     EXPECT_EQ(doc_remove_node(doc, 999).error(), DocError::no_such_node(999));
 }
@@ -227,12 +227,12 @@ TEST(TreeEdit, DuplicateRemapsReferencesInside) {
     overlay.dest = outside;
     in.actions.push_back(go);
     in.actions.push_back(overlay);
-    fw->interactions.push_back(in);
+    fw->interactions_mut().push_back(in);
     Paint pat;
     PatternPaint pp;
     pp.source = child;
     pat.kind = pp;
-    fw->fills.push_back(pat);
+    fw->fills_mut().push_back(pat);
     doc.next_id = 100;
 
     auto copy = doc_duplicate_subtree(doc, f, p);
@@ -242,9 +242,9 @@ TEST(TreeEdit, DuplicateRemapsReferencesInside) {
     ASSERT_EQ(c->children, Ids{101});
     EXPECT_EQ(c->parent, p);
     EXPECT_EQ(doc_node(doc, 101)->parent, 100u);
-    EXPECT_EQ(std::get<ActionNavigate>(c->interactions[0].actions[0].v).dest, 101u);
-    EXPECT_EQ(std::get<ActionOpenOverlay>(c->interactions[0].actions[1].v).dest, outside);
-    EXPECT_EQ(std::get<PatternPaint>(c->fills.back().kind).source, 101u);
+    EXPECT_EQ(std::get<ActionNavigate>(c->interactions()[0].actions[0].v).dest, 101u);
+    EXPECT_EQ(std::get<ActionOpenOverlay>(c->interactions()[0].actions[1].v).dest, outside);
+    EXPECT_EQ(std::get<PatternPaint>(c->fills().back().kind).source, 101u);
     EXPECT_EQ(doc_node(doc, p)->children, (Ids{outside, f, 100}));
     EXPECT_EQ(doc_duplicate_subtree(doc, 999, p).error(), DocError::no_such_node(999));
 }
@@ -268,7 +268,7 @@ TEST(TreeEdit, InsertRemappedNeverReplacesRecords) {
     std::map<NodeId, NodeId> rootless{{2, 51}, {3, 52}};
     EXPECT_EQ(doc_insert_remapped(doc, records, rootless, 3, p).error(), DocError::no_such_node(3));
     EXPECT_EQ(doc_insert_remapped(doc, records, rootless, 1, p).error(), DocError::no_such_node(1));
-    EXPECT_TRUE(std::holds_alternative<FrameKind>(doc_node(doc, keep)->kind));
+    EXPECT_TRUE(doc_node(doc, keep)->is<FrameKind>());
     EXPECT_EQ(doc_diff_node_ids(doc, before.nodes, 10), Ids{});
     EXPECT_EQ(doc.next_id, before.next_id);
 
@@ -376,7 +376,7 @@ TEST(TreeEdit, RelinkTextStyles) {
     linked.characters = "hello";
     linked.style.font_size = 16;
     Node a = make_node(10, linked);
-    a.styles.text = "S:1";
+    a.styles_mut().text = "S:1";
     add(doc, p, a);
 
     TextData mixed = linked;
@@ -386,17 +386,17 @@ TEST(TreeEdit, RelinkTextStyles) {
     run.style.font_size = 30;
     mixed.runs = {run};
     Node b = make_node(11, mixed);
-    b.styles.text = "S:1";
+    b.styles_mut().text = "S:1";
     add(doc, p, b);
     add(doc, p, make_node(12, FrameKind{}));
     doc.changed.clear();
     const Node* frame_before = doc_node(doc, 12);
 
     doc_relink_text_styles(doc);
-    const auto& ta = std::get<TextData>(doc_node(doc, 10)->kind);
+    const auto& ta = (*doc_node(doc, 10)->as<TextData>());
     EXPECT_EQ(ta.style.style_id, "S:1");
-    EXPECT_EQ(doc_node(doc, 10)->styles.text, "S:1");
-    EXPECT_EQ(doc_node(doc, 11)->styles.text, std::nullopt) << "spans with and without the style are mixed";
+    EXPECT_EQ(doc_node(doc, 10)->styles().text, "S:1");
+    EXPECT_EQ(doc_node(doc, 11)->styles().text, std::nullopt) << "spans with and without the style are mixed";
     EXPECT_TRUE(doc.changed.empty()) << "relinking is not an edit";
     EXPECT_EQ(doc_node(doc, 12), frame_before) << "other layers are not copied";
 }

@@ -148,8 +148,8 @@ TEST(TreeQuery, MaskRuns) {
     add(doc, f, make_node(15, RectangleKind{}));
     using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
     EXPECT_EQ(doc_mask_runs(doc, *doc_node(doc, f)), (Runs{{0, 3}, {3, 4}, {4, 5}}));
-    (*doc_node_mut(doc, f))->layout = AutoLayout{};
-    (*doc_node_mut(doc, f))->layout->reverse_z = true;
+    (*doc_node_mut(doc, f))->layout_mut() = AutoLayout{};
+    (*doc_node_mut(doc, f))->layout_mut()->reverse_z = true;
     EXPECT_EQ(doc_mask_runs(doc, *doc_node(doc, f)), (Runs{{4, 5}, {3, 4}, {0, 3}}));
 }
 
@@ -202,8 +202,8 @@ TEST(TreeQuery, DiffAndDevEquality) {
     Node y = x;
     y.dev_status = DevStatus::readyForDev;
     y.dev_changed = true;
-    y.dev_note = "note";
-    std::get<SectionKind>(y.kind).contents_hidden = true;
+    y.dev_note_mut() = "note";
+    (*y.as_mut<SectionKind>()).contents_hidden = true;
     EXPECT_TRUE(doc_nodes_equal_ignoring_dev(x, y));
     y.name = "other";
     EXPECT_FALSE(doc_nodes_equal_ignoring_dev(x, y));
@@ -218,14 +218,14 @@ TEST(TreeQuery, DiffAndDevEquality) {
     for (const auto& c : std::to_array<Case>({
              {"moved", [](Node& n) { n.transform.m[4] += 1; }, false, false},
              {"moved, dev marks apart", [](Node& n) { n.transform.m[4] += 1; }, true, false},
-             {"hidden contents only", [](Node& n) { std::get<SectionKind>(n.kind).contents_hidden = true; }, false, true},
+             {"hidden contents only", [](Node& n) { (*n.as_mut<SectionKind>()).contents_hidden = true; }, false, true},
              {"another kind", [](Node& n) { n.kind = FrameKind{}; }, false, false},
              {"another kind, dev marks apart", [](Node& n) { n.kind = FrameKind{}; }, true, false},
              {"nothing, dev marks apart", [](Node&) {}, true, true},
          })) {
         Node b = x;
         c.change(b);
-        if (c.dev_too) b.dev_note = "changed";
+        if (c.dev_too) b.dev_note_mut() = "changed";
         EXPECT_EQ(doc_nodes_equal_ignoring_dev(x, b), c.want) << c.what;
         EXPECT_EQ(doc_nodes_equal_ignoring_dev(b, x), c.want) << c.what;
     }

@@ -20,7 +20,7 @@ std::atomic<std::uint64_t> g_next_tab_id{1};
 constexpr float kLightPage = 245.0f / 255.0f;
 constexpr float kDarkPage = 30.0f / 255.0f;
 
-bool is_vector_layer(const Node& n) { return std::holds_alternative<VectorKind>(n.kind); }
+bool is_vector_layer(const Node& n) { return n.is<VectorKind>(); }
 
 // The page above a node, walking at most 10,000 parents.
 std::optional<NodeId> page_above(const Document& doc, NodeId id) { return doc_page_of(doc, id); }
@@ -123,7 +123,7 @@ void engine_tab_sanitize(DocTab& tab) {
     if (tab.vector_edit) {
         const Node* n = doc_node(doc, tab.vector_edit->node);
         if (n && is_vector_layer(*n) && page_above(doc, n->id) == tab.page)
-            vec_session_clamp(*tab.vector_edit, std::get<VectorKind>(n->kind).network);
+            vec_session_clamp(*tab.vector_edit, (*n->as<VectorKind>()).network);
         else
             tab.vector_edit.reset();
     }
@@ -177,7 +177,7 @@ void engine_set_dark_theme(Engine& e, bool dark) {
         bool all_light = true;
         for (NodeId p : doc.pages) {
             const Node* n = doc_node(doc, p);
-            const auto* page = n ? std::get_if<PageKind>(&n->kind) : nullptr;
+            const auto* page = n ? n->as<PageKind>() : nullptr;
             if (!page || !(page->background == light)) {
                 all_light = false;
                 break;
@@ -187,7 +187,7 @@ void engine_set_dark_theme(Engine& e, bool dark) {
         Document copy = doc_document_clone(doc);
         for (NodeId p : copy.pages)
             if (Node* n = doc_node_mut_opt(copy, p))
-                std::get<PageKind>(n->kind).background = Color{kDarkPage, kDarkPage, kDarkPage, 1};
+                (*n->as_mut<PageKind>()).background = Color{kDarkPage, kDarkPage, kDarkPage, 1};
         tab.document = doc_share(std::move(copy));
         tab.saved = tab.document;
         ++tab.revision;

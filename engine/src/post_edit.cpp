@@ -111,15 +111,15 @@ public:
 
 // A leaf that is not text with fixed sizes on both axes: sizing normalization has nothing to do.
 bool sizing_trivially_normal(const Node& n) {
-    return n.children.empty() && !std::holds_alternative<TextData>(n.kind) &&
-           n.child_layout.sizing_h == Sizing::fixed && n.child_layout.sizing_v == Sizing::fixed;
+    return n.children.empty() && !n.is<TextData>() &&
+           n.child_layout().sizing_h == Sizing::fixed && n.child_layout().sizing_v == Sizing::fixed;
 }
 
 // Shared records compare by identity first: an edit that left them alone pays nothing.
 bool variables_equal(const Document& a, const Document& b) { return a.variables == b.variables; }
 
 bool is_group_like(const Node& n) {
-    return std::holds_alternative<GroupKind>(n.kind) || std::holds_alternative<BooleanOpKind>(n.kind);
+    return n.is<GroupKind>() || n.is<BooleanOpKind>();
 }
 
 std::vector<NodeId> deepest_first(const Document& doc, std::vector<NodeId> ids) {
@@ -139,8 +139,8 @@ bool layout_relevant_change(const Node* a, const Node* b) {
     if (!a || !b) return true;
     return a->width != b->width || a->height != b->height || !(a->transform == b->transform) ||
            a->visible != b->visible || a->parent != b->parent || a->children != b->children ||
-           !(a->layout == b->layout) || !(a->child_layout == b->child_layout) || !(a->stroke == b->stroke) ||
-           a->strokes.size() != b->strokes.size() || !(a->kind == b->kind);
+           !(a->layout() == b->layout()) || !(a->child_layout() == b->child_layout()) || !(a->stroke() == b->stroke()) ||
+           a->strokes().size() != b->strokes().size() || !(a->kind == b->kind);
 }
 
 bool ready_for_dev(const Node* n) { return n && n->dev_status == DevStatus::readyForDev; }
@@ -171,7 +171,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
             if (!n) continue;
             const Node* p = before[i];
             // A leaf's subtree is itself.
-            if ((p && p->var_modes == n->var_modes && p->parent == n->parent) || n->children.empty()) {
+            if ((p && p->var_modes() == n->var_modes() && p->parent == n->parent) || n->children.empty()) {
                 s.push_back(working[i]);
             } else {
                 auto sub = doc_subtree_ids(doc, working[i]);
@@ -218,7 +218,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
         IdList texts;
         const auto now = records_of(doc.nodes, working);
         for (std::size_t i = 0; i < working.size(); ++i)
-            if (now[i] && std::holds_alternative<TextData>(now[i]->kind)) texts.push_back(working[i]);
+            if (now[i] && now[i]->is<TextData>()) texts.push_back(working[i]);
         for (NodeId id : texts) {
             const Node* n = doc_node(doc, id);
             if (!n) continue;
@@ -292,10 +292,10 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
         WalkedParents walked;
         auto add_root = [&](NodeId id, const Node* n) {
             if (!n) return;
-            if (n->layout) roots.push_back(id);
+            if (n->layout()) roots.push_back(id);
             if (!n->parent || !walked.first_time(*n->parent)) return;
             walk_up(doc, n, [&](NodeId a, const Node* an) {
-                if (an && an->layout) roots.push_back(a);
+                if (an && an->layout()) roots.push_back(a);
                 return true;
             });
         };

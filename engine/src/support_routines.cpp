@@ -117,7 +117,7 @@ std::vector<std::pair<NodeId, Rect>> engine_measure_child_boxes(const std::vecto
     for (NodeId id : children) {
         if (eligible >= kMeasureChildLimit) break;
         const Node* n = doc_node(doc, id);
-        if (!n || !n->visible || n->child_layout.absolute || std::holds_alternative<SliceKind>(n->kind)) continue;
+        if (!n || !n->visible || n->child_layout().absolute || n->is<SliceKind>()) continue;
         ++eligible;
         Rect box = Rect{0, 0, n->width, n->height}.transformed(n->transform);
         if (!std::isfinite(box.x0) || !std::isfinite(box.y0) || !std::isfinite(box.x1) || !std::isfinite(box.y1))
@@ -131,7 +131,7 @@ std::vector<std::string> engine_annotation_category_ids(const Document& doc) {
     std::vector<std::string> out;
     for (auto [id, rec] : doc.nodes) {
         if (!rec) continue;
-        for (const Annotation& a : rec->annotations)
+        for (const Annotation& a : rec->annotations())
             if (a.category) out.push_back(*a.category);
     }
     return out;
@@ -317,7 +317,7 @@ std::vector<std::string> proto_set_mode_collections(const Document& doc) {
     std::vector<std::string> out;
     for (auto [id, rec] : doc.nodes) {
         if (!rec) continue;
-        for (const Interaction& i : rec->interactions) collect_mode_collections(i.actions, 0, out);
+        for (const Interaction& i : rec->interactions()) collect_mode_collections(i.actions, 0, out);
     }
     return out;
 }

@@ -14,8 +14,8 @@ namespace {
 const Node* page_or_frame_owner(const Document& doc, NodeId owner) { return doc_node(doc, owner); }
 
 const std::vector<Guide>* guides_of(const Node& n) {
-    if (const auto* p = std::get_if<PageKind>(&n.kind)) return &p->guides;
-    return &n.guides;
+    if (const auto* p = n.as<PageKind>()) return &p->guides;
+    return &n.guides();
 }
 
 }  // namespace
@@ -121,10 +121,10 @@ std::optional<std::pair<NodeId, std::size_t>> engine_selected_guide(const DocTab
     const Node* n = doc_node(doc, owner);
     if (!n) return std::nullopt;
     if (owner != tab.page) {
-        const bool frame_like = std::holds_alternative<FrameKind>(n->kind) ||
-                                std::holds_alternative<ComponentKind>(n->kind) ||
-                                std::holds_alternative<ComponentSetKind>(n->kind) ||
-                                std::holds_alternative<InstanceKind>(n->kind);
+        const bool frame_like = n->is<FrameKind>() ||
+                                n->is<ComponentKind>() ||
+                                n->is<ComponentSetKind>() ||
+                                n->is<InstanceKind>();
         if (!frame_like || doc_top_frame_of(doc, owner) != owner || doc_page_of(doc, owner) != tab.page)
             return std::nullopt;
     }
@@ -176,7 +176,7 @@ std::optional<double> guide_offset_at(const Document& doc, NodeId owner, bool ve
 
 std::optional<EllipseArcFrame> tool_ellipse_arc_frame(const Document& doc, NodeId node) {
     const Node* n = doc_node(doc, node);
-    const auto* el = n ? std::get_if<EllipseKind>(&n->kind) : nullptr;
+    const auto* el = n ? n->as<EllipseKind>() : nullptr;
     if (!el) return std::nullopt;
     const Affine t = doc_node_world_transform(doc, node);
     EllipseArcFrame f;

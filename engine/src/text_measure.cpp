@@ -10,7 +10,7 @@ namespace zelto {
 
 namespace {
 
-const TextData* text_of(const Node* n) { return n ? std::get_if<TextData>(&n->kind) : nullptr; }
+const TextData* text_of(const Node* n) { return n ? n->as<TextData>() : nullptr; }
 
 }  // namespace
 

@@ -92,8 +92,8 @@ TEST_F(ApplyProps, UnknownKeysAreReportedAfterTheKnownOnes) {
 TEST_F(ApplyProps, ShapeKeys) {
     NodeId star = *doc_create_node(doc, doc.pages.front(), StarKind{}, "Star", 0, 0, 10, 10);
     ASSERT_TRUE(apply(args_of({{"pointCount", 500}, {"innerRadius", 50}}), star));
-    EXPECT_EQ(std::get<StarKind>(n(star).kind).count, 60u);
-    EXPECT_DOUBLE_EQ(std::get<StarKind>(n(star).kind).inner_ratio, 0.5);
+    EXPECT_EQ((*n(star).as<StarKind>()).count, 60u);
+    EXPECT_DOUBLE_EQ((*n(star).as<StarKind>()).inner_ratio, 0.5);
     EXPECT_EQ(err(args_of({{"pointCount", 5}})), "invalid parameters for `node.set`: pointCount applies to polygons and stars");
     EXPECT_EQ(err(args_of({{"arcStart", "x"}})), "invalid parameters for `node.set`: `arcStart` must be a number");
 }
@@ -113,7 +113,7 @@ TEST_F(ApplyProps, OverrideGroups) {
 
     doc_node_mut_opt(doc, r)->source = 7;
     ASSERT_TRUE(apply(args_of({{"name", "A"}, {"x", 3}, {"opacity", 0.5}})));
-    EXPECT_EQ(n().overrides, (std::set<std::string>{"name", "opacity"}));
+    EXPECT_EQ(n().overrides(), (std::set<std::string>{"name", "opacity"}));
 }
 
 TEST_F(ApplyProps, GroupResizeScalesChildren) {

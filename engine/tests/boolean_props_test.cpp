@@ -20,7 +20,7 @@ struct BooleanProps : test::PropsFixture {
 
 TEST_F(BooleanProps, GroupAndOperandOperations) {
     ASSERT_TRUE(apply(group, R"({"booleanOperation": "Subtract"})"));
-    EXPECT_EQ(std::get<BooleanOpKind>(n(group).kind).op, BoolOp::subtract);
+    EXPECT_EQ((*n(group).as<BooleanOpKind>()).op, BoolOp::subtract);
     EXPECT_EQ(err(group, R"({"booleanOperation": null})"), std::string(kBad) + std::string(kOpMessage));
     EXPECT_EQ(err(group, R"({"booleanOperation": "merge"})"), std::string(kBad) + std::string(kOpMessage));
 
@@ -44,7 +44,7 @@ TEST_F(BooleanProps, RatiosGivenWithAPercentSign) {
         const char* props;
         double want;
     };
-    auto star_inner = [&] { return std::get<StarKind>(n(star).kind).inner_ratio; };
+    auto star_inner = [&] { return (*n(star).as<StarKind>()).inner_ratio; };
     for (auto c : std::to_array<Case>({{R"({"innerRadius": "1%"})", 0.01},
                                        {R"({"innerRadius": "0.5 % "})", 0.005},
                                        {R"({"ratio": 40})", 0.4},
@@ -55,7 +55,7 @@ TEST_F(BooleanProps, RatiosGivenWithAPercentSign) {
         ASSERT_TRUE(apply(star, c.props)) << c.props;
         EXPECT_DOUBLE_EQ(star_inner(), c.want) << c.props;
     }
-    auto ring_inner = [&] { return std::get<EllipseKind>(n(ring).kind).inner; };
+    auto ring_inner = [&] { return (*n(ring).as<EllipseKind>()).inner; };
     for (auto c : std::to_array<Case>({{R"({"arcInner": "1%"})", 0.01},
                                        {R"({"arcInner": 0.5})", 0.5},
                                        {R"({"arcInner": 100})", 0.99},
@@ -64,8 +64,8 @@ TEST_F(BooleanProps, RatiosGivenWithAPercentSign) {
         EXPECT_DOUBLE_EQ(ring_inner(), c.want) << c.props;
     }
     ASSERT_TRUE(apply(ring, R"({"arcSweep": 720, "arcStart": 450})"));
-    EXPECT_DOUBLE_EQ(std::get<EllipseKind>(n(ring).kind).sweep, 2 * std::numbers::pi);
-    EXPECT_DOUBLE_EQ(std::get<EllipseKind>(n(ring).kind).start, 2.5 * std::numbers::pi);
+    EXPECT_DOUBLE_EQ((*n(ring).as<EllipseKind>()).sweep, 2 * std::numbers::pi);
+    EXPECT_DOUBLE_EQ((*n(ring).as<EllipseKind>()).start, 2.5 * std::numbers::pi);
 }
 
 }  // namespace

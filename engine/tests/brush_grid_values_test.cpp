@@ -162,12 +162,12 @@ struct SetTrack : test::EngineFixture {
         AutoLayout al;
         al.mode = LayoutMode::grid;
         al.grid_columns = 2;
-        doc_node_mut_opt(d, grid)->layout = al;
+        doc_node_mut_opt(d, grid)->layout_mut() = al;
         row_frame = *doc_create_node(d, d.pages.front(), FrameKind{}, "Row", 300, 0, 200, 100);
-        doc_node_mut_opt(d, row_frame)->layout = AutoLayout{};
+        doc_node_mut_opt(d, row_frame)->layout_mut() = AutoLayout{};
         open(std::move(d));
     }
-    const AutoLayout& layout() { return *node(grid).layout; }
+    const AutoLayout& layout() { return *node(grid).layout(); }
     std::string run(const Json& args) { return test::error_text(cmd_layout_set_track(e, args)); }
 };
 
@@ -205,7 +205,7 @@ TEST_F(SetTrack, IndexesAndValues) {
 }
 
 TEST_F(SetTrack, AHugeStoredCountCannotGrowTheTrackList) {
-    doc_node_mut_opt(doc_mut(e.tabs[0]), grid)->layout->grid_columns = 4'000'000'000u;
+    doc_node_mut_opt(doc_mut(e.tabs[0]), grid)->layout_mut()->grid_columns = 4'000'000'000u;
     Json a = Json::parse(R"({"axis": "columns", "sizing": "fill"})");
     a["ids"] = Json::array({grid});
     a["index"] = 3'999'999'999.0;

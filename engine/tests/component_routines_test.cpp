@@ -37,7 +37,7 @@ TEST(ComponentRoutines, InInstanceStopsBelowAFilledSlot) {
     const NodeId inst = make(doc, page, InstanceKind{main, {}});
     const NodeId inner = make(doc, inst, RectangleKind{});
     const NodeId slot = make(doc, inst, FrameKind{});
-    doc_node_mut_opt(doc, slot)->overrides.insert("slot");
+    doc_node_mut_opt(doc, slot)->overrides_mut().insert("slot");
     const NodeId content = make(doc, slot, RectangleKind{});
     const NodeId free = make(doc, page, RectangleKind{});
 
@@ -61,7 +61,7 @@ TEST(ComponentRoutines, PushedAndKeptOverrides) {
     EXPECT_TRUE(comp_push_override("fills", 1, 1));
 
     Node layer;
-    layer.overrides = {"fills", "name", "position", "size", "strokes"};
+    layer.overrides_mut() = {"fills", "name", "position", "size", "strokes"};
     EXPECT_EQ(comp_overridden_groups({"size", "strokes", "fills", "effects", "name", "position"}, {"name"}, layer),
               (std::vector<std::string>{"strokes", "fills"}));
 }

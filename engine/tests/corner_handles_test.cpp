@@ -29,7 +29,7 @@ TEST(CornerHandles, RectangleHandlePositions) {
         double want;
     };
     for (auto [radius, want] : std::to_array<Case>({{0, 10 / std::numbers::sqrt2}, {20, 20}, {50, 30}})) {
-        d.mut(5).corners.radii = {radius, radius, radius, radius};
+        d.mut(5).corners_mut().radii = {radius, radius, radius, radius};
         auto hs = tool_corner_radius_handles(d.doc, {5}, 1);
         ASSERT_EQ(hs.size(), 4u);
         EXPECT_NEAR(hs[0].position.x, 1000 + want, 1e-9) << radius;
@@ -48,7 +48,7 @@ TEST(CornerHandles, RectangleHandlePositions) {
 TEST(CornerHandles, HitTest) {
     CornerDoc d;
     d.add(5, RectangleKind{}, 100, 60);
-    d.mut(5).corners.radii = {20, 20, 20, 20};
+    d.mut(5).corners_mut().radii = {20, 20, 20, 20};
     EXPECT_EQ(tool_corner_handle_at(d.doc, {5}, 24, 24, 1), (CornerHandleHit{5, CornerHandleKind::corner, 0}));
     EXPECT_EQ(tool_corner_handle_at(d.doc, {5}, 27, 27, 1), std::nullopt);
     EXPECT_EQ(tool_corner_handle_at(d.doc, {5}, 80, 40, 1), (CornerHandleHit{5, CornerHandleKind::corner, 2}));

@@ -170,18 +170,18 @@ TEST_F(ClipFixture, PasteIntoAnotherDocumentBringsImagesAndDropsStrangeReference
         img.kind = ip;
         pat_in.kind = in_src;
         pat_out.kind = out_src;
-        f.fills = {img, pat_in, pat_out};
+        f.fills_mut() = {img, pat_in, pat_out};
         Interaction keep;
         keep.actions = {ActionNavigate{.dest = child}, ActionNavigate{.dest = r2}};
         Interaction gone;
         gone.actions = {ActionNavigate{.dest = r1}};
-        f.interactions = {keep, gone};
+        f.interactions_mut() = {keep, gone};
     }
     ASSERT_TRUE(e.execute("edit.copy", args_of({{"ids", ids({frame})}})));
     // Same document: references outside the copy still name their layers.
     auto same = pasted();
-    EXPECT_EQ(node(same[0]).fills.size(), 3u);
-    EXPECT_EQ(node(same[0]).interactions.size(), 2u);
+    EXPECT_EQ(node(same[0]).fills().size(), 3u);
+    EXPECT_EQ(node(same[0]).interactions().size(), 2u);
 
     ASSERT_TRUE(e.execute("test.open", Json::object()));
     ASSERT_EQ(e.active, 1u);
@@ -189,11 +189,11 @@ TEST_F(ClipFixture, PasteIntoAnotherDocumentBringsImagesAndDropsStrangeReference
     const Node& f = node(other[0], 1);
     ASSERT_EQ(f.children.size(), 1u);
     const NodeId new_child = f.children[0];
-    ASSERT_EQ(f.fills.size(), 2u);
-    EXPECT_EQ(std::get<PatternPaint>(f.fills[1].kind).source, new_child);
-    ASSERT_EQ(f.interactions.size(), 1u);
-    ASSERT_EQ(f.interactions[0].actions.size(), 1u);
-    EXPECT_EQ(std::get<ActionNavigate>(f.interactions[0].actions[0].v).dest, new_child);
+    ASSERT_EQ(f.fills().size(), 2u);
+    EXPECT_EQ(std::get<PatternPaint>(f.fills()[1].kind).source, new_child);
+    ASSERT_EQ(f.interactions().size(), 1u);
+    ASSERT_EQ(f.interactions()[0].actions.size(), 1u);
+    EXPECT_EQ(std::get<ActionNavigate>(f.interactions()[0].actions[0].v).dest, new_child);
     ASSERT_TRUE(doc(1).image_index->contains(key));
     EXPECT_EQ(doc(1).image_index->at(key).width, 4u);
 }
@@ -206,8 +206,8 @@ TEST_F(PropsFixture, SnapshotHoldsTheLookOnly) {
     {
         Node& n = *doc_node_mut_opt(d, r1);
         n.opacity = 0.5f;
-        n.corners.radii = {8, 8, 8, 8};
-        n.stroke.align = StrokeAlign::outside;
+        n.corners_mut().radii = {8, 8, 8, 8};
+        n.stroke_mut().align = StrokeAlign::outside;
     }
     Json s = props_snapshot(doc(), r1);
     std::vector<std::string> keys;
@@ -282,23 +282,23 @@ TEST_F(PropsFixture, PastedLookTravelsBetweenDocuments) {
         Paint img, pat;
         img.kind = ip;
         pat.kind = pp;
-        n.fills = {doc_solid_paint(Color{1, 0, 0, 1}), img, pat};
-        n.corners.radii = {8, 8, 8, 8};
+        n.fills_mut() = {doc_solid_paint(Color{1, 0, 0, 1}), img, pat};
+        n.corners_mut().radii = {8, 8, 8, 8};
     }
     ASSERT_TRUE(e.execute("edit.copyProperties", args_of({{"id", r1}})));
     auto r = e.execute("edit.pasteProperties", args_of({{"ids", ids({ellipse})}}));
     ASSERT_TRUE(r) << cmd_error_fmt(r.error());
-    EXPECT_EQ(node(ellipse).fills, node(r1).fills);
-    EXPECT_EQ(node(ellipse).corners.radii, (std::array<double, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(node(ellipse).fills(), node(r1).fills());
+    EXPECT_EQ(node(ellipse).corners().radii, (std::array<double, 4>{0, 0, 0, 0}));
 
     // In another document the image comes along and the pattern, whose source stayed behind, does not.
     ASSERT_TRUE(e.execute("test.open", Json::object()));
     const NodeId there = add_rect(doc_mut(tab(1)), 0, 0, 10, 10);
     r = e.execute("edit.pasteProperties", args_of({{"ids", ids({there})}}));
     ASSERT_TRUE(r) << cmd_error_fmt(r.error());
-    ASSERT_EQ(node(there, 1).fills.size(), 2u);
-    EXPECT_EQ(node(there, 1).fills[1], node(r1).fills[1]);
-    EXPECT_EQ(node(there, 1).corners.radii[0], 8);
+    ASSERT_EQ(node(there, 1).fills().size(), 2u);
+    EXPECT_EQ(node(there, 1).fills()[1], node(r1).fills()[1]);
+    EXPECT_EQ(node(there, 1).corners().radii[0], 8);
     ASSERT_TRUE(doc(1).image_index->contains(key));
 }
 
@@ -309,7 +309,7 @@ TEST_F(PropsFixture, NoRouteMakesAPatternDrawItself) {
         pp.source = frame;
         Paint pat;
         pat.kind = pp;
-        doc_node_mut_opt(d, r1)->fills = {pat};
+        doc_node_mut_opt(d, r1)->fills_mut() = {pat};
     }
     const DocPtr before = tab().document;
     auto r = e.execute("node.reparent", args_of({{"ids", ids({r1})}, {"parent", frame}}));

@@ -16,65 +16,65 @@ TEST_F(EffectLists, AddMakesTheNamedDefaultOrReadsTheObject) {
     NodeId r = rect();
     engine_set_selection(e, {r});
     run("effect.add", Json::object());
-    ASSERT_EQ(node(r).effects.size(), 1u);
-    EXPECT_EQ(node(r).effects[0], Effect{DropShadow{}});
-    const auto& shadow = std::get<DropShadow>(node(r).effects[0].kind);
+    ASSERT_EQ(node(r).effects().size(), 1u);
+    EXPECT_EQ(node(r).effects()[0], Effect{DropShadow{}});
+    const auto& shadow = std::get<DropShadow>(node(r).effects()[0].kind);
     EXPECT_EQ(shadow.color, (Color{0, 0, 0, 0.25f}));
     EXPECT_EQ(shadow.offset, (Point{0, 4}));
     EXPECT_EQ(tab().undo.back().label, "Add effect");
 
     run("effect.add", args_of({{"type", "Inner-Shadow"}}));
     run("effect.add", args_of({{"type", "blur"}}));
-    ASSERT_EQ(node(r).effects.size(), 3u);
-    EXPECT_TRUE(std::holds_alternative<InnerShadow>(node(r).effects[1].kind));
-    EXPECT_EQ(std::get<LayerBlur>(node(r).effects[2].kind).radius, 4);
+    ASSERT_EQ(node(r).effects().size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<InnerShadow>(node(r).effects()[1].kind));
+    EXPECT_EQ(std::get<LayerBlur>(node(r).effects()[2].kind).radius, 4);
 
     Effect noise{Noise{}};
     run("effect.add", args_of({{"type", "glass"}, {"effect", json_ser_effect_e(noise)}}));
-    EXPECT_EQ(node(r).effects.back(), noise);
+    EXPECT_EQ(node(r).effects().back(), noise);
 
     EXPECT_EQ(err("effect.add", args_of({{"type", "shadow"}})),
               "invalid parameters for `effect.add`: unknown effect type `shadow`");
     const std::string bad = err("effect.add", args_of({{"effect", 5}}));
     EXPECT_TRUE(bad.starts_with("invalid parameters for `effect.add`: ")) << bad;
     EXPECT_EQ(bad.find("`effect`"), std::string::npos) << bad;
-    EXPECT_EQ(node(r).effects.size(), 4u);
+    EXPECT_EQ(node(r).effects().size(), 4u);
 }
 
 TEST_F(EffectLists, RemoveAndSetByIndex) {
     NodeId a = rect(), b = rect();
-    edit(a).effects = {Effect{DropShadow{}}, Effect{LayerBlur{}}};
-    edit(b).effects = {Effect{Texture{}}};
-    edit(a).bound = {{"effects/0/radius", "VariableID:1"}, {"effects/1/radius", "VariableID:2"}};
+    edit(a).effects_mut() = {Effect{DropShadow{}}, Effect{LayerBlur{}}};
+    edit(b).effects_mut() = {Effect{Texture{}}};
+    edit(a).bound_mut() = {{"effects/0/radius", "VariableID:1"}, {"effects/1/radius", "VariableID:2"}};
     const Json both = ids({a, b});
     EXPECT_EQ(err("effect.remove", args_of({{"ids", both}})), "invalid parameters for `effect.remove`: `index` must be a number");
     run("effect.remove", args_of({{"ids", both}, {"index", 7}}));
-    EXPECT_EQ(node(a).effects.size(), 2u);
+    EXPECT_EQ(node(a).effects().size(), 2u);
 
     const Effect glass{Glass{}};
     run("effect.set", args_of({{"ids", both}, {"index", 0.9}, {"effect", json_ser_effect_e(glass)}}));
-    EXPECT_EQ(node(a).effects[0], glass);
-    EXPECT_EQ(node(b).effects[0], glass);
+    EXPECT_EQ(node(a).effects()[0], glass);
+    EXPECT_EQ(node(b).effects()[0], glass);
     run("effect.set", args_of({{"ids", both}, {"index", -3}, {"effect", json_ser_effect_e(Effect{Noise{}})}}));
-    EXPECT_TRUE(std::holds_alternative<Noise>(node(a).effects[0].kind));
+    EXPECT_TRUE(std::holds_alternative<Noise>(node(a).effects()[0].kind));
     run("effect.set", args_of({{"ids", both}, {"index", 1}, {"effect", json_ser_effect_e(glass)}}));
-    EXPECT_EQ(node(a).effects[1], glass);
-    EXPECT_EQ(node(b).effects.size(), 1u);
+    EXPECT_EQ(node(a).effects()[1], glass);
+    EXPECT_EQ(node(b).effects().size(), 1u);
     EXPECT_EQ(err("effect.set", args_of({{"ids", both}, {"index", 0}})), "invalid parameters for `effect.set`: `effect` required");
     const std::string bad = err("effect.set", args_of({{"ids", both}, {"index", 0}, {"effect", "x"}}));
     EXPECT_TRUE(bad.starts_with("invalid parameters for `effect.set`: `effect`: ")) << bad;
 
     run("effect.remove", args_of({{"ids", both}, {"index", 0}}));
-    EXPECT_EQ(node(a).effects, std::vector<Effect>{glass});
-    EXPECT_TRUE(node(b).effects.empty());
-    EXPECT_EQ(node(a).bound, (std::map<std::string, std::string>{{"effects/0/radius", "VariableID:2"}}));
+    EXPECT_EQ(node(a).effects(), std::vector<Effect>{glass});
+    EXPECT_TRUE(node(b).effects().empty());
+    EXPECT_EQ(node(a).bound(), (std::map<std::string, std::string>{{"effects/0/radius", "VariableID:2"}}));
 }
 
 TEST_F(EffectLists, LayoutGrids) {
     NodeId f = make(FrameKind{}, 0, 0, 100, 100);
     run("grid.add", args_of({{"ids", ids({f})}}));
-    ASSERT_EQ(node(f).grids.size(), 1u);
-    const LayoutGrid& g = node(f).grids[0];
+    ASSERT_EQ(node(f).grids().size(), 1u);
+    const LayoutGrid& g = node(f).grids()[0];
     EXPECT_EQ(g.kind, GridKind::grid);
     EXPECT_EQ(g.size, 10);
     EXPECT_EQ(g.count, 5u);
@@ -82,14 +82,14 @@ TEST_F(EffectLists, LayoutGrids) {
     EXPECT_EQ(g.color, (Color{1, 0, 0, 0.1f}));
     EXPECT_TRUE(g.visible);
     run("grid.add", args_of({{"ids", ids({f})}, {"grid", args_of({{"kind", "columns"}, {"count", 12}})}}));
-    ASSERT_EQ(node(f).grids.size(), 2u);
-    EXPECT_EQ(node(f).grids[1].kind, GridKind::columns);
-    EXPECT_EQ(node(f).grids[1].count, 12u);
+    ASSERT_EQ(node(f).grids().size(), 2u);
+    EXPECT_EQ(node(f).grids()[1].kind, GridKind::columns);
+    EXPECT_EQ(node(f).grids()[1].count, 12u);
     const std::string bad = err("grid.add", args_of({{"ids", ids({f})}, {"grid", 3}}));
     EXPECT_TRUE(bad.starts_with("invalid parameters for `grid.add`: `grid`: ")) << bad;
     run("grid.remove", args_of({{"ids", ids({f})}, {"index", 0}}));
-    ASSERT_EQ(node(f).grids.size(), 1u);
-    EXPECT_EQ(node(f).grids[0].kind, GridKind::columns);
+    ASSERT_EQ(node(f).grids().size(), 1u);
+    EXPECT_EQ(node(f).grids()[0].kind, GridKind::columns);
     EXPECT_EQ(tab().undo.back().label, "Remove layout grid");
 }
 
@@ -104,42 +104,42 @@ TEST_F(EffectLists, ExportAddSteps) {
     NodeId r = rect();
     const Json target = ids({r});
     for (int i = 0; i < 3; ++i) run("export.add", args_of({{"ids", target}}));
-    EXPECT_EQ(node(r).exports, (std::vector<ExportSetting>{scale_setting(1, ""), scale_setting(2, "@2x"),
+    EXPECT_EQ(node(r).exports(), (std::vector<ExportSetting>{scale_setting(1, ""), scale_setting(2, "@2x"),
                                                            scale_setting(3, "@3x")}));
     NodeId w = rect();
     run("export.add", args_of({{"ids", ids({w})}, {"setting", args_of({{"size", "512w"}})}}));
     run("export.add", args_of({{"ids", ids({w})}}));
-    ASSERT_EQ(node(w).exports.size(), 2u);
-    EXPECT_EQ(node(w).exports[0].size, ExportSize{ExportWidth{512}});
-    EXPECT_EQ(node(w).exports[0].suffix, "");
-    EXPECT_EQ(node(w).exports[1], scale_setting(1, ""));
+    ASSERT_EQ(node(w).exports().size(), 2u);
+    EXPECT_EQ(node(w).exports()[0].size, ExportSize{ExportWidth{512}});
+    EXPECT_EQ(node(w).exports()[0].suffix, "");
+    EXPECT_EQ(node(w).exports()[1], scale_setting(1, ""));
     run("export.add", args_of({{"ids", ids({w})}, {"setting", args_of({{"size", "@3x"}})}}));
-    EXPECT_EQ(node(w).exports[2].size, ExportSize{ExportScale{3}});
+    EXPECT_EQ(node(w).exports()[2].size, ExportSize{ExportScale{3}});
     run("export.add", args_of({{"ids", ids({w})}, {"setting", "not an object"}}));
-    EXPECT_EQ(node(w).exports[3], ExportSetting{});
+    EXPECT_EQ(node(w).exports()[3], ExportSetting{});
     EXPECT_EQ(err("export.add", args_of({{"ids", ids({w})}, {"setting", args_of({{"size", 100}})}})),
               "invalid parameters for `export.add`: size: 2x, 512w or 512h (or {by: scale|width|height, value})");
-    EXPECT_EQ(node(w).exports.size(), 4u);
+    EXPECT_EQ(node(w).exports().size(), 4u);
     EXPECT_EQ(tab().undo.back().label, "Add export setting");
 }
 
 TEST_F(EffectLists, ExportUpdateReadsEveryKey) {
     NodeId r = rect();
-    edit(r).exports = {ExportSetting{}};
+    edit(r).exports_mut() = {ExportSetting{}};
     const Json target = ids({r});
     run("export.update", args_of({{"ids", target}, {"index", 0}, {"bleed", "3mm"}}));
-    EXPECT_NEAR(node(r).exports[0].print.bleed, 3 * 72 / 25.4, 1e-9);
+    EXPECT_NEAR(node(r).exports()[0].print.bleed, 3 * 72 / 25.4, 1e-9);
     const std::string bleed_msg = R"(invalid parameters for `export.update`: bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))";
     EXPECT_EQ(err("export.update", args_of({{"ids", target}, {"index", 0}, {"bleed", "3in"}})), bleed_msg);
     EXPECT_EQ(err("export.update", args_of({{"ids", target}, {"index", 0}, {"bleed", -1}})), bleed_msg);
     run("export.update", args_of({{"ids", target}, {"index", 0}, {"bleed", 144}}));
-    EXPECT_EQ(node(r).exports[0].print.bleed, 144);
+    EXPECT_EQ(node(r).exports()[0].print.bleed, 144);
     run("export.update", args_of({{"ids", target}, {"index", 0}, {"format", ".JPEG"}, {"cmyk", "yes"}, {"suffix", "a\tb\u0085c"}}));
-    EXPECT_EQ(node(r).exports[0].format, ExportFormat::jpg);
-    EXPECT_TRUE(node(r).exports[0].print.cmyk);
-    EXPECT_EQ(node(r).exports[0].suffix, "abc");
+    EXPECT_EQ(node(r).exports()[0].format, ExportFormat::jpg);
+    EXPECT_TRUE(node(r).exports()[0].print.cmyk);
+    EXPECT_EQ(node(r).exports()[0].suffix, "abc");
     run("export.update", args_of({{"ids", target}, {"index", 0}, {"suffix", std::string(250, 'x')}}));
-    EXPECT_EQ(node(r).exports[0].suffix, std::string(200, 'x'));
+    EXPECT_EQ(node(r).exports()[0].suffix, std::string(200, 'x'));
     EXPECT_EQ(err("export.update", args_of({{"ids", target}, {"index", 0}, {"format", "tiff"}})),
               "invalid parameters for `export.update`: format: png|jpg|svg|pdf|webp");
     // Checked even when no target has a setting at that index.
@@ -153,11 +153,11 @@ TEST_F(EffectLists, ExportUpdateReadsEveryKey) {
 
 TEST_F(EffectLists, ExportRemove) {
     NodeId a = rect(), b = rect();
-    edit(a).exports = {scale_setting(1, ""), scale_setting(2, "@2x")};
-    edit(b).exports = {scale_setting(3, "@3x")};
+    edit(a).exports_mut() = {scale_setting(1, ""), scale_setting(2, "@2x")};
+    edit(b).exports_mut() = {scale_setting(3, "@3x")};
     run("export.remove", args_of({{"ids", ids({a, b})}, {"index", -1}}));
-    EXPECT_EQ(node(a).exports, std::vector<ExportSetting>{scale_setting(2, "@2x")});
-    EXPECT_TRUE(node(b).exports.empty());
+    EXPECT_EQ(node(a).exports(), std::vector<ExportSetting>{scale_setting(2, "@2x")});
+    EXPECT_TRUE(node(b).exports().empty());
     EXPECT_EQ(err("export.remove", args_of({{"ids", ids({a})}, {"index", "one"}})),
               "invalid parameters for `export.remove`: `index` must be a number");
 }

@@ -27,9 +27,9 @@ struct FindFixture : test::EngineFixture {
         doc_node_mut_opt(doc, rect)->name = "Book";
         open(std::move(doc));
     }
-    std::string chars(NodeId id) { return std::get<TextData>(node(id).kind).characters; }
+    std::string chars(NodeId id) { return (*node(id).as<TextData>()).characters; }
     void set_chars(NodeId id, std::string s) {
-        std::get<TextData>(edit(id).kind).characters = std::move(s);
+        (*edit(id).as_mut<TextData>()).characters = std::move(s);
     }
     void set_name(NodeId id, std::string s) { edit(id).name = std::move(s); }
 };
@@ -109,12 +109,12 @@ TEST_F(FindFixture, ReplaceKeepsStyleRuns) {
     TextStyle bold;
     bold.font_style = "Bold";
     {
-        auto& t = std::get<TextData>(edit(text).kind);
+        auto& t = (*edit(text).as_mut<TextData>());
         t.characters = "ab XY ab";
         t.runs = {{3, 5, bold}};  // "XY"
     }
     run("edit.findReplace", args_of({{"find", "ab"}, {"replace", "long"}}));
-    const auto& t = std::get<TextData>(node(text).kind);
+    const auto& t = (*node(text).as<TextData>());
     EXPECT_EQ(t.characters, "long XY long");
     ASSERT_EQ(t.runs.size(), 1u);
     EXPECT_EQ(t.runs[0].start, 5u);
@@ -147,9 +147,9 @@ TEST_F(FindFixture, ReplaceKeepsStyleRuns) {
         TextData got = want;
         for (std::size_t i = at.size(); i-- > 0;)
             doc_text_replace_range(want, at[i], at[i] + std::string_view(c.find).size(), c.replace);
-        std::get<TextData>(edit(text).kind) = got;
+        (*edit(text).as_mut<TextData>()) = got;
         run("edit.findReplace", args_of({{"find", c.find}, {"replace", c.replace}}));
-        EXPECT_EQ(std::get<TextData>(node(text).kind), want) << c.text << " " << c.start << "-" << c.end;
+        EXPECT_EQ((*node(text).as<TextData>()), want) << c.text << " " << c.start << "-" << c.end;
     }
 }
 

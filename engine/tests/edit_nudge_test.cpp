@@ -15,7 +15,7 @@ struct Nudge : test::EditLists {
         NodeId f = make(FrameKind{}, x, y, w, h, parent);
         AutoLayout al;
         al.mode = mode;
-        edit(f).layout = al;
+        edit(f).layout_mut() = al;
         return f;
     }
     std::vector<NodeId> children(NodeId id) { return node(id).children; }
@@ -77,7 +77,7 @@ TEST_F(Nudge, HiddenAndAbsoluteChildrenMoveByDistance) {
     NodeId row = al_frame(LayoutMode::horizontal, 0, 0, 300, 50);
     NodeId a = rect(0, 0, 10, 10, row), hidden = rect(20, 0, 10, 10, row), absolute = rect(40, 0, 10, 10, row);
     edit(hidden).visible = false;
-    edit(absolute).child_layout.absolute = true;
+    edit(absolute).child_layout_mut().absolute = true;
     run("transform.nudge", args_of({{"ids", ids({hidden, absolute})}, {"dx", 1}, {"dy", 1}}));
     EXPECT_EQ(at(hidden), (Point{21, 1}));
     EXPECT_EQ(at(absolute), (Point{41, 1}));
@@ -94,7 +94,7 @@ TEST_F(Nudge, OtherChildrenKeepTheirSlots) {
 
 TEST_F(Nudge, BetweenWrappedLines) {
     NodeId row = al_frame(LayoutMode::horizontal, 0, 0, 60, 100);
-    edit(row).layout->wrap = true;
+    edit(row).layout_mut()->wrap = true;
     NodeId a = rect(0, 0, 10, 10, row), b = rect(20, 0, 10, 10, row), c = rect(40, 0, 10, 10, row);
     NodeId d = rect(0, 20, 10, 10, row), x = rect(22, 20, 10, 10, row);
     run("transform.nudge", args_of({{"ids", ids({x})}, {"dy", -1}}));
@@ -113,15 +113,15 @@ TEST_F(Nudge, GridCells) {
     EXPECT_EQ(tab().document, before);
     // Into an empty cell: that cell becomes explicit.
     run("transform.nudge", args_of({{"ids", ids({a})}, {"dy", 1}}));
-    EXPECT_EQ(node(a).child_layout.grid_column, 1u);
-    EXPECT_EQ(node(a).child_layout.grid_row, 1u);
+    EXPECT_EQ(node(a).child_layout().grid_column, 1u);
+    EXPECT_EQ(node(a).child_layout().grid_row, 1u);
     // Explicit cells trade.
-    edit(b).child_layout.grid_column = 1;
-    edit(b).child_layout.grid_row = 0;
+    edit(b).child_layout_mut().grid_column = 1;
+    edit(b).child_layout_mut().grid_row = 0;
     run("transform.nudge", args_of({{"ids", ids({b})}, {"dy", 1}}));
-    EXPECT_EQ(node(b).child_layout.grid_row, 1u);
-    EXPECT_EQ(node(a).child_layout.grid_row, 0u);
-    EXPECT_EQ(node(a).child_layout.grid_column, 1u);
+    EXPECT_EQ(node(b).child_layout().grid_row, 1u);
+    EXPECT_EQ(node(a).child_layout().grid_row, 0u);
+    EXPECT_EQ(node(a).child_layout().grid_column, 1u);
 }
 
 TEST_F(Nudge, IntoTheNeighbouringFrame) {

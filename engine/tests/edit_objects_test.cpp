@@ -90,20 +90,20 @@ TEST_F(ObjectsFixture, OpacityKeys) {
 TEST_F(ObjectsFixture, FillAndStrokeLists) {
     {
         Node& n = edit(r1);
-        n.fills = {doc_solid_paint(Color{1, 0, 0, 1}), doc_solid_paint(Color{0, 1, 0, 1})};
-        n.strokes.clear();
-        n.stroke.weight = 3;
+        n.fills_mut() = {doc_solid_paint(Color{1, 0, 0, 1}), doc_solid_paint(Color{0, 1, 0, 1})};
+        n.strokes_mut().clear();
+        n.stroke_mut().weight = 3;
     }
-    const auto fills = node(r1).fills;
+    const auto fills = node(r1).fills();
     EXPECT_EQ(outcome("object.swapFillStroke", args_of({{"ids", ids({r1})}})), R"({"ok":true})");
-    EXPECT_TRUE(node(r1).fills.empty());
-    EXPECT_EQ(node(r1).strokes, fills);
-    EXPECT_EQ(node(r1).stroke.weight, 3);
+    EXPECT_TRUE(node(r1).fills().empty());
+    EXPECT_EQ(node(r1).strokes(), fills);
+    EXPECT_EQ(node(r1).stroke().weight, 3);
     EXPECT_EQ(outcome("object.removeStroke", args_of({{"ids", ids({r1, r2})}})), R"({"ok":true})");
-    EXPECT_TRUE(node(r1).strokes.empty());
-    EXPECT_EQ(node(r1).stroke.weight, 3);
+    EXPECT_TRUE(node(r1).strokes().empty());
+    EXPECT_EQ(node(r1).stroke().weight, 3);
     EXPECT_EQ(outcome("object.removeFill", args_of({{"ids", ids({r2})}})), R"({"ok":true})");
-    EXPECT_TRUE(node(r2).fills.empty());
+    EXPECT_TRUE(node(r2).fills().empty());
     EXPECT_EQ(tab().undo.back().label, "Remove fill");
     EXPECT_EQ(outcome("object.removeFill", Json::object()),
               "command `object.removeFill` is not available right now: nothing is selected (pass `ids`)");

@@ -176,7 +176,7 @@ TEST_F(SelectFixture, LayersAtSeesBooleansWholeUnlessSelected) {
     const NodeId bool_id = add_node(d, sub, "B", 600, 0, 100, 100);
     const NodeId base = add_node(d, RectangleKind{}, "base", 0, 0, 100, 100, bool_id);
     const NodeId hole = add_node(d, RectangleKind{}, "hole", 25, 25, 50, 50, bool_id);
-    for (NodeId id : {bool_id, base, hole}) doc_node_mut_opt(d, id)->fills = {Paint{}};
+    for (NodeId id : {bool_id, base, hole}) doc_node_mut_opt(d, id)->fills_mut() = {Paint{}};
     auto listed = [&](double x, double y) {
         Json out = run("select.layersAt", args_of({{"x", x}, {"y", y}}));
         std::vector<NodeId> ids;
@@ -212,12 +212,12 @@ TEST_F(SelectFixture, LikenessCommands) {
     // Fills in another order do not match.
     {
         Document& d = doc_mut(tab());
-        Paint p1 = doc_node(d, r1)->fills.empty() ? Paint{} : doc_node(d, r1)->fills.front();
+        Paint p1 = doc_node(d, r1)->fills().empty() ? Paint{} : doc_node(d, r1)->fills().front();
         Paint p2 = p1;
         p2.opacity = 0.5f;
-        doc_node_mut_opt(d, r1)->fills = {p1, p2};
-        doc_node_mut_opt(d, r2)->fills = {p2, p1};
-        doc_node_mut_opt(d, a2)->fills = {p1, p2};
+        doc_node_mut_opt(d, r1)->fills_mut() = {p1, p2};
+        doc_node_mut_opt(d, r2)->fills_mut() = {p2, p1};
+        doc_node_mut_opt(d, a2)->fills_mut() = {p1, p2};
     }
     select({r1});
     EXPECT_EQ(run("select.sameFill"), sel({r1, a2}));
@@ -235,9 +235,9 @@ TEST_F(SelectFixture, LikenessCommands) {
 TEST_F(SelectFixture, SameStrokeComparesStrokeProps) {
     Document& d = doc_mut(tab());
     Paint black;
-    for (NodeId id : {a, b, r1}) doc_node_mut_opt(d, id)->strokes = {black};
-    doc_node_mut_opt(d, b)->stroke.dashes = {2, 2};
-    doc_node_mut_opt(d, r1)->stroke.weight = 3;
+    for (NodeId id : {a, b, r1}) doc_node_mut_opt(d, id)->strokes_mut() = {black};
+    doc_node_mut_opt(d, b)->stroke_mut().dashes = {2, 2};
+    doc_node_mut_opt(d, r1)->stroke_mut().weight = 3;
     select({a});
     EXPECT_EQ(run("select.sameStroke"), sel({a}));
 }
@@ -266,7 +266,7 @@ TEST_F(SelectFixture, SamePropertiesAndInstance) {
     ik.component = comp;
     const NodeId i1 = add_node(d, ik, "i1", 20, 500, 10, 10);
     const NodeId i2 = add_node(d, ik, "i2", 40, 500, 10, 10);
-    doc_node_mut_opt(d, r2)->corners.radii = {4, 4, 4, 4};
+    doc_node_mut_opt(d, r2)->corners_mut().radii = {4, 4, 4, 4};
     select({i2});
     EXPECT_EQ(run("select.sameInstance"), sel({i1, i2}));
     select({r1});

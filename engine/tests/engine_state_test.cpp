@@ -25,6 +25,9 @@ TEST(NewEmptyDocument, OnePageCurrentAndNothingShared) {
 
     Document b = new_empty_document_named("B");
     EXPECT_EQ(b.name, "B");
+    // Fresh documents hold no library record until one is written; a write gives the writer its own.
+    EXPECT_TRUE(b.libraries.is_default_record());
+    doc_libraries_make_mut(a);
     EXPECT_FALSE(a.libraries.shares_with(b.libraries));
 }
 
@@ -154,7 +157,7 @@ TEST(EngineTheme, DarkPagesOnceForUntouchedDocuments) {
     const DocPtr b_before = e.tabs[1].document;
     engine_set_dark_theme(e, true);
     const float dark = 30.0f / 255.0f;
-    const auto& bg = std::get<PageKind>(doc_node(*e.tabs[0].document, 1)->kind).background;
+    const auto& bg = (*doc_node(*e.tabs[0].document, 1)->as<PageKind>()).background;
     EXPECT_EQ(bg, (Color{dark, dark, dark, 1}));
     EXPECT_EQ(e.tabs[0].document, e.tabs[0].saved);
     EXPECT_EQ(e.tabs[1].document, b_before);

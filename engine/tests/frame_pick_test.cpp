@@ -61,7 +61,7 @@ TEST(FramePick, GroupsAreSearchedAndInstancesAreOpaque) {
     d.add(d.page, 20, ComponentKind{}, 200, 0, 100, 100);
     ComponentKind comp;
     comp.props["content"] = PropSlot{};
-    std::get<ComponentKind>(d.mut(20).kind) = comp;
+    (*d.mut(20).as_mut<ComponentKind>()) = comp;
     d.add(d.page, 30, InstanceKind{}, 400, 0, 100, 100);
     d.add(30, 31, FrameKind{}, 0, 0, 50, 50);
     d.add(30, 32, FrameKind{}, 50, 50, 50, 50);
@@ -75,14 +75,14 @@ TEST(FramePick, SlotContentInsideInstanceIsFound) {
     d.add(d.page, 20, ComponentKind{}, 0, 0, 100, 100);
     ComponentKind comp;
     comp.props["content"] = PropSlot{};
-    std::get<ComponentKind>(d.mut(20).kind) = comp;
+    (*d.mut(20).as_mut<ComponentKind>()) = comp;
     d.add(20, 21, InstanceKind{}, 0, 0, 100, 100);
     d.add(21, 22, FrameKind{}, 0, 0, 50, 50);
-    d.mut(22).prop_refs["slot"] = "content";
+    d.mut(22).prop_refs_mut()["slot"] = "content";
     EXPECT_TRUE(pick_is_slot_content(d.doc, 22));
     EXPECT_EQ(d.container(10, 10), 22u);
     EXPECT_EQ(d.layer(10, 10), 22u);
-    d.mut(22).prop_refs["slot"] = "other";
+    d.mut(22).prop_refs_mut()["slot"] = "other";
     EXPECT_FALSE(pick_is_slot_content(d.doc, 22));
     EXPECT_EQ(d.container(10, 10), 20u);
 }
@@ -90,11 +90,11 @@ TEST(FramePick, SlotContentInsideInstanceIsFound) {
 TEST(FramePick, AutoLayoutFallsBackToEnclosingLayoutFrame) {
     PickDoc d;
     d.add(d.page, 10, FrameKind{}, 0, 0, 100, 100);
-    d.mut(10).layout = AutoLayout{};
+    d.mut(10).layout_mut() = AutoLayout{};
     d.add(10, 11, FrameKind{}, 10, 10, 50, 50);
     EXPECT_EQ(d.layer(20, 20), 10u);
     EXPECT_EQ(d.container(20, 20), 11u);
-    d.mut(11).layout = AutoLayout{};
+    d.mut(11).layout_mut() = AutoLayout{};
     EXPECT_EQ(d.layer(20, 20), 11u);
     EXPECT_EQ(d.layer(20, 20, {11}), 10u);
 }

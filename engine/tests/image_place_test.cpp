@@ -108,16 +108,16 @@ TEST_F(ImagePlace, MakesAnImageRectangleAndStoresTheBytesOnce) {
     const NodeId id = out["id"].get<NodeId>();
     EXPECT_EQ(tab().selection, std::vector<NodeId>{id});
     const Node& n = node(id);
-    EXPECT_TRUE(std::holds_alternative<RectangleKind>(n.kind));
+    EXPECT_TRUE(n.is<RectangleKind>());
     EXPECT_EQ(n.name, "Image");
     EXPECT_EQ(n.parent, std::optional<NodeId>(doc().pages.front()));
     EXPECT_EQ(n.transform, Affine::translate(10, 20));
-    ASSERT_EQ(n.fills.size(), 1u);
-    const auto& ip = std::get<ImagePaint>(n.fills[0].kind);
+    ASSERT_EQ(n.fills().size(), 1u);
+    const auto& ip = std::get<ImagePaint>(n.fills()[0].kind);
     EXPECT_EQ(ip.image, key);
     EXPECT_EQ(ip.scale_mode, ScaleMode::fit);
-    EXPECT_EQ(n.fills[0].opacity, 1);
-    EXPECT_EQ(n.fills[0].blend, BlendMode::normal);
+    EXPECT_EQ(n.fills()[0].opacity, 1);
+    EXPECT_EQ(n.fills()[0].blend, BlendMode::normal);
     ASSERT_EQ(doc().image_index->size(), 1u);
     EXPECT_EQ(doc().image_index->at(key).width, 640u);
     EXPECT_EQ(*doc().image_index->at(key).data, bytes);
@@ -127,7 +127,7 @@ TEST_F(ImagePlace, MakesAnImageRectangleAndStoresTheBytesOnce) {
     EXPECT_EQ(again["image"], out["image"]);
     EXPECT_NE(again["id"], out["id"]);
     EXPECT_EQ(doc().image_index->size(), 1u);
-    EXPECT_EQ(std::get<ImagePaint>(node(again["id"].get<NodeId>()).fills[0].kind).scale_mode, ScaleMode::fill);
+    EXPECT_EQ(std::get<ImagePaint>(node(again["id"].get<NodeId>()).fills()[0].kind).scale_mode, ScaleMode::fill);
     EXPECT_EQ(node(again["id"].get<NodeId>()).name, "Photo");
     EXPECT_EQ(tab().undo.back().label, "Place image");
 }

@@ -15,7 +15,7 @@ struct LayoutProps : test::PropsFixture {
     NodeId rect = test::add_rect(doc, 0, 0, 100, 50);
     NodeId child = test::add_rect(doc, 0, 0, 20, 20, frame);
 
-    const AutoLayout& al(NodeId id) { return *n(id).layout; }
+    const AutoLayout& al(NodeId id) { return *n(id).layout(); }
 };
 
 constexpr std::string_view kBad = "invalid parameters for `node.set`: ";
@@ -33,10 +33,10 @@ TEST_F(LayoutProps, LayoutModeWordsObjectsAndKinds) {
     EXPECT_EQ(al(frame).mode, LayoutMode::vertical);
     EXPECT_EQ(al(frame).gap, 7);  // a mode word keeps the other settings
     ASSERT_TRUE(apply(frame, R"({"layout": "NONE"})"));
-    EXPECT_FALSE(n(frame).layout);
+    EXPECT_FALSE(n(frame).layout());
     ASSERT_TRUE(apply(frame, R"({"layout": "grid"})"));
     ASSERT_TRUE(apply(frame, R"({"layout": null})"));
-    EXPECT_FALSE(n(frame).layout);
+    EXPECT_FALSE(n(frame).layout());
 
     EXPECT_EQ(err(frame, R"({"layout": "diagonal"})"), std::string(kBad) + "layout: none|horizontal|vertical|grid");
     EXPECT_EQ(err(frame, R"({"layout": true})"), std::string(kBad) + "layout: none|horizontal|vertical|grid|{...}");
@@ -146,22 +146,22 @@ TEST_F(LayoutProps, SizingNeedsItsContext) {
 
     // Inside a hugging row, a filling child turns the row's width to fixed.
     ASSERT_TRUE(apply(frame, R"({"layout": "row", "sizingH": "Hug Contents", "sizingV": "auto"})"));
-    EXPECT_EQ(n(frame).child_layout.sizing_h, Sizing::hug);
-    EXPECT_EQ(n(frame).child_layout.sizing_v, Sizing::hug);
+    EXPECT_EQ(n(frame).child_layout().sizing_h, Sizing::hug);
+    EXPECT_EQ(n(frame).child_layout().sizing_v, Sizing::hug);
     ASSERT_TRUE(apply(child, R"({"layoutSizingHorizontal": "FILL CONTAINER"})"));
-    EXPECT_EQ(n(child).child_layout.sizing_h, Sizing::fill);
-    EXPECT_EQ(n(frame).child_layout.sizing_h, Sizing::fixed);
-    EXPECT_EQ(n(frame).child_layout.sizing_v, Sizing::hug);
+    EXPECT_EQ(n(child).child_layout().sizing_h, Sizing::fill);
+    EXPECT_EQ(n(frame).child_layout().sizing_h, Sizing::fixed);
+    EXPECT_EQ(n(frame).child_layout().sizing_v, Sizing::hug);
     ASSERT_TRUE(apply(child, R"({"sizingV": "stretch"})"));
-    EXPECT_EQ(n(frame).child_layout.sizing_v, Sizing::fixed);
+    EXPECT_EQ(n(frame).child_layout().sizing_v, Sizing::fixed);
 
     // absolute turns filling axes fixed.
     ASSERT_TRUE(apply(child, R"({"absolute": "yes"})"));
-    EXPECT_TRUE(n(child).child_layout.absolute);
-    EXPECT_EQ(n(child).child_layout.sizing_h, Sizing::fixed);
-    EXPECT_EQ(n(child).child_layout.sizing_v, Sizing::fixed);
+    EXPECT_TRUE(n(child).child_layout().absolute);
+    EXPECT_EQ(n(child).child_layout().sizing_h, Sizing::fixed);
+    EXPECT_EQ(n(child).child_layout().sizing_v, Sizing::fixed);
     ASSERT_TRUE(apply(child, R"({"ignoreAutoLayout": 0})"));
-    EXPECT_FALSE(n(child).child_layout.absolute);
+    EXPECT_FALSE(n(child).child_layout().absolute);
     EXPECT_EQ(err(child, R"({"ignoreAutoLayout": "maybe"})"), std::string(kBad) + "`absolute` must be a boolean");
 }
 
@@ -169,7 +169,7 @@ TEST_F(LayoutProps, SizingOfTextFollowsAutoResize) {
     TextData t;
     t.characters = "Hi";
     NodeId text = *doc_create_node(doc, frame, t, "Hi", 0, 0, 10, 10);
-    auto resize = [&] { return std::get<TextData>(n(text).kind).auto_resize; };
+    auto resize = [&] { return (*n(text).as<TextData>()).auto_resize; };
     ASSERT_TRUE(apply(text, R"({"sizingH": "fixed", "sizingV": "hug"})"));
     EXPECT_EQ(resize(), AutoResize::height);
     ASSERT_TRUE(apply(text, R"({"sizingH": "hug"})"));
@@ -181,40 +181,40 @@ TEST_F(LayoutProps, SizingOfTextFollowsAutoResize) {
 TEST_F(LayoutProps, SizeBounds) {
     ASSERT_TRUE(apply(child, R"({"maxWidth": 200})"));
     ASSERT_TRUE(apply(child, R"({"minWidth": 300})"));
-    EXPECT_EQ(n(child).child_layout.min_w, 300);
-    EXPECT_EQ(n(child).child_layout.max_w, 300);
+    EXPECT_EQ(n(child).child_layout().min_w, 300);
+    EXPECT_EQ(n(child).child_layout().max_w, 300);
     ASSERT_TRUE(apply(child, R"({"maxWidth": 100})"));
-    EXPECT_EQ(n(child).child_layout.min_w, 100);
+    EXPECT_EQ(n(child).child_layout().min_w, 100);
     ASSERT_TRUE(apply(child, R"({"maxWidth": null})"));
-    EXPECT_FALSE(n(child).child_layout.max_w);
-    EXPECT_EQ(n(child).child_layout.min_w, 100);
+    EXPECT_FALSE(n(child).child_layout().max_w);
+    EXPECT_EQ(n(child).child_layout().min_w, 100);
     ASSERT_TRUE(apply(child, R"({"minHeight": -4, "maxHeight": 1e9})"));
-    EXPECT_EQ(n(child).child_layout.min_h, 0);
-    EXPECT_EQ(n(child).child_layout.max_h, 10'000'000);
+    EXPECT_EQ(n(child).child_layout().min_h, 0);
+    EXPECT_EQ(n(child).child_layout().max_h, 10'000'000);
     EXPECT_EQ(err(child, R"({"minHeight": "tall"})"), std::string(kBad) + "`minHeight` must be a number or null");
 }
 
 TEST_F(LayoutProps, GridCells) {
     ASSERT_TRUE(apply(child, R"({"gridRow": 2.7, "gridColumnAnchorIndex": -1, "gridColumnSpan": 0, "gridRowSpan": 5000})"));
-    EXPECT_EQ(n(child).child_layout.grid_row, 2u);
-    EXPECT_EQ(n(child).child_layout.grid_column, 0u);
-    EXPECT_EQ(n(child).child_layout.grid_column_span, 1u);
-    EXPECT_EQ(n(child).child_layout.grid_row_span, 1000u);
+    EXPECT_EQ(n(child).child_layout().grid_row, 2u);
+    EXPECT_EQ(n(child).child_layout().grid_column, 0u);
+    EXPECT_EQ(n(child).child_layout().grid_column_span, 1u);
+    EXPECT_EQ(n(child).child_layout().grid_row_span, 1000u);
     ASSERT_TRUE(apply(child, R"({"gridRow": "AUTO", "gridColumn": null})"));
-    EXPECT_FALSE(n(child).child_layout.grid_row);
-    EXPECT_FALSE(n(child).child_layout.grid_column);
+    EXPECT_FALSE(n(child).child_layout().grid_row);
+    EXPECT_FALSE(n(child).child_layout().grid_column);
     ASSERT_TRUE(apply(child, R"({"gridColumn": 5000})"));
-    EXPECT_EQ(n(child).child_layout.grid_column, 999u);
+    EXPECT_EQ(n(child).child_layout().grid_column, 999u);
     EXPECT_EQ(err(child, R"({"gridRowAnchorIndex": "first"})"),
               std::string(kBad) + R"(`gridRowAnchorIndex` must be a 0-based index, "auto" or null)");
     EXPECT_EQ(err(child, R"({"gridRowSpan": []})"), std::string(kBad) + "`gridRowSpan` must be a number");
 
     ASSERT_TRUE(apply(child, R"({"gridAlignH": "Center", "gridChildVerticalAlign": "MAX"})"));
-    EXPECT_EQ(n(child).child_layout.grid_align_h, CellAlign::center);
-    EXPECT_EQ(n(child).child_layout.grid_align_v, CellAlign::max);
+    EXPECT_EQ(n(child).child_layout().grid_align_h, CellAlign::center);
+    EXPECT_EQ(n(child).child_layout().grid_align_v, CellAlign::max);
     ASSERT_TRUE(apply(child, R"({"gridChildHorizontalAlign": "auto", "gridAlignV": null})"));
-    EXPECT_FALSE(n(child).child_layout.grid_align_h);
-    EXPECT_FALSE(n(child).child_layout.grid_align_v);
+    EXPECT_FALSE(n(child).child_layout().grid_align_h);
+    EXPECT_FALSE(n(child).child_layout().grid_align_v);
     EXPECT_EQ(err(child, R"({"gridAlignH": "stretch"})"), std::string(kBad) + "`gridAlignH`: min|center|max|auto");
 }
 
@@ -225,7 +225,7 @@ TEST_F(LayoutProps, MissingLayerAndOverrideGroups) {
     doc_node_mut_opt(doc, child)->source = rect;
     ASSERT_TRUE(apply(child, R"({"itemSpacing": 3, "paddingLeft": 1, "wrap": true, "mainAlign": "max", "sizingH": "fixed",
                                  "layoutSizingVertical": "fixed"})"));
-    EXPECT_EQ(n(child).overrides, (std::set<std::string>{"alignment", "gap", "padding", "size"}));
+    EXPECT_EQ(n(child).overrides(), (std::set<std::string>{"alignment", "gap", "padding", "size"}));
 }
 
 TEST(LayoutCommand, NodeSetLaysOutAndFailsWholly) {
@@ -248,7 +248,7 @@ TEST(LayoutCommand, NodeSetLaysOutAndFailsWholly) {
     // A refused key leaves every key of the call unapplied.
     EXPECT_EQ(set(row, R"({"gap": 5, "mainAlign": "stretch"})"),
               "invalid parameters for `node.set`: mainAlign: min|center|max|spaceBetween|spaceAround|spaceEvenly");
-    EXPECT_EQ(node(row)->layout->gap, 20);
+    EXPECT_EQ(node(row)->layout()->gap, 20);
 }
 
 }  // namespace

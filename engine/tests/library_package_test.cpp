@@ -49,7 +49,7 @@ Document fake_document(const std::vector<std::string>& image_keys) {
     for (const auto& key : image_keys) {
         ImagePaint img;
         img.image = key;
-        comp.fills.push_back(Paint{img});
+        comp.fills_mut().push_back(Paint{img});
     }
     (void)doc_insert_node(doc, std::move(comp), page);
     (void)doc_insert_node(doc, doc_node_new(101, FrameKind{}, "Frame", 10, 10), page);

@@ -44,13 +44,13 @@ TEST(NodeScans, PagesAnnotationsAndModes) {
               (std::vector<NodeId>{p1, p2, a, b, 500}));
     EXPECT_EQ(all_of([&](NodeId f) { return doc_next_node_off_page(doc, f, p1); }), (std::vector<NodeId>{p2, b, 500}));
 
-    doc_node_mut_opt(doc, b)->annotations.push_back(Annotation{"x", {}, std::string("dev")});
-    doc_node_mut_opt(doc, a)->annotations.push_back(Annotation{"y", {}, std::nullopt});
+    doc_node_mut_opt(doc, b)->annotations_mut().push_back(Annotation{"x", {}, std::string("dev")});
+    doc_node_mut_opt(doc, a)->annotations_mut().push_back(Annotation{"y", {}, std::nullopt});
     EXPECT_EQ(all_of([&](NodeId f) { return doc_next_node_with_annotation_category(doc, f, "dev"); }),
               (std::vector<NodeId>{b}));
 
-    doc_node_mut_opt(doc, a)->var_modes = {{"c1", "m1"}};
-    doc_node_mut_opt(doc, b)->var_modes = {{"c1", "m2"}};
+    doc_node_mut_opt(doc, a)->var_modes_mut() = {{"c1", "m1"}};
+    doc_node_mut_opt(doc, b)->var_modes_mut() = {{"c1", "m2"}};
     EXPECT_EQ(all_of([&](NodeId f) { return var_next_node_using_mode(doc, f, "c1", "m2"); }),
               (std::vector<NodeId>{b}));
     EXPECT_EQ(all_of([&](NodeId f) { return var_next_node_with_mode_for(doc, f, "c1"); }),
@@ -95,11 +95,11 @@ TEST(NodeScans, ListedComponentsAndSwaps) {
 
 TEST(ModuleRoutines, NodeTests) {
     Node n;
-    n.bound = {{"opacity", "v1"}};
+    n.bound_mut() = {{"opacity", "v1"}};
     EXPECT_TRUE(var_node_binds_any(n, {"v1", "v9"}));
     EXPECT_FALSE(var_node_binds_any(n, {"v2"}));
 
-    n.styles.grid = "g";
+    n.styles_mut().grid = "g";
     EXPECT_TRUE(style_node_uses_any(n, {"g"}));
     TextData t;
     t.characters = "hello";

@@ -48,7 +48,7 @@ TEST_F(NodeCreate, TypeWordsMakeTheirKinds) {
         EXPECT_EQ(tab().selection, std::vector<NodeId>{id});
     }
     const Node& r = node(create("node.create", args_of({{"type", "rect"}})));
-    ASSERT_EQ(r.fills.size(), 1u);
+    ASSERT_EQ(r.fills().size(), 1u);
     EXPECT_EQ(r.transform, Affine::identity());
     EXPECT_EQ(err("node.create", args_of({{"type", "Blob"}})), "invalid parameters for `node.create`: unknown type `Blob`");
     EXPECT_EQ(err("node.create", Json::object()), "invalid parameters for `node.create`: `type` is required");
@@ -57,17 +57,17 @@ TEST_F(NodeCreate, TypeWordsMakeTheirKinds) {
 
 TEST_F(NodeCreate, TypedCommandsFixTheirType) {
     NodeId r = create("shape.rectangle", args_of({{"type", "ellipse"}, {"x", 5}, {"y", "7px"}}));
-    EXPECT_TRUE(std::holds_alternative<RectangleKind>(node(r).kind));
+    EXPECT_TRUE(node(r).is<RectangleKind>());
     EXPECT_EQ(node(r).transform, Affine::translate(5, 7));
 
     NodeId l = create("shape.line", args_of({{"width", 50}, {"height", 20}}));
     EXPECT_EQ(node(l).width, 50);
     EXPECT_EQ(node(l).height, 0);
-    EXPECT_TRUE(node(l).fills.empty());
-    EXPECT_EQ(node(l).strokes.size(), 1u);
+    EXPECT_TRUE(node(l).fills().empty());
+    EXPECT_EQ(node(l).strokes().size(), 1u);
     NodeId a = create("shape.arrow", Json::object());
     EXPECT_EQ(node(a).name, "Arrow");
-    EXPECT_EQ(node(a).stroke.cap_end, StrokeCap::lineArrow);
+    EXPECT_EQ(node(a).stroke().cap_end, StrokeCap::lineArrow);
     // Undo label is the title of the command that was called.
     ASSERT_FALSE(tab().undo.empty());
     EXPECT_EQ(tab().undo.back().label, "Arrow");
@@ -129,16 +129,16 @@ TEST_F(NodeCreate, VectorsFromPathAndPoints) {
     EXPECT_EQ(node(v).width, 50);
     EXPECT_EQ(node(v).height, 30);
     EXPECT_EQ(node(v).transform, Affine::translate(110, 10));
-    const auto& net = std::get<VectorKind>(node(v).kind).network;
+    const auto& net = (*node(v).as<VectorKind>()).network;
     EXPECT_EQ(net.regions.size(), 1u);
     NodeId open = create("vector.create", args_of({{"path", "M10 10 L60 10 L60 40 Z"}, {"closed", false}}));
-    EXPECT_TRUE(std::get<VectorKind>(node(open).kind).network.regions.empty());
+    EXPECT_TRUE((*node(open).as<VectorKind>()).network.regions.empty());
 
     Json pts = Json::parse("[[0,0],[10,0],7,[10,10]]");
     NodeId poly = create("vector.create", args_of({{"points", pts}}));
-    EXPECT_EQ(std::get<VectorKind>(node(poly).kind).network.segments.size(), 2u);
+    EXPECT_EQ((*node(poly).as<VectorKind>()).network.segments.size(), 2u);
     NodeId closed = create("vector.create", args_of({{"points", pts}, {"closed", true}}));
-    EXPECT_EQ(std::get<VectorKind>(node(closed).kind).network.segments.size(), 3u);
+    EXPECT_EQ((*node(closed).as<VectorKind>()).network.segments.size(), 3u);
     EXPECT_EQ(err("vector.create", args_of({{"points", Json::parse("[[0,0]]")}})),
               "invalid parameters for `node.create`: `points` needs at least two [x, y] pairs");
     EXPECT_EQ(err("vector.create", args_of({{"path", "M 1 zz"}, {"points", pts}})),
@@ -151,14 +151,14 @@ TEST_F(NodeCreate, TextNamesAndWhiteText) {
     EXPECT_EQ(node(create("text.create", args_of({{"text", "   "}}))).name, "Text");
     EXPECT_EQ(node(create("text.create", args_of({{"text", std::string(100, 'a')}}))).name, std::string(64, 'a'));
     NodeId fixed = create("text.create", args_of({{"text", "Hi"}, {"width", 200}}));
-    EXPECT_EQ(std::get<TextData>(node(fixed).kind).auto_resize, AutoResize::height);
+    EXPECT_EQ((*node(fixed).as<TextData>()).auto_resize, AutoResize::height);
 
-    std::get<PageKind>(doc_node_mut_opt(doc_mut(tab()), tab().page)->kind).background = Color{0.1f, 0.1f, 0.1f, 1};
+    (*doc_node_mut_opt(doc_mut(tab()), tab().page)->as_mut<PageKind>()).background = Color{0.1f, 0.1f, 0.1f, 1};
     NodeId black = create("text.create", args_of({{"text", "a"}}));
-    EXPECT_EQ(node(black).fills.front(), doc_solid_paint(Color{0, 0, 0, 1}));
+    EXPECT_EQ(node(black).fills().front(), doc_solid_paint(Color{0, 0, 0, 1}));
     e.dark_theme = 1;
     NodeId white = create("text.create", args_of({{"text", "a"}}));
-    EXPECT_EQ(node(white).fills.front(), doc_solid_paint(Color{1, 1, 1, 1}));
+    EXPECT_EQ(node(white).fills().front(), doc_solid_paint(Color{1, 1, 1, 1}));
 }
 
 TEST_F(NodeCreate, PropsRunAfterDefaultsAndFailuresLeaveNothing) {

@@ -26,7 +26,7 @@ struct PaintProps : test::PropsFixture {
     CmdStatus apply(const Json& props, NodeId id = 0) { return PropsFixture::apply(id ? id : r, props); }
     const Node& n(NodeId id = 0) { return PropsFixture::n(id ? id : r); }
     std::string err(const Json& props, NodeId id = 0) { return PropsFixture::err(id ? id : r, props); }
-    const StrokeProps& stroke() { return n().stroke; }
+    const StrokeProps& stroke() { return n().stroke(); }
     static Json pattern_fill(NodeId source) {
         PatternPaint p;
         p.source = source;
@@ -36,17 +36,17 @@ struct PaintProps : test::PropsFixture {
 
 TEST_F(PaintProps, SingleColoursAndPaintLists) {
     ASSERT_TRUE(apply(args_of({{"fill", Json::array({1, 0, 0, 0.5})}, {"stroke", "#00ff00"}})));
-    ASSERT_EQ(n().fills.size(), 1u);
-    EXPECT_EQ(n().fills[0].kind, PaintKind(SolidPaint{Color{1, 0, 0, 1}}));
-    EXPECT_FLOAT_EQ(n().fills[0].opacity, 0.5f);
-    EXPECT_TRUE(n().fills[0].visible);
-    EXPECT_EQ(n().fills[0].blend, BlendMode::normal);
-    ASSERT_EQ(n().strokes.size(), 1u);
-    EXPECT_EQ(n().strokes[0].kind, PaintKind(SolidPaint{Color{0, 1, 0, 1}}));
+    ASSERT_EQ(n().fills().size(), 1u);
+    EXPECT_EQ(n().fills()[0].kind, PaintKind(SolidPaint{Color{1, 0, 0, 1}}));
+    EXPECT_FLOAT_EQ(n().fills()[0].opacity, 0.5f);
+    EXPECT_TRUE(n().fills()[0].visible);
+    EXPECT_EQ(n().fills()[0].blend, BlendMode::normal);
+    ASSERT_EQ(n().strokes().size(), 1u);
+    EXPECT_EQ(n().strokes()[0].kind, PaintKind(SolidPaint{Color{0, 1, 0, 1}}));
 
     ASSERT_TRUE(apply(Json::parse(R"({"fills": ["#ff0000", [0, 0, 1]], "strokes": []})")));
-    EXPECT_EQ(n().fills.size(), 2u);
-    EXPECT_TRUE(n().strokes.empty());
+    EXPECT_EQ(n().fills().size(), 2u);
+    EXPECT_TRUE(n().strokes().empty());
 
     EXPECT_EQ(err(args_of({{"fills", true}})), std::string(kInvalid) + "`fills` must be paints or colours");
     EXPECT_EQ(err(args_of({{"strokes", true}})), std::string(kInvalid) + "`strokes` must be paints or colours");
@@ -91,7 +91,7 @@ TEST_F(PaintProps, NonFiniteNumbersAreRefusedWithTheKeysMessage) {
     // Keys that never fail fall back to their defaults instead of storing the value.
     ASSERT_TRUE(apply(args_of({{"miterLimit", inf}, {"cornerSmoothing", inf}, {"dashes", Json::array({inf, 3})}})));
     EXPECT_EQ(stroke().miter_limit, 4);
-    EXPECT_EQ(n().corners.smoothing, 0);
+    EXPECT_EQ(n().corners().smoothing, 0);
     EXPECT_EQ(stroke().dashes, std::vector<double>{3});
 }
 
@@ -178,12 +178,12 @@ TEST_F(PaintProps, Brushes) {
 
 TEST_F(PaintProps, Corners) {
     ASSERT_TRUE(apply(args_of({{"cornerRadius", Json::array({4, 8})}})));
-    EXPECT_EQ(n().corners.radii, (std::array<double, 4>{4, 8, 4, 8}));
+    EXPECT_EQ(n().corners().radii, (std::array<double, 4>{4, 8, 4, 8}));
     ASSERT_TRUE(apply(args_of({{"cornerRadius", -3}})));
-    EXPECT_EQ(n().corners.radii, (std::array<double, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(n().corners().radii, (std::array<double, 4>{0, 0, 0, 0}));
     // Keys apply in byte order: bottomLeftRadius, then cornerRadius, then topRightRadius.
     ASSERT_TRUE(apply(args_of({{"cornerRadius", Json::array({1, 2, 3, 4})}, {"bottomLeftRadius", 9}, {"topRightRadius", -2}})));
-    EXPECT_EQ(n().corners.radii, (std::array<double, 4>{1, 0, 3, 4}));
+    EXPECT_EQ(n().corners().radii, (std::array<double, 4>{1, 0, 3, 4}));
     EXPECT_EQ(err(args_of({{"cornerRadius", Json::array({1, 2, 3})}})), std::string(kInvalid) + "cornerRadius: n or [tl,tr,br,bl]");
     EXPECT_EQ(err(args_of({{"bottomRightRadius", "round"}})), std::string(kInvalid) + "`bottomRightRadius` must be a number");
 
@@ -195,7 +195,7 @@ TEST_F(PaintProps, Corners) {
     for (const auto& c : std::to_array<Case>({{0.6, 0.6}, {"60%", 0.6}, {"1%", 0.01}, {5, 1}, {-1, 0}, {"smooth", 0}, {nullptr, 0}})) {
         ASSERT_TRUE(apply(args_of({{"cornerSmoothing", 0.3}})));
         ASSERT_TRUE(apply(args_of({{"cornerSmoothing", c.value}}))) << c.value.dump();
-        EXPECT_NEAR(n().corners.smoothing, c.want, 1e-12) << c.value.dump();
+        EXPECT_NEAR(n().corners().smoothing, c.want, 1e-12) << c.value.dump();
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(PaintProps, CornerRadiusOnAVectorSetsVertexRadiiAndRefitsTheBox) {
     auto v = doc_create_node(d, d.pages.front(), vk, "Vector", 100, 100, 30, 10);
     ASSERT_TRUE(v);
     ASSERT_TRUE(apply(args_of({{"cornerRadius", Json::array({4, 8})}}), *v));
-    const auto& net = std::get<VectorKind>(n(*v).kind).network;
+    const auto& net = (*n(*v).as<VectorKind>()).network;
     for (const Vertex& vx : net.vertices) EXPECT_EQ(vx.radius, 4);
     EXPECT_EQ(net.vertices[0].x, 0);
     EXPECT_EQ(n(*v).width, 20);
@@ -225,10 +225,10 @@ TEST_F(PaintProps, Effects) {
         shadow.erase("show_behind");
     }
     ASSERT_TRUE(apply(args_of({{"effects", Json::array({shadow, json_ser_effect_e(*doc_effect_from_name("blur"))})}})));
-    ASSERT_EQ(n().effects.size(), 2u);
-    EXPECT_EQ(json_ser_effect_e(n().effects[0]).value("show_behind", false), true);
+    ASSERT_EQ(n().effects().size(), 2u);
+    EXPECT_EQ(json_ser_effect_e(n().effects()[0]).value("show_behind", false), true);
     ASSERT_TRUE(apply(args_of({{"effects", Json::array()}})));
-    EXPECT_TRUE(n().effects.empty());
+    EXPECT_TRUE(n().effects().empty());
     EXPECT_TRUE(err(args_of({{"effects", shadow}})).starts_with(std::string(kInvalid) + "effects: ")) << err(args_of({{"effects", shadow}}));
     EXPECT_TRUE(err(Json::parse(R"({"effects": [{"type": "sparkle"}]})")).starts_with(std::string(kInvalid) + "effects: "));
 }
@@ -247,7 +247,7 @@ TEST_F(PaintProps, PatternFillsThatWouldDrawThemselvesAreRefused) {
               fmt::format("{}layer {} can't be the source of its own pattern fill", kInvalid, r));
     EXPECT_EQ(err(args_of({{"strokes", pattern_fill(frame)}}), inner),
               fmt::format("{}pattern source {} contains layer {}: the pattern would draw itself", kInvalid, frame, inner));
-    EXPECT_TRUE(n(inner).strokes.empty());
+    EXPECT_TRUE(n(inner).strokes().empty());
 
     // Through other layers: a shows b, so b may not show a, nor the frame once a shows the frame's child.
     ASSERT_TRUE(apply(args_of({{"fills", pattern_fill(b)}}), a));

@@ -99,7 +99,7 @@ TEST(PostEdit, DevModeMarksAndSnapshots) {
 TEST(PostEdit, AutoLayoutKeepsUntouchedChildrenShared) {
     Versions v{new_empty_document("d"), {}};
     NodeId frame = *doc_create_node(v.doc, v.doc.pages[0], FrameKind{}, "Row", 0, 0, 300, 100);
-    doc_node_mut_opt(v.doc, frame)->layout = AutoLayout{};
+    doc_node_mut_opt(v.doc, frame)->layout_mut() = AutoLayout{};
     NodeId a = add_rect(v.doc, 0, 0, 10, 10, frame);
     NodeId b = add_rect(v.doc, 0, 0, 10, 10, frame);
     NodeId c = add_rect(v.doc, 0, 0, 10, 10, frame);
@@ -140,9 +140,9 @@ TEST(PostEdit, LargeEditsReachEveryAffectedGroup) {
 TEST(PostEdit, LargeEditsLayOutEveryFrameAbove) {
     Versions v{new_empty_document("d"), {}};
     NodeId outer = *doc_create_node(v.doc, v.doc.pages[0], FrameKind{}, "Outer", 0, 0, 2000, 200);
-    doc_node_mut_opt(v.doc, outer)->layout = AutoLayout{};
+    doc_node_mut_opt(v.doc, outer)->layout_mut() = AutoLayout{};
     NodeId inner = *doc_create_node(v.doc, outer, FrameKind{}, "Inner", 0, 0, 1500, 100);
-    doc_node_mut_opt(v.doc, inner)->layout = AutoLayout{};
+    doc_node_mut_opt(v.doc, inner)->layout_mut() = AutoLayout{};
     std::vector<NodeId> rects;
     for (int i = 0; i < 60; ++i) rects.push_back(add_rect(v.doc, 0, 0, 10, 10, inner));
     v.settle();
@@ -166,13 +166,13 @@ TEST(PostEdit, SizingModesSettleForLeavesAndContainers) {
     NodeId plain = add_rect(v.doc, 0, 0, 10, 10);
     v.settle();
     // A rectangle can't hug and a layer outside auto layout can't fill: both fall back to fixed.
-    doc_node_mut_opt(v.doc, hug_rect)->child_layout.sizing_h = Sizing::hug;
-    doc_node_mut_opt(v.doc, fill_child)->child_layout.sizing_v = Sizing::fill;
+    doc_node_mut_opt(v.doc, hug_rect)->child_layout_mut().sizing_h = Sizing::hug;
+    doc_node_mut_opt(v.doc, fill_child)->child_layout_mut().sizing_v = Sizing::fill;
     doc_node_mut_opt(v.doc, plain)->name = "Plain";
     const NodeRef plain_record = *v.doc.nodes.find(plain);
     v.settle();
-    EXPECT_EQ(doc_node(v.doc, hug_rect)->child_layout.sizing_h, Sizing::fixed);
-    EXPECT_EQ(doc_node(v.doc, fill_child)->child_layout.sizing_v, Sizing::fixed);
+    EXPECT_EQ(doc_node(v.doc, hug_rect)->child_layout().sizing_h, Sizing::fixed);
+    EXPECT_EQ(doc_node(v.doc, fill_child)->child_layout().sizing_v, Sizing::fixed);
     EXPECT_TRUE(v.doc.nodes.find(plain)->same(plain_record));
 }
 

@@ -155,15 +155,15 @@ TEST(ProtoPlayer, SetModeOnThePageAndChoosingChildren) {
     const NodeId plain = make(doc, page, FrameKind{}, 200, 0, 100, 100);
     const NodeId deep = make(doc, chooser, FrameKind{}, 0, 0, 10, 10);
     doc.nodes.find(chooser);
-    doc_node_mut_opt(doc, chooser)->var_modes["c1"] = "m2";
-    doc_node_mut_opt(doc, deep)->var_modes["c1"] = "m2";
+    doc_node_mut_opt(doc, chooser)->var_modes_mut()["c1"] = "m2";
+    doc_node_mut_opt(doc, deep)->var_modes_mut()["c1"] = "m2";
     doc.changed.clear();
 
     ASSERT_TRUE(proto_play_set_mode(doc, deep, "Theme", "m1"));
-    EXPECT_EQ(doc_node(doc, page)->var_modes.at("c1"), "m1");
-    EXPECT_EQ(doc_node(doc, chooser)->var_modes.at("c1"), "m1");
-    EXPECT_EQ(doc_node(doc, deep)->var_modes.at("c1"), "m2");  // deeper layers keep their choice
-    EXPECT_FALSE(doc_node(doc, plain)->var_modes.contains("c1"));
+    EXPECT_EQ(doc_node(doc, page)->var_modes().at("c1"), "m1");
+    EXPECT_EQ(doc_node(doc, chooser)->var_modes().at("c1"), "m1");
+    EXPECT_EQ(doc_node(doc, deep)->var_modes().at("c1"), "m2");  // deeper layers keep their choice
+    EXPECT_FALSE(doc_node(doc, plain)->var_modes().contains("c1"));
     EXPECT_TRUE(doc.changed.contains(page));
 
     EXPECT_FALSE(proto_play_set_mode(doc, deep, "Theme", "Nope"));
@@ -191,12 +191,12 @@ TEST(ProtoPlayer, InstancesInheritTheirMainComponentsInteractions) {
     const NodeId inst = make(doc, page, InstanceKind{main, {}}, 200, 0, 100, 100);
     const Interaction own = click_to(page);
     const Interaction inherited = click_to(main);
-    doc_node_mut_opt(doc, main)->interactions = {inherited};
-    doc_node_mut_opt(doc, inst)->interactions = {inherited, own};
+    doc_node_mut_opt(doc, main)->interactions_mut() = {inherited};
+    doc_node_mut_opt(doc, inst)->interactions_mut() = {inherited, own};
     doc.changed.clear();
 
     proto_play_inherit_interactions(doc);
-    EXPECT_EQ(doc_node(doc, inst)->interactions, (std::vector<Interaction>{own, inherited}));
+    EXPECT_EQ(doc_node(doc, inst)->interactions(), (std::vector<Interaction>{own, inherited}));
     EXPECT_TRUE(doc.changed.contains(inst));
 
     // Already what the rule gives: not written again.
@@ -210,12 +210,12 @@ TEST(ProtoPlayer, HotspotsSkipHiddenLayersAndFollowClips) {
     const NodeId page = doc.pages.front();
     const NodeId frame = make(doc, page, FrameKind{}, 0, 0, 100, 100);
     doc_node_mut_opt(doc, frame)->clip = true;
-    doc_node_mut_opt(doc, frame)->interactions = {click_to(page)};
+    doc_node_mut_opt(doc, frame)->interactions_mut() = {click_to(page)};
     const NodeId partly = make(doc, frame, RectangleKind{}, 80, 10, 40, 20);
     const NodeId outside = make(doc, frame, RectangleKind{}, 150, 10, 20, 20);
     const NodeId group = make(doc, frame, GroupKind{}, 0, 0, 50, 50);
     const NodeId hidden_child = make(doc, group, RectangleKind{}, 0, 0, 10, 10);
-    for (NodeId id : {partly, outside, group, hidden_child}) doc_node_mut_opt(doc, id)->interactions = {click_to(page)};
+    for (NodeId id : {partly, outside, group, hidden_child}) doc_node_mut_opt(doc, id)->interactions_mut() = {click_to(page)};
     doc_node_mut_opt(doc, group)->visible = false;
 
     const std::vector<Hotspot> spots = proto_play_hotspots(doc, frame);

@@ -72,7 +72,7 @@ TEST(SupportRoutines, SmallTexts) {
 TEST(SupportRoutines, AnnotationCountsAndModeCollections) {
     Document doc = new_empty_document("d");
     NodeId a = add_rect(doc, 0, 0, 1, 1);
-    doc_node_mut_opt(doc, a)->annotations = {Annotation{"x", {}, "c1"}, Annotation{"y", {}, std::nullopt}};
+    doc_node_mut_opt(doc, a)->annotations_mut() = {Annotation{"x", {}, "c1"}, Annotation{"y", {}, std::nullopt}};
     auto ids = engine_annotation_category_ids(doc);
     EXPECT_EQ(ids, (std::vector<std::string>{"c1"}));
     Json j = engine_annotation_categories_json({AnnotationCategory{"c1", "One", {}}, AnnotationCategory{"c2", "Two", {}}},
@@ -84,7 +84,7 @@ TEST(SupportRoutines, AnnotationCountsAndModeCollections) {
     ActionConditional cond;
     cond.blocks.push_back(ConditionalBlock{std::nullopt, {Action(ActionSetVariableMode{"inner", "m"})}});
     in.actions = {Action(ActionSetVariableMode{"outer", "m"}), Action(std::move(cond))};
-    doc_node_mut_opt(doc, a)->interactions = {in};
+    doc_node_mut_opt(doc, a)->interactions_mut() = {in};
     EXPECT_EQ(proto_set_mode_collections(doc), (std::vector<std::string>{"outer", "inner"}));
 }
 

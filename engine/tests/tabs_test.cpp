@@ -117,7 +117,7 @@ TEST(TabSavedState, MarkSavedAndUnsaved) {
 TEST(Guides, SelectedGuideMustStillExist) {
     Document doc = new_empty_document("g");
     NodeId frame = *doc_create_node(doc, doc.pages[0], FrameKind{}, "Frame", 0, 0, 100, 50);
-    doc_node_mut_opt(doc, frame)->guides = {Guide{true, 10}};
+    doc_node_mut_opt(doc, frame)->guides_mut() = {Guide{true, 10}};
     NodeId group = *doc_create_node(doc, doc.pages[0], GroupKind{}, "Group", 0, 0, 10, 10);
     DocTab tab = engine_tab_new(std::move(doc), std::nullopt);
     tab.selected_guide = std::pair<NodeId, std::size_t>{frame, 0};

@@ -26,13 +26,13 @@ struct TextProps : test::PropsFixture {
         t.characters = std::move(chars);
         return *doc_create_node(doc, page, t, "Text", 0, 0, 50, 20);
     }
-    const TextData& t(NodeId id = 0) { return std::get<TextData>(doc_node(doc, id ? id : text)->kind); }
+    const TextData& t(NodeId id = 0) { return (*doc_node(doc, id ? id : text)->as<TextData>()); }
 };
 
 TEST_F(TextProps, CharactersReplaceTheTextAndRecordTheOverride) {
     ASSERT_TRUE(apply(text, R"({"characters": 12})"));
     EXPECT_EQ(t().characters, "12");
-    EXPECT_TRUE(doc_node(doc, text)->overrides.contains("characters"));
+    EXPECT_TRUE(doc_node(doc, text)->overrides().contains("characters"));
     ASSERT_TRUE(apply(text, R"({"text": "Grüße"})"));
     EXPECT_EQ(t().characters, "Grüße");
     EXPECT_EQ(err(text, R"({"characters": null})"), std::string(kBad) + "`characters` must be a string");
@@ -316,7 +316,7 @@ TEST(TextCommand, NodeSetResizesTextAndRefusesWholly) {
     EXPECT_GT(node()->width, before + 10);  // the post-edit pass measured the new text
     EXPECT_EQ(set(R"({"characters": "x", "lineHeight": "1e999%"})"),
               std::string(kBad) + R"(lineHeight: auto | px | "150%")");
-    EXPECT_EQ(std::get<TextData>(node()->kind).characters, "Hi there, a longer line");
+    EXPECT_EQ((*node()->as<TextData>()).characters, "Hi there, a longer line");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::uint32_t render_backdrop_margin(std::span<const Effect> effects, double sca
 }
 
 std::optional<OutlinePath> render_backdrop_shape(const Document& doc, const Node& node) {
-    if (std::holds_alternative<GroupKind>(node.kind)) {
+    if (node.is<GroupKind>()) {
         auto deep = render_node_path_deep(doc, node, 0);
         if (!deep || deep->path.empty()) return std::nullopt;
         return OutlinePath{std::move(deep->path), deep->even_odd};
@@ -146,7 +146,7 @@ std::optional<Pixmap> render_backdrop_effects(const Node& node, const OutlinePat
         if (!result) result = std::move(img);
         else render_draw_pixmap_blend(*result, 0, 0, img, 1.0f, BlendMode::normal);
     };
-    for (const Effect& e : node.effects) {
+    for (const Effect& e : node.effects()) {
         if (!e.visible) continue;
         if (const auto* b = std::get_if<BackgroundBlur>(&e.kind)) {
             if (!(blur_radius(*b) > 0)) continue;

@@ -44,7 +44,7 @@ double render_backdrop_reach(const NodeMap& nodes, double initial) {
     double reach = initial;
     for (const auto& [id, ref] : nodes) {
         if (!ref) continue;
-        for (const Effect& e : (*ref).effects) reach = std::max(reach, render_effect_backdrop_reach(e));
+        for (const Effect& e : (*ref).effects()) reach = std::max(reach, render_effect_backdrop_reach(e));
     }
     return reach;
 }

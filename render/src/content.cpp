@@ -43,20 +43,20 @@ void draw_text(const RenderCtx& ctx, Pixmap& target, const Node& node, const Tex
     for (const PositionedGlyph& g : layout.glyphs) paths[g.style_index].append(text_glyph_path(g));
     for (const DecorationSpan& d : layout.decorations) paths[d.style_index].append(text_decoration_path(d));
     for (auto& [index, path] : paths) {
-        const std::vector<Paint>* fills = &node.fills;
+        const std::vector<Paint>* fills = &node.fills();
         if (index < layout.styles.size() && layout.styles[index].fills) fills = &*layout.styles[index].fills;
         if (auto rp = render_to_raster_path(path))
             render_fill_paints(target, *rp, *fills, node.width, node.height, TT, FillRule::nonZero, ctx.time, *ctx.doc);
     }
     if (inner) render_inner_shadows(*inner, target);
-    if (!any_visible(node.strokes) || !(node.stroke.weight > 0)) return;
-    StrokeProps centred = node.stroke;
+    if (!any_visible(node.strokes()) || !(node.stroke().weight > 0)) return;
+    StrokeProps centred = node.stroke();
     centred.align = StrokeAlign::center;
     const StrokeStyle style = render_stroke_style(centred);
     for (auto& [index, path] : paths) {
-        BezPath outline = path_stroke_to_outline(path, node.stroke.weight, style);
+        BezPath outline = path_stroke_to_outline(path, node.stroke().weight, style);
         if (auto rp = render_to_raster_path(outline))
-            render_fill_paints(target, *rp, node.strokes, node.width, node.height, TT, FillRule::nonZero, ctx.time,
+            render_fill_paints(target, *rp, node.strokes(), node.width, node.height, TT, FillRule::nonZero, ctx.time,
                                *ctx.doc);
     }
 }
@@ -74,7 +74,7 @@ void draw_clipped_children(const RenderCtx& ctx, Pixmap& target, const Node& nod
     if (!copy) return;
     const Affine CT = Affine::translate(-left, -top) * T;
     std::optional<CoverageMask> mask;
-    const auto& r = node.corners.radii;
+    const auto& r = node.corners().radii;
     const bool plain = r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0 && std::fabs(T.b()) < 1e-9 &&
                        std::fabs(T.c()) < 1e-9;
     if (!plain) {
@@ -97,28 +97,28 @@ void draw_clipped_children(const RenderCtx& ctx, Pixmap& target, const Node& nod
 void render_node_content(const RenderCtx& ctx, Pixmap& target, const Node& node, const Affine& T, std::uint64_t depth,
                          const InnerShadowSource* inner) {
     if (!ctx.doc) return;
-    if (std::holds_alternative<PageKind>(node.kind) || std::holds_alternative<GroupKind>(node.kind)) {
+    if (node.is<PageKind>() || node.is<GroupKind>()) {
         render_draw_children(ctx, target, node, T, depth);
         return;
     }
-    if (const auto* text = std::get_if<TextData>(&node.kind)) {
+    if (const auto* text = node.as<TextData>()) {
         draw_text(ctx, target, node, *text, T, inner);
         return;
     }
     const bool fill_region = !render_kind_is_open(node);
-    const bool is_bool = std::holds_alternative<BooleanOpKind>(node.kind);
-    const auto* section = std::get_if<SectionKind>(&node.kind);
+    const bool is_bool = node.is<BooleanOpKind>();
+    const auto* section = node.as<SectionKind>();
     const bool draws_children = !is_bool && !(section && section->contents_hidden) && !node.children.empty();
     const bool clips = node.clip && render_kind_is_frame_like(node);
     std::optional<NodeGeometry> path;
     bool fast = false;
     if (ctx.simplify_small && fill_region) fast = render_small_rect_fast(target, node, T);
-    const auto& r = node.corners.radii;
+    const auto& r = node.corners().radii;
     const bool rounded = !(r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0);
     if (!fast || (draws_children && clips && rounded)) path = render_node_path(*ctx.doc, node, 0);
     if (!fast && fill_region && path)
         if (auto rp = render_to_raster_path(path->path))
-            render_fill_paints(target, *rp, node.fills, node.width, node.height, T,
+            render_fill_paints(target, *rp, node.fills(), node.width, node.height, T,
                                path->even_odd ? FillRule::evenOdd : FillRule::nonZero, ctx.time, *ctx.doc);
     if (inner) render_inner_shadows(*inner, target);
     if (draws_children) {
@@ -130,9 +130,9 @@ void render_node_content(const RenderCtx& ctx, Pixmap& target, const Node& node,
             render_draw_children(ctx, target, node, T, depth);
         }
     }
-    if (!any_visible(node.strokes) || !(node.stroke.weight > 0)) return;
+    if (!any_visible(node.strokes()) || !(node.stroke().weight > 0)) return;
     std::optional<BezPath> source;
-    if (const auto* v = std::get_if<VectorKind>(&node.kind)) {
+    if (const auto* v = node.as<VectorKind>()) {
         source = render_network_stroke_path(v->network);
     } else if (is_bool) {
         if (path) source = path->path;
@@ -142,10 +142,10 @@ void render_node_content(const RenderCtx& ctx, Pixmap& target, const Node& node,
     }
     if (!source) return;
     SharedPath outline = render_stroke_outline_cached(node, *source, fill_region);
-    const bool eo = node.stroke.sides.has_value() ||
-                    (fill_region && node.stroke.align != StrokeAlign::center && node.stroke.dashes.empty());
+    const bool eo = node.stroke().sides.has_value() ||
+                    (fill_region && node.stroke().align != StrokeAlign::center && node.stroke().dashes.empty());
     if (auto rp = render_to_raster_path(*outline))
-        render_fill_paints(target, *rp, node.strokes, node.width, node.height, T,
+        render_fill_paints(target, *rp, node.strokes(), node.width, node.height, T,
                            eo ? FillRule::evenOdd : FillRule::nonZero, ctx.time, *ctx.doc);
 }
 
@@ -153,12 +153,12 @@ void render_node_outline_view(const RenderCtx& ctx, Pixmap& target, const Node& 
                               std::uint64_t depth) {
     if (!ctx.doc) return;
     const Color pen = ctx.light_outlines ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1};
-    if (!std::holds_alternative<GroupKind>(node.kind))
+    if (!node.is<GroupKind>())
         if (auto g = render_node_path(*ctx.doc, node, 0))
             if (auto rp = render_to_raster_path(g->path)) render_stroke_hairline(target, *rp, T, pen);
     if (ctx.outline_boxes && !render_kind_is_frame_like(node)) {
-        const auto& r = node.corners.radii;
-        const bool square_rect = std::holds_alternative<RectangleKind>(node.kind) && r[0] == 0 && r[1] == 0 &&
+        const auto& r = node.corners().radii;
+        const bool square_rect = node.is<RectangleKind>() && r[0] == 0 && r[1] == 0 &&
                                  r[2] == 0 && r[3] == 0;
         if (!square_rect) {
             BezPath box;
@@ -170,9 +170,9 @@ void render_node_outline_view(const RenderCtx& ctx, Pixmap& target, const Node& 
             if (auto rp = render_to_raster_path(box)) render_stroke_hairline(target, *rp, T, pen);
         }
     }
-    const auto* section = std::get_if<SectionKind>(&node.kind);
-    if (std::holds_alternative<BooleanOpKind>(node.kind) || (section && section->contents_hidden)) return;
-    const bool reverse = node.layout && node.layout->reverse_z;
+    const auto* section = node.as<SectionKind>();
+    if (node.is<BooleanOpKind>() || (section && section->contents_hidden)) return;
+    const bool reverse = node.layout() && node.layout()->reverse_z;
     const std::size_t n = node.children.size();
     for (std::size_t i = 0; i < n; ++i)
         render_draw_node(ctx, target, node.children[reverse ? n - 1 - i : i], T, depth + 1);

@@ -13,17 +13,17 @@ namespace {
 float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
 bool is_rect_like(const Node& n) {
-    return std::holds_alternative<FrameKind>(n.kind) || std::holds_alternative<SectionKind>(n.kind) ||
-           std::holds_alternative<RectangleKind>(n.kind) || std::holds_alternative<ComponentKind>(n.kind) ||
-           std::holds_alternative<ComponentSetKind>(n.kind) || std::holds_alternative<InstanceKind>(n.kind);
+    return n.is<FrameKind>() || n.is<SectionKind>() ||
+           n.is<RectangleKind>() || n.is<ComponentKind>() ||
+           n.is<ComponentSetKind>() || n.is<InstanceKind>();
 }
 bool is_frame_like(const Node& n) {
-    return std::holds_alternative<FrameKind>(n.kind) || std::holds_alternative<ComponentKind>(n.kind) ||
-           std::holds_alternative<ComponentSetKind>(n.kind) || std::holds_alternative<InstanceKind>(n.kind);
+    return n.is<FrameKind>() || n.is<ComponentKind>() ||
+           n.is<ComponentSetKind>() || n.is<InstanceKind>();
 }
 bool is_open(const Node& n) {
-    if (std::holds_alternative<LineKind>(n.kind)) return true;
-    if (const auto* v = std::get_if<VectorKind>(&n.kind)) return v->network.regions.empty();
+    if (n.is<LineKind>()) return true;
+    if (const auto* v = n.as<VectorKind>()) return v->network.regions.empty();
     return false;
 }
 bool in_list(std::span<const NodeId> ids, NodeId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -132,33 +132,33 @@ bool render_small_rect_fast(Pixmap& target, const Node& node, const Affine& t) {
     if (!is_rect_like(node)) return false;
     if (t.b() != 0 || t.c() != 0) return false;
     double rmax = 0;
-    for (double r : node.corners.radii) rmax = std::max(rmax, std::max(r, 0.0));
+    for (double r : node.corners().radii) rmax = std::max(rmax, std::max(r, 0.0));
     if (!(rmax * std::max(std::fabs(t.a()), std::fabs(t.d())) < 1)) return false;
     Rect box = Rect{0, 0, node.width, node.height}.transformed(t);
     if (!(box.width() * box.height() <= 1024)) return false;
-    for (const Paint& p : node.fills) {
+    for (const Paint& p : node.fills()) {
         if (!p.visible) continue;
         if (!std::holds_alternative<SolidPaint>(p.kind)) return false;
         if (p.blend != BlendMode::passThrough && p.blend != BlendMode::normal) return false;
     }
-    for (const Paint& p : node.fills)
+    for (const Paint& p : node.fills())
         if (auto c = render_paint_flat_color(p)) render_blend_rect_coverage(target, box, *c);
     return true;
 }
 
 float render_shape_coverage(const Node& node) {
-    if (const auto* e = std::get_if<EllipseKind>(&node.kind)) {
+    if (const auto* e = node.as<EllipseKind>()) {
         double i = std::isfinite(e->inner) ? std::clamp(e->inner, 0.0, 1.0) : 0.0;
         return float(std::min(std::fabs(e->sweep) / (2 * std::numbers::pi), 1.0) * std::numbers::pi / 4 * (1 - i * i));
     }
-    if (std::holds_alternative<PolygonKind>(node.kind)) return 0.6f;
-    if (std::holds_alternative<StarKind>(node.kind) || std::holds_alternative<VectorKind>(node.kind) ||
-        std::holds_alternative<BooleanOpKind>(node.kind))
+    if (node.is<PolygonKind>()) return 0.6f;
+    if (node.is<StarKind>() || node.is<VectorKind>() ||
+        node.is<BooleanOpKind>())
         return 0.5f;
     double w = std::fabs(node.width), h = std::fabs(node.height);
     if (!(w * h > 0)) return 1;
     double half = std::min(w, h) / 2;
-    const auto& r = node.corners.radii;
+    const auto& r = node.corners().radii;
     double mean = std::clamp((r[0] + r[1] + r[2] + r[3]) / 4, 0.0, half);
     return float(std::clamp(1 - 0.8584073464102069 * mean * mean / (w * h), 0.0, 1.0));
 }
@@ -185,8 +185,8 @@ bool render_subtree_flat_paintable(const Document& doc, const Node& node, std::u
                 return false;
         return true;
     };
-    if (!flat(node.fills) || !flat(node.strokes)) return false;
-    if (const auto* t = std::get_if<TextData>(&node.kind))
+    if (!flat(node.fills()) || !flat(node.strokes())) return false;
+    if (const auto* t = node.as<TextData>())
         for (const auto& run : t->runs)
             if (run.style.fills && !flat(*run.style.fills)) return false;
     for (NodeId cid : node.children) {
@@ -220,18 +220,18 @@ void render_subtree_approx(const RenderCtx& ctx, Pixmap& target, const Node& nod
     float opacity = clamp01(node.opacity) * inherited;
     if (!(opacity > 0)) return;
     const Rect box{0, 0, node.width, node.height};
-    const bool no_fills = std::holds_alternative<PageKind>(node.kind) || std::holds_alternative<GroupKind>(node.kind) ||
+    const bool no_fills = node.is<PageKind>() || node.is<GroupKind>() ||
                           is_open(node);
-    if (const auto* text = std::get_if<TextData>(&node.kind)) {
+    if (const auto* text = node.as<TextData>()) {
         float cov = render_text_ink_coverage(*text, node.width, node.height);
-        render_paints_flat_rect(target, box, node.fills, cov, t, clip, opacity);
+        render_paints_flat_rect(target, box, node.fills(), cov, t, clip, opacity);
         for (const auto& run : text->runs)
             if (run.style.fills) render_paints_flat_rect(target, box, *run.style.fills, cov, t, clip, opacity);
     } else if (!no_fills) {
-        render_paints_flat_rect(target, box, node.fills, render_shape_coverage(node), t, clip, opacity);
+        render_paints_flat_rect(target, box, node.fills(), render_shape_coverage(node), t, clip, opacity);
     }
-    const auto* section = std::get_if<SectionKind>(&node.kind);
-    const bool skip_children = std::holds_alternative<BooleanOpKind>(node.kind) || (section && section->contents_hidden);
+    const auto* section = node.as<SectionKind>();
+    const bool skip_children = node.is<BooleanOpKind>() || (section && section->contents_hidden);
     if (!skip_children && ctx.doc) {
         std::optional<Rect> child_clip = clip;
         if (node.clip && is_frame_like(node)) {
@@ -240,7 +240,7 @@ void render_subtree_approx(const RenderCtx& ctx, Pixmap& target, const Node& nod
                            std::min(d.y1, clip->y1)};
             child_clip = d;
         }
-        const bool reverse = node.layout && node.layout->reverse_z;
+        const bool reverse = node.layout() && node.layout()->reverse_z;
         const std::size_t n = node.children.size();
         for (std::size_t i = 0; i < n; ++i) {
             NodeId cid = node.children[reverse ? n - 1 - i : i];
@@ -249,27 +249,27 @@ void render_subtree_approx(const RenderCtx& ctx, Pixmap& target, const Node& nod
         }
     }
     bool stroke_visible = false;
-    for (const auto& p : node.strokes) stroke_visible = stroke_visible || p.visible;
-    if (!stroke_visible || std::holds_alternative<TextData>(node.kind)) return;
-    double w = node.stroke.weight;
-    if (node.stroke.sides) {
+    for (const auto& p : node.strokes()) stroke_visible = stroke_visible || p.visible;
+    if (!stroke_visible || node.is<TextData>()) return;
+    double w = node.stroke().weight;
+    if (node.stroke().sides) {
         w = 0;
-        for (double s : *node.stroke.sides) w = std::max(w, s);
+        for (double s : *node.stroke().sides) w = std::max(w, s);
     }
     if (!(w > 0)) return;
     const bool open = is_open(node);
     double F = open ? w / 2
-                    : node.stroke.align == StrokeAlign::inside   ? 0
-                    : node.stroke.align == StrokeAlign::center ? w / 2
+                    : node.stroke().align == StrokeAlign::inside   ? 0
+                    : node.stroke().align == StrokeAlign::center ? w / 2
                                                                 : w;
     double L = open ? std::hypot(node.width, node.height) : 2 * (std::fabs(node.width) + std::fabs(node.height));
     double K = (node.width + 2 * F) * (node.height + 2 * F);
     float cov = K == 0 ? 0.0f : float(std::clamp(w * L / std::fabs(K), 0.0, 1.0));
-    render_paints_flat_rect(target, {-F, -F, node.width + F, node.height + F}, node.strokes, cov, t, clip, opacity);
+    render_paints_flat_rect(target, {-F, -F, node.width + F, node.height + F}, node.strokes(), cov, t, clip, opacity);
 }
 
 void render_text_greeked(Pixmap& target, const Node& node, const Affine& t, const Rect& b) {
-    const auto* text = std::get_if<TextData>(&node.kind);
+    const auto* text = node.as<TextData>();
     if (!text) return;
     const double w = node.width, h = node.height;
     auto bar = [&](const std::vector<Paint>& fills, Rect r) {
@@ -291,7 +291,7 @@ void render_text_greeked(Pixmap& target, const Node& node, const Affine& t, cons
         Rect r{std::max(b.x0, 0.0), std::max(b.y0, 0.35 * h), std::min(b.x1, w), std::min(b.y1, 0.8 * h)};
         r.x1 = std::max(r.x1, r.x0);
         r.y1 = std::max(r.y1, r.y0);
-        bar(node.fills, r);
+        bar(node.fills(), r);
         return;
     }
     SharedLayout layout;
@@ -320,7 +320,7 @@ void render_text_greeked(Pixmap& target, const Node& node, const Affine& t, cons
         double y0 = std::max(y0v, b.y0), y1 = std::min(y1v, b.y1);
         if (!(x0 < x1) || !(y0 < y1)) continue;
         const auto& g0 = layout->glyphs[line.glyph_start];
-        const std::vector<Paint>* fills = &node.fills;
+        const std::vector<Paint>* fills = &node.fills();
         if (g0.style_index < layout->styles.size() && layout->styles[g0.style_index].fills)
             fills = &*layout->styles[g0.style_index].fills;
         bar(*fills, {x0, y0, x1, y1});

@@ -21,14 +21,14 @@ BezPath render_network_stroke_path(const VectorNetwork& net) { return doc_networ
 // The model's outline, except that a vector with regions fills exactly its regions (an empty
 // region set of a degenerate network draws nothing rather than its chains).
 std::optional<BezPath> render_shape_path(const Node& node) {
-    if (const auto* v = std::get_if<VectorKind>(&node.kind))
+    if (const auto* v = node.as<VectorKind>())
         return v->network.regions.empty() ? render_network_stroke_path(v->network)
                                           : render_network_fill_path(v->network);
     return doc_node_path(node);
 }
 
 std::optional<NodeGeometry> render_node_path(const Document& doc, const Node& node, std::uint64_t depth) {
-    if (const auto* text = std::get_if<TextData>(&node.kind)) {
+    if (const auto* text = node.as<TextData>()) {
         (void)text;
         auto laid = text_layout_in_box(node);
         if (!laid || !laid->first) return NodeGeometry{};
@@ -36,12 +36,12 @@ std::optional<NodeGeometry> render_node_path(const Document& doc, const Node& no
         if (laid->second != 0) p.apply_affine(Affine::translate(0, laid->second));
         return NodeGeometry{std::move(p), false};
     }
-    if (const auto* vec = std::get_if<VectorKind>(&node.kind)) {
+    if (const auto* vec = node.as<VectorKind>()) {
         bool eo = false;
         for (const auto& r : vec->network.regions) eo = eo || r.winding == WindingRule::evenOdd;
         return NodeGeometry{render_network_fill_path(vec->network), eo};
     }
-    if (const auto* b = std::get_if<BooleanOpKind>(&node.kind)) {
+    if (const auto* b = node.as<BooleanOpKind>()) {
         std::vector<BoolOperand> ops;
         for (NodeId cid : node.children) {
             const Node* c = doc_node(doc, cid);
@@ -59,15 +59,15 @@ std::optional<NodeGeometry> render_node_path(const Document& doc, const Node& no
 
 std::optional<NodeGeometry> render_node_path_deep(const Document& doc, const Node& node, std::uint64_t depth) {
     if (depth > kGeometryDepthLimit) return std::nullopt;
-    const bool frame_like = std::holds_alternative<FrameKind>(node.kind) ||
-                            std::holds_alternative<ComponentKind>(node.kind) ||
-                            std::holds_alternative<InstanceKind>(node.kind);
-    const bool group = std::holds_alternative<GroupKind>(node.kind);
+    const bool frame_like = node.is<FrameKind>() ||
+                            node.is<ComponentKind>() ||
+                            node.is<InstanceKind>();
+    const bool group = node.is<GroupKind>();
     if (!((frame_like || group) && !node.children.empty())) return render_node_path(doc, node, depth);
     NodeGeometry out;
     if (frame_like) {
         bool fill_visible = false;
-        for (const auto& f : node.fills) fill_visible = fill_visible || f.visible;
+        for (const auto& f : node.fills()) fill_visible = fill_visible || f.visible;
         if (fill_visible)
             if (auto own = render_shape_path(node)) out.path.append(*own);
     }

@@ -119,7 +119,7 @@ std::optional<AnimationState> render_subtree_animation_state(const Document& doc
     for (NodeId id : doc_subtree_ids(doc, node)) {
         const Node* n = doc_node(doc, id);
         if (!n || !n->visible) continue;
-        for (const auto* list : {&n->fills, &n->strokes}) {
+        for (const auto* list : {&n->fills(), &n->strokes()}) {
             for (const Paint& p : *list) {
                 if (!p.visible) continue;
                 const auto* img = std::get_if<ImagePaint>(&p.kind);

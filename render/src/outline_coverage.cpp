@@ -38,11 +38,11 @@ double effective_blur_radius(const Blur& b) {
 
 std::optional<std::vector<OutlinePath>> render_painted_outline(const Document& doc, const Node& node,
                                                                const PaintTest& paint_test) {
-    const bool fills_count = std::any_of(node.fills.begin(), node.fills.end(), paint_test);
-    const bool is_bool = std::holds_alternative<BooleanOpKind>(node.kind);
+    const bool fills_count = std::any_of(node.fills().begin(), node.fills().end(), paint_test);
+    const bool is_bool = node.is<BooleanOpKind>();
     bool fill_ok = true;
     if (!is_bool) {
-        if (std::holds_alternative<PageKind>(node.kind) || std::holds_alternative<GroupKind>(node.kind))
+        if (node.is<PageKind>() || node.is<GroupKind>())
             return std::nullopt;
         const bool visible_child = std::any_of(node.children.begin(), node.children.end(), [&](NodeId id) {
             const Node* c = doc_node(doc, id);
@@ -50,26 +50,26 @@ std::optional<std::vector<OutlinePath>> render_painted_outline(const Document& d
         });
         // Children drawn outside the node's own outline would be missed.
         if (visible_child && !(render_kind_is_frame_like(node) && fills_count && node.clip)) return std::nullopt;
-        if (std::holds_alternative<TextData>(node.kind) && any_visible(node.strokes) && node.stroke.weight > 0)
+        if (node.is<TextData>() && any_visible(node.strokes()) && node.stroke().weight > 0)
             return std::nullopt;
         fill_ok = !render_kind_is_open(node);
     }
     std::vector<OutlinePath> out;
     const auto geometry = render_node_path(doc, node, 0);
     if (fills_count && fill_ok && geometry) out.push_back({geometry->path, geometry->even_odd});
-    if (any_visible(node.strokes) && node.stroke.weight > 0) {
+    if (any_visible(node.strokes()) && node.stroke().weight > 0) {
         std::optional<BezPath> centre;
         if (is_bool) {
             if (geometry) centre = geometry->path;
-        } else if (const auto* v = std::get_if<VectorKind>(&node.kind)) {
+        } else if (const auto* v = node.as<VectorKind>()) {
             centre = doc_network_stroke_path(v->network);
         } else {
             centre = doc_node_path(node);
         }
         if (centre) {
             SharedPath outline = render_stroke_outline_cached(node, *centre, fill_ok);
-            const bool eo = node.stroke.sides.has_value() ||
-                            (fill_ok && node.stroke.dashes.empty() && node.stroke.align != StrokeAlign::center);
+            const bool eo = node.stroke().sides.has_value() ||
+                            (fill_ok && node.stroke().dashes.empty() && node.stroke().align != StrokeAlign::center);
             if (outline) out.push_back({*outline, eo});
         }
     }
@@ -79,7 +79,7 @@ std::optional<std::vector<OutlinePath>> render_painted_outline(const Document& d
 
 std::optional<std::vector<OutlinePath>> render_shadow_knockout_outline(const Document& doc, const Node& node) {
     bool behind_cut = false;
-    for (const Effect& e : node.effects) {
+    for (const Effect& e : node.effects()) {
         if (!e.visible) continue;
         if (const auto* t = std::get_if<Texture>(&e.kind); t && !t->clip_to_shape && std::fabs(t->radius) > 0)
             return std::nullopt;

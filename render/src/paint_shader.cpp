@@ -197,7 +197,7 @@ PaintShader render_paint_shader(const Paint& paint, double bw, double bh, double
 std::optional<PatternTileImage> render_pattern_tile(const Document& doc, const PatternPaint& pattern, double bw,
                                                     double bh, double raster_scale, double time) {
     const Node* src = doc_node(doc, pattern.source);
-    if (!src || std::holds_alternative<PageKind>(src->kind)) return std::nullopt;
+    if (!src || src->is<PageKind>()) return std::nullopt;
     auto tiling = doc_pattern_tiling(pattern, src->width, src->height, bw, bh);
     if (!tiling) return std::nullopt;
     const double cw = tiling->cell_width, ch = tiling->cell_height;

@@ -38,7 +38,7 @@ void draw_backdrop_effects(const RenderCtx& ctx, const Pixmap& target, Pixmap& l
                            std::int32_t ox, std::int32_t oy, const Affine& L) {
     const auto shape = render_backdrop_shape(*ctx.doc, node);
     if (!shape) return;
-    const std::uint32_t q = render_backdrop_margin(node.effects, ctx.scale);
+    const std::uint32_t q = render_backdrop_margin(node.effects(), ctx.scale);
     const std::int64_t q2 = 2 * std::int64_t(q);
     const auto cw = std::uint32_t(std::min<std::int64_t>(layer.width + q2, 0xFFFFFFFF));
     const auto ch = std::uint32_t(std::min<std::int64_t>(layer.height + q2, 0xFFFFFFFF));
@@ -57,12 +57,12 @@ void draw_backdrop_effects(const RenderCtx& ctx, const Pixmap& target, Pixmap& l
 }  // namespace
 
 double render_node_effect_margin(const Node& node) {
-    const bool group = std::holds_alternative<GroupKind>(node.kind);
+    const bool group = node.is<GroupKind>();
     double m = 0;
     auto take = [&](double v) {
         if (std::isfinite(v)) m = std::max(m, v);
     };
-    for (const Effect& e : node.effects) {
+    for (const Effect& e : node.effects()) {
         if (!e.visible) continue;
         std::visit(
             [&](const auto& k) {
@@ -91,7 +91,7 @@ Rect render_node_cull_bounds(const Document& doc, const Node& node, std::uint64_
                              std::optional<double> simplify_scale) {
     const double o = doc_node_visual_outset(node);
     Rect r{-o, -o, node.width + o, node.height + o};
-    const auto* section = std::get_if<SectionKind>(&node.kind);
+    const auto* section = node.as<SectionKind>();
     const bool stop = (node.clip && render_kind_is_frame_like(node)) || depth >= 64 ||
                       (section && section->contents_hidden);
     if (!stop)
@@ -100,7 +100,7 @@ Rect render_node_cull_bounds(const Document& doc, const Node& node, std::uint64_
             if (!c || !c->visible) continue;
             r = r.union_with(render_node_cull_bounds(doc, *c, depth + 1, simplify_scale).transformed(c->transform));
         }
-    if (const auto* text = std::get_if<TextData>(&node.kind)) {
+    if (const auto* text = node.as<TextData>()) {
         const double v = std::max(node.height, 10.0);
         r = r.union_with({-v - o, -0.5 * v - o, v + node.width + o, 0.5 * v + node.height + o});
         if (simplify_scale && *simplify_scale * max_font_size(*text) < 4) return r;
@@ -114,14 +114,14 @@ Rect render_node_cull_bounds(const Document& doc, const Node& node, std::uint64_
 bool render_node_needs_layer(const Node& node) {
     if (node.opacity < 0.999f) return true;
     if (node.blend != BlendMode::passThrough && node.blend != BlendMode::normal) return true;
-    for (const Effect& e : node.effects)
+    for (const Effect& e : node.effects())
         if (e.visible) return true;
-    const bool container = std::holds_alternative<PageKind>(node.kind) || std::holds_alternative<FrameKind>(node.kind) ||
-                           std::holds_alternative<GroupKind>(node.kind) ||
-                           std::holds_alternative<SectionKind>(node.kind) ||
-                           std::holds_alternative<ComponentKind>(node.kind) ||
-                           std::holds_alternative<ComponentSetKind>(node.kind) ||
-                           std::holds_alternative<InstanceKind>(node.kind);
+    const bool container = node.is<PageKind>() || node.is<FrameKind>() ||
+                           node.is<GroupKind>() ||
+                           node.is<SectionKind>() ||
+                           node.is<ComponentKind>() ||
+                           node.is<ComponentSetKind>() ||
+                           node.is<InstanceKind>();
     return node.blend == BlendMode::normal && container && !node.children.empty();
 }
 
@@ -174,27 +174,27 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
     const std::int32_t ox = saturating_cast<std::int32_t>(lx0), oy = saturating_cast<std::int32_t>(ly0);
     const Affine L = Affine::translate(-double(ox), -double(oy)) * T;
     auto G = render_node_path(*ctx.doc, *node, 0);
-    if (render_node_needs_backdrop(node->effects)) draw_backdrop_effects(ctx, target, *layer, *node, ox, oy, L);
+    if (render_node_needs_backdrop(node->effects())) draw_backdrop_effects(ctx, target, *layer, *node, ox, oy, L);
     const float opacity = std::clamp(node->opacity, 0.0f, 1.0f);
     BackdropLink link{ox, oy, nullptr, ctx.backdrop, &target, opacity, node->blend, 0};
     RenderCtx child = ctx;
     child.backdrop = &link;
     std::optional<InnerShadowSource> inner;
     bool has_inner = false;
-    for (const Effect& e : node->effects) has_inner = has_inner || (e.visible && std::holds_alternative<InnerShadow>(e.kind));
+    for (const Effect& e : node->effects()) has_inner = has_inner || (e.visible && std::holds_alternative<InnerShadow>(e.kind));
     if (G && has_inner) inner = InnerShadowSource{node, &*G, layer->width, layer->height, L, &ctx};
     render_node_content(child, *layer, *node, L, depth, inner ? &*inner : nullptr);
     // Groups have no geometry of their own: their inner shadows come from the drawn content, all
     // made from one copy so that one shadow never sees another.
-    if (std::holds_alternative<GroupKind>(node->kind) && has_inner) {
+    if (node->is<GroupKind>() && has_inner) {
         const Pixmap content = *layer;
-        for (const Effect& e : node->effects)
+        for (const Effect& e : node->effects())
             if (const auto* s = std::get_if<InnerShadow>(&e.kind); s && e.visible)
                 if (auto img = render_inner_shadow_for_layer(content, ctx.scale, *s))
                     render_draw_pixmap_blend(*layer, 0, 0, *img, 1.0f, BlendMode::normal);
     }
     const auto seed = std::uint32_t(node->id & 0xffffffffu);
-    for (const Effect& e : node->effects) {
+    for (const Effect& e : node->effects()) {
         if (!e.visible) continue;
         if (const auto* b = std::get_if<LayerBlur>(&e.kind))
             render_blur_effect(*layer, *b, node->width, node->height, L, ctx.scale);
@@ -205,10 +205,10 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
     }
     // Drop shadows lie under the layer, composited with the node's opacity and their own blend.
     bool has_drop = false;
-    for (const Effect& e : node->effects) has_drop = has_drop || (e.visible && std::holds_alternative<DropShadow>(e.kind));
+    for (const Effect& e : node->effects()) has_drop = has_drop || (e.visible && std::holds_alternative<DropShadow>(e.kind));
     if (has_drop) {
         const ShadowSource S = render_shadow_source(*ctx.doc, *node, *layer, L, ctx.scale);
-        for (const Effect& e : node->effects)
+        for (const Effect& e : node->effects())
             if (const auto* s = std::get_if<DropShadow>(&e.kind); s && e.visible)
                 if (auto img = render_drop_shadow(S, *s)) render_draw_pixmap_blend(target, ox, oy, *img, opacity, s->blend);
     }

@@ -10,7 +10,7 @@ namespace zelto {
 void render_inner_shadows(const InnerShadowSource& source, Pixmap& target) {
     if (!source.node || !source.geometry || !source.ctx) return;
     std::optional<OutlinePath> path;
-    for (const Effect& e : source.node->effects) {
+    for (const Effect& e : source.node->effects()) {
         const auto* s = std::get_if<InnerShadow>(&e.kind);
         if (!s || !e.visible) continue;
         if (!path) path = OutlinePath{source.geometry->path, source.geometry->even_odd};
@@ -27,7 +27,7 @@ ShadowSource render_shadow_source(const Document& doc, const Node& node, const P
     s.layer_transform = layer_transform;
     s.scale = scale;
     bool spreads = false;
-    for (const Effect& e : node.effects)
+    for (const Effect& e : node.effects())
         if (const auto* d = std::get_if<DropShadow>(&e.kind); d && e.visible && d->spread != 0) spreads = true;
     if (spreads) s.spread_outline = render_painted_outline(doc, node, render_paint_visible_opaque);
     if (auto knockout = render_shadow_knockout_outline(doc, node))

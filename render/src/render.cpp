@@ -85,7 +85,7 @@ std::optional<Pixmap> render_page_rows(const Document& doc, NodeId page, const R
     std::optional<Color> bg = options.background;
     const Node* page_node = doc_node(doc, page);
     if (!bg && page_node)
-        if (const auto* pk = std::get_if<PageKind>(&page_node->kind)) bg = pk->background;
+        if (const auto* pk = page_node->as<PageKind>()) bg = pk->background;
     bool light = false;
     if (bg) {
         if (!(valid_channel(bg->r) && valid_channel(bg->g) && valid_channel(bg->b) && valid_channel(bg->a)))

@@ -99,14 +99,14 @@ StrokeAlignment align_of(StrokeAlign a) {
 }
 
 bool is_rect_like(const Node& n) {
-    return std::holds_alternative<FrameKind>(n.kind) || std::holds_alternative<SectionKind>(n.kind) ||
-           std::holds_alternative<RectangleKind>(n.kind) || std::holds_alternative<ComponentKind>(n.kind) ||
-           std::holds_alternative<ComponentSetKind>(n.kind) || std::holds_alternative<InstanceKind>(n.kind);
+    return n.is<FrameKind>() || n.is<SectionKind>() ||
+           n.is<RectangleKind>() || n.is<ComponentKind>() ||
+           n.is<ComponentSetKind>() || n.is<InstanceKind>();
 }
 
 bool has_open_shape(const Node& n) {
-    if (std::holds_alternative<LineKind>(n.kind)) return true;
-    if (const auto* v = std::get_if<VectorKind>(&n.kind)) return v->network.regions.empty();
+    if (n.is<LineKind>()) return true;
+    if (const auto* v = n.as<VectorKind>()) return v->network.regions.empty();
     return false;
 }
 
@@ -136,15 +136,15 @@ StrokeStyle render_stroke_style(const StrokeProps& p) {
 std::optional<BezPath> render_shape_offset_path(const Node& node, double d) {
     const double w = node.width - 2 * d, h = node.height - 2 * d;
     if (!(w > 0) || !(h > 0)) return std::nullopt;
-    if (is_rect_like(node) && node.corners.smoothing == 0) {
+    if (is_rect_like(node) && node.corners().smoothing == 0) {
         std::array<double, 4> radii{};
         for (int i = 0; i < 4; ++i) {
-            double r = node.corners.radii[std::size_t(i)];
+            double r = node.corners().radii[std::size_t(i)];
             radii[std::size_t(i)] = r > 0 ? std::max(r - d, 0.0) : 0;
         }
         return geom_rounded_rect_path(w, h, radii, 0).transformed(Affine::translate(d, d));
     }
-    if (const auto* e = std::get_if<EllipseKind>(&node.kind)) {
+    if (const auto* e = node.as<EllipseKind>()) {
         if (std::fabs(e->sweep) >= 6.283185306179586 && e->inner == 0)
             return geom_ellipse_arc_path(w, h, 0, 6.283185307179586, 0).transformed(Affine::translate(d, d));
     }
@@ -152,12 +152,12 @@ std::optional<BezPath> render_shape_offset_path(const Node& node, double d) {
 }
 
 SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source, bool honour) {
-    const StrokeProps& sp = node.stroke;
-    const bool per_side_kind = std::holds_alternative<FrameKind>(node.kind) ||
-                               std::holds_alternative<RectangleKind>(node.kind) ||
-                               std::holds_alternative<ComponentKind>(node.kind) ||
-                               std::holds_alternative<InstanceKind>(node.kind);
-    const auto& r = node.corners.radii;
+    const StrokeProps& sp = node.stroke();
+    const bool per_side_kind = node.is<FrameKind>() ||
+                               node.is<RectangleKind>() ||
+                               node.is<ComponentKind>() ||
+                               node.is<InstanceKind>();
+    const auto& r = node.corners().radii;
     if (sp.sides && per_side_kind && r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0)
         return std::make_shared<const BezPath>(
             path_per_side_stroke_rects(node.width, node.height, *sp.sides, align_of(sp.align)));
@@ -200,7 +200,7 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
     for (double dlen : sp.dashes) k.f64(dlen);
     k.u64(sp.dashes.size());
     const VectorNetwork* net = nullptr;
-    if (const auto* v = std::get_if<VectorKind>(&node.kind)) {
+    if (const auto* v = node.as<VectorKind>()) {
         bool own = false;
         for (const auto& vx : v->network.vertices) own = own || vx.cap || vx.join;
         if (own) {
@@ -271,24 +271,24 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
 
 std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Document& doc, const Node& node) {
     bool any = false;
-    for (const auto& p : node.strokes) any = any || p.visible;
-    if (!any || !(node.stroke.weight > 0)) return std::nullopt;
+    for (const auto& p : node.strokes()) any = any || p.visible;
+    if (!any || !(node.stroke().weight > 0)) return std::nullopt;
     const bool honour = !has_open_shape(node);
     std::optional<BezPath> src;
-    if (std::holds_alternative<TextData>(node.kind) || std::holds_alternative<PageKind>(node.kind) ||
-        std::holds_alternative<GroupKind>(node.kind))
+    if (node.is<TextData>() || node.is<PageKind>() ||
+        node.is<GroupKind>())
         return std::nullopt;
-    if (std::holds_alternative<BooleanOpKind>(node.kind)) {
+    if (node.is<BooleanOpKind>()) {
         if (auto g = render_node_path(doc, node, 0)) src = std::move(g->path);
-    } else if (const auto* v = std::get_if<VectorKind>(&node.kind)) {
+    } else if (const auto* v = node.as<VectorKind>()) {
         src = render_network_stroke_path(v->network);
     } else {
         src = render_shape_path(node);
     }
     if (!src) return std::nullopt;
     auto outline = render_stroke_outline_cached(node, *src, honour);
-    bool eo = node.stroke.sides.has_value() ||
-              (honour && node.stroke.dashes.empty() && node.stroke.align != StrokeAlign::center);
+    bool eo = node.stroke().sides.has_value() ||
+              (honour && node.stroke().dashes.empty() && node.stroke().align != StrokeAlign::center);
     return std::make_pair(std::move(outline), eo);
 }
 

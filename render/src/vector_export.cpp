@@ -43,11 +43,11 @@ std::optional<Pixmap> render_node_isolated(const Document& doc, NodeId id, const
     if (!node) return std::nullopt;
     node->is_mask = false;
     if (content_only) {
-        node->effects.clear();
+        node->effects_mut().clear();
         node->opacity = 1;
         node->blend = BlendMode::normal;
     } else {
-        std::erase_if(node->effects, is_backdrop_kind);
+        std::erase_if(node->effects_mut(), is_backdrop_kind);
     }
     auto pixmap = target_pixmap(target);
     if (!pixmap) return std::nullopt;
@@ -92,14 +92,14 @@ void render_hide_node_and_above(Document& copy, NodeId id, std::span<const NodeI
             const auto& kids = parent->children;
             const auto at = std::find(kids.begin(), kids.end(), current);
             if (at != kids.end()) {
-                if (parent->layout && parent->layout->reverse_z) {
+                if (parent->layout() && parent->layout()->reverse_z) {
                     for (auto it = std::make_reverse_iterator(at); it != kids.rend(); ++it) hidden.push_back(*it);
                 } else {
                     hidden.insert(hidden.end(), at + 1, kids.end());
                 }
             }
             // Strokes are drawn above children.
-            if (Node* writable = doc_node_mut_opt(copy, parent_id)) writable->strokes.clear();
+            if (Node* writable = doc_node_mut_opt(copy, parent_id)) writable->strokes_mut().clear();
         }
         current = parent_id;
     }
@@ -124,7 +124,7 @@ std::optional<Pixmap> render_backdrop_effect_image(const Document& doc, std::spa
     if (!node) return std::nullopt;
     auto shape = render_backdrop_shape(doc, *node);
     if (!shape) return std::nullopt;
-    const std::uint32_t m = render_backdrop_margin(node->effects, target.scale);
+    const std::uint32_t m = render_backdrop_margin(node->effects(), target.scale);
     RenderTarget enlarged = target;
     const double step = m / std::max(target.scale, 1e-9);
     enlarged.x -= step;

@@ -89,12 +89,12 @@ RenderSummary render_doc_summary(const Document& doc) {
     for (const auto& [id, ref] : doc.nodes) {
         if (!ref) continue;
         const Node& n = *ref;
-        const bool grain = std::any_of(n.effects.begin(), n.effects.end(), [](const Effect& e) {
+        const bool grain = std::any_of(n.effects().begin(), n.effects().end(), [](const Effect& e) {
             return e.visible && (std::holds_alternative<Noise>(e.kind) || std::holds_alternative<Texture>(e.kind));
         });
         if (grain)
             if (auto b = render_node_page_bounds(doc, id)) s.effect_boxes.push_back(*b);
-        for (const auto* list : {&n.fills, &n.strokes})
+        for (const auto* list : {&n.fills(), &n.strokes()})
             for (const Paint& p : *list)
                 if (const auto* pat = std::get_if<PatternPaint>(&p.kind)) s.pattern_sources.push_back(pat->source);
     }
@@ -105,12 +105,12 @@ RenderSummary render_doc_summary(const Document& doc) {
 bool render_change_damage(const Document& doc, NodeId page, NodeId node, std::vector<Rect>& rects) {
     const Node* n = doc_node(doc, node);
     if (!n) return true;
-    if (std::holds_alternative<PageKind>(n->kind)) return node != page;
+    if (n->is<PageKind>()) return node != page;
     NodeId cur = node;
     for (int step = 0;; ++step) {
         const Node* c = doc_node(doc, cur);
         if (!c || step >= 10000) return true;
-        if (std::holds_alternative<PageKind>(c->kind)) {
+        if (c->is<PageKind>()) {
             if (cur != page) return true;
             break;
         }
@@ -128,9 +128,9 @@ bool render_change_damage(const Document& doc, NodeId page, NodeId node, std::ve
     }
     for (NodeId a : doc_ancestor_ids(doc, node)) {
         const Node* an = doc_node(doc, a);
-        if (!an || a == page || std::holds_alternative<PageKind>(an->kind)) break;
-        const bool effect = std::any_of(an->effects.begin(), an->effects.end(), [](const Effect& e) { return e.visible; });
-        if (std::holds_alternative<BooleanOpKind>(an->kind) || an->is_mask || effect) {
+        if (!an || a == page || an->is<PageKind>()) break;
+        const bool effect = std::any_of(an->effects().begin(), an->effects().end(), [](const Effect& e) { return e.visible; });
+        if (an->is<BooleanOpKind>() || an->is_mask || effect) {
             auto b = render_node_page_bounds(doc, a);
             if (!b) return false;
             rects.push_back(*b);

@@ -130,7 +130,7 @@ TEST(Backdrop, BackdropEffectsImage) {
     Node n = doc_node_new(1, RectangleKind{}, "r", 20, 20);
     const OutlinePath shape = test::box_outline(0, 0, 10, 20);  // the layer's left half
     EXPECT_FALSE(render_backdrop_effects(n, shape, backdrop, 20, 20, 20, {}, 1));  // no effect: no image
-    n.effects = {blur(4)};
+    n.effects_mut() = {blur(4)};
     EXPECT_FALSE(render_backdrop_effects(n, shape, backdrop, -1, 20, 20, {}, 1));
     auto one = render_backdrop_effects(n, shape, backdrop, 20, 20, 20, {}, 1);
     ASSERT_TRUE(one.has_value());
@@ -139,9 +139,9 @@ TEST(Backdrop, BackdropEffectsImage) {
     EXPECT_GT(one->pixel(9, 10)[0], 20);         // the split's light bleeds in
     EXPECT_EQ(one->pixel(15, 10)[3], 0);         // outside the shape
     // A second blur is composited over the first; an unblurred one (radius 0) is skipped.
-    n.effects = {blur(4), blur(0), blur(8)};
+    n.effects_mut() = {blur(4), blur(0), blur(8)};
     auto two = render_backdrop_effects(n, shape, backdrop, 20, 20, 20, {}, 1);
-    n.effects = {blur(8)};
+    n.effects_mut() = {blur(8)};
     auto eight = render_backdrop_effects(n, shape, backdrop, 20, 20, 20, {}, 1);
     EXPECT_EQ(two->data, eight->data);  // opaque over opaque: the later one shows
     EXPECT_FALSE(render_backdrop_effects(n, shape, backdrop, 20, 0, 20, {}, 1));
@@ -155,8 +155,8 @@ TEST(Backdrop, PainterBlursWhatLiesBehind) {
     DocBuilder b;  // white page
     b.rect(b.page, 0, 0, 20, 40, {0, 0, 0, 1});
     NodeId n = b.rect(b.page, 10, 10, 20, 20, {0, 0, 0, 0});
-    b.node(n).fills.clear();
-    b.node(n).effects = {blur(4)};
+    b.node(n).fills_mut().clear();
+    b.node(n).effects_mut() = {blur(4)};
     Pixmap p = draw(b, 40, 40);
     EXPECT_EQ(rgba(p, 5, 20), "0,0,0,255");          // outside the node: untouched
     EXPECT_EQ(rgba(p, 25, 5), "255,255,255,255");
@@ -165,19 +165,19 @@ TEST(Backdrop, PainterBlursWhatLiesBehind) {
     EXPECT_LT(right, 245);
     EXPECT_EQ(p.pixel(18, 20)[3], 255);
     // A hidden blur draws nothing of the backdrop.
-    b.node(n).effects = {blur(4, false)};
+    b.node(n).effects_mut() = {blur(4, false)};
     EXPECT_EQ(rgba(draw(b, 40, 40), 18, 20), "0,0,0,255");
 }
 
 TEST(Backdrop, CaptureFlattensEnclosingLayers) {
     DocBuilder b;  // white page
     NodeId f = b.add(b.page, FrameKind{}, 0, 0, 40, 40, {0, 0, 0, 0});
-    b.node(f).fills.clear();
+    b.node(f).fills_mut().clear();
     b.node(f).opacity = 0.5f;
     b.rect(f, 0, 0, 20, 40, {0, 0, 0, 1});
     NodeId n = b.rect(f, 2, 2, 36, 36, {0, 0, 0, 0});
-    b.node(n).fills.clear();
-    b.node(n).effects = {blur(1)};
+    b.node(n).fills_mut().clear();
+    b.node(n).effects_mut() = {blur(1)};
     Pixmap p = draw(b, 40, 40);
     // Behind the node the final image shows grey (black at half opacity over white), not the black
     // of the frame's own layer: the node's layer holds grey, and the frame halves it over white.
@@ -189,27 +189,27 @@ TEST(Backdrop, CaptureFlattensEnclosingLayers) {
 TEST(Backdrop, CaptureSeesThroughClipsAndMasks) {
     DocBuilder b;  // white page
     NodeId f = b.add(b.page, FrameKind{}, 0, 0, 40, 40, {0, 0, 0, 0});
-    b.node(f).fills.clear();
+    b.node(f).fills_mut().clear();
     b.node(f).clip = true;
-    b.node(f).corners.radii = {4, 4, 4, 4};  // clipped through a mask
+    b.node(f).corners_mut().radii = {4, 4, 4, 4};  // clipped through a mask
     b.rect(f, 0, 0, 20, 40, {0, 0, 0, 1});
     NodeId n = b.rect(f, 5, 5, 30, 30, {0, 0, 0, 0});
-    b.node(n).fills.clear();
-    b.node(n).effects = {blur(1)};
+    b.node(n).fills_mut().clear();
+    b.node(n).effects_mut() = {blur(1)};
     Pixmap p = draw(b, 40, 40);
     EXPECT_EQ(rgba(p, 10, 20), "0,0,0,255");
     EXPECT_EQ(rgba(p, 30, 20), "255,255,255,255");
     // A mask run: the blurred node inside it sees the page beneath.
     DocBuilder m;
     NodeId g = m.add(m.page, GroupKind{}, 0, 0, 40, 40, {0, 0, 0, 0});
-    m.node(g).fills.clear();
+    m.node(g).fills_mut().clear();
     NodeId mask = m.rect(g, 0, 0, 40, 40, {0, 0, 0, 1});
     m.node(mask).is_mask = true;
     m.rect(m.page, 0, 0, 20, 40, {0, 0, 0, 1});
     std::swap(m.node(m.page).children[0], m.node(m.page).children[1]);  // black rect below the group
     NodeId inner = m.rect(g, 5, 5, 30, 30, {0, 0, 0, 0});
-    m.node(inner).fills.clear();
-    m.node(inner).effects = {blur(1)};
+    m.node(inner).fills_mut().clear();
+    m.node(inner).effects_mut() = {blur(1)};
     Pixmap q = draw(m, 40, 40);
     EXPECT_EQ(rgba(q, 10, 20), "0,0,0,255");
     EXPECT_EQ(rgba(q, 30, 20), "255,255,255,255");
@@ -222,40 +222,40 @@ TEST(Backdrop, BandsMatchFullRenderWithEffects) {
                {float(i % 3) / 2, float(i % 5) / 4, float(i % 7) / 6, 1});
     auto blank = [&](NodeId parent, double x, double y, double w, double h) {
         NodeId id = b.rect(parent, x, y, w, h, {0, 0, 0, 0});
-        b.node(id).fills.clear();
+        b.node(id).fills_mut().clear();
         return id;
     };
-    b.node(blank(b.page, 40.5, 100.25, 200, 60)).effects = {blur(10)};
+    b.node(blank(b.page, 40.5, 100.25, 200, 60)).effects_mut() = {blur(10)};
     Glass glass;
     glass.splay = 0.5;
-    b.node(blank(b.page, 300, 230.5, 150, 90)).effects = {Effect{glass, true}};
+    b.node(blank(b.page, 300, 230.5, 150, 90)).effects_mut() = {Effect{glass, true}};
     NodeId half = b.rect(b.page, 500, 350, 80, 60, {0.2f, 0.4f, 0.9f, 0.5f});
     DropShadow spread;
     spread.spread = 6;
     spread.radius = 8;
     spread.color = {0, 0, 0, 0.8f};
-    b.node(half).effects = {Effect{spread, true}};
+    b.node(half).effects_mut() = {Effect{spread, true}};
     NodeId ellipse = b.add(b.page, EllipseKind{}, 100, 460, 120, 80, {1, 0.8f, 0, 1});
     InnerShadow inner;
     inner.offset = {4, 6};
     inner.radius = 6;
     inner.spread = 2;
     inner.color = {0, 0, 0.5f, 1};
-    b.node(ellipse).effects = {Effect{inner, true}};
+    b.node(ellipse).effects_mut() = {Effect{inner, true}};
     NodeId frame = b.add(b.page, FrameKind{}, 600, 580, 200, 100, {0.9f, 0.9f, 0.9f, 1});
     b.node(frame).opacity = 0.6f;
     b.rect(frame, 0, 0, 100, 100, {0, 0, 0, 1});
-    b.node(blank(frame, 50, 20, 120, 60)).effects = {blur(6)};
+    b.node(blank(frame, 50, 20, 120, 60)).effects_mut() = {blur(6)};
     NodeId group = b.add(b.page, GroupKind{}, 700, 720, 100, 60, {0, 0, 0, 0});
-    b.node(group).fills.clear();
+    b.node(group).fills_mut().clear();
     b.rect(group, 0, 0, 60, 60, {0.5f, 1, 0.5f, 1});
     b.rect(group, 40, 10, 60, 40, {0.5f, 0.5f, 1, 1});
-    b.node(group).effects = {Effect{inner, true}};
+    b.node(group).effects_mut() = {Effect{inner, true}};
     Blur progressive{12, BlurType::progressive, 0, {0.5, 0}, {0.5, 1}};
-    b.node(blank(b.page, 300, 840, 300, 70)).effects = {Effect{BackgroundBlur{progressive}, true}};
+    b.node(blank(b.page, 300, 840, 300, 70)).effects_mut() = {Effect{BackgroundBlur{progressive}, true}};
     // Taller than a band: their layers are cut differently in every band.
-    b.node(blank(b.page, 850.5, 20.25, 130, 960)).effects = {Effect{glass, true}};
-    b.node(blank(b.page, 620, 10, 60, 985.5)).effects = {blur(7)};
+    b.node(blank(b.page, 850.5, 20.25, 130, 960)).effects_mut() = {Effect{glass, true}};
+    b.node(blank(b.page, 620, 10, 60, 985.5)).effects_mut() = {blur(7)};
 
     RenderTarget t{0.25, -0.5, 1.0, 1000, 1000};
     tbb::global_control pool(tbb::global_control::max_allowed_parallelism, 8);

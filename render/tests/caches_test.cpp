@@ -61,21 +61,21 @@ TEST(BooleanCache, EvictsHalfWhenFull) {
 
 TEST(StrokeCache, FastCasesAndCachedGeneralCase) {
     Node r = doc_node_new(1, RectangleKind{}, "r", 100, 50);
-    r.stroke.weight = 10;
-    r.stroke.align = StrokeAlign::inside;
+    r.stroke_mut().weight = 10;
+    r.stroke_mut().align = StrokeAlign::inside;
     auto ring = render_stroke_outline_cached(r, *render_shape_path(r), true);
     EXPECT_EQ(std::count_if(ring->begin(), ring->end(), [](const PathEl& e) { return e.kind == PathElKind::MoveTo; }), 2);
-    r.stroke.weight = 30;  // the inner shape vanishes
+    r.stroke_mut().weight = 30;  // the inner shape vanishes
     ring = render_stroke_outline_cached(r, *render_shape_path(r), true);
     EXPECT_EQ(std::count_if(ring->begin(), ring->end(), [](const PathEl& e) { return e.kind == PathElKind::MoveTo; }), 1);
-    r.stroke.sides = std::array<double, 4>{4, 0, 0, 0};
+    r.stroke_mut().sides = std::array<double, 4>{4, 0, 0, 0};
     auto sides = render_stroke_outline_cached(r, *render_shape_path(r), true);
     EXPECT_FALSE(sides->empty());
     render_stroke_cache_clear();
     Node s = doc_node_new(2, StarKind{}, "s", 40, 40);
-    s.stroke.weight = 2;
-    s.stroke.align = StrokeAlign::outside;
-    s.strokes = {doc_solid_paint({0, 0, 0, 1})};
+    s.stroke_mut().weight = 2;
+    s.stroke_mut().align = StrokeAlign::outside;
+    s.strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
     auto before = render_stroke_cache_stats();
     auto a = render_stroke_outline_cached(s, *render_shape_path(s), true);
     auto b = render_stroke_outline_cached(s, *render_shape_path(s), true);
@@ -86,13 +86,13 @@ TEST(StrokeCache, FastCasesAndCachedGeneralCase) {
     // Dashed inside strokes go through the general case and fill non-zero.
     Document doc = doc_new_document("d");
     Node d = doc_node_new(3, RectangleKind{}, "r", 100, 50);
-    d.strokes = {doc_solid_paint({0, 0, 0, 1})};
-    d.stroke.dashes = {4, 2};
+    d.strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
+    d.stroke_mut().dashes = {4, 2};
     auto out = render_node_stroke_outline(doc, d);
     ASSERT_TRUE(out);
     EXPECT_FALSE(out->second);
     Node l = doc_node_new(4, LineKind{}, "l", 100, 0);
-    l.stroke.align = StrokeAlign::inside;
+    l.stroke_mut().align = StrokeAlign::inside;
     out = render_node_stroke_outline(doc, l);
     ASSERT_TRUE(out);
     EXPECT_FALSE(out->first->empty());  // centred
@@ -128,12 +128,12 @@ TEST(Geometry, DeepOutlinesAndBooleans) {
     NodeId g = b.add(b.page, GroupKind{}, 0, 0, 10, 10, {0, 0, 0, 0});
     EXPECT_FALSE(render_node_path(b.doc, b.node(g), 0));
     NodeId f = b.add(b.page, FrameKind{}, 0, 0, 10, 10, {1, 1, 1, 1});
-    b.node(f).fills[0].visible = false;
+    b.node(f).fills_mut()[0].visible = false;
     b.rect(f, 1, 1, 2, 2, {0, 0, 0, 1});
     auto deep = render_node_path_deep(b.doc, b.node(f), 0);
     ASSERT_TRUE(deep);
     EXPECT_EQ(deep->path.elements().front().p[0].x, 1);  // the child only
-    b.node(f).fills[0].visible = true;
+    b.node(f).fills_mut()[0].visible = true;
     deep = render_node_path_deep(b.doc, b.node(f), 0);
     EXPECT_EQ(deep->path.elements().front().p[0].x, 0);  // own shape first
     EXPECT_FALSE(render_node_path_deep(b.doc, b.node(f), 65));

@@ -145,8 +145,8 @@ TEST(ImageAnimation, SubtreeStateCombinesPaints) {
         p.kind = img;
         return p;
     };
-    b.node(a).fills.push_back(image_fill(ka));
-    b.node(c).strokes.push_back(image_fill(kc));
+    b.node(a).fills_mut().push_back(image_fill(ka));
+    b.node(c).strokes_mut().push_back(image_fill(kc));
     auto state = render_subtree_animation_state(b.doc, frame, 0.65);
     ASSERT_TRUE(state.has_value());
     // Frame numbers: slow at 0.05 into its loop shows 1, fast at 0.65 shows 2 -> 2 + 1 * 31.
@@ -156,7 +156,7 @@ TEST(ImageAnimation, SubtreeStateCombinesPaints) {
     state = render_subtree_animation_state(b.doc, frame, 0.65);
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(state->signature, 2u);
-    b.node(c).strokes.clear();
+    b.node(c).strokes_mut().clear();
     EXPECT_FALSE(render_subtree_animation_state(b.doc, frame, 0.65).has_value());
 }
 

@@ -78,24 +78,24 @@ TEST(PaintedOutline, WhichNodesHaveOne) {
     ASSERT_EQ(one->size(), 1u);
     EXPECT_FALSE((*one)[0].even_odd);
 
-    b.node(r).fills[0].opacity = 0;
+    b.node(r).fills_mut()[0].opacity = 0;
     EXPECT_FALSE(render_painted_outline(b.doc, b.node(r), render_paint_visible_opaque).has_value());
     EXPECT_TRUE(render_painted_outline(b.doc, b.node(r), render_paint_visible).has_value());
 
     // An inside stroke adds its ring, filled even-odd.
-    b.node(r).fills[0].opacity = 1;
-    b.node(r).strokes = {doc_solid_paint({0, 0, 0, 1})};
-    b.node(r).stroke.weight = 2;
-    b.node(r).stroke.align = StrokeAlign::inside;
+    b.node(r).fills_mut()[0].opacity = 1;
+    b.node(r).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
+    b.node(r).stroke_mut().weight = 2;
+    b.node(r).stroke_mut().align = StrokeAlign::inside;
     auto both = render_painted_outline(b.doc, b.node(r), render_paint_visible);
     ASSERT_EQ(both->size(), 2u);
     EXPECT_TRUE((*both)[1].even_odd);
-    b.node(r).stroke.align = StrokeAlign::center;
+    b.node(r).stroke_mut().align = StrokeAlign::center;
     EXPECT_FALSE((*render_painted_outline(b.doc, b.node(r), render_paint_visible))[1].even_odd);
 
     // A line has no fill region: only its stroke counts.
     NodeId l = b.add(b.page, LineKind{}, 0, 0, 10, 0, {0, 0, 0, 1});
-    b.node(l).strokes = {doc_solid_paint({0, 0, 0, 1})};
+    b.node(l).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
     auto line = render_painted_outline(b.doc, b.node(l), render_paint_visible);
     ASSERT_EQ(line->size(), 1u);
 
@@ -116,7 +116,7 @@ TEST(PaintedOutline, WhichNodesHaveOne) {
 
     NodeId t = b.add(b.page, TextData{}, 0, 0, 10, 10, {0, 0, 0, 1});
     EXPECT_TRUE(render_painted_outline(b.doc, b.node(t), render_paint_visible));
-    b.node(t).strokes = {doc_solid_paint({0, 0, 0, 1})};
+    b.node(t).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
     EXPECT_FALSE(render_painted_outline(b.doc, b.node(t), render_paint_visible));
 }
 
@@ -127,12 +127,12 @@ TEST(PaintedOutline, KnockoutRule) {
     EXPECT_FALSE(render_shadow_knockout_outline(b.doc, n));  // no shadow to cut
     DropShadow behind;
     behind.show_behind = true;
-    n.effects = {Effect{behind, true}};
+    n.effects_mut() = {Effect{behind, true}};
     EXPECT_FALSE(render_shadow_knockout_outline(b.doc, n));
     DropShadow cut;
-    n.effects = {Effect{cut, true}};
+    n.effects_mut() = {Effect{cut, true}};
     EXPECT_TRUE(render_shadow_knockout_outline(b.doc, n));
-    n.effects = {Effect{cut, false}};
+    n.effects_mut() = {Effect{cut, false}};
     EXPECT_FALSE(render_shadow_knockout_outline(b.doc, n));
 
     struct Case {
@@ -153,7 +153,7 @@ TEST(PaintedOutline, KnockoutRule) {
                                                    {Effect{still, true}, true},
                                                    {Effect{blur, true}, false},
                                                    {Effect{none, true}, true}})) {
-        n.effects = {Effect{cut, true}, extra};
+        n.effects_mut() = {Effect{cut, true}, extra};
         EXPECT_EQ(render_shadow_knockout_outline(b.doc, n).has_value(), want) << extra.kind.index();
     }
 }

@@ -69,7 +69,7 @@ TEST(PaintShader, DiamondLookup) {
     // Drawn: the centre of the box red, its corner blue.
     DocBuilder b;
     NodeId r = b.rect(b.page, 0, 0, 40, 40, {0, 0, 0, 1});
-    b.node(r).fills = {Paint{g}};
+    b.node(r).fills_mut() = {Paint{g}};
     auto p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, {});
     EXPECT_GT(p->pixel(20, 20)[0], 240);
     EXPECT_GT(p->pixel(1, 1)[2], 240);
@@ -78,7 +78,7 @@ TEST(PaintShader, DiamondLookup) {
 TEST(PaintShader, GradientsAcrossTheBox) {
     DocBuilder b;
     NodeId r = b.rect(b.page, 0, 0, 100, 10, {0, 0, 0, 1});
-    b.node(r).fills = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+    b.node(r).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
     auto p = render_page(b.doc, b.page, {0, 0, 1, 100, 10}, {});
     EXPECT_GT(p->pixel(1, 5)[0], 245);
     EXPECT_GT(p->pixel(98, 5)[2], 245);
@@ -86,7 +86,7 @@ TEST(PaintShader, GradientsAcrossTheBox) {
     // Angular: angle 0 towards the to handle, growing towards the width handle.
     b.node(r).width = 100;
     b.node(r).height = 100;
-    b.node(r).fills = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}}}};
+    b.node(r).fills_mut() = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}}}};
     p = render_page(b.doc, b.page, {0, 0, 1, 100, 100}, {});
     EXPECT_GT(p->pixel(95, 52)[0], 240);                      // just past angle 0
     EXPECT_NEAR(p->pixel(5, 50)[0], 127, 6);                 // half a turn
@@ -101,7 +101,7 @@ TEST(PaintShader, ImagesThroughTheInstalledSource) {
     NodeId r = b.rect(b.page, 0, 0, 40, 40, {0, 0, 0, 1});
     ImagePaint ip;
     ip.scale_mode = ScaleMode::fit;
-    b.node(r).fills = {Paint{ip}};
+    b.node(r).fills_mut() = {Paint{ip}};
     auto p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, {});
     EXPECT_GT(p->pixel(5, 20)[0], 200);
     EXPECT_GT(p->pixel(35, 20)[2], 200);
@@ -118,7 +118,7 @@ TEST(PaintShader, PatternTilesAndSelfReference) {
     PatternPaint pp;
     pp.source = src;
     pp.spacing = {10, 10};
-    b.node(r).fills = {Paint{pp}};
+    b.node(r).fills_mut() = {Paint{pp}};
     auto p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, {});
     EXPECT_EQ(rgba(*p, 5, 5), "255,0,0,255");
     EXPECT_EQ(rgba(*p, 15, 5), "255,255,255,255");
@@ -129,8 +129,8 @@ TEST(PaintShader, PatternTilesAndSelfReference) {
     EXPECT_EQ(tile->tile->width, 2048u);
     EXPECT_EQ(tile->tile->height, 512u);
     // A source whose own fill is a pattern of itself stops instead of recursing.
-    b.node(src).fills = {Paint{PatternPaint{src}}};
-    b.node(r).fills = {Paint{PatternPaint{src}}};
+    b.node(src).fills_mut() = {Paint{PatternPaint{src}}};
+    b.node(r).fills_mut() = {Paint{PatternPaint{src}}};
     p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, {});
     EXPECT_TRUE(p);
 }
@@ -141,23 +141,23 @@ TEST(FillPaints, BlendModesAndOrder) {
     Paint under = doc_solid_paint({0.5f, 0.2f, 0.2f, 1});
     Paint add = doc_solid_paint({0.25f, 0.25f, 0.25f, 1});
     add.blend = BlendMode::plusLighter;
-    b.node(r).fills = {under, add};
+    b.node(r).fills_mut() = {under, add};
     auto p = render_page(b.doc, b.page, {0, 0, 1, 4, 4}, {});
     EXPECT_NEAR(p->pixel(1, 1)[0], 191, 1);
     EXPECT_NEAR(p->pixel(1, 1)[1], 115, 1);
     Paint dark = doc_solid_paint({0.75f, 0.75f, 0.75f, 1});
     dark.blend = BlendMode::plusDarker;
-    b.node(r).fills = {doc_solid_paint({0.5f, 0.5f, 0.5f, 1}), dark};
+    b.node(r).fills_mut() = {doc_solid_paint({0.5f, 0.5f, 0.5f, 1}), dark};
     p = render_page(b.doc, b.page, {0, 0, 1, 4, 4}, {});
     EXPECT_NEAR(p->pixel(1, 1)[0], 64, 1);  // 0.5 + 0.75 - 1
-    b.node(r).fills = {doc_solid_paint({1, 0, 0, 1}), doc_solid_paint({0, 1, 0, 1})};
+    b.node(r).fills_mut() = {doc_solid_paint({1, 0, 0, 1}), doc_solid_paint({0, 1, 0, 1})};
     p = render_page(b.doc, b.page, {0, 0, 1, 4, 4}, {});
     EXPECT_EQ(rgba(*p, 1, 1), "0,255,0,255");
     // Hue blend: a red fill over blue keeps blue's saturation and luminosity but takes red's hue;
     // a swapped channel order would give a blue-ish result.
     Paint hue = doc_solid_paint({1, 0, 0, 1});
     hue.blend = BlendMode::hue;
-    b.node(r).fills = {doc_solid_paint({0, 0, 1, 1}), hue};
+    b.node(r).fills_mut() = {doc_solid_paint({0, 0, 1, 1}), hue};
     p = render_page(b.doc, b.page, {0, 0, 1, 4, 4}, {});
     EXPECT_GT(p->pixel(1, 1)[0], p->pixel(1, 1)[2]);
 }
@@ -195,7 +195,7 @@ TEST(Flat, SmallRectFastPathAndGreekedText) {
     Pixmap p = *Pixmap::create(8, 8);
     EXPECT_TRUE(render_small_rect_fast(p, b.node(r), {}));
     EXPECT_EQ(rgba(p, 1, 1), "255,0,0,255");
-    b.node(r).fills = {Paint{ImagePaint{}}};
+    b.node(r).fills_mut() = {Paint{ImagePaint{}}};
     Pixmap q = *Pixmap::create(8, 8);
     EXPECT_FALSE(render_small_rect_fast(q, b.node(r), {}));
     EXPECT_EQ(test::alpha_sum(q), 0u);

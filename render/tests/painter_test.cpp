@@ -47,7 +47,7 @@ TEST(Painter, DepthHiddenOpacityAndLayers) {
 TEST(Painter, GroupLayerOnlyWhenNeeded) {
     DocBuilder b;
     NodeId g = b.add(b.page, GroupKind{}, 0, 0, 10, 10, {0, 0, 0, 0});
-    b.node(g).fills.clear();
+    b.node(g).fills_mut().clear();
     b.rect(g, 0, 0, 6, 6, {1, 0, 0, 1});
     b.rect(g, 3, 3, 6, 6, {0, 0, 1, 1});
     EXPECT_FALSE(render_node_needs_layer(b.node(g)));  // passThrough, full opacity
@@ -65,15 +65,15 @@ TEST(Painter, CullMarginCapped) {
     s.radius = 600;
     s.spread = 0;
     s.offset = {0, 0};
-    n.effects = {Effect{s, true}};
+    n.effects_mut() = {Effect{s, true}};
     EXPECT_DOUBLE_EQ(render_node_effect_margin(n), 1200);
     Node g = doc_node_new(2, GroupKind{}, "g", 10, 10);
     InnerShadow in;
     in.radius = 3;
     in.offset = {1, 2};
-    g.effects = {Effect{in, true}};
+    g.effects_mut() = {Effect{in, true}};
     EXPECT_DOUBLE_EQ(render_node_effect_margin(g), 9);
-    n.effects = {Effect{in, true}};
+    n.effects_mut() = {Effect{in, true}};
     EXPECT_DOUBLE_EQ(render_node_effect_margin(n), 0);
 }
 
@@ -112,7 +112,7 @@ TEST(Painter, MaskRuns) {
                                                                  {MaskType::luminance, {0, 0, 0, 1}, 1, 0}})) {
         DocBuilder b;
         NodeId g = b.add(b.page, GroupKind{}, 0, 0, 20, 20, {0, 0, 0, 0});
-        b.node(g).fills.clear();
+        b.node(g).fills_mut().clear();
         NodeId m = b.rect(g, 5, 5, 10, 10, fill);
         b.node(m).is_mask = true;
         b.node(m).mask_type = type;
@@ -127,7 +127,7 @@ TEST(Painter, MaskRuns) {
 TEST(Painter, MaskEdgeCases) {
     DocBuilder b;
     NodeId g = b.add(b.page, GroupKind{}, 0, 0, 20, 20, {0, 0, 0, 0});
-    b.node(g).fills.clear();
+    b.node(g).fills_mut().clear();
     NodeId m = b.rect(g, 5, 5, 10, 10, {0, 0, 0, 1});
     b.node(m).is_mask = true;
     NodeId hidden = b.rect(g, 0, 0, 1, 1, {0, 0, 0, 1});
@@ -140,7 +140,7 @@ TEST(Painter, MaskEdgeCases) {
     // A mask that is the last child masks nothing and draws nothing.
     DocBuilder c;
     NodeId g2 = c.add(c.page, GroupKind{}, 0, 0, 20, 20, {0, 0, 0, 0});
-    c.node(g2).fills.clear();
+    c.node(g2).fills_mut().clear();
     c.rect(g2, 0, 0, 4, 4, {1, 0, 0, 1});
     NodeId last = c.rect(g2, 10, 10, 4, 4, {0, 0, 1, 1});
     c.node(last).is_mask = true;
@@ -156,11 +156,11 @@ TEST(Painter, NestedMasksAllocateByTheirBoundsNotTheTarget) {
     NodeId parent = b.page;
     for (int i = 0; i < 40; ++i) {
         NodeId g = b.add(parent, GroupKind{}, 0, 0, 8, 8, {0, 0, 0, 0});
-        b.node(g).fills.clear();
+        b.node(g).fills_mut().clear();
         NodeId m = b.rect(g, 0, 0, 8, 8, {0, 0, 0, 1});
         b.node(m).is_mask = true;
         NodeId inner = b.add(g, GroupKind{}, 0, 0, 8, 8, {0, 0, 0, 0});
-        b.node(inner).fills.clear();
+        b.node(inner).fills_mut().clear();
         parent = inner;
     }
     b.rect(parent, 0, 0, 8, 8, {1, 0, 0, 1});
@@ -192,19 +192,19 @@ TEST(Painter, OutlineView) {
 TEST(Painter, StrokesInsideRingAndLines) {
     DocBuilder b;
     NodeId r = b.rect(b.page, 0, 0, 20, 20, {0, 0, 0, 0});
-    b.node(r).fills.clear();
-    b.node(r).strokes = {doc_solid_paint({0, 0, 1, 1})};
-    b.node(r).stroke.weight = 4;
-    b.node(r).stroke.align = StrokeAlign::inside;
+    b.node(r).fills_mut().clear();
+    b.node(r).strokes_mut() = {doc_solid_paint({0, 0, 1, 1})};
+    b.node(r).stroke_mut().weight = 4;
+    b.node(r).stroke_mut().align = StrokeAlign::inside;
     Pixmap p = draw(b, 24, 24);
     EXPECT_EQ(rgba(p, 1, 10), "0,0,255,255");
     EXPECT_EQ(p.pixel(10, 10)[3], 0);  // the ring leaves the middle clear
     EXPECT_EQ(p.pixel(21, 10)[3], 0);  // nothing outside
     NodeId l = b.add(b.page, LineKind{}, 0, 22, 20, 0, {0, 0, 0, 0});
-    b.node(l).fills.clear();
-    b.node(l).strokes = {doc_solid_paint({1, 0, 0, 1})};
-    b.node(l).stroke.weight = 2;
-    b.node(l).stroke.align = StrokeAlign::inside;  // ignored: lines are centred
+    b.node(l).fills_mut().clear();
+    b.node(l).strokes_mut() = {doc_solid_paint({1, 0, 0, 1})};
+    b.node(l).stroke_mut().weight = 2;
+    b.node(l).stroke_mut().align = StrokeAlign::inside;  // ignored: lines are centred
     Pixmap q = draw(b, 24, 24);
     EXPECT_EQ(rgba(q, 10, 21), "255,0,0,255");
     EXPECT_EQ(rgba(q, 10, 22), "255,0,0,255");
@@ -223,7 +223,7 @@ TEST(PainterEffects, DropShadowUnderAndLayerBlurSoftens) {
     s.color = {0, 0, 0, 1};
     s.offset = {6, 6};
     s.radius = 0;
-    b.node(r).effects = {Effect{s, true}};
+    b.node(r).effects_mut() = {Effect{s, true}};
     RenderOptions o;
     o.background = Color{0, 0, 0, 0};
     auto p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, o);
@@ -232,7 +232,7 @@ TEST(PainterEffects, DropShadowUnderAndLayerBlurSoftens) {
     EXPECT_EQ(p->pixel(5, 5)[3], 0);
     LayerBlur blur;
     blur.radius = 8;
-    b.node(r).effects = {Effect{blur, true}};
+    b.node(r).effects_mut() = {Effect{blur, true}};
     p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, o);
     EXPECT_GT(p->pixel(8, 20)[3], 0);    // blurred beyond the edge
     EXPECT_LT(p->pixel(10, 20)[3], 255);

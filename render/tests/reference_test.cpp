@@ -68,30 +68,30 @@ TEST(Reference, ShapesPaintsMasksAndClips) {
     DocBuilder b;
     // A rounded, stroked rectangle with a linear gradient.
     NodeId r = b.rect(b.page, 6, 6, 50, 34, {0, 0, 0, 1});
-    b.node(r).corners.radii = {8, 8, 8, 8};
-    b.node(r).fills = {Paint{Gradient{GradientKind::linear, {{0, {1, 0.3f, 0, 1}}, {1, {0.2f, 0.2f, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
-    b.node(r).strokes = {doc_solid_paint({0.1f, 0.1f, 0.1f, 1})};
-    b.node(r).stroke.weight = 2;
-    b.node(r).stroke.align = StrokeAlign::center;
+    b.node(r).corners_mut().radii = {8, 8, 8, 8};
+    b.node(r).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0.3f, 0, 1}}, {1, {0.2f, 0.2f, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+    b.node(r).strokes_mut() = {doc_solid_paint({0.1f, 0.1f, 0.1f, 1})};
+    b.node(r).stroke_mut().weight = 2;
+    b.node(r).stroke_mut().align = StrokeAlign::center;
     // A half-transparent ellipse over it.
     b.add(b.page, EllipseKind{}, 36, 20, 40, 30, {0, 0.7f, 0.3f, 0.6f});
     // A star with an outside stroke.
     NodeId s = b.add(b.page, StarKind{}, 62, 2, 30, 30, {1, 0.85f, 0, 1});
-    b.node(s).strokes = {doc_solid_paint({0.5f, 0.2f, 0, 1})};
-    b.node(s).stroke.weight = 1.5;
-    b.node(s).stroke.align = StrokeAlign::outside;
+    b.node(s).strokes_mut() = {doc_solid_paint({0.5f, 0.2f, 0, 1})};
+    b.node(s).stroke_mut().weight = 1.5;
+    b.node(s).stroke_mut().align = StrokeAlign::outside;
     // An angular gradient circle masked by an ellipse.
     NodeId g = b.add(b.page, GroupKind{}, 6, 50, 40, 40, {0, 0, 0, 0});
-    b.node(g).fills.clear();
+    b.node(g).fills_mut().clear();
     NodeId m = b.add(g, EllipseKind{}, 0, 0, 40, 40, {0, 0, 0, 1});
     b.node(m).is_mask = true;
     NodeId sq = b.rect(g, 0, 0, 40, 40, {0, 0, 0, 1});
-    b.node(sq).fills = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}}}};
+    b.node(sq).fills_mut() = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}}}};
     // A rotated clipping frame holding a bar that it cuts.
     NodeId f = b.add(b.page, FrameKind{}, 70, 50, 20, 20, {0.9f, 0.9f, 0.9f, 1});
     b.node(f).transform = Affine::translate(70, 48) * Affine::rotate(std::numbers::pi / 8);
     b.node(f).clip = true;
-    b.node(f).corners.radii = {4, 4, 4, 4};
+    b.node(f).corners_mut().radii = {4, 4, 4, 4};
     b.rect(f, -10, 7, 40, 6, {0.6f, 0, 0.6f, 1});
     auto pix = render_page(b.doc, b.page, {0, 0, 1, 96, 96}, {});
     ASSERT_TRUE(pix);

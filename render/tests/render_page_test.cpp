@@ -94,7 +94,7 @@ TEST(RenderPage, BandPlan) {
         EXPECT_EQ(render_band_plan(b.doc, {0, 0, 1, w, h}, 8).count, count) << w << "x" << h;
     EXPECT_EQ(render_band_plan(b.doc, {0, 0, 1, 1000, 1000}, 8).rows, 125u);
     NodeId r = b.rect(b.page, 0, 0, 10, 10, {1, 0, 0, 1});
-    b.node(r).effects = {Effect{BackgroundBlur{Blur{100}}, true}};
+    b.node(r).effects_mut() = {Effect{BackgroundBlur{Blur{100}}, true}};
     EXPECT_EQ(render_band_plan(b.doc, {0, 0, 1, 1000, 1000}, 8).count, 1u);  // margin 153 > 125 rows
 }
 
@@ -106,11 +106,11 @@ DocBuilder busy_scene() {
                                       {float(i % 5) / 5, 0.4f, 0.8f, 0.8f})
                                : b.rect(b.page, x + 0.5, y + 0.25, 120.3, 60.6, {0.2f, float(i % 7) / 7, 0.5f, 0.7f});
         Node& n = b.node(id);
-        n.corners.radii = {6, 6, 6, 6};
-        n.strokes = {doc_solid_paint({0.13f, 0.13f, 0.13f, 1})};
-        n.stroke.weight = 1 + i % 3;
-        n.stroke.align = StrokeAlign::center;
-        if (i % 4 == 0) n.fills.push_back(Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}},
+        n.corners_mut().radii = {6, 6, 6, 6};
+        n.strokes_mut() = {doc_solid_paint({0.13f, 0.13f, 0.13f, 1})};
+        n.stroke_mut().weight = 1 + i % 3;
+        n.stroke_mut().align = StrokeAlign::center;
+        if (i % 4 == 0) n.fills_mut().push_back(Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}},
                                                          {0, 0}, {1, 1}, {0, 1}},
                                                 0.6f});
     }
@@ -131,7 +131,7 @@ TEST(RenderPage, BandsMatchFullRender) {
     EXPECT_EQ(diff, 0u) << "first at row " << first / 4000 << " col " << first % 4000 / 4 << " " << int(full->data[first]) << " vs " << int(bands->data[first]);
     // With a backdrop margin the bands overlap and are cropped; pixels still agree.
     NodeId r = b.rect(b.page, 2000, 2000, 10, 10, {1, 0, 0, 1});
-    b.node(r).effects = {Effect{BackgroundBlur{Blur{20}}, true}};
+    b.node(r).effects_mut() = {Effect{BackgroundBlur{Blur{20}}, true}};
     EXPECT_GT(render_band_plan(b.doc, t, 8).margin, 0u);
     full = render_page(b.doc, b.page, t, {});
     bands = render_parallel_bands(b.doc, b.page, t, {});
@@ -184,15 +184,15 @@ TEST(RenderBounds, BackdropReachAndPageBounds) {
     EXPECT_FALSE(render_node_page_bounds(b.doc, 777777));
     EXPECT_EQ(render_backdrop_reach(b.doc.nodes, 0), 0);
     BackgroundBlur blur{Blur{12}};
-    b.node(r).effects = {Effect{blur, true}};
+    b.node(r).effects_mut() = {Effect{blur, true}};
     EXPECT_DOUBLE_EQ(render_backdrop_reach(b.doc.nodes, 0), 12);
     blur.blur_type = BlurType::progressive;
     blur.start_radius = 30;
-    b.node(r).effects = {Effect{blur, true}};
+    b.node(r).effects_mut() = {Effect{blur, true}};
     b.node(r).visible = false;  // hidden nodes still count
     EXPECT_DOUBLE_EQ(render_backdrop_reach(b.doc.nodes, 0), 30);
-    b.node(g).effects = {Effect{Glass{}, true}};
-    EXPECT_DOUBLE_EQ(render_effect_backdrop_reach(b.node(g).effects[0]), 16);
+    b.node(g).effects_mut() = {Effect{Glass{}, true}};
+    EXPECT_DOUBLE_EQ(render_effect_backdrop_reach(b.node(g).effects()[0]), 16);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ struct DocBuilder {
         Node n = doc_node_new(id, std::move(kind), "n", w, h);
         n.parent = parent;
         n.transform = Affine::translate(x, y);
-        n.fills = {doc_solid_paint(fill)};
-        n.strokes.clear();
+        n.fills_mut() = {doc_solid_paint(fill)};
+        n.strokes_mut().clear();
         doc_nodes_insert(doc.nodes, id, NodeRef(std::move(n)));
         doc_node_mut(doc, parent).value()->children.push_back(id);
         return id;

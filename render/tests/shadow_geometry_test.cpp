@@ -103,16 +103,16 @@ TEST(ShadowGeometry, ShadowSourceChoosesOutlines) {
     DropShadow s;
     s.spread = 2;
     s.show_behind = true;
-    b.node(r).effects = {Effect{s, true}};
+    b.node(r).effects_mut() = {Effect{s, true}};
     ShadowSource src = render_shadow_source(b.doc, b.node(r), layer, {}, 1);
     EXPECT_TRUE(src.spread_outline.has_value());
     EXPECT_FALSE(src.knockout.has_value());
     // The only fill is fully transparent: no outline to spread, the layer's pixels are grown.
-    b.node(r).fills[0].opacity = 0;
+    b.node(r).fills_mut()[0].opacity = 0;
     EXPECT_FALSE(render_shadow_source(b.doc, b.node(r), layer, {}, 1).spread_outline.has_value());
     s.spread = 0;
     s.show_behind = false;
-    b.node(r).effects = {Effect{s, true}};
+    b.node(r).effects_mut() = {Effect{s, true}};
     src = render_shadow_source(b.doc, b.node(r), layer, {}, 1);
     EXPECT_FALSE(src.spread_outline.has_value());
     ASSERT_TRUE(src.knockout.has_value());  // every visible fill counts for the knockout
@@ -128,17 +128,17 @@ TEST(ShadowGeometry, PainterDrawsGeometricShadows) {
     d.radius = 0;
     d.spread = 0;
     d.show_behind = false;
-    b.node(r).effects = {Effect{d, true}};
+    b.node(r).effects_mut() = {Effect{d, true}};
     // Cut away under the whole painted outline, not just by the node's half alpha.
     EXPECT_EQ(rgba(draw(b, 40, 40), 20, 20), "128,0,0,128");
     d.show_behind = true;
-    b.node(r).effects = {Effect{d, true}};
+    b.node(r).effects_mut() = {Effect{d, true}};
     EXPECT_EQ(rgba(draw(b, 40, 40), 20, 20), "128,0,0,192");  // the shadow takes the node's own alpha
 
     // Spread from the outline: 3 units beyond the edge on every side.
-    b.node(r).fills[0] = doc_solid_paint({1, 0, 0, 1});
+    b.node(r).fills_mut()[0] = doc_solid_paint({1, 0, 0, 1});
     d.spread = 3;
-    b.node(r).effects = {Effect{d, true}};
+    b.node(r).effects_mut() = {Effect{d, true}};
     Pixmap spread = draw(b, 40, 40);
     EXPECT_EQ(rgba(spread, 7, 20), "0,0,0,255");
     EXPECT_EQ(spread.pixel(6, 20)[3], 0);
@@ -149,13 +149,13 @@ TEST(ShadowGeometry, PainterDrawsGeometricShadows) {
     in.color = {0, 0, 1, 1};
     in.offset = {5, 0};
     in.radius = 0;
-    b.node(r).effects = {Effect{in, true}};
+    b.node(r).effects_mut() = {Effect{in, true}};
     Pixmap inner = draw(b, 40, 40);
     EXPECT_EQ(rgba(inner, 12, 20), "0,0,255,255");
     EXPECT_EQ(rgba(inner, 16, 20), "255,0,0,255");
     EXPECT_EQ(inner.pixel(8, 20)[3], 0);
     // A hidden inner shadow draws nothing.
-    b.node(r).effects = {Effect{in, false}};
+    b.node(r).effects_mut() = {Effect{in, false}};
     EXPECT_EQ(rgba(draw(b, 40, 40), 12, 20), "255,0,0,255");
 }
 

@@ -29,13 +29,13 @@ TEST(VectorExport, IsolatedNode) {
     d.offset = {2, 0};
     d.radius = 0;
     d.show_behind = true;
-    b.node(r).effects = {Effect{d, true}};
+    b.node(r).effects_mut() = {Effect{d, true}};
     auto content = render_node_isolated(b.doc, r, t, true);
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(rgba(*content, 4, 4), "255,0,0,255");
     EXPECT_EQ(content->pixel(8, 4)[3], 0);  // no shadow
     // The document itself is left alone.
-    EXPECT_EQ(b.node(r).effects.size(), 1u);
+    EXPECT_EQ(b.node(r).effects().size(), 1u);
     EXPECT_FLOAT_EQ(b.node(r).opacity, 0.3f);
 
     // Otherwise the shadow stays and the backdrop effects go (glass would light the rim).
@@ -43,15 +43,15 @@ TEST(VectorExport, IsolatedNode) {
     b.node(r).blend = BlendMode::normal;
     Glass glass;
     glass.light_intensity = 1;
-    b.node(r).effects = {Effect{d, true}, Effect{glass, true}};
-    b.node(r).fills = {doc_solid_paint({1, 0, 0, 0.5f})};
+    b.node(r).effects_mut() = {Effect{d, true}, Effect{glass, true}};
+    b.node(r).fills_mut() = {doc_solid_paint({1, 0, 0, 0.5f})};
     auto with = render_node_isolated(b.doc, r, t, false);
     EXPECT_EQ(rgba(*with, 8, 4), "0,0,128,128");  // shadow moved right, beyond the node
     EXPECT_EQ(rgba(*with, 2, 2), "128,0,0,128");  // no glass highlight at the rim
 
     // A mask is drawn like any node.
-    b.node(r).fills = {doc_solid_paint({0, 1, 0, 1})};
-    b.node(r).effects.clear();
+    b.node(r).fills_mut() = {doc_solid_paint({0, 1, 0, 1})};
+    b.node(r).effects_mut().clear();
     b.node(r).is_mask = true;
     EXPECT_EQ(rgba(*render_node_isolated(b.doc, r, t, false), 4, 4), "0,255,0,255");
     EXPECT_TRUE(b.node(r).is_mask);
@@ -70,7 +70,7 @@ TEST(VectorExport, Bounds) {
     d.radius = 3;
     d.spread = 0;
     d.offset = {0, 0};
-    b.node(r).effects = {Effect{d, true}};
+    b.node(r).effects_mut() = {Effect{d, true}};
     auto geo = render_node_geometry_bounds(b.doc, r);
     ASSERT_TRUE(geo.has_value());
     EXPECT_EQ(*geo, (Rect{120, 120, 140, 140}));
@@ -95,7 +95,7 @@ TEST(VectorExport, Bounds) {
 TEST(VectorExport, HideNodeAndAbove) {
     DocBuilder b;
     NodeId f = b.add(b.page, FrameKind{}, 0, 0, 30, 30, {1, 1, 1, 1});
-    b.node(f).strokes = {doc_solid_paint({0, 0, 0, 1})};
+    b.node(f).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
     NodeId a = b.rect(f, 0, 0, 10, 10, {1, 0, 0, 1});
     NodeId nb = b.rect(f, 10, 0, 10, 10, {0, 1, 0, 1});
     NodeId c = b.rect(f, 20, 0, 10, 10, {0, 0, 1, 1});
@@ -106,12 +106,12 @@ TEST(VectorExport, HideNodeAndAbove) {
     EXPECT_TRUE(hidden(copy, nb));
     EXPECT_TRUE(hidden(copy, c));
     EXPECT_FALSE(hidden(copy, f));
-    EXPECT_TRUE(doc_node(copy, f)->strokes.empty());
+    EXPECT_TRUE(doc_node(copy, f)->strokes().empty());
     EXPECT_FALSE(hidden(b.doc, c));  // the original keeps everything
-    EXPECT_EQ(b.node(f).strokes.size(), 1u);
+    EXPECT_EQ(b.node(f).strokes().size(), 1u);
 
-    b.node(f).layout = AutoLayout{};
-    b.node(f).layout->reverse_z = true;
+    b.node(f).layout_mut() = AutoLayout{};
+    b.node(f).layout_mut()->reverse_z = true;
     copy = b.doc;
     render_hide_node_and_above(copy, nb, roots);
     EXPECT_TRUE(hidden(copy, a));
@@ -150,8 +150,8 @@ TEST(VectorExport, BackdropUnderNodeAndEffectImage) {
     NodeId f = b.add(b.page, FrameKind{}, 0, 0, 40, 40, {1, 1, 1, 1});
     NodeId black = b.rect(f, 0, 0, 20, 40, {0, 0, 0, 1});
     NodeId n = b.rect(f, 10, 10, 20, 20, {0, 0, 0, 0});
-    b.node(n).fills.clear();
-    b.node(n).effects = {Effect{BackgroundBlur{Blur{4}}, true}};
+    b.node(n).fills_mut().clear();
+    b.node(n).effects_mut() = {Effect{BackgroundBlur{Blur{4}}, true}};
     b.rect(f, 0, 0, 40, 40, {1, 0, 0, 1});  // above the node: hidden in its backdrop
     const std::vector<NodeId> roots{f};
     auto under = render_backdrop_under_node(b.doc, roots, n, {0, 0, 1, 40, 40});

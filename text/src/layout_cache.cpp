@@ -163,7 +163,7 @@ TextLayoutCacheStats text_layout_cache_stats() {
 }
 
 std::optional<std::pair<SharedLayout, double>> text_layout_in_box(const Node& node) {
-    const TextData* t = std::get_if<TextData>(&node.kind);
+    const TextData* t = node.as<TextData>();
     if (!t) return std::nullopt;
     if (t->path) return std::pair{text_layout(*t, std::nullopt, std::nullopt), 0.0};
     auto layout = text_layout(*t, node.width, node.height);

@@ -17,7 +17,7 @@ Rect unite(const Rect& a, const Rect& b) {
 }  // namespace
 
 std::optional<std::pair<double, double>> text_auto_size(const Node& node) {
-    const TextData* t = std::get_if<TextData>(&node.kind);
+    const TextData* t = node.as<TextData>();
     if (!t || t->path) return std::nullopt;
     if (t->auto_resize == AutoResize::widthAndHeight) {
         auto l = text_layout(*t, std::nullopt, std::nullopt);

@@ -24,7 +24,7 @@ void widen(std::optional<Rect>& acc, const Rect& r) {
 }
 
 void collect_images(const Document& doc, const Node& n, std::map<std::string, ImageEntry>& out) {
-    for (const auto* list : {&n.fills, &n.strokes})
+    for (const auto* list : {&n.fills(), &n.strokes()})
         for (const Paint& p : *list)
             if (const auto* img = std::get_if<ImagePaint>(&p.kind))
                 if (auto it = doc.image_index->find(img->image); it != doc.image_index->end())

@@ -52,22 +52,26 @@ NodeRef without_outside_refs(const NodeRef& rec, const IdMap& map) {
     if (!has_outside_refs(*rec, map)) return rec;
     auto outside = [&](NodeId id) { return !map.contains(id); };
     Node n = doc_node_clone(*rec);
-    for (Interaction& in : n.interactions) drop_actions(in.actions, outside, 0);
-    std::erase_if(n.interactions, [](const Interaction& in) { return in.actions.empty(); });
-    for (auto* list : {&n.fills, &n.strokes})
-        std::erase_if(*list, [&](const Paint& p) {
-            const auto* pat = std::get_if<PatternPaint>(&p.kind);
-            return pat && outside(pat->source);
-        });
+    if (!n.interactions().empty()) {
+        for (Interaction& in : n.interactions_mut()) drop_actions(in.actions, outside, 0);
+        std::erase_if(n.interactions_mut(), [](const Interaction& in) { return in.actions.empty(); });
+    }
+    // Paint lists are unshared only when they hold a pattern to drop.
+    auto outside_pattern = [&](const Paint& p) {
+        const auto* pat = std::get_if<PatternPaint>(&p.kind);
+        return pat && outside(pat->source);
+    };
+    if (std::ranges::any_of(n.fills(), outside_pattern)) std::erase_if(n.fills_mut(), outside_pattern);
+    if (std::ranges::any_of(n.strokes(), outside_pattern)) std::erase_if(n.strokes_mut(), outside_pattern);
     return NodeRef(std::move(n));
 }
 
 bool has_outside_refs(const Node& n, const IdMap& map) {
-    for (const auto* list : {&n.fills, &n.strokes})
+    for (const auto* list : {&n.fills(), &n.strokes()})
         for (const Paint& p : *list)
             if (const auto* pat = std::get_if<PatternPaint>(&p.kind); pat && !map.contains(pat->source)) return true;
     // Interactions are rare: any present are looked at through a copy.
-    return !n.interactions.empty();
+    return !n.interactions().empty();
 }
 
 }  // namespace
@@ -128,7 +132,7 @@ std::expected<std::vector<NodeId>, CmdError> clipboard_paste(Engine& e, NodeId p
     for (std::size_t i = 0; i < clip.roots.size(); ++i) {
         const ClipboardRoot& root = clip.roots[i];
         NodeId target = parent;
-        if (std::holds_alternative<SectionKind>(root.nodes.front()->kind))
+        if (root.nodes.front()->is<SectionKind>())
             if (page && !doc_is_section_or_page(doc, parent)) target = *page;
         const Node* tp = doc_node(doc, target);
         if (!tp) return std::unexpected(CmdError::no_such_node(target));
@@ -162,8 +166,8 @@ CmdResult cmd_edit_paste(Engine& e, const Json& args) {
     const bool chosen = parent.has_value() || [&] {
         if (tab->selection.size() != 1) return false;
         const Node* n = doc_node(doc, tab->selection.front());
-        if (!n || !(std::holds_alternative<FrameKind>(n->kind) || std::holds_alternative<ComponentKind>(n->kind) ||
-                    std::holds_alternative<ComponentSetKind>(n->kind)))
+        if (!n || !(n->is<FrameKind>() || n->is<ComponentKind>() ||
+                    n->is<ComponentSetKind>()))
             return false;
         parent = n->id;
         return true;

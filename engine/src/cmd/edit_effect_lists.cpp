@@ -15,7 +15,7 @@ namespace zelto {
 namespace {
 
 std::size_t list_len(const Node& n, NodeList list) {
-    return list == NodeList::effects ? n.effects.size() : n.grids.size();
+    return list == NodeList::effects ? n.effects().size() : n.grids().size();
 }
 
 CmdResult remove_entry(Engine& e, const Json& args, std::string_view cmd, NodeList list) {
@@ -32,7 +32,7 @@ CmdResult remove_entry(Engine& e, const Json& args, std::string_view cmd, NodeLi
 // Appends a copy of the value to each target's list.
 template <class T, class Member>
 CmdResult append_to_targets(Engine& e, const Json& args, std::string_view cmd, const T& value, Member member) {
-    return edit_each_target(e, args, cmd, [&](Node& n) { (n.*member).push_back(value); });
+    return edit_each_target(e, args, cmd, [&](Node& n) { (n.*member)().push_back(value); });
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ CmdResult cmd_effect_add(Engine& e, const Json& args) {
         if (!effect)
             return std::unexpected(CmdError::invalid_params("effect.add", fmt::format("unknown effect type `{}`", type)));
     }
-    return append_to_targets(e, args, "effect.add", *effect, &Node::effects);
+    return append_to_targets(e, args, "effect.add", *effect, &Node::effects_mut);
 }
 
 CmdResult cmd_effect_remove(Engine& e, const Json& args) {
@@ -64,9 +64,9 @@ CmdResult cmd_effect_set(Engine& e, const Json& args) {
     if (!effect) return std::unexpected(effect.error());
     if (!*effect) return std::unexpected(CmdError::invalid_params("effect.set", "`effect` required"));
     return edit_entry_of_targets(
-        e, args, "effect.set", index, [](const Node& n) { return n.effects.size(); },
+        e, args, "effect.set", index, [](const Node& n) { return n.effects().size(); },
         [&](Node& n) {
-            n.effects[index] = **effect;
+            n.effects_mut()[index] = **effect;
             return CmdStatus{};
         });
 }
@@ -74,7 +74,7 @@ CmdResult cmd_effect_set(Engine& e, const Json& args) {
 CmdResult cmd_grid_add(Engine& e, const Json& args) {
     auto grid = json_get_layout_grid("grid.add", args, "grid");
     if (!grid) return std::unexpected(grid.error());
-    return append_to_targets(e, args, "grid.add", grid->value_or(LayoutGrid{}), &Node::grids);
+    return append_to_targets(e, args, "grid.add", grid->value_or(LayoutGrid{}), &Node::grids_mut);
 }
 
 CmdResult cmd_grid_remove(Engine& e, const Json& args) {

@@ -121,8 +121,8 @@ CmdResult cmd_export_add(Engine& e, const Json& args) {
     }
     return edit_each_target(e, args, "export.add", [&](Node& n) {
         std::optional<ExportSetting> last;
-        if (!n.exports.empty()) last = n.exports.back();
-        n.exports.push_back(given ? *given : doc_next_export_setting(last));
+        if (!n.exports().empty()) last = n.exports().back();
+        n.exports_mut().push_back(given ? *given : doc_next_export_setting(last));
     });
 }
 
@@ -134,17 +134,18 @@ CmdResult cmd_export_update(Engine& e, const Json& args) {
     ExportSetting scratch;
     if (auto r = file_export_setting_apply("export.update", scratch, args); !r) return std::unexpected(r.error());
     return edit_entry_of_targets(
-        e, args, "export.update", index, [](const Node& n) { return n.exports.size(); },
-        [&](Node& n) { return file_export_setting_apply("export.update", n.exports[index], args); });
+        e, args, "export.update", index, [](const Node& n) { return n.exports().size(); },
+        [&](Node& n) { return file_export_setting_apply("export.update", n.exports_mut()[index], args); });
 }
 
 CmdResult cmd_export_remove(Engine& e, const Json& args) {
     auto read = read_index("export.remove", args);
     if (!read) return std::unexpected(read.error());
     const std::uint64_t index = *read;
-    return edit_entry_of_targets(e, args, "export.remove", index, [](const Node& n) { return n.exports.size(); },
+    return edit_entry_of_targets(e, args, "export.remove", index, [](const Node& n) { return n.exports().size(); },
                                  [&](Node& n) {
-                                     n.exports.erase(n.exports.begin() + static_cast<std::ptrdiff_t>(index));
+                                     auto& list = n.exports_mut();
+                                     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
                                      return CmdStatus{};
                                  });
 }

@@ -51,8 +51,8 @@ CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
         ++visited;
         if (stack.size() + n->children.size() <= 2 * kSubtreeLimit)  // as the subtree listing bounds it
             for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
-        if (std::holds_alternative<PageKind>(n->kind)) continue;
-        const auto* text = std::get_if<TextData>(&n->kind);
+        if (n->is<PageKind>()) continue;
+        const auto* text = n->as<TextData>();
         const bool text_hit = text && needle.found_in(text->characters);
         const bool name_hit = layer_names && needle.found_in(n->name);
         if (!text_hit && !name_hit) continue;
@@ -81,7 +81,7 @@ CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
             if (!n) continue;
             if (edit.name) n->name = std::move(*edit.name);
             if (edit.text)
-                if (auto* t = std::get_if<TextData>(&n->kind)) *t = std::move(*edit.text);
+                if (auto* t = n->as_mut<TextData>()) *t = std::move(*edit.text);
         }
     }
     if (select) engine_set_selection(e, matches);

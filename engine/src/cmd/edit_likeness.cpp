@@ -30,7 +30,7 @@ CmdResult select_alike(Engine& e, const Likeness& alike) {
     return selection_json(list);
 }
 
-const TextData* text_of(const Node& n) { return std::get_if<TextData>(&n.kind); }
+const TextData* text_of(const Node& n) { return n.as<TextData>(); }
 
 }  // namespace
 
@@ -41,17 +41,17 @@ CmdResult cmd_select_matching(Engine& e, const Json&) {
 }
 
 CmdResult cmd_select_same_fill(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) { return !r.fills.empty() && c.fills == r.fills; });
+    return select_alike(e, [](const Node& r, const Node& c) { return !r.fills().empty() && c.fills() == r.fills(); });
 }
 
 CmdResult cmd_select_same_stroke(Engine& e, const Json&) {
     return select_alike(e, [](const Node& r, const Node& c) {
-        return !r.strokes.empty() && c.strokes == r.strokes && c.stroke == r.stroke;
+        return !r.strokes().empty() && c.strokes() == r.strokes() && c.stroke() == r.stroke();
     });
 }
 
 CmdResult cmd_select_same_effect(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) { return !r.effects.empty() && c.effects == r.effects; });
+    return select_alike(e, [](const Node& r, const Node& c) { return !r.effects().empty() && c.effects() == r.effects(); });
 }
 
 CmdResult cmd_select_same_text(Engine& e, const Json&) {
@@ -72,16 +72,16 @@ CmdResult cmd_select_same_font(Engine& e, const Json&) {
 
 CmdResult cmd_select_same_instance(Engine& e, const Json&) {
     return select_alike(e, [](const Node& r, const Node& c) {
-        const auto* a = std::get_if<InstanceKind>(&r.kind);
-        const auto* b = std::get_if<InstanceKind>(&c.kind);
+        const auto* a = r.as<InstanceKind>();
+        const auto* b = c.as<InstanceKind>();
         return a && b && a->component == b->component;
     });
 }
 
 CmdResult cmd_select_same_properties(Engine& e, const Json&) {
     return select_alike(e, [](const Node& r, const Node& c) {
-        return c.kind.index() == r.kind.index() && c.fills == r.fills && c.strokes == r.strokes &&
-               c.effects == r.effects && c.corners == r.corners;
+        return c.kind.index() == r.kind.index() && c.fills() == r.fills() && c.strokes() == r.strokes() &&
+               c.effects() == r.effects() && c.corners() == r.corners();
     });
 }
 

@@ -11,11 +11,11 @@
 
 namespace zelto {
 
-bool al_is_flow_frame(const Node& n) { return n.layout.has_value() && doc_kind_is_frame_like(n.kind); }
+bool al_is_flow_frame(const Node& n) { return n.layout().has_value() && doc_kind_is_frame_like(n.kind); }
 
 std::optional<NodeId> al_flow_frame_of(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
-    if (!n || !n->parent || !n->visible || n->child_layout.absolute) return std::nullopt;
+    if (!n || !n->parent || !n->visible || n->child_layout().absolute) return std::nullopt;
     const Node* p = doc_node(doc, *n->parent);
     if (!p || !al_is_flow_frame(*p)) return std::nullopt;
     return *n->parent;
@@ -112,7 +112,7 @@ bool move_between_lines(Document& doc, NodeId frame, const std::vector<NodeId>& 
     return al_write_flow_order(doc, frame, flow, rest);
 }
 
-bool is_auto_placed(const Node& n) { return !n.child_layout.grid_column && !n.child_layout.grid_row; }
+bool is_auto_placed(const Node& n) { return !n.child_layout().grid_column && !n.child_layout().grid_row; }
 
 // One moved layer of a grid one cell on: a swap in the child order for two auto-placed layers,
 // else explicit cells (the occupant of the new cell takes the old one).
@@ -151,12 +151,12 @@ bool grid_move_one(Document& doc, NodeId frame, const AutoLayout& al, NodeId lay
     }
     if (other && !is_auto_placed(*other)) {
         Node* o = doc_node_mut_opt(doc, occupant->child);
-        o->child_layout.grid_column = p.column;
-        o->child_layout.grid_row = p.row;
+        o->child_layout_mut().grid_column = p.column;
+        o->child_layout_mut().grid_row = p.row;
     }
     Node* m = doc_node_mut_opt(doc, layer);
-    m->child_layout.grid_column = static_cast<std::uint32_t>(std::min<std::int64_t>(col, UINT32_MAX));
-    m->child_layout.grid_row = static_cast<std::uint32_t>(std::min<std::int64_t>(row, UINT32_MAX));
+    m->child_layout_mut().grid_column = static_cast<std::uint32_t>(std::min<std::int64_t>(col, UINT32_MAX));
+    m->child_layout_mut().grid_row = static_cast<std::uint32_t>(std::min<std::int64_t>(row, UINT32_MAX));
     return true;
 }
 
@@ -164,8 +164,8 @@ bool grid_move_one(Document& doc, NodeId frame, const AutoLayout& al, NodeId lay
 
 std::expected<bool, CmdError> al_move(Document& doc, NodeId frame, const std::vector<NodeId>& moved, AlStep step) {
     const Node* f = doc_node(doc, frame);
-    if (!f || !f->layout) return false;
-    const AutoLayout al = *f->layout;
+    if (!f || !f->layout()) return false;
+    const AutoLayout al = *f->layout();
     const std::vector<NodeId> flow = layout_flow_children(doc, frame);
     std::unordered_set<NodeId> given(moved.begin(), moved.end());
     std::vector<NodeId> mv;

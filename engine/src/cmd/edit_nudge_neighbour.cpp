@@ -18,8 +18,8 @@ bool al_is_locked_instance_layer(const Document& doc, NodeId id) { return comp_e
 std::optional<std::uint64_t> al_drop_child_index(const Document& doc, NodeId frame, Point page,
                                                  const std::vector<NodeId>& excluded) {
     const Node* f = doc_node(doc, frame);
-    if (!f || !f->layout || f->layout->mode == LayoutMode::grid) return std::nullopt;
-    const bool horizontal = f->layout->mode == LayoutMode::horizontal;
+    if (!f || !f->layout() || f->layout()->mode == LayoutMode::grid) return std::nullopt;
+    const bool horizontal = f->layout()->mode == LayoutMode::horizontal;
     std::unordered_set<NodeId> skip(excluded.begin(), excluded.end());
     std::vector<NodeId> flow;
     for (NodeId id : layout_flow_children(doc, frame))
@@ -31,7 +31,7 @@ std::optional<std::uint64_t> al_drop_child_index(const Document& doc, NodeId fra
     // The line the point falls in (rows when the frame wraps): the last line starting at or
     // before the point along the cross axis.
     std::vector<std::size_t> line(flow.size(), 0);
-    if (f->layout->wrap) line = al_wrapped_lines(doc, flow, horizontal);
+    if (f->layout()->wrap) line = al_wrapped_lines(doc, flow, horizontal);
     std::size_t pick = 0;
     for (std::size_t i = 0; i < flow.size(); ++i) {
         auto b = doc_node_world_bounds(doc, flow[i]);
@@ -64,7 +64,7 @@ std::expected<bool, CmdError> al_move_to_neighbour(Document& doc, NodeId frame, 
     auto stack = al_flow_frame_of(doc, frame);
     if (!stack) return false;
     const Node* g = doc_node(doc, *stack);
-    if (g->layout->mode == LayoutMode::grid || (g->layout->mode == LayoutMode::horizontal) != step.horizontal)
+    if (g->layout()->mode == LayoutMode::grid || (g->layout()->mode == LayoutMode::horizontal) != step.horizontal)
         return false;
     const std::vector<NodeId> siblings = layout_flow_children(doc, *stack);
     auto self = std::find(siblings.begin(), siblings.end(), frame);
@@ -72,7 +72,7 @@ std::expected<bool, CmdError> al_move_to_neighbour(Document& doc, NodeId frame, 
     if (step.forward ? self + 1 == siblings.end() : self == siblings.begin()) return false;
     const NodeId target = step.forward ? *(self + 1) : *(self - 1);
     const Node* nb = doc_node(doc, target);
-    if (!nb || !al_is_flow_frame(*nb) || nb->locked || nb->layout->mode == LayoutMode::grid ||
+    if (!nb || !al_is_flow_frame(*nb) || nb->locked || nb->layout()->mode == LayoutMode::grid ||
         al_is_locked_instance_layer(doc, target))
         return false;
     auto nbox = doc_node_world_bounds(doc, target);

@@ -46,9 +46,9 @@ enum class ListOp { remove_fill, remove_stroke, swap };
 CmdResult list_op(Engine& e, const Json& args, std::string_view cmd, ListOp op) {
     return edit_each_target(e, args, cmd, [op](Node& n) {
         switch (op) {
-            case ListOp::remove_fill: n.fills.clear(); break;
-            case ListOp::remove_stroke: n.strokes.clear(); break;
-            case ListOp::swap: std::swap(n.fills, n.strokes); break;
+            case ListOp::remove_fill: n.fills_mut().clear(); break;
+            case ListOp::remove_stroke: n.strokes_mut().clear(); break;
+            case ListOp::swap: std::swap(n.fills_mut(), n.strokes_mut()); break;
         }
     });
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kGrey = 217.0f / 255.0f;
 
-std::vector<Paint>& paints_of(Node& n, NodeList list) { return list == NodeList::strokes ? n.strokes : n.fills; }
+std::vector<Paint>& paints_of(Node& n, NodeList list) { return list == NodeList::strokes ? n.strokes_mut() : n.fills_mut(); }
 
 // The paint a list gets when none is given: white for frame-like fills, grey for other fills,
 // black for strokes. `for_add`: frames get white only from the add command.
@@ -49,7 +49,7 @@ void fix_stop_bindings(Node& n, NodeList list, std::uint64_t k, const Paint& old
         removed = at;
     }
     std::vector<KeyChange> changes;
-    for (const auto& entry : n.bound)
+    for (const auto& entry : n.bound())
         if (auto c = var_stop_binding_change(entry.first, node_list_word(list), k, removed)) changes.push_back(std::move(*c));
     node_bindings_apply(n, changes);
 }
@@ -100,7 +100,7 @@ CmdResult cmd_paint_add_remove(Engine& e, const Json& args, NodeList list, bool 
     for (NodeId id : *ids) {
         const Node* cur = doc_node(*tab->document, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));
-        const std::vector<Paint>& paints = list == NodeList::strokes ? cur->strokes : cur->fills;
+        const std::vector<Paint>& paints = list == NodeList::strokes ? cur->strokes() : cur->fills();
         std::uint64_t at = index.value_or(paints.empty() ? 0 : paints.size() - 1);
         if (at >= paints.size()) continue;  // nothing to remove: leave the record shared
         auto n = doc_node_mut(doc_mut(*tab), id);
@@ -158,8 +158,8 @@ CmdResult cmd_paint_set(Engine& e, const Json& args, NodeList list) {
         if (blend) entry.blend = *blend;
         const Paint now = entry;
         fix_stop_bindings(node, list, k, old, now);
-        if (list == NodeList::strokes) node.styles.stroke.reset();
-        else node.styles.fill.reset();
+        if (list == NodeList::strokes) node.styles_mut().stroke.reset();
+        else node.styles_mut().fill.reset();
     }
     return cmd_ok();
 }

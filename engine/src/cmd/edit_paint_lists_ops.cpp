@@ -32,30 +32,30 @@ bool move_entry(std::vector<T>& v, std::uint64_t from, std::uint64_t to) {
 
 std::size_t list_len(const Node& n, NodeList list) {
     switch (list) {
-        case NodeList::fills: return n.fills.size();
-        case NodeList::strokes: return n.strokes.size();
-        case NodeList::effects: return n.effects.size();
-        case NodeList::layout_grids: return n.grids.size();
+        case NodeList::fills: return n.fills().size();
+        case NodeList::strokes: return n.strokes().size();
+        case NodeList::effects: return n.effects().size();
+        case NodeList::layout_grids: return n.grids().size();
     }
     return 0;
 }
 
 bool move_in_list(Node& n, NodeList list, std::uint64_t from, std::uint64_t to) {
     switch (list) {
-        case NodeList::fills: return paints_move(n.fills, from, to);
-        case NodeList::strokes: return paints_move(n.strokes, from, to);
-        case NodeList::effects: return move_entry(n.effects, from, to);
-        case NodeList::layout_grids: return move_entry(n.grids, from, to);
+        case NodeList::fills: return paints_move(n.fills_mut(), from, to);
+        case NodeList::strokes: return paints_move(n.strokes_mut(), from, to);
+        case NodeList::effects: return move_entry(n.effects_mut(), from, to);
+        case NodeList::layout_grids: return move_entry(n.grids_mut(), from, to);
     }
     return false;
 }
 
 void clear_style_ref(Node& n, NodeList list) {
     switch (list) {
-        case NodeList::fills: n.styles.fill.reset(); break;
-        case NodeList::strokes: n.styles.stroke.reset(); break;
-        case NodeList::effects: n.styles.effect.reset(); break;
-        case NodeList::layout_grids: n.styles.grid.reset(); break;
+        case NodeList::fills: n.styles_mut().fill.reset(); break;
+        case NodeList::strokes: n.styles_mut().stroke.reset(); break;
+        case NodeList::effects: n.styles_mut().effect.reset(); break;
+        case NodeList::layout_grids: n.styles_mut().grid.reset(); break;
     }
 }
 
@@ -78,21 +78,21 @@ bool paints_move(std::vector<Paint>& paints, std::uint64_t from, std::uint64_t t
 void node_list_remove(Node& layer, NodeList list, std::uint64_t index) {
     bool removed = false;
     switch (list) {
-        case NodeList::fills: removed = erase_at(layer.fills, index); break;
-        case NodeList::strokes: removed = erase_at(layer.strokes, index); break;
-        case NodeList::effects: removed = erase_at(layer.effects, index); break;
-        case NodeList::layout_grids: removed = erase_at(layer.grids, index); break;
+        case NodeList::fills: removed = erase_at(layer.fills_mut(), index); break;
+        case NodeList::strokes: removed = erase_at(layer.strokes_mut(), index); break;
+        case NodeList::effects: removed = erase_at(layer.effects_mut(), index); break;
+        case NodeList::layout_grids: removed = erase_at(layer.grids_mut(), index); break;
     }
     if (!removed) return;
     std::vector<KeyChange> changes;
-    for (const auto& entry : layer.bound)
+    for (const auto& entry : layer.bound())
         if (auto c = var_binding_after_remove(entry.first, node_list_word(list), index)) changes.push_back(std::move(*c));
     node_bindings_apply(layer, changes);
 }
 
 void node_list_move_bindings(Node& layer, NodeList list, std::uint64_t from, std::uint64_t to) {
     std::vector<KeyChange> changes;
-    for (const auto& entry : layer.bound)
+    for (const auto& entry : layer.bound())
         if (auto c = var_binding_after_move(entry.first, node_list_word(list), from, to)) changes.push_back(std::move(*c));
     node_bindings_apply(layer, changes);
 }
@@ -102,12 +102,14 @@ void node_bindings_apply(Node& layer, const std::vector<KeyChange>& changes) {
     // new key overwrites one still waiting to move.
     std::vector<std::pair<std::string, std::string>> landing;
     for (const KeyChange& c : changes) {
-        auto it = layer.bound.find(c.key);
-        if (it == layer.bound.end()) continue;
+        if (!layer.bound().contains(c.key)) continue;
+        // Iterators come from the writable map: taking it may unshare the record.
+        auto& bound = layer.bound_mut();
+        auto it = bound.find(c.key);
         if (c.new_key) landing.emplace_back(*c.new_key, std::move(it->second));
-        layer.bound.erase(it);
+        bound.erase(it);
     }
-    for (auto& [key, var] : landing) layer.bound.insert_or_assign(std::move(key), std::move(var));
+    for (auto& [key, var] : landing) layer.bound_mut().insert_or_assign(std::move(key), std::move(var));
 }
 
 CmdResult cmd_list_move(Engine& e, const Json& args, std::string_view cmd, NodeList list) {

@@ -23,8 +23,8 @@ CmdResult cmd_stroke_brush(Engine& e, const Json& args) {
     BrushValue brush = cmd_json_brush(value);
     if (!brush.valid) return std::unexpected(CmdError::invalid_params("stroke.brush", std::string(kBrushHelp)));
     return edit_each_target(e, args, "stroke.brush", [&](Node& n) {
-        if (brush.brush && n.strokes.empty()) n.strokes.push_back(doc_solid_paint(Color{0, 0, 0, 1}));
-        n.stroke.brush = brush.brush;
+        if (brush.brush && n.strokes().empty()) n.strokes_mut().push_back(doc_solid_paint(Color{0, 0, 0, 1}));
+        n.stroke_mut().brush = brush.brush;
     });
 }
 

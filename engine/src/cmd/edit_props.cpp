@@ -20,11 +20,11 @@ Json stroke_align_json(StrokeAlign a) {
 }
 
 bool takes_corners(const NodeKind& k) {
-    return std::holds_alternative<FrameKind>(k) || std::holds_alternative<SectionKind>(k) ||
-           std::holds_alternative<RectangleKind>(k) || std::holds_alternative<PolygonKind>(k) ||
-           std::holds_alternative<StarKind>(k) || std::holds_alternative<VectorKind>(k) ||
-           std::holds_alternative<ComponentKind>(k) || std::holds_alternative<ComponentSetKind>(k) ||
-           std::holds_alternative<InstanceKind>(k);
+    return doc_kind_is<FrameKind>(k) || doc_kind_is<SectionKind>(k) ||
+           doc_kind_is<RectangleKind>(k) || doc_kind_is<PolygonKind>(k) ||
+           doc_kind_is<StarKind>(k) || doc_kind_is<VectorKind>(k) ||
+           doc_kind_is<ComponentKind>(k) || doc_kind_is<ComponentSetKind>(k) ||
+           doc_kind_is<InstanceKind>(k);
 }
 
 // Stores the snapshot of the source layer; the result is the snapshot.
@@ -40,7 +40,7 @@ std::expected<Json, CmdError> store_snapshot(Engine& e, const Json& args, std::s
     Json snap = props_snapshot(doc, ids.front());
     std::map<std::string, ImageEntry> images;
     if (const Node* n = doc_node(doc, ids.front()))
-        for (const auto* list : {&n->fills, &n->strokes})
+        for (const auto* list : {&n->fills(), &n->strokes()})
             for (const Paint& p : *list)
                 if (const auto* img = std::get_if<ImagePaint>(&p.kind))
                     if (auto it = doc.image_index->find(img->image); it != doc.image_index->end())
@@ -58,18 +58,18 @@ Json props_snapshot(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (!n) return nullptr;
     Json o = Json::object();
-    o["fills"] = json_ser_paints_e(n->fills);
-    o["strokes"] = json_ser_paints_e(n->strokes);
-    o["strokeWeight"] = json_f64(n->stroke.weight);
-    o["strokeAlign"] = stroke_align_json(n->stroke.align);
-    o["effects"] = json_ser_effects_e(n->effects);
+    o["fills"] = json_ser_paints_e(n->fills());
+    o["strokes"] = json_ser_paints_e(n->strokes());
+    o["strokeWeight"] = json_f64(n->stroke().weight);
+    o["strokeAlign"] = stroke_align_json(n->stroke().align);
+    o["effects"] = json_ser_effects_e(n->effects());
     o["opacity"] = json_f32(n->opacity);
     o["blend"] = json_ser_blend_mode_e(n->blend);
     Json radii = Json::array();
-    for (double r : n->corners.radii) radii.push_back(json_f64(r));
+    for (double r : n->corners().radii) radii.push_back(json_f64(r));
     o["cornerRadius"] = std::move(radii);
-    o["cornerSmoothing"] = json_f64(n->corners.smoothing);
-    if (const auto* text = std::get_if<TextData>(&n->kind)) {
+    o["cornerSmoothing"] = json_f64(n->corners().smoothing);
+    if (const auto* text = n->as<TextData>()) {
         const TextStyle& s = text->style;
         o["fontFamily"] = s.font_family;
         o["fontStyle"] = s.font_style;
@@ -122,7 +122,7 @@ CmdResult cmd_edit_paste_properties(Engine& e, const Json& args) {
         Json props = base;
         const Node* n = doc_node(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
-        if (!std::holds_alternative<TextData>(n->kind)) {
+        if (!n->is<TextData>()) {
             for (auto it = props.begin(); it != props.end();) {
                 const std::string& k = it.key();
                 if ((k.size() > 4 && k.starts_with("font")) || k == "lineHeight" || k == "letterSpacing")

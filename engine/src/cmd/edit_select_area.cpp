@@ -57,7 +57,7 @@ bool encloses(const Rect& m, const Rect& b) {
 }
 
 bool needs_enclosure(const Node& n) {
-    return doc_kind_is_frame_like(n.kind) || std::holds_alternative<SectionKind>(n.kind);
+    return doc_kind_is_frame_like(n.kind) || n.is<SectionKind>();
 }
 
 std::vector<NodeId> marquee_hits(const DocTab& tab, const Rect& box, const MarqueeScope& scope, bool deep) {

@@ -15,8 +15,8 @@ constexpr int kOutlineDepth = 64;
 // The node's outline in its own coordinates: a shape's path, or the fold of a group's or boolean's
 // visible children.
 std::optional<BezPath> node_outline(const Document& doc, const Node& n, int depth) {
-    const auto* op = std::get_if<BooleanOpKind>(&n.kind);
-    const bool group = std::holds_alternative<GroupKind>(n.kind);
+    const auto* op = n.as<BooleanOpKind>();
+    const bool group = n.is<GroupKind>();
     if (!op && !group) return doc_node_geometry(n);
     if (depth >= kOutlineDepth) return std::nullopt;
     std::vector<BezPath> parts;

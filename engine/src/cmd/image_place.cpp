@@ -80,7 +80,7 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
     ImagePaint paint;
     paint.image = stored->key;
     paint.scale_mode = mode;
-    rec.fills = {Paint{paint, 1, true, BlendMode::normal}};
+    rec.fills_mut() = {Paint{paint, 1, true, BlendMode::normal}};
     auto ins = doc_insert_node(doc, std::move(rec), parent, std::nullopt);
     if (!ins) return std::unexpected(cmd_error_from_doc(ins.error()));
     tab->selection = {*id};

@@ -28,10 +28,10 @@ constexpr std::string_view kCmd = "node.create";
 CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
 
 bool can_contain_layers(const NodeKind& k) {
-    return std::holds_alternative<PageKind>(k) || std::holds_alternative<FrameKind>(k) ||
-           std::holds_alternative<GroupKind>(k) || std::holds_alternative<SectionKind>(k) ||
-           std::holds_alternative<BooleanOpKind>(k) || std::holds_alternative<ComponentKind>(k) ||
-           std::holds_alternative<ComponentSetKind>(k) || std::holds_alternative<InstanceKind>(k);
+    return doc_kind_is<PageKind>(k) || doc_kind_is<FrameKind>(k) ||
+           doc_kind_is<GroupKind>(k) || doc_kind_is<SectionKind>(k) ||
+           doc_kind_is<BooleanOpKind>(k) || doc_kind_is<ComponentKind>(k) ||
+           doc_kind_is<ComponentSetKind>(k) || doc_kind_is<InstanceKind>(k);
 }
 
 // Base, a space and one more than the largest number already used after that base in the document.
@@ -83,7 +83,7 @@ std::string text_default_name(const std::string& chars) {
 std::optional<std::vector<Paint>> default_text_fills(const Document& doc, NodeId page) {
     const Node* p = doc_node(doc, page);
     if (!p) return std::nullopt;
-    const auto* pk = std::get_if<PageKind>(&p->kind);
+    const auto* pk = p->as<PageKind>();
     if (!pk) return std::nullopt;
     auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     const double l = 0.2126 * lin(pk->background.r) + 0.7152 * lin(pk->background.g) + 0.0722 * lin(pk->background.b);
@@ -152,7 +152,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     if (dname == "Section" && !doc_is_section_or_page(cur, parent_id))
         return std::unexpected(bad("sections go on the page or in other sections"));
     Affine g = Affine::identity();
-    if (std::holds_alternative<GroupKind>(parent->kind) || std::holds_alternative<BooleanOpKind>(parent->kind))
+    if (parent->is<GroupKind>() || parent->is<BooleanOpKind>())
         g = doc_node_transform_through_groups(cur, parent_id);
 
     double x = 0, y = 0;
@@ -178,7 +178,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     }
 
     double ox = 0, oy = 0;
-    if (auto* vk = std::get_if<VectorKind>(&tmpl->kind)) {
+    if (auto* vk = doc_kind_get_mut<VectorKind>(tmpl->kind)) {
         const Json* points = cmd_arg_value_opt(args, "points");
         if (auto path_text = cmd_arg_str_opt(args, "path")) {
             auto path = parse_svg_path(*path_text);
@@ -216,7 +216,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
             oy = y0;
         }
     }
-    if (auto* td = std::get_if<TextData>(&tmpl->kind)) {
+    if (auto* td = doc_kind_get_mut<TextData>(tmpl->kind)) {
         td->characters = cmd_arg_str_opt(args, "text").or_else([&] { return cmd_arg_str_opt(args, "characters"); })
                              .value_or("");
         if (w > 0) td->auto_resize = AutoResize::height;
@@ -224,7 +224,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     std::string name;
     if (auto given = cmd_arg_str_opt(args, "name")) {
         name = *given;
-    } else if (auto* td = std::get_if<TextData>(&tmpl->kind)) {
+    } else if (auto* td = doc_kind_get_mut<TextData>(tmpl->kind)) {
         name = text_default_name(td->characters);
     } else if (dname == "Frame" || dname == "Group" || dname == "Component" || dname == "Section") {
         name = numbered_name(cur, dname);
@@ -242,7 +242,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     Node rec = dname == "Section" ? doc_section_new(*id, name, w, h) : doc_node_new_owned(*id, tmpl->kind, name, w, h);
-    if (text_fills) rec.fills = *text_fills;
+    if (text_fills) rec.fills_mut() = *text_fills;
     // A group scaled to nothing has no inverse: the layer then sits at the point in the group's own
     // coordinates instead of taking a non-finite transform.
     const Affine t = Affine::translate(x + ox, y + oy);
@@ -254,8 +254,8 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     } else {
         rec.transform = t;
     }
-    if (dname == "Arrow") rec.stroke.cap_end = StrokeCap::lineArrow;
-    if (auto* td = std::get_if<TextData>(&rec.kind)) {
+    if (dname == "Arrow") rec.stroke_mut().cap_end = StrokeCap::lineArrow;
+    if (auto* td = rec.as<TextData>()) {
         if (auto sz = text_auto_size(rec)) {
             if (td->auto_resize == AutoResize::widthAndHeight) {
                 rec.width = std::max(std::ceil(sz->first), 1.0);

@@ -71,7 +71,7 @@ std::expected<Node*, CmdError> node_of(Ctx& c) {
 }
 
 bool is_group_like(const Node& n) {
-    return std::holds_alternative<GroupKind>(n.kind) || std::holds_alternative<BooleanOpKind>(n.kind);
+    return n.is<GroupKind>() || n.is<BooleanOpKind>();
 }
 
 CmdStatus apply_position(Ctx& c, std::string_view key, const Json& v) {
@@ -119,14 +119,14 @@ CmdStatus apply_size(Ctx& c, std::string_view key, const Json& v) {
     if (auto r = cmd_node_resize(c.doc, c.id, w, h); !r) return r;
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
-    if (auto* t = std::get_if<TextData>(&(*n)->kind)) {
+    if (auto* t = (*n)->as_mut<TextData>()) {
         if (is_w) {
             if (t->auto_resize == AutoResize::widthAndHeight) t->auto_resize = AutoResize::height;
         } else {
             t->auto_resize = AutoResize::none;
         }
     }
-    (is_w ? (*n)->child_layout.sizing_h : (*n)->child_layout.sizing_v) = Sizing::fixed;
+    (is_w ? (*n)->child_layout_mut().sizing_h : (*n)->child_layout_mut().sizing_v) = Sizing::fixed;
     return {};
 }
 
@@ -146,11 +146,14 @@ CmdStatus apply_rotation(Ctx& c, const Json& v) {
     return {};
 }
 
-CmdStatus apply_bool_strict(Ctx& c, std::string_view key, const Json& v, bool Node::*field, std::string_view msg_key) {
+// Flags are bit-fields of the record, so they are set through a small setter.
+using FlagSetter = void (*)(Node&, bool);
+
+CmdStatus apply_bool_strict(Ctx& c, std::string_view key, const Json& v, FlagSetter set, std::string_view msg_key) {
     if (!v.is_boolean()) return std::unexpected(bad(c, fmt::format("`{}` must be a boolean", msg_key)));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
-    (*n)->*field = v.get<bool>();
+    set(**n, v.get<bool>());
     (void)key;
     return {};
 }
@@ -217,9 +220,9 @@ std::optional<CmdStatus> apply_general(Ctx& c, const std::string& key, const Jso
         (*n)->name = std::move(text);
         return CmdStatus{};
     }
-    if (key == "visible") return apply_bool_strict(c, key, v, &Node::visible, "visible");
-    if (key == "locked") return apply_bool_strict(c, key, v, &Node::locked, "locked");
-    if (key == "clip" || key == "clipsContent") return apply_bool_strict(c, key, v, &Node::clip, "clip");
+    if (key == "visible") return apply_bool_strict(c, key, v, [](Node& n, bool b) { n.visible = b; }, "visible");
+    if (key == "locked") return apply_bool_strict(c, key, v, [](Node& n, bool b) { n.locked = b; }, "locked");
+    if (key == "clip" || key == "clipsContent") return apply_bool_strict(c, key, v, [](Node& n, bool b) { n.clip = b; }, "clip");
     if (key == "opacity") {
         // "1%" is one percent; a bare number above 1 is a percentage, up to 1 a fraction.
         const bool percent_text = v.is_string() && v.get_ref<const std::string&>().ends_with('%');
@@ -270,7 +273,7 @@ bool inside_instance(const Document& doc, const Node& n) {
     for (int steps = 0; p && steps < 10000; ++steps) {
         const Node* q = doc_node(doc, *p);
         if (!q) return false;
-        if (std::holds_alternative<InstanceKind>(q->kind)) return true;
+        if (q->is<InstanceKind>()) return true;
         p = q->parent;
     }
     return false;
@@ -313,12 +316,12 @@ CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const 
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     if ((*n)->source) {
-        const bool top_instance = std::holds_alternative<InstanceKind>((*n)->kind) && !inside_instance(doc, **n);
+        const bool top_instance = (*n)->is<InstanceKind>() && !inside_instance(doc, **n);
         for (const auto& [key, value] : pairs) {
             const std::string_view g = cmd_prop_override_group(key);
             if (g == "other") continue;
             if (top_instance && (g == "interactions" || g == "exports")) continue;
-            (*n)->overrides.insert(std::string(g));
+            (*n)->overrides_mut().insert(std::string(g));
         }
     }
     return {};

@@ -15,7 +15,7 @@ CmdStatus cmd_set_operand_op(std::string_view cmd, Document& doc, NodeId id, con
     const Node* cur = doc_node(doc, id);
     if (!cur) return std::unexpected(CmdError::no_such_node(id));
     const Node* parent = cur->parent ? doc_node(doc, *cur->parent) : nullptr;
-    if (!parent || !std::holds_alternative<BooleanOpKind>(parent->kind))
+    if (!parent || !parent->is<BooleanOpKind>())
         return std::unexpected(prop_bad(cmd, "not a boolean group or a layer in one"));
     std::optional<BoolOp> op;
     if (!v.is_null()) {
@@ -37,12 +37,12 @@ std::optional<CmdStatus> apply_boolean_key(std::string_view cmd, Document& doc, 
     if (key == "booleanOperation") {
         const Node* cur = doc_node(doc, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));
-        if (std::holds_alternative<BooleanOpKind>(cur->kind)) {
+        if (cur->is<BooleanOpKind>()) {
             auto op = prop_enum<BoolOp>(value);
             if (!op) return std::unexpected(prop_bad(cmd, std::string(kBoolOpMessage)));
             auto n = prop_node_mut(doc, id);
             if (!n) return std::unexpected(n.error());
-            std::get<BooleanOpKind>((*n)->kind).op = *op;
+            (*(*n)->as_mut<BooleanOpKind>()).op = *op;
             return CmdStatus{};
         }
     }

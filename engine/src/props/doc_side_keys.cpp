@@ -40,7 +40,7 @@ std::optional<CmdStatus> apply_node_key(std::string_view cmd, Node& n, const std
         // Read as given: the codec's interaction fields are already in its own spelling.
         auto list = json_de_interaction_list_e(v);
         if (!list) return fail(fmt::format("interactions: {}", list.error()));
-        n.interactions = std::move(*list);
+        n.interactions_mut() = std::move(*list);
         return CmdStatus{};
     }
     if (key == "exports" || key == "exportSettings") {
@@ -48,13 +48,13 @@ std::optional<CmdStatus> apply_node_key(std::string_view cmd, Node& n, const std
         // camel case in the codec, and rewriting them would drop them silently.
         auto list = json_de_vec_export_setting_e(v);
         if (!list) return fail(fmt::format("exports: {}", list.error()));
-        n.exports = std::move(*list);
+        n.exports_mut() = std::move(*list);
         return CmdStatus{};
     }
     if (key == "grids" || key == "layoutGrids") {
         auto list = json_de_vec_layout_grid_e(json_keys_camel_to_snake(v));
         if (!list) return fail(fmt::format("grids: {}", list.error()));
-        n.grids = std::move(*list);
+        n.grids_mut() = std::move(*list);
         return CmdStatus{};
     }
     if (key == "overflow") {
@@ -70,24 +70,24 @@ std::optional<CmdStatus> apply_node_key(std::string_view cmd, Node& n, const std
         return CmdStatus{};
     }
     if (key == "boundVariables") {
-        set_text_map(n.bound, v);
+        set_text_map(n.bound_mut(), v);
         return CmdStatus{};
     }
     if (key == "variableModes") {
-        set_text_map(n.var_modes, v);
+        set_text_map(n.var_modes_mut(), v);
         return CmdStatus{};
     }
     if (key == "pluginData") {
-        set_plugin_data(n.plugin_data, v);
+        set_plugin_data(n.plugin_data_mut(), v);
         return CmdStatus{};
     }
     if (key == "componentProperties") {
-        if (auto* inst = std::get_if<InstanceKind>(&n.kind); inst && v.is_object())
+        if (auto* inst = n.as_mut<InstanceKind>(); inst && v.is_object())
             for (auto it = v.begin(); it != v.end(); ++it) inst->props[it.key()] = json_normalize(it.value());
         return CmdStatus{};
     }
     if (key == "sectionContentsHidden") {
-        if (auto* s = std::get_if<SectionKind>(&n.kind)) s->contents_hidden = v.is_boolean() && v.get<bool>();
+        if (auto* s = n.as_mut<SectionKind>()) s->contents_hidden = v.is_boolean() && v.get<bool>();
         return CmdStatus{};
     }
     if (key == "devStatus") {
@@ -104,15 +104,15 @@ std::optional<CmdStatus> apply_node_key(std::string_view cmd, Node& n, const std
     }
     if (key == "description") {
         std::string text = prop_text_or_number(v).value_or("");
-        if (auto* c = std::get_if<ComponentKind>(&n.kind)) c->description = std::move(text);
-        else if (auto* s = std::get_if<ComponentSetKind>(&n.kind)) s->description = std::move(text);
+        if (auto* c = n.as_mut<ComponentKind>()) c->description = std::move(text);
+        else if (auto* s = n.as_mut<ComponentSetKind>()) s->description = std::move(text);
         else return fail("description applies to components");
         return CmdStatus{};
     }
     if (key == "background") {
         auto c = cmd_json_color(v);
         if (!c) return fail("`background` must be a colour");
-        auto* page = std::get_if<PageKind>(&n.kind);
+        auto* page = n.as_mut<PageKind>();
         if (!page) return fail("background applies to pages");
         page->background = *c;
         return CmdStatus{};

@@ -37,17 +37,17 @@ CmdStatus style_apply_ref(Document& doc, NodeId id, std::string_view key, const 
     auto m = doc_node_mut(doc, id);
     if (!m) return std::unexpected(cmd_error_from_doc(m.error()));
     Node& n = **m;
-    auto* slot = ref_slot(n.styles, key);
+    auto* slot = ref_slot(n.styles_mut(), key);
     if (!slot) return std::unexpected(CmdError::message(fmt::format("style doesn't fit `{}`", key)));
-    auto* text = std::get_if<TextData>(&n.kind);
+    auto* text = n.is<TextData>() ? n.as_mut<TextData>() : nullptr;
     if (!style) {
         slot->reset();
         if (key == "textStyle" && text) doc_text_detach_style_range(*text, 0, doc_text_char_count(*text));
         return {};
     }
-    if (const auto* p = std::get_if<StylePaint>(&style->kind)) (key == "fillStyle" ? n.fills : n.strokes) = p->paints;
-    else if (const auto* e = std::get_if<StyleEffect>(&style->kind)) n.effects = e->effects;
-    else if (const auto* g = std::get_if<StyleGrid>(&style->kind)) n.grids = g->grids;
+    if (const auto* p = std::get_if<StylePaint>(&style->kind)) key == "fillStyle" ? n.set_fills(p->paints) : n.set_strokes(p->paints);
+    else if (const auto* e = std::get_if<StyleEffect>(&style->kind)) n.set_effects(e->effects);
+    else if (const auto* g = std::get_if<StyleGrid>(&style->kind)) n.set_grids(g->grids);
     else if (const auto* t = std::get_if<StyleText>(&style->kind); t && text)
         doc_text_apply_style_range(*text, 0, doc_text_char_count(*text), t->style, style->id);
     *slot = style->id;

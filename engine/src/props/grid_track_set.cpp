@@ -45,9 +45,9 @@ CmdResult cmd_layout_set_track(Engine& e, const Json& args) {
         auto n = doc_node_mut(doc, id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
         Node& node = **n;
-        if (!node.layout || node.layout->mode != LayoutMode::grid)
+        if (!node.layout() || node.layout()->mode != LayoutMode::grid)
             return std::unexpected(bad(fmt::format("node {} is not a grid auto layout frame", id)));
-        AutoLayout& al = *node.layout;
+        AutoLayout& al = *node.layout_mut();
         // A stored count beyond the grid's limit counts as the limit: the track list never grows past it.
         const std::uint32_t stored = std::min(columns ? al.grid_columns : al.grid_rows, kMaxGridTracks);
         const std::size_t count = std::min<std::size_t>(std::max<std::size_t>(spans.size(), stored), kMaxGridTracks);

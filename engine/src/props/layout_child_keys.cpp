@@ -21,10 +21,9 @@ constexpr double kMaxBound = 10'000'000;
 CmdStatus apply_bound(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     const bool is_min = key.starts_with("min");
     const bool width = key.ends_with("Width");
-    auto& own = width ? (is_min ? n.child_layout.min_w : n.child_layout.max_w)
-                      : (is_min ? n.child_layout.min_h : n.child_layout.max_h);
-    auto& other = width ? (is_min ? n.child_layout.max_w : n.child_layout.min_w)
-                        : (is_min ? n.child_layout.max_h : n.child_layout.min_h);
+    ChildLayout& cl = n.child_layout_mut();
+    auto& own = width ? (is_min ? cl.min_w : cl.max_w) : (is_min ? cl.min_h : cl.max_h);
+    auto& other = width ? (is_min ? cl.max_w : cl.min_w) : (is_min ? cl.max_h : cl.min_h);
     if (v.is_null()) {
         own.reset();
         return {};
@@ -39,7 +38,7 @@ CmdStatus apply_bound(std::string_view cmd, Node& n, const std::string& key, con
 }
 
 CmdStatus apply_cell(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
-    auto& cell = key.starts_with("gridColumn") ? n.child_layout.grid_column : n.child_layout.grid_row;
+    auto& cell = key.starts_with("gridColumn") ? n.child_layout_mut().grid_column : n.child_layout_mut().grid_row;
     if (v.is_null() || (v.is_string() && prop_ascii_ieq(v.get_ref<const std::string&>(), "auto"))) {
         cell.reset();
         return {};
@@ -53,13 +52,13 @@ CmdStatus apply_cell(std::string_view cmd, Node& n, const std::string& key, cons
 CmdStatus apply_span(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     auto x = cmd_json_number(v);
     if (!x) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be a number", key)));
-    (key == "gridColumnSpan" ? n.child_layout.grid_column_span : n.child_layout.grid_row_span) =
+    (key == "gridColumnSpan" ? n.child_layout_mut().grid_column_span : n.child_layout_mut().grid_row_span) =
         saturating_cast<std::uint32_t>(std::clamp(*x, 1.0, 1000.0));
     return {};
 }
 
 CmdStatus apply_cell_align(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
-    auto& align = key.find('H') != std::string::npos ? n.child_layout.grid_align_h : n.child_layout.grid_align_v;
+    auto& align = key.find('H') != std::string::npos ? n.child_layout_mut().grid_align_h : n.child_layout_mut().grid_align_v;
     if (v.is_null() || (v.is_string() && prop_ascii_ieq(v.get_ref<const std::string&>(), "auto"))) {
         align.reset();
         return {};
@@ -76,24 +75,24 @@ CmdStatus cmd_set_child_sizing(std::string_view cmd, Document& doc, NodeId id, S
     const Node* cur = doc_node(doc, id);
     if (!cur) return std::unexpected(CmdError::no_such_node(id));
     const bool horizontal = axis == SizingAxis::horizontal;
-    if (sizing == Sizing::hug && !cur->layout && !std::holds_alternative<TextData>(cur->kind))
+    if (sizing == Sizing::hug && !cur->layout() && !cur->is<TextData>())
         return std::unexpected(prop_bad(cmd, "Hug needs auto layout or text"));
     if (sizing == Sizing::fill) {
         const Node* parent = cur->parent ? doc_node(doc, *cur->parent) : nullptr;
-        if (!parent || !parent->layout) return std::unexpected(prop_bad(cmd, "Fill needs an auto layout parent"));
+        if (!parent || !parent->layout()) return std::unexpected(prop_bad(cmd, "Fill needs an auto layout parent"));
         // A parent can't hug a child that fills it.
-        const Sizing parent_sizing = horizontal ? parent->child_layout.sizing_h : parent->child_layout.sizing_v;
+        const Sizing parent_sizing = horizontal ? parent->child_layout().sizing_h : parent->child_layout().sizing_v;
         if (parent_sizing == Sizing::hug) {
             Node* p = doc_node_mut_opt(doc, parent->id);
-            (horizontal ? p->child_layout.sizing_h : p->child_layout.sizing_v) = Sizing::fixed;
+            (horizontal ? p->child_layout_mut().sizing_h : p->child_layout_mut().sizing_v) = Sizing::fixed;
         }
     }
     layout_normalize_sizing(doc, id);
     auto n = prop_node_mut(doc, id);
     if (!n) return std::unexpected(n.error());
-    ChildLayout& cl = (*n)->child_layout;
+    ChildLayout& cl = (*n)->child_layout_mut();
     (horizontal ? cl.sizing_h : cl.sizing_v) = sizing;
-    if (auto* t = std::get_if<TextData>(&(*n)->kind)) {
+    if (auto* t = (*n)->as_mut<TextData>()) {
         t->auto_resize = cl.sizing_h == Sizing::hug   ? AutoResize::widthAndHeight
                          : cl.sizing_v == Sizing::hug ? AutoResize::height
                                                       : AutoResize::none;
@@ -122,7 +121,7 @@ std::optional<CmdStatus> apply_child_layout_key(std::string_view cmd, Document& 
     if (absolute) {
         auto on = cmd_json_bool(v);
         if (!on) return std::unexpected(prop_bad(cmd, "`absolute` must be a boolean"));
-        ChildLayout& cl = (*n)->child_layout;
+        ChildLayout& cl = (*n)->child_layout_mut();
         cl.absolute = *on;
         if (*on) {
             if (cl.sizing_h == Sizing::fill) cl.sizing_h = Sizing::fixed;

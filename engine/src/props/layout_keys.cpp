@@ -30,13 +30,13 @@ void clamp_grid(AutoLayout& a) {
 CmdStatus apply_layout_mode(std::string_view cmd, Node& n, const Json& v) {
     if (!doc_kind_is_frame_like(n.kind)) return std::unexpected(prop_bad(cmd, "auto layout needs a frame"));
     if (v.is_null()) {
-        n.layout.reset();
+        n.layout_mut().reset();
         return {};
     }
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
         if (prop_ascii_ieq(s, "none")) {
-            n.layout.reset();
+            n.layout_mut().reset();
             return {};
         }
         std::optional<LayoutMode> mode;
@@ -51,7 +51,7 @@ CmdStatus apply_layout_mode(std::string_view cmd, Node& n, const Json& v) {
         auto r = json_de_auto_layout_e(json_keys_camel_to_snake(v));
         if (!r) return std::unexpected(prop_bad(cmd, fmt::format("layout: {}", r.error())));
         clamp_grid(*r);
-        n.layout = std::move(*r);
+        n.layout_mut() = std::move(*r);
         return {};
     }
     return std::unexpected(prop_bad(cmd, "layout: none|horizontal|vertical|grid|{...}"));
@@ -167,8 +167,8 @@ AutoLayout node_default_layout() {
 }
 
 AutoLayout& node_ensure_layout(Node& n) {
-    if (!n.layout) n.layout = node_default_layout();
-    return *n.layout;
+    if (!n.layout()) n.layout_mut() = node_default_layout();
+    return *n.layout_mut();
 }
 
 std::optional<CmdStatus> apply_layout_key(std::string_view cmd, Document& doc, NodeId id, const Json& props,

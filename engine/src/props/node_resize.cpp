@@ -65,8 +65,8 @@ CmdStatus cmd_node_resize(Document& doc, NodeId id, double width, double height)
     const Node* n = doc_node(doc, id);
     if (!n) return std::unexpected(CmdError::no_such_node(id));
     const bool group_like =
-        std::holds_alternative<GroupKind>(n->kind) || std::holds_alternative<BooleanOpKind>(n->kind);
-    const bool section = std::holds_alternative<SectionKind>(n->kind);
+        n->is<GroupKind>() || n->is<BooleanOpKind>();
+    const bool section = n->is<SectionKind>();
     const double old_w = n->width;
     const double old_h = n->height;
     layout_node_set_size(doc, id, width, height);

@@ -47,7 +47,7 @@ std::optional<Rect> network_bounds(const VectorNetwork& net) {
 CmdStatus fit_box_to_network(const KeyCtx& c) {
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
-    auto* vk = std::get_if<VectorKind>(&(*n)->kind);
+    auto* vk = (*n)->is<VectorKind>() ? (*n)->as_mut<VectorKind>() : nullptr;
     if (!vk) return {};
     auto box = network_bounds(vk->network);
     if (!box || !box->is_finite()) return {};
@@ -73,8 +73,8 @@ std::optional<CmdStatus> apply_corner_key(const KeyCtx& c, const Json& v) {
         for (double& r : *sides) r = std::max(r, 0.0);
         auto n = node_of(c);
         if (!n) return std::unexpected(n.error());
-        (*n)->corners.radii = *sides;
-        auto* vk = std::get_if<VectorKind>(&(*n)->kind);
+        (*n)->corners_mut().radii = *sides;
+        auto* vk = (*n)->as_mut<VectorKind>();
         if (!vk) return CmdStatus{};
         for (Vertex& vx : vk->network.vertices) vx.radius = (*sides)[0];
         return fit_box_to_network(c);
@@ -84,14 +84,14 @@ std::optional<CmdStatus> apply_corner_key(const KeyCtx& c, const Json& v) {
         if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", k)));
         auto n = node_of(c);
         if (!n) return std::unexpected(n.error());
-        (*n)->corners.radii[static_cast<std::size_t>(i)] = std::max(*num, 0.0);
+        (*n)->corners_mut().radii[static_cast<std::size_t>(i)] = std::max(*num, 0.0);
         return CmdStatus{};
     }
     if (k == "cornerSmoothing") {
         const double s = std::clamp(cmd_json_fraction(v).value_or(0.0), 0.0, 1.0);
         auto n = node_of(c);
         if (!n) return std::unexpected(n.error());
-        (*n)->corners.smoothing = s;
+        (*n)->corners_mut().smoothing = s;
         return CmdStatus{};
     }
     return std::nullopt;

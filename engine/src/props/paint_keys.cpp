@@ -26,7 +26,10 @@ CmdStatus set_paints(const KeyCtx& c, std::vector<Paint> paints, bool strokes) {
     if (auto err = pattern_chain_error(c.doc, c.id, pattern_sources(paints))) return std::unexpected(bad(c, *err));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
-    ((*n)->*(strokes ? &Node::strokes : &Node::fills)) = std::move(paints);
+    if (strokes)
+        (*n)->set_strokes(std::move(paints));
+    else
+        (*n)->set_fills(std::move(paints));
     return {};
 }
 
@@ -56,7 +59,7 @@ std::optional<CmdStatus> apply_paint_list_key(const KeyCtx& c, const Json& v) {
         if (!effects) return std::unexpected(bad(c, fmt::format("effects: {}", effects.error())));
         auto n = node_of(c);
         if (!n) return std::unexpected(n.error());
-        (*n)->effects = std::move(*effects);
+        (*n)->effects_mut() = std::move(*effects);
         return CmdStatus{};
     }
     return std::nullopt;

@@ -46,7 +46,7 @@ template <class F>
 CmdStatus edit_stroke(const KeyCtx& c, F&& f) {
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
-    f((*n)->stroke);
+    f((*n)->stroke_mut());
     return {};
 }
 

@@ -26,9 +26,9 @@ std::vector<NodeId> pattern_sources(std::span<const Paint> paints) {
 
 std::vector<NodeId> pattern_sources_of_node(const Node& n) {
     std::vector<NodeId> out;
-    add_sources(n.fills, out);
-    add_sources(n.strokes, out);
-    if (const auto* t = std::get_if<TextData>(&n.kind)) {
+    add_sources(n.fills(), out);
+    add_sources(n.strokes(), out);
+    if (const auto* t = n.as<TextData>()) {
         if (t->style.fills) add_sources(*t->style.fills, out);
         for (const StyleRun& run : t->runs)
             if (run.style.fills) add_sources(*run.style.fills, out);

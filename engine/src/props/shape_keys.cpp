@@ -46,24 +46,24 @@ std::optional<CmdStatus> apply_shape_key(std::string_view cmd, Document& doc, No
     Node& node = **n;
     if (key == "pointCount") {
         const double r = std::round(*v);  // halves away from zero
-        if (auto* p = std::get_if<PolygonKind>(&node.kind)) {
+        if (auto* p = node.as_mut<PolygonKind>()) {
             p->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 120.0));
             return CmdStatus{};
         }
-        if (auto* s = std::get_if<StarKind>(&node.kind)) {
+        if (auto* s = node.as_mut<StarKind>()) {
             s->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 60.0));
             return CmdStatus{};
         }
         return std::unexpected(bad(cmd, "pointCount applies to polygons and stars"));
     }
     if (inner) {
-        auto* s = std::get_if<StarKind>(&node.kind);
+        auto* s = node.as_mut<StarKind>();
         if (!s) return std::unexpected(bad(cmd, "innerRadius applies to stars"));
         const double r = v ? ratio_of(value, *v) : 0.38;
         s->inner_ratio = std::clamp(r, 0.0, 1.0);
         return CmdStatus{};
     }
-    auto* e = std::get_if<EllipseKind>(&node.kind);
+    auto* e = node.as_mut<EllipseKind>();
     if (!e) return std::unexpected(bad(cmd, "arc applies to ellipses"));
     constexpr double kRad = std::numbers::pi / 180.0;
     if (key == "arcStart") {

@@ -87,7 +87,7 @@ CmdStatus apply_paragraph_key(std::string_view cmd, Document& doc, NodeId id, co
         auto t = cmd_node_text_mut(cmd, doc, id);
         if (!t) return std::unexpected(t.error());
         doc_text_replace_range(**t, 0, doc_text_char_count(**t), *chars);
-        doc_node_mut_opt(doc, id)->overrides.insert("characters");
+        doc_node_mut_opt(doc, id)->overrides_mut().insert("characters");
         return {};
     }
     if (key == "textAlign" || key == "textAlignHorizontal")

@@ -169,10 +169,10 @@ CmdStatus cmd_text_range_style(std::string_view cmd, TextData& text, std::uint64
 std::expected<TextData*, CmdError> cmd_node_text_mut(std::string_view cmd, Document& doc, NodeId id) {
     const Node* cur = doc_node(doc, id);
     if (!cur) return std::unexpected(CmdError::no_such_node(id));
-    if (!std::holds_alternative<TextData>(cur->kind)) return std::unexpected(prop_bad(cmd, fmt::format("node {} is not text", id)));
+    if (!cur->is<TextData>()) return std::unexpected(prop_bad(cmd, fmt::format("node {} is not text", id)));
     auto n = prop_node_mut(doc, id);
     if (!n) return std::unexpected(n.error());
-    return &std::get<TextData>((*n)->kind);
+    return (*n)->as_mut<TextData>();
 }
 
 }  // namespace zelto

@@ -9,9 +9,9 @@ namespace zelto {
 namespace {
 
 bool is_frame_like(const Node& n) {
-    return std::holds_alternative<FrameKind>(n.kind) || std::holds_alternative<SectionKind>(n.kind) ||
-           std::holds_alternative<ComponentKind>(n.kind) || std::holds_alternative<ComponentSetKind>(n.kind) ||
-           std::holds_alternative<InstanceKind>(n.kind);
+    return n.is<FrameKind>() || n.is<SectionKind>() ||
+           n.is<ComponentKind>() || n.is<ComponentSetKind>() ||
+           n.is<InstanceKind>();
 }
 
 std::optional<NodeId> frame_of_anchor(const Document& doc, NodeId anchor) {

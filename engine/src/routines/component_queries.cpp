@@ -10,7 +10,7 @@ namespace {
 
 template <class K>
 bool is_kind(const Node* n) {
-    return n != nullptr && std::holds_alternative<K>(n->kind);
+    return n != nullptr && n->is<K>();
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ std::vector<NodeId> comp_ancestor_chain_to_slot(const Document& doc, NodeId id) 
     chain.push_back(id);
     while (n->parent && chain.size() < kWalkUpLimit) {
         const Node* p = doc_node(doc, *n->parent);
-        if (!p || p->overrides.contains("slot")) break;
+        if (!p || p->overrides().contains("slot")) break;
         chain.push_back(p->id);
         n = p;
     }
@@ -60,7 +60,7 @@ std::optional<std::pair<NodeId, std::vector<Interaction>>> comp_instance_play_in
                                                                                            NodeId id) {
     const Node* n = doc_node(doc, id);
     if (!is_kind<InstanceKind>(n)) return std::nullopt;
-    const Node* main = doc_node(doc, std::get<InstanceKind>(n->kind).component);
+    const Node* main = doc_node(doc, (*n->as<InstanceKind>()).component);
     if (!main) return std::nullopt;
     std::vector<const Node*> family;
     const Node* parent = main->parent ? doc_node(doc, *main->parent) : nullptr;
@@ -72,18 +72,18 @@ std::optional<std::pair<NodeId, std::vector<Interaction>>> comp_instance_play_in
     }
     auto inherited = [&](const Interaction& i) {
         return std::ranges::any_of(family, [&](const Node* f) {
-            return std::ranges::find(f->interactions, i) != f->interactions.end();
+            return std::ranges::find(f->interactions(), i) != f->interactions().end();
         });
     };
     std::vector<Interaction> out;
-    for (const Interaction& i : n->interactions)
+    for (const Interaction& i : n->interactions())
         if (!inherited(i)) out.push_back(i);
-    for (const Interaction& i : main->interactions) {
+    for (const Interaction& i : main->interactions()) {
         Interaction copy = i;
         copy.actions = engine_actions_clone(i.actions);
         out.push_back(std::move(copy));
     }
-    if (out == n->interactions) return std::nullopt;
+    if (out == n->interactions()) return std::nullopt;
     return std::pair{id, std::move(out)};
 }
 

@@ -44,7 +44,7 @@ bool comp_in_instance(NodeId id, NodeId leave_out, const Document& doc, std::opt
     const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, id);
     for (std::size_t i = 1; i < chain.size(); ++i) {
         const Node* n = doc_node(doc, chain[i]);
-        if (n && std::holds_alternative<InstanceKind>(n->kind)) return instance && *instance == chain[i];
+        if (n && n->is<InstanceKind>()) return instance && *instance == chain[i];
     }
     return !instance;
 }
@@ -62,7 +62,7 @@ std::vector<std::string> comp_overridden_groups(const std::vector<std::string>& 
     for (const std::string& g : groups) {
         if (g == "position" || g == "size") continue;
         if (std::ranges::find(leave_out, g) != leave_out.end()) continue;
-        if (layer.overrides.contains(g)) out.push_back(g);
+        if (layer.overrides().contains(g)) out.push_back(g);
     }
     return out;
 }

@@ -12,13 +12,13 @@ namespace zelto {
 namespace {
 
 bool rect_like(const Node& n) {
-    return std::holds_alternative<FrameKind>(n.kind) || std::holds_alternative<SectionKind>(n.kind) ||
-           std::holds_alternative<RectangleKind>(n.kind) || std::holds_alternative<ComponentKind>(n.kind) ||
-           std::holds_alternative<ComponentSetKind>(n.kind) || std::holds_alternative<InstanceKind>(n.kind);
+    return n.is<FrameKind>() || n.is<SectionKind>() ||
+           n.is<RectangleKind>() || n.is<ComponentKind>() ||
+           n.is<ComponentSetKind>() || n.is<InstanceKind>();
 }
 
 bool handle_kind(const Node& n) {
-    return rect_like(n) || std::holds_alternative<PolygonKind>(n.kind) || std::holds_alternative<StarKind>(n.kind);
+    return rect_like(n) || n.is<PolygonKind>() || n.is<StarKind>();
 }
 
 double nan_min(double a, double b) {
@@ -65,15 +65,15 @@ std::vector<CornerInfo> tool_layer_corners(const Node& n) {
     if (rect_like(n)) {
         double max = nan_min(w, h) / 2;
         const double k = std::numbers::sqrt2 / 2;
-        const auto& r = n.corners.radii;
+        const auto& r = n.corners().radii;
         const double q = std::numbers::pi / 4;
         return {CornerInfo{{0, 0}, {k, k}, q, max, r[0]}, CornerInfo{{w, 0}, {-k, k}, q, max, r[1]},
                 CornerInfo{{w, h}, {-k, -k}, q, max, r[2]}, CornerInfo{{0, h}, {k, -k}, q, max, r[3]}};
     }
-    if (const auto* poly = std::get_if<PolygonKind>(&n.kind))
-        return tool_polygon_corner(polygon_points(w, h, poly->count), n.corners.radii[0]);
-    if (const auto* star = std::get_if<StarKind>(&n.kind))
-        return tool_polygon_corner(geom_star_points(w, h, star->count, star->inner_ratio), n.corners.radii[0]);
+    if (const auto* poly = n.as<PolygonKind>())
+        return tool_polygon_corner(polygon_points(w, h, poly->count), n.corners().radii[0]);
+    if (const auto* star = n.as<StarKind>())
+        return tool_polygon_corner(geom_star_points(w, h, star->count, star->inner_ratio), n.corners().radii[0]);
     return {};
 }
 
@@ -97,7 +97,7 @@ std::vector<CornerHandle> tool_corner_radius_handles(const Document& doc, const 
         Point page = world.apply(local);
         if (std::isfinite(page.x) && std::isfinite(page.y)) out.push_back({CornerHandleKind::corner, i, page});
     }
-    if (const auto* star = std::get_if<StarKind>(&n->kind)) {
+    if (const auto* star = n->as<StarKind>()) {
         auto pts = geom_star_points(n->width, n->height, star->count, star->inner_ratio);
         if (pts.size() >= 2) {
             Point page = world.apply(pts[1]);
@@ -148,7 +148,7 @@ std::optional<Json> tool_corner_handle_drag(const Document& doc, NodeId id, Corn
         out[key] = std::isfinite(value) ? Json(value) : Json(nullptr);
         return out;
     }
-    const auto* star = std::get_if<StarKind>(&n->kind);
+    const auto* star = n->as<StarKind>();
     if (star == nullptr) return std::nullopt;
     double hw = n->width / 2, hh = n->height / 2;
     auto pts = geom_star_points(n->width, n->height, star->count, 1);
@@ -167,7 +167,7 @@ std::optional<double> tool_corner_handle_value(const Document& doc, NodeId id, C
     const Node* n = doc_node(doc, id);
     if (n == nullptr) return std::nullopt;
     if (kind == CornerHandleKind::inner_radius) {
-        const auto* star = std::get_if<StarKind>(&n->kind);
+        const auto* star = n->as<StarKind>();
         if (star == nullptr) return std::nullopt;
         return round1(star->inner_ratio * 100);
     }

@@ -9,12 +9,12 @@
 namespace zelto {
 namespace {
 
-bool is_instance(const Node& n) { return std::holds_alternative<InstanceKind>(n.kind); }
+bool is_instance(const Node& n) { return n.is<InstanceKind>(); }
 
 bool is_container(const Node& n) {
-    return std::holds_alternative<FrameKind>(n.kind) || std::holds_alternative<SectionKind>(n.kind) ||
-           std::holds_alternative<ComponentKind>(n.kind) || std::holds_alternative<ComponentSetKind>(n.kind) ||
-           std::holds_alternative<InstanceKind>(n.kind);
+    return n.is<FrameKind>() || n.is<SectionKind>() ||
+           n.is<ComponentKind>() || n.is<ComponentSetKind>() ||
+           n.is<InstanceKind>();
 }
 
 bool is_frame_like_or_section(const Node& n) { return is_container(n); }
@@ -47,7 +47,7 @@ std::optional<NodeId> enclosing_component(const Document& doc, NodeId id) {
     for (std::size_t i = 0; i < kWalkUpLimit; ++i) {
         const Node* n = doc_node(doc, cur);
         if (n == nullptr) return std::nullopt;
-        if (std::holds_alternative<ComponentKind>(n->kind)) return cur;
+        if (n->is<ComponentKind>()) return cur;
         if (!n->parent) return std::nullopt;
         cur = *n->parent;
     }
@@ -61,9 +61,9 @@ bool pick_is_slot_content(const Document& doc, NodeId id) {
     for (int level = 0; level < 16; ++level) {
         const Node* n = doc_node(doc, cur);
         if (n == nullptr || (level > 0 && !doc_kind_is_frame_like(n->kind))) return false;
-        if (auto ref = n->prop_refs.find("slot"); ref != n->prop_refs.end()) {
+        if (auto ref = n->prop_refs().find("slot"); ref != n->prop_refs().end()) {
             if (auto comp = enclosing_component(doc, cur)) {
-                const auto& props = std::get<ComponentKind>(doc_node(doc, *comp)->kind).props;
+                const auto& props = (*doc_node(doc, *comp)->as<ComponentKind>()).props;
                 auto def = props.find(ref->second);
                 if (def != props.end() && std::holds_alternative<PropSlot>(def->second)) return true;
             }
@@ -104,7 +104,7 @@ std::optional<NodeId> engine_pick_layer_at(const Document& doc, NodeId id, doubl
         return std::nullopt;
     }
     if (!point_inside(doc, *n, x, y)) return std::nullopt;
-    bool has_layout = n->layout.has_value();
+    bool has_layout = n->layout().has_value();
     for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {
         if (auto hit = engine_pick_layer_at(doc, *it, x, y, excluded, inside_auto_layout || has_layout, opaque,
                                             depth + 1))

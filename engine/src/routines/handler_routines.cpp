@@ -81,11 +81,11 @@ std::optional<TabSnapshot> tab_snapshot_changed(const std::vector<DocTab>& tabs,
 bool comp_is_own_root(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (n == nullptr) return false;
-    if (std::holds_alternative<ComponentSetKind>(n->kind)) return true;
-    if (!std::holds_alternative<ComponentKind>(n->kind)) return false;
+    if (n->is<ComponentSetKind>()) return true;
+    if (!n->is<ComponentKind>()) return false;
     if (!n->parent) return true;
     const Node* p = doc_node(doc, *n->parent);
-    return p == nullptr || !std::holds_alternative<ComponentSetKind>(p->kind);
+    return p == nullptr || !p->is<ComponentSetKind>();
 }
 
 bool node_layout_relevant_change(const Document& before, const Document& after, NodeId id) {
@@ -95,8 +95,8 @@ bool node_layout_relevant_change(const Document& before, const Document& after, 
     if (a == b) return false;
     return a->width != b->width || a->height != b->height || a->transform.m != b->transform.m ||
            a->visible != b->visible || a->parent != b->parent || a->children != b->children ||
-           !(a->layout == b->layout) || !(a->child_layout == b->child_layout) || !(a->stroke == b->stroke) ||
-           a->strokes.size() != b->strokes.size() || !(a->kind == b->kind);
+           !(a->layout() == b->layout()) || !(a->child_layout() == b->child_layout()) || !(a->stroke() == b->stroke()) ||
+           a->strokes().size() != b->strokes().size() || !(a->kind == b->kind);
 }
 
 bool path_is_regular_file(const std::filesystem::directory_entry& entry) {

@@ -111,7 +111,7 @@ std::optional<LibraryAsset> lib_publish_asset_entry(NodeId id, const Document& d
         auto it = std::ranges::find_if(*previous->assets, [&](const LibraryAsset& a) { return a.id == id; });
         if (it != previous->assets->end() && unchanged_since(id, doc, *previous->document)) v = it->version;
     }
-    return LibraryAsset{id, n->name, std::holds_alternative<ComponentSetKind>(n->kind), v, published.contains(id)};
+    return LibraryAsset{id, n->name, n->is<ComponentSetKind>(), v, published.contains(id)};
 }
 
 std::optional<std::pair<std::string, std::string>> lib_pair_by_name(const LibIdName& asset,

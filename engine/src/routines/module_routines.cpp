@@ -31,15 +31,15 @@ std::optional<Json> list_entry(std::string_view reference, const std::vector<T>&
 }  // namespace
 
 bool var_node_binds_any(const Node& node, const std::set<std::string>& variables) {
-    return std::ranges::any_of(node.bound, [&](const auto& kv) { return variables.contains(kv.second); });
+    return std::ranges::any_of(node.bound(), [&](const auto& kv) { return variables.contains(kv.second); });
 }
 
 bool style_node_uses_any(const Node& node, const std::set<std::string>& styles) {
-    const StyleRefs& r = node.styles;
+    const StyleRefs& r = node.styles();
     if (in_set(r.fill, styles) || in_set(r.stroke, styles) || in_set(r.effect, styles) || in_set(r.grid, styles) ||
         in_set(r.text, styles))
         return true;
-    if (const auto* t = std::get_if<TextData>(&node.kind)) {
+    if (const auto* t = node.as<TextData>()) {
         for (const TextStyleSpan& s : doc_text_style_spans(*t))
             if (s.style && in_set(s.style->style_id, styles)) return true;
     }
@@ -139,12 +139,12 @@ std::vector<std::pair<std::string, Json>> comp_swap_property_values(const std::m
 PropertyOwner comp_property_owner(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (!n) return {PropertyOwnerKind::none, id};
-    if (std::holds_alternative<ComponentSetKind>(n->kind)) return {PropertyOwnerKind::set, id};
+    if (n->is<ComponentSetKind>()) return {PropertyOwnerKind::set, id};
     auto comp = comp_enclosing_component(doc, id);
     if (!comp) return {PropertyOwnerKind::none, id};
     const Node* c = doc_node(doc, *comp);
     const Node* parent = c && c->parent ? doc_node(doc, *c->parent) : nullptr;
-    if (parent && std::holds_alternative<ComponentSetKind>(parent->kind)) return {PropertyOwnerKind::set, parent->id};
+    if (parent && parent->is<ComponentSetKind>()) return {PropertyOwnerKind::set, parent->id};
     return {PropertyOwnerKind::component, *comp};
 }
 
@@ -155,7 +155,7 @@ std::vector<NodeId> comp_property_targets(PropertyOwnerKind kind, NodeId id, con
     if (!n) return out;
     for (NodeId c : n->children) {
         const Node* child = doc_node(doc, c);
-        if (child && std::holds_alternative<ComponentKind>(child->kind)) out.push_back(c);
+        if (child && child->is<ComponentKind>()) out.push_back(c);
     }
     return out;
 }

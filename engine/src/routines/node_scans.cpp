@@ -24,7 +24,7 @@ bool on_page(const Document& doc, NodeId id, std::optional<NodeId> page) {
     return page && doc_page_of(doc, id) == page;
 }
 
-const InstanceKind* instance_of(const Node& n) { return std::get_if<InstanceKind>(&n.kind); }
+const InstanceKind* instance_of(const Node& n) { return n.as<InstanceKind>(); }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ std::optional<NodeId> doc_next_node_off_page(const Document& doc, NodeId from, s
 std::optional<NodeId> doc_next_node_with_annotation_category(const Document& doc, NodeId from,
                                                              std::string_view category) {
     return scan(doc, from, [&](const Node& n) -> std::optional<NodeId> {
-        for (const Annotation& a : n.annotations)
+        for (const Annotation& a : n.annotations())
             if (a.category && *a.category == category) return n.id;
         return std::nullopt;
     });
@@ -56,15 +56,15 @@ std::optional<NodeId> doc_next_node_with_annotation_category(const Document& doc
 std::optional<NodeId> var_next_node_using_mode(const Document& doc, NodeId from, std::string_view collection,
                                                std::string_view mode) {
     return scan(doc, from, [&](const Node& n) -> std::optional<NodeId> {
-        auto it = n.var_modes.find(std::string(collection));
-        if (it != n.var_modes.end() && it->second == mode) return n.id;
+        auto it = n.var_modes().find(std::string(collection));
+        if (it != n.var_modes().end() && it->second == mode) return n.id;
         return std::nullopt;
     });
 }
 
 std::optional<NodeId> var_next_node_with_mode_for(const Document& doc, NodeId from, std::string_view collection) {
     return scan(doc, from, [&](const Node& n) -> std::optional<NodeId> {
-        if (n.var_modes.contains(std::string(collection))) return n.id;
+        if (n.var_modes().contains(std::string(collection))) return n.id;
         return std::nullopt;
     });
 }

@@ -18,7 +18,7 @@ namespace {
 
 template <class K>
 bool is_kind(const Node* n) {
-    return n != nullptr && std::holds_alternative<K>(n->kind);
+    return n != nullptr && n->is<K>();
 }
 
 // Bound layers and linked styles take the new variable values.
@@ -77,7 +77,7 @@ std::optional<NodeId> proto_play_change_target(const Document& doc, NodeId sourc
         // An instance whose main component is a variant of the same set.
         auto of_set = [&](const Node* n) {
             if (!is_kind<InstanceKind>(n)) return false;
-            const Node* main = doc_node(doc, std::get<InstanceKind>(n->kind).component);
+            const Node* main = doc_node(doc, (*n->as<InstanceKind>()).component);
             return main && main->parent && *main->parent == *set;
         };
         if (of_set(doc_node(doc, source))) return source;
@@ -154,10 +154,10 @@ bool proto_play_set_mode(Document& state, NodeId frame, std::string_view collect
 
     std::vector<NodeId> targets;
     for (NodeId child : n->children)
-        if (const Node* k = doc_node(state, child); k && k->var_modes.contains(collection_id)) targets.push_back(child);
+        if (const Node* k = doc_node(state, child); k && k->var_modes().contains(collection_id)) targets.push_back(child);
     targets.push_back(n->id);
     for (NodeId t : targets)
-        if (Node* w = doc_node_mut_opt(state, t)) w->var_modes[collection_id] = mode_id;
+        if (Node* w = doc_node_mut_opt(state, t)) w->var_modes_mut()[collection_id] = mode_id;
     refresh_bound(state);
     return true;
 }
@@ -183,7 +183,7 @@ void proto_play_inherit_interactions(Document& presented) {
         if (from == 0) break;  // the last id
     }
     for (auto& [id, list] : answers)
-        if (Node* n = doc_node_mut_opt(presented, id)) n->interactions = std::move(list);
+        if (Node* n = doc_node_mut_opt(presented, id)) n->interactions_mut() = std::move(list);
 }
 
 std::vector<Hotspot> proto_play_hotspots(const Document& doc, NodeId frame) {
@@ -208,7 +208,7 @@ std::vector<Hotspot> proto_play_hotspots(const Document& doc, NodeId frame) {
             if (doc_kind_is_frame_like(n->kind) && n->clip) own = area;
         }
         clips[id] = own;
-        if (area && !n->interactions.empty() && area->x1 > area->x0 && area->y1 > area->y0)
+        if (area && !n->interactions().empty() && area->x1 > area->x0 && area->y1 > area->y0)
             out.push_back({id, area->x0, area->y0, area->x1, area->y1});
     }
     return out;

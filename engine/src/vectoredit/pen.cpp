@@ -11,7 +11,7 @@ namespace {
 
 const VectorKind* vector_of(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
-    return n ? std::get_if<VectorKind>(&n->kind) : nullptr;
+    return n ? n->as<VectorKind>() : nullptr;
 }
 
 // Finishing the path as Escape does: a point selection is cleared (and the pen's open end with it);

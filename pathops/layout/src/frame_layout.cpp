@@ -43,7 +43,7 @@ struct Axes {
 
 void set_auto_resize(Document& doc, NodeId id, AutoResize mode) {
     if (Node* n = doc_node_mut_opt(doc, id))
-        if (auto* t = std::get_if<TextData>(&n->kind)) t->auto_resize = mode;
+        if (auto* t = n->as_mut<TextData>()) t->auto_resize = mode;
 }
 
 bool has_bounds(const ChildLayout& c) { return c.min_w || c.max_w || c.min_h || c.max_h; }
@@ -53,12 +53,12 @@ bool has_bounds(const ChildLayout& c) { return c.min_w || c.max_w || c.min_h || 
 void size_text_and_bounds(Document& doc, NodeId cid, const TextMeasure& measure, int depth) {
     const Node* c = doc_node(doc, cid);
     if (!c) return;
-    if (const auto* t = std::get_if<TextData>(&c->kind)) {
+    if (const auto* t = c->as<TextData>()) {
         bool sized_by_text = t->auto_resize == AutoResize::widthAndHeight ||
-                             (t->auto_resize == AutoResize::height && c->child_layout.sizing_h == Sizing::hug);
+                             (t->auto_resize == AutoResize::height && c->child_layout().sizing_h == Sizing::hug);
         if (auto natural = sized_by_text ? measure.natural_size(doc, cid) : std::nullopt) {
             auto [w, h] = *natural;
-            double w2 = clamp_bounds(w, c->child_layout.min_w, c->child_layout.max_w);
+            double w2 = clamp_bounds(w, c->child_layout().min_w, c->child_layout().max_w);
             double h2 = h;
             if (std::abs(w2 - w) > 1e-6) {
                 h2 = measure.size_at_width(doc, cid, w2).value_or(h);
@@ -70,8 +70,8 @@ void size_text_and_bounds(Document& doc, NodeId cid, const TextMeasure& measure,
             c = doc_node(doc, cid);
         }
     }
-    if (!has_bounds(c->child_layout)) return;
-    const ChildLayout& cl = c->child_layout;
+    if (!has_bounds(c->child_layout())) return;
+    const ChildLayout& cl = c->child_layout();
     double w2 = clamp_bounds(c->width, cl.min_w, cl.max_w);
     double h2 = clamp_bounds(c->height, cl.min_h, cl.max_h);
     if (std::abs(w2 - c->width) < kEps && std::abs(h2 - c->height) < kEps) return;
@@ -163,7 +163,7 @@ std::vector<NodeId> layout_flow_children(const Document& doc, NodeId frame) {
     if (!f) return out;
     for (NodeId cid : f->children) {
         const Node* c = doc_node(doc, cid);
-        if (c && c->visible && !c->child_layout.absolute) out.push_back(cid);
+        if (c && c->visible && !c->child_layout().absolute) out.push_back(cid);
     }
     return out;
 }
@@ -178,7 +178,7 @@ std::optional<double> layout_node_baseline(const Document& doc, NodeId id, const
         if (b && std::isfinite(*b)) return b;
         return std::nullopt;
     }
-    if (doc_kind_is_frame_like(n->kind) && n->layout && depth <= 31) {
+    if (doc_kind_is_frame_like(n->kind) && n->layout() && depth <= 31) {
         for (NodeId cid : layout_flow_children(doc, id)) {
             if (auto b = layout_node_baseline(doc, cid, measure, depth + 1)) return *b + box_of(doc, cid).y0;
         }
@@ -200,7 +200,7 @@ void resize_child(Document& doc, NodeId child, double w, double h, const TextMea
     if (depth > kLayoutMaxDepth) return;
     const Node* c = doc_node(doc, child);
     if (!c) return;
-    if (const auto* t = std::get_if<TextData>(&c->kind);
+    if (const auto* t = c->as<TextData>();
         t && (t->auto_resize == AutoResize::widthAndHeight || t->auto_resize == AutoResize::height)) {
         set_auto_resize(doc, child, AutoResize::height);
         double h2 = measure.size_at_width(doc, child, w).value_or(h);
@@ -212,15 +212,15 @@ void resize_child(Document& doc, NodeId child, double w, double h, const TextMea
     layout_node_set_size(doc, child, w, h);
     if (frame_like) apply_constraints(doc, child, w0, h0, depth + 1);
     const Node* after = doc_node(doc, child);
-    if (after && after->layout) layout_detail::layout_frame(doc, child, measure, depth + 1);
+    if (after && after->layout()) layout_detail::layout_frame(doc, child, measure, depth + 1);
 }
 
 void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, int depth) {
     if (depth > kLayoutMaxDepth) return;
     const Node* f = doc_node(doc, F);
-    if (!f || !f->layout) return;
-    const AutoLayout al = *f->layout;
-    const ChildLayout fcl = f->child_layout;
+    if (!f || !f->layout()) return;
+    const AutoLayout al = *f->layout();
+    const ChildLayout fcl = f->child_layout();
     const double W0 = f->width, H0 = f->height;
     const Insets ins = frame_insets(*f, al);
     double W = std::max(clamp_bounds(W0, fcl.min_w, fcl.max_w), ins.left + ins.right);
@@ -252,7 +252,7 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, int depth
     for (NodeId cid : flow) {
         const Node* c = doc_node(doc, cid);
         if (!c) continue;
-        const ChildLayout& cl = c->child_layout;
+        const ChildLayout& cl = c->child_layout();
         Rect b = layout_node_box(*c);
         Rec r;
         r.id = cid;

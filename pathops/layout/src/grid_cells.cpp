@@ -83,17 +83,17 @@ std::pair<std::vector<GridPlacement>, std::uint32_t> layout_grid_place_children(
     GridOccupancy table;
     std::vector<std::optional<GridPlacement>> placed(children.size());
     auto spans = [&](const Node* n) {
-        std::uint32_t cs = n ? std::min(C, std::max<std::uint32_t>(n->child_layout.grid_column_span, 1)) : 1;
-        std::uint32_t rs = n ? std::min(std::max<std::uint32_t>(n->child_layout.grid_row_span, 1), kMaxTracks) : 1;
+        std::uint32_t cs = n ? std::min(C, std::max<std::uint32_t>(n->child_layout().grid_column_span, 1)) : 1;
+        std::uint32_t rs = n ? std::min(std::max<std::uint32_t>(n->child_layout().grid_row_span, 1), kMaxTracks) : 1;
         return std::pair{cs, rs};
     };
 
     for (std::size_t i = 0; i < children.size(); ++i) {
         const Node* n = doc_node(doc, children[i]);
-        if (!n || !n->child_layout.grid_column || !n->child_layout.grid_row) continue;
+        if (!n || !n->child_layout().grid_column || !n->child_layout().grid_row) continue;
         auto [cs, rs] = spans(n);
-        std::uint32_t col = std::min(C - cs, *n->child_layout.grid_column);
-        std::uint32_t row = std::min(kMaxTracks - rs, *n->child_layout.grid_row);
+        std::uint32_t col = std::min(C - cs, *n->child_layout().grid_column);
+        std::uint32_t row = std::min(kMaxTracks - rs, *n->child_layout().grid_row);
         layout_grid_occupy(table, C, col, row, cs, rs);
         placed[i] = GridPlacement{children[i], col, row, cs, rs};
     }
@@ -104,8 +104,8 @@ std::pair<std::vector<GridPlacement>, std::uint32_t> layout_grid_place_children(
         const Node* n = doc_node(doc, children[i]);
         auto [cs, rs] = spans(n);
         const std::uint32_t maxcol = C - cs, maxrow = kMaxTracks - rs;
-        std::optional<std::uint32_t> gc = n ? n->child_layout.grid_column : std::nullopt;
-        std::optional<std::uint32_t> gr = n ? n->child_layout.grid_row : std::nullopt;
+        std::optional<std::uint32_t> gc = n ? n->child_layout().grid_column : std::nullopt;
+        std::optional<std::uint32_t> gr = n ? n->child_layout().grid_row : std::nullopt;
         std::uint32_t col = 0, row = 0;
         if (gc) {
             col = std::min(maxcol, *gc);

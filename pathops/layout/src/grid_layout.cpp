@@ -128,9 +128,9 @@ double align_offset(CellAlign a, double cell, double extent) {
 
 std::optional<GridLayout> layout_grid_resolve(const Document& doc, NodeId frame) {
     const Node* f = doc_node(doc, frame);
-    if (!f || !f->layout || f->layout->mode != LayoutMode::grid) return std::nullopt;
-    const AutoLayout& al = *f->layout;
-    const ChildLayout& fcl = f->child_layout;
+    if (!f || !f->layout() || f->layout()->mode != LayoutMode::grid) return std::nullopt;
+    const AutoLayout& al = *f->layout();
+    const ChildLayout& fcl = f->child_layout();
     const bool hug_h = fcl.sizing_h == Sizing::hug, hug_v = fcl.sizing_v == Sizing::hug;
     auto [placements, R] = layout_grid_place_children(doc, al, layout_flow_children(doc, frame));
     const std::uint32_t C = std::clamp<std::uint32_t>(al.grid_columns, 1, kMaxTracks);
@@ -141,10 +141,10 @@ std::optional<GridLayout> layout_grid_resolve(const Document& doc, NodeId frame)
     for (const GridPlacement& p : placements) {
         const Node* c = doc_node(doc, p.child);
         Rect b = c ? layout_node_box(*c) : Rect{};
-        bool fill_w = c && !hug_h && c->child_layout.sizing_h == Sizing::fill;
-        bool fill_h = c && !hug_v && c->child_layout.sizing_v == Sizing::fill;
-        wd.push_back({p.column, p.column_span, fill_w ? c->child_layout.min_w.value_or(0) : b.width()});
-        hd.push_back({p.row, p.row_span, fill_h ? c->child_layout.min_h.value_or(0) : b.height()});
+        bool fill_w = c && !hug_h && c->child_layout().sizing_h == Sizing::fill;
+        bool fill_h = c && !hug_v && c->child_layout().sizing_v == Sizing::fill;
+        wd.push_back({p.column, p.column_span, fill_w ? c->child_layout().min_w.value_or(0) : b.width()});
+        hd.push_back({p.row, p.row_span, fill_h ? c->child_layout().min_h.value_or(0) : b.height()});
     }
     auto col_base = base_sizes(C, al.column_tracks, wd, hug_h, col_gap);
     auto row_base = base_sizes(R, al.row_tracks, hd, hug_v, row_gap);
@@ -174,7 +174,7 @@ std::pair<std::vector<double>, std::vector<double>> layout_grid_snap_lines(const
     if (!f) return out;
     Point v{1, 0};
     const Node* n = f;
-    for (int steps = 0; n && steps < 10001 && !std::holds_alternative<PageKind>(n->kind); ++steps) {
+    for (int steps = 0; n && steps < 10001 && !n->is<PageKind>(); ++steps) {
         const Affine& t = n->transform;
         v = {t.a() * v.x + t.c() * v.y, t.b() * v.x + t.d() * v.y};
         n = n->parent ? doc_node(doc, *n->parent) : nullptr;
@@ -185,7 +185,7 @@ std::pair<std::vector<double>, std::vector<double>> layout_grid_snap_lines(const
     if (!(std::abs(angle) < 1e-6)) return out;
     auto X = [&](double x, double y) { return T.a() * x + T.c() * y + T.e(); };
     auto Y = [&](double x, double y) { return T.b() * x + T.d() * y + T.f(); };
-    for (const LayoutGrid& grid : f->grids) {
+    for (const LayoutGrid& grid : f->grids()) {
         if (!grid.visible) continue;
         for (const Rect& b : layout_grid_rects(grid, f->width, f->height)) {
             switch (grid.kind) {
@@ -213,9 +213,9 @@ namespace layout_detail {
 
 void layout_grid_frame(Document& doc, NodeId F, const TextMeasure& measure, int depth) {
     const Node* f = doc_node(doc, F);
-    if (!f || !f->layout) return;
-    const AutoLayout al = *f->layout;
-    const ChildLayout fcl = f->child_layout;
+    if (!f || !f->layout()) return;
+    const AutoLayout al = *f->layout();
+    const ChildLayout fcl = f->child_layout();
     const bool hug_h = fcl.sizing_h == Sizing::hug, hug_v = fcl.sizing_v == Sizing::hug;
     const Insets ins = frame_insets(*f, al);
     const double W0 = f->width, H0 = f->height;
@@ -229,9 +229,9 @@ void layout_grid_frame(Document& doc, NodeId F, const TextMeasure& measure, int 
         bool resized = false;
         for (const GridPlacement& p : g->placements) {
             const Node* c = doc_node(doc, p.child);
-            if (!c || c->child_layout.sizing_h != Sizing::fill) continue;
+            if (!c || c->child_layout().sizing_h != Sizing::fill) continue;
             auto [x0, x1] = cell_extent(g->columns, p.column, p.column_span);
-            double cw = clamp_bounds(x1 - x0, c->child_layout.min_w, c->child_layout.max_w);
+            double cw = clamp_bounds(x1 - x0, c->child_layout().min_w, c->child_layout().max_w);
             resize_child(doc, p.child, cw, layout_node_box(*c).height(), measure, depth + 1);
             resized = true;
         }
@@ -250,7 +250,7 @@ void layout_grid_frame(Document& doc, NodeId F, const TextMeasure& measure, int 
     for (const GridPlacement& p : g->placements) {
         const Node* c = doc_node(doc, p.child);
         if (!c) continue;
-        const ChildLayout cl = c->child_layout;
+        const ChildLayout cl = c->child_layout();
         auto [x0, x1] = cell_extent(g->columns, p.column, p.column_span);
         auto [y0, y1] = cell_extent(g->rows, p.row, p.row_span);
         Rect b = layout_node_box(*c);

@@ -15,7 +15,7 @@ namespace {
 constexpr double kEps = 1e-9;
 
 bool is_group_like(const Node& n) {
-    return std::holds_alternative<GroupKind>(n.kind) || std::holds_alternative<BooleanOpKind>(n.kind);
+    return n.is<GroupKind>() || n.is<BooleanOpKind>();
 }
 
 // Size factors along the child's own axes for box factors (kx, ky).
@@ -62,7 +62,7 @@ void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
     Node* n = doc_node_mut_opt(doc, id);
     double rx = n->width > kEps ? w2 / n->width : 1;
     double ry = n->height > kEps ? h2 / n->height : 1;
-    if (auto* vec = std::get_if<VectorKind>(&n->kind)) {
+    if (auto* vec = n->as_mut<VectorKind>()) {
         for (Vertex& v : vec->network.vertices) {
             v.x *= rx;
             v.y *= ry;
@@ -71,7 +71,7 @@ void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
             s.ta = {s.ta.x * rx, s.ta.y * ry};
             s.tb = {s.tb.x * rx, s.tb.y * ry};
         }
-    } else if (auto* text = std::get_if<TextData>(&n->kind); text && text->path) {
+    } else if (auto* text = n->as_mut<TextData>(); text && text->path) {
         rescale_text_path(*text->path, rx, ry);
     }
     n->width = w2;
@@ -114,11 +114,11 @@ void apply_constraints(Document& doc, NodeId frame, double W0, double H0, int de
     if (is_group_like(*f)) return;
     double sx = W0 > kEps ? f->width / W0 : 1;
     double sy = H0 > kEps ? f->height / H0 : 1;
-    bool has_layout = f->layout.has_value();
+    bool has_layout = f->layout().has_value();
     std::vector<NodeId> children = f->children;
     for (NodeId cid : children) {
         const Node* c = doc_node(doc, cid);
-        if (!c || (has_layout && !c->child_layout.absolute)) continue;
+        if (!c || (has_layout && !c->child_layout().absolute)) continue;
         Rect b = layout_node_box(*c);
         double nx0 = b.x0, nx1 = b.x1, ny0 = b.y0, ny1 = b.y1;
         switch (c->constraints.horizontal) {
@@ -187,8 +187,8 @@ bool normalize_one(Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (!n) return false;
     const Node* parent = n->parent ? doc_node(doc, *n->parent) : nullptr;
-    bool flow_child = parent && parent->layout && doc_kind_is_frame_like(parent->kind) && !n->child_layout.absolute;
-    bool can_hug = is_text(*n) || (n->layout && doc_kind_is_frame_like(n->kind));
+    bool flow_child = parent && parent->layout() && doc_kind_is_frame_like(parent->kind) && !n->child_layout().absolute;
+    bool can_hug = is_text(*n) || (n->layout() && doc_kind_is_frame_like(n->kind));
     auto normalize_axis = [&](Sizing s, Sizing parent_s) {
         switch (s) {
             case Sizing::fixed: return Sizing::fixed;
@@ -197,9 +197,9 @@ bool normalize_one(Document& doc, NodeId id) {
         }
         return s;
     };
-    Sizing h = normalize_axis(n->child_layout.sizing_h, parent ? parent->child_layout.sizing_h : Sizing::fixed);
-    Sizing v = normalize_axis(n->child_layout.sizing_v, parent ? parent->child_layout.sizing_v : Sizing::fixed);
-    if (const auto* t = std::get_if<TextData>(&n->kind)) {
+    Sizing h = normalize_axis(n->child_layout().sizing_h, parent ? parent->child_layout().sizing_h : Sizing::fixed);
+    Sizing v = normalize_axis(n->child_layout().sizing_v, parent ? parent->child_layout().sizing_v : Sizing::fixed);
+    if (const auto* t = n->as<TextData>()) {
         auto hug_unless_fill = [](Sizing s) { return s == Sizing::fill ? s : Sizing::hug; };
         switch (t->auto_resize) {
             case AutoResize::widthAndHeight:
@@ -214,10 +214,10 @@ bool normalize_one(Document& doc, NodeId id) {
                 break;
         }
     }
-    if (h == n->child_layout.sizing_h && v == n->child_layout.sizing_v) return false;
+    if (h == n->child_layout().sizing_h && v == n->child_layout().sizing_v) return false;
     Node* m = doc_node_mut_opt(doc, id);
-    m->child_layout.sizing_h = h;
-    m->child_layout.sizing_v = v;
+    m->child_layout_mut().sizing_h = h;
+    m->child_layout_mut().sizing_v = v;
     return true;
 }
 

@@ -9,7 +9,7 @@ using testing::row_layout;
 TEST(FrameLayout, PlacesFixedChildrenWithPaddingAndGapAndHugs) {
     LayoutDoc t;
     NodeId f = t.frame(t.page(), 500, 100, row_layout(8, 10));
-    t.node_mut(f).child_layout.sizing_h = Sizing::hug;
+    t.node_mut(f).child_layout_mut().sizing_h = Sizing::hug;
     NodeId a = t.rect(f, 20, 10), b = t.rect(f, 30, 10), c = t.rect(f, 40, 10);
     t.run(f);
     EXPECT_DOUBLE_EQ(t.box(a).x0, 10);
@@ -37,11 +37,11 @@ TEST(FrameLayout, FillDistributionHonoursBounds) {
         std::vector<NodeId> kids;
         for (int i = 0; i < k.count; ++i) {
             NodeId c = t.rect(f, 10, 10);
-            t.node_mut(c).child_layout.sizing_h = Sizing::fill;
+            t.node_mut(c).child_layout_mut().sizing_h = Sizing::fill;
             kids.push_back(c);
         }
-        t.node_mut(kids[0]).child_layout.min_w = k.min0;
-        t.node_mut(kids[0]).child_layout.max_w = k.max0;
+        t.node_mut(kids[0]).child_layout_mut().min_w = k.min0;
+        t.node_mut(kids[0]).child_layout_mut().max_w = k.max0;
         t.run(f);
         double x = 0;
         for (int i = 0; i < k.count; ++i) {
@@ -59,8 +59,8 @@ TEST(FrameLayout, FillDistributionEndsWhenNoRecordCanBeFixed) {
     std::vector<NodeId> kids;
     for (int i = 0; i < 20; ++i) {
         NodeId c = t.rect(f, 1, 1);
-        t.node_mut(c).child_layout.sizing_h = Sizing::fill;
-        t.node_mut(c).child_layout.max_w = 10 - 6e-10;
+        t.node_mut(c).child_layout_mut().sizing_h = Sizing::fill;
+        t.node_mut(c).child_layout_mut().max_w = 10 - 6e-10;
         kids.push_back(c);
     }
     t.run(f);
@@ -114,9 +114,9 @@ TEST(FrameLayout, WrapsWithToleranceAndHugIgnoresWrap) {
 
     LayoutDoc h;
     NodeId g = h.frame(h.page(), 30, 100, al);
-    h.node_mut(g).child_layout.sizing_h = Sizing::hug;
+    h.node_mut(g).child_layout_mut().sizing_h = Sizing::hug;
     NodeId p = h.rect(g, 20, 10), q = h.rect(g, 20, 10);
-    h.node_mut(q).child_layout.sizing_h = Sizing::fill;  // counts as fixed when the frame hugs
+    h.node_mut(q).child_layout_mut().sizing_h = Sizing::fill;  // counts as fixed when the frame hugs
     h.run(g);
     EXPECT_DOUBLE_EQ(h.box(p).y0, h.box(q).y0);
     EXPECT_DOUBLE_EQ(h.node(q).width, 20);
@@ -127,17 +127,17 @@ TEST(FrameLayout, TextChildFollowsItsTextAndBounds) {
     LayoutDoc t;
     NodeId f = t.frame(t.page(), 300, 300, row_layout());
     NodeId txt = t.text(f, 160, 20);
-    t.node_mut(txt).child_layout.max_w = 100;
+    t.node_mut(txt).child_layout_mut().max_w = 100;
     t.run(f);
     EXPECT_DOUBLE_EQ(t.node(txt).width, 100);
     EXPECT_DOUBLE_EQ(t.node(txt).height, 40);  // wrapped onto two lines
-    EXPECT_EQ(std::get<TextData>(t.node(txt).kind).auto_resize, AutoResize::height);
+    EXPECT_EQ((*t.node(txt).as<TextData>()).auto_resize, AutoResize::height);
 }
 
 TEST(FrameLayout, FrameBoundsAndStrokeInsets) {
     LayoutDoc t;
     NodeId f = t.frame(t.page(), 50, 50, row_layout());
-    t.node_mut(f).child_layout.min_w = 80;
+    t.node_mut(f).child_layout_mut().min_w = 80;
     t.run(f);
     EXPECT_DOUBLE_EQ(t.node(f).width, 80);
 
@@ -146,9 +146,9 @@ TEST(FrameLayout, FrameBoundsAndStrokeInsets) {
         LayoutDoc s;
         NodeId g = s.frame(s.page(), 100, 100, row_layout(0, 5));
         Node& n = s.node_mut(g);
-        n.strokes = {Paint{}};
-        n.stroke.weight = 2;
-        n.stroke.align = align;
+        n.strokes_mut() = {Paint{}};
+        n.stroke_mut().weight = 2;
+        n.stroke_mut().align = align;
         NodeId c = s.rect(g, 10, 10);
         s.run(g);
         EXPECT_DOUBLE_EQ(s.box(c).x0, want);
@@ -194,7 +194,7 @@ TEST(FrameLayout, CrossFillAndVerticalLayouts) {
     al.cross_align = CrossAlign::center;
     NodeId f = t.frame(t.page(), 100, 200, al);
     NodeId a = t.rect(f, 20, 30), b = t.rect(f, 20, 30);
-    t.node_mut(b).child_layout.sizing_h = Sizing::fill;
+    t.node_mut(b).child_layout_mut().sizing_h = Sizing::fill;
     t.run(f);
     EXPECT_DOUBLE_EQ(t.box(a).x0, 40);
     EXPECT_DOUBLE_EQ(t.box(a).y0, 10);
@@ -206,10 +206,10 @@ TEST(FrameLayout, CrossFillAndVerticalLayouts) {
 TEST(FrameLayout, NestedAutoLayoutHugsInnerContent) {
     LayoutDoc t;
     NodeId outer = t.frame(t.page(), 400, 100, row_layout(0, 0));
-    t.node_mut(outer).child_layout.sizing_h = Sizing::hug;
+    t.node_mut(outer).child_layout_mut().sizing_h = Sizing::hug;
     NodeId inner = t.frame(outer, 10, 10, row_layout(0, 5));
-    t.node_mut(inner).child_layout.sizing_h = Sizing::hug;
-    t.node_mut(inner).child_layout.sizing_v = Sizing::hug;
+    t.node_mut(inner).child_layout_mut().sizing_h = Sizing::hug;
+    t.node_mut(inner).child_layout_mut().sizing_v = Sizing::hug;
     t.rect(inner, 30, 20);
     layout_frame(t.doc, inner, t.measure);
     t.run(outer);
@@ -227,7 +227,7 @@ TEST(FrameLayout, DeeplyNestedFramesDoNotExhaustTheStack) {
         for (int i = 0; i < 100000; ++i) {
             NodeId f = t.frame(parent, 100, 100, with_layout ? std::optional(row_layout()) : std::nullopt);
             Node& n = t.node_mut(f);
-            n.child_layout.sizing_h = Sizing::fill;
+            n.child_layout_mut().sizing_h = Sizing::fill;
             n.constraints.horizontal = HConstraint::leftRight;
             if (i == 0) top = f;
             parent = f;

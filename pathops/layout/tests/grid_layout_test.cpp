@@ -63,8 +63,8 @@ TEST(GridPlacement, ExplicitThenAutomaticWithoutBackfill) {
     al.grid_rows = 0;
     NodeId f = t.frame(t.page(), 300, 300, al);
     NodeId a = t.rect(f, 10, 10), b = t.rect(f, 10, 10), c = t.rect(f, 10, 10);
-    t.node_mut(b).child_layout.grid_column = 0;
-    t.node_mut(b).child_layout.grid_row = 0;
+    t.node_mut(b).child_layout_mut().grid_column = 0;
+    t.node_mut(b).child_layout_mut().grid_row = 0;
     auto [p, rows] = layout_grid_place_children(t.doc, al, {a, b, c});
     EXPECT_EQ(p[0], (GridPlacement{a, 1, 0, 1, 1}));
     EXPECT_EQ(p[1], (GridPlacement{b, 0, 0, 1, 1}));
@@ -73,7 +73,7 @@ TEST(GridPlacement, ExplicitThenAutomaticWithoutBackfill) {
 
     // A wide automatic child forces a new row; later narrow ones don't go back to the hole.
     NodeId w = t.rect(f, 10, 10), n = t.rect(f, 10, 10);
-    t.node_mut(w).child_layout.grid_column_span = 3;
+    t.node_mut(w).child_layout_mut().grid_column_span = 3;
     NodeId first = t.rect(f, 10, 10);
     auto [q, rows2] = layout_grid_place_children(t.doc, al, {first, w, n});
     EXPECT_EQ(q[0], (GridPlacement{first, 0, 0, 1, 1}));
@@ -90,11 +90,11 @@ TEST(GridPlacement, ClampsCellsSpansAndCounts) {
     al.grid_rows = 5;
     NodeId f = t.frame(t.page(), 300, 300, al);
     NodeId far = t.rect(f, 10, 10), wide = t.rect(f, 10, 10);
-    t.node_mut(far).child_layout.grid_column = 7;
-    t.node_mut(far).child_layout.grid_row = 0;
-    t.node_mut(far).child_layout.grid_column_span = 2;
+    t.node_mut(far).child_layout_mut().grid_column = 7;
+    t.node_mut(far).child_layout_mut().grid_row = 0;
+    t.node_mut(far).child_layout_mut().grid_column_span = 2;
     al.grid_columns = 2;
-    t.node_mut(wide).child_layout.grid_column_span = 3;
+    t.node_mut(wide).child_layout_mut().grid_column_span = 3;
     auto [p, rows] = layout_grid_place_children(t.doc, al, {far, wide, NodeId{999999}});
     EXPECT_EQ(p[0].column, 0u);  // 2 columns now: min(2 - 2, 7)
     EXPECT_EQ(p[1].column_span, 2u);
@@ -119,7 +119,7 @@ struct GridDoc : LayoutDoc {
         al.padding = {pad, pad, pad, pad};
         f = frame(page(), w, 100, al);
     }
-    AutoLayout& al() { return *node_mut(f).layout; }
+    AutoLayout& al() { return *node_mut(f).layout_mut(); }
 };
 
 TEST(GridResolve, TrackSizes) {
@@ -138,8 +138,8 @@ TEST(GridResolve, TrackSizes) {
         auto r = layout_grid_resolve(g.doc, g.f);
         EXPECT_NEAR(r->columns[0].second - r->columns[0].first, 200, 1e-9);
         NodeId a = g.rect(g.f, 10, 10), b = g.rect(g.f, 150, 10);
-        g.node_mut(a).child_layout.grid_column = 0, g.node_mut(a).child_layout.grid_row = 0;
-        g.node_mut(b).child_layout.grid_column = 1, g.node_mut(b).child_layout.grid_row = 0;
+        g.node_mut(a).child_layout_mut().grid_column = 0, g.node_mut(a).child_layout_mut().grid_row = 0;
+        g.node_mut(b).child_layout_mut().grid_column = 1, g.node_mut(b).child_layout_mut().grid_row = 0;
         r = layout_grid_resolve(g.doc, g.f);
         EXPECT_NEAR(r->columns[0].second - r->columns[0].first, 150, 1e-9);
         EXPECT_NEAR(r->columns[1].second - r->columns[1].first, 150, 1e-9);
@@ -147,10 +147,10 @@ TEST(GridResolve, TrackSizes) {
     {
         // Spanning two hug columns whose single children need 50 each: 200 - 110 is shared out.
         GridDoc g(2, 300, 0, 10);
-        g.node_mut(g.f).child_layout.sizing_h = Sizing::hug;
+        g.node_mut(g.f).child_layout_mut().sizing_h = Sizing::hug;
         g.al().column_tracks = {{Sizing::hug, 0}, {Sizing::hug, 0}};
         NodeId a = g.rect(g.f, 50, 10), b = g.rect(g.f, 50, 10), w = g.rect(g.f, 200, 10);
-        g.node_mut(w).child_layout.grid_column_span = 2;
+        g.node_mut(w).child_layout_mut().grid_column_span = 2;
         (void)a, (void)b;
         auto r = layout_grid_resolve(g.doc, g.f);
         EXPECT_NEAR(r->columns[0].second - r->columns[0].first, 95, 1e-9);
@@ -176,17 +176,17 @@ TEST(GridFrame, FillChildAlignsInsideItsCellAndHuggingFrameSums) {
     g.al().main_align = MainAlign::center;
     g.al().row_tracks = {{Sizing::fixed, 50}};
     NodeId c = g.rect(g.f, 10, 10);
-    g.node_mut(c).child_layout.sizing_h = Sizing::fill;
-    g.node_mut(c).child_layout.max_w = 40;
+    g.node_mut(c).child_layout_mut().sizing_h = Sizing::fill;
+    g.node_mut(c).child_layout_mut().max_w = 40;
     g.run(g.f);
     EXPECT_DOUBLE_EQ(g.node(c).width, 40);
     EXPECT_DOUBLE_EQ(g.box(c).x0, 30);
 
     GridDoc h(2, 500, 5, 10);
-    h.node_mut(h.f).child_layout.sizing_h = Sizing::hug;
-    h.node_mut(h.f).child_layout.sizing_v = Sizing::hug;
+    h.node_mut(h.f).child_layout_mut().sizing_h = Sizing::hug;
+    h.node_mut(h.f).child_layout_mut().sizing_v = Sizing::hug;
     NodeId a = h.rect(h.f, 30, 20), b = h.rect(h.f, 40, 25);
-    h.node_mut(b).child_layout.sizing_h = Sizing::fill;
+    h.node_mut(b).child_layout_mut().sizing_h = Sizing::fill;
     h.run(h.f);
     EXPECT_DOUBLE_EQ(h.node(h.f).width, 5 + 30 + 10 + 40 + 5);
     EXPECT_DOUBLE_EQ(h.node(h.f).height, 5 + 25 + 5);
@@ -198,13 +198,13 @@ TEST(GridFrame, FillChildAlignsInsideItsCellAndHuggingFrameSums) {
 TEST(GridSnapLines, FollowVisibleGridsOfUnrotatedFrames) {
     LayoutDoc t;
     NodeId f = t.frame(t.page(), 100, 40);
-    t.node_mut(f).grids = {grid_of(GridKind::columns, 20, 2, 10, 0, GridAlign::min),
+    t.node_mut(f).grids_mut() = {grid_of(GridKind::columns, 20, 2, 10, 0, GridAlign::min),
                            grid_of(GridKind::grid, 20, 0, 0, 0, GridAlign::stretch)};
     auto [xs, ys] = layout_grid_snap_lines(t.doc, f, Affine::translate(1000, 0));
     EXPECT_EQ(xs, (std::vector<double>{1000, 1020, 1030, 1050, 1000, 1020, 1040, 1060, 1080, 1100}));
     EXPECT_EQ(ys, (std::vector<double>{0, 20, 40}));
 
-    t.node_mut(f).grids[0].visible = false;
+    t.node_mut(f).grids_mut()[0].visible = false;
     EXPECT_EQ(layout_grid_snap_lines(t.doc, f, {}).first.size(), 6u);
 
     t.node_mut(f).transform = Affine::rotate(1e-7 * std::numbers::pi / 180);

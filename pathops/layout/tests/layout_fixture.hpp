@@ -49,7 +49,7 @@ struct LayoutDoc {
     }
     NodeId frame(NodeId parent, double w, double h, std::optional<AutoLayout> layout = std::nullopt) {
         NodeId id = add(parent, FrameKind{}, 0, 0, w, h);
-        node_mut(id).layout = std::move(layout);
+        node_mut(id).layout_mut() = std::move(layout);
         return id;
     }
     NodeId rect(NodeId parent, double w, double h, double x = 0, double y = 0) {

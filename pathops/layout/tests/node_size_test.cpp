@@ -30,7 +30,7 @@ TEST(NodeSize, VectorGeometryScalesWithTheBox) {
     v.network.segments = {{.a = 0, .b = 1, .ta = {5, 5}, .tb = {-5, 1}}};
     NodeId id = t.add(t.page(), v, 0, 0, 100, 50);
     layout_node_set_size(t.doc, id, 200, 50);
-    const auto& net = std::get<VectorKind>(t.node(id).kind).network;
+    const auto& net = (*t.node(id).as<VectorKind>()).network;
     EXPECT_DOUBLE_EQ(net.vertices[0].x, 20);
     EXPECT_DOUBLE_EQ(net.vertices[1].x, 200);
     EXPECT_DOUBLE_EQ(net.vertices[1].y, 50);
@@ -40,7 +40,7 @@ TEST(NodeSize, VectorGeometryScalesWithTheBox) {
 
     NodeId flat = t.add(t.page(), v, 0, 0, 0, 50);
     layout_node_set_size(t.doc, flat, 10, 50);
-    EXPECT_DOUBLE_EQ(std::get<VectorKind>(t.node(flat).kind).network.vertices[1].x, 100);
+    EXPECT_DOUBLE_EQ((*t.node(flat).as<VectorKind>()).network.vertices[1].x, 100);
 }
 
 TEST(NodeSize, TextPathScalesWithTheBox) {
@@ -50,7 +50,7 @@ TEST(NodeSize, TextPathScalesWithTheBox) {
     td.path = TextPath{"M0 0L100 50", 0, false};
     NodeId id = t.add(t.page(), td, 0, 0, 100, 50);
     layout_node_set_size(t.doc, id, 50, 100);
-    auto parsed = parse_svg_path(std::get<TextData>(t.node(id).kind).path->d);
+    auto parsed = parse_svg_path((*t.node(id).as<TextData>()).path->d);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->elements().back().end_point(), (Point{50, 100}));
 }
@@ -110,7 +110,7 @@ TEST(Constraints, ZeroWidthFrameScalesByOneAndAutoLayoutChildrenAreLeftAlone) {
     NodeId abs = t.rect(g, 20, 20, 10, 10);
     t.node_mut(flow).constraints.horizontal = HConstraint::right;
     t.node_mut(abs).constraints.horizontal = HConstraint::right;
-    t.node_mut(abs).child_layout.absolute = true;
+    t.node_mut(abs).child_layout_mut().absolute = true;
     t.node_mut(g).width = 150;
     layout_apply_constraints(t.doc, g, 100, 50);
     EXPECT_DOUBLE_EQ(t.box(flow).x0, 10);
@@ -150,29 +150,29 @@ TEST(Constraints, RotatedChildStretchesAlongItsOwnAxis) {
 TEST(NormalizeSizing, ModesFollowContext) {
     LayoutDoc t;
     NodeId f = t.frame(t.page(), 100, 100, testing::row_layout());
-    t.node_mut(f).child_layout.sizing_h = Sizing::hug;
+    t.node_mut(f).child_layout_mut().sizing_h = Sizing::hug;
     NodeId c = t.rect(f, 10, 10);
-    t.node_mut(c).child_layout.sizing_h = Sizing::fill;
-    t.node_mut(c).child_layout.sizing_v = Sizing::fill;
+    t.node_mut(c).child_layout_mut().sizing_h = Sizing::fill;
+    t.node_mut(c).child_layout_mut().sizing_v = Sizing::fill;
     NodeId loose = t.rect(t.page(), 10, 10);
-    t.node_mut(loose).child_layout.sizing_h = Sizing::fill;
-    t.node_mut(loose).child_layout.sizing_v = Sizing::hug;
+    t.node_mut(loose).child_layout_mut().sizing_h = Sizing::fill;
+    t.node_mut(loose).child_layout_mut().sizing_v = Sizing::hug;
     NodeId txt = t.text(t.page(), 10, 10, AutoResize::none);
-    t.node_mut(txt).child_layout.sizing_h = Sizing::hug;
+    t.node_mut(txt).child_layout_mut().sizing_h = Sizing::hug;
 
     EXPECT_TRUE(layout_normalize_sizing(t.doc, f));
-    EXPECT_EQ(t.node(c).child_layout.sizing_h, Sizing::fixed);  // parent hugs horizontally
-    EXPECT_EQ(t.node(c).child_layout.sizing_v, Sizing::fill);
+    EXPECT_EQ(t.node(c).child_layout().sizing_h, Sizing::fixed);  // parent hugs horizontally
+    EXPECT_EQ(t.node(c).child_layout().sizing_v, Sizing::fill);
     EXPECT_TRUE(layout_normalize_sizing(t.doc, loose));
-    EXPECT_EQ(t.node(loose).child_layout.sizing_h, Sizing::fixed);
-    EXPECT_EQ(t.node(loose).child_layout.sizing_v, Sizing::fixed);
+    EXPECT_EQ(t.node(loose).child_layout().sizing_h, Sizing::fixed);
+    EXPECT_EQ(t.node(loose).child_layout().sizing_v, Sizing::fixed);
     EXPECT_TRUE(layout_normalize_sizing(t.doc, txt));
-    EXPECT_EQ(t.node(txt).child_layout.sizing_h, Sizing::fixed);
+    EXPECT_EQ(t.node(txt).child_layout().sizing_h, Sizing::fixed);
     EXPECT_FALSE(layout_normalize_sizing(t.doc, txt));
 
-    t.node_mut(f).layout.reset();  // a frame without layout can't hug
+    t.node_mut(f).layout_mut().reset();  // a frame without layout can't hug
     EXPECT_TRUE(layout_normalize_sizing(t.doc, f));
-    EXPECT_EQ(t.node(f).child_layout.sizing_h, Sizing::fixed);
+    EXPECT_EQ(t.node(f).child_layout().sizing_h, Sizing::fixed);
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ constexpr std::optional<E> doc_enum_from_name(std::string_view name) {
 // The lower-camel name of a tagged union's current variant (alternatives carry kName).
 template <class... Ts>
 constexpr std::string_view doc_variant_name(const std::variant<Ts...>& v) {
-    return std::visit([](const auto& x) -> std::string_view { return std::remove_cvref_t<decltype(x)>::kName; }, v);
+    auto name = [](const auto& x) -> std::string_view { return std::remove_cvref_t<decltype(x)>::kName; };
+    return std::visit<decltype(name), const std::variant<Ts...>&>(std::move(name), v);
 }
 
 // The alternative of a variant whose kName equals the name, default-constructed.

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "zelto/doc/node_id.hpp"
 #include "zelto/doc/paint.hpp"
 #include "zelto/doc/prototype.hpp"
+#include "zelto/doc/shared.hpp"
 #include "zelto/doc/stroke.hpp"
 #include "zelto/doc/style.hpp"
 #include "zelto/doc/text_data.hpp"
@@ -183,51 +185,89 @@ struct InstanceKind {
     friend bool operator==(const InstanceKind& a, const InstanceKind& b);
 };
 
-// Variants in declaration order; the text kind's payload is TextData itself.
-using NodeKind = std::variant<PageKind, FrameKind, GroupKind, SectionKind, RectangleKind, EllipseKind, PolygonKind,
-                              StarKind, LineKind, VectorKind, TextData, BooleanOpKind, ComponentKind,
-                              ComponentSetKind, InstanceKind, SliceKind>;
+// A kind payload kept out of line: copying a layer shares it, and two layers holding the same
+// record compare equal without walking it. Reads go through doc_kind_get, writes through
+// doc_kind_get_mut, which unshares the record first.
+template <class T>
+struct KindBox : Cow<T> {
+    static constexpr std::string_view kName = T::kName;
+    using Payload = T;
+    using Cow<T>::Cow;
+    KindBox() noexcept = default;
+};
 
-// ---- The layer record
-struct Node {
-    NodeId id = 0;
-    std::string name;
-    NodeKind kind;
-    std::optional<NodeId> parent;
-    std::vector<NodeId> children;  // back to front
-    bool visible = true;
-    bool locked = false;
-    float opacity = 1;
-    BlendMode blend = BlendMode::passThrough;
-    Affine transform;
-    double width = 0;
-    double height = 0;
-    std::vector<Paint> fills;
-    std::vector<Paint> strokes;
-    StrokeProps stroke;
-    std::vector<Effect> effects;
-    Corners corners;
-    Constraints constraints;
-    std::optional<AutoLayout> layout;
-    ChildLayout child_layout;
-    bool clip = false;
-    bool is_mask = false;
-    MaskType mask_type = MaskType::alpha;
+// Variants in declaration order; the text kind's payload is TextData itself. Large payloads are boxed.
+using NodeKind = std::variant<KindBox<PageKind>, FrameKind, GroupKind, SectionKind, RectangleKind, EllipseKind,
+                              PolygonKind, StarKind, LineKind, KindBox<VectorKind>, KindBox<TextData>, BooleanOpKind,
+                              KindBox<ComponentKind>, ComponentSetKind, KindBox<InstanceKind>, SliceKind>;
+
+namespace detail {
+template <class K, class V>
+struct KindSlot;
+template <class K, class... Ts>
+struct KindSlot<K, std::variant<Ts...>> {
+    static constexpr bool boxed = (std::is_same_v<Ts, KindBox<K>> || ...);
+    using type = std::conditional_t<boxed, KindBox<K>, K>;
+};
+template <class K>
+using kind_slot_t = typename KindSlot<K, NodeKind>::type;
+template <class X>
+const auto& unbox(const X& x) {
+    if constexpr (requires { typename X::Payload; })
+        return x.get();
+    else
+        return x;
+}
+template <class X>
+auto& unbox_mut(X& x) {
+    if constexpr (requires { typename X::Payload; })
+        return x.mut();
+    else
+        return x;
+}
+}  // namespace detail
+
+// The payload of kind K, or null when the kind is another.
+template <class K>
+const K* doc_kind_get(const NodeKind& k) noexcept {
+    const auto* slot = std::get_if<detail::kind_slot_t<K>>(&k);
+    return slot ? &detail::unbox(*slot) : nullptr;
+}
+// Writable payload of kind K (unshared first), or null when the kind is another.
+template <class K>
+K* doc_kind_get_mut(NodeKind& k) {
+    auto* slot = std::get_if<detail::kind_slot_t<K>>(&k);
+    return slot ? &detail::unbox_mut(*slot) : nullptr;
+}
+template <class K>
+bool doc_kind_is(const NodeKind& k) noexcept {
+    return std::holds_alternative<detail::kind_slot_t<K>>(k);
+}
+// Calls f with the payload (boxed payloads unwrapped).
+template <class F>
+decltype(auto) doc_kind_visit(F&& f, const NodeKind& k) {
+    auto call = [&](const auto& slot) -> decltype(auto) { return f(detail::unbox(slot)); };
+    return std::visit<decltype(call), const NodeKind&>(std::move(call), k);
+}
+// Calls f with the writable payload (boxed payloads unshared first).
+template <class F>
+decltype(auto) doc_kind_visit_mut(F&& f, NodeKind& k) {
+    auto call = [&](auto& slot) -> decltype(auto) { return f(detail::unbox_mut(slot)); };
+    return std::visit<decltype(call), NodeKind&>(std::move(call), k);
+}
+
+// Ordered text -> text map of node fields (bindings, modes, property references, plugin data).
+using TextMap = std::map<std::string, std::string>;
+
+// The rarely set fields of a layer, kept in one shared record that stays empty (and unallocated)
+// while all of them are empty.
+struct NodeExtras {
     std::vector<LayoutGrid> grids;
     std::vector<Guide> guides;
     std::vector<ExportSetting> exports;
     std::vector<Interaction> interactions;
-    Overflow overflow = Overflow::none;
-    ScrollPosition scroll_position = ScrollPosition::scrolls;
-    StyleRefs styles;
     std::map<std::string, std::string> bound;      // field key -> variable id
     std::map<std::string, std::string> var_modes;  // collection id -> mode id
-    std::optional<BoolOp> bool_op;
-    bool constrain_proportions = false;
-    std::optional<NodeId> source;
-    bool exposed = false;
-    DevStatus dev_status = DevStatus::none;
-    bool dev_changed = false;
     std::string dev_note;
     std::set<std::string> overrides;
     std::map<std::string, std::string> prop_refs;
@@ -236,8 +276,107 @@ struct Node {
     std::vector<CodeLink> code_links;
     std::vector<DevResource> dev_resources;
 
-    friend bool operator==(const Node&, const Node&) = default;
+    friend bool operator==(const NodeExtras&, const NodeExtras&) = default;
 };
+
+// Reader, writer (unshares first) and replacer of a shared field of the layer record.
+#define ZELTO_NODE_SHARED_FIELD(Type, field)                          \
+    const Type& field() const noexcept { return field##_.get(); }   \
+    Type& field##_mut() { return field##_.mut(); }                   \
+    void set_##field(Type value) { field##_ = std::move(value); }   \
+    void set_##field##_shared(Cow<Type> value) noexcept { field##_ = std::move(value); }
+#define ZELTO_NODE_EXTRA_FIELD(Type, field)                                   \
+    const Type& field() const noexcept { return extras_.get().field; }      \
+    Type& field##_mut() { return extras_.mut().field; }                      \
+    void set_##field(Type value) { extras_.mut().field = std::move(value); }
+
+// ---- The layer record
+// Hot fields are inline; paints, stroke and layout settings are shared records that a copy of the
+// layer shares until it writes them; the rare groups live in one shared extras record. Copying a
+// layer to edit it copies a few hundred bytes and never its text, network or lists.
+struct Node {
+    NodeId id = 0;
+    std::string name;
+    NodeKind kind;
+    std::optional<NodeId> parent;
+    std::vector<NodeId> children;  // back to front
+    Affine transform;
+    double width = 0;
+    double height = 0;
+    std::optional<NodeId> source;
+    float opacity = 1;
+    BlendMode blend = BlendMode::passThrough;
+    Constraints constraints;
+    MaskType mask_type = MaskType::alpha;
+    Overflow overflow = Overflow::none;
+    ScrollPosition scroll_position = ScrollPosition::scrolls;
+    DevStatus dev_status = DevStatus::none;
+    std::optional<BoolOp> bool_op;
+    // Flags, one word.
+    bool visible : 1 = true;
+    bool locked : 1 = false;
+    bool clip : 1 = false;
+    bool is_mask : 1 = false;
+    bool constrain_proportions : 1 = false;
+    bool exposed : 1 = false;
+    bool dev_changed : 1 = false;
+
+    ZELTO_NODE_SHARED_FIELD(std::vector<Paint>, fills)
+    ZELTO_NODE_SHARED_FIELD(std::vector<Paint>, strokes)
+    ZELTO_NODE_SHARED_FIELD(StrokeProps, stroke)
+    ZELTO_NODE_SHARED_FIELD(std::vector<Effect>, effects)
+    ZELTO_NODE_SHARED_FIELD(Corners, corners)
+    ZELTO_NODE_SHARED_FIELD(std::optional<AutoLayout>, layout)
+    ZELTO_NODE_SHARED_FIELD(ChildLayout, child_layout)
+    ZELTO_NODE_SHARED_FIELD(StyleRefs, styles)
+    ZELTO_NODE_EXTRA_FIELD(std::vector<LayoutGrid>, grids)
+    ZELTO_NODE_EXTRA_FIELD(std::vector<Guide>, guides)
+    ZELTO_NODE_EXTRA_FIELD(std::vector<ExportSetting>, exports)
+    ZELTO_NODE_EXTRA_FIELD(std::vector<Interaction>, interactions)
+    ZELTO_NODE_EXTRA_FIELD(TextMap, bound)
+    ZELTO_NODE_EXTRA_FIELD(TextMap, var_modes)
+    ZELTO_NODE_EXTRA_FIELD(std::string, dev_note)
+    ZELTO_NODE_EXTRA_FIELD(std::set<std::string>, overrides)
+    ZELTO_NODE_EXTRA_FIELD(TextMap, prop_refs)
+    ZELTO_NODE_EXTRA_FIELD(TextMap, plugin_data)
+    ZELTO_NODE_EXTRA_FIELD(std::vector<Annotation>, annotations)
+    ZELTO_NODE_EXTRA_FIELD(std::vector<CodeLink>, code_links)
+    ZELTO_NODE_EXTRA_FIELD(std::vector<DevResource>, dev_resources)
+
+    // The rare groups together; a shared empty record while none is set.
+    const NodeExtras& extras() const noexcept { return extras_.get(); }
+    NodeExtras& extras_mut() { return extras_.mut(); }
+
+    // The kind's payload, or null when the node is of another kind.
+    template <class K>
+    const K* as() const noexcept {
+        return doc_kind_get<K>(kind);
+    }
+    // Writable payload (unshared first), or null.
+    template <class K>
+    K* as_mut() {
+        return doc_kind_get_mut<K>(kind);
+    }
+    template <class K>
+    bool is() const noexcept {
+        return doc_kind_is<K>(kind);
+    }
+
+    friend bool operator==(const Node&, const Node&) = default;
+
+private:
+    Cow<std::vector<Paint>> fills_;
+    Cow<std::vector<Paint>> strokes_;
+    Cow<StrokeProps> stroke_;
+    Cow<std::vector<Effect>> effects_;
+    Cow<Corners> corners_;
+    Cow<std::optional<AutoLayout>> layout_;
+    Cow<ChildLayout> child_layout_;
+    Cow<StyleRefs> styles_;
+    Cow<NodeExtras> extras_;
+};
+#undef ZELTO_NODE_SHARED_FIELD
+#undef ZELTO_NODE_EXTRA_FIELD
 
 // ---- Node operations
 Node doc_node_new(NodeId id, NodeKind kind, std::string_view name, double width, double height);
@@ -260,3 +399,4 @@ std::optional<CodeLanguage> doc_parse_code_language(std::string_view name);
 std::vector<AnnotationCategory> doc_default_annotation_categories();
 
 }  // namespace zelto
+

@@ -77,35 +77,45 @@ public:
     }
 };
 
-// Cow<T>: a value field of a document that copies share until one of them writes to it.
-// Never null; `mut()` copies first when another document copy still holds the value.
+// Cow<T>: a value field that copies share until one of them writes to it. An empty field holds
+// no record and reads as the default T, so default fields cost no allocation; `mut()` makes the
+// record unique (allocating or copying it first) before handing out a writable reference.
 template <class T>
 class Cow {
     Shared<T> p_;
 
-public:
-    Cow() : p_(Shared<T>::make()) {}
-    Cow(T value) : p_(Shared<T>::make(std::move(value))) {}
-    // Moving copies the reference so a moved-from field stays readable.
-    Cow(const Cow&) noexcept = default;
-    Cow(Cow&& o) noexcept : p_(o.p_) {}
-    Cow& operator=(const Cow&) noexcept = default;
-    Cow& operator=(Cow&& o) noexcept {
-        p_ = o.p_;
-        return *this;
+    static const T& default_value() {
+        static const T value{};
+        return value;
     }
+
+public:
+    Cow() noexcept = default;
+    Cow(T value) : p_(Shared<T>::make(std::move(value))) {}
+    Cow(const Cow&) noexcept = default;
+    Cow(Cow&&) noexcept = default;
+    Cow& operator=(const Cow&) noexcept = default;
+    Cow& operator=(Cow&&) noexcept = default;
     Cow& operator=(T value) {
         p_ = Shared<T>::make(std::move(value));
         return *this;
     }
 
-    const T& operator*() const { return *p_; }
-    const T* operator->() const { return p_.get(); }
-    const T& get() const { return *p_; }
-    T& mut() { return p_.make_mut(); }
+    const T& operator*() const noexcept { return get(); }
+    const T* operator->() const noexcept { return &get(); }
+    const T& get() const noexcept { return p_ ? *p_.get() : default_value(); }
+    T& mut() {
+        if (!p_) p_ = Shared<T>::make();
+        return p_.make_mut();
+    }
+    // Back to the default, dropping the record.
+    void reset() noexcept { p_ = nullptr; }
+    // True when no record is held (the field reads as the default).
+    bool is_default_record() const noexcept { return !p_; }
+    // The same stored record, or both empty.
     bool shares_with(const Cow& o) const noexcept { return p_.same(o.p_); }
 
-    friend bool operator==(const Cow& a, const Cow& b) { return a.p_.same(b.p_) || *a.p_ == *b.p_; }
+    friend bool operator==(const Cow& a, const Cow& b) { return a.p_.same(b.p_) || a.get() == b.get(); }
 };
 
 }  // namespace zelto
