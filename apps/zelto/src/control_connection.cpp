@@ -128,11 +128,14 @@ void serve(ControlShared& sh, ControlConnection& c) {
         // Read anew per request so a tool can rotate the token without restarting the program.
         if (const char* want = std::getenv("ZELTO_CONTROL_TOKEN")) token = want;
         ControlDecoded d = control_decode_line(line, token);
-        std::optional<std::string> out = std::move(d.reply);
-        if (d.what == ControlLine::call) out = ask_ui(sh, c, std::move(*d.call));
-        if (d.what == ControlLine::close || (d.what == ControlLine::call && !out)) {
-            if (out) write_line(sh, c.fd, std::move(*out));
+        if (d.what == ControlLine::close) {
+            if (d.reply) write_line(sh, c.fd, std::move(*d.reply));
             return;
+        }
+        std::optional<std::string> out = std::move(d.reply);
+        if (d.what == ControlLine::call) {
+            out = ask_ui(sh, c, std::move(*d.call));
+            if (!out) return;  // the server closed it meanwhile
         }
         if (out && !write_line(sh, c.fd, std::move(*out))) return;
         idle_since = Clock::now();
