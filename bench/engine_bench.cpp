@@ -3,42 +3,15 @@
 // and catalogue lookups.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "heap_count.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
-
-// Live heap bytes, for the undo memory figure.
-static std::atomic<long long> g_live_bytes{0};
-
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    g_live_bytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-    return p;
-}
-// Memory from the non-throwing form is released by the plain delete below, so it is counted too.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(n ? n : 1);
-    if (p) g_live_bytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    g_live_bytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace zelto {
 namespace {
@@ -93,7 +66,7 @@ void BM_UndoMemoryThousandSteps(benchmark::State& state) {
         Engine e = make_engine();
         e.command_log.clear();
         state.ResumeTiming();
-        const long long before = g_live_bytes.load();
+        const long long before = bench::g_live_bytes.load();
         Json args = Json::object();
         for (int i = 0; i < 1000; ++i) {
             args["id"] = static_cast<std::uint64_t>(2 + (i * 97) % kLayers);
@@ -104,7 +77,7 @@ void BM_UndoMemoryThousandSteps(benchmark::State& state) {
         e.command_log.clear();
         e.command_log.shrink_to_fit();
         e.last_command.reset();
-        const long long after = g_live_bytes.load();
+        const long long after = bench::g_live_bytes.load();
         state.counters["undo_steps"] = static_cast<double>(e.tabs[0].undo.size());
         state.counters["undo_MiB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);
         state.PauseTiming();

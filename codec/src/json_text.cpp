@@ -9,22 +9,27 @@ namespace zelto {
 
 namespace {
 
+// Reads into a value, or only checks when handed no value to fill (nothing is built then).
 class Parser {
 public:
     Parser(std::string_view t, bool refuse_duplicates) : t_(t), refuse_duplicates_(refuse_duplicates) {}
 
     CodecResult<Json> run() {
-        skip_ws();
         Json v;
-        if (!value(v, 0)) return std::unexpected(err_);
-        skip_ws();
-        if (i_ < t_.size()) return fail("trailing characters");
+        if (!whole(&v)) return std::unexpected(err_);
         return v;
+    }
+
+    CodecResult<void> check(const JsonMemberVisit& member) {
+        member_ = &member;
+        if (!whole(nullptr)) return std::unexpected(err_);
+        return {};
     }
 
 private:
     std::string_view t_;
     bool refuse_duplicates_ = false;
+    const JsonMemberVisit* member_ = nullptr;  // sees the top-level members while checking
     std::size_t i_ = 0;
     CodecError err_;
 
@@ -47,6 +52,14 @@ private:
         return false;
     }
 
+    bool whole(Json* out) {
+        skip_ws();
+        if (!value(out, 0)) return false;
+        skip_ws();
+        if (i_ < t_.size()) return failed("trailing characters");
+        return true;
+    }
+
     void skip_ws() {
         while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r')) ++i_;
     }
@@ -56,26 +69,27 @@ private:
         return true;
     }
 
-    bool value(Json& out, int depth) {
+    bool value(Json* out, int depth) {
         if (i_ >= t_.size()) return failed("EOF while parsing a value");
         char c = t_[i_];
         switch (c) {
             case 'n':
                 if (!eat("null")) return failed("expected ident");
-                out = nullptr;
+                if (out) *out = nullptr;
                 return true;
             case 't':
                 if (!eat("true")) return failed("expected ident");
-                out = true;
+                if (out) *out = true;
                 return true;
             case 'f':
                 if (!eat("false")) return failed("expected ident");
-                out = false;
+                if (out) *out = false;
                 return true;
             case '"': {
+                if (!out) return string(nullptr);
                 std::string s;
-                if (!string(s)) return false;
-                out = std::move(s);
+                if (!string(&s)) return false;
+                *out = std::move(s);
                 return true;
             }
             case '[': return array(out, depth + 1);
@@ -86,10 +100,10 @@ private:
         }
     }
 
-    bool array(Json& out, int depth) {
+    bool array(Json* out, int depth) {
         if (depth >= kJsonTextMaxDepth) return failed("recursion limit exceeded");
         ++i_;
-        out = Json::array();
+        if (out) *out = Json::array();
         skip_ws();
         if (i_ < t_.size() && t_[i_] == ']') {
             ++i_;
@@ -97,9 +111,13 @@ private:
         }
         for (;;) {
             skip_ws();
-            Json e;
-            if (!value(e, depth)) return false;
-            out.push_back(std::move(e));
+            if (out) {
+                Json e;
+                if (!value(&e, depth)) return false;
+                out->push_back(std::move(e));
+            } else if (!value(nullptr, depth)) {
+                return false;
+            }
             skip_ws();
             if (i_ >= t_.size()) return failed("EOF while parsing a list");
             if (t_[i_] == ',') {
@@ -116,10 +134,12 @@ private:
         }
     }
 
-    bool object(Json& out, int depth) {
+    bool object(Json* out, int depth) {
         if (depth >= kJsonTextMaxDepth) return failed("recursion limit exceeded");
         ++i_;
-        out = Json::object();
+        if (out) *out = Json::object();
+        // Only the top-level keys are decoded while checking, and only for someone who asked for them.
+        const bool visit = !out && depth == 1 && member_ && *member_;
         skip_ws();
         if (i_ < t_.size() && t_[i_] == '}') {
             ++i_;
@@ -130,8 +150,8 @@ private:
             if (i_ >= t_.size()) return failed("EOF while parsing an object");
             if (t_[i_] != '"') return failed("key must be a string");
             std::string key;
-            if (!string(key)) return false;
-            if (refuse_duplicates_ && out.contains(key)) {
+            if (!string(out || visit ? &key : nullptr)) return false;
+            if (out && refuse_duplicates_ && out->contains(key)) {
                 --i_;  // reported at the key's closing quote
                 return failed(fmt::format("duplicate field `{}`", key));
             }
@@ -140,9 +160,15 @@ private:
             if (t_[i_] != ':') return failed("expected `:`");
             ++i_;
             skip_ws();
-            Json v;
-            if (!value(v, depth)) return false;
-            out[key] = std::move(v);
+            if (out) {
+                Json v;
+                if (!value(&v, depth)) return false;
+                (*out)[key] = std::move(v);
+            } else {
+                std::size_t start = i_;
+                if (!value(nullptr, depth)) return false;
+                if (visit) (*member_)(key, t_.substr(start, i_ - start));
+            }
             skip_ws();
             if (i_ >= t_.size()) return failed("EOF while parsing an object");
             if (t_[i_] == ',') {
@@ -177,6 +203,10 @@ private:
         }
     }
 
+    static void put(std::string* s, char c) {
+        if (s) *s += c;
+    }
+
     bool hex4(char32_t& out) {
         out = 0;
         for (int k = 0; k < 4; ++k) {
@@ -189,8 +219,8 @@ private:
         return true;
     }
 
-    // Validates UTF-8 as it copies, so every string value is well-formed.
-    bool string(std::string& s) {
+    // Validates UTF-8 as it copies, so every string value is well-formed. No `s`: checks only.
+    bool string(std::string* s) {
         ++i_;
         for (;;) {
             if (i_ >= t_.size()) return failed("EOF while parsing a string");
@@ -205,14 +235,14 @@ private:
                 if (i_ >= t_.size()) return failed("EOF while parsing a string");
                 char e = t_[i_++];
                 switch (e) {
-                    case '"': s += '"'; break;
-                    case '\\': s += '\\'; break;
-                    case '/': s += '/'; break;
-                    case 'b': s += '\b'; break;
-                    case 'f': s += '\f'; break;
-                    case 'n': s += '\n'; break;
-                    case 'r': s += '\r'; break;
-                    case 't': s += '\t'; break;
+                    case '"': put(s, '"'); break;
+                    case '\\': put(s, '\\'); break;
+                    case '/': put(s, '/'); break;
+                    case 'b': put(s, '\b'); break;
+                    case 'f': put(s, '\f'); break;
+                    case 'n': put(s, '\n'); break;
+                    case 'r': put(s, '\r'); break;
+                    case 't': put(s, '\t'); break;
                     case 'u': {
                         char32_t cp;
                         if (!hex4(cp)) return false;
@@ -225,7 +255,7 @@ private:
                         } else if (cp >= 0xDC00 && cp < 0xE000) {
                             return failed("lone leading surrogate in hex escape");
                         }
-                        put_utf8(s, cp);
+                        if (s) put_utf8(*s, cp);
                         break;
                     }
                     default: --i_; return failed("invalid escape");
@@ -236,12 +266,12 @@ private:
             if (n == 0 || i_ + n > t_.size()) return failed("invalid unicode code point");
             for (std::size_t k = 1; k < n; ++k)
                 if ((static_cast<unsigned char>(t_[i_ + k]) & 0xC0) != 0x80) return failed("invalid unicode code point");
-            s.append(t_.substr(i_, n));
+            if (s) s->append(t_.substr(i_, n));
             i_ += n;
         }
     }
 
-    bool number(Json& out) {
+    bool number(Json* out) {
         std::size_t start = i_;
         bool neg = false;
         if (t_[i_] == '-') {
@@ -277,14 +307,14 @@ private:
                 std::int64_t v = 0;
                 auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
                 if (ec == std::errc{} && p == text.data() + text.size()) {
-                    out = json_int(v);
+                    if (out) *out = json_int(v);
                     return true;
                 }
             } else {
                 std::uint64_t v = 0;
                 auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
                 if (ec == std::errc{} && p == text.data() + text.size()) {
-                    out = v;
+                    if (out) *out = v;
                     return true;
                 }
             }
@@ -295,13 +325,13 @@ private:
             // from_chars leaves the value alone here: strtod tells underflow (read as 0) from overflow.
             double s = std::strtod(std::string(text).c_str(), nullptr);
             if (std::isfinite(s)) {
-                out = s;
+                if (out) *out = s;
                 return true;
             }
             return failed("number out of range");
         }
         if (ec != std::errc{} || !std::isfinite(d)) return failed("number out of range");
-        out = d;
+        if (out) *out = d;
         return true;
     }
 };
@@ -310,6 +340,10 @@ private:
 
 CodecResult<Json> codec_parse_json(std::string_view text, bool refuse_duplicates) {
     return Parser(text, refuse_duplicates).run();
+}
+
+CodecResult<void> codec_check_json(std::string_view text, const JsonMemberVisit& member) {
+    return Parser(text, false).check(member);
 }
 
 }  // namespace zelto

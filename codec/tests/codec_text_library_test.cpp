@@ -43,12 +43,32 @@ TEST(CodecJsonText, ErrorsCarryPositions) {
         auto r = codec_parse_json(text);
         ASSERT_FALSE(r) << text;
         EXPECT_EQ(r.error(), want) << text;
+        // Checking without building refuses the same text with the same words.
+        auto c = codec_check_json(text);
+        ASSERT_FALSE(c) << text;
+        EXPECT_EQ(c.error(), want) << text;
     }
     std::string deep(100000, '[');
     EXPECT_EQ(codec_parse_json(deep).error(), "recursion limit exceeded at line 1 column 128");
+    EXPECT_EQ(codec_check_json(deep).error(), "recursion limit exceeded at line 1 column 128");
     EXPECT_TRUE(codec_parse_json(std::string(127, '[') + std::string(127, ']')));
     EXPECT_EQ(codec_parse_json(R"({"a": 1, "a": 2})", true).error(), "duplicate field `a` at line 1 column 12");
     EXPECT_EQ((*codec_parse_json(R"({"a": 1, "a": 2})"))["a"], 2);
+}
+
+TEST(CodecJsonText, CheckingShowsTheTopLevelMembersRaw) {
+    std::vector<std::pair<std::string, std::string>> seen;
+    auto keep = [&](std::string_view k, std::string_view raw) { seen.emplace_back(k, raw); };
+    ASSERT_TRUE(codec_check_json(R"( {"\u0069d" : 7 , "p": {"a": [1, "x"]}, "s": "t\"u", "id": null} )", keep));
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
+                        {"id", "7"}, {"p", R"({"a": [1, "x"]})"}, {"s", R"("t\"u")"}, {"id", "null"}}));
+    // Nested members and values that are not objects show nothing.
+    seen.clear();
+    ASSERT_TRUE(codec_check_json(R"([{"a": 1}])", keep));
+    ASSERT_TRUE(codec_check_json("3", keep));
+    EXPECT_TRUE(seen.empty());
+    // A later error still fails the whole text.
+    EXPECT_EQ(codec_check_json(R"({"a": 1, "b": 1e400})", keep).error(), "number out of range at line 1 column 20");
 }
 
 TEST(CodecLibrary, ManifestRecords) {

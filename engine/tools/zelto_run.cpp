@@ -1,6 +1,8 @@
 // zelto-run: answers newline-delimited JSON control requests from standard input with one engine
 // holding one new empty document; one reply line per request on standard output.
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -10,20 +12,47 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 
+namespace {
+
+// Answers one line; false when the channel ends with it.
+bool answer(zelto::Engine& engine, std::string_view line) {
+    using namespace zelto;
+    std::optional<std::string> token;
+    // Read anew per request, as the program's server does.
+    if (const char* t = std::getenv("ZELTO_CONTROL_TOKEN")) token = t;
+    ControlOutcome out = control_handle_line(engine, line, token);
+    if (out.reply) {
+        std::cout << *out.reply << '\n';
+        std::cout.flush();
+    }
+    return out.what != ControlLine::close;
+}
+
+}  // namespace
+
 int main() {
     using namespace zelto;
     std::ios::sync_with_stdio(false);
     Engine engine = engine_new_with_document(new_empty_document("Untitled"));
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        std::optional<std::string> token;
-        if (const char* t = std::getenv("ZELTO_CONTROL_TOKEN")) token = t;
-        ControlOutcome out = control_handle_line(engine, line, token);
-        if (out.reply) {
-            std::cout << *out.reply << '\n';
-            std::cout.flush();
+    ControlFramer framer;
+    char buf[65536];
+    for (;;) {
+        std::string_view line;
+        ControlFramer::Next next = framer.next(line);
+        if (next == ControlFramer::Next::line) {
+            if (!answer(engine, line)) return 0;
+            continue;
         }
-        if (out.what == ControlLine::close) break;
+        if (next == ControlFramer::Next::too_large) {
+            std::cout << control_reply_error(nullptr, "message too large") << '\n';
+            return 0;
+        }
+        ssize_t n = ::read(0, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        framer.feed(std::string_view(buf, static_cast<std::size_t>(n)));
     }
+    // A last line without its LF is still a request.
+    if (framer.mid_line()) answer(engine, framer.rest());
     return 0;
 }

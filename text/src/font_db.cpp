@@ -139,19 +139,20 @@ bool text_file_read_range(std::FILE* file, std::vector<std::uint8_t>& buf, std::
     return true;
 }
 
-void text_fonts_scan_folder(const fs::path& folder, std::uint32_t depth, FoundFamilies& found) {
+void text_fonts_scan_folder(const fs::path& folder, std::uint32_t depth, FoundFamilies& found,
+                            const std::stop_token& stop) {
     if (depth >= kMaxScanDepth) return;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) return;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) return;
+        if (ec || stop.stop_requested()) return;
         const fs::path path = it->path();
         std::error_code sec;
         auto st = fs::status(path, sec);  // follows links
         if (sec) continue;
         if (fs::is_directory(st)) {
-            text_fonts_scan_folder(path, depth + 1, found);
+            text_fonts_scan_folder(path, depth + 1, found, stop);
             continue;
         }
         if (!fs::is_regular_file(st) || !is_font_extension(path)) continue;
@@ -192,24 +193,32 @@ std::vector<fs::path> text_system_font_folders() {
     return out;
 }
 
-void text_fonts_scan_folders(FontDb& db, const std::vector<fs::path>& folders) {
+bool text_fonts_scan_folders(FontDb& db, const std::vector<fs::path>& folders, const std::stop_token& stop) {
     FoundFamilies found;
-    for (const auto& f : folders) text_fonts_scan_folder(f, 0, found);
+    for (const auto& f : folders) text_fonts_scan_folder(f, 0, found, stop);
+    if (stop.stop_requested()) return false;
     std::unique_lock lock(db.mutex);
     db.system_fonts_scanned = true;
     for (auto& [key, fam] : found) {
         if (db.families.contains(key) || db.pending.contains(key)) continue;
         db.pending.emplace(key, std::move(fam));
     }
+    return true;
 }
 
-void text_fonts_scan_system() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (text_system_fonts_disabled(std::getenv("ZELTO_NO_SYSTEM_FONTS"))) return;
-        text_fonts_scan_folders(text_font_db(), text_system_font_folders());
-        text_layout_cache_reset();
-    });
+void text_fonts_scan_system(const std::stop_token& stop) {
+    // Not a once flag: a scan stopped half-way leaves the next call to scan again.
+    static std::mutex m;
+    static bool done = false;
+    std::lock_guard lock(m);
+    if (done) return;
+    if (text_system_fonts_disabled(std::getenv("ZELTO_NO_SYSTEM_FONTS"))) {
+        done = true;
+        return;
+    }
+    if (!text_fonts_scan_folders(text_font_db(), text_system_font_folders(), stop)) return;
+    text_layout_cache_reset();
+    done = true;
 }
 
 std::optional<FontFace> text_face_load(FontBytes bytes, std::uint32_t face_index, std::string style) {

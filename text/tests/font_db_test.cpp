@@ -203,6 +203,21 @@ TEST(FontDbDeathTest, SystemScanMergesOnceAndResetsLayouts) {
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    // A scan stopped before it ends (the program quitting) merges nothing; the next call scans.
+    EXPECT_EXIT(
+        {
+            ::unsetenv("ZELTO_NO_SYSTEM_FONTS");
+            auto gen = text_font_generation();
+            std::stop_source quit;
+            quit.request_stop();
+            text_fonts_scan_system(quit.get_token());
+            const FontDb& db = text_font_db();
+            bool ok = !db.system_fonts_scanned && db.pending.empty() && text_font_generation() == gen;
+            text_fonts_scan_system();
+            ok = ok && db.system_fonts_scanned && db.pending.contains("dejavu sans");
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
             ::setenv("ZELTO_NO_SYSTEM_FONTS", "yes", 1);

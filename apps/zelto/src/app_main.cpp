@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <stop_token>
 #include <thread>
 
 #include <fmt/format.h>
@@ -43,12 +44,11 @@ int app_main(const std::vector<std::string>& args) {
 
     auto slot = std::make_shared<ContextSlot>();
     // The system font scan runs beside start-up; a frame drawn before it ends is drawn again after.
-    auto fonts_done = std::make_shared<std::atomic<bool>>(false);
-    std::thread([slot, fonts_done] {
-        text_fonts_scan_system();
-        fonts_done->store(true);
-        slot->request_repaint();
-    }).detach();
+    // Quitting stops it and waits for it, so nothing tears the font database down under it.
+    std::jthread font_scan([slot](std::stop_token stop) {
+        text_fonts_scan_system(stop);
+        if (!stop.stop_requested()) slot->request_repaint();
+    });
 
     Engine engine;
     engine_set_image_profile_reader(render_read_image_profile_name);
@@ -68,14 +68,15 @@ int app_main(const std::vector<std::string>& args) {
 
     Platform platform = linux_platform();
     auto reduce_motion = std::make_shared<std::atomic<bool>>(false);
-    std::thread([reduce_motion, platform] {
-        auto v = read_reduce_motion(platform);
+    std::jthread motion_read([reduce_motion](std::stop_token stop) {
+        auto v = read_reduce_motion(linux_platform(stop));
+        if (stop.stop_requested()) return;
         if (!v) {
             log_services()->info("reduce motion: can't read the animation setting: {}", "no desktop setting answered");
             return;
         }
         reduce_motion->store(*v);
-    }).detach();
+    });
 
     std::optional<std::string> languages = read_system_languages(platform);
     if (!languages) log_services()->info("language: can't read the system languages: {}", "LANGUAGE and LANG are unset");
@@ -112,19 +113,21 @@ int app_main(const std::vector<std::string>& args) {
     }
 
     auto queue = std::make_shared<ControlQueue>();
-    if (port) ControlServer::start(*port, queue, slot);
+    std::unique_ptr<ControlServer> server;
+    if (port) {
+        server = ControlServer::start(*port, queue, slot);
+        if (server && !std::getenv("ZELTO_CONTROL_TOKEN"))
+            log_control()->warn("control server: ZELTO_CONTROL_TOKEN is not set, so any local process can drive the program");
+    }
 
     ui->custom_frame = true;
     install_ui_state(std::move(ui));
     WindowOptions opts;
     int rc = run_window_loop(opts, std::make_unique<GuiApp>(queue, slot, recovery));
-    // Nobody waits for the font scan; if it still runs, end without tearing down the font database under it.
-    if (!fonts_done->load()) {
-        spdlog::shutdown();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(rc);
-    }
+    // Connections still waiting are closed and every thread is joined before the process ends.
+    if (server) server->stop();
+    font_scan.request_stop();
+    motion_read.request_stop();
     return rc;
 }
 

@@ -1,331 +1,189 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <pthread.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <list>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "control_connection.hpp"
 #include "logging.hpp"
 #include "zelto/app/control.hpp"
-#include "zelto/engine/control_requests.hpp"
 
 namespace zelto {
-namespace {
 
-constexpr std::size_t kReadSize = 8192;
-constexpr std::chrono::seconds kTimeout{60};
+struct ControlServer::Impl {
+    ControlShared shared;
+    int listener = -1;
+    std::uint16_t port = 0;
+    std::thread accept_thread;
+    std::list<std::unique_ptr<ControlConnection>> conns;  // under shared.mutex
+    bool stopped = false;
 
-std::atomic<int> g_live_connections{0};
-
-
-std::string reader_message(const std::string& what) {
-    auto col = what.find("column ");
-    if (col != std::string::npos)
-        if (auto colon = what.find(": ", col); colon != std::string::npos) return what.substr(colon + 2);
-    auto bracket = what.find("] ");
-    return bracket == std::string::npos ? what : what.substr(bracket + 2);
-}
-
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
+    ~Impl() {
+        if (listener >= 0) ::close(listener);
+        if (shared.wake_fd >= 0) ::close(shared.wake_fd);
     }
-    return true;
-}
 
-// What one request line asks of the connection.
-struct LineResult {
-    std::optional<std::string> reply;
-    bool close = false;
-    std::optional<ControlRequest> request;  // to hand to the UI thread
-};
+    // Sleeps up to `d`, or less when the server stops; false once it stops.
+    bool pause(std::chrono::milliseconds d) const {
+        pollfd p{shared.wake_fd, POLLIN, 0};
+        int r = ::poll(&p, 1, static_cast<int>(d.count()));
+        return !(r > 0 && p.revents != 0);
+    }
 
-LineResult read_request(std::string_view line) {
-    if (!control_line_is_utf8(line)) return {std::nullopt, true, std::nullopt};
-    if (control_line_is_blank(line)) return {};
-    if (auto at = control_too_deep(line)) {
-        auto [l, c] = control_line_col(line, *at);
-        return {control_reply_error(nullptr, fmt::format("bad JSON: recursion limit exceeded at line {} column {}", l, c)),
-                false, std::nullopt};
-    }
-    Json req;
-    try {
-        req = Json::parse(line.begin(), line.end());
-    } catch (const Json::parse_error& ex) {
-        auto [l, c] = control_line_col(line, ex.byte == 0 ? 0 : ex.byte);
-        return {control_reply_error(nullptr, fmt::format("bad JSON: {} at line {} column {}", reader_message(ex.what()), l, c)),
-                false, std::nullopt};
-    }
-    req = json_normalize(std::move(req));
-    Json id = nullptr;
-    std::string method;
-    Json params = Json::object();
-    if (req.is_object()) {
-        if (auto it = req.find("id"); it != req.end()) id = *it;
-        if (auto it = req.find("method"); it != req.end() && it->is_string()) method = it->get<std::string>();
-        if (auto it = req.find("params"); it != req.end()) params = *it;
-    }
-    // Read anew per request so a tool can rotate the token without restarting the program.
-    if (const char* want = std::getenv("ZELTO_CONTROL_TOKEN")) {
-        const std::string* got = nullptr;
-        if (req.is_object()) {
-            if (auto it = req.find("token"); it != req.end() && it->is_string()) got = &it->get_ref<const std::string&>();
-            else if (params.is_object())
-                if (auto pt = params.find("token"); pt != params.end() && pt->is_string())
-                    got = &pt->get_ref<const std::string&>();
+    void accept_loop() {
+        set_current_thread_name("zelto-control");
+        std::chrono::milliseconds backoff{0};
+        for (;;) {
+            pollfd p[2] = {{listener, POLLIN, 0}, {shared.wake_fd, POLLIN, 0}};
+            if (::poll(p, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (p[1].revents != 0) break;
+            if (p[0].revents == 0) continue;
+            int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED) continue;
+                // Out of descriptors or memory: the peer stays queued and the listener stays readable, so
+                // trying again at once would spin.
+                backoff = std::min(std::max(backoff * 2, std::chrono::milliseconds(10)), std::chrono::milliseconds(1000));
+                if (!pause(backoff)) break;
+                continue;
+            }
+            backoff = std::chrono::milliseconds(0);
+            admit(fd);
         }
-        if (!got || !constant_time_equal(*got, want))
-            return {control_reply_error(id, "unauthorized: missing or invalid control token"), false, std::nullopt};
     }
-    LineResult r;
-    r.request.emplace(ControlRequest{std::move(id), std::move(method), std::move(params),
-                                     ReplySender(nullptr), std::make_shared<std::atomic<bool>>(false)});
-    return r;
-}
 
-void accept_loop(int listener, std::shared_ptr<ControlQueue> queue, std::shared_ptr<ContextSlot> slot) {
-    set_current_thread_name("zelto-control");
-    for (;;) {
-        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        if (g_live_connections.load() >= kControlMaxConnections) {
-            ::close(fd);
-            continue;
+    // Starts a connection thread for `fd` when a place is free or can be freed; else closes it.
+    void admit(int fd) {
+        ControlConnection* evict = nullptr;
+        {
+            std::lock_guard lock(shared.mutex);
+            reap_locked();
+            if (conns.size() >= static_cast<std::size_t>(kControlMaxConnections)) {
+                // Full: a connection that never got a request through and is not waiting for the UI gives
+                // way, the longest silent first; connections that proved themselves are kept.
+                for (auto& c : conns)
+                    if (!c->proven && !c->busy && !c->closing && (!evict || c->last_heard < evict->last_heard))
+                        evict = c.get();
+                if (!evict) {
+                    ::close(fd);
+                    return;
+                }
+                evict->closing = true;
+                if (!evict->done) ::shutdown(evict->fd, SHUT_RDWR);
+            }
         }
-        ++g_live_connections;
+        if (evict) {
+            evict->thread.join();
+            std::lock_guard lock(shared.mutex);
+            conns.remove_if([&](const auto& c) { return c.get() == evict; });
+        }
+        auto conn = std::make_unique<ControlConnection>();
+        conn->fd = fd;
+        conn->last_heard = std::chrono::steady_clock::now();
+        ControlConnection& ref = *conn;
+        std::lock_guard lock(shared.mutex);
         try {
-            std::thread([fd, queue, slot] {
+            conn->thread = std::thread([this, &ref] {
                 set_current_thread_name("zelto-control-conn");
-                ControlServer::handle_connection(fd, queue, slot, kTimeout);
-                --g_live_connections;
-            }).detach();
+                control_serve_connection(shared, ref);
+            });
         } catch (const std::system_error& e) {
-            --g_live_connections;
             ::close(fd);
             log_control()->error("control connection thread: {}", e.what());
+            return;
+        }
+        conns.push_back(std::move(conn));
+    }
+
+    // Joins the connection threads that have ended. Their last step after `done` is closing the socket.
+    void reap_locked() {
+        for (auto it = conns.begin(); it != conns.end();) {
+            if ((*it)->done) {
+                (*it)->thread.join();
+                it = conns.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
-}
 
-}  // namespace
-
-void ContextSlot::request_repaint(double delay_seconds) {
-    std::function<void(double)> f;
-    {
-        std::lock_guard lock(mutex);
-        f = repaint;
+    void stop() {
+        if (stopped) return;
+        stopped = true;
+        std::uint64_t one = 1;
+        while (::write(shared.wake_fd, &one, sizeof one) < 0 && errno == EINTR) {}
+        if (accept_thread.joinable()) accept_thread.join();
+        {
+            // Every wait of a connection also watches the wake descriptor; only the wait for the UI needs a push.
+            std::lock_guard lock(shared.mutex);
+            for (auto& c : conns) {
+                c->closing = true;
+                if (c->waiting) c->waiting->close();
+            }
+        }
+        // No new connection can arrive now, so the list is only ours.
+        for (auto& c : conns) c->thread.join();
+        conns.clear();
+        ::close(listener);
+        listener = -1;
     }
-    if (f) f(delay_seconds);
-}
+};
 
-void ReplyChannel::send(ControlReply reply) {
-    {
-        std::lock_guard lock(mutex_);
-        if (reply_ || closed_) return;
-        reply_ = std::move(reply);
-    }
-    cv_.notify_all();
-}
+ControlServer::ControlServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-void ReplyChannel::close() {
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-    }
-    cv_.notify_all();
-}
+ControlServer::~ControlServer() { stop(); }
 
-std::optional<ControlReply> ReplyChannel::wait(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, timeout, [&] { return reply_.has_value() || closed_; });
-    return std::move(reply_);
-}
+std::uint16_t ControlServer::port() const { return impl_->port; }
 
-ReplySender& ReplySender::operator=(ReplySender&& o) noexcept {
-    if (this != &o) {
-        if (ch_) ch_->close();
-        ch_ = std::move(o.ch_);
-    }
-    return *this;
-}
+void ControlServer::stop() { impl_->stop(); }
 
-ReplySender::~ReplySender() {
-    if (ch_) ch_->close();
-}
-
-void ReplySender::send(ControlReply reply) {
-    if (!ch_) return;
-    ch_->send(std::move(reply));
-    ch_.reset();
-}
-
-void take_control_requests(ControlQueue& queue, std::vector<ControlRequest>& in_hand) {
-    std::erase_if(in_hand, [](const ControlRequest& r) { return r.is_abandoned(); });
-    std::lock_guard lock(queue.mutex);
-    std::erase_if(queue.requests, [](const ControlRequest& r) { return r.is_abandoned(); });
-    while (in_hand.size() < kControlInHandMax && !queue.requests.empty()) {
-        in_hand.push_back(std::move(queue.requests.front()));
-        queue.requests.pop_front();
-    }
-}
-
-bool looks_like_http_request(std::string_view line) {
-    // METHOD SP target SP HTTP/
-    std::size_t i = 0;
-    while (i < line.size() && line[i] >= 'A' && line[i] <= 'Z') ++i;
-    if (i == 0 || i >= line.size() || line[i] != ' ') return false;
-    std::size_t t = ++i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    if (i == t || i >= line.size()) return false;
-    return line.substr(i + 1).starts_with("HTTP/");
-}
-
-bool constant_time_equal(std::string_view a, std::string_view b) {
-    std::size_t n = std::max(a.size(), b.size());
-    unsigned diff = a.size() == b.size() ? 0u : 1u;
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
-        unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
-        diff |= static_cast<unsigned>(x ^ y);
-    }
-    return diff == 0;
-}
-
-void set_current_thread_name(std::string_view name) {
-    std::string n(name.substr(0, 15));
-    pthread_setname_np(pthread_self(), n.c_str());
-}
-
-std::optional<std::uint16_t> ControlServer::start(std::uint16_t port, std::shared_ptr<ControlQueue> queue,
-                                                  std::shared_ptr<ContextSlot> slot) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+std::unique_ptr<ControlServer> ControlServer::start(std::uint16_t port, std::shared_ptr<ControlQueue> queue,
+                                                    std::shared_ptr<ContextSlot> slot, std::chrono::milliseconds timeout) {
+    auto impl = std::make_unique<Impl>();
+    impl->shared.queue = std::move(queue);
+    impl->shared.slot = std::move(slot);
+    impl->shared.timeout = timeout;
+    impl->shared.wake_fd = ::eventfd(0, EFD_CLOEXEC);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    impl->listener = fd;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // loopback only: never reachable from the network
     int one = 1;
     if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+    if (fd < 0 || impl->shared.wake_fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 16) != 0) {
         std::string err = std::strerror(errno);
-        if (fd >= 0) ::close(fd);
         log_control()->error("control server: can't bind 127.0.0.1:{}: {} (another app may own it; pick another port)",
                              port, err);
         std::fputs(fmt::format("Zelto control server failed to bind port {}: {}\n", port, err).c_str(), stderr);
-        return std::nullopt;
+        return nullptr;
     }
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    std::uint16_t bound = ntohs(addr.sin_port);
-    std::fputs(fmt::format("Zelto control server listening on 127.0.0.1:{}\n", bound).c_str(), stderr);
+    impl->port = ntohs(addr.sin_port);
+    std::fputs(fmt::format("Zelto control server listening on 127.0.0.1:{}\n", impl->port).c_str(), stderr);
     try {
-        std::thread(accept_loop, fd, std::move(queue), std::move(slot)).detach();
+        Impl* raw = impl.get();
+        impl->accept_thread = std::thread([raw] { raw->accept_loop(); });
     } catch (const std::system_error& e) {
         log_control()->error("control server thread: {}", e.what());
-        ::close(fd);
-        return std::nullopt;
+        return nullptr;
     }
-    return bound;
-}
-
-void ControlServer::handle_connection(int fd, std::shared_ptr<ControlQueue> queue, std::shared_ptr<ContextSlot> slot,
-                                      std::chrono::milliseconds timeout) {
-    timeval tv{};
-    tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0 ||
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0) {
-        ::close(fd);
-        return;
-    }
-    std::string pending;  // bytes read but not yet part of a handled line
-    std::string line;
-    char buf[kReadSize];
-    bool first_line = true;
-    for (;;) {
-        // Gather one line, at most kControlMaxLine + 1 bytes before the LF.
-        std::size_t nl;
-        std::size_t scanned = 0;  // bytes already known to hold no LF
-        bool too_large = false;
-        for (;;) {
-            nl = pending.find('\n', scanned);
-            if (nl != std::string::npos) break;
-            scanned = pending.size();
-            if (pending.size() > kControlMaxLine) {
-                too_large = true;
-                break;
-            }
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ::close(fd);
-                return;
-            }
-            pending.append(buf, static_cast<std::size_t>(n));
-        }
-        if (too_large || nl > kControlMaxLine) {
-            write_all(fd, control_reply_error(nullptr, "message too large") + "\n");
-            ::close(fd);
-            return;
-        }
-        line.assign(pending, 0, nl);
-        pending.erase(0, nl + 1);
-        std::string_view text = line;
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        // A browser page can make the user's browser send requests to loopback ports: refuse those silently.
-        if (first_line && looks_like_http_request(text)) {
-            ::close(fd);
-            return;
-        }
-        first_line = false;
-        LineResult r = read_request(line);
-        if (r.close) {
-            ::close(fd);
-            return;
-        }
-        std::string out;
-        if (r.request) {
-            auto channel = std::make_shared<ReplyChannel>();
-            auto abandoned = r.request->abandoned;
-            Json id = r.request->id;
-            r.request->reply = ReplySender(channel);
-            {
-                std::lock_guard lock(queue->mutex);
-                std::erase_if(queue->requests, [](const ControlRequest& q) { return q.is_abandoned(); });
-                queue->requests.push_back(std::move(*r.request));
-            }
-            slot->request_repaint();
-            auto reply = channel->wait(timeout);
-            if (!reply) {
-                abandoned->store(true);
-                out = control_reply_error(id, "timed out waiting for the UI (is the window visible?)");
-            } else if (reply->result) {
-                out = control_reply_ok(reply->id, *reply->result);
-            } else {
-                out = control_reply_error(reply->id, reply->result.error());
-            }
-        } else if (r.reply) {
-            out = std::move(*r.reply);
-        } else {
-            continue;
-        }
-        out.push_back('\n');
-        if (!write_all(fd, out)) {
-            ::close(fd);
-            return;
-        }
-    }
+    return std::unique_ptr<ControlServer>(new ControlServer(std::move(impl)));
 }
 
 }  // namespace zelto

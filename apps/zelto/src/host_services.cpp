@@ -1,6 +1,7 @@
 #include "zelto/app/host_services.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stop_token>
 #include <thread>
 
 #include <SDL.h>
@@ -33,7 +35,38 @@ std::vector<char*> argv_of(const std::vector<std::string>& argv) {
     return out;
 }
 
-std::optional<ProcessResult> run_process(const std::vector<std::string>& argv, const std::string* input) {
+// Feeds `input` (or nothing) to the child's standard input and reads its output to the end; closes both.
+std::string exchange_with_child(int in_fd, int out_fd, const std::string* input) {
+    std::thread writer;
+    if (input) {
+        writer = std::thread([in_fd, input] {
+            std::size_t off = 0;
+            while (off < input->size()) {
+                ssize_t n = ::write(in_fd, input->data() + off, input->size() - off);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                off += static_cast<std::size_t>(n);
+            }
+            ::close(in_fd);
+        });
+    } else {
+        ::close(in_fd);
+    }
+    std::string out;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(out_fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out_fd);
+    if (writer.joinable()) writer.join();
+    return out;
+}
+
+std::optional<ProcessResult> run_process(const std::vector<std::string>& argv, const std::string* input,
+                                         const std::stop_token& stop) {
     if (argv.empty()) return std::nullopt;
     int out_pipe[2], in_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) return std::nullopt;
@@ -57,31 +90,12 @@ std::optional<ProcessResult> run_process(const std::vector<std::string>& argv, c
         ::close(in_pipe[1]);
         return std::nullopt;
     }
-    std::thread writer;
-    if (input) {
-        writer = std::thread([fd = in_pipe[1], input] {
-            std::size_t off = 0;
-            while (off < input->size()) {
-                ssize_t n = ::write(fd, input->data() + off, input->size() - off);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                off += static_cast<std::size_t>(n);
-            }
-            ::close(fd);
-        });
-    } else {
-        ::close(in_pipe[1]);
-    }
     ProcessResult r;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        r.out.append(buf, static_cast<std::size_t>(n));
+    {
+        // A stop ends the child, which ends its output and so the read.
+        std::stop_callback end_child(stop, [pid] { ::kill(pid, SIGKILL); });
+        r.out = exchange_with_child(in_pipe[1], out_pipe[0], input);
     }
-    ::close(out_pipe[0]);
-    if (writer.joinable()) writer.join();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -269,9 +283,11 @@ bool url_allowed(std::string_view url) {
     return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
-Platform linux_platform() {
+Platform linux_platform(std::stop_token stop) {
     Platform p;
-    p.run = run_process;
+    p.run = [stop](const std::vector<std::string>& argv, const std::string* input) {
+        return run_process(argv, input, stop);
+    };
     p.spawn = spawn_process;
     p.clipboard_get = []() -> std::optional<std::string> {
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return std::nullopt;

@@ -2,18 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "zelto/codec/json_text.hpp"
 #include "zelto/engine/json_text.hpp"
 
 namespace zelto {
@@ -21,16 +21,37 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kRecentMax = 20;
-constexpr int kMaxDepth = 127;
+// Far above any real record (200 online files, plugins and their settings); a bigger file is not read.
+constexpr std::size_t kMaxStateFile = std::size_t{16} << 20;
 
 std::mutex g_bad_mutex;
 std::optional<fs::path> g_bad_file;  // a state.json that failed to read, to copy aside before saving
 
-bool too_deep(const Json& v, int depth = 0) {
-    if (!v.is_array() && !v.is_object()) return false;
-    if (depth >= kMaxDepth) return true;
-    for (const auto& c : v) if (too_deep(c, depth + 1)) return true;
-    return false;
+enum class StateText { text, absent, bad };
+
+// The text of state.json when it is a regular file of at most kMaxStateFile bytes. Anything else
+// (a FIFO, a device, a folder) is absent: opening never waits for a writer.
+StateText read_state_file(const fs::path& file, std::string& text) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return StateText::absent;
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } close{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return StateText::absent;
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxStateFile) return StateText::bad;
+    // The file may grow while it is read: the limit holds for what is read, not for what fstat said.
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return StateText::absent;
+        if (n == 0) return StateText::text;
+        if (text.size() + static_cast<std::size_t>(n) > kMaxStateFile) return StateText::bad;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
 }
 
 bool write_fd_all(int fd, std::string_view s) {
@@ -57,27 +78,23 @@ std::optional<Prefs> prefs_load(const fs::path& dir) { return prefs_load(dir, to
 
 std::optional<Prefs> prefs_load(const fs::path& dir, const TokenProtector& tp) {
     fs::path file = dir / "state.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
     auto mark_bad = [&] {
         std::lock_guard lock(g_bad_mutex);
         g_bad_file = file;
     };
-    Json top;
-    try {
-        top = Json::parse(text);
-    } catch (const Json::exception&) {
+    std::string text;
+    switch (read_state_file(file, text)) {
+        case StateText::absent: return std::nullopt;
+        case StateText::bad: mark_bad(); return std::nullopt;
+        case StateText::text: break;
+    }
+    // The text reader refuses a value nested deeper than the record can be before it builds anything.
+    auto parsed = codec_parse_json(text);
+    if (!parsed) {
         mark_bad();
         return std::nullopt;
     }
-    if (too_deep(top)) {
-        mark_bad();
-        return std::nullopt;
-    }
-    top = json_normalize(std::move(top));
+    Json top = std::move(*parsed);
     if (!top.is_object() || !top.contains("prefs")) {
         mark_bad();
         return std::nullopt;
@@ -126,7 +143,10 @@ bool prefs_save(const fs::path& dir, const Prefs& p, const TokenProtector& tp) {
     top["prefs"] = prefs_to_json(p, tp);
     std::string text = json_write(top);
     fs::path tmp = dir / "state.json.tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Whatever a failed save or someone else left under the temporary name (a symlink, for one) goes
+    // first, so it cannot make every later save fail; the lock keeps the other instances out meanwhile.
+    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return fail(std::strerror(errno));
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return fail(std::strerror(errno));
     bool ok = write_fd_all(fd, text) && ::fsync(fd) == 0;
     int err = errno;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include <spdlog/spdlog.h>
 
@@ -41,6 +42,17 @@ SDL_Surface* make_icon(std::vector<std::uint32_t>& pixels) {
     return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), n, n, 32, n * 4, SDL_PIXELFORMAT_ARGB8888);
 }
 
+// Without a display SDL falls back to a driver that draws nowhere, and the program would run unseen:
+// such a driver is only taken when SDL_VIDEODRIVER asks for it.
+bool has_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    std::string_view d = driver;
+    if (d != "offscreen" && d != "dummy" && d != "evdev") return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::string_view(asked).find(d) != std::string_view::npos;
+}
+
 void load_fonts() {
     ImGuiIO& io = ImGui::GetIO();
     static const ImWchar ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF, 0x2500, 0x25FF, 0};
@@ -57,6 +69,13 @@ void load_fonts() {
 int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "zelto: can't start the window system: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (!has_display()) {
+        std::fputs("zelto: can't open the window: no display (DISPLAY and WAYLAND_DISPLAY name none that answers; "
+                   "SDL_VIDEODRIVER=offscreen runs without one)\n",
+                   stderr);
+        SDL_Quit();
         return 1;
     }
     // Gamepads are optional: a missing joystick subsystem must not stop the program.

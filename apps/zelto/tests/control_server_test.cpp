@@ -2,6 +2,7 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,20 +17,27 @@
 namespace zelto {
 namespace {
 
-// A stand-in UI thread: drains the queue and answers {"method","params"} back, or drops "drop".
+// A stand-in UI thread: drains the queue and answers {"method","params"} back, drops "drop" and keeps
+// "hold" unanswered until it ends.
 class FakeUi {
 public:
-    FakeUi() {
+    explicit FakeUi(std::chrono::milliseconds timeout = kControlTimeout) {
         queue = std::make_shared<ControlQueue>();
         slot = std::make_shared<ContextSlot>();
-        port = *ControlServer::start(0, queue, slot);
+        server = ControlServer::start(0, queue, slot, timeout);
+        port = server ? server->port() : 0;
         thread = std::thread([this] {
+            std::vector<ControlRequest> held;
             while (!stop) {
                 std::vector<ControlRequest> hand;
                 take_control_requests(*queue, hand);
                 for (auto& r : hand) {
                     if (r.method == "drop") continue;  // dropped unanswered
-                    if (r.method == "fail") r.reply.send({r.id, std::unexpected(std::string("it failed"))});
+                    if (r.method == "hold") {
+                        held.push_back(std::move(r));
+                        ++holding;
+                    }
+                    else if (r.method == "fail") r.reply.send({r.id, std::unexpected(std::string("it failed"))});
                     else r.reply.send({r.id, Json{{"method", r.method}, {"params", r.params}}});
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -37,13 +45,16 @@ public:
         });
     }
     ~FakeUi() {
+        if (server) server->stop();
         stop = true;
         thread.join();
     }
     std::shared_ptr<ControlQueue> queue;
     std::shared_ptr<ContextSlot> slot;
+    std::unique_ptr<ControlServer> server;
     std::uint16_t port = 0;
     std::atomic<bool> stop{false};
+    std::atomic<int> holding{0};
     std::thread thread;
 };
 
@@ -60,6 +71,11 @@ public:
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     }
     ~Client() { ::close(fd); }
+    // True once the server has closed its end (nothing more to read and the peer is gone).
+    bool closed_by_server() {
+        char b;
+        return ::recv(fd, &b, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+    }
     void send(std::string_view s) {
         while (!s.empty()) {
             ssize_t n = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
@@ -153,10 +169,6 @@ TEST(ControlServer, Token) {
     c.send("{\"id\":1,\"method\":\"m\",\"token\":\"\"}\n");
     EXPECT_TRUE(c.line().starts_with(R"({"id":1,"ok":true)"));
     ::unsetenv("ZELTO_CONTROL_TOKEN");
-    EXPECT_TRUE(constant_time_equal("abc", "abc"));
-    EXPECT_FALSE(constant_time_equal("abc", "abd"));
-    EXPECT_FALSE(constant_time_equal("abc", "abcd"));
-    EXPECT_FALSE(constant_time_equal("", "a"));
 }
 
 TEST(ControlServer, LineLengthCap) {
@@ -256,7 +268,126 @@ TEST(ControlServer, BindFailureReported) {
     auto s = std::make_shared<ContextSlot>();
     auto first = ControlServer::start(0, q, s);
     ASSERT_TRUE(first);
-    EXPECT_FALSE(ControlServer::start(*first, q, s));
+    EXPECT_FALSE(ControlServer::start(first->port(), q, s));
+}
+
+// The deadline runs from a line's first byte: a byte now and then does not keep a line open forever.
+TEST(ControlServer, SlowLineTimedOutFromItsFirstByte) {
+    FakeUi ui(std::chrono::milliseconds(600));
+    Client c(ui.port);
+    auto t0 = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (int i = 0; i < 25 && !closed; ++i) {
+        c.send("{");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        closed = c.closed_by_server();
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
+    // A connection that stays silent is closed too, and one that keeps answering lines is not.
+    Client silent(ui.port);
+    EXPECT_EQ(silent.line(), "<closed>");
+    Client busy(ui.port);
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        busy.send("{\"id\":" + std::to_string(i) + "}\n");
+        EXPECT_TRUE(busy.line().starts_with("{\"id\":" + std::to_string(i) + ",\"ok\":true")) << i;
+    }
+}
+
+// Eight clients that never finish a line do not lock everyone out; connections that got a request
+// through keep their places.
+TEST(ControlServer, SilentClientsGiveWayWhenEveryPlaceIsTaken) {
+    FakeUi ui;
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < kControlMaxConnections; ++i) {
+        silent.push_back(std::make_unique<Client>(ui.port));
+        silent.back()->send(i % 2 ? "{\"id\":" : "");
+    }
+    std::vector<std::unique_ptr<Client>> working;
+    for (int i = 0; i < kControlMaxConnections; ++i) {
+        working.push_back(std::make_unique<Client>(ui.port));
+        working.back()->send("{\"id\":" + std::to_string(i) + "}\n");
+        EXPECT_TRUE(working.back()->line().starts_with("{\"id\":" + std::to_string(i) + ",\"ok\":true")) << i;
+    }
+    for (auto& s : silent) EXPECT_EQ(s->line(), "<closed>");
+    Client ninth(ui.port);
+    ninth.send("{\"id\":9}\n");
+    EXPECT_EQ(ninth.line(), "<closed>");
+    for (auto& w : working) {
+        w->send("{\"id\":1}\n");
+        EXPECT_TRUE(w->line().starts_with(R"({"id":1,"ok":true)"));
+    }
+}
+
+// Stopping closes the listener and every connection, a request waiting for the UI included, and
+// returns once their threads have ended.
+TEST(ControlServer, StopClosesEverythingAndJoins) {
+    FakeUi ui;
+    Client waiting(ui.port);
+    waiting.send("{\"id\":1,\"method\":\"hold\"}\n");
+    Client mid_line(ui.port);
+    mid_line.send("{\"id\":");
+    Client idle(ui.port);
+    for (int i = 0; i < 1000 && ui.holding == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(ui.holding, 1);
+    ui.server->stop();
+    EXPECT_EQ(waiting.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":1,"ok":false})~");
+    EXPECT_EQ(waiting.line(), "<closed>");
+    EXPECT_EQ(mid_line.line(), "<closed>");
+    EXPECT_EQ(idle.line(), "<closed>");
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(ui.port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::close(fd);
+    ui.server->stop();  // twice is harmless
+}
+
+double cpu_seconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Out of descriptors, accept fails while the peer stays queued: the server waits before trying again
+// instead of spinning, and serves the peer once descriptors are free.
+TEST(ControlServer, AcceptWithoutDescriptorsBacksOff) {
+    FakeUi ui;
+    auto client = std::make_unique<Client>(ui.port);
+    client->send("{\"id\":0}\n");
+    ASSERT_TRUE(client->line().starts_with(R"({"id":0,"ok":true)"));
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    rlimit old{};
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    // Every descriptor from the lowest free one up is refused now.
+    int lowest = ::dup(0);
+    ::close(lowest);
+    rlimit low = old;
+    low.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(ui.port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    double cpu0 = cpu_seconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    double spent = cpu_seconds() - cpu0;
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    ASSERT_EQ(connected, 0);
+    EXPECT_LT(spent, 0.3);
+    timeval tv{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    const char req[] = "{\"id\":1}\n";
+    ::send(fd, req, sizeof req - 1, MSG_NOSIGNAL);
+    char buf[64] = {};
+    EXPECT_GT(::recv(fd, buf, sizeof buf - 1, 0), 0);
+    EXPECT_TRUE(std::string(buf).starts_with(R"({"id":1,"ok":true)")) << buf;
+    ::close(fd);
 }
 
 }  // namespace

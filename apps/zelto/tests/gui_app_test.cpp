@@ -1,6 +1,7 @@
 #include "zelto/app/gui_app.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -219,24 +221,32 @@ std::uint16_t free_port() {
 
 struct Program {
     pid_t pid = 0;
-    Program(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    // `env`: NAME=value entries replace inherited ones; a bare NAME removes it. Standard error goes to
+    // `err` when one is given.
+    Program(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& err = {}) {
         std::vector<char*> argv{const_cast<char*>(ZELTO_APP_PATH)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         std::vector<std::string> envs;
         // Our settings replace inherited ones of the same name (the first one found wins in getenv).
+        auto name_of = [](std::string_view e) { return e.substr(0, e.find('=')); };
         for (char** e = environ; *e; ++e) {
             std::string_view v(*e);
             bool replaced = false;
             for (const auto& mine : env)
-                if (v.substr(0, v.find('=') + 1) == mine.substr(0, mine.find('=') + 1)) replaced = true;
+                if (name_of(v) == name_of(mine)) replaced = true;
             if (!replaced) envs.emplace_back(v);
         }
-        for (const auto& e : env) envs.push_back(e);
+        for (const auto& e : env)
+            if (e.find('=') != std::string::npos) envs.push_back(e);
         std::vector<char*> envp;
         for (auto& e : envs) envp.push_back(e.data());
         envp.push_back(nullptr);
-        EXPECT_EQ(::posix_spawn(&pid, ZELTO_APP_PATH, nullptr, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        if (!err.empty()) posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_EQ(::posix_spawn(&pid, ZELTO_APP_PATH, &fa, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&fa);
     }
     // Exit status, or -1 after the time limit (the program is then killed).
     int wait(std::chrono::seconds limit) {
@@ -385,6 +395,78 @@ TEST(Program, AnHttpRequestCannotDriveIt) {
     EXPECT_EQ(c.ask(R"({"id":1,"method":"app.title"})"), R"({"id":1,"ok":true,"result":"Zelto"})");
     EXPECT_EQ(c.ask(R"({"id":2,"method":"app.quit"})"), R"({"id":2,"ok":true,"result":{"ok":true}})");
     EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+}
+
+// An offscreen window with its own folders, and `more` on top (a bare NAME removes it).
+std::vector<std::string> program_env(const test::TempDir& d, std::vector<std::string> more = {}) {
+    std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "APPDATA=" + (d.path / "appdata").string(),
+                                 "HOME=" + d.path.string(), "XDG_DATA_HOME=" + (d.path / "data").string(),
+                                 "XDG_CONFIG_HOME=" + (d.path / "config").string(), "ASAN_OPTIONS=detect_leaks=0"};
+    auto name_of = [](std::string_view e) { return e.substr(0, e.find('=')); };
+    std::erase_if(env, [&](const std::string& e) {
+        return std::any_of(more.begin(), more.end(), [&](const std::string& m) { return name_of(m) == name_of(e); });
+    });
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+
+std::size_t count_in_file(const fs::path& p, std::string_view what) {
+    std::ifstream in(p);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Without a token any local process can drive the program: the start-up says so once. With one set it
+// says nothing, and a request without it is refused.
+TEST(Program, WarnsOnceWhenNoControlTokenIsSet) {
+    test::TempDir d;
+    const fs::path err = d.path / "stderr.txt";
+    std::uint16_t port = free_port();
+    {
+        Program app({"--control", std::to_string(port)}, program_env(d, {"ZELTO_CONTROL_TOKEN"}), err);
+        Conn c(port);
+        EXPECT_EQ(c.ask(R"({"id":1,"method":"app.quit"})"), R"({"id":1,"ok":true,"result":{"ok":true}})");
+        EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+    }
+    EXPECT_EQ(count_in_file(err, "ZELTO_CONTROL_TOKEN is not set"), 1u);
+    port = free_port();
+    {
+        Program app({"--control", std::to_string(port)}, program_env(d, {"ZELTO_CONTROL_TOKEN=t0k"}), err);
+        Conn c(port);
+        EXPECT_EQ(c.ask(R"({"id":1,"method":"app.quit"})"),
+                  R"({"error":"unauthorized: missing or invalid control token","id":1,"ok":false})");
+        EXPECT_EQ(c.ask(R"({"id":2,"method":"app.quit","token":"t0k"})"), R"({"id":2,"ok":true,"result":{"ok":true}})");
+        EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+    }
+    EXPECT_EQ(count_in_file(err, "ZELTO_CONTROL_TOKEN"), 0u);
+}
+
+// A number out of range anywhere in a line is a bad line, answered on the connection; the program
+// goes on answering.
+TEST(Program, OutOfRangeNumbersAreAnsweredNotFatal) {
+    test::TempDir d;
+    std::uint16_t port = free_port();
+    Program app({"--control", std::to_string(port)}, program_env(d));
+    Conn c(port);
+    EXPECT_EQ(c.ask("1e400"), R"({"error":"bad JSON: number out of range at line 1 column 5","id":null,"ok":false})");
+    EXPECT_EQ(c.ask(R"({"id":1e400})"),
+              R"({"error":"bad JSON: number out of range at line 1 column 12","id":null,"ok":false})");
+    EXPECT_EQ(c.ask(std::string("{\"id\":1}\0{\"method\":\"app.quit\"}", 30)),
+              R"({"error":"bad JSON: trailing characters at line 1 column 9","id":null,"ok":false})");
+    EXPECT_EQ(c.ask(R"({"id":2,"method":"app.title"})"), R"({"id":2,"ok":true,"result":"Zelto"})");
+    EXPECT_EQ(c.ask(R"({"id":3,"method":"app.quit"})"), R"({"id":3,"ok":true,"result":{"ok":true}})");
+    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+}
+
+// With no display the program says why and fails, instead of running in a window nobody sees.
+TEST(Program, WithoutADisplaySaysWhyAndFails) {
+    test::TempDir d;
+    const fs::path err = d.path / "stderr.txt";
+    Program app({}, program_env(d, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}), err);
+    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 1);
+    EXPECT_EQ(count_in_file(err, "zelto: can't open the window: no display"), 1u);
 }
 
 }  // namespace

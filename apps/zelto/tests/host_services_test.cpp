@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stop_token>
+#include <thread>
 
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
@@ -250,6 +252,26 @@ TEST(HostServices, RealProcessRunnerUsesNoShell) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->out, in);
     EXPECT_FALSE(p.run({"zelto-no-such-program-xyz"}, nullptr));
+}
+
+// A start-up reader that is still waiting for a program when the user quits is stopped, not waited for.
+TEST(HostServices, StoppingThePlatformEndsTheProgramItWaitsFor) {
+    std::stop_source quit;
+    Platform p = linux_platform(quit.get_token());
+    auto t0 = std::chrono::steady_clock::now();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        quit.request_stop();
+    });
+    auto r = p.run({"sleep", "60"}, nullptr);
+    stopper.join();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+    // Stopped before it starts, a program is ended at once.
+    auto again = p.run({"sleep", "60"}, nullptr);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, -1);
 }
 
 }  // namespace

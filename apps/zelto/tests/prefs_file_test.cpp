@@ -1,8 +1,13 @@
 #include "zelto/app/prefs_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <limits>
 #include <sstream>
 #include <thread>
@@ -181,6 +186,56 @@ TEST(PrefsFile, UnreadableFileIsCopiedAsideBeforeTheFirstSave) {
             EXPECT_EQ(read(e.path()), broken);
         }
     EXPECT_EQ(copies, 1);
+}
+
+std::vector<fs::path> kept_aside(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with("state.json.bad-")) out.push_back(e.path());
+    return out;
+}
+
+// A state.json that is no regular file of a sane size is not read: a FIFO does not hang the start, and
+// a huge file does not exhaust memory. A regular file that is not read is kept aside.
+TEST(PrefsFile, OnlyARegularFileOfBoundedSizeIsRead) {
+    {
+        test::TempDir d;
+        ASSERT_EQ(::mkfifo((d.path / "state.json").c_str(), 0600), 0);
+        auto load = std::async(std::launch::async, [&] { return prefs_load(d.path, test_tp()); });
+        bool returned = load.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!returned) ::close(::open((d.path / "state.json").c_str(), O_WRONLY | O_NONBLOCK));  // let it go
+        EXPECT_TRUE(returned);
+        EXPECT_FALSE(load.get());
+        // The save replaces it with the file.
+        ASSERT_TRUE(prefs_save(d.path, Prefs{}, test_tp()));
+        EXPECT_TRUE(fs::is_regular_file(d.path / "state.json"));
+        EXPECT_TRUE(kept_aside(d.path).empty());
+    }
+    {
+        test::TempDir d;
+        const std::string text(50'000'000, '[');
+        EXPECT_FALSE(load_text(d, text));
+        ASSERT_TRUE(prefs_save(d.path, Prefs{}, test_tp()));
+        auto aside = kept_aside(d.path);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::file_size(aside[0]), text.size());
+    }
+}
+
+// A leftover temporary name (here a symlink elsewhere) is replaced, not followed, and not fatal.
+TEST(PrefsFile, LeftoverTemporaryLinkDoesNotStopSaves) {
+    test::TempDir d;
+    test::TempDir elsewhere;
+    write(elsewhere.path / "target", "untouched");
+    fs::create_symlink(elsewhere.path / "target", d.path / "state.json.tmp");
+    Prefs p;
+    p.user_name = "Ada";
+    ASSERT_TRUE(prefs_save(d.path, p, test_tp()));
+    EXPECT_EQ(read(elsewhere.path / "target"), "untouched");
+    auto back = prefs_load(d.path, test_tp());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->user_name, "Ada");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(d.path / "state.json.tmp")));
 }
 
 TEST(PrefsFile, InstalledPluginsReadIntoTheirManifestAndOnlyThoseWithAPathAreWritten) {

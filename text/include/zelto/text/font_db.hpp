@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <shared_mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,16 +47,20 @@ struct FontDb {
 // The process-wide database, created empty on first use.
 FontDb& text_font_db();
 
-// Scans the system font folders once per process and merges what it found into pending.
-void text_fonts_scan_system();
+// Scans the system font folders once per process and merges what it found into pending. A scan
+// stopped through `stop` merges nothing, and a later call scans again.
+void text_fonts_scan_system(const std::stop_token& stop = {});
 // Scans the given folders into db as the system scan does (for callers with their own folder list).
-void text_fonts_scan_folders(FontDb& db, const std::vector<std::filesystem::path>& folders);
+// False when stopped: nothing is merged then.
+bool text_fonts_scan_folders(FontDb& db, const std::vector<std::filesystem::path>& folders,
+                             const std::stop_token& stop = {});
 // The system font folders of this machine, in scan order.
 std::vector<std::filesystem::path> text_system_font_folders();
 // True when the value of ZELTO_NO_SYSTEM_FONTS switches the scan off.
 bool text_system_fonts_disabled(const char* value);
 
-void text_fonts_scan_folder(const std::filesystem::path& folder, std::uint32_t depth, FoundFamilies& found);
+void text_fonts_scan_folder(const std::filesystem::path& folder, std::uint32_t depth, FoundFamilies& found,
+                            const std::stop_token& stop = {});
 
 std::optional<FontFace> text_face_load(FontBytes bytes, std::uint32_t face_index, std::string style);
 // Loads the pending faces of one family: all of them, or the best one for a style. Caller holds the write lock.

@@ -86,18 +86,35 @@ void take_control_requests(ControlQueue& queue, std::vector<ControlRequest>& in_
 // True for a first line shaped like an HTTP request line ("GET /x HTTP/1.1"): a browser, not a tool.
 bool looks_like_http_request(std::string_view line);
 
-// Equal texts, compared without an early exit.
-bool constant_time_equal(std::string_view a, std::string_view b);
-
 // Linux keeps 15 bytes of a thread name.
 void set_current_thread_name(std::string_view name);
 
-struct ControlServer {
-    // Binds 127.0.0.1:port and starts the accept thread; reports failure itself. Gives the bound port.
-    static std::optional<std::uint16_t> start(std::uint16_t port, std::shared_ptr<ControlQueue> queue,
-                                              std::shared_ptr<ContextSlot> slot);
-    static void handle_connection(int fd, std::shared_ptr<ControlQueue> queue, std::shared_ptr<ContextSlot> slot,
-                                  std::chrono::milliseconds timeout);
+// Socket reads and writes, the deadline of one line and the wait for the UI's answer.
+inline constexpr std::chrono::milliseconds kControlTimeout{60'000};
+
+// The TCP server on 127.0.0.1: frames request lines, queues requests for the UI thread and writes the
+// replies. It owns its threads: stopping it, or dropping it, closes the listener and every connection
+// and joins them.
+class ControlServer {
+public:
+    // Binds 127.0.0.1:port (0 picks one) and starts the accept thread; reports a failure itself and
+    // gives null then.
+    static std::unique_ptr<ControlServer> start(std::uint16_t port, std::shared_ptr<ControlQueue> queue,
+                                                std::shared_ptr<ContextSlot> slot,
+                                                std::chrono::milliseconds timeout = kControlTimeout);
+    ~ControlServer();
+    ControlServer(const ControlServer&) = delete;
+    ControlServer& operator=(const ControlServer&) = delete;
+
+    std::uint16_t port() const;
+    // Idempotent; a request already with the UI is answered with the time-out text if the socket takes it.
+    void stop();
+
+    struct Impl;
+
+private:
+    explicit ControlServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace zelto

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,8 +84,9 @@ struct Platform {
     std::function<std::optional<std::string>(const char*)> getenv;
 };
 
-// The real platform: fork/exec without a shell, SDL clipboard and game controllers, getenv.
-Platform linux_platform();
+// The real platform: fork/exec without a shell, SDL clipboard and game controllers, getenv. A stop
+// requested through `stop` ends the programs that `run` waits for.
+Platform linux_platform(std::stop_token stop = {});
 
 struct HostContents {
     std::optional<std::filesystem::path> config_dir;

@@ -1,0 +1,136 @@
+// The program's socket and zelto-run's standard input read request lines through one decoder: the same
+// lines, good and bad, get the same replies from both.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "test_dir.hpp"
+#include "zelto/app/control.hpp"
+#include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace zelto {
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<std::string> lines_of(const std::string& out) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < out.size();) {
+        auto nl = out.find('\n', start);
+        if (nl == std::string::npos) nl = out.size();
+        lines.push_back(out.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+#ifdef ZELTO_RUN_PATH
+std::vector<std::string> through_zelto_run(const std::string& input) {
+    test::TempDir d;
+    const auto in = d.path / "in.txt";
+    std::ofstream(in, std::ios::binary) << input;
+    std::string cmd = std::string(ZELTO_RUN_PATH) + " < " + in.string();
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {"<no zelto-run>"};
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+    return lines_of(out);
+}
+#endif
+
+// The program's server with an interface thread that answers from an engine, as the window does.
+std::vector<std::string> through_socket(const std::string& input) {
+    auto queue = std::make_shared<ControlQueue>();
+    auto server = ControlServer::start(0, queue, std::make_shared<ContextSlot>());
+    if (!server) return {"<no server>"};
+    std::atomic<bool> stop{false};
+    std::thread ui([&] {
+        Engine engine = engine_new_with_document(new_empty_document("Untitled"));
+        while (!stop) {
+            std::vector<ControlRequest> hand;
+            take_control_requests(*queue, hand);
+            for (auto& r : hand) r.reply.send({r.id, control_engine_method(engine, r.method, r.params)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(server->port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string out;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        timeval tv{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ::send(fd, input.data(), input.size(), MSG_NOSIGNAL);
+        // The last line of every input ends the channel, so the reads end with the server's close.
+        char buf[4096];
+        while (true) {
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    server->stop();
+    stop = true;
+    ui.join();
+    return lines_of(out);
+}
+
+TEST(ControlTransports, SameLinesSameRepliesFromBoth) {
+#ifndef ZELTO_RUN_PATH
+    GTEST_SKIP() << "zelto-run is not built";
+#else
+    const std::string hostile = "{nope\n"
+                                "1e400\n"
+                                "{\"id\":1e400}\n"
+                                "{\"id\":2}\0garbage\n"s
+                                "{\"id\":3,\"method\":\"a\0\"}\n"s +
+                                std::string(128, '[') + "\n" +
+                                "\n \r\n"
+                                "[1,2]\n"
+                                "{\"id\":4,\"method\":\"no.such\"}\n"
+                                "{\"id\":{\"k\":[1]},\"method\":\"engine.execute\",\"params\":{\"command\":\"no.such\"}}\r\n"
+                                "{\"id\":5,\"method\":\"engine.execute\",\"params\":{\"command\":\"view.zoomIn\",\"params\":null}}\n"
+                                "\xff\xfe\n"
+                                "{\"id\":6}\n";
+    const std::string tokens = "{\"id\":1,\"method\":\"no.such\"}\n"
+                               "{\"id\":2,\"method\":\"no.such\",\"token\":\"wrong\",\"params\":{\"token\":\"s3cret\"}}\n"
+                               "{\"id\":3,\"method\":\"no.such\",\"token\":\"s3cret\"}\n"
+                               "{\"id\":4,\"method\":\"no.such\",\"token\":5,\"params\":{\"token\":\"s3cret\"}}\n"
+                               "{\"id\":5,\"token\":\"s3cret\",\"params\":[1e400]}\n" +
+                               std::string(kControlMaxLine + 1, ' ') + "\n{\"id\":6}\n";
+    ::unsetenv("ZELTO_CONTROL_TOKEN");
+    auto run_out = through_zelto_run(hostile);
+    auto socket_out = through_socket(hostile);
+    EXPECT_EQ(socket_out, run_out);
+    ASSERT_EQ(run_out.size(), 10u);
+    EXPECT_EQ(run_out[1], R"({"error":"bad JSON: number out of range at line 1 column 5","id":null,"ok":false})");
+    EXPECT_EQ(run_out[3], R"({"error":"bad JSON: trailing characters at line 1 column 9","id":null,"ok":false})");
+
+    ::setenv("ZELTO_CONTROL_TOKEN", "s3cret", 1);
+    run_out = through_zelto_run(tokens);
+    socket_out = through_socket(tokens);
+    ::unsetenv("ZELTO_CONTROL_TOKEN");
+    EXPECT_EQ(socket_out, run_out);
+    ASSERT_EQ(run_out.size(), 6u);
+    EXPECT_EQ(run_out[1], R"({"error":"unauthorized: missing or invalid control token","id":2,"ok":false})");
+    EXPECT_EQ(run_out[5], R"({"error":"message too large","id":null,"ok":false})");
+#endif
+}
+
+}  // namespace
+}  // namespace zelto
