@@ -54,6 +54,20 @@ void draw_backdrop_effects(const RenderCtx& ctx, const Pixmap& target, Pixmap& l
         render_draw_pixmap_blend(layer, 0, 0, *img, 1.0f, BlendMode::normal);
 }
 
+// A layer side from lo to hi (whole pixels) over a target side of n pixels, cut to at most the
+// largest pixmap side. The part over the target is kept and the effect margin on either side
+// shrinks to what fits, shared evenly, so that a wide layer never loses its own far end.
+std::pair<double, double> fit_layer_span(double lo, double hi, double n) {
+    const double limit = kMaxPixmapSide;
+    if (!(hi - lo > limit)) return {lo, hi};
+    const double c0 = std::clamp(lo, 0.0, n), c1 = std::max(std::clamp(hi, 0.0, n), c0);
+    const double spare = std::max(limit - (c1 - c0), 0.0);
+    const double left = c0 - lo, right = hi - c1;
+    double l = std::min(left, std::floor(spare / 2)), r = std::min(right, spare - l);
+    l = std::min(left, spare - r);  // what the right side leaves over goes left
+    return {c0 - l, c1 + r};
+}
+
 }  // namespace
 
 double render_node_effect_margin(const Node& node) {
@@ -164,12 +178,12 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
         render_node_content(ctx, target, *node, T, depth, nullptr);
         return;
     }
-    const double lx0 = std::floor(x0), ly0 = std::floor(y0), lx1 = std::ceil(x1), ly1 = std::ceil(y1);
-    if (!std::isfinite(lx0) || !std::isfinite(ly0)) return;
+    if (!std::isfinite(std::floor(x0)) || !std::isfinite(std::floor(y0))) return;
+    const auto [lx0, lx1] = fit_layer_span(std::floor(x0), std::ceil(x1), W);
+    const auto [ly0, ly1] = fit_layer_span(std::floor(y0), std::ceil(y1), H);
     const double w = lx1 - lx0, h = ly1 - ly0;
     if (!(w >= 1) || !(h >= 1)) return;
-    auto layer = Pixmap::create(saturating_cast<std::uint32_t>(std::min(w, double(kMaxPixmapSide))),
-                                saturating_cast<std::uint32_t>(std::min(h, double(kMaxPixmapSide))));
+    auto layer = Pixmap::create(saturating_cast<std::uint32_t>(w), saturating_cast<std::uint32_t>(h));
     if (!layer) return;
     const std::int32_t ox = saturating_cast<std::int32_t>(lx0), oy = saturating_cast<std::int32_t>(ly0);
     const Affine L = Affine::translate(-double(ox), -double(oy)) * T;

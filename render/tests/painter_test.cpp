@@ -77,6 +77,25 @@ TEST(Painter, CullMarginCapped) {
     EXPECT_DOUBLE_EQ(render_node_effect_margin(n), 0);
 }
 
+TEST(Painter, WideLayerKeepsItsFarEndOnAWideTarget) {
+    // A 16,200-unit layer with a shadow reaching 400 px on a 16,000-px target: the layer with
+    // its margin is wider than the largest pixmap, so the margin shrinks, not the layer's end.
+    DocBuilder b;
+    NodeId r = b.rect(b.page, -100, 0, 16200, 4, {1, 0, 0, 1});
+    DropShadow s;
+    s.color = {0, 0, 1, 1};
+    s.offset = {0, 400};
+    s.radius = 0;
+    b.node(r).effects = {Effect{s, true}};
+    Pixmap p = draw(b, 16000, 4);
+    for (std::uint32_t x : {0u, 8000u, 15990u, 15999u}) EXPECT_EQ(rgba(p, x, 2), "255,0,0,255") << x;
+    // A layer on a target as wide as the largest pixmap keeps no margin beside the target.
+    b.node(r).transform = Affine::translate(-5000, 0);
+    b.node(r).width = 30000;
+    Pixmap q = draw(b, kMaxPixmapSide, 2);
+    for (std::uint32_t x : {0u, kMaxPixmapSide - 1}) EXPECT_EQ(rgba(q, x, 1), "255,0,0,255") << x;
+}
+
 TEST(Painter, ClipByRegionAndByRotatedMask) {
     DocBuilder b;
     NodeId f = b.add(b.page, FrameKind{}, 2, 2, 6, 6, {0, 1, 0, 1});
