@@ -235,6 +235,38 @@ TEST(Painter, StrokesInsideRingAndLines) {
 namespace zelto {
 namespace {
 
+TEST(PainterEffects, BlurredLayerInAWindowMatchesTheWholeRender) {
+    // A window onto part of a blurred layer (as a band or a panned strip draws it) gets the
+    // pixels of the whole render: content left of the window still blurs into it, and the blur
+    // beyond its right edge is still worked out on the way.
+    test::DocBuilder b;
+    NodeId g = b.add(b.page, GroupKind{}, 100, 50, 200, 150, {0, 0, 0, 0});
+    b.node(g).fills.clear();
+    b.rect(g, 0, 0, 200, 150, {0.9f, 0.3f, 0.1f, 1});
+    b.rect(g, 50, 40, 60, 40, {0.1f, 0.2f, 0.9f, 1});
+    RenderOptions o;
+    o.background = Color{0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        Blur blur;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"fine", Blur{.radius = 20}},
+             {"coarse", Blur{.radius = 200}},
+             {"progressive", Blur{.radius = 120, .blur_type = BlurType::progressive, .start_radius = 4}},
+         }) {
+        b.node(g).effects = {Effect{LayerBlur{c.blur}, true}};
+        auto whole = render_page(b.doc, b.page, {0, 0, 1, 700, 600}, o);
+        auto window = render_page(b.doc, b.page, {131, 71, 1, 185, 110}, o);
+        ASSERT_TRUE(whole && window);
+        std::size_t differ = 0;
+        for (std::uint32_t y = 0; y < 110; ++y)
+            for (std::uint32_t x = 0; x < 185; ++x)
+                differ += !std::equal(window->pixel(x, y), window->pixel(x, y) + 4, whole->pixel(x + 131, y + 71));
+        EXPECT_EQ(differ, 0u) << c.what;
+    }
+}
+
 TEST(PainterEffects, DropShadowUnderAndLayerBlurSoftens) {
     test::DocBuilder b;
     NodeId r = b.rect(b.page, 10, 10, 20, 20, {1, 0, 0, 1});
