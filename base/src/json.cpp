@@ -1,29 +1,41 @@
 #include "zelto/base/json.hpp"
 
+#include <utility>
+#include <vector>
+
 namespace zelto {
 
+// Both walks keep their own stack: a value nested a hundred thousand deep must not overflow the
+// thread's.
+
 Json json_normalize(Json v) {
-    switch (v.type()) {
-    case Json::value_t::number_integer: {
-        auto i = v.get<std::int64_t>();
-        return json_int(i);
+    std::vector<Json*> todo{&v};
+    while (!todo.empty()) {
+        Json* j = todo.back();
+        todo.pop_back();
+        switch (j->type()) {
+        case Json::value_t::number_integer:
+            *j = json_int(j->get<std::int64_t>());
+            break;
+        case Json::value_t::array:
+            for (auto& e : *j) todo.push_back(&e);
+            break;
+        case Json::value_t::object:
+            for (auto& e : j->items()) todo.push_back(&e.value());
+            break;
+        default:
+            break;
+        }
     }
-    case Json::value_t::array:
-        for (auto& e : v) e = json_normalize(std::move(e));
-        return v;
-    case Json::value_t::object:
-        for (auto& [k, e] : v.items()) e = json_normalize(std::move(e));
-        return v;
-    default:
-        return v;
-    }
+    return v;
 }
 
 namespace {
-bool is_int(const Json& v) { return v.is_number_integer(); }
-}  // namespace
 
-bool json_strict_eq(const Json& a, const Json& b) {
+bool is_int(const Json& v) { return v.is_number_integer(); }
+
+// Equality of two numbers, or of two values that are not containers.
+bool leaf_eq(const Json& a, const Json& b) {
     if (a.is_number() && b.is_number()) {
         if (is_int(a) != is_int(b)) return false;
         if (a.is_number_float()) return a.get<double>() == b.get<double>();
@@ -34,25 +46,33 @@ bool json_strict_eq(const Json& a, const Json& b) {
         if (an) return a.get<std::int64_t>() == b.get<std::int64_t>();
         return a.get<std::uint64_t>() == b.get<std::uint64_t>();
     }
-    if (a.type() != b.type()) return false;
-    switch (a.type()) {
-    case Json::value_t::array: {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (!json_strict_eq(a[i], b[i])) return false;
-        return true;
-    }
-    case Json::value_t::object: {
-        if (a.size() != b.size()) return false;
-        for (auto it = a.begin(); it != a.end(); ++it) {
-            auto jt = b.find(it.key());
-            if (jt == b.end() || !json_strict_eq(*it, *jt)) return false;
+    return a.type() == b.type() && a == b;
+}
+
+}  // namespace
+
+bool json_strict_eq(const Json& a, const Json& b) {
+    std::vector<std::pair<const Json*, const Json*>> todo{{&a, &b}};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        const bool container = x->is_array() || x->is_object();
+        if (!container) {
+            if (!leaf_eq(*x, *y)) return false;
+            continue;
         }
-        return true;
+        if (x->type() != y->type() || x->size() != y->size()) return false;
+        if (x->is_array()) {
+            for (std::size_t i = 0; i < x->size(); ++i) todo.emplace_back(&(*x)[i], &(*y)[i]);
+            continue;
+        }
+        for (auto it = x->begin(); it != x->end(); ++it) {
+            auto jt = y->find(it.key());
+            if (jt == y->end()) return false;
+            todo.emplace_back(&*it, &*jt);
+        }
     }
-    default:
-        return a == b;
-    }
+    return true;
 }
 
 }  // namespace zelto

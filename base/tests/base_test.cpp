@@ -42,6 +42,30 @@ TEST(Json, NormalizeStoresNonNegativeIntegersUnsigned) {
     EXPECT_TRUE(v["a"][2]["b"].is_number_unsigned());
 }
 
+// [[[...[leaf]...]]], nested `depth` arrays deep, built without recursion.
+Json nested(std::size_t depth, Json leaf) {
+    Json v = std::move(leaf);
+    for (std::size_t i = 0; i < depth; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(v));
+        v = std::move(outer);
+    }
+    return v;
+}
+
+TEST(Json, DeeplyNestedValuesCompareAndNormalize) {
+    constexpr std::size_t kDepth = 100'000;
+    EXPECT_TRUE(json_strict_eq(nested(kDepth, Json(1)), nested(kDepth, Json(1u))));
+    EXPECT_FALSE(json_strict_eq(nested(kDepth, Json(1)), nested(kDepth, Json(1.0))));
+    EXPECT_FALSE(json_strict_eq(nested(kDepth, Json(1)), nested(kDepth - 1, Json(1))));
+    Json obj = Json::object();
+    obj["k"] = nested(kDepth, Json(std::int64_t(7)));
+    Json v = json_normalize(std::move(obj));
+    const Json* inner = &v["k"];
+    while (inner->is_array()) inner = &(*inner)[0];
+    EXPECT_TRUE(inner->is_number_unsigned());
+}
+
 TEST(InternalErrorTest, AssertThrows) {
     EXPECT_THROW(zelto_assert(false, "broken"), InternalError);
     EXPECT_NO_THROW(zelto_assert(true, "fine"));

@@ -133,14 +133,53 @@ bool beyond_one_side(std::span<const Point> pts, const Rect& c) {
            all([&](Point p) { return p.y < c.y0; }) || all([&](Point p) { return p.y > c.y1; });
 }
 
-void append_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const Rect& clip) {
+// Curves are split no deeper than this; by then a piece of any float-sized curve is tiny.
+constexpr int kMaxSplitDepth = 200;
+
+std::pair<PathSeg, PathSeg> halves(const PathSeg& s) {
+    auto mid = [](Point a, Point b) { return lerp(a, b, 0.5); };
+    if (s.kind == PathSegKind::Quad) {
+        const Point a = mid(s.p[0], s.p[1]), b = mid(s.p[1], s.p[2]), m = mid(a, b);
+        return {PathSeg::quad(s.p[0], a, m), PathSeg::quad(m, b, s.p[2])};
+    }
+    const Point a = mid(s.p[0], s.p[1]), b = mid(s.p[1], s.p[2]), c = mid(s.p[2], s.p[3]);
+    const Point ab = mid(a, b), bc = mid(b, c), m = mid(ab, bc);
+    return {PathSeg::cubic(s.p[0], a, ab, m), PathSeg::cubic(m, bc, c, s.p[3])};
+}
+
+// Flattens a curve only near the clip: halves beyond one side of it become chords, halves no
+// wider than `span` are flattened, and the rest are split again. So a curve reaching far beyond
+// the target costs points only where it passes the target. False once `budget` is exceeded.
+bool flatten_near(const PathSeg& seg, const Rect& clip, double span, int depth, Poly& out, std::size_t budget) {
+    const std::span<const Point> pts(seg.p.data(), std::size_t(seg.point_count()));
+    if (beyond_one_side(pts, clip)) {
+        out.push_back(seg.end());
+        return out.size() <= budget;
+    }
+    const auto [x0, x1] = std::minmax_element(pts.begin(), pts.end(), [](Point a, Point b) { return a.x < b.x; });
+    const auto [y0, y1] = std::minmax_element(pts.begin(), pts.end(), [](Point a, Point b) { return a.y < b.y; });
+    if (!(std::max(x1->x - x0->x, y1->y - y0->y) > span) || depth >= kMaxSplitDepth) {
+        flatten_seg(seg, 0.1, out);
+        return out.size() <= budget;
+    }
+    const auto [left, right] = halves(seg);
+    return flatten_near(left, clip, span, depth + 1, out, budget) &&
+           flatten_near(right, clip, span, depth + 1, out, budget);
+}
+
+bool append_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const Rect& clip, std::size_t max_points) {
+    const double span = 2 * std::max({clip.width(), clip.height(), 32.0});
+    std::size_t used = 0;
     std::vector<Poly> polys;
     Poly cur;
     Point last{}, start{};
     auto flush = [&] {
+        used += cur.size();
         if (cur.size() >= 2) polys.push_back(std::move(cur));
         cur.clear();
     };
+    // Room left for the subpath being collected.
+    auto budget = [&] { return used < max_points ? max_points - used : 0; };
     for (const RasterEl& el : path.els) {
         auto P = [&](int i) { return t.apply(Point{el.p[std::size_t(i)].x, el.p[std::size_t(i)].y}); };
         switch (el.kind) {
@@ -152,19 +191,16 @@ void append_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const 
             case PathElKind::LineTo:
                 last = P(0);
                 cur.push_back(last);
+                if (cur.size() > budget()) return false;
                 break;
             case PathElKind::QuadTo:
             case PathElKind::CubicTo: {
                 std::vector<Point> pts{last, P(0), P(1)};
                 if (el.kind == PathElKind::CubicTo) pts.push_back(P(2));
                 Point end = pts.back();
-                if (beyond_one_side(pts, clip)) {
-                    cur.push_back(end);
-                } else {
-                    PathSeg seg = el.kind == PathElKind::CubicTo ? PathSeg::cubic(pts[0], pts[1], pts[2], pts[3])
-                                                                 : PathSeg::quad(pts[0], pts[1], pts[2]);
-                    flatten_seg(seg, 0.1, cur);
-                }
+                PathSeg seg = el.kind == PathElKind::CubicTo ? PathSeg::cubic(pts[0], pts[1], pts[2], pts[3])
+                                                             : PathSeg::quad(pts[0], pts[1], pts[2]);
+                if (!flatten_near(seg, clip, span, 0, cur, budget())) return false;
                 last = end;
                 break;
             }
@@ -175,6 +211,7 @@ void append_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const 
         }
     }
     flush();
+    if (used > max_points) return false;
     for (Poly& p : polys) {
         p = clip_edge(p, 0, clip.x0);
         p = clip_edge(p, 1, clip.x1);
@@ -185,18 +222,16 @@ void append_clipped(cairo_t* cr, const RasterPath& path, const Affine& t, const 
         for (std::size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].x, p[i].y);
         cairo_close_path(cr);
     }
+    return true;
 }
 
 }  // namespace
 
-void append_path(cairo_t* cr, const RasterPath& path, const Affine& t, const Rect& clip) {
+bool append_path(cairo_t* cr, const RasterPath& path, const Affine& t, const Rect& clip, std::size_t max_points) {
     Rect b = path.bounds().transformed(t);
     const bool safe = b.is_finite() && std::fabs(b.x0) < kSafeRange && std::fabs(b.x1) < kSafeRange &&
                       std::fabs(b.y0) < kSafeRange && std::fabs(b.y1) < kSafeRange;
-    if (!safe) {
-        append_clipped(cr, path, t, clip);
-        return;
-    }
+    if (!safe) return append_clipped(cr, path, t, clip, max_points);
     Point last{}, start{};
     for (const RasterEl& el : path.els) {
         auto P = [&](int i) { return t.apply(Point{el.p[std::size_t(i)].x, el.p[std::size_t(i)].y}); };
@@ -228,6 +263,7 @@ void append_path(cairo_t* cr, const RasterPath& path, const Affine& t, const Rec
                 break;
         }
     }
+    return true;
 }
 
 }  // namespace zelto::cairo_bridge

@@ -5,6 +5,7 @@
 // need no swap. Every colour going to Cairo passes through cairo_rgba() below.
 #include <cairo.h>
 
+#include <cstddef>
 #include <optional>
 
 #include "zelto/curves/affine.hpp"
@@ -42,10 +43,15 @@ private:
     cairo_surface_t* surface_ = nullptr;
 };
 
+// Most points a path cut to the clip may flatten to; a path past it is not drawn at all.
+inline constexpr std::size_t kMaxClippedPathPoints = 2'000'000;
+
 // Appends the path mapped through `to_pixels` as a device-space path. Coordinates far outside
 // `clip` are cut away first (winding kept inside `clip`), so Cairo's fixed-point range is never
-// exceeded whatever the zoom.
-void append_path(cairo_t* cr, const RasterPath& path, const Affine& to_pixels, const Rect& clip);
+// exceeded whatever the zoom; curves are then flattened only where they come near the clip. False,
+// with nothing appended, when that would take more than `max_points` points.
+bool append_path(cairo_t* cr, const RasterPath& path, const Affine& to_pixels, const Rect& clip,
+                 std::size_t max_points = kMaxClippedPathPoints);
 
 cairo_matrix_t matrix(const Affine& a);
 

@@ -6,6 +6,7 @@
 
 #include "blend_ops.hpp"
 #include "cairo_bridge.hpp"
+#include "pattern_sample.hpp"
 #include "pixel_snap.hpp"
 #include "zelto/render/composite.hpp"
 
@@ -78,6 +79,14 @@ std::optional<Pixmap> gradient_image(const GradientShader& g, const Affine& to_p
     return img;
 }
 
+// An image made for the pixel box, drawn one to one as the source.
+void set_box_image_source(cairo_t* cr, Pixmap& image, const PixelBox& box) {
+    cairo_surface_t* s = cairo_bridge::wrap(image);
+    cairo_set_source_surface(cr, s, box.x0, box.y0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_surface_destroy(s);
+}
+
 // Sets the shader as the source; false when it cannot be made (then nothing is drawn).
 // `keep` holds images the source refers to until the fill is done.
 bool set_source(cairo_t* cr, const PaintShader& shader, const Affine& to_pixels, const PixelBox& box,
@@ -87,40 +96,23 @@ bool set_source(cairo_t* cr, const PaintShader& shader, const Affine& to_pixels,
         cairo_bridge::set_source_rgba(cr, s->color.r, s->color.g, s->color.b, s->color.a);
         return true;
     }
+    if (box.empty()) return false;
     if (const auto* g = std::get_if<GradientShader>(&shader)) {
-        if (box.empty()) return false;
         keep = gradient_image(*g, to_pixels, box);
-        if (!keep) return false;
-        cairo_surface_t* s = cairo_bridge::wrap(*keep);
-        cairo_set_source_surface(cr, s, box.x0, box.y0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_surface_destroy(s);
-        return true;
-    }
-    if (const auto* pt = std::get_if<PatternShader>(&shader)) {
-        if (!pt->pixmap) return false;
-        auto inv = (to_pixels * pt->transform).inverse();
-        if (!inv) return false;
-        cairo_surface_t* s = cairo_bridge::wrap_const(*pt->pixmap);
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-        cairo_surface_destroy(s);
-        cairo_pattern_set_extend(p, pt->spread == SpreadMode::repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(p, pt->quality == FilterQuality::bicubic ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
-        cairo_matrix_t m = cairo_bridge::matrix(*inv);
-        cairo_pattern_set_matrix(p, &m);
-        bool ok = cairo_pattern_status(p) == CAIRO_STATUS_SUCCESS;
-        if (ok) cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
+    } else if (const auto* pt = std::get_if<PatternShader>(&shader)) {
+        keep = render_sample_pattern(*pt, to_pixels, box.x0, box.y0, std::uint32_t(box.x1 - box.x0),
+                                     std::uint32_t(box.y1 - box.y0));
         opacity = std::clamp(pt->opacity, 0.0f, 1.0f);
-        return ok;
     }
-    return false;
+    if (!keep) return false;
+    set_box_image_source(cr, *keep, box);
+    return true;
 }
 
 void fill_direct(Pixmap& target, const RasterPath& path, const PaintShader& shader, const Affine& to_pixels,
                  FillRule rule, cairo_operator_t op) {
     PixelBox box = device_box(path, to_pixels, target);
-    if (std::holds_alternative<GradientShader>(shader) && box.empty()) return;
+    if (!std::holds_alternative<SolidShader>(shader) && box.empty()) return;
     cairo_bridge::Canvas canvas(target);
     cairo_t* cr = canvas.cr();
     std::optional<Pixmap> keep;

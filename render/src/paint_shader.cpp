@@ -1,6 +1,7 @@
 #include "zelto/render/paint_shader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 
@@ -65,18 +66,19 @@ std::shared_ptr<const Pixmap> render_diamond_lut(const Gradient& g, float op) {
     auto lut = Pixmap::create(256, 256);
     if (!lut) return nullptr;
     auto byte = [](double v) { return std::uint8_t(std::clamp(std::round(v), 0.0, 255.0)); };
+    // A texel's parameter is (|i - 127.5| + |j - 127.5|) / 128: one of 256 values, each coloured once.
+    std::array<std::array<std::uint8_t, 4>, 256> colour{};
+    for (int k = 0; k < 256; ++k) {
+        const float t = float(k / 128.0);
+        Color c = doc_gradient_color_at(g, std::clamp(t, 0.0f, 1.0f));
+        Color s = sanitize(c, c.a);
+        double a = double(std::isfinite(c.a) ? std::clamp(c.a, 0.0f, 1.0f) : 0.0f) * op;
+        colour[std::size_t(k)] = {byte(255 * s.r * a), byte(255 * s.g * a), byte(255 * s.b * a), byte(255 * a)};
+    }
     for (int j = 0; j < 256; ++j)
         for (int i = 0; i < 256; ++i) {
-            double u = (i + 0.5 - 128) / 128, v = (j + 0.5 - 128) / 128;
-            float t = float(std::fabs(u) + std::fabs(v));
-            Color c = doc_gradient_color_at(g, std::clamp(t, 0.0f, 1.0f));
-            Color s = sanitize(c, c.a);
-            double a = double(std::isfinite(c.a) ? std::clamp(c.a, 0.0f, 1.0f) : 0.0f) * op;
-            std::uint8_t* px = lut->pixel(std::uint32_t(i), std::uint32_t(j));
-            px[0] = byte(255 * s.r * a);
-            px[1] = byte(255 * s.g * a);
-            px[2] = byte(255 * s.b * a);
-            px[3] = byte(255 * a);
+            const int k = std::abs(2 * i - 255) / 2 + std::abs(2 * j - 255) / 2 + 1;
+            std::copy_n(colour[std::size_t(k)].data(), 4, lut->pixel(std::uint32_t(i), std::uint32_t(j)));
         }
     return std::make_shared<const Pixmap>(std::move(*lut));
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/curves/shapes.hpp"
@@ -54,6 +56,72 @@ void draw_backdrop_effects(const RenderCtx& ctx, const Pixmap& target, Pixmap& l
         render_draw_pixmap_blend(layer, 0, 0, *img, 1.0f, BlendMode::normal);
 }
 
+// A layer side from lo to hi (whole pixels) over a target side of n pixels, cut to at most the
+// largest pixmap side. The part over the target is kept and the effect margin on either side
+// shrinks to what fits, shared evenly, so that a wide layer never loses its own far end.
+std::pair<double, double> fit_layer_span(double lo, double hi, double n) {
+    const double limit = kMaxPixmapSide;
+    if (!(hi - lo > limit)) return {lo, hi};
+    const double c0 = std::clamp(lo, 0.0, n), c1 = std::max(std::clamp(hi, 0.0, n), c0);
+    const double spare = std::max(limit - (c1 - c0), 0.0);
+    const double left = c0 - lo, right = hi - c1;
+    double l = std::min(left, std::floor(spare / 2)), r = std::min(right, spare - l);
+    l = std::min(left, spare - r);  // what the right side leaves over goes left
+    return {c0 - l, c1 + r};
+}
+
+// The cull rectangle with the node's own reach beyond its box given: its visual outset, or only
+// its stroke's for where its content lies.
+Rect cull_bounds(const Document& doc, const Node& node, std::uint64_t depth, std::optional<double> simplify_scale,
+                 double o) {
+    Rect r{-o, -o, node.width + o, node.height + o};
+    const auto* section = node.as<SectionKind>();
+    const bool stop = (node.clip && render_kind_is_frame_like(node)) || depth >= 64 ||
+                      (section && section->contents_hidden);
+    if (!stop)
+        for (NodeId cid : node.children) {
+            const Node* c = doc_node(doc, cid);
+            if (!c || !c->visible) continue;
+            r = r.union_with(render_node_cull_bounds(doc, *c, depth + 1, simplify_scale).transformed(c->transform));
+        }
+    if (const auto* text = node.as<TextData>()) {
+        const double v = std::max(node.height, 10.0);
+        r = r.union_with({-v - o, -0.5 * v - o, v + node.width + o, 0.5 * v + node.height + o});
+        if (simplify_scale && *simplify_scale * max_font_size(*text) < 4) return r;
+        if (auto laid = text_layout_in_box(node); laid && laid->first)
+            if (auto ink = text_ink_bounds(*laid->first))
+                r = r.union_with({ink->x0, ink->y0 + laid->second, ink->x1, ink->y1 + laid->second});
+    }
+    return r;
+}
+
+// Layer blurs and grain change a layer's pixels where they are: nothing beyond the target moves
+// into it, as a shadow's offset would. Such a layer needs its part over the target and the
+// content close enough to blur into it, not the whole effect margin around the target.
+bool effects_stay_in_place(const Node& n) {
+    return std::all_of(n.effects.begin(), n.effects.end(), [](const Effect& e) {
+        return !e.visible || std::holds_alternative<LayerBlur>(e.kind) || std::holds_alternative<Noise>(e.kind);
+    });
+}
+
+// Pixels beyond the part over the target that such a layer's blurs read on their way.
+double in_place_reach(const Node& n, double scale) {
+    std::uint64_t q = 0;
+    for (const Effect& e : n.effects)
+        if (const auto* b = std::get_if<LayerBlur>(&e.kind); b && e.visible)
+            q = std::max(q, render_blur_effect_reach(*b, scale));
+    return double(q);
+}
+
+// One side [lo, hi] of such a layer, cut to the node's reach b over the target (0..n) grown by
+// q, and its content c within the margin m.
+std::pair<double, double> trim_span(double lo, double hi, double b0, double b1, double c0, double c1, double m,
+                                    double q, double n) {
+    const double a = std::min(std::max(b0, -q), std::max(c0, -m));
+    const double z = std::max(std::min(b1, n + q), std::min(c1, n + m));
+    return {std::max(lo, a), std::min(hi, z)};
+}
+
 }  // namespace
 
 double render_node_effect_margin(const Node& node) {
@@ -89,26 +157,7 @@ double render_node_effect_margin(const Node& node) {
 
 Rect render_node_cull_bounds(const Document& doc, const Node& node, std::uint64_t depth,
                              std::optional<double> simplify_scale) {
-    const double o = doc_node_visual_outset(node);
-    Rect r{-o, -o, node.width + o, node.height + o};
-    const auto* section = node.as<SectionKind>();
-    const bool stop = (node.clip && render_kind_is_frame_like(node)) || depth >= 64 ||
-                      (section && section->contents_hidden);
-    if (!stop)
-        for (NodeId cid : node.children) {
-            const Node* c = doc_node(doc, cid);
-            if (!c || !c->visible) continue;
-            r = r.union_with(render_node_cull_bounds(doc, *c, depth + 1, simplify_scale).transformed(c->transform));
-        }
-    if (const auto* text = node.as<TextData>()) {
-        const double v = std::max(node.height, 10.0);
-        r = r.union_with({-v - o, -0.5 * v - o, v + node.width + o, 0.5 * v + node.height + o});
-        if (simplify_scale && *simplify_scale * max_font_size(*text) < 4) return r;
-        if (auto laid = text_layout_in_box(node); laid && laid->first)
-            if (auto ink = text_ink_bounds(*laid->first))
-                r = r.union_with({ink->x0, ink->y0 + laid->second, ink->x1, ink->y1 + laid->second});
-    }
-    return r;
+    return cull_bounds(doc, node, depth, simplify_scale, doc_node_visual_outset(node));
 }
 
 bool render_node_needs_layer(const Node& node) {
@@ -164,12 +213,22 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
         render_node_content(ctx, target, *node, T, depth, nullptr);
         return;
     }
-    const double lx0 = std::floor(x0), ly0 = std::floor(y0), lx1 = std::ceil(x1), ly1 = std::ceil(y1);
-    if (!std::isfinite(lx0) || !std::isfinite(ly0)) return;
+    auto [sx0, sx1] = std::pair{x0, x1};
+    auto [sy0, sy1] = std::pair{y0, y1};
+    if (m > 0 && (x0 < 0 || y0 < 0 || x1 > W || y1 > H) && effects_stay_in_place(*node)) {
+        const Rect C = geom_affine_rect_bbox(
+            T, cull_bounds(*ctx.doc, *node, 0, ctx.simplify_small ? std::optional<double>(ctx.scale) : std::nullopt,
+                           doc_node_stroke_outset(*node)));
+        const double q = std::min(in_place_reach(*node, ctx.scale), m);
+        std::tie(sx0, sx1) = trim_span(x0, x1, B.x0, B.x1, C.x0, C.x1, m, q, W);
+        std::tie(sy0, sy1) = trim_span(y0, y1, B.y0, B.y1, C.y0, C.y1, m, q, H);
+    }
+    if (!std::isfinite(std::floor(sx0)) || !std::isfinite(std::floor(sy0))) return;
+    const auto [lx0, lx1] = fit_layer_span(std::floor(sx0), std::ceil(sx1), W);
+    const auto [ly0, ly1] = fit_layer_span(std::floor(sy0), std::ceil(sy1), H);
     const double w = lx1 - lx0, h = ly1 - ly0;
     if (!(w >= 1) || !(h >= 1)) return;
-    auto layer = Pixmap::create(saturating_cast<std::uint32_t>(std::min(w, double(kMaxPixmapSide))),
-                                saturating_cast<std::uint32_t>(std::min(h, double(kMaxPixmapSide))));
+    auto layer = Pixmap::create(saturating_cast<std::uint32_t>(w), saturating_cast<std::uint32_t>(h));
     if (!layer) return;
     const std::int32_t ox = saturating_cast<std::int32_t>(lx0), oy = saturating_cast<std::int32_t>(ly0);
     const Affine L = Affine::translate(-double(ox), -double(oy)) * T;

@@ -57,7 +57,7 @@ TEST(BlurLayer, UniformCasesMatchTheGaussian) {
     }
     Pixmap huge = src, capped = src;
     render_blur_effect(huge, Blur{.radius = 30000}, 40, 30, Affine::identity(), 1);
-    render_gaussian_blur(capped, 500);
+    render_gaussian_blur_coarse(capped, 500, 0, 0);
     EXPECT_EQ(huge.data, capped.data);
 }
 

@@ -67,6 +67,49 @@ TEST(Blur, TinyImageVanishesAndHugeSigmaIsCapped) {
     EXPECT_EQ(a.data, b.data);
 }
 
+// An opaque block with a gradient in red, `side` pixels wide, in the middle of a w x h image.
+Pixmap block(std::uint32_t w, std::uint32_t h, std::uint32_t side) {
+    Pixmap p = *Pixmap::create(w, h);
+    for (std::uint32_t y = (h - side) / 2; y < (h + side) / 2; ++y)
+        for (std::uint32_t x = (w - side) / 2; x < (w + side) / 2; ++x) {
+            std::uint8_t* q = p.pixel(x, y);
+            q[0] = std::uint8_t(x * 255 / w), q[1] = 40, q[2] = 200, q[3] = 255;
+        }
+    return p;
+}
+
+TEST(Blur, CoarseBlurMatchesTheFullOneForLargeDeviations) {
+    for (double s : {10.0, 33.0, 80.0, 150.0}) {
+        // Room for everything the blur spreads out, so that neither result is cut by the edge.
+        const auto side = std::uint32_t(4 * s + 20);
+        Pixmap fine = block(3 * side, 3 * side, side), coarse = fine;
+        render_gaussian_blur(fine, s);
+        render_gaussian_blur_coarse(coarse, s, 7, -3);
+        int worst = 0;
+        for (std::size_t i = 0; i < fine.data.size(); ++i)
+            worst = std::max(worst, std::abs(int(fine.data[i]) - int(coarse.data[i])));
+        EXPECT_LE(worst, s < 32 ? 0 : 3) << s;
+        for (std::size_t i = 0; i < coarse.data.size(); i += 4)
+            for (int c = 0; c < 3; ++c) ASSERT_LE(coarse.data[i + std::size_t(c)], coarse.data[i + 3]) << s;
+    }
+}
+
+TEST(Blur, CoarseGridFollowsTheAnchor) {
+    // The same content blurred whole and in a piece cut 13 pixels further right and 5 lower, the
+    // blur reaching past both: with the anchor moved along, the piece holds the same pixels.
+    const Pixmap whole_src = block(300, 200, 40);
+    Pixmap whole = whole_src;
+    render_gaussian_blur_coarse(whole, 60, 100, 40);
+    Pixmap piece = *Pixmap::create(200, 150);
+    for (std::uint32_t y = 0; y < 150; ++y) std::copy_n(whole_src.pixel(13, y + 5), 200 * 4, piece.pixel(0, y));
+    render_gaussian_blur_coarse(piece, 60, 100 - 13, 40 - 5);
+    std::size_t differ = 0;
+    for (std::uint32_t y = 0; y < 150; ++y)
+        for (std::uint32_t x = 0; x < 200; ++x)
+            differ += !std::equal(piece.pixel(x, y), piece.pixel(x, y) + 4, whole.pixel(x + 13, y + 5));
+    EXPECT_EQ(differ, 0u);
+}
+
 TEST(Blur, AlphaSpreadGrowsAndShrinksSquare) {
     Pixmap p = *Pixmap::create(11, 11);
     p.pixel(5, 5)[0] = 255;

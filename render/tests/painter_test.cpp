@@ -77,6 +77,25 @@ TEST(Painter, CullMarginCapped) {
     EXPECT_DOUBLE_EQ(render_node_effect_margin(n), 0);
 }
 
+TEST(Painter, WideLayerKeepsItsFarEndOnAWideTarget) {
+    // A 16,200-unit layer with a shadow reaching 400 px on a 16,000-px target: the layer with
+    // its margin is wider than the largest pixmap, so the margin shrinks, not the layer's end.
+    DocBuilder b;
+    NodeId r = b.rect(b.page, -100, 0, 16200, 4, {1, 0, 0, 1});
+    DropShadow s;
+    s.color = {0, 0, 1, 1};
+    s.offset = {0, 400};
+    s.radius = 0;
+    b.node(r).effects = {Effect{s, true}};
+    Pixmap p = draw(b, 16000, 4);
+    for (std::uint32_t x : {0u, 8000u, 15990u, 15999u}) EXPECT_EQ(rgba(p, x, 2), "255,0,0,255") << x;
+    // A layer on a target as wide as the largest pixmap keeps no margin beside the target.
+    b.node(r).transform = Affine::translate(-5000, 0);
+    b.node(r).width = 30000;
+    Pixmap q = draw(b, kMaxPixmapSide, 2);
+    for (std::uint32_t x : {0u, kMaxPixmapSide - 1}) EXPECT_EQ(rgba(q, x, 1), "255,0,0,255") << x;
+}
+
 TEST(Painter, ClipByRegionAndByRotatedMask) {
     DocBuilder b;
     NodeId f = b.add(b.page, FrameKind{}, 2, 2, 6, 6, {0, 1, 0, 1});
@@ -215,6 +234,38 @@ TEST(Painter, StrokesInsideRingAndLines) {
 
 namespace zelto {
 namespace {
+
+TEST(PainterEffects, BlurredLayerInAWindowMatchesTheWholeRender) {
+    // A window onto part of a blurred layer (as a band or a panned strip draws it) gets the
+    // pixels of the whole render: content left of the window still blurs into it, and the blur
+    // beyond its right edge is still worked out on the way.
+    test::DocBuilder b;
+    NodeId g = b.add(b.page, GroupKind{}, 100, 50, 200, 150, {0, 0, 0, 0});
+    b.node(g).fills.clear();
+    b.rect(g, 0, 0, 200, 150, {0.9f, 0.3f, 0.1f, 1});
+    b.rect(g, 50, 40, 60, 40, {0.1f, 0.2f, 0.9f, 1});
+    RenderOptions o;
+    o.background = Color{0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        Blur blur;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"fine", Blur{.radius = 20}},
+             {"coarse", Blur{.radius = 200}},
+             {"progressive", Blur{.radius = 120, .blur_type = BlurType::progressive, .start_radius = 4}},
+         }) {
+        b.node(g).effects = {Effect{LayerBlur{c.blur}, true}};
+        auto whole = render_page(b.doc, b.page, {0, 0, 1, 700, 600}, o);
+        auto window = render_page(b.doc, b.page, {131, 71, 1, 185, 110}, o);
+        ASSERT_TRUE(whole && window);
+        std::size_t differ = 0;
+        for (std::uint32_t y = 0; y < 110; ++y)
+            for (std::uint32_t x = 0; x < 185; ++x)
+                differ += !std::equal(window->pixel(x, y), window->pixel(x, y) + 4, whole->pixel(x + 131, y + 71));
+        EXPECT_EQ(differ, 0u) << c.what;
+    }
+}
 
 TEST(PainterEffects, DropShadowUnderAndLayerBlurSoftens) {
     test::DocBuilder b;

@@ -139,6 +139,21 @@ TEST(RenderPage, BandsMatchFullRender) {
     EXPECT_TRUE(full->data == bands->data);
 }
 
+TEST(RenderPage, BandsMatchFullRenderForSampledFillsAtFractionalScales) {
+    DocBuilder b;
+    test::add_sampled_fills(b, 0, 0);
+    test::ImageSourceScope pictures;
+    tbb::global_control pool(tbb::global_control::max_allowed_parallelism, 8);
+    for (double scale : {9.7, 13.37, 3.3}) {
+        RenderTarget t{-0.37, 0.21, scale, 820, 660};
+        ASSERT_GT(render_band_plan(b.doc, t, 8).count, 1u);
+        auto full = render_page(b.doc, b.page, t, {});
+        auto bands = render_parallel_bands(b.doc, b.page, t, {});
+        ASSERT_TRUE(full && bands);
+        EXPECT_EQ(test::bytes_differing(*full, *bands), 0u) << scale;
+    }
+}
+
 TEST(RenderPage, FailedBandFailsTheWholeRender) {
     // The join must not hand out an image with a transparent hole where a band belongs.
     std::vector<std::optional<Pixmap>> bands;

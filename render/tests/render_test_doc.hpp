@@ -1,11 +1,13 @@
 #pragma once
 // Small documents built through the model's API for render tests.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "zelto/curves/bez_path.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/render/outline_coverage.hpp"
+#include "zelto/render/paint_shader.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto::test {
@@ -47,6 +49,52 @@ inline BezPath rect_path(double x0, double y0, double x1, double y1) {
     return p;
 }
 inline OutlinePath box_outline(double x0, double y0, double x1, double y1) { return {rect_path(x0, y0, x1, y1), false}; }
+
+// Layers whose fills are sampled from images: a diamond gradient, a tiled pattern of a small
+// ellipse and an image in fill and tile modes, all off the pixel grid. Image fills read their
+// picture from the installed source: `ImageSourceScope` installs a small striped one.
+inline void add_sampled_fills(DocBuilder& b, double x, double y) {
+    NodeId d = b.rect(b.page, x + 0.3, y + 0.6, 41.3, 27.7, {0, 0, 0, 1});
+    b.node(d).fills = {Paint{Gradient{GradientKind::diamond, {{0, {1, 0, 0, 1}}, {0.6f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}},
+                                      {0.45, 0.5}, {1, 0.3}, {0.4, 1}}}};
+    NodeId src = b.add(b.page, EllipseKind{}, x + 500, y + 500, 3.3, 2.7, {0.9f, 0.2f, 0.1f, 1});
+    NodeId pat = b.rect(b.page, x + 45.2, y + 1.1, 37.9, 31.3, {0, 0, 0, 1});
+    PatternPaint pp;
+    pp.source = src;
+    pp.spacing = {1.1, 0.7};
+    b.node(pat).fills = {Paint{pp}};
+    for (int i = 0; i < 2; ++i) {
+        NodeId im = b.rect(b.page, x + 0.7 + 45 * i, y + 36.4, 39.6, 25.3, {0, 0, 0, 1});
+        ImagePaint ip;
+        ip.scale_mode = i == 0 ? ScaleMode::fill : ScaleMode::tile;
+        ip.scale = 0.37;
+        b.node(im).fills = {Paint{ip}};
+    }
+}
+
+struct ImageSourceScope {
+    ImageSourceScope() {
+        auto pic = std::make_shared<Pixmap>(*Pixmap::create(5, 3));
+        for (std::uint32_t y = 0; y < 3; ++y)
+            for (std::uint32_t x = 0; x < 5; ++x) {
+                std::uint8_t* q = pic->pixel(x, y);
+                const std::uint8_t a = x == 4 ? 128 : 255;
+                q[0] = std::uint8_t((x * 60 + y * 20) * a / 255), q[1] = std::uint8_t((255 - x * 50) * a / 255);
+                q[2] = std::uint8_t(y * 120 * a / 255), q[3] = a;
+            }
+        render_set_image_source([pic](const Document&, const ImagePaint&, double) { return pic; });
+    }
+    ~ImageSourceScope() { render_set_image_source(nullptr); }
+    ImageSourceScope(const ImageSourceScope&) = delete;
+    ImageSourceScope& operator=(const ImageSourceScope&) = delete;
+};
+
+// Number of bytes that differ between two images of the same size.
+inline std::size_t bytes_differing(const Pixmap& a, const Pixmap& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.data.size() && i < b.data.size(); ++i) n += a.data[i] != b.data[i];
+    return n + (a.data.size() > b.data.size() ? a.data.size() - b.data.size() : b.data.size() - a.data.size());
+}
 
 inline const std::uint8_t* px(const Pixmap& p, std::uint32_t x, std::uint32_t y) { return p.pixel(x, y); }
 

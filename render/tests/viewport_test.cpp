@@ -59,6 +59,25 @@ TEST(Viewport, PanRedrawsTheStripAndMatchesAFullRender) {
     EXPECT_EQ(render_viewport(slot, doc, b.page, {400, 0, 1.5, 100, 80}, canvas_options()).kind, ViewportResultKind::full);
 }
 
+TEST(Viewport, PansMatchAFullRenderForSampledFillsAtFractionalZoom) {
+    test::DocBuilder b;
+    test::add_sampled_fills(b, 0, 0);
+    test::ImageSourceScope pictures;
+    auto doc = std::make_shared<const Document>(b.doc);
+    for (double zoom : {9.7, 6.1}) {
+        std::optional<RetainedViewport> slot;
+        ASSERT_EQ(render_viewport(slot, doc, b.page, {1.3, 2.1, zoom, 600, 400}, canvas_options()).kind,
+                  ViewportResultKind::full);
+        for (auto [x, y] : {std::pair{8.4, 3.2}, std::pair{3.3, 9.9}}) {
+            auto pan = render_viewport(slot, doc, b.page, {x, y, zoom, 600, 400}, canvas_options());
+            ASSERT_EQ(pan.kind, ViewportResultKind::updated);
+            std::optional<RetainedViewport> fresh;
+            auto full = render_viewport(fresh, doc, b.page, {x, y, zoom, 600, 400}, canvas_options());
+            EXPECT_EQ(test::bytes_differing(*pan.pixmap, *full.pixmap), 0u) << zoom << " at " << x << ", " << y;
+        }
+    }
+}
+
 TEST(Viewport, EditsRedrawTheirBoxesAndLateImagesRenderInFull) {
     test::DocBuilder b;
     const NodeId moved = b.rect(b.page, 5, 5, 10, 10, Color{1, 0, 0, 1});

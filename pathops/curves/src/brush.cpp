@@ -224,7 +224,8 @@ double brush_random(std::uint64_t stamp, std::uint32_t seed, std::uint64_t salt)
 std::optional<BezPath> path_brush_outline(const BezPath& path, double width, const StrokeStyle& style,
                                           const BrushStyle& brush) {
     const auto preset = path_brush_preset_by_id(brush.preset);
-    if (!preset) return std::nullopt;
+    // A NaN width would shrink the stamp step to its floor and stamp a long line millions of times.
+    if (!preset || !std::isfinite(width)) return std::nullopt;
     const BrushStyle b = brush_normalized(brush);
     const auto lines = geom_path_to_polylines(path);
     if (!lines) return std::nullopt;
@@ -234,12 +235,14 @@ std::optional<BezPath> path_brush_outline(const BezPath& path, double width, con
     BezPath out;
     if (preset->scattered) {
         scatter_stamps(out, stamp(preset->id), *lines, width, b, w);
-        return out;
+    } else {
+        const BezPath skel = skeleton(preset->id);
+        const std::size_t n = std::max<std::size_t>(lines->size(), 1);
+        const int samples = static_cast<int>(std::clamp<std::size_t>(n > 65536 ? 0 : 65536 / n, 8, 512));
+        for (const Polyline& line : *lines) warp(out, skel, line, w, samples);
     }
-    const BezPath skel = skeleton(preset->id);
-    const std::size_t n = std::max<std::size_t>(lines->size(), 1);
-    const int samples = static_cast<int>(std::clamp<std::size_t>(n > 65536 ? 0 : 65536 / n, 8, 512));
-    for (const Polyline& line : *lines) warp(out, skel, line, w, samples);
+    // A huge width leaves points no outline can have.
+    if (!out.is_finite()) return std::nullopt;
     return out;
 }
 

@@ -145,7 +145,7 @@ void flatten_seg(const PathSeg& seg, double tolerance, std::vector<Point>& out) 
 }
 
 BezPath flatten_path(const BezPath& path, double tolerance) {
-    if (!path.is_finite()) return {};
+    if (!path.is_finite() || path.size() > kMaxFlattenPathPoints) return {};
     BezPath out;
     std::vector<Point> pts;
     Point start{}, last{};
@@ -165,6 +165,7 @@ BezPath flatten_path(const BezPath& path, double tolerance) {
                                                             : PathSeg::cubic(last, el.p[0], el.p[1], el.p[2]);
                 pts.clear();
                 flatten_seg(seg, tolerance, pts);
+                if (pts.size() > kMaxFlattenPathPoints - out.size()) return {};
                 for (Point p : pts) out.line_to(p);
                 last = seg.end();
                 break;

@@ -187,6 +187,7 @@ BezPath path_stroke_to_outline(const BezPath& path, double width, const StrokeSt
 
 BezPath path_stroke_dispatch(const StrokeNetwork* network, const BezPath& path, const StrokeStyle& style,
                              double width) {
+    if (!usable_weight(width)) return {};
     if (uses_network(network, style)) return network_outline(*network, style, width);
     std::optional<BezPath> out;
     if (style.brush) {
@@ -246,6 +247,7 @@ BezPath path_node_stroke_outline(const BezPath& path, const StrokeStyle& style, 
 
 BezPath path_per_side_stroke_rects(double width, double height, const std::array<double, 4>& sides,
                                    StrokeAlignment align) {
+    if (!std::isfinite(width) || !std::isfinite(height)) return {};
     auto side = [](double v) { return usable_weight(v) ? v : 0.0; };
     const double t = side(sides[0]), r = side(sides[1]), b = side(sides[2]), l = side(sides[3]);
     const double f = align == StrokeAlignment::Inside ? 0.0 : align == StrokeAlignment::Outside ? 1.0 : 0.5;

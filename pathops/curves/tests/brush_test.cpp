@@ -180,6 +180,14 @@ TEST(Brush, ScatteredStampsVanishWhereTheProfileIsZero) {
 TEST(Brush, UnusableInput) {
     BezPath bad = seg({0, 0}, {NAN, 0});
     EXPECT_FALSE(path_brush_outline(bad, 2, {}, brush("dots")));
+    // A width that is not finite is refused: NaN once made the stamp step its 0.001 floor.
+    for (const char* id : {"dots", "taper"})
+        for (double w : {double(NAN), double(INFINITY), -double(INFINITY)})
+            EXPECT_FALSE(path_brush_outline(seg({0, 0}, {100, 0}), w, {}, brush(id))) << id << " " << w;
+    // So is an outline that a huge width widened further by its profile pushes past the finite range.
+    StrokeStyle wide;
+    wide.width_profile = std::vector<WidthStop>{{0, 4, 0}, {1, 4, 0}};
+    EXPECT_FALSE(path_brush_outline(seg({0, 0}, {100, 0}), 1e308, wide, brush("taper")));
     auto empty = path_brush_outline(BezPath{}, 2, {}, brush("taper"));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());

@@ -162,6 +162,18 @@ TEST(Flatten, PathKeepsStructureAndBoundsWork) {
     EXPECT_NEAR(xmin, box->x0, 0.01);
 }
 
+TEST(Flatten, PathOfManyHugeCurvesFlattensToNothing) {
+    // Each curve alone is held to its cap; two of them at a needle-fine tolerance would pass the
+    // bound of a whole path.
+    BezPath p;
+    p.move_to({0, 0});
+    p.cubic_to({0, 1e8}, {1e8, 1e8}, {1e8, 0});
+    const BezPath one = flatten_path(p, 1e-9);
+    ASSERT_GT(one.size(), kMaxFlattenPathPoints / 2);
+    p.cubic_to({1e8, -1e8}, {0, -1e8}, {0, 0});
+    EXPECT_TRUE(flatten_path(p, 1e-9).empty());
+}
+
 TEST(Arc, EllipseCubicsStayOnTheEllipse) {
     for (double tol : {0.5, 0.01, 1e-5}) {
         Point c{10, 20}, r{50, 30};

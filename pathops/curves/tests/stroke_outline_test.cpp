@@ -29,6 +29,8 @@ TEST(StrokeOutline, UnusableWeightGivesNothing) {
         st.weight = w;
         EXPECT_TRUE(path_node_stroke_outline(rect(10, 10), st, true).empty()) << w;
         EXPECT_TRUE(path_stroke_to_outline(seg({0, 0}, {10, 0}), w, {}).empty()) << w;
+        st.brush = BrushStyle{"dots"};
+        EXPECT_TRUE(path_stroke_dispatch(nullptr, seg({0, 0}, {100, 0}), st, w).empty()) << w;
     }
     EXPECT_TRUE(path_stroke_to_outline(seg({0, 0}, {1e9, 0}), 1, {}).empty());
 }
@@ -214,6 +216,8 @@ TEST(StrokeOutline, DashPatterns) {
 TEST(StrokeOutline, PerSideRectangles) {
     BezPath out = path_per_side_stroke_rects(100, 50, {0, 2, 0, 2}, StrokeAlignment::Inside);
     EXPECT_EQ(out, path_per_side_stroke_rects(100, 50, {-1, 2, NAN, 2}, StrokeAlignment::Inside));
+    EXPECT_TRUE(path_per_side_stroke_rects(NAN, 50, {2, 2, 2, 2}, StrokeAlignment::Center).empty());
+    EXPECT_TRUE(path_per_side_stroke_rects(100, INFINITY, {2, 2, 2, 2}, StrokeAlignment::Outside).empty());
     auto polys = flatten_fine(out);
     ASSERT_EQ(polys.size(), 2u);
     EXPECT_EQ(polys[0], (Poly{{0, 0}, {2, 0}, {2, 50}, {0, 50}}));

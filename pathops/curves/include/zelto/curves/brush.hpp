@@ -29,9 +29,10 @@ BrushStyle brush_normalized(const BrushStyle& brush);
 
 // The brushed outline for nonzero filling (contours counter-clockwise in the path's
 // coordinates). Reads only the style's width profile, which scales the local width when it has
-// points. None for an unknown preset or a path that can't be sampled (coordinates not finite or
-// of magnitude 1e9 or more, over 40000 elements or flattened points); otherwise a path,
-// empty when no subpath has length. The brush is normalised here.
+// points. None for an unknown preset, a width that is not finite, a path that can't be sampled
+// (coordinates not finite or of magnitude 1e9 or more, over 40000 elements or flattened points)
+// or an outline whose points would not be finite; otherwise a path, empty when no subpath has
+// length. The brush is normalised here.
 std::optional<BezPath> path_brush_outline(const BezPath& path, double width, const StrokeStyle& style,
                                           const BrushStyle& brush);
 

@@ -1,5 +1,6 @@
 #pragma once
 // Flattening of curves into line segments within a distance tolerance.
+#include <cstddef>
 #include <vector>
 
 #include "zelto/curves/bez_path.hpp"
@@ -16,7 +17,11 @@ int flatten_steps(const PathSeg& seg, double tolerance);
 // `tolerance` of the curve. Cubics are split into quadratics, and quadratics into chords spaced evenly along
 // their parabola, which gives close to the fewest points. Nothing for a segment that is not finite.
 void flatten_seg(const PathSeg& seg, double tolerance, std::vector<Point>& out);
-// The path with every curve replaced by line-to elements; empty when the path is not finite.
+// Most elements a flattened path may have: curves are bounded one by one, and this bounds a path of many.
+inline constexpr std::size_t kMaxFlattenPathPoints = 2'000'000;
+
+// The path with every curve replaced by line-to elements; empty when the path is not finite or its
+// flattening would take more than kMaxFlattenPathPoints elements.
 BezPath flatten_path(const BezPath& path, double tolerance);
 
 }  // namespace zelto

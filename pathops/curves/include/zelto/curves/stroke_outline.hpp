@@ -59,7 +59,7 @@ BezPath path_stroke_to_outline(const BezPath& path, double width, const StrokeSt
 
 // A rectangle stroked with a different weight on each side (top, right, bottom, left) and
 // square corners: up to four non-overlapping bands. Side weights that are not finite and
-// positive count as 0.
+// positive count as 0; a width or height that is not finite gives an empty path.
 BezPath path_per_side_stroke_rects(double width, double height, const std::array<double, 4>& sides,
                                    StrokeAlignment align);
 
@@ -69,7 +69,7 @@ BezPath path_per_side_stroke_rects(double width, double height, const std::array
 std::optional<BezPath> path_cap_decoration(const BezPath& path, CapStyle cap, double weight, bool at_end);
 
 // The outline at a given width, choosing between network chains (when `network` is given),
-// brush, variable width and the plain stroke.
+// brush, variable width and the plain stroke. Empty for a width that is not positive and finite.
 BezPath path_stroke_dispatch(const StrokeNetwork* network, const BezPath& path, const StrokeStyle& style,
                              double width);
 
