@@ -22,7 +22,7 @@ struct Scene {
         Node n = doc_node_new(id, std::move(kind), "n", w, h);
         n.parent = page;
         n.transform = Affine::translate(x, y);
-        n.fills = {doc_solid_paint(Color{0.2f, 0.4f, 0.8f, 1})};
+        n.fills_mut() = {doc_solid_paint(Color{0.2f, 0.4f, 0.8f, 1})};
         doc_nodes_insert(doc.nodes, id, NodeRef(std::move(n)));
         doc_node_mut(doc, page).value()->children.push_back(id);
         return *doc_node_mut(doc, id).value();
@@ -51,7 +51,7 @@ void BM_RedrawHugeCoordinatePath(benchmark::State& state) {
     p.apply_affine(Affine::translate(-box.x0, -box.y0));
     Scene s;
     Node& n = s.add(VectorKind{doc_network_from_path(p)}, box.x0, box.y0, box.width(), box.height());
-    n.strokes = {doc_solid_paint(Color{0, 0, 0, 1})};
+    n.strokes_mut() = {doc_solid_paint(Color{0, 0, 0, 1})};
     redraw(state, s);
 }
 BENCHMARK(BM_RedrawHugeCoordinatePath)->Unit(benchmark::kMillisecond);
@@ -61,7 +61,7 @@ void BM_RedrawLayerBlur(benchmark::State& state) {
     Node& n = s.add(RectangleKind{}, 700, 400, 100, 100);
     LayerBlur blur;
     blur.radius = double(state.range(0));
-    n.effects = {Effect{blur, true}};
+    n.effects_mut() = {Effect{blur, true}};
     redraw(state, s);
 }
 BENCHMARK(BM_RedrawLayerBlur)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -99,7 +99,7 @@ Rect cull_bounds(const Document& doc, const Node& node, std::uint64_t depth, std
 // into it, as a shadow's offset would. Such a layer needs its part over the target and the
 // content close enough to blur into it, not the whole effect margin around the target.
 bool effects_stay_in_place(const Node& n) {
-    return std::all_of(n.effects.begin(), n.effects.end(), [](const Effect& e) {
+    return std::all_of(n.effects().begin(), n.effects().end(), [](const Effect& e) {
         return !e.visible || std::holds_alternative<LayerBlur>(e.kind) || std::holds_alternative<Noise>(e.kind);
     });
 }
@@ -107,7 +107,7 @@ bool effects_stay_in_place(const Node& n) {
 // Pixels beyond the part over the target that such a layer's blurs read on their way.
 double in_place_reach(const Node& n, double scale) {
     std::uint64_t q = 0;
-    for (const Effect& e : n.effects)
+    for (const Effect& e : n.effects())
         if (const auto* b = std::get_if<LayerBlur>(&e.kind); b && e.visible)
             q = std::max(q, render_blur_effect_reach(*b, scale));
     return double(q);

@@ -86,7 +86,7 @@ TEST(Painter, WideLayerKeepsItsFarEndOnAWideTarget) {
     s.color = {0, 0, 1, 1};
     s.offset = {0, 400};
     s.radius = 0;
-    b.node(r).effects = {Effect{s, true}};
+    b.node(r).effects_mut() = {Effect{s, true}};
     Pixmap p = draw(b, 16000, 4);
     for (std::uint32_t x : {0u, 8000u, 15990u, 15999u}) EXPECT_EQ(rgba(p, x, 2), "255,0,0,255") << x;
     // A layer on a target as wide as the largest pixmap keeps no margin beside the target.
@@ -241,7 +241,7 @@ TEST(PainterEffects, BlurredLayerInAWindowMatchesTheWholeRender) {
     // beyond its right edge is still worked out on the way.
     test::DocBuilder b;
     NodeId g = b.add(b.page, GroupKind{}, 100, 50, 200, 150, {0, 0, 0, 0});
-    b.node(g).fills.clear();
+    b.node(g).fills_mut().clear();
     b.rect(g, 0, 0, 200, 150, {0.9f, 0.3f, 0.1f, 1});
     b.rect(g, 50, 40, 60, 40, {0.1f, 0.2f, 0.9f, 1});
     RenderOptions o;
@@ -255,7 +255,7 @@ TEST(PainterEffects, BlurredLayerInAWindowMatchesTheWholeRender) {
              {"coarse", Blur{.radius = 200}},
              {"progressive", Blur{.radius = 120, .blur_type = BlurType::progressive, .start_radius = 4}},
          }) {
-        b.node(g).effects = {Effect{LayerBlur{c.blur}, true}};
+        b.node(g).effects_mut() = {Effect{LayerBlur{c.blur}, true}};
         auto whole = render_page(b.doc, b.page, {0, 0, 1, 700, 600}, o);
         auto window = render_page(b.doc, b.page, {131, 71, 1, 185, 110}, o);
         ASSERT_TRUE(whole && window);

@@ -55,20 +55,20 @@ inline OutlinePath box_outline(double x0, double y0, double x1, double y1) { ret
 // picture from the installed source: `ImageSourceScope` installs a small striped one.
 inline void add_sampled_fills(DocBuilder& b, double x, double y) {
     NodeId d = b.rect(b.page, x + 0.3, y + 0.6, 41.3, 27.7, {0, 0, 0, 1});
-    b.node(d).fills = {Paint{Gradient{GradientKind::diamond, {{0, {1, 0, 0, 1}}, {0.6f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}},
+    b.node(d).fills_mut() = {Paint{Gradient{GradientKind::diamond, {{0, {1, 0, 0, 1}}, {0.6f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}},
                                       {0.45, 0.5}, {1, 0.3}, {0.4, 1}}}};
     NodeId src = b.add(b.page, EllipseKind{}, x + 500, y + 500, 3.3, 2.7, {0.9f, 0.2f, 0.1f, 1});
     NodeId pat = b.rect(b.page, x + 45.2, y + 1.1, 37.9, 31.3, {0, 0, 0, 1});
     PatternPaint pp;
     pp.source = src;
     pp.spacing = {1.1, 0.7};
-    b.node(pat).fills = {Paint{pp}};
+    b.node(pat).fills_mut() = {Paint{pp}};
     for (int i = 0; i < 2; ++i) {
         NodeId im = b.rect(b.page, x + 0.7 + 45 * i, y + 36.4, 39.6, 25.3, {0, 0, 0, 1});
         ImagePaint ip;
         ip.scale_mode = i == 0 ? ScaleMode::fill : ScaleMode::tile;
         ip.scale = 0.37;
-        b.node(im).fills = {Paint{ip}};
+        b.node(im).fills_mut() = {Paint{ip}};
     }
 }
 
