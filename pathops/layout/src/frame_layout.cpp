@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "layout_terms.hpp"
 #include "zelto/layout/grid_layout.hpp"
@@ -50,7 +51,7 @@ bool has_bounds(const ChildLayout& c) { return c.min_w || c.max_w || c.min_h || 
 
 // A text child sized to its text, then any child clamped to its bounds. Each step touches only the
 // child itself, so one pass per child gives the same result as two passes over all children.
-void size_text_and_bounds(Document& doc, NodeId cid, const TextMeasure& measure, int depth) {
+void size_text_and_bounds(Document& doc, NodeId cid, const TextMeasure& measure, Depth depth) {
     const Node* c = doc_node(doc, cid);
     if (!c) return;
     if (const auto* t = c->as<TextData>()) {
@@ -186,17 +187,45 @@ std::optional<double> layout_node_baseline(const Document& doc, NodeId id, const
     return std::nullopt;
 }
 
+namespace layout_detail {
+
+// A frame resized to the size it was last resized to in this pass, and still at the size that layout left
+// it, would be laid out to the same result: only its own layout writes inside its subtree. Skipping it keeps
+// nested fill frames from being laid out twice per level, which doubled the work at every level.
+struct PassMemo {
+    struct Entry {
+        double asked_w, asked_h, got_w, got_h;
+    };
+    std::unordered_map<NodeId, Entry> frames;
+};
+
+namespace {
+
+bool already_laid_out(const PassMemo* memo, const Node& c, NodeId id, double w, double h) {
+    if (!memo) return false;
+    auto it = memo->frames.find(id);
+    if (it == memo->frames.end()) return false;
+    const PassMemo::Entry& e = it->second;
+    return e.asked_w == w && e.asked_h == h && e.got_w == c.width && e.got_h == c.height;
+}
+
+}  // namespace
+
+}  // namespace layout_detail
+
 void layout_frame(Document& doc, NodeId frame, const TextMeasure& measure) {
-    layout_detail::layout_frame(doc, frame, measure, 0);
+    PassMemo memo;
+    layout_detail::layout_frame(doc, frame, measure, {0, &memo});
 }
 
 void layout_resize_child(Document& doc, NodeId child, double width, double height, const TextMeasure& measure) {
-    resize_child(doc, child, width, height, measure, 0);
+    PassMemo memo;
+    resize_child(doc, child, width, height, measure, {0, &memo});
 }
 
 namespace layout_detail {
 
-void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, int depth) {
+void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, Depth depth) {
     if (depth > kLayoutMaxDepth) return;
     const Node* c = doc_node(doc, child);
     if (!c) return;
@@ -207,15 +236,19 @@ void resize_child(Document& doc, NodeId child, double w, double h, const TextMea
         layout_node_set_size(doc, child, w, h2);
         return;
     }
+    if (c->layout() && already_laid_out(depth.memo, *c, child, w, h)) return;
     double w0 = c->width, h0 = c->height;
     bool frame_like = doc_kind_is_frame_like(c->kind);
     layout_node_set_size(doc, child, w, h);
     if (frame_like) apply_constraints(doc, child, w0, h0, depth + 1);
     const Node* after = doc_node(doc, child);
-    if (after && after->layout()) layout_detail::layout_frame(doc, child, measure, depth + 1);
+    if (!after || !after->layout()) return;
+    layout_detail::layout_frame(doc, child, measure, depth + 1);
+    if (depth.memo)
+        if (const Node* done = doc_node(doc, child)) depth.memo->frames[child] = {w, h, done->width, done->height};
 }
 
-void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, int depth) {
+void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth depth) {
     if (depth > kLayoutMaxDepth) return;
     const Node* f = doc_node(doc, F);
     if (!f || !f->layout()) return;

@@ -211,7 +211,7 @@ std::pair<std::vector<double>, std::vector<double>> layout_grid_snap_lines(const
 
 namespace layout_detail {
 
-void layout_grid_frame(Document& doc, NodeId F, const TextMeasure& measure, int depth) {
+void layout_grid_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth depth) {
     const Node* f = doc_node(doc, F);
     if (!f || !f->layout()) return;
     const AutoLayout al = *f->layout();

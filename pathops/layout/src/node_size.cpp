@@ -105,7 +105,7 @@ void layout_scale_group_children(Document& doc, NodeId group, double sx, double 
 
 namespace layout_detail {
 
-void apply_constraints(Document& doc, NodeId frame, double W0, double H0, int depth) {
+void apply_constraints(Document& doc, NodeId frame, double W0, double H0, Depth depth) {
     if (depth > kLayoutMaxDepth) return;
     const Node* f = doc_node(doc, frame);
     if (!f) return;
@@ -154,7 +154,7 @@ void apply_constraints(Document& doc, NodeId frame, double W0, double H0, int de
     }
 }
 
-void scale_group_children(Document& doc, NodeId group, double sx, double sy, int depth) {
+void scale_group_children(Document& doc, NodeId group, double sx, double sy, Depth depth) {
     if (depth > kLayoutMaxDepth) return;
     const Node* g = doc_node(doc, group);
     if (!g) return;

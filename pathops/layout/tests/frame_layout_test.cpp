@@ -242,5 +242,43 @@ TEST(FrameLayout, DeeplyNestedFramesDoNotExhaustTheStack) {
     }
 }
 
+// Each level's fill child is resized more than once per pass; laying it out again each time at the same size
+// multiplied the work by the nesting depth's power of two.
+TEST(FrameLayout, NestedFillFramesAreLaidOutOncePerSize) {
+    struct CountingMeasure : testing::FakeMeasure {
+        mutable long calls = 0;
+        std::optional<std::pair<double, double>> natural_size(const Document& d, NodeId id) const override {
+            ++calls;
+            return FakeMeasure::natural_size(d, id);
+        }
+    };
+    constexpr int kLevels = 64;
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "wrapping row");
+        LayoutDoc t;
+        CountingMeasure measure;
+        AutoLayout al = row_layout(4, 2);
+        al.wrap = true;
+        if (grid) {
+            al.mode = LayoutMode::grid;
+            al.grid_columns = 1;
+            al.grid_rows = 0;
+        }
+        NodeId outer = t.frame(t.page(), 1000, 1000, al);
+        NodeId parent = outer;
+        for (int level = 0; level < kLevels; ++level) {
+            NodeId f = t.frame(parent, 10, 10, al);
+            t.node_mut(f).child_layout_mut().sizing_h = Sizing::fill;
+            parent = f;
+        }
+        NodeId txt = t.text(parent, 30, 10);
+        measure.natural = t.measure.natural;
+        layout_frame(t.doc, outer, measure);
+        EXPECT_LT(measure.calls, kLevels * 16);
+        EXPECT_DOUBLE_EQ(t.node(txt).width, 30);
+        EXPECT_GT(t.node(parent).width, 0);
+    }
+}
+
 }  // namespace
 }  // namespace zelto

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "zelto/doc/document.hpp"
+#include "zelto/layout/node_size.hpp"
 #include "zelto/layout/text_measure.hpp"
 
 namespace zelto {
@@ -16,8 +17,8 @@ std::vector<NodeId> layout_flow_children(const Document& doc, NodeId frame);
 std::optional<double> layout_node_baseline(const Document& doc, NodeId id, const TextMeasure& measure, int depth);
 
 namespace layout_detail {
-void layout_frame(Document& doc, NodeId frame, const TextMeasure& measure, int depth);
-void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, int depth);
+void layout_frame(Document& doc, NodeId frame, const TextMeasure& measure, Depth depth);
+void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, Depth depth);
 }  // namespace layout_detail
 
 }  // namespace zelto

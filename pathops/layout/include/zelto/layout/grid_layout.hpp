@@ -8,6 +8,7 @@
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/layout/node_size.hpp"
 #include "zelto/layout/text_measure.hpp"
 
 namespace zelto {
@@ -45,7 +46,7 @@ std::pair<std::vector<double>, std::vector<double>> layout_grid_snap_lines(const
 
 namespace layout_detail {
 // The grid steps of the layout pass, after text sizing and bounds.
-void layout_grid_frame(Document& doc, NodeId frame, const TextMeasure& measure, int depth);
+void layout_grid_frame(Document& doc, NodeId frame, const TextMeasure& measure, Depth depth);
 }  // namespace layout_detail
 
 }  // namespace zelto

@@ -24,8 +24,17 @@ void layout_scale_group_children(Document& doc, NodeId group, double sx, double 
 bool layout_normalize_sizing(Document& doc, NodeId id);
 
 namespace layout_detail {
-void apply_constraints(Document& doc, NodeId frame, double old_w, double old_h, int depth);
-void scale_group_children(Document& doc, NodeId group, double sx, double sy, int depth);
+struct PassMemo;
+// Nesting level within one layout pass, with the pass's memo of the frames it has laid out (null outside a pass).
+struct Depth {
+    int level = 0;
+    PassMemo* memo = nullptr;
+    Depth(int l = 0, PassMemo* m = nullptr) : level(l), memo(m) {}
+    Depth operator+(int k) const { return {level + k, memo}; }
+    bool operator>(int k) const { return level > k; }
+};
+void apply_constraints(Document& doc, NodeId frame, double old_w, double old_h, Depth depth);
+void scale_group_children(Document& doc, NodeId group, double sx, double sy, Depth depth);
 }  // namespace layout_detail
 
 }  // namespace zelto
