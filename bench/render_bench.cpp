@@ -28,7 +28,7 @@ struct Shape {
 
 const std::vector<Shape>& shapes() {
     static const std::vector<Shape> list = [] {
-        std::ifstream in(std::string(ZELTO_SHARED_BENCH_DIR) + "/shapes10k.json");
+        std::ifstream in(std::string(ZELTO_BENCH_DATA_DIR) + "/shapes10k.json");
         Json j = Json::parse(in);
         std::vector<Shape> out;
         for (const auto& s : j)

@@ -3,6 +3,7 @@
 # CTest, then runs each benchmark once with a tiny minimum time so a broken one is seen.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/check-self-contained.sh"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" Asan
 dir="$root/build/asan"
