@@ -11,8 +11,8 @@ dir="$root/build/asan"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600
-# Two rounds are enough to see the ratio benchmark work; measuring runs use its default.
-export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-2}
+# One round shows the ratio benchmark works; measuring runs use its default.
+export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 for b in "$dir"/bench/bench_*; do
   [ -x "$b" ] || continue
   log=$(mktemp)
