@@ -1,9 +1,11 @@
-// Raster export and image decoding costs.
+// Raster export, image decoding and viewport rendering costs.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <memory>
 #include <vector>
 
+#include "shapes10k.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_adjust.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -116,17 +118,18 @@ void BM_ViewportFull1080(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewportFull1080)->Unit(benchmark::kMillisecond);
 
+// Panning by 200 pixels over the shapes10k scene, the heavy page the pan goal speaks of.
 void BM_ViewportPan200(benchmark::State& state) {
-    zelto::NodeId page = 0;
-    auto doc = busy_page(page);
+    const auto& sc = zelto::bench::shapes10k_document();
+    auto doc = std::make_shared<const zelto::Document>(sc.doc);
     zelto::RenderOptions o;
     o.simplify = true;
     std::optional<zelto::RetainedViewport> slot;
-    zelto::render_viewport(slot, doc, page, {0, 0, 1, 1920, 1080}, o);
+    zelto::render_viewport(slot, doc, sc.page, {0, 0, 1, 1920, 1080}, o);
     double x = 0;
     for (auto _ : state) {
         x = x == 0 ? 200 : 0;
-        benchmark::DoNotOptimize(zelto::render_viewport(slot, doc, page, {x, 0, 1, 1920, 1080}, o));
+        benchmark::DoNotOptimize(zelto::render_viewport(slot, doc, sc.page, {x, 0, 1, 1920, 1080}, o));
     }
 }
 BENCHMARK(BM_ViewportPan200)->Unit(benchmark::kMillisecond);

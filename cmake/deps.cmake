@@ -28,4 +28,10 @@ find_package(TIFF REQUIRED)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpmux libwebpdemux)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
-set(ZELTO_IMGUI_DIR "/var/cache/zelto-deps/imgui" CACHE PATH "Unpacked Dear ImGui source")
+# Dear ImGui's unpacked source, in the folder scripts/setup.sh fills (ZELTO_DEPS_DIR, default in scripts/deps-dir.sh).
+execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/deps-dir.sh OUTPUT_VARIABLE _deps_dir
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(ZELTO_IMGUI_DIR "${_deps_dir}/imgui")
+if(NOT EXISTS "${ZELTO_IMGUI_DIR}/imgui.h")
+  message(FATAL_ERROR "Dear ImGui source not found in ${ZELTO_IMGUI_DIR}: run scripts/setup.sh (same ZELTO_DEPS_DIR)")
+endif()

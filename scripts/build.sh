@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds one build type into build/<type> (lower case). Usage: build.sh [Release|Debug|Asan]
+# Configures and builds one build type into build/<type> (lower case): every target, or only those named.
+# Usage: build.sh [Release|Debug|Asan|Tsan] [target...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 type=${1:-Release}
+shift || true
 dir="$root/build/${type,,}"
 # Paths under the checkout hash as relative ones, so clones share cached objects.
 export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$(nproc)" ${1:+--target "$@"}

@@ -23,20 +23,20 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# Dear ImGui comes as a source package: a deb-src entry made from the machine's own package sources.
 src_list=/etc/apt/sources.list.d/zelto-src.sources
+entries=$(bash "$root/scripts/apt-source-entries.sh" /etc/apt "$(basename "$src_list")")
+if [ -z "$entries" ]; then
+  echo "setup: no binary package source found in the apt configuration to copy a deb-src entry from" >&2
+  exit 1
+fi
 need_update=0
-if [ ! -f "$src_list" ]; then
-  $SUDO tee "$src_list" >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+if [ ! -f "$src_list" ] || [ "$(cat "$src_list")" != "$entries" ]; then
+  printf '%s\n' "$entries" | $SUDO tee "$src_list" >/dev/null
   need_update=1
 fi
 
-imgui_dir="${ZELTO_DEPS_DIR:-/var/cache/zelto-deps}/imgui"
+imgui_dir="$(sh "$root/scripts/deps-dir.sh")/imgui"
 if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ] || [ ! -f "$imgui_dir/imgui.h" ]; then
   $SUDO apt-get update -qq
 fi

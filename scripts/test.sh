@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers, runs every test through
-# CTest, then runs each benchmark once with a tiny minimum time so a broken one is seen.
+# CTest, then runs each benchmark once with a tiny minimum time so a broken one is seen, and last compiles every
+# libFuzzer target (clang, build/fuzz) so none of them rots. The thread-sanitizer run is on demand: scripts/tsan.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/check-self-contained.sh"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" Asan
 dir="$root/build/asan"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600
+# One round shows the ratio benchmark works; measuring runs use its default.
+export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 for b in "$dir"/bench/bench_*; do
   [ -x "$b" ] || continue
   log=$(mktemp)
@@ -20,3 +24,5 @@ for b in "$dir"/bench/bench_*; do
   rm -f "$log"
 done
 echo "benchmarks: all ran"
+bash "$root/scripts/fuzz-build.sh"
+echo "fuzz targets: all compiled"

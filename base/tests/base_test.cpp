@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
+#include "zelto/base/float_div.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
@@ -23,6 +25,17 @@ TEST(Saturate, HandlesNanInfinityAndRange) {
     EXPECT_EQ(saturating_round<int>(-2.5), -3);
     EXPECT_EQ(saturating_add<std::uint64_t>(std::numeric_limits<std::uint64_t>::max(), 1),
               std::numeric_limits<std::uint64_t>::max());
+}
+
+// Same results as IEEE division, zero divisors of either sign included.
+TEST(IeeeDiv, MatchesIeeeDivisionByZero) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { double a, b, want; };
+    for (auto [a, b, want] : std::to_array<Case>({{1, 0, inf}, {-1, 0, -inf}, {1, -0.0, -inf}, {-2, -0.0, inf},
+                                                  {inf, 0, inf}, {6, 3, 2}, {1, inf, 0}}))
+        EXPECT_EQ(ieee_div(a, b), want) << a << " / " << b;
+    EXPECT_TRUE(std::isnan(ieee_div(0, 0)));
+    EXPECT_TRUE(std::isnan(ieee_div(std::nan(""), 0)));
 }
 
 TEST(Json, StrictEqualityKeepsIntegersApartFromFloats) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "zelto/base/saturate.hpp"
 #include "zelto/render/fill.hpp"
 #include "zelto/text/text_layout.hpp"
 
@@ -82,10 +83,14 @@ void render_blend_rect_coverage(Pixmap& target, const Rect& d, const FlatColor& 
     double x1 = std::isnan(d.x1) ? target.width : std::min(d.x1, double(target.width));
     double y1 = std::isnan(d.y1) ? target.height : std::min(d.y1, double(target.height));
     if (!(x0 < x1) || !(y0 < y1)) return;
-    const std::int64_t cx0 = std::int64_t(std::floor(x0)), cx1 = std::int64_t(std::ceil(x1)) - 1;
-    const std::int64_t ry0 = std::int64_t(std::floor(y0)), ry1 = std::int64_t(std::ceil(y1)) - 1;
-    const std::uint8_t src[4] = {std::uint8_t(color.r * 255 + 0.5f), std::uint8_t(color.g * 255 + 0.5f),
-                                 std::uint8_t(color.b * 255 + 0.5f), 255};
+    const std::int64_t cx0 = saturating_cast<std::int64_t>(std::floor(x0));
+    const std::int64_t cx1 = saturating_cast<std::int64_t>(std::ceil(x1)) - 1;
+    const std::int64_t ry0 = saturating_cast<std::int64_t>(std::floor(y0));
+    const std::int64_t ry1 = saturating_cast<std::int64_t>(std::ceil(y1)) - 1;
+    // Components outside 0..1 (or NaN) stick at the nearest byte instead of wrapping.
+    const std::uint8_t src[4] = {saturating_cast<std::uint8_t>(color.r * 255 + 0.5f),
+                                 saturating_cast<std::uint8_t>(color.g * 255 + 0.5f),
+                                 saturating_cast<std::uint8_t>(color.b * 255 + 0.5f), 255};
     auto hcov = [&](std::int64_t x) -> double {
         if (cx0 == cx1) return x1 - x0;
         if (x == cx0) return double(cx0) + 1 - x0;
@@ -104,7 +109,7 @@ void render_blend_rect_coverage(Pixmap& target, const Rect& d, const FlatColor& 
                 std::copy_n(src, 4, px);
             } else if (k > 0) {
                 for (int c = 0; c < 4; ++c)
-                    px[c] = std::uint8_t(std::clamp(px[c] * (1 - k) + src[c] * k + 0.5, 0.0, 255.0));
+                    px[c] = saturating_cast<std::uint8_t>(px[c] * (1 - k) + src[c] * k + 0.5);
             }
         }
     }

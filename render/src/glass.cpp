@@ -139,9 +139,7 @@ std::array<float, 4> sample_moved(const Pixmap& image, std::int64_t ix, std::int
 }
 
 std::uint8_t to_byte(float v) {
-    const float r = std::round(v);  // half away from zero
-    if (!(r > 0)) return 0;
-    return std::uint8_t(std::min(r, 255.0f));
+    return saturating_round<std::uint8_t>(v);  // half away from zero; NaN and below zero give 0
 }
 
 }  // namespace
@@ -159,7 +157,7 @@ std::optional<Pixmap> render_glass_effect(const Glass& glass, const OutlinePath&
     const double splay = sane(glass.splay, 0, 0, 1);
     double depth_px = depth * scale;
     depth_px = std::isfinite(depth_px) ? std::clamp(depth_px, 1.0, 1024.0) : 1.0;
-    const std::uint32_t pad = std::uint32_t(std::ceil(depth_px)) + 2;
+    const std::uint32_t pad = saturating_cast<std::uint32_t>(std::ceil(depth_px)) + 2;
     const std::uint64_t mw64 = std::uint64_t(w) + 2 * pad, mh64 = std::uint64_t(h) + 2 * pad;
     if (mw64 > kMaxPixmapSide || mh64 > kMaxPixmapSide) return std::nullopt;
     const std::size_t mw = std::size_t(mw64), mh = std::size_t(mh64);
@@ -178,7 +176,7 @@ std::optional<Pixmap> render_glass_effect(const Glass& glass, const OutlinePath&
             gx[y * mw + x] = (U[y * mw + x + 1] - U[y * mw + x - 1]) / 2;
             gy[y * mw + x] = (U[(y + 1) * mw + x] - U[(y - 1) * mw + x]) / 2;
         }
-    const auto D = std::size_t(std::trunc(std::clamp(0.1 * depth_px, 1.0, 8.0)));
+    const auto D = saturating_cast<std::size_t>(std::clamp(0.1 * depth_px, 1.0, 8.0));
     smooth(gx, mw, mh, D);
     smooth(gy, mw, mh, D);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "render_test_doc.hpp"
 #include "zelto/render/fill.hpp"
@@ -178,6 +180,22 @@ TEST(Flat, ColoursAndCoverageBlend) {
     Pixmap q = *Pixmap::create(2, 2);
     render_blend_rect_coverage(q, {0.25, 0.25, 0.5, 0.5}, {1, 0, 0, 1});
     EXPECT_EQ(q.pixel(0, 0)[3], std::uint8_t(255 * 0.0625 + 0.5));
+}
+
+// Colour components outside 0..1 or NaN stick at the nearest byte instead of wrapping.
+TEST(Flat, CoverageColourOutOfRangeSaturates) {
+    struct Case { FlatColor colour; std::array<std::uint8_t, 3> want; };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (auto [colour, want] : std::to_array<Case>({{{2, -1, nan, 1}, {255, 0, 0}},
+                                                    {{1e30f, 0.5f, -1e30f, 1}, {255, 128, 0}}})) {
+        Pixmap p = *Pixmap::create(2, 2);
+        render_blend_rect_coverage(p, {0, 0, 2, 2}, colour);
+        EXPECT_EQ(p.pixel(1, 1)[0], want[0]);
+        EXPECT_EQ(p.pixel(1, 1)[1], want[1]);
+        EXPECT_EQ(p.pixel(1, 1)[2], want[2]);
+        render_blend_rect_coverage(p, {0, 0, 2, 2}, {colour.r, colour.g, colour.b, 0.5f});
+        EXPECT_EQ(p.pixel(0, 0)[0], want[0]);
+    }
 }
 
 TEST(Flat, CoverageEstimates) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "zelto/base/float_div.hpp"
+
 namespace zelto {
 
 namespace {
@@ -65,10 +67,10 @@ double clamp_acc(double acc) { return std::isfinite(acc) && acc > 1e-12 ? acc : 
 }  // namespace
 
 std::vector<double> solve_quadratic(double c0, double c1, double c2) {
-    double sc0 = c0 / c2, sc1 = c1 / c2;
+    // A zero or tiny c2 makes the scaled coefficients infinite: effectively linear.
+    double sc0 = ieee_div(c0, c2), sc1 = ieee_div(c1, c2);
     if (!std::isfinite(sc0) || !std::isfinite(sc1)) {
-        // Effectively linear.
-        double r = -c0 / c1;
+        double r = ieee_div(-c0, c1);
         if (std::isfinite(r)) return {r};
         return {};
     }
@@ -81,7 +83,7 @@ std::vector<double> solve_quadratic(double c0, double c1, double c2) {
         if (arg == 0) return {-0.5 * sc1};
         root1 = -0.5 * (sc1 + std::copysign(std::sqrt(arg), sc1));
     }
-    double root2 = sc0 / root1;
+    double root2 = ieee_div(sc0, root1);
     if (!std::isfinite(root2)) return {root1};
     return {root1, root2};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/base/float_div.hpp"
 #include "zelto/base/saturate.hpp"
 
 namespace zelto {
@@ -37,8 +38,9 @@ struct QuadParams {
 QuadParams quad_params(const QuadBez& q, double sqrt_tol) {
     Point d01 = q.p1 - q.p0, d12 = q.p2 - q.p1, dd = d01 - d12;
     double cr = cross(q.p2 - q.p0, dd);
-    double x0 = dot(d01, dd) / cr, x2 = dot(d12, dd) / cr;
-    double scale = std::abs(cr / (length(dd) * (x2 - x0)));
+    // A straight quadratic (cr = 0) maps nowhere: infinite or NaN terms, and no finite scale.
+    double x0 = ieee_div(dot(d01, dd), cr), x2 = ieee_div(dot(d12, dd), cr);
+    double scale = std::abs(ieee_div(cr, length(dd) * (x2 - x0)));
     QuadParams r;
     r.a0 = parabola_integral(x0);
     r.a2 = parabola_integral(x2);
@@ -48,12 +50,12 @@ QuadParams quad_params(const QuadBez& q, double sqrt_tol) {
             r.val = da * sqrt_scale;
         } else {
             // The vertex of the parabola lies inside: bound the count by the curvature there.
-            double xmin = sqrt_tol / sqrt_scale;
+            double xmin = ieee_div(sqrt_tol, sqrt_scale);
             r.val = sqrt_tol * da / parabola_integral(xmin);
         }
     }
     r.u0 = parabola_inv_integral(r.a0);
-    r.uscale = 1 / (parabola_inv_integral(r.a2) - r.u0);
+    r.uscale = ieee_div(1, parabola_inv_integral(r.a2) - r.u0);
     if (!std::isfinite(r.val)) r.val = 0;
     return r;
 }

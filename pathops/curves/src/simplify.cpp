@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "zelto/base/saturate.hpp"
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/flatten.hpp"
 
@@ -61,7 +62,7 @@ public:
     Point tangent_at_end(double u) const {
         // The end of segment k − 1 when u lies on a boundary.
         double k = std::floor(u);
-        if (u == k && k > 0) return end_tangent(segs_[std::size_t(k) - 1]);
+        if (u == k && k > 0) return end_tangent(segs_[saturating_cast<std::size_t>(k) - 1]);
         auto [j, t] = locate(u);
         Point d = unit(segs_[j].deriv(t));
         return d == Point{} ? unit(segs_[j].eval(t) - segs_[j].start()) : d;
@@ -69,7 +70,8 @@ public:
     // Points on the source between u0 and u1, dense enough that the chords stay within tol of it.
     std::vector<Point> samples(double u0, double u1, double tol) const {
         std::vector<Point> pts{point(u0)};
-        std::size_t k0 = std::size_t(std::floor(u0)), k1 = std::min(std::size_t(std::ceil(u1)), segs_.size());
+        std::size_t k0 = saturating_cast<std::size_t>(std::floor(u0));
+        std::size_t k1 = std::min(saturating_cast<std::size_t>(std::ceil(u1)), segs_.size());
         for (std::size_t k = k0; k < k1; ++k) {
             double a = std::max(u0 - double(k), 0.0), b = std::min(u1 - double(k), 1.0);
             if (b <= a) continue;
@@ -88,7 +90,7 @@ public:
 private:
     std::pair<std::size_t, double> locate(double u) const {
         double k = std::clamp(std::floor(u), 0.0, size() - 1);
-        return {std::size_t(k), std::clamp(u - k, 0.0, 1.0)};
+        return {saturating_cast<std::size_t>(k), std::clamp(u - k, 0.0, 1.0)};
     }
     std::vector<PathSeg> segs_;
 };

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "zelto/base/saturate.hpp"
+
 namespace zelto {
 namespace {
 
@@ -83,7 +85,7 @@ std::size_t curve_steps(const PathSeg& s, double tol, double hw) {
     const double max_turn = std::min(0.5, std::sqrt(8 * tol / std::max(hw, 1e-12)));
     const double steps = std::ceil(std::max({dist_steps, turn / max_turn, 1.0}));
     if (!(steps < static_cast<double>(kMaxCurveSteps))) return kMaxCurveSteps;
-    return static_cast<std::size_t>(steps);
+    return saturating_cast<std::size_t>(steps);
 }
 
 struct Centre {
@@ -112,7 +114,7 @@ std::vector<Centre> flatten_centres(const BezPath& path, double tol, double hw) 
     });
     if (total > kFlattenBudget) {
         const double k = static_cast<double>(kFlattenBudget) / static_cast<double>(total);
-        for (auto& n : steps) n = std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(n) * k));
+        for (auto& n : steps) n = std::max<std::size_t>(1, saturating_cast<std::size_t>(static_cast<double>(n) * k));
     }
 
     std::vector<Centre> out;
@@ -195,9 +197,11 @@ void emit_polygon(BezPath& out, std::span<const Point> pts) {
 }
 
 int arc_steps(const Ctx& c, double angle) {
-    const double k = std::ceil(std::abs(angle) / c.arc_step);
+    // A width so large against the tolerance that the chord angle rounds to 0 takes the most chords.
+    const double a = std::abs(angle);
+    const double k = !(a > 0) ? 0 : c.arc_step > 0 ? std::ceil(a / c.arc_step) : double(kMaxArcSteps);
     if (!(k >= 1)) return 1;
-    const int steps = k > kMaxArcSteps ? kMaxArcSteps : static_cast<int>(k);
+    const int steps = k > kMaxArcSteps ? kMaxArcSteps : saturating_cast<int>(k);
     return static_cast<std::size_t>(steps) > c.arc_budget ? std::min(steps, kThinArcSteps) : steps;
 }
 
@@ -494,8 +498,8 @@ BezPath stroke_circle_path(Point center, double radius, double tolerance) {
     int n = 4;
     double arm = 0.551915024494;
     if (!(radius / tol < 5099.959200326397)) {
-        n = static_cast<int>(std::ceil(std::pow(1.1163 * radius / tol, 1.0 / 6.0)));
-        n = std::clamp(n, 4, 1024);
+        // A huge radius (or radius / tol overflowing to inf) takes the most segments.
+        n = std::clamp(saturating_cast<int>(std::ceil(std::pow(1.1163 * radius / tol, 1.0 / 6.0))), 4, 1024);
         arm = 4.0 / 3.0 * std::tan(kPi / (2 * n));
     }
     const double step = 2 * kPi / n;
@@ -544,7 +548,7 @@ BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
         expected_dashes[i] = polyline_length(ce) / dasher->sum() * static_cast<double>(dasher->count());
         if (expected_dashes[i] < static_cast<double>(kDashBudget)) reserve += expected_dashes[i] / 2 * per_piece;
     }
-    out.elements_mut().reserve(static_cast<std::size_t>(std::min(reserve, 4e6)));
+    out.elements_mut().reserve(saturating_cast<std::size_t>(std::min(reserve, 4e6)));
     for (std::size_t ci = 0; ci < centres.size(); ++ci) {
         const Centre& ce = centres[ci];
         if (ce.pts.size() == 1) {
@@ -554,7 +558,7 @@ BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
         if (dasher) {
             const double expected = expected_dashes[ci];
             if (expected < static_cast<double>(dash_budget)) {
-                dash_budget -= static_cast<std::size_t>(expected);
+                dash_budget -= saturating_cast<std::size_t>(expected);
                 dasher->run(ce, [&](const Piece& p) { stroke_piece(c, p); });
                 continue;
             }

@@ -314,6 +314,16 @@ TEST(StrokeExpand, CircleCoversItsDisc) {
         for (Point q : p) EXPECT_NEAR(length(q), 1e4, 0.05);
 }
 
+// Radii so large that the segment count overflows an int (or its estimate is infinite) take the most segments.
+TEST(StrokeExpand, HugeCircleTakesTheMostSegments) {
+    struct Case { double radius, tolerance; };
+    for (auto [radius, tolerance] : std::to_array<Case>({{1e300, 0.05}, {1e308, 1e-300}, {1e60, 1e-9}})) {
+        BezPath c = stroke_circle_path({0, 0}, radius, tolerance);
+        EXPECT_EQ(c.elements().size(), 1024u + 2) << radius;
+        EXPECT_EQ(c[0], PathEl::move_to({radius, 0})) << radius;
+    }
+}
+
 }  // namespace
 }  // namespace zelto
 

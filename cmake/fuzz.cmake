@@ -1,0 +1,33 @@
+# libFuzzer targets, one per parser of outside input; built only with -DZELTO_FUZZ=ON and clang, into their own
+# build folder (scripts/fuzz-build.sh). Every library of the project is then compiled with the fuzzer's
+# coverage and the address and undefined-behaviour sanitizers, so findings deep in doc or base show too.
+# `ninja zelto_fuzzers` builds them all.
+add_custom_target(zelto_fuzzers)
+
+# zelto_add_fuzzer(<name> <sources...> [DEPS targets...] [INCLUDES dirs...])
+function(zelto_add_fuzzer name)
+  cmake_parse_arguments(A "" "" "DEPS;INCLUDES" ${ARGN})
+  add_executable(${name} ${A_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${A_INCLUDES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(zelto_fuzzers ${name})
+endfunction()
+
+set(_src ${PROJECT_SOURCE_DIR})
+zelto_add_fuzzer(svg_path_fuzz ${_src}/pathops/curves/fuzz/svg_path_fuzz.cpp DEPS zelto_curves)
+zelto_add_fuzzer(expr_fuzz ${_src}/doc/fuzz/expr_fuzz.cpp DEPS zelto_doc INCLUDES ${_src}/doc/tests)
+zelto_add_fuzzer(codec_fuzz ${_src}/codec/fuzz/codec_fuzz.cpp DEPS zelto_codec)
+zelto_add_fuzzer(font_load_fuzz ${_src}/text/fuzz/font_load_fuzz.cpp DEPS zelto_text)
+zelto_add_fuzzer(image_decode_fuzz ${_src}/render/fuzz/image_decode_fuzz.cpp DEPS zelto_render)
+# Built from their own sources, so they need only the libraries below them, not the whole engine or program
+# (the preferences record compares servers through the engine's live-state helpers, hence live_state.cpp).
+zelto_add_fuzzer(library_package_fuzz ${_src}/engine/fuzz/library_package_fuzz.cpp
+                 ${_src}/engine/src/routines/library_package.cpp ${_src}/engine/src/routines/library_manifest_json.cpp
+                 INCLUDES ${_src}/engine/include DEPS zelto_doc zelto_base libzip::zip)
+zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/control_line.cpp
+                 ${_src}/engine/src/json_text.cpp INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
+zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp
+                 ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/prefs.cpp
+                 ${_src}/engine/src/live_state.cpp
+                 INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include DEPS zelto_codec)
