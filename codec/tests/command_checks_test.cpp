@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/codec/command_checks.hpp"
 #include "zelto/doc/tree_edit.hpp"
 

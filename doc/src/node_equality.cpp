@@ -3,14 +3,6 @@
 
 namespace zelto {
 
-bool operator==(const InstanceKind& a, const InstanceKind& b) {
-    if (a.component != b.component || a.props.size() != b.props.size()) return false;
-    for (auto ia = a.props.begin(), ib = b.props.begin(); ia != a.props.end(); ++ia, ++ib) {
-        if (ia->first != ib->first || !json_strict_eq(ia->second, ib->second)) return false;
-    }
-    return true;
-}
-
 bool operator==(const DevSnapshot& a, const DevSnapshot& b) {
     if (a.nodes.size() != b.nodes.size()) return false;
     for (std::size_t i = 0; i < a.nodes.size(); ++i) {

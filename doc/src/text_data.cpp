@@ -4,8 +4,11 @@
 #include <bit>
 #include <cstring>
 #include <cmath>
+#include <limits>
 
 #include "record_text.hpp"
+#include <fmt/format.h>
+
 #include "zelto/base/saturate.hpp"
 #include "zelto/curves/svg_path.hpp"
 
@@ -52,6 +55,23 @@ std::uint64_t doc_utf8_char_count(std::string_view s) {
 }
 
 std::uint64_t doc_text_char_count(const TextData& t) { return doc_utf8_char_count(t.characters); }
+
+std::optional<std::string> doc_text_length_error(std::uint64_t chars) {
+    if (chars <= kTextMaxChars) return std::nullopt;
+    return fmt::format("a text layer holds at most {} characters, not {}", kTextMaxChars, chars);
+}
+
+std::optional<std::string> doc_text_replace_length_error(const TextData& t, std::uint64_t count, std::string_view find,
+                                                         std::string_view replace) {
+    auto times = [](std::uint64_t a, std::uint64_t b) {
+        std::uint64_t r = 0;
+        return __builtin_mul_overflow(a, b, &r) ? std::numeric_limits<std::uint64_t>::max() : r;
+    };
+    const std::uint64_t gone = times(count, doc_utf8_char_count(find));
+    const std::uint64_t added = times(count, doc_utf8_char_count(replace));
+    const std::uint64_t now = doc_text_char_count(t);
+    return doc_text_length_error(saturating_add(now - std::min(now, gone), added));
+}
 
 std::uint64_t doc_text_line_count(const TextData& t) { return count_newlines(t.characters) + 1; }
 

@@ -36,16 +36,19 @@ std::expected<const Node*, DocError> container(const Document& doc, NodeId paren
     return p;
 }
 
-// Walks up from `start`; true when `id` is met (the start itself included).
+// Walks up from `start`; true when `id` is met (the start itself included). Exact at any depth:
+// a walk longer than the node count has revisited a node, so the ancestors already loop and the
+// move is refused as well.
 bool reaches(const Document& doc, NodeId start, NodeId id) {
     NodeId cur = start;
-    for (std::size_t i = 0; i < kWalkUpLimit; ++i) {
+    const std::size_t steps = doc.nodes.size() + 1;
+    for (std::size_t i = 0; i < steps; ++i) {
         if (cur == id) return true;
         const Node* n = doc_node(doc, cur);
         if (!n || !n->parent) return false;
         cur = *n->parent;
     }
-    return false;
+    return true;
 }
 
 // Stores a record under its id with change bookkeeping.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/key_names.hpp"
 #include "zelto/doc/layout_records.hpp"
 #include "zelto/doc/node.hpp"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/enum_names.hpp"
 #include "zelto/doc/prototype.hpp"
 

@@ -46,6 +46,23 @@ TEST(TextData, CountsAndLines) {
     EXPECT_EQ(doc_text_lines_of_range(l, 3, 6), (std::pair<std::uint64_t, std::uint64_t>{1, 1}));
 }
 
+// One layer holds at most a million characters, counted as characters, not bytes.
+TEST(TextData, LengthLimit) {
+    EXPECT_EQ(doc_text_length_error(0), std::nullopt);
+    EXPECT_EQ(doc_text_length_error(kTextMaxChars), std::nullopt);
+    EXPECT_EQ(doc_text_length_error(kTextMaxChars + 1),
+              "a text layer holds at most 1000000 characters, not 1000001");
+
+    TextData t = text_of(std::string(kTextMaxChars - 2, 'a') + "\xC3\xA9" "b");  // é: two bytes, one character
+    ASSERT_EQ(doc_text_char_count(t), kTextMaxChars);
+    EXPECT_EQ(doc_text_replace_length_error(t, 1, "b", "c"), std::nullopt);
+    EXPECT_EQ(doc_text_replace_length_error(t, 1, "b", ""), std::nullopt);
+    EXPECT_EQ(doc_text_replace_length_error(t, 1, "b", "\xC3\xA9\xC3\xA9"),
+              "a text layer holds at most 1000000 characters, not 1000001");
+    EXPECT_EQ(doc_text_replace_length_error(t, 3, "ab", "a"), std::nullopt);
+    EXPECT_TRUE(doc_text_replace_length_error(t, 1ull << 40, "", std::string(1 << 20, 'x')));
+}
+
 TEST(TextData, ReplaceMovesRuns) {
     TextStyle bold = sized(20);
     TextStyle big = sized(30);

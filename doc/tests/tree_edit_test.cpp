@@ -213,6 +213,36 @@ TEST(TreeEdit, MoveLocalKeepsTransform) {
     EXPECT_EQ(err(doc_move_node_local(doc, p, a, 0)), "pages can't be moved into nodes");
 }
 
+// The loop check must hold past any walk limit: a nest deeper than the ancestor walk, and a
+// damaged chain whose ancestors already loop, are both refused by either move.
+TEST(TreeEdit, LoopCheckIsExactAtAnyDepth) {
+    Document doc = doc_new_document("d");
+    NodeId p = first_page(doc);
+    constexpr NodeId kDepth = kWalkUpLimit + 9;
+    NodeId outer = add_frame(doc, p, 100);
+    NodeId inner = outer;
+    for (NodeId i = 1; i < kDepth; ++i) inner = add_frame(doc, inner, 100 + i);
+    EXPECT_EQ(err(doc_move_node(doc, outer, inner)), DocError::would_create_cycle(outer, inner).message());
+    EXPECT_EQ(err(doc_move_node_local(doc, outer, inner, 0)), DocError::would_create_cycle(outer, inner).message());
+    EXPECT_EQ(doc_node(doc, p)->children, Ids{outer});
+    EXPECT_EQ(doc_node(doc, outer)->parent, p);
+    // Moving the innermost out to the page is still fine.
+    EXPECT_TRUE(doc_move_node(doc, inner, p));
+
+    Document bad = doc_new_document("d");
+    NodeId bp = first_page(bad);
+    NodeId x = add_frame(bad, bp, 10);
+    Node a = make_node(20, FrameKind{});
+    a.parent = 21;
+    Node b = make_node(21, FrameKind{});
+    b.parent = 20;
+    put_raw(bad, std::move(a));
+    put_raw(bad, std::move(b));
+    EXPECT_EQ(err(doc_move_node(bad, x, 20)), DocError::would_create_cycle(x, 20).message());
+    EXPECT_EQ(err(doc_move_node_local(bad, x, 21, 0)), DocError::would_create_cycle(x, 21).message());
+    EXPECT_EQ(doc_node(bad, x)->parent, bp);
+}
+
 TEST(TreeEdit, DuplicateRemapsReferencesInside) {
     Document doc = doc_new_document("d");
     NodeId p = first_page(doc);

@@ -4,7 +4,9 @@
 
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
+#include "zelto/doc/value_ranges.hpp"
 
 namespace zelto {
 
@@ -67,7 +69,7 @@ std::optional<Paint> cmd_json_paint(const Json& v) {
     if (!v.is_object()) return std::nullopt;
     auto p = json_de_paint_e(v);
     if (!p) return std::nullopt;
-    p->opacity = std::isfinite(p->opacity) ? std::min(std::max(p->opacity, 0.0f), 1.0f) : 1.0f;
+    doc_paint_clamp_ranges(*p);
     return *p;
 }
 
@@ -84,6 +86,19 @@ std::optional<std::vector<Paint>> cmd_json_paints(const Json& v) {
     }
     if (auto p = cmd_json_paint(v)) return std::vector<Paint>{std::move(*p)};
     return std::nullopt;
+}
+
+std::expected<Effect, std::string> cmd_json_effect(const Json& v) {
+    auto e = json_de_effect_elem_e(v);
+    if (e) doc_effect_clamp_ranges(*e);
+    return e;
+}
+
+std::expected<std::vector<Effect>, std::string> cmd_json_effects(const Json& v) {
+    auto list = json_de_vec_effect_e(v);
+    if (list)
+        for (Effect& e : *list) doc_effect_clamp_ranges(e);
+    return list;
 }
 
 }  // namespace zelto

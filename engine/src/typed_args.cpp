@@ -22,6 +22,7 @@ std::expected<std::optional<std::pair<double, double>>, CmdError> json_get_numbe
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
+#include "zelto/doc/value_ranges.hpp"
 
 namespace zelto {
 
@@ -47,7 +48,11 @@ TypedArg<Expr> json_get_expr(std::string_view cmd, const Json& args, std::string
     return json_get<Expr>(cmd, args, key, json_de_expr_e);
 }
 TypedArg<Effect> json_get_effect(std::string_view cmd, const Json& args, std::string_view key) {
-    return json_get_object<Effect>(cmd, args, key, json_de_effect_e);
+    return json_get_object<Effect>(cmd, args, key, [](const Json& v) -> std::expected<Effect, std::string> {
+        auto e = json_de_effect_e(v);
+        if (e) doc_effect_clamp_ranges(*e);
+        return e;
+    });
 }
 TypedArg<LayoutGrid> json_get_layout_grid(std::string_view cmd, const Json& args, std::string_view key) {
     return json_get<LayoutGrid>(cmd, args, key, json_de_layout_grid_e);

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "edit_lists_fixture.hpp"
 #include "zelto/codec/effect_codec.hpp"
+#include "zelto/codec/paint_codec.hpp"
 
 namespace zelto {
 namespace {
@@ -39,6 +41,83 @@ TEST_F(EffectLists, AddMakesTheNamedDefaultOrReadsTheObject) {
     EXPECT_TRUE(bad.starts_with("invalid parameters for `effect.add`: ")) << bad;
     EXPECT_EQ(bad.find("`effect`"), std::string::npos) << bad;
     EXPECT_EQ(node(r).effects().size(), 4u);
+}
+
+// Numbers beyond a field's range are clamped where they are read: a 32-bit field would otherwise
+// hold an infinity that is written as null and never reads back, and a huge radius costs the
+// renderer on every draw.
+TEST_F(EffectLists, OutOfRangeNumbersAreClampedWhereRead) {
+    NodeId r = rect();
+    const Json id = ids({r});
+    auto with = [](const Effect& fx, std::initializer_list<std::pair<const char*, Json>> keys) {
+        Json j = json_ser_effect_e(fx);
+        for (const auto& [k, v] : keys) j[k] = v;
+        return j;
+    };
+    const Json noise = with(Effect{Noise{}}, {{"opacity", 1e40}});
+    const Json shadow = with(Effect{DropShadow{}}, {{"radius", 1e9}});
+    const Json blur = with(Effect{LayerBlur{}}, {{"radius", 1e9}, {"start_radius", -5}});
+    const Json background = with(Effect{BackgroundBlur{}}, {{"radius", 20000}});
+    run("effect.add", args_of({{"ids", id}, {"effect", noise}}));
+    run("effect.add", args_of({{"ids", id}, {"effect", shadow}}));
+    run("effect.add", args_of({{"ids", id}, {"type", "blur"}}));
+    run("effect.set", args_of({{"ids", id}, {"index", 2}, {"effect", blur}}));
+    ASSERT_EQ(node(r).effects().size(), 3u);
+    const auto& n = std::get<Noise>(node(r).effects()[0].kind);
+    EXPECT_EQ(n.opacity, 1.0f);
+    EXPECT_EQ(std::get<DropShadow>(node(r).effects()[1].kind).radius, 10000);
+    EXPECT_EQ(std::get<LayerBlur>(node(r).effects()[2].kind).radius, 10000);
+    EXPECT_EQ(std::get<LayerBlur>(node(r).effects()[2].kind).start_radius, 0);
+
+    NodeId s = rect();
+    run("node.set", args_of({{"id", s}, {"props", args_of({{"effects", Json::array({noise, background})}})}}));
+    ASSERT_EQ(node(s).effects().size(), 2u);
+    EXPECT_EQ(std::get<Noise>(node(s).effects()[0].kind).opacity, 1.0f);
+    EXPECT_EQ(std::get<BackgroundBlur>(node(s).effects()[1].kind).radius, 10000);
+
+    // Every stored effect writes and reads back unchanged, so copying the layer works.
+    for (NodeId layer : {r, s})
+        for (const Effect& fx : node(layer).effects()) {
+            auto back = json_de_effect_elem_e(json_ser_effect_e(fx));
+            ASSERT_TRUE(back) << back.error();
+            EXPECT_EQ(*back, fx);
+        }
+}
+
+TEST_F(EffectLists, PaintNumbersAreClampedWhereRead) {
+    NodeId r = rect();
+    Gradient g;
+    g.stops = {ColorStop{0, Color{0, 0, 0, 1}}, ColorStop{1, Color{1, 1, 1, 1}}};
+    Json grad = json_ser_paint_e(Paint{g});
+    grad["stops"][0]["position"] = -1e40;
+    grad["stops"][1]["position"] = 1e40;
+    ImagePaint img;
+    img.image = std::string(64, 'a');
+    Json image = json_ser_paint_e(Paint{img});
+    image["filters"]["exposure"] = 1e40;
+    image["filters"]["shadows"] = -1e40;
+    image["filters"]["tint"] = 0.5;
+    image["opacity"] = -1e40;
+    run("fill.add", args_of({{"ids", ids({r})}, {"paint", grad}}));
+    run("node.set", args_of({{"id", r}, {"props", args_of({{"strokes", Json::array({image})}})}}));
+    const auto& fills = node(r).fills();
+    ASSERT_FALSE(fills.empty());
+    const auto& stops = std::get<Gradient>(fills.back().kind).stops;
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0].position, 0.0f);
+    EXPECT_EQ(stops[1].position, 1.0f);
+    ASSERT_EQ(node(r).strokes().size(), 1u);
+    const Paint& stroke = node(r).strokes()[0];
+    EXPECT_EQ(stroke.opacity, 0.0f);
+    const ImageFilters& f = std::get<ImagePaint>(stroke.kind).filters;
+    EXPECT_EQ(f.exposure, std::numeric_limits<float>::max());
+    EXPECT_EQ(f.shadows, -std::numeric_limits<float>::max());
+    EXPECT_EQ(f.tint, 0.5f);
+    for (const Paint& p : {fills.back(), stroke}) {
+        auto back = json_de_paint_e(json_ser_paint_e(p));
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(*back, p);
+    }
 }
 
 TEST_F(EffectLists, RemoveAndSetByIndex) {

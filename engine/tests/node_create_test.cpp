@@ -53,6 +53,8 @@ TEST_F(NodeCreate, TypeWordsMakeTheirKinds) {
     EXPECT_EQ(err("node.create", args_of({{"type", "Blob"}})), "invalid parameters for `node.create`: unknown type `Blob`");
     EXPECT_EQ(err("node.create", Json::object()), "invalid parameters for `node.create`: `type` is required");
     EXPECT_EQ(err("shape.star", Json()), "invalid parameters for `node.create`: `type` is required");
+    EXPECT_EQ(err("node.create", args_of({{"type", "text"}, {"characters", std::string(kTextMaxChars + 1, 'x')}})),
+              "invalid parameters for `node.create`: a text layer holds at most 1000000 characters, not 1000001");
 }
 
 TEST_F(NodeCreate, TypedCommandsFixTheirType) {

@@ -39,6 +39,15 @@ TEST_F(TextProps, CharactersReplaceTheTextAndRecordTheOverride) {
     EXPECT_EQ(err(rect, R"({"characters": "x"})"), fmt::format("{}node {} is not text", kBad, rect));
 }
 
+TEST_F(TextProps, OneLayerHoldsAtMostAMillionCharacters) {
+    const std::string most(kTextMaxChars, 'a');
+    ASSERT_TRUE(apply(text, Json{{"characters", most}}));
+    EXPECT_EQ(t().characters.size(), kTextMaxChars);
+    EXPECT_EQ(err(text, Json{{"characters", most + "b"}}),
+              std::string(kBad) + "a text layer holds at most 1000000 characters, not 1000001");
+    EXPECT_EQ(t().characters.size(), kTextMaxChars);
+}
+
 TEST_F(TextProps, ParagraphSettings) {
     ASSERT_TRUE(apply(text, R"({"textAlignHorizontal": "JUSTIFIED", "textAlignVertical": "Middle",
                                 "textAutoResize": "width and height", "leadingTrim": "cap_height",

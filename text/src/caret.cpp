@@ -131,8 +131,8 @@ std::vector<Rect> text_selection_rects(const TextLayout& l, std::uint64_t a, std
                 const auto& g = l.glyphs[i];
                 if (!has_cluster(g) || g.cluster_end <= lo || g.cluster_start >= hi) continue;
                 double len = static_cast<double>(g.cluster_end - g.cluster_start);
-                double u0 = static_cast<double>(std::max(g.cluster_start, lo) - g.cluster_start) / len;
-                double u1 = static_cast<double>(std::min(g.cluster_end, hi) - g.cluster_start) / len;
+                double u0 = static_cast<double>(std::max<std::uint64_t>(g.cluster_start, lo) - g.cluster_start) / len;
+                double u1 = static_cast<double>(std::min<std::uint64_t>(g.cluster_end, hi) - g.cluster_start) / len;
                 std::pair<double, double> s = g.rtl ? std::pair{g.x + g.advance * (1 - u1), g.x + g.advance * (1 - u0)}
                                                     : std::pair{g.x + g.advance * u0, g.x + g.advance * u1};
                 if (!spans.empty() && std::abs(s.first - spans.back().second) < 0.5) {

@@ -264,7 +264,8 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
         LayoutLine line;
         line.glyph_start = out.glyphs.size();
         line.char_start = bl.first < bl.end ? G[bl.first].cluster_start : n_chars;
-        line.char_end = bl.first < bl.end ? std::max(line.char_start, G[bl.end - 1].cluster_end) : line.char_start;
+        line.char_end =
+            bl.first < bl.end ? std::max<std::uint64_t>(line.char_start, G[bl.end - 1].cluster_end) : line.char_start;
 
         // h. List marker.
         if (first_of_para && is_list(p) && !markers[p].empty()) {

@@ -17,9 +17,9 @@ struct ShapedGlyph {
     double letter_spacing = 0;
     double x_offset = 0;
     double y_offset = 0;  // positive upwards
-    std::uint64_t cluster_start = 0;
-    std::uint64_t cluster_end = 0;
-    std::uint64_t style_index = 0;
+    std::uint32_t cluster_start = 0;  // a layer's text stays well inside 32 bits
+    std::uint32_t cluster_end = 0;
+    std::uint32_t style_index = 0;
     SharedFace face;
     std::uint32_t glyph = 0;
     char32_t ch = 0;

@@ -40,7 +40,7 @@ CmdResult append_to_targets(Engine& e, const Json& args, std::string_view cmd, c
 CmdResult cmd_effect_add(Engine& e, const Json& args) {
     std::optional<Effect> effect;
     if (const Json* v = cmd_arg_value_opt(args, "effect")) {
-        auto r = json_de_effect_elem_e(*v);
+        auto r = cmd_json_effect(*v);
         if (!r) return std::unexpected(CmdError::invalid_params("effect.add", r.error()));
         effect = std::move(*r);
     } else {

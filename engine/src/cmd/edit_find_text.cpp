@@ -138,7 +138,7 @@ ReplaceOutcome replace_all_in_text(TextData& t, std::string_view find, std::stri
     const auto at = ExactSearch(find).find_all(t.characters);
     if (at.empty()) return {};
     auto size = new_size(t.characters.size(), at.size(), find, replace);
-    if (!size) return {at.size(), true};
+    if (!size || doc_text_replace_length_error(t, at.size(), find, replace)) return {at.size(), true};
 
     // Character positions of the occurrences.
     std::vector<std::uint64_t> starts;

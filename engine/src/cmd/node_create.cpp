@@ -219,6 +219,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     if (auto* td = doc_kind_get_mut<TextData>(tmpl->kind)) {
         td->characters = cmd_arg_str_opt(args, "text").or_else([&] { return cmd_arg_str_opt(args, "characters"); })
                              .value_or("");
+        if (auto err = doc_text_length_error(doc_utf8_char_count(td->characters))) return std::unexpected(bad(*err));
         if (w > 0) td->auto_resize = AutoResize::height;
     }
     std::string name;

@@ -55,7 +55,7 @@ std::optional<CmdStatus> apply_paint_list_key(const KeyCtx& c, const Json& v) {
         return set_paints(c, {single_colour(*col)}, k == "stroke");
     }
     if (k == "effects") {
-        auto effects = json_de_vec_effect_e(json_snake_keys(v));
+        auto effects = cmd_json_effects(json_snake_keys(v));
         if (!effects) return std::unexpected(bad(c, fmt::format("effects: {}", effects.error())));
         auto n = node_of(c);
         if (!n) return std::unexpected(n.error());

@@ -84,6 +84,7 @@ CmdStatus apply_paragraph_key(std::string_view cmd, Document& doc, NodeId id, co
     if (key == "characters" || key == "text") {
         auto chars = prop_text_or_number(v);
         if (!chars) return std::unexpected(prop_bad(cmd, "`characters` must be a string"));
+        if (auto err = doc_text_length_error(doc_utf8_char_count(*chars))) return std::unexpected(prop_bad(cmd, *err));
         auto t = cmd_node_text_mut(cmd, doc, id);
         if (!t) return std::unexpected(t.error());
         doc_text_replace_range(**t, 0, doc_text_char_count(**t), *chars);

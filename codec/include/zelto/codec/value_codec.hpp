@@ -16,6 +16,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/codec_error.hpp"
 #include "zelto/curves/point.hpp"
+#include "zelto/doc/doc_value.hpp"
 
 namespace zelto {
 
@@ -126,6 +127,12 @@ template <>
 struct ValueCodec<Json> {
     static CodecResult<Json> read(const Json& v, const ReadCtx&) { return json_normalize(v); }
     static Json write(const Json& v) { return v; }
+};
+// A value the model keeps opaque: the same form as any JSON value.
+template <>
+struct ValueCodec<DocValue> {
+    static CodecResult<DocValue> read(const Json& v, const ReadCtx&) { return DocValue(json_normalize(v)); }
+    static Json write(const DocValue& v) { return v.json(); }
 };
 
 // A pair of floats; the expectation text differs between tuples and fixed arrays.

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/base/json.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/doc/color.hpp"
+#include "zelto/doc/doc_value.hpp"
 #include "zelto/doc/effect.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/doc/layout_records.hpp"
@@ -180,9 +180,8 @@ struct ComponentSetKind {
 struct InstanceKind {
     static constexpr std::string_view kName = "instance";
     NodeId component = 0;
-    std::map<std::string, Json> props;
-    // Property values compare as JSON values under the strict rule (1 differs from 1.0).
-    friend bool operator==(const InstanceKind& a, const InstanceKind& b);
+    std::map<std::string, DocValue> props;  // compared strictly (1 differs from 1.0)
+    friend bool operator==(const InstanceKind&, const InstanceKind&) = default;
 };
 
 // A kind payload kept out of line: copying a layer shares it, and two layers holding the same

@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/base/json.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/doc/color.hpp"
+#include "zelto/doc/doc_value.hpp"
 #include "zelto/doc/expr.hpp"
 #include "zelto/doc/node_id.hpp"
 
@@ -157,11 +157,9 @@ struct ActionChangeTo {
 struct ActionSetVariable {
     static constexpr std::string_view kName = "setVariable";
     std::string variable;
-    Json value;  // compared strictly (1 differs from 1.0)
+    DocValue value;  // compared strictly (1 differs from 1.0)
     std::optional<Expr> expr;
-    friend bool operator==(const ActionSetVariable& a, const ActionSetVariable& b) {
-        return a.variable == b.variable && json_strict_eq(a.value, b.value) && a.expr == b.expr;
-    }
+    friend bool operator==(const ActionSetVariable&, const ActionSetVariable&) = default;
 };
 struct ActionSetVariableMode {
     static constexpr std::string_view kName = "setVariableMode";

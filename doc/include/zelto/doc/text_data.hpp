@@ -84,6 +84,14 @@ struct TextStyleIdUniform {
 };
 using TextCommonStyleId = std::variant<TextStyleIdMixed, TextStyleIdUniform>;
 
+// The most characters one text layer holds: every character costs its layout and its records.
+inline constexpr std::uint64_t kTextMaxChars = 1'000'000;
+// The refusal of a text of `chars` characters; none when it fits one layer.
+std::optional<std::string> doc_text_length_error(std::uint64_t chars);
+// The same for replacing `count` occurrences of `find` by `replace` in the layer's text.
+std::optional<std::string> doc_text_replace_length_error(const TextData& t, std::uint64_t count, std::string_view find,
+                                                         std::string_view replace);
+
 std::uint64_t doc_text_char_count(const TextData& t);
 std::uint64_t doc_utf8_char_count(std::string_view s);
 std::uint64_t doc_text_line_count(const TextData& t);

@@ -15,7 +15,7 @@
 namespace zelto {
 
 // Walk limits.
-inline constexpr std::size_t kWalkUpLimit = 10'001;     // ancestors, world transforms, cycle checks
+inline constexpr std::size_t kWalkUpLimit = 10'001;     // ancestors, world transforms
 inline constexpr std::size_t kPageOfLimit = 10'000;     // page-of and library-store walks
 inline constexpr std::size_t kSubtreeLimit = 5'000'001;  // subtree listings
 inline constexpr int kSectionDepthLimit = 64;           // sections entered

@@ -11,6 +11,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/doc/color.hpp"
+#include "zelto/doc/effect.hpp"
 #include "zelto/doc/paint.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
@@ -56,5 +57,9 @@ std::optional<Color> cmd_json_color(const Json& v);
 std::optional<Paint> cmd_json_paint(const Json& v);
 // An array: every element a paint, or none at all. Any other value: a one-paint list.
 std::optional<std::vector<Paint>> cmd_json_paints(const Json& v);
+// Effects in their document form, radii and opacities clamped into the ranges the effect fields
+// offer; the reader's message when the value is not an effect (list).
+std::expected<Effect, std::string> cmd_json_effect(const Json& v);
+std::expected<std::vector<Effect>, std::string> cmd_json_effects(const Json& v);
 
 }  // namespace zelto
