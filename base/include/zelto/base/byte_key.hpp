@@ -28,7 +28,9 @@ public:
     }
     // Text followed by its length, so neighbouring texts can't trade bytes.
     void text(std::string_view s) {
-        b_.insert(b_.end(), s.begin(), s.end());
+        const std::size_t at = b_.size();
+        b_.resize(at + s.size());
+        if (!s.empty()) std::memcpy(b_.data() + at, s.data(), s.size());
         u64(s.size());
     }
 
