@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
+#include "zelto/base/cache.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/geometry.hpp"
 #include "zelto/doc/hit_test.hpp"
@@ -90,28 +90,37 @@ std::shared_ptr<const HitIndex> build(const Document& doc, NodeId root) {
     return index;
 }
 
-std::mutex g_mu;
-std::vector<std::shared_ptr<const HitIndex>> g_cache;  // most recent last
+// A version of the node map and a root; the key holds the map, so its tree can't be freed and its
+// address reused by another version while the entry lives.
+struct IndexKey {
+    NodeMap nodes;
+    NodeId root = 0;
+};
+struct IndexKeyHash {
+    std::uint64_t operator()(const IndexKey& k) const {
+        return (std::uint64_t(k.root) * 0x9e3779b97f4a7c15ull) ^ std::uint64_t(k.nodes.size());
+    }
+};
+struct IndexKeyEqual {
+    bool operator()(const IndexKey& a, const IndexKey& b) const {
+        return a.root == b.root && a.nodes.same_tree(b.nodes);
+    }
+};
+
+using IndexCache = Cache<IndexKey, std::shared_ptr<const HitIndex>, IndexKeyHash, IndexKeyEqual>;
+
+IndexCache& cache() {
+    static IndexCache c({.bytes = std::size_t(64) << 20, .entries = kCachedVersions});
+    return c;
+}
 
 }  // namespace
 
 std::shared_ptr<const HitIndex> hit_index_for(const Document& doc, NodeId root) {
-    {
-        std::lock_guard lock(g_mu);
-        for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
-            if ((*it)->root == root && (*it)->nodes.same_tree(doc.nodes)) {
-                auto found = *it;
-                g_cache.erase(it);
-                g_cache.push_back(found);
-                return found;
-            }
-        }
-    }
-    auto index = build(doc, root);
-    std::lock_guard lock(g_mu);
-    g_cache.push_back(index);
-    if (g_cache.size() > kCachedVersions) g_cache.erase(g_cache.begin());
-    return index;
+    return cache().get_or_build(IndexKey{doc.nodes, root}, [&] {
+        auto index = build(doc, root);
+        return std::pair{index, sizeof(HitIndex) + index->children.size() * sizeof(HitIndexEntry) + 64};
+    });
 }
 
 bool hit_index_may_hit(const HitIndexEntry& e, Point p, double tolerance) {

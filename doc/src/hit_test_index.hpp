@@ -22,7 +22,7 @@ struct HitIndex {
 };
 
 // The index of the root's children for this document version, built on first use. Process-wide
-// cache of a few versions behind a lock.
+// cache of the few most recently used versions.
 std::shared_ptr<const HitIndex> hit_index_for(const Document& doc, NodeId root);
 
 // Whether child i may be hit at p with the given tolerance.

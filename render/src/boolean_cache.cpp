@@ -1,68 +1,65 @@
 #include "zelto/render/boolean_cache.hpp"
 
-#include <algorithm>
 #include <atomic>
-#include <bit>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "zelto/base/cache.hpp"
+#include "zelto/base/siphash.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/doc/bool_path_op.hpp"
 
 namespace zelto {
 namespace {
 
-struct Entry {
-    std::shared_ptr<const BezPath> path;
-    std::uint64_t stamp = 0;
+using SharedPath = std::shared_ptr<const BezPath>;
+
+// One step of the left-to-right combination: the result so far, the operation and the next
+// operand. The result is a function of exactly these, so equal keys share their result whatever
+// operands led to `before`.
+struct StepKey {
+    SharedPath before;
+    std::uint64_t hash = 0;  // of the whole chain up to and including this step
+    BoolOp op = BoolOp::union_;
+    BezPath operand;
 };
 
-struct Cache {
-    std::mutex mu;
-    std::unordered_map<std::uint64_t, Entry> map;
-    std::uint64_t clock = 0;
+struct StepKeyHash {
+    std::uint64_t operator()(const StepKey& k) const { return k.hash; }
 };
 
-Cache& cache() {
-    static Cache c;
+struct StepKeyEqual {
+    bool operator()(const StepKey& a, const StepKey& b) const {
+        return a.op == b.op && (a.before == b.before || *a.before == *b.before) && a.operand == b.operand;
+    }
+};
+
+using BooleanCache = Cache<StepKey, SharedPath, StepKeyHash, StepKeyEqual>;
+
+BooleanCache& cache() {
+    static BooleanCache c({.bytes = std::size_t(64) << 20,
+                           .entries = kBooleanCacheCapacity,
+                           .keep_when_full = 0.5,
+                           .shards = 1});
     return c;
 }
 
 std::atomic<std::uint64_t> g_operations{0};
 
-struct Hasher {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    void word(std::uint64_t v) {
-        h ^= v;
-        h *= 0x100000001b3ull;
-        h ^= h >> 29;
-    }
-    void path(const BezPath& p) {
-        word(p.size());
-        for (const PathEl& el : p) {
-            word(std::uint64_t(el.kind) + 0x9e37);
-            for (int i = 0; i < el.point_count(); ++i) {
-                word(std::bit_cast<std::uint64_t>(el.p[i].x));
-                word(std::bit_cast<std::uint64_t>(el.p[i].y));
-            }
+void hash_path(detail::SipHasher<1, 3>& h, const BezPath& p) {
+    h.write_u64(p.size());
+    for (const PathEl& el : p) {
+        h.write_u8(std::uint8_t(el.kind));
+        for (int i = 0; i < el.point_count(); ++i) {
+            h.write_f64(el.p[std::size_t(i)].x);
+            h.write_f64(el.p[std::size_t(i)].y);
         }
     }
-};
+}
 
-void insert_locked(Cache& c, std::uint64_t key, std::shared_ptr<const BezPath> path) {
-    if (c.map.size() >= kBooleanCacheCapacity) {
-        std::vector<std::uint64_t> stamps;
-        stamps.reserve(c.map.size());
-        for (const auto& [k, e] : c.map) stamps.push_back(e.stamp);
-        std::size_t rank = stamps.size() < 2 ? 0 : stamps.size() / 2 - 1;
-        std::nth_element(stamps.begin(), stamps.begin() + std::ptrdiff_t(rank), stamps.end());
-        std::uint64_t cut = stamps[rank];
-        std::erase_if(c.map, [cut](const auto& kv) { return kv.second.stamp <= cut; });
-    }
-    c.map[key] = Entry{std::move(path), ++c.clock};
+std::size_t step_bytes(const StepKey& k, const BezPath& result) {
+    return (k.operand.size() + result.size()) * sizeof(PathEl) + 2 * sizeof(BezPath) + 160;
 }
 
 }  // namespace
@@ -74,58 +71,35 @@ BezPath render_boolean_combine(std::span<const BoolOperand> ops) {
         auto r = path_boolean_op(ops[0].path, BezPath{}, PathOp::Union);
         return r ? std::move(*r) : BezPath{};
     }
-    const std::size_t n = ops.size();
-    std::vector<std::uint64_t> keys(n);
-    Hasher h;
-    h.path(ops[0].path);
-    keys[0] = h.h;
-    for (std::size_t i = 1; i < n; ++i) {
-        h.word(std::uint64_t(ops[i].op) + 0x51);
-        h.path(ops[i].path);
-        keys[i] = h.h;
-    }
-    std::shared_ptr<const BezPath> hit;
-    std::size_t covered = 1;
-    {
-        Cache& c = cache();
-        std::lock_guard lock(c.mu);
-        for (std::size_t i = n; i >= 2; --i) {
-            ++c.clock;
-            auto it = c.map.find(keys[i - 1]);
-            if (it != c.map.end()) {
-                it->second.stamp = c.clock;
-                hit = it->second.path;
-                covered = i;
-                break;
-            }
+    BooleanCache& c = cache();
+    SharedPath r = std::make_shared<const BezPath>(ops[0].path);
+    detail::SipHasher<1, 3> chain;
+    hash_path(chain, ops[0].path);
+    std::vector<std::pair<StepKey, SharedPath>> made;
+    for (std::size_t j = 1; j < ops.size(); ++j) {
+        chain.write_u8(std::uint8_t(ops[j].op));
+        hash_path(chain, ops[j].path);
+        StepKey key{r, chain.finish(), ops[j].op, ops[j].path};
+        if (auto hit = c.find(key, key.hash)) {
+            r = std::move(*hit);
+            continue;
         }
-    }
-    if (hit && covered == n) return *hit;
-    BezPath r = hit ? *hit : ops[0].path;
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<const BezPath>>> made;
-    for (std::size_t j = covered; j < n; ++j) {
         ++g_operations;
-        auto next = path_boolean_op(r, ops[j].path, doc_bool_path_op(ops[j].op));
-        if (!next) return {};
-        r = std::move(*next);
-        made.emplace_back(keys[j], std::make_shared<const BezPath>(r));
+        auto next = path_boolean_op(*r, ops[j].path, doc_bool_path_op(ops[j].op));
+        if (!next) return {};  // nothing of a failed chain is kept
+        r = std::make_shared<const BezPath>(std::move(*next));
+        made.emplace_back(std::move(key), r);
     }
-    Cache& c = cache();
-    std::lock_guard lock(c.mu);
-    for (auto& [k, p] : made) insert_locked(c, k, std::move(p));
-    return r;
+    for (auto& [key, path] : made) {
+        const std::size_t bytes = step_bytes(key, *path);
+        const std::uint64_t h = key.hash;
+        c.insert(std::move(key), h, std::move(path), bytes);
+    }
+    return *r;
 }
 
-BooleanCacheStats render_boolean_cache_stats() {
-    Cache& c = cache();
-    std::lock_guard lock(c.mu);
-    return {c.map.size(), g_operations.load()};
-}
+BooleanCacheStats render_boolean_cache_stats() { return {cache().stats().entries, g_operations.load()}; }
 
-void render_boolean_cache_clear() {
-    Cache& c = cache();
-    std::lock_guard lock(c.mu);
-    c.map.clear();
-}
+void render_boolean_cache_clear() { cache().clear(); }
 
 }  // namespace zelto

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
-#include <unordered_map>
 
+#include "zelto/base/cache.hpp"
 #include "zelto/doc/color_profile.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -17,16 +16,16 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kMaxEntries = 256;
-constexpr std::uint64_t kMaxCachedBytes = 268435456;
-
-struct AnimationCache {
-    std::mutex mutex;
-    std::unordered_map<ImageCacheKey, std::shared_ptr<const Animation>, ImageCacheKeyHash> map;
+struct ImageKeyHash {
+    std::uint64_t operator()(const ImageCacheKey& k) const { return ImageCacheKeyHash{}(k); }
 };
 
+// Up to 257 animations within 256 MiB of frames, emptied whole when full. A still picture's
+// absent answer is kept too, so its bytes are not parsed again.
+using AnimationCache = Cache<ImageCacheKey, std::shared_ptr<const Animation>, ImageKeyHash>;
+
 AnimationCache& cache() {
-    static AnimationCache c;
+    static AnimationCache c({.bytes = std::size_t(256) << 20, .entries = 257, .keep_when_full = 0});
     return c;
 }
 
@@ -62,11 +61,8 @@ std::shared_ptr<const Animation> render_animation_cached(std::string_view key,
                                                          const ImageFilters& filters, ColorProfile profile) {
     ImageCacheKey k = render_image_cache_key(key, filters, profile);
     AnimationCache& c = cache();
-    {
-        std::lock_guard lock(c.mutex);
-        auto it = c.map.find(k);
-        if (it != c.map.end()) return it->second;
-    }
+    const std::uint64_t h = c.hash(k);
+    if (auto hit = c.find(k, h)) return *hit;
     if (!bytes) return nullptr;
     std::shared_ptr<const Animation> value;
     try {
@@ -74,18 +70,11 @@ std::shared_ptr<const Animation> render_animation_cached(std::string_view key,
     } catch (const std::bad_alloc&) {
         value = nullptr;
     }
-    std::lock_guard lock(c.mutex);
-    std::uint64_t held = animation_bytes(value.get());
-    for (const auto& [_, a] : c.map) held += animation_bytes(a.get());
-    if (held > kMaxCachedBytes || c.map.size() > kMaxEntries) c.map.clear();
-    c.map.insert_or_assign(std::move(k), value);
-    return value;
+    const std::size_t size = animation_bytes(value.get()) + sizeof(ImageCacheKey) + k.image.size() + 64;
+    return c.insert(std::move(k), h, std::move(value), size);
 }
 
-std::size_t render_animation_cache_size() {
-    std::lock_guard lock(cache().mutex);
-    return cache().map.size();
-}
+std::size_t render_animation_cache_size() { return cache().stats().entries; }
 
 std::shared_ptr<const Pixmap> render_animation_frame_at(std::string_view key,
                                                         std::optional<std::span<const std::uint8_t>> bytes,

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <unordered_map>
+#include <functional>
 
+#include "zelto/base/cache.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/color_profile.hpp"
 #include "zelto/render/image_adjust.hpp"
@@ -14,43 +14,34 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kMaxEntries = 256;
+// Pictures are few and large: up to 257 of each kind, emptied whole when full, within a byte budget.
+constexpr CacheLimits kPictureLimits{.bytes = std::size_t(512) << 20, .entries = 257, .keep_when_full = 0};
 
-template <class K, class V, class H = std::hash<K>>
-struct LockedCache {
-    std::mutex mutex;
-    std::unordered_map<K, V, H> map;
-
-    std::optional<V> find(const K& key) {
-        std::lock_guard lock(mutex);
-        auto it = map.find(key);
-        if (it == map.end()) return std::nullopt;
-        return it->second;
-    }
-    void insert(K key, V value) {
-        std::lock_guard lock(mutex);
-        if (map.size() > kMaxEntries) map.clear();
-        map.insert_or_assign(std::move(key), std::move(value));
-    }
-    std::size_t size() {
-        std::lock_guard lock(mutex);
-        return map.size();
-    }
+struct ImageKeyHash {
+    std::uint64_t operator()(const ImageCacheKey& k) const { return ImageCacheKeyHash{}(k); }
+};
+struct TextHash {
+    std::uint64_t operator()(const std::string& k) const { return std::hash<std::string>{}(k); }
 };
 
-using PixCache = LockedCache<ImageCacheKey, std::shared_ptr<const Pixmap>, ImageCacheKeyHash>;
+using PixCache = Cache<ImageCacheKey, std::shared_ptr<const Pixmap>, ImageKeyHash>;
+using NameCache = Cache<std::string, std::optional<std::string>, TextHash>;
 
 PixCache& decoded_cache() {
-    static PixCache c;
+    static PixCache c(kPictureLimits);
     return c;
 }
 PixCache& padded_cache() {
-    static PixCache c;
+    static PixCache c(kPictureLimits);
     return c;
 }
-LockedCache<std::string, std::optional<std::string>>& name_cache() {
-    static LockedCache<std::string, std::optional<std::string>> c;
+NameCache& name_cache() {
+    static NameCache c({.bytes = std::size_t(1) << 20, .entries = 257, .keep_when_full = 0});
     return c;
+}
+
+std::size_t pixmap_bytes(const ImageCacheKey& k, const Pixmap& p) {
+    return sizeof(ImageCacheKey) + k.image.size() + p.data.size() + 64;
 }
 
 std::int32_t thousandths(float v) {
@@ -80,8 +71,8 @@ std::optional<std::string> render_image_profile_name(std::string_view key,
     if (auto hit = name_cache().find(k)) return *hit;
     if (!bytes) return std::nullopt;
     auto name = render_read_image_profile_name(*bytes);
-    name_cache().insert(std::move(k), name);
-    return name;
+    const std::size_t size = k.size() + (name ? name->size() : 0) + 64;
+    return name_cache().insert(std::move(k), std::move(name), size);
 }
 
 std::shared_ptr<const Pixmap> render_image_cached(std::string_view key,
@@ -98,8 +89,8 @@ std::shared_ptr<const Pixmap> render_image_cached(std::string_view key,
         doc_color_convert_pixels(doc_color_profile_converter(ColorProfile::srgb, ColorProfile::displayP3),
                                  decoded->pixmap.data);
     auto shared = std::make_shared<const Pixmap>(std::move(decoded->pixmap));
-    decoded_cache().insert(std::move(k), shared);
-    return shared;
+    const std::size_t size = pixmap_bytes(k, *shared);
+    return decoded_cache().insert(std::move(k), std::move(shared), size);
 }
 
 std::optional<Pixmap> render_pad_image(const Pixmap& src) {
@@ -119,12 +110,12 @@ std::shared_ptr<const Pixmap> render_image_padded_cached(std::string_view key, c
     auto padded = render_pad_image(still);
     if (!padded) return nullptr;
     auto shared = std::make_shared<const Pixmap>(std::move(*padded));
-    padded_cache().insert(std::move(k), shared);
-    return shared;
+    const std::size_t size = pixmap_bytes(k, *shared);
+    return padded_cache().insert(std::move(k), std::move(shared), size);
 }
 
 ImageCacheSizes render_image_cache_sizes() {
-    return {decoded_cache().size(), padded_cache().size(), name_cache().size()};
+    return {decoded_cache().stats().entries, padded_cache().stats().entries, name_cache().stats().entries};
 }
 
 }  // namespace zelto

@@ -1,14 +1,12 @@
 #include "zelto/render/outline_coverage.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
 #include "cairo_bridge.hpp"
+#include "zelto/base/byte_key.hpp"
+#include "zelto/base/cache.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/curves/stroke_expand.hpp"
 #include "zelto/doc/geometry.hpp"
@@ -95,65 +93,53 @@ namespace {
 
 using SharedRaster = std::shared_ptr<const RasterPath>;
 
-struct SpreadCache {
-    std::mutex mu;
-    std::unordered_map<std::uint64_t, SharedRaster> map;
-    std::uint64_t builds = 0;
-};
-
-SpreadCache& spread_cache() {
-    static SpreadCache c;
-    return c;
-}
+using SpreadCache = Cache<ByteKey, SharedRaster, ByteKeyHash>;
 
 constexpr std::size_t kSpreadCacheLimit = 1024;
 
-std::uint64_t spread_key(const OutlinePath& p, double w, bool negative, float resolution) {
-    std::vector<std::uint8_t> b;
-    b.reserve(p.path.size() * 49 + 16);
-    auto put = [&](const void* v, std::size_t n) {
-        const auto* c = static_cast<const std::uint8_t*>(v);
-        b.insert(b.end(), c, c + n);
-    };
+SpreadCache& spread_cache() {
+    static SpreadCache c({.bytes = std::size_t(64) << 20, .entries = kSpreadCacheLimit, .shards = 4});
+    return c;
+}
+
+ByteKey spread_key(const OutlinePath& p, double w, bool negative, float resolution) {
+    ByteKey k;
+    k.reserve(p.path.size() * 49 + 24);
     for (const PathEl& el : p.path) {
-        b.push_back(std::uint8_t(el.kind));
+        k.u8(std::uint8_t(el.kind));
         for (int i = 0; i < el.point_count(); ++i) {
-            const double xy[2] = {el.p[std::size_t(i)].x, el.p[std::size_t(i)].y};
-            put(xy, sizeof xy);
+            k.f64(el.p[std::size_t(i)].x);
+            k.f64(el.p[std::size_t(i)].y);
         }
     }
-    b.push_back(p.even_odd ? 1 : 0);
-    put(&w, sizeof w);
-    b.push_back(negative ? 1 : 0);
-    put(&resolution, sizeof resolution);
-    return render_siphash13(b.data(), b.size());
+    k.u8(p.even_odd ? 1 : 0);
+    k.f64(w);
+    k.u8(negative ? 1 : 0);
+    k.f32(resolution);
+    return k;
 }
 
 SharedRaster spread_outline(const OutlinePath& p, double w, bool negative, float resolution) {
-    SpreadCache& c = spread_cache();
-    const std::uint64_t key = spread_key(p, w, negative, resolution);
-    {
-        std::lock_guard lock(c.mu);
-        if (auto it = c.map.find(key); it != c.map.end()) return it->second;
-    }
-    BezPath source = p.path;
-    // Eroding a self-overlapping nonzero path must shrink the union, not each overlapping part.
-    if (negative && !p.even_odd)
-        if (auto merged = path_boolean_op(p.path, BezPath{}, PathOp::Union)) source = std::move(*merged);
-    StrokeParams params;
-    params.width = 2 * w;
-    params.join = LineJoin::Miter;
-    params.miter_limit = 4;
-    params.start_cap = params.end_cap = LineCap::Butt;
-    params.tolerance = 0.1 / double(resolution);
-    SharedRaster built;
-    if (auto rp = render_to_raster_path(stroke_expand(source, params)))
-        built = std::make_shared<const RasterPath>(std::move(*rp));
-    std::lock_guard lock(c.mu);
-    if (c.map.size() > kSpreadCacheLimit) c.map.clear();
-    c.map[key] = built;
-    ++c.builds;
-    return built;
+    const ByteKey key = spread_key(p, w, negative, resolution);
+    return spread_cache().get_or_build(key, [&] {
+        BezPath source = p.path;
+        // Eroding a self-overlapping nonzero path must shrink the union, not each overlapping part.
+        if (negative && !p.even_odd)
+            if (auto merged = path_boolean_op(p.path, BezPath{}, PathOp::Union)) source = std::move(*merged);
+        StrokeParams params;
+        params.width = 2 * w;
+        params.join = LineJoin::Miter;
+        params.miter_limit = 4;
+        params.start_cap = params.end_cap = LineCap::Butt;
+        params.tolerance = 0.1 / double(resolution);
+        SharedRaster built;
+        std::size_t bytes = key.size() + 128;
+        if (auto rp = render_to_raster_path(stroke_expand(source, params))) {
+            bytes += rp->els.size() * sizeof(rp->els[0]);
+            built = std::make_shared<const RasterPath>(std::move(*rp));
+        }
+        return std::pair{built, bytes};
+    });
 }
 
 Rect clip_of(const Pixmap& p) { return {-2, -2, double(p.width) + 2, double(p.height) + 2}; }
@@ -196,15 +182,10 @@ std::optional<Pixmap> render_paths_coverage(std::span<const OutlinePath> paths, 
 }
 
 SpreadCacheStats render_spread_cache_stats() {
-    SpreadCache& c = spread_cache();
-    std::lock_guard lock(c.mu);
-    return {c.map.size(), c.builds};
+    const CacheStats s = spread_cache().stats();
+    return {s.entries, s.misses};
 }
 
-void render_spread_cache_clear() {
-    SpreadCache& c = spread_cache();
-    std::lock_guard lock(c.mu);
-    c.map.clear();
-}
+void render_spread_cache_clear() { spread_cache().clear(); }
 
 }  // namespace zelto

@@ -1,13 +1,11 @@
 #include "zelto/render/stroke_cache.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "zelto/base/byte_key.hpp"
+#include "zelto/base/cache.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/curves/stroke_outline.hpp"
 #include "zelto/render/geometry.hpp"
@@ -19,65 +17,18 @@
 
 namespace zelto {
 
-std::uint64_t render_siphash13(const std::uint8_t* data, std::size_t len) {
-    std::uint64_t v0 = 0x736f6d6570736575ull, v1 = 0x646f72616e646f6dull, v2 = 0x6c7967656e657261ull,
-                  v3 = 0x7465646279746573ull;
-    auto rotl = [](std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
-    auto round = [&] {
-        v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
-        v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
-        v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
-        v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
-    };
-    std::size_t full = len / 8 * 8;
-    for (std::size_t i = 0; i < full; i += 8) {
-        std::uint64_t m;
-        std::memcpy(&m, data + i, 8);
-        v3 ^= m;
-        round();
-        v0 ^= m;
-    }
-    std::uint64_t b = std::uint64_t(len & 0xff) << 56;
-    for (std::size_t i = 0; i < len - full; ++i) b |= std::uint64_t(data[full + i]) << (8 * i);
-    v3 ^= b;
-    round();
-    v0 ^= b;
-    v2 ^= 0xff;
-    round();
-    round();
-    round();
-    return v0 ^ v1 ^ v2 ^ v3;
-}
-
 namespace {
 
-struct KeyBytes {
-    std::vector<std::uint8_t> b;
-    void byte(std::uint8_t v) { b.push_back(v); }
-    void u64(std::uint64_t v) {
-        std::uint8_t t[8];
-        std::memcpy(t, &v, 8);
-        b.insert(b.end(), t, t + 8);
-    }
-    void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
-};
+// Sharded: band-render threads look up outlines at once and would otherwise queue on one lock.
+using StrokeCache = Cache<ByteKey, SharedPath, ByteKeyHash>;
 
-struct Entry {
-    SharedPath path;
-    std::uint64_t tick = 0;
-};
-
-struct Cache {
-    std::mutex mu;
-    std::unordered_map<std::uint64_t, Entry> map;
-    std::uint64_t tick = 0;
-    std::uint64_t hits = 0;
-    std::uint64_t builds = 0;
-};
-
-Cache& cache() {
-    static Cache c;
+StrokeCache& cache() {
+    static StrokeCache c({.bytes = kStrokeCacheBytes, .entries = kStrokeCacheCapacity, .shards = 16});
     return c;
+}
+
+std::size_t outline_bytes(const ByteKey& key, const BezPath& path) {
+    return key.size() + path.size() * sizeof(PathEl) + sizeof(BezPath) + 128;
 }
 
 CapStyle cap_of(StrokeCap c) { return CapStyle(std::uint8_t(c)); }
@@ -177,26 +128,27 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
         }
     }
     // General case: keyed by geometry and settings alone.
-    KeyBytes k;
+    ByteKey k;
+    k.reserve(source.size() * 49 + 64);
     for (const PathEl& el : source) {
         std::uint8_t tag = el.kind == PathElKind::MoveTo    ? 0
                            : el.kind == PathElKind::QuadTo  ? 1
                            : el.kind == PathElKind::CubicTo ? 2
                            : el.kind == PathElKind::ClosePath ? 3
                                                               : 4;
-        k.byte(tag);
+        k.u8(tag);
         for (int i = 0; i < el.point_count(); ++i) {
             k.f64(el.p[std::size_t(i)].x);
             k.f64(el.p[std::size_t(i)].y);
         }
     }
     k.f64(sp.weight);
-    k.byte(std::uint8_t(sp.align));
-    k.byte(std::uint8_t(sp.cap_start));
-    k.byte(std::uint8_t(sp.cap_end));
-    k.byte(std::uint8_t(sp.join));
+    k.u8(std::uint8_t(sp.align));
+    k.u8(std::uint8_t(sp.cap_start));
+    k.u8(std::uint8_t(sp.cap_end));
+    k.u8(std::uint8_t(sp.join));
     k.f64(sp.miter_limit);
-    k.byte(honour ? 1 : 0);
+    k.u8(honour ? 1 : 0);
     for (double dlen : sp.dashes) k.f64(dlen);
     k.u64(sp.dashes.size());
     const VectorNetwork* net = nullptr;
@@ -207,9 +159,9 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
             net = &v->network;
             for (const auto& vx : v->network.vertices) {
                 k.u64(vx.cap ? 1 : 0);
-                k.byte(vx.cap ? std::uint8_t(*vx.cap) : 0);
+                k.u8(vx.cap ? std::uint8_t(*vx.cap) : 0);
                 k.u64(vx.join ? 1 : 0);
-                k.byte(vx.join ? std::uint8_t(*vx.join) : 0);
+                k.u8(vx.join ? std::uint8_t(*vx.join) : 0);
             }
         }
     }
@@ -220,53 +172,30 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
             k.f64(p.bias);
         }
     if (sp.brush) {
-        k.b.insert(k.b.end(), sp.brush->preset.begin(), sp.brush->preset.end());
-        k.byte(0xff);
+        k.text(sp.brush->preset);
         k.f64(sp.brush->spacing);
         k.f64(sp.brush->size_jitter);
         k.f64(sp.brush->rotation_jitter);
         k.f64(sp.brush->scatter);
         k.u64(sp.brush->seed);
     }
-    const std::uint64_t key = render_siphash13(k.b.data(), k.b.size());
-    Cache& c = cache();
-    {
-        std::lock_guard lock(c.mu);
-        ++c.tick;
-        auto it = c.map.find(key);
-        if (it != c.map.end()) {
-            it->second.tick = c.tick;
-            ++c.hits;
-            return it->second.path;
-        }
-    }
-    StrokeStyle style = render_stroke_style(sp);
-    BezPath outline;
+    return cache().get_or_build(k, [&] {
+        StrokeStyle style = render_stroke_style(sp);
+        BezPath outline;
 #ifdef ZELTO_RENDER_HAVE_NETWORK_PATHS
-    if (net) {
-        StrokeNetwork sn = doc_network_stroke_network(*net);
-        outline = path_node_stroke_outline(source, style, honour, &sn);
-    } else {
-        outline = path_node_stroke_outline(source, style, honour, nullptr);
-    }
+        if (net) {
+            StrokeNetwork sn = doc_network_stroke_network(*net);
+            outline = path_node_stroke_outline(source, style, honour, &sn);
+        } else {
+            outline = path_node_stroke_outline(source, style, honour, nullptr);
+        }
 #else
-    (void)net;
-    outline = path_node_stroke_outline(source, style, honour, nullptr);
+        (void)net;
+        outline = path_node_stroke_outline(source, style, honour, nullptr);
 #endif
-    auto shared = std::make_shared<const BezPath>(std::move(outline));
-    std::lock_guard lock(c.mu);
-    ++c.builds;
-    if (c.map.size() >= kStrokeCacheCapacity) {
-        std::vector<std::uint64_t> ticks;
-        ticks.reserve(c.map.size());
-        for (const auto& [kk, e] : c.map) ticks.push_back(e.tick);
-        std::size_t rank = ticks.size() < 2 ? 0 : ticks.size() / 2 - 1;
-        std::nth_element(ticks.begin(), ticks.begin() + std::ptrdiff_t(rank), ticks.end());
-        std::uint64_t cut = ticks[rank];
-        std::erase_if(c.map, [cut](const auto& kv) { return kv.second.tick <= cut; });
-    }
-    c.map[key] = Entry{shared, ++c.tick};
-    return shared;
+        const std::size_t bytes = outline_bytes(k, outline);
+        return std::pair{std::make_shared<const BezPath>(std::move(outline)), bytes};
+    });
 }
 
 std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Document& doc, const Node& node) {
@@ -293,15 +222,10 @@ std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Docu
 }
 
 StrokeCacheStats render_stroke_cache_stats() {
-    Cache& c = cache();
-    std::lock_guard lock(c.mu);
-    return {c.map.size(), c.hits, c.builds};
+    const CacheStats s = cache().stats();
+    return {s.entries, s.hits, s.misses};
 }
 
-void render_stroke_cache_clear() {
-    Cache& c = cache();
-    std::lock_guard lock(c.mu);
-    c.map.clear();
-}
+void render_stroke_cache_clear() { cache().clear(); }
 
 }  // namespace zelto

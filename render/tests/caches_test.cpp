@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <optional>
+
 #include "render_test_doc.hpp"
+#include "zelto/curves/boolean.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/render/boolean_cache.hpp"
 #include "zelto/render/geometry.hpp"
@@ -44,6 +49,81 @@ TEST(BooleanCache, PrefixReuseAndFailure) {
     std::vector<BoolOperand> bad{{square(0, 0, 10), BoolOp::union_}, {square(1e12, 0, 1), BoolOp::union_}};
     EXPECT_TRUE(render_boolean_combine(bad).empty());
     EXPECT_EQ(render_boolean_cache_stats().entries, entries);
+}
+
+// A 64-bit multiply-xor mix over the operands' words, as a cache might key on. Every step can be
+// undone, so two operand lists that land on one value are easy to find.
+struct WeakMix {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void word(std::uint64_t v) {
+        h ^= v;
+        h *= 0x100000001b3ull;
+        h ^= h >> 29;
+    }
+    void path(const BezPath& p) {
+        word(p.size());
+        for (const PathEl& el : p) {
+            word(std::uint64_t(el.kind) + 0x9e37);
+            for (int i = 0; i < el.point_count(); ++i) {
+                word(std::bit_cast<std::uint64_t>(el.p[std::size_t(i)].x));
+                word(std::bit_cast<std::uint64_t>(el.p[std::size_t(i)].y));
+            }
+        }
+    }
+};
+
+// Two operands whose last corner is (x, y), left open so the corner's y is the last word mixed.
+BezPath open_quad(double x0, double x, double y) {
+    BezPath p;
+    p.move_to({x0, 0});
+    p.line_to({x0 + 20, 0});
+    p.line_to({x0 + 20, 20});
+    p.line_to({x, y});
+    return p;
+}
+
+TEST(BooleanCache, OperandListsWithOneHashKeepTheirOwnResults) {
+    // Before the last word, each list's mix is some state s; lists collide when sA ^ yA == sB ^ yB.
+    auto state = [](const BezPath& first, const BezPath& second) {
+        WeakMix m;
+        m.path(first);
+        m.word(std::uint64_t(BoolOp::union_) + 0x51);
+        BezPath head = second;
+        m.word(head.size());
+        for (std::size_t i = 0; i < head.size(); ++i) {
+            const PathEl& el = head.elements()[i];
+            m.word(std::uint64_t(el.kind) + 0x9e37);
+            for (int j = 0; j < el.point_count(); ++j) {
+                m.word(std::bit_cast<std::uint64_t>(el.p[std::size_t(j)].x));
+                if (i + 1 < head.size() || j + 1 < el.point_count())
+                    m.word(std::bit_cast<std::uint64_t>(el.p[std::size_t(j)].y));
+            }
+        }
+        return m.h;
+    };
+    const double ya = 15;
+    const BezPath a0 = square(0, 0, 10), a1 = open_quad(5, 5, ya);
+    std::optional<std::pair<BezPath, BezPath>> b;
+    for (int i = 1; i < 200000 && !b; ++i) {
+        const BezPath b0 = square(0, 0, 10 + i * 1e-9), probe = open_quad(5, 5, 0);
+        const double yb = std::bit_cast<double>(state(a0, a1) ^ std::bit_cast<std::uint64_t>(ya) ^ state(b0, probe));
+        if (std::isfinite(yb) && std::fabs(yb) >= 1 && std::fabs(yb) <= 1000) b.emplace(b0, open_quad(5, 5, yb));
+    }
+    ASSERT_TRUE(b);
+    WeakMix ka, kb;
+    ka.path(a0), ka.word(std::uint64_t(BoolOp::union_) + 0x51), ka.path(a1);
+    kb.path(b->first), kb.word(std::uint64_t(BoolOp::union_) + 0x51), kb.path(b->second);
+    ASSERT_EQ(ka.h, kb.h);  // the fixture collides
+
+    render_boolean_cache_clear();
+    const std::vector<BoolOperand> a{{a0, BoolOp::union_}, {a1, BoolOp::union_}};
+    const std::vector<BoolOperand> bl{{b->first, BoolOp::union_}, {b->second, BoolOp::union_}};
+    const BezPath ra = render_boolean_combine(a);
+    const BezPath rb = render_boolean_combine(bl);
+    EXPECT_EQ(ra, path_boolean_op(a0, a1, PathOp::Union).value());
+    EXPECT_EQ(rb, path_boolean_op(b->first, b->second, PathOp::Union).value());
+    EXPECT_NE(ra, rb);
+    render_boolean_cache_clear();
 }
 
 TEST(BooleanCache, EvictsHalfWhenFull) {
@@ -96,13 +176,6 @@ TEST(StrokeCache, FastCasesAndCachedGeneralCase) {
     out = render_node_stroke_outline(doc, l);
     ASSERT_TRUE(out);
     EXPECT_FALSE(out->first->empty());  // centred
-}
-
-TEST(StrokeCache, SipHashKnownAnswer) {
-    // SipHash-1-3 with zero keys of the empty input.
-    EXPECT_EQ(render_siphash13(nullptr, 0), render_siphash13(reinterpret_cast<const std::uint8_t*>(""), 0));
-    const std::uint8_t a[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    EXPECT_NE(render_siphash13(a, 8), render_siphash13(a, 9));
 }
 
 TEST(Geometry, RasterPathConversion) {

@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
+#include <memory>
 
 #include "decorations.hpp"
 #include "line_layout.hpp"
 #include "shape.hpp"
+#include "zelto/base/cache.hpp"
 #include "zelto/base/siphash.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/text/text_layout.hpp"
@@ -17,24 +17,48 @@ namespace {
 
 std::atomic<std::uint64_t> g_font_generation{0};
 
-constexpr std::size_t kBucketSize = 8;
-constexpr std::uint64_t kMaxInsertions = 32768;
-
-struct Entry {
-    TextData text;
+// The inputs of one layout. A lookup borrows the caller's text; a stored key owns a copy.
+struct LayoutKey {
+    std::shared_ptr<const TextData> owned;
+    const TextData* text = nullptr;
     std::optional<double> width, height;
-    SharedLayout layout;
+    std::uint64_t generation = 0;  // font generation the layout was made under
+    std::uint64_t hash = 0;        // text_layout_key of the inputs
+
+    LayoutKey owning() const {
+        LayoutKey k = *this;
+        if (!k.owned) {
+            k.owned = std::make_shared<const TextData>(*text);
+            k.text = k.owned.get();
+        }
+        return k;
+    }
 };
 
-struct Cache {
-    std::mutex mutex;
-    std::unordered_map<std::uint64_t, std::vector<Entry>> map;
-    std::uint64_t insertions = 0;
+struct LayoutKeyHash {
+    std::uint64_t operator()(const LayoutKey& k) const { return k.hash; }
+};
+struct LayoutKeyEqual {
+    bool operator()(const LayoutKey& a, const LayoutKey& b) const {
+        return a.generation == b.generation &&
+               text_layout_inputs_equal(*a.text, a.width, a.height, *b.text, b.width, b.height);
+    }
 };
 
-Cache& cache() {
-    static Cache c;
+// At most 8 layouts share a key hash (texts that differ only in fields the hash skips, or that
+// never compare equal, such as a NaN spacing); the cache is emptied whole when 32768 are held.
+using LayoutCache = Cache<LayoutKey, SharedLayout, LayoutKeyHash, LayoutKeyEqual>;
+
+LayoutCache& cache() {
+    static LayoutCache c(
+        {.bytes = std::size_t(256) << 20, .entries = 32768, .per_hash = 8, .keep_when_full = 0, .shards = 1});
     return c;
+}
+
+std::size_t layout_bytes(const TextData& t, const TextLayout& l) {
+    return sizeof(TextData) + t.characters.size() + t.runs.size() * sizeof(t.runs[0]) + sizeof(TextLayout) +
+           l.glyphs.size() * sizeof(PositionedGlyph) + l.lines.size() * sizeof(LayoutLine) +
+           l.decorations.size() * sizeof(DecorationSpan) + l.styles.size() * sizeof(TextStyle) + 256;
 }
 
 bool same_limit(std::optional<double> a, std::optional<double> b) {
@@ -55,25 +79,14 @@ void hash_limit(detail::SipHasher<1, 3>& h, std::optional<double> v) {
     h.write_f64(*v);
 }
 
-const SharedLayout* find_in(const std::vector<Entry>& bucket, const TextData& t, std::optional<double> w,
-                            std::optional<double> h) {
-    for (const auto& e : bucket)
-        if (text_layout_inputs_equal(t, w, h, e.text, e.width, e.height)) return &e.layout;
-    return nullptr;
-}
-
 }  // namespace
 
 std::uint64_t text_font_generation() { return g_font_generation.load(); }
 
 void text_layout_cache_reset() {
-    Cache& c = cache();
-    std::lock_guard lock(c.mutex);
-    std::unordered_map<std::uint64_t, std::vector<Entry>> fresh;
-    c.map.swap(fresh);
-    c.insertions = 0;
-    // Bumped under the lock, so an insert that checks it under the same lock can't slip in between.
+    // Advanced first: a layout made under the old fonts now carries a generation no lookup asks for.
     g_font_generation.fetch_add(1);
+    cache().clear();
 }
 
 std::uint64_t text_layout_key(const TextData& t, std::optional<double> width, std::optional<double> height) {
@@ -126,40 +139,20 @@ TextLayout text_shape_paragraphs(const TextData& text, std::optional<double> wid
 }
 
 SharedLayout text_layout(const TextData& text, std::optional<double> width, std::optional<double> height) {
-    const std::uint64_t key = text_layout_key(text, width, height);
-    // Fonts found while this layout is made reset the cache; the stale result must not go in afterwards.
-    const std::uint64_t generation = g_font_generation.load();
-    Cache& c = cache();
-    {
-        std::lock_guard lock(c.mutex);
-        if (auto it = c.map.find(key); it != c.map.end())
-            if (const SharedLayout* hit = find_in(it->second, text, width, height)) return *hit;
-    }
+    LayoutKey key{nullptr, &text, width, height, g_font_generation.load(), text_layout_key(text, width, height)};
+    LayoutCache& c = cache();
+    if (auto hit = c.find(key, key.hash)) return std::move(*hit);
     auto layout = std::make_shared<const TextLayout>(text_shape_paragraphs(text, width, height));
-    std::lock_guard lock(c.mutex);
-    if (g_font_generation.load() != generation) return layout;
-    if (c.insertions >= kMaxInsertions) {
-        std::unordered_map<std::uint64_t, std::vector<Entry>> fresh;
-        c.map.swap(fresh);
-        c.insertions = 0;
-    }
-    auto& bucket = c.map[key];
-    if (find_in(bucket, text, width, height)) return layout;
-    if (bucket.size() >= kBucketSize)
-        bucket.erase(bucket.begin());
-    else
-        ++c.insertions;
-    bucket.push_back(Entry{text, width, height, layout});
-    return layout;
+    // Fonts found while this layout was made reset the cache; the stale result stays out.
+    if (g_font_generation.load() != key.generation) return layout;
+    return c.insert(key.owning(), key.hash, layout, layout_bytes(text, *layout));
 }
 
 TextLayoutCacheStats text_layout_cache_stats() {
-    Cache& c = cache();
-    std::lock_guard lock(c.mutex);
-    TextLayoutCacheStats s;
-    for (const auto& [k, b] : c.map) s.entries += b.size();
-    s.insertions = c.insertions;
-    return s;
+    const CacheStats s = cache().stats();
+    // Entries leave only when the cache is emptied or a full hash chain makes room, so every
+    // entry held counts as one insertion since the cache was last emptied.
+    return {s.entries, s.entries};
 }
 
 std::optional<std::pair<SharedLayout, double>> text_layout_in_box(const Node& node) {

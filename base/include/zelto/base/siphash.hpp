@@ -1,6 +1,7 @@
 #pragma once
 // SipHash with C compression and D finalisation rounds over a byte stream; keys default to zero, so
 // a hash is the same in every run (layout keys, network topology hashes).
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -19,6 +20,15 @@ public:
     void write(const void* data, std::size_t len) {
         auto* p = static_cast<const std::uint8_t*>(data);
         total_ += len;
+        // Whole little-endian words go straight into the state while no partial word is pending.
+        if constexpr (std::endian::native == std::endian::little)
+            while (ntail_ == 0 && len >= 8) {
+                std::uint64_t m;
+                std::memcpy(&m, p, 8);
+                compress(m);
+                p += 8;
+                len -= 8;
+            }
         while (len > 0) {
             tail_ |= std::uint64_t(*p++) << (8 * ntail_);
             --len;

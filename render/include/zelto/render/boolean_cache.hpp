@@ -1,6 +1,7 @@
 #pragma once
 // Boolean group evaluation: operands combined left to right, every intermediate result kept in a
-// process-wide cache keyed by the operand prefix, so editing the last operand costs one operation.
+// process-wide cache keyed by the result so far and the next operand, so editing the last operand
+// costs one operation.
 #include <cstdint>
 #include <span>
 

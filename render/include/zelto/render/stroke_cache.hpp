@@ -16,6 +16,7 @@ using SharedPath = std::shared_ptr<const BezPath>;
 
 // Large enough for every stroke of a busy page (10,000 layers), so a redraw hits for all of them.
 inline constexpr std::size_t kStrokeCacheCapacity = 32768;
+inline constexpr std::size_t kStrokeCacheBytes = std::size_t(128) << 20;
 
 // The outline of the node's stroke for a source path; never fails, possibly empty.
 SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source, bool honour_alignment);
@@ -29,12 +30,9 @@ StrokeStyle render_stroke_style(const StrokeProps& props);
 struct StrokeCacheStats {
     std::size_t entries = 0;
     std::uint64_t hits = 0;
-    std::uint64_t builds = 0;
+    std::uint64_t builds = 0;  // misses, each followed by a build
 };
 StrokeCacheStats render_stroke_cache_stats();
 void render_stroke_cache_clear();
-
-// SipHash-1-3 with both keys zero (the cache key hash).
-std::uint64_t render_siphash13(const std::uint8_t* data, std::size_t len);
 
 }  // namespace zelto
