@@ -116,7 +116,8 @@ TEST_F(ExecFixture, GuardTurnsAnyExceptionIntoInternal) {
 TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     e.local_commands.push_back({"test.exhaust", "Exhaust", "{}",
                                 [](Engine& en, const Json&) -> CmdResult {
-                                    doc_node_mut_opt(doc_mut(*en.active_tab()), 2)->name = "half";
+                                    Document& d = doc_mut(*en.active_tab());
+                                    if (Node* n = doc_node_mut_opt(d, d.pages.front())) n->name = "half";
                                     throw std::bad_alloc();
                                 },
                                 true});
