@@ -213,12 +213,20 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
 }
 
 CmdResult Engine::execute(std::string_view id, const Json& args) {
-    if (const CommandSpec* command = engine_command_lookup(id)) return engine_execute_command(*this, *command, args);
-    for (const CommandSpec& c : local_commands)
-        if (c.id == id) {
-            const CommandSpec command = c;  // a handler may add local commands while it runs
-            return engine_execute_command(*this, command, args);
-        }
+    // The handler and the post-edit pass run under the guard, which rolls their change back. The
+    // bookkeeping around them (history, log) allocates too: running out of memory there fails the
+    // request rather than ending the program with every open document.
+    try {
+        if (const CommandSpec* command = engine_command_lookup(id)) return engine_execute_command(*this, *command, args);
+        for (const CommandSpec& c : local_commands)
+            if (c.id == id) {
+                const CommandSpec command = c;  // a handler may add local commands while it runs
+                return engine_execute_command(*this, command, args);
+            }
+    } catch (const std::bad_alloc&) {
+        engine_logger("zelto_engine::guard")->error("command `{}` ran out of memory", id);
+        return std::unexpected(CmdError::internal(std::string(id), "out of memory"));
+    }
     return std::unexpected(CmdError::unknown_command(std::string(id)));
 }
 
