@@ -1,6 +1,7 @@
 // Engine core: one-layer edits through the full executor on a 100k-layer document, the memory that
 // 1,000 such undo steps hold beyond the document, the first edit and undo of an opened document,
-// and catalogue lookups.
+// catalogue lookups, and many layers created one request at a time or in one batch (the post-edit
+// pass must cost in proportion to what each request changed, not to the page).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -119,6 +120,47 @@ void BM_CatalogueLookup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CatalogueLookup);
+
+// The node.create request for the i-th rectangle of a grid.
+Json create_args(int i) {
+    Json args = Json::object();
+    args["type"] = "rect";
+    args["x"] = Json(static_cast<double>((i % 100) * 20));
+    args["y"] = Json(static_cast<double>((i / 100) * 20));
+    return args;
+}
+
+void BM_CreateLayersOneByOne(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Engine e = engine_new_with_document(new_empty_document("Bench"));
+        for (int i = 0; i < count; ++i)
+            if (!e.execute("node.create", create_args(i))) state.SkipWithError("node.create failed");
+        benchmark::DoNotOptimize(e.tabs[0].document);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_CreateLayersOneByOne)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CreateLayersInOneBatch(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Json steps = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json step = Json::object();
+        step["command"] = "node.create";
+        step["params"] = create_args(i);
+        steps.push_back(std::move(step));
+    }
+    Json batch = Json::object();
+    batch["commands"] = std::move(steps);
+    for (auto _ : state) {
+        Engine e = engine_new_with_document(new_empty_document("Bench"));
+        if (!e.execute("command.batch", batch)) state.SkipWithError("command.batch failed");
+        benchmark::DoNotOptimize(e.tabs[0].document);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_CreateLayersInOneBatch)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

@@ -37,10 +37,10 @@ DocTab* Engine::tab_by_id(std::uint64_t id) {
 
 DocPtr doc_share(Document doc) { return std::make_shared<Document>(std::move(doc)); }
 
-DocTab engine_tab_new(Document doc, std::optional<std::string> file) {
+DocTab engine_tab_new(Document doc, std::optional<std::string> file, const EngineServices& services) {
     // A document without pages is repaired (it gets a first page) before a tab shows it.
     if (doc.pages.empty()) doc_normalize(doc);
-    if (auto prepare = engine_services().doc_prepare_open) prepare(doc);
+    if (auto prepare = services.doc_prepare_open) prepare(doc);
     // The opened version is the base later edits are measured against: nothing in it is pending for
     // the post-edit pass (a full set would make the first edit, and every return to this version,
     // revisit every layer).
@@ -64,7 +64,7 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file) {
 
 Engine engine_new_with_document(Document doc) {
     Engine e;
-    e.tabs.push_back(engine_tab_new(std::move(doc), std::nullopt));
+    e.tabs.push_back(engine_tab_new(std::move(doc), std::nullopt, e.context.services));
     return e;
 }
 
@@ -88,8 +88,13 @@ std::vector<NodeId> engine_selection_ids(const Engine& e) {
 Document& doc_mut(DocTab& tab) {
     zelto_assert(tab.document != nullptr, "tab without a document");
     // Tab documents are always created as mutable objects (doc_share), so writing through the
-    // sole reference is sound.
-    if (tab.document.use_count() == 1) return const_cast<Document&>(*tab.document);
+    // sole reference is sound. use_count() is a relaxed read: the acquire fence after it pairs with
+    // the release of the last other holder, so that holder's reads of the document happen before
+    // these writes.
+    if (tab.document.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return const_cast<Document&>(*tab.document);
+    }
     auto copy = std::make_shared<Document>(doc_document_clone(*tab.document));
     Document& ref = *copy;
     tab.document = std::move(copy);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "engine_log.hpp"
 #include "zelto/base/internal_error.hpp"
@@ -48,6 +49,10 @@ CmdResult engine_command_guard(std::string_view id, const std::function<CmdResul
     std::string message;
     try {
         return run();
+    } catch (const std::bad_alloc&) {
+        // Out of memory for one request (a document grown too large): the request fails, the
+        // program goes on with what it had.
+        message = "out of memory";
     } catch (const std::exception& ex) {
         message = ex.what();
         if (message.empty()) message = "panic";
@@ -61,7 +66,7 @@ CmdResult engine_command_guard(std::string_view id, const std::function<CmdResul
 std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, const TabSnapshot& snap) {
     const DocTab* tab = e.tab_by_id(snap.tab);
     if (!tab || tab->document == snap.document) return std::nullopt;
-    const auto& svc = engine_services();
+    const EngineServices& svc = e.context.services;
     std::string_view checked_id = id;
     if (id == "edit.repeat" && e.last_command) checked_id = e.last_command->id;
     const Document& before = *snap.document;
@@ -144,15 +149,18 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
         if (refusal) result = std::unexpected(CmdError::unavailable(std::string(id), *refusal));
     }
 
-    if (!result) {
-        // Roll back this command's own change, also inside an open gesture: the gesture keeps
-        // only what earlier steps did.
+    // Roll back this command's own change, also inside an open gesture: the gesture keeps only
+    // what earlier steps did.
+    auto roll_back = [&] {
         if (snap)
             if (DocTab* tab = e.tab_by_id(snap->tab)) {
                 tab->document = std::move(snap->document);
                 tab->selection = std::move(snap->selection);
                 tab->page = snap->page;
             }
+    };
+    if (!result) {
+        roll_back();
         return result;
     }
 
@@ -168,7 +176,16 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             if (!moved_through_history(*tab, snap->document) &&
                 engine_doc_needs_reconcile(*tab->document, *snap->document)) {
                 const DocPtr handed = tab->document;
-                engine_doc_reconcile(doc_mut(*tab), *snap->document);
+                // The pass runs under the guard too: a fault in it (an allocation that fails on a
+                // huge document) fails this command and leaves the document as it was.
+                CmdResult pass = engine_command_guard(id, [&]() -> CmdResult {
+                    engine_doc_reconcile(doc_mut(*tab), *snap->document, e.context.services);
+                    return Json();
+                });
+                if (!pass) {
+                    roll_back();
+                    return pass;
+                }
                 // A handler that put the saved version in place (a revert) keeps it as that very
                 // object when the pass found nothing to bring up to date.
                 if (handed == tab->saved && handed->changed.empty() && tab->document != handed &&
@@ -196,12 +213,20 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
 }
 
 CmdResult Engine::execute(std::string_view id, const Json& args) {
-    if (const CommandSpec* command = engine_command_lookup(id)) return engine_execute_command(*this, *command, args);
-    for (const CommandSpec& c : local_commands)
-        if (c.id == id) {
-            const CommandSpec command = c;  // a handler may add local commands while it runs
-            return engine_execute_command(*this, command, args);
-        }
+    // The handler and the post-edit pass run under the guard, which rolls their change back. The
+    // bookkeeping around them (history, log) allocates too: running out of memory there fails the
+    // request rather than ending the program with every open document.
+    try {
+        if (const CommandSpec* command = engine_command_lookup(id)) return engine_execute_command(*this, *command, args);
+        for (const CommandSpec& c : local_commands)
+            if (c.id == id) {
+                const CommandSpec command = c;  // a handler may add local commands while it runs
+                return engine_execute_command(*this, command, args);
+            }
+    } catch (const std::bad_alloc&) {
+        engine_logger("zelto_engine::guard")->error("command `{}` ran out of memory", id);
+        return std::unexpected(CmdError::internal(std::string(id), "out of memory"));
+    }
     return std::unexpected(CmdError::unknown_command(std::string(id)));
 }
 

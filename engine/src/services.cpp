@@ -3,7 +3,7 @@
 namespace zelto {
 
 // Modules add their functions here as they join the build.
-const EngineServices& engine_services() {
+const EngineServices& engine_build_services() {
     static const EngineServices kServices = [] {
         EngineServices s;
         return s;

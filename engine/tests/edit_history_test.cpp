@@ -207,6 +207,31 @@ TEST_F(HistoryFixture, FailedBatchPutsEveryTabBack) {
     EXPECT_EQ(name_of(r1), "Before");
 }
 
+// The nesting count belongs to the engine: a batch running in one engine leaves another engine's
+// whole allowance free, and a batch that runs another engine's batch adds nothing to its own.
+TEST_F(HistoryFixture, EachEngineCountsItsOwnBatches) {
+    static Engine* other = nullptr;
+    Document doc = new_empty_document("Other");
+    const NodeId o1 = add_rect(doc, 0, 0, 10, 10);
+    Engine second = engine_new_with_document(std::move(doc));
+    test::add_test_commands(second);
+    other = &second;
+    static Json deep;
+    deep = batch({step("test.rename", rename(o1, "deep"))});
+    for (int i = 0; i < 62; ++i) deep = batch({step("command.batch", deep)});
+    e.local_commands.push_back({"test.otherBatch", "Other batch", "{}",
+                                [](Engine&, const Json&) -> CmdResult { return other->execute("command.batch", deep); },
+                                true});
+    Json outer = batch({step("test.otherBatch", Json::object())});
+    for (int i = 0; i < 40; ++i) outer = batch({step("command.batch", outer)});
+    auto r = e.execute("command.batch", outer);
+    EXPECT_TRUE(r) << (r ? "" : cmd_error_fmt(r.error()));
+    EXPECT_EQ(doc_node(*second.active_tab()->document, o1)->name, "deep");
+    EXPECT_EQ(e.batch_depth, 0);
+    EXPECT_EQ(second.batch_depth, 0);
+    other = nullptr;
+}
+
 TEST_F(HistoryFixture, DeeplyNestedBatchesAreRefused) {
     Json args = batch({step("test.rename", rename(r1, "deep"))});
     for (int i = 0; i < 200; ++i) args = batch({step("command.batch", args)});

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
+#include <fmt/format.h>
+
 #include "engine_test_support.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -105,6 +109,50 @@ TEST_F(ExecFixture, GuardTurnsAnyExceptionIntoInternal) {
     EXPECT_EQ(r.error(), CmdError::internal("x.y", "panic"));
     auto ok = engine_command_guard("x.y", []() -> CmdResult { return cmd_ok(); });
     EXPECT_TRUE(ok);
+}
+
+// Running out of memory fails the one request, in a handler or in the post-edit pass after it, and
+// leaves the document, history and the engine as they were; the next request works.
+TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
+    e.local_commands.push_back({"test.exhaust", "Exhaust", "{}",
+                                [](Engine& en, const Json&) -> CmdResult {
+                                    Document& d = doc_mut(*en.active_tab());
+                                    if (Node* n = doc_node_mut_opt(d, d.pages.front())) n->name = "half";
+                                    throw std::bad_alloc();
+                                },
+                                true});
+    const DocPtr before = tab().document;
+    const std::uint64_t rev = tab().revision;
+    const std::string want =
+        "internal error in `{}`: out of memory (the document was left as it was before; please report this bug)";
+
+    auto r = e.execute("test.exhaust", Json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(cmd_error_fmt(r.error()), fmt::format(fmt::runtime(want), "test.exhaust"));
+    EXPECT_EQ(tab().document, before);
+
+    // A stage of the pass that can't allocate: this engine's services only.
+    e.context.services.style_sync_text_layers = [](Document&, const std::vector<NodeId>&) { throw std::bad_alloc(); };
+    auto p = e.execute("test.rename", rename(r1, "X"));
+    ASSERT_FALSE(p);
+    EXPECT_EQ(cmd_error_fmt(p.error()), fmt::format(fmt::runtime(want), "test.rename"));
+    EXPECT_EQ(tab().document, before);
+    EXPECT_EQ(name_of(r1), "Rectangle");
+    EXPECT_EQ(tab().revision, rev);
+    EXPECT_TRUE(tab().undo.empty());
+    EXPECT_FALSE(e.last_command);
+
+    // Another engine never saw that service.
+    Document other_doc = new_empty_document("Other");
+    const NodeId o = add_rect(other_doc, 0, 0, 10, 10);
+    Engine other = engine_new_with_document(std::move(other_doc));
+    test::add_test_commands(other);
+    EXPECT_TRUE(other.execute("test.rename", rename(o, "Renamed")));
+
+    e.context.services = engine_build_services();
+    ASSERT_TRUE(e.execute("test.rename", rename(r1, "X")));
+    EXPECT_EQ(name_of(r1), "X");
+    EXPECT_EQ(tab().undo.size(), 1u);
 }
 
 TEST_F(ExecFixture, FailedCommandInsideGestureLosesOnlyItsOwnChange) {

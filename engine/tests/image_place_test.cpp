@@ -300,13 +300,17 @@ TEST_F(ImagePlace, ReportsTheProfileThatTheInstalledReaderFinds) {
     static const Bytes* seen = nullptr;
     const Bytes bytes = png(4, 4);
     seen = &bytes;
-    engine_set_image_profile_reader([](std::span<const std::uint8_t> b) -> std::optional<std::string> {
+    e.context.image_profile_reader = [](std::span<const std::uint8_t> b) -> std::optional<std::string> {
         if (seen && b.size() == seen->size() && std::equal(b.begin(), b.end(), seen->begin())) return "Display P3";
         return std::nullopt;
-    });
+    };
     const Json out = place(args_of({{"data", base64(bytes)}}));
-    engine_set_image_profile_reader(nullptr);
     EXPECT_EQ(out["imageProfile"], Json("Display P3"));
+    // The reader is this engine's own: another engine has none and reports the image untagged.
+    Engine other = engine_new_with_document(new_empty_document("Other"));
+    auto r = other.execute("image.place", args_of({{"data", base64(bytes)}}));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE((*r)["imageProfile"].is_null());
 }
 
 }  // namespace

@@ -138,5 +138,30 @@ TEST(ZoomFitUpdate, RandomEditsMatchAFreshMeasure) {
     }
 }
 
+// Each tab keeps its own fit: an engine that is gone leaves no document held for the next fit,
+// and two engines fitting in turn each get their own page's box.
+TEST(ZoomFitUpdate, EachTabKeepsItsOwnFit) {
+    std::weak_ptr<const Document> gone;
+    {
+        Document doc = new_empty_document("first");
+        add_rect(doc, 0, 0, 50, 50);
+        Engine e = engine_new_with_document(std::move(doc));
+        ASSERT_TRUE(e.execute("view.zoomFit", Json::object()));
+        gone = e.active_tab()->document;
+    }
+    EXPECT_TRUE(gone.expired());
+
+    Document a_doc = new_empty_document("a");
+    add_rect(a_doc, 0, 0, 100, 100);
+    Document b_doc = new_empty_document("b");
+    add_rect(b_doc, 5000, 5000, 10, 10);
+    Engine a = engine_new_with_document(std::move(a_doc));
+    Engine b = engine_new_with_document(std::move(b_doc));
+    for (int round = 0; round < 2; ++round) {
+        expect_fit_matches(a, "first engine");
+        expect_fit_matches(b, "second engine");
+    }
+}
+
 }  // namespace
 }  // namespace zelto

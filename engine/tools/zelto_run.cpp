@@ -11,6 +11,7 @@
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/render/image_decode.hpp"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main() {
     using namespace zelto;
     std::ios::sync_with_stdio(false);
     Engine engine = engine_new_with_document(new_empty_document("Untitled"));
+    engine.context.image_profile_reader = render_read_image_profile_name;
     ControlFramer framer;
     char buf[65536];
     for (;;) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <mutex>
+#include <span>
 
+#include "zelto/render/image_animation.hpp"
+#include "zelto/render/image_cache.hpp"
 #include "zelto/render/painter.hpp"
 
 namespace zelto {
@@ -17,20 +19,17 @@ Color sanitize(Color c, float alpha) {
     return {c.r, c.g, c.b, alpha};
 }
 
-std::mutex g_image_mu;
-RenderImageSource& image_source() {
-    static RenderImageSource s;
-    return s;
-}
-
+// The picture an image paint shows at `time`: the document's own bytes for the paint's image,
+// decoded, adjusted by its filters and brought into the document's profile (cached by content key),
+// or the frame an animated picture shows then. Nothing when the document lacks the image or its
+// bytes don't decode.
 std::shared_ptr<const Pixmap> picture_for(const Document& doc, const ImagePaint& p, double time) {
-    RenderImageSource src;
-    {
-        std::lock_guard lock(g_image_mu);
-        src = image_source();
-    }
-    if (!src) return nullptr;
-    return src(doc, p, time);
+    const auto& images = *doc.image_index;
+    auto it = images.find(p.image);
+    if (it == images.end() || !it->second.data) return nullptr;
+    const std::span<const std::uint8_t> bytes(*it->second.data);
+    if (auto frame = render_animation_frame_at(p.image, bytes, p.filters, doc.color_profile, time)) return frame;
+    return render_image_cached(p.image, bytes, p.filters, doc.color_profile);
 }
 
 std::shared_ptr<const Pixmap> padded(const Pixmap& pic) {
@@ -56,11 +55,6 @@ thread_local int PatternGuard::depth = 0;
 thread_local std::vector<NodeId> PatternGuard::visiting;
 
 }  // namespace
-
-void render_set_image_source(RenderImageSource source) {
-    std::lock_guard lock(g_image_mu);
-    image_source() = std::move(source);
-}
 
 std::shared_ptr<const Pixmap> render_diamond_lut(const Gradient& g, float op) {
     auto lut = Pixmap::create(256, 256);

@@ -95,20 +95,28 @@ TEST(PaintShader, GradientsAcrossTheBox) {
     EXPECT_NEAR(p->pixel(50, 95)[0], 191, 6);                // a quarter turn, towards the width handle
 }
 
-TEST(PaintShader, ImagesThroughTheInstalledSource) {
-    auto pic = std::make_shared<Pixmap>(*Pixmap::create(2, 1));
-    pic->data = {255, 0, 0, 255, 0, 0, 255, 255};
-    render_set_image_source([pic](const Document&, const ImagePaint&, double) { return pic; });
+// An image fill draws the document's own picture: the stored PNG bytes go through the decoder.
+// Without the picture in the document (another document, or a wrong key) nothing is drawn.
+TEST(PaintShader, ImagesDrawTheDocumentsPictures) {
+    Pixmap pic = *Pixmap::create(2, 1);
+    pic.data = {255, 0, 0, 255, 0, 0, 255, 255};
     DocBuilder b;
     NodeId r = b.rect(b.page, 0, 0, 40, 40, {0, 0, 0, 1});
     ImagePaint ip;
     ip.scale_mode = ScaleMode::fit;
+    ip.image = test::add_picture(b.doc, pic);
     b.node(r).fills_mut() = {Paint{ip}};
     auto p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, {});
-    EXPECT_GT(p->pixel(5, 20)[0], 200);
-    EXPECT_GT(p->pixel(35, 20)[2], 200);
+    EXPECT_GT(p->pixel(5, 20)[0], 200);  // two pixels scaled up smoothly: red on the left
+    EXPECT_GT(p->pixel(35, 20)[2], 200);  // blue on the right
     EXPECT_GT(p->pixel(20, 0)[1], 240);  // fit: nothing above the picture but the smoothed edge
-    render_set_image_source(nullptr);
+
+    Document without = b.doc;
+    without.image_index = std::map<std::string, ImageEntry>{};
+    p = render_page(without, b.page, {0, 0, 1, 40, 40}, {});
+    EXPECT_EQ(rgba(*p, 5, 20), "255,255,255,255");
+    ip.image = "no-such-picture";
+    b.node(r).fills_mut() = {Paint{ip}};
     p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, {});
     EXPECT_EQ(rgba(*p, 5, 20), "255,255,255,255");
 }

@@ -142,7 +142,6 @@ TEST(RenderPage, BandsMatchFullRender) {
 TEST(RenderPage, BandsMatchFullRenderForSampledFillsAtFractionalScales) {
     DocBuilder b;
     test::add_sampled_fills(b, 0, 0);
-    test::ImageSourceScope pictures;
     tbb::global_control pool(tbb::global_control::max_allowed_parallelism, 8);
     for (double scale : {9.7, 13.37, 3.3}) {
         RenderTarget t{-0.37, 0.21, scale, 820, 660};

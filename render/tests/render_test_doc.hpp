@@ -2,10 +2,14 @@
 // Small documents built through the model's API for render tests.
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "zelto/curves/bez_path.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/render/export_raster.hpp"
 #include "zelto/render/outline_coverage.hpp"
 #include "zelto/render/paint_shader.hpp"
 #include "zelto/render/pixmap.hpp"
@@ -50,9 +54,34 @@ inline BezPath rect_path(double x0, double y0, double x1, double y1) {
 }
 inline OutlinePath box_outline(double x0, double y0, double x1, double y1) { return {rect_path(x0, y0, x1, y1), false}; }
 
+// A picture stored in the document as the PNG file of `pic`; the key (which the paint names) comes
+// from the content, as decoded pictures are cached by key.
+inline std::string add_picture(Document& doc, const Pixmap& pic) {
+    auto png = render_encode_png(pic);
+    const std::string_view text(reinterpret_cast<const char*>(png->data()), png->size());
+    const std::string key = "png-" + std::to_string(std::hash<std::string_view>{}(text));
+    auto& table = doc.image_index.mut();
+    table[key] = ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(std::move(png.value())), pic.width,
+                            pic.height};
+    return key;
+}
+
+// A small striped picture whose last column is half transparent.
+inline std::string add_striped_picture(Document& doc) {
+    Pixmap pic = *Pixmap::create(5, 3);
+    for (std::uint32_t y = 0; y < 3; ++y)
+        for (std::uint32_t x = 0; x < 5; ++x) {
+            std::uint8_t* q = pic.pixel(x, y);
+            const std::uint8_t a = x == 4 ? 128 : 255;
+            q[0] = std::uint8_t((x * 60 + y * 20) * a / 255), q[1] = std::uint8_t((255 - x * 50) * a / 255);
+            q[2] = std::uint8_t(y * 120 * a / 255), q[3] = a;
+        }
+    return add_picture(doc, pic);
+}
+
 // Layers whose fills are sampled from images: a diamond gradient, a tiled pattern of a small
-// ellipse and an image in fill and tile modes, all off the pixel grid. Image fills read their
-// picture from the installed source: `ImageSourceScope` installs a small striped one.
+// ellipse and an image in fill and tile modes, all off the pixel grid. The image fills show a small
+// striped picture stored in the document.
 inline void add_sampled_fills(DocBuilder& b, double x, double y) {
     NodeId d = b.rect(b.page, x + 0.3, y + 0.6, 41.3, 27.7, {0, 0, 0, 1});
     b.node(d).fills_mut() = {Paint{Gradient{GradientKind::diamond, {{0, {1, 0, 0, 1}}, {0.6f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}},
@@ -68,26 +97,11 @@ inline void add_sampled_fills(DocBuilder& b, double x, double y) {
         ImagePaint ip;
         ip.scale_mode = i == 0 ? ScaleMode::fill : ScaleMode::tile;
         ip.scale = 0.37;
+        ip.image = add_striped_picture(b.doc);
         b.node(im).fills_mut() = {Paint{ip}};
     }
 }
 
-struct ImageSourceScope {
-    ImageSourceScope() {
-        auto pic = std::make_shared<Pixmap>(*Pixmap::create(5, 3));
-        for (std::uint32_t y = 0; y < 3; ++y)
-            for (std::uint32_t x = 0; x < 5; ++x) {
-                std::uint8_t* q = pic->pixel(x, y);
-                const std::uint8_t a = x == 4 ? 128 : 255;
-                q[0] = std::uint8_t((x * 60 + y * 20) * a / 255), q[1] = std::uint8_t((255 - x * 50) * a / 255);
-                q[2] = std::uint8_t(y * 120 * a / 255), q[3] = a;
-            }
-        render_set_image_source([pic](const Document&, const ImagePaint&, double) { return pic; });
-    }
-    ~ImageSourceScope() { render_set_image_source(nullptr); }
-    ImageSourceScope(const ImageSourceScope&) = delete;
-    ImageSourceScope& operator=(const ImageSourceScope&) = delete;
-};
 
 // Number of bytes that differ between two images of the same size.
 inline std::size_t bytes_differing(const Pixmap& a, const Pixmap& b) {

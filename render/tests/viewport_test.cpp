@@ -62,7 +62,6 @@ TEST(Viewport, PanRedrawsTheStripAndMatchesAFullRender) {
 TEST(Viewport, PansMatchAFullRenderForSampledFillsAtFractionalZoom) {
     test::DocBuilder b;
     test::add_sampled_fills(b, 0, 0);
-    test::ImageSourceScope pictures;
     auto doc = std::make_shared<const Document>(b.doc);
     for (double zoom : {9.7, 6.1}) {
         std::optional<RetainedViewport> slot;

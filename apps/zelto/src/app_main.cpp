@@ -51,7 +51,7 @@ int app_main(const std::vector<std::string>& args) {
     });
 
     Engine engine;
-    engine_set_image_profile_reader(render_read_image_profile_name);
+    engine.context.image_profile_reader = render_read_image_profile_name;
     // The network layer arrives with live collaboration; the engine runs without one until then.
     for (const std::string& doc : cl.documents) {
         auto r = engine.execute("file.open", Json{{"path", doc}});

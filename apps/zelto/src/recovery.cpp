@@ -19,21 +19,6 @@ namespace zelto {
 namespace fs = std::filesystem;
 namespace {
 
-std::mutex g_writer_mutex;
-SaveNativeFn g_writer;
-
-SaveNativeFn native_writer() {
-    std::lock_guard lock(g_writer_mutex);
-    return g_writer;
-}
-
-WaitingSessionsFn g_waiting;
-
-WaitingSessionsFn waiting_sessions() {
-    std::lock_guard lock(g_writer_mutex);
-    return g_waiting;
-}
-
 std::string path_text(const fs::path& p) { return p.string(); }
 
 std::string trim(std::string_view s) {
@@ -72,8 +57,8 @@ void release_dead_folder(std::shared_ptr<FileLock>& lock, const fs::path& folder
 }
 
 void write_snapshot_and_note(const fs::path& snap, const fs::path& note_path, const std::optional<std::string>& note,
-                             const DocPtr& doc) {
-    if (!write_snapshot_file(snap, *doc)) return;
+                             const DocPtr& doc, const SaveNativeFn& writer) {
+    if (!write_snapshot_file(snap, *doc, writer)) return;
     if (!note) {
         remove_quiet(note_path);
         return;
@@ -83,16 +68,6 @@ void write_snapshot_and_note(const fs::path& snap, const fs::path& note_path, co
 }
 
 }  // namespace
-
-void recovery_set_waiting_sessions(WaitingSessionsFn fn) {
-    std::lock_guard lock(g_writer_mutex);
-    g_waiting = std::move(fn);
-}
-
-void recovery_set_native_writer(SaveNativeFn fn) {
-    std::lock_guard lock(g_writer_mutex);
-    g_writer = std::move(fn);
-}
 
 std::shared_ptr<FileLock> FileLock::try_lock(const fs::path& path, bool truncate) {
     // O_CLOEXEC: a program we start must not inherit the lock and keep the folder looking alive.
@@ -140,8 +115,7 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text) {
     return n;
 }
 
-bool write_snapshot_file(const fs::path& path, const Document& doc) {
-    auto writer = native_writer();
+bool write_snapshot_file(const fs::path& path, const Document& doc, const SaveNativeFn& writer) {
     if (!writer) return false;
     auto bytes = writer(doc);
     if (!bytes) return false;
@@ -292,7 +266,7 @@ void Recovery::settle(Engine& engine, const std::vector<std::uint64_t>& waiting)
 std::pair<bool, double> Recovery::tick(Engine& engine, double now) {
     if (!pending.empty()) {
         // Without the engine's list a copy could be deleted while the engine still reads it: keep them all.
-        if (auto waiting_of = waiting_sessions()) {
+        if (const WaitingSessionsFn& waiting_of = waiting_sessions) {
             std::vector<std::uint64_t> waiting = waiting_of(engine);
             bool any_gone = false;
             for (const auto& p : pending)
@@ -339,15 +313,15 @@ void Recovery::write_snapshots(Engine& engine, bool blocking) {
         DocPtr doc = t.document;
         std::optional<std::string> note;  // online notes arrive with live collaboration
         if (blocking || !doc) {
-            if (doc) write_snapshot_and_note(snap, note_path, note, doc);
+            if (doc) write_snapshot_and_note(snap, note_path, note, doc, native_writer);
             e.job.reset();
             e.done.reset();
         } else {
             auto done = std::make_shared<std::atomic<bool>>(false);
             try {
-                e.job = std::make_shared<std::thread>([snap, note_path, note, doc, done] {
+                e.job = std::make_shared<std::thread>([snap, note_path, note, doc, done, writer = native_writer] {
                     set_current_thread_name("recovery");
-                    write_snapshot_and_note(snap, note_path, note, doc);
+                    write_snapshot_and_note(snap, note_path, note, doc, writer);
                     done->store(true);
                 });
                 e.done = done;

@@ -45,15 +45,12 @@ Engine engine_with_fake_recover() {
 }
 
 // The writer stand-in: the document's name as the file's bytes.
-struct FakeWriter {
-    FakeWriter() {
-        recovery_set_native_writer([](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
-            if (d.name == "fail") return std::unexpected(std::string("no"));
-            return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
-        });
-    }
-    ~FakeWriter() { recovery_set_native_writer(nullptr); }
-};
+SaveNativeFn fake_writer() {
+    return [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        if (d.name == "fail") return std::unexpected(std::string("no"));
+        return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
+    };
+}
 
 TEST(Recovery, LockIsExclusiveEvenInTheSameProcess) {
     test::TempDir d;
@@ -173,10 +170,10 @@ TEST(Recovery, NotesParse) {
 }
 
 TEST(Recovery, SnapshotsFollowTheTabs) {
-    FakeWriter writer;
     test::TempDir d;
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
+    r->native_writer = fake_writer();
     Engine e;
     e.tabs.push_back(engine_tab_new(doc_new_document("Plan"), std::nullopt));
     DocTab& t = e.tabs.back();
@@ -213,14 +210,14 @@ TEST(Recovery, SnapshotsFollowTheTabs) {
 TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
     // The background writer of "v2" is slow; "v3" is then written blocking while it still runs.
     static std::atomic<bool> slow{true};
-    recovery_set_native_writer([](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
-        if (d.name == "v2")
-            while (slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
-    });
     test::TempDir d;
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
+    r->native_writer = [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        if (d.name == "v2")
+            while (slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
+    };
     Engine e;
     e.tabs.push_back(engine_tab_new(doc_new_document("v1"), std::nullopt));
     DocTab& t = e.tabs.back();
@@ -239,7 +236,6 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
         if (entry.job && entry.job->joinable()) entry.job->join();
     EXPECT_EQ(read(r->folder / (std::to_string(t.id) + ".zelto")), "v3");
     r->finish();
-    recovery_set_native_writer(nullptr);
 }
 
 TEST(Recovery, OnlineCopiesStayUntilTheEngineLetsThemGo) {
@@ -263,7 +259,7 @@ TEST(Recovery, OnlineCopiesStayUntilTheEngineLetsThemGo) {
     EXPECT_TRUE(fs::exists(dead / "1.zelto"));
     EXPECT_FALSE(FileLock::try_lock(dead / "lock", false));  // still held for the pending copy
     std::vector<std::uint64_t> waiting{42};
-    recovery_set_waiting_sessions([&](const Engine&) { return waiting; });
+    r->waiting_sessions = [&](const Engine&) { return waiting; };
     r->tick(e, 1.0);
     EXPECT_EQ(r->pending.size(), 1u);
     EXPECT_TRUE(fs::exists(dead / "1.zelto"));
@@ -272,18 +268,21 @@ TEST(Recovery, OnlineCopiesStayUntilTheEngineLetsThemGo) {
     EXPECT_FALSE(want2);
     EXPECT_TRUE(r->pending.empty());
     EXPECT_FALSE(fs::exists(dead));
-    recovery_set_waiting_sessions(nullptr);
     r->finish();
 }
 
 TEST(Recovery, FailedWriteKeepsThePreviousSnapshot) {
-    FakeWriter writer;
     test::TempDir d;
     fs::path snap = d.path / "1.zelto";
     write(snap, "previous");
     Document doc = doc_new_document("fail");
-    EXPECT_FALSE(write_snapshot_file(snap, doc));
+    EXPECT_FALSE(write_snapshot_file(snap, doc, fake_writer()));
     EXPECT_EQ(read(snap), "previous");
+    // Without a writer nothing is written either.
+    EXPECT_FALSE(write_snapshot_file(snap, doc_new_document("ok"), nullptr));
+    EXPECT_EQ(read(snap), "previous");
+    EXPECT_TRUE(write_snapshot_file(snap, doc_new_document("ok"), fake_writer()));
+    EXPECT_EQ(read(snap), "ok");
 }
 
 }  // namespace

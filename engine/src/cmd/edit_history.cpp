@@ -12,16 +12,13 @@ namespace zelto {
 namespace {
 
 // Batches may hold batches; a request nested deeper than this is refused instead of running the
-// stack out. Commands run on the engine's one thread, so a per-thread count is exact.
+// stack out. Each engine counts its own batches.
 constexpr int kBatchDepthMax = 64;
-thread_local int batch_depth = 0;
-
-// A repeated command that itself asks for a repeat would repeat itself without end.
-thread_local bool repeating = false;
 
 struct DepthGuard {
-    DepthGuard() { ++batch_depth; }
-    ~DepthGuard() { --batch_depth; }
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
@@ -64,12 +61,14 @@ CmdResult cmd_edit_repeat(Engine& e, const Json&) {
     if (!found) return std::unexpected(CmdError::unknown_command(last.id));
     // A row without a handler in this build is refused as the executor refuses it.
     if (!handler) return std::unexpected(CmdError::unavailable(last.id, "this build does not include it yet"));
-    if (repeating)
+    // A repeated command that itself asks for a repeat would repeat itself without end.
+    if (e.repeating)
         return std::unexpected(CmdError::unavailable("edit.repeat", "a repeated command can't repeat again"));
-    repeating = true;
+    e.repeating = true;
     struct Reset {
-        ~Reset() { repeating = false; }
-    } reset;
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{e.repeating};
     return handler(e, last.args);
 }
 
@@ -90,10 +89,10 @@ CmdResult cmd_command_batch(Engine& e, const Json& args) {
         steps.push_back(std::move(step));
     }
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    if (batch_depth >= kBatchDepthMax)
+    if (e.batch_depth >= kBatchDepthMax)
         return std::unexpected(CmdError::invalid_params(
             "command.batch", fmt::format("batches can be nested at most {} deep", kBatchDepthMax)));
-    DepthGuard depth;
+    DepthGuard depth(e.batch_depth);
     // A step that records a change empties its tab's redo list; a batch that fails as a whole
     // must not cost the user that history, so it comes back with the rest of the tab.
     std::vector<std::pair<std::uint64_t, std::vector<UndoEntry>>> redo;

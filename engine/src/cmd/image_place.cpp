@@ -59,7 +59,7 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
     const NodeId parent = cmd_parent_arg(args).value_or(tab->page);
 
     std::optional<std::string> profile;
-    if (ImageProfileReader read_profile = engine_image_profile_reader()) profile = read_profile(*bytes);
+    if (ImageProfileReader read_profile = e.context.image_profile_reader) profile = read_profile(*bytes);
     Document& doc = doc_mut(*tab);
     auto stored = engine_store_image(doc, std::move(*bytes));
     if (!stored) return std::unexpected(bad(stored.error()));

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -73,12 +72,5 @@ std::expected<StoredImage, std::string> engine_store_image(Document& doc, std::v
     return out;
 }
 
-namespace {
-std::atomic<ImageProfileReader> g_profile_reader{nullptr};
-}  // namespace
-
-void engine_set_image_profile_reader(ImageProfileReader reader) { g_profile_reader.store(reader); }
-
-ImageProfileReader engine_image_profile_reader() { return g_profile_reader.load(); }
 
 }  // namespace zelto

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -39,19 +38,6 @@ CmdResult zoom_level(Engine& e, double zoom) {
 }
 
 double clamp_zoom(double z) { return std::min(std::max(z, kZoomMin), kZoomMax); }
-
-// The content box of the page last fitted, with the document value it was measured on. Holding
-// the document keeps that value fixed (a later edit copies it first), so a hit is always exact;
-// fitting again without an edit between costs no pass over the page's layers, and after a small
-// edit only the records that differ from the held value are looked at.
-struct ContentBoxCache {
-    std::mutex lock;
-    DocPtr doc;
-    NodeId page = 0;
-    std::optional<Rect> box;
-    // Every listed child was a plain page child (or missing) when the box was measured.
-    bool plain = false;
-};
 
 // More differing records than this and one pass over the page is cheaper than sorting them out.
 constexpr std::uint64_t kUpdateLimit = 256;
@@ -143,9 +129,7 @@ std::optional<std::optional<Rect>> updated_box(const ContentBoxCache& cache, con
     return box;
 }
 
-std::optional<Rect> page_content_box(const DocPtr& doc, NodeId page) {
-    static ContentBoxCache cache;
-    std::lock_guard guard(cache.lock);
+std::optional<Rect> page_content_box(ContentBoxCache& cache, const DocPtr& doc, NodeId page) {
     if (cache.doc != doc || cache.page != page) {
         if (auto box = updated_box(cache, *doc, page)) {
             cache.box = *box;
@@ -239,7 +223,7 @@ CmdResult cmd_view_zoom_fit(Engine& e, const Json&) {
     auto tab = active(e);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
-    if (auto box = page_content_box(t.document, t.page)) view_fit_box(t.viewport, *box, kZoomMax);
+    if (auto box = page_content_box(t.content_box, t.document, t.page)) view_fit_box(t.viewport, *box, kZoomMax);
     return zoom_result(t.viewport);
 }
 

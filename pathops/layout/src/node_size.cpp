@@ -182,12 +182,16 @@ void scale_group_children(Document& doc, NodeId group, double sx, double sy, Dep
 
 namespace {
 
-// Returns whether the stored modes changed.
+// A parent places its children in a flow: auto layout on a frame.
+bool lays_out_children(const Node& parent) { return parent.layout() && doc_kind_is_frame_like(parent.kind); }
+
+// Returns whether the stored modes changed. Reads the node and, of its parent, only what
+// layout_sizing_context_equal compares.
 bool normalize_one(Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (!n) return false;
     const Node* parent = n->parent ? doc_node(doc, *n->parent) : nullptr;
-    bool flow_child = parent && parent->layout() && doc_kind_is_frame_like(parent->kind) && !n->child_layout().absolute;
+    bool flow_child = parent && lays_out_children(*parent) && !n->child_layout().absolute;
     bool can_hug = is_text(*n) || (n->layout() && doc_kind_is_frame_like(n->kind));
     auto normalize_axis = [&](Sizing s, Sizing parent_s) {
         switch (s) {
@@ -230,6 +234,13 @@ bool layout_normalize_sizing(Document& doc, NodeId id) {
     bool changed = normalize_one(doc, id);
     for (NodeId c : children) changed = normalize_one(doc, c) || changed;
     return changed;
+}
+
+bool layout_normalize_own_sizing(Document& doc, NodeId id) { return normalize_one(doc, id); }
+
+bool layout_sizing_context_equal(const Node& a, const Node& b) {
+    return lays_out_children(a) == lays_out_children(b) && a.child_layout().sizing_h == b.child_layout().sizing_h &&
+           a.child_layout().sizing_v == b.child_layout().sizing_v;
 }
 
 }  // namespace zelto

@@ -175,5 +175,38 @@ TEST(NormalizeSizing, ModesFollowContext) {
     EXPECT_EQ(t.node(f).child_layout().sizing_h, Sizing::fixed);
 }
 
+// A node alone is normalized without its children, and a parent's change reaches its children only
+// through what the context comparison reads.
+TEST(NormalizeSizing, OwnModesAndTheContextChildrenRead) {
+    LayoutDoc t;
+    NodeId f = t.frame(t.page(), 100, 100, testing::row_layout());
+    NodeId c = t.rect(f, 10, 10);
+    t.node_mut(c).child_layout_mut().sizing_h = Sizing::fill;
+    t.node_mut(f).layout_mut().reset();
+    t.node_mut(f).child_layout_mut().sizing_h = Sizing::hug;
+    EXPECT_TRUE(layout_normalize_own_sizing(t.doc, f));
+    EXPECT_EQ(t.node(f).child_layout().sizing_h, Sizing::fixed);
+    EXPECT_EQ(t.node(c).child_layout().sizing_h, Sizing::fill);  // left for its own turn
+    EXPECT_FALSE(layout_normalize_own_sizing(t.doc, f));
+
+    const Node base = t.node(f);
+    struct Case {
+        const char* what;
+        void (*edit)(Node&);
+        bool equal;
+    };
+    for (const Case& k : {
+             Case{"renamed", [](Node& n) { n.name = "Other"; }, true},
+             Case{"resized", [](Node& n) { n.width = 55; }, true},
+             Case{"auto layout added", [](Node& n) { n.layout_mut() = AutoLayout{}; }, false},
+             Case{"hugs vertically", [](Node& n) { n.child_layout_mut().sizing_v = Sizing::hug; }, false},
+             Case{"fills horizontally", [](Node& n) { n.child_layout_mut().sizing_h = Sizing::fill; }, false},
+         }) {
+        Node changed = base;
+        k.edit(changed);
+        EXPECT_EQ(layout_sizing_context_equal(base, changed), k.equal) << k.what;
+    }
+}
+
 }  // namespace
 }  // namespace zelto

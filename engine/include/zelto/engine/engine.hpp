@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,12 +14,14 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/curves/point.hpp"
+#include "zelto/curves/rect.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/services.hpp"
 #include "zelto/engine/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
@@ -125,6 +128,19 @@ struct RotationOrigin {
     bool is_set() const { return custom.has_value() || shown; }
 };
 
+// The content box of the page last fitted, with the document value it was measured on. Holding
+// the document keeps that value fixed (a later edit copies it first), so a hit is always exact;
+// fitting again without an edit between costs no pass over the page's layers, and after a small
+// edit only the records that differ from the held value are looked at. Each tab keeps its own, so
+// a closed tab's document is not held on by another.
+struct ContentBoxCache {
+    DocPtr doc;
+    NodeId page = 0;
+    std::optional<Rect> box;
+    // Every listed child was a plain page child (or missing) when the box was measured.
+    bool plain = false;
+};
+
 struct DocTab {
     std::uint64_t id = 0;
     DocPtr document;
@@ -149,6 +165,19 @@ struct DocTab {
     std::optional<std::pair<NodeId, std::size_t>> selected_guide;
     RotationOrigin rotation_origin;
     Viewport viewport;
+    ContentBoxCache content_box;
+};
+
+// Reads the display name of an image's embedded colour profile (none: untagged). The renderer
+// owns the decoders, so the program that owns an engine gives it its reader; without one images
+// count as untagged.
+using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
+
+// What an engine calls outside itself. Each engine holds its own; its owner (the program, the
+// headless runner, a test) fills it in, and no other engine sees the change.
+struct EngineContext {
+    EngineServices services = engine_build_services();
+    ImageProfileReader image_profile_reader = nullptr;
 };
 
 class Engine {
@@ -166,6 +195,7 @@ public:
     const DocTab* active_tab() const { return active < tabs.size() ? &tabs[active] : nullptr; }
     DocTab* tab_by_id(std::uint64_t id);
 
+    EngineContext context;
     Prefs prefs;
     // Where installed plugins keep their folders; none without a config folder.
     std::optional<std::filesystem::path> plugins_dir;
@@ -181,13 +211,19 @@ public:
     std::shared_ptr<LayerClipboard> clipboard;
     // Commands this engine adds for itself (scratch engines, tests), found after the catalogue.
     std::vector<CommandSpec> local_commands;
+    // How deep command batches are nested right now (a batch may hold batches).
+    int batch_depth = 0;
+    // A repeated command is running: it may not ask for a repeat itself.
+    bool repeating = false;
 };
 
 // Wraps a document for a tab. Tab documents are created through this so doc_mut may write in place.
 DocPtr doc_share(Document doc);
 // An engine with one tab holding the document (no file).
 Engine engine_new_with_document(Document doc);
-DocTab engine_tab_new(Document doc, std::optional<std::string> file);
+// Prepares the document with the given services (the build's when none are given).
+DocTab engine_tab_new(Document doc, std::optional<std::string> file,
+                      const EngineServices& services = engine_build_services());
 void engine_push_effect(Engine& e, std::string name, Json args);
 void engine_set_selection(Engine& e, std::vector<NodeId> ids);
 std::vector<NodeId> engine_selection_ids(const Engine& e);

@@ -54,11 +54,5 @@ struct StoredImage {
 // "not a valid Zelto file: unsupported image: {why}".
 std::expected<StoredImage, std::string> engine_store_image(Document& doc, std::vector<std::uint8_t> bytes);
 
-// Reads the display name of an image's embedded colour profile (none: untagged). The renderer
-// owns the decoders, so the program installs its reader at start; without one images count as
-// untagged.
-using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
-void engine_set_image_profile_reader(ImageProfileReader reader);
-ImageProfileReader engine_image_profile_reader();
 
 }  // namespace zelto

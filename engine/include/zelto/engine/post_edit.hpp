@@ -1,12 +1,50 @@
 #pragma once
 // The post-edit pass: brings what a document derives from its own data up to date after an edit,
-// driven by the document's changed-node set (which it leaves empty).
+// driven by the document's changed-node set (which it leaves empty). It runs as named stages, in
+// the order engine_doc_reconcile calls them; each may be run on its own (tests do).
+#include <optional>
+#include <vector>
+
 #include "zelto/doc/document.hpp"
 
 namespace zelto {
 
+struct EngineServices;
+
+// With the services of this build.
 void engine_doc_reconcile(Document& doc, const Document& previous);
+void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services);
 // Whether the pass has anything to do: written nodes pending, or variables that differ from before.
 bool engine_doc_needs_reconcile(const Document& doc, const Document& previous);
+
+// The state the stages share. `working` holds every record written so far in this pass (ascending,
+// each once); a stage that writes records gathers them in with take_changes() before the next reads.
+struct PostEditPass {
+    Document& doc;
+    const Document& previous;
+    const EngineServices& services;
+    std::vector<NodeId> working;
+    bool variables_same = true;
+    // Layers whose bound variables may read differently; none: every layer.
+    std::optional<std::vector<NodeId>> variable_scope;
+    // Parents of the layers this edit removed, still present.
+    std::vector<NodeId> removed_parents;
+
+    PostEditPass(Document& d, const Document& prev, const EngineServices& svc);
+    void take_changes();
+};
+
+void post_edit_variable_scope(PostEditPass& pass);
+void post_edit_styles_and_variables(PostEditPass& pass);
+void post_edit_style_links(PostEditPass& pass);
+void post_edit_normalize_sizing(PostEditPass& pass);
+void post_edit_auto_size_text(PostEditPass& pass);
+void post_edit_sync_instances(PostEditPass& pass);
+void post_edit_find_removed_parents(PostEditPass& pass);
+void post_edit_fit_groups(PostEditPass& pass);
+void post_edit_auto_layout(PostEditPass& pass);
+void post_edit_dev_marks(PostEditPass& pass);
+void post_edit_drop_stale_dev_snapshots(PostEditPass& pass);
+void post_edit_comments_follow(PostEditPass& pass);
 
 }  // namespace zelto

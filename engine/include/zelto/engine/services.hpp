@@ -1,7 +1,8 @@
 #pragma once
 // What the engine core calls in modules above or beside it (libraries, components, styles and
-// variables, comments, the value codec). Each module puts its function into the one table in
+// variables, comments, the value codec). Each module puts its function into the build's table in
 // engine/src/services.cpp when it joins the build; a null entry is a step that this build skips.
+// Every engine holds its own copy (Engine::context), which its owner may change for it alone.
 #include <expected>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ struct EngineServices {
 
 };
 
-const EngineServices& engine_services();
+// The table of the modules this build includes; fixed when the program is linked.
+const EngineServices& engine_build_services();
 
 }  // namespace zelto

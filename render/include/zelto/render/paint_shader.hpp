@@ -38,6 +38,7 @@ struct PatternShader {
 };
 using PaintShader = std::variant<std::monostate, SolidShader, GradientShader, PatternShader>;
 
+// Image paints draw the document's own pictures (its image table), through the decoders and caches.
 PaintShader render_paint_shader(const Paint& paint, double box_width, double box_height, double raster_scale,
                                 const Document& doc, double time);
 Affine render_image_paint_transform(const ImagePaint& paint, double picture_width, double picture_height,
@@ -62,12 +63,6 @@ std::optional<PatternTileImage> render_pattern_tile(const Document& doc, const P
                                                     double time);
 PaintShader render_pattern_shader(const Document& doc, const PatternPaint& pattern, double box_width,
                                   double box_height, double raster_scale, double time, float opacity);
-
-// Decoded pictures come from the image decoding of a later stage; until it is wired in, a
-// process-wide source can be installed (tests install a fake). Without one, image paints draw nothing.
-using RenderImageSource =
-    std::function<std::shared_ptr<const Pixmap>(const Document&, const ImagePaint&, double time)>;
-void render_set_image_source(RenderImageSource source);
 
 // The 256 x 256 premultiplied lookup image of a diamond gradient.
 std::shared_ptr<const Pixmap> render_diamond_lut(const Gradient& gradient, float opacity);

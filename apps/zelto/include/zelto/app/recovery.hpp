@@ -22,14 +22,9 @@ struct DocTab;
 
 // The native container writer (document, no thumbnail, no versions, no branches) that snapshots use.
 using SaveNativeFn = std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)>;
-// Set once at start by whoever provides the document file format; empty means snapshots cannot be written.
-void recovery_set_native_writer(SaveNativeFn fn);
 
 // The sessions of online copies that the engine still waits on (its list of recovered copies).
 using WaitingSessionsFn = std::function<std::vector<std::uint64_t>(const Engine&)>;
-// Set once at start by live collaboration. Until then nobody can tell a copy settled: pending copies
-// stay on disk and are offered again at the next start.
-void recovery_set_waiting_sessions(WaitingSessionsFn fn);
 
 // An exclusive whole-file lock, released when the last holder goes.
 class FileLock {
@@ -62,8 +57,9 @@ struct RecoveryNote {
 std::string recovery_note_text(const RecoveryNote& n);
 std::optional<RecoveryNote> recovery_note_parse(std::string_view text);
 
-// Writes via `<n>.tmp`, fsyncs and renames over the snapshot: a snapshot is always complete.
-bool write_snapshot_file(const std::filesystem::path& path, const Document& doc);
+// Writes via `<n>.tmp`, fsyncs and renames over the snapshot: a snapshot is always complete. Without
+// a writer nothing is written.
+bool write_snapshot_file(const std::filesystem::path& path, const Document& doc, const SaveNativeFn& writer);
 
 struct SnapshotEntry {
     std::uint64_t revision = 0;
@@ -98,6 +94,11 @@ public:
     std::unordered_map<std::uint64_t, SnapshotEntry> snapshots;
     std::shared_ptr<FileLock> lock_file;
     double next_due = 0;
+    // Given by the program that owns this recovery. Without a writer no snapshot is written; without
+    // the waiting sessions (live collaboration provides them) nobody can tell a copy settled, so
+    // pending copies stay on disk and are offered again at the next start.
+    SaveNativeFn native_writer;
+    WaitingSessionsFn waiting_sessions;
 
 private:
     Recovery() = default;

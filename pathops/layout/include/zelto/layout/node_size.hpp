@@ -22,6 +22,11 @@ void layout_apply_constraints(Document& doc, NodeId frame, double old_w, double 
 void layout_scale_group_children(Document& doc, NodeId group, double sx, double sy);
 // Brings the sizing modes of the node and its children back to what their context allows.
 bool layout_normalize_sizing(Document& doc, NodeId id);
+// The same for the node alone; its children are left as they are.
+bool layout_normalize_own_sizing(Document& doc, NodeId id);
+// Whether children under a parent read as `a` and under one read as `b` normalize alike: what the
+// parent lends them (auto layout, frame kind, its own sizing modes) is the same.
+bool layout_sizing_context_equal(const Node& a, const Node& b);
 
 namespace layout_detail {
 struct PassMemo;
