@@ -6,6 +6,7 @@
 #include "pref.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 
