@@ -128,8 +128,12 @@ TEST_F(ApplyProps, TableRoutesEverySpellingToItsFamily) {
         EXPECT_EQ(prop_key_find(k.name), &k);
         if (!k.apply) continue;
         for (const Json& value : {Json(nullptr), Json(1), Json("x")}) {
-            auto s = apply(args_of({{std::string(k.name), value}}), frame);
-            if (!s) EXPECT_NE(s.error().kind, CmdError::Kind::Internal) << k.name << ": " << s.error().text;
+            Json props = Json::object();
+            props[std::string(k.name)] = value;
+            auto s = apply(props, frame);
+            if (!s) {
+                EXPECT_NE(s.error().kind, CmdError::Kind::Internal) << k.name << ": " << s.error().text;
+            }
         }
     }
     EXPECT_EQ(prop_key_find("Name"), nullptr);
