@@ -1,39 +1,12 @@
 #include "zelto/engine/command_modules.hpp"
 
-#include "cmd/edit_lists.hpp"
-#include "zelto/engine/props/grid_track_values.hpp"
 
-// The catalogue's own rows. Their handlers belong to the modules named beside each group; a
-// group's handler stays null until its module is part of the build (the executor refuses it).
+// The catalogue's own rows of areas not yet built. Their handlers belong to the modules named beside
+// each group; a group's handler stays null until its module is part of the build (the executor
+// refuses it), and its rows then move to that area's file. The groups of built areas are gathered in
+// catalogue_lists.cpp.
 
 namespace zelto {
-
-// Handlers: edit and selection commands.
-std::vector<CommandSpec> catalogue_move_rows() {
-    return {
-        {"fill.move", "Move fill", R"~({ids?, from, to} (indices in the fill list, bottom first))~", cmd_fill_move, true},
-        {"stroke.move", "Move stroke", R"~({ids?, from, to} (indices in the stroke list, bottom first))~", cmd_stroke_move, true},
-        {"effect.move", "Move effect", R"~({ids?, from, to} (indices in the effect list, bottom first))~", cmd_effect_move, true},
-        {"grid.move", "Move layout grid", R"~({ids?, from, to} (indices in the layout grid list, bottom first))~", cmd_grid_move, true},
-    };
-}
-
-// Handlers: node properties.
-std::vector<CommandSpec> catalogue_track_rows() {
-    return {
-        {"layout.setTrack", "Set grid track size", R"~({ids?, axis: columns|rows, index (0-based), sizing: fixed|hug|fill, value? (fixed: px, default the track's current size; fill: fr, default 1)})~", cmd_layout_set_track, true},
-    };
-}
-
-// Handlers: styles, variables and images.
-std::vector<CommandSpec> catalogue_image_rows() {
-    return {
-        {"image.adjust", "Adjust image", R"~({ids?, target? (fill|stroke, default fill), index? (default every image paint), preset? (vivid|muted|warm|cool|blackAndWhite|fade|reset, or the name of a preset saved in the file), filters? ({exposure, contrast, saturation, temperature, tint, highlights, shadows}: each -1..1, applied over the preset)}  sets the adjustments of the layers' image paints; returns {changed})~", nullptr, true},
-        {"image.savePreset", "Save image preset", R"~({name, filters? (default the adjustments of the first image paint of `ids`/the selection), ids?, target?, index?}  saved in the file; a preset with the same name is replaced)~", nullptr, true},
-        {"image.deletePreset", "Delete image preset", R"~({name})~", nullptr, true},
-        {"image.presets", "Image presets", R"~({} → {builtIn: [{id, label, filters}], saved: [{name, filters}]})~", nullptr, false},
-    };
-}
 
 // Handlers: styles, variables and images.
 std::vector<CommandSpec> catalogue_variable_rows() {

@@ -19,11 +19,6 @@ namespace {
 constexpr const char* kPreviewReason =
     "you're viewing an earlier version: restore it or go back to the current version to edit";
 
-bool leaves_preview_first(std::string_view id) {
-    return id == "file.save" || id == "file.saveAs" || id == "file.close" || id == "file.duplicate" ||
-           id == "file.saveVersion" || id == "file.revert" || id == "version.restore";
-}
-
 CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args) {
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.handler(e, args); });
 }
@@ -68,7 +63,9 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
     if (!tab || tab->document == snap.document) return std::nullopt;
     const EngineServices& svc = e.context.services;
     std::string_view checked_id = id;
-    if (id == "edit.repeat" && e.last_command) checked_id = e.last_command->id;
+    if (e.last_command)
+        if (const CommandSpec* command = engine_command_lookup(id); command && command->policy.repeats_last_command)
+            checked_id = e.last_command->id;
     const Document& before = *snap.document;
     const Document& after = *tab->document;
     if (svc.lib_check_protected_edit)
@@ -108,40 +105,37 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
     if (!command.handler)
         return std::unexpected(CmdError::unavailable(std::string(id), "this build does not include it yet"));
 
-    // 2. Reverting under a live session would fork the file from everyone else's.
-    if (id == "file.revert") {
+    const CommandPolicy& policy = command.policy;
+    // Reverting under a live session would fork the file from everyone else's.
+    if (policy.refused_in_live_session) {
         if (DocTab* tab = e.active_tab(); tab && live_session_shown_in(e.live_state, tab->id))
-            return std::unexpected(
-                CmdError::unavailable("file.revert", "leave the live session before reverting to the saved file"));
+            return std::unexpected(CmdError::unavailable(std::string(id), std::string(policy.live_session_reason)));
     }
-    // 3.
+    // Branch records follow their open branch tabs before anything reads them.
     branch_sync_heads(e);
-    // 4. Text previews run on their own.
-    if (id == "text.preview" || id == "text.endPreview") {
+    // Text previews run on their own.
+    if (policy.runs_during_text_preview) {
         auto r = run_guarded(e, command, args);
         if (!r)
             if (DocTab* tab = e.active_tab()) engine_end_text_preview(*tab);
         return r;
     }
-    // 5, 6.
     if (DocTab* tab = e.active_tab()) {
         engine_end_text_preview(*tab);
-        if (leaves_preview_first(id)) engine_tab_exit_preview(*tab);
+        if (policy.leaves_version_preview) engine_tab_exit_preview(*tab);
     }
-    // 7.
     std::optional<TabSnapshot> snap;
     if (const DocTab* tab = e.active_tab()) snap = TabSnapshot{tab->selection, tab->document, tab->page, tab->id};
 
-    // 8.
     CmdResult result = run_guarded(e, command, args);
 
     if (result && snap) {
-        // 9, 11, 12: edit gates, decided on the evidence of the document.
+        // The edit gates, decided on the evidence of the document.
         std::optional<std::string> refusal = engine_validate_edit(e, id, *snap);
         if (!refusal) {
             const DocTab* tab = e.tab_by_id(snap->tab);
             const bool changed = tab && tab->document != snap->document;
-            if (changed && tab->version_preview && id != "version.preview")
+            if (changed && tab->version_preview && !policy.edits_version_preview)
                 refusal = kPreviewReason;
             else if (changed)
                 refusal = live_edit_block_reason_for_tab(e.live_state, snap->tab);
@@ -165,10 +159,9 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
     }
 
     if (!snap) {
-        // 10. A command that opened the first document.
+        // A command that opened the first document.
         if (DocTab* tab = e.active_tab()) ++tab->revision;
     } else if (DocTab* tab = e.tab_by_id(snap->tab)) {
-        // 13.
         if (tab->document != snap->document) {
             // Undo and redo bring back versions that were committed already: they stay the very
             // objects they were (the saved version reads as saved again) and need no post-edit pass.
@@ -205,9 +198,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             ++tab->revision;
         }
     }
-    // 14.
-    if (command.mutates && id != "edit.repeat") e.last_command = LogEntry{std::string(id), args};
-    // 15.
+    if (command.repeatable()) e.last_command = LogEntry{std::string(id), args};
     append_log(e, id, args);
     return result;
 }

@@ -8,6 +8,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/props/node_resize.hpp"
+#include "zelto/engine/props/prop_table.hpp"
 
 namespace zelto {
 namespace {
@@ -114,6 +115,30 @@ TEST_F(ApplyProps, OverrideGroups) {
     doc_node_mut_opt(doc, r)->source = 7;
     ASSERT_TRUE(apply(args_of({{"name", "A"}, {"x", 3}, {"opacity", 0.5}})));
     EXPECT_EQ(n().overrides(), (std::set<std::string>{"name", "opacity"}));
+}
+
+// Every spelling reaches a body that takes it, and an alias behaves as its key.
+TEST_F(ApplyProps, TableRoutesEverySpellingToItsFamily) {
+    NodeId frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "F", 0, 0, 10, 10);
+    for (const PropKey& k : prop_keys()) {
+        const PropKey* key_row = prop_key_find(k.key);
+        ASSERT_NE(key_row, nullptr) << k.name;
+        EXPECT_EQ(key_row->family, k.family) << k.name;
+        EXPECT_EQ(key_row->apply, k.apply) << k.name;
+        EXPECT_EQ(prop_key_find(k.name), &k);
+        if (!k.apply) continue;
+        for (const Json& value : {Json(nullptr), Json(1), Json("x")}) {
+            Json props = Json::object();
+            props[std::string(k.name)] = value;
+            auto s = apply(props, frame);
+            if (!s) {
+                EXPECT_NE(s.error().kind, CmdError::Kind::Internal) << k.name << ": " << s.error().text;
+            }
+        }
+    }
+    EXPECT_EQ(prop_key_find("Name"), nullptr);
+    EXPECT_EQ(prop_key_find("name "), nullptr);
+    EXPECT_EQ(prop_key_find("zzz"), nullptr);
 }
 
 TEST_F(ApplyProps, GroupResizeScalesChildren) {

@@ -10,6 +10,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/brush_values.hpp"
+#include "cmd/layout.hpp"
 #include "zelto/engine/props/grid_track_values.hpp"
 #include "zelto/engine/props/paint_values.hpp"
 #include "zelto/layout/grid_layout.hpp"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/command_modules.hpp"
 
 namespace zelto {
 namespace {
@@ -83,6 +84,30 @@ TEST(Catalogue, OwnRowTextsAreExact) {
     const CommandSpec* ts = engine_command_lookup("layout.setTrack");
     ASSERT_NE(ts, nullptr);
     EXPECT_EQ(ts->title, "Set grid track size");
+}
+
+// Each built area's file holds exactly the rows of its id word, and each of them reaches the
+// catalogue unchanged; a catalogue row of a built area's word is found in that area.
+TEST(Catalogue, AreaFilesHoldTheRowsOfTheirWord) {
+    std::set<std::string_view> words;
+    std::size_t area_rows = 0;
+    for (const CommandArea& area : engine_command_areas()) {
+        EXPECT_TRUE(words.insert(area.word).second) << "area listed twice: " << area.word;
+        for (const CommandSpec& row : area.rows()) {
+            ++area_rows;
+            EXPECT_EQ(row.id.substr(0, row.id.find('.')), area.word) << row.id;
+            const CommandSpec* listed = engine_command_lookup(row.id);
+            ASSERT_NE(listed, nullptr) << row.id << " is in no list function";
+            EXPECT_EQ(listed->handler, row.handler) << row.id;
+            EXPECT_EQ(listed->title, row.title) << row.id;
+            EXPECT_EQ(listed->args_help, row.args_help) << row.id;
+            EXPECT_EQ(listed->mutates, row.mutates) << row.id;
+        }
+    }
+    std::size_t catalogue_rows_of_built_words = 0;
+    for (const CommandSpec& row : engine_commands())
+        if (words.contains(row.id.substr(0, row.id.find('.')))) ++catalogue_rows_of_built_words;
+    EXPECT_EQ(catalogue_rows_of_built_words, area_rows);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "zelto/doc/tree_edit.hpp"
-#include "zelto/engine/routines/edit_routines.hpp"
+#include "zelto/engine/routines/proto_routines.hpp"
 
 namespace zelto {
 namespace {

@@ -3,7 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "../src/cmd/edit_lists.hpp"
+#include "../src/cmd/effect.hpp"
+#include "../src/cmd/fill.hpp"
 #include "edit_lists_fixture.hpp"
 #include "zelto/codec/paint_codec.hpp"
 

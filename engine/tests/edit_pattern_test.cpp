@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "../src/cmd/edit_lists.hpp"
-#include "../src/cmd/view_handlers.hpp"
+#include "../src/cmd/stroke.hpp"
+#include "../src/cmd/tool.hpp"
 #include "edit_lists_fixture.hpp"
 
 namespace zelto {
@@ -111,17 +111,17 @@ TEST_F(Patterns, BrushOnStrokes) {
 
 TEST_F(Patterns, PencilBrushSlot) {
     std::optional<Brush> slot;
-    EXPECT_TRUE(json_strict_eq(*cmd_pencil_brush_apply(slot, Json::object()), Json::parse(R"({"brush": null})")));
-    auto set = cmd_pencil_brush_apply(slot, args_of({{"preset", "dots"}}));
+    EXPECT_TRUE(json_strict_eq(*stroke_brush_apply(slot, Json::object()), Json::parse(R"({"brush": null})")));
+    auto set = stroke_brush_apply(slot, args_of({{"preset", "dots"}}));
     ASSERT_TRUE(set);
     ASSERT_TRUE(slot.has_value());
     EXPECT_EQ(slot->preset, "dots");
     EXPECT_EQ(set->at("brush").at("preset"), "dots");
-    auto bad = cmd_pencil_brush_apply(slot, args_of({{"preset", 5}}));
+    auto bad = stroke_brush_apply(slot, args_of({{"preset", 5}}));
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().command, "tool.pencilBrush");
     EXPECT_TRUE(slot.has_value());
-    ASSERT_TRUE(cmd_pencil_brush_apply(slot, args_of({{"preset", nullptr}})));
+    ASSERT_TRUE(stroke_brush_apply(slot, args_of({{"preset", nullptr}})));
     EXPECT_FALSE(slot.has_value());
 }
 

@@ -1,4 +1,8 @@
-#include "zelto/engine/routines/edit_routines.hpp"
+#include "zelto/engine/routines/batch_routines.hpp"
+#include "zelto/engine/routines/dev_routines.hpp"
+#include "zelto/engine/routines/layer_entries.hpp"
+#include "zelto/engine/routines/proto_routines.hpp"
+#include "zelto/engine/routines/width_points.hpp"
 
 #include <gtest/gtest.h>
 

@@ -235,6 +235,43 @@ TEST_F(ExecFixture, CommandsEndTextPreviewFirst) {
     EXPECT_EQ(name_of(r2), "B");
 }
 
+// The executor's special cases come from the row's policy, whatever the id.
+TEST_F(ExecFixture, RowPolicyDecidesPreviewsSessionsAndRepeat) {
+    e.local_commands.push_back({"test.previewText", "Preview text", "{id, name}", test::test_rename, false,
+                                {.runs_during_text_preview = true}});
+    e.local_commands.push_back({"test.save", "Save", "{}", test::test_read, false, {.leaves_version_preview = true}});
+    e.local_commands.push_back({"test.forkingRead", "Forking read", "{}", test::test_read, false,
+                                {.refused_in_live_session = true, .live_session_reason = "not while live"}});
+    e.local_commands.push_back({"test.again", "Again", "{}", test::test_read, true, {.repeats_last_command = true}});
+
+    // A text-preview command keeps the preview and leaves no trace in the log or the undo stack.
+    tab().text_preview_base = tab().document;
+    ASSERT_TRUE(e.execute("test.previewText", rename(r1, "typed")));
+    EXPECT_TRUE(tab().text_preview_base);
+    EXPECT_TRUE(e.command_log.empty());
+    EXPECT_TRUE(tab().undo.empty());
+    tab().text_preview_base = nullptr;
+
+    // A command flagged to leave the version preview runs on the current version.
+    engine_tab_begin_preview(tab(), "v1", "First", 1, doc_share(new_empty_document("old")));
+    ASSERT_TRUE(e.execute("test.save", Json::object()));
+    EXPECT_FALSE(tab().version_preview);
+
+    // Refused while a live session is shown in the tab, with the row's reason.
+    LiveSession s;
+    s.tab = tab().id;
+    e.live_state.sessions[3] = s;
+    auto r = e.execute("test.forkingRead", Json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "not while live");
+    e.live_state.sessions.clear();
+
+    // A command that repeats another never becomes the last command.
+    ASSERT_TRUE(e.execute("test.rename", rename(r1, "A")));
+    ASSERT_TRUE(e.execute("test.again", Json::object()));
+    EXPECT_EQ(e.last_command->id, "test.rename");
+}
+
 TEST_F(ExecFixture, CommandLogDropsTheOldestThousandAtFiveThousand) {
     for (int i = 0; i < 5000; ++i) ASSERT_TRUE(e.execute("test.read", args_of({{"n", i}})));
     ASSERT_EQ(e.command_log.size(), 5000u);

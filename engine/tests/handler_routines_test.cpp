@@ -1,4 +1,11 @@
-#include "zelto/engine/routines/handler_routines.hpp"
+#include "zelto/engine/routines/branch_routines.hpp"
+#include "zelto/engine/routines/component_roots.hpp"
+#include "zelto/engine/routines/dev_routines.hpp"
+#include "zelto/engine/routines/file_routines.hpp"
+#include "zelto/engine/routines/layout_change.hpp"
+#include "zelto/engine/routines/tab_routines.hpp"
+#include "zelto/engine/routines/text_routines.hpp"
+#include "zelto/engine/routines/vector_routines.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <limits>
 
-#include "cmd/view_handlers.hpp"
+#include "cmd/pref.hpp"
 #include "engine_test_support.hpp"
 
 namespace zelto {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "cmd/view_handlers.hpp"
+#include "cmd/tool.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/undo.hpp"

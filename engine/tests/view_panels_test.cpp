@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "cmd/view_handlers.hpp"
+#include "cmd/view.hpp"
 #include "engine_test_support.hpp"
 
 namespace zelto {

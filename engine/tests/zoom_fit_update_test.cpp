@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "../src/cmd/view_handlers.hpp"
+#include "../src/cmd/view.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/tabs.hpp"

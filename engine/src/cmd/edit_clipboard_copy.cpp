@@ -1,7 +1,7 @@
 // The layer clipboard: copying, and the copy and cut commands.
 #include <cmath>
 
-#include "edit_history.hpp"
+#include "edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/layer_clipboard.hpp"

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "edit_history.hpp"
+#include "edit.hpp"
 #include "edit_targets.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"

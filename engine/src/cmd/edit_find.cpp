@@ -2,7 +2,8 @@
 #include <fmt/format.h>
 
 #include "edit_find_text.hpp"
-#include "edit_select.hpp"
+#include "edit.hpp"
+#include "select.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

@@ -1,7 +1,7 @@
 // Copy, paste and default properties.
 #include <algorithm>
 
-#include "edit_history.hpp"
+#include "edit.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/text_codec.hpp"

@@ -1,11 +1,11 @@
-// Delete, duplicate, reparent and reorder.
+// Delete and duplicate.
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "edit_history.hpp"
+#include "edit.hpp"
 #include "edit_targets.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/tree_edit.hpp"
@@ -63,11 +63,6 @@ std::string next_copy_name(const std::string& name) {
         }
     }
     return name + " 2";
-}
-
-std::uint64_t whole_index(double v) {
-    if (std::isnan(v) || v < 0) return 0;
-    return saturating_cast<std::uint64_t>(v);
 }
 
 }  // namespace
@@ -134,59 +129,6 @@ CmdResult cmd_edit_duplicate(Engine& e, const Json& args) {
         fresh.push_back(*copy);
     }
     return select_made_layers(e, fresh);
-}
-
-CmdResult cmd_node_reparent(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("node.reparent", e, args);
-    if (!targets) return std::unexpected(targets.error());
-    auto parent = cmd_arg_node_id("node.reparent", args, "parent");
-    if (!parent) return std::unexpected(parent.error());
-    std::optional<std::uint64_t> index;
-    if (const Json* v = cmd_arg_value_opt(args, "index"))
-        if (auto n = cmd_json_number(*v)) index = whole_index(*n);
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const std::vector<NodeId> moving =
-        cmd_ids_in_tree_order(*tab->document, cmd_ids_topmost(*tab->document, *targets));
-    const std::unordered_set<NodeId> moving_set(moving.begin(), moving.end());
-
-    std::optional<NodeId> anchor;
-    if (index)
-        if (const Node* p = doc_node(*tab->document, *parent))
-            for (std::size_t i = *index; i < p->children.size(); ++i)
-                if (!moving_set.contains(p->children[i])) {
-                    anchor = p->children[i];
-                    break;
-                }
-
-    Document& doc = doc_mut(*tab);
-    for (NodeId id : moving) {
-        ChildIndex at;
-        if (anchor)
-            if (const Node* p = doc_node(doc, *parent)) {
-                auto it = std::find(p->children.begin(), p->children.end(), *anchor);
-                if (it != p->children.end()) at = static_cast<std::uint64_t>(it - p->children.begin());
-            }
-        if (auto r = doc_move_node(doc, id, *parent, at); !r) return std::unexpected(cmd_error_from_doc(r.error()));
-    }
-    // A layer whose pattern fill draws the container it now sits in would draw itself.
-    for (NodeId id : moving)
-        if (auto loop = pattern_chain_error_in_subtree(doc, id))
-            return std::unexpected(CmdError::invalid_params("node.reparent", *loop));
-    return cmd_ok();
-}
-
-CmdResult cmd_node_reorder(Engine& e, const Json& args) {
-    auto id = cmd_arg_node_id("node.reorder", args, "id");
-    if (!id) return std::unexpected(id.error());
-    auto index = cmd_arg_number("node.reorder", args, "index");
-    if (!index) return std::unexpected(index.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    if (!doc_node(*tab->document, *id)) return std::unexpected(CmdError::no_such_node(*id));
-    if (auto r = doc_reorder_node(doc_mut(*tab), *id, whole_index(*index)); !r)
-        return std::unexpected(cmd_error_from_doc(r.error()));
-    return cmd_ok();
 }
 
 }  // namespace zelto

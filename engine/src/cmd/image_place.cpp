@@ -48,15 +48,34 @@ std::expected<std::vector<std::uint8_t>, CmdError> image_bytes(const Json& args)
     return std::move(*bytes);
 }
 
+// The arguments of image.place, read once; the image itself is decoded after the cheap checks.
+struct PlaceArgs {
+    ScaleMode mode = ScaleMode::fill;
+    std::optional<NodeId> parent;
+    std::optional<double> width, height;
+    double x = 0, y = 0;
+    std::string name;
+};
+
+PlaceArgs place_args(const Json& args) {
+    return PlaceArgs{mode_arg(args),
+                     cmd_parent_arg(args),
+                     cmd_arg_number_opt(args, "width"),
+                     cmd_arg_number_opt(args, "height"),
+                     cmd_arg_number_or(args, "x", 0),
+                     cmd_arg_number_or(args, "y", 0),
+                     cmd_arg_str_opt(args, "name").value_or("Image")};
+}
+
 }  // namespace
 
 CmdResult cmd_image_place(Engine& e, const Json& args) {
-    auto bytes = image_bytes(args);
-    if (!bytes) return std::unexpected(bytes.error());
-    const ScaleMode mode = mode_arg(args);
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    const NodeId parent = cmd_parent_arg(args).value_or(tab->page);
+    const PlaceArgs a = place_args(args);
+    auto bytes = image_bytes(args);
+    if (!bytes) return std::unexpected(bytes.error());
+    const NodeId parent = a.parent.value_or(tab->page);
 
     std::optional<std::string> profile;
     if (ImageProfileReader read_profile = e.context.image_profile_reader) profile = read_profile(*bytes);
@@ -66,8 +85,8 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
 
     const double iw = stored->width, ih = stored->height;
     const double s = std::min(1000.0 / std::max(iw, ih), 1.0);
-    const auto given_w = cmd_arg_number_opt(args, "width");
-    const auto given_h = cmd_arg_number_opt(args, "height");
+    const auto given_w = a.width;
+    const auto given_h = a.height;
     const double w = given_w ? *given_w : s * iw;
     double h = given_h ? *given_h : given_w ? ih * w / std::max(iw, 1.0) : s * ih;
     // A huge width can carry the proportional height past the largest number.
@@ -75,11 +94,11 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
 
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
-    Node rec = doc_node_new_owned(*id, RectangleKind{}, cmd_arg_str_opt(args, "name").value_or("Image"), w, h);
-    rec.transform = Affine::translate(cmd_arg_number_or(args, "x", 0), cmd_arg_number_or(args, "y", 0));
+    Node rec = doc_node_new_owned(*id, RectangleKind{}, a.name, w, h);
+    rec.transform = Affine::translate(a.x, a.y);
     ImagePaint paint;
     paint.image = stored->key;
-    paint.scale_mode = mode;
+    paint.scale_mode = a.mode;
     rec.fills_mut() = {Paint{paint, 1, true, BlendMode::normal}};
     auto ins = doc_insert_node(doc, std::move(rec), parent, std::nullopt);
     if (!ins) return std::unexpected(cmd_error_from_doc(ins.error()));

@@ -16,7 +16,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/routines/handler_routines.hpp"
+#include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/text/text_metrics.hpp"
 
 namespace zelto {
@@ -96,27 +96,6 @@ bool props_sets_fill(const Json& props) {
 }
 
 }  // namespace
-
-std::optional<NodeId> cmd_parent_arg(const Json& args) {
-    const Json* v = cmd_arg_value_opt(args, "parent");
-    if (!v) return std::nullopt;
-    if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-    if (v->is_number_integer()) {
-        auto i = v->get<std::int64_t>();
-        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
-    }
-    if (v->is_number_float()) {
-        double d = v->get<double>();
-        if (std::isfinite(d) && d >= 0 && d == std::floor(d) && d < 18446744073709551616.0)
-            return saturating_cast<NodeId>(d);
-        return std::nullopt;
-    }
-    if (v->is_string()) {
-        auto id = doc_parse_node_id(v->get<std::string>());
-        if (id) return *id;
-    }
-    return std::nullopt;
-}
 
 std::optional<KindTemplate> node_kind_template(std::string_view type) {
     const std::string t = ascii_lower(type);

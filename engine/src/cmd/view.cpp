@@ -1,7 +1,7 @@
-#include "zelto/engine/command_modules.hpp"
-
-#include "edit_lists.hpp"
-#include "view_handlers.hpp"
+// The view area's rows. Handlers by verb group: view_zoom.cpp (zoom, set, get, pan), view_step.cpp
+// (frames and pages), view_display.cpp (display flags), view_panels.cpp (panels, regions, themes).
+// None is marked as changing the document.
+#include "view.hpp"
 
 namespace zelto {
 
@@ -11,11 +11,9 @@ constexpr std::string_view kFlagHelp = "{on?}";
 
 }  // namespace
 
-// The view module's rows in catalogue order: view, panels, windows, themes, preferences, app and
-// help, tools and the colour picker. None is marked as changing the document; `tool.place` makes
-// its layer through the canvas tool, which records the click as the canvas does.
-std::vector<CommandSpec> view_commands() {
-    return {
+// The view area's rows in catalogue order.
+std::span<const CommandSpec> view_rows() {
+    static const CommandSpec kRows[] = {
         {"view.zoomIn", "Zoom in", "{}", cmd_view_zoom_in, false},
         {"view.zoomOut", "Zoom out", "{}", cmd_view_zoom_out, false},
         {"view.zoom100", "Zoom to 100%", "{}", cmd_view_zoom100, false},
@@ -47,11 +45,11 @@ std::vector<CommandSpec> view_commands() {
          cmd_view_outlines_selection, false},
         {"view.outlinesHiddenLayers", "Include hidden layers in outlines",
          "{on?}  outline mode (and outlines for the selection) outlines hidden layers too; they can be clicked there",
-         cmd_view_outlines_hidden, false},
+         cmd_view_outlines_hidden_layers, false},
         {"view.outlinesObjectBounds", "Include object bounds in outlines",
          "{on?}  outline mode also draws each layer's box (groups, text, vectors); a click on a box's edge picks its "
          "layer",
-         cmd_view_outlines_bounds, false},
+         cmd_view_outlines_object_bounds, false},
         {"view.maskOutlines", "Mask outlines", kFlagHelp, cmd_view_mask_outlines, false},
         {"view.pixelPreview", "Pixel preview",
          "{on?, scale? (1|2: rendered pixels per page pixel; turns it on)}", cmd_view_pixel_preview, false},
@@ -76,11 +74,6 @@ std::vector<CommandSpec> view_commands() {
          "{left?, right? (the panels' widths in pixels, kept within their limits)}  without either, both go back to "
          "their default width (a double-click on a panel's edge does it for that panel)",
          cmd_view_panel_widths, false},
-        {"window.new", "New window",
-         "{path?, index?}  a new window with a new file, the file at `path`, or open file `index` moved into it",
-         cmd_window_new, false},
-        {"window.focus", "Bring window to front", "{id}  a window id (control channel `window.list`)",
-         cmd_window_focus, false},
         {"view.nextRegion", "Focus next region", "{}", cmd_view_next_region, false},
         {"view.previousRegion", "Focus previous region", "{}", cmd_view_previous_region, false},
         {"view.contextMenu", "Show context menu",
@@ -90,68 +83,8 @@ std::vector<CommandSpec> view_commands() {
         {"view.themeLight", "Light theme", "{}", cmd_view_theme_light, false},
         {"view.themeDark", "Dark theme", "{}", cmd_view_theme_dark, false},
         {"view.themeSystem", "Follow system theme", "{}", cmd_view_theme_system, false},
-        {"pref.keepTool", "Keep tool selected after use", "{on?}", cmd_pref_keep_tool, false},
-        {"pref.highlightHover", "Highlight layers on hover", "{on?}", cmd_pref_highlight_hover, false},
-        {"pref.renameDuplicates", "Rename duplicated layers", "{on?}", cmd_pref_rename_duplicates, false},
-        {"pref.showDimensions", "Show dimensions on objects", "{on?}", cmd_pref_show_dimensions, false},
-        {"pref.numberKeysOpacity", "Use number keys for opacity", "{on?}", cmd_pref_number_keys_opacity, false},
-        {"pref.reduceMotion", "Reduce motion", "{on?}", cmd_pref_reduce_motion, false},
-        {"pref.nudge", "Nudge amount", "{small?, big?}", cmd_pref_nudge, false},
-        {"pref.userName", "Your name in comments", "{name (blank: the default, \"You\")}", cmd_pref_user_name, false},
-        {"pref.publishServer", "Server for online sharing",
-         "{url?: ws://host:port/ or wss://host/path/ (no key; empty: online sharing off; omit: back to the built-in "
-         "server)} → {url, default (the built-in server)}: where Share ▸ Online keeps files and where join codes are "
-         "asked",
-         cmd_pref_publish_server, false},
-        {"pref.language", "Interface language",
-         "{language: system|en|es|es-419|fr|de|pt-BR|ja|ko|zh-Hans|…; else English}", cmd_pref_language, false},
-        {"pref.eulaAccept", "Accept Terms of Service and EULA", "{accepted?: bool}", cmd_pref_eula_accept, false},
-        {"app.preferences", "Preferences", "{}", cmd_app_preferences, false},
-        {"app.actions", "Actions", "{}", cmd_app_actions, false},
-        {"help.shortcuts", "Keyboard shortcuts", "{}", cmd_help_shortcuts, false},
-        {"help.about", "About Zelto", "{}", cmd_help_about, false},
-        {"help.eula", "Terms & EULA", "{}", cmd_help_eula, false},
-        {"help.page", "Help page", "{}", cmd_help_page, false},
-        {"help.gettingStarted", "Getting started",
-         "{show? (default true; false closes them)}  the Getting started tips on the home screen: shows them again "
-         "(the app opens the home screen), or closes them until asked for → {shown}",
-         cmd_help_getting_started, false},
-        {"libraries.open", "Libraries", "{}", cmd_libraries_open, false},
-        {"tool.set", "Choose tool",
-         "{tool: move|scale|hand|frame|section|slice|rectangle|line|arrow|ellipse|polygon|star|pen|pencil|text|"
-         "comment|shapeBuilder}",
-         cmd_tool_set, false},
-        {"tool.place", "Place with the tool",
-         "{tool? (a shape or frame tool; default the current one), x?, y? (its centre, page coords; default the "
-         "middle of the view)} — what a click with the tool makes, selected (Enter with the tool chosen)",
-         cmd_tool_place, false},
-        {"tool.pencilBrush", "Pencil brush",
-         "{preset? (taper|ink|ribbon|bristle|dots|stars|confetti|leaves | null: plain), spacing?, sizeJitter?, "
-         "rotationJitter?, scatter?, seed?} (the brush new Pencil strokes get; omit `preset` to read it)",
-         cmd_tool_pencil_brush, false},
-        {"tool.scaleAnchor", "Scale anchor",
-         "{anchor?: tl|t|tr|l|c|r|bl|b|br} (the point of the selection that stays put when the Scale tool scales; "
-         "omit to read it)",
-         cmd_tool_scale_anchor, false},
-        {"tool.move", "Move", "{}", cmd_tool_move, false},
-        {"tool.scale", "Scale", "{}", cmd_tool_scale, false},
-        {"tool.hand", "Hand", "{}", cmd_tool_hand, false},
-        {"tool.frame", "Frame", "{}", cmd_tool_frame, false},
-        {"tool.section", "Section", "{}", cmd_tool_section, false},
-        {"tool.slice", "Slice", "{}", cmd_tool_slice, false},
-        {"tool.rectangle", "Rectangle", "{}", cmd_tool_rectangle, false},
-        {"tool.line", "Line", "{}", cmd_tool_line, false},
-        {"tool.arrow", "Arrow", "{}", cmd_tool_arrow, false},
-        {"tool.ellipse", "Ellipse", "{}", cmd_tool_ellipse, false},
-        {"tool.polygon", "Polygon", "{}", cmd_tool_polygon, false},
-        {"tool.star", "Star", "{}", cmd_tool_star, false},
-        {"tool.pen", "Pen", "{}", cmd_tool_pen, false},
-        {"tool.pencil", "Pencil", "{}", cmd_tool_pencil, false},
-        {"tool.text", "Text", "{}", cmd_tool_text, false},
-        {"tool.comment", "Comment", "{}", cmd_tool_comment, false},
-        {"tool.shapeBuilder", "Shape builder", "{}", cmd_tool_shape_builder, false},
-        {"edit.pickColor", "Pick color", "{}", cmd_edit_pick_color, false},
     };
+    return kRows;
 }
 
 }  // namespace zelto

@@ -7,7 +7,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/doc/width_ops.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/routines/edit_routines.hpp"
+#include "zelto/engine/routines/width_points.hpp"
 
 namespace zelto {
 

@@ -1,6 +1,6 @@
 #pragma once
-// One handler per key family of the applier. Each answers none for a key outside its family, so
-// the dispatcher can ask them in turn.
+// One body per key family of the applier; the property table hands each the keys of its family
+// (none answered means the table and the family disagree).
 #include <optional>
 #include <string>
 #include <string_view>

@@ -8,7 +8,6 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/props/prop_keys.hpp"
 
 #include "prop_families.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zelto/engine/props/node_resize.hpp"
+#include "zelto/engine/props/prop_table.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 

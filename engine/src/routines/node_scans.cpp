@@ -4,7 +4,7 @@
 
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
-#include "zelto/engine/routines/handler_routines.hpp"
+#include "zelto/engine/routines/component_roots.hpp"
 
 namespace zelto {
 namespace {

@@ -15,6 +15,25 @@ class Engine;
 
 using CommandHandler = CmdResult (*)(Engine& engine, const Json& args);
 
+// How the executor treats a command beyond running it; every field is off for an ordinary command.
+struct CommandPolicy {
+    // Runs on its own, outside the snapshot, checks, undo and log, and keeps a text preview open
+    // (a failure still ends it).
+    bool runs_during_text_preview = false;
+    // Leaves the tab's version preview before running: saving, closing or restoring acts on the
+    // current version, not the one shown.
+    bool leaves_version_preview = false;
+    // May change the document while a version preview is shown (it is what swaps the preview).
+    bool edits_version_preview = false;
+    // Refused while the tab shows a live session: the command would fork the file from the
+    // session's copy. `live_session_reason` is the refusal.
+    bool refused_in_live_session = false;
+    std::string_view live_session_reason = {};
+    // Runs the engine's last command again: it is never stored as the last command itself, and the
+    // edit checks see the repeated command's id.
+    bool repeats_last_command = false;
+};
+
 struct CommandSpec {
     std::string_view id;         // area word and lower-camel verb: "fill.move"
     std::string_view title;      // short English title; the label of the undo step
@@ -23,6 +42,10 @@ struct CommandSpec {
     // refuses the command instead of pretending it ran.
     CommandHandler handler = nullptr;
     bool mutates = false;  // an edit: becomes the repeatable command and an undo step
+    CommandPolicy policy = {};
+
+    // A successful run becomes the command that `edit.repeat` runs again.
+    constexpr bool repeatable() const { return mutates && !policy.repeats_last_command; }
 };
 
 // One contributor of rows, in gathering order: a command module's list function or a group of

@@ -1,11 +1,24 @@
 #pragma once
-// The list functions of the command modules, one per module (engine/src/cmd/<area>.cpp), and the
-// catalogue's own row groups. The catalogue gathers them in the order of engine_command_sources().
+// The list functions of the command modules and the catalogue's own row groups; the catalogue
+// gathers them in the order of engine_command_sources(). A list function of a built module takes
+// its rows from the area files (engine/src/cmd/<area>.cpp, one per id word) in a fixed order.
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
+
+// One built command area: the rows of the commands whose id starts with `word`, held with their
+// handlers in engine/src/cmd/<word>.cpp.
+struct CommandArea {
+    std::string_view word;
+    std::span<const CommandSpec> (*rows)();
+};
+
+// Every built area; each of its rows appears once in the catalogue, through one list function.
+std::span<const CommandArea> engine_command_areas();
 
 // Command modules.
 std::vector<CommandSpec> node_commands();

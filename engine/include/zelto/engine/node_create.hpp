@@ -7,6 +7,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/doc/node.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {
@@ -20,10 +21,6 @@ struct KindTemplate {
 
 // The kind and default name of a type word ("rect", "Circle", ...); none for other words.
 std::optional<KindTemplate> node_kind_template(std::string_view type);
-
-// `parent` as the creation commands read it: a whole number of at least 0 or an id text;
-// anything else is absent.
-std::optional<NodeId> cmd_parent_arg(const Json& args);
 
 // node.create and the typed creation commands, which only fix the type word.
 CmdResult cmd_node_create(Engine& e, const Json& args);

@@ -28,7 +28,4 @@ std::optional<std::vector<GridTrack>> cmd_json_grid_tracks(const Json& v);
 // A column or row count clamped to 1..kMaxGridTracks (a non-finite one gives 1).
 std::uint32_t cmd_grid_count_clamp(double v);
 
-// layout.setTrack {ids?, axis, index, sizing, value?}: sets one column or row track of grid frames.
-CmdResult cmd_layout_set_track(Engine& e, const Json& args);
-
 }  // namespace zelto

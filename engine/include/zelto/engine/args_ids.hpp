@@ -1,0 +1,19 @@
+#pragma once
+// Readers of layer ids in command arguments beyond the single-id readers of args.hpp.
+#include <optional>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/node_id.hpp"
+
+namespace zelto {
+
+// `parent` as node.create reads it: a whole number of at least 0 (integer or float) or an id text;
+// none for anything else or when absent.
+std::optional<NodeId> cmd_parent_arg(const Json& args);
+
+// `ids` as an array (integers of at least 0 without fraction, or id texts; the rest skipped),
+// else `id`; no fallback to the selection.
+std::vector<NodeId> cmd_arg_explicit_ids(const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,36 @@
+#pragma once
+// Running the steps of a command batch.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/curves/boolean.hpp"
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/comment.hpp"
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/doc/width_profile.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
+#include "zelto/text/font_face.hpp"
+
+namespace zelto {
+
+struct BatchEntry {
+    std::string command;
+    Json params;
+};
+
+// Runs the entries in order; the first error stops the batch and is its error.
+std::expected<std::vector<Json>, CmdError> cmd_batch_step(Engine& e, const std::vector<BatchEntry>& entries);
+
+}  // namespace zelto

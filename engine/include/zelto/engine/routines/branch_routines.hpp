@@ -1,0 +1,33 @@
+#pragma once
+// Branch ids.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/curves/boolean.hpp"
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/comment.hpp"
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/doc/width_profile.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
+#include "zelto/text/font_face.hpp"
+
+namespace zelto {
+
+std::string branch_new_id_at(const DocTab& tab, std::uint64_t now_ms);
+
+// The clock in whole milliseconds since 1970 (0 before it), counted up past the tab's branch ids.
+std::string branch_new_id(const DocTab& tab);
+
+}  // namespace zelto

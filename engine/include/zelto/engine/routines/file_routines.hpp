@@ -1,0 +1,31 @@
+#pragma once
+// File system checks.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/curves/boolean.hpp"
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/comment.hpp"
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/doc/width_profile.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
+#include "zelto/text/font_face.hpp"
+
+namespace zelto {
+
+// A regular file (not a folder, not a link); false when the entry can't be examined.
+bool path_is_regular_file(const std::filesystem::directory_entry& entry);
+
+}  // namespace zelto

@@ -1,0 +1,31 @@
+#pragma once
+// Changes the layout pass must see.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/curves/boolean.hpp"
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/comment.hpp"
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/doc/width_profile.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
+#include "zelto/text/font_face.hpp"
+
+namespace zelto {
+
+// Whether a node changed in a way the layout pass must see.
+bool node_layout_relevant_change(const Document& before, const Document& after, NodeId id);
+
+}  // namespace zelto

@@ -1,0 +1,35 @@
+#pragma once
+// Child boxes for measuring padding and distances.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/curves/boolean.hpp"
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/comment.hpp"
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/doc/width_profile.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
+#include "zelto/text/font_face.hpp"
+
+namespace zelto {
+
+inline constexpr std::size_t kMeasureChildLimit = 512;
+
+// Visible, non-absolute, non-slice children with their boxes in the frame's coordinates; the walk
+// stops after 512 such children, and a non-finite box is skipped but still counts.
+std::vector<std::pair<NodeId, Rect>> engine_measure_child_boxes(const std::vector<NodeId>& children,
+                                                                const Document& doc);
+
+}  // namespace zelto

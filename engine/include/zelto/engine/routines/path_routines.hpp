@@ -1,0 +1,33 @@
+#pragma once
+// Unions of shape builder regions and of paths.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/curves/boolean.hpp"
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/comment.hpp"
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/doc/width_profile.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
+#include "zelto/text/font_face.hpp"
+
+namespace zelto {
+
+// The union of the chosen regions, or of the paths; none when the union fails.
+std::optional<BezPath> path_union_of_regions(const std::vector<OverlapRegion>& regions);
+
+std::optional<BezPath> path_union_of_paths(const std::vector<BezPath>& paths);
+
+}  // namespace zelto

@@ -1,0 +1,170 @@
+// The list functions of the built command modules and the catalogue's own row groups whose areas
+// are built. Each gathers the rows of its area files (engine/src/cmd/<area>.cpp) in the order
+// clients see in the catalogue; an area file holds the rows and handlers of one id word.
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "cmd/app.hpp"
+#include "cmd/command.hpp"
+#include "cmd/edit.hpp"
+#include "cmd/effect.hpp"
+#include "cmd/export.hpp"
+#include "cmd/fill.hpp"
+#include "cmd/frame.hpp"
+#include "cmd/grid.hpp"
+#include "cmd/help.hpp"
+#include "cmd/image.hpp"
+#include "cmd/layers.hpp"
+#include "cmd/layout.hpp"
+#include "cmd/libraries.hpp"
+#include "cmd/node.hpp"
+#include "cmd/object.hpp"
+#include "cmd/pref.hpp"
+#include "cmd/select.hpp"
+#include "cmd/shape.hpp"
+#include "cmd/stroke.hpp"
+#include "cmd/text.hpp"
+#include "cmd/tool.hpp"
+#include "cmd/transform.hpp"
+#include "cmd/vector.hpp"
+#include "cmd/view.hpp"
+#include "cmd/window.hpp"
+#include "engine_log.hpp"
+#include "zelto/engine/command_modules.hpp"
+
+namespace zelto {
+
+namespace {
+
+// The rows named by `order`, taken from the area rows. An id no area holds becomes a row without a
+// handler, so the order stays and the executor refuses the command instead of running something else.
+std::vector<CommandSpec> rows_in_order(std::span<const std::string_view> order,
+                                       std::initializer_list<std::span<const CommandSpec>> areas) {
+    std::vector<CommandSpec> out;
+    out.reserve(order.size());
+    for (std::string_view id : order) {
+        const CommandSpec* found = nullptr;
+        for (std::span<const CommandSpec> rows : areas)
+            for (const CommandSpec& row : rows)
+                if (row.id == id) found = &row;
+        if (!found) {
+            engine_logger("zelto_engine::cmd")->warn("command {} is listed but no area holds its row", id);
+            out.push_back(CommandSpec{id, {}, {}});
+            continue;
+        }
+        out.push_back(*found);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::span<const CommandArea> engine_command_areas() {
+    static const CommandArea kAreas[] = {
+        {"node", node_rows},
+        {"frame", frame_rows},
+        {"shape", shape_rows},
+        {"text", text_rows},
+        {"vector", vector_rows},
+        {"image", image_rows},
+        {"edit", edit_rows},
+        {"select", select_rows},
+        {"transform", transform_rows},
+        {"object", object_rows},
+        {"layers", layers_rows},
+        {"fill", fill_rows},
+        {"stroke", stroke_rows},
+        {"effect", effect_rows},
+        {"grid", grid_rows},
+        {"export", export_rows},
+        {"command", command_rows},
+        {"layout", layout_rows},
+        {"view", view_rows},
+        {"window", window_rows},
+        {"pref", pref_rows},
+        {"app", app_rows},
+        {"help", help_rows},
+        {"libraries", libraries_rows},
+        {"tool", tool_rows},
+    };
+    return kAreas;
+}
+
+// Node creation: layers of every type, frames and images.
+std::vector<CommandSpec> node_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "node.create", "frame.create", "shape.rectangle", "shape.ellipse", "shape.polygon", "shape.star", "shape.line",
+        "shape.arrow", "text.create", "vector.create", "image.place", "frame.swapOrientation", "frame.presets",
+    };
+    return rows_in_order(kOrder, {node_rows(), frame_rows(), shape_rows(), text_rows(), vector_rows(), image_rows()});
+}
+
+// Edit and selection: history, clipboard, selection, nudging, objects, node properties and the
+// layer lists.
+std::vector<CommandSpec> edit_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "edit.undo", "edit.redo", "edit.delete", "edit.duplicate", "edit.copy", "edit.cut", "edit.paste",
+        "edit.pasteOver", "edit.pasteReplace", "edit.copyProperties", "edit.pasteProperties", "edit.findReplace",
+        "edit.setDefaultProperties", "select.set", "select.add", "select.remove", "select.layersAt", "select.all",
+        "select.none", "select.inverse", "select.area", "select.children", "select.parent", "select.next",
+        "select.previous", "select.matching", "select.sameFill", "select.sameStroke", "select.sameEffect",
+        "select.sameText", "select.sameFont", "select.sameInstance", "select.sameProperties", "select.byName",
+        "transform.nudge", "transform.nudgeSize", "object.rename", "object.batchRename", "object.toggleVisible",
+        "object.toggleLock", "object.hideOthers", "object.opacityKeys", "object.removeFill", "object.removeStroke",
+        "object.swapFillStroke", "layers.collapseAll", "node.set", "node.get", "node.reparent", "node.reorder",
+        "fill.add", "stroke.add", "fill.remove", "stroke.remove", "fill.set", "stroke.set", "fill.pattern",
+        "stroke.widthProfile", "stroke.brush", "effect.add", "effect.remove", "effect.set", "grid.add", "grid.remove",
+        "export.add", "export.update", "export.remove", "command.batch", "edit.repeat",
+    };
+    return rows_in_order(kOrder, {edit_rows(), select_rows(), transform_rows(), object_rows(), layers_rows(), node_rows(), fill_rows(), stroke_rows(), effect_rows(), grid_rows(), export_rows(), command_rows()});
+}
+
+// View, window, preferences, app and help, tools and the colour picker.
+std::vector<CommandSpec> view_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "view.zoomIn", "view.zoomOut", "view.zoom100", "view.zoom50", "view.zoom200", "view.zoomFit",
+        "view.zoomSelection", "view.set", "view.zoomAt", "view.get", "view.prevFrame", "view.nextFrame",
+        "view.prevPage", "view.nextPage", "view.pixelGrid", "view.layoutGrids", "view.rulers", "view.slices",
+        "view.comments", "view.multiplayerCursors", "view.pan", "view.outlines", "view.outlinesSelection",
+        "view.outlinesHiddenLayers", "view.outlinesObjectBounds", "view.maskOutlines", "view.pixelPreview",
+        "view.frameOutlines", "view.proofSrgb", "view.snapGeometry", "view.snapObjects", "view.snapPixel",
+        "view.toggleUi", "view.fullscreen", "view.layers", "view.assets", "view.design", "view.prototype",
+        "view.designPrototype", "view.devMode", "view.leftSidebar", "view.panelWidths", "window.new", "window.focus",
+        "view.nextRegion", "view.previousRegion", "view.contextMenu", "view.themeLight", "view.themeDark",
+        "view.themeSystem", "pref.keepTool", "pref.highlightHover", "pref.renameDuplicates", "pref.showDimensions",
+        "pref.numberKeysOpacity", "pref.reduceMotion", "pref.nudge", "pref.userName", "pref.publishServer",
+        "pref.language", "pref.eulaAccept", "app.preferences", "app.actions", "help.shortcuts", "help.about",
+        "help.eula", "help.page", "help.gettingStarted", "libraries.open", "tool.set", "tool.place",
+        "tool.pencilBrush", "tool.scaleAnchor", "tool.move", "tool.scale", "tool.hand", "tool.frame", "tool.section",
+        "tool.slice", "tool.rectangle", "tool.line", "tool.arrow", "tool.ellipse", "tool.polygon", "tool.star",
+        "tool.pen", "tool.pencil", "tool.text", "tool.comment", "tool.shapeBuilder", "edit.pickColor",
+    };
+    return rows_in_order(kOrder, {view_rows(), window_rows(), pref_rows(), app_rows(), help_rows(), libraries_rows(), tool_rows(), edit_rows()});
+}
+
+// The catalogue's own `.move` rows.
+std::vector<CommandSpec> catalogue_move_rows() {
+    static constexpr std::string_view kOrder[] = {
+        "fill.move", "stroke.move", "effect.move", "grid.move",
+    };
+    return rows_in_order(kOrder, {fill_rows(), stroke_rows(), effect_rows(), grid_rows()});
+}
+
+// The catalogue's own grid track row.
+std::vector<CommandSpec> catalogue_track_rows() {
+    static constexpr std::string_view kOrder[] = {
+        "layout.setTrack",
+    };
+    return rows_in_order(kOrder, {layout_rows()});
+}
+
+// The catalogue's own image adjustment rows.
+std::vector<CommandSpec> catalogue_image_rows() {
+    static constexpr std::string_view kOrder[] = {
+        "image.adjust", "image.savePreset", "image.deletePreset", "image.presets",
+    };
+    return rows_in_order(kOrder, {image_rows()});
+}
+
+}  // namespace zelto

@@ -1,0 +1,22 @@
+#pragma once
+// The export area: a layer's export settings: add, edit and remove.
+#include <span>
+#include <string_view>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+// The export area's rows in catalogue order.
+std::span<const CommandSpec> export_rows();
+
+CmdResult cmd_export_add(Engine& e, const Json& args);
+CmdResult cmd_export_update(Engine& e, const Json& args);
+CmdResult cmd_export_remove(Engine& e, const Json& args);
+
+// Applies the keys of an export-setting object (size, suffix, format, bleed, marks, flags) in
+// order; the first unreadable key fails with InvalidParams under `cmd`.
+CmdStatus export_setting_apply(std::string_view cmd, ExportSetting& setting, const Json& obj);
+
+}  // namespace zelto

@@ -1,0 +1,14 @@
+#pragma once
+// The frame area: frames from presets, the preset list and swapping orientation.
+#include <span>
+
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+// The frame area's rows in catalogue order.
+std::span<const CommandSpec> frame_rows();
+
+CmdResult cmd_frame_swap_orientation(Engine& e, const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,16 @@
+#pragma once
+// The grid area: a frame's layout grid list: add, remove and move.
+#include <span>
+
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+// The grid area's rows in catalogue order.
+std::span<const CommandSpec> grid_rows();
+
+CmdResult cmd_grid_add(Engine& e, const Json& args);
+CmdResult cmd_grid_remove(Engine& e, const Json& args);
+CmdResult cmd_grid_move(Engine& e, const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,14 @@
+#pragma once
+// Commands that only ask the interface to act: the request is queued as an effect for the shell.
+#include <string>
+
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+inline CmdResult queue_interface_effect(Engine& e, std::string name, Json payload = Json::object()) {
+    engine_push_effect(e, std::move(name), std::move(payload));
+    return cmd_ok();
+}
+
+}  // namespace zelto

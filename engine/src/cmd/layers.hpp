@@ -1,0 +1,14 @@
+#pragma once
+// The layers area: the layers panel.
+#include <span>
+
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+// The layers area's rows in catalogue order.
+std::span<const CommandSpec> layers_rows();
+
+CmdResult cmd_layers_collapse_all(Engine& e, const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,14 @@
+#pragma once
+// The libraries area: the libraries dialog.
+#include <span>
+
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+// The libraries area's rows in catalogue order.
+std::span<const CommandSpec> libraries_rows();
+
+CmdResult cmd_libraries_open(Engine& e, const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,161 @@
+// object.rename and object.batchRename.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "edit_targets.hpp"
+#include "object.hpp"
+#include "zelto/base/saturate.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/routines/library_package.hpp"
+#include "zelto/engine/routines/rename_pattern.hpp"
+#include "zelto/engine/tree_order.hpp"
+
+namespace zelto {
+namespace {
+
+constexpr std::size_t kFindMaxChars = 1000;
+constexpr std::size_t kNameMaxChars = 10'000;
+// Bytes kept while building a name: enough for kNameMaxChars characters of any width.
+constexpr std::size_t kNameCapBytes = kNameMaxChars * 4;
+
+std::size_t char_count(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+struct RenamePlan {
+    std::optional<RenameFinder> finder;
+    std::string replace;
+    std::optional<std::string> name;
+    std::uint64_t start = 1;
+};
+
+std::expected<std::string, std::string> new_name(const RenamePlan& plan, std::string_view current, std::uint64_t n,
+                                                 std::uint64_t N) {
+    std::string working;
+    if (!plan.finder) {
+        working = std::string(current.substr(0, std::min(current.size(), kNameCapBytes)));
+    } else {
+        std::size_t last = 0;
+        auto r = plan.finder->for_each_match(current, [&](const RenameMatch& m) {
+            working.append(current.substr(last, m.begin - last));
+            if (working.size() < kNameCapBytes)
+                rename_expand_into(working, plan.replace, rename_context_of(current, m, n, N), kNameCapBytes);
+            last = m.end;
+            // Whatever follows can only lengthen a name that is cut anyway.
+            return working.size() < kNameCapBytes;
+        });
+        if (!r) return std::unexpected(std::move(r.error()));
+        if (working.size() < kNameCapBytes) working.append(current.substr(std::min(last, current.size())));
+    }
+    std::string out;
+    if (plan.name) {
+        RenameContext ctx;
+        ctx.whole = working;
+        ctx.n = n;
+        ctx.N = N;
+        rename_expand_into(out, *plan.name, ctx, kNameCapBytes);
+    } else {
+        out = std::move(working);
+    }
+    if (out.size() > kNameMaxChars && char_count(out) > kNameMaxChars) out = utf8_prefix(out, kNameMaxChars);
+    return out;
+}
+
+}  // namespace
+
+CmdResult cmd_object_rename(Engine& e, const Json& args) {
+    auto targets = cmd_target_ids("object.rename", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    if (!(args.is_object() && args.contains("name"))) {
+        Json payload = Json::object();
+        payload["ids"] = node_ids_json(*targets);
+        engine_push_effect(e, "layers.rename", std::move(payload));
+        return cmd_ok();
+    }
+    auto name = cmd_arg_str_opt(args, "name");
+    if (!name) return std::unexpected(CmdError::invalid_params("object.rename", "`name` must be a string"));
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const bool changes = std::any_of(targets->begin(), targets->end(), [&](NodeId id) {
+        const Node* n = doc_node(*tab->document, id);
+        return n && n->name != *name;
+    });
+    if (!changes) return cmd_ok();
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : *targets)
+        if (Node* n = doc_node_mut_opt(doc, id); n && n->name != *name) n->name = *name;
+    return cmd_ok();
+}
+
+CmdResult cmd_object_batch_rename(Engine& e, const Json& args) {
+    constexpr std::string_view cmd = "object.batchRename";
+    auto targets = cmd_target_ids(cmd, e, args);
+    if (!targets) return std::unexpected(targets.error());
+
+    RenamePlan plan;
+    const std::string find = cmd_arg_str_opt(args, "find").value_or("");
+    plan.replace = cmd_arg_str_opt(args, "replace").value_or("");
+    plan.name = cmd_arg_str_opt(args, "name");
+    const bool regex = cmd_arg_bool_opt(args, "regex") == std::optional<bool>(true);
+    if (char_count(find) > kFindMaxChars)
+        return std::unexpected(CmdError::invalid_params(
+            std::string(cmd), fmt::format("the match is longer than {} characters", kFindMaxChars)));
+    if (!find.empty()) {
+        if (regex) {
+            auto f = RenameFinder::regex(find);
+            if (!f) return std::unexpected(CmdError::invalid_params(std::string(cmd), "invalid regular expression: " + f.error()));
+            plan.finder = std::move(*f);
+        } else {
+            plan.finder = RenameFinder::plain(find);
+        }
+    }
+    if (auto s = cmd_arg_number_opt(args, "start"); s && std::isfinite(*s))
+        plan.start = saturating_round<std::uint64_t>(std::clamp(*s, 0.0, 1e12));
+
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    const std::vector<NodeId> ordered = cmd_ids_in_tree_order(doc, *targets);
+    const std::uint64_t count = ordered.size();
+
+    std::vector<std::pair<NodeId, std::string>> names;
+    names.reserve(ordered.size());
+    bool changes = false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const NodeId id = ordered[i];
+        const Node* node = doc_node(doc, id);
+        const std::string_view current = node ? std::string_view(node->name) : std::string_view();
+        const std::uint64_t n = saturating_add(plan.start, i);
+        const std::uint64_t N = saturating_add(plan.start, count - 1 - i);
+        auto name = new_name(plan, current, n, N);
+        if (!name)
+            return std::unexpected(CmdError::invalid_params(
+                std::string(cmd), fmt::format("the regular expression needs too much work on the name of layer {}", id)));
+        changes = changes || (node && node->name != *name);
+        names.emplace_back(id, std::move(*name));
+    }
+
+    if (changes) {
+        Document& w = doc_mut(*tab);
+        for (const auto& [id, name] : names)
+            if (Node* n = doc_node_mut_opt(w, id); n && n->name != name) n->name = name;
+    }
+    Json list = Json::array();
+    for (auto& [id, name] : names) {
+        Json entry = Json::object();
+        entry["id"] = Json(static_cast<std::uint64_t>(id));
+        entry["name"] = std::move(name);
+        list.push_back(std::move(entry));
+    }
+    Json out = Json::object();
+    out["names"] = std::move(list);
+    return out;
+}
+
+}  // namespace zelto

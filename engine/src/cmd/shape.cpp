@@ -1,0 +1,31 @@
+// The shape area: each command makes a layer of its own type through node.create.
+#include "shape.hpp"
+#include "zelto/engine/node_create.hpp"
+
+namespace zelto {
+
+namespace {
+
+CmdResult cmd_shape_rectangle(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "rectangle"); }
+CmdResult cmd_shape_ellipse(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "ellipse"); }
+CmdResult cmd_shape_polygon(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "polygon"); }
+CmdResult cmd_shape_star(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "star"); }
+CmdResult cmd_shape_line(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "line"); }
+CmdResult cmd_shape_arrow(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "arrow"); }
+
+}  // namespace
+
+// The shape area's rows in catalogue order.
+std::span<const CommandSpec> shape_rows() {
+    static const CommandSpec kRows[] = {
+        {"shape.rectangle", "Rectangle", "{x, y, width, height, parent?, props?}", cmd_shape_rectangle, true},
+        {"shape.ellipse", "Ellipse", "{x, y, width, height, parent?, props?}", cmd_shape_ellipse, true},
+        {"shape.polygon", "Polygon", "{x, y, width, height, parent?, props? {pointCount}}", cmd_shape_polygon, true},
+        {"shape.star", "Star", "{x, y, width, height, parent?, props? {pointCount, innerRadius}}", cmd_shape_star, true},
+        {"shape.line", "Line", "{x, y, width (length), parent?, props? {rotation}}", cmd_shape_line, true},
+        {"shape.arrow", "Arrow", "{x, y, width (length), parent?, props?}", cmd_shape_arrow, true},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

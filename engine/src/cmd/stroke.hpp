@@ -1,0 +1,25 @@
+#pragma once
+// The stroke area: a layer's stroke list: add, remove, set, move, width profiles and brushes.
+#include <optional>
+#include <span>
+
+#include "zelto/doc/width_profile.hpp"
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+// The stroke area's rows in catalogue order.
+std::span<const CommandSpec> stroke_rows();
+
+CmdResult cmd_stroke_add(Engine& e, const Json& args);
+CmdResult cmd_stroke_remove(Engine& e, const Json& args);
+CmdResult cmd_stroke_set(Engine& e, const Json& args);
+CmdResult cmd_stroke_move(Engine& e, const Json& args);
+CmdResult cmd_stroke_width_profile(Engine& e, const Json& args);
+CmdResult cmd_stroke_brush(Engine& e, const Json& args);
+
+// Sets or reads the brush in `slot`: with `preset` in the arguments the slot is set (null clears
+// it), without it only read. Answers {"brush": ...}; `tool.pencilBrush` runs it over the pencil's slot.
+CmdResult stroke_brush_apply(std::optional<Brush>& slot, const Json& args);
+
+}  // namespace zelto

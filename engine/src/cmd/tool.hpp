@@ -1,0 +1,78 @@
+#pragma once
+// The tool area: choosing canvas tools by command, placing with them, and the link to the canvas
+// tools that `tool.place` drives.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "zelto/curves/point.hpp"
+#include "zelto/doc/width_profile.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+// ---- The canvas tools, as the tool commands use them
+
+enum class ToolPointerKind : std::uint8_t { press, move, release };
+
+struct ToolPointerEvent {
+    Point page;                  // page units
+    std::uint8_t modifiers = 0;  // modifier key flags; none for a click by command
+    ToolPointerKind kind = ToolPointerKind::press;
+};
+
+// The canvas tools' entry points. The canvas tools install them once at start-up; a build without
+// them leaves the slot empty and `tool.place` is refused as unavailable.
+struct CanvasTools {
+    // Switches the active tool (finishing a pending pen operation, ending vector editing for tools
+    // other than move, scale and hand, resetting the drag).
+    void (*select)(Engine& e, std::uint8_t kind) = nullptr;
+    // Pointer handling: a press and a release at one point is a click, with which the shape and
+    // frame tools make their default layer, record it as one undo step and select it.
+    CmdStatus (*pointer)(Engine& e, const ToolPointerEvent& ev) = nullptr;
+    // The tool state's Scale anchor, column then row (0..2 each; larger values read as 2).
+    std::array<std::uint8_t, 2>* (*scale_anchor)(Engine& e) = nullptr;
+    // The brush new Pencil strokes get; none for plain strokes.
+    std::optional<Brush>* (*pencil_brush)(Engine& e) = nullptr;
+};
+
+// The installed canvas tools, or null.
+const CanvasTools* view_canvas_tools();
+// Installs the canvas tools (null removes them); answers the previous ones.
+const CanvasTools* view_set_canvas_tools(const CanvasTools* tools);
+
+// The tool kind of a name compared ignoring ASCII case (the eyedropper's name included).
+std::optional<std::uint8_t> tool_kind_from_name(std::string_view name);
+// Choose tool: refused for tools other than move and hand while the document can't be edited.
+CmdResult tool_choose(Engine& e, std::uint8_t kind);
+
+// The tool area's rows in catalogue order.
+std::span<const CommandSpec> tool_rows();
+
+// ---- Tool commands
+CmdResult cmd_tool_set(Engine& e, const Json& args);
+CmdResult cmd_tool_place(Engine& e, const Json& args);
+CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args);
+CmdResult cmd_tool_move(Engine& e, const Json& args);
+CmdResult cmd_tool_scale(Engine& e, const Json& args);
+CmdResult cmd_tool_hand(Engine& e, const Json& args);
+CmdResult cmd_tool_frame(Engine& e, const Json& args);
+CmdResult cmd_tool_section(Engine& e, const Json& args);
+CmdResult cmd_tool_slice(Engine& e, const Json& args);
+CmdResult cmd_tool_rectangle(Engine& e, const Json& args);
+CmdResult cmd_tool_line(Engine& e, const Json& args);
+CmdResult cmd_tool_arrow(Engine& e, const Json& args);
+CmdResult cmd_tool_ellipse(Engine& e, const Json& args);
+CmdResult cmd_tool_polygon(Engine& e, const Json& args);
+CmdResult cmd_tool_star(Engine& e, const Json& args);
+CmdResult cmd_tool_pen(Engine& e, const Json& args);
+CmdResult cmd_tool_pencil(Engine& e, const Json& args);
+CmdResult cmd_tool_text(Engine& e, const Json& args);
+CmdResult cmd_tool_comment(Engine& e, const Json& args);
+CmdResult cmd_tool_shape_builder(Engine& e, const Json& args);
+CmdResult cmd_tool_pencil_brush(Engine& e, const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,15 @@
+#pragma once
+// The transform area: nudging layers and sizes by the nudge amount.
+#include <span>
+
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+// The transform area's rows in catalogue order.
+std::span<const CommandSpec> transform_rows();
+
+CmdResult cmd_transform_nudge(Engine& e, const Json& args);
+CmdResult cmd_transform_nudge_size(Engine& e, const Json& args);
+
+}  // namespace zelto

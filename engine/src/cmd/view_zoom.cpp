@@ -1,0 +1,296 @@
+// Zoom levels, fitting boxes into the view, reading and setting the view, the zoom tool and panning.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "view.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto {
+
+namespace {
+
+// 0.13, 0.06 and 0.03 as written: the menu shows these levels, not the powers of two.
+constexpr std::array<double, kZoomStepCount> kZoomSteps = {0.02, 0.03, 0.06, 0.13, 0.25, 0.5, 1,  2,
+                                                          4,    8,    16,   32,   64,   128, 256};
+
+std::expected<DocTab*, CmdError> active(Engine& e) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    return tab;
+}
+
+Json zoom_result(const Viewport& vp) {
+    Json out = Json::object();
+    out["zoom"] = vp.zoom;
+    return out;
+}
+
+CmdResult zoom_level(Engine& e, double zoom) {
+    auto tab = active(e);
+    if (!tab) return std::unexpected(tab.error());
+    view_zoom_to((*tab)->viewport, zoom);
+    return zoom_result((*tab)->viewport);
+}
+
+double clamp_zoom(double z) { return std::min(std::max(z, kZoomMin), kZoomMax); }
+
+// More differing records than this and one pass over the page is cheaper than sorting them out.
+constexpr std::uint64_t kUpdateLimit = 256;
+
+bool plain_child(const Node& n, NodeId page) { return !doc_is_page(n) && n.parent == page; }
+
+// A child of the page is placed by its own transform alone.
+Rect plain_child_box(const Node& n) { return Rect{0, 0, n.width, n.height}.transformed(n.transform * Affine{}); }
+
+bool finite_rect(const Rect& r) {
+    return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+}
+
+// The union of the world boxes of the page's children, as doc_children_bounds gives it, with one
+// record lookup per child. `plain` tells whether every child took the short way.
+std::optional<Rect> children_box(const Document& doc, NodeId page, bool& plain) {
+    plain = false;
+    const Node* p = doc_node(doc, page);
+    if (!p || !doc_is_page(*p)) return doc_children_bounds(doc, page);
+    plain = true;
+    std::optional<Rect> acc;
+    for (NodeId c : p->children) {
+        const Node* n = doc_node(doc, c);
+        if (!n) continue;
+        if (!plain_child(*n, page)) {
+            plain = false;
+            doc_rect_add(acc, doc_node_world_bounds(doc, c));  // a damaged tree: the general walk
+            continue;
+        }
+        doc_rect_add(acc, plain_child_box(*n));
+    }
+    return acc;
+}
+
+// The held box brought up to date with the records that differ from the held document, or none
+// when only a full pass can tell. Each side of a box is a minimum or a maximum: a child whose old
+// box lay inside a side can change without moving it, and one that touched it keeps the side only
+// when the new boxes reach at least as far; otherwise the full pass decides.
+std::optional<std::optional<Rect>> updated_box(const ContentBoxCache& cache, const Document& doc, NodeId page) {
+    if (!cache.doc || !cache.plain || cache.page != page) return std::nullopt;
+    const Document& before = *cache.doc;
+    const std::optional<Rect>& held = cache.box;
+    if (held && !finite_rect(*held)) return std::nullopt;
+    const auto changed = doc_diff_node_ids(doc, before.nodes, kUpdateLimit);
+    if (!changed) return std::nullopt;
+    if (changed->empty()) return held;
+    const Node* p = doc_node(doc, page);
+    const Node* old_p = doc_node(before, page);
+    if (!p || !old_p || !doc_is_page(*p) || !doc_is_page(*old_p)) return std::nullopt;
+    if (std::binary_search(changed->begin(), changed->end(), page) && p->children != old_p->children)
+        return std::nullopt;
+
+    // Which differing records are listed children of the page (the list itself is unchanged).
+    std::vector<char> listed(changed->size(), 0);
+    const NodeId lo = changed->front(), hi = changed->back();
+    for (NodeId c : p->children) {
+        if (c < lo || c > hi) continue;
+        auto it = std::lower_bound(changed->begin(), changed->end(), c);
+        if (it != changed->end() && *it == c) listed[static_cast<std::size_t>(it - changed->begin())] = 1;
+    }
+    bool touch_x0 = false, touch_y0 = false, touch_x1 = false, touch_y1 = false;
+    std::optional<Rect> added;
+    for (std::size_t i = 0; i < changed->size(); ++i) {
+        if (!listed[i]) continue;
+        if (const Node* o = doc_node(before, (*changed)[i])) {
+            if (!held || !plain_child(*o, page)) return std::nullopt;
+            const Rect r = plain_child_box(*o);
+            if (!finite_rect(r)) return std::nullopt;
+            touch_x0 = touch_x0 || !(r.x0 > held->x0);
+            touch_y0 = touch_y0 || !(r.y0 > held->y0);
+            touch_x1 = touch_x1 || !(r.x1 < held->x1);
+            touch_y1 = touch_y1 || !(r.y1 < held->y1);
+        }
+        if (const Node* n = doc_node(doc, (*changed)[i])) {
+            if (!plain_child(*n, page)) return std::nullopt;
+            const Rect r = plain_child_box(*n);
+            if (!finite_rect(r)) return std::nullopt;
+            doc_rect_add(added, r);
+        }
+    }
+    if (touch_x0 || touch_y0 || touch_x1 || touch_y1) {
+        if (!added) return std::nullopt;
+        if ((touch_x0 && added->x0 > held->x0) || (touch_y0 && added->y0 > held->y0) ||
+            (touch_x1 && added->x1 < held->x1) || (touch_y1 && added->y1 < held->y1))
+            return std::nullopt;
+    }
+    std::optional<Rect> box = held;
+    doc_rect_add(box, added);
+    return box;
+}
+
+std::optional<Rect> page_content_box(ContentBoxCache& cache, const DocPtr& doc, NodeId page) {
+    if (cache.doc != doc || cache.page != page) {
+        if (auto box = updated_box(cache, *doc, page)) {
+            cache.box = *box;
+        } else {
+            cache.box = children_box(*doc, page, cache.plain);
+        }
+        cache.doc = doc;
+        cache.page = page;
+    }
+    return cache.box;
+}
+
+}  // namespace
+
+double view_zoom_step_up(double z) {
+    const double limit = z * 1.001;
+    for (double s : kZoomSteps)
+        if (s > limit) return s;
+    return kZoomMax;
+}
+
+double view_zoom_step_down(double z) {
+    const double limit = z * 0.999;
+    for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it)
+        if (*it < limit) return *it;
+    return kZoomMin;
+}
+
+void view_zoom_to(Viewport& vp, double zoom) {
+    if (!std::isfinite(zoom)) return;
+    vp.zoom = clamp_zoom(zoom);
+}
+
+void view_fit_box(Viewport& vp, const Rect& box, double max_zoom) {
+    // A box reaching to infinity (or with a NaN corner) has no middle to show: moving there would
+    // leave the view at an infinite centre that no later command brings back.
+    if (!is_finite(box.center())) return;
+    engine_viewport_fit_rect(vp, box, max_zoom);
+}
+
+Json view_viewport_json(const Viewport& vp) {
+    Json o = Json::object();
+    o["cx"] = vp.cx;
+    o["cy"] = vp.cy;
+    o["zoom"] = vp.zoom;
+    o["vw"] = vp.vw;
+    o["vh"] = vp.vh;
+    o["pixel_grid"] = vp.pixel_grid;
+    o["layout_grids"] = vp.layout_grids;
+    o["rulers"] = vp.rulers;
+    o["outlines"] = vp.outlines;
+    o["outlines_selection"] = vp.outlines_selection;
+    o["outline_hidden"] = vp.outline_hidden;
+    o["outline_bounds"] = vp.outline_bounds;
+    o["mask_outlines"] = vp.mask_outlines;
+    o["pixel_preview"] = vp.pixel_preview;
+    o["pixel_scale"] = static_cast<std::uint64_t>(vp.pixel_scale);
+    o["show_slices"] = vp.show_slices;
+    o["comments"] = vp.comments;
+    o["multiplayer_cursors"] = vp.multiplayer_cursors;
+    o["frame_outlines"] = vp.frame_outlines;
+    o["proof_srgb"] = vp.proof_srgb;
+    o["snap_geometry"] = vp.snap_geometry;
+    o["snap_objects"] = vp.snap_objects;
+    o["snap_pixel"] = vp.snap_pixel;
+    o["ui_hidden"] = vp.ui_hidden;
+    return o;
+}
+
+CmdResult cmd_view_zoom_in(Engine& e, const Json&) {
+    auto tab = active(e);
+    if (!tab) return std::unexpected(tab.error());
+    Viewport& vp = (*tab)->viewport;
+    view_zoom_to(vp, view_zoom_step_up(vp.zoom));
+    return zoom_result(vp);
+}
+
+CmdResult cmd_view_zoom_out(Engine& e, const Json&) {
+    auto tab = active(e);
+    if (!tab) return std::unexpected(tab.error());
+    Viewport& vp = (*tab)->viewport;
+    view_zoom_to(vp, view_zoom_step_down(vp.zoom));
+    return zoom_result(vp);
+}
+
+CmdResult cmd_view_zoom100(Engine& e, const Json&) { return zoom_level(e, 1); }
+CmdResult cmd_view_zoom50(Engine& e, const Json&) { return zoom_level(e, 0.5); }
+CmdResult cmd_view_zoom200(Engine& e, const Json&) { return zoom_level(e, 2); }
+
+CmdResult cmd_view_zoom_fit(Engine& e, const Json&) {
+    auto tab = active(e);
+    if (!tab) return std::unexpected(tab.error());
+    DocTab& t = **tab;
+    if (auto box = page_content_box(t.content_box, t.document, t.page)) view_fit_box(t.viewport, *box, kZoomMax);
+    return zoom_result(t.viewport);
+}
+
+CmdResult cmd_view_zoom_selection(Engine& e, const Json&) {
+    auto tab = active(e);
+    if (!tab) return std::unexpected(tab.error());
+    DocTab& t = **tab;
+    if (auto box = doc_nodes_bounds(*t.document, t.selection)) view_fit_box(t.viewport, *box, kZoomMax);
+    return zoom_result(t.viewport);
+}
+
+CmdResult cmd_view_set(Engine& e, const Json& args) {
+    auto tab = active(e);
+    if (!tab) return std::unexpected(tab.error());
+    Viewport& vp = (*tab)->viewport;
+    if (auto z = cmd_arg_number_opt(args, "zoom")) view_zoom_to(vp, *z);
+    if (auto x = cmd_arg_number_opt(args, "cx")) vp.cx = *x;
+    if (auto y = cmd_arg_number_opt(args, "cy")) vp.cy = *y;
+    if (auto w = cmd_arg_number_opt(args, "vw")) vp.vw = std::clamp(*w, 10.0, 20000.0);
+    if (auto h = cmd_arg_number_opt(args, "vh")) vp.vh = std::clamp(*h, 10.0, 20000.0);
+    return view_viewport_json(vp);
+}
+
+CmdResult cmd_view_get(Engine& e, const Json&) {
+    auto tab = active(e);
+    if (!tab) return std::unexpected(tab.error());
+    return view_viewport_json((*tab)->viewport);
+}
+
+CmdResult cmd_view_zoom_at(Engine& e, const Json& args) {
+    auto x = cmd_arg_number_opt(args, "x");
+    auto y = cmd_arg_number_opt(args, "y");
+    if (!x || !y)
+        return std::unexpected(
+            CmdError::invalid_params("view.zoomAt", "`x` and `y` (page coordinates) are required"));
+    auto tab = active(e);
+    if (!tab) return std::unexpected(tab.error());
+    Viewport& vp = (*tab)->viewport;
+    auto w = cmd_arg_number_opt(args, "width");
+    auto h = cmd_arg_number_opt(args, "height");
+    if (w && h && *w > 0 && *h > 0) {
+        view_fit_box(vp, Rect{*x, *y, *x + *w, *y + *h}, kZoomMax);
+    } else {
+        const bool out = cmd_arg_bool_opt(args, "out").value_or(false);
+        engine_viewport_zoom_at(vp, out ? view_zoom_step_down(vp.zoom) : view_zoom_step_up(vp.zoom), *x, *y);
+    }
+    Json o = Json::object();
+    o["zoom"] = vp.zoom;
+    o["cx"] = vp.cx;
+    o["cy"] = vp.cy;
+    return o;
+}
+
+CmdResult cmd_view_pan(Engine& e, const Json& args) {
+    const double step = cmd_arg_bool_opt(args, "big").value_or(false) ? 200.0 : 20.0;
+    const double dx = std::clamp(cmd_arg_number_or(args, "dx", 0), -100.0, 100.0);
+    const double dy = std::clamp(cmd_arg_number_or(args, "dy", 0), -100.0, 100.0);
+    auto tab = active(e);
+    if (!tab) return std::unexpected(tab.error());
+    Viewport& vp = (*tab)->viewport;
+    const double z = std::max(vp.zoom, 1e-6);
+    vp.cx += dx * step / z;
+    vp.cy += dy * step / z;
+    Json o = Json::object();
+    o["cx"] = vp.cx;
+    o["cy"] = vp.cy;
+    return o;
+}
+
+}  // namespace zelto

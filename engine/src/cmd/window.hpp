@@ -1,0 +1,15 @@
+#pragma once
+// The window area: new windows and bringing one to the front.
+#include <span>
+
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+// The window area's rows in catalogue order.
+std::span<const CommandSpec> window_rows();
+
+CmdResult cmd_window_new(Engine& e, const Json& args);
+CmdResult cmd_window_focus(Engine& e, const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,248 @@
+// The property table: every spelling the applier understands, sorted, with what applies it. The
+// help of node.set is put together from the rows at compile time, in help order.
+#include "zelto/engine/props/prop_table.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "general_keys.hpp"
+#include "prop_families.hpp"
+#include "zelto/engine/props/apply_props.hpp"
+
+namespace zelto {
+
+namespace {
+
+using FamilyApply = std::optional<CmdStatus> (*)(std::string_view, Document&, NodeId, const Json&, const std::string&,
+                                                 const Json&);
+
+// A family's body applies each of its keys; the table hands it only keys of that family.
+template <FamilyApply F>
+CmdStatus via(const PropCall& c) {
+    if (auto r = F(c.cmd, c.doc, c.id, c.props, c.key, c.value)) return *r;
+    return std::unexpected(CmdError::internal(std::string(c.cmd), fmt::format("no handler for the key `{}`", c.key)));
+}
+
+constexpr auto kTable = std::to_array<PropKey>({
+    {"absolute", "absolute", PropFamily::layout, via<apply_layout_key>, "other", 1, 49, "absolute (ignore auto layout; follows constraints)"},
+    {"arcInner", "arcInner", PropFamily::shape, via<apply_shape_key>, "other", 1, 87, "arcInner"},
+    {"arcStart", "arcStart", PropFamily::shape, via<apply_shape_key>, "other", 1, 85, "arcStart"},
+    {"arcSweep", "arcSweep", PropFamily::shape, via<apply_shape_key>, "other", 1, 86, "arcSweep"},
+    {"background", "background", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"blend", "blend", PropFamily::general, prop_apply_blend, "opacity", 1, 4, "blend"},
+    {"blendMode", "blend", PropFamily::general, prop_apply_blend, "opacity"},
+    {"booleanOperation", "booleanOperation", PropFamily::boolean, via<apply_boolean_key>, "other", 1, 88, "booleanOperation (a boolean group's operation, or an operand's own; null: the group's)"},
+    {"bottomLeftRadius", "bottomLeftRadius", PropFamily::paint, via<apply_paint_key>, "corners"},
+    {"bottomRightRadius", "bottomRightRadius", PropFamily::paint, via<apply_paint_key>, "corners"},
+    {"boundVariables", "boundVariables", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"brush", "brush", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 23, "brush (preset id, {preset, spacing, sizeJitter, rotationJitter, scatter, seed} or null)"},
+    {"characters", "characters", PropFamily::text, via<apply_text_key>, "characters", 1, 57, "characters"},
+    {"clip", "clip", PropFamily::general, prop_apply_clip, "other", 1, 27, "clip"},
+    {"clipsContent", "clip", PropFamily::general, prop_apply_clip, "other"},
+    {"columnGap", "gap", PropFamily::layout, via<apply_layout_key>, "gap", 1, 40, "columnGap / rowGap (aliases of gap / crossGap)"},
+    {"columnTracks", "columnTracks", PropFamily::layout, via<apply_layout_key>, "other", 1, 43, "columnTracks / rowTracks ([120 | \"1fr\" | \"auto\" | {sizing, value}])"},
+    {"componentProperties", "componentProperties", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"constrainProportions", "constrainProportions", PropFamily::general, prop_apply_constrain_proportions, "other", 1, 90, "constrainProportions"},
+    {"constraints", "constraints", PropFamily::general, prop_apply_constraints, "other", 1, 54, "constraints {horizontal, vertical}"},
+    {"contentAlign", "contentAlign", PropFamily::layout, via<apply_layout_key>, "alignment", 1, 36, "contentAlign (wrapped lines: auto = packed where crossAlign says | spaceBetween)"},
+    {"cornerRadius", "cornerRadius", PropFamily::paint, via<apply_paint_key>, "corners", 1, 24, "cornerRadius (n or [tl,tr,br,bl])"},
+    {"cornerSmoothing", "cornerSmoothing", PropFamily::paint, via<apply_paint_key>, "corners", 1, 25, "cornerSmoothing (0-1)"},
+    {"counterAxisAlignContent", "contentAlign", PropFamily::layout, via<apply_layout_key>, "alignment"},
+    {"counterAxisAlignItems", "crossAlign", PropFamily::layout, via<apply_layout_key>, "alignment"},
+    {"counterAxisSpacing", "crossGap", PropFamily::layout, via<apply_layout_key>, "gap"},
+    {"crossAlign", "crossAlign", PropFamily::layout, via<apply_layout_key>, "alignment", 1, 35, "crossAlign (min|center|max|baseline: first text baselines, horizontal layouts)"},
+    {"crossGap", "crossGap", PropFamily::layout, via<apply_layout_key>, "gap", 1, 31, "crossGap"},
+    {"dashes", "dashes", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 21, "dashes [..]"},
+    {"description", "description", PropFamily::docSide, via<apply_doc_side_key>, "other", 1, 91, "description"},
+    {"devStatus", "devStatus", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"effectStyle", "effectStyle", PropFamily::style, via<apply_doc_side_key>, "other"},
+    {"effects", "effects", PropFamily::paint, via<apply_paint_key>, "effects", 1, 26, "effects"},
+    {"end", "end", PropFamily::textRange, nullptr, "other"},
+    {"endCap", "endCap", PropFamily::paint, via<apply_paint_key>, "strokes"},
+    {"exportSettings", "exports", PropFamily::docSide, via<apply_doc_side_key>, "exports"},
+    {"exports", "exports", PropFamily::docSide, via<apply_doc_side_key>, "exports", 1, 56, "exports"},
+    {"features", "features", PropFamily::text, via<apply_text_key>, "textStyle", 1, 81, "features ({tag: bool}, e.g. {\"liga\": false, \"tnum\": true})"},
+    {"fill", "fill", PropFamily::paint, via<apply_paint_key>, "fills", 1, 11, "fill (colour)"},
+    {"fillStyle", "fillStyle", PropFamily::style, via<apply_doc_side_key>, "other"},
+    {"fills", "fills", PropFamily::paint, via<apply_paint_key>, "fills", 1, 10, "fills (paints or colours)"},
+    {"fontFamily", "fontFamily", PropFamily::text, via<apply_text_key>, "textStyle", 1, 58, "fontFamily"},
+    {"fontFeatures", "features", PropFamily::text, via<apply_text_key>, "textStyle"},
+    {"fontSize", "fontSize", PropFamily::text, via<apply_text_key>, "textStyle", 1, 60, "fontSize"},
+    {"fontStyle", "fontStyle", PropFamily::text, via<apply_text_key>, "textStyle", 1, 59, "fontStyle"},
+    {"fontVariations", "fontVariations", PropFamily::text, via<apply_text_key>, "textStyle", 1, 82, "fontVariations / variationSettings ({axis: number}, e.g. {\"wght\": 550, \"wdth\": 85}; null = none)"},
+    {"fontWeight", "fontWeight", PropFamily::text, via<apply_text_key>, "textStyle"},
+    {"gap", "gap", PropFamily::layout, via<apply_layout_key>, "gap", 1, 30, "gap"},
+    {"gridAlignH", "gridAlignH", PropFamily::layout, via<apply_layout_key>, "other", 1, 47, "gridAlignH / gridAlignV (a grid child's alignment in its cell: min|center|max, auto/null = the frame's)"},
+    {"gridAlignV", "gridAlignV", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"gridChildHorizontalAlign", "gridAlignH", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"gridChildVerticalAlign", "gridAlignV", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"gridColumn", "gridColumn", PropFamily::layout, via<apply_layout_key>, "other", 1, 44, "gridColumn / gridRow (0-based cell anchor, null = auto)"},
+    {"gridColumnAnchorIndex", "gridColumn", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"gridColumnSpan", "gridColumnSpan", PropFamily::layout, via<apply_layout_key>, "other", 1, 45, "gridColumnSpan"},
+    {"gridColumnTracks", "columnTracks", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"gridColumns", "gridColumns", PropFamily::layout, via<apply_layout_key>, "other", 1, 41, "gridColumns"},
+    {"gridRow", "gridRow", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"gridRowAnchorIndex", "gridRow", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"gridRowSpan", "gridRowSpan", PropFamily::layout, via<apply_layout_key>, "other", 1, 46, "gridRowSpan"},
+    {"gridRowTracks", "rowTracks", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"gridRows", "gridRows", PropFamily::layout, via<apply_layout_key>, "other", 1, 42, "gridRows"},
+    {"gridStyle", "gridStyle", PropFamily::style, via<apply_doc_side_key>, "grids"},
+    {"grids", "grids", PropFamily::docSide, via<apply_doc_side_key>, "grids", 1, 55, "grids"},
+    {"h", "height", PropFamily::geometry, prop_apply_size, "size", 0},
+    {"hangingList", "hangingList", PropFamily::text, via<apply_text_key>, "textStyle", 1, 78, "hangingList (markers outside the box)"},
+    {"hangingPunctuation", "hangingPunctuation", PropFamily::text, via<apply_text_key>, "textStyle", 1, 77, "hangingPunctuation"},
+    {"height", "height", PropFamily::geometry, prop_apply_size, "size", 0, 8, "height"},
+    {"hyperlink", "hyperlink", PropFamily::text, via<apply_text_key>, "other"},
+    {"ignoreAutoLayout", "absolute", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"indentation", "indentation", PropFamily::text, via<apply_text_key>, "textStyle", 1, 75, "indentation (list nesting level 0-8, same range rule)"},
+    {"innerRadius", "innerRadius", PropFamily::shape, via<apply_shape_key>, "other", 1, 84, "innerRadius"},
+    {"interactions", "interactions", PropFamily::docSide, via<apply_doc_side_key>, "interactions", 1, 92, "interactions"},
+    {"isMask", "isMask", PropFamily::general, prop_apply_is_mask, "other", 1, 28, "isMask"},
+    {"itemSpacing", "gap", PropFamily::layout, via<apply_layout_key>, "gap"},
+    {"layout", "layout", PropFamily::layout, via<apply_layout_key>, "other", 1, 29, "layout (null|horizontal|vertical|grid|{...})"},
+    {"layoutGrids", "grids", PropFamily::docSide, via<apply_doc_side_key>, "grids"},
+    {"layoutMode", "layout", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"layoutSizingHorizontal", "sizingH", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"layoutSizingVertical", "sizingV", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"leadingTrim", "leadingTrim", PropFamily::text, via<apply_text_key>, "other", 1, 79, "leadingTrim (vertical trim: none|capHeight)"},
+    {"letterSpacing", "letterSpacing", PropFamily::text, via<apply_text_key>, "textStyle", 1, 62, "letterSpacing (px|\"2%\")"},
+    {"lineHeight", "lineHeight", PropFamily::text, via<apply_text_key>, "textStyle", 1, 61, "lineHeight (auto|px|\"150%\")"},
+    {"listSpacing", "listSpacing", PropFamily::text, via<apply_text_key>, "textStyle", 1, 76, "listSpacing (px between list items, in place of paragraphSpacing)"},
+    {"listStyle", "listStyle", PropFamily::text, via<apply_text_key>, "textStyle", 1, 74, "listStyle (none|bulleted|numbered; with start/end: the paragraphs those chars touch)"},
+    {"locked", "locked", PropFamily::general, prop_apply_locked, "other", 1, 2, "locked"},
+    {"mainAlign", "mainAlign", PropFamily::layout, via<apply_layout_key>, "alignment", 1, 34, "mainAlign (min|center|max, or the auto gaps spaceBetween|spaceAround|spaceEvenly)"},
+    {"maskType", "maskType", PropFamily::general, prop_apply_mask_type, "other"},
+    {"maxHeight", "maxHeight", PropFamily::layout, via<apply_layout_key>, "other", 1, 53, "maxHeight (null removes)"},
+    {"maxLines", "maxLines", PropFamily::text, via<apply_text_key>, "textStyle", 1, 80, "maxLines"},
+    {"maxWidth", "maxWidth", PropFamily::layout, via<apply_layout_key>, "other", 1, 51, "maxWidth"},
+    {"minHeight", "minHeight", PropFamily::layout, via<apply_layout_key>, "other", 1, 52, "minHeight"},
+    {"minWidth", "minWidth", PropFamily::layout, via<apply_layout_key>, "other", 1, 50, "minWidth"},
+    {"miterAngle", "miterAngle", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 20, "miterAngle (degrees: sharper joins bevel; or miterLimit as a ratio)"},
+    {"miterLimit", "miterLimit", PropFamily::paint, via<apply_paint_key>, "strokes"},
+    {"name", "name", PropFamily::general, prop_apply_name, "name", 1, 0, "name"},
+    {"opacity", "opacity", PropFamily::general, prop_apply_opacity, "opacity", 1, 3, "opacity (0-1)"},
+    {"openTypeFeatures", "features", PropFamily::text, via<apply_text_key>, "textStyle"},
+    {"operandOperation", "operandOperation", PropFamily::boolean, via<apply_boolean_key>, "other", 1, 89, "operandOperation (a layer in a boolean group: how it combines with the operands below it; null: the group's)"},
+    {"overflow", "overflow", PropFamily::docSide, via<apply_doc_side_key>, "other", 1, 93, "overflow"},
+    {"padding", "padding", PropFamily::layout, via<apply_layout_key>, "padding", 1, 32, "padding (n or [t,r,b,l])"},
+    {"paddingBottom", "paddingBottom", PropFamily::layout, via<apply_layout_key>, "padding"},
+    {"paddingHorizontal", "paddingHorizontal", PropFamily::layout, via<apply_layout_key>, "padding"},
+    {"paddingLeft", "paddingLeft", PropFamily::layout, via<apply_layout_key>, "padding"},
+    {"paddingRight", "paddingRight", PropFamily::layout, via<apply_layout_key>, "padding"},
+    {"paddingTop", "paddingTop", PropFamily::layout, via<apply_layout_key>, "padding", 1, 33, "paddingTop/Right/Bottom/Left"},
+    {"paddingVertical", "paddingVertical", PropFamily::layout, via<apply_layout_key>, "padding"},
+    {"paragraphIndent", "paragraphIndent", PropFamily::text, via<apply_text_key>, "textStyle", 1, 73, "paragraphIndent"},
+    {"paragraphSpacing", "paragraphSpacing", PropFamily::text, via<apply_text_key>, "textStyle", 1, 72, "paragraphSpacing"},
+    {"pluginData", "pluginData", PropFamily::docSide, via<apply_doc_side_key>, "other", 1, 94, "pluginData {k: v}"},
+    {"pointCount", "pointCount", PropFamily::shape, via<apply_shape_key>, "other", 1, 83, "pointCount"},
+    {"primaryAxisAlignItems", "mainAlign", PropFamily::layout, via<apply_layout_key>, "alignment"},
+    {"ratio", "innerRadius", PropFamily::shape, via<apply_shape_key>, "other"},
+    {"reverseZ", "reverseZ", PropFamily::layout, via<apply_layout_key>, "other", 1, 39, "reverseZ (canvas stacking: true = first on top)"},
+    {"rotation", "rotation", PropFamily::geometry, prop_apply_rotation, "other", 2, 9, "rotation (degrees)"},
+    {"rowGap", "crossGap", PropFamily::layout, via<apply_layout_key>, "gap"},
+    {"rowTracks", "rowTracks", PropFamily::layout, via<apply_layout_key>, "other"},
+    {"scrollPosition", "scrollPosition", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"sectionContentsHidden", "sectionContentsHidden", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"sizingH", "sizingH", PropFamily::layout, via<apply_layout_key>, "size", 1, 48, "sizingH / sizingV (fixed|hug|fill)"},
+    {"sizingV", "sizingV", PropFamily::layout, via<apply_layout_key>, "size"},
+    {"start", "start", PropFamily::textRange, nullptr, "other"},
+    {"startCap", "startCap", PropFamily::paint, via<apply_paint_key>, "strokes"},
+    {"stroke", "stroke", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 13, "stroke (colour)"},
+    {"strokeAlign", "strokeAlign", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 15, "strokeAlign (inside|center|outside)"},
+    {"strokeBottomWeight", "strokeBottomWeight", PropFamily::paint, via<apply_paint_key>, "strokes"},
+    {"strokeBrush", "brush", PropFamily::paint, via<apply_paint_key>, "strokes"},
+    {"strokeCap", "strokeCap", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 18, "strokeCap / startCap / endCap"},
+    {"strokeJoin", "strokeJoin", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 19, "strokeJoin"},
+    {"strokeLeftWeight", "strokeLeftWeight", PropFamily::paint, via<apply_paint_key>, "strokes"},
+    {"strokeRightWeight", "strokeRightWeight", PropFamily::paint, via<apply_paint_key>, "strokes"},
+    {"strokeSides", "strokeSides", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 16, "strokeSides [t,r,b,l]"},
+    {"strokeStyle", "strokeStyle", PropFamily::style, via<apply_doc_side_key>, "other"},
+    {"strokeTopWeight", "strokeTopWeight", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 17, "strokeTopWeight / strokeRightWeight / strokeBottomWeight / strokeLeftWeight (one side; turns on individual strokes)"},
+    {"strokeWeight", "strokeWeight", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 14, "strokeWeight"},
+    {"strokes", "strokes", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 12, "strokes"},
+    {"strokesIncluded", "strokesIncluded", PropFamily::layout, via<apply_layout_key>, "other", 1, 38, "strokesIncluded (the frame's inside stroke takes up space)"},
+    {"text", "characters", PropFamily::text, via<apply_text_key>, "characters"},
+    {"textAlign", "textAlign", PropFamily::text, via<apply_text_key>, "textStyle", 1, 63, "textAlign (left|center|right|justified)"},
+    {"textAlignHorizontal", "textAlign", PropFamily::text, via<apply_text_key>, "textStyle"},
+    {"textAlignVertical", "textAlignVertical", PropFamily::text, via<apply_text_key>, "textStyle", 1, 64, "textAlignVertical"},
+    {"textAutoResize", "textAutoResize", PropFamily::text, via<apply_text_key>, "textStyle", 1, 65, "textAutoResize (widthAndHeight|height|none|truncate)"},
+    {"textCase", "textCase", PropFamily::text, via<apply_text_key>, "textStyle", 1, 71, "textCase (original|upper|lower|title|smallCaps)"},
+    {"textDecoration", "textDecoration", PropFamily::text, via<apply_text_key>, "textStyle", 1, 66, "textDecoration"},
+    {"textDecorationColor", "textDecorationColor", PropFamily::text, via<apply_text_key>, "textStyle", 1, 70, "textDecorationColor (colour, or auto/null: the text's)"},
+    {"textDecorationOffset", "textDecorationOffset", PropFamily::text, via<apply_text_key>, "textStyle"},
+    {"textDecorationSkipInk", "textDecorationSkipInk", PropFamily::text, via<apply_text_key>, "textStyle", 1, 69, "textDecorationSkipInk (underlines break around descenders)"},
+    {"textDecorationStyle", "textDecorationStyle", PropFamily::text, via<apply_text_key>, "textStyle", 1, 67, "textDecorationStyle (solid|dotted|wavy)"},
+    {"textDecorationThickness", "textDecorationThickness", PropFamily::text, via<apply_text_key>, "textStyle", 1, 68, "textDecorationThickness / textDecorationOffset (auto|px|\"10%\" of the font size; the offset runs from the baseline down to an underline's top edge)"},
+    {"textFeatures", "features", PropFamily::text, via<apply_text_key>, "textStyle"},
+    {"textFills", "textFills", PropFamily::text, via<apply_text_key>, "textStyle"},
+    {"textStyle", "textStyle", PropFamily::style, via<apply_doc_side_key>, "textStyle"},
+    {"topLeftRadius", "topLeftRadius", PropFamily::paint, via<apply_paint_key>, "corners"},
+    {"topRightRadius", "topRightRadius", PropFamily::paint, via<apply_paint_key>, "corners"},
+    {"variableModes", "variableModes", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"variationSettings", "fontVariations", PropFamily::text, via<apply_text_key>, "textStyle"},
+    {"visible", "visible", PropFamily::general, prop_apply_visible, "visible", 1, 1, "visible"},
+    {"w", "width", PropFamily::geometry, prop_apply_size, "size", 0},
+    {"width", "width", PropFamily::geometry, prop_apply_size, "size", 0, 7, "width"},
+    {"widthProfile", "widthProfile", PropFamily::paint, via<apply_paint_key>, "strokes", 1, 22, "widthProfile (preset uniform|wedge|taper|eye|rounded|pinch, [[t, scale], ...] or null)"},
+    {"wrap", "wrap", PropFamily::layout, via<apply_layout_key>, "other", 1, 37, "wrap (rows of a horizontal layout, columns of a vertical one)"},
+    {"x", "x", PropFamily::geometry, prop_apply_position, "other", 3, 5, "x"},
+    {"y", "y", PropFamily::geometry, prop_apply_position, "other", 3, 6, "y (relative to the parent frame; groups don't count)"},
+});
+
+static_assert(std::ranges::adjacent_find(kTable, std::ranges::greater_equal{}, &PropKey::name) == kTable.end(),
+              "the property table is sorted by spelling, without duplicates");
+
+constexpr std::size_t help_parts() {
+    std::size_t n = 0;
+    for (const PropKey& k : kTable) n += k.help_rank >= 0 ? 1 : 0;
+    return n;
+}
+
+constexpr std::size_t help_size() {
+    std::size_t n = 0;
+    for (const PropKey& k : kTable) n += k.help_rank >= 0 ? k.help.size() : 0;
+    return n + 2 * (help_parts() - 1);
+}
+
+// The rows' help joined with ", " in help order.
+constexpr auto kHelpChars = [] {
+    std::array<const PropKey*, help_parts()> parts{};
+    std::size_t m = 0;
+    for (const PropKey& k : kTable)
+        if (k.help_rank >= 0) parts[m++] = &k;
+    std::ranges::sort(parts, {}, &PropKey::help_rank);
+    std::array<char, help_size()> out{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) {
+            out[at++] = ',';
+            out[at++] = ' ';
+        }
+        for (char ch : parts[i]->help) out[at++] = ch;
+    }
+    return out;
+}();
+
+}  // namespace
+
+// Constant-initialised: catalogue rows copy it whenever they are first built.
+constinit const std::string_view kNodeSetHelp{kHelpChars.data(), kHelpChars.size()};
+
+std::span<const PropKey> prop_keys() { return kTable; }
+
+const PropKey* prop_key_find(std::string_view name) {
+    auto it = std::ranges::lower_bound(kTable, name, {}, &PropKey::name);
+    return it != kTable.end() && it->name == name ? &*it : nullptr;
+}
+
+std::string_view cmd_prop_override_group(std::string_view key) {
+    if (const PropKey* k = prop_key_find(key)) return k->override_group;
+    if (key.size() >= 4 && (key.starts_with("font") || key.starts_with("text") || key.starts_with("line") ||
+                            key.starts_with("letter") || key.starts_with("paragraph")))
+        return "textStyle";
+    return "other";
+}
+
+}  // namespace zelto

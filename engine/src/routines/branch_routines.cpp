@@ -1,0 +1,36 @@
+#include "zelto/engine/routines/branch_routines.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <fmt/format.h>
+#include <system_error>
+#include <variant>
+
+#include "zelto/doc/color.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/json_text.hpp"
+#include "zelto/engine/routines/comment_frame.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto {
+
+std::string branch_new_id_at(const DocTab& tab, std::uint64_t now_ms) {
+    std::uint64_t id = now_ms;
+    auto taken = [&](const std::string& s) {
+        return std::any_of(tab.branches.begin(), tab.branches.end(), [&](const BranchRecord& b) { return b.id == s; });
+    };
+    std::string text = std::to_string(id);
+    while (taken(text)) text = std::to_string(++id);
+    return text;
+}
+
+std::string branch_new_id(const DocTab& tab) {
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return branch_new_id_at(tab, ms > 0 ? static_cast<std::uint64_t>(ms) : 0);
+}
+
+}  // namespace zelto

@@ -1,0 +1,27 @@
+#include "zelto/engine/routines/file_routines.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <fmt/format.h>
+#include <system_error>
+#include <variant>
+
+#include "zelto/doc/color.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/json_text.hpp"
+#include "zelto/engine/routines/comment_frame.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto {
+
+bool path_is_regular_file(const std::filesystem::directory_entry& entry) {
+    std::error_code ec;
+    auto st = entry.symlink_status(ec);
+    if (ec) return false;
+    return st.type() == std::filesystem::file_type::regular;
+}
+
+}  // namespace zelto

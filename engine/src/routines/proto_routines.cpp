@@ -1,0 +1,108 @@
+#include "zelto/engine/routines/proto_routines.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <fmt/format.h>
+#include <system_error>
+#include <variant>
+
+#include "zelto/doc/color.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/json_text.hpp"
+#include "zelto/engine/routines/comment_frame.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto {
+
+namespace {
+
+void collect_mode_collections(const std::vector<Action>& actions, int depth, std::vector<std::string>& out) {
+    for (const Action& a : actions) {
+        if (const auto* m = std::get_if<ActionSetVariableMode>(&a.v)) {
+            out.push_back(m->collection);
+        } else if (const auto* c = std::get_if<ActionConditional>(&a.v)) {
+            if (depth >= 15) continue;
+            for (const ConditionalBlock& b : c->blocks) collect_mode_collections(b.actions, depth + 1, out);
+        }
+    }
+}
+
+bool is_unicode_space(char32_t c) {
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Decodes UTF-8 leniently: a broken byte counts as a non-space character.
+bool all_space(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        char32_t cp = c;
+        std::size_t n = 1;
+        if (c >= 0xC0 && c < 0xE0 && i + 1 < s.size()) {
+            cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+            n = 2;
+        } else if (c >= 0xE0 && c < 0xF0 && i + 2 < s.size()) {
+            cp = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
+                 (static_cast<unsigned char>(s[i + 2]) & 0x3F);
+            n = 3;
+        } else if (c >= 0x80) {
+            return false;
+        }
+        if (!is_unicode_space(cp)) return false;
+        i += n;
+    }
+    return true;
+}
+
+// ASCII lower-casing; the search text arrives lower-cased the same way.
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool message_matches(const Message& m, std::string_view search) {
+    return lower(m.text).find(search) != std::string::npos || lower(m.author).find(search) != std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> proto_set_mode_collections(const Document& doc) {
+    std::vector<std::string> out;
+    for (auto [id, rec] : doc.nodes) {
+        if (!rec) continue;
+        for (const Interaction& i : rec->interactions()) collect_mode_collections(i.actions, 0, out);
+    }
+    return out;
+}
+
+std::optional<std::string> proto_flow_name_filter(std::optional<std::string> name) {
+    if (!name || all_space(*name)) return std::nullopt;
+    return name;
+}
+
+bool proto_comment_matches_text(const Comment& thread, std::string_view search, const Document& doc,
+                                const CommentFrameOf& frame_of) {
+    if (search.empty()) return true;
+    if (message_matches(thread.message, search)) return true;
+    for (const auto& reply : thread.replies)
+        if (message_matches(reply, search)) return true;
+    if (frame_of) {
+        if (auto frame = frame_of(doc, thread)) {
+            if (const Node* n = doc_node(doc, *frame); n && lower(n->name).find(search) != std::string::npos)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool proto_comment_matches_text(const Comment& thread, std::string_view search, const Document& doc) {
+    return proto_comment_matches_text(thread, search, doc, proto_comment_frame);
+}
+
+}  // namespace zelto

@@ -1,0 +1,117 @@
+#include "zelto/engine/routines/text_routines.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <fmt/format.h>
+#include <system_error>
+#include <variant>
+
+#include "zelto/doc/color.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/json_text.hpp"
+#include "zelto/engine/routines/comment_frame.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto {
+
+namespace {
+
+void scale_line_height(LineHeight& h, double f) {
+    if (auto* p = std::get_if<LineHeightPixels>(&h)) p->value *= f;
+    if (auto* p = std::get_if<LineHeightPercent>(&h)) p->value *= f;
+}
+
+bool is_auto(const LineHeight& h) { return std::holds_alternative<LineHeightAuto>(h); }
+
+void collapse_paragraphs(TextData& t) {
+    if (t.paragraphs.empty()) return;
+    const ListKind first = t.paragraphs.front().list;
+    for (const ParaList& p : t.paragraphs)
+        if (p.indent != 0 || p.list != first) return;
+    t.paragraphs.clear();
+    t.list = first;
+}
+
+template <class F>
+void for_lines(TextData& t, std::uint64_t start, std::uint64_t end, F&& f) {
+    doc_text_fill_paragraphs(t);
+    auto [first, last] = doc_text_lines_of_range(t, start, end);
+    for (std::uint64_t i = first; i <= last && i < t.paragraphs.size(); ++i) f(t.paragraphs[i]);
+    collapse_paragraphs(t);
+}
+
+}  // namespace
+
+void text_scale_decoration_look(TextStyle& style, double factor) {
+    if (!style.decoration_look) return;
+    DecorationLook& look = *style.decoration_look;
+    if (look.style == DecorationStyle::solid && !look.skip_ink && is_auto(look.thickness) && is_auto(look.offset) &&
+        !look.color) {
+        style.decoration_look.reset();
+        return;
+    }
+    scale_line_height(look.thickness, factor);
+    scale_line_height(look.offset, factor);
+}
+
+void text_set_list_style(TextData& text, std::uint64_t start, std::uint64_t end, ListKind kind) {
+    for_lines(text, start, end, [&](ParaList& p) {
+        p.list = kind;
+        p.indent = kind == ListKind::none ? 0 : std::min<std::uint8_t>(p.indent, 8);
+    });
+}
+
+void text_set_list_indent(TextData& text, std::uint64_t start, std::uint64_t end, double level) {
+    const double clamped = std::min(std::max(std::isfinite(level) ? level : 0.0, 0.0), 8.0);
+    const auto indent = static_cast<std::uint8_t>(std::trunc(clamped));  // 0..8: exact
+    for_lines(text, start, end, [&](ParaList& p) { p.indent = p.list == ListKind::none ? 0 : indent; });
+}
+
+Json text_variations_json(const std::vector<FontAxis>& axes, const std::vector<double>& coords) {
+    Json o = Json::object();
+    const std::size_t n = std::min(axes.size(), coords.size());
+    for (std::size_t i = 0; i < n; ++i) o[axes[i].tag] = std::isfinite(coords[i]) ? Json(coords[i]) : Json(nullptr);
+    return o;
+}
+
+TextData text_data_default() {
+    // Every field is spelled out: this body must not drift with the records' own defaults.
+    TextStyle style;
+    style.font_family = "Inter";
+    style.font_style = "Regular";
+    style.font_size = 12;
+    style.line_height = LineHeightAuto{};
+    style.letter_spacing = LetterSpacingPercent{0};
+    style.decoration = TextDecoration::none;
+    style.decoration_look = std::nullopt;
+    style.case_ = TextCase::original;
+    style.fills = std::nullopt;
+    style.link = std::nullopt;
+    style.variations.clear();
+    style.style_id = std::nullopt;
+
+    TextData t;
+    t.characters.clear();
+    t.style = std::move(style);
+    t.runs.clear();
+    t.auto_resize = AutoResize::widthAndHeight;
+    t.align_h = TextAlignH::left;
+    t.align_v = TextAlignV::top;
+    t.paragraph_spacing = 0;
+    t.paragraph_indent = 0;
+    t.list = ListKind::none;
+    t.paragraphs.clear();
+    t.list_spacing = 0;
+    t.hanging_punctuation = false;
+    t.hanging_list = false;
+    t.leading_trim = LeadingTrim::none;
+    t.max_lines = 0;
+    t.features.clear();
+    t.path = std::nullopt;
+    return t;
+}
+
+}  // namespace zelto
