@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "../engine/src/cmd/edit_lists.hpp"
+#include "../engine/src/cmd/transform.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"

@@ -19,12 +19,12 @@ std::expected<Document, std::string> read_lines_as_document(std::string_view tex
     Document doc = doc_new_document("fuzz");
     Node comp = doc_node_new(100, ComponentKind{}, "c", 10, 10);
     std::size_t start = 0;
-    while (start <= text.size() && comp.fills.size() < 32) {
+    while (start <= text.size() && comp.fills().size() < 32) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         ImagePaint img;
         img.image = std::string(text.substr(start, end - start));
-        comp.fills.push_back(Paint{img});
+        comp.fills_mut().push_back(Paint{img});
         start = end + 1;
     }
     if (!doc_insert_node(doc, std::move(comp), doc.pages.at(0))) return std::unexpected(std::string("insert"));
