@@ -163,6 +163,10 @@ TEST_F(ImagePlace, BadDataAndFiles) {
               p + "not a valid Zelto file: unsupported image: the image has no pixels (0 × 4)");
     EXPECT_EQ(err(args_of({{"data", base64(png(20000, 4))}})),
               p + "not a valid Zelto file: unsupported image: 20000 × 4 pixels is beyond the decoder limits (16384 on a side)");
+    // Within the side limit but over the pixel count: the reason names the count.
+    EXPECT_EQ(err(args_of({{"data", base64(png(16384, 16384))}})),
+              p + "not a valid Zelto file: unsupported image: 16384 × 16384 pixels is beyond the decoder limits "
+                  "(134217728 pixels in all)");
 
     TempDir tmp;
     const std::string text = tmp.write("notes.txt", text_bytes("just words"));

@@ -25,9 +25,12 @@ Header cut_short(std::string_view what) { return std::unexpected(fmt::format("th
 
 Header sized(SniffedImageFormat f, std::uint64_t w, std::uint64_t h) {
     if (w == 0 || h == 0) return std::unexpected(fmt::format("the image has no pixels ({} × {})", w, h));
-    if (w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels)
+    if (w > kMaxImageSide || h > kMaxImageSide)
         return std::unexpected(fmt::format("{} × {} pixels is beyond the decoder limits ({} on a side)", w, h,
                                            kMaxImageSide));
+    if (w * h > kMaxImagePixels)
+        return std::unexpected(fmt::format("{} × {} pixels is beyond the decoder limits ({} pixels in all)", w, h,
+                                           kMaxImagePixels));
     return ImageHeaderInfo{f, std::uint32_t(w), std::uint32_t(h)};
 }
 
