@@ -20,7 +20,6 @@ struct FakeTools {
     static inline std::vector<ToolPointerEvent> events;
     static inline bool fail_press = false;
     static inline bool fail_release = false;
-    static inline std::array<std::uint8_t, 2> anchor{0, 0};
     static inline std::optional<Brush> brush;
     static inline Point press_at;
 
@@ -62,11 +61,10 @@ struct FakeTools {
         return {};
     }
 
-    static std::array<std::uint8_t, 2>* scale_anchor(Engine&) { return &anchor; }
     static std::optional<Brush>* pencil_brush(Engine&) { return &brush; }
 };
 
-const CanvasTools kFakeTools{FakeTools::select, FakeTools::pointer, FakeTools::scale_anchor, FakeTools::pencil_brush};
+const CanvasTools kFakeTools{FakeTools::select, FakeTools::pointer, FakeTools::pencil_brush};
 
 // Installs the fake for one test and takes it away again.
 class ToolCommands : public ::testing::Test {
@@ -76,7 +74,6 @@ protected:
         FakeTools::selected.clear();
         FakeTools::events.clear();
         FakeTools::fail_press = FakeTools::fail_release = false;
-        FakeTools::anchor = {0, 0};
         FakeTools::brush.reset();
     }
     void TearDown() override { view_set_canvas_tools(previous_); }
@@ -263,18 +260,18 @@ TEST_F(ToolCommands, ScaleAnchor) {
     auto br = e.execute("tool.scaleAnchor", args_of({{"anchor", "  BR "}}));
     ASSERT_TRUE(br);
     EXPECT_TRUE(json_strict_eq(*br, Json::parse(R"({"anchor": "br"})")));
-    EXPECT_EQ(FakeTools::anchor, (std::array<std::uint8_t, 2>{2, 2}));
+    EXPECT_EQ(e.tool.scale_anchor, (std::array<std::uint8_t, 2>{2, 2}));
     ASSERT_TRUE(e.execute("tool.scaleAnchor", args_of({{"anchor", "t"}})));
-    EXPECT_EQ(FakeTools::anchor, (std::array<std::uint8_t, 2>{1, 0}));
+    EXPECT_EQ(e.tool.scale_anchor, (std::array<std::uint8_t, 2>{1, 0}));
     ASSERT_TRUE(e.execute("tool.scaleAnchor", args_of({{"anchor", "l"}})));
-    EXPECT_EQ(FakeTools::anchor, (std::array<std::uint8_t, 2>{0, 1}));
+    EXPECT_EQ(e.tool.scale_anchor, (std::array<std::uint8_t, 2>{0, 1}));
 
     EXPECT_EQ(error_text(e.execute("tool.scaleAnchor", args_of({{"anchor", " middle "}}))),
               "invalid parameters for `tool.scaleAnchor`: unknown anchor ` middle `");
-    EXPECT_EQ(FakeTools::anchor, (std::array<std::uint8_t, 2>{0, 1}));
+    EXPECT_EQ(e.tool.scale_anchor, (std::array<std::uint8_t, 2>{0, 1}));
 
     // Values above 2 read as 2.
-    FakeTools::anchor = {7, 9};
+    e.tool.scale_anchor = {7, 9};
     EXPECT_EQ((*e.execute("tool.scaleAnchor", Json::object()))["anchor"], "br");
 
     // A stored anchor redraws the canvas of the open tab.
@@ -324,8 +321,11 @@ TEST(ToolCommandsWithoutCanvasTools, ChoosingWorksPlacingIsRefused) {
               "command `tool.place` is not available right now: the canvas tools are not part of this build");
     EXPECT_EQ(e.tool.active, 6);
     EXPECT_EQ(tab.document, before);
-    EXPECT_EQ(error_text(e.execute("tool.scaleAnchor", Json::object())),
-              "command `tool.scaleAnchor` is not available right now: the canvas tools are not part of this build");
+    // The anchor is the engine's own state: it is read and set without the canvas tools, unknown names refused.
+    EXPECT_EQ((*e.execute("tool.scaleAnchor", Json::object()))["anchor"], "tl");
+    EXPECT_EQ((*e.execute("tool.scaleAnchor", args_of({{"anchor", "r"}})))["anchor"], "r");
+    EXPECT_EQ(error_text(e.execute("tool.scaleAnchor", args_of({{"anchor", "top"}}))),
+              "invalid parameters for `tool.scaleAnchor`: unknown anchor `top`");
     EXPECT_EQ(error_text(e.execute("tool.pencilBrush", Json::object())),
               "command `tool.pencilBrush` is not available right now: the canvas tools are not part of this build");
 }

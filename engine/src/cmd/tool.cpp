@@ -90,9 +90,7 @@ CmdResult cmd_tool_set(Engine& e, const Json& args) {
 }
 
 CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args) {
-    const CanvasTools* tools = view_canvas_tools();
-    std::array<std::uint8_t, 2>* anchor = tools && tools->scale_anchor ? tools->scale_anchor(e) : nullptr;
-    if (!anchor) return std::unexpected(no_canvas_tools("tool.scaleAnchor"));
+    std::array<std::uint8_t, 2>* anchor = &e.tool.scale_anchor;
     if (auto text = cmd_arg_str_opt(args, "anchor")) {
         const std::string_view wanted = ascii_trim(*text);
         std::optional<std::size_t> found;

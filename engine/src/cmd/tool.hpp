@@ -33,8 +33,6 @@ struct CanvasTools {
     // Pointer handling: a press and a release at one point is a click, with which the shape and
     // frame tools make their default layer, record it as one undo step and select it.
     CmdStatus (*pointer)(Engine& e, const ToolPointerEvent& ev) = nullptr;
-    // The tool state's Scale anchor, column then row (0..2 each; larger values read as 2).
-    std::array<std::uint8_t, 2>* (*scale_anchor)(Engine& e) = nullptr;
     // The brush new Pencil strokes get; none for plain strokes.
     std::optional<Brush>* (*pencil_brush)(Engine& e) = nullptr;
 };

@@ -18,6 +18,8 @@ struct ToolState {
     bool dragging = false;    // a pointer drag is in progress
     ToolDrag drag;            // Idle between drags
     ToolOverlay overlay;
+    // The point of the selection the Scale tool keeps in place: column then row, 0..2 each (larger reads as 2).
+    std::array<std::uint8_t, 2> scale_anchor{0, 0};
 };
 
 // What the state snapshot reports as `busy`: a drag variant other than Idle is held.
