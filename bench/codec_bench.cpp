@@ -24,7 +24,7 @@ std::vector<Paint> make_paints() {
                                          {1, 0}},
                                 0.5f, true, BlendMode::normal});
         else
-            out.push_back(Paint{SolidPaint{Color{0.1f * (i % 10), 0.2f, 0.3f, 1}}, 1, true, BlendMode::multiply});
+            out.push_back(Paint{SolidPaint{Color{0.1f * static_cast<float>(i % 10), 0.2f, 0.3f, 1}}, 1, true, BlendMode::multiply});
     }
     return out;
 }

@@ -96,10 +96,10 @@ Value eval_order(ExprOp op, std::span<const VariableValue> args) {
         const double* b = std::get_if<double>(&args[1]);
         if (!b) return std::nullopt;
         cmp = *a < *b ? -1 : (*a > *b ? 1 : 0);
-    } else if (const auto* a = std::get_if<std::string>(&args[0])) {
-        const auto* b = std::get_if<std::string>(&args[1]);
-        if (!b) return std::nullopt;
-        const int c = a->compare(*b);  // byte order, shorter prefix first
+    } else if (const auto* as = std::get_if<std::string>(&args[0])) {
+        const auto* bs = std::get_if<std::string>(&args[1]);
+        if (!bs) return std::nullopt;
+        const int c = as->compare(*bs);  // byte order, shorter prefix first
         cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
     } else {
         return std::nullopt;

@@ -80,7 +80,7 @@ Bytes header() {
     put_sig(out, "mntr");
     put_sig(out, "RGB ");
     put_sig(out, "XYZ ");
-    for (std::uint16_t v : {2026, 1, 1, 0, 0, 0}) put_u16(out, v);
+    for (int v : {2026, 1, 1, 0, 0, 0}) put_u16(out, static_cast<std::uint16_t>(v));
     put_sig(out, "acsp");
     put_zeros(out, 4 + 4 + 4 + 4 + 8 + 4);  // platform, flags, manufacturer, model, attributes, intent
     put_s15f16(out, kD50X);

@@ -67,7 +67,7 @@ TEST_F(ExprDisplayTest, Operators) {
         {op(ExprOp::add, {}), ""},
         {op(ExprOp::multiply, {a, op(ExprOp::subtract, {})}), "a * "},
     };
-    for (const Case& c : cases) EXPECT_EQ(show(c.e), c.want);
+    for (const Case& k : cases) EXPECT_EQ(show(k.e), k.want);
 }
 
 TEST_F(ExprDisplayTest, ModesAndNameForm) {

@@ -216,7 +216,7 @@ TEST_F(ExprEvalTest, Comparisons) {
         {op(ExprOp::not_, {kFlag}), false},
         {op(ExprOp::not_, {kFlag, kFlag}), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.e), c.want);
+    for (const Case& k : cases) EXPECT_EQ(eval(k.e), k.want);
 }
 
 TEST_F(ExprEvalTest, ModesAndAliases) {

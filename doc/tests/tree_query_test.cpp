@@ -215,7 +215,7 @@ TEST(TreeQuery, DiffAndDevEquality) {
         bool dev_too;
         bool want;
     };
-    for (const auto& c : std::to_array<Case>({
+    for (const auto& k : std::to_array<Case>({
              {"moved", [](Node& n) { n.transform.m[4] += 1; }, false, false},
              {"moved, dev marks apart", [](Node& n) { n.transform.m[4] += 1; }, true, false},
              {"hidden contents only", [](Node& n) { (*n.as_mut<SectionKind>()).contents_hidden = true; }, false, true},
@@ -223,11 +223,11 @@ TEST(TreeQuery, DiffAndDevEquality) {
              {"another kind, dev marks apart", [](Node& n) { n.kind = FrameKind{}; }, true, false},
              {"nothing, dev marks apart", [](Node&) {}, true, true},
          })) {
-        Node b = x;
-        c.change(b);
-        if (c.dev_too) b.dev_note_mut() = "changed";
-        EXPECT_EQ(doc_nodes_equal_ignoring_dev(x, b), c.want) << c.what;
-        EXPECT_EQ(doc_nodes_equal_ignoring_dev(b, x), c.want) << c.what;
+        Node changed = x;
+        k.change(changed);
+        if (k.dev_too) changed.dev_note_mut() = "changed";
+        EXPECT_EQ(doc_nodes_equal_ignoring_dev(x, changed), k.want) << k.what;
+        EXPECT_EQ(doc_nodes_equal_ignoring_dev(changed, x), k.want) << k.what;
     }
 }
 

@@ -139,9 +139,9 @@ TEST_F(SelectFixture, AreaReadsTheBox) {
 
 TEST_F(SelectFixture, AreaScopesEnclosesAndToggles) {
     auto area = [&](double x, double y, double w, double h, Json extra = Json::object()) {
-        Json a = args_of({{"x", x}, {"y", y}, {"width", w}, {"height", h}});
-        a.update(extra);
-        return run("select.area", a);
+        Json req = args_of({{"x", x}, {"y", y}, {"width", w}, {"height", h}});
+        req.update(extra);
+        return run("select.area", req);
     };
     // From empty canvas: the frame is only crossed, so neither it nor its children.
     EXPECT_EQ(area(-10, 15, 40, 5), sel({}));
@@ -213,9 +213,9 @@ TEST_F(SelectFixture, LikenessCommands) {
     {
         Document& d = doc_mut(tab());
         Paint p1 = doc_node(d, r1)->fills().empty() ? Paint{} : doc_node(d, r1)->fills().front();
-        Paint p2 = p1;
-        p2.opacity = 0.5f;
-        doc_node_mut_opt(d, r1)->fills_mut() = {p1, p2};
+        Paint half = p1;
+        half.opacity = 0.5f;
+        doc_node_mut_opt(d, r1)->fills_mut() = {p1, half};
         doc_node_mut_opt(d, r2)->fills_mut() = {p2, p1};
         doc_node_mut_opt(d, a2)->fills_mut() = {p1, p2};
     }

@@ -36,7 +36,7 @@ Bytes png(std::uint32_t w, std::uint32_t h) {
     for (char c : std::string_view("IHDR")) b.push_back(std::uint8_t(c));
     put_be32(b, w);
     put_be32(b, h);
-    for (std::uint8_t x : {8, 6, 0, 0, 0}) b.push_back(x);
+    for (int x : {8, 6, 0, 0, 0}) b.push_back(static_cast<std::uint8_t>(x));
     put_be32(b, 0);  // CRC, not checked by the sniffer
     return b;
 }

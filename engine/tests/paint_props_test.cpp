@@ -235,8 +235,8 @@ TEST_F(PaintProps, Effects) {
 
 TEST_F(PaintProps, PatternFillsThatWouldDrawThemselvesAreRefused) {
     Document& d = doc;
-    const NodeId page = d.pages.front();
-    const NodeId frame = *doc_create_node(d, page, FrameKind{}, "Frame", 200, 0, 100, 100);
+    const NodeId first_page = d.pages.front();
+    const NodeId frame = *doc_create_node(d, first_page, FrameKind{}, "Frame", 200, 0, 100, 100);
     const NodeId inner = test::add_rect(d, 0, 0, 10, 10, frame);
     const NodeId a = test::add_rect(d, 400, 0, 10, 10);
     const NodeId b = test::add_rect(d, 500, 0, 10, 10);
@@ -261,7 +261,7 @@ TEST_F(PaintProps, PatternFillsThatWouldDrawThemselvesAreRefused) {
     // Patterns that end somewhere else are fine, also several layers deep.
     ASSERT_TRUE(apply(args_of({{"fills", pattern_fill(other)}}), r));
     ASSERT_TRUE(apply(args_of({{"fills", pattern_fill(a)}}), other));
-    EXPECT_EQ(pattern_chain_error_in_subtree(d, page), std::nullopt);
+    EXPECT_EQ(pattern_chain_error_in_subtree(d, first_page), std::nullopt);
 
     // A layer moved under the source of its own chain is caught by the subtree check.
     doc_node_mut_opt(d, a)->children.push_back(other);  // as a move would leave it: other inside a

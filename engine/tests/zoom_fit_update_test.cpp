@@ -53,40 +53,40 @@ TEST(ZoomFitUpdate, EditsInsideOnAndBeyondTheEdges) {
         void (*apply)(Engine&, NodeId middle, NodeId corner, NodeId far, NodeId frame, NodeId inner);
     };
     for (const auto& step : std::to_array<Step>({
-             {"inner layer nudged", [](Engine& e, NodeId m, NodeId, NodeId, NodeId, NodeId) { edit(e, m).transform.m[4] += 3; }},
+             {"inner layer nudged", [](Engine& eng, NodeId m, NodeId, NodeId, NodeId, NodeId) { edit(eng, m).transform.m[4] += 3; }},
              {"inner layer moved past the right edge",
-              [](Engine& e, NodeId m, NodeId, NodeId, NodeId, NodeId) { edit(e, m).transform.m[4] = 900; }},
+              [](Engine& eng, NodeId m, NodeId, NodeId, NodeId, NodeId) { edit(eng, m).transform.m[4] = 900; }},
              {"that layer back inside",
-              [](Engine& e, NodeId m, NodeId, NodeId, NodeId, NodeId) { edit(e, m).transform.m[4] = 210; }},
+              [](Engine& eng, NodeId m, NodeId, NodeId, NodeId, NodeId) { edit(eng, m).transform.m[4] = 210; }},
              {"corner layer moved inward",
-              [](Engine& e, NodeId, NodeId c, NodeId, NodeId, NodeId) { edit(e, c).transform = Affine::translate(20, 30); }},
-             {"far layer grown", [](Engine& e, NodeId, NodeId, NodeId f, NodeId, NodeId) { edit(e, f).width = 500; }},
-             {"far layer shrunk", [](Engine& e, NodeId, NodeId, NodeId f, NodeId, NodeId) { edit(e, f).width = 5; }},
+              [](Engine& eng, NodeId, NodeId c, NodeId, NodeId, NodeId) { edit(eng, c).transform = Affine::translate(20, 30); }},
+             {"far layer grown", [](Engine& eng, NodeId, NodeId, NodeId f, NodeId, NodeId) { edit(eng, f).width = 500; }},
+             {"far layer shrunk", [](Engine& eng, NodeId, NodeId, NodeId f, NodeId, NodeId) { edit(eng, f).width = 5; }},
              {"far layer rotated",
-              [](Engine& e, NodeId, NodeId, NodeId f, NodeId, NodeId) { edit(e, f).transform.m[1] = 0.5; }},
+              [](Engine& eng, NodeId, NodeId, NodeId f, NodeId, NodeId) { edit(eng, f).transform.m[1] = 0.5; }},
              {"layer inside a frame moved far out",
-              [](Engine& e, NodeId, NodeId, NodeId, NodeId, NodeId in) { edit(e, in).transform.m[4] = 5000; }},
-             {"frame moved inward", [](Engine& e, NodeId, NodeId, NodeId, NodeId fr, NodeId) { edit(e, fr).transform.m[4] = 250; }},
+              [](Engine& eng, NodeId, NodeId, NodeId, NodeId, NodeId in) { edit(eng, in).transform.m[4] = 5000; }},
+             {"frame moved inward", [](Engine& eng, NodeId, NodeId, NodeId, NodeId fr, NodeId) { edit(eng, fr).transform.m[4] = 250; }},
              {"page renamed",
-              [](Engine& e, NodeId, NodeId, NodeId, NodeId, NodeId) { edit(e, e.active_tab()->page).name = "renamed"; }},
+              [](Engine& eng, NodeId, NodeId, NodeId, NodeId, NodeId) { edit(eng, eng.active_tab()->page).name = "renamed"; }},
              {"inner layer removed",
-              [](Engine& e, NodeId m, NodeId, NodeId, NodeId, NodeId) { (void)doc_remove_node(doc_mut(*e.active_tab()), m); }},
+              [](Engine& eng, NodeId m, NodeId, NodeId, NodeId, NodeId) { (void)doc_remove_node(doc_mut(*eng.active_tab()), m); }},
              {"edge layer removed",
-              [](Engine& e, NodeId, NodeId, NodeId f, NodeId, NodeId) { (void)doc_remove_node(doc_mut(*e.active_tab()), f); }},
+              [](Engine& eng, NodeId, NodeId, NodeId f, NodeId, NodeId) { (void)doc_remove_node(doc_mut(*eng.active_tab()), f); }},
              {"layer added far away",
-              [](Engine& e, NodeId, NodeId, NodeId, NodeId, NodeId) { add_rect(doc_mut(*e.active_tab()), -800, 40, 10, 10); }},
+              [](Engine& eng, NodeId, NodeId, NodeId, NodeId, NodeId) { add_rect(doc_mut(*eng.active_tab()), -800, 40, 10, 10); }},
              {"layer moved into the frame",
-              [](Engine& e, NodeId, NodeId c, NodeId, NodeId fr, NodeId) { (void)doc_move_node(doc_mut(*e.active_tab()), c, fr); }},
+              [](Engine& eng, NodeId, NodeId c, NodeId, NodeId fr, NodeId) { (void)doc_move_node(doc_mut(*eng.active_tab()), c, fr); }},
              {"frame placed at infinity",
-              [](Engine& e, NodeId, NodeId, NodeId, NodeId fr, NodeId) {
-                  edit(e, fr).transform.m[5] = std::numeric_limits<double>::infinity();
+              [](Engine& eng, NodeId, NodeId, NodeId, NodeId fr, NodeId) {
+                  edit(eng, fr).transform.m[5] = std::numeric_limits<double>::infinity();
               }},
-             {"frame back", [](Engine& e, NodeId, NodeId, NodeId, NodeId fr, NodeId) { edit(e, fr).transform.m[5] = 10; }},
+             {"frame back", [](Engine& eng, NodeId, NodeId, NodeId, NodeId fr, NodeId) { edit(eng, fr).transform.m[5] = 10; }},
              {"frame width not a number",
-              [](Engine& e, NodeId, NodeId, NodeId, NodeId fr, NodeId) {
-                  edit(e, fr).width = std::numeric_limits<double>::quiet_NaN();
+              [](Engine& eng, NodeId, NodeId, NodeId, NodeId fr, NodeId) {
+                  edit(eng, fr).width = std::numeric_limits<double>::quiet_NaN();
               }},
-             {"frame width back", [](Engine& e, NodeId, NodeId, NodeId, NodeId fr, NodeId) { edit(e, fr).width = 40; }},
+             {"frame width back", [](Engine& eng, NodeId, NodeId, NodeId, NodeId fr, NodeId) { edit(eng, fr).width = 40; }},
          })) {
         step.apply(e, middle, corner, far, frame, inner);
         expect_fit_matches(e, step.what);

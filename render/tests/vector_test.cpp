@@ -12,8 +12,8 @@ using test::rgba;
 
 VectorNetwork square_network(bool with_region, WindingRule rule) {
     VectorNetwork n;
-    n.vertices = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
-    n.segments = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    n.vertices = {{.x = 0, .y = 0}, {.x = 20, .y = 0}, {.x = 20, .y = 20}, {.x = 0, .y = 20}};
+    n.segments = {{.a = 0, .b = 1}, {.a = 1, .b = 2}, {.a = 2, .b = 3}, {.a = 3, .b = 0}};
     if (with_region) n.regions = {Region{{{0, 1, 2, 3}}, rule}};
     return n;
 }

@@ -324,9 +324,9 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
                     pg.y = baseline;
                     pg.size = size;
                     pg.advance = adv;
-                    pg.cluster_start = pg.cluster_end = line.char_start;
-                    pg.style_index = style_idx;
-                    pg.glyph = gid;
+                    pg.cluster_start = pg.cluster_end = static_cast<std::uint32_t>(line.char_start);
+                    pg.style_index = static_cast<std::uint32_t>(style_idx);
+                    pg.glyph = static_cast<std::uint16_t>(gid);  // font glyph ids are 16-bit
                     out.glyphs.push_back(std::move(pg));
                     x += adv;
                 }
@@ -359,7 +359,7 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
                 pg.cluster_start = sg.cluster_start;
                 pg.cluster_end = sg.cluster_end;
                 pg.style_index = sg.style_index;
-                pg.glyph = sg.glyph;
+                pg.glyph = static_cast<std::uint16_t>(sg.glyph);
                 pg.rtl = (sg.level & 1) != 0;
                 out.glyphs.push_back(std::move(pg));
             }
@@ -442,7 +442,7 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
             e.x = x;
             e.y = last.baseline;
             e.advance = ew;
-            e.glyph = eg;
+            e.glyph = static_cast<std::uint16_t>(eg);
             e.cluster_start = e.cluster_end = ref.cluster_end;
             e.rtl = false;
             e.transform = Affine::identity();

@@ -211,9 +211,9 @@ ShapedText text_shape_runs(const TextData& text, FontDb& db) {
         while (i < span.end) {
             if (st.chars[i] == U'\n') {
                 ShapedGlyph g;
-                g.cluster_start = i;
-                g.cluster_end = i + 1;
-                g.style_index = span.style;
+                g.cluster_start = static_cast<std::uint32_t>(i);
+                g.cluster_end = static_cast<std::uint32_t>(i + 1);
+                g.style_index = static_cast<std::uint32_t>(span.style);
                 g.face = style_face;
                 g.ch = U'\n';
                 g.level = level_at(i);
@@ -305,9 +305,9 @@ ShapedText text_shape_runs(const TextData& text, FontDb& db) {
                 g.coords = coords;
                 g.scale = scale;
                 g.letter_spacing = ls;
-                g.cluster_start = c;
-                g.cluster_end = cend;
-                g.style_index = span.style;
+                g.cluster_start = static_cast<std::uint32_t>(c);
+                g.cluster_end = static_cast<std::uint32_t>(cend);
+                g.style_index = static_cast<std::uint32_t>(span.style);
                 g.face = run_face;
                 g.glyph = raw[k].glyph;
                 g.ch = c < n ? st.chars[c] : U' ';

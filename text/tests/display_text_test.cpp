@@ -91,14 +91,14 @@ TEST(DisplayText, JoiningTypesAndVisualOrder) {
 // Ten units per drawn character, starting at x = 0.
 std::vector<Extent> unit_extents(const DisplayText& d) {
     std::vector<Extent> chars;
-    for (std::size_t i = 0; i < text_char_count(d.text); ++i) chars.emplace_back(10.0 * i, 10.0 * i + 10);
+    for (std::size_t i = 0; i < text_char_count(d.text); ++i) chars.emplace_back(10.0 * static_cast<double>(i), 10.0 * static_cast<double>(i) + 10);
     return text_display_segment_extents(d, chars);
 }
 
 TEST(DisplayCaret, LeftToRight) {
     auto d = text_bidi_analyze("abc");
     auto ext = unit_extents(d);
-    for (std::size_t i = 0; i <= 3; ++i) EXPECT_EQ(text_display_caret_x(d, ext, i), 10.0 * i);
+    for (std::size_t i = 0; i <= 3; ++i) EXPECT_EQ(text_display_caret_x(d, ext, i), 10.0 * static_cast<double>(i));
     EXPECT_EQ(text_display_caret_x(d, ext, 99), 30);
     EXPECT_EQ(text_display_caret_move(d, 1, true, ext), 2u);
     EXPECT_EQ(text_display_caret_move(d, 3, true, ext), 3u);

@@ -48,7 +48,7 @@ Engine engine_with_fake_recover() {
 SaveNativeFn fake_writer() {
     return [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
         if (d.name == "fail") return std::unexpected(std::string("no"));
-        return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
+        return std::vector<std::uint8_t>(doc.name.begin(), doc.name.end());
     };
 }
 
@@ -213,8 +213,8 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
     test::TempDir d;
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
-    r->native_writer = [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
-        if (d.name == "v2")
+    r->native_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        if (doc.name == "v2")
             while (slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
     };

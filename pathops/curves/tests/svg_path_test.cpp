@@ -88,8 +88,8 @@ TEST(SvgPath, BadInputIsAnErrorNotACrash) {
     const std::string alphabet = "MmLlHhVvCcSsQqTtAaZz0123456789.-+eE ,";
     for (int iter = 0; iter < 3000; ++iter) {
         std::string s;
-        int n = gen() % 40;
-        for (int i = 0; i < n; ++i) s += alphabet[gen() % alphabet.size()];
+        const auto n = gen() % 40;
+        for (std::size_t i = 0; i < n; ++i) s += alphabet[gen() % alphabet.size()];
         (void)parse_svg_path(s);
     }
 }
