@@ -22,7 +22,7 @@ Engine engine_with_layers(std::size_t count) {
         // Frames of 100 layers keep the tree realistic; a few names are not ASCII.
         if (i % 100 == 0) frame = *doc_create_node(doc, page, FrameKind{}, "Card " + std::to_string(i), 0, 0, 10, 10);
         std::string name = (i % 7 == 0 ? "Ärger button " : "Label icon ") + std::to_string(i);
-        doc_create_node(doc, frame, RectangleKind{}, std::move(name), 0, 0, 1, 1);
+        (void)doc_create_node(doc, frame, RectangleKind{}, std::move(name), 0, 0, 1, 1);
     }
     return engine_new_with_document(std::move(doc));
 }

@@ -20,7 +20,7 @@ namespace {
 constexpr int kLayers = 100'000;
 
 // bench.set {id, x}: moves one layer, as a property setter would.
-CmdResult set_x(Engine& e, const Json& args) {
+[[nodiscard]] CmdResult set_x(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     auto id = cmd_arg_node_id("bench.set", args, "id");

@@ -11,7 +11,7 @@ namespace zelto {
 namespace {
 
 // node.set as the edit module runs it: the props applied to every target layer of one document copy.
-CmdResult bench_node_set(Engine& e, const Json& args) {
+[[nodiscard]] CmdResult bench_node_set(Engine& e, const Json& args) {
     auto ids = cmd_target_ids("node.set", e, args);
     if (!ids) return std::unexpected(ids.error());
     const Json* props = cmd_arg_value_opt(args, "props");

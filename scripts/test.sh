@@ -6,7 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" Asan
+# CI builds warning-free: a new warning fails the run.
+ZELTO_WERROR=${ZELTO_WERROR:-ON} bash "$root/scripts/build.sh" Asan
 dir="$root/build/asan"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

@@ -38,7 +38,7 @@ void wire_json_string(std::string& out, std::string_view s) {
 
 namespace {
 
-std::expected<void, WireError> write_value(std::string& out, const Json& v, int depth) {
+[[nodiscard]] std::expected<void, WireError> write_value(std::string& out, const Json& v, int depth) {
     if (depth > kWireJsonMaxDepth) return std::unexpected(WireError(kCodecRecursionLimit));
     switch (v.type()) {
         case Json::value_t::null: out += "null"; return {};

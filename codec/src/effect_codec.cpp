@@ -96,7 +96,7 @@ std::optional<std::size_t> visit_fields(const RecordDef<T>& d, std::string_view 
 }
 
 template <class K>
-CodecResult<EffectKind> read_body(const RecordDef<K>& d, const Json& obj) {
+[[nodiscard]] CodecResult<EffectKind> read_body(const RecordDef<K>& d, const Json& obj) {
     auto r = codec_read_record_object(d, obj, ReadCtx{true, 1});
     if (!r) return std::unexpected(std::move(r.error()));
     return EffectKind(std::move(*r));

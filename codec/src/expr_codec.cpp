@@ -11,7 +11,7 @@ constexpr std::string_view kValueTags[] = {"color", "number", "string", "boolean
 constexpr std::string_view kExprVariants[] = {"value", "op", "mode", "inMode"};
 constexpr std::string_view kValueText = "adjacently tagged enum VariableValue";
 
-CodecResult<VariableValue> value_content(std::size_t tag, const Json& v) {
+[[nodiscard]] CodecResult<VariableValue> value_content(std::size_t tag, const Json& v) {
     switch (tag) {
         case 0: {
             auto c = json_de_color_e(v);
@@ -136,7 +136,7 @@ Json json_ser_expr_e(const Expr& e) {
 namespace {
 
 template <class K>
-CodecResult<Expr> struct_variant(const Json& payload, const ReadCtx& ctx) {
+[[nodiscard]] CodecResult<Expr> struct_variant(const Json& payload, const ReadCtx& ctx) {
     const auto& d = RecordTraits<K>::def();
     CodecResult<K> r = std::unexpected(CodecError{});
     if (payload.is_object())

@@ -14,13 +14,13 @@ class Parser {
 public:
     Parser(std::string_view t, bool refuse_duplicates) : t_(t), refuse_duplicates_(refuse_duplicates) {}
 
-    CodecResult<Json> run() {
+    [[nodiscard]] CodecResult<Json> run() {
         Json v;
         if (!whole(&v)) return std::unexpected(err_);
         return v;
     }
 
-    CodecResult<void> check(const JsonMemberVisit& member) {
+    [[nodiscard]] CodecResult<void> check(const JsonMemberVisit& member) {
         member_ = &member;
         if (!whole(nullptr)) return std::unexpected(err_);
         return {};

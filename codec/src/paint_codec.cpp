@@ -139,7 +139,7 @@ CodecResult<PatternAlign> json_de_pattern_align_c_e(const Json& v) {
 }
 
 template <class E>
-static CodecResult<E> variant_step(std::string_view name, const Json* payload) {
+[[nodiscard]] static CodecResult<E> variant_step(std::string_view name, const Json* payload) {
     auto i = codec_match_name(name, codec_enum_names<E>());
     if (!i) return std::unexpected(std::move(i.error()));
     if (auto e = codec_check_unit_payload(payload, ReadCtx{})) return std::unexpected(std::move(*e));
@@ -154,7 +154,7 @@ CodecResult<PatternAlign> json_variant_pattern_align_e(std::string_view name, co
 }
 
 template <class E>
-static CodecResult<E> single_entry_object(const Json& v) {
+[[nodiscard]] static CodecResult<E> single_entry_object(const Json& v) {
     if (!v.is_object() || v.size() != 1) return std::unexpected(codec_invalid_value_text("map", "map with a single key"));
     return variant_step<E>(v.begin().key(), &v.begin().value());
 }
@@ -272,7 +272,7 @@ const RecordDef<PatternPaint>& pattern_def() {
 }
 
 template <class K>
-CodecResult<PaintKind> read_body(const RecordDef<K>& d, const Json& obj) {
+[[nodiscard]] CodecResult<PaintKind> read_body(const RecordDef<K>& d, const Json& obj) {
     auto r = codec_read_record_object(d, obj, ReadCtx{true, 1});
     if (!r) return std::unexpected(std::move(r.error()));
     return PaintKind(std::move(*r));

@@ -16,7 +16,7 @@ constexpr std::string_view kLetterSpacingUnits[] = {"pixels", "percent"};
 // Adjacently tagged by `unit`/`value`; `Make(index, value)` builds the variant, `unit_index` is the
 // index of a variant without payload (or -1).
 template <class V, class Make>
-CodecResult<V> read_adjacent(const Json& v, const ReadCtx& ctx, std::span<const std::string_view> units,
+[[nodiscard]] CodecResult<V> read_adjacent(const Json& v, const ReadCtx& ctx, std::span<const std::string_view> units,
                              int unit_index, std::string_view type_text, std::string_view unit_text, Make make) {
     auto content = [&](std::size_t tag, const Json* value) -> CodecResult<V> {
         if (static_cast<int>(tag) == unit_index) {

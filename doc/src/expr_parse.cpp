@@ -69,7 +69,7 @@ class Parser {
 public:
     Parser(std::u32string chars, const Variables& vars) : text_(std::move(chars)), vars_(vars), names_(vars) {}
 
-    Result run() {
+    [[nodiscard]] Result run() {
         skip_ws();
         if (at_end()) return fail("Type an expression", 0);
         Result r = parse_or(0);
@@ -141,18 +141,18 @@ private:
         return std::nullopt;
     }
 
-    Result parse_or(int depth) {
+    [[nodiscard]] Result parse_or(int depth) {
         if (auto e = too_deep(depth)) return *e;
         return parse_flat(depth, ExprOp::or_, U"or", U"||", &Parser::parse_and);
     }
 
-    Result parse_and(int depth) {
+    [[nodiscard]] Result parse_and(int depth) {
         if (auto e = too_deep(depth)) return *e;
         return parse_flat(depth, ExprOp::and_, U"and", U"&&", &Parser::parse_not);
     }
 
     // operand ((keyword | symbol) operand)*, as one flat node.
-    Result parse_flat(int depth, ExprOp op, std::u32string_view kw, std::u32string_view sym,
+    [[nodiscard]] Result parse_flat(int depth, ExprOp op, std::u32string_view kw, std::u32string_view sym,
                       Result (Parser::*operand)(int)) {
         Result first = (this->*operand)(depth + 1);
         if (!first) return first;
@@ -178,7 +178,7 @@ private:
         return op_node(op, std::move(args));
     }
 
-    Result parse_not(int depth) {
+    [[nodiscard]] Result parse_not(int depth) {
         if (auto e = too_deep(depth)) return *e;
         skip_ws();
         size_t advance = 0;
@@ -209,7 +209,7 @@ private:
         return std::nullopt;
     }
 
-    Result parse_comparison(int depth) {
+    [[nodiscard]] Result parse_comparison(int depth) {
         if (auto e = too_deep(depth)) return *e;
         Result first = parse_additive(depth + 1);
         if (!first) return first;
@@ -238,18 +238,18 @@ private:
         return op_node(op->first, std::move(args));
     }
 
-    Result parse_additive(int depth) {
+    [[nodiscard]] Result parse_additive(int depth) {
         if (auto e = too_deep(depth)) return *e;
         return parse_left_assoc(depth, '+', ExprOp::add, '-', ExprOp::subtract, &Parser::parse_multiplicative);
     }
 
-    Result parse_multiplicative(int depth) {
+    [[nodiscard]] Result parse_multiplicative(int depth) {
         if (auto e = too_deep(depth)) return *e;
         return parse_left_assoc(depth, '*', ExprOp::multiply, '/', ExprOp::divide, &Parser::parse_primary);
     }
 
     // A run of the same operator extends the node this loop built last; a change of operator wraps it.
-    Result parse_left_assoc(int depth, char32_t c1, ExprOp op1, char32_t c2, ExprOp op2,
+    [[nodiscard]] Result parse_left_assoc(int depth, char32_t c1, ExprOp op1, char32_t c2, ExprOp op2,
                             Result (Parser::*operand)(int)) {
         Result left = (this->*operand)(depth + 1);
         if (!left) return left;
@@ -280,7 +280,7 @@ private:
         return node;
     }
 
-    Result parse_primary(int depth) {
+    [[nodiscard]] Result parse_primary(int depth) {
         if (auto e = too_deep(depth)) return *e;
         skip_ws();
         if (depth == kExprParseMaxDepth - 1 && (at_end() || peek() != '-')) return fail(std::string(kTooDeep));
@@ -352,7 +352,7 @@ private:
         return fail(fmt::format("Unexpected {}", one_char(c)));
     }
 
-    std::expected<double, ExprParseError> read_number() {
+    [[nodiscard]] std::expected<double, ExprParseError> read_number() {
         const size_t start = pos_;
         std::string s;
         while (!at_end() && (is_digit(peek()) || peek() == '.')) s.push_back(static_cast<char>(text_[pos_++]));
@@ -371,7 +371,7 @@ private:
     }
 
     // A quoted text at the position, escapes applied.
-    std::expected<std::string, ExprParseError> read_text() {
+    [[nodiscard]] std::expected<std::string, ExprParseError> read_text() {
         const size_t start = pos_;
         const char32_t quote = text_[pos_++];
         std::u32string out;
@@ -390,7 +390,7 @@ private:
         return fail(fmt::format("Close the text with {}", one_char(quote)), start);
     }
 
-    Result read_color() {
+    [[nodiscard]] Result read_color() {
         const size_t start = pos_++;
         size_t end = pos_;
         while (end < text_.size() && is_hex_digit(text_[end])) ++end;
@@ -405,7 +405,7 @@ private:
         return fail(fmt::format("`#{}` isn't a colour (use #RRGGBB)", digits), start);
     }
 
-    Result read_braced_variable() {
+    [[nodiscard]] Result read_braced_variable() {
         const size_t start = pos_;
         const size_t close = text_.find(U'}', pos_ + 1);
         if (close == std::u32string::npos) return fail("Add a closing }", start);
@@ -417,7 +417,7 @@ private:
     }
 
     // After a variable: "[mode]" picks a mode of its collection; otherwise an alias to its id.
-    Result mode_suffix(const std::string& variable_id) {
+    [[nodiscard]] Result mode_suffix(const std::string& variable_id) {
         const size_t after_name = pos_;
         skip_ws();
         if (at_end() || peek() != '[') {
@@ -439,7 +439,7 @@ private:
     }
 
     // A name up to `close`, quoted or bare; bare names may be wrapped in braces.
-    std::expected<std::string, ExprParseError> read_bracketed(char32_t close, std::string_view kind) {
+    [[nodiscard]] std::expected<std::string, ExprParseError> read_bracketed(char32_t close, std::string_view kind) {
         skip_ws();
         const size_t name_start = pos_;
         std::string name;

@@ -15,7 +15,7 @@ using TypeResult = std::expected<VariableType, std::string>;
 
 std::unexpected<std::string> fail(std::string message) { return std::unexpected(std::move(message)); }
 
-TypeResult type_of_value(const VariableValue& value, const Variables& vars) {
+[[nodiscard]] TypeResult type_of_value(const VariableValue& value, const Variables& vars) {
     return std::visit(
         [&](const auto& v) -> TypeResult {
             using T = std::decay_t<decltype(v)>;
@@ -37,7 +37,7 @@ TypeResult type_of_value(const VariableValue& value, const Variables& vars) {
         value);
 }
 
-TypeResult type_of_op(const ExprOpNode& node, const std::vector<VariableType>& types) {
+[[nodiscard]] TypeResult type_of_op(const ExprOpNode& node, const std::vector<VariableType>& types) {
     const std::string_view sym = detail::expr_op_symbol(node.op);
     const auto count = [&](VariableType t) { return static_cast<size_t>(std::ranges::count(types, t)); };
     const size_t n = types.size();
@@ -87,7 +87,7 @@ TypeResult type_of_op(const ExprOpNode& node, const std::vector<VariableType>& t
     return fail(fmt::format("`{}` needs numbers", sym));
 }
 
-TypeResult type_of(const Expr& expr, const Variables& vars, int depth) {
+[[nodiscard]] TypeResult type_of(const Expr& expr, const Variables& vars, int depth) {
     if (depth >= kExprMaxDepth) return fail("The expression is nested too deeply");
     if (const auto* value = std::get_if<ExprValue>(&expr.v)) return type_of_value(value->value, vars);
     if (const auto* mode = std::get_if<ExprMode>(&expr.v)) {

@@ -29,7 +29,7 @@ void remove_all(std::vector<NodeId>& list, NodeId id) { std::erase(list, id); }
 
 bool is_container(const Node& n) { return doc_kind_is_container(n.kind); }
 
-std::expected<const Node*, DocError> container(const Document& doc, NodeId parent) {
+[[nodiscard]] std::expected<const Node*, DocError> container(const Document& doc, NodeId parent) {
     const Node* p = doc_node(doc, parent);
     if (!p) return std::unexpected(DocError::no_such_node(parent));
     if (!is_container(*p)) return std::unexpected(DocError::cant_contain_children(parent));
@@ -206,7 +206,7 @@ std::expected<NodeId, DocError> doc_duplicate_subtree(Document& doc, NodeId root
 namespace {
 
 template <class Get>
-std::expected<NodeId, DocError> insert_remapped(Document& doc, std::size_t count, Get get,
+[[nodiscard]] std::expected<NodeId, DocError> insert_remapped(Document& doc, std::size_t count, Get get,
                                                 const std::map<NodeId, NodeId>& map, NodeId root, NodeId parent,
                                                 ChildIndex index) {
     if (auto p = container(doc, parent); !p) return std::unexpected(p.error());

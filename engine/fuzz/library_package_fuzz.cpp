@@ -14,7 +14,7 @@ using namespace zelto;
 
 namespace {
 
-std::expected<Document, std::string> read_lines_as_document(std::string_view text) {
+[[nodiscard]] std::expected<Document, std::string> read_lines_as_document(std::string_view text) {
     if (text.size() > 4096) return std::unexpected(std::string("document too large for the stand-in"));
     Document doc = doc_new_document("fuzz");
     Node comp = doc_node_new(100, ComponentKind{}, "c", 10, 10);

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kPreviewReason =
     "you're viewing an earlier version: restore it or go back to the current version to edit";
 
-CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args) {
+[[nodiscard]] CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args) {
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.handler(e, args); });
 }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kPreviewReason =
     "you're viewing an earlier version: restore it or go back to the current version to edit";
 
-std::expected<bool, CmdError> step(Engine& e, bool undo) {
+[[nodiscard]] std::expected<bool, CmdError> step(Engine& e, bool undo) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     engine_end_text_preview(*tab);

@@ -216,8 +216,8 @@ TEST_F(SelectFixture, LikenessCommands) {
         Paint half = p1;
         half.opacity = 0.5f;
         doc_node_mut_opt(d, r1)->fills_mut() = {p1, half};
-        doc_node_mut_opt(d, r2)->fills_mut() = {p2, p1};
-        doc_node_mut_opt(d, a2)->fills_mut() = {p1, p2};
+        doc_node_mut_opt(d, r2)->fills_mut() = {half, p1};
+        doc_node_mut_opt(d, a2)->fills_mut() = {p1, half};
     }
     select({r1});
     EXPECT_EQ(run("select.sameFill"), sel({r1, a2}));

@@ -102,8 +102,8 @@ struct EngineFixture : ::testing::Test {
 struct PropsFixture : ::testing::Test {
     Document doc = new_empty_document("Doc");
     NodeId page = doc.pages.front();
-    CmdStatus apply(NodeId id, const Json& props) { return cmd_apply_props("node.set", doc, id, props); }
-    CmdStatus apply(NodeId id, const char* props) { return apply(id, Json::parse(props)); }
+    [[nodiscard]] CmdStatus apply(NodeId id, const Json& props) { return cmd_apply_props("node.set", doc, id, props); }
+    [[nodiscard]] CmdStatus apply(NodeId id, const char* props) { return apply(id, Json::parse(props)); }
     // "ok" or the error's text.
     std::string err(NodeId id, const Json& props) {
         auto s = apply(id, props);
@@ -118,7 +118,7 @@ struct PropsFixture : ::testing::Test {
 };
 
 // test.rename {id, name}: renames a layer of the active document (an edit).
-inline CmdResult test_rename(Engine& e, const Json& args) {
+[[nodiscard]] inline CmdResult test_rename(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     auto id = cmd_arg_node_id("test.rename", args, "id");
@@ -132,7 +132,7 @@ inline CmdResult test_rename(Engine& e, const Json& args) {
 }
 
 // test.renameThenFail: renames, changes the selection, then fails.
-inline CmdResult test_rename_then_fail(Engine& e, const Json& args) {
+[[nodiscard]] inline CmdResult test_rename_then_fail(Engine& e, const Json& args) {
     auto r = test_rename(e, args);
     if (!r) return r;
     e.active_tab()->selection.clear();
@@ -140,20 +140,20 @@ inline CmdResult test_rename_then_fail(Engine& e, const Json& args) {
 }
 
 // test.renameThenPanic: renames, then breaks an invariant.
-inline CmdResult test_rename_then_panic(Engine& e, const Json& args) {
+[[nodiscard]] inline CmdResult test_rename_then_panic(Engine& e, const Json& args) {
     auto r = test_rename(e, args);
     if (!r) return r;
     throw InternalError("broken invariant");
 }
 
-inline CmdResult test_read(Engine& e, const Json&) {
+[[nodiscard]] inline CmdResult test_read(Engine& e, const Json&) {
     Json out = Json::object();
     out["tabs"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
     return out;
 }
 
 // test.open: opens a new empty document in a new active tab.
-inline CmdResult test_open(Engine& e, const Json& args) {
+[[nodiscard]] inline CmdResult test_open(Engine& e, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name").value_or("Untitled");
     e.tabs.push_back(engine_tab_new(new_empty_document(name), std::nullopt));
     e.active = e.tabs.size() - 1;
@@ -161,7 +161,7 @@ inline CmdResult test_open(Engine& e, const Json& args) {
 }
 
 // test.close: closes the active tab.
-inline CmdResult test_close(Engine& e, const Json&) {
+[[nodiscard]] inline CmdResult test_close(Engine& e, const Json&) {
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     e.tabs.erase(e.tabs.begin() + static_cast<std::ptrdiff_t>(e.active));
     if (e.active >= e.tabs.size() && !e.tabs.empty()) e.active = e.tabs.size() - 1;
@@ -169,7 +169,7 @@ inline CmdResult test_close(Engine& e, const Json&) {
 }
 
 // test.activate {index}
-inline CmdResult test_activate(Engine& e, const Json& args) {
+[[nodiscard]] inline CmdResult test_activate(Engine& e, const Json& args) {
     auto i = cmd_arg_uint("test.activate", args, "index");
     if (!i) return std::unexpected(i.error());
     e.active = *i;

@@ -201,7 +201,7 @@ TEST_F(ExecFixture, VersionPreviewGatesEditsButNotPreviews) {
 // The version test.revert brings back, as a file read would give it.
 DocPtr g_file_version;
 
-CmdResult revert_to_file(Engine& e, const Json&) {
+[[nodiscard]] CmdResult revert_to_file(Engine& e, const Json&) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     tab->document = tab->saved = g_file_version;

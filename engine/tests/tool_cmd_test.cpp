@@ -29,7 +29,7 @@ struct FakeTools {
         e.tool.dragging = false;
     }
 
-    static CmdStatus pointer(Engine& e, const ToolPointerEvent& ev) {
+    [[nodiscard]] static CmdStatus pointer(Engine& e, const ToolPointerEvent& ev) {
         events.push_back(ev);
         DocTab* tab = e.active_tab();
         const std::string name(tool_name(e.tool.active));

@@ -9,7 +9,7 @@ namespace {
 using test::args_of;
 
 // A stand-in decoder: texts "a" or "b" only.
-std::expected<std::string, std::string> decode_ab(const Json& v) {
+[[nodiscard]] std::expected<std::string, std::string> decode_ab(const Json& v) {
     if (!v.is_string()) return std::unexpected("invalid type: expected a string");
     const auto& s = v.get_ref<const std::string&>();
     if (s != "a" && s != "b") return std::unexpected("unknown variant `" + s + "`");

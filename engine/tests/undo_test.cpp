@@ -21,7 +21,7 @@ struct UndoFixture : ::testing::Test {
     }
     DocTab& tab() { return e.tabs[0]; }
     std::string name_of(NodeId id, std::size_t t = 0) { return doc_node(*e.tabs[t].document, id)->name; }
-    CmdResult rename(NodeId id, std::string name) {
+    [[nodiscard]] CmdResult rename(NodeId id, std::string name) {
         return e.execute("test.rename", args_of({{"id", id}, {"name", name}}));
     }
 };
@@ -53,7 +53,7 @@ TEST_F(UndoFixture, UndoRedoMoveBetweenWholeVersions) {
 }
 
 // test.addVariable {name}: adds a variable and writes no layer.
-CmdResult add_variable(Engine& e, const Json& args) {
+[[nodiscard]] CmdResult add_variable(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     Variable v;

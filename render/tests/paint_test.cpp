@@ -139,8 +139,10 @@ TEST(PaintShader, PatternTilesAndSelfReference) {
     EXPECT_EQ(tile->tile->width, 2048u);
     EXPECT_EQ(tile->tile->height, 512u);
     // A source whose own fill is a pattern of itself stops instead of recursing.
-    b.node(src).fills_mut() = {Paint{PatternPaint{.source = src}}};
-    b.node(r).fills_mut() = {Paint{PatternPaint{.source = src}}};
+    PatternPaint self;
+    self.source = src;
+    b.node(src).fills_mut() = {Paint{self}};
+    b.node(r).fills_mut() = {Paint{self}};
     p = render_page(b.doc, b.page, {0, 0, 1, 40, 40}, {});
     EXPECT_TRUE(p);
 }

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "render_test_doc.hpp"
@@ -12,8 +15,18 @@ using test::rgba;
 
 VectorNetwork square_network(bool with_region, WindingRule rule) {
     VectorNetwork n;
-    n.vertices = {{.x = 0, .y = 0}, {.x = 20, .y = 0}, {.x = 20, .y = 20}, {.x = 0, .y = 20}};
-    n.segments = {{.a = 0, .b = 1}, {.a = 1, .b = 2}, {.a = 2, .b = 3}, {.a = 3, .b = 0}};
+    for (auto [x, y] : {std::pair{0, 0}, {20, 0}, {20, 20}, {0, 20}}) {
+        Vertex v;
+        v.x = x;
+        v.y = y;
+        n.vertices.push_back(v);
+    }
+    for (std::uint64_t i = 0; i < 4; ++i) {
+        Segment s;
+        s.a = i;
+        s.b = (i + 1) % 4;
+        n.segments.push_back(s);
+    }
     if (with_region) n.regions = {Region{{{0, 1, 2, 3}}, rule}};
     return n;
 }

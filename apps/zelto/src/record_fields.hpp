@@ -18,29 +18,29 @@ namespace zelto::records {
 
 using Err = std::string;
 
-inline std::expected<double, Err> rd_f64(const Json& v) {
+[[nodiscard]] inline std::expected<double, Err> rd_f64(const Json& v) {
     if (!v.is_number()) return std::unexpected("number expected");
     return v.get<double>();
 }
-inline std::expected<bool, Err> rd_bool(const Json& v) {
+[[nodiscard]] inline std::expected<bool, Err> rd_bool(const Json& v) {
     if (!v.is_boolean()) return std::unexpected("bool expected");
     return v.get<bool>();
 }
-inline std::expected<std::string, Err> rd_str(const Json& v) {
+[[nodiscard]] inline std::expected<std::string, Err> rd_str(const Json& v) {
     if (!v.is_string()) return std::unexpected("string expected");
     return v.get<std::string>();
 }
 // Integers only: a negative value, a fraction or an exponent is refused (values are normalised first).
-inline std::expected<std::uint64_t, Err> rd_u64(const Json& v) {
+[[nodiscard]] inline std::expected<std::uint64_t, Err> rd_u64(const Json& v) {
     if (!v.is_number_unsigned()) return std::unexpected("unsigned integer expected");
     return v.get<std::uint64_t>();
 }
-inline std::expected<std::uint32_t, Err> rd_u32(const Json& v) {
+[[nodiscard]] inline std::expected<std::uint32_t, Err> rd_u32(const Json& v) {
     if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 0xFFFFFFFFull)
         return std::unexpected("32-bit unsigned integer expected");
     return static_cast<std::uint32_t>(v.get<std::uint64_t>());
 }
-inline std::expected<std::vector<std::string>, Err> rd_strings(const Json& v) {
+[[nodiscard]] inline std::expected<std::vector<std::string>, Err> rd_strings(const Json& v) {
     if (!v.is_array()) return std::unexpected("array expected");
     std::vector<std::string> out;
     out.reserve(v.size());
@@ -96,7 +96,7 @@ template <class Rec>
 struct Fields {
     std::vector<Field<Rec>> list;
 
-    std::expected<Rec, Err> read(const Json& v, Rec rec = Rec{}) const {
+    [[nodiscard]] std::expected<Rec, Err> read(const Json& v, Rec rec = Rec{}) const {
         std::vector<bool> seen(list.size(), false);
         if (v.is_object()) {
             for (auto it = v.begin(); it != v.end(); ++it)

@@ -8,7 +8,7 @@ namespace {
 using namespace records;
 
 template <class E>
-std::expected<E, Err> read_unit_enum(const Json& v) {
+[[nodiscard]] std::expected<E, Err> read_unit_enum(const Json& v) {
     const std::string* name = nullptr;
     if (v.is_string()) {
         name = &v.get_ref<const std::string&>();

@@ -30,7 +30,7 @@ std::string read(const fs::path& p) {
 
 // `file.recover` stand-in: accepts files whose text is "ok", and records the paths it saw.
 std::vector<std::string> g_recovered;
-CmdResult fake_recover(Engine&, const Json& args) {
+[[nodiscard]] CmdResult fake_recover(Engine&, const Json& args) {
     std::string path = args["path"].get<std::string>();
     g_recovered.push_back(path);
     if (read(path) != "ok") return std::unexpected(CmdError::message("not a document"));
@@ -48,7 +48,7 @@ Engine engine_with_fake_recover() {
 SaveNativeFn fake_writer() {
     return [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
         if (d.name == "fail") return std::unexpected(std::string("no"));
-        return std::vector<std::uint8_t>(doc.name.begin(), doc.name.end());
+        return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
     };
 }
 
@@ -216,7 +216,7 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
     r->native_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
         if (doc.name == "v2")
             while (slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
+        return std::vector<std::uint8_t>(doc.name.begin(), doc.name.end());
     };
     Engine e;
     e.tabs.push_back(engine_tab_new(doc_new_document("v1"), std::nullopt));

@@ -9,7 +9,7 @@ struct FakeLink : BlockingServerLink {
     std::vector<std::string> calls;
     std::chrono::seconds timeout{0};
     bool fail = false;
-    std::expected<Json, std::string> answer(const char* what, const std::string& server) {
+    [[nodiscard]] std::expected<Json, std::string> answer(const char* what, const std::string& server) {
         calls.push_back(std::string(what) + " " + server);
         if (fail) return std::unexpected(std::string("offline"));
         return Json{{"from", what}};

@@ -9,7 +9,7 @@ namespace zelto {
 // The app area's rows in catalogue order.
 std::span<const CommandSpec> app_rows();
 
-CmdResult cmd_app_preferences(Engine& e, const Json& args);
-CmdResult cmd_app_actions(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_app_preferences(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_app_actions(Engine& e, const Json& args);
 
 }  // namespace zelto

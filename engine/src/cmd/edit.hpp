@@ -10,17 +10,17 @@ namespace zelto {
 // The edit area's rows in catalogue order.
 std::span<const CommandSpec> edit_rows();
 
-CmdResult cmd_edit_copy(Engine& e, const Json& args);
-CmdResult cmd_edit_cut(Engine& e, const Json& args);
-CmdResult cmd_edit_paste(Engine& e, const Json& args);
-CmdResult cmd_edit_paste_over(Engine& e, const Json& args);
-CmdResult cmd_edit_paste_replace(Engine& e, const Json& args);
-CmdResult cmd_edit_copy_properties(Engine& e, const Json& args);
-CmdResult cmd_edit_paste_properties(Engine& e, const Json& args);
-CmdResult cmd_edit_set_default_properties(Engine& e, const Json& args);
-CmdResult cmd_edit_find_replace(Engine& e, const Json& args);
-CmdResult cmd_edit_delete(Engine& e, const Json& args);
-CmdResult cmd_edit_duplicate(Engine& e, const Json& args);
-CmdResult cmd_edit_pick_color(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_copy(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_cut(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_paste(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_paste_over(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_paste_replace(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_copy_properties(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_paste_properties(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_set_default_properties(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_find_replace(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_delete(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_duplicate(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_pick_color(Engine& e, const Json& args);
 
 }  // namespace zelto

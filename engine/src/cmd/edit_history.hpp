@@ -5,9 +5,9 @@
 
 namespace zelto {
 
-CmdResult cmd_edit_undo(Engine& e, const Json& args);
-CmdResult cmd_edit_redo(Engine& e, const Json& args);
-CmdResult cmd_edit_repeat(Engine& e, const Json& args);
-CmdResult cmd_command_batch(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_undo(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_redo(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_repeat(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_command_batch(Engine& e, const Json& args);
 
 }  // namespace zelto

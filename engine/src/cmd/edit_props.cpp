@@ -28,7 +28,7 @@ bool takes_corners(const NodeKind& k) {
 }
 
 // Stores the snapshot of the source layer; the result is the snapshot.
-std::expected<Json, CmdError> store_snapshot(Engine& e, const Json& args, std::string_view cmd,
+[[nodiscard]] std::expected<Json, CmdError> store_snapshot(Engine& e, const Json& args, std::string_view cmd,
                                              std::string_view empty_msg) {
     const std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
     if (ids.empty()) return std::unexpected(CmdError::invalid_params(std::string(cmd), std::string(empty_msg)));

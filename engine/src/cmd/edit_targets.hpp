@@ -19,7 +19,7 @@ Json select_made_layers(Engine& e, const std::vector<NodeId>& ids);
 // Edits every target through `edit(node)`; the document is taken for writing first and a missing
 // target fails the whole command.
 template <class Edit>
-CmdResult edit_each_target(Engine& e, const Json& args, std::string_view cmd, Edit edit) {
+[[nodiscard]] CmdResult edit_each_target(Engine& e, const Json& args, std::string_view cmd, Edit edit) {
     auto ids = cmd_target_ids(cmd, e, args);
     if (!ids) return std::unexpected(ids.error());
     DocTab* tab = e.active_tab();

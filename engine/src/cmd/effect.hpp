@@ -9,9 +9,9 @@ namespace zelto {
 // The effect area's rows in catalogue order.
 std::span<const CommandSpec> effect_rows();
 
-CmdResult cmd_effect_add(Engine& e, const Json& args);
-CmdResult cmd_effect_remove(Engine& e, const Json& args);
-CmdResult cmd_effect_set(Engine& e, const Json& args);
-CmdResult cmd_effect_move(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_effect_add(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_effect_remove(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_effect_set(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_effect_move(Engine& e, const Json& args);
 
 }  // namespace zelto

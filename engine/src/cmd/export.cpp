@@ -64,7 +64,7 @@ std::optional<double> read_bleed(const Json& v) {
 }
 
 // A required index cut toward zero; a negative one is 0.
-std::expected<std::uint64_t, CmdError> read_index(std::string_view cmd, const Json& args) {
+[[nodiscard]] std::expected<std::uint64_t, CmdError> read_index(std::string_view cmd, const Json& args) {
     auto num = cmd_arg_number(cmd, args, "index");
     if (!num) return std::unexpected(num.error());
     return *num > 0 ? saturating_cast<std::uint64_t>(std::trunc(*num)) : 0;

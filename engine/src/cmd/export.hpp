@@ -11,12 +11,12 @@ namespace zelto {
 // The export area's rows in catalogue order.
 std::span<const CommandSpec> export_rows();
 
-CmdResult cmd_export_add(Engine& e, const Json& args);
-CmdResult cmd_export_update(Engine& e, const Json& args);
-CmdResult cmd_export_remove(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_export_add(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_export_update(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_export_remove(Engine& e, const Json& args);
 
 // Applies the keys of an export-setting object (size, suffix, format, bleed, marks, flags) in
 // order; the first unreadable key fails with InvalidParams under `cmd`.
-CmdStatus export_setting_apply(std::string_view cmd, ExportSetting& setting, const Json& obj);
+[[nodiscard]] CmdStatus export_setting_apply(std::string_view cmd, ExportSetting& setting, const Json& obj);
 
 }  // namespace zelto

@@ -9,10 +9,10 @@ namespace zelto {
 // The fill area's rows in catalogue order.
 std::span<const CommandSpec> fill_rows();
 
-CmdResult cmd_fill_add(Engine& e, const Json& args);
-CmdResult cmd_fill_remove(Engine& e, const Json& args);
-CmdResult cmd_fill_set(Engine& e, const Json& args);
-CmdResult cmd_fill_move(Engine& e, const Json& args);
-CmdResult cmd_fill_pattern(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_fill_add(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_fill_remove(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_fill_set(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_fill_move(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_fill_pattern(Engine& e, const Json& args);
 
 }  // namespace zelto

@@ -9,6 +9,6 @@ namespace zelto {
 // The frame area's rows in catalogue order.
 std::span<const CommandSpec> frame_rows();
 
-CmdResult cmd_frame_swap_orientation(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_frame_swap_orientation(Engine& e, const Json& args);
 
 }  // namespace zelto

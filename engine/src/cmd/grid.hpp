@@ -9,8 +9,8 @@ namespace zelto {
 // The grid area's rows in catalogue order.
 std::span<const CommandSpec> grid_rows();
 
-CmdResult cmd_grid_add(Engine& e, const Json& args);
-CmdResult cmd_grid_remove(Engine& e, const Json& args);
-CmdResult cmd_grid_move(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_grid_add(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_grid_remove(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_grid_move(Engine& e, const Json& args);
 
 }  // namespace zelto

@@ -9,10 +9,10 @@ namespace zelto {
 // The help area's rows in catalogue order.
 std::span<const CommandSpec> help_rows();
 
-CmdResult cmd_help_shortcuts(Engine& e, const Json& args);
-CmdResult cmd_help_about(Engine& e, const Json& args);
-CmdResult cmd_help_eula(Engine& e, const Json& args);
-CmdResult cmd_help_page(Engine& e, const Json& args);
-CmdResult cmd_help_getting_started(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_help_shortcuts(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_help_about(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_help_eula(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_help_page(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_help_getting_started(Engine& e, const Json& args);
 
 }  // namespace zelto

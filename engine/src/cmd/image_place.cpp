@@ -33,7 +33,7 @@ ScaleMode mode_arg(const Json& args) {
     return ScaleMode::fill;
 }
 
-std::expected<std::vector<std::uint8_t>, CmdError> image_bytes(const Json& args) {
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, CmdError> image_bytes(const Json& args) {
     if (auto data = cmd_arg_str_opt(args, "data")) {
         std::string_view text = *data;
         if (auto comma = text.find(','); comma != std::string_view::npos) text.remove_prefix(comma + 1);

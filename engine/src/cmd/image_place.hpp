@@ -7,6 +7,6 @@ namespace zelto {
 
 class Engine;
 
-CmdResult cmd_image_place(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_image_place(Engine& e, const Json& args);
 
 }  // namespace zelto

@@ -6,7 +6,7 @@
 
 namespace zelto {
 
-inline CmdResult queue_interface_effect(Engine& e, std::string name, Json payload = Json::object()) {
+[[nodiscard]] inline CmdResult queue_interface_effect(Engine& e, std::string name, Json payload = Json::object()) {
     engine_push_effect(e, std::move(name), std::move(payload));
     return cmd_ok();
 }

@@ -9,6 +9,6 @@ namespace zelto {
 // The layers area's rows in catalogue order.
 std::span<const CommandSpec> layers_rows();
 
-CmdResult cmd_layers_collapse_all(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_layers_collapse_all(Engine& e, const Json& args);
 
 }  // namespace zelto

@@ -9,6 +9,6 @@ namespace zelto {
 // The layout area's rows in catalogue order.
 std::span<const CommandSpec> layout_rows();
 
-CmdResult cmd_layout_set_track(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_layout_set_track(Engine& e, const Json& args);
 
 }  // namespace zelto

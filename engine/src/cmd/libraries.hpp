@@ -9,6 +9,6 @@ namespace zelto {
 // The libraries area's rows in catalogue order.
 std::span<const CommandSpec> libraries_rows();
 
-CmdResult cmd_libraries_open(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_libraries_open(Engine& e, const Json& args);
 
 }  // namespace zelto

@@ -9,9 +9,9 @@ namespace zelto {
 // The node area's rows in catalogue order.
 std::span<const CommandSpec> node_rows();
 
-CmdResult cmd_node_set(Engine& e, const Json& args);
-CmdResult cmd_node_get(Engine& e, const Json& args);
-CmdResult cmd_node_reparent(Engine& e, const Json& args);
-CmdResult cmd_node_reorder(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_node_set(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_node_get(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_node_reparent(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_node_reorder(Engine& e, const Json& args);
 
 }  // namespace zelto

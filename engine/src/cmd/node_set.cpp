@@ -31,7 +31,7 @@ std::optional<Point> rotation_origin_custom(const DocTab& tab) {
 }
 
 // Translates a layer by a page-space delta; only its transform's translation changes.
-CmdStatus move_by_page_delta(Document& doc, NodeId id, double dx, double dy) {
+[[nodiscard]] CmdStatus move_by_page_delta(Document& doc, NodeId id, double dx, double dy) {
     const Node* n = doc_node(doc, id);
     if (!n) return std::unexpected(CmdError::no_such_node(id));
     const Affine w = n->parent ? doc_node_world_transform(doc, *n->parent) : Affine{};

@@ -14,7 +14,7 @@ namespace zelto {
 namespace {
 
 // One body for both toggles; targets are read under "object.toggle".
-CmdResult toggle_flag(Engine& e, const Json& args, bool locked_flag) {
+[[nodiscard]] CmdResult toggle_flag(Engine& e, const Json& args, bool locked_flag) {
     const std::string_view key = locked_flag ? "locked" : "visible";
     auto targets = cmd_target_ids("object.toggle", e, args);
     if (!targets) return std::unexpected(targets.error());
@@ -43,7 +43,7 @@ CmdResult toggle_flag(Engine& e, const Json& args, bool locked_flag) {
 
 enum class ListOp { remove_fill, remove_stroke, swap };
 
-CmdResult list_op(Engine& e, const Json& args, std::string_view cmd, ListOp op) {
+[[nodiscard]] CmdResult list_op(Engine& e, const Json& args, std::string_view cmd, ListOp op) {
     return edit_each_target(e, args, cmd, [op](Node& n) {
         switch (op) {
             case ListOp::remove_fill: n.fills_mut().clear(); break;

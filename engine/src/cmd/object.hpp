@@ -9,14 +9,14 @@ namespace zelto {
 // The object area's rows in catalogue order.
 std::span<const CommandSpec> object_rows();
 
-CmdResult cmd_object_rename(Engine& e, const Json& args);
-CmdResult cmd_object_batch_rename(Engine& e, const Json& args);
-CmdResult cmd_object_toggle_visible(Engine& e, const Json& args);
-CmdResult cmd_object_toggle_lock(Engine& e, const Json& args);
-CmdResult cmd_object_hide_others(Engine& e, const Json& args);
-CmdResult cmd_object_opacity_keys(Engine& e, const Json& args);
-CmdResult cmd_object_remove_fill(Engine& e, const Json& args);
-CmdResult cmd_object_remove_stroke(Engine& e, const Json& args);
-CmdResult cmd_object_swap_fill_stroke(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_rename(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_batch_rename(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_toggle_visible(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_toggle_lock(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_hide_others(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_opacity_keys(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_remove_fill(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_remove_stroke(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_swap_fill_stroke(Engine& e, const Json& args);
 
 }  // namespace zelto

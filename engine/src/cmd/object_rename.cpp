@@ -35,7 +35,7 @@ struct RenamePlan {
     std::uint64_t start = 1;
 };
 
-std::expected<std::string, std::string> new_name(const RenamePlan& plan, std::string_view current, std::uint64_t n,
+[[nodiscard]] std::expected<std::string, std::string> new_name(const RenamePlan& plan, std::string_view current, std::uint64_t n,
                                                  std::uint64_t N) {
     std::string working;
     if (!plan.finder) {

@@ -55,7 +55,7 @@ void fix_stop_bindings(Node& n, NodeList list, std::uint64_t k, const Paint& old
 }
 
 // A pattern paint for the layer must not lead back to the layer itself.
-CmdStatus check_pattern(const Document& doc, NodeId id, const Paint& paint, const std::string& cmd) {
+[[nodiscard]] CmdStatus check_pattern(const Document& doc, NodeId id, const Paint& paint, const std::string& cmd) {
     const auto* p = std::get_if<PatternPaint>(&paint.kind);
     if (!p) return {};
     const NodeId sources[] = {p->source};

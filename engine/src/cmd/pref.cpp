@@ -27,7 +27,7 @@ std::u32string trim(std::u32string s) {
 
 std::string trim_text(std::string_view s) { return utf8_encode(trim(utf8_decode(s))); }
 
-CmdResult switch_pref(bool& field, const Json& args) {
+[[nodiscard]] CmdResult switch_pref(bool& field, const Json& args) {
     if (auto on = cmd_arg_bool_opt(args, "on"))
         field = *on;
     else

@@ -23,7 +23,7 @@ Json current_selection_json(const Engine& e) { return selection_json(engine_sele
 
 bool contains(const std::vector<NodeId>& v, NodeId id) { return std::find(v.begin(), v.end(), id) != v.end(); }
 
-CmdResult select_sibling(Engine& e, std::string_view cmd, int step) {
+[[nodiscard]] CmdResult select_sibling(Engine& e, std::string_view cmd, int step) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
@@ -53,7 +53,7 @@ CmdResult select_sibling(Engine& e, std::string_view cmd, int step) {
 }
 
 // The container of select.all and select.inverse: the first selected layer's parent, else the page.
-std::expected<const Node*, CmdError> selection_container(const DocTab& tab) {
+[[nodiscard]] std::expected<const Node*, CmdError> selection_container(const DocTab& tab) {
     const Document& doc = *tab.document;
     NodeId container = tab.page;
     if (!tab.selection.empty())
@@ -64,7 +64,7 @@ std::expected<const Node*, CmdError> selection_container(const DocTab& tab) {
     return c;
 }
 
-CmdResult select_in_container(Engine& e, bool inverse) {
+[[nodiscard]] CmdResult select_in_container(Engine& e, bool inverse) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     auto container = selection_container(*tab);

@@ -13,7 +13,7 @@ namespace {
 using Likeness = std::function<bool(const Node& reference, const Node& candidate)>;
 
 // The page's layers at any depth (pre-order) that pass the test against the first selected layer.
-CmdResult select_alike(Engine& e, const Likeness& alike) {
+[[nodiscard]] CmdResult select_alike(Engine& e, const Likeness& alike) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;

@@ -6,12 +6,12 @@ namespace zelto {
 
 namespace {
 
-CmdResult cmd_shape_rectangle(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "rectangle"); }
-CmdResult cmd_shape_ellipse(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "ellipse"); }
-CmdResult cmd_shape_polygon(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "polygon"); }
-CmdResult cmd_shape_star(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "star"); }
-CmdResult cmd_shape_line(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "line"); }
-CmdResult cmd_shape_arrow(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "arrow"); }
+[[nodiscard]] CmdResult cmd_shape_rectangle(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "rectangle"); }
+[[nodiscard]] CmdResult cmd_shape_ellipse(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "ellipse"); }
+[[nodiscard]] CmdResult cmd_shape_polygon(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "polygon"); }
+[[nodiscard]] CmdResult cmd_shape_star(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "star"); }
+[[nodiscard]] CmdResult cmd_shape_line(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "line"); }
+[[nodiscard]] CmdResult cmd_shape_arrow(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "arrow"); }
 
 }  // namespace
 

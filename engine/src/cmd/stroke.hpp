@@ -11,15 +11,15 @@ namespace zelto {
 // The stroke area's rows in catalogue order.
 std::span<const CommandSpec> stroke_rows();
 
-CmdResult cmd_stroke_add(Engine& e, const Json& args);
-CmdResult cmd_stroke_remove(Engine& e, const Json& args);
-CmdResult cmd_stroke_set(Engine& e, const Json& args);
-CmdResult cmd_stroke_move(Engine& e, const Json& args);
-CmdResult cmd_stroke_width_profile(Engine& e, const Json& args);
-CmdResult cmd_stroke_brush(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_add(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_remove(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_set(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_move(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_width_profile(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_brush(Engine& e, const Json& args);
 
 // Sets or reads the brush in `slot`: with `preset` in the arguments the slot is set (null clears
 // it), without it only read. Answers {"brush": ...}; `tool.pencilBrush` runs it over the pencil's slot.
-CmdResult stroke_brush_apply(std::optional<Brush>& slot, const Json& args);
+[[nodiscard]] CmdResult stroke_brush_apply(std::optional<Brush>& slot, const Json& args);
 
 }  // namespace zelto

@@ -6,7 +6,7 @@ namespace zelto {
 
 namespace {
 
-CmdResult cmd_text_create(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "text"); }
+[[nodiscard]] CmdResult cmd_text_create(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "text"); }
 
 }  // namespace
 

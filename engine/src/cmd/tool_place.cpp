@@ -27,7 +27,7 @@ std::optional<ClickSize> click_size(std::uint8_t kind) {
     }
 }
 
-CmdStatus place_with_current_tool(Engine& e, Point centre) {
+[[nodiscard]] CmdStatus place_with_current_tool(Engine& e, Point centre) {
     auto size = click_size(e.tool.active);
     if (!size) return std::unexpected(CmdError::unavailable("tool.place", "choose a shape or frame tool first"));
     if (e.tool.dragging) return std::unexpected(CmdError::unavailable("tool.place", "finish the drag first"));

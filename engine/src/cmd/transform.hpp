@@ -9,7 +9,7 @@ namespace zelto {
 // The transform area's rows in catalogue order.
 std::span<const CommandSpec> transform_rows();
 
-CmdResult cmd_transform_nudge(Engine& e, const Json& args);
-CmdResult cmd_transform_nudge_size(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_nudge(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_nudge_size(Engine& e, const Json& args);
 
 }  // namespace zelto

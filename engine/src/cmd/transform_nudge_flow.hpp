@@ -19,7 +19,7 @@ struct AlStep {
 // Moves the given children of one auto-layout frame one place (along the flow, between wrapped
 // lines, to the next grid cell, or into the neighbouring auto-layout frame); answers whether
 // anything changed.
-std::expected<bool, CmdError> al_move(Document& doc, NodeId frame, const std::vector<NodeId>& moved, AlStep step);
+[[nodiscard]] std::expected<bool, CmdError> al_move(Document& doc, NodeId frame, const std::vector<NodeId>& moved, AlStep step);
 
 
 // A frame-like layer with auto layout.
@@ -33,7 +33,7 @@ bool al_write_flow_order(Document& doc, NodeId frame, const std::vector<NodeId>&
 std::vector<std::size_t> al_wrapped_lines(const Document& doc, const std::vector<NodeId>& flow, bool horizontal);
 
 // Into the next or previous auto-layout sibling frame of `frame`.
-std::expected<bool, CmdError> al_move_to_neighbour(Document& doc, NodeId frame, const std::vector<NodeId>& moved,
+[[nodiscard]] std::expected<bool, CmdError> al_move_to_neighbour(Document& doc, NodeId frame, const std::vector<NodeId>& moved,
                                                    AlStep step);
 // Where layers dropped at the page point would land among the frame's flow children (the
 // excluded layers left out), as an index into its child list; none when the point gives no place.

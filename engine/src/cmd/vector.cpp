@@ -6,7 +6,7 @@ namespace zelto {
 
 namespace {
 
-CmdResult cmd_vector_create(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "vector"); }
+[[nodiscard]] CmdResult cmd_vector_create(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "vector"); }
 
 }  // namespace
 

@@ -28,24 +28,24 @@ void view_fit_box(Viewport& vp, const Rect& box, double max_zoom);
 // The viewport's JSON form: its 24 fields under their own names.
 Json view_viewport_json(const Viewport& vp);
 // Frame and page stepping (+1 next, -1 previous).
-CmdResult view_step_frame(Engine& e, int step);
-CmdResult view_step_page(Engine& e, int step);
+[[nodiscard]] CmdResult view_step_frame(Engine& e, int step);
+[[nodiscard]] CmdResult view_step_page(Engine& e, int step);
 
-CmdResult cmd_view_zoom_in(Engine& e, const Json& args);
-CmdResult cmd_view_zoom_out(Engine& e, const Json& args);
-CmdResult cmd_view_zoom100(Engine& e, const Json& args);
-CmdResult cmd_view_zoom50(Engine& e, const Json& args);
-CmdResult cmd_view_zoom200(Engine& e, const Json& args);
-CmdResult cmd_view_zoom_fit(Engine& e, const Json& args);
-CmdResult cmd_view_zoom_selection(Engine& e, const Json& args);
-CmdResult cmd_view_set(Engine& e, const Json& args);
-CmdResult cmd_view_zoom_at(Engine& e, const Json& args);
-CmdResult cmd_view_get(Engine& e, const Json& args);
-CmdResult cmd_view_prev_frame(Engine& e, const Json& args);
-CmdResult cmd_view_next_frame(Engine& e, const Json& args);
-CmdResult cmd_view_prev_page(Engine& e, const Json& args);
-CmdResult cmd_view_next_page(Engine& e, const Json& args);
-CmdResult cmd_view_pan(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_in(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_out(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom100(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom50(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom200(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_fit(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_selection(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_set(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_at(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_get(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_prev_frame(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_next_frame(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_prev_page(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_next_page(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_pan(Engine& e, const Json& args);
 
 // ---- Display flags, panels, windows, focus regions, themes
 
@@ -53,41 +53,41 @@ CmdResult cmd_view_pan(Engine& e, const Json& args);
 // open tab and for the flag commands (pixel preview included, the UI toggle not).
 std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view command_id);
 // Queues a move of the keyboard focus by `step` regions.
-CmdResult view_step_region(Engine& e, int step);
+[[nodiscard]] CmdResult view_step_region(Engine& e, int step);
 
-CmdResult cmd_view_pixel_grid(Engine& e, const Json& args);
-CmdResult cmd_view_layout_grids(Engine& e, const Json& args);
-CmdResult cmd_view_rulers(Engine& e, const Json& args);
-CmdResult cmd_view_slices(Engine& e, const Json& args);
-CmdResult cmd_view_comments(Engine& e, const Json& args);
-CmdResult cmd_view_multiplayer_cursors(Engine& e, const Json& args);
-CmdResult cmd_view_outlines(Engine& e, const Json& args);
-CmdResult cmd_view_outlines_selection(Engine& e, const Json& args);
-CmdResult cmd_view_outlines_hidden_layers(Engine& e, const Json& args);
-CmdResult cmd_view_outlines_object_bounds(Engine& e, const Json& args);
-CmdResult cmd_view_mask_outlines(Engine& e, const Json& args);
-CmdResult cmd_view_frame_outlines(Engine& e, const Json& args);
-CmdResult cmd_view_proof_srgb(Engine& e, const Json& args);
-CmdResult cmd_view_snap_geometry(Engine& e, const Json& args);
-CmdResult cmd_view_snap_objects(Engine& e, const Json& args);
-CmdResult cmd_view_snap_pixel(Engine& e, const Json& args);
-CmdResult cmd_view_toggle_ui(Engine& e, const Json& args);
-CmdResult cmd_view_pixel_preview(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_pixel_grid(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_layout_grids(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_rulers(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_slices(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_comments(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_multiplayer_cursors(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_outlines(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_outlines_selection(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_outlines_hidden_layers(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_outlines_object_bounds(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_mask_outlines(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_frame_outlines(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_proof_srgb(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_snap_geometry(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_snap_objects(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_snap_pixel(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_toggle_ui(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_pixel_preview(Engine& e, const Json& args);
 
-CmdResult cmd_view_fullscreen(Engine& e, const Json& args);
-CmdResult cmd_view_layers(Engine& e, const Json& args);
-CmdResult cmd_view_assets(Engine& e, const Json& args);
-CmdResult cmd_view_design(Engine& e, const Json& args);
-CmdResult cmd_view_prototype(Engine& e, const Json& args);
-CmdResult cmd_view_design_prototype(Engine& e, const Json& args);
-CmdResult cmd_view_dev_mode(Engine& e, const Json& args);
-CmdResult cmd_view_left_sidebar(Engine& e, const Json& args);
-CmdResult cmd_view_panel_widths(Engine& e, const Json& args);
-CmdResult cmd_view_next_region(Engine& e, const Json& args);
-CmdResult cmd_view_previous_region(Engine& e, const Json& args);
-CmdResult cmd_view_context_menu(Engine& e, const Json& args);
-CmdResult cmd_view_theme_light(Engine& e, const Json& args);
-CmdResult cmd_view_theme_dark(Engine& e, const Json& args);
-CmdResult cmd_view_theme_system(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_fullscreen(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_layers(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_assets(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_design(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_prototype(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_design_prototype(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_dev_mode(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_left_sidebar(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_panel_widths(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_next_region(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_previous_region(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_context_menu(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_theme_light(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_theme_dark(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_theme_system(Engine& e, const Json& args);
 
 }  // namespace zelto

@@ -40,7 +40,7 @@ bool switch_flag(bool current, const Json& args) {
     return !current;
 }
 
-CmdResult flag_command(Engine& e, const Json& args, bool Viewport::*field) {
+[[nodiscard]] CmdResult flag_command(Engine& e, const Json& args, bool Viewport::*field) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     bool& flag = tab->viewport.*field;

@@ -11,7 +11,7 @@ namespace zelto {
 
 namespace {
 
-CmdResult set_theme(Engine& e, std::string theme) {
+[[nodiscard]] CmdResult set_theme(Engine& e, std::string theme) {
     e.prefs.theme = std::move(theme);
     return cmd_ok();
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr std::array<double, kZoomStepCount> kZoomSteps = {0.02, 0.03, 0.06, 0.13, 0.25, 0.5, 1,  2,
                                                           4,    8,    16,   32,   64,   128, 256};
 
-std::expected<DocTab*, CmdError> active(Engine& e) {
+[[nodiscard]] std::expected<DocTab*, CmdError> active(Engine& e) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     return tab;
@@ -30,7 +30,7 @@ Json zoom_result(const Viewport& vp) {
     return out;
 }
 
-CmdResult zoom_level(Engine& e, double zoom) {
+[[nodiscard]] CmdResult zoom_level(Engine& e, double zoom) {
     auto tab = active(e);
     if (!tab) return std::unexpected(tab.error());
     view_zoom_to((*tab)->viewport, zoom);

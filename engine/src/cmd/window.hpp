@@ -9,7 +9,7 @@ namespace zelto {
 // The window area's rows in catalogue order.
 std::span<const CommandSpec> window_rows();
 
-CmdResult cmd_window_new(Engine& e, const Json& args);
-CmdResult cmd_window_focus(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_window_new(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_window_focus(Engine& e, const Json& args);
 
 }  // namespace zelto

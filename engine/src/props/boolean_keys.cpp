@@ -11,7 +11,7 @@ constexpr std::string_view kBoolOpMessage =
     "booleanOperation / operandOperation: union|subtract|intersect|exclude (null: the group's, for operands)";
 
 // The layer's own operation inside its boolean group; null gives it back to the group's.
-CmdStatus cmd_set_operand_op(std::string_view cmd, Document& doc, NodeId id, const Json& v) {
+[[nodiscard]] CmdStatus cmd_set_operand_op(std::string_view cmd, Document& doc, NodeId id, const Json& v) {
     const Node* cur = doc_node(doc, id);
     if (!cur) return std::unexpected(CmdError::no_such_node(id));
     const Node* parent = cur->parent ? doc_node(doc, *cur->parent) : nullptr;

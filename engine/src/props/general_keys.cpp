@@ -41,7 +41,7 @@ bool is_group_like(const Node& n) {
     return n.is<GroupKind>() || n.is<BooleanOpKind>();
 }
 
-CmdStatus apply_position(Ctx c, std::string_view key, const Json& v) {
+[[nodiscard]] CmdStatus apply_position(Ctx c, std::string_view key, const Json& v) {
     auto num = cmd_json_number(v);
     if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", key)));
     auto n = node_of(c);
@@ -65,7 +65,7 @@ CmdStatus apply_position(Ctx c, std::string_view key, const Json& v) {
     return {};
 }
 
-CmdStatus apply_size(Ctx c, std::string_view key, const Json& v) {
+[[nodiscard]] CmdStatus apply_size(Ctx c, std::string_view key, const Json& v) {
     auto num = cmd_json_number(v);
     if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", key)));
     const double val = std::max(*num, 0.0);
@@ -97,7 +97,7 @@ CmdStatus apply_size(Ctx c, std::string_view key, const Json& v) {
     return {};
 }
 
-CmdStatus apply_rotation(Ctx c, const Json& v) {
+[[nodiscard]] CmdStatus apply_rotation(Ctx c, const Json& v) {
     auto num = cmd_json_number(v);
     if (!num) return std::unexpected(bad(c, "`rotation` must be degrees"));
     auto n = node_of(c);
@@ -116,7 +116,7 @@ CmdStatus apply_rotation(Ctx c, const Json& v) {
 // Flags are bit-fields of the record, so they are set through a small setter.
 using FlagSetter = void (*)(Node&, bool);
 
-CmdStatus apply_bool_strict(Ctx c, const Json& v, FlagSetter set, std::string_view msg_key) {
+[[nodiscard]] CmdStatus apply_bool_strict(Ctx c, const Json& v, FlagSetter set, std::string_view msg_key) {
     if (!v.is_boolean()) return std::unexpected(bad(c, fmt::format("`{}` must be a boolean", msg_key)));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
@@ -131,7 +131,7 @@ std::optional<E> enum_of(std::string_view word, std::initializer_list<std::pair<
     return std::nullopt;
 }
 
-CmdStatus apply_constraints(Ctx c, const Json& v) {
+[[nodiscard]] CmdStatus apply_constraints(Ctx c, const Json& v) {
     if (!v.is_object()) return {};
     if (auto it = v.find("horizontal"); it != v.end()) {
         auto w = prop_enum_word(*it);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kMaxBound = 10'000'000;
 
-CmdStatus apply_bound(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
+[[nodiscard]] CmdStatus apply_bound(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     const bool is_min = key.starts_with("min");
     const bool width = key.ends_with("Width");
     ChildLayout& cl = n.child_layout_mut();
@@ -37,7 +37,7 @@ CmdStatus apply_bound(std::string_view cmd, Node& n, const std::string& key, con
     return {};
 }
 
-CmdStatus apply_cell(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
+[[nodiscard]] CmdStatus apply_cell(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     auto& cell = key.starts_with("gridColumn") ? n.child_layout_mut().grid_column : n.child_layout_mut().grid_row;
     if (v.is_null() || (v.is_string() && prop_ascii_ieq(v.get_ref<const std::string&>(), "auto"))) {
         cell.reset();
@@ -49,7 +49,7 @@ CmdStatus apply_cell(std::string_view cmd, Node& n, const std::string& key, cons
     return {};
 }
 
-CmdStatus apply_span(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
+[[nodiscard]] CmdStatus apply_span(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     auto x = cmd_json_number(v);
     if (!x) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be a number", key)));
     (key == "gridColumnSpan" ? n.child_layout_mut().grid_column_span : n.child_layout_mut().grid_row_span) =
@@ -57,7 +57,7 @@ CmdStatus apply_span(std::string_view cmd, Node& n, const std::string& key, cons
     return {};
 }
 
-CmdStatus apply_cell_align(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
+[[nodiscard]] CmdStatus apply_cell_align(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     auto& align = key.find('H') != std::string::npos ? n.child_layout_mut().grid_align_h : n.child_layout_mut().grid_align_v;
     if (v.is_null() || (v.is_string() && prop_ascii_ieq(v.get_ref<const std::string&>(), "auto"))) {
         align.reset();

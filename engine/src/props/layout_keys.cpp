@@ -27,7 +27,7 @@ void clamp_grid(AutoLayout& a) {
     if (a.row_tracks.size() > kMaxGridTracks) a.row_tracks.resize(kMaxGridTracks);
 }
 
-CmdStatus apply_layout_mode(std::string_view cmd, Node& n, const Json& v) {
+[[nodiscard]] CmdStatus apply_layout_mode(std::string_view cmd, Node& n, const Json& v) {
     if (!doc_kind_is_frame_like(n.kind)) return std::unexpected(prop_bad(cmd, "auto layout needs a frame"));
     if (v.is_null()) {
         n.layout_mut().reset();
@@ -57,7 +57,7 @@ CmdStatus apply_layout_mode(std::string_view cmd, Node& n, const Json& v) {
     return std::unexpected(prop_bad(cmd, "layout: none|horizontal|vertical|grid|{...}"));
 }
 
-CmdStatus apply_tracks(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
+[[nodiscard]] CmdStatus apply_tracks(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     if (!v.is_array()) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be an array of tracks", key)));
     auto tracks = cmd_json_grid_tracks(v);  // cut to kMaxGridTracks
     if (!tracks) {
@@ -87,14 +87,14 @@ bool is_frame_layout_key(const std::string& k) {
 }
 
 template <class E>
-CmdStatus set_enum(std::string_view cmd, Node& n, const Json& v, E AutoLayout::*field, std::string_view msg) {
+[[nodiscard]] CmdStatus set_enum(std::string_view cmd, Node& n, const Json& v, E AutoLayout::*field, std::string_view msg) {
     auto e = prop_enum<E>(v);
     if (!e) return std::unexpected(prop_bad(cmd, std::string(msg)));
     node_ensure_layout(n).*field = *e;
     return {};
 }
 
-CmdStatus apply_frame_layout_key(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
+[[nodiscard]] CmdStatus apply_frame_layout_key(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     if (key == "layout" || key == "layoutMode") return apply_layout_mode(cmd, n, v);
     auto number = [&]() -> std::expected<double, CmdError> {
         auto x = cmd_json_number(v);

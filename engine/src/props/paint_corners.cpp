@@ -44,7 +44,7 @@ std::optional<Rect> network_bounds(const VectorNetwork& net) {
 
 // The layer's box fitted to its network again: vertices move by minus the bounds origin and the
 // transform takes up that offset, so nothing moves on the page.
-CmdStatus fit_box_to_network(const KeyCtx& c) {
+[[nodiscard]] CmdStatus fit_box_to_network(const KeyCtx& c) {
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     auto* vk = (*n)->is<VectorKind>() ? (*n)->as_mut<VectorKind>() : nullptr;

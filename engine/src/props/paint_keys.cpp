@@ -22,7 +22,7 @@ std::expected<Node*, CmdError> node_of(const KeyCtx& c) {
 
 namespace {
 
-CmdStatus set_paints(const KeyCtx& c, std::vector<Paint> paints, bool strokes) {
+[[nodiscard]] CmdStatus set_paints(const KeyCtx& c, std::vector<Paint> paints, bool strokes) {
     if (auto err = pattern_chain_error(c.doc, c.id, pattern_sources(paints))) return std::unexpected(bad(c, *err));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());

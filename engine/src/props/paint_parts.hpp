@@ -19,7 +19,7 @@ struct KeyCtx {
 
 CmdError bad(const KeyCtx& c, std::string msg);
 // The node for writing, or NoSuchNode.
-std::expected<Node*, CmdError> node_of(const KeyCtx& c);
+[[nodiscard]] std::expected<Node*, CmdError> node_of(const KeyCtx& c);
 
 // Each answers none for a key outside its subject.
 std::optional<CmdStatus> apply_paint_list_key(const KeyCtx& c, const Json& v);  // fills, strokes, effects

@@ -43,7 +43,7 @@ int side_index(std::string_view key) {
 }
 
 template <class F>
-CmdStatus edit_stroke(const KeyCtx& c, F&& f) {
+[[nodiscard]] CmdStatus edit_stroke(const KeyCtx& c, F&& f) {
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     f((*n)->stroke_mut());

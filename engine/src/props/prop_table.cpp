@@ -20,7 +20,7 @@ using FamilyApply = std::optional<CmdStatus> (*)(std::string_view, Document&, No
 
 // A family's body applies each of its keys; the table hands it only keys of that family.
 template <FamilyApply F>
-CmdStatus via(const PropCall& c) {
+[[nodiscard]] CmdStatus via(const PropCall& c) {
     if (auto r = F(c.cmd, c.doc, c.id, c.props, c.key, c.value)) return *r;
     return std::unexpected(CmdError::internal(std::string(c.cmd), fmt::format("no handler for the key `{}`", c.key)));
 }

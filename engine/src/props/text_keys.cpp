@@ -69,7 +69,7 @@ void for_touched_lines(TextData& t, Range r, F&& f) {
 }
 
 template <class E>
-CmdStatus set_text_enum(std::string_view cmd, Document& doc, NodeId id, const Json& v, E TextData::*field,
+[[nodiscard]] CmdStatus set_text_enum(std::string_view cmd, Document& doc, NodeId id, const Json& v, E TextData::*field,
                         std::string_view msg) {
     auto e = prop_enum<E>(v);
     if (!e) return std::unexpected(prop_bad(cmd, std::string(msg)));
@@ -79,7 +79,7 @@ CmdStatus set_text_enum(std::string_view cmd, Document& doc, NodeId id, const Js
     return {};
 }
 
-CmdStatus apply_paragraph_key(std::string_view cmd, Document& doc, NodeId id, const std::string& key,
+[[nodiscard]] CmdStatus apply_paragraph_key(std::string_view cmd, Document& doc, NodeId id, const std::string& key,
                               const Json& v) {
     if (key == "characters" || key == "text") {
         auto chars = prop_text_or_number(v);

@@ -40,7 +40,7 @@ bool bounded(const LineHeight& v) {
 }
 
 // The change a key's value asks for; none (inside) for a key outside the table.
-std::expected<std::optional<Change>, CmdError> change_of(std::string_view cmd, std::string_view key, const Json& v) {
+[[nodiscard]] std::expected<std::optional<Change>, CmdError> change_of(std::string_view cmd, std::string_view key, const Json& v) {
     auto fail = [&](std::string msg) { return std::unexpected(prop_bad(cmd, std::move(msg))); };
     auto ok = [](Change c) { return std::optional<Change>(std::move(c)); };
     if (key == "fontFamily") {

@@ -132,14 +132,14 @@ private:
     std::string key_;
 };
 
-std::expected<std::string, std::string> get_text(const Json& obj, const char* key) {
+[[nodiscard]] std::expected<std::string, std::string> get_text(const Json& obj, const char* key) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return std::string();
     if (!it->is_string()) return std::unexpected(std::string("`") + key + "` must be a text");
     return it->get<std::string>();
 }
 
-std::expected<std::uint64_t, std::string> get_u64(const Json& obj, const char* key) {
+[[nodiscard]] std::expected<std::uint64_t, std::string> get_u64(const Json& obj, const char* key) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return 0;
     if (it->is_number_unsigned()) return it->get<std::uint64_t>();
@@ -147,7 +147,7 @@ std::expected<std::uint64_t, std::string> get_u64(const Json& obj, const char* k
     return std::unexpected(std::string("`") + key + "` must be a whole number, not negative");
 }
 
-std::expected<bool, std::string> get_bool(const Json& obj, const char* key) {
+[[nodiscard]] std::expected<bool, std::string> get_bool(const Json& obj, const char* key) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return false;
     if (!it->is_boolean()) return std::unexpected(std::string("`") + key + "` must be true or false");
@@ -155,7 +155,7 @@ std::expected<bool, std::string> get_bool(const Json& obj, const char* key) {
 }
 
 // Node ids travel as numbers; texts of digits are taken too.
-std::expected<NodeId, std::string> get_node_id(const Json& obj, const char* key) {
+[[nodiscard]] std::expected<NodeId, std::string> get_node_id(const Json& obj, const char* key) {
     auto it = obj.find(key);
     if (it != obj.end() && it->is_string()) {
         const std::string& s = it->get_ref<const std::string&>();
@@ -173,7 +173,7 @@ std::expected<NodeId, std::string> get_node_id(const Json& obj, const char* key)
 }
 
 template <class T, class F>
-std::expected<std::vector<T>, std::string> get_list(const Json& obj, const char* key, F&& read) {
+[[nodiscard]] std::expected<std::vector<T>, std::string> get_list(const Json& obj, const char* key, F&& read) {
     std::vector<T> out;
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return out;
@@ -192,7 +192,7 @@ std::expected<std::vector<T>, std::string> get_list(const Json& obj, const char*
     if (!var##_r) return std::unexpected(std::move(var##_r.error())); \
     auto var = std::move(*var##_r)
 
-std::expected<LibraryAsset, std::string> read_asset(const Json& e) {
+[[nodiscard]] std::expected<LibraryAsset, std::string> read_asset(const Json& e) {
     ZELTO_TRY(id, get_node_id(e, "id"));
     ZELTO_TRY(name, get_text(e, "name"));
     ZELTO_TRY(set, get_bool(e, "set"));
@@ -201,7 +201,7 @@ std::expected<LibraryAsset, std::string> read_asset(const Json& e) {
     return LibraryAsset{id, std::move(name), set, version, published};
 }
 
-std::expected<LibraryStyle, std::string> read_style(const Json& e) {
+[[nodiscard]] std::expected<LibraryStyle, std::string> read_style(const Json& e) {
     ZELTO_TRY(id, get_text(e, "id"));
     ZELTO_TRY(name, get_text(e, "name"));
     ZELTO_TRY(type, get_text(e, "type"));
@@ -210,7 +210,7 @@ std::expected<LibraryStyle, std::string> read_style(const Json& e) {
     return LibraryStyle{std::move(id), std::move(name), std::move(type), version, published};
 }
 
-std::expected<LibraryCollection, std::string> read_collection(const Json& e) {
+[[nodiscard]] std::expected<LibraryCollection, std::string> read_collection(const Json& e) {
     ZELTO_TRY(id, get_text(e, "id"));
     ZELTO_TRY(name, get_text(e, "name"));
     ZELTO_TRY(version, get_u64(e, "version"));
@@ -218,7 +218,7 @@ std::expected<LibraryCollection, std::string> read_collection(const Json& e) {
     return LibraryCollection{std::move(id), std::move(name), version, published};
 }
 
-std::expected<LibraryVariable, std::string> read_variable(const Json& e) {
+[[nodiscard]] std::expected<LibraryVariable, std::string> read_variable(const Json& e) {
     ZELTO_TRY(id, get_text(e, "id"));
     ZELTO_TRY(name, get_text(e, "name"));
     ZELTO_TRY(collection, get_text(e, "collection"));

@@ -26,7 +26,7 @@ std::string zip_code_text(int code) {
 bool has_member(zip_t* z, const char* name) { return zip_name_locate(z, name, 0) >= 0; }
 
 // One member's bytes, at most `cap` of them (a size equal to the cap is accepted).
-std::expected<std::vector<std::uint8_t>, std::string> read_member(zip_t* z, const std::string& name, std::uint64_t cap) {
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> read_member(zip_t* z, const std::string& name, std::uint64_t cap) {
     if (zip_member_name_malicious(name))
         return std::unexpected("malicious member path `" + name + "`: path traversal attempt rejected");
     zip_int64_t index = zip_name_locate(z, name.c_str(), 0);
@@ -60,7 +60,7 @@ std::expected<std::vector<std::uint8_t>, std::string> read_member(zip_t* z, cons
     return out;
 }
 
-LibraryPackageResult read_package(zip_t* z, const LibraryPackageHooks& hooks) {
+[[nodiscard]] LibraryPackageResult read_package(zip_t* z, const LibraryPackageHooks& hooks) {
     if (!has_member(z, "library/manifest.json")) return std::optional<LibraryPackage>();
 
     auto manifest_bytes = read_member(z, "library/manifest.json", kPackageManifestCap);

@@ -37,7 +37,7 @@ public:
     char peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
     char take() { return s_[i_++]; }
 
-    std::expected<double, std::string> number() {
+    [[nodiscard]] std::expected<double, std::string> number() {
         skip_sep();
         std::size_t start = i_;
         auto digit = [&] { return i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'; };
@@ -76,7 +76,7 @@ public:
         return v;
     }
 
-    std::expected<bool, std::string> flag() {
+    [[nodiscard]] std::expected<bool, std::string> flag() {
         skip_sep();
         std::size_t at = i_;
         char c = peek();

@@ -20,17 +20,17 @@ void wire_write_node_prop_e(WireBytes& out, NodeProp p);
 void wire_write_doc_key_e(WireBytes& out, DocKey k);
 void wire_write_entry_e(WireBytes& out, const Entry& e);
 // The value's compact JSON text, as a text. Fails only for a value that has no JSON text.
-std::expected<void, WireError> wire_write_json_value_e(WireBytes& out, const Json& v);
-std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c);
-std::expected<void, WireError> wire_encode_change_list_e(WireBytes& out, const std::vector<ChangeOp>& list);
+[[nodiscard]] std::expected<void, WireError> wire_write_json_value_e(WireBytes& out, const Json& v);
+[[nodiscard]] std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c);
+[[nodiscard]] std::expected<void, WireError> wire_encode_change_list_e(WireBytes& out, const std::vector<ChangeOp>& list);
 
 // The `bytes` of `collab.diff`: the encoded list plus the message's version byte.
-std::expected<std::uint64_t, WireError> wire_change_list_size(const std::vector<ChangeOp>& list);
+[[nodiscard]] std::expected<std::uint64_t, WireError> wire_change_list_size(const std::vector<ChangeOp>& list);
 
 // Compact JSON text of the wire: no whitespace, keys in the object's order, integers in decimal,
 // floats in their shortest round-trip form with a point or an exponent (2.0, 0.1, 1e-7, 1e16),
 // control characters escaped, everything else as its UTF-8 bytes.
-std::expected<void, WireError> wire_json_compact_text(std::string& out, const Json& v);
+[[nodiscard]] std::expected<void, WireError> wire_json_compact_text(std::string& out, const Json& v);
 std::string wire_float_text(double v);
 // A string literal: the quotation mark and backslash escaped, \b \f \n \r \t, other control
 // characters as \u00xx in lower-case hexadecimal.

@@ -25,7 +25,7 @@ void code_connect_sort_records(std::vector<Json>& records);
 // A `color` argument: the empty text clears (none); other texts match a device colour ignoring
 // ASCII case and give the name as the device writes it. Refusal: the message of the command's
 // invalid-parameters error ("color: a|b", or "this device has no colours").
-std::expected<std::optional<std::string>, std::string> proto_device_color_from_arg(
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> proto_device_color_from_arg(
     std::string_view text, const std::vector<std::string>& device_colors);
 // Without a `color` argument: the current colour stays only when the device has exactly that name.
 std::optional<std::string> proto_device_color_kept(const std::optional<std::string>& current,

@@ -43,7 +43,7 @@ std::string var_name_taken_message(std::string_view name);
 // Every entry equal to `value` replaced by `new_value`, in place.
 void comp_rename_variant_value(std::vector<std::string>& values, std::string_view value, std::string_view new_value);
 // The definition named `name`, or "no property named `{}`".
-std::expected<const PropDef*, std::string> comp_property_lookup(const std::map<std::string, PropDef>& props,
+[[nodiscard]] std::expected<const PropDef*, std::string> comp_property_lookup(const std::map<std::string, PropDef>& props,
                                                                 std::string_view name);
 // Another of the component's layers holds the slot property (its `slot` property reference).
 bool comp_slot_taken(const Document& doc, std::span<const NodeId> component_layers, NodeId bound_layer,

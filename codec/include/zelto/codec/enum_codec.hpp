@@ -13,11 +13,11 @@
 namespace zelto {
 
 // Index of `name` among `names` (exact, case-sensitive) or the unknown-variant error.
-CodecResult<std::size_t> codec_match_name(std::string_view name, std::span<const std::string_view> names);
+[[nodiscard]] CodecResult<std::size_t> codec_match_name(std::string_view name, std::span<const std::string_view> names);
 
 // A unit enumeration: a name string, or an object with one entry whose key is the name and whose
 // value is null (or {} in buffered content). Numbers never select a variant here.
-CodecResult<std::size_t> codec_read_unit_variant(const Json& v, std::span<const std::string_view> names,
+[[nodiscard]] CodecResult<std::size_t> codec_read_unit_variant(const Json& v, std::span<const std::string_view> names,
                                                  const ReadCtx& ctx);
 
 // The name step of an externally tagged value: a string (no payload) or a one-entry object.
@@ -25,13 +25,13 @@ struct NamedVariant {
     std::size_t index = 0;
     const Json* payload = nullptr;  // the entry's value; null pointer for the string form
 };
-CodecResult<NamedVariant> codec_read_named_variant(const Json& v, std::span<const std::string_view> names);
+[[nodiscard]] CodecResult<NamedVariant> codec_read_named_variant(const Json& v, std::span<const std::string_view> names);
 // A unit payload: none, null, or (buffered) an empty object; otherwise "unit".
 std::optional<CodecError> codec_check_unit_payload(const Json* payload, const ReadCtx& ctx);
 
 // A variant identifier: a name string, or (where `allow_index`) a non-negative integer below the
 // variant count; other kinds expect "variant identifier".
-CodecResult<std::size_t> codec_read_variant_id(const Json& v, std::span<const std::string_view> names,
+[[nodiscard]] CodecResult<std::size_t> codec_read_variant_id(const Json& v, std::span<const std::string_view> names,
                                                bool allow_index);
 
 // Free text in lower camel case: trimmed, spaces, hyphens and underscores dropped, the letter after
@@ -45,7 +45,7 @@ std::span<const std::string_view> codec_enum_names() {
 
 template <class E>
 struct EnumCodec {
-    static CodecResult<E> read(const Json& v, const ReadCtx& ctx) {
+    [[nodiscard]] static CodecResult<E> read(const Json& v, const ReadCtx& ctx) {
         auto r = codec_read_unit_variant(v, codec_enum_names<E>(), ctx);
         if (!r) return std::unexpected(std::move(r.error()));
         return static_cast<E>(*r);
@@ -58,7 +58,7 @@ struct ValueCodec<E, std::enable_if_t<std::is_enum_v<E>>> : EnumCodec<E> {};
 
 // Reads a unit enumeration straight from a JSON value (null payload only).
 template <class E>
-CodecResult<E> json_de_enum_e(const Json& v) {
+[[nodiscard]] CodecResult<E> json_de_enum_e(const Json& v) {
     return EnumCodec<E>::read(v, ReadCtx{});
 }
 // Reads free text as a unit enumeration after normalising it; nothing for a non-string or no match.

@@ -12,12 +12,12 @@ inline constexpr int kJsonTextMaxDepth = 128;
 
 // Non-negative integers come out unsigned, negative ones signed, the rest as 64-bit floats.
 // A repeated key keeps its last value, or fails with "duplicate field `{}`" where `refuse_duplicates`.
-CodecResult<Json> codec_parse_json(std::string_view text, bool refuse_duplicates = false);
+[[nodiscard]] CodecResult<Json> codec_parse_json(std::string_view text, bool refuse_duplicates = false);
 
 // Sees one member of the top-level object: its key and the raw text of its value (a whole JSON value).
 using JsonMemberVisit = std::function<void(std::string_view key, std::string_view raw_value)>;
 // The same checks and errors as codec_parse_json without building anything: a reader of outside text
 // can look at a few members and leave the rest unread until it knows it wants them.
-CodecResult<void> codec_check_json(std::string_view text, const JsonMemberVisit& member = {});
+[[nodiscard]] CodecResult<void> codec_check_json(std::string_view text, const JsonMemberVisit& member = {});
 
 }  // namespace zelto

@@ -23,18 +23,18 @@ Json json_ser_grid_track_e(const GridTrack& t);
 Json json_ser_layout_grid_e(const LayoutGrid& g);
 
 // Tagged by `by` ("scale", "width", "height") with `value`; an object or [tag, value].
-CodecResult<ExportSize> json_de_export_size_e(const Json& v);
-CodecResult<PrintSettings> json_de_print_settings_e(const Json& v);
-CodecResult<ExportSetting> json_de_export_setting_e(const Json& v);
-CodecResult<std::vector<ExportSetting>> json_de_vec_export_setting_e(const Json& v);
-CodecResult<Brush> json_de_brush_e(const Json& v);
-CodecResult<Constraints> json_de_constraints_e(const Json& v);
-CodecResult<AutoLayout> json_de_auto_layout_e(const Json& v);
-CodecResult<GridTrack> json_de_grid_track_e(const Json& v);
-CodecResult<std::vector<GridTrack>> json_de_vec_grid_track_e(const Json& v);
-CodecResult<LayoutGrid> json_de_layout_grid_e(const Json& v);
-CodecResult<std::vector<LayoutGrid>> json_de_vec_layout_grid_e(const Json& v);
-CodecResult<std::array<double, 4>> json_de_padding_e(const Json& v);
+[[nodiscard]] CodecResult<ExportSize> json_de_export_size_e(const Json& v);
+[[nodiscard]] CodecResult<PrintSettings> json_de_print_settings_e(const Json& v);
+[[nodiscard]] CodecResult<ExportSetting> json_de_export_setting_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<ExportSetting>> json_de_vec_export_setting_e(const Json& v);
+[[nodiscard]] CodecResult<Brush> json_de_brush_e(const Json& v);
+[[nodiscard]] CodecResult<Constraints> json_de_constraints_e(const Json& v);
+[[nodiscard]] CodecResult<AutoLayout> json_de_auto_layout_e(const Json& v);
+[[nodiscard]] CodecResult<GridTrack> json_de_grid_track_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<GridTrack>> json_de_vec_grid_track_e(const Json& v);
+[[nodiscard]] CodecResult<LayoutGrid> json_de_layout_grid_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<LayoutGrid>> json_de_vec_layout_grid_e(const Json& v);
+[[nodiscard]] CodecResult<std::array<double, 4>> json_de_padding_e(const Json& v);
 
 // Field index (declaration order) a key names, or nothing for a key to skip.
 std::optional<std::size_t> json_visit_layout_grid_fields_e(std::string_view key);
@@ -47,7 +47,7 @@ Json json_keys_camel_to_snake(const Json& v);
 
 template <>
 struct ValueCodec<ExportSize> {
-    static CodecResult<ExportSize> read(const Json& v, const ReadCtx&) { return json_de_export_size_e(v); }
+    [[nodiscard]] static CodecResult<ExportSize> read(const Json& v, const ReadCtx&) { return json_de_export_size_e(v); }
     static Json write(const ExportSize& s) { return json_ser_export_size_e(s); }
 };
 template <>

@@ -8,18 +8,18 @@
 
 namespace zelto {
 
-CodecResult<LibraryAsset> json_de_library_asset_e(const Json& v);
-CodecResult<LibraryStyle> json_de_library_style_e(const Json& v);
-CodecResult<LibraryVariable> json_de_library_variable_e(const Json& v);
-CodecResult<LibraryCollection> json_de_library_collection_e(const Json& v);
-CodecResult<std::vector<LibraryAsset>> json_de_vec_library_asset_e(const Json& v);
-CodecResult<std::vector<LibraryStyle>> json_de_vec_library_style_e(const Json& v);
-CodecResult<std::vector<LibraryVariable>> json_de_vec_library_variable_e(const Json& v);
-CodecResult<std::vector<LibraryCollection>> json_de_vec_library_collection_e(const Json& v);
-CodecResult<LibraryManifest> json_de_library_manifest_value_e(const Json& v);
+[[nodiscard]] CodecResult<LibraryAsset> json_de_library_asset_e(const Json& v);
+[[nodiscard]] CodecResult<LibraryStyle> json_de_library_style_e(const Json& v);
+[[nodiscard]] CodecResult<LibraryVariable> json_de_library_variable_e(const Json& v);
+[[nodiscard]] CodecResult<LibraryCollection> json_de_library_collection_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<LibraryAsset>> json_de_vec_library_asset_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<LibraryStyle>> json_de_vec_library_style_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<LibraryVariable>> json_de_vec_library_variable_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<LibraryCollection>> json_de_vec_library_collection_e(const Json& v);
+[[nodiscard]] CodecResult<LibraryManifest> json_de_library_manifest_value_e(const Json& v);
 // The text of "library/manifest.json"; a repeated key is refused. Syntax errors carry their line
 // and column; errors of the records read from the parsed text do not.
-CodecResult<LibraryManifest> json_de_library_manifest_e(std::string_view text);
+[[nodiscard]] CodecResult<LibraryManifest> json_de_library_manifest_e(std::string_view text);
 Json json_ser_library_manifest_e(const LibraryManifest& m);
 
 }  // namespace zelto

@@ -13,66 +13,66 @@ namespace zelto {
 // ---- colours
 // Tried as an {r, g, b[, a]} object, a list of 3 or 4 numbers, then a colour text; components
 // clamped to 0..1, a non-finite one read as 0.
-CodecResult<Color> json_de_color_e(const Json& v);
-CodecResult<Color> json_de_color_c_e(const Json& v);
+[[nodiscard]] CodecResult<Color> json_de_color_e(const Json& v);
+[[nodiscard]] CodecResult<Color> json_de_color_c_e(const Json& v);
 // The object form alone (r, g, b required; a is 1 when absent); unclamped.
-CodecResult<Color> json_de_color_obj_c_e(const Json& v);
+[[nodiscard]] CodecResult<Color> json_de_color_obj_c_e(const Json& v);
 Json json_ser_color_e(const Color& c);
 
 template <>
 struct ValueCodec<Color> {
-    static CodecResult<Color> read(const Json& v, const ReadCtx&) { return json_de_color_e(v); }
+    [[nodiscard]] static CodecResult<Color> read(const Json& v, const ReadCtx&) { return json_de_color_e(v); }
     static Json write(const Color& c) { return json_ser_color_e(c); }
 };
 
 // ---- stops
 Json json_ser_color_stop_e(const ColorStop& s);
-CodecResult<ColorStop> json_de_color_stop_c_e(const Json& v);
-CodecResult<std::vector<ColorStop>> json_de_color_stops_c_e(const Json& v);
+[[nodiscard]] CodecResult<ColorStop> json_de_color_stop_c_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<ColorStop>> json_de_color_stops_c_e(const Json& v);
 
 // ---- pairs and enumerations inside paints
-CodecResult<Point> json_de_f64_pair_c_e(const Json& v);
+[[nodiscard]] CodecResult<Point> json_de_f64_pair_c_e(const Json& v);
 Json json_ser_gradient_kind_e(GradientKind k);
 Json json_ser_scale_mode_e(ScaleMode m);
 Json json_ser_pattern_tile(PatternTile t);
 Json json_ser_pattern_align(PatternAlign a);
-CodecResult<GradientKind> json_de_gradient_kind_c_e(const Json& v);
-CodecResult<ScaleMode> json_de_scale_mode_c_e(const Json& v);
-CodecResult<PatternTile> json_de_pattern_tile_c_e(const Json& v);
-CodecResult<PatternAlign> json_de_pattern_align_c_e(const Json& v);
+[[nodiscard]] CodecResult<GradientKind> json_de_gradient_kind_c_e(const Json& v);
+[[nodiscard]] CodecResult<ScaleMode> json_de_scale_mode_c_e(const Json& v);
+[[nodiscard]] CodecResult<PatternTile> json_de_pattern_tile_c_e(const Json& v);
+[[nodiscard]] CodecResult<PatternAlign> json_de_pattern_align_c_e(const Json& v);
 // As command arguments: a one-entry object's value must be null.
-CodecResult<PatternTile> json_de_pattern_tile_e(const Json& v);
-CodecResult<PatternAlign> json_de_pattern_align_e(const Json& v);
-CodecResult<PatternTile> json_variant_pattern_tile_e(std::string_view name, const Json* payload);
-CodecResult<PatternAlign> json_variant_pattern_align_e(std::string_view name, const Json* payload);
-CodecResult<PatternTile> json_de_pattern_tile_obj_e(const Json& v);
-CodecResult<PatternAlign> json_de_pattern_align_obj_e(const Json& v);
+[[nodiscard]] CodecResult<PatternTile> json_de_pattern_tile_e(const Json& v);
+[[nodiscard]] CodecResult<PatternAlign> json_de_pattern_align_e(const Json& v);
+[[nodiscard]] CodecResult<PatternTile> json_variant_pattern_tile_e(std::string_view name, const Json* payload);
+[[nodiscard]] CodecResult<PatternAlign> json_variant_pattern_align_e(std::string_view name, const Json* payload);
+[[nodiscard]] CodecResult<PatternTile> json_de_pattern_tile_obj_e(const Json& v);
+[[nodiscard]] CodecResult<PatternAlign> json_de_pattern_align_obj_e(const Json& v);
 
 // Which gradient field a key names (0 kind .. 4 width), or nothing for a key to ignore.
 std::optional<int> json_visit_gradient_fields(std::string_view key);
 
 // ---- image filters
-CodecResult<ImageFilters> json_de_image_filters_c_e(const Json& v);
+[[nodiscard]] CodecResult<ImageFilters> json_de_image_filters_c_e(const Json& v);
 Json json_ser_image_filters_e(const ImageFilters& f);
 
 // ---- paints
 // The flat paint object: `type`, the kind's fields, `opacity`, `visible`, `blend`.
 Json json_ser_paint_e(const Paint& p);
 // A paint object: `opacity`, `visible`, `blend` read here, the rest by the kind reader.
-CodecResult<Paint> json_de_paint_e(const Json& obj);
+[[nodiscard]] CodecResult<Paint> json_de_paint_e(const Json& obj);
 // A paint of a list: an object, else "struct Paint".
-CodecResult<Paint> json_de_paint_elem_e(const Json& v);
-CodecResult<std::vector<Paint>> json_de_vec_paint_e(const Json& v);
+[[nodiscard]] CodecResult<Paint> json_de_paint_elem_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<Paint>> json_de_vec_paint_e(const Json& v);
 Json json_ser_paints_e(const std::vector<Paint>& paints);
 // The kind from the paint object's entries (its own three keys are ignored here).
-CodecResult<PaintKind> json_de_paint_kind_c_e(const Json& obj);
-CodecResult<std::size_t> json_de_paint_kind_tag_c_e(const Json& tag);
+[[nodiscard]] CodecResult<PaintKind> json_de_paint_kind_c_e(const Json& obj);
+[[nodiscard]] CodecResult<std::size_t> json_de_paint_kind_tag_c_e(const Json& tag);
 // The kind named by `type` (missing: "missing field `type`").
-CodecResult<std::size_t> json_take_paint_tag_e(const Json& obj);
+[[nodiscard]] CodecResult<std::size_t> json_take_paint_tag_e(const Json& obj);
 
 template <>
 struct ValueCodec<Paint> {
-    static CodecResult<Paint> read(const Json& v, const ReadCtx&) { return json_de_paint_elem_e(v); }
+    [[nodiscard]] static CodecResult<Paint> read(const Json& v, const ReadCtx&) { return json_de_paint_elem_e(v); }
     static Json write(const Paint& p) { return json_ser_paint_e(p); }
 };
 

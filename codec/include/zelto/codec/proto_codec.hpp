@@ -22,49 +22,49 @@ Json json_ser_interactions_e(const std::vector<Interaction>& list);
 
 // Tagged by `type` (an object, or an array led by the tag). Action tags may be indexes only inside
 // a conditional block.
-CodecResult<Trigger> json_de_trigger_e(const Json& v);
-CodecResult<Action> json_de_action_e(const Json& v);
-CodecResult<Action> json_de_action_c_e(const Json& v);
-CodecResult<std::vector<Action>> json_de_vec_action_e(const Json& v);
-CodecResult<ConditionalBlock> json_de_conditional_block_c_e(const Json& v);
-CodecResult<OverlayPosition> json_de_overlay_position_c_e(const Json& v);
-CodecResult<Transition> json_de_transition_e(const Json& v);
-CodecResult<Easing> json_de_easing_e(const Json& v);
-CodecResult<Interaction> json_de_interaction_e(const Json& v);
-CodecResult<std::vector<Interaction>> json_de_interaction_list_e(const Json& v);
-CodecResult<Overflow> json_de_overflow_e(const Json& v);
-CodecResult<ScrollPosition> json_de_scroll_position_e(const Json& v);
+[[nodiscard]] CodecResult<Trigger> json_de_trigger_e(const Json& v);
+[[nodiscard]] CodecResult<Action> json_de_action_e(const Json& v);
+[[nodiscard]] CodecResult<Action> json_de_action_c_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<Action>> json_de_vec_action_e(const Json& v);
+[[nodiscard]] CodecResult<ConditionalBlock> json_de_conditional_block_c_e(const Json& v);
+[[nodiscard]] CodecResult<OverlayPosition> json_de_overlay_position_c_e(const Json& v);
+[[nodiscard]] CodecResult<Transition> json_de_transition_e(const Json& v);
+[[nodiscard]] CodecResult<Easing> json_de_easing_e(const Json& v);
+[[nodiscard]] CodecResult<Interaction> json_de_interaction_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<Interaction>> json_de_interaction_list_e(const Json& v);
+[[nodiscard]] CodecResult<Overflow> json_de_overflow_e(const Json& v);
+[[nodiscard]] CodecResult<ScrollPosition> json_de_scroll_position_e(const Json& v);
 // The buffered-identifier step of an action's tag: a name, or an index below 11.
-CodecResult<std::size_t> json_de_action_tag_c_e(const Json& tag);
+[[nodiscard]] CodecResult<std::size_t> json_de_action_tag_c_e(const Json& tag);
 
 template <>
 struct ValueCodec<Trigger> {
-    static CodecResult<Trigger> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Trigger> read(const Json& v, const ReadCtx& ctx);
     static Json write(const Trigger& t) { return json_ser_trigger_e(t); }
 };
 template <>
 struct ValueCodec<Action> {
-    static CodecResult<Action> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Action> read(const Json& v, const ReadCtx& ctx);
     static Json write(const Action& a) { return json_ser_action_e(a); }
 };
 template <>
 struct ValueCodec<ConditionalBlock> {
-    static CodecResult<ConditionalBlock> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<ConditionalBlock> read(const Json& v, const ReadCtx& ctx);
     static Json write(const ConditionalBlock& b) { return json_ser_conditional_block_e(b); }
 };
 template <>
 struct ValueCodec<Transition> {
-    static CodecResult<Transition> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Transition> read(const Json& v, const ReadCtx& ctx);
     static Json write(const Transition& t) { return json_ser_transition_e(t); }
 };
 template <>
 struct ValueCodec<Easing> {
-    static CodecResult<Easing> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Easing> read(const Json& v, const ReadCtx& ctx);
     static Json write(const Easing& e) { return json_ser_easing_e(e); }
 };
 template <>
 struct ValueCodec<Interaction> {
-    static CodecResult<Interaction> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Interaction> read(const Json& v, const ReadCtx& ctx);
     static Json write(const Interaction& i) { return json_ser_interaction_e(i); }
 };
 

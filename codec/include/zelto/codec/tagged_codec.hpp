@@ -32,13 +32,13 @@ struct TagSplit {
 
 // The tag of an object (by `key`) or of an array (its first element); other kinds expect
 // `enum_text`. Indexes are accepted where `allow_index`.
-CodecResult<TagSplit> codec_split_internal_tag(const Json& v, std::string_view key,
+[[nodiscard]] CodecResult<TagSplit> codec_split_internal_tag(const Json& v, std::string_view key,
                                                std::span<const std::string_view> names, bool allow_index,
                                                std::string_view enum_text);
 
 // The body of variant K: the object's other keys, or the array's elements after the tag.
 template <class K>
-CodecResult<K> codec_read_variant_body(const Json& v, bool array, const ReadCtx& ctx, std::string_view type_name) {
+[[nodiscard]] CodecResult<K> codec_read_variant_body(const Json& v, bool array, const ReadCtx& ctx, std::string_view type_name) {
     const auto& d = RecordTraits<K>::def();
     if (!array) return codec_read_record_object(d, v, ctx);
     std::string text = "struct variant " + std::string(type_name) + "::" + codec_variant_ident(K::kName);
@@ -47,7 +47,7 @@ CodecResult<K> codec_read_variant_body(const Json& v, bool array, const ReadCtx&
 
 // Reads an internally tagged variant. The body is read from the buffered copy.
 template <class V>
-CodecResult<V> codec_read_internally_tagged(const Json& v, const ReadCtx& ctx, std::string_view key,
+[[nodiscard]] CodecResult<V> codec_read_internally_tagged(const Json& v, const ReadCtx& ctx, std::string_view key,
                                             std::string_view type_name, bool allow_index) {
     auto inner = codec_enter(ctx);
     if (!inner) return std::unexpected(inner.error());

@@ -20,12 +20,12 @@ Json json_ser_style_run_e(const StyleRun& v);
 Json json_ser_text_path_e(const TextPath& v);
 
 // Adjacently tagged by `unit` with `value`: an object or [unit, value].
-CodecResult<LineHeight> json_de_line_height_e(const Json& v);
-CodecResult<LetterSpacing> json_de_letter_spacing_e(const Json& v);
-CodecResult<DecorationLook> json_de_decoration_look_e(const Json& v);
-CodecResult<TextStyle> json_de_text_style_e(const Json& v);
-CodecResult<StyleRun> json_de_style_run_e(const Json& v);
-CodecResult<TextPath> json_de_text_path_e(const Json& v);
+[[nodiscard]] CodecResult<LineHeight> json_de_line_height_e(const Json& v);
+[[nodiscard]] CodecResult<LetterSpacing> json_de_letter_spacing_e(const Json& v);
+[[nodiscard]] CodecResult<DecorationLook> json_de_decoration_look_e(const Json& v);
+[[nodiscard]] CodecResult<TextStyle> json_de_text_style_e(const Json& v);
+[[nodiscard]] CodecResult<StyleRun> json_de_style_run_e(const Json& v);
+[[nodiscard]] CodecResult<TextPath> json_de_text_path_e(const Json& v);
 
 // The text enumerations read from free text after normalising (nothing when refused).
 std::optional<TextCase> json_de_text_case_text(const Json& v);
@@ -37,16 +37,16 @@ std::optional<LineHeight> json_loose_line_height(const Json& v);
 std::optional<LetterSpacing> json_loose_letter_spacing(const Json& v);
 // A text style value with loose `line_height` / `letter_spacing` members made into their objects,
 // then read; a refused loose member is left for the reader to report.
-CodecResult<TextStyle> json_de_text_style_value_e(const Json& v);
+[[nodiscard]] CodecResult<TextStyle> json_de_text_style_value_e(const Json& v);
 
 template <>
 struct ValueCodec<LineHeight> {
-    static CodecResult<LineHeight> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<LineHeight> read(const Json& v, const ReadCtx& ctx);
     static Json write(const LineHeight& v) { return json_ser_line_height_e(v); }
 };
 template <>
 struct ValueCodec<LetterSpacing> {
-    static CodecResult<LetterSpacing> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<LetterSpacing> read(const Json& v, const ReadCtx& ctx);
     static Json write(const LetterSpacing& v) { return json_ser_letter_spacing_e(v); }
 };
 template <>

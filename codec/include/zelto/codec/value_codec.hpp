@@ -35,7 +35,7 @@ struct ReadCtx {
 };
 
 // One level deeper, or the recursion-limit error.
-inline std::expected<ReadCtx, CodecError> codec_enter(const ReadCtx& ctx) {
+[[nodiscard]] inline std::expected<ReadCtx, CodecError> codec_enter(const ReadCtx& ctx) {
     if (ctx.depth >= kCodecMaxDepth) return std::unexpected(CodecError(kCodecRecursionLimit));
     return ReadCtx{ctx.buffered, ctx.depth + 1};
 }
@@ -56,14 +56,14 @@ inline void codec_put(Json& obj, std::string_view key, Json value) {
 
 // ---- reading numbers and scalars
 
-CodecResult<double> codec_read_f64(const Json& v);
-CodecResult<float> codec_read_f32(const Json& v);
-CodecResult<std::uint64_t> codec_read_unsigned(const Json& v, std::uint64_t max, std::string_view type_name);
-CodecResult<std::int32_t> codec_read_i32(const Json& v);
-CodecResult<bool> codec_read_bool(const Json& v);
-CodecResult<std::string> codec_read_string(const Json& v);
+[[nodiscard]] CodecResult<double> codec_read_f64(const Json& v);
+[[nodiscard]] CodecResult<float> codec_read_f32(const Json& v);
+[[nodiscard]] CodecResult<std::uint64_t> codec_read_unsigned(const Json& v, std::uint64_t max, std::string_view type_name);
+[[nodiscard]] CodecResult<std::int32_t> codec_read_i32(const Json& v);
+[[nodiscard]] CodecResult<bool> codec_read_bool(const Json& v);
+[[nodiscard]] CodecResult<std::string> codec_read_string(const Json& v);
 // Exactly two numbers; `expected` names the form ("a tuple of size 2" or "an array of length 2").
-CodecResult<Point> codec_read_pair(const Json& v, const ReadCtx& ctx, std::string_view expected);
+[[nodiscard]] CodecResult<Point> codec_read_pair(const Json& v, const ReadCtx& ctx, std::string_view expected);
 // The surplus-elements error of an array read whole (direct) or from the buffered copy.
 CodecError codec_surplus(std::size_t len, std::size_t taken, const ReadCtx& ctx);
 
@@ -74,27 +74,27 @@ struct ValueCodec;
 
 template <>
 struct ValueCodec<bool> {
-    static CodecResult<bool> read(const Json& v, const ReadCtx&) { return codec_read_bool(v); }
+    [[nodiscard]] static CodecResult<bool> read(const Json& v, const ReadCtx&) { return codec_read_bool(v); }
     static Json write(bool v) { return Json(v); }
 };
 template <>
 struct ValueCodec<std::string> {
-    static CodecResult<std::string> read(const Json& v, const ReadCtx&) { return codec_read_string(v); }
+    [[nodiscard]] static CodecResult<std::string> read(const Json& v, const ReadCtx&) { return codec_read_string(v); }
     static Json write(const std::string& v) { return Json(v); }
 };
 template <>
 struct ValueCodec<double> {
-    static CodecResult<double> read(const Json& v, const ReadCtx&) { return codec_read_f64(v); }
+    [[nodiscard]] static CodecResult<double> read(const Json& v, const ReadCtx&) { return codec_read_f64(v); }
     static Json write(double v) { return json_f64(v); }
 };
 template <>
 struct ValueCodec<float> {
-    static CodecResult<float> read(const Json& v, const ReadCtx&) { return codec_read_f32(v); }
+    [[nodiscard]] static CodecResult<float> read(const Json& v, const ReadCtx&) { return codec_read_f32(v); }
     static Json write(float v) { return json_f32(v); }
 };
 template <>
 struct ValueCodec<std::uint8_t> {
-    static CodecResult<std::uint8_t> read(const Json& v, const ReadCtx&) {
+    [[nodiscard]] static CodecResult<std::uint8_t> read(const Json& v, const ReadCtx&) {
         auto r = codec_read_unsigned(v, 0xff, "u8");
         if (!r) return std::unexpected(r.error());
         return static_cast<std::uint8_t>(*r);
@@ -103,7 +103,7 @@ struct ValueCodec<std::uint8_t> {
 };
 template <>
 struct ValueCodec<std::uint32_t> {
-    static CodecResult<std::uint32_t> read(const Json& v, const ReadCtx&) {
+    [[nodiscard]] static CodecResult<std::uint32_t> read(const Json& v, const ReadCtx&) {
         auto r = codec_read_unsigned(v, 0xffffffffu, "u32");
         if (!r) return std::unexpected(r.error());
         return static_cast<std::uint32_t>(*r);
@@ -112,26 +112,26 @@ struct ValueCodec<std::uint32_t> {
 };
 template <>
 struct ValueCodec<std::uint64_t> {
-    static CodecResult<std::uint64_t> read(const Json& v, const ReadCtx&) {
+    [[nodiscard]] static CodecResult<std::uint64_t> read(const Json& v, const ReadCtx&) {
         return codec_read_unsigned(v, std::numeric_limits<std::uint64_t>::max(), "u64");
     }
     static Json write(std::uint64_t v) { return Json(v); }
 };
 template <>
 struct ValueCodec<std::int32_t> {
-    static CodecResult<std::int32_t> read(const Json& v, const ReadCtx&) { return codec_read_i32(v); }
+    [[nodiscard]] static CodecResult<std::int32_t> read(const Json& v, const ReadCtx&) { return codec_read_i32(v); }
     static Json write(std::int32_t v) { return json_int(v); }
 };
 // Any JSON value, kept as it is.
 template <>
 struct ValueCodec<Json> {
-    static CodecResult<Json> read(const Json& v, const ReadCtx&) { return json_normalize(v); }
+    [[nodiscard]] static CodecResult<Json> read(const Json& v, const ReadCtx&) { return json_normalize(v); }
     static Json write(const Json& v) { return v; }
 };
 // A value the model keeps opaque: the same form as any JSON value.
 template <>
 struct ValueCodec<DocValue> {
-    static CodecResult<DocValue> read(const Json& v, const ReadCtx&) { return DocValue(json_normalize(v)); }
+    [[nodiscard]] static CodecResult<DocValue> read(const Json& v, const ReadCtx&) { return DocValue(json_normalize(v)); }
     static Json write(const DocValue& v) { return v.json(); }
 };
 
@@ -144,7 +144,7 @@ struct Array2Text {
 };
 template <class Text = TupleText>
 struct PairCodec {
-    static CodecResult<Point> read(const Json& v, const ReadCtx& ctx) { return codec_read_pair(v, ctx, Text::kText); }
+    [[nodiscard]] static CodecResult<Point> read(const Json& v, const ReadCtx& ctx) { return codec_read_pair(v, ctx, Text::kText); }
     static Json write(const Point& p) { return json_ser_f64x2_e(p.x, p.y); }
 };
 template <>
@@ -153,13 +153,13 @@ struct ValueCodec<Point> : PairCodec<TupleText> {};
 // Four floats (padding): "an array of length 4".
 template <>
 struct ValueCodec<std::array<double, 4>> {
-    static CodecResult<std::array<double, 4>> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<std::array<double, 4>> read(const Json& v, const ReadCtx& ctx);
     static Json write(const std::array<double, 4>& v) { return json_ser_f64x4_e(v); }
 };
 
 template <class V>
 struct ValueCodec<std::optional<V>> {
-    static CodecResult<std::optional<V>> read(const Json& v, const ReadCtx& ctx) {
+    [[nodiscard]] static CodecResult<std::optional<V>> read(const Json& v, const ReadCtx& ctx) {
         if (v.is_null()) return std::optional<V>{};
         auto r = ValueCodec<V>::read(v, ctx);
         if (!r) return std::unexpected(std::move(r.error()));
@@ -170,7 +170,7 @@ struct ValueCodec<std::optional<V>> {
 
 // Elements read in order; the first failure is the list's. Room is reserved up front, capped.
 template <class V, class ElemCodec = ValueCodec<V>>
-CodecResult<std::vector<V>> codec_read_list(const Json& v, const ReadCtx& ctx) {
+[[nodiscard]] CodecResult<std::vector<V>> codec_read_list(const Json& v, const ReadCtx& ctx) {
     if (!v.is_array()) return std::unexpected(codec_invalid_type(v, "a sequence"));
     auto inner = codec_enter(ctx);
     if (!inner) return std::unexpected(inner.error());
@@ -193,13 +193,13 @@ Json codec_write_list(const std::vector<V>& v) {
 
 template <class V>
 struct ValueCodec<std::vector<V>> {
-    static CodecResult<std::vector<V>> read(const Json& v, const ReadCtx& ctx) { return codec_read_list<V>(v, ctx); }
+    [[nodiscard]] static CodecResult<std::vector<V>> read(const Json& v, const ReadCtx& ctx) { return codec_read_list<V>(v, ctx); }
     static Json write(const std::vector<V>& v) { return codec_write_list<V>(v); }
 };
 
 template <class V>
 struct ValueCodec<std::map<std::string, V>> {
-    static CodecResult<std::map<std::string, V>> read(const Json& v, const ReadCtx& ctx) {
+    [[nodiscard]] static CodecResult<std::map<std::string, V>> read(const Json& v, const ReadCtx& ctx) {
         if (!v.is_object()) return std::unexpected(codec_invalid_type(v, "a map"));
         auto inner = codec_enter(ctx);
         if (!inner) return std::unexpected(inner.error());
@@ -281,7 +281,7 @@ std::string codec_struct_len_text(std::string_view prefix, std::size_t fields);
 // Object form: keys by exact name or alias, unknown keys skipped, a field twice is a duplicate,
 // absent fields settled in declaration order.
 template <class T>
-CodecResult<T> codec_read_record_object(const RecordDef<T>& d, const Json& obj, const ReadCtx& ctx) {
+[[nodiscard]] CodecResult<T> codec_read_record_object(const RecordDef<T>& d, const Json& obj, const ReadCtx& ctx) {
     T out = d.defaults;
     std::vector<bool> seen(d.fields.size());
     for (auto it = obj.begin(); it != obj.end(); ++it) {
@@ -304,7 +304,7 @@ CodecResult<T> codec_read_record_object(const RecordDef<T>& d, const Json& obj, 
 // Array form: element i is field i; a missing field without a default fails with its index;
 // `short_text` is the expectation for too few elements.
 template <class T>
-CodecResult<T> codec_read_record_array(const RecordDef<T>& d, const Json& arr, std::size_t first,
+[[nodiscard]] CodecResult<T> codec_read_record_array(const RecordDef<T>& d, const Json& arr, std::size_t first,
                                        const ReadCtx& ctx, std::string_view short_text) {
     T out = d.defaults;
     std::size_t given = arr.size() > first ? arr.size() - first : 0;
@@ -325,7 +325,7 @@ CodecResult<T> codec_read_record_array(const RecordDef<T>& d, const Json& arr, s
 
 // A record from an object or an array; any other kind expects "struct {T}".
 template <class T>
-CodecResult<T> codec_read_record(const RecordDef<T>& d, const Json& v, const ReadCtx& ctx) {
+[[nodiscard]] CodecResult<T> codec_read_record(const RecordDef<T>& d, const Json& v, const ReadCtx& ctx) {
     auto inner = codec_enter(ctx);
     if (!inner) return std::unexpected(inner.error());
     if (v.is_object()) return codec_read_record_object(d, v, *inner);
@@ -355,7 +355,7 @@ struct RecordTraits;
 
 template <class T>
 struct RecordCodec {
-    static CodecResult<T> read(const Json& v, const ReadCtx& ctx) {
+    [[nodiscard]] static CodecResult<T> read(const Json& v, const ReadCtx& ctx) {
         return codec_read_record(RecordTraits<T>::def(), v, ctx);
     }
     static Json write(const T& t) { return codec_write_record(RecordTraits<T>::def(), t); }

@@ -164,7 +164,7 @@ NodeRef* doc_nodes_get_mut(NodeMap& nodes, NodeId id);
 // The record, copied first when another holder shares it.
 Node& doc_node_make_mut(NodeRef& slot);
 // Writable record with bookkeeping (id added to `changed`, has-masks reset), or NoSuchNode.
-std::expected<Node*, DocError> doc_node_mut(Document& doc, NodeId id);
+[[nodiscard]] std::expected<Node*, DocError> doc_node_mut(Document& doc, NodeId id);
 Node* doc_node_mut_opt(Document& doc, NodeId id);
 // Stores the record under the id; returns the record stored there before.
 std::optional<NodeRef> doc_nodes_insert(NodeMap& nodes, NodeId id, NodeRef record);
@@ -181,12 +181,12 @@ bool doc_has_masks(const Document& doc);
 // ---- Ids
 // A fresh node id from `next_id`. Fails when the counter cannot advance (id space exhausted or the
 // counter at its maximum), so no id is handed out twice; skips ids already stored.
-std::expected<NodeId, DocError> doc_alloc_node_id(Document& doc);
+[[nodiscard]] std::expected<NodeId, DocError> doc_alloc_node_id(Document& doc);
 // Moves `next_id` above a stored id of the document's id space.
 void doc_note_stored_id(Document& doc, NodeId id);
 
 // ---- Pages and copies
-std::expected<NodeId, DocError> doc_add_page(Document& doc, std::string name);
+[[nodiscard]] std::expected<NodeId, DocError> doc_add_page(Document& doc, std::string name);
 // The page record that doc_add_page stores.
 Node doc_page_record(NodeId id, std::string name);
 // A new document with one page "Page 1" as current page.

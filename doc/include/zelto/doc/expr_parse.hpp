@@ -25,6 +25,6 @@ struct ExprParseError {
 
 // Resolves every name against the store while parsing: the tree holds variable, collection and mode ids.
 // Pure: reads the store, never throws for bad input.
-std::expected<Expr, ExprParseError> expr_parse(std::string_view text, const Variables& variables);
+[[nodiscard]] std::expected<Expr, ExprParseError> expr_parse(std::string_view text, const Variables& variables);
 
 }  // namespace zelto

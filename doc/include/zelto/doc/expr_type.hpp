@@ -16,14 +16,14 @@ inline constexpr int kExprMaxDepth = 33;
 std::string_view expr_type_phrase(VariableType type);
 
 // The type the expression gives, or a message for the user naming what is wrong.
-std::expected<VariableType, std::string> expr_type_of(const Expr& expr, const Variables& variables);
+[[nodiscard]] std::expected<VariableType, std::string> expr_type_of(const Expr& expr, const Variables& variables);
 
 // Whether a variable of `target` type can take the expression's value; text variables also take
 // numbers and booleans.
-std::expected<void, std::string> expr_check_for_variable(const Expr& expr, const Variables& variables,
+[[nodiscard]] std::expected<void, std::string> expr_check_for_variable(const Expr& expr, const Variables& variables,
                                                          VariableType target);
 
 // Whether the expression can serve as a condition (it must give true or false).
-std::expected<void, std::string> expr_check_condition(const Expr& expr, const Variables& variables);
+[[nodiscard]] std::expected<void, std::string> expr_check_condition(const Expr& expr, const Variables& variables);
 
 }  // namespace zelto

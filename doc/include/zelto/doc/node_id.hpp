@@ -15,7 +15,7 @@ enum class NodeIdParseError : std::uint8_t { empty, invalidDigit, tooLarge };
 std::string doc_node_id_text(NodeId id);
 
 // Trims, keeps what follows the last ':' and reads an unsigned decimal with an optional '+'.
-std::expected<NodeId, NodeIdParseError> doc_parse_node_id(std::string_view text);
+[[nodiscard]] std::expected<NodeId, NodeIdParseError> doc_parse_node_id(std::string_view text);
 
 // Short English text of an id parse failure: "empty text", "invalid digit", "number too large".
 std::string_view doc_node_id_parse_error_text(NodeIdParseError e);

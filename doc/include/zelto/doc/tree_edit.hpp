@@ -15,35 +15,35 @@ namespace zelto {
 
 using ChildIndex = std::optional<std::uint64_t>;
 
-std::expected<NodeId, DocError> doc_insert_node(Document& doc, Node record, NodeId parent, ChildIndex index = std::nullopt);
+[[nodiscard]] std::expected<NodeId, DocError> doc_insert_node(Document& doc, Node record, NodeId parent, ChildIndex index = std::nullopt);
 // The same for a record already boxed for sharing (spares moving a large record once more).
-std::expected<NodeId, DocError> doc_insert_node(Document& doc, NodeRef record, NodeId parent,
+[[nodiscard]] std::expected<NodeId, DocError> doc_insert_node(Document& doc, NodeRef record, NodeId parent,
                                                 ChildIndex index = std::nullopt);
-std::expected<NodeId, DocError> doc_insert_page(Document& doc, Node record);
-std::expected<NodeId, DocError> doc_create_node(Document& doc, NodeId parent, NodeKind kind, std::string name,
+[[nodiscard]] std::expected<NodeId, DocError> doc_insert_page(Document& doc, Node record);
+[[nodiscard]] std::expected<NodeId, DocError> doc_create_node(Document& doc, NodeId parent, NodeKind kind, std::string name,
                                                 double x, double y, double width, double height);
-std::expected<void, DocError> doc_remove_node(Document& doc, NodeId id);
+[[nodiscard]] std::expected<void, DocError> doc_remove_node(Document& doc, NodeId id);
 // Keeps the node's place on the canvas.
-std::expected<void, DocError> doc_move_node(Document& doc, NodeId id, NodeId new_parent, ChildIndex index = std::nullopt);
+[[nodiscard]] std::expected<void, DocError> doc_move_node(Document& doc, NodeId id, NodeId new_parent, ChildIndex index = std::nullopt);
 // Keeps the node's local transform.
-std::expected<void, DocError> doc_move_node_local(Document& doc, NodeId id, NodeId new_parent, std::uint64_t index);
-std::expected<void, DocError> doc_reorder_node(Document& doc, NodeId id, std::uint64_t index);
-std::expected<NodeId, DocError> doc_duplicate_subtree(Document& doc, NodeId root, NodeId parent,
+[[nodiscard]] std::expected<void, DocError> doc_move_node_local(Document& doc, NodeId id, NodeId new_parent, std::uint64_t index);
+[[nodiscard]] std::expected<void, DocError> doc_reorder_node(Document& doc, NodeId id, std::uint64_t index);
+[[nodiscard]] std::expected<NodeId, DocError> doc_duplicate_subtree(Document& doc, NodeId root, NodeId parent,
                                                       ChildIndex index = std::nullopt);
 // Stores copies of the records under the ids that `map` gives them. Fails before any change when a
 // target id is already in use or given twice.
-std::expected<NodeId, DocError> doc_insert_remapped(Document& doc, const std::vector<Node>& records,
+[[nodiscard]] std::expected<NodeId, DocError> doc_insert_remapped(Document& doc, const std::vector<Node>& records,
                                                     const std::map<NodeId, NodeId>& map, NodeId root, NodeId parent,
                                                     ChildIndex index = std::nullopt);
-std::expected<NodeId, DocError> doc_insert_remapped(Document& doc, const std::vector<NodeRef>& records,
+[[nodiscard]] std::expected<NodeId, DocError> doc_insert_remapped(Document& doc, const std::vector<NodeRef>& records,
                                                     const std::map<NodeId, NodeId>& map, NodeId root, NodeId parent,
                                                     ChildIndex index = std::nullopt);
 bool doc_reshare_node(Document& doc, const NodeRef& record, bool keep_changed);
-std::expected<void, DocError> doc_fit_to_children(Document& doc, NodeId id);
-std::expected<void, DocError> doc_set_world_transform(Document& doc, NodeId id, const Affine& m);
+[[nodiscard]] std::expected<void, DocError> doc_fit_to_children(Document& doc, NodeId id);
+[[nodiscard]] std::expected<void, DocError> doc_set_world_transform(Document& doc, NodeId id, const Affine& m);
 // The hidden page of components copied in from libraries, made on demand. Fails only when no node
 // id is left.
-std::expected<NodeId, DocError> doc_library_store_page(Document& doc);
+[[nodiscard]] std::expected<NodeId, DocError> doc_library_store_page(Document& doc);
 void doc_relink_text_styles(Document& doc);
 
 }  // namespace zelto

@@ -26,9 +26,9 @@ const Json* cmd_arg_value_opt(const Json& args, std::string_view key);
 std::optional<double> cmd_json_number(const Json& v);
 std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key);
 double cmd_arg_number_or(const Json& args, std::string_view key, double dflt);
-std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key);
 // A whole number in 0 .. 999,999,999.
-std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const Json& args, std::string_view key);
 
 // Booleans: JSON booleans, numbers (non-zero is true) and the words 1/on/yes/true, 0/no/off/false.
 std::optional<bool> cmd_json_bool(const Json& v);
@@ -36,18 +36,18 @@ std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key);
 
 // Texts: a string, "true"/"false", or a number's JSON text.
 std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key);
-std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key);
 
 // Node ids: a non-negative JSON integer, or a text read as a node id.
 std::optional<std::uint64_t> cmd_json_node_id(const Json& v);
 std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_view key);
-std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
+[[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
                                                        std::string_view key);
 
 // Target layers: `ids` (an array, final even when empty), else `id`, else the active selection.
 std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args);
 // The same, non-empty and every id present in the active document.
-std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,
+[[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,
                                                                    const Json& args);
 
 // Colours: a colour text, an array of 3 or 4 numbers (0..1), or an object {r, g, b, a}; components
@@ -59,7 +59,7 @@ std::optional<Paint> cmd_json_paint(const Json& v);
 std::optional<std::vector<Paint>> cmd_json_paints(const Json& v);
 // Effects in their document form, radii and opacities clamped into the ranges the effect fields
 // offer; the reader's message when the value is not an effect (list).
-std::expected<Effect, std::string> cmd_json_effect(const Json& v);
-std::expected<std::vector<Effect>, std::string> cmd_json_effects(const Json& v);
+[[nodiscard]] std::expected<Effect, std::string> cmd_json_effect(const Json& v);
+[[nodiscard]] std::expected<std::vector<Effect>, std::string> cmd_json_effects(const Json& v);
 
 }  // namespace zelto

@@ -51,7 +51,7 @@ using CmdStatus = std::expected<void, CmdError>;
 std::string cmd_error_fmt(const CmdError& e);
 
 // {"ok": true}: the result of a command with nothing else to report.
-CmdResult cmd_ok();
+[[nodiscard]] CmdResult cmd_ok();
 Json cmd_ok_value();
 
 }  // namespace zelto

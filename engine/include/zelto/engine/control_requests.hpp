@@ -13,7 +13,7 @@
 namespace zelto {
 
 // One method of the control channel: a result value or an error text.
-std::expected<Json, std::string> control_engine_method(Engine& e, std::string_view method, const Json& params);
+[[nodiscard]] std::expected<Json, std::string> control_engine_method(Engine& e, std::string_view method, const Json& params);
 
 // The `engine.commands` listing.
 Json control_engine_commands();

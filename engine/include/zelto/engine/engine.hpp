@@ -189,7 +189,7 @@ public:
     Engine& operator=(Engine&&) = default;
 
     // Runs a command by id: the one door for every caller.
-    CmdResult execute(std::string_view id, const Json& args);
+    [[nodiscard]] CmdResult execute(std::string_view id, const Json& args);
 
     DocTab* active_tab() { return active < tabs.size() ? &tabs[active] : nullptr; }
     const DocTab* active_tab() const { return active < tabs.size() ? &tabs[active] : nullptr; }

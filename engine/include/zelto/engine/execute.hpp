@@ -11,7 +11,7 @@
 namespace zelto {
 
 // Runs a handler, turning an internal failure (InternalError or any exception) into `Internal`.
-CmdResult engine_command_guard(std::string_view id, const std::function<CmdResult()>& run);
+[[nodiscard]] CmdResult engine_command_guard(std::string_view id, const std::function<CmdResult()>& run);
 
 struct TabSnapshot {
     std::vector<NodeId> selection;
@@ -27,7 +27,7 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
 void branch_sync_heads(Engine& e);
 
 // Runs one catalogue row as Engine::execute does after the lookup.
-CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Json& args);
+[[nodiscard]] CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Json& args);
 
 inline constexpr std::size_t kCommandLogMax = 5000;
 inline constexpr std::size_t kCommandLogDrop = 1000;

@@ -23,7 +23,7 @@ inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t(134'217'728);
 // Standard base64 (A-Z a-z 0-9 + /) with canonical '=' padding and nothing else inside. Errors:
 // "Invalid symbol {byte}, offset {offset}.", "Invalid input length: {n}",
 // "Invalid last symbol {byte}, offset {offset}.", "Invalid padding".
-std::expected<std::vector<std::uint8_t>, std::string> image_base64_decode(std::string_view text);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> image_base64_decode(std::string_view text);
 
 enum class SniffedImageFormat : std::uint8_t { png, jpeg, gif, webp, tiff, bmp };
 
@@ -35,13 +35,13 @@ struct ImageHeaderInfo {
 
 // The format from the leading bytes and the pixel size from the header, without decoding pixels.
 // The error describes why the bytes are no usable image.
-std::expected<ImageHeaderInfo, std::string> image_sniff_header(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<ImageHeaderInfo, std::string> image_sniff_header(std::span<const std::uint8_t> bytes);
 
 // Lower-case hexadecimal SHA-256 of the bytes (64 characters).
 std::string image_content_key(std::span<const std::uint8_t> bytes);
 
 // The whole of a regular file of at most kMaxImageBytes; the error is "{path}: {reason}".
-std::expected<std::vector<std::uint8_t>, std::string> image_read_file(const std::string& path);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> image_read_file(const std::string& path);
 
 struct StoredImage {
     std::string key;
@@ -52,7 +52,7 @@ struct StoredImage {
 // Recognises the image, keys it by content and stores it (shared) in the document's image table;
 // an entry with the same key is replaced by the same bytes. Unknown or broken images fail with
 // "not a valid Zelto file: unsupported image: {why}".
-std::expected<StoredImage, std::string> engine_store_image(Document& doc, std::vector<std::uint8_t> bytes);
+[[nodiscard]] std::expected<StoredImage, std::string> engine_store_image(Document& doc, std::vector<std::uint8_t> bytes);
 
 
 }  // namespace zelto

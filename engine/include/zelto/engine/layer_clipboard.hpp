@@ -41,10 +41,10 @@ struct LayerClipboard {
 LayerClipboard& engine_clipboard(Engine& e);
 
 // Fills the clipboard from the active tab (every field but `properties` replaced).
-CmdStatus clipboard_copy(Engine& e, const std::vector<NodeId>& ids);
+[[nodiscard]] CmdStatus clipboard_copy(Engine& e, const std::vector<NodeId>& ids);
 // Inserts a copy of the clipboard's layers under `parent` of the active tab's document; with a
 // position, the copied box's top-left corner lands there. The new root ids in clipboard order.
-std::expected<std::vector<NodeId>, CmdError> clipboard_paste(Engine& e, NodeId parent,
+[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> clipboard_paste(Engine& e, NodeId parent,
                                                              std::optional<Point> position);
 
 // The properties snapshot of a layer (null when the document lacks it).

@@ -23,8 +23,8 @@ struct KindTemplate {
 std::optional<KindTemplate> node_kind_template(std::string_view type);
 
 // node.create and the typed creation commands, which only fix the type word.
-CmdResult cmd_node_create(Engine& e, const Json& args);
-CmdResult cmd_node_create_as(Engine& e, const Json& args, std::string_view type);
+[[nodiscard]] CmdResult cmd_node_create(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_node_create_as(Engine& e, const Json& args, std::string_view type);
 
 struct FramePreset {
     std::string_view category;
@@ -38,7 +38,7 @@ std::span<const FramePreset> frame_presets();
 // The row whose name equals `name` ignoring ASCII case.
 const FramePreset* frame_preset_find(std::string_view name);
 
-CmdResult cmd_frame_create(Engine& e, const Json& args);
-CmdResult cmd_frame_presets(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_frame_create(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_frame_presets(Engine& e, const Json& args);
 
 }  // namespace zelto

@@ -25,7 +25,7 @@ inline std::unexpected<CmdError> typed_arg_error(std::string_view cmd, std::stri
 
 // Absent (missing, null, or arguments not an object), present, or InvalidParams.
 template <class T>
-std::expected<std::optional<T>, CmdError> json_get(std::string_view cmd, const Json& args, std::string_view key,
+[[nodiscard]] std::expected<std::optional<T>, CmdError> json_get(std::string_view cmd, const Json& args, std::string_view key,
                                                    JsonDecoder<T> decode) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::optional<T>{};
@@ -36,7 +36,7 @@ std::expected<std::optional<T>, CmdError> json_get(std::string_view cmd, const J
 
 // A list read element by element; anything but an array is a wrong-type failure.
 template <class T>
-std::expected<std::optional<std::vector<T>>, CmdError> json_get_list(std::string_view cmd, const Json& args,
+[[nodiscard]] std::expected<std::optional<std::vector<T>>, CmdError> json_get_list(std::string_view cmd, const Json& args,
                                                                      std::string_view key, JsonDecoder<T> decode) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::optional<std::vector<T>>{};
@@ -53,7 +53,7 @@ std::expected<std::optional<std::vector<T>>, CmdError> json_get_list(std::string
 
 // An object-only value (effects): other values are a wrong-type failure before decoding.
 template <class T>
-std::expected<std::optional<T>, CmdError> json_get_object(std::string_view cmd, const Json& args,
+[[nodiscard]] std::expected<std::optional<T>, CmdError> json_get_object(std::string_view cmd, const Json& args,
                                                           std::string_view key, JsonDecoder<T> decode) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (v && !v->is_object()) return typed_arg_error(cmd, key, "invalid type: expected a map");
@@ -61,7 +61,7 @@ std::expected<std::optional<T>, CmdError> json_get_object(std::string_view cmd, 
 }
 
 // Exactly two JSON numbers, in order.
-std::expected<std::optional<std::pair<double, double>>, CmdError> json_get_number_pair(std::string_view cmd,
+[[nodiscard]] std::expected<std::optional<std::pair<double, double>>, CmdError> json_get_number_pair(std::string_view cmd,
                                                                                       const Json& args,
                                                                                       std::string_view key);
 
@@ -79,16 +79,16 @@ namespace zelto {
 template <class T>
 using TypedArg = std::expected<std::optional<T>, CmdError>;
 
-TypedArg<std::vector<Action>> json_get_actions(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<Action> json_get_action(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<Trigger> json_get_trigger(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<Transition> json_get_transition(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<Easing> json_get_easing(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<Interaction> json_get_interaction(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<Expr> json_get_expr(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<Effect> json_get_effect(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<LayoutGrid> json_get_layout_grid(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<PatternTile> json_get_pattern_tile(std::string_view cmd, const Json& args, std::string_view key);
-TypedArg<PatternAlign> json_get_pattern_align(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<std::vector<Action>> json_get_actions(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<Action> json_get_action(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<Trigger> json_get_trigger(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<Transition> json_get_transition(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<Easing> json_get_easing(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<Interaction> json_get_interaction(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<Expr> json_get_expr(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<Effect> json_get_effect(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<LayoutGrid> json_get_layout_grid(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<PatternTile> json_get_pattern_tile(std::string_view cmd, const Json& args, std::string_view key);
+[[nodiscard]] TypedArg<PatternAlign> json_get_pattern_align(std::string_view cmd, const Json& args, std::string_view key);
 
 }  // namespace zelto

@@ -16,12 +16,12 @@ namespace zelto {
 void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string> label, DocPtr before,
                       std::vector<NodeId> selection, NodeId page);
 // True when a step was applied, false when there was nothing to apply.
-std::expected<bool, CmdError> engine_undo(Engine& e);
-std::expected<bool, CmdError> engine_redo(Engine& e);
+[[nodiscard]] std::expected<bool, CmdError> engine_undo(Engine& e);
+[[nodiscard]] std::expected<bool, CmdError> engine_redo(Engine& e);
 
-CmdStatus engine_gesture_begin(Engine& e, std::string name);
-CmdStatus engine_gesture_cancel(Engine& e);
-CmdStatus engine_gesture_end(Engine& e);
+[[nodiscard]] CmdStatus engine_gesture_begin(Engine& e, std::string name);
+[[nodiscard]] CmdStatus engine_gesture_cancel(Engine& e);
+[[nodiscard]] CmdStatus engine_gesture_end(Engine& e);
 
 // (undo, redo) depths of the active tab; the session's own lists in a live session.
 std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e);
@@ -35,7 +35,7 @@ struct BatchCommand {
 
 // Runs the commands in order; all succeed and each changed tab gets one step labelled `label`,
 // or the first error is returned with every tab, the active index and the log as they were.
-std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std::string& label,
+[[nodiscard]] std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std::string& label,
                                                             const std::vector<BatchCommand>& commands);
 
 }  // namespace zelto

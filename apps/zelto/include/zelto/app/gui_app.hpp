@@ -58,7 +58,7 @@ bool ui_has_unsaved(const UiState& ui);
 void main_window_close_check(UiState& ui);
 
 // The UI end of the control channel for this build: engine methods and `app.quit`.
-std::expected<Json, std::string> handle_control_request(UiState& ui, const std::string& method, const Json& params);
+[[nodiscard]] std::expected<Json, std::string> handle_control_request(UiState& ui, const std::string& method, const Json& params);
 void handle_control_requests(UiState& ui);
 
 // Lays out and draws one frame (ImGui must have a frame begun).

@@ -104,9 +104,9 @@ std::optional<bool> read_reduce_motion(const Platform& p);
 
 // Registers the zelto URL scheme for the current user: a .desktop file and the x-scheme-handler default
 // (through xdg-mime). The reason when it could not.
-std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable);
+[[nodiscard]] std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable);
 // Removes the handler's desktop file, so the desktop no longer starts this program for zelto links.
-std::expected<void, std::string> unregister_url_scheme(const Platform& p);
+[[nodiscard]] std::expected<void, std::string> unregister_url_scheme(const Platform& p);
 // The user's choice applied: unset or true registers, false unregisters; a failure is logged as a warning.
 void sync_link_registration(const Platform& p, const std::filesystem::path& executable, std::optional<bool> choice);
 

@@ -31,7 +31,7 @@ const TokenProtector& token_protector();
 std::optional<std::filesystem::path> config_dir();
 
 // The `Prefs` record: an object by member names, or an array in field order; one bad field rejects it.
-std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProtector& tp);
+[[nodiscard]] std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProtector& tp);
 // Compact-ready value with sorted members; plugins without a path and empty maps are left out.
 Json prefs_to_json(const Prefs& p, const TokenProtector& tp);
 // The stored online files: bad entries skipped, at most 200 kept of the first 800, first of a file wins.

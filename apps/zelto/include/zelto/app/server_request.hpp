@@ -29,11 +29,11 @@ inline constexpr std::chrono::seconds kTeamLibraryTimeout{5};
 class BlockingServerLink {
 public:
     virtual ~BlockingServerLink() = default;
-    virtual std::expected<Json, std::string> plugin_directory_request(const std::string& server, const Json& query) = 0;
-    virtual std::expected<Json, std::string> library_request(const std::string& server, const Json& query,
+    [[nodiscard]] virtual std::expected<Json, std::string> plugin_directory_request(const std::string& server, const Json& query) = 0;
+    [[nodiscard]] virtual std::expected<Json, std::string> library_request(const std::string& server, const Json& query,
                                                              std::chrono::seconds timeout) = 0;
-    virtual std::expected<Json, std::string> publish_library(const std::string& server, const Json& package) = 0;
-    virtual std::expected<Json, std::string> link_request(const std::string& server, const Json& data) = 0;
+    [[nodiscard]] virtual std::expected<Json, std::string> publish_library(const std::string& server, const Json& package) = 0;
+    [[nodiscard]] virtual std::expected<Json, std::string> link_request(const std::string& server, const Json& data) = 0;
     // The owner operation answers with its own kinds, its failure (bad address included) among them.
     virtual ServerAnswer manage_own_file(const std::string& server, const Json& data) = 0;
 };

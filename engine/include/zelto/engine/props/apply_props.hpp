@@ -12,7 +12,7 @@ namespace zelto {
 
 // Applies every key of `props` to the node, sizes first, then the rest, then rotation, then x and y.
 // Unknown keys are applied around and reported together at the end.
-CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const Json& props);
+[[nodiscard]] CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const Json& props);
 
 // An enumeration word given as text, trimmed and rewritten to lower camel case ("Space between",
 // "SPACE_BETWEEN" → "spaceBetween"); none for a value that is not text.

@@ -13,6 +13,6 @@ namespace zelto {
 // or name) the style's values are copied onto the layer and its id recorded ("no such style `{}`",
 // "style doesn't fit `{}`"); without one the link is cleared (a text layer's characters are
 // detached from their style, keeping the look).
-CmdStatus style_apply_ref(Document& doc, NodeId id, std::string_view key, const std::optional<std::string>& ref);
+[[nodiscard]] CmdStatus style_apply_ref(Document& doc, NodeId id, std::string_view key, const std::optional<std::string>& ref);
 
 }  // namespace zelto

@@ -18,6 +18,6 @@ AutoLayout& node_ensure_layout(Node& n);
 // Sets one axis of a layer's sizing in its parent's layout. Hug needs an auto layout of its own or
 // text ("Hug needs auto layout or text"); fill needs an auto-layout parent ("Fill needs an auto
 // layout parent"), whose hugging axis then becomes fixed. Text layers follow with their auto-resize.
-CmdStatus cmd_set_child_sizing(std::string_view cmd, Document& doc, NodeId id, Sizing sizing, SizingAxis axis);
+[[nodiscard]] CmdStatus cmd_set_child_sizing(std::string_view cmd, Document& doc, NodeId id, Sizing sizing, SizingAxis axis);
 
 }  // namespace zelto

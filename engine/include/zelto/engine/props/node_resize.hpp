@@ -8,6 +8,6 @@
 namespace zelto {
 
 // New width and height; groups scale their children, sections keep them, the rest follow constraints.
-CmdStatus cmd_node_resize(Document& doc, NodeId id, double width, double height);
+[[nodiscard]] CmdStatus cmd_node_resize(Document& doc, NodeId id, double width, double height);
 
 }  // namespace zelto

@@ -30,6 +30,6 @@ std::optional<std::string> prop_text_or_number(const Json& v);
 CmdError prop_bad(std::string_view cmd, std::string msg);
 
 // The layer for writing, or "no such node {}".
-std::expected<Node*, CmdError> prop_node_mut(Document& doc, NodeId id);
+[[nodiscard]] std::expected<Node*, CmdError> prop_node_mut(Document& doc, NodeId id);
 
 }  // namespace zelto

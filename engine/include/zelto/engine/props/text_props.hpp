@@ -31,7 +31,7 @@ struct AxisSetting {
 
 // Sets one character-style key (fontFamily, fontSize, lineHeight, textDecoration, ...) over the
 // characters [start, end). Unknown keys change nothing; a refused value leaves the text untouched.
-CmdStatus cmd_text_range_style(std::string_view cmd, TextData& text, std::uint64_t start, std::uint64_t end,
+[[nodiscard]] CmdStatus cmd_text_range_style(std::string_view cmd, TextData& text, std::uint64_t start, std::uint64_t end,
                                std::string_view key, const Json& value);
 
 // Applies one change to the styles of [start, end): the base style and every run when the range
@@ -44,9 +44,9 @@ std::optional<LineHeight> cmd_json_line_height(const Json& v);
 // "2%", a number or "2px", or the {unit, value} object; non-finite values are refused.
 std::optional<LetterSpacing> cmd_json_letter_spacing(const Json& v);
 // {tag: true | false | null | number}, members in byte order of their tags.
-std::expected<std::vector<FeatureSwitch>, CmdError> cmd_json_features(std::string_view cmd, const Json& v);
+[[nodiscard]] std::expected<std::vector<FeatureSwitch>, CmdError> cmd_json_features(std::string_view cmd, const Json& v);
 // null (no axes) or {axis: number | null}, members in byte order of their tags.
-std::expected<std::vector<AxisSetting>, CmdError> cmd_json_variations(std::string_view cmd, const Json& v);
+[[nodiscard]] std::expected<std::vector<AxisSetting>, CmdError> cmd_json_variations(std::string_view cmd, const Json& v);
 
 // "Thin" .. "Black" for a weight of 1..1000.
 std::string text_weight_name(int weight);
@@ -58,6 +58,6 @@ std::string text_italic_style_name(std::string_view style, bool italic);
 std::string text_fit_style_name(const TextStyle& style, const std::vector<std::string>& names);
 
 // The text body of a text layer for writing, or "node {} is not text".
-std::expected<TextData*, CmdError> cmd_node_text_mut(std::string_view cmd, Document& doc, NodeId id);
+[[nodiscard]] std::expected<TextData*, CmdError> cmd_node_text_mut(std::string_view cmd, Document& doc, NodeId id);
 
 }  // namespace zelto

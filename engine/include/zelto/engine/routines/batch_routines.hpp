@@ -31,6 +31,6 @@ struct BatchEntry {
 };
 
 // Runs the entries in order; the first error stops the batch and is its error.
-std::expected<std::vector<Json>, CmdError> cmd_batch_step(Engine& e, const std::vector<BatchEntry>& entries);
+[[nodiscard]] std::expected<std::vector<Json>, CmdError> cmd_batch_step(Engine& e, const std::vector<BatchEntry>& entries);
 
 }  // namespace zelto

@@ -24,13 +24,13 @@ struct KeyChange {
 
 // The first collection whose id or name equals the entry (a JSON string); "no collection {}"
 // with the entry as compact JSON otherwise.
-std::expected<const Collection*, CmdError> var_export_collection_ref(const Json& entry, const Document& doc);
+[[nodiscard]] std::expected<const Collection*, CmdError> var_export_collection_ref(const Json& entry, const Document& doc);
 
 // The index of the first style whose id or name equals the reference; fails when there is none
 // ("no style `{}`") or when it is a library copy.
-std::expected<std::size_t, CmdError> style_find_editable(const Document& doc, std::string_view command,
+[[nodiscard]] std::expected<std::size_t, CmdError> style_find_editable(const Document& doc, std::string_view command,
                                                          std::string_view reference);
-std::expected<std::size_t, CmdError> style_move_resolve(std::string_view entry, const Document& doc,
+[[nodiscard]] std::expected<std::size_t, CmdError> style_move_resolve(std::string_view entry, const Document& doc,
                                                         std::string_view command);
 
 // Entry `removed` of `list` (fills, strokes, effects, layoutGrids) is gone.
@@ -44,7 +44,7 @@ std::optional<KeyChange> var_stop_binding_change(std::string_view key, std::stri
 
 enum class BranchSide : std::uint8_t { main, branch };
 // One member of `resolutions`: "main" or "branch", exactly.
-std::expected<std::pair<std::string, BranchSide>, CmdError> branch_resolution_entry(std::string_view key,
+[[nodiscard]] std::expected<std::pair<std::string, BranchSide>, CmdError> branch_resolution_entry(std::string_view key,
                                                                                     const Json& value,
                                                                                     std::string_view command);
 

@@ -41,12 +41,12 @@ struct LibraryPackage {
 // None: the archive has no library/manifest.json.
 using LibraryPackageResult = std::expected<std::optional<LibraryPackage>, std::string>;
 
-LibraryPackageResult read_library_package(std::span<const std::uint8_t> archive, const LibraryPackageHooks& hooks);
-LibraryPackageResult read_library_package_file(const std::string& path, const LibraryPackageHooks& hooks);
+[[nodiscard]] LibraryPackageResult read_library_package(std::span<const std::uint8_t> archive, const LibraryPackageHooks& hooks);
+[[nodiscard]] LibraryPackageResult read_library_package_file(const std::string& path, const LibraryPackageHooks& hooks);
 
 // ---- Pieces, exposed for the file code and tests
 // The manifest object of a package (strict JSON: no duplicate keys, only whitespace after it).
-std::expected<LibraryManifest, std::string> library_manifest_from_json_text(std::string_view text);
+[[nodiscard]] std::expected<LibraryManifest, std::string> library_manifest_from_json_text(std::string_view text);
 // 1 to 64 ASCII letters, digits, '-' or '_'.
 bool library_id_valid(std::string_view id);
 // 1 to 128 ASCII letters or digits.

@@ -54,7 +54,7 @@ RenameContext rename_context_of(std::string_view text, const RenameMatch& m, std
 // (\w: letters, marks, decimal digits, connector punctuation; \s: Unicode white space). Word
 // boundaries \b \B can't be expressed without look-around and \C splits characters: both are
 // refused with a message, as are \W and \S inside a negated class.
-std::expected<std::string, std::string> rename_regex_unicode(std::string_view pattern);
+[[nodiscard]] std::expected<std::string, std::string> rename_regex_unicode(std::string_view pattern);
 
 // A compiled find: plain text (case-sensitive) or a regular expression (RE2 syntax, UTF-8,
 // Unicode classes, case-sensitive unless (?i)).
@@ -63,7 +63,7 @@ public:
     // An empty plain find has no matches.
     static RenameFinder plain(std::string find);
     // The expression library's message, or one of rename_regex_unicode's, on failure.
-    static std::expected<RenameFinder, std::string> regex(std::string_view pattern);
+    [[nodiscard]] static std::expected<RenameFinder, std::string> regex(std::string_view pattern);
 
     bool is_regex() const { return re_ != nullptr; }
 
@@ -71,7 +71,7 @@ public:
     // false. An empty match is followed by a search one character further on, so the scan ends.
     // Fails with a message when the search work on this text passes its bound (repeated searches
     // of a long text by a costly expression), never hanging.
-    std::expected<void, std::string> for_each_match(std::string_view text,
+    [[nodiscard]] std::expected<void, std::string> for_each_match(std::string_view text,
                                                     const std::function<bool(const RenameMatch&)>& visit) const;
 
 private:
@@ -80,7 +80,7 @@ private:
 };
 
 // Every match, left to right (tests and small callers).
-std::expected<std::vector<RenameMatch>, std::string> rename_find_matches(std::string_view text,
+[[nodiscard]] std::expected<std::vector<RenameMatch>, std::string> rename_find_matches(std::string_view text,
                                                                          std::string_view find, bool regex);
 
 }  // namespace zelto

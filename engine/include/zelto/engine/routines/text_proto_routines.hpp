@@ -27,7 +27,7 @@ SharedFace text_face_for_args(std::string_view family, const Json& args);
 // "Flow {n}" for the smallest n from flows + 1 that no flow is named.
 std::string proto_default_flow_name(const std::vector<Flow>& flows);
 // The after-edit checks of a previewed edit made since `before`.
-CmdStatus text_preview_check(Engine& e, std::string_view command, const TabSnapshot& before);
+[[nodiscard]] CmdStatus text_preview_check(Engine& e, std::string_view command, const TabSnapshot& before);
 
 CmdError collab_diff_nothing_to_undo();
 // The layer's name in the first document that has it, else its id as decimal text.

@@ -32,7 +32,7 @@ VectorEditSession vec_session_new(const std::optional<VectorEditSession>& previo
 VecSessionSelection vec_session_selection(const VectorEditSession& s);
 
 // Sets or clears the pen's open end in the active tab's session; NoDocument without a tab.
-CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t> vertex,
+[[nodiscard]] CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t> vertex,
                              std::optional<std::pair<double, double>> handle);
 
 // What the pointer is over when the pen clicks.

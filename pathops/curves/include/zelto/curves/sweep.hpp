@@ -66,7 +66,7 @@ class SweepArrangement {
 public:
     // Every subpath counts as closed. Fails on non-finite coordinates, an accuracy that is not positive and finite,
     // coordinates too far out for the accuracy, or snapping that does not settle.
-    static std::expected<SweepArrangement, std::string> build(std::span<const SweepInput> inputs, double accuracy);
+    [[nodiscard]] static std::expected<SweepArrangement, std::string> build(std::span<const SweepInput> inputs, double accuracy);
 
     // The grid step in use: the largest power of two not above the accuracy asked for.
     double accuracy() const;
@@ -94,7 +94,7 @@ private:
 
 // The boolean of two paths, the fill rule applied to both. The accuracy is max(2^-46 × the largest absolute
 // coordinate of both bounding boxes, 1e-6). Contours come outer first, each followed by its holes.
-std::expected<std::vector<SweepContour>, std::string> sweep_boolean(const BezPath& a, const BezPath& b, FillRule rule,
+[[nodiscard]] std::expected<std::vector<SweepContour>, std::string> sweep_boolean(const BezPath& a, const BezPath& b, FillRule rule,
                                                                     PathOp op);
 
 }  // namespace zelto
