@@ -69,13 +69,7 @@ std::string to_text(const Expr& expr, const Variables& vars, int depth) {
         return needs_parens(arg) ? "(" + t + ")" : t;
     };
     if (node.args.size() == 1 && node.op == ExprOp::not_) return "not " + arg_text(node.args[0]);
-    if (node.args.size() == 1 && node.op == ExprOp::negate) {
-        // "-3" reads back as the number -3, not as the negation of 3.
-        const auto* literal = std::get_if<ExprValue>(&node.args[0].v);
-        const double* number = literal ? std::get_if<double>(&literal->value) : nullptr;
-        if (number && !std::signbit(*number)) return "-(" + arg_text(node.args[0]) + ")";
-        return "-" + arg_text(node.args[0]);
-    }
+    if (node.args.size() == 1 && node.op == ExprOp::negate) return "-" + arg_text(node.args[0]);
     std::string out;
     const std::string sep = " " + std::string(detail::expr_op_symbol(node.op)) + " ";
     for (size_t i = 0; i < node.args.size(); ++i) {
