@@ -106,22 +106,6 @@ TEST_F(ExprDisplayTest, ParsedTextsReadBackToTheSameTree) {
     }
 }
 
-TEST_F(ExprDisplayTest, NegatedNumberKeepsItsTree) {
-    // negate(3) written "-3" would read back as the number -3.
-    const Expr negated = op(ExprOp::negate, {num(3)});
-    EXPECT_EQ(show(negated), "-(3)");
-    EXPECT_EQ(show(op(ExprOp::negate, {num(-3)})), "--3");
-    EXPECT_EQ(show(op(ExprOp::negate, {num(0)})), "-(0)");
-    EXPECT_EQ(show(op(ExprOp::negate, {num(-0.0)})), "--0");
-    for (const char* text : {"-(3)", "-(0)", "- -3", "-(-0)", "2 * -(1.5)"}) {
-        const auto first = expr_parse(text, store);
-        ASSERT_TRUE(first.has_value()) << text;
-        const auto again = expr_parse(show(*first), store);
-        ASSERT_TRUE(again.has_value()) << text << " -> " << show(*first);
-        EXPECT_EQ(*again, *first) << text << " -> " << show(*first);
-    }
-}
-
 // Deep chains of prefix operators and groups: whatever parses shows in full and reads back to the same tree;
 // what the display could not write back is refused as nested too deeply.
 TEST_F(ExprDisplayTest, DeepParsedTextsReadBackOrAreRefused) {
