@@ -24,8 +24,8 @@ struct Rec {
     std::optional<double> baseline;
     double shift = 0;
     double main_size = 0;
-    // Stored size before step 12 sized a child that step 18 resizes and lays out again; its constraints
-    // then follow the change from this size.
+    // A child that fills both axes of a wrapping line gets only its size from the fill sizing, and is laid out
+    // once when it is placed at its line's size: the size it had before, which its constraints count from.
     std::optional<std::pair<double, double>> unsettled;
 };
 
