@@ -12,6 +12,8 @@
 #include "expr_chars.hpp"
 #include "expr_names.hpp"
 #include "zelto/doc/color.hpp"
+#include "zelto/doc/expr_display.hpp"
+#include "zelto/doc/expr_type.hpp"
 
 namespace zelto {
 namespace {
@@ -22,6 +24,10 @@ using detail::is_word_char;
 using Result = std::expected<Expr, ExprParseError>;
 
 constexpr std::string_view kTooDeep = "The expression is nested too deeply";
+
+// Trees whose deepest node sits above this depth show as text that stays well inside the grammar's budget:
+// each level the display writes costs at most 9 grammar levels (a parenthesis pair and a prefix operator).
+constexpr int kShownTextCheckDepth = 20;
 
 Expr literal(VariableValue v) { return Expr(ExprValue{std::move(v)}); }
 
@@ -69,7 +75,44 @@ class Parser {
 public:
     Parser(std::u32string chars, const Variables& vars) : text_(std::move(chars)), vars_(vars), names_(vars) {}
 
+    // Editors show a stored expression as text and read it back, so what parses must show in full and read
+    // back: trees nested past the depth that the display writes are refused, and so are trees whose text,
+    // with the parentheses that the display adds, would pass the grammar's budget.
     [[nodiscard]] Result run() {
+        Result r = parse_text();
+        if (!r) return r;
+        const int deepest = shown_depth(*r, 0);
+        if (deepest >= kExprMaxDepth) return fail(std::string(kTooDeep));
+        if (deepest >= kShownTextCheckDepth) {
+            Parser again(detail::utf8_to_chars(expr_to_text(*r, vars_)), vars_);
+            const Result shown = again.parse_text();
+            if (!shown && shown.error().message == kTooDeep) return fail(std::string(kTooDeep));
+        }
+        return r;
+    }
+
+private:
+    std::u32string text_;
+    size_t pos_ = 0;
+    const Variables& vars_;
+    detail::ExprNameTable names_;
+    // The not-level and the primary below it often ask at the same position.
+    mutable size_t cached_pos_ = std::u32string::npos;
+    mutable std::optional<detail::ExprNameTable::Match> cached_match_;
+
+    // Depth of the deepest node that the display writes (a mode pick writes its variable one level down),
+    // counted up to the display's limit.
+    static int shown_depth(const Expr& e, int depth) {
+        if (depth >= kExprMaxDepth) return depth;
+        if (std::holds_alternative<ExprInMode>(e.v)) return depth + 1;
+        const auto* node = std::get_if<ExprOpNode>(&e.v);
+        int deepest = depth;
+        if (node)
+            for (const Expr& arg : node->args) deepest = std::max(deepest, shown_depth(arg, depth + 1));
+        return deepest;
+    }
+
+    [[nodiscard]] Result parse_text() {
         skip_ws();
         if (at_end()) return fail("Type an expression", 0);
         Result r = parse_or(0);
@@ -83,15 +126,6 @@ public:
         }
         return r;
     }
-
-private:
-    std::u32string text_;
-    size_t pos_ = 0;
-    const Variables& vars_;
-    detail::ExprNameTable names_;
-    // The not-level and the primary below it often ask at the same position.
-    mutable size_t cached_pos_ = std::u32string::npos;
-    mutable std::optional<detail::ExprNameTable::Match> cached_match_;
 
     bool at_end() const { return pos_ >= text_.size(); }
     char32_t peek(size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : 0; }

@@ -106,6 +106,46 @@ TEST_F(ExprDisplayTest, ParsedTextsReadBackToTheSameTree) {
     }
 }
 
+// Deep chains of prefix operators and groups: whatever parses shows in full and reads back to the same tree;
+// what the display could not write back is refused as nested too deeply.
+TEST_F(ExprDisplayTest, DeepParsedTextsReadBackOrAreRefused) {
+    struct Shape {
+        const char* prefix;
+        const char* leaf;
+        const char* suffix;
+        int longest_accepted;  // repeats of prefix (and suffix) that still parse
+    };
+    const Shape shapes[] = {
+        {"-", "\"a\"", "", 32},      // a negate per dash: the leaf sits at depth 32
+        {"-", "1", "", 33},           // the last dash belongs to the number
+        {"-", "accent[Dark]", "", 31},  // the display writes the mode pick's variable a level further down
+        {"!", "flag", "", 28},         // shown as "not (not (...))": a group per level
+        {"not ", "flag", "", 28},
+        {"-(", "x", ")", 27},    // a group costs the grammar 9 levels after a dash
+        {"a + (", "b", ")", 31},
+        {"(", "x", ")", 31},          // groups build no nodes; the grammar budget alone limits them
+    };
+    for (const Shape& s : shapes) {
+        for (int n = 1; n <= 40; ++n) {
+            std::string text;
+            for (int i = 0; i < n; ++i) text += s.prefix;
+            text += s.leaf;
+            for (int i = 0; i < n; ++i) text += s.suffix;
+            const auto first = expr_parse(text, store);
+            EXPECT_EQ(first.has_value(), n <= s.longest_accepted) << text;
+            if (!first) {
+                EXPECT_EQ(first.error().message, "The expression is nested too deeply") << text;
+                continue;
+            }
+            const std::string shown = show(*first);
+            EXPECT_EQ(shown.find("\u2026"), std::string::npos) << text << " -> " << shown;
+            const auto again = expr_parse(shown, store);
+            ASSERT_TRUE(again.has_value()) << text << " -> " << shown << ": " << again.error().message;
+            EXPECT_EQ(*again, *first) << text << " -> " << shown;
+        }
+    }
+}
+
 TEST_F(ExprDisplayTest, NumbersReadBackExactly) {
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> exp(-20, 20);

@@ -199,9 +199,11 @@ TEST_F(ExprParseTest, NestingBudget) {
         for (int i = 0; i < 600; ++i) text += prefix;
         EXPECT_EQ(parse_err(text + "x").message, "The expression is nested too deeply") << prefix;
     }
+    // Within the grammar's budget but deeper than a tree may go: it could not be typed, evaluated or shown.
     std::string nots;
     for (int i = 0; i < 200; ++i) nots += "not ";
-    EXPECT_TRUE(expr_parse(nots + "flag", store).has_value());
+    EXPECT_EQ(parse_err(nots + "flag").message, "The expression is nested too deeply");
+    EXPECT_TRUE(expr_parse("not not not flag", store).has_value());
     EXPECT_EQ(parse_err(std::string(3999, '(')).message, "The expression is nested too deeply");
 }
 

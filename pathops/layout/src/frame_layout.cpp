@@ -24,6 +24,9 @@ struct Rec {
     std::optional<double> baseline;
     double shift = 0;
     double main_size = 0;
+    // A child that fills both axes of a wrapping line gets only its size from the fill sizing, and is laid out
+    // once when it is placed at its line's size: the size it had before, which its constraints count from.
+    std::optional<std::pair<double, double>> unsettled;
 };
 
 struct Line {
@@ -189,24 +192,42 @@ std::optional<double> layout_node_baseline(const Document& doc, NodeId id, const
 
 namespace layout_detail {
 
-// A frame resized to the size it was last resized to in this pass, and still at the size that layout left
-// it, would be laid out to the same result: only its own layout writes inside its subtree. Skipping it keeps
-// nested fill frames from being laid out twice per level, which doubled the work at every level.
+// A frame resized in this pass to a size its own layout reads as the one it was last laid out at, and still at
+// the size that layout left it, would be laid out to the same result: only its own layout writes inside its
+// subtree. Skipping it keeps nested fill frames from being laid out twice per level, which doubled the work at
+// every level. The layout reads nothing of the given size on an axis the frame hugs, and on the others only
+// the size within the frame's bounds and insets.
 struct PassMemo {
     struct Entry {
-        double asked_w, asked_h, got_w, got_h;
+        std::optional<double> read_w, read_h;
+        double got_w, got_h;
     };
     std::unordered_map<NodeId, Entry> frames;
 };
 
 namespace {
 
+// What the frame's own layout reads of the size (w, h) that it is given while it measures cur_w × cur_h.
+std::pair<std::optional<double>, std::optional<double>> size_read(const Node& c, double w, double h, double cur_w,
+                                                                  double cur_h) {
+    const ChildLayout& cl = c.child_layout();
+    const Insets ins = frame_insets(c, *c.layout());
+    const auto read = [](Sizing s, double x, double cur, std::optional<double> mn, std::optional<double> mx,
+                         double insets) -> std::optional<double> {
+        if (s == Sizing::hug) return std::nullopt;
+        return frame_side(std::isfinite(x) ? std::max(x, 0.0) : cur, mn, mx, insets);
+    };
+    return {read(cl.sizing_h, w, cur_w, cl.min_w, cl.max_w, ins.left + ins.right),
+            read(cl.sizing_v, h, cur_h, cl.min_h, cl.max_h, ins.top + ins.bottom)};
+}
+
 bool already_laid_out(const PassMemo* memo, const Node& c, NodeId id, double w, double h) {
     if (!memo) return false;
     auto it = memo->frames.find(id);
     if (it == memo->frames.end()) return false;
     const PassMemo::Entry& e = it->second;
-    return e.asked_w == w && e.asked_h == h && e.got_w == c.width && e.got_h == c.height;
+    if (e.got_w != c.width || e.got_h != c.height) return false;
+    return size_read(c, w, h, c.width, c.height) == std::pair{e.read_w, e.read_h};
 }
 
 }  // namespace
@@ -225,7 +246,36 @@ void layout_resize_child(Document& doc, NodeId child, double width, double heigh
 
 namespace layout_detail {
 
-void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, Depth depth) {
+std::optional<std::pair<double, double>> size_before_layout(Document& doc, NodeId child, double w, double h,
+                                                            const TextMeasure& measure, Depth depth) {
+    const Node* c = doc_node(doc, child);
+    if (depth > kLayoutMaxDepth || !c) return std::nullopt;
+    const bool hugs = c->child_layout().sizing_h == Sizing::hug || c->child_layout().sizing_v == Sizing::hug;
+    if (!c->layout() || !doc_kind_is_frame_like(c->kind) || hugs || depth + 1 > kLayoutMaxDepth) {
+        resize_child(doc, child, w, h, measure, depth);
+        return std::nullopt;
+    }
+    const std::pair<double, double> before{c->width, c->height};
+    layout_node_set_size(doc, child, w, h);
+    c = doc_node(doc, child);
+    const ChildLayout& cl = c->child_layout();
+    const Insets ins = frame_insets(*c, *c->layout());
+    // As the layout steps size a frame that hugs neither axis: bounds and insets on the given size, and
+    // again on the result; the grid steps store the first result before they size the content.
+    const auto side_w = [&](double x) { return frame_side(x, cl.min_w, cl.max_w, ins.left + ins.right); };
+    const auto side_h = [&](double x) { return frame_side(x, cl.min_h, cl.max_h, ins.top + ins.bottom); };
+    double w1 = side_w(c->width), h1 = side_h(c->height);
+    if (c->layout()->mode == LayoutMode::grid) {
+        layout_node_set_size(doc, child, w1, h1);
+        w1 = doc_node(doc, child)->width;
+        h1 = doc_node(doc, child)->height;
+    }
+    layout_node_set_size(doc, child, side_w(w1), side_h(h1));
+    return before;
+}
+
+void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, Depth depth,
+                  std::optional<std::pair<double, double>> constraints_from) {
     if (depth > kLayoutMaxDepth) return;
     const Node* c = doc_node(doc, child);
     if (!c) return;
@@ -237,7 +287,8 @@ void resize_child(Document& doc, NodeId child, double w, double h, const TextMea
         return;
     }
     if (c->layout() && already_laid_out(depth.memo, *c, child, w, h)) return;
-    double w0 = c->width, h0 = c->height;
+    const double cur_w = c->width, cur_h = c->height;
+    const auto [w0, h0] = constraints_from.value_or(std::pair{cur_w, cur_h});
     bool frame_like = doc_kind_is_frame_like(c->kind);
     layout_node_set_size(doc, child, w, h);
     if (frame_like) apply_constraints(doc, child, w0, h0, depth + 1);
@@ -245,7 +296,10 @@ void resize_child(Document& doc, NodeId child, double w, double h, const TextMea
     if (!after || !after->layout()) return;
     layout_detail::layout_frame(doc, child, measure, depth + 1);
     if (depth.memo)
-        if (const Node* done = doc_node(doc, child)) depth.memo->frames[child] = {w, h, done->width, done->height};
+        if (const Node* done = doc_node(doc, child); done && done->layout()) {
+            const auto [read_w, read_h] = size_read(*done, w, h, cur_w, cur_h);
+            depth.memo->frames[child] = {read_w, read_h, done->width, done->height};
+        }
 }
 
 void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth depth) {
@@ -256,8 +310,8 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
     const ChildLayout fcl = f->child_layout();
     const double W0 = f->width, H0 = f->height;
     const Insets ins = frame_insets(*f, al);
-    double W = std::max(clamp_bounds(W0, fcl.min_w, fcl.max_w), ins.left + ins.right);
-    double H = std::max(clamp_bounds(H0, fcl.min_h, fcl.max_h), ins.top + ins.bottom);
+    double W = frame_side(W0, fcl.min_w, fcl.max_w, ins.left + ins.right);
+    double H = frame_side(H0, fcl.min_h, fcl.max_h, ins.top + ins.bottom);
 
     const std::vector<NodeId> flow = layout_flow_children(doc, F);
     for (NodeId cid : flow) size_text_and_bounds(doc, cid, measure, depth);
@@ -337,7 +391,10 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
         if (!r.main_fill) continue;
         double cross = single && r.cross_fill ? clamp_bounds(cross_inner, r.cross_min, r.cross_max) : r.cross;
         auto [w, h] = ax.wh(r.main_size, cross);
-        resize_child(doc, r.id, w, h, measure, depth + 1);
+        if (!single && r.cross_fill)
+            r.unsettled = size_before_layout(doc, r.id, w, h, measure, depth + 1);
+        else
+            resize_child(doc, r.id, w, h, measure, depth + 1);
         r.cross = ax.cross_of(box_of(doc, r.id));
     }
 
@@ -380,8 +437,8 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
     if (hug_main) main_dim = main_insets + longest;
     if (hug_cross) cross_dim = cross_insets + total_cross;
     auto [width, height] = ax.wh(main_dim, cross_dim);
-    width = std::max(clamp_bounds(width, fcl.min_w, fcl.max_w), ins.left + ins.right);
-    height = std::max(clamp_bounds(height, fcl.min_h, fcl.max_h), ins.top + ins.bottom);
+    width = frame_side(width, fcl.min_w, fcl.max_w, ins.left + ins.right);
+    height = frame_side(height, fcl.min_h, fcl.max_h, ins.top + ins.bottom);
     layout_node_set_size(doc, F, width, height);
     apply_constraints(doc, F, W0, H0, depth + 1);
     if (const Node* nf = doc_node(doc, F)) {
@@ -432,7 +489,7 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
                 c = clamp_bounds(L, r.cross_min, r.cross_max);
                 if (!single) {
                     auto [w, h] = ax.wh(r.main_size, c);
-                    resize_child(doc, r.id, w, h, measure, depth + 1);
+                    resize_child(doc, r.id, w, h, measure, depth + 1, r.unsettled);
                 }
             }
             double off = cross_offset(al.cross_align, L, c, r.shift);

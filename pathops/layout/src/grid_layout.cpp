@@ -162,8 +162,8 @@ std::optional<GridLayout> layout_grid_resolve(const Document& doc, NodeId frame)
     for (double s : rows) sum_r += s;
     double w = hug_h ? ins.left + ins.right + sum_c + double(C - 1) * col_gap : f->width;
     double h = hug_v ? ins.top + ins.bottom + sum_r + double(R > 0 ? R - 1 : 0) * row_gap : f->height;
-    g.content_width = std::max(clamp_bounds(w, fcl.min_w, fcl.max_w), ins.left + ins.right);
-    g.content_height = std::max(clamp_bounds(h, fcl.min_h, fcl.max_h), ins.top + ins.bottom);
+    g.content_width = frame_side(w, fcl.min_w, fcl.max_w, ins.left + ins.right);
+    g.content_height = frame_side(h, fcl.min_h, fcl.max_h, ins.top + ins.bottom);
     return g;
 }
 
@@ -219,8 +219,8 @@ void layout_grid_frame(Document& doc, NodeId F, const TextMeasure& measure, Dept
     const bool hug_h = fcl.sizing_h == Sizing::hug, hug_v = fcl.sizing_v == Sizing::hug;
     const Insets ins = frame_insets(*f, al);
     const double W0 = f->width, H0 = f->height;
-    double w = hug_h ? W0 : std::max(clamp_bounds(W0, fcl.min_w, fcl.max_w), ins.left + ins.right);
-    double h = hug_v ? H0 : std::max(clamp_bounds(H0, fcl.min_h, fcl.max_h), ins.top + ins.bottom);
+    double w = hug_h ? W0 : frame_side(W0, fcl.min_w, fcl.max_w, ins.left + ins.right);
+    double h = hug_v ? H0 : frame_side(H0, fcl.min_h, fcl.max_h, ins.top + ins.bottom);
     layout_node_set_size(doc, F, w, h);
 
     auto g = layout_grid_resolve(doc, F);
@@ -230,6 +230,9 @@ void layout_grid_frame(Document& doc, NodeId F, const TextMeasure& measure, Dept
         for (const GridPlacement& p : g->placements) {
             const Node* c = doc_node(doc, p.child);
             if (!c || c->child_layout().sizing_h != Sizing::fill) continue;
+            // A child that fills its row too is resized to its cell below, and the track sizes read only its
+            // minimum: laying it out here as well would double the work at every level of a nest.
+            if (!hug_v && c->child_layout().sizing_v == Sizing::fill) continue;
             auto [x0, x1] = cell_extent(g->columns, p.column, p.column_span);
             double cw = clamp_bounds(x1 - x0, c->child_layout().min_w, c->child_layout().max_w);
             resize_child(doc, p.child, cw, layout_node_box(*c).height(), measure, depth + 1);

@@ -19,6 +19,11 @@ inline double clamp_bounds(double x, std::optional<double> mn, std::optional<dou
     return x;
 }
 
+// A frame's side from the size it was given: within its bounds and no smaller than its insets.
+inline double frame_side(double x, std::optional<double> mn, std::optional<double> mx, double insets) {
+    return std::max(clamp_bounds(x, mn, mx), insets);
+}
+
 struct Insets {
     double top = 0, right = 0, bottom = 0, left = 0;
 };

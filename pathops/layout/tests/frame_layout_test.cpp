@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "layout_fixture.hpp"
 
 namespace zelto {
@@ -277,6 +279,66 @@ TEST(FrameLayout, NestedFillFramesAreLaidOutOncePerSize) {
         EXPECT_LT(measure.calls, kLevels * 16);
         EXPECT_DOUBLE_EQ(t.node(txt).width, 30);
         EXPECT_GT(t.node(parent).width, 0);
+    }
+}
+
+struct CountingMeasure : testing::FakeMeasure {
+    mutable long calls = 0;
+    std::optional<std::pair<double, double>> natural_size(const Document& d, NodeId id) const override {
+        ++calls;
+        return FakeMeasure::natural_size(d, id);
+    }
+    std::optional<double> size_at_width(const Document& d, NodeId id, double width) const override {
+        ++calls;
+        return FakeMeasure::size_at_width(d, id, width);
+    }
+};
+
+struct NestShape {
+    LayoutMode mode;
+    bool wrap;
+    Sizing sizing_h, sizing_v;
+};
+
+// A nest of frames of one layout, each holding a text and the next frame; laid out from scratch once.
+long layout_work(const NestShape& s, int levels) {
+    LayoutDoc t;
+    CountingMeasure measure;
+    AutoLayout al = testing::row_layout(4, 2);
+    al.mode = s.mode;
+    al.wrap = s.wrap;
+    al.grid_columns = 2;
+    al.grid_rows = 0;
+    NodeId parent = t.frame(t.page(), 1000, 800, al);
+    const NodeId outer = parent;
+    for (int level = 0; level < levels; ++level) {
+        t.text(parent, 30, 10);
+        NodeId f = t.frame(parent, 10, 10, al);
+        t.node_mut(f).child_layout_mut().sizing_h = s.sizing_h;
+        t.node_mut(f).child_layout_mut().sizing_v = s.sizing_v;
+        parent = f;
+    }
+    measure.natural = t.measure.natural;
+    layout_frame(t.doc, outer, measure);
+    return measure.calls;
+}
+
+// Every frame of a nest is laid out a bounded number of times per pass, whatever the sizings: a level whose
+// child is laid out twice at different sizes doubles the work below it.
+TEST(FrameLayout, NestedFramesAreLaidOutInLinearWork) {
+    std::vector<NestShape> shapes;
+    const std::pair<LayoutMode, bool> layouts[] = {
+        {LayoutMode::horizontal, false}, {LayoutMode::horizontal, true}, {LayoutMode::vertical, true},
+        {LayoutMode::grid, false}};
+    for (auto [mode, wrap] : layouts)
+        for (Sizing h : {Sizing::fixed, Sizing::hug, Sizing::fill})
+            for (Sizing v : {Sizing::fixed, Sizing::hug, Sizing::fill}) shapes.push_back({mode, wrap, h, v});
+    for (const NestShape& s : shapes) {
+        SCOPED_TRACE(fmt::format("mode {} wrap {} sizing {} {}", int(s.mode), s.wrap, int(s.sizing_h),
+                                 int(s.sizing_v)));
+        const long shallow = layout_work(s, 8), deep = layout_work(s, 16);
+        // Twice the levels, about twice the work (text measures: a few per level per layout).
+        EXPECT_LE(deep, 2 * shallow + 16);
     }
 }
 

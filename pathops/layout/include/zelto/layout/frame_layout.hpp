@@ -1,6 +1,7 @@
 #pragma once
 // The auto-layout pass of one frame: text sizing, bounds, wrapping, fill distribution, hugging and placement.
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "zelto/doc/document.hpp"
@@ -18,7 +19,15 @@ std::optional<double> layout_node_baseline(const Document& doc, NodeId id, const
 
 namespace layout_detail {
 void layout_frame(Document& doc, NodeId frame, const TextMeasure& measure, Depth depth);
-void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, Depth depth);
+// `constraints_from`: the size the child's constraints count the change from, when not its stored size.
+void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, Depth depth,
+                  std::optional<std::pair<double, double>> constraints_from = std::nullopt);
+// For a child that will be resized and laid out again before anything reads inside it: gives it the size
+// that resize_child would leave it at, without laying out its content. Returns the size it had when its
+// content was left unsettled (then the caller resizes it again from that size), or none when it was
+// resized in full.
+std::optional<std::pair<double, double>> size_before_layout(Document& doc, NodeId child, double w, double h,
+                                                            const TextMeasure& measure, Depth depth);
 }  // namespace layout_detail
 
 }  // namespace zelto
