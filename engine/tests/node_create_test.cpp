@@ -103,8 +103,8 @@ TEST_F(NodeCreate, NumberedNamesFollowRenamesDeletesUndoAndNewDocuments) {
     doc_node_mut_opt(doc_mut(tab()), f3)->name = "Hero";
     EXPECT_EQ(frame_name(), "Frame 3") << "a renamed layer gives its number back";
     doc_node_mut_opt(doc_mut(tab()), f2)->name = "Frame 7";
-    f3 = create("node.create", args_of({{"type", "group"}}));
-    EXPECT_EQ(node(f3).name, "Group 1") << "each base counts on its own";
+    f3 = create("node.create", args_of({{"type", "component"}}));
+    EXPECT_EQ(node(f3).name, "Component 1") << "each base counts on its own";
     ASSERT_TRUE(e.execute("edit.delete", args_of({{"ids", Json::array({f2})}})));
     EXPECT_EQ(frame_name(), "Frame 4");
     ASSERT_TRUE(engine_undo(e).value());  // the frame made above
