@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "zelto/doc/document.hpp"
+#include "zelto/doc/hit_index_cache.hpp"
 #include "zelto/doc/hit_test.hpp"
 #include "zelto/doc/render_bounds.hpp"
 #include "zelto/doc/tree_edit.hpp"
@@ -36,7 +37,8 @@ void BM_HitTest100k(benchmark::State& state) {
     const bool hit = state.range(0) != 0;
     // Between the rectangles (a miss of every layer) or inside one near the middle.
     const double x = hit ? 3205 : 3215, y = hit ? 1505 : 1515;
-    for (auto _ : state) benchmark::DoNotOptimize(doc_hit_test(doc, page, x, y, 1));
+    HitIndexCache index;
+    for (auto _ : state) benchmark::DoNotOptimize(doc_hit_test(doc, page, x, y, 1, nullptr, &index));
 }
 BENCHMARK(BM_HitTest100k)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -47,9 +49,10 @@ void BM_HitTest100kAfterEdit(benchmark::State& state) {
     Document doc = doc_document_clone(base);
     const NodeId page = doc.pages.at(0);
     const NodeId some = doc_node(doc, page)->children.at(500);
+    HitIndexCache index;
     for (auto _ : state) {
         if (Node* n = doc_node_mut_opt(doc, some)) n->opacity = n->opacity == 1 ? 0.5f : 1.0f;
-        benchmark::DoNotOptimize(doc_hit_test(doc, page, 3215, 1515, 1));
+        benchmark::DoNotOptimize(doc_hit_test(doc, page, 3215, 1515, 1, nullptr, &index));
     }
 }
 BENCHMARK(BM_HitTest100kAfterEdit)->Unit(benchmark::kMillisecond);
@@ -57,7 +60,8 @@ BENCHMARK(BM_HitTest100kAfterEdit)->Unit(benchmark::kMillisecond);
 void BM_HitTestAll100k(benchmark::State& state) {
     static const Document doc = grid_page(100'000);
     const NodeId page = doc.pages.at(0);
-    for (auto _ : state) benchmark::DoNotOptimize(doc_hit_test_all(doc, page, 3205, 1505, 1));
+    HitIndexCache index;
+    for (auto _ : state) benchmark::DoNotOptimize(doc_hit_test_all(doc, page, 3205, 1505, 1, nullptr, &index));
 }
 BENCHMARK(BM_HitTestAll100k)->Unit(benchmark::kMicrosecond);
 

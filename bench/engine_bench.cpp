@@ -121,10 +121,10 @@ void BM_CatalogueLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueLookup);
 
-// The node.create request for the i-th rectangle of a grid.
-Json create_args(int i) {
+// The node.create request for the i-th rectangle (or frame) of a grid.
+Json create_args(int i, const char* type = "rect") {
     Json args = Json::object();
-    args["type"] = "rect";
+    args["type"] = type;
     args["x"] = Json(static_cast<double>((i % 100) * 20));
     args["y"] = Json(static_cast<double>((i / 100) * 20));
     return args;
@@ -142,17 +142,23 @@ void BM_CreateLayersOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateLayersOneByOne)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_CreateLayersInOneBatch(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
+// One command.batch of `count` node.create steps.
+Json create_batch(int count, const char* type) {
     Json steps = Json::array();
     for (int i = 0; i < count; ++i) {
         Json step = Json::object();
         step["command"] = "node.create";
-        step["params"] = create_args(i);
+        step["params"] = create_args(i, type);
         steps.push_back(std::move(step));
     }
     Json batch = Json::object();
     batch["commands"] = std::move(steps);
+    return batch;
+}
+
+void run_batch(benchmark::State& state, const char* type) {
+    const int count = static_cast<int>(state.range(0));
+    const Json batch = create_batch(count, type);
     for (auto _ : state) {
         Engine e = engine_new_with_document(new_empty_document("Bench"));
         if (!e.execute("command.batch", batch)) state.SkipWithError("command.batch failed");
@@ -160,7 +166,25 @@ void BM_CreateLayersInOneBatch(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_CreateLayersInOneBatch(benchmark::State& state) { run_batch(state, "rect"); }
 BENCHMARK(BM_CreateLayersInOneBatch)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Frames take a numbered name ("Frame 12"): numbering must not read every layer of the document.
+void BM_CreateFramesOneByOne(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Engine e = engine_new_with_document(new_empty_document("Bench"));
+        for (int i = 0; i < count; ++i)
+            if (!e.execute("node.create", create_args(i, "frame"))) state.SkipWithError("node.create failed");
+        benchmark::DoNotOptimize(e.tabs[0].document);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_CreateFramesOneByOne)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CreateFramesInOneBatch(benchmark::State& state) { run_batch(state, "frame"); }
+BENCHMARK(BM_CreateFramesInOneBatch)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

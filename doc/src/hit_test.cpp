@@ -5,6 +5,7 @@
 
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/geometry.hpp"
+#include "zelto/doc/hit_index_cache.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "hit_test_index.hpp"
 
@@ -14,9 +15,10 @@ namespace {
 // Roots with this many children keep a bounds index per document version (see hit_test_index).
 constexpr std::size_t kIndexedRootChildren = 64;
 
-std::shared_ptr<const detail::HitIndex> index_for(const Document& doc, NodeId root, const Node& r) {
-    if (r.children.size() < kIndexedRootChildren) return nullptr;
-    return detail::hit_index_for(doc, root);
+std::shared_ptr<const detail::HitIndex> index_for(HitIndexCache* cache, const Document& doc, NodeId root,
+                                                  const Node& r) {
+    if (!cache || r.children.size() < kIndexedRootChildren) return nullptr;
+    return cache->index_for(doc, root);
 }
 
 bool may_hit(const detail::HitIndex* index, std::size_t i, Point p, double tolerance) {
@@ -217,14 +219,14 @@ void deep_in_rect(const Document& doc, NodeId root, const Rect& rect, std::uint6
 // one with its world transform to `visit(walker, root, index, id, world)`; true stops the walk.
 template <class Visit>
 void walk_root_children(const Document& doc, NodeId root, Point p, double tolerance, const OutlineFn* outline,
-                        Visit visit) {
+                        HitIndexCache* cache, Visit visit) {
     const Node* r = doc_node(doc, root);
     if (!r) return;
     Walker w(doc, p, tolerance, outline, HitMode{});
     w.enter_root(root);
     const Affine base = doc_node_world_transform(doc, root);
     const bool root_is_page = doc_is_page(*r);
-    const auto index = index_for(doc, root, *r);
+    const auto index = index_for(cache, doc, root, *r);
     for (std::size_t i = r->children.size(); i-- > 0;) {
         if (!may_hit(index.get(), i, p, tolerance)) continue;
         const NodeId c = r->children[i];
@@ -243,9 +245,9 @@ std::optional<NodeId> doc_hit_node(const Document& doc, NodeId id, double x, dou
 }
 
 std::optional<NodeId> doc_hit_test(const Document& doc, NodeId root, double x, double y, double tolerance,
-                                   const OutlineFn* outline) {
+                                   const OutlineFn* outline, HitIndexCache* index) {
     std::optional<NodeId> found;
-    walk_root_children(doc, root, {x, y}, tolerance, outline,
+    walk_root_children(doc, root, {x, y}, tolerance, outline, index,
                        [&](Walker& w, const Node& r, std::size_t i, NodeId c, const Affine& world) {
                            auto h = w.hit(c, world, 0);
                            if (!h || !w.mask_allows(r.children, i)) return false;
@@ -262,9 +264,9 @@ void doc_collect_hits(const Document& doc, NodeId id, double x, double y, double
 }
 
 std::vector<HitEntry> doc_hit_test_all(const Document& doc, NodeId root, double x, double y, double tolerance,
-                                       const OutlineFn* outline) {
+                                       const OutlineFn* outline, HitIndexCache* index) {
     std::vector<HitEntry> out;
-    walk_root_children(doc, root, {x, y}, tolerance, outline,
+    walk_root_children(doc, root, {x, y}, tolerance, outline, index,
                        [&](Walker& w, const Node& r, std::size_t i, NodeId c, const Affine& world) {
                            const std::size_t before = out.size();
                            w.collect(c, world, 0, out);

@@ -6,6 +6,7 @@
 #include "zelto/base/cache.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/geometry.hpp"
+#include "zelto/doc/hit_index_cache.hpp"
 #include "zelto/doc/hit_test.hpp"
 #include "zelto/doc/tree_query.hpp"
 
@@ -109,19 +110,7 @@ struct IndexKeyEqual {
 
 using IndexCache = Cache<IndexKey, std::shared_ptr<const HitIndex>, IndexKeyHash, IndexKeyEqual>;
 
-IndexCache& cache() {
-    static IndexCache c({.bytes = std::size_t(64) << 20, .entries = kCachedVersions});
-    return c;
-}
-
 }  // namespace
-
-std::shared_ptr<const HitIndex> hit_index_for(const Document& doc, NodeId root) {
-    return cache().get_or_build(IndexKey{doc.nodes, root}, [&] {
-        auto index = build(doc, root);
-        return std::pair{index, sizeof(HitIndex) + index->children.size() * sizeof(HitIndexEntry) + 64};
-    });
-}
 
 bool hit_index_may_hit(const HitIndexEntry& e, Point p, double tolerance) {
     if (e.unbounded) return true;
@@ -133,3 +122,26 @@ bool hit_index_may_hit(const HitIndexEntry& e, Point p, double tolerance) {
 }
 
 }  // namespace zelto::detail
+
+namespace zelto {
+
+struct HitIndexCache::Store {
+    detail::IndexCache cache{{.bytes = std::size_t(64) << 20, .entries = detail::kCachedVersions}};
+};
+
+HitIndexCache::HitIndexCache() : store_(std::make_unique<Store>()) {}
+HitIndexCache::~HitIndexCache() = default;
+HitIndexCache::HitIndexCache(HitIndexCache&&) noexcept = default;
+HitIndexCache& HitIndexCache::operator=(HitIndexCache&&) noexcept = default;
+
+std::shared_ptr<const detail::HitIndex> HitIndexCache::index_for(const Document& doc, NodeId root) {
+    if (!store_) store_ = std::make_unique<Store>();  // moved from
+    return store_->cache.get_or_build(detail::IndexKey{doc.nodes, root}, [&] {
+        auto index = detail::build(doc, root);
+        return std::pair{index, sizeof(detail::HitIndex) + index->children.size() * sizeof(detail::HitIndexEntry) + 64};
+    });
+}
+
+CacheStats HitIndexCache::stats() const { return store_ ? store_->cache.stats() : CacheStats{}; }
+
+}  // namespace zelto

@@ -1,6 +1,5 @@
 #pragma once
-// Bounds of the subtrees under a root, kept per version of the node map so that repeated hit
-// tests of one document skip the layers whose bounds miss the point without reading them.
+// Bounds of the subtrees under a root for one version of the node map (kept by HitIndexCache).
 #include <memory>
 #include <vector>
 
@@ -20,10 +19,6 @@ struct HitIndex {
     NodeId root = 0;
     std::vector<HitIndexEntry> children;  // one per child of the root, in children order
 };
-
-// The index of the root's children for this document version, built on first use. Process-wide
-// cache of the few most recently used versions.
-std::shared_ptr<const HitIndex> hit_index_for(const Document& doc, NodeId root);
 
 // Whether child i may be hit at p with the given tolerance.
 bool hit_index_may_hit(const HitIndexEntry& e, Point p, double tolerance);

@@ -8,6 +8,7 @@
 #include "doc_tree_fixture.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/geometry.hpp"
+#include "zelto/doc/hit_index_cache.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 
 namespace zelto {
@@ -289,22 +290,31 @@ TEST(HitTestIndex, SameAnswersAsAPlainWalkAndFollowsEdits) {
         add(doc, page, n);
         ++next;
     }
+    HitIndexCache cache;
     int hits = 0;
     for (double tol : {0.0, 1.5, -1.0, std::nan("")})
         for (double y = -10; y < 320; y += 9.1)
             for (double x = -10; x < 360; x += 8.3) {
                 const auto want = plain_hit(doc, page, x, y, tol);
-                ASSERT_EQ(doc_hit_test(doc, page, x, y, tol), want) << x << "," << y << " tol " << tol;
+                ASSERT_EQ(doc_hit_test(doc, page, x, y, tol, nullptr, &cache), want) << x << "," << y << " tol " << tol;
                 hits += want.has_value();
             }
     EXPECT_GT(hits, 50);
+    EXPECT_EQ(cache.stats().misses, 1u) << "one index for the one version";
+    EXPECT_GT(cache.stats().hits, 1000u);
     // An edit makes a new version: the next test sees the moved layer.
     const NodeId first = doc_node(doc, page)->children.front();
-    EXPECT_EQ(doc_hit_test(doc, page, 5, 5, 0), first);
+    EXPECT_EQ(doc_hit_test(doc, page, 5, 5, 0, nullptr, &cache), first);
     doc_node_mut(doc, first).value()->transform = Affine::translate(1000, 1000);
-    EXPECT_EQ(doc_hit_test(doc, page, 5, 5, 0), std::nullopt);
-    EXPECT_EQ(doc_hit_test(doc, page, 1005, 1005, 0), first);
-    EXPECT_EQ(doc_hit_test_all(doc, page, 1005, 1005, 0), (std::vector<HitEntry>{{first, 0}}));
+    EXPECT_EQ(doc_hit_test(doc, page, 5, 5, 0, nullptr, &cache), std::nullopt);
+    EXPECT_EQ(doc_hit_test(doc, page, 1005, 1005, 0, nullptr, &cache), first);
+    EXPECT_EQ(doc_hit_test_all(doc, page, 1005, 1005, 0, nullptr, &cache), (std::vector<HitEntry>{{first, 0}}));
+    EXPECT_EQ(cache.stats().misses, 2u);
+    // Another owner's cache starts empty: nothing is shared between owners.
+    HitIndexCache other;
+    EXPECT_EQ(doc_hit_test(doc, page, 1005, 1005, 0, nullptr, &other), first);
+    EXPECT_EQ(other.stats().misses, 1u);
+    EXPECT_EQ(other.stats().hits, 0u);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "zelto/engine/engine.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <unordered_set>
 
@@ -14,8 +13,6 @@
 namespace zelto {
 
 namespace {
-
-std::atomic<std::uint64_t> g_next_tab_id{1};
 
 constexpr float kLightPage = 245.0f / 255.0f;
 constexpr float kDarkPage = 30.0f / 255.0f;
@@ -52,7 +49,6 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file, const Engin
     else if (!doc.pages.empty())
         tab.page = doc.pages.front();
 
-    tab.id = g_next_tab_id.fetch_add(1, std::memory_order_relaxed);
     tab.document = doc_share(std::move(doc));
     tab.saved = tab.document;
     tab.file = std::move(file);
@@ -64,8 +60,13 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file, const Engin
 
 Engine engine_new_with_document(Document doc) {
     Engine e;
-    e.tabs.push_back(engine_tab_new(std::move(doc), std::nullopt, e.context.services));
+    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, e.context.services));
     return e;
+}
+
+DocTab& engine_add_tab(Engine& e, DocTab tab) {
+    tab.id = e.next_tab_id++;
+    return e.tabs.emplace_back(std::move(tab));
 }
 
 void engine_push_effect(Engine& e, std::string name, Json args) {
@@ -108,8 +109,10 @@ void engine_tab_sanitize(DocTab& tab) {
         // Most selected layers sit right on the page: that answer needs no walk up.
         const Node* page_node = doc_node(doc, tab.page);
         const bool page_is_page = page_node && doc_is_page(*page_node);
+        // Kept ids that rise can't repeat (a whole page selected in order): the set of seen ids is
+        // only built once the order breaks.
         std::unordered_set<NodeId> seen;
-        seen.reserve(tab.selection.size());
+        bool rising = true;
         std::vector<NodeId> kept;
         kept.reserve(tab.selection.size());
         for (NodeId id : tab.selection) {
@@ -118,6 +121,15 @@ void engine_tab_sanitize(DocTab& tab) {
             if (!n) continue;
             const bool on_page = page_is_page && n->parent == tab.page && !doc_is_page(*n);
             if (!on_page && page_above(doc, id) != tab.page) continue;
+            if (rising) {
+                if (kept.empty() || id > kept.back()) {
+                    kept.push_back(id);
+                    continue;
+                }
+                rising = false;
+                seen.reserve(tab.selection.size());
+                seen.insert(kept.begin(), kept.end());
+            }
             if (seen.insert(id).second) kept.push_back(id);
         }
         tab.selection = std::move(kept);

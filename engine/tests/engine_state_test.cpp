@@ -68,14 +68,17 @@ TEST(EngineTabs, NewTabFitsItsPage) {
     EXPECT_DOUBLE_EQ(engine_tab_new(std::move(mid), std::nullopt).viewport.zoom, 1072.0 / 2000.0);
 }
 
-TEST(EngineTabs, IdsGrowAcrossEngines) {
+TEST(EngineTabs, EachEngineNumbersItsOwnTabsAndNeverReusesAnId) {
     Engine a = engine_new_with_document(new_empty_document("a"));
     Engine b = engine_new_with_document(new_empty_document("b"));
-    EXPECT_GT(b.tabs[0].id, a.tabs[0].id);
-    std::uint64_t closed = b.tabs[0].id;
+    EXPECT_EQ(b.tabs[0].id, a.tabs[0].id) << "one engine's tabs don't move another's numbering";
+    const std::uint64_t closed = b.tabs[0].id;
     b.tabs.clear();
-    b.tabs.push_back(engine_tab_new(new_empty_document("c"), std::nullopt));
+    engine_add_tab(b, engine_tab_new(new_empty_document("c"), std::nullopt));
+    engine_add_tab(b, engine_tab_new(new_empty_document("d"), std::nullopt));
     EXPECT_GT(b.tabs[0].id, closed);
+    EXPECT_GT(b.tabs[1].id, b.tabs[0].id);
+    EXPECT_EQ(a.tabs[0].id, closed);
 }
 
 TEST(EngineTabs, SelectionKeepsValidIdsOfTheCurrentPageOnce) {
@@ -153,7 +156,7 @@ TEST(EngineStatus, KeysAndValues) {
 
 TEST(EngineTheme, DarkPagesOnceForUntouchedDocuments) {
     Engine e = engine_new_with_document(new_empty_document("a"));
-    e.tabs.push_back(engine_tab_new(new_empty_document("b"), "b.zelto"));  // has a file: left alone
+    engine_add_tab(e, engine_tab_new(new_empty_document("b"), "b.zelto"));  // has a file: left alone
     const DocPtr b_before = e.tabs[1].document;
     engine_set_dark_theme(e, true);
     const float dark = 30.0f / 255.0f;

@@ -155,7 +155,7 @@ struct PropsFixture : ::testing::Test {
 // test.open: opens a new empty document in a new active tab.
 [[nodiscard]] inline CmdResult test_open(Engine& e, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name").value_or("Untitled");
-    e.tabs.push_back(engine_tab_new(new_empty_document(name), std::nullopt));
+    engine_add_tab(e, engine_tab_new(new_empty_document(name), std::nullopt));
     e.active = e.tabs.size() - 1;
     return cmd_ok();
 }

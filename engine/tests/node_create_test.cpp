@@ -93,6 +93,38 @@ TEST_F(NodeCreate, NumberedNamesAndSections) {
     EXPECT_NO_THROW(create("node.create", args_of({{"type", "section"}, {"parent", s}})));
 }
 
+// The next number follows every way a name can appear or go: renames, deletes, undo and redo, a
+// whole other document in the tab, and numbers only another page uses.
+TEST_F(NodeCreate, NumberedNamesFollowRenamesDeletesUndoAndNewDocuments) {
+    auto frame_name = [&] { return node(create("node.create", args_of({{"type", "frame"}}))).name; };
+    EXPECT_EQ(frame_name(), "Frame 1");
+    const NodeId f2 = create("node.create", args_of({{"type", "frame"}}));
+    NodeId f3 = create("node.create", args_of({{"type", "frame"}}));
+    doc_node_mut_opt(doc_mut(tab()), f3)->name = "Hero";
+    EXPECT_EQ(frame_name(), "Frame 3") << "a renamed layer gives its number back";
+    doc_node_mut_opt(doc_mut(tab()), f2)->name = "Frame 7";
+    f3 = create("node.create", args_of({{"type", "component"}}));
+    EXPECT_EQ(node(f3).name, "Component 1") << "each base counts on its own";
+    ASSERT_TRUE(e.execute("edit.delete", args_of({{"ids", Json::array({f2})}})));
+    EXPECT_EQ(frame_name(), "Frame 4");
+    ASSERT_TRUE(engine_undo(e).value());  // the frame made above
+    ASSERT_TRUE(engine_undo(e).value());  // the delete: "Frame 7" is back
+    EXPECT_EQ(frame_name(), "Frame 8");
+
+    const NodeId page2 = *doc_add_page(doc_mut(tab()), "Page 2");
+    (void)*doc_create_node(doc_mut(tab()), page2, RectangleKind{}, "Frame 40", 0, 0, 1, 1);
+    EXPECT_EQ(frame_name(), "Frame 41") << "numbers of every page count";
+
+    // Far more differing records than a catch-up reads: counted again from the new document.
+    Document other = new_empty_document("Other");
+    for (int i = 0; i < 5000; ++i)
+        (void)*doc_create_node(other, other.pages.front(), FrameKind{}, fmt::format("Frame {}", i * 2), 0, 0, 1, 1);
+    tab().document = doc_share(std::move(other));
+    tab().page = tab().document->pages.front();
+    EXPECT_EQ(frame_name(), "Frame 9999");
+    EXPECT_EQ(frame_name(), "Frame 10000");
+}
+
 TEST_F(NodeCreate, ParentsIndexAndSelection) {
     NodeId rect = create("node.create", args_of({{"type", "rect"}}));
     EXPECT_EQ(err("node.create", args_of({{"type", "rect"}, {"parent", rect}})),

@@ -183,7 +183,7 @@ TEST_F(UndoFixture, LiveSessionTabsSendChangesAndDelegateUndo) {
 }
 
 TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
-    e.tabs.push_back(engine_tab_new(new_empty_document("Second"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt));
     ASSERT_TRUE(e.execute("test.read", Json::object()));
     const auto log_len = e.command_log.size();
     const DocPtr d0 = e.tabs[0].document, d1 = e.tabs[1].document;
@@ -205,7 +205,7 @@ TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
 TEST_F(UndoFixture, SuccessfulBatchIsOneStepPerChangedTab) {
     Document second = new_empty_document("Second");
     NodeId s1 = add_rect(second, 0, 0, 1, 1);
-    e.tabs.push_back(engine_tab_new(std::move(second), std::nullopt));
+    engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt));
     auto r = engine_batch_run(e, "Tidy",
                               {{"test.rename", args_of({{"id", r1}, {"name", "A"}})},
                                {"test.rename", args_of({{"id", r1}, {"name", "B"}})},
@@ -241,7 +241,7 @@ TEST_F(UndoFixture, BatchMayNotCloseAnUnsavedDocument) {
 }
 
 TEST_F(UndoFixture, ClosedSavedTabComesBackWhenTheBatchFailsLater) {
-    e.tabs.push_back(engine_tab_new(new_empty_document("Second"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt));
     const std::uint64_t second = e.tabs[1].id;
     auto r = engine_batch_run(e, "Batch",
                               {{"test.activate", args_of({{"index", 1}})},

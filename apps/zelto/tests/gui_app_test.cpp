@@ -67,7 +67,7 @@ TEST(GuiApp, FrameGuardTurnsAFailureIntoAToastAndASnapshot) {
 TEST(GuiApp, TitleMarksUnsavedChanges) {
     auto ui = new_ui_state(Engine{}, nullptr);
     EXPECT_EQ(main_window_title(*ui), "Zelto");
-    ui->engine.tabs.push_back(engine_tab_new(doc_new_document("Plan"), std::nullopt));
+    engine_add_tab(ui->engine, engine_tab_new(doc_new_document("Plan"), std::nullopt));
     DocTab& t = ui->engine.tabs.back();
     t.saved = t.document;
     EXPECT_EQ(main_window_title(*ui), "Plan – Zelto");
@@ -107,7 +107,7 @@ TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
     main_window_close_check(*ui);
     EXPECT_TRUE(ui->close_accepted);
     auto dirty = new_ui_state(Engine{}, nullptr);
-    dirty->engine.tabs.push_back(engine_tab_new(doc_new_document("A"), std::nullopt));
+    engine_add_tab(dirty->engine, engine_tab_new(doc_new_document("A"), std::nullopt));
     dirty->engine.tabs.back().saved = nullptr;
     dirty->close_requested = true;
     main_window_close_check(*dirty);

@@ -175,7 +175,7 @@ TEST(Recovery, SnapshotsFollowTheTabs) {
     ASSERT_TRUE(r);
     r->native_writer = fake_writer();
     Engine e;
-    e.tabs.push_back(engine_tab_new(doc_new_document("Plan"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(doc_new_document("Plan"), std::nullopt));
     DocTab& t = e.tabs.back();
     t.saved = t.document;
     fs::path snap = r->folder / (std::to_string(t.id) + ".zelto");
@@ -219,7 +219,7 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
         return std::vector<std::uint8_t>(doc.name.begin(), doc.name.end());
     };
     Engine e;
-    e.tabs.push_back(engine_tab_new(doc_new_document("v1"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
     DocTab& t = e.tabs.back();
     t.document = doc_share(doc_new_document("v2"));
     t.revision = 2;

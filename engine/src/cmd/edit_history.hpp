@@ -1,6 +1,5 @@
 #pragma once
-// The edit area's history commands (undo, redo, repeat) and command batches, which share the
-// undo machinery.
+// The edit area's history commands: undo, redo and repeat.
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
@@ -8,6 +7,5 @@ namespace zelto {
 [[nodiscard]] CmdResult cmd_edit_undo(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_edit_redo(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_edit_repeat(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_command_batch(Engine& e, const Json& args);
 
 }  // namespace zelto

@@ -34,31 +34,6 @@ bool can_contain_layers(const NodeKind& k) {
            doc_kind_is<ComponentSetKind>(k) || doc_kind_is<InstanceKind>(k);
 }
 
-// Base, a space and one more than the largest number already used after that base in the document.
-std::string numbered_name(const Document& doc, std::string_view base) {
-    std::uint64_t best = 0;
-    for (const auto& [nid, ref] : doc.nodes) {
-        std::string_view name = ref->name;
-        if (name.size() <= base.size() + 1 || !name.starts_with(base) || name[base.size()] != ' ') continue;
-        std::string_view rest = name.substr(base.size() + 1);
-        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
-        if (rest.empty()) continue;
-        std::uint64_t n = 0;
-        bool ok = true;
-        for (char ch : rest) {
-            if (ch < '0' || ch > '9') {
-                ok = false;
-                break;
-            }
-            // Absurdly long digit runs saturate instead of wrapping.
-            n = n > (UINT64_MAX - 9) / 10 ? UINT64_MAX : n * 10 + static_cast<std::uint64_t>(ch - '0');
-        }
-        if (ok) best = std::max(best, n);
-    }
-    const std::uint64_t next = best == UINT64_MAX ? best : best + 1;
-    return fmt::format("{} {}", base, next);
-}
-
 std::string text_default_name(const std::string& chars) {
     std::string_view line = chars;
     if (auto nl = line.find('\n'); nl != std::string_view::npos) {
@@ -207,7 +182,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     } else if (auto* td = doc_kind_get_mut<TextData>(tmpl->kind)) {
         name = text_default_name(td->characters);
     } else if (dname == "Frame" || dname == "Group" || dname == "Component" || dname == "Section") {
-        name = numbered_name(cur, dname);
+        name = tab->name_numbers.next_name(cur, dname);
     } else {
         name = std::string(dname);
     }

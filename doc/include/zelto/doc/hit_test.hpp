@@ -36,14 +36,17 @@ struct HitEntry {
 // The deepest node of the subtree at `id` that the point (page coordinates) hits.
 std::optional<NodeId> doc_hit_node(const Document& doc, NodeId id, double x, double y, double tolerance,
                                    std::uint64_t depth, const OutlineFn* outline, const HitMode& mode);
-// The front-most hit among the root's children and their subtrees; never the root itself.
+class HitIndexCache;
+
+// The front-most hit among the root's children and their subtrees; never the root itself. With an
+// index cache, the children of a large root whose bounds miss the point are skipped unread.
 std::optional<NodeId> doc_hit_test(const Document& doc, NodeId root, double x, double y, double tolerance,
-                                   const OutlineFn* outline = nullptr);
+                                   const OutlineFn* outline = nullptr, HitIndexCache* index = nullptr);
 // Appends the node and the nodes inside it that the point hits, front-most first.
 void doc_collect_hits(const Document& doc, NodeId id, double x, double y, double tolerance, std::uint64_t depth,
                       const OutlineFn* outline, std::vector<HitEntry>& out);
 std::vector<HitEntry> doc_hit_test_all(const Document& doc, NodeId root, double x, double y, double tolerance,
-                                       const OutlineFn* outline = nullptr);
+                                       const OutlineFn* outline = nullptr, HitIndexCache* index = nullptr);
 
 // The node a click on `leaf` selects given the current selection.
 NodeId doc_click_target(const Document& doc, NodeId leaf, const std::vector<NodeId>& selected, bool deep);

@@ -16,10 +16,12 @@
 #include "zelto/curves/point.hpp"
 #include "zelto/curves/rect.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/doc/hit_index_cache.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/name_numbers.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tool_state.hpp"
@@ -166,6 +168,7 @@ struct DocTab {
     RotationOrigin rotation_origin;
     Viewport viewport;
     ContentBoxCache content_box;
+    NameNumbers name_numbers;
 };
 
 // Reads the display name of an image's embedded colour profile (none: untagged). The renderer
@@ -178,6 +181,8 @@ using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::u
 struct EngineContext {
     EngineServices services = engine_build_services();
     ImageProfileReader image_profile_reader = nullptr;
+    // Bounds indexes of the pages this engine hit-tests.
+    HitIndexCache hit_index;
 };
 
 class Engine {
@@ -215,15 +220,20 @@ public:
     int batch_depth = 0;
     // A repeated command is running: it may not ask for a repeat itself.
     bool repeating = false;
+    // The id the next added tab gets; ids of closed tabs are not handed out again.
+    std::uint64_t next_tab_id = 1;
 };
 
 // Wraps a document for a tab. Tab documents are created through this so doc_mut may write in place.
 DocPtr doc_share(Document doc);
 // An engine with one tab holding the document (no file).
 Engine engine_new_with_document(Document doc);
-// Prepares the document with the given services (the build's when none are given).
+// Prepares the document with the given services (the build's when none are given). The tab has no
+// id until an engine adds it.
 DocTab engine_tab_new(Document doc, std::optional<std::string> file,
                       const EngineServices& services = engine_build_services());
+// Appends the tab with the engine's next tab id; the added tab.
+DocTab& engine_add_tab(Engine& e, DocTab tab);
 void engine_push_effect(Engine& e, std::string name, Json args);
 void engine_set_selection(Engine& e, std::vector<NodeId> ids);
 std::vector<NodeId> engine_selection_ids(const Engine& e);
