@@ -19,13 +19,6 @@ function(zelto_add_library name)
   zelto_add_tests(${name} DEPS ${A_TEST_DEPS})
 endfunction()
 
-# zelto_test_flags(<target>): the sanitizer build compiles test programs' own files unoptimised. They are
-# mostly assertion code run once, whose -O1 code generation cost a third of their compile time; the libraries
-# they test stay at -O1.
-function(zelto_test_flags target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Asan>:-O0>)
-endfunction()
-
 # zelto_add_tests(<name> [DEPS targets...]): one GoogleTest program per library.
 function(zelto_add_tests name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
@@ -37,7 +30,6 @@ function(zelto_add_tests name)
   target_include_directories(zelto_${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(zelto_${name}_tests PRIVATE zelto_${name} ${A_DEPS} GTest::gtest_main GTest::gmock)
-  zelto_test_flags(zelto_${name}_tests)
   target_compile_definitions(zelto_${name}_tests PRIVATE
     ZELTO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     ZELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
