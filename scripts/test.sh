@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers, runs every test through
 # CTest, then runs each benchmark once with a tiny minimum time so a broken one is seen, and last compiles every
-# libFuzzer target unoptimised (clang, build/fuzz-check) so none of them rots. The thread-sanitizer run is on demand:
-# scripts/tsan.sh.
+# libFuzzer target, unoptimised (clang, build/fuzz-check), so none of them rots. The thread-sanitizer run is on
+# demand: scripts/tsan.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
