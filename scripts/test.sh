@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers, runs every test through
 # CTest, then runs each benchmark once with a tiny minimum time so a broken one is seen, and last compiles every
-# libFuzzer target (clang, build/fuzz) so none of them rots. The thread-sanitizer run is on demand: scripts/tsan.sh.
+# libFuzzer target, unoptimised (clang, build/fuzz-check), so none of them rots. The thread-sanitizer run is on
+# demand: scripts/tsan.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
@@ -25,5 +26,5 @@ for b in "$dir"/bench/bench_*; do
   rm -f "$log"
 done
 echo "benchmarks: all ran"
-bash "$root/scripts/fuzz-build.sh"
+bash "$root/scripts/fuzz-build.sh" --check
 echo "fuzz targets: all compiled"
