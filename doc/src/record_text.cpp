@@ -51,17 +51,6 @@ std::string_view trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-bool ascii_ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::optional<double> parse_decimal(std::string_view s) {
     if (s.empty()) return std::nullopt;
     bool neg = false;

@@ -7,6 +7,7 @@
 
 #include "zelto/curves/brush.hpp"
 #include "zelto/curves/width_profile.hpp"
+#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 namespace {
@@ -29,7 +30,6 @@ constexpr std::array<PresetInfo, 6> kPresets{{
     {WidthPreset::pinch, "pinch", "Pinch"},
 }};
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // Lower-case ASCII letters and digits only.
@@ -38,13 +38,6 @@ std::string fold(std::string_view text) {
     for (char c : text)
         if (is_ascii_alnum(c)) out.push_back(ascii_lower(c));
     return out;
-}
-
-bool ascii_ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
 }
 
 double positive_or_zero(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
@@ -168,8 +161,8 @@ bool doc_width_move_point(std::vector<WidthPoint>& points, std::size_t index, bo
 }
 
 int doc_parse_width_side(std::string_view text) {
-    if (ascii_ieq(text, "left")) return 0;
-    if (ascii_ieq(text, "right")) return 1;
+    if (ascii_iequal(text, "left")) return 0;
+    if (ascii_iequal(text, "right")) return 1;
     return 2;
 }
 

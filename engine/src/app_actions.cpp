@@ -1,19 +1,11 @@
 #include "zelto/engine/app_actions.hpp"
 
 #include <utility>
+#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool eq_ignore_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
 
 // Number of UTF-8 characters (lead bytes); invalid bytes count as characters of their own.
 std::size_t char_count(std::string_view s) {
@@ -101,7 +93,7 @@ std::optional<ShortcutKey> engine_shortcut_key(std::string_view name) {
     if (char_count(name) == 1) return ShortcutKey{name, false};
     if (name.size() <= 15)
         for (auto k : kNamedKeys)
-            if (eq_ignore_ascii_case(name, k)) return ShortcutKey{name, false};
+            if (ascii_iequal(name, k)) return ShortcutKey{name, false};
     return std::nullopt;
 }
 
@@ -144,7 +136,7 @@ const AppAction* engine_action_for_key(bool not_mac, bool editing_text, std::str
         for (auto text : chosen_list(a, not_mac)) {
             auto chord = engine_parse_shortcut(text);
             if (!chord) continue;
-            if (!eq_ignore_ascii_case(chord->key, pressed->key)) continue;
+            if (!ascii_iequal(chord->key, pressed->key)) continue;
             if (chord->shift != shift || chord->alt != mods.alt) continue;
             if (not_mac) {
                 if ((chord->cmd || chord->ctrl) != (mods.cmd || mods.ctrl)) continue;

@@ -1,20 +1,10 @@
 #include "zelto/app/command_line.hpp"
 
 #include <charconv>
+#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 namespace {
-
-bool iequal_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool valid_utf8(std::string_view s) {
     std::size_t i = 0;
@@ -74,7 +64,7 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
 }
 
 std::optional<std::string> file_url_to_path(std::string_view arg) {
-    if (arg.size() < 8 || !iequal_ascii(arg.substr(0, 7), "file://")) return std::nullopt;
+    if (arg.size() < 8 || !ascii_iequal(arg.substr(0, 7), "file://")) return std::nullopt;
     std::string_view rest = arg.substr(7);
     if (rest.size() >= 9 && rest.substr(0, 9) == "localhost") rest.remove_prefix(9);
     if (rest.empty() || rest.front() != '/') return std::nullopt;
@@ -100,7 +90,7 @@ std::optional<std::string> file_url_to_path(std::string_view arg) {
 }
 
 bool is_invite_link(std::string_view arg) {
-    auto starts = [&](std::string_view p) { return arg.size() >= p.size() && iequal_ascii(arg.substr(0, p.size()), p); };
+    auto starts = [&](std::string_view p) { return arg.size() >= p.size() && ascii_iequal(arg.substr(0, p.size()), p); };
     return starts("zelto://") || starts("ws://") || starts("wss://");
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/text/font_db.hpp"
 
 namespace zelto {
@@ -89,11 +90,10 @@ bool FindNeedle::found_in(std::string_view text) const {
         // The common case needs no copy: compare lower-cased bytes in place.
         const std::size_t m = lower_.size();
         if (text.size() < m) return false;
-        auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         for (std::size_t i = 0; i + m <= text.size(); ++i) {
-            if (low(text[i]) != lower_[0]) continue;
+            if (ascii_lower(text[i]) != lower_[0]) continue;
             std::size_t k = 1;
-            while (k < m && low(text[i + k]) == lower_[k]) ++k;
+            while (k < m && ascii_lower(text[i + k]) == lower_[k]) ++k;
             if (k == m) return true;
         }
         return false;
