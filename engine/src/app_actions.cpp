@@ -1,19 +1,13 @@
 #include "zelto/engine/app_actions.hpp"
 
 #include <utility>
+
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
 
 namespace zelto {
 
 namespace {
-
-// Number of UTF-8 characters (lead bytes); invalid bytes count as characters of their own.
-std::size_t char_count(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 struct Rewrite {
     std::string_view from;
@@ -90,7 +84,7 @@ std::optional<ShortcutKey> engine_shortcut_key(std::string_view name) {
         if (name == r.from) return ShortcutKey{r.to, true};
     for (const auto& r : kNames)
         if (name == r.from) return ShortcutKey{r.to, r.shift};
-    if (char_count(name) == 1) return ShortcutKey{name, false};
+    if (utf8_count(name) == 1) return ShortcutKey{name, false};
     if (name.size() <= 15)
         for (auto k : kNamedKeys)
             if (ascii_iequal(name, k)) return ShortcutKey{name, false};
