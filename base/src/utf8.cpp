@@ -106,6 +106,21 @@ std::size_t utf8_offset(std::string_view s, std::size_t chars) {
     return i;
 }
 
+bool utf8_valid(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && ascii_block(s, i)) {
+            i += 8;
+            continue;
+        }
+        char32_t c;
+        const std::size_t n = utf8_decode_at(s, i, c);
+        // A replacement character is valid only where the text spells it out.
+        if (c == 0xFFFD && s.substr(i, n) != "\xEF\xBF\xBD") return false;
+        i += n;
+    }
+    return true;
+}
+
 std::string utf8_encode(std::u32string_view s) {
     std::string out;
     out.reserve(s.size());

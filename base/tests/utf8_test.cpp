@@ -44,6 +44,15 @@ TEST(Utf8, CountAndOffsetFollowTheDecoder) {
     EXPECT_EQ(utf8_offset("\xE2\x82x", 1), 2u);  // a cut-short sequence is one character
 }
 
+TEST(Utf8, ValidMeansTheDecoderReplacesNothing) {
+    for (std::string_view ok : {"", "plain ascii text", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xEF\xBF\xBD",
+                                "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF"})
+        EXPECT_TRUE(utf8_valid(ok)) << ok;
+    for (std::string_view bad : {"a\x80z", "\xC0\xAF", "\xC3", "abcdefgh\xE2\x82", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                 "\xF8\x88\x80\x80\x80", "\xFF", "\xE0\x80\x80"})
+        EXPECT_FALSE(utf8_valid(bad)) << bad;
+}
+
 TEST(Utf8, EncodingAlwaysGivesValidText) {
     EXPECT_EQ(utf8_encode(U"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8_encode(std::u32string{char32_t(0xD800), char32_t(0x110000)}), "\xEF\xBF\xBD\xEF\xBF\xBD");

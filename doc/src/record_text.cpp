@@ -115,7 +115,7 @@ std::vector<char32_t> decode_utf8(std::string_view s) {
 void append_utf8(std::string& out, char32_t c) { utf8_append(out, c); }
 
 std::size_t byte_of_char(std::string_view s, std::uint64_t i) {
-    return utf8_offset(s, saturating_cast<std::size_t>(i));
+    return utf8_offset(s, static_cast<std::size_t>(i));
 }
 
 }  // namespace zelto::record_text

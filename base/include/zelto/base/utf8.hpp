@@ -19,5 +19,8 @@ std::size_t utf8_count(std::string_view s);
 // The byte where character `chars` starts as utf8_decode steps; the text's size past its end.
 std::size_t utf8_offset(std::string_view s, std::size_t chars);
 std::string utf8_encode(std::u32string_view s);
+// Well-formed UTF-8: the decoder replaces nothing (no overlong forms, surrogates or values above
+// U+10FFFF, no stray or missing continuation bytes).
+bool utf8_valid(std::string_view s);
 
 }  // namespace zelto
