@@ -110,10 +110,7 @@ std::optional<WidthPreset> doc_parse_width_preset(std::string_view text) {
 }
 
 std::pair<double, double> doc_width_at(std::span<const WidthPoint> points, double t) {
-    std::vector<WidthStop> stops;
-    stops.reserve(points.size());
-    for (const auto& p : points) stops.push_back({p.t, p.scale, p.bias});
-    return width_profile_at(stops, t);
+    return width_profile_at(points, t);
 }
 
 std::size_t doc_width_insert_point(std::vector<WidthPoint>& points, double t) {
@@ -173,10 +170,6 @@ double doc_brush_reach(const Brush& brush) {
     return reach;
 }
 
-Brush doc_brush_sanitized(const Brush& brush) {
-    BrushStyle style{brush.preset, brush.spacing, brush.size_jitter, brush.rotation_jitter, brush.scatter, brush.seed};
-    BrushStyle clean = brush_normalized(style);
-    return Brush{clean.preset, clean.spacing, clean.size_jitter, clean.rotation_jitter, clean.scatter, clean.seed};
-}
+Brush doc_brush_sanitized(const Brush& brush) { return brush_normalized(brush); }
 
 }  // namespace zelto

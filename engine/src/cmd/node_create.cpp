@@ -235,7 +235,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     } else {
         rec.transform = t;
     }
-    if (dname == "Arrow") rec.stroke_mut().cap_end = StrokeCap::lineArrow;
+    if (dname == "Arrow") rec.stroke_mut().cap_end = StrokeCap::LineArrow;
     if (auto* td = rec.as<TextData>()) {
         if (auto sz = text_auto_size(rec)) {
             if (td->auto_resize == AutoResize::widthAndHeight) {
