@@ -87,7 +87,7 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
     const auto& r = node.corners().radii;
     if (sp.sides && per_side_kind && r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0)
         return std::make_shared<const BezPath>(
-            path_per_side_stroke_rects(node.width, node.height, *sp.sides, align_of(sp.align)));
+            path_per_side_stroke_rects(node.width, node.height, *sp.sides, sp.align));
     const bool plain = sp.dashes.empty() && (!sp.width_profile || sp.width_profile->points.empty()) && !sp.brush;
     if (plain && honour && sp.align != StrokeAlign::Center) {
         std::optional<BezPath> outer, inner;
