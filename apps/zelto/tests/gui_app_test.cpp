@@ -236,7 +236,7 @@ TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
                  "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
                  "ASAN_OPTIONS=detect_leaks=0"});
     Conn c(port);
-    ASSERT_GE(c.fd, 0);
+    ASSERT_TRUE(c.connected());
     std::string title = c.ask(R"({"id":1,"method":"app.title"})");
     EXPECT_EQ(title, R"({"id":1,"ok":true,"result":"Zelto"})");
     std::string cmds = c.ask(R"({"id":2,"method":"engine.commands"})");
@@ -244,7 +244,7 @@ TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
     std::string unknown = c.ask(R"({"id":3,"method":"engine.execute","params":{"command":"no.such"}})");
     EXPECT_TRUE(unknown.starts_with(R"({"error":)")) << unknown;
     // The running instance owns its recovery folder.
-    EXPECT_TRUE(fs::exists(appdata / "Zelto" / "Recovery" / std::to_string(app.pid) / "lock"));
+    EXPECT_TRUE(fs::exists(appdata / "Zelto" / "Recovery" / std::to_string(app.pid()) / "lock"));
     EXPECT_EQ(c.ask(R"({"id":4,"method":"app.quit"})"), R"({"id":4,"ok":true,"result":{"ok":true}})");
     EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
     // A clean exit saves the preferences and removes the recovery folder.
@@ -272,7 +272,7 @@ TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
                  "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
                  "ASAN_OPTIONS=detect_leaks=0"});
     Conn c(port);
-    ASSERT_GE(c.fd, 0);
+    ASSERT_TRUE(c.connected());
     EXPECT_EQ(c.ask(R"({"id":1,"method":"app.quit","params":{"force":true}})"), R"({"id":1,"ok":true,"result":{"ok":true}})");
     EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
     EXPECT_FALSE(fs::exists(handler));

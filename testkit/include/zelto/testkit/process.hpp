@@ -37,6 +37,8 @@ public:
     ~ChildProcess();
 
     bool started() const { return pid_ > 0; }
+    // The process id while it has not been waited for; 0 after.
+    pid_t pid() const { return pid_; }
     // The exit code, or -1 when it ended otherwise or was still running after `limit`.
     int wait(std::chrono::milliseconds limit);
 
