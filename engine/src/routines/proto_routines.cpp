@@ -87,7 +87,7 @@ bool proto_comment_matches_text(const Comment& thread, std::string_view search, 
         if (message_matches(reply, search)) return true;
     if (frame_of) {
         if (auto frame = frame_of(doc, thread)) {
-            if (const Node* n = doc_node(doc, *frame); n && lower(n->name).find(search) != std::string::npos)
+            if (const Node* n = doc_node(doc, *frame); n && ascii_lower(n->name).find(search) != std::string::npos)
                 return true;
         }
     }
