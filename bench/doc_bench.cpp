@@ -2,34 +2,10 @@
 // iteration and building, on a document of one million layers.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+// Bytes live on the heap, to measure what a write adds while the old version is kept.
+#include "heap_count.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/tree_edit.hpp"
-
-namespace {
-
-// Bytes live on the heap, to measure what a write adds while the old version is kept.
-std::atomic<long long> g_live_bytes{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n + 16);
-    if (!p) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = n;
-    g_live_bytes.fetch_add(static_cast<long long>(n), std::memory_order_relaxed);
-    return static_cast<char*>(p) + 16;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    char* base = static_cast<char*>(p) - 16;
-    g_live_bytes.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(base)), std::memory_order_relaxed);
-    std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace zelto {
 namespace {
@@ -93,13 +69,13 @@ void BM_NodeMutKeepingOldVersion(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Document copy = doc_document_clone(doc);
-        long long before = g_live_bytes.load();
+        long long before = bench::g_live_bytes.load();
         state.ResumeTiming();
         Node* n = *doc_node_mut(copy, target);
         n->name = "edited";
         benchmark::DoNotOptimize(n);
         state.PauseTiming();
-        extra = g_live_bytes.load() - before;
+        extra = bench::g_live_bytes.load() - before;
         state.ResumeTiming();
     }
     state.counters["extra_bytes"] = static_cast<double>(extra);

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "heap_count.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/doc/tree_edit.hpp"
@@ -72,7 +73,7 @@ std::string sample_text(std::size_t bytes) {
 
 void BM_CharCount(benchmark::State& state) {
     std::string s = sample_text(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(zelto::doc_utf8_char_count(s));
+    for (auto _ : state) benchmark::DoNotOptimize(zelto::utf8_count(s));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(s.size()));
 }
 BENCHMARK(BM_CharCount)->Arg(64)->Arg(4096)->Arg(1 << 20);

@@ -54,7 +54,7 @@ SceneDocument build() {
         n.fills_mut() = {fill};
         n.strokes_mut() = {doc_solid_paint({0x22 / 255.0f, 0x22 / 255.0f, 0x22 / 255.0f, 1})};
         n.stroke_mut().weight = s.stroke;
-        n.stroke_mut().align = StrokeAlign::center;
+        n.stroke_mut().align = StrokeAlign::Center;
         doc_nodes_insert(sc.doc.nodes, id, NodeRef(std::move(n)));
         doc_node_mut(sc.doc, sc.page).value()->children.push_back(id);
     }

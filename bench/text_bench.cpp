@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "text_setup.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/text/display_text.hpp"
 #include "zelto/text/font_db.hpp"
@@ -19,20 +20,13 @@ namespace {
 
 using namespace zelto;
 
-void load_fonts() {
-    static std::once_flag once;
-    std::call_once(once, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
-}
+using bench::bench_text;
+using bench::load_fonts;
 
 TextData paragraph() {
-    load_fonts();
-    TextData t;
-    for (int i = 0; i < 20; ++i) t.characters += "The quick brown fox jumps over the lazy dog. ";
-    t.style.font_family = "DejaVu Sans";
-    t.style.font_style = "Book";
-    t.style.font_size = 14;
-    t.auto_resize = AutoResize::height;
-    return t;
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "The quick brown fox jumps over the lazy dog. ";
+    return bench_text(std::move(text));
 }
 
 void BM_LayoutUncached(benchmark::State& state) {
@@ -43,18 +37,14 @@ BENCHMARK(BM_LayoutUncached);
 
 // Ten thousand characters of mixed Latin text (words, digits, punctuation, accents) wrapped at 400.
 void BM_LayoutMixed10k(benchmark::State& state) {
-    load_fonts();
-    TextData t;
     static const char* kWords[] = {"Zelto", "draws", "vectors,", "123.45", "caf\u00e9", "na\u00efve", "(grid)",
                                    "\u00fcber", "layout;", "\u201cquoted\u201d", "x\u00b2", "end."};
-    for (std::size_t i = 0; t.characters.size() < 10000; ++i) {
-        t.characters += kWords[i % std::size(kWords)];
-        t.characters += i % 17 == 16 ? "\n" : " ";
+    std::string text;
+    for (std::size_t i = 0; text.size() < 10000; ++i) {
+        text += kWords[i % std::size(kWords)];
+        text += i % 17 == 16 ? "\n" : " ";
     }
-    t.style.font_family = "DejaVu Sans";
-    t.style.font_style = "Book";
-    t.style.font_size = 14;
-    t.auto_resize = AutoResize::height;
+    const TextData t = bench_text(std::move(text));
     for (auto _ : state) benchmark::DoNotOptimize(text_shape_paragraphs(t, 400, std::nullopt));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.characters.size()));
 }
@@ -62,12 +52,9 @@ BENCHMARK(BM_LayoutMixed10k)->Unit(benchmark::kMillisecond);
 
 // One paragraph without a line break: the time should grow linearly with its length.
 void BM_LayoutLongLine(benchmark::State& state) {
-    load_fonts();
-    TextData t;
-    while (t.characters.size() < static_cast<std::size_t>(state.range(0))) t.characters += "lorem ipsum dolor ";
-    t.style.font_family = "DejaVu Sans";
-    t.style.font_style = "Book";
-    t.style.font_size = 14;
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0))) text += "lorem ipsum dolor ";
+    const TextData t = bench_text(std::move(text), AutoResize::widthAndHeight);
     for (auto _ : state) benchmark::DoNotOptimize(text_shape_paragraphs(t, std::nullopt, std::nullopt));
     state.SetComplexityN(state.range(0));
 }

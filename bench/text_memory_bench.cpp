@@ -2,10 +2,10 @@
 // layout cache's copy of the text) and the high mark while laying it out.
 #include <benchmark/benchmark.h>
 
-#include <mutex>
 #include <string>
 
 #include "heap_count.hpp"
+#include "text_setup.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "zelto/text/text_layout.hpp"
@@ -14,29 +14,19 @@ namespace {
 
 using namespace zelto;
 
-void load_fonts() {
-    static std::once_flag once;
-    std::call_once(once, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
-}
-
 TextData long_text(std::size_t chars) {
-    TextData t;
     static const char* kWords[] = {"Zelto", "draws", "vectors,", "123.45", "layout;", "end."};
-    for (std::size_t i = 0; t.characters.size() < chars; ++i) {
-        t.characters += kWords[i % std::size(kWords)];
-        t.characters += i % 40 == 39 ? "\n" : " ";
+    std::string text;
+    for (std::size_t i = 0; text.size() < chars; ++i) {
+        text += kWords[i % std::size(kWords)];
+        text += i % 40 == 39 ? "\n" : " ";
     }
-    t.style.font_family = "DejaVu Sans";
-    t.style.font_style = "Book";
-    t.style.font_size = 14;
-    t.auto_resize = AutoResize::height;
-    return t;
+    return bench::bench_text(std::move(text));
 }
 
 // Counters: `kept_per_char` is what one cached layout holds per character, `peak_per_char` the
 // most held at once while it was made. The goal is under 100 bytes a character kept.
 void BM_TextLayoutHeapPerChar(benchmark::State& state) {
-    load_fonts();
     const auto chars = static_cast<std::size_t>(state.range(0));
     TextData t = long_text(chars);
     // Faces load on first use; that one-off cost is not the text's.

@@ -1,5 +1,8 @@
 #include "zelto/base/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace zelto {
 
 std::size_t utf8_decode_at(std::string_view s, std::size_t i, char32_t& out) {
@@ -62,6 +65,60 @@ std::u32string utf8_decode(std::string_view s) {
         out.push_back(c);
     }
     return out;
+}
+
+namespace {
+
+// Eight bytes from i on are all ASCII, so each is a character of its own.
+bool ascii_block(std::string_view s, std::size_t i) {
+    std::uint64_t x;
+    std::memcpy(&x, s.data() + i, 8);
+    return (x & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
+
+std::size_t utf8_count(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && ascii_block(s, i)) {
+            i += 8, n += 8;
+            continue;
+        }
+        char32_t c;
+        i += utf8_decode_at(s, i, c);
+        ++n;
+    }
+    return n;
+}
+
+std::size_t utf8_offset(std::string_view s, std::size_t chars) {
+    std::size_t i = 0;
+    while (i < s.size() && chars > 0) {
+        if (chars >= 8 && i + 8 <= s.size() && ascii_block(s, i)) {
+            i += 8, chars -= 8;
+            continue;
+        }
+        char32_t c;
+        i += utf8_decode_at(s, i, c);
+        --chars;
+    }
+    return i;
+}
+
+bool utf8_valid(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && ascii_block(s, i)) {
+            i += 8;
+            continue;
+        }
+        char32_t c;
+        const std::size_t n = utf8_decode_at(s, i, c);
+        // A replacement character is valid only where the text spells it out.
+        if (c == 0xFFFD && s.substr(i, n) != "\xEF\xBF\xBD") return false;
+        i += n;
+    }
+    return true;
 }
 
 std::string utf8_encode(std::u32string_view s) {

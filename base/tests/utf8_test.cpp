@@ -22,6 +22,37 @@ TEST(Utf8, DecodesValidAndReplacesMaximalSubparts) {
         EXPECT_EQ(utf8_decode(bytes), want) << bytes;
 }
 
+// Counting and offsets step through a text exactly as the decoder does, malformed bytes included,
+// across the eight-byte blocks the counter skips whole.
+TEST(Utf8, CountAndOffsetFollowTheDecoder) {
+    EXPECT_EQ(utf8_count("a\x80z"), 3u);  // one replacement per stray byte
+    EXPECT_EQ(utf8_count(""), 0u);
+    const char* pieces[] = {"a", "\u00e9", "\u20ac", "\U0001F600", "\x80", "\xbf", "z", "\xE2\x82", "\xC0", "abcdefgh"};
+    std::string s;
+    for (int i = 0; i < 300; ++i) {
+        s += pieces[(i * 7 + i / 3) % 10];
+        const std::u32string chars = utf8_decode(s);
+        ASSERT_EQ(utf8_count(s), chars.size()) << i;
+        // Re-decoding from every offset gives the tail of the characters.
+        for (std::size_t k = 0; k <= chars.size(); k += 1 + k / 8) {
+            const std::size_t at = utf8_offset(s, k);
+            ASSERT_LE(at, s.size());
+            ASSERT_EQ(utf8_decode(std::string_view(s).substr(at)), chars.substr(k)) << i << " " << k;
+        }
+    }
+    EXPECT_EQ(utf8_offset("ab", 5), 2u);
+    EXPECT_EQ(utf8_offset("\xE2\x82x", 1), 2u);  // a cut-short sequence is one character
+}
+
+TEST(Utf8, ValidMeansTheDecoderReplacesNothing) {
+    for (std::string_view ok : {"", "plain ascii text", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xEF\xBF\xBD",
+                                "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF"})
+        EXPECT_TRUE(utf8_valid(ok)) << ok;
+    for (std::string_view bad : {"a\x80z", "\xC0\xAF", "\xC3", "abcdefgh\xE2\x82", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                 "\xF8\x88\x80\x80\x80", "\xFF", "\xE0\x80\x80"})
+        EXPECT_FALSE(utf8_valid(bad)) << bad;
+}
+
 TEST(Utf8, EncodingAlwaysGivesValidText) {
     EXPECT_EQ(utf8_encode(U"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8_encode(std::u32string{char32_t(0xD800), char32_t(0x110000)}), "\xEF\xBF\xBD\xEF\xBF\xBD");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <utility>
+#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 
@@ -31,15 +32,6 @@ std::string_view sort_text(const Json& record, const char* key) {
     return it->get_ref<const std::string&>();
 }
 
-bool ascii_case_equal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void code_connect_sort_records(std::vector<Json>& records) {
@@ -55,7 +47,7 @@ std::expected<std::optional<std::string>, std::string> proto_device_color_from_a
     std::string_view text, const std::vector<std::string>& device_colors) {
     if (text.empty()) return std::optional<std::string>{};
     for (const auto& name : device_colors)
-        if (ascii_case_equal(text, name)) return std::optional<std::string>(name);
+        if (ascii_iequal(text, name)) return std::optional<std::string>(name);
     if (device_colors.empty()) return std::unexpected(std::string("this device has no colours"));
     return std::unexpected(fmt::format("color: {}", fmt::join(device_colors, "|")));
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/codec/comment_codec.hpp"
 
@@ -25,13 +26,6 @@ Json json_link_entries(const std::vector<LinkRecord>& links) {
 
 namespace {
 
-std::string_view trim_space(std::string_view s) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // An argument number: finite numbers, booleans as 1 and 0, and trimmed texts without trailing
 // "px" and "%" that parse as a finite decimal.
 std::optional<double> argument_number(const Json& v) {
@@ -42,10 +36,10 @@ std::optional<double> argument_number(const Json& v) {
     }
     if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
     if (!v.is_string()) return std::nullopt;
-    std::string_view s = trim_space(v.get_ref<const std::string&>());
+    std::string_view s = ascii_trim(v.get_ref<const std::string&>());
     while (s.size() >= 2 && s.substr(s.size() - 2) == "px") s.remove_suffix(2);
     while (!s.empty() && s.back() == '%') s.remove_suffix(1);
-    s = trim_space(s);
+    s = ascii_trim(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '.'))
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/codec/enum_codec.hpp"
 
 namespace zelto {
@@ -182,9 +183,7 @@ std::optional<LineHeight> json_loose_line_height(const Json& v) {
         return r ? std::optional<LineHeight>(*r) : std::nullopt;
     }
     if (v.is_string()) {
-        std::string lower;
-        for (char c : v.get_ref<const std::string&>()) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == "auto") return LineHeightAuto{};
+        if (ascii_iequal(v.get_ref<const std::string&>(), "auto")) return LineHeightAuto{};
     }
     auto n = loose_number(v);
     if (!n) return std::nullopt;

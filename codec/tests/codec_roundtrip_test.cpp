@@ -233,7 +233,7 @@ TEST(CodecRoundTrip, EnumerationsByName) {
 }
 
 TEST(CodecWriters, VectorAndDeveloperRecords) {
-    Vertex v{1, 2, 0, std::nullopt, StrokeCap::round, std::nullopt};
+    Vertex v{1, 2, 0, std::nullopt, StrokeCap::Round, std::nullopt};
     EXPECT_TRUE(json_strict_eq(json_ser_vertex_e(v), J(R"({"cap": "round", "radius": 0.0, "x": 1.0, "y": 2.0})")));
     Segment s{0, 1, {std::nan(""), 1}, {0, 0}};
     EXPECT_TRUE(json_strict_eq(json_ser_segment_e(s), J(R"({"a": 0, "b": 1, "ta": [null, 1.0], "tb": [0.0, 0.0]})")));

@@ -95,7 +95,7 @@ std::vector<std::pair<std::size_t, std::size_t>> doc_comment_mentions(std::strin
         for (const auto& name : names) {
             if (name.empty() || rest.size() < name.size()) continue;
             if (name.size() < rest.size() && is_continuation(rest[name.size()])) continue;
-            if (!record_text::ascii_ieq(rest.substr(0, name.size()), name)) continue;
+            if (!ascii_iequal(rest.substr(0, name.size()), name)) continue;
             if (name.size() < rest.size() && record_unicode::is_alphanumeric(char_at(rest, name.size()))) continue;
             best = std::max(best, name.size());
         }

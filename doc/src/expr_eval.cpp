@@ -6,6 +6,7 @@
 #include <string>
 
 #include "expr_var_index.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/doc/expr_type.hpp"
 
 namespace zelto {
@@ -30,17 +31,7 @@ Value number_result(double v) {
 }
 
 // Cuts a UTF-8 text after its first `max_chars` characters.
-void cut_chars(std::string& s, size_t max_chars) {
-    size_t chars = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
-        if (chars == max_chars) {
-            s.resize(i);
-            return;
-        }
-        ++chars;
-    }
-}
+void cut_chars(std::string& s, size_t max_chars) { s.resize(utf8_offset(s, max_chars)); }
 
 Value eval_add(std::span<const VariableValue> args) {
     const bool any_text = std::ranges::any_of(args, [](const auto& a) { return std::holds_alternative<std::string>(a); });

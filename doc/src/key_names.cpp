@@ -79,7 +79,7 @@ bool doc_key_trigger_matches(std::optional<std::string_view> trigger_key, std::s
     KeyCombo c = doc_parse_key_combo(*trigger_key);
     if (c.ctrl != pressed.ctrl || c.alt != pressed.alt || c.shift != pressed.shift || c.cmd != pressed.cmd)
         return false;
-    if (record_text::ascii_ieq(c.key, pressed_key)) return true;
+    if (ascii_iequal(c.key, pressed_key)) return true;
     auto canonical = doc_key_canonical_name(c.key);
     return canonical && *canonical == pressed_key;
 }
@@ -87,7 +87,7 @@ bool doc_key_trigger_matches(std::optional<std::string_view> trigger_key, std::s
 bool doc_key_is_gamepad_button(std::string_view text) {
     std::string_view t = record_text::trim(text);
     for (auto b : kGamepadButtons)
-        if (record_text::ascii_ieq(t, b)) return true;
+        if (ascii_iequal(t, b)) return true;
     return false;
 }
 

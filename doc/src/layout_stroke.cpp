@@ -4,8 +4,8 @@
 namespace zelto {
 
 bool doc_stroke_props_is_default(const StrokeProps& s) {
-    return s.weight == 1 && s.miter_limit == 4 && s.align == StrokeAlign::inside && !s.sides &&
-           s.cap_start == StrokeCap::none && s.cap_end == StrokeCap::none && s.join == StrokeJoin::miter &&
+    return s.weight == 1 && s.miter_limit == 4 && s.align == StrokeAlign::Inside && !s.sides &&
+           s.cap_start == StrokeCap::None && s.cap_end == StrokeCap::None && s.join == StrokeJoin::Miter &&
            s.dashes.empty() && !s.width_profile && !s.brush;
 }
 

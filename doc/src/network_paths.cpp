@@ -301,8 +301,8 @@ StrokeNetwork doc_network_stroke_network(const VectorNetwork& net) {
     for (const Vertex& v : src.vertices) {
         StrokeNetVertex sv;
         sv.position = doc_vertex_pos(v);
-        if (v.cap) sv.cap = static_cast<CapStyle>(static_cast<std::uint8_t>(*v.cap));
-        if (v.join) sv.join = static_cast<LineJoin>(static_cast<std::uint8_t>(*v.join));
+        if (v.cap) sv.cap = *v.cap;
+        if (v.join) sv.join = *v.join;
         out.vertices.push_back(sv);
     }
     for (const Segment& s : src.segments) out.segments.push_back({index32(s.a), index32(s.b), s.ta, s.tb});

@@ -74,7 +74,7 @@ Node doc_node_new_owned(NodeId id, NodeKind kind, std::string name, double width
             if constexpr (std::is_same_v<K, LineKind> || std::is_same_v<K, VectorKind>) {
                 static const Cow<StrokeProps> centered = [] {
                     StrokeProps p;
-                    p.align = StrokeAlign::center;
+                    p.align = StrokeAlign::Center;
                     return Cow<StrokeProps>(p);
                 }();
                 n.set_stroke_shared(centered);

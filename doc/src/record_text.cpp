@@ -51,17 +51,6 @@ std::string_view trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-bool ascii_ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::optional<double> parse_decimal(std::string_view s) {
     if (s.empty()) return std::nullopt;
     bool neg = false;
@@ -126,14 +115,7 @@ std::vector<char32_t> decode_utf8(std::string_view s) {
 void append_utf8(std::string& out, char32_t c) { utf8_append(out, c); }
 
 std::size_t byte_of_char(std::string_view s, std::uint64_t i) {
-    std::uint64_t count = 0;
-    for (std::size_t b = 0; b < s.size(); ++b) {
-        if ((static_cast<unsigned char>(s[b]) & 0xC0) != 0x80) {
-            if (count == i) return b;
-            ++count;
-        }
-    }
-    return s.size();
+    return utf8_offset(s, static_cast<std::size_t>(i));
 }
 
 }  // namespace zelto::record_text

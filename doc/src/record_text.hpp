@@ -14,7 +14,6 @@ bool is_unicode_ws(char32_t c);
 // Removes Unicode white space from both ends of a UTF-8 text.
 std::string_view trim(std::string_view s);
 using zelto::ascii_lower;
-bool ascii_ieq(std::string_view a, std::string_view b);
 // The whole text as a decimal floating-point number: sign, digits, fraction, exponent, or inf/infinity/nan.
 std::optional<double> parse_decimal(std::string_view s);
 // Shortest decimal that reads back as the same double, without exponent.

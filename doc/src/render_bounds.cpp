@@ -19,7 +19,7 @@ double max_num(double a, double b) {
     return std::max(a, b);
 }
 
-bool is_arrow(StrokeCap c) { return c >= StrokeCap::lineArrow; }
+bool is_arrow(StrokeCap c) { return c >= StrokeCap::LineArrow; }
 
 bool is_rectangular(const Node& n) {
     return doc_kind_is_frame_like(n.kind) || n.is<SectionKind>() ||
@@ -135,7 +135,7 @@ double doc_node_stroke_outset(const Node& n) {
             }
             if (st.brush) r *= doc_brush_reach(*st.brush);
         }
-        const double align = st.align == StrokeAlign::inside ? 0 : st.align == StrokeAlign::center ? r / 2 : r;
+        const double align = st.align == StrokeAlign::Inside ? 0 : st.align == StrokeAlign::Center ? r / 2 : r;
         double cap = 0;
         const auto* vec = n.as<VectorKind>();
         if (vec || n.is<LineKind>()) {

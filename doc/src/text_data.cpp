@@ -1,8 +1,6 @@
 #include "zelto/doc/text_data.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/saturate.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/curves/svg_path.hpp"
 
 namespace zelto {
@@ -41,20 +40,7 @@ void apply_on_range(TextData& t, std::uint64_t start, std::uint64_t end, F&& cha
 
 }  // namespace
 
-std::uint64_t doc_utf8_char_count(std::string_view s) {
-    // Counts bytes that are not continuation bytes (10xxxxxx), eight at a time; never decodes.
-    std::uint64_t continuation = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, s.data() + i, 8);
-        continuation += static_cast<std::uint64_t>(std::popcount(x & ~(x << 1) & 0x8080808080808080ull));
-    }
-    for (; i < s.size(); ++i) continuation += (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
-    return s.size() - continuation;
-}
-
-std::uint64_t doc_text_char_count(const TextData& t) { return doc_utf8_char_count(t.characters); }
+std::uint64_t doc_text_char_count(const TextData& t) { return utf8_count(t.characters); }
 
 std::optional<std::string> doc_text_length_error(std::uint64_t chars) {
     if (chars <= kTextMaxChars) return std::nullopt;
@@ -67,8 +53,8 @@ std::optional<std::string> doc_text_replace_length_error(const TextData& t, std:
         std::uint64_t r = 0;
         return __builtin_mul_overflow(a, b, &r) ? std::numeric_limits<std::uint64_t>::max() : r;
     };
-    const std::uint64_t gone = times(count, doc_utf8_char_count(find));
-    const std::uint64_t added = times(count, doc_utf8_char_count(replace));
+    const std::uint64_t gone = times(count, utf8_count(find));
+    const std::uint64_t added = times(count, utf8_count(replace));
     const std::uint64_t now = doc_text_char_count(t);
     return doc_text_length_error(saturating_add(now - std::min(now, gone), added));
 }
@@ -93,7 +79,7 @@ void doc_text_replace_range(TextData& t, std::uint64_t start, std::uint64_t end,
     std::uint64_t n = doc_text_char_count(t);
     std::uint64_t s = std::min(start, n);
     std::uint64_t e = std::max(std::min(end, n), s);
-    std::uint64_t k = doc_utf8_char_count(text);
+    std::uint64_t k = utf8_count(text);
     std::size_t sb = record_text::byte_of_char(t.characters, s);
     std::size_t eb = record_text::byte_of_char(t.characters, e);
 

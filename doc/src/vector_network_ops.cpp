@@ -5,19 +5,12 @@
 
 #include "zelto/base/siphash.hpp"
 #include "zelto/curves/path_metrics.hpp"
+#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 namespace {
 
 using Loop = std::vector<std::uint64_t>;
-
-bool ascii_ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 // The state of doc_network_from_path while it reads elements.
 struct PathReader {
@@ -263,9 +256,9 @@ HandleMirroring doc_vertex_mirroring(const VectorNetwork& net, std::size_t verte
 }
 
 std::optional<HandleMirroring> doc_parse_handle_mirroring(std::string_view text) {
-    if (ascii_ieq(text, "none")) return HandleMirroring::none;
-    if (ascii_ieq(text, "angle")) return HandleMirroring::angle;
-    if (ascii_ieq(text, "angleAndLength")) return HandleMirroring::angleAndLength;
+    if (ascii_iequal(text, "none")) return HandleMirroring::none;
+    if (ascii_iequal(text, "angle")) return HandleMirroring::angle;
+    if (ascii_iequal(text, "angleAndLength")) return HandleMirroring::angleAndLength;
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 
 #include "zelto/curves/brush.hpp"
 #include "zelto/curves/width_profile.hpp"
+#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 namespace {
@@ -29,7 +30,6 @@ constexpr std::array<PresetInfo, 6> kPresets{{
     {WidthPreset::pinch, "pinch", "Pinch"},
 }};
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // Lower-case ASCII letters and digits only.
@@ -38,13 +38,6 @@ std::string fold(std::string_view text) {
     for (char c : text)
         if (is_ascii_alnum(c)) out.push_back(ascii_lower(c));
     return out;
-}
-
-bool ascii_ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
 }
 
 double positive_or_zero(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
@@ -117,10 +110,7 @@ std::optional<WidthPreset> doc_parse_width_preset(std::string_view text) {
 }
 
 std::pair<double, double> doc_width_at(std::span<const WidthPoint> points, double t) {
-    std::vector<WidthStop> stops;
-    stops.reserve(points.size());
-    for (const auto& p : points) stops.push_back({p.t, p.scale, p.bias});
-    return width_profile_at(stops, t);
+    return width_profile_at(points, t);
 }
 
 std::size_t doc_width_insert_point(std::vector<WidthPoint>& points, double t) {
@@ -168,8 +158,8 @@ bool doc_width_move_point(std::vector<WidthPoint>& points, std::size_t index, bo
 }
 
 int doc_parse_width_side(std::string_view text) {
-    if (ascii_ieq(text, "left")) return 0;
-    if (ascii_ieq(text, "right")) return 1;
+    if (ascii_iequal(text, "left")) return 0;
+    if (ascii_iequal(text, "right")) return 1;
     return 2;
 }
 
@@ -180,10 +170,6 @@ double doc_brush_reach(const Brush& brush) {
     return reach;
 }
 
-Brush doc_brush_sanitized(const Brush& brush) {
-    BrushStyle style{brush.preset, brush.spacing, brush.size_jitter, brush.rotation_jitter, brush.scatter, brush.seed};
-    BrushStyle clean = brush_normalized(style);
-    return Brush{clean.preset, clean.spacing, clean.size_jitter, clean.rotation_jitter, clean.scatter, clean.seed};
-}
+Brush doc_brush_sanitized(const Brush& brush) { return brush_normalized(brush); }
 
 }  // namespace zelto

@@ -62,7 +62,7 @@ TEST(Keys, CanonicalNamesAndMatching) {
 TEST(LayoutRecords, DefaultTests) {
     StrokeProps s;
     EXPECT_TRUE(doc_stroke_props_is_default(s));
-    s.align = StrokeAlign::center;
+    s.align = StrokeAlign::Center;
     EXPECT_FALSE(doc_stroke_props_is_default(s));
     s = {};
     s.dashes = {10, 5};
@@ -138,12 +138,12 @@ TEST(Nodes, PerKindDefaults) {
     Node line = doc_node_new(4, LineKind{}, "L", 10, 0);
     EXPECT_TRUE(line.fills().empty());
     EXPECT_EQ(line.strokes(), (std::vector<Paint>{doc_solid_paint({0, 0, 0, 1})}));
-    EXPECT_EQ(line.stroke().align, StrokeAlign::center);
+    EXPECT_EQ(line.stroke().align, StrokeAlign::Center);
 
     Node vec = doc_node_new(5, VectorKind{}, "V", 10, 10);
     EXPECT_EQ(vec.fills(), (std::vector<Paint>{doc_solid_paint(rgb(0xD9D9D9))}));
     EXPECT_TRUE(vec.strokes().empty());
-    EXPECT_EQ(vec.stroke().align, StrokeAlign::center);
+    EXPECT_EQ(vec.stroke().align, StrokeAlign::Center);
 
     Node text = doc_node_new(6, TextData{}, "T", 10, 10);
     EXPECT_EQ(text.fills(), (std::vector<Paint>{doc_solid_paint({0, 0, 0, 1})}));

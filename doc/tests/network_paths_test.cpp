@@ -34,7 +34,7 @@ TEST(NetworkChains, TriangleJunctionAndBreaks) {
     EXPECT_EQ(chains[0].start, 0u);
     EXPECT_EQ(chains[0].path.elements().back().kind, PathElKind::ClosePath);
 
-    tri.vertices[1].join = StrokeJoin::round;
+    tri.vertices[1].join = StrokeJoin::Round;
     chains = doc_network_stroke_chains(tri);
     ASSERT_EQ(chains.size(), 1u);
     EXPECT_FALSE(chains[0].closed);

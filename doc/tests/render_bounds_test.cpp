@@ -33,17 +33,17 @@ Effect shadow(double ox, double oy, double radius, double spread) {
 TEST(RenderBounds, WorkedRectangleExamples) {
     Document doc = doc_new_document("d");
     NodeId page = first_page(doc);
-    NodeId r = add(doc, page, stroked(2, RectangleKind{}, 10, 10, 100, 50, 4, StrokeAlign::outside));
+    NodeId r = add(doc, page, stroked(2, RectangleKind{}, 10, 10, 100, 50, 4, StrokeAlign::Outside));
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{6, 6, 114, 64}));
     doc_node_mut(doc, r).value()->effects_mut().push_back(shadow(0, 4, 8, 0));
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{-6, -2, 126, 80}));
     doc_node_mut(doc, r).value()->effects_mut().clear();
 
-    doc_node_mut(doc, r).value()->stroke_mut().align = StrokeAlign::center;
+    doc_node_mut(doc, r).value()->stroke_mut().align = StrokeAlign::Center;
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{8, 8, 112, 62}));
-    doc_node_mut(doc, r).value()->stroke_mut().align = StrokeAlign::inside;
+    doc_node_mut(doc, r).value()->stroke_mut().align = StrokeAlign::Inside;
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{10, 10, 110, 60}));
-    doc_node_mut(doc, r).value()->stroke_mut().align = StrokeAlign::outside;
+    doc_node_mut(doc, r).value()->stroke_mut().align = StrokeAlign::Outside;
     doc_node_mut(doc, r).value()->strokes_mut()[0].visible = false;
     EXPECT_EQ(doc_node_render_bounds(doc, r), (Rect{10, 10, 110, 60}));
     EXPECT_EQ(doc_node_render_bounds(doc, 4242), std::nullopt);
@@ -57,27 +57,27 @@ TEST(StrokeOutset, CapsMitersAndKinds) {
         bool arrow;
         double want;
     };
-    for (auto& c : std::vector<Case>{{LineKind{}, 2, 1, StrokeAlign::inside, true, 6},
-                                     {LineKind{}, 2, 1, StrokeAlign::inside, false, 2},
-                                     {LineKind{}, 2, 4, StrokeAlign::center, true, 24},
-                                     {LineKind{}, 2, 4, StrokeAlign::center, false, 8},
-                                     {StarKind{}, 10, 8, StrokeAlign::center, false, 20},
-                                     {RectangleKind{}, 10, 8, StrokeAlign::center, false, 5},
-                                     {LineKind{}, 2, std::nan(""), StrokeAlign::center, false, 8}}) {
+    for (auto& c : std::vector<Case>{{LineKind{}, 2, 1, StrokeAlign::Inside, true, 6},
+                                     {LineKind{}, 2, 1, StrokeAlign::Inside, false, 2},
+                                     {LineKind{}, 2, 4, StrokeAlign::Center, true, 24},
+                                     {LineKind{}, 2, 4, StrokeAlign::Center, false, 8},
+                                     {StarKind{}, 10, 8, StrokeAlign::Center, false, 20},
+                                     {RectangleKind{}, 10, 8, StrokeAlign::Center, false, 5},
+                                     {LineKind{}, 2, std::nan(""), StrokeAlign::Center, false, 8}}) {
         Node n = stroked(1, c.kind, 0, 0, 10, 10, c.weight, c.align);
         n.stroke_mut().miter_limit = c.miter;
-        if (c.arrow) n.stroke_mut().cap_end = StrokeCap::lineArrow;
+        if (c.arrow) n.stroke_mut().cap_end = StrokeCap::LineArrow;
         EXPECT_EQ(doc_node_stroke_outset(n), c.want) << doc_kind_name(c.kind) << " " << c.weight << " " << c.miter;
     }
     // A vertex cap counts for vectors.
     Node v = stroked(1, VectorKind{doc_network_from_points(std::vector<Point>{{0, 0}, {10, 0}}, false)}, 0, 0, 10, 0,
-                     2, StrokeAlign::center);
+                     2, StrokeAlign::Center);
     v.stroke_mut().miter_limit = 1;
     EXPECT_EQ(doc_node_stroke_outset(v), 2);
-    (*v.as_mut<VectorKind>()).network.vertices[1].cap = StrokeCap::diamondFilled;
+    (*v.as_mut<VectorKind>()).network.vertices[1].cap = StrokeCap::DiamondFilled;
     EXPECT_EQ(doc_node_stroke_outset(v), 6);
     // Per-side weights, profiles, brushes and NaN weights.
-    Node s = stroked(1, RectangleKind{}, 0, 0, 10, 10, 1, StrokeAlign::outside);
+    Node s = stroked(1, RectangleKind{}, 0, 0, 10, 10, 1, StrokeAlign::Outside);
     s.stroke_mut().sides = std::array<double, 4>{1, 7, std::nan(""), 2};
     EXPECT_EQ(doc_node_stroke_outset(s), 7);
     s.stroke_mut().sides.reset();
@@ -135,7 +135,7 @@ TEST(RenderBounds, ChildrenClipsGroupsAndMasks) {
     doc_node_mut(doc, f).value()->clip = false;
     EXPECT_EQ(doc_node_render_bounds(doc, f), (Rect{0, 0, 210, 100}));
 
-    Node g = stroked(4, GroupKind{}, 500, 0, 50, 50, 10, StrokeAlign::outside);
+    Node g = stroked(4, GroupKind{}, 500, 0, 50, 50, 10, StrokeAlign::Outside);
     g.effects_mut().push_back(shadow(0, 0, 0, 2));
     g.stroke_mut().miter_limit = 1;
     NodeId gid = add(doc, page, g);

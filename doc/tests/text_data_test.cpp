@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "zelto/base/utf8.hpp"
 #include "zelto/doc/text_data.hpp"
 
 namespace zelto {
@@ -256,15 +257,20 @@ namespace zelto {
 namespace {
 
 TEST(TextData, CharCountMatchesDecoding) {
-    // Mixed widths across the eight-byte blocks, including stray continuation bytes.
-    std::string s;
-    const char* pieces[] = {"a", "\u00e9", "\u20ac", "\U0001F600", "\x80", "\xbf", "z"};
+    // Mixed widths across the eight-byte blocks, including stray continuation bytes and cut-short
+    // sequences: every malformed stretch is one character, as the decoder reads it.
+    TextData t;
+    const char* pieces[] = {"a", "\u00e9", "\u20ac", "\U0001F600", "\x80", "\xbf", "z", "\xE2\x82"};
     for (int i = 0; i < 200; ++i) {
-        s += pieces[(i * 7 + i / 3) % 7];
-        std::uint64_t want = 0;
-        for (char ch : s) want += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-        ASSERT_EQ(doc_utf8_char_count(s), want) << i;
+        t.characters += pieces[(i * 7 + i / 3) % 8];
+        ASSERT_EQ(doc_text_char_count(t), utf8_decode(t.characters).size()) << i;
     }
+    TextData bad;
+    bad.characters = "a\x80z";
+    EXPECT_EQ(doc_text_char_count(bad), 3u);
+    // Ranges index the same characters: the third is the "z".
+    doc_text_replace_range(bad, 2, 3, "y");
+    EXPECT_EQ(bad.characters, "a\x80y");
 }
 
 }  // namespace

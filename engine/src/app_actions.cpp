@@ -2,26 +2,12 @@
 
 #include <utility>
 
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
+
 namespace zelto {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool eq_ignore_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
-
-// Number of UTF-8 characters (lead bytes); invalid bytes count as characters of their own.
-std::size_t char_count(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 struct Rewrite {
     std::string_view from;
@@ -98,10 +84,10 @@ std::optional<ShortcutKey> engine_shortcut_key(std::string_view name) {
         if (name == r.from) return ShortcutKey{r.to, true};
     for (const auto& r : kNames)
         if (name == r.from) return ShortcutKey{r.to, r.shift};
-    if (char_count(name) == 1) return ShortcutKey{name, false};
+    if (utf8_count(name) == 1) return ShortcutKey{name, false};
     if (name.size() <= 15)
         for (auto k : kNamedKeys)
-            if (eq_ignore_ascii_case(name, k)) return ShortcutKey{name, false};
+            if (ascii_iequal(name, k)) return ShortcutKey{name, false};
     return std::nullopt;
 }
 
@@ -144,7 +130,7 @@ const AppAction* engine_action_for_key(bool not_mac, bool editing_text, std::str
         for (auto text : chosen_list(a, not_mac)) {
             auto chord = engine_parse_shortcut(text);
             if (!chord) continue;
-            if (!eq_ignore_ascii_case(chord->key, pressed->key)) continue;
+            if (!ascii_iequal(chord->key, pressed->key)) continue;
             if (chord->shift != shift || chord->alt != mods.alt) continue;
             if (not_mac) {
                 if ((chord->cmd || chord->ctrl) != (mods.cmd || mods.ctrl)) continue;

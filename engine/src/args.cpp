@@ -5,20 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/engine/json_text.hpp"
 #include "zelto/doc/node_id.hpp"
 
 namespace zelto {
 
 namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Decimal float: sign, digits with an optional point (one digit at least), optional exponent.
 std::optional<double> parse_decimal(std::string_view s) {
@@ -76,10 +69,10 @@ std::optional<double> cmd_json_number(const Json& v) {
     }
     if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
     if (!v.is_string()) return std::nullopt;
-    std::string_view s = trim(v.get_ref<const std::string&>());
+    std::string_view s = ascii_trim(v.get_ref<const std::string&>());
     while (s.size() >= 2 && s.substr(s.size() - 2) == "px") s.remove_suffix(2);
     while (!s.empty() && s.back() == '%') s.remove_suffix(1);
-    return parse_decimal(trim(s));
+    return parse_decimal(ascii_trim(s));
 }
 
 std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key) {
@@ -109,9 +102,7 @@ std::optional<bool> cmd_json_bool(const Json& v) {
     if (v.is_boolean()) return v.get<bool>();
     if (v.is_number()) return v.get<double>() != 0.0;
     if (!v.is_string()) return std::nullopt;
-    std::string s = v.get<std::string>();
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string s = ascii_lower(v.get_ref<const std::string&>());
     if (s == "1" || s == "on" || s == "yes" || s == "true") return true;
     if (s == "0" || s == "no" || s == "off" || s == "false") return false;
     return std::nullopt;

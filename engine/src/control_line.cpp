@@ -5,47 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/engine/json_text.hpp"
 
 namespace zelto {
 namespace {
-
-bool is_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        for (std::size_t k = 1; k <= n; ++k) {
-            if (i + k >= s.size()) return false;
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000)) return false;
-        if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-        if (cp > 0x10FFFF) return false;
-        i += n + 1;
-    }
-    return true;
-}
 
 bool is_blank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
@@ -88,7 +53,7 @@ std::optional<std::string> request_token(const RequestMembers& m) {
 
 ControlDecoded control_decode_line(std::string_view line, const std::optional<std::string>& token) {
     if (line.size() > kControlMaxLine) return {ControlLine::close, control_reply_error(nullptr, "message too large"), {}};
-    if (!is_utf8(line)) return {ControlLine::close, std::nullopt, {}};
+    if (!utf8_valid(line)) return {ControlLine::close, std::nullopt, {}};
     if (is_blank(line)) return {ControlLine::skip, std::nullopt, {}};
     // Checked whole before anything is built: only the members named here are read, and params only
     // once the token passed.

@@ -1,5 +1,6 @@
 #include "zelto/engine/live_state.hpp"
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 
 namespace zelto {
@@ -65,9 +66,7 @@ std::string live_server_without_query(std::string_view address) {
 }
 
 std::string live_server_normalise(std::string_view address) {
-    std::string s = live_server_without_query(address);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string s = ascii_lower(live_server_without_query(address));
     while (!s.empty() && s.back() == '/') s.pop_back();
     const std::string_view port = s.size() > 5 && s.starts_with("wss://") ? ":443" : ":80";
     if (ends_with(s, port)) s.resize(s.size() - port.size());

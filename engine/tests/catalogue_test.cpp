@@ -51,8 +51,7 @@ TEST(Catalogue, IdRule) {
 TEST(Catalogue, LookupIsExactAndKeepsGatheringOrder) {
     const CommandSpec* fm = engine_command_lookup("fill.move");
     ASSERT_NE(fm, nullptr);
-    EXPECT_EQ(fm->title, "Move fill");
-    EXPECT_EQ(fm->args_help, "{ids?, from, to} (indices in the fill list, bottom first)");
+    EXPECT_EQ(fm->id, "fill.move");
     EXPECT_TRUE(fm->mutates);
     EXPECT_EQ(engine_command_lookup("Fill.move"), nullptr);
     EXPECT_EQ(engine_command_lookup("fill.move "), nullptr);
@@ -73,17 +72,6 @@ TEST(Catalogue, LookupIsExactAndKeepsGatheringOrder) {
         EXPECT_EQ(engine_command_lookup(all[i].id), &all[i]);
     }
     EXPECT_EQ(all.back().id, "file.newFromTemplate");
-}
-
-TEST(Catalogue, OwnRowTextsAreExact) {
-    const CommandSpec* r = engine_command_lookup("collab.openFile");
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->title, "Open online file");
-    EXPECT_EQ(std::string(r->args_help).substr(0, 60),
-              R"({file (its id, from `collab.files`), server? (when files on )");
-    const CommandSpec* ts = engine_command_lookup("layout.setTrack");
-    ASSERT_NE(ts, nullptr);
-    EXPECT_EQ(ts->title, "Set grid track size");
 }
 
 // Each built area's file holds exactly the rows of its id word, and each of them reaches the

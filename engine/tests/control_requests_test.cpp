@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/json_text.hpp"
+#include "zelto/testkit/process.hpp"
 
 namespace zelto {
 namespace {
@@ -105,20 +105,10 @@ TEST(ZeltoRun, AnswersEachLineThroughAPipe) {
           << R"({"id":2,"method":"engine.commands"})" << "\n"
           << R"({"id":3,"method":"window.list"})" << "\r\n";
     }
-    std::string cmd = std::string(ZELTO_RUN_PATH) + " < " + in;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0);
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < out.size();) {
-        auto nl = out.find('\n', start);
-        ASSERT_NE(nl, std::string::npos);
-        lines.push_back(out.substr(start, nl - start));
-        start = nl + 1;
-    }
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_TRUE(run.out.ends_with('\n')) << run.out;
+    const std::vector<std::string> lines = testkit::text_lines(run.out);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind(R"({"error":"command `shapeBuilder.regions` is not available right now: )", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind(R"({"error":"bad JSON: )", 0), 0u) << lines[1];

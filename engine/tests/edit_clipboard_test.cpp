@@ -207,7 +207,7 @@ TEST_F(PropsFixture, SnapshotHoldsTheLookOnly) {
         Node& n = *doc_node_mut_opt(d, r1);
         n.opacity = 0.5f;
         n.corners_mut().radii = {8, 8, 8, 8};
-        n.stroke_mut().align = StrokeAlign::outside;
+        n.stroke_mut().align = StrokeAlign::Outside;
     }
     Json s = props_snapshot(doc(), r1);
     std::vector<std::string> keys;

@@ -69,7 +69,7 @@ TEST_F(NodeCreate, TypedCommandsFixTheirType) {
     EXPECT_EQ(node(l).strokes().size(), 1u);
     NodeId a = create("shape.arrow", Json::object());
     EXPECT_EQ(node(a).name, "Arrow");
-    EXPECT_EQ(node(a).stroke().cap_end, StrokeCap::lineArrow);
+    EXPECT_EQ(node(a).stroke().cap_end, StrokeCap::LineArrow);
     // Undo label is the title of the command that was called.
     ASSERT_FALSE(tab().undo.empty());
     EXPECT_EQ(tab().undo.back().label, "Arrow");

@@ -99,17 +99,17 @@ TEST_F(PaintProps, EnumerationWords) {
     for (const char* word : {"Round", "ROUND", " round "}) {
         ASSERT_TRUE(apply(args_of({{"strokeCap", "square"}})));
         ASSERT_TRUE(apply(args_of({{"strokeCap", word}}))) << word;
-        EXPECT_EQ(stroke().cap_start, StrokeCap::round) << word;
-        EXPECT_EQ(stroke().cap_end, StrokeCap::round) << word;
+        EXPECT_EQ(stroke().cap_start, StrokeCap::Round) << word;
+        EXPECT_EQ(stroke().cap_end, StrokeCap::Round) << word;
     }
     ASSERT_TRUE(apply(args_of({{"startCap", "triangle-arrow"}, {"endCap", "CIRCLE_FILLED"}})));
-    EXPECT_EQ(stroke().cap_start, StrokeCap::triangleArrow);
-    EXPECT_EQ(stroke().cap_end, StrokeCap::circleFilled);
+    EXPECT_EQ(stroke().cap_start, StrokeCap::TriangleArrow);
+    EXPECT_EQ(stroke().cap_end, StrokeCap::CircleFilled);
     EXPECT_EQ(err(args_of({{"strokeCap", "arrow"}})), std::string(kInvalid) + "unknown stroke cap");
     EXPECT_EQ(err(args_of({{"endCap", 1}})), std::string(kInvalid) + "unknown stroke cap");
     ASSERT_TRUE(apply(args_of({{"strokeAlign", "OUTSIDE"}, {"strokeJoin", "Bevel"}})));
-    EXPECT_EQ(stroke().align, StrokeAlign::outside);
-    EXPECT_EQ(stroke().join, StrokeJoin::bevel);
+    EXPECT_EQ(stroke().align, StrokeAlign::Outside);
+    EXPECT_EQ(stroke().join, StrokeJoin::Bevel);
     EXPECT_EQ(err(args_of({{"strokeAlign", "middle"}})), std::string(kInvalid) + "strokeAlign: inside|center|outside");
     EXPECT_EQ(err(args_of({{"strokeJoin", "sharp"}})), std::string(kInvalid) + "strokeJoin: miter|bevel|round");
 }

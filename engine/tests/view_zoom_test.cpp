@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -196,6 +197,22 @@ TEST(ViewZoom, SetAndGet) {
     EXPECT_EQ((*got)["snap_pixel"], true);
     EXPECT_EQ((*got)["ui_hidden"], false);
     EXPECT_EQ((*got)["vh"].get<double>(), 20000);
+}
+
+// A view member that is not finite (left by a bad stored file, say) reads back as null, never as a
+// number the JSON text cannot hold.
+TEST(ViewZoom, GetWritesNonFiniteMembersAsNull) {
+    Engine e = engine_with(new_empty_document("nan"));
+    view(e).cx = std::numeric_limits<double>::quiet_NaN();
+    view(e).cy = std::numeric_limits<double>::infinity();
+    view(e).vw = -std::numeric_limits<double>::infinity();
+    auto got = e.execute("view.get", Json::object());
+    ASSERT_TRUE(got);
+    EXPECT_TRUE((*got)["cx"].is_null());
+    EXPECT_TRUE((*got)["cy"].is_null());
+    EXPECT_TRUE((*got)["vw"].is_null());
+    EXPECT_EQ((*got)["vh"].get<double>(), view(e).vh);
+    EXPECT_EQ(got->size(), 24u);
 }
 
 TEST(ViewZoom, ZoomToolAboutAPointOrAnArea) {

@@ -51,7 +51,7 @@ void draw_text(const RenderCtx& ctx, Pixmap& target, const Node& node, const Tex
     if (inner) render_inner_shadows(*inner, target);
     if (!any_visible(node.strokes()) || !(node.stroke().weight > 0)) return;
     StrokeProps centred = node.stroke();
-    centred.align = StrokeAlign::center;
+    centred.align = StrokeAlign::Center;
     const StrokeStyle style = render_stroke_style(centred);
     for (auto& [index, path] : paths) {
         BezPath outline = path_stroke_to_outline(path, node.stroke().weight, style);
@@ -143,7 +143,7 @@ void render_node_content(const RenderCtx& ctx, Pixmap& target, const Node& node,
     if (!source) return;
     SharedPath outline = render_stroke_outline_cached(node, *source, fill_region);
     const bool eo = node.stroke().sides.has_value() ||
-                    (fill_region && node.stroke().align != StrokeAlign::center && node.stroke().dashes.empty());
+                    (fill_region && node.stroke().align != StrokeAlign::Center && node.stroke().dashes.empty());
     if (auto rp = render_to_raster_path(*outline))
         render_fill_paints(target, *rp, node.strokes(), node.width, node.height, T,
                            eo ? FillRule::evenOdd : FillRule::nonZero, ctx.time, *ctx.doc);

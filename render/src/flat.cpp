@@ -264,8 +264,8 @@ void render_subtree_approx(const RenderCtx& ctx, Pixmap& target, const Node& nod
     if (!(w > 0)) return;
     const bool open = is_open(node);
     double F = open ? w / 2
-                    : node.stroke().align == StrokeAlign::inside   ? 0
-                    : node.stroke().align == StrokeAlign::center ? w / 2
+                    : node.stroke().align == StrokeAlign::Inside   ? 0
+                    : node.stroke().align == StrokeAlign::Center ? w / 2
                                                                 : w;
     double L = open ? std::hypot(node.width, node.height) : 2 * (std::fabs(node.width) + std::fabs(node.height));
     double K = (node.width + 2 * F) * (node.height + 2 * F);

@@ -67,7 +67,7 @@ std::optional<std::vector<OutlinePath>> render_painted_outline(const Document& d
         if (centre) {
             SharedPath outline = render_stroke_outline_cached(node, *centre, fill_ok);
             const bool eo = node.stroke().sides.has_value() ||
-                            (fill_ok && node.stroke().dashes.empty() && node.stroke().align != StrokeAlign::center);
+                            (fill_ok && node.stroke().dashes.empty() && node.stroke().align != StrokeAlign::Center);
             if (outline) out.push_back({*outline, eo});
         }
     }

@@ -31,24 +31,6 @@ std::size_t outline_bytes(const ByteKey& key, const BezPath& path) {
     return key.size() + path.size() * sizeof(PathEl) + sizeof(BezPath) + 128;
 }
 
-CapStyle cap_of(StrokeCap c) { return CapStyle(std::uint8_t(c)); }
-LineJoin join_of(StrokeJoin j) {
-    switch (j) {
-        case StrokeJoin::miter: return LineJoin::Miter;
-        case StrokeJoin::bevel: return LineJoin::Bevel;
-        case StrokeJoin::round: return LineJoin::Round;
-    }
-    return LineJoin::Miter;
-}
-StrokeAlignment align_of(StrokeAlign a) {
-    switch (a) {
-        case StrokeAlign::inside: return StrokeAlignment::Inside;
-        case StrokeAlign::center: return StrokeAlignment::Center;
-        case StrokeAlign::outside: return StrokeAlignment::Outside;
-    }
-    return StrokeAlignment::Center;
-}
-
 bool is_rect_like(const Node& n) {
     return n.is<FrameKind>() || n.is<SectionKind>() ||
            n.is<RectangleKind>() || n.is<ComponentKind>() ||
@@ -66,21 +48,15 @@ bool has_open_shape(const Node& n) {
 StrokeStyle render_stroke_style(const StrokeProps& p) {
     StrokeStyle s;
     s.weight = p.weight;
-    s.align = align_of(p.align);
+    s.align = p.align;
     s.sides = p.sides;
-    s.cap_start = cap_of(p.cap_start);
-    s.cap_end = cap_of(p.cap_end);
-    s.join = join_of(p.join);
+    s.cap_start = p.cap_start;
+    s.cap_end = p.cap_end;
+    s.join = p.join;
     s.miter_limit = p.miter_limit;
     s.dashes = p.dashes;
-    if (p.width_profile && !p.width_profile->points.empty()) {
-        std::vector<WidthStop> stops;
-        for (const auto& w : p.width_profile->points) stops.push_back({w.t, w.scale, w.bias});
-        s.width_profile = std::move(stops);
-    }
-    if (p.brush)
-        s.brush = BrushStyle{p.brush->preset, p.brush->spacing, p.brush->size_jitter, p.brush->rotation_jitter,
-                             p.brush->scatter, p.brush->seed};
+    if (p.width_profile && !p.width_profile->points.empty()) s.width_profile = p.width_profile->points;
+    s.brush = p.brush;
     return s;
 }
 
@@ -111,11 +87,11 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
     const auto& r = node.corners().radii;
     if (sp.sides && per_side_kind && r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0)
         return std::make_shared<const BezPath>(
-            path_per_side_stroke_rects(node.width, node.height, *sp.sides, align_of(sp.align)));
+            path_per_side_stroke_rects(node.width, node.height, *sp.sides, sp.align));
     const bool plain = sp.dashes.empty() && (!sp.width_profile || sp.width_profile->points.empty()) && !sp.brush;
-    if (plain && honour && sp.align != StrokeAlign::center) {
+    if (plain && honour && sp.align != StrokeAlign::Center) {
         std::optional<BezPath> outer, inner;
-        if (sp.align == StrokeAlign::inside) {
+        if (sp.align == StrokeAlign::Inside) {
             outer = render_shape_offset_path(node, 0);
             inner = render_shape_offset_path(node, sp.weight);
         } else {
@@ -217,7 +193,7 @@ std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Docu
     if (!src) return std::nullopt;
     auto outline = render_stroke_outline_cached(node, *src, honour);
     bool eo = node.stroke().sides.has_value() ||
-              (honour && node.stroke().dashes.empty() && node.stroke().align != StrokeAlign::center);
+              (honour && node.stroke().dashes.empty() && node.stroke().align != StrokeAlign::Center);
     return std::make_pair(std::move(outline), eo);
 }
 

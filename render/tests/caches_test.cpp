@@ -142,7 +142,7 @@ TEST(BooleanCache, EvictsHalfWhenFull) {
 TEST(StrokeCache, FastCasesAndCachedGeneralCase) {
     Node r = doc_node_new(1, RectangleKind{}, "r", 100, 50);
     r.stroke_mut().weight = 10;
-    r.stroke_mut().align = StrokeAlign::inside;
+    r.stroke_mut().align = StrokeAlign::Inside;
     auto ring = render_stroke_outline_cached(r, *render_shape_path(r), true);
     EXPECT_EQ(std::count_if(ring->begin(), ring->end(), [](const PathEl& e) { return e.kind == PathElKind::MoveTo; }), 2);
     r.stroke_mut().weight = 30;  // the inner shape vanishes
@@ -154,7 +154,7 @@ TEST(StrokeCache, FastCasesAndCachedGeneralCase) {
     render_stroke_cache_clear();
     Node s = doc_node_new(2, StarKind{}, "s", 40, 40);
     s.stroke_mut().weight = 2;
-    s.stroke_mut().align = StrokeAlign::outside;
+    s.stroke_mut().align = StrokeAlign::Outside;
     s.strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
     auto before = render_stroke_cache_stats();
     auto a = render_stroke_outline_cached(s, *render_shape_path(s), true);
@@ -172,7 +172,7 @@ TEST(StrokeCache, FastCasesAndCachedGeneralCase) {
     ASSERT_TRUE(out);
     EXPECT_FALSE(out->second);
     Node l = doc_node_new(4, LineKind{}, "l", 100, 0);
-    l.stroke_mut().align = StrokeAlign::inside;
+    l.stroke_mut().align = StrokeAlign::Inside;
     out = render_node_stroke_outline(doc, l);
     ASSERT_TRUE(out);
     EXPECT_FALSE(out->first->empty());  // centred

@@ -86,11 +86,11 @@ TEST(PaintedOutline, WhichNodesHaveOne) {
     b.node(r).fills_mut()[0].opacity = 1;
     b.node(r).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
     b.node(r).stroke_mut().weight = 2;
-    b.node(r).stroke_mut().align = StrokeAlign::inside;
+    b.node(r).stroke_mut().align = StrokeAlign::Inside;
     auto both = render_painted_outline(b.doc, b.node(r), render_paint_visible);
     ASSERT_EQ(both->size(), 2u);
     EXPECT_TRUE((*both)[1].even_odd);
-    b.node(r).stroke_mut().align = StrokeAlign::center;
+    b.node(r).stroke_mut().align = StrokeAlign::Center;
     EXPECT_FALSE((*render_painted_outline(b.doc, b.node(r), render_paint_visible))[1].even_odd);
 
     // A line has no fill region: only its stroke counts.

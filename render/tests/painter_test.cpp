@@ -214,7 +214,7 @@ TEST(Painter, StrokesInsideRingAndLines) {
     b.node(r).fills_mut().clear();
     b.node(r).strokes_mut() = {doc_solid_paint({0, 0, 1, 1})};
     b.node(r).stroke_mut().weight = 4;
-    b.node(r).stroke_mut().align = StrokeAlign::inside;
+    b.node(r).stroke_mut().align = StrokeAlign::Inside;
     Pixmap p = draw(b, 24, 24);
     EXPECT_EQ(rgba(p, 1, 10), "0,0,255,255");
     EXPECT_EQ(p.pixel(10, 10)[3], 0);  // the ring leaves the middle clear
@@ -223,7 +223,7 @@ TEST(Painter, StrokesInsideRingAndLines) {
     b.node(l).fills_mut().clear();
     b.node(l).strokes_mut() = {doc_solid_paint({1, 0, 0, 1})};
     b.node(l).stroke_mut().weight = 2;
-    b.node(l).stroke_mut().align = StrokeAlign::inside;  // ignored: lines are centred
+    b.node(l).stroke_mut().align = StrokeAlign::Inside;  // ignored: lines are centred
     Pixmap q = draw(b, 24, 24);
     EXPECT_EQ(rgba(q, 10, 21), "255,0,0,255");
     EXPECT_EQ(rgba(q, 10, 22), "255,0,0,255");

@@ -72,14 +72,14 @@ TEST(Reference, ShapesPaintsMasksAndClips) {
     b.node(r).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0.3f, 0, 1}}, {1, {0.2f, 0.2f, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
     b.node(r).strokes_mut() = {doc_solid_paint({0.1f, 0.1f, 0.1f, 1})};
     b.node(r).stroke_mut().weight = 2;
-    b.node(r).stroke_mut().align = StrokeAlign::center;
+    b.node(r).stroke_mut().align = StrokeAlign::Center;
     // A half-transparent ellipse over it.
     b.add(b.page, EllipseKind{}, 36, 20, 40, 30, {0, 0.7f, 0.3f, 0.6f});
     // A star with an outside stroke.
     NodeId s = b.add(b.page, StarKind{}, 62, 2, 30, 30, {1, 0.85f, 0, 1});
     b.node(s).strokes_mut() = {doc_solid_paint({0.5f, 0.2f, 0, 1})};
     b.node(s).stroke_mut().weight = 1.5;
-    b.node(s).stroke_mut().align = StrokeAlign::outside;
+    b.node(s).stroke_mut().align = StrokeAlign::Outside;
     // An angular gradient circle masked by an ellipse.
     NodeId g = b.add(b.page, GroupKind{}, 6, 50, 40, 40, {0, 0, 0, 0});
     b.node(g).fills_mut().clear();

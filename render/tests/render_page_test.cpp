@@ -109,7 +109,7 @@ DocBuilder busy_scene() {
         n.corners_mut().radii = {6, 6, 6, 6};
         n.strokes_mut() = {doc_solid_paint({0.13f, 0.13f, 0.13f, 1})};
         n.stroke_mut().weight = 1 + i % 3;
-        n.stroke_mut().align = StrokeAlign::center;
+        n.stroke_mut().align = StrokeAlign::Center;
         if (i % 4 == 0) n.fills_mut().push_back(Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}},
                                                          {0, 0}, {1, 1}, {0, 1}},
                                                 0.6f});

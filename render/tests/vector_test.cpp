@@ -42,7 +42,7 @@ TEST(VectorNodes, RegionsFillAndOpenNetworksOnlyStroke) {
     b.node(v).kind = VectorKind{square_network(false, WindingRule::nonZero)};
     b.node(v).strokes_mut() = {doc_solid_paint({0, 0, 1, 1})};
     b.node(v).stroke_mut().weight = 2;
-    b.node(v).stroke_mut().align = StrokeAlign::inside;  // open networks are stroked centred
+    b.node(v).stroke_mut().align = StrokeAlign::Inside;  // open networks are stroked centred
     p = render_page(b.doc, b.page, {0, 0, 1, 24, 24}, {});
     EXPECT_EQ(rgba(*p, 12, 12), "255,255,255,255");  // no fill
     EXPECT_EQ(rgba(*p, 1, 12), "0,0,255,255");        // outside half of the centred stroke

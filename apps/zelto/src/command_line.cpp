@@ -2,48 +2,15 @@
 
 #include <charconv>
 
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
+
 namespace zelto {
 namespace {
 
-bool iequal_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n;
-        char32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; }
-        else return false;
-        if (i + n >= s.size()) return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 // Two bytes after "%": an optional "+" then hex digits, read as one byte value.
 std::optional<unsigned char> hex_byte(std::string_view two) {
-    if (!valid_utf8(two)) return std::nullopt;
+    if (!utf8_valid(two)) return std::nullopt;
     std::string_view digits = two;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     if (digits.empty()) return std::nullopt;
@@ -74,7 +41,7 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
 }
 
 std::optional<std::string> file_url_to_path(std::string_view arg) {
-    if (arg.size() < 8 || !iequal_ascii(arg.substr(0, 7), "file://")) return std::nullopt;
+    if (arg.size() < 8 || !ascii_iequal(arg.substr(0, 7), "file://")) return std::nullopt;
     std::string_view rest = arg.substr(7);
     if (rest.size() >= 9 && rest.substr(0, 9) == "localhost") rest.remove_prefix(9);
     if (rest.empty() || rest.front() != '/') return std::nullopt;
@@ -91,7 +58,7 @@ std::optional<std::string> file_url_to_path(std::string_view arg) {
         out.push_back(static_cast<char>(*b));
         i += 2;
     }
-    if (!valid_utf8(out)) return std::nullopt;
+    if (!utf8_valid(out)) return std::nullopt;
     if (out.size() > 2 && out[2] == ':') {
         char d = out[1];
         if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) out.erase(0, 1);
@@ -100,7 +67,7 @@ std::optional<std::string> file_url_to_path(std::string_view arg) {
 }
 
 bool is_invite_link(std::string_view arg) {
-    auto starts = [&](std::string_view p) { return arg.size() >= p.size() && iequal_ascii(arg.substr(0, p.size()), p); };
+    auto starts = [&](std::string_view p) { return arg.size() >= p.size() && ascii_iequal(arg.substr(0, p.size()), p); };
     return starts("zelto://") || starts("ws://") || starts("wss://");
 }
 

@@ -20,6 +20,7 @@
 #include "zelto/app/control.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/recovery.hpp"
+#include "zelto/base/ascii.hpp"
 
 extern char** environ;
 
@@ -276,8 +277,7 @@ std::optional<ClipboardImage> clipboard_image_checked(std::uint64_t width, std::
 bool url_allowed(std::string_view url) {
     auto colon = url.find(':');
     if (colon == std::string_view::npos) return false;
-    std::string scheme;
-    for (char c : url.substr(0, colon)) scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    const std::string scheme = ascii_lower(url.substr(0, colon));
     for (char c : url)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     return scheme == "http" || scheme == "https" || scheme == "mailto";

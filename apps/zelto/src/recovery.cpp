@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "zelto/app/control.hpp"
+#include "zelto/base/ascii.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string path_text(const fs::path& p) { return p.string(); }
-
-std::string trim(std::string_view s) {
-    auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
 
 std::optional<std::uint64_t> parse_u64(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -93,7 +87,7 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text) {
     std::size_t start = 0;
     while (lines.size() < 3) {
         auto nl = text.find('\n', start);
-        lines.push_back(trim(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
+        lines.emplace_back(ascii_trim(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }

@@ -13,6 +13,7 @@
 
 #include "zelto/app/control.hpp"
 #include "zelto/engine/control_requests.hpp"
+#include "zelto/testkit/loopback.hpp"
 
 namespace zelto {
 namespace {
@@ -58,47 +59,14 @@ public:
     std::thread thread;
 };
 
-class Client {
+// One connection, made at once; replies wait at most five seconds.
+class Client : public testkit::LineConnection {
 public:
-    explicit Client(std::uint16_t port) {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        timeval tv{5, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    }
-    ~Client() { ::close(fd); }
-    // True once the server has closed its end (nothing more to read and the peer is gone).
-    bool closed_by_server() {
-        char b;
-        return ::recv(fd, &b, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
-    }
-    void send(std::string_view s) {
-        while (!s.empty()) {
-            ssize_t n = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
-            if (n <= 0) return;
-            s.remove_prefix(static_cast<std::size_t>(n));
-        }
+    explicit Client(std::uint16_t port) : LineConnection(port, 1, std::chrono::microseconds(0), std::chrono::seconds(5)) {
+        EXPECT_TRUE(connected());
     }
     // One reply line, or "<closed>".
-    std::string line() {
-        for (;;) {
-            if (auto nl = buf.find('\n'); nl != std::string::npos) {
-                std::string l = buf.substr(0, nl);
-                buf.erase(0, nl + 1);
-                return l;
-            }
-            char b[4096];
-            ssize_t n = ::recv(fd, b, sizeof b, 0);
-            if (n <= 0) return "<closed>";
-            buf.append(b, static_cast<std::size_t>(n));
-        }
-    }
-    int fd;
-    std::string buf;
+    std::string line() { return read_line().value_or("<closed>"); }
 };
 
 TEST(ControlServer, RequestsAndReplies) {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -17,36 +16,21 @@
 #include "zelto/app/control.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/testkit/process.hpp"
 
 namespace zelto {
 namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> lines_of(const std::string& out) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < out.size();) {
-        auto nl = out.find('\n', start);
-        if (nl == std::string::npos) nl = out.size();
-        lines.push_back(out.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return lines;
-}
+using testkit::text_lines;
 
 #ifdef ZELTO_RUN_PATH
 std::vector<std::string> through_zelto_run(const std::string& input) {
     test::TempDir d;
     const auto in = d.path / "in.txt";
     std::ofstream(in, std::ios::binary) << input;
-    std::string cmd = std::string(ZELTO_RUN_PATH) + " < " + in.string();
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {"<no zelto-run>"};
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
-    return lines_of(out);
+    return text_lines(testkit::run_with_input(ZELTO_RUN_PATH, in).out);
 }
 #endif
 
@@ -87,7 +71,7 @@ std::vector<std::string> through_socket(const std::string& input) {
     server->stop();
     stop = true;
     ui.join();
-    return lines_of(out);
+    return text_lines(out);
 }
 
 TEST(ControlTransports, SameLinesSameRepliesFromBoth) {

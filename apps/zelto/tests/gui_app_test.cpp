@@ -1,14 +1,5 @@
 #include "zelto/app/gui_app.hpp"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -19,8 +10,8 @@
 
 #include "test_dir.hpp"
 #include "zelto/base/internal_error.hpp"
-
-extern char** environ;
+#include "zelto/testkit/loopback.hpp"
+#include "zelto/testkit/process.hpp"
 
 namespace zelto {
 namespace {
@@ -207,106 +198,21 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
 
 // --- the real program, in a window without a screen ---------------------------------------------
 
-std::uint16_t free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using testkit::free_loopback_port;
 
-struct Program {
-    pid_t pid = 0;
-    // `env`: NAME=value entries replace inherited ones; a bare NAME removes it. Standard error goes to
-    // `err` when one is given.
-    Program(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& err = {}) {
-        std::vector<char*> argv{const_cast<char*>(ZELTO_APP_PATH)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<std::string> envs;
-        // Our settings replace inherited ones of the same name (the first one found wins in getenv).
-        auto name_of = [](std::string_view e) { return e.substr(0, e.find('=')); };
-        for (char** e = environ; *e; ++e) {
-            std::string_view v(*e);
-            bool replaced = false;
-            for (const auto& mine : env)
-                if (name_of(v) == name_of(mine)) replaced = true;
-            if (!replaced) envs.emplace_back(v);
-        }
-        for (const auto& e : env)
-            if (e.find('=') != std::string::npos) envs.push_back(e);
-        std::vector<char*> envp;
-        for (auto& e : envs) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        if (!err.empty()) posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        EXPECT_EQ(::posix_spawn(&pid, ZELTO_APP_PATH, &fa, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&fa);
-    }
-    // Exit status, or -1 after the time limit (the program is then killed).
-    int wait(std::chrono::seconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    ~Program() {
-        if (pid) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+// The program with its arguments and environment changes (see testkit::environment_with); standard
+// error goes to `err` when one is given.
+struct Program : testkit::ChildProcess {
+    Program(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& err = {})
+        : ChildProcess(ZELTO_APP_PATH, args, env, err) {
+        EXPECT_TRUE(started());
     }
 };
 
 // Connects (retrying while the program starts) and sends one request line; gives the reply line.
-struct Conn {
-    int fd = -1;
-    std::string buf;
-    explicit Conn(std::uint16_t port) {
-        for (int i = 0; i < 300 && fd < 0; ++i) {
-            int s = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(port);
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) fd = s;
-            else {
-                ::close(s);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-        timeval tv{60, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    }
-    ~Conn() {
-        if (fd >= 0) ::close(fd);
-    }
-    std::string ask(const std::string& line) {
-        std::string l = line + "\n";
-        ::send(fd, l.data(), l.size(), MSG_NOSIGNAL);
-        for (;;) {
-            if (auto nl = buf.find('\n'); nl != std::string::npos) {
-                std::string r = buf.substr(0, nl);
-                buf.erase(0, nl + 1);
-                return r;
-            }
-            char b[4096];
-            ssize_t n = ::recv(fd, b, sizeof b, 0);
-            if (n <= 0) return "<closed>";
-            buf.append(b, static_cast<std::size_t>(n));
-        }
-    }
+struct Conn : testkit::LineConnection {
+    explicit Conn(std::uint16_t port) : LineConnection(port, 300, std::chrono::milliseconds(50)) {}
+    std::string ask(const std::string& line) { return LineConnection::ask(line).value_or("<closed>"); }
 };
 
 TEST(Program, VersionPrintsAndStartsNothing) {
@@ -323,14 +229,14 @@ TEST(Program, VersionPrintsAndStartsNothing) {
 
 TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
     test::TempDir d;
-    std::uint16_t port = free_port();
+    std::uint16_t port = free_loopback_port();
     fs::path appdata = d.path / "appdata";
     Program app({"--control", std::to_string(port), (d.path / "missing.zelto").string()},
                 {"SDL_VIDEODRIVER=offscreen", "APPDATA=" + appdata.string(), "HOME=" + d.path.string(),
                  "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
                  "ASAN_OPTIONS=detect_leaks=0"});
     Conn c(port);
-    ASSERT_GE(c.fd, 0);
+    ASSERT_TRUE(c.connected());
     std::string title = c.ask(R"({"id":1,"method":"app.title"})");
     EXPECT_EQ(title, R"({"id":1,"ok":true,"result":"Zelto"})");
     std::string cmds = c.ask(R"({"id":2,"method":"engine.commands"})");
@@ -338,7 +244,7 @@ TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
     std::string unknown = c.ask(R"({"id":3,"method":"engine.execute","params":{"command":"no.such"}})");
     EXPECT_TRUE(unknown.starts_with(R"({"error":)")) << unknown;
     // The running instance owns its recovery folder.
-    EXPECT_TRUE(fs::exists(appdata / "Zelto" / "Recovery" / std::to_string(app.pid) / "lock"));
+    EXPECT_TRUE(fs::exists(appdata / "Zelto" / "Recovery" / std::to_string(app.pid()) / "lock"));
     EXPECT_EQ(c.ask(R"({"id":4,"method":"app.quit"})"), R"({"id":4,"ok":true,"result":{"ok":true}})");
     EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
     // A clean exit saves the preferences and removes the recovery folder.
@@ -352,7 +258,7 @@ TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
 // start, and is written back at exit with the rest of the record.
 TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
     test::TempDir d;
-    std::uint16_t port = free_port();
+    std::uint16_t port = free_loopback_port();
     fs::path appdata = d.path / "appdata";
     fs::path handler = d.path / "data" / "applications" / "zelto-url-handler.desktop";
     fs::create_directories(handler.parent_path());
@@ -366,7 +272,7 @@ TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
                  "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
                  "ASAN_OPTIONS=detect_leaks=0"});
     Conn c(port);
-    ASSERT_GE(c.fd, 0);
+    ASSERT_TRUE(c.connected());
     EXPECT_EQ(c.ask(R"({"id":1,"method":"app.quit","params":{"force":true}})"), R"({"id":1,"ok":true,"result":{"ok":true}})");
     EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
     EXPECT_FALSE(fs::exists(handler));
@@ -382,7 +288,7 @@ TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
 
 TEST(Program, AnHttpRequestCannotDriveIt) {
     test::TempDir d;
-    std::uint16_t port = free_port();
+    std::uint16_t port = free_loopback_port();
     Program app({}, {"SDL_VIDEODRIVER=offscreen", "ZELTO_CONTROL_PORT=+" + std::to_string(port),
                      "APPDATA=" + (d.path / "appdata").string(), "HOME=" + d.path.string(),
                      "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
@@ -423,7 +329,7 @@ std::size_t count_in_file(const fs::path& p, std::string_view what) {
 TEST(Program, WarnsOnceWhenNoControlTokenIsSet) {
     test::TempDir d;
     const fs::path err = d.path / "stderr.txt";
-    std::uint16_t port = free_port();
+    std::uint16_t port = free_loopback_port();
     {
         Program app({"--control", std::to_string(port)}, program_env(d, {"ZELTO_CONTROL_TOKEN"}), err);
         Conn c(port);
@@ -431,7 +337,7 @@ TEST(Program, WarnsOnceWhenNoControlTokenIsSet) {
         EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
     }
     EXPECT_EQ(count_in_file(err, "ZELTO_CONTROL_TOKEN is not set"), 1u);
-    port = free_port();
+    port = free_loopback_port();
     {
         Program app({"--control", std::to_string(port)}, program_env(d, {"ZELTO_CONTROL_TOKEN=t0k"}), err);
         Conn c(port);
@@ -447,7 +353,7 @@ TEST(Program, WarnsOnceWhenNoControlTokenIsSet) {
 // goes on answering.
 TEST(Program, OutOfRangeNumbersAreAnsweredNotFatal) {
     test::TempDir d;
-    std::uint16_t port = free_port();
+    std::uint16_t port = free_loopback_port();
     Program app({"--control", std::to_string(port)}, program_env(d));
     Conn c(port);
     EXPECT_EQ(c.ask("1e400"), R"({"error":"bad JSON: number out of range at line 1 column 5","id":null,"ok":false})");

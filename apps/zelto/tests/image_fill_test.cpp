@@ -1,7 +1,6 @@
 // A picture placed through the engine draws through the renderer, as the canvas and exports draw it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
+#include "zelto/testkit/process.hpp"
 
 namespace zelto {
 namespace {
@@ -78,14 +78,9 @@ TEST(ImageFill, RunnerReportsTheEmbeddedProfile) {
         request["params"]["params"]["path"] = file.string();
         std::ofstream(in, std::ios::binary) << json_write(request) << "\n";
     }
-    const std::string cmd = std::string(ZELTO_RUN_PATH) + " < " + in.string();
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0);
-    EXPECT_NE(out.find(R"("imageProfile":"Display P3")"), std::string::npos) << out;
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(R"("imageProfile":"Display P3")"), std::string::npos) << run.out;
 }
 #endif
 

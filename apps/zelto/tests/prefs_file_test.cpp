@@ -22,16 +22,8 @@ namespace fs = std::filesystem;
 
 TokenProtector test_tp() { return token_protector_with_key(std::vector<std::uint8_t>(32, 7)); }
 
-void write(const fs::path& p, const std::string& s) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << s;
-}
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::read;
+using test::write;
 
 std::optional<Prefs> load_text(const test::TempDir& d, const std::string& text) {
     write(d.path / "state.json", text);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/text/font_db.hpp"
 
 namespace zelto {
@@ -15,12 +17,6 @@ constexpr std::uint64_t kStepwiseBudget = std::uint64_t{1} << 30;
 
 bool is_ascii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::uint64_t char_count(std::string_view s) {
-    std::uint64_t n = 0;
-    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
 }
 
 std::optional<std::size_t> new_size(std::size_t size, std::size_t count, std::string_view find,
@@ -89,11 +85,10 @@ bool FindNeedle::found_in(std::string_view text) const {
         // The common case needs no copy: compare lower-cased bytes in place.
         const std::size_t m = lower_.size();
         if (text.size() < m) return false;
-        auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         for (std::size_t i = 0; i + m <= text.size(); ++i) {
-            if (low(text[i]) != lower_[0]) continue;
+            if (ascii_lower(text[i]) != lower_[0]) continue;
             std::size_t k = 1;
-            while (k < m && low(text[i + k]) == lower_[k]) ++k;
+            while (k < m && ascii_lower(text[i + k]) == lower_[k]) ++k;
             if (k == m) return true;
         }
         return false;
@@ -147,13 +142,13 @@ ReplaceOutcome replace_all_in_text(TextData& t, std::string_view find, std::stri
         std::uint64_t chars = 0;
         std::size_t last = 0;
         for (std::size_t p : at) {
-            chars += char_count(std::string_view(t.characters).substr(last, p - last));
+            chars += utf8_count(std::string_view(t.characters).substr(last, p - last));
             starts.push_back(chars);
             last = p;
         }
     }
-    const std::uint64_t find_chars = char_count(find);
-    const std::uint64_t rep_chars = char_count(replace);
+    const std::uint64_t find_chars = utf8_count(find);
+    const std::uint64_t rep_chars = utf8_count(replace);
 
     const bool lines_move = find.find('\n') != std::string_view::npos || replace.find('\n') != std::string_view::npos;
     if (!t.paragraphs.empty() && lines_move) {

@@ -14,6 +14,7 @@
 #include "zelto/engine/props/node_resize.hpp"
 
 #include "frame.hpp"
+#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 
@@ -57,14 +58,6 @@ constexpr auto kPresets = std::to_array<FramePreset>({
     {"Social media", "Dribbble shot", 1600, 1200},
 });
 
-bool ascii_ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto lo = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lo(a[i]) != lo(b[i])) return false;
-    return true;
-}
-
 // Rounding to the nearest whole number, halves away from zero, kept as a JSON number.
 Json rounded(double v) { return Json(std::round(v)); }
 
@@ -74,7 +67,7 @@ std::span<const FramePreset> frame_presets() { return kPresets; }
 
 const FramePreset* frame_preset_find(std::string_view name) {
     for (const auto& p : kPresets)
-        if (ascii_ieq(p.name, name)) return &p;
+        if (ascii_iequal(p.name, name)) return &p;
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 
+#include "zelto/base/utf8.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/svg_path.hpp"
 #include "zelto/doc/tree_edit.hpp"
@@ -173,7 +174,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     if (auto* td = doc_kind_get_mut<TextData>(tmpl->kind)) {
         td->characters = cmd_arg_str_opt(args, "text").or_else([&] { return cmd_arg_str_opt(args, "characters"); })
                              .value_or("");
-        if (auto err = doc_text_length_error(doc_utf8_char_count(td->characters))) return std::unexpected(bad(*err));
+        if (auto err = doc_text_length_error(utf8_count(td->characters))) return std::unexpected(bad(*err));
         if (w > 0) td->auto_resize = AutoResize::height;
     }
     std::string name;
@@ -209,7 +210,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     } else {
         rec.transform = t;
     }
-    if (dname == "Arrow") rec.stroke_mut().cap_end = StrokeCap::lineArrow;
+    if (dname == "Arrow") rec.stroke_mut().cap_end = StrokeCap::LineArrow;
     if (auto* td = rec.as<TextData>()) {
         if (auto sz = text_auto_size(rec)) {
             if (td->auto_resize == AutoResize::widthAndHeight) {

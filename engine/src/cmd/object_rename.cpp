@@ -7,6 +7,7 @@
 #include "edit_targets.hpp"
 #include "object.hpp"
 #include "zelto/base/saturate.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
@@ -21,12 +22,6 @@ constexpr std::size_t kFindMaxChars = 1000;
 constexpr std::size_t kNameMaxChars = 10'000;
 // Bytes kept while building a name: enough for kNameMaxChars characters of any width.
 constexpr std::size_t kNameCapBytes = kNameMaxChars * 4;
-
-std::size_t char_count(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
 
 struct RenamePlan {
     std::optional<RenameFinder> finder;
@@ -63,7 +58,7 @@ struct RenamePlan {
     } else {
         out = std::move(working);
     }
-    if (out.size() > kNameMaxChars && char_count(out) > kNameMaxChars) out = utf8_prefix(out, kNameMaxChars);
+    if (out.size() > kNameMaxChars && utf8_count(out) > kNameMaxChars) out = utf8_prefix(out, kNameMaxChars);
     return out;
 }
 
@@ -103,7 +98,7 @@ CmdResult cmd_object_batch_rename(Engine& e, const Json& args) {
     plan.replace = cmd_arg_str_opt(args, "replace").value_or("");
     plan.name = cmd_arg_str_opt(args, "name");
     const bool regex = cmd_arg_bool_opt(args, "regex") == std::optional<bool>(true);
-    if (char_count(find) > kFindMaxChars)
+    if (utf8_count(find) > kFindMaxChars)
         return std::unexpected(CmdError::invalid_params(
             std::string(cmd), fmt::format("the match is longer than {} characters", kFindMaxChars)));
     if (!find.empty()) {

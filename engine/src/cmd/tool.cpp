@@ -15,15 +15,6 @@ constexpr std::uint8_t kMove = 0, kScale = 1, kHand = 2, kText = 14;
 
 const CanvasTools* g_canvas_tools = nullptr;  // set once at start-up by the canvas tools
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 // Without the canvas tools only the engine's part of a tool change is made: there is no pending
 // pen path or drag of theirs to finish.
 void select_without_canvas_tools(Engine& e, std::uint8_t kind) {
@@ -67,7 +58,7 @@ const CanvasTools* view_set_canvas_tools(const CanvasTools* tools) { return std:
 
 std::optional<std::uint8_t> tool_kind_from_name(std::string_view name) {
     for (std::size_t i = 0; i < kToolNames.size(); ++i)
-        if (equals_ignoring_case(name, kToolNames[i])) return static_cast<std::uint8_t>(i);
+        if (ascii_iequal(name, kToolNames[i])) return static_cast<std::uint8_t>(i);
     return std::nullopt;
 }
 
@@ -95,7 +86,7 @@ CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args) {
         const std::string_view wanted = ascii_trim(*text);
         std::optional<std::size_t> found;
         for (std::size_t i = 0; i < kAnchorNames.size() && !found; ++i)
-            if (equals_ignoring_case(wanted, kAnchorNames[i])) found = i;
+            if (ascii_iequal(wanted, kAnchorNames[i])) found = i;
         if (!found)
             return std::unexpected(CmdError::invalid_params("tool.scaleAnchor", "unknown anchor `" + *text + "`"));
         (*anchor)[0] = static_cast<std::uint8_t>(*found % 3);

@@ -25,8 +25,6 @@ double view_zoom_step_down(double z);
 void view_zoom_to(Viewport& vp, double zoom);
 // Fits the box into the view (zoom at most `max_zoom`), or only re-centres on an unusable box.
 void view_fit_box(Viewport& vp, const Rect& box, double max_zoom);
-// The viewport's JSON form: its 24 fields under their own names.
-Json view_viewport_json(const Viewport& vp);
 // Frame and page stepping (+1 next, -1 previous).
 [[nodiscard]] CmdResult view_step_frame(Engine& e, int step);
 [[nodiscard]] CmdResult view_step_page(Engine& e, int step);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "view.hpp"
+#include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -170,35 +171,6 @@ void view_fit_box(Viewport& vp, const Rect& box, double max_zoom) {
     engine_viewport_fit_rect(vp, box, max_zoom);
 }
 
-Json view_viewport_json(const Viewport& vp) {
-    Json o = Json::object();
-    o["cx"] = vp.cx;
-    o["cy"] = vp.cy;
-    o["zoom"] = vp.zoom;
-    o["vw"] = vp.vw;
-    o["vh"] = vp.vh;
-    o["pixel_grid"] = vp.pixel_grid;
-    o["layout_grids"] = vp.layout_grids;
-    o["rulers"] = vp.rulers;
-    o["outlines"] = vp.outlines;
-    o["outlines_selection"] = vp.outlines_selection;
-    o["outline_hidden"] = vp.outline_hidden;
-    o["outline_bounds"] = vp.outline_bounds;
-    o["mask_outlines"] = vp.mask_outlines;
-    o["pixel_preview"] = vp.pixel_preview;
-    o["pixel_scale"] = static_cast<std::uint64_t>(vp.pixel_scale);
-    o["show_slices"] = vp.show_slices;
-    o["comments"] = vp.comments;
-    o["multiplayer_cursors"] = vp.multiplayer_cursors;
-    o["frame_outlines"] = vp.frame_outlines;
-    o["proof_srgb"] = vp.proof_srgb;
-    o["snap_geometry"] = vp.snap_geometry;
-    o["snap_objects"] = vp.snap_objects;
-    o["snap_pixel"] = vp.snap_pixel;
-    o["ui_hidden"] = vp.ui_hidden;
-    return o;
-}
-
 CmdResult cmd_view_zoom_in(Engine& e, const Json&) {
     auto tab = active(e);
     if (!tab) return std::unexpected(tab.error());
@@ -244,13 +216,13 @@ CmdResult cmd_view_set(Engine& e, const Json& args) {
     if (auto y = cmd_arg_number_opt(args, "cy")) vp.cy = *y;
     if (auto w = cmd_arg_number_opt(args, "vw")) vp.vw = std::clamp(*w, 10.0, 20000.0);
     if (auto h = cmd_arg_number_opt(args, "vh")) vp.vh = std::clamp(*h, 10.0, 20000.0);
-    return view_viewport_json(vp);
+    return json_ser_viewport_e(vp);
 }
 
 CmdResult cmd_view_get(Engine& e, const Json&) {
     auto tab = active(e);
     if (!tab) return std::unexpected(tab.error());
-    return view_viewport_json((*tab)->viewport);
+    return json_ser_viewport_e((*tab)->viewport);
 }
 
 CmdResult cmd_view_zoom_at(Engine& e, const Json& args) {

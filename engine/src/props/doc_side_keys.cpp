@@ -2,6 +2,7 @@
 // variables, component property values, plugin data, developer status and kind fields.
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/engine/args.hpp"
@@ -95,7 +96,7 @@ std::optional<CmdStatus> apply_node_key(std::string_view cmd, Node& n, const std
         if (v.is_null()) st = DevStatus::none;
         else if (v.is_string()) {
             for (DevStatus d : {DevStatus::none, DevStatus::readyForDev, DevStatus::completed})
-                if (prop_ascii_ieq(v.get_ref<const std::string&>(), doc_enum_name(d))) st = d;
+                if (ascii_iequal(v.get_ref<const std::string&>(), doc_enum_name(d))) st = d;
         }
         if (!st) return fail("devStatus: none|readyForDev|completed");
         n.dev_status = *st;

@@ -15,6 +15,7 @@
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/props/node_resize.hpp"
 #include "zelto/engine/props/paint_values.hpp"
+#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 
@@ -162,15 +163,6 @@ std::optional<E> enum_of(std::string_view word, std::initializer_list<std::pair<
     return {};
 }
 
-bool ascii_ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lo = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-        if (lo(a[i]) != lo(b[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 CmdStatus prop_apply_position(const PropCall& c) { return apply_position(ctx_of(c), c.key, c.value); }
@@ -245,9 +237,9 @@ CmdStatus prop_apply_mask_type(const PropCall& call) {
     std::optional<MaskType> mt;
     if (call.value.is_string()) {
         const auto s = call.value.get<std::string>();
-        if (ascii_ieq(s, "alpha")) mt = MaskType::alpha;
-        else if (ascii_ieq(s, "vector")) mt = MaskType::vector;
-        else if (ascii_ieq(s, "luminance")) mt = MaskType::luminance;
+        if (ascii_iequal(s, "alpha")) mt = MaskType::alpha;
+        else if (ascii_iequal(s, "vector")) mt = MaskType::vector;
+        else if (ascii_iequal(s, "luminance")) mt = MaskType::luminance;
     }
     if (!mt) return std::unexpected(bad(c, "maskType: alpha|vector|luminance"));
     auto n = node_of(c);

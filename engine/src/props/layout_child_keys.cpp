@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/grid_track_values.hpp"
@@ -39,7 +40,7 @@ constexpr double kMaxBound = 10'000'000;
 
 [[nodiscard]] CmdStatus apply_cell(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     auto& cell = key.starts_with("gridColumn") ? n.child_layout_mut().grid_column : n.child_layout_mut().grid_row;
-    if (v.is_null() || (v.is_string() && prop_ascii_ieq(v.get_ref<const std::string&>(), "auto"))) {
+    if (v.is_null() || (v.is_string() && ascii_iequal(v.get_ref<const std::string&>(), "auto"))) {
         cell.reset();
         return {};
     }
@@ -59,7 +60,7 @@ constexpr double kMaxBound = 10'000'000;
 
 [[nodiscard]] CmdStatus apply_cell_align(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
     auto& align = key.find('H') != std::string::npos ? n.child_layout_mut().grid_align_h : n.child_layout_mut().grid_align_v;
-    if (v.is_null() || (v.is_string() && prop_ascii_ieq(v.get_ref<const std::string&>(), "auto"))) {
+    if (v.is_null() || (v.is_string() && ascii_iequal(v.get_ref<const std::string&>(), "auto"))) {
         align.reset();
         return {};
     }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/grid_track_values.hpp"
@@ -35,14 +36,14 @@ void clamp_grid(AutoLayout& a) {
     }
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
-        if (prop_ascii_ieq(s, "none")) {
+        if (ascii_iequal(s, "none")) {
             n.layout_mut().reset();
             return {};
         }
         std::optional<LayoutMode> mode;
-        if (prop_ascii_ieq(s, "row") || prop_ascii_ieq(s, "horizontal")) mode = LayoutMode::horizontal;
-        else if (prop_ascii_ieq(s, "column") || prop_ascii_ieq(s, "vertical")) mode = LayoutMode::vertical;
-        else if (prop_ascii_ieq(s, "grid")) mode = LayoutMode::grid;
+        if (ascii_iequal(s, "row") || ascii_iequal(s, "horizontal")) mode = LayoutMode::horizontal;
+        else if (ascii_iequal(s, "column") || ascii_iequal(s, "vertical")) mode = LayoutMode::vertical;
+        else if (ascii_iequal(s, "grid")) mode = LayoutMode::grid;
         if (!mode) return std::unexpected(prop_bad(cmd, "layout: none|horizontal|vertical|grid"));
         node_ensure_layout(n).mode = *mode;
         return {};

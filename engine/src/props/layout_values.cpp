@@ -5,14 +5,6 @@
 
 namespace zelto {
 
-bool prop_ascii_ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto lo = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lo(a[i]) != lo(b[i])) return false;
-    return true;
-}
-
 std::optional<std::string> prop_text_or_number(const Json& v) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_number()) return json_write(v);

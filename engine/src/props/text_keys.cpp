@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/saturate.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
@@ -84,7 +85,7 @@ template <class E>
     if (key == "characters" || key == "text") {
         auto chars = prop_text_or_number(v);
         if (!chars) return std::unexpected(prop_bad(cmd, "`characters` must be a string"));
-        if (auto err = doc_text_length_error(doc_utf8_char_count(*chars))) return std::unexpected(prop_bad(cmd, *err));
+        if (auto err = doc_text_length_error(utf8_count(*chars))) return std::unexpected(prop_bad(cmd, *err));
         auto t = cmd_node_text_mut(cmd, doc, id);
         if (!t) return std::unexpected(t.error());
         doc_text_replace_range(**t, 0, doc_text_char_count(**t), *chars);

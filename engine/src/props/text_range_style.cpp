@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/prop_values.hpp"
@@ -107,7 +108,7 @@ bool bounded(const LineHeight& v) {
     }
     if (key == "textDecorationColor") {
         std::optional<Color> color;
-        if (!v.is_null() && !(v.is_string() && prop_ascii_ieq(v.get_ref<const std::string&>(), "auto"))) {
+        if (!v.is_null() && !(v.is_string() && ascii_iequal(v.get_ref<const std::string&>(), "auto"))) {
             color = cmd_json_color(v);
             if (!color) return fail("textDecorationColor: a colour, or auto");
         }

@@ -47,7 +47,7 @@ bool finite_value(const LineHeight& v) {
 }  // namespace
 
 std::optional<LineHeight> cmd_json_line_height(const Json& v) {
-    if (v.is_string() && prop_ascii_ieq(v.get_ref<const std::string&>(), "auto")) return LineHeightAuto{};
+    if (v.is_string() && ascii_iequal(v.get_ref<const std::string&>(), "auto")) return LineHeightAuto{};
     if (auto p = percent_text(v)) {
         if (!*p) return std::nullopt;
         return LineHeightPercent{**p};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/engine/props/prop_table.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
@@ -9,20 +10,12 @@
 namespace zelto {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 std::optional<std::pair<std::string, std::string>> comp_variant_pair_parse(std::string_view piece) {
     auto eq = piece.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    return std::pair{std::string(trim(piece.substr(0, eq))), std::string(trim(piece.substr(eq + 1)))};
+    return std::pair{std::string(ascii_trim(piece.substr(0, eq))), std::string(ascii_trim(piece.substr(eq + 1)))};
 }
 
 std::optional<std::string> comp_variant_pair_text(std::string_view name, const VariantProps& props) {

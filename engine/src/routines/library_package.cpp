@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "zelto/base/utf8.hpp"
 #include "zelto/doc/image_keys.hpp"
 
 namespace zelto {
@@ -166,14 +167,7 @@ std::optional<std::string> utf8_error_text(std::string_view s) {
 }
 
 std::string utf8_prefix(std::string_view text, std::size_t max_chars) {
-    std::size_t count = 0, i = 0;
-    while (i < text.size() && count < max_chars) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        i = std::min(text.size(), i + len);
-        ++count;
-    }
-    return std::string(text.substr(0, i));
+    return std::string(text.substr(0, utf8_offset(text, max_chars)));
 }
 
 LibraryPackageResult read_library_package(std::span<const std::uint8_t> archive, const LibraryPackageHooks& hooks) {

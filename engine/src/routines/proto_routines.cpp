@@ -8,6 +8,7 @@
 #include <system_error>
 #include <variant>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
@@ -58,16 +59,8 @@ bool all_space(std::string_view s) {
     return true;
 }
 
-// ASCII lower-casing; the search text arrives lower-cased the same way.
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool message_matches(const Message& m, std::string_view search) {
-    return lower(m.text).find(search) != std::string::npos || lower(m.author).find(search) != std::string::npos;
+    return ascii_lower(m.text).find(search) != std::string::npos || ascii_lower(m.author).find(search) != std::string::npos;
 }
 
 }  // namespace
@@ -94,7 +87,7 @@ bool proto_comment_matches_text(const Comment& thread, std::string_view search, 
         if (message_matches(reply, search)) return true;
     if (frame_of) {
         if (auto frame = frame_of(doc, thread)) {
-            if (const Node* n = doc_node(doc, *frame); n && lower(n->name).find(search) != std::string::npos)
+            if (const Node* n = doc_node(doc, *frame); n && ascii_lower(n->name).find(search) != std::string::npos)
                 return true;
         }
     }

@@ -32,7 +32,7 @@ struct Insets {
 inline Insets frame_insets(const Node& f, const AutoLayout& al) {
     double s[4] = {0, 0, 0, 0};  // top, right, bottom, left
     bool visible_stroke = std::any_of(f.strokes().begin(), f.strokes().end(), [](const Paint& p) { return p.visible; });
-    if (al.strokes_included && visible_stroke && f.stroke().weight > 0 && f.stroke().align == StrokeAlign::inside) {
+    if (al.strokes_included && visible_stroke && f.stroke().weight > 0 && f.stroke().align == StrokeAlign::Inside) {
         for (int i = 0; i < 4; ++i) s[i] = f.stroke().sides ? (*f.stroke().sides)[i] : f.stroke().weight;
     }
     return {max0(al.padding[0]) + max0(s[0]), max0(al.padding[1]) + max0(s[1]), max0(al.padding[2]) + max0(s[2]),

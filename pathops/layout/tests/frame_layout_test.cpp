@@ -143,8 +143,8 @@ TEST(FrameLayout, FrameBoundsAndStrokeInsets) {
     t.run(f);
     EXPECT_DOUBLE_EQ(t.node(f).width, 80);
 
-    for (auto [align, want] : std::vector<std::pair<StrokeAlign, double>>{{StrokeAlign::inside, 7},
-                                                                           {StrokeAlign::center, 5}}) {
+    for (auto [align, want] : std::vector<std::pair<StrokeAlign, double>>{{StrokeAlign::Inside, 7},
+                                                                           {StrokeAlign::Center, 5}}) {
         LayoutDoc s;
         NodeId g = s.frame(s.page(), 100, 100, row_layout(0, 5));
         Node& n = s.node_mut(g);

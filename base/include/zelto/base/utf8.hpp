@@ -14,6 +14,13 @@ std::size_t utf8_decode_at(std::string_view s, std::size_t i, char32_t& out);
 void utf8_append(std::string& out, char32_t c);
 
 std::u32string utf8_decode(std::string_view s);
+// The number of characters utf8_decode gives, without building them.
+std::size_t utf8_count(std::string_view s);
+// The byte where character `chars` starts as utf8_decode steps; the text's size past its end.
+std::size_t utf8_offset(std::string_view s, std::size_t chars);
 std::string utf8_encode(std::u32string_view s);
+// Well-formed UTF-8: the decoder replaces nothing (no overlong forms, surrogates or values above
+// U+10FFFF, no stray or missing continuation bytes).
+bool utf8_valid(std::string_view s);
 
 }  // namespace zelto

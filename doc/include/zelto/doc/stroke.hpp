@@ -5,30 +5,23 @@
 #include <optional>
 #include <vector>
 
+#include "zelto/curves/stroke_style.hpp"
 #include "zelto/doc/width_profile.hpp"
 
 namespace zelto {
 
-enum class StrokeAlign : std::uint8_t { inside, center, outside };
-enum class StrokeCap : std::uint8_t {
-    none,
-    round,
-    square,
-    lineArrow,
-    triangleArrow,
-    reversedTriangle,
-    circleFilled,
-    diamondFilled,
-};
-enum class StrokeJoin : std::uint8_t { miter, bevel, round };
+// A layer's stroke settings are the outliner's own: the renderer hands them over unchanged.
+using StrokeAlign = StrokeAlignment;
+using StrokeCap = CapStyle;
+using StrokeJoin = LineJoin;
 
 struct StrokeProps {
     double weight = 1;
-    StrokeAlign align = StrokeAlign::inside;
+    StrokeAlign align = StrokeAlign::Inside;
     std::optional<std::array<double, 4>> sides;  // top, right, bottom, left
-    StrokeCap cap_start = StrokeCap::none;
-    StrokeCap cap_end = StrokeCap::none;
-    StrokeJoin join = StrokeJoin::miter;
+    StrokeCap cap_start = StrokeCap::None;
+    StrokeCap cap_end = StrokeCap::None;
+    StrokeJoin join = StrokeJoin::Miter;
     double miter_limit = 4;
     std::vector<double> dashes;
     std::optional<WidthProfile> width_profile;

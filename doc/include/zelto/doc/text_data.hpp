@@ -92,8 +92,8 @@ std::optional<std::string> doc_text_length_error(std::uint64_t chars);
 std::optional<std::string> doc_text_replace_length_error(const TextData& t, std::uint64_t count, std::string_view find,
                                                          std::string_view replace);
 
+// Characters as the UTF-8 decoder counts them (utf8_count).
 std::uint64_t doc_text_char_count(const TextData& t);
-std::uint64_t doc_utf8_char_count(std::string_view s);
 std::uint64_t doc_text_line_count(const TextData& t);
 std::uint64_t doc_text_line_of_char(const TextData& t, std::uint64_t i);
 std::pair<std::uint64_t, std::uint64_t> doc_text_lines_of_range(const TextData& t, std::uint64_t a,

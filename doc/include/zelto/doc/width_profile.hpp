@@ -4,31 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "zelto/curves/stroke_style.hpp"
+#include "zelto/curves/width_profile.hpp"
+
 namespace zelto {
 
-struct WidthPoint {
-    double t = 0;
-    double scale = 1;
-    double bias = 0;
-
-    friend bool operator==(const WidthPoint&, const WidthPoint&) = default;
-};
+// The outliner's width point and brush records, so a layer's are drawn as they are.
+using WidthPoint = WidthStop;
+using Brush = BrushStyle;
 
 struct WidthProfile {
     std::vector<WidthPoint> points;
 
     friend bool operator==(const WidthProfile&, const WidthProfile&) = default;
-};
-
-struct Brush {
-    std::string preset;
-    double spacing = 1.5;
-    double size_jitter = 0;
-    double rotation_jitter = 0;
-    double scatter = 0;
-    std::uint32_t seed = 0;
-
-    friend bool operator==(const Brush&, const Brush&) = default;
 };
 
 }  // namespace zelto

@@ -21,8 +21,6 @@ std::optional<E> prop_enum(const Json& v) {
     return doc_enum_from_name<E>(*word);
 }
 
-bool prop_ascii_ieq(std::string_view a, std::string_view b);
-
 // A text as it is, a number as the JSON writer prints it; none for anything else.
 std::optional<std::string> prop_text_or_number(const Json& v);
 

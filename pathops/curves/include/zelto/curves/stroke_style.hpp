@@ -1,6 +1,6 @@
 #pragma once
-// Plain stroke settings for outlining. The document model converts its own stroke records
-// into these; nothing here knows about layers.
+// Plain stroke settings for outlining. The document model's layer strokes use these enums and
+// records as they are; nothing here knows about layers.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 // Width profiles of variable-width strokes: width points along a subpath and the smooth,
-// overshoot-free width between them. The document model keeps its own record and converts.
+// overshoot-free width between them. The document model keeps its width points in this record.
 #include <span>
 #include <utility>
 #include <vector>

@@ -1,0 +1,40 @@
+#pragma once
+// Loopback sockets for tests and benchmarks of the control server.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelto::testkit {
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+std::uint16_t free_loopback_port();
+
+// One connection to a line server on 127.0.0.1: a request line out, its reply line back.
+class LineConnection {
+public:
+    // Tries `attempts` times, `pause` apart, while the server starts. Replies wait at most `reply_limit`.
+    LineConnection(std::uint16_t port, int attempts, std::chrono::microseconds pause,
+                   std::chrono::seconds reply_limit = std::chrono::seconds(60));
+    LineConnection(const LineConnection&) = delete;
+    LineConnection& operator=(const LineConnection&) = delete;
+    ~LineConnection();
+
+    bool connected() const { return fd_ >= 0; }
+    // Sends `line` and a line break; the next reply line without its break, none once the server has
+    // closed or stopped answering.
+    std::optional<std::string> ask(const std::string& line);
+    // The bytes as they are, none added; false when not all went.
+    bool send(std::string_view bytes);
+    // The next line without its break, none once the server has closed or stopped answering.
+    std::optional<std::string> read_line();
+    // Nothing more to read and the server has closed its end.
+    bool closed_by_server();
+
+private:
+    int fd_ = -1;
+    std::string buf_;
+};
+
+}  // namespace zelto::testkit

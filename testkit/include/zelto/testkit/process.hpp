@@ -1,0 +1,49 @@
+#pragma once
+// Child programs for tests and benchmarks: started with a changed environment, run on an input file,
+// waited for with a time limit, and killed when their owner goes.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace zelto::testkit {
+
+// This process's environment with `changes` applied: "NAME=value" replaces or adds, a bare "NAME"
+// removes.
+std::vector<std::string> environment_with(const std::vector<std::string>& changes);
+
+// The text split at '\n' (a last line without one counts too); no line breaks kept.
+std::vector<std::string> text_lines(std::string_view text);
+
+struct ProgramOutput {
+    int status = -1;  // the exit code, or -1 when it did not start or did not exit normally
+    std::string out;  // all it wrote to standard output
+};
+
+// Runs `program` with standard input read from `input` and gives what it wrote.
+ProgramOutput run_with_input(const std::string& program, const std::filesystem::path& input);
+
+// A started program; killed (and reaped) when this goes unless it has been waited for.
+class ChildProcess {
+public:
+    // `env` as for environment_with; standard error goes to `err` when one is given.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, const std::filesystem::path& err = {});
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    bool started() const { return pid_ > 0; }
+    // The process id while it has not been waited for; 0 after.
+    pid_t pid() const { return pid_; }
+    // The exit code, or -1 when it ended otherwise or was still running after `limit`.
+    int wait(std::chrono::milliseconds limit);
+
+private:
+    pid_t pid_ = 0;
+};
+
+}  // namespace zelto::testkit

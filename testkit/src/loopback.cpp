@@ -1,0 +1,94 @@
+#include "zelto/testkit/loopback.hpp"
+
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zelto::testkit {
+
+namespace {
+
+sockaddr_in loopback(std::uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+}  // namespace
+
+std::uint16_t free_loopback_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in a = loopback(0);
+    socklen_t len = sizeof a;
+    std::uint16_t port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+LineConnection::LineConnection(std::uint16_t port, int attempts, std::chrono::microseconds pause,
+                               std::chrono::seconds reply_limit) {
+    const sockaddr_in a = loopback(port);
+    for (int i = 0; i < attempts && fd_ < 0; ++i) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s >= 0 && ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
+            fd_ = s;
+        } else {
+            if (s >= 0) ::close(s);
+            std::this_thread::sleep_for(pause);
+        }
+    }
+    if (fd_ >= 0) {
+        timeval tv{static_cast<time_t>(reply_limit.count()), 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+}
+
+LineConnection::~LineConnection() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> LineConnection::ask(const std::string& line) {
+    if (!send(line + "\n")) return std::nullopt;
+    return read_line();
+}
+
+bool LineConnection::send(std::string_view bytes) {
+    if (fd_ < 0) return false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool LineConnection::closed_by_server() {
+    char b;
+    return fd_ >= 0 && ::recv(fd_, &b, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+}
+
+std::optional<std::string> LineConnection::read_line() {
+    if (fd_ < 0) return std::nullopt;
+    for (;;) {
+        if (auto nl = buf_.find('\n'); nl != std::string::npos) {
+            std::string r = buf_.substr(0, nl);
+            buf_.erase(0, nl + 1);
+            return r;
+        }
+        char b[4096];
+        const ssize_t n = ::recv(fd_, b, sizeof b, 0);
+        if (n <= 0) return std::nullopt;
+        buf_.append(b, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace zelto::testkit

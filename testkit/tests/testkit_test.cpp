@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "zelto/testkit/loopback.hpp"
+#include "zelto/testkit/process.hpp"
+
+namespace zelto::testkit {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Process, EnvironmentChangesReplaceAddAndRemove) {
+    ::setenv("ZELTO_TESTING_A", "old", 1);
+    ::setenv("ZELTO_TESTING_B", "gone", 1);
+    ::unsetenv("ZELTO_TESTING_C");
+    const auto env = environment_with({"ZELTO_TESTING_A=new", "ZELTO_TESTING_B", "ZELTO_TESTING_C=added"});
+    auto count = [&](std::string_view prefix) {
+        return std::count_if(env.begin(), env.end(), [&](const std::string& e) { return e.starts_with(prefix); });
+    };
+    EXPECT_EQ(count("ZELTO_TESTING_A="), 1);
+    EXPECT_EQ(count("ZELTO_TESTING_A=new"), 1);
+    EXPECT_EQ(count("ZELTO_TESTING_B="), 0);
+    EXPECT_EQ(count("ZELTO_TESTING_C=added"), 1);
+    EXPECT_EQ(count("PATH="), std::getenv("PATH") ? 1 : 0);  // the rest is inherited
+}
+
+TEST(Process, TextLines) {
+    EXPECT_EQ(text_lines("a\nb\n"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(text_lines("a\n\nlast"), (std::vector<std::string>{"a", "", "last"}));
+    EXPECT_TRUE(text_lines("").empty());
+}
+
+TEST(Process, RunsOnAnInputFileAndGivesItsOutputAndStatus) {
+    const auto in = std::filesystem::path(::testing::TempDir()) / "zelto_testing_in.txt";
+    std::ofstream(in, std::ios::binary) << "one\ntwo\n";
+    const ProgramOutput cat = run_with_input("cat", in);
+    EXPECT_EQ(cat.status, 0);
+    EXPECT_EQ(cat.out, "one\ntwo\n");
+    EXPECT_EQ(run_with_input("sh -c 'exit 3'", in).status, 3);
+    std::filesystem::remove(in);
+}
+
+TEST(Process, ChildSeesItsEnvironmentAndIsKilledWhenDropped) {
+    ::setenv("ZELTO_TESTING_GONE", "1", 1);
+    ChildProcess ok("/bin/sh", {"-c", R"(test "$ZELTO_TESTING_X" = y && test -z "${ZELTO_TESTING_GONE+set}")"},
+                    {"ZELTO_TESTING_X=y", "ZELTO_TESTING_GONE"});
+    ASSERT_TRUE(ok.started());
+    EXPECT_EQ(ok.wait(10s), 0);
+    ChildProcess code("/bin/sh", {"-c", "exit 7"}, {});
+    EXPECT_EQ(code.wait(10s), 7);
+    {
+        ChildProcess slow("/bin/sleep", {"30"}, {});
+        ASSERT_TRUE(slow.started());
+        EXPECT_EQ(slow.wait(50ms), -1);  // still running: the time limit passes
+    }  // killed here, so the test does not wait for it
+    ChildProcess missing("/nonexistent/program", {}, {});
+    EXPECT_EQ(missing.wait(10s), missing.started() ? 127 : -1);
+}
+
+TEST(Loopback, LineConnectionAsksAndSeesTheServerClose) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    // Answers two lines sent at once with two replies in one write, then closes.
+    std::thread server([&] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        std::string got;
+        char b[256];
+        while (std::count(got.begin(), got.end(), '\n') < 2) {
+            const ssize_t n = ::recv(c, b, sizeof b, 0);
+            if (n <= 0) break;
+            got.append(b, static_cast<std::size_t>(n));
+        }
+        const std::string reply = "first\nsecond\n";
+        ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::close(c);
+    });
+    {
+        LineConnection conn(ntohs(a.sin_port), 10, 10ms);
+        ASSERT_TRUE(conn.connected());
+        // "a\nb" is two lines: the server answers only once both came.
+        EXPECT_EQ(conn.ask("a\nb"), "first");
+        EXPECT_EQ(conn.ask("c"), "second");  // already read, kept for the next ask
+        EXPECT_EQ(conn.ask("d"), std::nullopt);
+    }
+    server.join();
+    ::close(listener);
+
+    const std::uint16_t port = free_loopback_port();
+    EXPECT_NE(port, 0);
+    LineConnection none(port, 2, 1ms);
+    EXPECT_FALSE(none.connected());
+    EXPECT_EQ(none.ask("x"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zelto::testkit
