@@ -55,7 +55,9 @@ std::optional<CmdStatus> apply_paint_list_key(const KeyCtx& c, const Json& v) {
         return set_paints(c, {single_colour(*col)}, k == "stroke");
     }
     if (k == "effects") {
-        auto effects = cmd_json_effects(json_snake_keys(v));
+        // The effect reader of `effect.add` as it is: its keys and their one alias each, so a key it
+        // does not know is never renamed into one it does, and two spellings of one key meet.
+        auto effects = cmd_json_effects(v);
         if (!effects) return std::unexpected(bad(c, fmt::format("effects: {}", effects.error())));
         auto n = node_of(c);
         if (!n) return std::unexpected(n.error());
