@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/codec/layout_codec.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/grid_track_values.hpp"
 #include "zelto/engine/props/layout_props.hpp"
@@ -156,6 +157,21 @@ CmdStatus apply_frame_layout_key(std::string_view cmd, Node& n, const std::strin
     return apply_tracks(cmd, n, key, v);
 }
 
+// Every position and size the layout pass can give this frame and its children stays below this
+// sum of magnitudes; a key whose value makes it overflow is refused before the pass runs.
+CmdStatus check_layout_extent(std::string_view cmd, const Document& doc, const Node& frame, const std::string& key) {
+    const auto& a = frame.layout();
+    if (!a || frame.children.empty()) return {};
+    const double cells = static_cast<double>(frame.children.size()) + a->grid_columns + a->grid_rows;
+    double total = std::abs(frame.transform.m[4]) + std::abs(frame.transform.m[5]) + frame.width + frame.height +
+                   (std::abs(a->gap) + std::abs(a->cross_gap)) * cells;
+    for (double p : a->padding) total += std::abs(p);
+    for (NodeId child : frame.children)
+        if (const Node* c = doc_node(doc, child))
+            total += std::abs(c->width) + std::abs(c->height) + std::abs(c->transform.m[4]) + std::abs(c->transform.m[5]);
+    return cmd_check_finite(cmd, key, {total});
+}
+
 }  // namespace
 
 AutoLayout node_default_layout() {
@@ -177,7 +193,8 @@ std::optional<CmdStatus> apply_layout_key(std::string_view cmd, Document& doc, N
     if (is_frame_layout_key(key)) {
         auto n = prop_node_mut(doc, id);
         if (!n) return std::unexpected(n.error());
-        return apply_frame_layout_key(cmd, **n, key, value);
+        if (auto r = apply_frame_layout_key(cmd, **n, key, value); !r) return r;
+        return check_layout_extent(cmd, doc, **n, key);
     }
     return apply_child_layout_key(cmd, doc, id, key, value);
 }
