@@ -15,8 +15,6 @@ namespace zelto {
     std::optional<CmdStatus> name(std::string_view cmd, Document& doc, NodeId id, const Json& props, \
                                   const std::string& key, const Json& value)
 
-ZELTO_PROP_FAMILY(apply_shape_key);     // pointCount, arcs, inner radius
-ZELTO_PROP_FAMILY(apply_boolean_key);   // boolean operation keys
 ZELTO_PROP_FAMILY(apply_paint_key);     // fills, strokes, corners, effects
 ZELTO_PROP_FAMILY(apply_layout_key);    // auto layout, grid layout, sizing, min/max
 ZELTO_PROP_FAMILY(apply_text_key);      // text content and text style keys

@@ -7,8 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "boolean_keys.hpp"
 #include "general_keys.hpp"
 #include "prop_families.hpp"
+#include "shape_keys.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 
 namespace zelto {
@@ -27,13 +29,13 @@ CmdStatus via(const PropCall& c) {
 
 constexpr auto kTable = std::to_array<PropKey>({
     {"absolute", "absolute", PropFamily::layout, via<apply_layout_key>, "other", 1, 49, "absolute (ignore auto layout; follows constraints)"},
-    {"arcInner", "arcInner", PropFamily::shape, via<apply_shape_key>, "other", 1, 87, "arcInner"},
-    {"arcStart", "arcStart", PropFamily::shape, via<apply_shape_key>, "other", 1, 85, "arcStart"},
-    {"arcSweep", "arcSweep", PropFamily::shape, via<apply_shape_key>, "other", 1, 86, "arcSweep"},
+    {"arcInner", "arcInner", PropFamily::shape, prop_apply_arc_inner, "other", 1, 87, "arcInner"},
+    {"arcStart", "arcStart", PropFamily::shape, prop_apply_arc_start, "other", 1, 85, "arcStart"},
+    {"arcSweep", "arcSweep", PropFamily::shape, prop_apply_arc_sweep, "other", 1, 86, "arcSweep"},
     {"background", "background", PropFamily::docSide, via<apply_doc_side_key>, "other"},
     {"blend", "blend", PropFamily::general, prop_apply_blend, "opacity", 1, 4, "blend"},
     {"blendMode", "blend", PropFamily::general, prop_apply_blend, "opacity"},
-    {"booleanOperation", "booleanOperation", PropFamily::boolean, via<apply_boolean_key>, "other", 1, 88, "booleanOperation (a boolean group's operation, or an operand's own; null: the group's)"},
+    {"booleanOperation", "booleanOperation", PropFamily::boolean, prop_apply_boolean_operation, "other", 1, 88, "booleanOperation (a boolean group's operation, or an operand's own; null: the group's)"},
     {"bottomLeftRadius", "bottomLeftRadius", PropFamily::paint, via<apply_paint_key>, "corners"},
     {"bottomRightRadius", "bottomRightRadius", PropFamily::paint, via<apply_paint_key>, "corners"},
     {"boundVariables", "boundVariables", PropFamily::docSide, via<apply_doc_side_key>, "other"},
@@ -97,7 +99,7 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"hyperlink", "hyperlink", PropFamily::text, via<apply_text_key>, "other"},
     {"ignoreAutoLayout", "absolute", PropFamily::layout, via<apply_layout_key>, "other"},
     {"indentation", "indentation", PropFamily::text, via<apply_text_key>, "textStyle", 1, 75, "indentation (list nesting level 0-8, same range rule)"},
-    {"innerRadius", "innerRadius", PropFamily::shape, via<apply_shape_key>, "other", 1, 84, "innerRadius"},
+    {"innerRadius", "innerRadius", PropFamily::shape, prop_apply_inner_radius, "other", 1, 84, "innerRadius"},
     {"interactions", "interactions", PropFamily::docSide, via<apply_doc_side_key>, "interactions", 1, 92, "interactions"},
     {"isMask", "isMask", PropFamily::general, prop_apply_is_mask, "other", 1, 28, "isMask"},
     {"itemSpacing", "gap", PropFamily::layout, via<apply_layout_key>, "gap"},
@@ -124,7 +126,7 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"name", "name", PropFamily::general, prop_apply_name, "name", 1, 0, "name"},
     {"opacity", "opacity", PropFamily::general, prop_apply_opacity, "opacity", 1, 3, "opacity (0-1)"},
     {"openTypeFeatures", "features", PropFamily::text, via<apply_text_key>, "textStyle"},
-    {"operandOperation", "operandOperation", PropFamily::boolean, via<apply_boolean_key>, "other", 1, 89, "operandOperation (a layer in a boolean group: how it combines with the operands below it; null: the group's)"},
+    {"operandOperation", "operandOperation", PropFamily::boolean, prop_apply_operand_operation, "other", 1, 89, "operandOperation (a layer in a boolean group: how it combines with the operands below it; null: the group's)"},
     {"overflow", "overflow", PropFamily::docSide, via<apply_doc_side_key>, "other", 1, 93, "overflow"},
     {"padding", "padding", PropFamily::layout, via<apply_layout_key>, "padding", 1, 32, "padding (n or [t,r,b,l])"},
     {"paddingBottom", "paddingBottom", PropFamily::layout, via<apply_layout_key>, "padding"},
@@ -136,9 +138,9 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"paragraphIndent", "paragraphIndent", PropFamily::text, via<apply_text_key>, "textStyle", 1, 73, "paragraphIndent"},
     {"paragraphSpacing", "paragraphSpacing", PropFamily::text, via<apply_text_key>, "textStyle", 1, 72, "paragraphSpacing"},
     {"pluginData", "pluginData", PropFamily::docSide, via<apply_doc_side_key>, "other", 1, 94, "pluginData {k: v}"},
-    {"pointCount", "pointCount", PropFamily::shape, via<apply_shape_key>, "other", 1, 83, "pointCount"},
+    {"pointCount", "pointCount", PropFamily::shape, prop_apply_point_count, "other", 1, 83, "pointCount"},
     {"primaryAxisAlignItems", "mainAlign", PropFamily::layout, via<apply_layout_key>, "alignment"},
-    {"ratio", "innerRadius", PropFamily::shape, via<apply_shape_key>, "other"},
+    {"ratio", "innerRadius", PropFamily::shape, prop_apply_inner_radius, "other"},
     {"reverseZ", "reverseZ", PropFamily::layout, via<apply_layout_key>, "other", 1, 39, "reverseZ (canvas stacking: true = first on top)"},
     {"rotation", "rotation", PropFamily::geometry, prop_apply_rotation, "other", 2, 9, "rotation (degrees)"},
     {"rowGap", "crossGap", PropFamily::layout, via<apply_layout_key>, "gap"},
