@@ -16,7 +16,6 @@ namespace zelto {
                                   const std::string& key, const Json& value)
 
 ZELTO_PROP_FAMILY(apply_paint_key);     // fills, strokes, corners, effects
-ZELTO_PROP_FAMILY(apply_layout_key);    // auto layout, grid layout, sizing, min/max
 ZELTO_PROP_FAMILY(apply_text_key);      // text content and text style keys
 ZELTO_PROP_FAMILY(apply_doc_side_key);  // exports, grids, styles, variables, prototype and dev keys
 
