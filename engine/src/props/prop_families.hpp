@@ -15,7 +15,6 @@ namespace zelto {
     std::optional<CmdStatus> name(std::string_view cmd, Document& doc, NodeId id, const Json& props, \
                                   const std::string& key, const Json& value)
 
-ZELTO_PROP_FAMILY(apply_text_key);      // text content and text style keys
 ZELTO_PROP_FAMILY(apply_doc_side_key);  // exports, grids, styles, variables, prototype and dev keys
 
 #undef ZELTO_PROP_FAMILY
