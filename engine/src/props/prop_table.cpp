@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <array>
 
-#include <fmt/format.h>
-
 #include "boolean_keys.hpp"
+#include "doc_side_keys.hpp"
 #include "general_keys.hpp"
 #include "layout_child_keys.hpp"
 #include "layout_keys.hpp"
 #include "paint_keys.hpp"
-#include "prop_families.hpp"
 #include "shape_keys.hpp"
 #include "text_keys.hpp"
 #include "zelto/engine/props/apply_props.hpp"
@@ -21,35 +19,25 @@ namespace zelto {
 
 namespace {
 
-using FamilyApply = std::optional<CmdStatus> (*)(std::string_view, Document&, NodeId, const Json&, const std::string&,
-                                                 const Json&);
-
-// A family's body applies each of its keys; the table hands it only keys of that family.
-template <FamilyApply F>
-CmdStatus via(const PropCall& c) {
-    if (auto r = F(c.cmd, c.doc, c.id, c.props, c.key, c.value)) return *r;
-    return std::unexpected(CmdError::internal(std::string(c.cmd), fmt::format("no handler for the key `{}`", c.key)));
-}
-
 constexpr auto kTable = std::to_array<PropKey>({
     {"absolute", "absolute", PropFamily::layout, prop_apply_absolute, "other", 1, 49, "absolute (ignore auto layout; follows constraints)"},
     {"arcInner", "arcInner", PropFamily::shape, prop_apply_arc_inner, "other", 1, 87, "arcInner"},
     {"arcStart", "arcStart", PropFamily::shape, prop_apply_arc_start, "other", 1, 85, "arcStart"},
     {"arcSweep", "arcSweep", PropFamily::shape, prop_apply_arc_sweep, "other", 1, 86, "arcSweep"},
-    {"background", "background", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"background", "background", PropFamily::docSide, prop_apply_background, "other"},
     {"blend", "blend", PropFamily::general, prop_apply_blend, "opacity", 1, 4, "blend"},
     {"blendMode", "blend", PropFamily::general, prop_apply_blend, "opacity"},
     {"booleanOperation", "booleanOperation", PropFamily::boolean, prop_apply_boolean_operation, "other", 1, 88, "booleanOperation (a boolean group's operation, or an operand's own; null: the group's)"},
     {"bottomLeftRadius", "bottomLeftRadius", PropFamily::paint, prop_apply_bottom_left_radius, "corners"},
     {"bottomRightRadius", "bottomRightRadius", PropFamily::paint, prop_apply_bottom_right_radius, "corners"},
-    {"boundVariables", "boundVariables", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"boundVariables", "boundVariables", PropFamily::docSide, prop_apply_bound_variables, "other"},
     {"brush", "brush", PropFamily::paint, prop_apply_brush, "strokes", 1, 23, "brush (preset id, {preset, spacing, sizeJitter, rotationJitter, scatter, seed} or null)"},
     {"characters", "characters", PropFamily::text, prop_apply_characters, "characters", 1, 57, "characters"},
     {"clip", "clip", PropFamily::general, prop_apply_clip, "other", 1, 27, "clip"},
     {"clipsContent", "clip", PropFamily::general, prop_apply_clip, "other"},
     {"columnGap", "gap", PropFamily::layout, prop_apply_gap, "gap", 1, 40, "columnGap / rowGap (aliases of gap / crossGap)"},
     {"columnTracks", "columnTracks", PropFamily::layout, prop_apply_column_tracks, "other", 1, 43, "columnTracks / rowTracks ([120 | \"1fr\" | \"auto\" | {sizing, value}])"},
-    {"componentProperties", "componentProperties", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"componentProperties", "componentProperties", PropFamily::docSide, prop_apply_component_properties, "other"},
     {"constrainProportions", "constrainProportions", PropFamily::general, prop_apply_constrain_proportions, "other", 1, 90, "constrainProportions"},
     {"constraints", "constraints", PropFamily::general, prop_apply_constraints, "other", 1, 54, "constraints {horizontal, vertical}"},
     {"contentAlign", "contentAlign", PropFamily::layout, prop_apply_content_align, "alignment", 1, 36, "contentAlign (wrapped lines: auto = packed where crossAlign says | spaceBetween)"},
@@ -61,17 +49,17 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"crossAlign", "crossAlign", PropFamily::layout, prop_apply_cross_align, "alignment", 1, 35, "crossAlign (min|center|max|baseline: first text baselines, horizontal layouts)"},
     {"crossGap", "crossGap", PropFamily::layout, prop_apply_cross_gap, "gap", 1, 31, "crossGap"},
     {"dashes", "dashes", PropFamily::paint, prop_apply_dashes, "strokes", 1, 21, "dashes [..]"},
-    {"description", "description", PropFamily::docSide, via<apply_doc_side_key>, "other", 1, 91, "description"},
-    {"devStatus", "devStatus", PropFamily::docSide, via<apply_doc_side_key>, "other"},
-    {"effectStyle", "effectStyle", PropFamily::style, via<apply_doc_side_key>, "other"},
+    {"description", "description", PropFamily::docSide, prop_apply_description, "other", 1, 91, "description"},
+    {"devStatus", "devStatus", PropFamily::docSide, prop_apply_dev_status, "other"},
+    {"effectStyle", "effectStyle", PropFamily::style, prop_apply_effect_style, "other"},
     {"effects", "effects", PropFamily::paint, prop_apply_effects, "effects", 1, 26, "effects"},
     {"end", "end", PropFamily::textRange, nullptr, "other"},
     {"endCap", "endCap", PropFamily::paint, prop_apply_end_cap, "strokes"},
-    {"exportSettings", "exports", PropFamily::docSide, via<apply_doc_side_key>, "exports"},
-    {"exports", "exports", PropFamily::docSide, via<apply_doc_side_key>, "exports", 1, 56, "exports"},
+    {"exportSettings", "exports", PropFamily::docSide, prop_apply_exports, "exports"},
+    {"exports", "exports", PropFamily::docSide, prop_apply_exports, "exports", 1, 56, "exports"},
     {"features", "features", PropFamily::text, prop_apply_features, "textStyle", 1, 81, "features ({tag: bool}, e.g. {\"liga\": false, \"tnum\": true})"},
     {"fill", "fill", PropFamily::paint, prop_apply_fill, "fills", 1, 11, "fill (colour)"},
-    {"fillStyle", "fillStyle", PropFamily::style, via<apply_doc_side_key>, "other"},
+    {"fillStyle", "fillStyle", PropFamily::style, prop_apply_fill_style, "other"},
     {"fills", "fills", PropFamily::paint, prop_apply_fills, "fills", 1, 10, "fills (paints or colours)"},
     {"fontFamily", "fontFamily", PropFamily::text, prop_apply_font_family, "textStyle", 1, 58, "fontFamily"},
     {"fontFeatures", "features", PropFamily::text, prop_apply_features, "textStyle"},
@@ -94,8 +82,8 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"gridRowSpan", "gridRowSpan", PropFamily::layout, prop_apply_grid_row_span, "other", 1, 46, "gridRowSpan"},
     {"gridRowTracks", "rowTracks", PropFamily::layout, prop_apply_row_tracks, "other"},
     {"gridRows", "gridRows", PropFamily::layout, prop_apply_grid_rows, "other", 1, 42, "gridRows"},
-    {"gridStyle", "gridStyle", PropFamily::style, via<apply_doc_side_key>, "grids"},
-    {"grids", "grids", PropFamily::docSide, via<apply_doc_side_key>, "grids", 1, 55, "grids"},
+    {"gridStyle", "gridStyle", PropFamily::style, prop_apply_grid_style, "grids"},
+    {"grids", "grids", PropFamily::docSide, prop_apply_grids, "grids", 1, 55, "grids"},
     {"h", "height", PropFamily::geometry, prop_apply_size, "size", 0},
     {"hangingList", "hangingList", PropFamily::text, prop_apply_hanging_list, "textStyle", 1, 78, "hangingList (markers outside the box)"},
     {"hangingPunctuation", "hangingPunctuation", PropFamily::text, prop_apply_hanging_punctuation, "textStyle", 1, 77, "hangingPunctuation"},
@@ -104,11 +92,11 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"ignoreAutoLayout", "absolute", PropFamily::layout, prop_apply_absolute, "other"},
     {"indentation", "indentation", PropFamily::text, prop_apply_indentation, "textStyle", 1, 75, "indentation (list nesting level 0-8, same range rule)"},
     {"innerRadius", "innerRadius", PropFamily::shape, prop_apply_inner_radius, "other", 1, 84, "innerRadius"},
-    {"interactions", "interactions", PropFamily::docSide, via<apply_doc_side_key>, "interactions", 1, 92, "interactions"},
+    {"interactions", "interactions", PropFamily::docSide, prop_apply_interactions, "interactions", 1, 92, "interactions"},
     {"isMask", "isMask", PropFamily::general, prop_apply_is_mask, "other", 1, 28, "isMask"},
     {"itemSpacing", "gap", PropFamily::layout, prop_apply_gap, "gap"},
     {"layout", "layout", PropFamily::layout, prop_apply_layout, "other", 1, 29, "layout (null|horizontal|vertical|grid|{...})"},
-    {"layoutGrids", "grids", PropFamily::docSide, via<apply_doc_side_key>, "grids"},
+    {"layoutGrids", "grids", PropFamily::docSide, prop_apply_grids, "grids"},
     {"layoutMode", "layout", PropFamily::layout, prop_apply_layout, "other"},
     {"layoutSizingHorizontal", "sizingH", PropFamily::layout, prop_apply_sizing_h, "other"},
     {"layoutSizingVertical", "sizingV", PropFamily::layout, prop_apply_sizing_v, "other"},
@@ -131,7 +119,7 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"opacity", "opacity", PropFamily::general, prop_apply_opacity, "opacity", 1, 3, "opacity (0-1)"},
     {"openTypeFeatures", "features", PropFamily::text, prop_apply_features, "textStyle"},
     {"operandOperation", "operandOperation", PropFamily::boolean, prop_apply_operand_operation, "other", 1, 89, "operandOperation (a layer in a boolean group: how it combines with the operands below it; null: the group's)"},
-    {"overflow", "overflow", PropFamily::docSide, via<apply_doc_side_key>, "other", 1, 93, "overflow"},
+    {"overflow", "overflow", PropFamily::docSide, prop_apply_overflow, "other", 1, 93, "overflow"},
     {"padding", "padding", PropFamily::layout, prop_apply_padding, "padding", 1, 32, "padding (n or [t,r,b,l])"},
     {"paddingBottom", "paddingBottom", PropFamily::layout, prop_apply_padding_bottom, "padding"},
     {"paddingHorizontal", "paddingHorizontal", PropFamily::layout, prop_apply_padding_horizontal, "padding"},
@@ -141,7 +129,7 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"paddingVertical", "paddingVertical", PropFamily::layout, prop_apply_padding_vertical, "padding"},
     {"paragraphIndent", "paragraphIndent", PropFamily::text, prop_apply_paragraph_indent, "textStyle", 1, 73, "paragraphIndent"},
     {"paragraphSpacing", "paragraphSpacing", PropFamily::text, prop_apply_paragraph_spacing, "textStyle", 1, 72, "paragraphSpacing"},
-    {"pluginData", "pluginData", PropFamily::docSide, via<apply_doc_side_key>, "other", 1, 94, "pluginData {k: v}"},
+    {"pluginData", "pluginData", PropFamily::docSide, prop_apply_plugin_data, "other", 1, 94, "pluginData {k: v}"},
     {"pointCount", "pointCount", PropFamily::shape, prop_apply_point_count, "other", 1, 83, "pointCount"},
     {"primaryAxisAlignItems", "mainAlign", PropFamily::layout, prop_apply_main_align, "alignment"},
     {"ratio", "innerRadius", PropFamily::shape, prop_apply_inner_radius, "other"},
@@ -149,8 +137,8 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"rotation", "rotation", PropFamily::geometry, prop_apply_rotation, "other", 2, 9, "rotation (degrees)"},
     {"rowGap", "crossGap", PropFamily::layout, prop_apply_cross_gap, "gap"},
     {"rowTracks", "rowTracks", PropFamily::layout, prop_apply_row_tracks, "other"},
-    {"scrollPosition", "scrollPosition", PropFamily::docSide, via<apply_doc_side_key>, "other"},
-    {"sectionContentsHidden", "sectionContentsHidden", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"scrollPosition", "scrollPosition", PropFamily::docSide, prop_apply_scroll_position, "other"},
+    {"sectionContentsHidden", "sectionContentsHidden", PropFamily::docSide, prop_apply_section_contents_hidden, "other"},
     {"sizingH", "sizingH", PropFamily::layout, prop_apply_sizing_h, "size", 1, 48, "sizingH / sizingV (fixed|hug|fill)"},
     {"sizingV", "sizingV", PropFamily::layout, prop_apply_sizing_v, "size"},
     {"start", "start", PropFamily::textRange, nullptr, "other"},
@@ -164,7 +152,7 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"strokeLeftWeight", "strokeLeftWeight", PropFamily::paint, prop_apply_stroke_left_weight, "strokes"},
     {"strokeRightWeight", "strokeRightWeight", PropFamily::paint, prop_apply_stroke_right_weight, "strokes"},
     {"strokeSides", "strokeSides", PropFamily::paint, prop_apply_stroke_sides, "strokes", 1, 16, "strokeSides [t,r,b,l]"},
-    {"strokeStyle", "strokeStyle", PropFamily::style, via<apply_doc_side_key>, "other"},
+    {"strokeStyle", "strokeStyle", PropFamily::style, prop_apply_stroke_style, "other"},
     {"strokeTopWeight", "strokeTopWeight", PropFamily::paint, prop_apply_stroke_top_weight, "strokes", 1, 17, "strokeTopWeight / strokeRightWeight / strokeBottomWeight / strokeLeftWeight (one side; turns on individual strokes)"},
     {"strokeWeight", "strokeWeight", PropFamily::paint, prop_apply_stroke_weight, "strokes", 1, 14, "strokeWeight"},
     {"strokes", "strokes", PropFamily::paint, prop_apply_strokes, "strokes", 1, 12, "strokes"},
@@ -183,10 +171,10 @@ constexpr auto kTable = std::to_array<PropKey>({
     {"textDecorationThickness", "textDecorationThickness", PropFamily::text, prop_apply_text_decoration_thickness, "textStyle", 1, 68, "textDecorationThickness / textDecorationOffset (auto|px|\"10%\" of the font size; the offset runs from the baseline down to an underline's top edge)"},
     {"textFeatures", "features", PropFamily::text, prop_apply_features, "textStyle"},
     {"textFills", "textFills", PropFamily::text, prop_apply_text_fills, "textStyle"},
-    {"textStyle", "textStyle", PropFamily::style, via<apply_doc_side_key>, "textStyle"},
+    {"textStyle", "textStyle", PropFamily::style, prop_apply_text_style, "textStyle"},
     {"topLeftRadius", "topLeftRadius", PropFamily::paint, prop_apply_top_left_radius, "corners"},
     {"topRightRadius", "topRightRadius", PropFamily::paint, prop_apply_top_right_radius, "corners"},
-    {"variableModes", "variableModes", PropFamily::docSide, via<apply_doc_side_key>, "other"},
+    {"variableModes", "variableModes", PropFamily::docSide, prop_apply_variable_modes, "other"},
     {"variationSettings", "fontVariations", PropFamily::text, prop_apply_font_variations, "textStyle"},
     {"visible", "visible", PropFamily::general, prop_apply_visible, "visible", 1, 1, "visible"},
     {"w", "width", PropFamily::geometry, prop_apply_size, "size", 0},
