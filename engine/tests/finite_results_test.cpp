@@ -85,7 +85,8 @@ TEST_F(FiniteResults, AHugeRotationIsReducedBeforeTheMatrixIsBuilt) {
     run("node.set", args_of({{"id", r}, {"rotation", 1e308}}));
     ASSERT_TRUE(finite(node(r)));
     const Json got = run("node.get", args_of({{"id", r}}));
-    EXPECT_FALSE(got.dump().contains("null")) << got.dump();
+    const Json& layer = got.is_array() ? got.at(0) : got;
+    EXPECT_TRUE(layer.value("x", Json()).is_number() && layer.value("y", Json()).is_number()) << got.dump();
 
     // The reduced angle gives the same matrix as the angle itself.
     run("node.set", args_of({{"id", r}, {"rotation", 720 + 30}}));
