@@ -1,5 +1,6 @@
 #include "zelto/engine/args.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -73,6 +74,31 @@ std::optional<double> cmd_json_number(const Json& v) {
     while (s.size() >= 2 && s.substr(s.size() - 2) == "px") s.remove_suffix(2);
     while (!s.empty() && s.back() == '%') s.remove_suffix(1);
     return parse_decimal(ascii_trim(s));
+}
+
+std::optional<double> cmd_json_opacity(const Json& v) {
+    const bool percent_text = v.is_string() && trim(v.get_ref<const std::string&>()).ends_with('%');
+    const auto num = cmd_json_number(v);
+    if (!num) return std::nullopt;
+    const double o = percent_text ? *num / 100.0 : *num > 1 ? *num / 100.0 : *num;
+    return std::clamp(o, 0.0, 1.0);
+}
+
+std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    return v ? cmd_json_opacity(*v) : std::nullopt;
+}
+
+CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::span<const double> values) {
+    for (double v : values)
+        if (!std::isfinite(v))
+            return std::unexpected(
+                CmdError::invalid_params(std::string(cmd), missing(key, "is too large: the result is not a finite number")));
+    return {};
+}
+
+CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::initializer_list<double> values) {
+    return cmd_check_finite(cmd, key, std::span<const double>(values.begin(), values.size()));
 }
 
 std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key) {

@@ -48,11 +48,7 @@ TypedArg<Expr> json_get_expr(std::string_view cmd, const Json& args, std::string
     return json_get<Expr>(cmd, args, key, json_de_expr_e);
 }
 TypedArg<Effect> json_get_effect(std::string_view cmd, const Json& args, std::string_view key) {
-    return json_get_object<Effect>(cmd, args, key, [](const Json& v) -> std::expected<Effect, std::string> {
-        auto e = json_de_effect_e(v);
-        if (e) doc_effect_clamp_ranges(*e);
-        return e;
-    });
+    return json_get_object<Effect>(cmd, args, key, cmd_json_effect);
 }
 TypedArg<LayoutGrid> json_get_layout_grid(std::string_view cmd, const Json& args, std::string_view key) {
     return json_get<LayoutGrid>(cmd, args, key, json_de_layout_grid_e);

@@ -250,5 +250,41 @@ TEST_F(EffectLists, NoOpenDocumentAfterTheArguments) {
     EXPECT_EQ(err("export.add", args_of({{"ids", ids({1})}})), "no open document");
 }
 
+TEST_F(EffectLists, NodeSetReadsEffectsWithTheReaderOfEffectAdd) {
+    struct Case {
+        const char* effect;
+        const char* refusal;  // the reader's message; none when the effect is stored
+    };
+    const Case cases[] = {
+        {R"({"type":"layerBlur","radius":6,"startOffset":{"x":0.2,"y":0.3},"endOffset":{"x":0.1,"y":0.9},
+             "blurType":"progressive","startRadius":2})",
+         nullptr},
+        {R"({"type":"layerBlur","radius":6,"start":{"x":0.2,"y":0.3},"blur_type":"progressive"})", nullptr},
+        {R"({"type":"dropShadow","showBehind":true})", nullptr},
+        {R"({"type":"dropShadow","showBehind":true,"show_behind":false})", "duplicate field `show_behind`"},
+        {R"({"type":"layerBlur","start":{"x":0.2,"y":0.3},"startOffset":{"x":0.4,"y":0.5}})", "duplicate field `start`"},
+    };
+    for (const Case& c : cases) {
+        const Json effect = Json::parse(c.effect);
+        const NodeId added = rect(), set = rect();
+        const std::string add_out = err("effect.add", args_of({{"ids", ids({added})}, {"effect", effect}}));
+        const std::string set_out = err("node.set", args_of({{"id", set}, {"effects", Json::array({effect})}}));
+        if (!c.refusal) {
+            EXPECT_EQ(add_out, "ok") << c.effect;
+            EXPECT_EQ(set_out, "ok") << c.effect;
+            EXPECT_EQ(node(set).effects(), node(added).effects()) << c.effect;
+        } else {
+            EXPECT_EQ(add_out, std::string("invalid parameters for `effect.add`: ") + c.refusal);
+            EXPECT_EQ(set_out, std::string("invalid parameters for `node.set`: effects: ") + c.refusal);
+            EXPECT_TRUE(node(set).effects().empty());
+        }
+    }
+    // The camel-case key is stored, not renamed into a key the reader does not know.
+    const NodeId r = rect();
+    run("node.set", args_of({{"id", r}, {"effects", Json::parse(R"([{"type":"layerBlur","startOffset":{"x":0.2,"y":0.3}}])")}}));
+    ASSERT_EQ(node(r).effects().size(), 1u);
+    EXPECT_EQ(std::get<LayerBlur>(node(r).effects()[0].kind).start, (Point{0.2, 0.3}));
+}
+
 }  // namespace
 }  // namespace zelto

@@ -154,13 +154,27 @@ TEST_F(FindFixture, ReplaceKeepsStyleRuns) {
 }
 
 TEST_F(FindFixture, ReplaceRefusesRunawayGrowth) {
+    // A text layer is held to its character limit, with the text layer's own message.
     set_chars(text, std::string(100'000, 'a'));
     const std::string big(1000, 'b');
     EXPECT_EQ(fail("edit.findReplace", args_of({{"find", "a"}, {"replace", big}})),
+              "invalid parameters for `edit.findReplace`: a text layer holds at most 1000000 characters, not "
+              "100000000");
+    EXPECT_EQ(chars(text).size(), 100'000u);
+    // Just past the limit, where the bytes would still fit.
+    EXPECT_EQ(fail("edit.findReplace", args_of({{"find", "a"}, {"replace", std::string(11, 'c')}})),
+              "invalid parameters for `edit.findReplace`: a text layer holds at most 1000000 characters, not "
+              "1100000");
+    EXPECT_EQ(chars(text).size(), 100'000u);
+
+    // A layer name has no character limit: its bound is in bytes.
+    set_chars(text, "OK");
+    set_name(rect, std::string(100'000, 'a'));
+    EXPECT_EQ(fail("edit.findReplace", args_of({{"find", "a"}, {"replace", big}, {"layerNames", true}})),
               fmt::format("invalid parameters for `edit.findReplace`: replacing would make layer {} longer than "
                           "16777216 bytes",
-                          text));
-    EXPECT_EQ(chars(text).size(), 100'000u);
+                          rect));
+    EXPECT_EQ(node(rect).name.size(), 100'000u);
 }
 
 TEST_F(FindFixture, RenameSetsOrAsksForAName) {

@@ -235,5 +235,31 @@ TEST_F(PaintLists, PatternPaintsThatWouldDrawThemselvesAreRefused) {
     EXPECT_EQ(err("fill.add", args_of({{"ids", ids({other})}, {"paint", paint}})), "ok");
 }
 
+TEST_F(PaintLists, EveryOpacityArgumentReadsPercentagesAlike) {
+    struct Case {
+        Json opacity;
+        float want;
+    };
+    const auto cases = std::to_array<Case>({{"1%", 0.01f},
+                                            {" 1% ", 0.01f},
+                                            {"0.5%", 0.005f},
+                                            {"150%", 1.0f},
+                                            {"50", 0.5f},
+                                            {0.25, 0.25f},
+                                            {1, 1.0f},
+                                            {40, 0.4f}});
+    for (const Case& c : cases) {
+        const NodeId r = rect();
+        edit(r).fills_mut() = {doc_solid_paint(Color{1, 0, 0, 1})};
+        edit(r).strokes_mut() = {doc_solid_paint(Color{1, 0, 0, 1})};
+        run("fill.set", args_of({{"ids", ids({r})}, {"opacity", c.opacity}}));
+        run("stroke.set", args_of({{"ids", ids({r})}, {"opacity", c.opacity}}));
+        run("node.set", args_of({{"id", r}, {"opacity", c.opacity}}));
+        EXPECT_NEAR(node(r).fills()[0].opacity, c.want, 1e-6) << c.opacity.dump();
+        EXPECT_NEAR(node(r).strokes()[0].opacity, c.want, 1e-6) << c.opacity.dump();
+        EXPECT_NEAR(node(r).opacity, c.want, 1e-6) << c.opacity.dump();
+    }
+}
+
 }  // namespace
 }  // namespace zelto

@@ -145,6 +145,7 @@ std::expected<std::vector<NodeId>, CmdError> clipboard_paste(Engine& e, NodeId p
         for (const NodeRef& r : root.nodes) records.push_back(crosses ? without_outside_refs(r, whole) : r);
         Node first = doc_node_clone(*records.front());
         first.transform = *inv * Affine::translate(dx, dy) * first.transform;
+        if (auto ok = cmd_check_finite("edit.paste", "x", first.transform.m); !ok) return std::unexpected(ok.error());
         records.front() = NodeRef(std::move(first));
 
         auto id = doc_insert_remapped(doc, records, crosses ? whole : maps[i], root.id, target);

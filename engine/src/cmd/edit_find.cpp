@@ -69,6 +69,7 @@ CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
         if (text && exact.find(text->characters) != std::string_view::npos) {
             TextData copy = *text;
             auto r = replace_all_in_text(copy, *find, *replace);
+            if (r.refusal) return std::unexpected(CmdError::invalid_params("edit.findReplace", std::move(*r.refusal)));
             if (r.too_long) return std::unexpected(too_long(id));
             if (r.count > 0 && copy != *text) edit.text = std::move(copy);
         }

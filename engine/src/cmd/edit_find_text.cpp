@@ -124,16 +124,19 @@ ReplaceOutcome replace_all_in_name(std::string& name, std::string_view find, std
     const auto at = ExactSearch(find).find_all(name);
     if (at.empty()) return {};
     auto size = new_size(name.size(), at.size(), find, replace);
-    if (!size) return {at.size(), true};
+    if (!size) return {at.size(), true, std::nullopt};
     name = splice(name, at, find.size(), replace, *size);
-    return {at.size(), false};
+    return {at.size(), false, std::nullopt};
 }
 
 ReplaceOutcome replace_all_in_text(TextData& t, std::string_view find, std::string_view replace) {
     const auto at = ExactSearch(find).find_all(t.characters);
     if (at.empty()) return {};
-    auto size = new_size(t.characters.size(), at.size(), find, replace);
-    if (!size || doc_text_replace_length_error(t, at.size(), find, replace)) return {at.size(), true};
+    // The character limit is the text layer's own and the tighter one: it speaks first.
+    if (auto refusal = doc_text_replace_length_error(t, at.size(), find, replace))
+        return {at.size(), true, std::move(refusal)};
+    const auto size = new_size(t.characters.size(), at.size(), find, replace);
+    if (!size) return {at.size(), true, std::nullopt};
 
     // Character positions of the occurrences.
     std::vector<std::uint64_t> starts;
@@ -155,10 +158,10 @@ ReplaceOutcome replace_all_in_text(TextData& t, std::string_view find, std::stri
         // Paragraph records are cut and copied per replaced range: replace range by range, from
         // the right so earlier positions stay put.
         const std::uint64_t per_step = t.characters.size() + replace.size() + t.runs.size() + t.paragraphs.size() + 1;
-        if (per_step > kStepwiseBudget / at.size()) return {at.size(), true};
+        if (per_step > kStepwiseBudget / at.size()) return {at.size(), true, std::nullopt};
         for (std::size_t i = starts.size(); i-- > 0;)
             doc_text_replace_range(t, starts[i], starts[i] + find_chars, replace);
-        return {at.size(), false};
+        return {at.size(), false, std::nullopt};
     }
 
     // One pass: the same result as replacing range by range from the right, without the
@@ -185,7 +188,7 @@ ReplaceOutcome replace_all_in_text(TextData& t, std::string_view find, std::stri
     if (!t.paragraphs.empty()) doc_text_fill_paragraphs(t);
     t.characters = splice(t.characters, at, find.size(), replace, *size);
     doc_text_normalize_runs(t);
-    return {at.size(), false};
+    return {at.size(), false, std::nullopt};
 }
 
 }  // namespace zelto

@@ -3,6 +3,7 @@
 // layer names and in the characters of text layers.
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,8 @@ private:
 struct ReplaceOutcome {
     std::size_t count = 0;
     bool too_long = false;
+    // The text layer's own length refusal when the result passes its character limit.
+    std::optional<std::string> refusal;
 };
 ReplaceOutcome replace_all_in_name(std::string& name, std::string_view find, std::string_view replace);
 // The same for a text layer's characters; style runs and paragraph records follow the text as

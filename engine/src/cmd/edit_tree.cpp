@@ -123,8 +123,13 @@ CmdResult cmd_edit_duplicate(Engine& e, const Json& args) {
         }
         Node* c = doc_node_mut_opt(doc, *copy);
         if (!c) return std::unexpected(CmdError::no_such_node(*copy));
-        c->transform.m[4] += ox;
-        c->transform.m[5] += oy;
+        const double nx = c->transform.m[4] + ox, ny = c->transform.m[5] + oy;
+        // The handler's changes are rolled back with its error.
+        if (auto ok = cmd_check_finite("edit.duplicate", "dx", {nx}); !ok)
+            return std::unexpected(ok.error());
+        if (auto ok = cmd_check_finite("edit.duplicate", "dy", {ny}); !ok) return std::unexpected(ok.error());
+        c->transform.m[4] = nx;
+        c->transform.m[5] = ny;
         if (rename) c->name = next_copy_name(c->name);
         fresh.push_back(*copy);
     }

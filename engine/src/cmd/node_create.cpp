@@ -139,6 +139,8 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
             auto path = parse_svg_path(*path_text);
             if (!path || !path->is_finite()) return std::unexpected(bad("`path` is not valid SVG path data"));
             if (auto box = path_bbox(*path)) {
+                if (auto ok = cmd_check_finite(kCmd, "path", {box->width(), box->height()}); !ok)
+                    return std::unexpected(ok.error());
                 path->apply_affine(Affine::translate(-box->x0, -box->y0));
                 w = box->width();
                 h = box->height();
@@ -162,6 +164,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
             for (auto p : pts) {
                 x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
             }
+            if (auto ok = cmd_check_finite(kCmd, "points", {x1 - x0, y1 - y0}); !ok) return std::unexpected(ok.error());
             for (auto& p : pts) p = {p.x - x0, p.y - y0};
             const bool closed = cmd_arg_bool_opt(args, "closed") == std::optional<bool>(true);
             vk->network = doc_network_from_points(pts, closed);
@@ -194,6 +197,8 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
         text_fills = default_text_fills(cur, page);
     }
 
+    if (auto ok = cmd_check_finite(kCmd, "x", {x + ox}); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_check_finite(kCmd, "y", {y + oy}); !ok) return std::unexpected(ok.error());
     Document& doc = doc_mut(*tab);
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));

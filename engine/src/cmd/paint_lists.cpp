@@ -124,7 +124,7 @@ CmdResult paint_list_set(Engine& e, const Json& args, NodeList list) {
     }
     std::optional<Color> color;
     if (const Json* v = cmd_arg_value_opt(args, "color")) color = cmd_json_color(*v);
-    std::optional<double> opacity = cmd_arg_number_opt(args, "opacity");
+    std::optional<double> opacity = cmd_arg_opacity_opt(args, "opacity");
     std::optional<bool> visible = cmd_arg_bool_opt(args, "visible");
     std::optional<BlendMode> blend;
     if (auto word = cmd_arg_str_opt(args, "blend")) blend = doc_parse_blend_mode(*word);
@@ -150,10 +150,7 @@ CmdResult paint_list_set(Engine& e, const Json& args, NodeList list) {
             entry.kind = SolidPaint{Color{color->r, color->g, color->b, 1}};
             if (color->a < 1) entry.opacity = color->a;
         }
-        if (opacity) {
-            double o = *opacity > 1 ? *opacity / 100 : *opacity;
-            entry.opacity = static_cast<float>(std::clamp(o, 0.0, 1.0));
-        }
+        if (opacity) entry.opacity = static_cast<float>(*opacity);
         if (visible) entry.visible = *visible;
         if (blend) entry.blend = *blend;
         const Paint now = entry;

@@ -66,6 +66,8 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
     const double amount = big ? e.prefs.nudge_big : e.prefs.nudge_small;
     const double mx = dx * amount, my = dy * amount;
+    if (auto ok = cmd_check_finite("transform.nudge", "dx", {mx}); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_check_finite("transform.nudge", "dy", {my}); !ok) return std::unexpected(ok.error());
     auto ids = cmd_target_ids("transform.nudge", e, args);
     if (!ids) return std::unexpected(ids.error());
     DocTab* tab = e.active_tab();
@@ -86,9 +88,12 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
             continue;
         }
         if (!moves) continue;
+        const double nx = cur->transform.m[4] + mx, ny = cur->transform.m[5] + my;
+        if (auto ok = cmd_check_finite("transform.nudge", "dx", {nx}); !ok) return std::unexpected(ok.error());
+        if (auto ok = cmd_check_finite("transform.nudge", "dy", {ny}); !ok) return std::unexpected(ok.error());
         Node* n = doc_node_mut_opt(doc, id);
-        n->transform.m[4] += mx;
-        n->transform.m[5] += my;
+        n->transform.m[4] = nx;
+        n->transform.m[5] = ny;
         changed = true;
     }
     // Moving free layers changes no flow membership: without flow children there is no step to take.
@@ -111,6 +116,8 @@ CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
     const double amount = big ? e.prefs.nudge_big : e.prefs.nudge_small;
     const double mw = cmd_arg_number_opt(args, "dw").value_or(0) * amount;
     const double mh = cmd_arg_number_opt(args, "dh").value_or(0) * amount;
+    if (auto ok = cmd_check_finite("transform.nudgeSize", "dw", {mw}); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_check_finite("transform.nudgeSize", "dh", {mh}); !ok) return std::unexpected(ok.error());
     auto ids = cmd_target_ids("transform.nudgeSize", e, args);
     if (!ids) return std::unexpected(ids.error());
     DocTab* tab = e.active_tab();
@@ -118,6 +125,14 @@ CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
     // Nothing to grow: leave the document value as it is rather than record an empty step.
     if (mw == 0 && mh == 0) return cmd_ok();
     const std::vector<NodeId> top = topmost_targets(*tab->document, *ids);
+    // Every new size checked before the first layer changes.
+    for (NodeId id : top)
+        if (const Node* n = doc_node(*tab->document, id)) {
+            if (auto ok = cmd_check_finite("transform.nudgeSize", "dw", {n->width + mw}); !ok)
+                return std::unexpected(ok.error());
+            if (auto ok = cmd_check_finite("transform.nudgeSize", "dh", {n->height + mh}); !ok)
+                return std::unexpected(ok.error());
+        }
     const CommandSpec* resize = engine_command_lookup("transform.resize");
     for (NodeId id : top) {
         tab = e.active_tab();

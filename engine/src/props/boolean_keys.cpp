@@ -1,7 +1,7 @@
 // booleanOperation and operandOperation: a boolean group's operation, or an operand's own one.
 #include "zelto/engine/props/prop_values.hpp"
 
-#include "prop_families.hpp"
+#include "boolean_keys.hpp"
 
 namespace zelto {
 
@@ -30,23 +30,18 @@ constexpr std::string_view kBoolOpMessage =
 
 }  // namespace
 
-std::optional<CmdStatus> apply_boolean_key(std::string_view cmd, Document& doc, NodeId id, const Json& props,
-                                           const std::string& key, const Json& value) {
-    (void)props;
-    if (key != "booleanOperation" && key != "operandOperation") return std::nullopt;
-    if (key == "booleanOperation") {
-        const Node* cur = doc_node(doc, id);
-        if (!cur) return std::unexpected(CmdError::no_such_node(id));
-        if (cur->is<BooleanOpKind>()) {
-            auto op = prop_enum<BoolOp>(value);
-            if (!op) return std::unexpected(prop_bad(cmd, std::string(kBoolOpMessage)));
-            auto n = prop_node_mut(doc, id);
-            if (!n) return std::unexpected(n.error());
-            (*(*n)->as_mut<BooleanOpKind>()).op = *op;
-            return CmdStatus{};
-        }
-    }
-    return cmd_set_operand_op(cmd, doc, id, value);
+CmdStatus prop_apply_boolean_operation(const PropCall& c) {
+    const Node* cur = doc_node(c.doc, c.id);
+    if (!cur) return std::unexpected(CmdError::no_such_node(c.id));
+    if (!cur->is<BooleanOpKind>()) return cmd_set_operand_op(c.cmd, c.doc, c.id, c.value);
+    auto op = prop_enum<BoolOp>(c.value);
+    if (!op) return std::unexpected(prop_bad(c.cmd, std::string(kBoolOpMessage)));
+    auto n = prop_node_mut(c.doc, c.id);
+    if (!n) return std::unexpected(n.error());
+    (*(*n)->as_mut<BooleanOpKind>()).op = *op;
+    return {};
 }
+
+CmdStatus prop_apply_operand_operation(const PropCall& c) { return cmd_set_operand_op(c.cmd, c.doc, c.id, c.value); }
 
 }  // namespace zelto

@@ -10,7 +10,7 @@
 #include "zelto/engine/props/doc_side_props.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 
-#include "prop_families.hpp"
+#include "doc_side_keys.hpp"
 
 namespace zelto {
 
@@ -35,109 +35,155 @@ void set_plugin_data(std::map<std::string, std::string>& m, const Json& v) {
     }
 }
 
-std::optional<CmdStatus> apply_node_key(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
-    auto fail = [&](std::string msg) { return std::optional<CmdStatus>(std::unexpected(prop_bad(cmd, std::move(msg)))); };
-    if (key == "interactions") {
+[[nodiscard]] CmdStatus fail(const PropCall& c, std::string msg) { return std::unexpected(prop_bad(c.cmd, std::move(msg))); }
+
+// The layer taken for writing before its value is read, as every key here does.
+template <class F>
+[[nodiscard]] CmdStatus on_node(const PropCall& c, F&& body) {
+    auto n = prop_node_mut(c.doc, c.id);
+    if (!n) return std::unexpected(n.error());
+    return body(**n);
+}
+
+}  // namespace
+
+// Style links: the style's values are copied onto the layer.
+CmdStatus prop_apply_fill_style(const PropCall& c) {
+    return style_apply_ref(c.doc, c.id, "fillStyle", prop_text_or_number(c.value));
+}
+CmdStatus prop_apply_stroke_style(const PropCall& c) {
+    return style_apply_ref(c.doc, c.id, "strokeStyle", prop_text_or_number(c.value));
+}
+CmdStatus prop_apply_text_style(const PropCall& c) {
+    return style_apply_ref(c.doc, c.id, "textStyle", prop_text_or_number(c.value));
+}
+CmdStatus prop_apply_effect_style(const PropCall& c) {
+    return style_apply_ref(c.doc, c.id, "effectStyle", prop_text_or_number(c.value));
+}
+CmdStatus prop_apply_grid_style(const PropCall& c) {
+    return style_apply_ref(c.doc, c.id, "gridStyle", prop_text_or_number(c.value));
+}
+
+CmdStatus prop_apply_interactions(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
         // Read as given: the codec's interaction fields are already in its own spelling.
-        auto list = json_de_interaction_list_e(v);
-        if (!list) return fail(fmt::format("interactions: {}", list.error()));
+        auto list = json_de_interaction_list_e(c.value);
+        if (!list) return fail(c, fmt::format("interactions: {}", list.error()));
         n.interactions_mut() = std::move(*list);
-        return CmdStatus{};
-    }
-    if (key == "exports" || key == "exportSettings") {
+        return {};
+    });
+}
+
+CmdStatus prop_apply_exports(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
         // Export settings keep their keys: their flags (contentsOnly, svgOutlineText, ...) are lower
         // camel case in the codec, and rewriting them would drop them silently.
-        auto list = json_de_vec_export_setting_e(v);
-        if (!list) return fail(fmt::format("exports: {}", list.error()));
+        auto list = json_de_vec_export_setting_e(c.value);
+        if (!list) return fail(c, fmt::format("exports: {}", list.error()));
         n.exports_mut() = std::move(*list);
-        return CmdStatus{};
-    }
-    if (key == "grids" || key == "layoutGrids") {
-        auto list = json_de_vec_layout_grid_e(json_keys_camel_to_snake(v));
-        if (!list) return fail(fmt::format("grids: {}", list.error()));
+        return {};
+    });
+}
+
+CmdStatus prop_apply_grids(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        auto list = json_de_vec_layout_grid_e(json_keys_camel_to_snake(c.value));
+        if (!list) return fail(c, fmt::format("grids: {}", list.error()));
         n.grids_mut() = std::move(*list);
-        return CmdStatus{};
-    }
-    if (key == "overflow") {
-        auto o = prop_enum<Overflow>(v);
-        if (!o) return fail("overflow: none|horizontal|vertical|both");
+        return {};
+    });
+}
+
+CmdStatus prop_apply_overflow(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        auto o = prop_enum<Overflow>(c.value);
+        if (!o) return fail(c, "overflow: none|horizontal|vertical|both");
         n.overflow = *o;
-        return CmdStatus{};
-    }
-    if (key == "scrollPosition") {
-        auto s = prop_enum<ScrollPosition>(v);
-        if (!s) return fail("scrollPosition: scrolls|fixed|sticky");
+        return {};
+    });
+}
+
+CmdStatus prop_apply_scroll_position(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        auto s = prop_enum<ScrollPosition>(c.value);
+        if (!s) return fail(c, "scrollPosition: scrolls|fixed|sticky");
         n.scroll_position = *s;
-        return CmdStatus{};
-    }
-    if (key == "boundVariables") {
-        set_text_map(n.bound_mut(), v);
-        return CmdStatus{};
-    }
-    if (key == "variableModes") {
-        set_text_map(n.var_modes_mut(), v);
-        return CmdStatus{};
-    }
-    if (key == "pluginData") {
-        set_plugin_data(n.plugin_data_mut(), v);
-        return CmdStatus{};
-    }
-    if (key == "componentProperties") {
+        return {};
+    });
+}
+
+CmdStatus prop_apply_bound_variables(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        set_text_map(n.bound_mut(), c.value);
+        return {};
+    });
+}
+
+CmdStatus prop_apply_variable_modes(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        set_text_map(n.var_modes_mut(), c.value);
+        return {};
+    });
+}
+
+CmdStatus prop_apply_plugin_data(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        set_plugin_data(n.plugin_data_mut(), c.value);
+        return {};
+    });
+}
+
+CmdStatus prop_apply_component_properties(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        const Json& v = c.value;
         if (auto* inst = n.as_mut<InstanceKind>(); inst && v.is_object())
             for (auto it = v.begin(); it != v.end(); ++it) inst->props[it.key()] = json_normalize(it.value());
-        return CmdStatus{};
-    }
-    if (key == "sectionContentsHidden") {
-        if (auto* s = n.as_mut<SectionKind>()) s->contents_hidden = v.is_boolean() && v.get<bool>();
-        return CmdStatus{};
-    }
-    if (key == "devStatus") {
+        return {};
+    });
+}
+
+CmdStatus prop_apply_section_contents_hidden(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        if (auto* s = n.as_mut<SectionKind>()) s->contents_hidden = c.value.is_boolean() && c.value.get<bool>();
+        return {};
+    });
+}
+
+CmdStatus prop_apply_dev_status(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        const Json& v = c.value;
         std::optional<DevStatus> st;
         if (v.is_null()) st = DevStatus::none;
         else if (v.is_string()) {
             for (DevStatus d : {DevStatus::none, DevStatus::readyForDev, DevStatus::completed})
                 if (ascii_iequal(v.get_ref<const std::string&>(), doc_enum_name(d))) st = d;
         }
-        if (!st) return fail("devStatus: none|readyForDev|completed");
+        if (!st) return fail(c, "devStatus: none|readyForDev|completed");
         n.dev_status = *st;
         n.dev_changed = false;
-        return CmdStatus{};
-    }
-    if (key == "description") {
-        std::string text = prop_text_or_number(v).value_or("");
-        if (auto* c = n.as_mut<ComponentKind>()) c->description = std::move(text);
-        else if (auto* s = n.as_mut<ComponentSetKind>()) s->description = std::move(text);
-        else return fail("description applies to components");
-        return CmdStatus{};
-    }
-    if (key == "background") {
-        auto c = cmd_json_color(v);
-        if (!c) return fail("`background` must be a colour");
-        auto* page = n.as_mut<PageKind>();
-        if (!page) return fail("background applies to pages");
-        page->background = *c;
-        return CmdStatus{};
-    }
-    return std::nullopt;
+        return {};
+    });
 }
 
-}  // namespace
+CmdStatus prop_apply_description(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        std::string text = prop_text_or_number(c.value).value_or("");
+        if (auto* comp = n.as_mut<ComponentKind>()) comp->description = std::move(text);
+        else if (auto* set = n.as_mut<ComponentSetKind>()) set->description = std::move(text);
+        else return fail(c, "description applies to components");
+        return {};
+    });
+}
 
-std::optional<CmdStatus> apply_doc_side_key(std::string_view cmd, Document& doc, NodeId id, const Json& props,
-                                            const std::string& key, const Json& value) {
-    (void)props;
-    (void)cmd;
-    if (key == "fillStyle" || key == "strokeStyle" || key == "textStyle" || key == "effectStyle" ||
-        key == "gridStyle")
-        return style_apply_ref(doc, id, key, prop_text_or_number(value));
-    static constexpr std::string_view kKeys[] = {
-        "interactions", "exports", "exportSettings", "grids", "layoutGrids", "overflow", "scrollPosition",
-        "boundVariables", "variableModes", "pluginData", "componentProperties", "sectionContentsHidden",
-        "devStatus", "description", "background"};
-    if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) return std::nullopt;
-    auto n = prop_node_mut(doc, id);
-    if (!n) return std::unexpected(n.error());
-    return apply_node_key(cmd, **n, key, value);
+CmdStatus prop_apply_background(const PropCall& c) {
+    return on_node(c, [&](Node& n) -> CmdStatus {
+        auto col = cmd_json_color(c.value);
+        if (!col) return fail(c, "`background` must be a colour");
+        auto* page = n.as_mut<PageKind>();
+        if (!page) return fail(c, "background applies to pages");
+        page->background = *col;
+        return {};
+    });
 }
 
 }  // namespace zelto

@@ -60,7 +60,7 @@ bool is_group_like(const Node& n) {
     auto inv = t.inverse();
     if (!inv) return {};
     const Point local = inv->apply(target);
-    if (!std::isfinite(local.x) || !std::isfinite(local.y)) return {};
+    if (auto ok = cmd_check_finite(c.cmd, key, {local.x, local.y}); !ok) return ok;
     m.m[4] = local.x;
     m.m[5] = local.y;
     return {};
@@ -108,9 +108,12 @@ bool is_group_like(const Node& n) {
     const double s = a0 * d0 < b0 * c0 ? -1.0 : 1.0;
     const double w = (*n)->width, h = (*n)->height;
     const Point centre = m.apply(Point{w / 2, h / 2});
-    const double th = -*num * std::numbers::pi / 180.0;
+    // Reduced first: a huge angle in radians overflows, and its sine is NaN.
+    const double th = -std::fmod(*num, 360.0) * std::numbers::pi / 180.0;
     const double a = std::cos(th), b = std::sin(th), cc = -s * std::sin(th), d = s * std::cos(th);
-    m = Affine{{a, b, cc, d, centre.x - (a * w / 2 + cc * h / 2), centre.y - (b * w / 2 + d * h / 2)}};
+    const Affine turned{{a, b, cc, d, centre.x - (a * w / 2 + cc * h / 2), centre.y - (b * w / 2 + d * h / 2)}};
+    if (auto ok = cmd_check_finite(c.cmd, "rotation", turned.m); !ok) return ok;
+    m = turned;
     return {};
 }
 
@@ -196,14 +199,11 @@ CmdStatus prop_apply_clip(const PropCall& c) {
 CmdStatus prop_apply_opacity(const PropCall& call) {
     const Ctx c = ctx_of(call);
     const Json& v = call.value;
-    // "1%" is one percent; a bare number above 1 is a percentage, up to 1 a fraction.
-    const bool percent_text = v.is_string() && v.get_ref<const std::string&>().ends_with('%');
-    auto num = percent_text ? cmd_json_fraction(v) : cmd_json_number(v);
-    if (!num || !std::isfinite(*num)) return std::unexpected(bad(c, "`opacity` must be a number"));
-    double o = !percent_text && *num > 1 ? *num / 100.0 : *num;
+    auto o = cmd_json_opacity(v);
+    if (!o) return std::unexpected(bad(c, "`opacity` must be a number"));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
-    (*n)->opacity = static_cast<float>(std::clamp(o, 0.0, 1.0));
+    (*n)->opacity = static_cast<float>(*o);
     return {};
 }
 

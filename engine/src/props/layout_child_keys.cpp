@@ -1,11 +1,11 @@
 // A layer's place in its parent's layout: sizing, absolute position, size bounds and grid cell.
+#include "zelto/base/ascii.hpp"
 #include "layout_child_keys.hpp"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/grid_track_values.hpp"
@@ -19,18 +19,40 @@ namespace {
 
 constexpr double kMaxBound = 10'000'000;
 
-[[nodiscard]] CmdStatus apply_bound(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
-    const bool is_min = key.starts_with("min");
-    const bool width = key.ends_with("Width");
+enum class Bound : std::uint8_t { min_w, max_w, min_h, max_h };
+
+std::optional<double>& bound_field(ChildLayout& cl, Bound which) {
+    switch (which) {
+        case Bound::min_w: return cl.min_w;
+        case Bound::max_w: return cl.max_w;
+        case Bound::min_h: return cl.min_h;
+        case Bound::max_h: break;
+    }
+    return cl.max_h;
+}
+
+// The bound that must not cross `which`: max for min, min for max, on the same axis.
+Bound partner(Bound which) {
+    switch (which) {
+        case Bound::min_w: return Bound::max_w;
+        case Bound::max_w: return Bound::min_w;
+        case Bound::min_h: return Bound::max_h;
+        case Bound::max_h: break;
+    }
+    return Bound::min_h;
+}
+
+[[nodiscard]] CmdStatus apply_bound(const PropCall& c, Node& n, Bound which) {
+    const bool is_min = which == Bound::min_w || which == Bound::min_h;
     ChildLayout& cl = n.child_layout_mut();
-    auto& own = width ? (is_min ? cl.min_w : cl.max_w) : (is_min ? cl.min_h : cl.max_h);
-    auto& other = width ? (is_min ? cl.max_w : cl.min_w) : (is_min ? cl.max_h : cl.min_h);
-    if (v.is_null()) {
+    auto& own = bound_field(cl, which);
+    auto& other = bound_field(cl, partner(which));
+    if (c.value.is_null()) {
         own.reset();
         return {};
     }
-    auto x = cmd_json_number(v);
-    if (!x) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be a number or null", key)));
+    auto x = cmd_json_number(c.value);
+    if (!x) return std::unexpected(prop_bad(c.cmd, fmt::format("`{}` must be a number or null", c.key)));
     const double b = std::clamp(*x, 0.0, kMaxBound);
     own = b;
     // A bound never crosses its partner: the partner moves along.
@@ -38,36 +60,64 @@ constexpr double kMaxBound = 10'000'000;
     return {};
 }
 
-[[nodiscard]] CmdStatus apply_cell(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
-    auto& cell = key.starts_with("gridColumn") ? n.child_layout_mut().grid_column : n.child_layout_mut().grid_row;
+[[nodiscard]] CmdStatus apply_cell(const PropCall& c, Node& n, bool column) {
+    auto& cell = column ? n.child_layout_mut().grid_column : n.child_layout_mut().grid_row;
+    const Json& v = c.value;
     if (v.is_null() || (v.is_string() && ascii_iequal(v.get_ref<const std::string&>(), "auto"))) {
         cell.reset();
         return {};
     }
     auto x = cmd_json_number(v);
-    if (!x) return std::unexpected(prop_bad(cmd, fmt::format(R"(`{}` must be a 0-based index, "auto" or null)", key)));
+    if (!x) return std::unexpected(prop_bad(c.cmd, fmt::format(R"(`{}` must be a 0-based index, "auto" or null)", c.key)));
     cell = saturating_cast<std::uint32_t>(std::clamp(*x, 0.0, 999.0));
     return {};
 }
 
-[[nodiscard]] CmdStatus apply_span(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
-    auto x = cmd_json_number(v);
-    if (!x) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be a number", key)));
-    (key == "gridColumnSpan" ? n.child_layout_mut().grid_column_span : n.child_layout_mut().grid_row_span) =
+[[nodiscard]] CmdStatus apply_span(const PropCall& c, Node& n, bool column) {
+    auto x = cmd_json_number(c.value);
+    if (!x) return std::unexpected(prop_bad(c.cmd, fmt::format("`{}` must be a number", c.key)));
+    (column ? n.child_layout_mut().grid_column_span : n.child_layout_mut().grid_row_span) =
         saturating_cast<std::uint32_t>(std::clamp(*x, 1.0, 1000.0));
     return {};
 }
 
-[[nodiscard]] CmdStatus apply_cell_align(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
-    auto& align = key.find('H') != std::string::npos ? n.child_layout_mut().grid_align_h : n.child_layout_mut().grid_align_v;
+[[nodiscard]] CmdStatus apply_cell_align(const PropCall& c, Node& n, bool horizontal) {
+    auto& align = horizontal ? n.child_layout_mut().grid_align_h : n.child_layout_mut().grid_align_v;
+    const Json& v = c.value;
     if (v.is_null() || (v.is_string() && ascii_iequal(v.get_ref<const std::string&>(), "auto"))) {
         align.reset();
         return {};
     }
     auto a = prop_enum<CellAlign>(v);
-    if (!a) return std::unexpected(prop_bad(cmd, fmt::format("`{}`: min|center|max|auto", key)));
+    if (!a) return std::unexpected(prop_bad(c.cmd, fmt::format("`{}`: min|center|max|auto", c.key)));
     align = *a;
     return {};
+}
+
+[[nodiscard]] CmdStatus apply_absolute(const PropCall& c, Node& n) {
+    auto on = cmd_json_bool(c.value);
+    if (!on) return std::unexpected(prop_bad(c.cmd, "`absolute` must be a boolean"));
+    ChildLayout& cl = n.child_layout_mut();
+    cl.absolute = *on;
+    if (*on) {
+        if (cl.sizing_h == Sizing::fill) cl.sizing_h = Sizing::fixed;
+        if (cl.sizing_v == Sizing::fill) cl.sizing_v = Sizing::fixed;
+    }
+    return {};
+}
+
+[[nodiscard]] CmdStatus apply_sizing(const PropCall& c, SizingAxis axis) {
+    auto s = cmd_json_sizing(c.value);
+    if (!s) return std::unexpected(prop_bad(c.cmd, "sizing: fixed|hug|fill"));
+    return cmd_set_child_sizing(c.cmd, c.doc, c.id, *s, axis);
+}
+
+// The layer taken for writing before its value is read, as every key of a layer's place does.
+template <class F>
+[[nodiscard]] CmdStatus with_node(const PropCall& c, F&& body) {
+    auto n = prop_node_mut(c.doc, c.id);
+    if (!n) return std::unexpected(n.error());
+    return body(**n);
 }
 
 }  // namespace
@@ -101,39 +151,40 @@ CmdStatus cmd_set_child_sizing(std::string_view cmd, Document& doc, NodeId id, S
     return {};
 }
 
-std::optional<CmdStatus> apply_child_layout_key(std::string_view cmd, Document& doc, NodeId id,
-                                                const std::string& key, const Json& v) {
-    if (key == "sizingH" || key == "layoutSizingHorizontal" || key == "sizingV" || key == "layoutSizingVertical") {
-        auto s = cmd_json_sizing(v);
-        if (!s) return std::unexpected(prop_bad(cmd, "sizing: fixed|hug|fill"));
-        const bool h = key == "sizingH" || key == "layoutSizingHorizontal";
-        return cmd_set_child_sizing(cmd, doc, id, *s, h ? SizingAxis::horizontal : SizingAxis::vertical);
-    }
-    const bool absolute = key == "absolute" || key == "ignoreAutoLayout";
-    const bool bound = key == "minWidth" || key == "maxWidth" || key == "minHeight" || key == "maxHeight";
-    const bool cell = key == "gridColumn" || key == "gridColumnAnchorIndex" || key == "gridRow" ||
-                      key == "gridRowAnchorIndex";
-    const bool span = key == "gridColumnSpan" || key == "gridRowSpan";
-    const bool align = key == "gridAlignH" || key == "gridChildHorizontalAlign" || key == "gridAlignV" ||
-                       key == "gridChildVerticalAlign";
-    if (!absolute && !bound && !cell && !span && !align) return std::nullopt;
-    auto n = prop_node_mut(doc, id);
-    if (!n) return std::unexpected(n.error());
-    if (absolute) {
-        auto on = cmd_json_bool(v);
-        if (!on) return std::unexpected(prop_bad(cmd, "`absolute` must be a boolean"));
-        ChildLayout& cl = (*n)->child_layout_mut();
-        cl.absolute = *on;
-        if (*on) {
-            if (cl.sizing_h == Sizing::fill) cl.sizing_h = Sizing::fixed;
-            if (cl.sizing_v == Sizing::fill) cl.sizing_v = Sizing::fixed;
-        }
-        return CmdStatus{};
-    }
-    if (bound) return apply_bound(cmd, **n, key, v);
-    if (cell) return apply_cell(cmd, **n, key, v);
-    if (span) return apply_span(cmd, **n, key, v);
-    return apply_cell_align(cmd, **n, key, v);
+CmdStatus prop_apply_sizing_h(const PropCall& c) { return apply_sizing(c, SizingAxis::horizontal); }
+CmdStatus prop_apply_sizing_v(const PropCall& c) { return apply_sizing(c, SizingAxis::vertical); }
+CmdStatus prop_apply_absolute(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_absolute(c, n); });
+}
+CmdStatus prop_apply_min_width(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_bound(c, n, Bound::min_w); });
+}
+CmdStatus prop_apply_max_width(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_bound(c, n, Bound::max_w); });
+}
+CmdStatus prop_apply_min_height(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_bound(c, n, Bound::min_h); });
+}
+CmdStatus prop_apply_max_height(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_bound(c, n, Bound::max_h); });
+}
+CmdStatus prop_apply_grid_column(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_cell(c, n, true); });
+}
+CmdStatus prop_apply_grid_row(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_cell(c, n, false); });
+}
+CmdStatus prop_apply_grid_column_span(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_span(c, n, true); });
+}
+CmdStatus prop_apply_grid_row_span(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_span(c, n, false); });
+}
+CmdStatus prop_apply_grid_align_h(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_cell_align(c, n, true); });
+}
+CmdStatus prop_apply_grid_align_v(const PropCall& c) {
+    return with_node(c, [&](Node& n) { return apply_cell_align(c, n, false); });
 }
 
 }  // namespace zelto

@@ -1,17 +1,22 @@
 #pragma once
-// The keys of a layer's place in its parent's layout.
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/engine/cmd_error.hpp"
+// The keys of a layer's place in its parent's layout, one function per key (the property table
+// picks it).
+#include "zelto/engine/props/prop_table.hpp"
 
 namespace zelto {
 
-// sizingH/V, absolute, min/max sizes and grid cells; none for a key outside them.
-std::optional<CmdStatus> apply_child_layout_key(std::string_view cmd, Document& doc, NodeId id,
-                                                const std::string& key, const Json& value);
+[[nodiscard]] CmdStatus prop_apply_sizing_h(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_sizing_v(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_absolute(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_min_width(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_max_width(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_min_height(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_max_height(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_grid_column(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_grid_row(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_grid_column_span(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_grid_row_span(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_grid_align_h(const PropCall& call);
+[[nodiscard]] CmdStatus prop_apply_grid_align_v(const PropCall& call);
 
 }  // namespace zelto

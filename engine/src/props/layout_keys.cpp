@@ -7,14 +7,14 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/layout_codec.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/grid_track_values.hpp"
 #include "zelto/engine/props/layout_props.hpp"
 #include "zelto/engine/props/paint_values.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 
-#include "layout_child_keys.hpp"
-#include "prop_families.hpp"
+#include "layout_keys.hpp"
 
 namespace zelto {
 
@@ -58,7 +58,7 @@ void clamp_grid(AutoLayout& a) {
     return std::unexpected(prop_bad(cmd, "layout: none|horizontal|vertical|grid|{...}"));
 }
 
-[[nodiscard]] CmdStatus apply_tracks(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
+[[nodiscard]] CmdStatus apply_tracks(std::string_view cmd, Node& n, const std::string& key, const Json& v, bool columns) {
     if (!v.is_array()) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be an array of tracks", key)));
     auto tracks = cmd_json_grid_tracks(v);  // cut to kMaxGridTracks
     if (!tracks) {
@@ -67,7 +67,7 @@ void clamp_grid(AutoLayout& a) {
     }
     const auto count = static_cast<std::uint32_t>(std::max<std::size_t>(tracks->size(), 1));
     AutoLayout& a = node_ensure_layout(n);
-    if (key.find("olumn") != std::string::npos) {
+    if (columns) {
         a.column_tracks = std::move(*tracks);
         a.grid_columns = count;
     } else {
@@ -75,16 +75,6 @@ void clamp_grid(AutoLayout& a) {
         a.grid_rows = count;
     }
     return {};
-}
-
-bool is_frame_layout_key(const std::string& k) {
-    static constexpr std::string_view kKeys[] = {
-        "layout", "layoutMode", "gap", "itemSpacing", "columnGap", "crossGap", "rowGap", "counterAxisSpacing",
-        "padding", "paddingTop", "paddingRight", "paddingBottom", "paddingLeft", "paddingVertical",
-        "paddingHorizontal", "mainAlign", "primaryAxisAlignItems", "crossAlign", "counterAxisAlignItems",
-        "contentAlign", "counterAxisAlignContent", "wrap", "strokesIncluded", "reverseZ", "gridColumns", "gridRows",
-        "columnTracks", "gridColumnTracks", "rowTracks", "gridRowTracks"};
-    return std::find(std::begin(kKeys), std::end(kKeys), k) != std::end(kKeys);
 }
 
 template <class E>
@@ -95,66 +85,25 @@ template <class E>
     return {};
 }
 
-[[nodiscard]] CmdStatus apply_frame_layout_key(std::string_view cmd, Node& n, const std::string& key, const Json& v) {
-    if (key == "layout" || key == "layoutMode") return apply_layout_mode(cmd, n, v);
-    auto number = [&]() -> std::expected<double, CmdError> {
-        auto x = cmd_json_number(v);
-        if (!x) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be a number", key)));
-        return *x;
-    };
-    if (key == "gap" || key == "itemSpacing" || key == "columnGap" || key == "crossGap" || key == "rowGap" ||
-        key == "counterAxisSpacing") {
-        auto x = number();
-        if (!x) return std::unexpected(x.error());
-        AutoLayout& a = node_ensure_layout(n);
-        (key == "gap" || key == "itemSpacing" || key == "columnGap" ? a.gap : a.cross_gap) = *x;
-        return {};
-    }
-    if (key == "padding") {
-        auto s = cmd_json_sides(v);
-        if (!s) return std::unexpected(prop_bad(cmd, "padding: n or [t,r,b,l]"));
-        for (double& x : *s) x = std::max(x, 0.0);
-        node_ensure_layout(n).padding = *s;
-        return {};
-    }
-    if (key == "paddingTop" || key == "paddingRight" || key == "paddingBottom" || key == "paddingLeft") {
-        auto x = number();
-        if (!x) return std::unexpected(x.error());
-        const std::size_t side = key == "paddingTop" ? 0 : key == "paddingRight" ? 1 : key == "paddingBottom" ? 2 : 3;
-        node_ensure_layout(n).padding[side] = std::max(*x, 0.0);
-        return {};
-    }
-    if (key == "paddingVertical" || key == "paddingHorizontal") {
-        const double x = std::max(cmd_json_number(v).value_or(0.0), 0.0);
-        auto& p = node_ensure_layout(n).padding;
-        if (key == "paddingVertical") p[0] = p[2] = x;
-        else p[1] = p[3] = x;
-        return {};
-    }
-    if (key == "mainAlign" || key == "primaryAxisAlignItems")
-        return set_enum(cmd, n, v, &AutoLayout::main_align,
-                        "mainAlign: min|center|max|spaceBetween|spaceAround|spaceEvenly");
-    if (key == "crossAlign" || key == "counterAxisAlignItems")
-        return set_enum(cmd, n, v, &AutoLayout::cross_align, "crossAlign: min|center|max|baseline");
-    if (key == "contentAlign" || key == "counterAxisAlignContent")
-        return set_enum(cmd, n, v, &AutoLayout::content_align, "contentAlign: auto|spaceBetween");
-    if (key == "wrap" || key == "strokesIncluded" || key == "reverseZ") {
-        const bool on = v.is_boolean() && v.get<bool>();
-        AutoLayout& a = node_ensure_layout(n);
-        (key == "wrap" ? a.wrap : key == "strokesIncluded" ? a.strokes_included : a.reverse_z) = on;
-        return {};
-    }
-    if (key == "gridColumns" || key == "gridRows") {
-        auto x = number();
-        if (!x) return std::unexpected(x.error());
-        const std::uint32_t count = cmd_grid_count_clamp(*x);
-        AutoLayout& a = node_ensure_layout(n);
-        auto& tracks = key == "gridColumns" ? a.column_tracks : a.row_tracks;
-        (key == "gridColumns" ? a.grid_columns : a.grid_rows) = count;
-        if (tracks.size() > count) tracks.resize(count);
-        return {};
-    }
-    return apply_tracks(cmd, n, key, v);
+[[nodiscard]] std::expected<double, CmdError> number_of(const PropCall& c) {
+    auto x = cmd_json_number(c.value);
+    if (!x) return std::unexpected(prop_bad(c.cmd, fmt::format("`{}` must be a number", c.key)));
+    return *x;
+}
+
+// Every position and size the layout pass can give this frame and its children stays below this
+// sum of magnitudes; a key whose value makes it overflow is refused before the pass runs.
+[[nodiscard]] CmdStatus check_layout_extent(std::string_view cmd, const Document& doc, const Node& frame, const std::string& key) {
+    const auto& a = frame.layout();
+    if (!a || frame.children.empty()) return {};
+    const double cells = static_cast<double>(frame.children.size()) + a->grid_columns + a->grid_rows;
+    double total = std::abs(frame.transform.m[4]) + std::abs(frame.transform.m[5]) + frame.width + frame.height +
+                   (std::abs(a->gap) + std::abs(a->cross_gap)) * cells;
+    for (double p : a->padding) total += std::abs(p);
+    for (NodeId child : frame.children)
+        if (const Node* c = doc_node(doc, child))
+            total += std::abs(c->width) + std::abs(c->height) + std::abs(c->transform.m[4]) + std::abs(c->transform.m[5]);
+    return cmd_check_finite(cmd, key, {total});
 }
 
 }  // namespace
@@ -172,15 +121,112 @@ AutoLayout& node_ensure_layout(Node& n) {
     return *n.layout_mut();
 }
 
-std::optional<CmdStatus> apply_layout_key(std::string_view cmd, Document& doc, NodeId id, const Json& props,
-                                          const std::string& key, const Json& value) {
-    (void)props;
-    if (is_frame_layout_key(key)) {
-        auto n = prop_node_mut(doc, id);
-        if (!n) return std::unexpected(n.error());
-        return apply_frame_layout_key(cmd, **n, key, value);
-    }
-    return apply_child_layout_key(cmd, doc, id, key, value);
+namespace {
+
+// The body of one frame key, given the frame taken for writing.
+using FrameKeyBody = CmdStatus (*)(const PropCall& c, Node& frame);
+
+template <FrameKeyBody F>
+[[nodiscard]] CmdStatus frame_key(const PropCall& c) {
+    auto n = prop_node_mut(c.doc, c.id);
+    if (!n) return std::unexpected(n.error());
+    if (auto r = F(c, **n); !r) return r;
+    return check_layout_extent(c.cmd, c.doc, **n, c.key);
 }
+
+[[nodiscard]] CmdStatus body_layout(const PropCall& c, Node& n) { return apply_layout_mode(c.cmd, n, c.value); }
+
+template <double AutoLayout::*Field>
+[[nodiscard]] CmdStatus body_gap(const PropCall& c, Node& n) {
+    auto x = number_of(c);
+    if (!x) return std::unexpected(x.error());
+    node_ensure_layout(n).*Field = *x;
+    return {};
+}
+
+[[nodiscard]] CmdStatus body_padding(const PropCall& c, Node& n) {
+    auto s = cmd_json_sides(c.value);
+    if (!s) return std::unexpected(prop_bad(c.cmd, "padding: n or [t,r,b,l]"));
+    for (double& x : *s) x = std::max(x, 0.0);
+    node_ensure_layout(n).padding = *s;
+    return {};
+}
+
+template <std::size_t Side>
+[[nodiscard]] CmdStatus body_padding_side(const PropCall& c, Node& n) {
+    auto x = number_of(c);
+    if (!x) return std::unexpected(x.error());
+    node_ensure_layout(n).padding[Side] = std::max(*x, 0.0);
+    return {};
+}
+
+// paddingVertical (top and bottom) and paddingHorizontal (right and left); unreadable is 0.
+template <std::size_t First, std::size_t Second>
+[[nodiscard]] CmdStatus body_padding_pair(const PropCall& c, Node& n) {
+    const double x = std::max(cmd_json_number(c.value).value_or(0.0), 0.0);
+    auto& p = node_ensure_layout(n).padding;
+    p[First] = p[Second] = x;
+    return {};
+}
+
+[[nodiscard]] CmdStatus body_main_align(const PropCall& c, Node& n) {
+    return set_enum(c.cmd, n, c.value, &AutoLayout::main_align,
+                    "mainAlign: min|center|max|spaceBetween|spaceAround|spaceEvenly");
+}
+[[nodiscard]] CmdStatus body_cross_align(const PropCall& c, Node& n) {
+    return set_enum(c.cmd, n, c.value, &AutoLayout::cross_align, "crossAlign: min|center|max|baseline");
+}
+[[nodiscard]] CmdStatus body_content_align(const PropCall& c, Node& n) {
+    return set_enum(c.cmd, n, c.value, &AutoLayout::content_align, "contentAlign: auto|spaceBetween");
+}
+
+// Switches where anything but JSON true means off.
+template <bool AutoLayout::*Field>
+[[nodiscard]] CmdStatus body_switch(const PropCall& c, Node& n) {
+    node_ensure_layout(n).*Field = c.value.is_boolean() && c.value.get<bool>();
+    return {};
+}
+
+template <bool Columns>
+[[nodiscard]] CmdStatus body_grid_count(const PropCall& c, Node& n) {
+    auto x = number_of(c);
+    if (!x) return std::unexpected(x.error());
+    const std::uint32_t count = cmd_grid_count_clamp(*x);
+    AutoLayout& a = node_ensure_layout(n);
+    auto& tracks = Columns ? a.column_tracks : a.row_tracks;
+    (Columns ? a.grid_columns : a.grid_rows) = count;
+    if (tracks.size() > count) tracks.resize(count);
+    return {};
+}
+
+template <bool Columns>
+[[nodiscard]] CmdStatus body_tracks(const PropCall& c, Node& n) {
+    return apply_tracks(c.cmd, n, c.key, c.value, Columns);
+}
+
+}  // namespace
+
+CmdStatus prop_apply_layout(const PropCall& c) { return frame_key<body_layout>(c); }
+CmdStatus prop_apply_gap(const PropCall& c) { return frame_key<body_gap<&AutoLayout::gap>>(c); }
+CmdStatus prop_apply_cross_gap(const PropCall& c) { return frame_key<body_gap<&AutoLayout::cross_gap>>(c); }
+CmdStatus prop_apply_padding(const PropCall& c) { return frame_key<body_padding>(c); }
+CmdStatus prop_apply_padding_top(const PropCall& c) { return frame_key<body_padding_side<0>>(c); }
+CmdStatus prop_apply_padding_right(const PropCall& c) { return frame_key<body_padding_side<1>>(c); }
+CmdStatus prop_apply_padding_bottom(const PropCall& c) { return frame_key<body_padding_side<2>>(c); }
+CmdStatus prop_apply_padding_left(const PropCall& c) { return frame_key<body_padding_side<3>>(c); }
+CmdStatus prop_apply_padding_vertical(const PropCall& c) { return frame_key<body_padding_pair<0, 2>>(c); }
+CmdStatus prop_apply_padding_horizontal(const PropCall& c) { return frame_key<body_padding_pair<1, 3>>(c); }
+CmdStatus prop_apply_main_align(const PropCall& c) { return frame_key<body_main_align>(c); }
+CmdStatus prop_apply_cross_align(const PropCall& c) { return frame_key<body_cross_align>(c); }
+CmdStatus prop_apply_content_align(const PropCall& c) { return frame_key<body_content_align>(c); }
+CmdStatus prop_apply_wrap(const PropCall& c) { return frame_key<body_switch<&AutoLayout::wrap>>(c); }
+CmdStatus prop_apply_strokes_included(const PropCall& c) {
+    return frame_key<body_switch<&AutoLayout::strokes_included>>(c);
+}
+CmdStatus prop_apply_reverse_z(const PropCall& c) { return frame_key<body_switch<&AutoLayout::reverse_z>>(c); }
+CmdStatus prop_apply_grid_columns(const PropCall& c) { return frame_key<body_grid_count<true>>(c); }
+CmdStatus prop_apply_grid_rows(const PropCall& c) { return frame_key<body_grid_count<false>>(c); }
+CmdStatus prop_apply_column_tracks(const PropCall& c) { return frame_key<body_tracks<true>>(c); }
+CmdStatus prop_apply_row_tracks(const PropCall& c) { return frame_key<body_tracks<false>>(c); }
 
 }  // namespace zelto

@@ -1,26 +1,24 @@
+// The corner keys of the applier, one function per key: radii and smoothing.
 #include <algorithm>
 #include <cmath>
 #include <variant>
 
 #include <fmt/format.h>
 
+#include "paint_keys.hpp"
 #include "paint_parts.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/paint_values.hpp"
 
-namespace zelto::paint_keys {
+namespace zelto {
+
+using paint_keys::bad;
+using paint_keys::KeyCtx;
+using paint_keys::node_of;
 
 namespace {
-
-int radius_index(std::string_view key) {
-    if (key == "topLeftRadius") return 0;
-    if (key == "topRightRadius") return 1;
-    if (key == "bottomRightRadius") return 2;
-    if (key == "bottomLeftRadius") return 3;
-    return -1;
-}
 
 // Box of the drawn network: its segments (curves tightly) and vertices on no segment.
 std::optional<Rect> network_bounds(const VectorNetwork& net) {
@@ -63,38 +61,46 @@ std::optional<Rect> network_bounds(const VectorNetwork& net) {
     return {};
 }
 
-}  // namespace
-
-std::optional<CmdStatus> apply_corner_key(const KeyCtx& c, const Json& v) {
-    const std::string& k = c.key;
-    if (k == "cornerRadius") {
-        auto sides = cmd_json_sides(v);
-        if (!sides) return std::unexpected(bad(c, "cornerRadius: n or [tl,tr,br,bl]"));
-        for (double& r : *sides) r = std::max(r, 0.0);
-        auto n = node_of(c);
-        if (!n) return std::unexpected(n.error());
-        (*n)->corners_mut().radii = *sides;
-        auto* vk = (*n)->as_mut<VectorKind>();
-        if (!vk) return CmdStatus{};
-        for (Vertex& vx : vk->network.vertices) vx.radius = (*sides)[0];
-        return fit_box_to_network(c);
-    }
-    if (const int i = radius_index(k); i >= 0) {
-        auto num = cmd_json_number(v);
-        if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", k)));
-        auto n = node_of(c);
-        if (!n) return std::unexpected(n.error());
-        (*n)->corners_mut().radii[static_cast<std::size_t>(i)] = std::max(*num, 0.0);
-        return CmdStatus{};
-    }
-    if (k == "cornerSmoothing") {
-        const double s = std::clamp(cmd_json_fraction(v).value_or(0.0), 0.0, 1.0);
-        auto n = node_of(c);
-        if (!n) return std::unexpected(n.error());
-        (*n)->corners_mut().smoothing = s;
-        return CmdStatus{};
-    }
-    return std::nullopt;
+// One corner's radius: top left, top right, bottom right, bottom left.
+template <std::size_t Corner>
+[[nodiscard]] CmdStatus one_radius(const PropCall& call) {
+    const KeyCtx c{call.cmd, call.doc, call.id, call.key};
+    auto num = cmd_json_number(call.value);
+    if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", call.key)));
+    auto n = node_of(c);
+    if (!n) return std::unexpected(n.error());
+    (*n)->corners_mut().radii[Corner] = std::max(*num, 0.0);
+    return {};
 }
 
-}  // namespace zelto::paint_keys
+}  // namespace
+
+CmdStatus prop_apply_corner_radius(const PropCall& call) {
+    const KeyCtx c{call.cmd, call.doc, call.id, call.key};
+    auto sides = cmd_json_sides(call.value);
+    if (!sides) return std::unexpected(bad(c, "cornerRadius: n or [tl,tr,br,bl]"));
+    for (double& r : *sides) r = std::max(r, 0.0);
+    auto n = node_of(c);
+    if (!n) return std::unexpected(n.error());
+    (*n)->corners_mut().radii = *sides;
+    auto* vk = (*n)->as_mut<VectorKind>();
+    if (!vk) return {};
+    for (Vertex& vx : vk->network.vertices) vx.radius = (*sides)[0];
+    return fit_box_to_network(c);
+}
+
+CmdStatus prop_apply_top_left_radius(const PropCall& call) { return one_radius<0>(call); }
+CmdStatus prop_apply_top_right_radius(const PropCall& call) { return one_radius<1>(call); }
+CmdStatus prop_apply_bottom_right_radius(const PropCall& call) { return one_radius<2>(call); }
+CmdStatus prop_apply_bottom_left_radius(const PropCall& call) { return one_radius<3>(call); }
+
+CmdStatus prop_apply_corner_smoothing(const PropCall& call) {
+    const KeyCtx c{call.cmd, call.doc, call.id, call.key};
+    const double s = std::clamp(cmd_json_fraction(call.value).value_or(0.0), 0.0, 1.0);
+    auto n = node_of(c);
+    if (!n) return std::unexpected(n.error());
+    (*n)->corners_mut().smoothing = s;
+    return {};
+}
+
+}  // namespace zelto

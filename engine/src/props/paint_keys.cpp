@@ -1,7 +1,8 @@
+// The paint-list and effect keys of the applier, one function per key.
 #include <fmt/format.h>
 
+#include "paint_keys.hpp"
 #include "paint_parts.hpp"
-#include "prop_families.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
@@ -42,37 +43,45 @@ Paint single_colour(Color col) {
 
 }  // namespace
 
-std::optional<CmdStatus> apply_paint_list_key(const KeyCtx& c, const Json& v) {
-    const std::string& k = c.key;
-    if (k == "fills" || k == "strokes") {
-        auto paints = cmd_json_paints(v);
-        if (!paints) return std::unexpected(bad(c, fmt::format("`{}` must be paints or colours", k)));
-        return set_paints(c, std::move(*paints), k == "strokes");
-    }
-    if (k == "fill" || k == "stroke") {
-        auto col = cmd_json_color(v);
-        if (!col) return std::unexpected(bad(c, fmt::format("`{}` must be a colour", k)));
-        return set_paints(c, {single_colour(*col)}, k == "stroke");
-    }
-    if (k == "effects") {
-        auto effects = cmd_json_effects(json_snake_keys(v));
-        if (!effects) return std::unexpected(bad(c, fmt::format("effects: {}", effects.error())));
-        auto n = node_of(c);
-        if (!n) return std::unexpected(n.error());
-        (*n)->effects_mut() = std::move(*effects);
-        return CmdStatus{};
-    }
-    return std::nullopt;
-}
-
 }  // namespace paint_keys
 
-std::optional<CmdStatus> apply_paint_key(std::string_view cmd, Document& doc, NodeId id, const Json&,
-                                         const std::string& key, const Json& value) {
-    const paint_keys::KeyCtx c{cmd, doc, id, key};
-    if (auto r = paint_keys::apply_paint_list_key(c, value)) return r;
-    if (auto r = paint_keys::apply_stroke_key(c, value)) return r;
-    return paint_keys::apply_corner_key(c, value);
+namespace {
+
+paint_keys::KeyCtx ctx_of(const PropCall& c) { return paint_keys::KeyCtx{c.cmd, c.doc, c.id, c.key}; }
+
+template <bool Strokes>
+[[nodiscard]] CmdStatus paint_list(const PropCall& call) {
+    const auto c = ctx_of(call);
+    auto paints = cmd_json_paints(call.value);
+    if (!paints) return std::unexpected(paint_keys::bad(c, fmt::format("`{}` must be paints or colours", call.key)));
+    return paint_keys::set_paints(c, std::move(*paints), Strokes);
+}
+
+template <bool Strokes>
+[[nodiscard]] CmdStatus one_colour(const PropCall& call) {
+    const auto c = ctx_of(call);
+    auto col = cmd_json_color(call.value);
+    if (!col) return std::unexpected(paint_keys::bad(c, fmt::format("`{}` must be a colour", call.key)));
+    return paint_keys::set_paints(c, {paint_keys::single_colour(*col)}, Strokes);
+}
+
+}  // namespace
+
+CmdStatus prop_apply_fills(const PropCall& call) { return paint_list<false>(call); }
+CmdStatus prop_apply_strokes(const PropCall& call) { return paint_list<true>(call); }
+CmdStatus prop_apply_fill(const PropCall& call) { return one_colour<false>(call); }
+CmdStatus prop_apply_stroke(const PropCall& call) { return one_colour<true>(call); }
+
+CmdStatus prop_apply_effects(const PropCall& call) {
+    const auto c = ctx_of(call);
+    // The effect reader of `effect.add` as it is: its keys and their one alias each, so a key it
+    // does not know is never renamed into one it does, and two spellings of one key meet.
+    auto effects = cmd_json_effects(call.value);
+    if (!effects) return std::unexpected(paint_keys::bad(c, fmt::format("effects: {}", effects.error())));
+    auto n = paint_keys::node_of(c);
+    if (!n) return std::unexpected(n.error());
+    (*n)->effects_mut() = std::move(*effects);
+    return {};
 }
 
 }  // namespace zelto

@@ -1,5 +1,5 @@
 #pragma once
-// The paint family of the applier, split by subject: paints and effects, stroke geometry, corners.
+// What the paint, stroke and corner keys of the applier share.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +20,5 @@ struct KeyCtx {
 CmdError bad(const KeyCtx& c, std::string msg);
 // The node for writing, or NoSuchNode.
 [[nodiscard]] std::expected<Node*, CmdError> node_of(const KeyCtx& c);
-
-// Each answers none for a key outside its subject.
-std::optional<CmdStatus> apply_paint_list_key(const KeyCtx& c, const Json& v);  // fills, strokes, effects
-std::optional<CmdStatus> apply_stroke_key(const KeyCtx& c, const Json& v);      // stroke geometry
-std::optional<CmdStatus> apply_corner_key(const KeyCtx& c, const Json& v);      // radii, smoothing
 
 }  // namespace zelto::paint_keys

@@ -1,9 +1,12 @@
+// The stroke keys of the applier, one function per key: weight, sides, caps, joins, dashes, width
+// profile and brush.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include <fmt/format.h>
 
+#include "paint_keys.hpp"
 #include "paint_parts.hpp"
 #include "zelto/doc/enum_names.hpp"
 #include "zelto/engine/args.hpp"
@@ -11,7 +14,11 @@
 #include "zelto/engine/props/brush_values.hpp"
 #include "zelto/engine/props/paint_values.hpp"
 
-namespace zelto::paint_keys {
+namespace zelto {
+
+using paint_keys::bad;
+using paint_keys::KeyCtx;
+using paint_keys::node_of;
 
 namespace {
 
@@ -34,14 +41,6 @@ std::optional<E> enum_word(const Json& v) {
     return std::nullopt;
 }
 
-int side_index(std::string_view key) {
-    if (key == "strokeTopWeight") return 0;
-    if (key == "strokeRightWeight") return 1;
-    if (key == "strokeBottomWeight") return 2;
-    if (key == "strokeLeftWeight") return 3;
-    return -1;
-}
-
 template <class F>
 [[nodiscard]] CmdStatus edit_stroke(const KeyCtx& c, F&& f) {
     auto n = node_of(c);
@@ -50,78 +49,108 @@ template <class F>
     return {};
 }
 
-}  // namespace
+KeyCtx ctx_of(const PropCall& c) { return KeyCtx{c.cmd, c.doc, c.id, c.key}; }
 
-std::optional<CmdStatus> apply_stroke_key(const KeyCtx& c, const Json& v) {
-    const std::string& k = c.key;
-    if (k == "strokeWeight") {
-        auto num = cmd_json_number(v);
-        if (!num) return std::unexpected(bad(c, "`strokeWeight` must be a number"));
-        return edit_stroke(c, [&](StrokeProps& s) { s.weight = std::max(*num, 0.0); });
-    }
-    if (k == "strokeAlign") {
-        auto a = enum_word<StrokeAlign>(v);
-        if (!a) return std::unexpected(bad(c, "strokeAlign: inside|center|outside"));
-        return edit_stroke(c, [&](StrokeProps& s) { s.align = *a; });
-    }
-    if (k == "strokeSides") {
-        if (v.is_null()) return edit_stroke(c, [](StrokeProps& s) { s.sides.reset(); });
-        auto sides = cmd_json_sides(v);
-        if (!sides) return std::unexpected(bad(c, "strokeSides: [t,r,b,l]"));
-        return edit_stroke(c, [&](StrokeProps& s) { s.sides = *sides; });
-    }
-    if (const int side = side_index(k); side >= 0) {
-        auto num = cmd_json_number(v);
-        if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", k)));
-        return edit_stroke(c, [&](StrokeProps& s) {
-            if (!s.sides) s.sides = std::array<double, 4>{s.weight, s.weight, s.weight, s.weight};
-            (*s.sides)[static_cast<std::size_t>(side)] = std::max(*num, 0.0);
-        });
-    }
-    if (k == "strokeCap" || k == "startCap" || k == "endCap") {
-        auto cap = enum_word<StrokeCap>(v);
-        if (!cap) return std::unexpected(bad(c, "unknown stroke cap"));
-        return edit_stroke(c, [&](StrokeProps& s) {
-            if (k != "endCap") s.cap_start = *cap;
-            if (k != "startCap") s.cap_end = *cap;
-        });
-    }
-    if (k == "strokeJoin") {
-        auto j = enum_word<StrokeJoin>(v);
-        if (!j) return std::unexpected(bad(c, "strokeJoin: miter|bevel|round"));
-        return edit_stroke(c, [&](StrokeProps& s) { s.join = *j; });
-    }
-    if (k == "miterLimit") {
-        const double limit = std::clamp(cmd_json_number(v).value_or(4.0), 1.0, 100.0);
-        return edit_stroke(c, [&](StrokeProps& s) { s.miter_limit = limit; });
-    }
-    if (k == "miterAngle") {
-        auto num = cmd_json_number(v);
-        if (!num) return std::unexpected(bad(c, "`miterAngle` must be degrees"));
-        const double a = std::clamp(*num, 1.0, 180.0) * std::numbers::pi / 180.0;
-        const double limit = std::clamp(1.0 / std::sin(a / 2), 1.0, 100.0);
-        return edit_stroke(c, [&](StrokeProps& s) { s.miter_limit = limit; });
-    }
-    if (k == "dashes") {
-        std::vector<double> dashes;
-        if (v.is_array()) {
-            dashes.reserve(v.size());
-            for (const Json& el : v)
-                if (auto d = cmd_json_number(el)) dashes.push_back(*d);
-        }
-        return edit_stroke(c, [&](StrokeProps& s) { s.dashes = std::move(dashes); });
-    }
-    if (k == "widthProfile") {
-        auto p = cmd_json_width_profile(v);
-        if (!p.valid) return std::unexpected(bad(c, std::string(kWidthProfileHelp)));
-        return edit_stroke(c, [&](StrokeProps& s) { s.width_profile = std::move(p.profile); });
-    }
-    if (k == "brush" || k == "strokeBrush") {
-        auto b = cmd_json_brush(v);
-        if (!b.valid) return std::unexpected(bad(c, std::string(kBrushHelp)));
-        return edit_stroke(c, [&](StrokeProps& s) { s.brush = std::move(b.brush); });
-    }
-    return std::nullopt;
+// One side's weight; the first one set turns on individual sides, each at the common weight.
+template <std::size_t Side>
+[[nodiscard]] CmdStatus side_weight(const PropCall& call) {
+    const KeyCtx c = ctx_of(call);
+    auto num = cmd_json_number(call.value);
+    if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", call.key)));
+    return edit_stroke(c, [&](StrokeProps& s) {
+        if (!s.sides) s.sides = std::array<double, 4>{s.weight, s.weight, s.weight, s.weight};
+        (*s.sides)[Side] = std::max(*num, 0.0);
+    });
 }
 
-}  // namespace zelto::paint_keys
+template <bool Start, bool End>
+[[nodiscard]] CmdStatus caps(const PropCall& call) {
+    const KeyCtx c = ctx_of(call);
+    auto cap = enum_word<StrokeCap>(call.value);
+    if (!cap) return std::unexpected(bad(c, "unknown stroke cap"));
+    return edit_stroke(c, [&](StrokeProps& s) {
+        if (Start) s.cap_start = *cap;
+        if (End) s.cap_end = *cap;
+    });
+}
+
+}  // namespace
+
+CmdStatus prop_apply_stroke_weight(const PropCall& call) {
+    const KeyCtx c = ctx_of(call);
+    auto num = cmd_json_number(call.value);
+    if (!num) return std::unexpected(bad(c, "`strokeWeight` must be a number"));
+    return edit_stroke(c, [&](StrokeProps& s) { s.weight = std::max(*num, 0.0); });
+}
+
+CmdStatus prop_apply_stroke_align(const PropCall& call) {
+    const KeyCtx c = ctx_of(call);
+    auto a = enum_word<StrokeAlign>(call.value);
+    if (!a) return std::unexpected(bad(c, "strokeAlign: inside|center|outside"));
+    return edit_stroke(c, [&](StrokeProps& s) { s.align = *a; });
+}
+
+CmdStatus prop_apply_stroke_sides(const PropCall& call) {
+    const KeyCtx c = ctx_of(call);
+    if (call.value.is_null()) return edit_stroke(c, [](StrokeProps& s) { s.sides.reset(); });
+    auto sides = cmd_json_sides(call.value);
+    if (!sides) return std::unexpected(bad(c, "strokeSides: [t,r,b,l]"));
+    return edit_stroke(c, [&](StrokeProps& s) { s.sides = *sides; });
+}
+
+CmdStatus prop_apply_stroke_top_weight(const PropCall& call) { return side_weight<0>(call); }
+CmdStatus prop_apply_stroke_right_weight(const PropCall& call) { return side_weight<1>(call); }
+CmdStatus prop_apply_stroke_bottom_weight(const PropCall& call) { return side_weight<2>(call); }
+CmdStatus prop_apply_stroke_left_weight(const PropCall& call) { return side_weight<3>(call); }
+
+CmdStatus prop_apply_stroke_cap(const PropCall& call) { return caps<true, true>(call); }
+CmdStatus prop_apply_start_cap(const PropCall& call) { return caps<true, false>(call); }
+CmdStatus prop_apply_end_cap(const PropCall& call) { return caps<false, true>(call); }
+
+CmdStatus prop_apply_stroke_join(const PropCall& call) {
+    const KeyCtx c = ctx_of(call);
+    auto j = enum_word<StrokeJoin>(call.value);
+    if (!j) return std::unexpected(bad(c, "strokeJoin: miter|bevel|round"));
+    return edit_stroke(c, [&](StrokeProps& s) { s.join = *j; });
+}
+
+CmdStatus prop_apply_miter_limit(const PropCall& call) {
+    const double limit = std::clamp(cmd_json_number(call.value).value_or(4.0), 1.0, 100.0);
+    return edit_stroke(ctx_of(call), [&](StrokeProps& s) { s.miter_limit = limit; });
+}
+
+CmdStatus prop_apply_miter_angle(const PropCall& call) {
+    const KeyCtx c = ctx_of(call);
+    auto num = cmd_json_number(call.value);
+    if (!num) return std::unexpected(bad(c, "`miterAngle` must be degrees"));
+    const double a = std::clamp(*num, 1.0, 180.0) * std::numbers::pi / 180.0;
+    const double limit = std::clamp(1.0 / std::sin(a / 2), 1.0, 100.0);
+    return edit_stroke(c, [&](StrokeProps& s) { s.miter_limit = limit; });
+}
+
+CmdStatus prop_apply_dashes(const PropCall& call) {
+    const Json& v = call.value;
+    std::vector<double> dashes;
+    if (v.is_array()) {
+        dashes.reserve(v.size());
+        for (const Json& el : v)
+            if (auto d = cmd_json_number(el)) dashes.push_back(*d);
+    }
+    return edit_stroke(ctx_of(call), [&](StrokeProps& s) { s.dashes = std::move(dashes); });
+}
+
+CmdStatus prop_apply_width_profile(const PropCall& call) {
+    const KeyCtx c = ctx_of(call);
+    auto p = cmd_json_width_profile(call.value);
+    if (!p.valid) return std::unexpected(bad(c, std::string(kWidthProfileHelp)));
+    return edit_stroke(c, [&](StrokeProps& s) { s.width_profile = std::move(p.profile); });
+}
+
+CmdStatus prop_apply_brush(const PropCall& call) {
+    const KeyCtx c = ctx_of(call);
+    auto b = cmd_json_brush(call.value);
+    if (!b.valid) return std::unexpected(bad(c, std::string(kBrushHelp)));
+    return edit_stroke(c, [&](StrokeProps& s) { s.brush = std::move(b.brush); });
+}
+
+}  // namespace zelto

@@ -1,3 +1,4 @@
+// The shape keys of the applier, one function per key: point counts, star ratios and arcs.
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +10,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 
-#include "prop_families.hpp"
+#include "shape_keys.hpp"
 
 namespace zelto {
 
@@ -32,47 +33,87 @@ double ratio_of(const Json& value, double v) {
 
 }  // namespace
 
-std::optional<CmdStatus> apply_shape_key(std::string_view cmd, Document& doc, NodeId id, const Json& props,
-                                         const std::string& key, const Json& value) {
-    (void)props;
-    const bool arc = key == "arcStart" || key == "arcSweep" || key == "arcInner";
-    const bool inner = key == "innerRadius" || key == "ratio";
-    if (key != "pointCount" && !arc && !inner) return std::nullopt;
-    auto v = cmd_json_number(value);
-    if (!inner && !v) return std::unexpected(bad(cmd, fmt::format("`{}` must be a number", key)));
-    auto n = doc_node_mut(doc, id);
+namespace {
+
+std::expected<Node*, CmdError> node_of(const PropCall& c) {
+    auto n = doc_node_mut(c.doc, c.id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
-    Node& node = **n;
-    if (key == "pointCount") {
-        const double r = std::round(*v);  // halves away from zero
-        if (auto* p = node.as_mut<PolygonKind>()) {
-            p->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 120.0));
-            return CmdStatus{};
-        }
-        if (auto* s = node.as_mut<StarKind>()) {
-            s->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 60.0));
-            return CmdStatus{};
-        }
-        return std::unexpected(bad(cmd, "pointCount applies to polygons and stars"));
+    return *n;
+}
+
+[[nodiscard]] std::expected<double, CmdError> number_of(const PropCall& c) {
+    auto v = cmd_json_number(c.value);
+    if (!v) return std::unexpected(bad(c.cmd, fmt::format("`{}` must be a number", c.key)));
+    return *v;
+}
+
+// The ellipse of an arc key, after its number has been read.
+[[nodiscard]] std::expected<EllipseKind*, CmdError> ellipse_of(const PropCall& c) {
+    auto n = node_of(c);
+    if (!n) return std::unexpected(n.error());
+    auto* e = (*n)->as_mut<EllipseKind>();
+    if (!e) return std::unexpected(bad(c.cmd, "arc applies to ellipses"));
+    return e;
+}
+
+constexpr double kRad = std::numbers::pi / 180.0;
+
+}  // namespace
+
+CmdStatus prop_apply_point_count(const PropCall& c) {
+    auto v = number_of(c);
+    if (!v) return std::unexpected(v.error());
+    auto n = node_of(c);
+    if (!n) return std::unexpected(n.error());
+    const double r = std::round(*v);  // halves away from zero
+    if (auto* p = (*n)->as_mut<PolygonKind>()) {
+        p->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 120.0));
+        return {};
     }
-    if (inner) {
-        auto* s = node.as_mut<StarKind>();
-        if (!s) return std::unexpected(bad(cmd, "innerRadius applies to stars"));
-        const double r = v ? ratio_of(value, *v) : 0.38;
-        s->inner_ratio = std::clamp(r, 0.0, 1.0);
-        return CmdStatus{};
+    if (auto* s = (*n)->as_mut<StarKind>()) {
+        s->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 60.0));
+        return {};
     }
-    auto* e = node.as_mut<EllipseKind>();
-    if (!e) return std::unexpected(bad(cmd, "arc applies to ellipses"));
-    constexpr double kRad = std::numbers::pi / 180.0;
-    if (key == "arcStart") {
-        e->start = *v * kRad;
-    } else if (key == "arcSweep") {
-        e->sweep = std::clamp(*v, -360.0, 360.0) * kRad;
-    } else {
-        e->inner = std::clamp(ratio_of(value, *v), 0.0, 0.99);
-    }
-    return CmdStatus{};
+    return std::unexpected(bad(c.cmd, "pointCount applies to polygons and stars"));
+}
+
+// innerRadius and ratio: anything that is not a number gives the default ratio back.
+CmdStatus prop_apply_inner_radius(const PropCall& c) {
+    auto v = cmd_json_number(c.value);
+    auto n = node_of(c);
+    if (!n) return std::unexpected(n.error());
+    auto* s = (*n)->as_mut<StarKind>();
+    if (!s) return std::unexpected(bad(c.cmd, "innerRadius applies to stars"));
+    const double r = v ? ratio_of(c.value, *v) : 0.38;
+    s->inner_ratio = std::clamp(r, 0.0, 1.0);
+    return {};
+}
+
+CmdStatus prop_apply_arc_start(const PropCall& c) {
+    auto v = number_of(c);
+    if (!v) return std::unexpected(v.error());
+    auto e = ellipse_of(c);
+    if (!e) return std::unexpected(e.error());
+    (*e)->start = *v * kRad;
+    return {};
+}
+
+CmdStatus prop_apply_arc_sweep(const PropCall& c) {
+    auto v = number_of(c);
+    if (!v) return std::unexpected(v.error());
+    auto e = ellipse_of(c);
+    if (!e) return std::unexpected(e.error());
+    (*e)->sweep = std::clamp(*v, -360.0, 360.0) * kRad;
+    return {};
+}
+
+CmdStatus prop_apply_arc_inner(const PropCall& c) {
+    auto v = number_of(c);
+    if (!v) return std::unexpected(v.error());
+    auto e = ellipse_of(c);
+    if (!e) return std::unexpected(e.error());
+    (*e)->inner = std::clamp(ratio_of(c.value, *v), 0.0, 0.99);
+    return {};
 }
 
 }  // namespace zelto

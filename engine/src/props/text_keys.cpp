@@ -5,33 +5,18 @@
 
 #include <fmt/format.h>
 
-#include "zelto/base/saturate.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
 
-#include "prop_families.hpp"
+#include "text_keys.hpp"
+#include "text_style_readers.hpp"
 
 namespace zelto {
 
 namespace {
-
-constexpr std::string_view kStyleKeys[] = {
-    "fontFamily", "fontStyle", "fontWeight", "fontSize", "lineHeight", "letterSpacing", "textCase",
-    "textDecoration", "textDecorationStyle", "textDecorationColor", "textDecorationOffset",
-    "textDecorationThickness", "textDecorationSkipInk", "hyperlink", "textFills", "fontVariations",
-    "variationSettings"};
-
-constexpr std::string_view kParagraphKeys[] = {
-    "characters", "text", "textAlign", "textAlignHorizontal", "textAlignVertical", "textAutoResize",
-    "paragraphSpacing", "paragraphIndent", "listSpacing", "hangingPunctuation", "hangingList", "leadingTrim",
-    "maxLines", "features", "textFeatures", "fontFeatures", "openTypeFeatures"};
-
-template <std::size_t N>
-bool among(const std::string_view (&keys)[N], std::string_view k) {
-    return std::find(std::begin(keys), std::end(keys), k) != std::end(keys);
-}
 
 struct Range {
     std::uint64_t start = 0;
@@ -80,85 +65,141 @@ template <class E>
     return {};
 }
 
-[[nodiscard]] CmdStatus apply_paragraph_key(std::string_view cmd, Document& doc, NodeId id, const std::string& key,
-                              const Json& v) {
-    if (key == "characters" || key == "text") {
-        auto chars = prop_text_or_number(v);
-        if (!chars) return std::unexpected(prop_bad(cmd, "`characters` must be a string"));
-        if (auto err = doc_text_length_error(utf8_count(*chars))) return std::unexpected(prop_bad(cmd, *err));
-        auto t = cmd_node_text_mut(cmd, doc, id);
-        if (!t) return std::unexpected(t.error());
-        doc_text_replace_range(**t, 0, doc_text_char_count(**t), *chars);
-        doc_node_mut_opt(doc, id)->overrides_mut().insert("characters");
-        return {};
-    }
-    if (key == "textAlign" || key == "textAlignHorizontal")
-        return set_text_enum(cmd, doc, id, v, &TextData::align_h, "textAlign: left|center|right|justified");
-    if (key == "textAlignVertical")
-        return set_text_enum(cmd, doc, id, v, &TextData::align_v, "textAlignVertical: top|middle|bottom");
-    if (key == "textAutoResize")
-        return set_text_enum(cmd, doc, id, v, &TextData::auto_resize,
-                             "textAutoResize: widthAndHeight|height|none|truncate");
-    if (key == "leadingTrim")
-        return set_text_enum(cmd, doc, id, v, &TextData::leading_trim, "leadingTrim: none|capHeight");
-    if (key == "hangingPunctuation" || key == "hangingList") {
-        if (!v.is_boolean()) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be true or false", key)));
-        auto t = cmd_node_text_mut(cmd, doc, id);
-        if (!t) return std::unexpected(t.error());
-        (key == "hangingList" ? (*t)->hanging_list : (*t)->hanging_punctuation) = v.get<bool>();
-        return {};
-    }
-    if (key == "features" || key == "textFeatures" || key == "fontFeatures" || key == "openTypeFeatures") {
-        auto list = cmd_json_features(cmd, v);
-        if (!list) return std::unexpected(list.error());
-        auto t = cmd_node_text_mut(cmd, doc, id);
-        if (!t) return std::unexpected(t.error());
-        (*t)->features.clear();
-        for (const auto& f : *list)
-            if (f.on) (*t)->features[f.tag] = *f.on;
-        return {};
-    }
-    // The numeric paragraph settings never refuse a value: an unreadable one counts as 0.
-    const double x = cmd_json_number(v).value_or(0.0);
-    auto t = cmd_node_text_mut(cmd, doc, id);
+// The text layer taken for writing, then the range of `start` and `end`: list and style keys look
+// at the layer before their value.
+template <class F>
+[[nodiscard]] CmdStatus on_text_range(const PropCall& c, F&& body) {
+    auto t = cmd_node_text_mut(c.cmd, c.doc, c.id);
     if (!t) return std::unexpected(t.error());
-    if (key == "paragraphSpacing") (*t)->paragraph_spacing = std::max(x, 0.0);
-    else if (key == "paragraphIndent") (*t)->paragraph_indent = std::max(x, 0.0);
-    else if (key == "listSpacing") (*t)->list_spacing = std::clamp(x, 0.0, 10'000.0);
-    else (*t)->max_lines = saturating_cast<std::uint32_t>(std::clamp(x, 0.0, 10'000.0));
+    return body(**t, range_of(c.props, **t));
+}
+
+template <TextStyleReader Read>
+[[nodiscard]] CmdStatus range_style(const PropCall& c) {
+    return on_text_range(c, [&](TextData& text, Range r) {
+        return cmd_text_range_style_with(c.cmd, text, r.start, r.end, c.key, c.value, Read);
+    });
+}
+
+// hangingPunctuation and hangingList.
+template <bool TextData::*Field>
+[[nodiscard]] CmdStatus text_switch(const PropCall& c) {
+    if (!c.value.is_boolean())
+        return std::unexpected(prop_bad(c.cmd, fmt::format("`{}` must be true or false", c.key)));
+    auto t = cmd_node_text_mut(c.cmd, c.doc, c.id);
+    if (!t) return std::unexpected(t.error());
+    (**t).*Field = c.value.get<bool>();
+    return {};
+}
+
+// The numeric paragraph settings never refuse a value: an unreadable one counts as 0.
+template <class F>
+[[nodiscard]] CmdStatus text_number(const PropCall& c, F&& set) {
+    const double x = cmd_json_number(c.value).value_or(0.0);
+    auto t = cmd_node_text_mut(c.cmd, c.doc, c.id);
+    if (!t) return std::unexpected(t.error());
+    set(**t, x);
     return {};
 }
 
 }  // namespace
 
-std::optional<CmdStatus> apply_text_key(std::string_view cmd, Document& doc, NodeId id, const Json& props,
-                                        const std::string& key, const Json& value) {
-    if (among(kParagraphKeys, key)) return apply_paragraph_key(cmd, doc, id, key, value);
-    const bool list_key = key == "listStyle" || key == "indentation";
-    if (!list_key && !among(kStyleKeys, key)) return std::nullopt;
-    // These check the layer before the value.
-    auto t = cmd_node_text_mut(cmd, doc, id);
+CmdStatus prop_apply_characters(const PropCall& c) {
+    auto chars = prop_text_or_number(c.value);
+    if (!chars) return std::unexpected(prop_bad(c.cmd, "`characters` must be a string"));
+    if (auto err = doc_text_length_error(utf8_count(*chars))) return std::unexpected(prop_bad(c.cmd, *err));
+    auto t = cmd_node_text_mut(c.cmd, c.doc, c.id);
     if (!t) return std::unexpected(t.error());
-    TextData& text = **t;
-    const Range r = range_of(props, text);
-    if (key == "listStyle") {
-        auto kind = prop_enum<ListKind>(value);
-        if (!kind) return std::unexpected(prop_bad(cmd, "listStyle: none|bulleted|numbered"));
+    doc_text_replace_range(**t, 0, doc_text_char_count(**t), *chars);
+    doc_node_mut_opt(c.doc, c.id)->overrides_mut().insert("characters");
+    return {};
+}
+
+CmdStatus prop_apply_text_align(const PropCall& c) {
+    return set_text_enum(c.cmd, c.doc, c.id, c.value, &TextData::align_h, "textAlign: left|center|right|justified");
+}
+CmdStatus prop_apply_text_align_vertical(const PropCall& c) {
+    return set_text_enum(c.cmd, c.doc, c.id, c.value, &TextData::align_v, "textAlignVertical: top|middle|bottom");
+}
+CmdStatus prop_apply_text_auto_resize(const PropCall& c) {
+    return set_text_enum(c.cmd, c.doc, c.id, c.value, &TextData::auto_resize,
+                         "textAutoResize: widthAndHeight|height|none|truncate");
+}
+CmdStatus prop_apply_leading_trim(const PropCall& c) {
+    return set_text_enum(c.cmd, c.doc, c.id, c.value, &TextData::leading_trim, "leadingTrim: none|capHeight");
+}
+CmdStatus prop_apply_hanging_punctuation(const PropCall& c) { return text_switch<&TextData::hanging_punctuation>(c); }
+CmdStatus prop_apply_hanging_list(const PropCall& c) { return text_switch<&TextData::hanging_list>(c); }
+
+CmdStatus prop_apply_features(const PropCall& c) {
+    auto list = cmd_json_features(c.cmd, c.value);
+    if (!list) return std::unexpected(list.error());
+    auto t = cmd_node_text_mut(c.cmd, c.doc, c.id);
+    if (!t) return std::unexpected(t.error());
+    (*t)->features.clear();
+    for (const auto& f : *list)
+        if (f.on) (*t)->features[f.tag] = *f.on;
+    return {};
+}
+
+CmdStatus prop_apply_paragraph_spacing(const PropCall& c) {
+    return text_number(c, [](TextData& t, double x) { t.paragraph_spacing = std::max(x, 0.0); });
+}
+CmdStatus prop_apply_paragraph_indent(const PropCall& c) {
+    return text_number(c, [](TextData& t, double x) { t.paragraph_indent = std::max(x, 0.0); });
+}
+CmdStatus prop_apply_list_spacing(const PropCall& c) {
+    return text_number(c, [](TextData& t, double x) { t.list_spacing = std::clamp(x, 0.0, 10'000.0); });
+}
+CmdStatus prop_apply_max_lines(const PropCall& c) {
+    return text_number(
+        c, [](TextData& t, double x) { t.max_lines = saturating_cast<std::uint32_t>(std::clamp(x, 0.0, 10'000.0)); });
+}
+
+CmdStatus prop_apply_list_style(const PropCall& c) {
+    return on_text_range(c, [&](TextData& text, Range r) -> CmdStatus {
+        auto kind = prop_enum<ListKind>(c.value);
+        if (!kind) return std::unexpected(prop_bad(c.cmd, "listStyle: none|bulleted|numbered"));
         for_touched_lines(text, r, [&](ParaList& p) {
             p.list = *kind;
             if (*kind == ListKind::none) p.indent = 0;
             p.indent = std::min<std::uint8_t>(p.indent, 8);
         });
-        return CmdStatus{};
-    }
-    if (key == "indentation") {
-        auto x = cmd_json_number(value);
-        if (!x) return std::unexpected(prop_bad(cmd, "indentation: a list level 0-8"));
+        return {};
+    });
+}
+
+CmdStatus prop_apply_indentation(const PropCall& c) {
+    return on_text_range(c, [&](TextData& text, Range r) -> CmdStatus {
+        auto x = cmd_json_number(c.value);
+        if (!x) return std::unexpected(prop_bad(c.cmd, "indentation: a list level 0-8"));
         const auto level = saturating_cast<std::uint8_t>(std::clamp(*x, 0.0, 8.0));
         for_touched_lines(text, r, [&](ParaList& p) { p.indent = p.list == ListKind::none ? 0 : level; });
-        return CmdStatus{};
-    }
-    return cmd_text_range_style(cmd, text, r.start, r.end, key, value);
+        return {};
+    });
 }
+
+CmdStatus prop_apply_font_family(const PropCall& c) { return range_style<text_style_font_family>(c); }
+CmdStatus prop_apply_font_style(const PropCall& c) { return range_style<text_style_font_style>(c); }
+CmdStatus prop_apply_font_weight(const PropCall& c) { return range_style<text_style_font_weight>(c); }
+CmdStatus prop_apply_font_size(const PropCall& c) { return range_style<text_style_font_size>(c); }
+CmdStatus prop_apply_line_height(const PropCall& c) { return range_style<text_style_line_height>(c); }
+CmdStatus prop_apply_letter_spacing(const PropCall& c) { return range_style<text_style_letter_spacing>(c); }
+CmdStatus prop_apply_text_case(const PropCall& c) { return range_style<text_style_case>(c); }
+CmdStatus prop_apply_text_decoration(const PropCall& c) { return range_style<text_style_decoration>(c); }
+CmdStatus prop_apply_text_decoration_style(const PropCall& c) { return range_style<text_style_decoration_style>(c); }
+CmdStatus prop_apply_text_decoration_color(const PropCall& c) { return range_style<text_style_decoration_color>(c); }
+CmdStatus prop_apply_text_decoration_offset(const PropCall& c) {
+    return range_style<text_style_decoration_offset>(c);
+}
+CmdStatus prop_apply_text_decoration_thickness(const PropCall& c) {
+    return range_style<text_style_decoration_thickness>(c);
+}
+CmdStatus prop_apply_text_decoration_skip_ink(const PropCall& c) {
+    return range_style<text_style_decoration_skip_ink>(c);
+}
+CmdStatus prop_apply_hyperlink(const PropCall& c) { return range_style<text_style_hyperlink>(c); }
+CmdStatus prop_apply_text_fills(const PropCall& c) { return range_style<text_style_fills>(c); }
+CmdStatus prop_apply_font_variations(const PropCall& c) { return range_style<text_style_variations>(c); }
 
 }  // namespace zelto

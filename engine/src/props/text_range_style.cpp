@@ -9,13 +9,12 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
+#include "text_style_readers.hpp"
 #include "zelto/text/font_names.hpp"
 
 namespace zelto {
 
 namespace {
-
-using Change = std::function<void(TextStyle&)>;
 
 void drop_weight_axes(TextStyle& s) {
     s.variations.erase("wght");
@@ -24,7 +23,7 @@ void drop_weight_axes(TextStyle& s) {
 }
 
 // Changes one field of the decoration look; a look equal to the default is not kept.
-Change look_change(std::function<void(DecorationLook&)> f) {
+TextStyleChange look_change(std::function<void(DecorationLook&)> f) {
     return [f = std::move(f)](TextStyle& s) {
         DecorationLook look = s.decoration_look.value_or(DecorationLook{});
         f(look);
@@ -40,106 +39,163 @@ bool bounded(const LineHeight& v) {
     return true;
 }
 
-// The change a key's value asks for; none (inside) for a key outside the table.
-[[nodiscard]] std::expected<std::optional<Change>, CmdError> change_of(std::string_view cmd, std::string_view key, const Json& v) {
-    auto fail = [&](std::string msg) { return std::unexpected(prop_bad(cmd, std::move(msg))); };
-    auto ok = [](Change c) { return std::optional<Change>(std::move(c)); };
-    if (key == "fontFamily") {
-        auto family = prop_text_or_number(v);
-        if (!family) return fail("`fontFamily` must be a string");
-        auto names = std::make_shared<std::vector<std::string>>(text_family_style_names(*family));
-        return ok([family = *family, names](TextStyle& s) {
-            s.font_family = family;
-            s.font_style = text_fit_style_name(s, *names);
-        });
-    }
-    if (key == "fontStyle") {
-        auto style = prop_text_or_number(v);
-        if (!style) return fail("`fontStyle` must be a string");
-        return ok([style = *style](TextStyle& s) {
-            s.font_style = style;
-            drop_weight_axes(s);
-        });
-    }
-    if (key == "fontWeight") {
-        auto n = cmd_json_number(v);
-        if (!n) return fail("`fontWeight` must be a number");
-        const int w = saturating_cast<int>(std::clamp(*n, 1.0, 1000.0));
-        return ok([w](TextStyle& s) {
-            s.font_style = text_italic_style_name(text_weight_name(w), doc_text_is_italic(s));
-            drop_weight_axes(s);
-        });
-    }
-    if (key == "fontSize") {
-        auto n = cmd_json_number(v);
-        if (!n) return fail("`fontSize` must be a number");
-        const double size = std::clamp(*n, 1.0, 5000.0);
-        return ok([size](TextStyle& s) { s.font_size = size; });
-    }
-    if (key == "lineHeight") {
-        auto lh = cmd_json_line_height(v);
-        if (!lh) return fail(R"(lineHeight: auto | px | "150%")");
-        return ok([lh = *lh](TextStyle& s) { s.line_height = lh; });
-    }
-    if (key == "letterSpacing") {
-        auto ls = cmd_json_letter_spacing(v);
-        if (!ls) return fail(R"(letterSpacing: px | "2%")");
-        return ok([ls = *ls](TextStyle& s) { s.letter_spacing = ls; });
-    }
-    if (key == "textDecoration") {
-        auto d = prop_enum<TextDecoration>(v);
-        if (!d) return fail("textDecoration: none|underline|strikethrough");
-        return ok([d = *d](TextStyle& s) { s.decoration = d; });
-    }
-    if (key == "textDecorationStyle") {
-        auto d = prop_enum<DecorationStyle>(v);
-        if (!d) return fail("textDecorationStyle: solid|dotted|wavy");
-        return ok(look_change([d = *d](DecorationLook& l) { l.style = d; }));
-    }
-    if (key == "textDecorationThickness" || key == "textDecorationOffset") {
-        auto lh = cmd_json_line_height(v);
-        if (!lh || !bounded(*lh)) return fail(fmt::format(R"({}: auto | px | "10%")", key));
-        const bool thickness = key == "textDecorationThickness";
-        return ok(look_change([lh = *lh, thickness](DecorationLook& l) { (thickness ? l.thickness : l.offset) = lh; }));
-    }
-    if (key == "textDecorationSkipInk") {
-        if (!v.is_boolean()) return fail("textDecorationSkipInk must be true or false");
-        return ok(look_change([on = v.get<bool>()](DecorationLook& l) { l.skip_ink = on; }));
-    }
-    if (key == "textDecorationColor") {
-        std::optional<Color> color;
-        if (!v.is_null() && !(v.is_string() && ascii_iequal(v.get_ref<const std::string&>(), "auto"))) {
-            color = cmd_json_color(v);
-            if (!color) return fail("textDecorationColor: a colour, or auto");
-        }
-        return ok(look_change([color](DecorationLook& l) { l.color = color; }));
-    }
-    if (key == "textCase") {
-        auto c = prop_enum<TextCase>(v);
-        if (!c) return fail("textCase: original|upper|lower|title|smallCaps");
-        return ok([c = *c](TextStyle& s) { s.case_ = c; });
-    }
-    if (key == "hyperlink") {
-        return ok([link = prop_text_or_number(v)](TextStyle& s) { s.link = link; });
-    }
-    if (key == "textFills") {
-        std::optional<std::vector<Paint>> fills;
-        if (!v.is_null()) {
-            fills = cmd_json_paints(v);
-            if (!fills) return fail("textFills: paints");
-        }
-        return ok([fills = std::move(fills)](TextStyle& s) { s.fills = fills; });
-    }
-    if (key == "fontVariations" || key == "variationSettings") {
-        auto axes = cmd_json_variations(cmd, v);
-        if (!axes) return std::unexpected(axes.error());
-        std::map<std::string, double> vars;
-        for (const auto& a : *axes)
-            if (a.value) vars[a.tag] = *a.value;
-        return ok([vars = std::move(vars)](TextStyle& s) { s.variations = vars; });
-    }
-    return std::optional<Change>{};
+[[nodiscard]] std::expected<TextStyleChange, CmdError> fail(std::string_view cmd, std::string msg) {
+    return std::unexpected(prop_bad(cmd, std::move(msg)));
 }
+
+}  // namespace
+
+std::expected<TextStyleChange, CmdError> text_style_font_family(std::string_view cmd, std::string_view, const Json& v) {
+    auto family = prop_text_or_number(v);
+    if (!family) return fail(cmd, "`fontFamily` must be a string");
+    auto names = std::make_shared<std::vector<std::string>>(text_family_style_names(*family));
+    return [family = *family, names](TextStyle& s) {
+        s.font_family = family;
+        s.font_style = text_fit_style_name(s, *names);
+    };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_font_style(std::string_view cmd, std::string_view, const Json& v) {
+    auto style = prop_text_or_number(v);
+    if (!style) return fail(cmd, "`fontStyle` must be a string");
+    return [style = *style](TextStyle& s) {
+        s.font_style = style;
+        drop_weight_axes(s);
+    };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_font_weight(std::string_view cmd, std::string_view, const Json& v) {
+    auto n = cmd_json_number(v);
+    if (!n) return fail(cmd, "`fontWeight` must be a number");
+    const int w = saturating_cast<int>(std::clamp(*n, 1.0, 1000.0));
+    return [w](TextStyle& s) {
+        s.font_style = text_italic_style_name(text_weight_name(w), doc_text_is_italic(s));
+        drop_weight_axes(s);
+    };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_font_size(std::string_view cmd, std::string_view, const Json& v) {
+    auto n = cmd_json_number(v);
+    if (!n) return fail(cmd, "`fontSize` must be a number");
+    const double size = std::clamp(*n, 1.0, 5000.0);
+    return [size](TextStyle& s) { s.font_size = size; };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_line_height(std::string_view cmd, std::string_view, const Json& v) {
+    auto lh = cmd_json_line_height(v);
+    if (!lh) return fail(cmd, R"(lineHeight: auto | px | "150%")");
+    return [lh = *lh](TextStyle& s) { s.line_height = lh; };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_letter_spacing(std::string_view cmd, std::string_view,
+                                                                   const Json& v) {
+    auto ls = cmd_json_letter_spacing(v);
+    if (!ls) return fail(cmd, R"(letterSpacing: px | "2%")");
+    return [ls = *ls](TextStyle& s) { s.letter_spacing = ls; };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_decoration(std::string_view cmd, std::string_view, const Json& v) {
+    auto d = prop_enum<TextDecoration>(v);
+    if (!d) return fail(cmd, "textDecoration: none|underline|strikethrough");
+    return [d = *d](TextStyle& s) { s.decoration = d; };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_decoration_style(std::string_view cmd, std::string_view,
+                                                                     const Json& v) {
+    auto d = prop_enum<DecorationStyle>(v);
+    if (!d) return fail(cmd, "textDecorationStyle: solid|dotted|wavy");
+    return look_change([d = *d](DecorationLook& l) { l.style = d; });
+}
+
+std::expected<TextStyleChange, CmdError> text_style_decoration_thickness(std::string_view cmd, std::string_view key,
+                                                                         const Json& v) {
+    auto lh = cmd_json_line_height(v);
+    if (!lh || !bounded(*lh)) return fail(cmd, fmt::format(R"({}: auto | px | "10%")", key));
+    return look_change([lh = *lh](DecorationLook& l) { l.thickness = lh; });
+}
+
+std::expected<TextStyleChange, CmdError> text_style_decoration_offset(std::string_view cmd, std::string_view key,
+                                                                      const Json& v) {
+    auto lh = cmd_json_line_height(v);
+    if (!lh || !bounded(*lh)) return fail(cmd, fmt::format(R"({}: auto | px | "10%")", key));
+    return look_change([lh = *lh](DecorationLook& l) { l.offset = lh; });
+}
+
+std::expected<TextStyleChange, CmdError> text_style_decoration_skip_ink(std::string_view cmd, std::string_view,
+                                                                        const Json& v) {
+    if (!v.is_boolean()) return fail(cmd, "textDecorationSkipInk must be true or false");
+    return look_change([on = v.get<bool>()](DecorationLook& l) { l.skip_ink = on; });
+}
+
+std::expected<TextStyleChange, CmdError> text_style_decoration_color(std::string_view cmd, std::string_view,
+                                                                     const Json& v) {
+    std::optional<Color> color;
+    if (!v.is_null() && !(v.is_string() && ascii_iequal(v.get_ref<const std::string&>(), "auto"))) {
+        color = cmd_json_color(v);
+        if (!color) return fail(cmd, "textDecorationColor: a colour, or auto");
+    }
+    return look_change([color](DecorationLook& l) { l.color = color; });
+}
+
+std::expected<TextStyleChange, CmdError> text_style_case(std::string_view cmd, std::string_view, const Json& v) {
+    auto c = prop_enum<TextCase>(v);
+    if (!c) return fail(cmd, "textCase: original|upper|lower|title|smallCaps");
+    return [c = *c](TextStyle& s) { s.case_ = c; };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_hyperlink(std::string_view, std::string_view, const Json& v) {
+    return [link = prop_text_or_number(v)](TextStyle& s) { s.link = link; };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_fills(std::string_view cmd, std::string_view, const Json& v) {
+    std::optional<std::vector<Paint>> fills;
+    if (!v.is_null()) {
+        fills = cmd_json_paints(v);
+        if (!fills) return fail(cmd, "textFills: paints");
+    }
+    return [fills = std::move(fills)](TextStyle& s) { s.fills = fills; };
+}
+
+std::expected<TextStyleChange, CmdError> text_style_variations(std::string_view cmd, std::string_view, const Json& v) {
+    auto axes = cmd_json_variations(cmd, v);
+    if (!axes) return std::unexpected(axes.error());
+    std::map<std::string, double> vars;
+    for (const auto& a : *axes)
+        if (a.value) vars[a.tag] = *a.value;
+    return [vars = std::move(vars)](TextStyle& s) { s.variations = vars; };
+}
+
+namespace {
+
+struct StyleKey {
+    std::string_view name;
+    TextStyleReader read;
+};
+
+// Every character-style spelling with its reader, sorted by spelling.
+constexpr StyleKey kStyleKeys[] = {
+    {"fontFamily", text_style_font_family},
+    {"fontSize", text_style_font_size},
+    {"fontStyle", text_style_font_style},
+    {"fontVariations", text_style_variations},
+    {"fontWeight", text_style_font_weight},
+    {"hyperlink", text_style_hyperlink},
+    {"letterSpacing", text_style_letter_spacing},
+    {"lineHeight", text_style_line_height},
+    {"textCase", text_style_case},
+    {"textDecoration", text_style_decoration},
+    {"textDecorationColor", text_style_decoration_color},
+    {"textDecorationOffset", text_style_decoration_offset},
+    {"textDecorationSkipInk", text_style_decoration_skip_ink},
+    {"textDecorationStyle", text_style_decoration_style},
+    {"textDecorationThickness", text_style_decoration_thickness},
+    {"textFills", text_style_fills},
+    {"variationSettings", text_style_variations},
+};
+
+static_assert(std::ranges::adjacent_find(kStyleKeys, std::ranges::greater_equal{}, &StyleKey::name) ==
+                  std::end(kStyleKeys),
+              "the character-style keys are sorted by spelling, without duplicates");
 
 }  // namespace
 
@@ -161,9 +217,16 @@ void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
 
 CmdStatus cmd_text_range_style(std::string_view cmd, TextData& text, std::uint64_t start, std::uint64_t end,
                                std::string_view key, const Json& value) {
-    auto c = change_of(cmd, key, value);
+    auto it = std::ranges::lower_bound(kStyleKeys, key, {}, &StyleKey::name);
+    if (it == std::end(kStyleKeys) || it->name != key) return {};
+    return cmd_text_range_style_with(cmd, text, start, end, key, value, it->read);
+}
+
+CmdStatus cmd_text_range_style_with(std::string_view cmd, TextData& text, std::uint64_t start, std::uint64_t end,
+                                    std::string_view key, const Json& value, TextStyleReader read) {
+    auto c = read(cmd, key, value);
     if (!c) return std::unexpected(c.error());
-    if (*c) text_range_set_style(text, start, end, **c);
+    text_range_set_style(text, start, end, *c);
     return {};
 }
 

@@ -3,10 +3,11 @@
 // cmd_json_* coerce one value; cmd_arg_* look a key up first. Null counts as absent everywhere.
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "zelto/base/json.hpp"
@@ -29,6 +30,16 @@ double cmd_arg_number_or(const Json& args, std::string_view key, double dflt);
 [[nodiscard]] std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key);
 // A whole number in 0 .. 999,999,999.
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const Json& args, std::string_view key);
+
+// Opacity as a fraction in 0..1: a text ending in '%' is a percentage ("1%" is one percent), a bare
+// number above 1 a percentage, up to 1 a fraction. None when unreadable or not finite.
+std::optional<double> cmd_json_opacity(const Json& v);
+std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key);
+
+// A position, size, gap or transform computed from argument `key`: the error naming that argument
+// when a value is not finite, so the command stops before it stores something no file can hold.
+[[nodiscard]] CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::span<const double> values);
+[[nodiscard]] CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::initializer_list<double> values);
 
 // Booleans: JSON booleans, numbers (non-zero is true) and the words 1/on/yes/true, 0/no/off/false.
 std::optional<bool> cmd_json_bool(const Json& v);
