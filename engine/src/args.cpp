@@ -77,7 +77,7 @@ std::optional<double> cmd_json_number(const Json& v) {
 }
 
 std::optional<double> cmd_json_opacity(const Json& v) {
-    const bool percent_text = v.is_string() && trim(v.get_ref<const std::string&>()).ends_with('%');
+    const bool percent_text = v.is_string() && ascii_trim(v.get_ref<const std::string&>()).ends_with('%');
     const auto num = cmd_json_number(v);
     if (!num) return std::nullopt;
     const double o = percent_text ? *num / 100.0 : *num > 1 ? *num / 100.0 : *num;

@@ -46,10 +46,6 @@ std::optional<std::string> live_edit_block_reason(const Engine& e) {
 
 constexpr std::array<std::string_view, 9> kAnchorNames = {"tl", "t", "tr", "l", "c", "r", "bl", "b", "br"};
 
-CmdError no_canvas_tools(std::string_view cmd) {
-    return CmdError::unavailable(std::string(cmd), "the canvas tools are not part of this build");
-}
-
 }  // namespace
 
 const CanvasTools* view_canvas_tools() { return g_canvas_tools; }
