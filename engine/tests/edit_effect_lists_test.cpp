@@ -256,13 +256,13 @@ TEST_F(EffectLists, NodeSetReadsEffectsWithTheReaderOfEffectAdd) {
         const char* refusal;  // the reader's message; none when the effect is stored
     };
     const Case cases[] = {
-        {R"({"type":"layerBlur","radius":6,"startOffset":{"x":0.2,"y":0.3},"endOffset":{"x":0.1,"y":0.9},
+        {R"({"type":"layerBlur","radius":6,"startOffset":[0.2,0.3],"endOffset":[0.1,0.9],
              "blurType":"progressive","startRadius":2})",
          nullptr},
-        {R"({"type":"layerBlur","radius":6,"start":{"x":0.2,"y":0.3},"blur_type":"progressive"})", nullptr},
+        {R"({"type":"layerBlur","radius":6,"start":[0.2,0.3],"blur_type":"progressive"})", nullptr},
         {R"({"type":"dropShadow","showBehind":true})", nullptr},
         {R"({"type":"dropShadow","showBehind":true,"show_behind":false})", "duplicate field `show_behind`"},
-        {R"({"type":"layerBlur","start":{"x":0.2,"y":0.3},"startOffset":{"x":0.4,"y":0.5}})", "duplicate field `start`"},
+        {R"({"type":"layerBlur","start":[0.2,0.3],"startOffset":[0.4,0.5]})", "duplicate field `start`"},
     };
     for (const Case& c : cases) {
         const Json effect = Json::parse(c.effect);
@@ -281,7 +281,7 @@ TEST_F(EffectLists, NodeSetReadsEffectsWithTheReaderOfEffectAdd) {
     }
     // The camel-case key is stored, not renamed into a key the reader does not know.
     const NodeId r = rect();
-    run("node.set", args_of({{"id", r}, {"effects", Json::parse(R"([{"type":"layerBlur","startOffset":{"x":0.2,"y":0.3}}])")}}));
+    run("node.set", args_of({{"id", r}, {"effects", Json::parse(R"([{"type":"layerBlur","startOffset":[0.2,0.3]}])")}}));
     ASSERT_EQ(node(r).effects().size(), 1u);
     EXPECT_EQ(std::get<LayerBlur>(node(r).effects()[0].kind).start, (Point{0.2, 0.3}));
 }
