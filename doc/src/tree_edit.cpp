@@ -69,6 +69,16 @@ Node& writable(Document& doc, NodeId id) {
     return *n;
 }
 
+// Stores a record whose id is free under a parent already checked to hold children.
+NodeId attach(Document& doc, NodeRef record, NodeId parent, ChildIndex index) {
+    NodeId id = record->id;
+    record.make_mut().parent = parent;
+    doc.nodes.insert(id, std::move(record));
+    doc_mark_changed(doc, id);
+    insert_child(writable(doc, parent).children, id, index);
+    return id;
+}
+
 }  // namespace
 
 std::expected<NodeId, DocError> doc_insert_node(Document& doc, Node record, NodeId parent, ChildIndex index) {
@@ -81,11 +91,7 @@ std::expected<NodeId, DocError> doc_insert_node(Document& doc, NodeRef record, N
     NodeId id = record->id;
     if (doc.nodes.contains(id)) return std::unexpected(already_exists(id));
     doc_note_stored_id(doc, id);
-    record.make_mut().parent = parent;
-    doc.nodes.insert(id, std::move(record));
-    doc_mark_changed(doc, id);
-    insert_child(writable(doc, parent).children, id, index);
-    return id;
+    return attach(doc, std::move(record), parent, index);
 }
 
 std::expected<NodeId, DocError> doc_insert_page(Document& doc, Node record) {
@@ -106,7 +112,9 @@ std::expected<NodeId, DocError> doc_create_node(Document& doc, NodeId parent, No
     if (!id) return id;
     Node n = doc_node_new_owned(*id, std::move(kind), std::move(name), width, height);
     n.transform = Affine::translate(x, y);
-    return doc_insert_node(doc, std::move(n), parent, std::nullopt);
+    if (auto p = container(doc, parent); !p) return std::unexpected(p.error());
+    // A freshly allocated id is free and already below the counter: no lookup or counter step needed.
+    return attach(doc, NodeRef(std::move(n)), parent, std::nullopt);
 }
 
 std::expected<void, DocError> doc_remove_node(Document& doc, NodeId id) {

@@ -314,9 +314,8 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
     double H = frame_side(H0, fcl.min_h, fcl.max_h, ins.top + ins.bottom);
 
     const std::vector<NodeId> flow = layout_flow_children(doc, F);
-    for (NodeId cid : flow) size_text_and_bounds(doc, cid, measure, depth);
-
     if (al.mode == LayoutMode::grid) {
+        for (NodeId cid : flow) size_text_and_bounds(doc, cid, measure, depth);
         layout_grid_frame(doc, F, measure, depth);
         return;
     }
@@ -335,8 +334,12 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
     const bool single = !al.wrap || hug_main;
     const bool baseline_mode = al.cross_align == CrossAlign::baseline && ax.horizontal;
 
+    // Sizing a child touches only that child, so each is sized just before it is read: one pass over
+    // the children instead of two.
     std::vector<Rec> recs;
+    recs.reserve(flow.size());
     for (NodeId cid : flow) {
+        size_text_and_bounds(doc, cid, measure, depth);
         const Node* c = doc_node(doc, cid);
         if (!c) continue;
         const ChildLayout& cl = c->child_layout();
