@@ -56,6 +56,16 @@ TEST(ImageFill, PlacedPngDrawsItsPixels) {
     EXPECT_LT(left[2], 15);
     EXPECT_LT(right[0], 15);
     EXPECT_GT(right[2], 240);
+
+    // The same picture survives a PNG export of the page.
+    auto png = render_export_raster(*out, ExportFormat::png, false);
+    ASSERT_TRUE(png);
+    auto back = render_decode_image(*png, ColorProfile::srgb);
+    ASSERT_TRUE(back);
+    EXPECT_GT(back->pixmap.pixel(10, 20)[0], 240);
+    EXPECT_LT(back->pixmap.pixel(10, 20)[2], 15);
+    EXPECT_LT(back->pixmap.pixel(70, 20)[0], 15);
+    EXPECT_GT(back->pixmap.pixel(70, 20)[2], 240);
 }
 
 #ifdef ZELTO_RUN_PATH
