@@ -37,14 +37,6 @@ void set_plugin_data(std::map<std::string, std::string>& m, const Json& v) {
 
 [[nodiscard]] CmdStatus fail(const PropCall& c, std::string msg) { return std::unexpected(prop_bad(c.cmd, std::move(msg))); }
 
-// The layer taken for writing before its value is read, as every key here does.
-template <class F>
-[[nodiscard]] CmdStatus on_node(const PropCall& c, F&& body) {
-    auto n = prop_node_mut(c.doc, c.id);
-    if (!n) return std::unexpected(n.error());
-    return body(**n);
-}
-
 }  // namespace
 
 // Style links: the style's values are copied onto the layer.
@@ -65,7 +57,7 @@ CmdStatus prop_apply_grid_style(const PropCall& c) {
 }
 
 CmdStatus prop_apply_interactions(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         // Read as given: the codec's interaction fields are already in its own spelling.
         auto list = json_de_interaction_list_e(c.value);
         if (!list) return fail(c, fmt::format("interactions: {}", list.error()));
@@ -75,7 +67,7 @@ CmdStatus prop_apply_interactions(const PropCall& c) {
 }
 
 CmdStatus prop_apply_exports(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         // Export settings keep their keys: their flags (contentsOnly, svgOutlineText, ...) are lower
         // camel case in the codec, and rewriting them would drop them silently.
         auto list = json_de_vec_export_setting_e(c.value);
@@ -86,7 +78,7 @@ CmdStatus prop_apply_exports(const PropCall& c) {
 }
 
 CmdStatus prop_apply_grids(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         auto list = json_de_vec_layout_grid_e(json_keys_camel_to_snake(c.value));
         if (!list) return fail(c, fmt::format("grids: {}", list.error()));
         n.grids_mut() = std::move(*list);
@@ -95,7 +87,7 @@ CmdStatus prop_apply_grids(const PropCall& c) {
 }
 
 CmdStatus prop_apply_overflow(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         auto o = prop_enum<Overflow>(c.value);
         if (!o) return fail(c, "overflow: none|horizontal|vertical|both");
         n.overflow = *o;
@@ -104,7 +96,7 @@ CmdStatus prop_apply_overflow(const PropCall& c) {
 }
 
 CmdStatus prop_apply_scroll_position(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         auto s = prop_enum<ScrollPosition>(c.value);
         if (!s) return fail(c, "scrollPosition: scrolls|fixed|sticky");
         n.scroll_position = *s;
@@ -113,28 +105,28 @@ CmdStatus prop_apply_scroll_position(const PropCall& c) {
 }
 
 CmdStatus prop_apply_bound_variables(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         set_text_map(n.bound_mut(), c.value);
         return {};
     });
 }
 
 CmdStatus prop_apply_variable_modes(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         set_text_map(n.var_modes_mut(), c.value);
         return {};
     });
 }
 
 CmdStatus prop_apply_plugin_data(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         set_plugin_data(n.plugin_data_mut(), c.value);
         return {};
     });
 }
 
 CmdStatus prop_apply_component_properties(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         const Json& v = c.value;
         if (auto* inst = n.as_mut<InstanceKind>(); inst && v.is_object())
             for (auto it = v.begin(); it != v.end(); ++it) inst->props[it.key()] = json_normalize(it.value());
@@ -143,14 +135,14 @@ CmdStatus prop_apply_component_properties(const PropCall& c) {
 }
 
 CmdStatus prop_apply_section_contents_hidden(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         if (auto* s = n.as_mut<SectionKind>()) s->contents_hidden = c.value.is_boolean() && c.value.get<bool>();
         return {};
     });
 }
 
 CmdStatus prop_apply_dev_status(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         const Json& v = c.value;
         std::optional<DevStatus> st;
         if (v.is_null()) st = DevStatus::none;
@@ -166,7 +158,7 @@ CmdStatus prop_apply_dev_status(const PropCall& c) {
 }
 
 CmdStatus prop_apply_description(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         std::string text = prop_text_or_number(c.value).value_or("");
         if (auto* comp = n.as_mut<ComponentKind>()) comp->description = std::move(text);
         else if (auto* set = n.as_mut<ComponentSetKind>()) set->description = std::move(text);
@@ -176,7 +168,7 @@ CmdStatus prop_apply_description(const PropCall& c) {
 }
 
 CmdStatus prop_apply_background(const PropCall& c) {
-    return on_node(c, [&](Node& n) -> CmdStatus {
+    return prop_on_node(c, [&](Node& n) -> CmdStatus {
         auto col = cmd_json_color(c.value);
         if (!col) return fail(c, "`background` must be a colour");
         auto* page = n.as_mut<PageKind>();

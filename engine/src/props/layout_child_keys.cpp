@@ -112,14 +112,6 @@ Bound partner(Bound which) {
     return cmd_set_child_sizing(c.cmd, c.doc, c.id, *s, axis);
 }
 
-// The layer taken for writing before its value is read, as every key of a layer's place does.
-template <class F>
-[[nodiscard]] CmdStatus with_node(const PropCall& c, F&& body) {
-    auto n = prop_node_mut(c.doc, c.id);
-    if (!n) return std::unexpected(n.error());
-    return body(**n);
-}
-
 }  // namespace
 
 CmdStatus cmd_set_child_sizing(std::string_view cmd, Document& doc, NodeId id, Sizing sizing, SizingAxis axis) {
@@ -154,37 +146,37 @@ CmdStatus cmd_set_child_sizing(std::string_view cmd, Document& doc, NodeId id, S
 CmdStatus prop_apply_sizing_h(const PropCall& c) { return apply_sizing(c, SizingAxis::horizontal); }
 CmdStatus prop_apply_sizing_v(const PropCall& c) { return apply_sizing(c, SizingAxis::vertical); }
 CmdStatus prop_apply_absolute(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_absolute(c, n); });
+    return prop_on_node(c, [&](Node& n) { return apply_absolute(c, n); });
 }
 CmdStatus prop_apply_min_width(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_bound(c, n, Bound::min_w); });
+    return prop_on_node(c, [&](Node& n) { return apply_bound(c, n, Bound::min_w); });
 }
 CmdStatus prop_apply_max_width(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_bound(c, n, Bound::max_w); });
+    return prop_on_node(c, [&](Node& n) { return apply_bound(c, n, Bound::max_w); });
 }
 CmdStatus prop_apply_min_height(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_bound(c, n, Bound::min_h); });
+    return prop_on_node(c, [&](Node& n) { return apply_bound(c, n, Bound::min_h); });
 }
 CmdStatus prop_apply_max_height(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_bound(c, n, Bound::max_h); });
+    return prop_on_node(c, [&](Node& n) { return apply_bound(c, n, Bound::max_h); });
 }
 CmdStatus prop_apply_grid_column(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_cell(c, n, true); });
+    return prop_on_node(c, [&](Node& n) { return apply_cell(c, n, true); });
 }
 CmdStatus prop_apply_grid_row(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_cell(c, n, false); });
+    return prop_on_node(c, [&](Node& n) { return apply_cell(c, n, false); });
 }
 CmdStatus prop_apply_grid_column_span(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_span(c, n, true); });
+    return prop_on_node(c, [&](Node& n) { return apply_span(c, n, true); });
 }
 CmdStatus prop_apply_grid_row_span(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_span(c, n, false); });
+    return prop_on_node(c, [&](Node& n) { return apply_span(c, n, false); });
 }
 CmdStatus prop_apply_grid_align_h(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_cell_align(c, n, true); });
+    return prop_on_node(c, [&](Node& n) { return apply_cell_align(c, n, true); });
 }
 CmdStatus prop_apply_grid_align_v(const PropCall& c) {
-    return with_node(c, [&](Node& n) { return apply_cell_align(c, n, false); });
+    return prop_on_node(c, [&](Node& n) { return apply_cell_align(c, n, false); });
 }
 
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/props/prop_values.hpp"
 
 namespace zelto {
 
@@ -27,6 +28,14 @@ struct PropCall {
 };
 
 using PropApply = CmdStatus (*)(const PropCall& call);
+
+// The call's layer taken for writing before its value is read, then handed to `body`.
+template <class F>
+[[nodiscard]] CmdStatus prop_on_node(const PropCall& c, F&& body) {
+    auto n = prop_node_mut(c.doc, c.id);
+    if (!n) return std::unexpected(n.error());
+    return body(**n);
+}
 
 struct PropKey {
     std::string_view name;  // a spelling callers use
