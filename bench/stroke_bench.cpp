@@ -31,7 +31,7 @@ BezPath wander(int n) {
 
 void BM_StrokeDashed10k(benchmark::State& state) {
     const BezPath path = wander(10000);
-    StrokeStyle st;
+    StrokeProps st;
     st.weight = 2;
     st.join = LineJoin::Miter;
     st.cap_start = st.cap_end = CapStyle::Round;
@@ -64,8 +64,8 @@ BENCHMARK(BM_StrokeSolid10kRound)->Unit(benchmark::kMillisecond);
 
 void BM_WidthOutline(benchmark::State& state) {
     const BezPath path = wander(300);
-    StrokeStyle st;
-    const std::vector<WidthStop> profile{{0, 0, 0}, {0.5, 1, 0.2}, {1, 0, 0}};
+    StrokeProps st;
+    const std::vector<WidthPoint> profile{{0, 0, 0}, {0.5, 1, 0.2}, {1, 0, 0}};
     for (auto _ : state) benchmark::DoNotOptimize(path_width_outline(path, 4, st, profile));
 }
 BENCHMARK(BM_WidthOutline)->Unit(benchmark::kMillisecond);
@@ -77,7 +77,7 @@ void BM_InsideStrokeRect(benchmark::State& state) {
     r.line_to({200, 100});
     r.line_to({0, 100});
     r.close_path();
-    StrokeStyle st;
+    StrokeProps st;
     st.weight = 4;
     st.align = StrokeAlignment::Inside;
     for (auto _ : state) benchmark::DoNotOptimize(path_node_stroke_outline(r, st, true));

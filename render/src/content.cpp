@@ -52,9 +52,8 @@ void draw_text(const RenderCtx& ctx, Pixmap& target, const Node& node, const Tex
     if (!any_visible(node.strokes()) || !(node.stroke().weight > 0)) return;
     StrokeProps centred = node.stroke();
     centred.align = StrokeAlign::Center;
-    const StrokeStyle style = render_stroke_style(centred);
     for (auto& [index, path] : paths) {
-        BezPath outline = path_stroke_to_outline(path, node.stroke().weight, style);
+        BezPath outline = path_stroke_to_outline(path, node.stroke().weight, centred);
         if (auto rp = render_to_raster_path(outline))
             render_fill_paints(target, *rp, node.strokes(), node.width, node.height, TT, FillRule::nonZero, ctx.time,
                                *ctx.doc);

@@ -45,21 +45,6 @@ bool has_open_shape(const Node& n) {
 
 }  // namespace
 
-StrokeStyle render_stroke_style(const StrokeProps& p) {
-    StrokeStyle s;
-    s.weight = p.weight;
-    s.align = p.align;
-    s.sides = p.sides;
-    s.cap_start = p.cap_start;
-    s.cap_end = p.cap_end;
-    s.join = p.join;
-    s.miter_limit = p.miter_limit;
-    s.dashes = p.dashes;
-    if (p.width_profile && !p.width_profile->points.empty()) s.width_profile = p.width_profile->points;
-    s.brush = p.brush;
-    return s;
-}
-
 std::optional<BezPath> render_shape_offset_path(const Node& node, double d) {
     const double w = node.width - 2 * d, h = node.height - 2 * d;
     if (!(w > 0) || !(h > 0)) return std::nullopt;
@@ -156,18 +141,17 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
         k.u64(sp.brush->seed);
     }
     return cache().get_or_build(k, [&] {
-        StrokeStyle style = render_stroke_style(sp);
         BezPath outline;
 #ifdef ZELTO_RENDER_HAVE_NETWORK_PATHS
         if (net) {
             StrokeNetwork sn = doc_network_stroke_network(*net);
-            outline = path_node_stroke_outline(source, style, honour, &sn);
+            outline = path_node_stroke_outline(source, sp, honour, &sn);
         } else {
-            outline = path_node_stroke_outline(source, style, honour, nullptr);
+            outline = path_node_stroke_outline(source, sp, honour, nullptr);
         }
 #else
         (void)net;
-        outline = path_node_stroke_outline(source, style, honour, nullptr);
+        outline = path_node_stroke_outline(source, sp, honour, nullptr);
 #endif
         const std::size_t bytes = outline_bytes(k, outline);
         return std::pair{std::make_shared<const BezPath>(std::move(outline)), bytes};

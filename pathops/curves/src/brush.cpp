@@ -120,7 +120,7 @@ BezPath stamp(std::string_view id) {
 
 struct LocalWidth {
     double width;
-    const std::vector<WidthStop>* profile;  // null: no profile
+    const std::vector<WidthPoint>* profile;  // null: no profile
     double at(double t) const {
         if (!profile) return width;
         auto [l, r] = width_profile_at(*profile, t);
@@ -161,7 +161,7 @@ void warp(BezPath& out, const BezPath& skel, const Polyline& line, const LocalWi
 }
 
 void scatter_stamps(BezPath& out, const BezPath& unit, const std::vector<Polyline>& lines, double width,
-                    const BrushStyle& b, const LocalWidth& w) {
+                    const Brush& b, const LocalWidth& w) {
     double total = 0;
     for (const auto& l : lines) total += l.length();
     const double share = total / 5000;
@@ -202,8 +202,8 @@ std::optional<BrushPreset> path_brush_preset_by_id(std::string_view id) {
     return std::nullopt;
 }
 
-BrushStyle brush_normalized(const BrushStyle& brush) {
-    BrushStyle b = brush;
+Brush brush_normalized(const Brush& brush) {
+    Brush b = brush;
     b.spacing = std::isfinite(b.spacing) ? std::clamp(b.spacing, 0.1, 100.0) : 1.5;
     b.size_jitter = std::isfinite(b.size_jitter) ? std::clamp(b.size_jitter, 0.0, 1.0) : 0.0;
     b.rotation_jitter = std::isfinite(b.rotation_jitter) ? std::clamp(b.rotation_jitter, 0.0, 1.0) : 0.0;
@@ -221,16 +221,16 @@ double brush_random(std::uint64_t stamp, std::uint32_t seed, std::uint64_t salt)
     return 2 * u - 1;
 }
 
-std::optional<BezPath> path_brush_outline(const BezPath& path, double width, const StrokeStyle& style,
-                                          const BrushStyle& brush) {
+std::optional<BezPath> path_brush_outline(const BezPath& path, double width, const StrokeProps& style,
+                                          const Brush& brush) {
     const auto preset = path_brush_preset_by_id(brush.preset);
     // A NaN width would shrink the stamp step to its floor and stamp a long line millions of times.
     if (!preset || !std::isfinite(width)) return std::nullopt;
-    const BrushStyle b = brush_normalized(brush);
+    const Brush b = brush_normalized(brush);
     const auto lines = geom_path_to_polylines(path);
     if (!lines) return std::nullopt;
-    const bool has_profile = style.width_profile && !style.width_profile->empty();
-    const LocalWidth w{width, has_profile ? &*style.width_profile : nullptr};
+    const bool has_profile = style.width_profile && !style.width_profile->points.empty();
+    const LocalWidth w{width, has_profile ? &style.width_profile->points : nullptr};
 
     BezPath out;
     if (preset->scattered) {

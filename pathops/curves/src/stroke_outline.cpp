@@ -24,9 +24,9 @@ bool network_has_own_marks(const StrokeNetwork& net) {
     return false;
 }
 
-bool uses_network(const StrokeNetwork* net, const StrokeStyle& style) {
+bool uses_network(const StrokeNetwork* net, const StrokeProps& style) {
     return net && network_has_own_marks(*net) && style.dashes.empty() &&
-           (!style.width_profile || style.width_profile->empty()) && !style.brush;
+           (!style.width_profile || style.width_profile->points.empty()) && !style.brush;
 }
 
 // Number of segment ends at each vertex.
@@ -62,7 +62,7 @@ std::optional<Point> leaving_direction(const StrokeNetwork& net, const StrokeNet
     return d * (1 / len);
 }
 
-StrokeParams base_params(const StrokeStyle& style, double width) {
+StrokeParams base_params(const StrokeProps& style, double width) {
     StrokeParams sp;
     sp.width = width;
     sp.join = style.join;
@@ -71,7 +71,7 @@ StrokeParams base_params(const StrokeStyle& style, double width) {
     return sp;
 }
 
-BezPath network_outline(const StrokeNetwork& net, const StrokeStyle& style, double width) {
+BezPath network_outline(const StrokeNetwork& net, const StrokeProps& style, double width) {
     BezPath out;
     const auto deg = degree_table(net);
     for (const StrokeChain& chain : net.chains) {
@@ -175,7 +175,7 @@ void push_polygon(BezPath& out, std::initializer_list<Point> pts) {
 
 }  // namespace
 
-BezPath path_stroke_to_outline(const BezPath& path, double width, const StrokeStyle& style) {
+BezPath path_stroke_to_outline(const BezPath& path, double width, const StrokeProps& style) {
     if (!usable_weight(width) || !geom_path_is_valid(path)) return {};
     StrokeParams sp = base_params(style, width);
     sp.start_cap = cap_style_line_cap(style.cap_start);
@@ -185,15 +185,15 @@ BezPath path_stroke_to_outline(const BezPath& path, double width, const StrokeSt
     return stroke_expand(path, sp);
 }
 
-BezPath path_stroke_dispatch(const StrokeNetwork* network, const BezPath& path, const StrokeStyle& style,
+BezPath path_stroke_dispatch(const StrokeNetwork* network, const BezPath& path, const StrokeProps& style,
                              double width) {
     if (!usable_weight(width)) return {};
     if (uses_network(network, style)) return network_outline(*network, style, width);
     std::optional<BezPath> out;
     if (style.brush) {
         out = path_brush_outline(path, width, style, *style.brush);
-    } else if (style.width_profile && !style.width_profile->empty()) {
-        out = path_width_outline(path, width, style, *style.width_profile);
+    } else if (style.width_profile && !style.width_profile->points.empty()) {
+        out = path_width_outline(path, width, style, style.width_profile->points);
     }
     // An absurd width can push a generator's points past the finite range: such an outline
     // is no outline.
@@ -212,7 +212,7 @@ std::optional<BezPath> stroke_clip_to_shape(const BezPath& outline, const BezPat
     return outline;
 }
 
-BezPath path_node_stroke_outline(const BezPath& path, const StrokeStyle& style, bool has_interior,
+BezPath path_node_stroke_outline(const BezPath& path, const StrokeProps& style, bool has_interior,
                                  const StrokeNetwork* network) {
     const double w = style.weight;
     if (!usable_weight(w)) return {};
@@ -287,7 +287,7 @@ std::optional<BezPath> path_cap_decoration(const BezPath& path, CapStyle cap, do
             arrow.move_to(j + n * (0.7 * h));
             arrow.line_to(u);
             arrow.line_to(j - n * (0.7 * h));
-            StrokeStyle st;
+            StrokeProps st;
             st.join = LineJoin::Round;
             st.cap_start = st.cap_end = CapStyle::Round;
             st.miter_limit = 4;

@@ -223,12 +223,12 @@ std::vector<Piece> cut_dashes(const Piece& all, const std::vector<double>& patte
 
 }  // namespace
 
-std::optional<BezPath> path_width_outline(const BezPath& path, double width, const StrokeStyle& style,
-                                          std::span<const WidthStop> profile) {
+std::optional<BezPath> path_width_outline(const BezPath& path, double width, const StrokeProps& style,
+                                          std::span<const WidthPoint> profile) {
     if (!(width > 0) || !std::isfinite(width)) return BezPath{};
-    std::vector<WidthStop> stops = width_profile_clean(profile);
+    std::vector<WidthPoint> stops = width_profile_clean(profile);
     std::stable_sort(stops.begin(), stops.end(),
-                     [](const WidthStop& a, const WidthStop& b) { return std::strong_order(a.t, b.t) < 0; });
+                     [](const WidthPoint& a, const WidthPoint& b) { return std::strong_order(a.t, b.t) < 0; });
     auto lines = geom_path_to_polylines(path);
     if (!lines) return std::nullopt;
 

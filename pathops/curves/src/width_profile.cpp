@@ -8,16 +8,16 @@ namespace {
 
 constexpr double kFlatSpan = 1e-12;
 
-double side_value(const WidthStop& s, bool right) { return (right ? 1 + s.bias : 1 - s.bias) * s.scale; }
+double side_value(const WidthPoint& s, bool right) { return (right ? 1 + s.bias : 1 - s.bias) * s.scale; }
 
-double interval_slope(std::span<const WidthStop> st, std::size_t i, bool right) {
+double interval_slope(std::span<const WidthPoint> st, std::size_t i, bool right) {
     const double dt = st[i + 1].t - st[i].t;
     if (!(dt > kFlatSpan)) return 0;
     return (side_value(st[i + 1], right) - side_value(st[i], right)) / dt;
 }
 
 // Slope at point i: one-sided at the ends, the harmonic mean inside, flat at extremes.
-double point_slope(std::span<const WidthStop> st, std::size_t i, bool right) {
+double point_slope(std::span<const WidthPoint> st, std::size_t i, bool right) {
     const std::size_t n = st.size();
     if (i == 0) return interval_slope(st, 0, right);
     if (i == n - 1) return interval_slope(st, n - 2, right);
@@ -27,7 +27,7 @@ double point_slope(std::span<const WidthStop> st, std::size_t i, bool right) {
     return 2 * d0 * d1 / (d0 + d1);
 }
 
-double side_at(std::span<const WidthStop> st, double t, bool right) {
+double side_at(std::span<const WidthPoint> st, double t, bool right) {
     const std::size_t n = st.size();
     if (!std::isfinite(t) || t <= st.front().t) return side_value(st.front(), right);
     if (t >= st.back().t) return side_value(st.back(), right);
@@ -37,8 +37,8 @@ double side_at(std::span<const WidthStop> st, double t, bool right) {
     // t lies strictly between the first and last positions, so 1 <= j <= n - 1 even when
     // the points are not sorted.
     j = std::clamp<std::size_t>(j, 1, n - 1);
-    const WidthStop& a = st[j - 1];
-    const WidthStop& b = st[j];
+    const WidthPoint& a = st[j - 1];
+    const WidthPoint& b = st[j];
     const double span = b.t - a.t;
     const double w0 = side_value(a, right);
     const double w1 = side_value(b, right);
@@ -55,15 +55,15 @@ double side_at(std::span<const WidthStop> st, double t, bool right) {
 
 }  // namespace
 
-std::pair<double, double> width_profile_at(std::span<const WidthStop> stops, double t) {
+std::pair<double, double> width_profile_at(std::span<const WidthPoint> stops, double t) {
     if (stops.empty()) return {1.0, 1.0};
     return {side_at(stops, t, false), side_at(stops, t, true)};
 }
 
-std::vector<WidthStop> width_profile_clean(std::span<const WidthStop> stops) {
-    std::vector<WidthStop> out;
+std::vector<WidthPoint> width_profile_clean(std::span<const WidthPoint> stops) {
+    std::vector<WidthPoint> out;
     out.reserve(stops.size());
-    for (WidthStop s : stops) {
+    for (WidthPoint s : stops) {
         if (!std::isfinite(s.t) || !std::isfinite(s.scale)) continue;
         s.t = std::clamp(s.t, 0.0, 1.0);
         s.scale = std::clamp(s.scale, 0.0, 1000.0);

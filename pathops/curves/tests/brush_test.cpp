@@ -13,8 +13,8 @@ namespace {
 using namespace stroke_test;
 constexpr double kPi = std::numbers::pi;
 
-BrushStyle brush(const char* id) {
-    BrushStyle b;
+Brush brush(const char* id) {
+    Brush b;
     b.preset = id;
     return b;
 }
@@ -32,9 +32,9 @@ TEST(Brush, PresetsByExactId) {
 }
 
 TEST(Brush, NormalisedSettings) {
-    BrushStyle b{"dots", 0.01, 2, NAN, 9, 7};
-    BrushStyle n = brush_normalized(b);
-    EXPECT_EQ(n, (BrushStyle{"dots", 0.1, 1, 0, 4, 7}));
+    Brush b{"dots", 0.01, 2, NAN, 9, 7};
+    Brush n = brush_normalized(b);
+    EXPECT_EQ(n, (Brush{"dots", 0.1, 1, 0, 4, 7}));
     b.spacing = NAN;
     b.scatter = -INFINITY;
     n = brush_normalized(b);
@@ -65,7 +65,7 @@ TEST(Brush, ShortSubpathsGetAStampOnlyPastHalfAStep) {
 }
 
 TEST(Brush, JitterIsSeededAndRunsOnAcrossSubpaths) {
-    BrushStyle b = brush("stars");
+    Brush b = brush("stars");
     b.size_jitter = 1;
     b.rotation_jitter = 1;
     b.scatter = 1;
@@ -120,8 +120,8 @@ TEST(Brush, StretchedSkeletonSpansTheSubpath) {
     EXPECT_NEAR(signed_area(polys), 1000 * signed_area(flatten_fine(lens, 256)), 4);
 
     // A profile narrowing to 0 ends the stroke in a point.
-    StrokeStyle st;
-    st.width_profile = std::vector<WidthStop>{{0, 1, 0}, {1, 0, 0}};
+    StrokeProps st;
+    st.width_profile = WidthProfile{std::vector<WidthPoint>{{0, 1, 0}, {1, 0, 0}}};
     out = path_brush_outline(seg({0, 0}, {100, 0}), 10, st, brush("ribbon"));
     ASSERT_TRUE(out);
     for (const Poly& p : flatten_fine(*out))
@@ -151,7 +151,7 @@ TEST(Brush, EveryStretchedBrushWindsOneWay) {
     p.cubic_to({200, 0}, {200, 100}, {100, 100});
     p.cubic_to({0, 100}, {0, -50}, {150, -50});
     for (const BrushPreset& preset : brush_presets()) {
-        BrushStyle b{std::string(preset.id)};
+        Brush b{std::string(preset.id)};
         auto out = path_brush_outline(p, 10, {}, b);
         ASSERT_TRUE(out);
         Coverage c = coverage(*out, {-20, -70, 200, 120}, 150);
@@ -168,8 +168,8 @@ TEST(Brush, EveryStretchedBrushWindsOneWay) {
 }
 
 TEST(Brush, ScatteredStampsVanishWhereTheProfileIsZero) {
-    StrokeStyle st;
-    st.width_profile = std::vector<WidthStop>{{0, 1, 0}, {0.5, 1, 0}, {0.9, 0, 0}};
+    StrokeProps st;
+    st.width_profile = WidthProfile{std::vector<WidthPoint>{{0, 1, 0}, {0.5, 1, 0}, {0.9, 0, 0}}};
     auto out = path_brush_outline(seg({0, 0}, {100, 0}), 4, st, brush("confetti"));
     ASSERT_TRUE(out);
     EXPECT_EQ(coverage(*out, {89.5, -3, 100, 3}, 60).area, 0);
@@ -185,8 +185,8 @@ TEST(Brush, UnusableInput) {
         for (double w : {double(NAN), double(INFINITY), -double(INFINITY)})
             EXPECT_FALSE(path_brush_outline(seg({0, 0}, {100, 0}), w, {}, brush(id))) << id << " " << w;
     // So is an outline that a huge width widened further by its profile pushes past the finite range.
-    StrokeStyle wide;
-    wide.width_profile = std::vector<WidthStop>{{0, 4, 0}, {1, 4, 0}};
+    StrokeProps wide;
+    wide.width_profile = WidthProfile{std::vector<WidthPoint>{{0, 4, 0}, {1, 4, 0}}};
     EXPECT_FALSE(path_brush_outline(seg({0, 0}, {100, 0}), 1e308, wide, brush("taper")));
     auto empty = path_brush_outline(BezPath{}, 2, {}, brush("taper"));
     ASSERT_TRUE(empty);

@@ -25,23 +25,23 @@ BezPath rect(double w, double h) {
 
 TEST(StrokeOutline, UnusableWeightGivesNothing) {
     for (double w : {0.0, -1.0, double(INFINITY), double(NAN)}) {
-        StrokeStyle st;
+        StrokeProps st;
         st.weight = w;
         EXPECT_TRUE(path_node_stroke_outline(rect(10, 10), st, true).empty()) << w;
         EXPECT_TRUE(path_stroke_to_outline(seg({0, 0}, {10, 0}), w, {}).empty()) << w;
-        st.brush = BrushStyle{"dots"};
+        st.brush = Brush{"dots"};
         EXPECT_TRUE(path_stroke_dispatch(nullptr, seg({0, 0}, {100, 0}), st, w).empty()) << w;
     }
     EXPECT_TRUE(path_stroke_to_outline(seg({0, 0}, {1e9, 0}), 1, {}).empty());
 }
 
 TEST(StrokeOutline, OutlinesStayFinite) {
-    StrokeStyle st;
+    StrokeProps st;
     st.weight = 1e308;
     st.join = LineJoin::Round;
     st.cap_start = CapStyle::Round;
     for (const char* brush : {"", "dots", "taper"}) {
-        if (*brush) st.brush = BrushStyle{brush};
+        if (*brush) st.brush = Brush{brush};
         EXPECT_TRUE(path_node_stroke_outline(seg({0, 0}, {100, 50}), st, false).is_finite()) << brush;
     }
 }
@@ -57,7 +57,7 @@ TEST(StrokeOutline, AlignmentOnAClosedRectangle) {
              {StrokeAlignment::Outside, 108 * 58 - 5000, {{{-1, 25}, 1}, {{-3.9, 25}, 1}, {{0.1, 25}, 0}, {{-4.1, 25}, 0}}},
              {StrokeAlignment::Center, 104 * 54 - 96 * 46, {{{-1.9, 25}, 1}, {{1.9, 25}, 1}, {{2.1, 25}, 0}}},
          }) {
-        StrokeStyle st;
+        StrokeProps st;
         st.weight = 4;
         st.align = align;
         st.cap_end = CapStyle::TriangleArrow;  // never drawn on a shape with an interior
@@ -71,7 +71,7 @@ TEST(StrokeOutline, AlignmentOnAClosedRectangle) {
 
 TEST(StrokeOutline, InsideAndOutsideStrokesOfACircle) {
     const BezPath circle = stroke_circle_path({0, 0}, 50, 0.01);
-    StrokeStyle st;
+    StrokeProps st;
     st.weight = 4;
     st.align = StrokeAlignment::Inside;
     BezPath in = path_node_stroke_outline(circle, st, true);
@@ -87,7 +87,7 @@ TEST(StrokeOutline, InsideAndOutsideStrokesOfACircle) {
 }
 
 TEST(StrokeOutline, OpenLinesIgnoreAlignmentAndGetDecorations) {
-    StrokeStyle st;
+    StrokeProps st;
     st.weight = 2;
     st.align = StrokeAlignment::Outside;
     st.cap_end = CapStyle::TriangleArrow;
@@ -109,7 +109,7 @@ TEST(StrokeOutline, OpenLinesIgnoreAlignmentAndGetDecorations) {
 }
 
 TEST(StrokeOutline, ClosedOutlinesWithoutInteriorGetNoDecorations) {
-    StrokeStyle st;
+    StrokeProps st;
     st.weight = 2;
     st.cap_start = st.cap_end = CapStyle::CircleFilled;
     const BezPath closed = rect(50, 50);
@@ -184,7 +184,7 @@ TEST(StrokeOutline, MiterLimitIsClamped) {
     p.move_to({0, 0});
     p.line_to({100, 0});
     p.line_to({100 - 100 * std::cos(2 * half), 100 * std::sin(2 * half)});
-    StrokeStyle st;
+    StrokeProps st;
     st.weight = 1;
     for (auto [limit, covered] : {std::pair{250.0, true}, {0.5, false}, {60.0, true}, {40.0, false}}) {
         st.miter_limit = limit;
@@ -206,7 +206,7 @@ TEST(StrokeOutline, DashPatterns) {
              {{0, 6}, CapStyle::Round, 17},
              {{0, 6}, CapStyle::None, 0},
          }) {
-        StrokeStyle st;
+        StrokeProps st;
         st.dashes = dashes;
         st.cap_start = st.cap_end = cap;
         EXPECT_EQ(subpaths(path_stroke_to_outline(seg({0, 0}, {100, 0}), 2, st)), pieces) << dashes.size();
@@ -236,20 +236,20 @@ TEST(StrokeOutline, PerSideRectangles) {
 }
 
 TEST(StrokeOutline, DispatchPrefersBrushThenProfile) {
-    StrokeStyle st;
+    StrokeProps st;
     st.weight = 4;
     const BezPath line = seg({0, 0}, {100, 0});
     const BezPath plain = path_node_stroke_outline(line, st, false);
-    st.width_profile = std::vector<WidthStop>{};
+    st.width_profile = WidthProfile{std::vector<WidthPoint>{}};
     EXPECT_EQ(path_node_stroke_outline(line, st, false), plain);  // no points: plain
-    st.width_profile = std::vector<WidthStop>{{0, 1, 0}, {1, 0, 0}};
+    st.width_profile = WidthProfile{std::vector<WidthPoint>{{0, 1, 0}, {1, 0, 0}}};
     BezPath wedge = path_node_stroke_outline(line, st, false);
     EXPECT_NE(wedge, plain);
     EXPECT_EQ(winding(wedge, {95, 1.5}), 0);
-    st.brush = BrushStyle{"dots"};
+    st.brush = Brush{"dots"};
     BezPath dots = path_node_stroke_outline(line, st, false);
     EXPECT_EQ(subpaths(dots), 17);
-    st.brush = BrushStyle{"nonsense"};  // unknown preset: the plain outline
+    st.brush = Brush{"nonsense"};  // unknown preset: the plain outline
     st.width_profile.reset();
     EXPECT_EQ(path_node_stroke_outline(line, st, false), plain);
 }
@@ -271,7 +271,7 @@ StrokeNetwork polyline_network(std::optional<LineJoin> middle_join) {
 }
 
 TEST(StrokeOutline, NetworkSplitsAtVerticesWithTheirOwnJoin) {
-    StrokeStyle st;
+    StrokeProps st;
     st.weight = 10;
     st.join = LineJoin::Miter;
     st.cap_start = CapStyle::Round;

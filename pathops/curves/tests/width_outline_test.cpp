@@ -24,10 +24,10 @@ BezPath hline(double len) {
 
 TEST(WidthProfile, SidesInterpolateWithoutOvershoot) {
     EXPECT_EQ(width_profile_at({}, 0.3), std::make_pair(1.0, 1.0));
-    const std::vector<WidthStop> one{{0.5, 2, 0.5}};
+    const std::vector<WidthPoint> one{{0.5, 2, 0.5}};
     for (double t : {0.0, 0.5, 1.0, double(NAN)}) EXPECT_EQ(width_profile_at(one, t), std::make_pair(1.0, 3.0)) << t;
 
-    const std::vector<WidthStop> pts{{0, 0, 0}, {0.2, 1, 0}, {0.5, 0.25, 0}, {0.8, 1, 0}, {1, 0, 0}};
+    const std::vector<WidthPoint> pts{{0, 0, 0}, {0.2, 1, 0}, {0.5, 0.25, 0}, {0.8, 1, 0}, {1, 0, 0}};
     for (const auto& s : pts) {
         auto [l, r] = width_profile_at(pts, s.t);
         EXPECT_DOUBLE_EQ(l, s.scale);
@@ -43,16 +43,16 @@ TEST(WidthProfile, SidesInterpolateWithoutOvershoot) {
         }
     EXPECT_NEAR(width_profile_at(pts, 0.2 + 1e-4).first, 1, 1e-6);
     // Unsorted points never index out of range and never go negative.
-    const std::vector<WidthStop> messy{{0.9, 1, 0}, {0.1, 3, 0}, {0.5, 0, 0}, {0.95, 2, 0}};
+    const std::vector<WidthPoint> messy{{0.9, 1, 0}, {0.1, 3, 0}, {0.5, 0, 0}, {0.95, 2, 0}};
     for (int k = 0; k <= 20; ++k) EXPECT_GE(width_profile_at(messy, k / 20.0).first, 0);
 }
 
 TEST(WidthProfile, CleanDropsAndClamps) {
-    const std::vector<WidthStop> in{{NAN, 1, 0}, {0.5, INFINITY, 0}, {-1, 2000, 3}, {2, -1, NAN}};
+    const std::vector<WidthPoint> in{{NAN, 1, 0}, {0.5, INFINITY, 0}, {-1, 2000, 3}, {2, -1, NAN}};
     const auto out = width_profile_clean(in);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], (WidthStop{0, 1000, 1}));
-    EXPECT_EQ(out[1], (WidthStop{1, 0, 0}));
+    EXPECT_EQ(out[0], (WidthPoint{0, 1000, 1}));
+    EXPECT_EQ(out[1], (WidthPoint{1, 0, 0}));
 }
 
 TEST(DashPattern, NormalisesTheList) {
@@ -73,8 +73,8 @@ TEST(DashPattern, NormalisesTheList) {
 }
 
 TEST(WidthOutline, UniformAndBiasedBands) {
-    StrokeStyle st;
-    auto out = path_width_outline(hline(100), 10, st, std::vector<WidthStop>{{0.5, 2, 0}});
+    StrokeProps st;
+    auto out = path_width_outline(hline(100), 10, st, std::vector<WidthPoint>{{0.5, 2, 0}});
     ASSERT_TRUE(out);
     auto polys = flatten_fine(*out);
     EXPECT_NEAR(signed_area(polys), 2000, 1e-6);
@@ -83,7 +83,7 @@ TEST(WidthOutline, UniformAndBiasedBands) {
     EXPECT_EQ(winding(polys, {50, 10.1}), 0);
 
     // Bias 1: everything on the side of the normal (+y for a line along +x), twice as wide.
-    out = path_width_outline(hline(100), 10, st, std::vector<WidthStop>{{0, 1, 1}});
+    out = path_width_outline(hline(100), 10, st, std::vector<WidthPoint>{{0, 1, 1}});
     ASSERT_TRUE(out);
     polys = flatten_fine(*out);
     EXPECT_NEAR(signed_area(polys), 1000, 1e-6);
@@ -92,7 +92,7 @@ TEST(WidthOutline, UniformAndBiasedBands) {
 }
 
 TEST(WidthOutline, CapsAndTaper) {
-    StrokeStyle st;
+    StrokeProps st;
     st.cap_start = CapStyle::Round;
     st.cap_end = CapStyle::Square;
     auto out = path_width_outline(hline(100), 10, st, {});
@@ -105,7 +105,7 @@ TEST(WidthOutline, CapsAndTaper) {
 
     // A wedge: the outline keeps to the profile's half width at every position.
     st.cap_start = st.cap_end = CapStyle::None;
-    const std::vector<WidthStop> wedge{{0, 1, 0}, {1, 0, 0}};
+    const std::vector<WidthPoint> wedge{{0, 1, 0}, {1, 0, 0}};
     out = path_width_outline(hline(100), 10, st, wedge);
     ASSERT_TRUE(out);
     for (const Poly& p : flatten_fine(*out))
@@ -123,9 +123,9 @@ TEST(WidthOutline, ClosedPathIsARingWithJoinsOutside) {
     r.line_to({100, 50});
     r.line_to({0, 50});
     r.close_path();
-    StrokeStyle st;
+    StrokeProps st;
     st.join = LineJoin::Miter;
-    auto out = path_width_outline(r, 10, st, std::vector<WidthStop>{{0, 1, 0}});
+    auto out = path_width_outline(r, 10, st, std::vector<WidthPoint>{{0, 1, 0}});
     ASSERT_TRUE(out);
     EXPECT_EQ(subpaths(*out), 2);
     Coverage c = coverage(*out, {-10, -10, 110, 60}, 240);
@@ -137,7 +137,7 @@ TEST(WidthOutline, ClosedPathIsARingWithJoinsOutside) {
 
     st.join = LineJoin::Miter;
     st.miter_limit = 1.2;  // below sqrt(2): bevelled
-    out = path_width_outline(r, 10, st, std::vector<WidthStop>{{0, 1, 0}});
+    out = path_width_outline(r, 10, st, std::vector<WidthPoint>{{0, 1, 0}});
     EXPECT_EQ(winding(*out, {104.5, 54.5}), 0);
 }
 
@@ -149,9 +149,9 @@ TEST(WidthOutline, UTurnAndZigzagNeverCancel) {
     p.line_to({40, 30});
     p.line_to({0, 25});
     for (LineJoin j : {LineJoin::Miter, LineJoin::Round, LineJoin::Bevel}) {
-        StrokeStyle st;
+        StrokeProps st;
         st.join = j;
-        auto out = path_width_outline(p, 12, st, std::vector<WidthStop>{{0, 0.5, 0}, {0.5, 2, 0.3}, {1, 1, 0}});
+        auto out = path_width_outline(p, 12, st, std::vector<WidthPoint>{{0, 0.5, 0}, {0.5, 2, 0.3}, {1, 1, 0}});
         ASSERT_TRUE(out);
         Coverage c = coverage(*out, {-30, -30, 80, 60}, 200);
         EXPECT_EQ(c.negative, 0) << int(j);
@@ -161,10 +161,10 @@ TEST(WidthOutline, UTurnAndZigzagNeverCancel) {
 }
 
 TEST(WidthOutline, Dashes) {
-    StrokeStyle st;
+    StrokeProps st;
     st.cap_start = st.cap_end = CapStyle::Square;
     st.dashes = {10};
-    auto out = path_width_outline(hline(100), 2, st, std::vector<WidthStop>{{0, 1, 0}});
+    auto out = path_width_outline(hline(100), 2, st, std::vector<WidthPoint>{{0, 1, 0}});
     ASSERT_TRUE(out);
     EXPECT_EQ(subpaths(*out), 5);
     for (double x : {0.0, 20.0, 40.0, 60.0, 80.0}) {
@@ -183,7 +183,7 @@ TEST(WidthOutline, Dashes) {
 }
 
 TEST(WidthOutline, DegenerateInput) {
-    StrokeStyle st;
+    StrokeProps st;
     for (double w : {0.0, -2.0, double(NAN), double(INFINITY)}) {
         auto out = path_width_outline(hline(10), w, st, {});
         ASSERT_TRUE(out);

@@ -24,8 +24,6 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
 std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Document& doc, const Node& node);
 // The node's shape moved inwards by d (outwards for d < 0); none for shapes that have no simple offset.
 std::optional<BezPath> render_shape_offset_path(const Node& node, double d);
-// The document's stroke record as the outliner's settings.
-StrokeStyle render_stroke_style(const StrokeProps& props);
 
 struct StrokeCacheStats {
     std::size_t entries = 0;

@@ -25,7 +25,7 @@ std::optional<BrushPreset> path_brush_preset_by_id(std::string_view id);
 
 // Spacing 1.5 when not finite, else clamped to 0.1..100; jitters 0 when not finite, else
 // clamped to 0..1; scatter 0 when not finite, else clamped to 0..4; preset and seed kept.
-BrushStyle brush_normalized(const BrushStyle& brush);
+Brush brush_normalized(const Brush& brush);
 
 // The brushed outline for nonzero filling (contours counter-clockwise in the path's
 // coordinates). Reads only the style's width profile, which scales the local width when it has
@@ -33,8 +33,8 @@ BrushStyle brush_normalized(const BrushStyle& brush);
 // (coordinates not finite or of magnitude 1e9 or more, over 40000 elements or flattened points)
 // or an outline whose points would not be finite; otherwise a path, empty when no subpath has
 // length. The brush is normalised here.
-std::optional<BezPath> path_brush_outline(const BezPath& path, double width, const StrokeStyle& style,
-                                          const BrushStyle& brush);
+std::optional<BezPath> path_brush_outline(const BezPath& path, double width, const StrokeProps& style,
+                                          const Brush& brush);
 
 // The seeded random number in -1..1 (1 excluded) of stamp k for a given salt.
 double brush_random(std::uint64_t stamp, std::uint32_t seed, std::uint64_t salt);

@@ -49,13 +49,13 @@ struct StrokeNetwork {
 // `network` is the vector network of vector layers (its per-vertex caps and joins are used
 // only for solid, unbrushed strokes of uniform width). Decorations are drawn only for shapes
 // without an interior. An empty path for a weight that is not positive and finite.
-BezPath path_node_stroke_outline(const BezPath& path, const StrokeStyle& style, bool has_interior,
+BezPath path_node_stroke_outline(const BezPath& path, const StrokeProps& style, bool has_interior,
                                  const StrokeNetwork* network = nullptr);
 
 // The plain outline of one path at a given width with the style's join, miter limit (clamped to
 // 1..100), caps and dashes (from offset 0). Empty for a width that is not positive and finite or
 // a path with coordinates that are not finite or of magnitude 1e9 or more.
-BezPath path_stroke_to_outline(const BezPath& path, double width, const StrokeStyle& style);
+BezPath path_stroke_to_outline(const BezPath& path, double width, const StrokeProps& style);
 
 // A rectangle stroked with a different weight on each side (top, right, bottom, left) and
 // square corners: up to four non-overlapping bands. Side weights that are not finite and
@@ -70,7 +70,7 @@ std::optional<BezPath> path_cap_decoration(const BezPath& path, CapStyle cap, do
 
 // The outline at a given width, choosing between network chains (when `network` is given),
 // brush, variable width and the plain stroke. Empty for a width that is not positive and finite.
-BezPath path_stroke_dispatch(const StrokeNetwork* network, const BezPath& path, const StrokeStyle& style,
+BezPath path_stroke_dispatch(const StrokeNetwork* network, const BezPath& path, const StrokeProps& style,
                              double width);
 
 // Clips a doubled-width outline to the shape for inside (intersection) and outside

@@ -1,6 +1,6 @@
 #pragma once
-// Plain stroke settings for outlining. The document model's layer strokes use these enums and
-// records as they are; nothing here knows about layers.
+// Stroke settings: one record for the outliner and for a layer's stroke, with the layer's defaults
+// (inside alignment); nothing here knows about layers.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -29,28 +29,28 @@ enum class StrokeAlignment : std::uint8_t { Inside = 0, Center = 1, Outside = 2 
 
 // A decorative brush: a preset id with its spacing (in stroke widths), jitters, sideways
 // scatter (in stroke widths) and random seed.
-struct BrushStyle {
+struct Brush {
     std::string preset;
     double spacing = 1.5;
     double size_jitter = 0;
     double rotation_jitter = 0;
     double scatter = 0;
     std::uint32_t seed = 0;
-    friend bool operator==(const BrushStyle&, const BrushStyle&) = default;
+    friend bool operator==(const Brush&, const Brush&) = default;
 };
 
-struct StrokeStyle {
+struct StrokeProps {
     double weight = 1;
-    StrokeAlignment align = StrokeAlignment::Center;
+    StrokeAlignment align = StrokeAlignment::Inside;
     std::optional<std::array<double, 4>> sides;  // top, right, bottom, left
     CapStyle cap_start = CapStyle::None;
     CapStyle cap_end = CapStyle::None;
     LineJoin join = LineJoin::Miter;
     double miter_limit = 4;
     std::vector<double> dashes;
-    std::optional<std::vector<WidthStop>> width_profile;
-    std::optional<BrushStyle> brush;
-    friend bool operator==(const StrokeStyle&, const StrokeStyle&) = default;
+    std::optional<WidthProfile> width_profile;
+    std::optional<Brush> brush;
+    friend bool operator==(const StrokeProps&, const StrokeProps&) = default;
 };
 
 // The cap the expansion draws for an end style: arrows end flat under their decoration,

@@ -17,7 +17,7 @@ namespace zelto {
 // positive and finite; none when the path can't be sampled (coordinates not finite or of
 // magnitude 1e9 or more, over 40000 elements or flattened points) or over 40000 samples are
 // needed in all.
-std::optional<BezPath> path_width_outline(const BezPath& path, double width, const StrokeStyle& style,
-                                          std::span<const WidthStop> profile);
+std::optional<BezPath> path_width_outline(const BezPath& path, double width, const StrokeProps& style,
+                                          std::span<const WidthPoint> profile);
 
 }  // namespace zelto
