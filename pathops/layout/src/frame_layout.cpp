@@ -18,6 +18,8 @@ constexpr double kEps = 1e-9;
 
 struct Rec {
     NodeId id = 0;
+    // The child's record as last read; null once the pass wrote the child since.
+    const Node* node = nullptr;
     double main = 0, cross = 0;  // box extents
     std::optional<double> main_min, main_max, cross_min, cross_max;
     bool main_fill = false, cross_fill = false;
@@ -54,9 +56,8 @@ bool has_bounds(const ChildLayout& c) { return c.min_w || c.max_w || c.min_h || 
 
 // A text child sized to its text, then any child clamped to its bounds. Each step touches only the
 // child itself, so one pass per child gives the same result as two passes over all children.
-void size_text_and_bounds(Document& doc, NodeId cid, const TextMeasure& measure, Depth depth) {
-    const Node* c = doc_node(doc, cid);
-    if (!c) return;
+// `c` is the child's record as just read; returns it as it stands after.
+const Node* size_text_and_bounds(Document& doc, NodeId cid, const Node* c, const TextMeasure& measure, Depth depth) {
     if (const auto* t = c->as<TextData>()) {
         bool sized_by_text = t->auto_resize == AutoResize::widthAndHeight ||
                              (t->auto_resize == AutoResize::height && c->child_layout().sizing_h == Sizing::hug);
@@ -74,15 +75,16 @@ void size_text_and_bounds(Document& doc, NodeId cid, const TextMeasure& measure,
             c = doc_node(doc, cid);
         }
     }
-    if (!has_bounds(c->child_layout())) return;
+    if (!has_bounds(c->child_layout())) return c;
     const ChildLayout& cl = c->child_layout();
     double w2 = clamp_bounds(c->width, cl.min_w, cl.max_w);
     double h2 = clamp_bounds(c->height, cl.min_h, cl.max_h);
-    if (std::abs(w2 - c->width) < kEps && std::abs(h2 - c->height) < kEps) return;
+    if (std::abs(w2 - c->width) < kEps && std::abs(h2 - c->height) < kEps) return c;
     if (is_text(*c))
         layout_node_set_size(doc, cid, w2, h2);
     else
         resize_child(doc, cid, w2, h2, measure, depth + 1);
+    return doc_node(doc, cid);
 }
 
 Rect box_of(const Document& doc, NodeId id) {
@@ -313,12 +315,13 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
     double W = frame_side(W0, fcl.min_w, fcl.max_w, ins.left + ins.right);
     double H = frame_side(H0, fcl.min_h, fcl.max_h, ins.top + ins.bottom);
 
-    const std::vector<NodeId> flow = layout_flow_children(doc, F);
     if (al.mode == LayoutMode::grid) {
-        for (NodeId cid : flow) size_text_and_bounds(doc, cid, measure, depth);
+        for (NodeId cid : layout_flow_children(doc, F))
+            if (const Node* c = doc_node(doc, cid)) size_text_and_bounds(doc, cid, c, measure, depth);
         layout_grid_frame(doc, F, measure, depth);
         return;
     }
+    const std::vector<NodeId> children = f->children;
 
     const Axes ax{al.mode == LayoutMode::horizontal};
     const double main_insets = ax.horizontal ? ins.left + ins.right : ins.top + ins.bottom;
@@ -334,18 +337,20 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
     const bool single = !al.wrap || hug_main;
     const bool baseline_mode = al.cross_align == CrossAlign::baseline && ax.horizontal;
 
-    // Sizing a child touches only that child, so each is sized just before it is read: one pass over
-    // the children instead of two.
+    // Sizing a child touches only that child, so the flow children (those layout_flow_children
+    // lists) are picked, sized and read in one pass, one lookup each.
     std::vector<Rec> recs;
-    recs.reserve(flow.size());
-    for (NodeId cid : flow) {
-        size_text_and_bounds(doc, cid, measure, depth);
+    recs.reserve(children.size());
+    for (NodeId cid : children) {
         const Node* c = doc_node(doc, cid);
+        if (!c || !c->visible || c->child_layout().absolute) continue;
+        c = size_text_and_bounds(doc, cid, c, measure, depth);
         if (!c) continue;
         const ChildLayout& cl = c->child_layout();
         Rect b = layout_node_box(*c);
         Rec r;
         r.id = cid;
+        r.node = c;
         r.main = ax.main_of(b);
         r.cross = ax.cross_of(b);
         r.main_min = ax.horizontal ? cl.min_w : cl.min_h;
@@ -363,7 +368,8 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
             if (!r.cross_fill || r.main_fill) continue;
             auto [w, h] = ax.wh(r.main, clamp_bounds(cross_inner, r.cross_min, r.cross_max));
             resize_child(doc, r.id, w, h, measure, depth + 1);
-            r.main = ax.main_of(box_of(doc, r.id));
+            r.node = doc_node(doc, r.id);
+            r.main = ax.main_of(r.node ? layout_node_box(*r.node) : Rect{});
         }
         if (!recs.empty()) {
             Line line;
@@ -398,7 +404,8 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
             r.unsettled = size_before_layout(doc, r.id, w, h, measure, depth + 1);
         else
             resize_child(doc, r.id, w, h, measure, depth + 1);
-        r.cross = ax.cross_of(box_of(doc, r.id));
+        r.node = doc_node(doc, r.id);
+        r.cross = ax.cross_of(r.node ? layout_node_box(*r.node) : Rect{});
     }
 
     if (baseline_mode)
@@ -488,16 +495,18 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
         for (std::size_t i : line.recs) {
             const Rec& r = recs[i];
             double c = r.cross;
+            const Node* node = r.node;
             if (r.cross_fill) {
                 c = clamp_bounds(L, r.cross_min, r.cross_max);
                 if (!single) {
                     auto [w, h] = ax.wh(r.main_size, c);
                     resize_child(doc, r.id, w, h, measure, depth + 1, r.unsettled);
+                    node = doc_node(doc, r.id);
                 }
             }
             double off = cross_offset(al.cross_align, L, c, r.shift);
             auto [x, y] = ax.wh(main_pos, cross_pos + off);
-            layout_set_box_origin(doc, r.id, x, y);
+            if (node) set_box_origin(doc, r.id, *node, x, y);
             main_pos += r.main_size + spacing;
         }
         cross_pos += L + line_gap;

@@ -41,4 +41,7 @@ inline Insets frame_insets(const Node& f, const AutoLayout& al) {
 
 inline bool is_text(const Node& n) { return n.is<TextData>(); }
 
+// layout_set_box_origin for a caller that has just read the record `cur` of `id`.
+void set_box_origin(Document& doc, NodeId id, const Node& cur, double x, double y);
+
 }  // namespace zelto::layout_detail

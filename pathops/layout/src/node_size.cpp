@@ -79,14 +79,16 @@ void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
 }
 
 void layout_set_box_origin(Document& doc, NodeId id, double x, double y) {
-    const Node* cur = doc_node(doc, id);
-    if (!cur) return;
-    Affine linear = cur->transform;
+    if (const Node* cur = doc_node(doc, id)) layout_detail::set_box_origin(doc, id, *cur, x, y);
+}
+
+void layout_detail::set_box_origin(Document& doc, NodeId id, const Node& cur, double x, double y) {
+    Affine linear = cur.transform;
     linear.m[4] = 0;
     linear.m[5] = 0;
-    Rect box = geom_affine_rect_bbox(linear, Rect{0, 0, cur->width, cur->height});
+    Rect box = geom_affine_rect_bbox(linear, Rect{0, 0, cur.width, cur.height});
     double e = x - box.x0, f = y - box.y0;
-    if (cur->transform.m[4] == e && cur->transform.m[5] == f) {
+    if (cur.transform.m[4] == e && cur.transform.m[5] == f) {
         doc_mark_changed(doc, id);
         return;
     }
@@ -116,9 +118,13 @@ void apply_constraints(Document& doc, NodeId frame, double W0, double H0, Depth 
     double sy = H0 > kEps ? f->height / H0 : 1;
     bool has_layout = f->layout().has_value();
     std::vector<NodeId> children = f->children;
+    // Children of an auto-layout frame are mostly skipped unread and unwritten: a finder makes
+    // reading them in order cheap. Any write ends its use.
+    NodeFinder finder;
     for (NodeId cid : children) {
-        const Node* c = doc_node(doc, cid);
+        const Node* c = doc_nodes_get(doc.nodes, cid, finder);
         if (!c || (has_layout && !c->child_layout().absolute)) continue;
+        finder = NodeFinder{};
         Rect b = layout_node_box(*c);
         double nx0 = b.x0, nx1 = b.x1, ny0 = b.y0, ny1 = b.y1;
         switch (c->constraints.horizontal) {
