@@ -12,6 +12,13 @@ namespace zelto {
 
 using namespace layout_detail;
 
+namespace layout_detail {
+// resize_child for a caller that has just read the child's record `c`; returns the child's record after.
+const Node* resize_read_child(Document& doc, NodeId child, const Node* c, double w, double h,
+                              const TextMeasure& measure, Depth depth,
+                              std::optional<std::pair<double, double>> constraints_from = std::nullopt);
+}  // namespace layout_detail
+
 namespace {
 
 constexpr double kEps = 1e-9;
@@ -80,11 +87,8 @@ const Node* size_text_and_bounds(Document& doc, NodeId cid, const Node* c, const
     double w2 = clamp_bounds(c->width, cl.min_w, cl.max_w);
     double h2 = clamp_bounds(c->height, cl.min_h, cl.max_h);
     if (std::abs(w2 - c->width) < kEps && std::abs(h2 - c->height) < kEps) return c;
-    if (is_text(*c))
-        layout_node_set_size(doc, cid, w2, h2);
-    else
-        resize_child(doc, cid, w2, h2, measure, depth + 1);
-    return doc_node(doc, cid);
+    if (is_text(*c)) return set_size(doc, cid, *c, w2, h2);
+    return resize_read_child(doc, cid, c, w2, h2, measure, depth + 1);
 }
 
 Rect box_of(const Document& doc, NodeId id) {
@@ -279,29 +283,37 @@ std::optional<std::pair<double, double>> size_before_layout(Document& doc, NodeI
 void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, Depth depth,
                   std::optional<std::pair<double, double>> constraints_from) {
     if (depth > kLayoutMaxDepth) return;
-    const Node* c = doc_node(doc, child);
-    if (!c) return;
+    resize_read_child(doc, child, doc_node(doc, child), w, h, measure, depth, constraints_from);
+}
+
+const Node* resize_read_child(Document& doc, NodeId child, const Node* c, double w, double h,
+                              const TextMeasure& measure, Depth depth,
+                              std::optional<std::pair<double, double>> constraints_from) {
+    if (depth > kLayoutMaxDepth || !c) return c;
     if (const auto* t = c->as<TextData>();
         t && (t->auto_resize == AutoResize::widthAndHeight || t->auto_resize == AutoResize::height)) {
         set_auto_resize(doc, child, AutoResize::height);
         double h2 = measure.size_at_width(doc, child, w).value_or(h);
         layout_node_set_size(doc, child, w, h2);
-        return;
+        return doc_node(doc, child);
     }
-    if (c->layout() && already_laid_out(depth.memo, *c, child, w, h)) return;
+    if (c->layout() && already_laid_out(depth.memo, *c, child, w, h)) return c;
     const double cur_w = c->width, cur_h = c->height;
     const auto [w0, h0] = constraints_from.value_or(std::pair{cur_w, cur_h});
     bool frame_like = doc_kind_is_frame_like(c->kind);
-    layout_node_set_size(doc, child, w, h);
-    if (frame_like) apply_constraints(doc, child, w0, h0, depth + 1);
-    const Node* after = doc_node(doc, child);
-    if (!after || !after->layout()) return;
+    const Node* after = set_size(doc, child, *c, w, h);
+    if (frame_like) {
+        apply_constraints(doc, child, w0, h0, depth + 1);
+        after = doc_node(doc, child);
+    }
+    if (!after || !after->layout()) return after;
     layout_detail::layout_frame(doc, child, measure, depth + 1);
-    if (depth.memo)
-        if (const Node* done = doc_node(doc, child); done && done->layout()) {
-            const auto [read_w, read_h] = size_read(*done, w, h, cur_w, cur_h);
-            depth.memo->frames[child] = {read_w, read_h, done->width, done->height};
-        }
+    const Node* done = doc_node(doc, child);
+    if (depth.memo && done && done->layout()) {
+        const auto [read_w, read_h] = size_read(*done, w, h, cur_w, cur_h);
+        depth.memo->frames[child] = {read_w, read_h, done->width, done->height};
+    }
+    return done;
 }
 
 void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth depth) {
@@ -367,8 +379,7 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
         for (Rec& r : recs) {
             if (!r.cross_fill || r.main_fill) continue;
             auto [w, h] = ax.wh(r.main, clamp_bounds(cross_inner, r.cross_min, r.cross_max));
-            resize_child(doc, r.id, w, h, measure, depth + 1);
-            r.node = doc_node(doc, r.id);
+            r.node = resize_read_child(doc, r.id, r.node, w, h, measure, depth + 1);
             r.main = ax.main_of(r.node ? layout_node_box(*r.node) : Rect{});
         }
         if (!recs.empty()) {
@@ -400,11 +411,12 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
         if (!r.main_fill) continue;
         double cross = single && r.cross_fill ? clamp_bounds(cross_inner, r.cross_min, r.cross_max) : r.cross;
         auto [w, h] = ax.wh(r.main_size, cross);
-        if (!single && r.cross_fill)
+        if (!single && r.cross_fill) {
             r.unsettled = size_before_layout(doc, r.id, w, h, measure, depth + 1);
-        else
-            resize_child(doc, r.id, w, h, measure, depth + 1);
-        r.node = doc_node(doc, r.id);
+            r.node = doc_node(doc, r.id);
+        } else {
+            r.node = resize_read_child(doc, r.id, r.node, w, h, measure, depth + 1);
+        }
         r.cross = ax.cross_of(r.node ? layout_node_box(*r.node) : Rect{});
     }
 
@@ -500,8 +512,7 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
                 c = clamp_bounds(L, r.cross_min, r.cross_max);
                 if (!single) {
                     auto [w, h] = ax.wh(r.main_size, c);
-                    resize_child(doc, r.id, w, h, measure, depth + 1, r.unsettled);
-                    node = doc_node(doc, r.id);
+                    node = resize_read_child(doc, r.id, node, w, h, measure, depth + 1, r.unsettled);
                 }
             }
             double off = cross_offset(al.cross_align, L, c, r.shift);

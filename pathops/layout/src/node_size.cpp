@@ -50,14 +50,16 @@ Rect layout_node_box(const Node& n) {
 }
 
 void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
-    const Node* cur = doc_node(doc, id);
-    if (!cur) return;
-    double w2 = std::isfinite(w) ? std::max(w, 0.0) : cur->width;
-    double h2 = std::isfinite(h) ? std::max(h, 0.0) : cur->height;
-    if (std::abs(cur->width - w2) < kEps && std::abs(cur->height - h2) < kEps) {
+    if (const Node* cur = doc_node(doc, id)) layout_detail::set_size(doc, id, *cur, w, h);
+}
+
+const Node* layout_detail::set_size(Document& doc, NodeId id, const Node& cur, double w, double h) {
+    double w2 = std::isfinite(w) ? std::max(w, 0.0) : cur.width;
+    double h2 = std::isfinite(h) ? std::max(h, 0.0) : cur.height;
+    if (std::abs(cur.width - w2) < kEps && std::abs(cur.height - h2) < kEps) {
         // Counts as written, but an unchanged record needn't be copied.
         doc_mark_changed(doc, id);
-        return;
+        return &cur;
     }
     Node* n = doc_node_mut_opt(doc, id);
     double rx = n->width > kEps ? w2 / n->width : 1;
@@ -76,6 +78,7 @@ void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
     }
     n->width = w2;
     n->height = h2;
+    return n;
 }
 
 void layout_set_box_origin(Document& doc, NodeId id, double x, double y) {
