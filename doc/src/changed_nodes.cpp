@@ -5,6 +5,10 @@
 
 namespace zelto {
 
+namespace {
+constexpr std::size_t kKeptTailCapacity = 4096;
+}  // namespace
+
 ChangedNodes::ChangedNodes(ChangedNodes&& o) noexcept
     : set_(std::move(o.set_)),
       tail_(std::move(o.tail_)),
@@ -93,7 +97,9 @@ bool ChangedNodes::contains(NodeId id) const {
 
 void ChangedNodes::clear() {
     set_.clear();
-    if (tail_owned())
+    // A small list is kept for the next edit; a big one would hold its memory for as long as the
+    // document lives.
+    if (tail_owned() && tail_->capacity() <= kKeptTailCapacity)
         tail_->clear();
     else
         tail_.reset();
