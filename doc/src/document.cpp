@@ -24,19 +24,6 @@ std::string DocError::message() const {
     return std::visit(Visit{}, value);
 }
 
-std::vector<NodeId> ChangedNodes::ids() const {
-    std::vector<NodeId> out;
-    out.reserve(set_.size());
-    for (auto [id, unused] : set_) out.push_back(id);
-    return out;
-}
-
-std::vector<NodeId> ChangedNodes::take() {
-    std::vector<NodeId> out = ids();
-    set_.clear();
-    return out;
-}
-
 const Node* doc_nodes_get(const NodeMap& nodes, NodeId id) {
     const NodeRef* r = nodes.find(id);
     return r ? r->get() : nullptr;

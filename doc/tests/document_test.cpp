@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <limits>
+#include <random>
+#include <set>
 #include <thread>
 
 #include "doc_tree_fixture.hpp"
@@ -64,6 +66,73 @@ TEST(Document, WriteAccessBookkeeping) {
     EXPECT_EQ(doc.changed.ids(), std::vector<NodeId>{page});
     EXPECT_EQ(doc.changed.take(), std::vector<NodeId>{page});
     EXPECT_TRUE(doc.changed.empty());
+}
+
+// The changed-id set against a plain set: rising runs, repeats of one id, erasing, clearing,
+// taking, and copies that go on changing on their own.
+TEST(Document, ChangedIdsMatchAPlainSetAcrossCopies) {
+    struct Copy {
+        ChangedNodes set;
+        std::set<NodeId> want;
+    };
+    std::mt19937_64 rng(7);
+    std::vector<Copy> copies(1);
+    auto check = [](const Copy& c) {
+        ASSERT_EQ(c.set.ids(), std::vector<NodeId>(c.want.begin(), c.want.end()));
+        ASSERT_EQ(c.set.size(), c.want.size());
+        ASSERT_EQ(c.set.empty(), c.want.empty());
+        for (NodeId id = 0; id < 80; ++id) ASSERT_EQ(c.set.contains(id), c.want.contains(id)) << id;
+    };
+    NodeId next = 0;
+    for (int step = 0; step < 5000; ++step) {
+        Copy& c = copies[rng() % copies.size()];
+        const NodeId id = rng() % 80;
+        switch (rng() % 12) {
+            case 0:
+            case 1:
+            case 2:  // a rising run, as layers are created
+                next = next >= 79 ? rng() % 20 : next + 1 + rng() % 2;
+                c.set.insert(next);
+                c.want.insert(next);
+                break;
+            case 3:
+            case 4:  // a parent marked again and again
+                c.set.insert(3);
+                c.want.insert(3);
+                break;
+            case 5:
+            case 6:
+                c.set.insert(id);
+                c.want.insert(id);
+                break;
+            case 7:
+            case 8:
+                c.set.erase(id);
+                c.want.erase(id);
+                break;
+            case 9:
+                if (rng() % 8 == 0) {
+                    c.set.clear();
+                    c.want.clear();
+                } else if (rng() % 4 == 0) {
+                    ASSERT_EQ(c.set.take(), std::vector<NodeId>(c.want.begin(), c.want.end()));
+                    c.want.clear();
+                }
+                break;
+            case 10:
+                if (copies.size() < 6) copies.push_back(c);
+                break;
+            case 11: {
+                const std::size_t from = rng() % copies.size();
+                Copy moved = std::move(copies[from]);
+                copies[from].want.clear();
+                copies[rng() % copies.size()] = std::move(moved);
+                break;
+            }
+        }
+        for (const Copy& each : copies) check(each);
+    }
+    for (const Copy& each : copies) check(each);
 }
 
 TEST(Document, CopiesShareRecordsUntilWritten) {

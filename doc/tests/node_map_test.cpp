@@ -148,6 +148,59 @@ TEST(NodeMap, AscendingAndDescendingBuildsThenDrain) {
     EXPECT_EQ(*keep.find(9999), -4999);
 }
 
+// Lookups through a finder and removals of sorted key lists, on maps of many shapes, against std::map;
+// a copy taken before the removal keeps every entry.
+TEST(NodeMap, FinderAndSortedEraseMatchStdMap) {
+    using M = PersistentMap<std::uint64_t, int, 4, 4>;
+    std::mt19937_64 rng(11);
+    for (int round = 0; round < 60; ++round) {
+        M m;
+        std::map<std::uint64_t, int> ref;
+        const std::uint64_t range = 1 + rng() % 600;
+        for (int i = 0, n = static_cast<int>(rng() % 500); i < n; ++i) {
+            std::uint64_t k = rng() % range;
+            m.insert(k, i);
+            ref[k] = i;
+        }
+        M::Finder finder;
+        std::vector<std::uint64_t> probes;
+        for (std::uint64_t k = 0; k <= range; ++k) probes.push_back(k);
+        for (int i = 0; i < 200; ++i) probes.push_back(rng() % (range + 2));
+        for (std::uint64_t k : probes) {
+            const int* got = m.find(k, finder);
+            auto it = ref.find(k);
+            ASSERT_EQ(got != nullptr, it != ref.end()) << k;
+            if (got) {
+                ASSERT_EQ(*got, it->second);
+            }
+        }
+
+        // From a few keys to nearly all, some absent, some twice.
+        std::vector<std::uint64_t> gone;
+        const std::uint64_t remove_one_in = 1 + rng() % 8;
+        for (std::uint64_t k = 0; k <= range; ++k)
+            if (rng() % remove_one_in == 0) gone.push_back(k);
+        if (!gone.empty() && rng() % 2) gone.push_back(gone.back());
+        const M before = m;
+        const std::map<std::uint64_t, int> ref_before = ref;
+        std::map<std::uint64_t, int> seen;
+        m.erase_sorted(gone, [&](std::uint64_t k, const int& v) { ASSERT_TRUE(seen.emplace(k, v).second) << k; });
+        std::map<std::uint64_t, int> want_seen;
+        for (std::uint64_t k : gone)
+            if (auto it = ref.find(k); it != ref.end()) {
+                want_seen.insert(*it);
+                ref.erase(it);
+            }
+        ASSERT_EQ(seen, want_seen);
+        ASSERT_EQ(m.size(), ref.size());
+        ASSERT_EQ(to_std(m), ref);
+        ASSERT_EQ(to_std(before), ref_before);
+        m.insert(range + 1, 1);
+        ref[range + 1] = 1;
+        ASSERT_EQ(to_std(m), ref);
+    }
+}
+
 TEST(NodeMap, CopiesShareUntilWritten) {
     PersistentMap<std::uint64_t, Shared<std::string>> a;
     for (std::uint64_t k = 1; k <= 1000; ++k) a.insert(k, Shared<std::string>::make(std::to_string(k)));

@@ -36,9 +36,11 @@ std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_v
                                                                    const Json& args) {
     auto ids = cmd_arg_target_ids(e, args);
     if (ids.empty()) return std::unexpected(CmdError::unavailable(std::string(cmd), "nothing is selected (pass `ids`)"));
-    if (const DocTab* tab = e.active_tab())
+    if (const DocTab* tab = e.active_tab()) {
+        NodeFinder finder;
         for (auto id : ids)
-            if (!doc_node(*tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
+            if (!doc_nodes_get(tab->document->nodes, id, finder)) return std::unexpected(CmdError::no_such_node(id));
+    }
     return ids;
 }
 

@@ -115,9 +115,10 @@ void engine_tab_sanitize(DocTab& tab) {
         bool rising = true;
         std::vector<NodeId> kept;
         kept.reserve(tab.selection.size());
+        NodeFinder finder;
         for (NodeId id : tab.selection) {
             if (id == tab.page) continue;
-            const Node* n = doc_node(doc, id);
+            const Node* n = doc_nodes_get(doc.nodes, id, finder);
             if (!n) continue;
             const bool on_page = page_is_page && n->parent == tab.page && !doc_is_page(*n);
             if (!on_page && page_above(doc, id) != tab.page) continue;

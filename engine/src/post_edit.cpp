@@ -22,6 +22,15 @@ PostEditPass::PostEditPass(Document& d, const Document& prev, const EngineServic
 
 void PostEditPass::take_changes() { merge_sorted(working, doc.changed.take()); }
 
+const std::vector<const Node*>& PostEditPass::previous_records() {
+    if (!previous_records_read_ || previous_records_ids_ != working) {
+        previous_records_ = records_of(previous.nodes, working);
+        previous_records_ids_ = working;
+        previous_records_read_ = true;
+    }
+    return previous_records_;
+}
+
 bool engine_doc_needs_reconcile(const Document& doc, const Document& previous) {
     return !doc.changed.empty() || !variables_equal(doc, previous);
 }
@@ -57,7 +66,7 @@ void post_edit_variable_scope(PostEditPass& pass) {
     pass.variable_scope.reset();
     if (!pass.variables_same) return;
     const auto now = records_of(pass.doc.nodes, pass.working);
-    const auto before = records_of(pass.previous.nodes, pass.working);
+    const auto& before = pass.previous_records();
     std::vector<NodeId> s;
     bool sorted = true;
     for (std::size_t i = 0; i < pass.working.size(); ++i) {

@@ -25,7 +25,7 @@ void post_edit_dev_marks(PostEditPass& pass) {
     std::vector<NodeId> marked;
     {
         const auto now = records_of(doc.nodes, pass.working);
-        const auto before = records_of(previous.nodes, pass.working);
+        const auto& before = pass.previous_records();
         WalkedParents walked_now, walked_before;
         for (std::size_t i = 0; i < pass.working.size(); ++i) {
             const NodeId x = pass.working[i];

@@ -43,7 +43,7 @@ void post_edit_normalize_sizing(PostEditPass& pass) {
     pass.take_changes();
     Document& doc = pass.doc;
     const auto now = records_of(doc.nodes, pass.working);
-    const auto before = records_of(pass.previous.nodes, pass.working);
+    const auto& before = pass.previous_records();
     for (std::size_t i = 0; i < pass.working.size(); ++i) {
         if (!now[i]) continue;
         const NodeId id = pass.working[i];
@@ -81,13 +81,11 @@ void post_edit_auto_size_text(PostEditPass& pass) {
 void post_edit_find_removed_parents(PostEditPass& pass) {
     pass.take_changes();
     const auto now = records_of(pass.doc.nodes, pass.working);
-    IdList removed;
-    for (std::size_t i = 0; i < pass.working.size(); ++i)
-        if (!now[i]) removed.push_back(pass.working[i]);
-    const auto before = records_of(pass.previous.nodes, removed);
+    const auto& previous = pass.previous_records();
     pass.removed_parents.clear();
     std::optional<NodeId> last;
-    for (const Node* old : before) {
+    for (std::size_t i = 0; i < pass.working.size(); ++i) {
+        const Node* old = now[i] ? nullptr : previous[i];
         if (!old || !old->parent || *old->parent == last) continue;
         last = old->parent;
         if (doc_node(pass.doc, *old->parent)) pass.removed_parents.push_back(*old->parent);

@@ -20,29 +20,34 @@ namespace zelto {
 
 namespace {
 
-// Layers to remove whole, sorted out while the targets are read: the set of roots, their parents,
-// and the roots with and without children.
+// Layers to remove whole, sorted out while the targets are read: the roots in the order given,
+// the same sorted (the test for "is this layer removed"), their parents, and the roots with
+// children.
 struct Removal {
-    std::unordered_set<NodeId> gone;
     std::vector<NodeId> roots;
+    std::vector<NodeId> sorted_roots;
     std::vector<NodeId> parents;
-    std::vector<NodeId> leaves;
     std::vector<NodeId> inner;
 };
 
 // Removes whole subtrees at once: each parent's child list is filtered in one pass instead of one
-// search per removed child, which keeps deleting every layer of a large page linear.
+// search per removed child, and the records go in one sweep of the map, which keeps deleting every
+// layer of a large page linear.
 void remove_subtrees(Document& doc, Removal& r) {
     std::sort(r.parents.begin(), r.parents.end());
     r.parents.erase(std::unique(r.parents.begin(), r.parents.end()), r.parents.end());
+    const auto gone = [&](NodeId c) { return std::binary_search(r.sorted_roots.begin(), r.sorted_roots.end(), c); };
     for (NodeId parent : r.parents)
-        if (Node* p = doc_node_mut_opt(doc, parent))
-            std::erase_if(p->children, [&](NodeId c) { return r.gone.contains(c); });
-    for (NodeId id : r.leaves)
-        if (doc.nodes.erase(id)) doc_mark_changed(doc, id);
-    for (NodeId id : r.inner)
-        for (NodeId sub : doc_subtree_ids(doc, id))
-            if (doc.nodes.erase(sub)) doc_mark_changed(doc, sub);
+        if (Node* p = doc_node_mut_opt(doc, parent)) std::erase_if(p->children, gone);
+    std::vector<NodeId> ids = r.sorted_roots;
+    if (!r.inner.empty()) {
+        for (NodeId id : r.inner) {
+            const std::vector<NodeId> sub = doc_subtree_ids(doc, id);
+            ids.insert(ids.end(), sub.begin(), sub.end());
+        }
+        std::sort(ids.begin(), ids.end());
+    }
+    doc.nodes.erase_sorted(ids, [&](NodeId id, const NodeRef&) { doc_mark_changed(doc, id); });
 }
 
 // "Frame 3" → "Frame 4", anything else gets " 2".
@@ -74,15 +79,27 @@ CmdResult cmd_edit_delete(Engine& e, const Json& args) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     Removal removal;
-    removal.gone.reserve(targets->size());
+    NodeFinder finder;
+    // Roots that rise can't repeat (a whole page selected in order): the set of seen ids is only
+    // built once the order breaks.
+    std::unordered_set<NodeId> seen;
+    bool rising = true;
     for (NodeId id : cmd_ids_topmost(doc, *targets)) {
-        const Node* n = doc_node(doc, id);
+        const Node* n = doc_nodes_get(doc.nodes, id, finder);
         // Pages go through the page commands; an id given twice is removed once.
-        if (!n || doc_is_page(*n) || !removal.gone.insert(id).second) continue;
+        if (!n || doc_is_page(*n)) continue;
+        if (rising && !removal.roots.empty() && id <= removal.roots.back()) {
+            rising = false;
+            seen.insert(removal.roots.begin(), removal.roots.end());
+        }
+        if (!rising && !seen.insert(id).second) continue;
         removal.roots.push_back(id);
-        if (n->parent) removal.parents.push_back(*n->parent);
-        (n->children.empty() ? removal.leaves : removal.inner).push_back(id);
+        if (n->parent && (removal.parents.empty() || removal.parents.back() != *n->parent))
+            removal.parents.push_back(*n->parent);
+        if (!n->children.empty()) removal.inner.push_back(id);
     }
+    removal.sorted_roots = removal.roots;
+    if (!rising) std::sort(removal.sorted_roots.begin(), removal.sorted_roots.end());
     if (!removal.roots.empty()) remove_subtrees(doc_mut(*tab), removal);
     engine_set_selection(e, {});
     Json out = Json::object();

@@ -3,16 +3,24 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "zelto/doc/tree_query.hpp"
 
 namespace zelto {
 
 std::vector<NodeId> cmd_ids_topmost(const Document& doc, const std::vector<NodeId>& ids) {
-    const std::unordered_set<NodeId> given(ids.begin(), ids.end());
+    // Membership by binary search in the ids sorted: a select-all hands them over sorted already,
+    // and a hash set of every layer of a page costs an allocation each.
+    std::vector<NodeId> sorted;
+    if (!std::is_sorted(ids.begin(), ids.end())) {
+        sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+    }
+    const std::vector<NodeId>& given = sorted.empty() ? ids : sorted;
+    const auto is_given = [&](NodeId id) { return std::binary_search(given.begin(), given.end(), id); };
     std::vector<NodeId> out;
     out.reserve(ids.size());
+    NodeFinder finder;
     // The walk's answer depends only on where it starts: siblings (every layer of a page after a
     // select-all) share their parent's answer.
     std::optional<NodeId> last_start;
@@ -20,7 +28,7 @@ std::vector<NodeId> cmd_ids_topmost(const Document& doc, const std::vector<NodeI
     for (NodeId id : ids) {
         // The ancestor walk of doc_ancestor_ids, without building the list: this runs once per
         // target and a select-all can hand over every layer of a page.
-        const Node* n = doc_node(doc, id);
+        const Node* n = doc_nodes_get(doc.nodes, id, finder);
         const std::optional<NodeId> start = n ? n->parent : std::nullopt;
         bool inside = false;
         if (start && start == last_start) {
@@ -28,7 +36,7 @@ std::vector<NodeId> cmd_ids_topmost(const Document& doc, const std::vector<NodeI
         } else {
             std::optional<NodeId> up = start;
             for (std::size_t steps = 0; up && steps < kWalkUpLimit; ++steps) {
-                if (given.contains(*up)) {
+                if (is_given(*up)) {
                     inside = true;
                     break;
                 }

@@ -74,9 +74,11 @@ bool contains(const std::vector<NodeId>& v, NodeId id) { return std::find(v.begi
     std::unordered_set<NodeId> selected;
     if (inverse) selected.insert(tab->selection.begin(), tab->selection.end());
     std::vector<NodeId> list;
+    list.reserve((*container)->children.size());
+    NodeFinder finder;
     for (NodeId c : (*container)->children) {
         if (inverse && selected.contains(c)) continue;
-        const Node* n = doc_node(doc, c);
+        const Node* n = doc_nodes_get(doc.nodes, c, finder);
         if (n && n->visible && !n->locked) list.push_back(c);
     }
     engine_set_selection(e, list);

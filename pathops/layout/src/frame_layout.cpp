@@ -12,12 +12,21 @@ namespace zelto {
 
 using namespace layout_detail;
 
+namespace layout_detail {
+// resize_child for a caller that has just read the child's record `c`; returns the child's record after.
+const Node* resize_read_child(Document& doc, NodeId child, const Node* c, double w, double h,
+                              const TextMeasure& measure, Depth depth,
+                              std::optional<std::pair<double, double>> constraints_from = std::nullopt);
+}  // namespace layout_detail
+
 namespace {
 
 constexpr double kEps = 1e-9;
 
 struct Rec {
     NodeId id = 0;
+    // The child's record as last read; null once the pass wrote the child since.
+    const Node* node = nullptr;
     double main = 0, cross = 0;  // box extents
     std::optional<double> main_min, main_max, cross_min, cross_max;
     bool main_fill = false, cross_fill = false;
@@ -54,9 +63,8 @@ bool has_bounds(const ChildLayout& c) { return c.min_w || c.max_w || c.min_h || 
 
 // A text child sized to its text, then any child clamped to its bounds. Each step touches only the
 // child itself, so one pass per child gives the same result as two passes over all children.
-void size_text_and_bounds(Document& doc, NodeId cid, const TextMeasure& measure, Depth depth) {
-    const Node* c = doc_node(doc, cid);
-    if (!c) return;
+// `c` is the child's record as just read; returns it as it stands after.
+const Node* size_text_and_bounds(Document& doc, NodeId cid, const Node* c, const TextMeasure& measure, Depth depth) {
     if (const auto* t = c->as<TextData>()) {
         bool sized_by_text = t->auto_resize == AutoResize::widthAndHeight ||
                              (t->auto_resize == AutoResize::height && c->child_layout().sizing_h == Sizing::hug);
@@ -74,15 +82,13 @@ void size_text_and_bounds(Document& doc, NodeId cid, const TextMeasure& measure,
             c = doc_node(doc, cid);
         }
     }
-    if (!has_bounds(c->child_layout())) return;
+    if (!has_bounds(c->child_layout())) return c;
     const ChildLayout& cl = c->child_layout();
     double w2 = clamp_bounds(c->width, cl.min_w, cl.max_w);
     double h2 = clamp_bounds(c->height, cl.min_h, cl.max_h);
-    if (std::abs(w2 - c->width) < kEps && std::abs(h2 - c->height) < kEps) return;
-    if (is_text(*c))
-        layout_node_set_size(doc, cid, w2, h2);
-    else
-        resize_child(doc, cid, w2, h2, measure, depth + 1);
+    if (std::abs(w2 - c->width) < kEps && std::abs(h2 - c->height) < kEps) return c;
+    if (is_text(*c)) return set_size(doc, cid, *c, w2, h2);
+    return resize_read_child(doc, cid, c, w2, h2, measure, depth + 1);
 }
 
 Rect box_of(const Document& doc, NodeId id) {
@@ -277,29 +283,37 @@ std::optional<std::pair<double, double>> size_before_layout(Document& doc, NodeI
 void resize_child(Document& doc, NodeId child, double w, double h, const TextMeasure& measure, Depth depth,
                   std::optional<std::pair<double, double>> constraints_from) {
     if (depth > kLayoutMaxDepth) return;
-    const Node* c = doc_node(doc, child);
-    if (!c) return;
+    resize_read_child(doc, child, doc_node(doc, child), w, h, measure, depth, constraints_from);
+}
+
+const Node* resize_read_child(Document& doc, NodeId child, const Node* c, double w, double h,
+                              const TextMeasure& measure, Depth depth,
+                              std::optional<std::pair<double, double>> constraints_from) {
+    if (depth > kLayoutMaxDepth || !c) return c;
     if (const auto* t = c->as<TextData>();
         t && (t->auto_resize == AutoResize::widthAndHeight || t->auto_resize == AutoResize::height)) {
         set_auto_resize(doc, child, AutoResize::height);
         double h2 = measure.size_at_width(doc, child, w).value_or(h);
         layout_node_set_size(doc, child, w, h2);
-        return;
+        return doc_node(doc, child);
     }
-    if (c->layout() && already_laid_out(depth.memo, *c, child, w, h)) return;
+    if (c->layout() && already_laid_out(depth.memo, *c, child, w, h)) return c;
     const double cur_w = c->width, cur_h = c->height;
     const auto [w0, h0] = constraints_from.value_or(std::pair{cur_w, cur_h});
     bool frame_like = doc_kind_is_frame_like(c->kind);
-    layout_node_set_size(doc, child, w, h);
-    if (frame_like) apply_constraints(doc, child, w0, h0, depth + 1);
-    const Node* after = doc_node(doc, child);
-    if (!after || !after->layout()) return;
+    const Node* after = set_size(doc, child, *c, w, h);
+    if (frame_like) {
+        apply_constraints(doc, child, w0, h0, depth + 1);
+        after = doc_node(doc, child);
+    }
+    if (!after || !after->layout()) return after;
     layout_detail::layout_frame(doc, child, measure, depth + 1);
-    if (depth.memo)
-        if (const Node* done = doc_node(doc, child); done && done->layout()) {
-            const auto [read_w, read_h] = size_read(*done, w, h, cur_w, cur_h);
-            depth.memo->frames[child] = {read_w, read_h, done->width, done->height};
-        }
+    const Node* done = doc_node(doc, child);
+    if (depth.memo && done && done->layout()) {
+        const auto [read_w, read_h] = size_read(*done, w, h, cur_w, cur_h);
+        depth.memo->frames[child] = {read_w, read_h, done->width, done->height};
+    }
+    return done;
 }
 
 void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth depth) {
@@ -313,12 +327,13 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
     double W = frame_side(W0, fcl.min_w, fcl.max_w, ins.left + ins.right);
     double H = frame_side(H0, fcl.min_h, fcl.max_h, ins.top + ins.bottom);
 
-    const std::vector<NodeId> flow = layout_flow_children(doc, F);
     if (al.mode == LayoutMode::grid) {
-        for (NodeId cid : flow) size_text_and_bounds(doc, cid, measure, depth);
+        for (NodeId cid : layout_flow_children(doc, F))
+            if (const Node* c = doc_node(doc, cid)) size_text_and_bounds(doc, cid, c, measure, depth);
         layout_grid_frame(doc, F, measure, depth);
         return;
     }
+    const std::vector<NodeId> children = f->children;
 
     const Axes ax{al.mode == LayoutMode::horizontal};
     const double main_insets = ax.horizontal ? ins.left + ins.right : ins.top + ins.bottom;
@@ -334,18 +349,20 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
     const bool single = !al.wrap || hug_main;
     const bool baseline_mode = al.cross_align == CrossAlign::baseline && ax.horizontal;
 
-    // Sizing a child touches only that child, so each is sized just before it is read: one pass over
-    // the children instead of two.
+    // Sizing a child touches only that child, so the flow children (those layout_flow_children
+    // lists) are picked, sized and read in one pass, one lookup each.
     std::vector<Rec> recs;
-    recs.reserve(flow.size());
-    for (NodeId cid : flow) {
-        size_text_and_bounds(doc, cid, measure, depth);
+    recs.reserve(children.size());
+    for (NodeId cid : children) {
         const Node* c = doc_node(doc, cid);
+        if (!c || !c->visible || c->child_layout().absolute) continue;
+        c = size_text_and_bounds(doc, cid, c, measure, depth);
         if (!c) continue;
         const ChildLayout& cl = c->child_layout();
         Rect b = layout_node_box(*c);
         Rec r;
         r.id = cid;
+        r.node = c;
         r.main = ax.main_of(b);
         r.cross = ax.cross_of(b);
         r.main_min = ax.horizontal ? cl.min_w : cl.min_h;
@@ -362,8 +379,8 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
         for (Rec& r : recs) {
             if (!r.cross_fill || r.main_fill) continue;
             auto [w, h] = ax.wh(r.main, clamp_bounds(cross_inner, r.cross_min, r.cross_max));
-            resize_child(doc, r.id, w, h, measure, depth + 1);
-            r.main = ax.main_of(box_of(doc, r.id));
+            r.node = resize_read_child(doc, r.id, r.node, w, h, measure, depth + 1);
+            r.main = ax.main_of(r.node ? layout_node_box(*r.node) : Rect{});
         }
         if (!recs.empty()) {
             Line line;
@@ -394,11 +411,13 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
         if (!r.main_fill) continue;
         double cross = single && r.cross_fill ? clamp_bounds(cross_inner, r.cross_min, r.cross_max) : r.cross;
         auto [w, h] = ax.wh(r.main_size, cross);
-        if (!single && r.cross_fill)
+        if (!single && r.cross_fill) {
             r.unsettled = size_before_layout(doc, r.id, w, h, measure, depth + 1);
-        else
-            resize_child(doc, r.id, w, h, measure, depth + 1);
-        r.cross = ax.cross_of(box_of(doc, r.id));
+            r.node = doc_node(doc, r.id);
+        } else {
+            r.node = resize_read_child(doc, r.id, r.node, w, h, measure, depth + 1);
+        }
+        r.cross = ax.cross_of(r.node ? layout_node_box(*r.node) : Rect{});
     }
 
     if (baseline_mode)
@@ -488,16 +507,17 @@ void layout_frame(Document& doc, NodeId F, const TextMeasure& measure, Depth dep
         for (std::size_t i : line.recs) {
             const Rec& r = recs[i];
             double c = r.cross;
+            const Node* node = r.node;
             if (r.cross_fill) {
                 c = clamp_bounds(L, r.cross_min, r.cross_max);
                 if (!single) {
                     auto [w, h] = ax.wh(r.main_size, c);
-                    resize_child(doc, r.id, w, h, measure, depth + 1, r.unsettled);
+                    node = resize_read_child(doc, r.id, node, w, h, measure, depth + 1, r.unsettled);
                 }
             }
             double off = cross_offset(al.cross_align, L, c, r.shift);
             auto [x, y] = ax.wh(main_pos, cross_pos + off);
-            layout_set_box_origin(doc, r.id, x, y);
+            if (node) set_box_origin(doc, r.id, *node, x, y);
             main_pos += r.main_size + spacing;
         }
         cross_pos += L + line_gap;

@@ -41,4 +41,9 @@ inline Insets frame_insets(const Node& f, const AutoLayout& al) {
 
 inline bool is_text(const Node& n) { return n.is<TextData>(); }
 
+// layout_set_box_origin for a caller that has just read the record `cur` of `id`.
+void set_box_origin(Document& doc, NodeId id, const Node& cur, double x, double y);
+// layout_node_set_size for a caller that has just read the record `cur` of `id`; returns the record after.
+const Node* set_size(Document& doc, NodeId id, const Node& cur, double w, double h);
+
 }  // namespace zelto::layout_detail

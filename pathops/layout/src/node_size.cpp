@@ -50,14 +50,16 @@ Rect layout_node_box(const Node& n) {
 }
 
 void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
-    const Node* cur = doc_node(doc, id);
-    if (!cur) return;
-    double w2 = std::isfinite(w) ? std::max(w, 0.0) : cur->width;
-    double h2 = std::isfinite(h) ? std::max(h, 0.0) : cur->height;
-    if (std::abs(cur->width - w2) < kEps && std::abs(cur->height - h2) < kEps) {
+    if (const Node* cur = doc_node(doc, id)) layout_detail::set_size(doc, id, *cur, w, h);
+}
+
+const Node* layout_detail::set_size(Document& doc, NodeId id, const Node& cur, double w, double h) {
+    double w2 = std::isfinite(w) ? std::max(w, 0.0) : cur.width;
+    double h2 = std::isfinite(h) ? std::max(h, 0.0) : cur.height;
+    if (std::abs(cur.width - w2) < kEps && std::abs(cur.height - h2) < kEps) {
         // Counts as written, but an unchanged record needn't be copied.
         doc_mark_changed(doc, id);
-        return;
+        return &cur;
     }
     Node* n = doc_node_mut_opt(doc, id);
     double rx = n->width > kEps ? w2 / n->width : 1;
@@ -76,17 +78,20 @@ void layout_node_set_size(Document& doc, NodeId id, double w, double h) {
     }
     n->width = w2;
     n->height = h2;
+    return n;
 }
 
 void layout_set_box_origin(Document& doc, NodeId id, double x, double y) {
-    const Node* cur = doc_node(doc, id);
-    if (!cur) return;
-    Affine linear = cur->transform;
+    if (const Node* cur = doc_node(doc, id)) layout_detail::set_box_origin(doc, id, *cur, x, y);
+}
+
+void layout_detail::set_box_origin(Document& doc, NodeId id, const Node& cur, double x, double y) {
+    Affine linear = cur.transform;
     linear.m[4] = 0;
     linear.m[5] = 0;
-    Rect box = geom_affine_rect_bbox(linear, Rect{0, 0, cur->width, cur->height});
+    Rect box = geom_affine_rect_bbox(linear, Rect{0, 0, cur.width, cur.height});
     double e = x - box.x0, f = y - box.y0;
-    if (cur->transform.m[4] == e && cur->transform.m[5] == f) {
+    if (cur.transform.m[4] == e && cur.transform.m[5] == f) {
         doc_mark_changed(doc, id);
         return;
     }
@@ -116,9 +121,13 @@ void apply_constraints(Document& doc, NodeId frame, double W0, double H0, Depth 
     double sy = H0 > kEps ? f->height / H0 : 1;
     bool has_layout = f->layout().has_value();
     std::vector<NodeId> children = f->children;
+    // Children of an auto-layout frame are mostly skipped unread and unwritten: a finder makes
+    // reading them in order cheap. Any write ends its use.
+    NodeFinder finder;
     for (NodeId cid : children) {
-        const Node* c = doc_node(doc, cid);
+        const Node* c = doc_nodes_get(doc.nodes, cid, finder);
         if (!c || (has_layout && !c->child_layout().absolute)) continue;
+        finder = NodeFinder{};
         Rect b = layout_node_box(*c);
         double nx0 = b.x0, nx1 = b.x1, ny0 = b.y0, ny1 = b.y1;
         switch (c->constraints.horizontal) {

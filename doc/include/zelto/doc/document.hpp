@@ -67,16 +67,46 @@ struct DocError {
 };
 
 // Ids of the node records written since the engine last took the set. Copies are O(1).
+// Most writes come in rising id order (layers created one after another, a page deleted or laid out
+// front to back) or mark the same parent again and again: those append to a plain list or hit a
+// one-entry memo instead of walking the persistent set.
 class ChangedNodes {
     PersistentMap<NodeId, char, 16, 16> set_;
+    // Ascending ids, each above `bound_`; shared by copies and never written while shared.
+    std::shared_ptr<std::vector<NodeId>> tail_;
+    // At least every id of set_ (when has_bound_).
+    NodeId bound_ = 0;
+    bool has_bound_ = false;
+    // An id known to be in set_ (when has_last_).
+    NodeId last_ = 0;
+    bool has_last_ = false;
+
+    bool tail_empty() const { return !tail_ || tail_->empty(); }
+    bool tail_owned() const;
+    void fold_tail();
+    void set_insert(NodeId id);
+    void insert_slow(NodeId id);
+    void reset_hints() noexcept {
+        has_bound_ = false;
+        has_last_ = false;
+    }
 
 public:
-    void insert(NodeId id) { set_.insert(id, 0); }
-    void erase(NodeId id) { set_.erase(id); }
-    bool contains(NodeId id) const { return set_.contains(id); }
-    std::size_t size() const { return set_.size(); }
-    bool empty() const { return set_.empty(); }
-    void clear() { set_.clear(); }
+    ChangedNodes() = default;
+    ChangedNodes(const ChangedNodes&) = default;
+    ChangedNodes& operator=(const ChangedNodes&) = default;
+    ChangedNodes(ChangedNodes&& o) noexcept;
+    ChangedNodes& operator=(ChangedNodes&& o) noexcept;
+
+    void insert(NodeId id) {
+        if ((has_last_ && id == last_) || (!tail_empty() && id == tail_->back())) return;
+        insert_slow(id);
+    }
+    void erase(NodeId id);
+    bool contains(NodeId id) const;
+    std::size_t size() const { return set_.size() + (tail_ ? tail_->size() : 0); }
+    bool empty() const { return size() == 0; }
+    void clear();
     // Ascending ids.
     std::vector<NodeId> ids() const;
     // The whole set, leaving it empty.
@@ -159,6 +189,13 @@ struct Document {
 
 // ---- Node access
 const Node* doc_nodes_get(const NodeMap& nodes, NodeId id);
+// Where the last record was found, for reading many records in id order (see PersistentMap::Finder):
+// valid for one map until it is written.
+using NodeFinder = NodeMap::Finder;
+inline const Node* doc_nodes_get(const NodeMap& nodes, NodeId id, NodeFinder& finder) {
+    const NodeRef* r = nodes.find(id, finder);
+    return r ? r->get() : nullptr;
+}
 // Writable slot of the shared record; unshares the map chunks on the path. No bookkeeping.
 NodeRef* doc_nodes_get_mut(NodeMap& nodes, NodeId id);
 // The record, copied first when another holder shares it.

@@ -402,6 +402,27 @@ public:
     const V* find(const K& key) const { return root_ ? find_below(root_, key) : nullptr; }
     bool contains(const K& key) const { return find(key) != nullptr; }
 
+    // Remembers the leaf of the last lookup: a key inside that leaf's range is found there without
+    // the walk down, which makes lookups of ascending keys (a page's layers in order) cheap. Valid
+    // only for the map it was used with, and only until that map is written.
+    class Finder {
+        friend class PersistentMap;
+        const Leaf* leaf_ = nullptr;
+    };
+    const V* find(const K& key, Finder& finder) const {
+        if (const Leaf* l = finder.leaf_; l && l->n > 0 && !(key < l->keys[0]) && !(l->keys[l->n - 1] < key)) {
+            int i = leaf_index(l, key);
+            return !(key < l->keys[i]) ? &l->vals[i] : nullptr;
+        }
+        const Chunk* c = root_;
+        if (!c) return nullptr;
+        while (!c->leaf) c = as_inner(c)->kids[child_index(as_inner(c), key)];
+        const Leaf* l = as_leaf(c);
+        finder.leaf_ = l;
+        int i = leaf_index(l, key);
+        return i < l->n && !(key < l->keys[i]) ? &l->vals[i] : nullptr;
+    }
+
     // Writable slot of a present key; the chunks on its path become solely ours. None when absent
     // (and then nothing is copied).
     V* find_mut(const K& key) {
@@ -467,6 +488,29 @@ public:
             root_ = kid;
         }
         return out;
+    }
+
+    // Removes the keys of an ascending list, calling f(key, value) for each one present. When they
+    // are half the map or more, the map is rebuilt from the entries that stay instead of taking a
+    // walk down per key.
+    template <class F>
+    void erase_sorted(const std::vector<K>& keys, F&& f) {
+        if (keys.empty() || !root_) return;
+        if (keys.size() * 2 < size_) {
+            for (const K& k : keys)
+                if (std::optional<V> v = erase(k)) f(k, *v);
+            return;
+        }
+        PersistentMap kept;
+        std::size_t j = 0;
+        for (const_iterator it = begin(); !it.at_end(); ++it) {
+            while (j < keys.size() && keys[j] < it.key()) ++j;
+            if (j < keys.size() && !(it.key() < keys[j]))
+                f(it.key(), it.value());
+            else
+                kept.insert(it.key(), it.value());
+        }
+        *this = std::move(kept);
     }
 
     void clear() {

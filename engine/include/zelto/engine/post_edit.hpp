@@ -32,6 +32,14 @@ struct PostEditPass {
 
     PostEditPass(Document& d, const Document& prev, const EngineServices& svc);
     void take_changes();
+    // The previous version's record under each id of `working`, null where absent. The previous
+    // version stays as it is during the pass, so the list is read again only when `working` changed.
+    const std::vector<const Node*>& previous_records();
+
+private:
+    std::vector<NodeId> previous_records_ids_;
+    std::vector<const Node*> previous_records_;
+    bool previous_records_read_ = false;
 };
 
 void post_edit_variable_scope(PostEditPass& pass);
