@@ -1,7 +1,6 @@
 #include "zelto/codec/json_sink.hpp"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "zelto/codec/codec_error.hpp"
@@ -12,99 +11,7 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// Lays out the shortest digits of a finite, non-zero value that std::to_chars wrote in scientific
-// form ("-1.25e+03") into `out`, plain when the exponent lies in [low, high].
-template <class F>
-std::size_t layout_float(char* out, F v, int low, int high, bool exponent_plus) {
-    char sci[kJsonNumberPlaces];
-    auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
-    const char* p = sci;
-    const char* end = res.ptr;
-    char* o = out;
-    if (*p == '-') {
-        *o++ = '-';
-        ++p;
-    }
-    char digits[24];
-    int n = 0;
-    while (p < end && *p != 'e') {
-        if (*p != '.') digits[n++] = *p;
-        ++p;
-    }
-    while (n > 1 && digits[n - 1] == '0') --n;
-    ++p;  // 'e'
-    bool exp_neg = *p == '-';
-    ++p;
-    int exp = 0;
-    for (; p < end; ++p) exp = exp * 10 + (*p - '0');
-    if (exp_neg) exp = -exp;
-
-    auto put = [&](const char* s, int len) {
-        std::memcpy(o, s, static_cast<std::size_t>(len));
-        o += len;
-    };
-    if (exp >= low && exp <= high) {
-        if (exp >= 0) {
-            if (n <= exp + 1) {
-                put(digits, n);
-                for (int i = n; i < exp + 1; ++i) *o++ = '0';
-                *o++ = '.';
-                *o++ = '0';
-            } else {
-                put(digits, exp + 1);
-                *o++ = '.';
-                put(digits + exp + 1, n - exp - 1);
-            }
-        } else {
-            *o++ = '0';
-            *o++ = '.';
-            for (int i = 0; i < -exp - 1; ++i) *o++ = '0';
-            put(digits, n);
-        }
-    } else {
-        *o++ = digits[0];
-        if (n > 1) {
-            *o++ = '.';
-            put(digits + 1, n - 1);
-        }
-        *o++ = 'e';
-        if (exp < 0)
-            *o++ = '-';
-        else if (exponent_plus)
-            *o++ = '+';
-        auto r = std::to_chars(o, out + kJsonNumberPlaces, exp < 0 ? -exp : exp);
-        o = r.ptr;
-    }
-    return static_cast<std::size_t>(o - out);
-}
-
-template <class F>
-std::size_t format_float(char* out, F v, int low, int high, bool exponent_plus) {
-    if (!std::isfinite(v)) {
-        std::memcpy(out, "null", 4);
-        return 4;
-    }
-    if (v == 0) {
-        if (std::signbit(v)) {
-            std::memcpy(out, "-0.0", 4);
-            return 4;
-        }
-        std::memcpy(out, "0.0", 3);
-        return 3;
-    }
-    return layout_float(out, v, low, high, exponent_plus);
-}
-
 }  // namespace
-
-std::size_t json_format_u64(char* out, std::uint64_t v) {
-    return static_cast<std::size_t>(std::to_chars(out, out + kJsonNumberPlaces, v).ptr - out);
-}
-std::size_t json_format_i64(char* out, std::int64_t v) {
-    return static_cast<std::size_t>(std::to_chars(out, out + kJsonNumberPlaces, v).ptr - out);
-}
-std::size_t json_format_f64(char* out, double v, bool exponent_plus) { return format_float(out, v, -6, 12, exponent_plus); }
-std::size_t json_format_f32(char* out, float v, bool exponent_plus) { return format_float(out, v, -6, 12, exponent_plus); }
 
 std::string json_hex_text(std::span<const std::uint8_t> bytes) {
     std::string out(bytes.size() * 2, '0');
@@ -117,19 +24,37 @@ std::string json_hex_text(std::span<const std::uint8_t> bytes) {
 
 JsonSink::JsonSink(std::string& buffer, JsonTextForm form) : form_(form), buf_(&buffer) {}
 
-JsonSink::JsonSink(JsonOutput output, JsonTextForm form) : form_(form), buf_(&own_), output_(std::move(output)) {
-    own_.reserve(kJsonStreamBuffer + kJsonNumberPlaces);
-}
+JsonSink::JsonSink(JsonOutput output, JsonTextForm form)
+    : form_(form), own_(new char[kJsonStreamBuffer]), cur_(own_.get()), end_(own_.get() + kJsonStreamBuffer),
+      output_(std::move(output)) {}
 
 void JsonSink::fail(std::string error) {
     if (!ok()) return;
     error_ = error.empty() ? std::string("write failed") : std::move(error);
+    cur_ = end_ = nullptr;
+}
+
+void JsonSink::raw_slow(std::string_view bytes) {
+    if (!ok()) return;
+    if (buf_) {
+        buf_->append(bytes);
+        return;
+    }
+    // The stream: fill the buffer, hand it over, go on with the rest.
+    while (!bytes.empty() && ok()) {
+        auto room = static_cast<std::size_t>(end_ - cur_);
+        auto n = std::min(room, bytes.size());
+        std::memcpy(cur_, bytes.data(), n);
+        cur_ += n;
+        bytes.remove_prefix(n);
+        if (cur_ == end_) flush();
+    }
 }
 
 void JsonSink::flush() {
-    if (!output_ || own_.empty() || !ok()) return;
-    auto r = output_(own_);
-    own_.clear();
+    if (!output_ || !ok() || cur_ == own_.get()) return;
+    auto r = output_(std::string_view(own_.get(), static_cast<std::size_t>(cur_ - own_.get())));
+    cur_ = own_.get();
     if (!r) fail(std::move(r.error()));
 }
 
@@ -139,22 +64,65 @@ std::expected<void, std::string> JsonSink::finish() {
     return {};
 }
 
-void JsonSink::u64(std::uint64_t v) {
+void JsonSink::key(std::string_view k, bool comma) {
+    bool plain = true;
+    for (char ch : k) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == '"' || c == '\\') plain = false;
+    }
+    if (!plain) {
+        if (comma) raw(',');
+        string(k);
+        raw(':');
+        return;
+    }
+    char small[64];
+    const std::size_t len = k.size() + 3 + (comma ? 1 : 0);
+    const bool direct = cur_ && static_cast<std::size_t>(end_ - cur_) >= len;
+    if (!direct && len > sizeof small) {
+        if (comma) raw(',');
+        raw('"');
+        raw(k);
+        raw("\":");
+        return;
+    }
+    char* o = direct ? cur_ : small;
+    char* start = o;
+    if (comma) *o++ = ',';
+    *o++ = '"';
+    std::memcpy(o, k.data(), k.size());
+    o += k.size();
+    *o++ = '"';
+    *o++ = ':';
+    if (direct)
+        cur_ = o;
+    else
+        raw(std::string_view(start, static_cast<std::size_t>(o - start)));
+}
+
+// Numbers are formatted straight into the stream's buffer while it has room for the longest.
+template <class Format>
+void JsonSink::number(Format format) {
+    if (cur_ && static_cast<std::size_t>(end_ - cur_) >= kJsonNumberPlaces) {
+        cur_ += format(cur_);
+        return;
+    }
     char b[kJsonNumberPlaces];
-    raw(std::string_view(b, json_format_u64(b, v)));
+    raw(std::string_view(b, format(b)));
+}
+
+void JsonSink::u64(std::uint64_t v) {
+    number([v](char* o) { return json_format_u64(o, v); });
 }
 void JsonSink::i64(std::int64_t v) {
-    char b[kJsonNumberPlaces];
-    raw(std::string_view(b, json_format_i64(b, v)));
+    number([v](char* o) { return json_format_i64(o, v); });
 }
 void JsonSink::f64(double v) {
-    char b[kJsonNumberPlaces];
-    raw(std::string_view(b, json_format_f64(b, v, form_.exponent_plus)));
+    number([v, plus = form_.exponent_plus](char* o) { return json_format_f64(o, v, plus); });
 }
 void JsonSink::f32(float v) {
     if (!form_.f32_shortest) return f64(static_cast<double>(v));
-    char b[kJsonNumberPlaces];
-    raw(std::string_view(b, json_format_f32(b, v, form_.exponent_plus)));
+    number([v, plus = form_.exponent_plus](char* o) { return json_format_f32(o, v, plus); });
 }
 
 void JsonSink::string(std::string_view s) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +79,57 @@ TEST(JsonSink, FloatTextTable) {
     // The largest and smallest 32-bit values, from their own digits.
     EXPECT_EQ(f32_text(std::numeric_limits<float>::max()), "3.4028235e+38");
     EXPECT_EQ(f32_text(std::numeric_limits<float>::denorm_min()), "1e-45");
+}
+
+// Significant digits without trailing zeros and the decimal exponent of the first, of any number text.
+std::pair<std::string, int> digits_of(std::string_view t) {
+    if (!t.empty() && t[0] == '-') t.remove_prefix(1);
+    int e = 0;
+    if (auto p = t.find_first_of("eE"); p != std::string_view::npos) {
+        auto x = t.substr(p + 1);
+        if (!x.empty() && x[0] == '+') x.remove_prefix(1);
+        std::from_chars(x.data(), x.data() + x.size(), e);
+        t = t.substr(0, p);
+    }
+    auto point = std::min(t.find('.'), t.size());
+    std::string d;
+    for (char c : t)
+        if (c != '.') d += c;
+    auto first = d.find_first_not_of('0');
+    if (first == std::string::npos) return {"0", 0};
+    int exp = static_cast<int>(point) - 1 - static_cast<int>(first) + e;
+    d = d.substr(first);
+    while (d.size() > 1 && d.back() == '0') d.pop_back();
+    return {d, exp};
+}
+
+// 32-bit values take a quicker road to their digits; across the whole range they must be the
+// digits std::to_chars gives, and read back to the same value.
+TEST(JsonSink, F32DigitsAreThoseOfToChars) {
+    auto check = [](float v) {
+        std::string ours = f32_text(v);
+        char b[64];
+        std::string_view ref(b, static_cast<std::size_t>(std::to_chars(b, b + sizeof b, v, std::chars_format::scientific).ptr - b));
+        ASSERT_EQ(digits_of(ours), digits_of(ref)) << ours << " " << ref;
+        float back = 0;
+        std::from_chars(ours.data(), ours.data() + ours.size(), back);
+        ASSERT_EQ(back, v) << ours;
+    };
+    auto sweep = [&](std::uint32_t from, std::uint32_t to, std::uint32_t step) {
+        for (std::uint32_t bits = from; bits < to; bits += step) {
+            float v;
+            std::memcpy(&v, &bits, sizeof v);
+            check(v);
+            check(-v);
+        }
+    };
+    sweep(1, 0x7f800000u, 65521);             // every magnitude
+    sweep(0x358637bdu, 0x4b800000u, 701);     // 1e-6 to 2^24, where the quicker road runs
+    for (int i = -50000; i <= 50000; ++i) {
+        check(static_cast<float>(i) / 1000.0f);
+        check(static_cast<float>(i) * 0.01f);
+        check(static_cast<float>(i) / 3.0f);
+    }
 }
 
 TEST(JsonSink, FormFlagsWidenF32AndDropThePlusSign) {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,8 +34,9 @@ using JsonOutput = std::function<std::expected<void, std::string>(std::string_vi
 
 inline constexpr std::size_t kJsonStreamBuffer = std::size_t{64} << 10;
 
-// Text of numbers in a small fixed buffer: the length written. `out` needs 32 places.
-inline constexpr std::size_t kJsonNumberPlaces = 32;
+// Text of numbers in a small fixed buffer: the length written. `out` needs kJsonNumberPlaces places
+// (the text is shorter; the digits are copied in fixed-size blocks).
+inline constexpr std::size_t kJsonNumberPlaces = 64;
 std::size_t json_format_u64(char* out, std::uint64_t v);
 std::size_t json_format_i64(char* out, std::int64_t v);
 // Shortest digits that read back as the same value, nearest of several; plain from 1e-5 to below 1e16,
@@ -61,15 +64,21 @@ public:
     // Hands what is buffered to the output; the first error of the whole write.
     [[nodiscard]] std::expected<void, std::string> finish();
 
+    // Stored straight into the stream's buffer while it has room.
     void raw(std::string_view bytes) {
-        if (!ok()) return;
-        buf_->append(bytes);
-        if (output_ && buf_->size() >= kJsonStreamBuffer) flush();
+        if (cur_ && bytes.size() <= static_cast<std::size_t>(end_ - cur_)) {
+            std::memcpy(cur_, bytes.data(), bytes.size());
+            cur_ += bytes.size();
+            return;
+        }
+        raw_slow(bytes);
     }
     void raw(char c) {
-        if (!ok()) return;
-        buf_->push_back(c);
-        if (output_ && buf_->size() >= kJsonStreamBuffer) flush();
+        if (cur_ != end_) {
+            *cur_++ = c;
+            return;
+        }
+        raw_slow(std::string_view(&c, 1));
     }
 
     void null() { raw("null"); }
@@ -83,13 +92,23 @@ public:
     // A free JSON value: objects in byte order of keys, numbers in their own kind.
     void value(const Json& v);
 
+    // A key that needs no escape and its colon, after the separator if any, in one append.
+    void key(std::string_view k, bool comma);
+
 private:
+    void raw_slow(std::string_view bytes);
+    template <class Format>
+    void number(Format format);
     void flush();
     void value_at(const Json& v, int depth);
 
     JsonTextForm form_;
-    std::string own_;
-    std::string* buf_;
+    // The stream's buffer and the free room in it; both null for the in-memory buffer and once the
+    // write has failed, so every append takes the slow road.
+    std::unique_ptr<char[]> own_;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
+    std::string* buf_ = nullptr;
     JsonOutput output_;
     std::string error_;
 };
@@ -102,9 +121,8 @@ public:
 
     // The separator, the key and its colon: the sink is ready for the value.
     JsonSink& key(std::string_view k) {
-        sep();
-        sink_.string(k);
-        sink_.raw(':');
+        sink_.key(k, state_ == State::rest);
+        state_ = State::rest;
         return sink_;
     }
     // The separator: the sink is ready for the element.
