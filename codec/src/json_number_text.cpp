@@ -51,8 +51,11 @@ bool fast_f32_digits(float f, Digits& out) {
     const auto bits = std::bit_cast<std::uint32_t>(a);
     const double lo = (v + static_cast<double>(std::bit_cast<float>(bits - 1))) / 2;
     const double hi = (v + static_cast<double>(std::bit_cast<float>(bits + 1))) / 2;
-    double scale = 1;
-    for (int k = 0; k <= 17; ++k, scale *= 10) {
+    // Exact powers of ten from a table: the steps share no arithmetic and can overlap.
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,  1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    for (int k = 0; k <= 17; ++k) {
+        const double scale = kScale[k];
         const double x = v * scale;
         if (x >= 1e15) return false;
         // Halves round up here; a value that close to a half is left to std::to_chars below.

@@ -65,39 +65,29 @@ std::expected<void, std::string> JsonSink::finish() {
 }
 
 void JsonSink::key(std::string_view k, bool comma) {
-    bool plain = true;
-    for (char ch : k) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == '"' || c == '\\') plain = false;
+    // Keys come from the tables and need no escape: copied and checked in one pass straight into
+    // the stream's buffer; the rare other key is written by the string rule.
+    if (cur_ && static_cast<std::size_t>(end_ - cur_) >= k.size() + 4) {
+        char* o = cur_;
+        *o = ',';
+        o += comma ? 1 : 0;
+        *o++ = '"';
+        bool bad = false;
+        for (char ch : k) {
+            auto c = static_cast<unsigned char>(ch);
+            bad |= c < 0x20 || c == '"' || c == '\\';
+            *o++ = ch;
+        }
+        if (!bad) {
+            *o++ = '"';
+            *o++ = ':';
+            cur_ = o;
+            return;
+        }
     }
-    if (!plain) {
-        if (comma) raw(',');
-        string(k);
-        raw(':');
-        return;
-    }
-    char small[64];
-    const std::size_t len = k.size() + 3 + (comma ? 1 : 0);
-    const bool direct = cur_ && static_cast<std::size_t>(end_ - cur_) >= len;
-    if (!direct && len > sizeof small) {
-        if (comma) raw(',');
-        raw('"');
-        raw(k);
-        raw("\":");
-        return;
-    }
-    char* o = direct ? cur_ : small;
-    char* start = o;
-    if (comma) *o++ = ',';
-    *o++ = '"';
-    std::memcpy(o, k.data(), k.size());
-    o += k.size();
-    *o++ = '"';
-    *o++ = ':';
-    if (direct)
-        cur_ = o;
-    else
-        raw(std::string_view(start, static_cast<std::size_t>(o - start)));
+    if (comma) raw(',');
+    string(k);
+    raw(':');
 }
 
 // Numbers are formatted straight into the stream's buffer while it has room for the longest.
