@@ -1,9 +1,6 @@
 #include "zelto/codec/change_wire.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <fmt/format.h>
+#include "zelto/codec/json_sink.hpp"
 
 namespace zelto {
 
@@ -13,73 +10,18 @@ namespace {
 // the stack would.
 constexpr int kWireJsonMaxDepth = 512;
 
+// The wire's JSON: exponents without a plus sign, values that have no text refused.
+constexpr JsonTextForm kWireForm{.f32_shortest = true, .exponent_plus = false, .refuse_unwritable = true,
+                                 .max_depth = kWireJsonMaxDepth};
+
 }  // namespace
 
 void wire_json_string(std::string& out, std::string_view s) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20)
-                    out += fmt::format("\\u{:04x}", c);
-                else
-                    out += static_cast<char>(c);
-        }
-    }
-    out += '"';
+    JsonSink sink(out, kWireForm);
+    sink.string(s);
 }
 
 namespace {
-
-[[nodiscard]] std::expected<void, WireError> write_value(std::string& out, const Json& v, int depth) {
-    if (depth > kWireJsonMaxDepth) return std::unexpected(WireError(kCodecRecursionLimit));
-    switch (v.type()) {
-        case Json::value_t::null: out += "null"; return {};
-        case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return {};
-        case Json::value_t::number_unsigned: out += fmt::format("{}", v.get<std::uint64_t>()); return {};
-        case Json::value_t::number_integer: out += fmt::format("{}", v.get<std::int64_t>()); return {};
-        case Json::value_t::number_float: {
-            double d = v.get<double>();
-            out += std::isfinite(d) ? wire_float_text(d) : std::string("null");
-            return {};
-        }
-        case Json::value_t::string: wire_json_string(out, v.get_ref<const std::string&>()); return {};
-        case Json::value_t::array: {
-            out += '[';
-            bool first = true;
-            for (const auto& e : v) {
-                if (!first) out += ',';
-                first = false;
-                if (auto r = write_value(out, e, depth + 1); !r) return r;
-            }
-            out += ']';
-            return {};
-        }
-        case Json::value_t::object: {
-            out += '{';
-            bool first = true;
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                if (!first) out += ',';
-                first = false;
-                wire_json_string(out, it.key());
-                out += ':';
-                if (auto r = write_value(out, it.value(), depth + 1); !r) return r;
-            }
-            out += '}';
-            return {};
-        }
-        case Json::value_t::binary:
-        case Json::value_t::discarded: break;
-    }
-    return std::unexpected(WireError("the value has no JSON text"));
-}
 
 template <class... F>
 struct Overload : F... {
@@ -91,49 +33,15 @@ Overload(F...) -> Overload<F...>;
 }  // namespace
 
 std::string wire_float_text(double v) {
-    if (!std::isfinite(v)) return "null";
-    // Shortest round-trip digits and their decimal exponent, laid out like the wire's JSON writer.
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::abs(v), std::chars_format::scientific);
-    if (ec != std::errc{}) return "null";
-    std::string_view s(buf, static_cast<std::size_t>(end - buf));
-    std::size_t epos = s.find('e');
-    std::string digits;
-    for (char c : s.substr(0, epos))
-        if (c != '.') digits += c;
-    int exp10 = 0;
-    std::string_view es = s.substr(epos + 1);
-    if (!es.empty() && es[0] == '+') es.remove_prefix(1);
-    std::from_chars(es.data(), es.data() + es.size(), exp10);
-    int n = static_cast<int>(digits.size());
-    int kk = exp10 + 1;  // position of the decimal point after the first kk digits
-    int k = kk - n;      // the value is digits * 10^k
-    std::string out = std::signbit(v) ? "-" : "";
-    if (k >= 0 && kk <= 16) {
-        out += digits;
-        out.append(static_cast<std::size_t>(k), '0');
-        out += ".0";
-    } else if (kk > 0 && kk <= 16) {
-        out += digits.substr(0, static_cast<std::size_t>(kk));
-        out += '.';
-        out += digits.substr(static_cast<std::size_t>(kk));
-    } else if (kk > -5 && kk <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-kk), '0');
-        out += digits;
-    } else if (n == 1) {
-        out += digits;
-        out += fmt::format("e{}", kk - 1);
-    } else {
-        out += digits[0];
-        out += '.';
-        out += digits.substr(1);
-        out += fmt::format("e{}", kk - 1);
-    }
-    return out;
+    char b[kJsonNumberPlaces];
+    return std::string(b, json_format_f64(b, v, kWireForm.exponent_plus));
 }
 
-std::expected<void, WireError> wire_json_compact_text(std::string& out, const Json& v) { return write_value(out, v, 0); }
+std::expected<void, WireError> wire_json_compact_text(std::string& out, const Json& v) {
+    JsonSink sink(out, kWireForm);
+    sink.value(v);
+    return sink.finish();
+}
 
 void wire_write_varint_e(WireBytes& out, std::uint64_t v) {
     while (v >= 0x80) {

@@ -84,6 +84,20 @@ Json json_ser_variable_value_e(const VariableValue& v) {
     return o;
 }
 
+void ValueCodec<VariableValue>::write_text(JsonSink& s, const VariableValue& v) {
+    auto o = JsonFrame::object(s);
+    o.key("type").string(kValueTags[v.index()]);
+    JsonSink& value = o.key("value");
+    switch (v.index()) {
+        case 0: json_text_color(value, std::get<0>(v)); break;
+        case 1: value.f64(std::get<1>(v)); break;
+        case 2: value.string(std::get<2>(v)); break;
+        case 3: value.boolean(std::get<3>(v)); break;
+        default: value.string(std::get<4>(v).id); break;
+    }
+    o.close();
+}
+
 CodecResult<std::size_t> json_de_variable_value_tag_c_e(const Json& tag) {
     return codec_read_variant_id(tag, kValueTags, true);
 }
@@ -131,6 +145,18 @@ Json json_ser_expr_e(const Expr& e) {
     Json o = Json::object();
     o[std::string(kExprVariants[e.v.index()])] = std::move(body);
     return o;
+}
+
+void ValueCodec<Expr>::write_text(JsonSink& s, const Expr& e) {
+    auto o = JsonFrame::object(s);
+    JsonSink& body = o.key(kExprVariants[e.v.index()]);
+    switch (e.v.index()) {
+        case 0: ValueCodec<VariableValue>::write_text(body, std::get<0>(e.v).value); break;
+        case 1: codec_write_record_text(body, RecordTraits<ExprOpNode>::def(), std::get<1>(e.v)); break;
+        case 2: codec_write_record_text(body, RecordTraits<ExprMode>::def(), std::get<2>(e.v)); break;
+        default: codec_write_record_text(body, RecordTraits<ExprInMode>::def(), std::get<3>(e.v)); break;
+    }
+    o.close();
 }
 
 namespace {

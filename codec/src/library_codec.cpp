@@ -103,5 +103,6 @@ CodecResult<LibraryManifest> json_de_library_manifest_e(std::string_view text) {
 }
 
 Json json_ser_library_manifest_e(const LibraryManifest& m) { return RecordCodec<LibraryManifest>::write(m); }
+void json_text_library_manifest(JsonSink& s, const LibraryManifest& m) { RecordCodec<LibraryManifest>::write_text(s, m); }
 
 }  // namespace zelto

@@ -77,6 +77,15 @@ Json json_ser_color_e(const Color& c) {
     return o;
 }
 
+void json_text_color(JsonSink& s, const Color& c) {
+    auto o = JsonFrame::object(s);
+    o.key("r").f32(c.r);
+    o.key("g").f32(c.g);
+    o.key("b").f32(c.b);
+    o.key("a").f32(c.a);
+    o.close();
+}
+
 // ---- stops
 
 Json json_ser_color_stop_e(const ColorStop& s) {
@@ -97,6 +106,10 @@ struct RecordTraits<ColorStop> {
     }
 };
 
+void json_text_color_stop(JsonSink& s, const ColorStop& stop) {
+    codec_write_record_text(s, RecordTraits<ColorStop>::def(), stop);
+}
+
 CodecResult<ColorStop> json_de_color_stop_c_e(const Json& v) {
     return codec_read_record(RecordTraits<ColorStop>::def(), v, ReadCtx{}.as_buffered());
 }
@@ -107,6 +120,7 @@ struct StopCodec {
         return codec_read_record(RecordTraits<ColorStop>::def(), v, ctx.as_buffered());
     }
     static Json write(const ColorStop& s) { return json_ser_color_stop_e(s); }
+    static void write_text(JsonSink& s, const ColorStop& stop) { json_text_color_stop(s, stop); }
 };
 }  // namespace
 
@@ -196,6 +210,9 @@ CodecResult<ImageFilters> json_de_image_filters_c_e(const Json& v) {
     return codec_read_record(RecordTraits<ImageFilters>::def(), v, ReadCtx{}.as_buffered());
 }
 Json json_ser_image_filters_e(const ImageFilters& f) { return codec_write_record(RecordTraits<ImageFilters>::def(), f); }
+void json_text_image_filters(JsonSink& s, const ImageFilters& f) {
+    codec_write_record_text(s, RecordTraits<ImageFilters>::def(), f);
+}
 
 template <>
 struct ValueCodec<ImageFilters> : RecordCodec<ImageFilters> {};
@@ -220,6 +237,12 @@ struct CropCodec {
         if (v.size() > 6) return std::unexpected(codec_surplus(v.size(), 6, ctx));
         return std::optional<Affine>(a);
     }
+    static void write_text(JsonSink& s, const std::optional<Affine>& a) {
+        if (!a) return s.null();
+        auto arr = JsonFrame::array(s);
+        for (double x : a->m) arr.element().f64(x);
+        arr.close();
+    }
     static Json write(const std::optional<Affine>& a) {
         if (!a) return nullptr;
         Json arr = Json::array();
@@ -233,6 +256,7 @@ struct StopsCodec {
         return codec_read_list<ColorStop, StopCodec>(v, ctx);
     }
     static Json write(const std::vector<ColorStop>& v) { return codec_write_list<ColorStop, StopCodec>(v); }
+    static void write_text(JsonSink& s, const std::vector<ColorStop>& v) { codec_write_list_text<ColorStop, StopCodec>(s, v); }
 };
 
 const RecordDef<SolidPaint>& solid_def() {

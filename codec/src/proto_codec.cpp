@@ -17,6 +17,12 @@ struct OptOffsetCodec {
         return std::optional<Point>(*r);
     }
     static Json write(const std::optional<Point>& p) { return p ? OffsetCodec::write(*p) : Json(nullptr); }
+    static void write_text(JsonSink& s, const std::optional<Point>& p) {
+        if (p)
+            OffsetCodec::write_text(s, *p);
+        else
+            s.null();
+    }
 };
 
 }  // namespace
@@ -315,5 +321,28 @@ Json json_ser_easing_e(const Easing& e) {
 
 Json json_ser_interaction_e(const Interaction& i) { return codec_write_record(interaction_def(), i); }
 Json json_ser_interactions_e(const std::vector<Interaction>& list) { return codec_write_list<Interaction>(list); }
+
+// ---- text writers
+
+void ValueCodec<Trigger>::write_text(JsonSink& s, const Trigger& t) { codec_write_internally_tagged_text(s, t, "type"); }
+void ValueCodec<Action>::write_text(JsonSink& s, const Action& a) { codec_write_internally_tagged_text(s, a.v, "type"); }
+void ValueCodec<ConditionalBlock>::write_text(JsonSink& s, const ConditionalBlock& b) {
+    codec_write_record_text(s, RecordTraits<ConditionalBlock>::def(), b);
+}
+void ValueCodec<Transition>::write_text(JsonSink& s, const Transition& t) {
+    codec_write_internally_tagged_text(s, t, "type");
+}
+void ValueCodec<Easing>::write_text(JsonSink& s, const Easing& e) {
+    if (e.index() < 11) return s.string(kEasingNames[e.index()]);
+    auto o = JsonFrame::object(s);
+    if (auto* b = std::get_if<EasingCustomBezier>(&e))
+        codec_write_record_text(o.key("customBezier"), bezier_def(), *b);
+    else
+        codec_write_record_text(o.key("customSpring"), spring_def(), std::get<EasingCustomSpring>(e));
+    o.close();
+}
+void ValueCodec<Interaction>::write_text(JsonSink& s, const Interaction& i) {
+    codec_write_record_text(s, interaction_def(), i);
+}
 
 }  // namespace zelto

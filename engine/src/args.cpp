@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/ascii.hpp"
-#include "zelto/engine/json_text.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/doc/node_id.hpp"
 
 namespace zelto {

@@ -7,7 +7,7 @@
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"
-#include "zelto/engine/json_text.hpp"
+#include "zelto/codec/json_write.hpp"
 
 namespace zelto {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "zelto/codec/json_write.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/json_text.hpp"
 
 namespace zelto {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "zelto/codec/json_write.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/json_text.hpp"
 
 namespace zelto {
 namespace {

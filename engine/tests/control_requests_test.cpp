@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine_test_support.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/engine/control_requests.hpp"
-#include "zelto/engine/json_text.hpp"
 #include "zelto/testkit/process.hpp"
 
 namespace zelto {

@@ -14,7 +14,7 @@
 
 #include "logging.hpp"
 #include "zelto/codec/json_text.hpp"
-#include "zelto/engine/json_text.hpp"
+#include "zelto/codec/json_write.hpp"
 
 namespace zelto {
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "test_dir.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/doc/icc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/json_text.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "test_dir.hpp"
-#include "zelto/engine/json_text.hpp"
+#include "zelto/codec/json_write.hpp"
 
 namespace zelto {
 namespace {

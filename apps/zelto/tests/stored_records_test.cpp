@@ -5,7 +5,7 @@
 #include <array>
 #include <limits>
 
-#include "zelto/engine/json_text.hpp"
+#include "zelto/codec/json_write.hpp"
 
 namespace zelto {
 namespace {

@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 
 #include "zelto/base/internal_error.hpp"
+#include "zelto/codec/json_sink.hpp"
 #include "zelto/engine/image_store.hpp"
 
 namespace zelto {
@@ -19,13 +20,7 @@ std::string image_content_key(std::span<const std::uint8_t> bytes) {
     unsigned int len = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr) != 1 || len != 32)
         throw InternalError("SHA-256 digest failed");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(64, '0');
-    for (unsigned int i = 0; i < 32; ++i) {
-        out[2 * i] = kHex[md[i] >> 4];
-        out[2 * i + 1] = kHex[md[i] & 15];
-    }
-    return out;
+    return json_hex_text(std::span<const std::uint8_t>(md, len));
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> image_read_file(const std::string& path) {

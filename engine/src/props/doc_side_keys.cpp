@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/json_text.hpp"
 #include "zelto/engine/props/doc_side_props.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 

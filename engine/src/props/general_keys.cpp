@@ -7,15 +7,15 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/json_text.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/props/node_resize.hpp"
 #include "zelto/engine/props/paint_values.hpp"
-#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 

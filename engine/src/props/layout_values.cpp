@@ -1,7 +1,7 @@
 #include "zelto/engine/props/prop_values.hpp"
 
+#include "zelto/codec/json_write.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/json_text.hpp"
 
 namespace zelto {
 

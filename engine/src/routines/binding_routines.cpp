@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "zelto/engine/json_text.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 
 namespace zelto {

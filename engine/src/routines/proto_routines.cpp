@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/json_text.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tabs.hpp"
 

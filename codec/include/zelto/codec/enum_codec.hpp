@@ -51,6 +51,7 @@ struct EnumCodec {
         return static_cast<E>(*r);
     }
     static Json write(E e) { return Json(doc_enum_name(e)); }
+    static void write_text(JsonSink& s, E e) { s.string(doc_enum_name(e)); }
 };
 
 template <class E>

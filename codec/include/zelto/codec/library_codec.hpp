@@ -21,5 +21,6 @@ namespace zelto {
 // and column; errors of the records read from the parsed text do not.
 [[nodiscard]] CodecResult<LibraryManifest> json_de_library_manifest_e(std::string_view text);
 Json json_ser_library_manifest_e(const LibraryManifest& m);
+void json_text_library_manifest(JsonSink& s, const LibraryManifest& m);
 
 }  // namespace zelto

@@ -18,17 +18,21 @@ namespace zelto {
 // The object form alone (r, g, b required; a is 1 when absent); unclamped.
 [[nodiscard]] CodecResult<Color> json_de_color_obj_c_e(const Json& v);
 Json json_ser_color_e(const Color& c);
+// {"r","g","b","a"}, each from its 32-bit value.
+void json_text_color(JsonSink& s, const Color& c);
 
 template <>
 struct ValueCodec<Color> {
     [[nodiscard]] static CodecResult<Color> read(const Json& v, const ReadCtx&) { return json_de_color_e(v); }
     static Json write(const Color& c) { return json_ser_color_e(c); }
+    static void write_text(JsonSink& s, const Color& c) { json_text_color(s, c); }
 };
 
 // ---- stops
 Json json_ser_color_stop_e(const ColorStop& s);
 [[nodiscard]] CodecResult<ColorStop> json_de_color_stop_c_e(const Json& v);
 [[nodiscard]] CodecResult<std::vector<ColorStop>> json_de_color_stops_c_e(const Json& v);
+void json_text_color_stop(JsonSink& s, const ColorStop& stop);
 
 // ---- pairs and enumerations inside paints
 [[nodiscard]] CodecResult<Point> json_de_f64_pair_c_e(const Json& v);
@@ -54,6 +58,7 @@ std::optional<int> json_visit_gradient_fields(std::string_view key);
 // ---- image filters
 [[nodiscard]] CodecResult<ImageFilters> json_de_image_filters_c_e(const Json& v);
 Json json_ser_image_filters_e(const ImageFilters& f);
+void json_text_image_filters(JsonSink& s, const ImageFilters& f);
 
 // ---- paints
 // The flat paint object: `type`, the kind's fields, `opacity`, `visible`, `blend`.

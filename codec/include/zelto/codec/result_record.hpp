@@ -18,6 +18,7 @@ FieldDef<T> out_field(std::string_view key, bool (*skip)(const T&) = nullptr) {
     FieldDef<T> f;
     f.key = key;
     f.write = +[](const T& t, Json& o, std::string_view k) { codec_put(o, k, Codec::write(t.*M)); };
+    f.write_text = +[](const T& t, JsonSink& s) { codec_write_text<Codec>(s, t.*M); };
     f.skip = skip;
     return f;
 }
@@ -34,12 +35,14 @@ const RecordDef<T>& codec_out_record(std::string_view name, std::initializer_lis
 template <class T>
 struct RecordWriteCodec {
     static Json write(const T& t) { return codec_write_record(RecordTraits<T>::def(), t); }
+    static void write_text(JsonSink& s, const T& t) { codec_write_record_text(s, RecordTraits<T>::def(), t); }
 };
 
 // The value form of a write-only variant tagged by the key Tag::kKey beside its fields.
 template <class V, class Tag>
 struct InternalTagWriteCodec {
     static Json write(const V& v) { return codec_write_internally_tagged(v, Tag::kKey); }
+    static void write_text(JsonSink& s, const V& v) { codec_write_internally_tagged_text(s, v, Tag::kKey); }
 };
 
 // The JSON names of an enumeration of the codec's own records, in enumerator order.

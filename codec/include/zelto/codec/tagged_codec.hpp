@@ -89,6 +89,25 @@ Json codec_write_internally_tagged(const V& v, std::string_view key) {
     return o;
 }
 
+// The tag under `key` first, then the variant's fields, into an open object: a record that embeds
+// the value writes it at its place among its own fields.
+template <class V>
+void codec_write_internally_tagged_text(JsonFrame& obj, const V& v, std::string_view key) {
+    std::visit(
+        [&](const auto& alt) {
+            using K = std::decay_t<decltype(alt)>;
+            obj.key(key).string(K::kName);
+            codec_write_fields_text(RecordTraits<K>::def(), alt, obj);
+        },
+        v);
+}
+template <class V>
+void codec_write_internally_tagged_text(JsonSink& s, const V& v, std::string_view key) {
+    auto obj = JsonFrame::object(s);
+    codec_write_internally_tagged_text(obj, v, key);
+    obj.close();
+}
+
 // A record without fields: the unit variants of tagged values.
 template <class K>
 const RecordDef<K>& codec_unit_record_def() {

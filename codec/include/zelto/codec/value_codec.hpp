@@ -15,6 +15,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/codec/codec_error.hpp"
+#include "zelto/codec/json_sink.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/doc/doc_value.hpp"
 
@@ -54,6 +55,16 @@ inline void codec_put(Json& obj, std::string_view key, Json value) {
     obj.get_ref<Json::object_t&>().insert_or_assign(std::string(key), std::move(value));
 }
 
+// The text of `v` by Codec: its own text writer, or else its value form through the sink (the
+// hand-written codecs that have no text writer yet; their objects come out in byte order of keys).
+template <class Codec, class V>
+void codec_write_text(JsonSink& s, const V& v) {
+    if constexpr (requires { Codec::write_text(s, v); })
+        Codec::write_text(s, v);
+    else
+        s.value(Codec::write(v));
+}
+
 // ---- reading numbers and scalars
 
 [[nodiscard]] CodecResult<double> codec_read_f64(const Json& v);
@@ -76,21 +87,25 @@ template <>
 struct ValueCodec<bool> {
     [[nodiscard]] static CodecResult<bool> read(const Json& v, const ReadCtx&) { return codec_read_bool(v); }
     static Json write(bool v) { return Json(v); }
+    static void write_text(JsonSink& s, bool v) { s.boolean(v); }
 };
 template <>
 struct ValueCodec<std::string> {
     [[nodiscard]] static CodecResult<std::string> read(const Json& v, const ReadCtx&) { return codec_read_string(v); }
     static Json write(const std::string& v) { return Json(v); }
+    static void write_text(JsonSink& s, const std::string& v) { s.string(v); }
 };
 template <>
 struct ValueCodec<double> {
     [[nodiscard]] static CodecResult<double> read(const Json& v, const ReadCtx&) { return codec_read_f64(v); }
     static Json write(double v) { return json_f64(v); }
+    static void write_text(JsonSink& s, double v) { s.f64(v); }
 };
 template <>
 struct ValueCodec<float> {
     [[nodiscard]] static CodecResult<float> read(const Json& v, const ReadCtx&) { return codec_read_f32(v); }
     static Json write(float v) { return json_f32(v); }
+    static void write_text(JsonSink& s, float v) { s.f32(v); }
 };
 template <>
 struct ValueCodec<std::uint8_t> {
@@ -100,6 +115,7 @@ struct ValueCodec<std::uint8_t> {
         return static_cast<std::uint8_t>(*r);
     }
     static Json write(std::uint8_t v) { return Json(static_cast<std::uint64_t>(v)); }
+    static void write_text(JsonSink& s, std::uint8_t v) { s.u64(v); }
 };
 template <>
 struct ValueCodec<std::uint32_t> {
@@ -109,6 +125,7 @@ struct ValueCodec<std::uint32_t> {
         return static_cast<std::uint32_t>(*r);
     }
     static Json write(std::uint32_t v) { return Json(static_cast<std::uint64_t>(v)); }
+    static void write_text(JsonSink& s, std::uint32_t v) { s.u64(v); }
 };
 template <>
 struct ValueCodec<std::uint64_t> {
@@ -116,23 +133,32 @@ struct ValueCodec<std::uint64_t> {
         return codec_read_unsigned(v, std::numeric_limits<std::uint64_t>::max(), "u64");
     }
     static Json write(std::uint64_t v) { return Json(v); }
+    static void write_text(JsonSink& s, std::uint64_t v) { s.u64(v); }
 };
 template <>
 struct ValueCodec<std::int32_t> {
     [[nodiscard]] static CodecResult<std::int32_t> read(const Json& v, const ReadCtx&) { return codec_read_i32(v); }
     static Json write(std::int32_t v) { return json_int(v); }
+    static void write_text(JsonSink& s, std::int32_t v) {
+        if (v >= 0)
+            s.u64(static_cast<std::uint64_t>(v));
+        else
+            s.i64(v);
+    }
 };
 // Any JSON value, kept as it is.
 template <>
 struct ValueCodec<Json> {
     [[nodiscard]] static CodecResult<Json> read(const Json& v, const ReadCtx&) { return json_normalize(v); }
     static Json write(const Json& v) { return v; }
+    static void write_text(JsonSink& s, const Json& v) { s.value(v); }
 };
 // A value the model keeps opaque: the same form as any JSON value.
 template <>
 struct ValueCodec<DocValue> {
     [[nodiscard]] static CodecResult<DocValue> read(const Json& v, const ReadCtx&) { return DocValue(json_normalize(v)); }
     static Json write(const DocValue& v) { return v.json(); }
+    static void write_text(JsonSink& s, const DocValue& v) { s.value(v.json()); }
 };
 
 // A pair of floats; the expectation text differs between tuples and fixed arrays.
@@ -146,6 +172,12 @@ template <class Text = TupleText>
 struct PairCodec {
     [[nodiscard]] static CodecResult<Point> read(const Json& v, const ReadCtx& ctx) { return codec_read_pair(v, ctx, Text::kText); }
     static Json write(const Point& p) { return json_ser_f64x2_e(p.x, p.y); }
+    static void write_text(JsonSink& s, const Point& p) {
+        auto a = JsonFrame::array(s);
+        a.element().f64(p.x);
+        a.element().f64(p.y);
+        a.close();
+    }
 };
 template <>
 struct ValueCodec<Point> : PairCodec<TupleText> {};
@@ -155,6 +187,11 @@ template <>
 struct ValueCodec<std::array<double, 4>> {
     [[nodiscard]] static CodecResult<std::array<double, 4>> read(const Json& v, const ReadCtx& ctx);
     static Json write(const std::array<double, 4>& v) { return json_ser_f64x4_e(v); }
+    static void write_text(JsonSink& s, const std::array<double, 4>& v) {
+        auto a = JsonFrame::array(s);
+        for (double x : v) a.element().f64(x);
+        a.close();
+    }
 };
 
 template <class V>
@@ -166,6 +203,12 @@ struct ValueCodec<std::optional<V>> {
         return std::optional<V>(std::move(*r));
     }
     static Json write(const std::optional<V>& v) { return v ? ValueCodec<V>::write(*v) : Json(nullptr); }
+    static void write_text(JsonSink& s, const std::optional<V>& v) {
+        if (v)
+            codec_write_text<ValueCodec<V>>(s, *v);
+        else
+            s.null();
+    }
 };
 
 // Elements read in order; the first failure is the list's. Room is reserved up front, capped.
@@ -191,10 +234,18 @@ Json codec_write_list(const std::vector<V>& v) {
     return a;
 }
 
+template <class V, class ElemCodec = ValueCodec<V>>
+void codec_write_list_text(JsonSink& s, const std::vector<V>& v) {
+    auto a = JsonFrame::array(s, v.empty());
+    for (const auto& e : v) codec_write_text<ElemCodec>(a.element(), e);
+    a.close();
+}
+
 template <class V>
 struct ValueCodec<std::vector<V>> {
     [[nodiscard]] static CodecResult<std::vector<V>> read(const Json& v, const ReadCtx& ctx) { return codec_read_list<V>(v, ctx); }
     static Json write(const std::vector<V>& v) { return codec_write_list<V>(v); }
+    static void write_text(JsonSink& s, const std::vector<V>& v) { codec_write_list_text<V>(s, v); }
 };
 
 template <class V>
@@ -216,6 +267,12 @@ struct ValueCodec<std::map<std::string, V>> {
         for (const auto& [k, e] : m) o[k] = ValueCodec<V>::write(e);
         return o;
     }
+    // A std::map iterates in byte order of its keys.
+    static void write_text(JsonSink& s, const std::map<std::string, V>& m) {
+        auto o = JsonFrame::object(s, m.empty());
+        for (const auto& [k, e] : m) codec_write_text<ValueCodec<V>>(o.key(k), e);
+        o.close();
+    }
 };
 
 // ---- field tables
@@ -231,6 +288,8 @@ struct FieldDef {
     Absent absent = Absent::defaulted;
     std::optional<CodecError> (*read)(T&, const Json&, const ReadCtx&) = nullptr;
     void (*write)(const T&, Json&, std::string_view) = nullptr;
+    // The value alone as text (the record writer writes the key).
+    void (*write_text)(const T&, JsonSink&) = nullptr;
     // Left out of the written object when this says so.
     bool (*skip)(const T&) = nullptr;
 };
@@ -271,6 +330,7 @@ FieldDef<T> field(std::string_view key, Absent absent = Absent::defaulted, std::
         return std::nullopt;
     };
     f.write = +[](const T& t, Json& o, std::string_view k) { codec_put(o, k, Codec::write(t.*M)); };
+    f.write_text = +[](const T& t, JsonSink& s) { codec_write_text<Codec>(s, t.*M); };
     f.skip = skip;
     return f;
 }
@@ -349,6 +409,29 @@ Json codec_write_record(const RecordDef<T>& d, const T& t) {
     return o;
 }
 
+// Every field not skipped into an open object, in declaration order. A field without a text writer
+// goes through its value form.
+template <class T>
+void codec_write_fields_text(const RecordDef<T>& d, const T& t, JsonFrame& obj) {
+    for (const auto& f : d.fields) {
+        if (f.skip && f.skip(t)) continue;
+        JsonSink& s = obj.key(f.key);
+        if (f.write_text) {
+            f.write_text(t, s);
+        } else {
+            Json o = Json::object();
+            f.write(t, o, f.key);
+            s.value(o[std::string(f.key)]);
+        }
+    }
+}
+template <class T>
+void codec_write_record_text(JsonSink& s, const RecordDef<T>& d, const T& t) {
+    auto obj = JsonFrame::object(s);
+    codec_write_fields_text(d, t, obj);
+    obj.close();
+}
+
 // A record type whose table is given by `RecordTraits<T>::def()`.
 template <class T>
 struct RecordTraits;
@@ -359,6 +442,7 @@ struct RecordCodec {
         return codec_read_record(RecordTraits<T>::def(), v, ctx);
     }
     static Json write(const T& t) { return codec_write_record(RecordTraits<T>::def(), t); }
+    static void write_text(JsonSink& s, const T& t) { codec_write_record_text(s, RecordTraits<T>::def(), t); }
 };
 
 }  // namespace zelto

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "zelto/engine/json_text.hpp"
+#include "zelto/codec/json_write.hpp"
 
 namespace zelto {
 namespace {

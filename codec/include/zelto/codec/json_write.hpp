@@ -1,5 +1,5 @@
 #pragma once
-// The project's JSON text writer: compact, object keys in byte order, integers in plain decimal,
+// The project's JSON text of a value: compact, object keys in byte order, integers in plain decimal,
 // floats in the shortest form that reads back (1.0, 0.00001, 1e-6, 1e+16), non-finite floats as null.
 #include <string>
 #include <string_view>

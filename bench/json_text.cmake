@@ -1,0 +1,1 @@
+zelto_add_benchmark(json_text ${CMAKE_CURRENT_LIST_DIR}/json_text_bench.cpp DEPS zelto_codec)

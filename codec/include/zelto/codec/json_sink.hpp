@@ -1,0 +1,157 @@
+#pragma once
+// Compact JSON text written straight into a byte sink: a growing in-memory buffer that never fails,
+// or a 64 KiB buffered stream over an output whose first failure stops the write. Numbers and
+// strings have one formatting for every writer; the few ways the writers differ are the form's flags.
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+
+namespace zelto {
+
+// How a sink spells what the writers leave open.
+struct JsonTextForm {
+    // 32-bit floats from their own value (0.3f: 0.3); off, widened to 64 bits first (0.30000001192092896)
+    // as the engine's JSON values hold them.
+    bool f32_shortest = true;
+    // The exponent's sign always written (1e+16); off, only a minus (1e16).
+    bool exponent_plus = true;
+    // Binary and discarded values of a free JSON value fail the write instead of becoming null.
+    bool refuse_unwritable = false;
+    // Free JSON values nested deeper than this fail the write; 0: no limit.
+    int max_depth = 0;
+};
+
+// The bytes of a buffered stream's output; an error text stops the write.
+using JsonOutput = std::function<std::expected<void, std::string>(std::string_view)>;
+
+inline constexpr std::size_t kJsonStreamBuffer = std::size_t{64} << 10;
+
+// Text of numbers in a small fixed buffer: the length written. `out` needs kJsonNumberPlaces places
+// (the text is shorter; the digits are copied in fixed-size blocks).
+inline constexpr std::size_t kJsonNumberPlaces = 64;
+std::size_t json_format_u64(char* out, std::uint64_t v);
+std::size_t json_format_i64(char* out, std::int64_t v);
+// Shortest digits that read back as the same value, nearest of several; plain from 1e-5 to below 1e16,
+// `.0` on whole values, -0.0, non-finite as null.
+std::size_t json_format_f64(char* out, double v, bool exponent_plus = true);
+// The same from the 32-bit value, plain from 1e-6 to below 1e13.
+std::size_t json_format_f32(char* out, float v, bool exponent_plus = true);
+
+// Two lower-case hexadecimal digits per byte, in order.
+std::string json_hex_text(std::span<const std::uint8_t> bytes);
+
+class JsonSink {
+public:
+    // Appends to `buffer`, growing it; never fails.
+    explicit JsonSink(std::string& buffer, JsonTextForm form = {});
+    // Buffers up to 64 KiB and hands it to `output`; `finish` hands over the rest.
+    explicit JsonSink(JsonOutput output, JsonTextForm form = {});
+    JsonSink(const JsonSink&) = delete;
+    JsonSink& operator=(const JsonSink&) = delete;
+
+    const JsonTextForm& form() const { return form_; }
+    bool ok() const { return error_.empty(); }
+    // Stops the write with `error` unless it has already stopped.
+    void fail(std::string error);
+    // Hands what is buffered to the output; the first error of the whole write.
+    [[nodiscard]] std::expected<void, std::string> finish();
+
+    // Stored straight into the stream's buffer while it has room.
+    void raw(std::string_view bytes) {
+        if (cur_ && bytes.size() <= static_cast<std::size_t>(end_ - cur_)) {
+            std::memcpy(cur_, bytes.data(), bytes.size());
+            cur_ += bytes.size();
+            return;
+        }
+        raw_slow(bytes);
+    }
+    void raw(char c) {
+        if (cur_ != end_) {
+            *cur_++ = c;
+            return;
+        }
+        raw_slow(std::string_view(&c, 1));
+    }
+
+    void null() { raw("null"); }
+    void boolean(bool v) { raw(v ? std::string_view("true") : std::string_view("false")); }
+    void u64(std::uint64_t v);
+    void i64(std::int64_t v);
+    void f64(double v);
+    void f32(float v);
+    // A string with the JSON escapes, runs without them copied whole; other bytes as they are.
+    void string(std::string_view s);
+    // A free JSON value: objects in byte order of keys, numbers in their own kind.
+    void value(const Json& v);
+
+    // A key that needs no escape and its colon, after the separator if any, in one append.
+    void key(std::string_view k, bool comma);
+
+private:
+    void raw_slow(std::string_view bytes);
+    template <class Format>
+    void number(Format format);
+    void flush();
+    void value_at(const Json& v, int depth);
+
+    JsonTextForm form_;
+    // The stream's buffer and the free room in it; both null for the in-memory buffer and once the
+    // write has failed, so every append takes the slow road.
+    std::unique_ptr<char[]> own_;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
+    std::string* buf_ = nullptr;
+    JsonOutput output_;
+    std::string error_;
+};
+
+// An open object or array: its separators and its end. Known empty at opening, it is closed at once.
+class JsonFrame {
+public:
+    static JsonFrame object(JsonSink& s, bool known_empty = false) { return JsonFrame(s, '{', '}', known_empty); }
+    static JsonFrame array(JsonSink& s, bool known_empty = false) { return JsonFrame(s, '[', ']', known_empty); }
+
+    // The separator, the key and its colon: the sink is ready for the value.
+    JsonSink& key(std::string_view k) {
+        sink_.key(k, state_ == State::rest);
+        state_ = State::rest;
+        return sink_;
+    }
+    // The separator: the sink is ready for the element.
+    JsonSink& element() {
+        sep();
+        return sink_;
+    }
+    void close() {
+        if (state_ != State::empty) sink_.raw(end_);
+        state_ = State::empty;
+    }
+
+private:
+    enum class State : std::uint8_t { empty, first, rest };
+    JsonFrame(JsonSink& s, char open, char end, bool known_empty) : sink_(s), end_(end) {
+        sink_.raw(open);
+        if (known_empty) {
+            sink_.raw(end);
+            state_ = State::empty;
+        }
+    }
+    void sep() {
+        if (state_ == State::rest) sink_.raw(',');
+        state_ = State::rest;
+    }
+
+    JsonSink& sink_;
+    char end_;
+    State state_ = State::first;
+};
+
+}  // namespace zelto

@@ -1,0 +1,174 @@
+#include "zelto/codec/json_sink.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "zelto/codec/codec_error.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+}  // namespace
+
+std::string json_hex_text(std::span<const std::uint8_t> bytes) {
+    std::string out(bytes.size() * 2, '0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out[2 * i] = kHex[bytes[i] >> 4];
+        out[2 * i + 1] = kHex[bytes[i] & 15];
+    }
+    return out;
+}
+
+JsonSink::JsonSink(std::string& buffer, JsonTextForm form) : form_(form), buf_(&buffer) {}
+
+JsonSink::JsonSink(JsonOutput output, JsonTextForm form)
+    : form_(form), own_(new char[kJsonStreamBuffer]), cur_(own_.get()), end_(own_.get() + kJsonStreamBuffer),
+      output_(std::move(output)) {}
+
+void JsonSink::fail(std::string error) {
+    if (!ok()) return;
+    error_ = error.empty() ? std::string("write failed") : std::move(error);
+    cur_ = end_ = nullptr;
+}
+
+void JsonSink::raw_slow(std::string_view bytes) {
+    if (!ok()) return;
+    if (buf_) {
+        buf_->append(bytes);
+        return;
+    }
+    // The stream: fill the buffer, hand it over, go on with the rest.
+    while (!bytes.empty() && ok()) {
+        auto room = static_cast<std::size_t>(end_ - cur_);
+        auto n = std::min(room, bytes.size());
+        std::memcpy(cur_, bytes.data(), n);
+        cur_ += n;
+        bytes.remove_prefix(n);
+        if (cur_ == end_) flush();
+    }
+}
+
+void JsonSink::flush() {
+    if (!output_ || !ok() || cur_ == own_.get()) return;
+    auto r = output_(std::string_view(own_.get(), static_cast<std::size_t>(cur_ - own_.get())));
+    cur_ = own_.get();
+    if (!r) fail(std::move(r.error()));
+}
+
+std::expected<void, std::string> JsonSink::finish() {
+    flush();
+    if (!ok()) return std::unexpected(error_);
+    return {};
+}
+
+void JsonSink::key(std::string_view k, bool comma) {
+    // Keys come from the tables and need no escape: copied and checked in one pass straight into
+    // the stream's buffer; the rare other key is written by the string rule.
+    if (cur_ && static_cast<std::size_t>(end_ - cur_) >= k.size() + 4) {
+        char* o = cur_;
+        *o = ',';
+        o += comma ? 1 : 0;
+        *o++ = '"';
+        bool bad = false;
+        for (char ch : k) {
+            auto c = static_cast<unsigned char>(ch);
+            bad |= c < 0x20 || c == '"' || c == '\\';
+            *o++ = ch;
+        }
+        if (!bad) {
+            *o++ = '"';
+            *o++ = ':';
+            cur_ = o;
+            return;
+        }
+    }
+    if (comma) raw(',');
+    string(k);
+    raw(':');
+}
+
+// Numbers are formatted straight into the stream's buffer while it has room for the longest.
+template <class Format>
+void JsonSink::number(Format format) {
+    if (cur_ && static_cast<std::size_t>(end_ - cur_) >= kJsonNumberPlaces) {
+        cur_ += format(cur_);
+        return;
+    }
+    char b[kJsonNumberPlaces];
+    raw(std::string_view(b, format(b)));
+}
+
+void JsonSink::u64(std::uint64_t v) {
+    number([v](char* o) { return json_format_u64(o, v); });
+}
+void JsonSink::i64(std::int64_t v) {
+    number([v](char* o) { return json_format_i64(o, v); });
+}
+void JsonSink::f64(double v) {
+    number([v, plus = form_.exponent_plus](char* o) { return json_format_f64(o, v, plus); });
+}
+void JsonSink::f32(float v) {
+    if (!form_.f32_shortest) return f64(static_cast<double>(v));
+    number([v, plus = form_.exponent_plus](char* o) { return json_format_f32(o, v, plus); });
+}
+
+void JsonSink::string(std::string_view s) {
+    raw('"');
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        raw(s.substr(run, i - run));
+        run = i + 1;
+        switch (c) {
+            case '"': raw("\\\""); break;
+            case '\\': raw("\\\\"); break;
+            case '\b': raw("\\b"); break;
+            case '\t': raw("\\t"); break;
+            case '\n': raw("\\n"); break;
+            case '\f': raw("\\f"); break;
+            case '\r': raw("\\r"); break;
+            default: {
+                const char esc[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+                raw(std::string_view(esc, sizeof esc));
+            }
+        }
+    }
+    raw(s.substr(run));
+    raw('"');
+}
+
+void JsonSink::value(const Json& v) { value_at(v, 0); }
+
+void JsonSink::value_at(const Json& v, int depth) {
+    if (!ok()) return;
+    if (form_.max_depth > 0 && depth > form_.max_depth) return fail(std::string(kCodecRecursionLimit));
+    switch (v.type()) {
+        case Json::value_t::null: return null();
+        case Json::value_t::boolean: return boolean(v.get<bool>());
+        case Json::value_t::number_unsigned: return u64(v.get<std::uint64_t>());
+        case Json::value_t::number_integer: return i64(v.get<std::int64_t>());
+        case Json::value_t::number_float: return f64(v.get<double>());
+        case Json::value_t::string: return string(v.get_ref<const std::string&>());
+        case Json::value_t::array: {
+            auto a = JsonFrame::array(*this, v.empty());
+            for (const auto& e : v) a.element().value_at(e, depth + 1);
+            return a.close();
+        }
+        case Json::value_t::object: {
+            // The value's objects are ordered maps: iteration is already in byte order of the keys.
+            auto o = JsonFrame::object(*this, v.empty());
+            for (auto it = v.begin(); it != v.end(); ++it) o.key(it.key()).value_at(it.value(), depth + 1);
+            return o.close();
+        }
+        case Json::value_t::binary:
+        case Json::value_t::discarded:
+            if (form_.refuse_unwritable) return fail("the value has no JSON text");
+            return null();
+    }
+}
+
+}  // namespace zelto
