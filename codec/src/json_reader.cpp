@@ -111,12 +111,13 @@ CodecResult<void> JsonReader::hex4(char32_t& out) {
     out = 0;
     for (int k = 0; k < 4; ++k) {
         if (i_ >= t_.size()) return fail(JsonSyntax::eof_string);
-        char c = t_[i_++];
+        char c = t_[i_];
         int d = (c >= '0' && c <= '9')   ? c - '0'
                 : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                 : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                          : -1;
         if (d < 0) return fail(JsonSyntax::invalid_escape);
+        ++i_;
         out = out * 16 + static_cast<char32_t>(d);
     }
     return {};
@@ -160,10 +161,11 @@ CodecResult<void> JsonReader::string(std::string* out) {
                         i_ += 2;
                         char32_t lo;
                         if (auto r = hex4(lo); !r) return r;
-                        if (lo < 0xDC00 || lo >= 0xE000) return fail(JsonSyntax::lone_surrogate);
+                        if (lo < 0xDC00 || lo >= 0xE000)
+                            return std::unexpected(error_taken(json_syntax_text(JsonSyntax::lone_surrogate)));
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                     } else if (cp >= 0xDC00 && cp < 0xE000) {
-                        return fail(JsonSyntax::lone_surrogate);
+                        return std::unexpected(error_taken(json_syntax_text(JsonSyntax::lone_surrogate)));
                     }
                     if (out) put_utf8(*out, cp);
                     continue;
@@ -330,6 +332,15 @@ CodecResult<void> JsonReader::colon() {
     return {};
 }
 
+CodecResult<void> JsonReader::close_object() {
+    blanks();
+    if (i_ >= t_.size()) return fail(JsonSyntax::eof_object);
+    if (t_[i_] != '}') return fail(JsonSyntax::expected_value);
+    ++i_;
+    leave();
+    return {};
+}
+
 CodecResult<bool> JsonReader::next_id_key(bool& first, std::uint64_t& key) {
     auto more = after_element(first, '}');
     if (!more || !*more) return more;
@@ -347,6 +358,22 @@ CodecResult<bool> JsonReader::next_id_key(bool& first, std::uint64_t& key) {
 }
 
 CodecResult<bool> JsonReader::next_element(bool& first) { return after_element(first, ']'); }
+
+CodecResult<void> JsonReader::close_array() {
+    blanks();
+    if (i_ >= t_.size()) return fail(JsonSyntax::eof_list);
+    if (t_[i_] == ']') {
+        ++i_;
+        leave();
+        return {};
+    }
+    if (t_[i_] == ',') {
+        ++i_;
+        blanks();
+        if (i_ < t_.size() && t_[i_] == ']') return fail(JsonSyntax::trailing_comma);
+    }
+    return fail(JsonSyntax::trailing_characters);
+}
 
 // One loop, no recursion: the open brackets are bits, set for an object.
 CodecResult<void> JsonReader::skip(bool limited) {

@@ -73,11 +73,16 @@ public:
     [[nodiscard]] CodecResult<void> begin_object();
     [[nodiscard]] CodecResult<bool> next_key(bool& first, std::string_view& key);
     [[nodiscard]] CodecResult<void> colon();
+    // The object must close here; anything else is "expected value".
+    [[nodiscard]] CodecResult<void> close_object();
     // A key of a map keyed by node id, read as an unsigned decimal number in quotes.
     [[nodiscard]] CodecResult<bool> next_id_key(bool& first, std::uint64_t& key);
     // Array walk: begin at `[`, then next_element until it gives false at the closing bracket.
     [[nodiscard]] CodecResult<void> begin_array();
     [[nodiscard]] CodecResult<bool> next_element(bool& first);
+    // The array must close here: a further element is "trailing characters" ("trailing comma" when
+    // only a comma and the bracket follow).
+    [[nodiscard]] CodecResult<void> close_array();
 
     // The value ahead, checked in full and dropped, however deep; or no deeper than a read
     // would go where `limited`.
