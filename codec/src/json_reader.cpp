@@ -193,7 +193,8 @@ CodecResult<FoundValue> JsonReader::number() {
     }
     if (i_ >= t_.size()) return fail(JsonSyntax::eof_value);
     std::uint64_t mag = 0;
-    bool wide = false;  // more than a u64 holds
+    bool wide = false;  // more digits than a u64 holds
+    int digits = 0;     // significant digits gathered into `mag`
     if (t_[i_] == '0') {
         ++i_;
         if (i_ < t_.size() && is_digit(t_[i_])) return fail(JsonSyntax::invalid_number);
@@ -202,24 +203,41 @@ CodecResult<FoundValue> JsonReader::number() {
             auto d = static_cast<std::uint64_t>(t_[i_] - '0');
             if (mag > (UINT64_MAX - d) / 10) wide = true;
             mag = mag * 10 + d;
+            ++digits;
             ++i_;
         }
     } else {
         return fail(JsonSyntax::invalid_number);
     }
     bool is_float = false;
+    long exp10 = 0;
     if (i_ < t_.size() && t_[i_] == '.') {
         is_float = true;
         ++i_;
         if (i_ >= t_.size() || !is_digit(t_[i_])) return fail(JsonSyntax::invalid_number);
-        while (i_ < t_.size() && is_digit(t_[i_])) ++i_;
+        while (i_ < t_.size() && is_digit(t_[i_])) {
+            if (!wide && digits < 19) {
+                mag = mag * 10 + static_cast<std::uint64_t>(t_[i_] - '0');
+                if (mag != 0) ++digits;
+                --exp10;
+            } else {
+                wide = true;
+            }
+            ++i_;
+        }
     }
     if (i_ < t_.size() && (t_[i_] == 'e' || t_[i_] == 'E')) {
         is_float = true;
         ++i_;
-        if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
+        bool eneg = false;
+        if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) eneg = t_[i_++] == '-';
         if (i_ >= t_.size() || !is_digit(t_[i_])) return fail(JsonSyntax::invalid_number);
-        while (i_ < t_.size() && is_digit(t_[i_])) ++i_;
+        long e = 0;
+        while (i_ < t_.size() && is_digit(t_[i_])) {
+            if (e < 100000) e = e * 10 + (t_[i_] - '0');
+            ++i_;
+        }
+        exp10 += eneg ? -e : e;
     }
     FoundValue v;
     if (!is_float && !wide) {
@@ -235,6 +253,17 @@ CodecResult<FoundValue> JsonReader::number() {
             return v;
         }
     }
+    v.kind = FoundValue::Kind::f64;
+    // Exact when the digits fit a double's mantissa and the power of ten is itself exact: one
+    // correctly rounded multiply or divide.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!wide && mag <= (std::uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+        double d = static_cast<double>(mag);
+        d = exp10 < 0 ? d / kPow10[-exp10] : d * kPow10[exp10];
+        v.f = neg ? -d : d;
+        return v;
+    }
     const char* b = t_.data() + start;
     const char* e = t_.data() + i_;
     double d = 0;
@@ -246,7 +275,6 @@ CodecResult<FoundValue> JsonReader::number() {
     } else if (ec != std::errc{} || p != e || !std::isfinite(d)) {
         return fail(JsonSyntax::number_out_of_range);
     }
-    v.kind = FoundValue::Kind::f64;
     v.f = d;
     return v;
 }

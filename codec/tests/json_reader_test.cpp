@@ -2,6 +2,9 @@
 // buffered content, and records, unions and enumerations read from text and from content.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <variant>
 
@@ -197,6 +200,16 @@ TEST(JsonReader, Numbers) {
     // Ids never pass through a double: the largest u64 stays exact.
     EXPECT_EQ(codec_parse_json("[18446744073709551615]")->at(0).get<std::uint64_t>(), UINT64_MAX);
     EXPECT_TRUE(codec_parse_json("-0")->is_number_unsigned());
+    // Floats read to the nearest double, by the quick path and the long one alike.
+    for (const char* t : {"0.1", "1.5", "-2.25e-3", "123.456", "0.30000001192092896", "1.7976931348623157e308",
+                          "4.9e-324", "3.4028235677973366e38", "123456789012345678901234567890e-10", "9007199254740993.0",
+                          "0.000000000000000000000000001", "1e22", "1e23", "-0.0"}) {
+        double want = 0;
+        std::from_chars(t, t + std::strlen(t), want);
+        Content c = buffered(t);
+        EXPECT_EQ(c.kind, Content::Kind::f64) << t;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(c.f), std::bit_cast<std::uint64_t>(want)) << t;
+    }
 }
 
 TEST(JsonReader, ContentKeepsOrderDuplicatesAndKinds) {

@@ -83,6 +83,28 @@ CodecResult<V> scalar(const FoundValue& f) {
     }
 }
 
+// The fields given so far: a word for most records, a list for the few with more than 64 fields.
+class Seen {
+public:
+    explicit Seen(std::size_t n) {
+        if (n > 64) many_.resize(n);
+    }
+    bool test(std::size_t i) const { return many_.empty() ? (few_ >> i) & 1 : many_[i]; }
+    // Marks field i; true when it was marked already.
+    bool test_set(std::size_t i) {
+        const bool was = test(i);
+        if (many_.empty())
+            few_ |= std::uint64_t{1} << i;
+        else
+            many_[i] = true;
+        return was;
+    }
+
+private:
+    std::uint64_t few_ = 0;
+    std::vector<bool> many_;
+};
+
 template <class Codec>
 constexpr bool is_pair_codec_v =
     std::is_base_of_v<PairCodec<TupleText>, Codec> || std::is_base_of_v<PairCodec<Array2Text>, Codec>;
@@ -112,7 +134,7 @@ template <class T>
     if (c == '{') {
         if (auto b = r.begin_object(); !b) return std::unexpected(std::move(b.error()));
         T out = d.defaults;
-        std::vector<bool> seen(d.fields.size());
+        codec_detail::Seen seen(d.fields.size());
         for (bool first = true;;) {
             std::string_view key;
             auto more = r.next_key(first, key);
@@ -122,8 +144,7 @@ template <class T>
             while (i < d.fields.size() && d.fields[i].key != key && (d.fields[i].alias.empty() || d.fields[i].alias != key))
                 ++i;
             if (i < d.fields.size()) {
-                if (seen[i]) return std::unexpected(r.error_taken(codec_duplicate_field(d.fields[i].key)));
-                seen[i] = true;
+                if (seen.test_set(i)) return std::unexpected(r.error_taken(codec_duplicate_field(d.fields[i].key)));
                 if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
                 if (auto e = d.fields[i].read_text(out, r, ctx)) return std::unexpected(std::move(*e));
             } else if (leftover) {
@@ -138,7 +159,7 @@ template <class T>
             }
         }
         for (std::size_t i = 0; i < d.fields.size(); ++i)
-            if (!seen[i] && d.fields[i].absent == Absent::required)
+            if (!seen.test(i) && d.fields[i].absent == Absent::required)
                 return std::unexpected(r.error_taken(codec_missing_field(d.fields[i].key)));
         return out;
     }
@@ -171,7 +192,7 @@ template <class T>
 [[nodiscard]] CodecResult<T> codec_read_record_entries(const RecordDef<T>& d, const Leftover& entries, const ReadCtx& ctx,
                                                        std::string_view skip_key = {}, Leftover* leftover = nullptr) {
     T out = d.defaults;
-    std::vector<bool> seen(d.fields.size());
+    codec_detail::Seen seen(d.fields.size());
     for (const auto& [key, value] : entries) {
         if (!skip_key.empty() && key == skip_key) continue;
         std::size_t i = 0;
@@ -181,12 +202,11 @@ template <class T>
             if (leftover) leftover->emplace_back(key, value);
             continue;
         }
-        if (seen[i]) return std::unexpected(codec_duplicate_field(d.fields[i].key));
-        seen[i] = true;
+        if (seen.test_set(i)) return std::unexpected(codec_duplicate_field(d.fields[i].key));
         if (auto e = d.fields[i].read_content(out, value, ctx)) return std::unexpected(std::move(*e));
     }
     for (std::size_t i = 0; i < d.fields.size(); ++i)
-        if (!seen[i] && d.fields[i].absent == Absent::required) return std::unexpected(codec_missing_field(d.fields[i].key));
+        if (!seen.test(i) && d.fields[i].absent == Absent::required) return std::unexpected(codec_missing_field(d.fields[i].key));
     return out;
 }
 
