@@ -63,7 +63,7 @@ Content content_from_json(const Json& v) {
             break;
         case Json::value_t::object:
             c.kind = Content::Kind::object;
-            for (auto it = v.begin(); it != v.end(); ++it) c.entries.emplace_back(it.key(), content_from_json(it.value()));
+            for (auto it = v.begin(); it != v.end(); ++it) c.entries.push_back(ContentEntry{it.key(), content_from_json(it.value())});
             break;
         default: break;
     }

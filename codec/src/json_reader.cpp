@@ -520,7 +520,7 @@ CodecResult<Content> JsonReader::buffer_at() {
                 if (auto r = colon(); !r) return std::unexpected(r.error());
                 auto e = buffer_at();
                 if (!e) return e;
-                c.entries.emplace_back(std::move(key), std::move(*e));
+                c.entries.push_back(ContentEntry{std::move(key), std::move(*e)});
             }
         }
         case K::bytes: break;

@@ -10,6 +10,8 @@
 
 namespace zelto {
 
+struct ContentEntry;
+
 struct Content {
     enum class Kind : std::uint8_t { null, boolean, u64, i64, f64, string, array, object };
     Kind kind = Kind::null;
@@ -19,11 +21,17 @@ struct Content {
     double f = 0;
     std::string s;
     std::vector<Content> items;
-    std::vector<std::pair<std::string, Content>> entries;
+    std::vector<ContentEntry> entries;
 
     bool is_null() const { return kind == Kind::null; }
     bool is_array() const { return kind == Kind::array; }
     bool is_object() const { return kind == Kind::object; }
+};
+
+// One entry of a buffered object.
+struct ContentEntry {
+    std::string first;
+    Content second;
 };
 
 // The value as the messages describe it.

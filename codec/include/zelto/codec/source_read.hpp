@@ -125,7 +125,7 @@ template <class Codec, class V = codec_value_t<Codec>>
 // ---- records
 
 // What the record reads do with keys no field names: skip them, or keep them for a flattened member.
-using Leftover = std::vector<std::pair<std::string, Content>>;
+using Leftover = std::vector<ContentEntry>;
 
 template <class T>
 [[nodiscard]] CodecResult<T> codec_read_record_text(const RecordDef<T>& d, JsonReader& r, const ReadCtx& ctx,
@@ -152,7 +152,7 @@ template <class T>
                 if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
                 auto v = r.buffer();
                 if (!v) return std::unexpected(std::move(v.error()));
-                leftover->emplace_back(std::move(k), std::move(*v));
+                leftover->push_back(ContentEntry{std::move(k), std::move(*v)});
             } else {
                 if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
                 if (auto e = r.skip(); !e) return std::unexpected(std::move(e.error()));
@@ -199,7 +199,7 @@ template <class T>
         while (i < d.fields.size() && d.fields[i].key != key && (d.fields[i].alias.empty() || d.fields[i].alias != key))
             ++i;
         if (i == d.fields.size()) {
-            if (leftover) leftover->emplace_back(key, value);
+            if (leftover) leftover->push_back(ContentEntry{key, value});
             continue;
         }
         if (seen.test_set(i)) return std::unexpected(codec_duplicate_field(d.fields[i].key));
