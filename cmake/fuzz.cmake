@@ -18,6 +18,7 @@ set(_src ${PROJECT_SOURCE_DIR})
 zelto_add_fuzzer(svg_path_fuzz ${_src}/pathops/curves/fuzz/svg_path_fuzz.cpp DEPS zelto_curves)
 zelto_add_fuzzer(expr_fuzz ${_src}/doc/fuzz/expr_fuzz.cpp DEPS zelto_doc INCLUDES ${_src}/doc/tests)
 zelto_add_fuzzer(codec_fuzz ${_src}/codec/fuzz/codec_fuzz.cpp DEPS zelto_codec)
+zelto_add_fuzzer(json_reader_fuzz ${_src}/codec/fuzz/json_reader_fuzz.cpp DEPS zelto_codec)
 zelto_add_fuzzer(font_load_fuzz ${_src}/text/fuzz/font_load_fuzz.cpp DEPS zelto_text)
 zelto_add_fuzzer(image_decode_fuzz ${_src}/render/fuzz/image_decode_fuzz.cpp DEPS zelto_render)
 # Built from their own sources, so they need only the libraries below them, not the whole engine or program

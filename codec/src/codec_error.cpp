@@ -38,21 +38,41 @@ std::string codec_float_text(double v) {
     return s;
 }
 
-std::string codec_describe(const Json& v) {
+FoundValue codec_found(const Json& v) {
+    FoundValue f;
+    using K = FoundValue::Kind;
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return fmt::format("boolean `{}`", v.get<bool>());
-        case Json::value_t::number_unsigned: return fmt::format("integer `{}`", v.get<std::uint64_t>());
-        case Json::value_t::number_integer: return fmt::format("integer `{}`", v.get<std::int64_t>());
-        case Json::value_t::number_float: return fmt::format("floating point `{}`", codec_float_text(v.get<double>()));
-        case Json::value_t::string: return "string " + quote_text(v.get_ref<const std::string&>());
-        case Json::value_t::array: return "sequence";
-        case Json::value_t::object: return "map";
-        case Json::value_t::binary: return "byte array";
-        case Json::value_t::discarded: return "null";
+        case Json::value_t::null:
+        case Json::value_t::discarded: break;
+        case Json::value_t::boolean: f.kind = K::boolean, f.b = v.get<bool>(); break;
+        case Json::value_t::number_unsigned: f.kind = K::u64, f.u = v.get<std::uint64_t>(); break;
+        case Json::value_t::number_integer: f.kind = K::i64, f.i = v.get<std::int64_t>(); break;
+        case Json::value_t::number_float: f.kind = K::f64, f.f = v.get<double>(); break;
+        case Json::value_t::string: f.kind = K::string, f.s = v.get_ref<const std::string&>(); break;
+        case Json::value_t::array: f.kind = K::sequence; break;
+        case Json::value_t::object: f.kind = K::map; break;
+        case Json::value_t::binary: f.kind = K::bytes; break;
+    }
+    return f;
+}
+
+std::string codec_describe(const FoundValue& v) {
+    using K = FoundValue::Kind;
+    switch (v.kind) {
+        case K::null: return "null";
+        case K::boolean: return fmt::format("boolean `{}`", v.b);
+        case K::u64: return fmt::format("integer `{}`", v.u);
+        case K::i64: return fmt::format("integer `{}`", v.i);
+        case K::f64: return fmt::format("floating point `{}`", codec_float_text(v.f));
+        case K::string: return "string " + quote_text(v.s);
+        case K::sequence: return "sequence";
+        case K::map: return "map";
+        case K::bytes: return "byte array";
     }
     return "null";
 }
+
+std::string codec_describe(const Json& v) { return codec_describe(codec_found(v)); }
 
 std::string codec_names_list(std::span<const std::string_view> names) {
     if (names.empty()) return "there are no variants";
@@ -80,10 +100,16 @@ CodecError codec_invalid_type_text(std::string_view found, std::string_view expe
 CodecError codec_invalid_type(const Json& found, std::string_view expected) {
     return codec_invalid_type_text(codec_describe(found), expected);
 }
+CodecError codec_invalid_type(const FoundValue& found, std::string_view expected) {
+    return codec_invalid_type_text(codec_describe(found), expected);
+}
 CodecError codec_invalid_value_text(std::string_view found, std::string_view expected) {
     return fmt::format("invalid value: {}, expected {}", found, expected);
 }
 CodecError codec_invalid_value(const Json& found, std::string_view expected) {
+    return codec_invalid_value_text(codec_describe(found), expected);
+}
+CodecError codec_invalid_value(const FoundValue& found, std::string_view expected) {
     return codec_invalid_value_text(codec_describe(found), expected);
 }
 CodecError codec_invalid_length(std::size_t n, std::string_view expected) {

@@ -96,10 +96,9 @@ CodecResult<LibraryManifest> json_de_library_manifest_value_e(const Json& v) {
     return RecordCodec<LibraryManifest>::read(v, {});
 }
 
+// Straight from the text through the table: errors placed, unlisted keys skipped unread.
 CodecResult<LibraryManifest> json_de_library_manifest_e(std::string_view text) {
-    auto v = codec_parse_json(text, true);
-    if (!v) return std::unexpected(std::move(v.error()));
-    return json_de_library_manifest_value_e(*v);
+    return codec_read_text<LibraryManifest>(text);
 }
 
 Json json_ser_library_manifest_e(const LibraryManifest& m) { return RecordCodec<LibraryManifest>::write(m); }

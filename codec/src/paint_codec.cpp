@@ -209,6 +209,9 @@ struct RecordTraits<ImageFilters> {
 CodecResult<ImageFilters> json_de_image_filters_c_e(const Json& v) {
     return codec_read_record(RecordTraits<ImageFilters>::def(), v, ReadCtx{}.as_buffered());
 }
+CodecResult<ImageFilters> json_de_image_filters_f(JsonReader& r) {
+    return codec_read_record_text(RecordTraits<ImageFilters>::def(), r, ReadCtx{});
+}
 Json json_ser_image_filters_e(const ImageFilters& f) { return codec_write_record(RecordTraits<ImageFilters>::def(), f); }
 void json_text_image_filters(JsonSink& s, const ImageFilters& f) {
     codec_write_record_text(s, RecordTraits<ImageFilters>::def(), f);

@@ -10,30 +10,32 @@ Json json_ser_f64x4_e(const std::array<double, 4>& v) {
     return Json::array({json_f64(v[0]), json_f64(v[1]), json_f64(v[2]), json_f64(v[3])});
 }
 
-CodecResult<double> codec_read_f64(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::number_unsigned: return static_cast<double>(v.get<std::uint64_t>());
-        case Json::value_t::number_integer: return static_cast<double>(v.get<std::int64_t>());
-        case Json::value_t::number_float:
+CodecResult<double> codec_read_f64(const FoundValue& v) {
+    switch (v.kind) {
+        case FoundValue::Kind::u64: return static_cast<double>(v.u);
+        case FoundValue::Kind::i64: return static_cast<double>(v.i);
+        case FoundValue::Kind::f64:
             // A JSON value holds finite numbers only; one built in memory with NaN or an infinity is refused.
-            if (!std::isfinite(v.get<double>())) return std::unexpected(codec_invalid_type(v, "f64"));
-            return v.get<double>();
+            if (!std::isfinite(v.f)) return std::unexpected(codec_invalid_type(v, "f64"));
+            return v.f;
         default: return std::unexpected(codec_invalid_type(v, "f64"));
     }
 }
 
-CodecResult<float> codec_read_f32(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::number_unsigned: return static_cast<float>(v.get<std::uint64_t>());
-        case Json::value_t::number_integer: return static_cast<float>(v.get<std::int64_t>());
-        case Json::value_t::number_float: {
+CodecResult<float> codec_read_f32(const FoundValue& v, F32Range range) {
+    switch (v.kind) {
+        case FoundValue::Kind::u64: return static_cast<float>(v.u);
+        case FoundValue::Kind::i64: return static_cast<float>(v.i);
+        case FoundValue::Kind::f64: {
             // Beyond the 32-bit range (past the rounding midpoint above the largest float) the
-            // value becomes an infinity of the same sign; the cast itself must not see it.
-            double d = v.get<double>();
+            // value becomes an infinity of the same sign, or is refused where a document is read;
+            // the cast itself must not see it.
+            double d = v.f;
             constexpr double kMid = 3.4028235677973366e38;
             constexpr float kMax = std::numeric_limits<float>::max();
             constexpr float kInf = std::numeric_limits<float>::infinity();
             if (!std::isfinite(d)) return std::unexpected(codec_invalid_type(v, "f32"));
+            if (std::abs(d) >= kMid && range == F32Range::refuse) return std::unexpected(codec_invalid_value(v, "f32"));
             if (d >= kMid) return kInf;
             if (d <= -kMid) return -kInf;
             if (d > kMax) return kMax;
@@ -44,45 +46,50 @@ CodecResult<float> codec_read_f32(const Json& v) {
     }
 }
 
-CodecResult<std::uint64_t> codec_read_unsigned(const Json& v, std::uint64_t max, std::string_view type_name) {
-    if (v.is_number_unsigned()) {
-        auto x = v.get<std::uint64_t>();
-        if (x > max) return std::unexpected(codec_invalid_value(v, type_name));
-        return x;
+CodecResult<std::uint64_t> codec_read_unsigned(const FoundValue& v, std::uint64_t max, std::string_view type_name) {
+    if (v.kind == FoundValue::Kind::u64) {
+        if (v.u > max) return std::unexpected(codec_invalid_value(v, type_name));
+        return v.u;
     }
-    if (v.is_number_integer()) {
-        auto x = v.get<std::int64_t>();
-        if (x < 0 || static_cast<std::uint64_t>(x) > max) return std::unexpected(codec_invalid_value(v, type_name));
-        return static_cast<std::uint64_t>(x);
+    if (v.kind == FoundValue::Kind::i64) {
+        if (v.i < 0 || static_cast<std::uint64_t>(v.i) > max) return std::unexpected(codec_invalid_value(v, type_name));
+        return static_cast<std::uint64_t>(v.i);
     }
     return std::unexpected(codec_invalid_type(v, type_name));
 }
 
-CodecResult<std::int32_t> codec_read_i32(const Json& v) {
-    if (v.is_number_unsigned()) {
-        auto x = v.get<std::uint64_t>();
-        if (x > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+CodecResult<std::int32_t> codec_read_i32(const FoundValue& v) {
+    if (v.kind == FoundValue::Kind::u64) {
+        if (v.u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
             return std::unexpected(codec_invalid_value(v, "i32"));
-        return static_cast<std::int32_t>(x);
+        return static_cast<std::int32_t>(v.u);
     }
-    if (v.is_number_integer()) {
-        auto x = v.get<std::int64_t>();
-        if (x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max())
+    if (v.kind == FoundValue::Kind::i64) {
+        if (v.i < std::numeric_limits<std::int32_t>::min() || v.i > std::numeric_limits<std::int32_t>::max())
             return std::unexpected(codec_invalid_value(v, "i32"));
-        return static_cast<std::int32_t>(x);
+        return static_cast<std::int32_t>(v.i);
     }
     return std::unexpected(codec_invalid_type(v, "i32"));
 }
 
-CodecResult<bool> codec_read_bool(const Json& v) {
-    if (!v.is_boolean()) return std::unexpected(codec_invalid_type(v, "a boolean"));
-    return v.get<bool>();
+CodecResult<bool> codec_read_bool(const FoundValue& v) {
+    if (v.kind != FoundValue::Kind::boolean) return std::unexpected(codec_invalid_type(v, "a boolean"));
+    return v.b;
 }
 
-CodecResult<std::string> codec_read_string(const Json& v) {
-    if (!v.is_string()) return std::unexpected(codec_invalid_type(v, "a string"));
-    return v.get<std::string>();
+CodecResult<std::string> codec_read_string(const FoundValue& v) {
+    if (v.kind != FoundValue::Kind::string) return std::unexpected(codec_invalid_type(v, "a string"));
+    return std::string(v.s);
 }
+
+CodecResult<double> codec_read_f64(const Json& v) { return codec_read_f64(codec_found(v)); }
+CodecResult<float> codec_read_f32(const Json& v) { return codec_read_f32(codec_found(v), F32Range::widen); }
+CodecResult<std::uint64_t> codec_read_unsigned(const Json& v, std::uint64_t max, std::string_view type_name) {
+    return codec_read_unsigned(codec_found(v), max, type_name);
+}
+CodecResult<std::int32_t> codec_read_i32(const Json& v) { return codec_read_i32(codec_found(v)); }
+CodecResult<bool> codec_read_bool(const Json& v) { return codec_read_bool(codec_found(v)); }
+CodecResult<std::string> codec_read_string(const Json& v) { return codec_read_string(codec_found(v)); }
 
 CodecError codec_surplus(std::size_t len, std::size_t taken, const ReadCtx& ctx) {
     return ctx.buffered ? codec_invalid_length(len, codec_in_sequence(taken))

@@ -15,7 +15,21 @@ using CodecError = std::string;
 template <class T>
 using CodecResult = std::expected<T, CodecError>;
 
+// A value as the messages name it, from any source: a value tree, buffered content or a text token.
+// `s` borrows the source's string.
+struct FoundValue {
+    enum class Kind : std::uint8_t { null, boolean, u64, i64, f64, string, sequence, map, bytes };
+    Kind kind = Kind::null;
+    bool b = false;
+    std::uint64_t u = 0;
+    std::int64_t i = 0;
+    double f = 0;
+    std::string_view s;
+};
+FoundValue codec_found(const Json& v);
+
 // What a value is, as the messages name it: "null", "integer `3`", "string \"x\"", "sequence", "map".
+std::string codec_describe(const FoundValue& v);
 std::string codec_describe(const Json& v);
 // Shortest text that reads back to the same double, always with a point or an exponent ("2.0").
 std::string codec_float_text(double v);
@@ -27,8 +41,10 @@ std::string codec_in_sequence(std::size_t taken);
 
 CodecError codec_invalid_type_text(std::string_view found, std::string_view expected);
 CodecError codec_invalid_type(const Json& found, std::string_view expected);
+CodecError codec_invalid_type(const FoundValue& found, std::string_view expected);
 CodecError codec_invalid_value_text(std::string_view found, std::string_view expected);
 CodecError codec_invalid_value(const Json& found, std::string_view expected);
+CodecError codec_invalid_value(const FoundValue& found, std::string_view expected);
 CodecError codec_invalid_length(std::size_t n, std::string_view expected);
 CodecError codec_missing_field(std::string_view name);
 CodecError codec_duplicate_field(std::string_view name);

@@ -57,6 +57,8 @@ std::optional<int> json_visit_gradient_fields(std::string_view key);
 
 // ---- image filters
 [[nodiscard]] CodecResult<ImageFilters> json_de_image_filters_c_e(const Json& v);
+// Straight from the text, through the same field table.
+[[nodiscard]] CodecResult<ImageFilters> json_de_image_filters_f(JsonReader& r);
 Json json_ser_image_filters_e(const ImageFilters& f);
 void json_text_image_filters(JsonSink& s, const ImageFilters& f);
 

@@ -73,6 +73,15 @@ void codec_write_text(JsonSink& s, const V& v) {
 [[nodiscard]] CodecResult<std::int32_t> codec_read_i32(const Json& v);
 [[nodiscard]] CodecResult<bool> codec_read_bool(const Json& v);
 [[nodiscard]] CodecResult<std::string> codec_read_string(const Json& v);
+// The same from any source's found value. A document source refuses a number beyond the 32-bit
+// range (invalid value, "f32"); a value tree keeps it as an infinity.
+enum class F32Range : std::uint8_t { widen, refuse };
+[[nodiscard]] CodecResult<double> codec_read_f64(const FoundValue& v);
+[[nodiscard]] CodecResult<float> codec_read_f32(const FoundValue& v, F32Range range);
+[[nodiscard]] CodecResult<std::uint64_t> codec_read_unsigned(const FoundValue& v, std::uint64_t max, std::string_view type_name);
+[[nodiscard]] CodecResult<std::int32_t> codec_read_i32(const FoundValue& v);
+[[nodiscard]] CodecResult<bool> codec_read_bool(const FoundValue& v);
+[[nodiscard]] CodecResult<std::string> codec_read_string(const FoundValue& v);
 // Exactly two numbers; `expected` names the form ("a tuple of size 2" or "an array of length 2").
 [[nodiscard]] CodecResult<Point> codec_read_pair(const Json& v, const ReadCtx& ctx, std::string_view expected);
 // The surplus-elements error of an array read whole (direct) or from the buffered copy.
@@ -281,12 +290,18 @@ struct ValueCodec<std::map<std::string, V>> {
 // in the array form a missing optional member is an error like a required one).
 enum class Absent : std::uint8_t { required, defaulted, optional };
 
+class JsonReader;
+struct Content;
+
 template <class T>
 struct FieldDef {
     std::string_view key;
     std::string_view alias;
     Absent absent = Absent::defaulted;
     std::optional<CodecError> (*read)(T&, const Json&, const ReadCtx&) = nullptr;
+    // The same field straight from the text (errors placed) and from buffered content.
+    std::optional<CodecError> (*read_text)(T&, JsonReader&, const ReadCtx&) = nullptr;
+    std::optional<CodecError> (*read_content)(T&, const Content&, const ReadCtx&) = nullptr;
     void (*write)(const T&, Json&, std::string_view) = nullptr;
     // The value alone as text (the record writer writes the key).
     void (*write_text)(const T&, JsonSink&) = nullptr;
@@ -314,6 +329,11 @@ using member_class_t = decltype(codec_detail::class_of(M));
 template <auto M>
 using member_value_t = decltype(codec_detail::value_of(M));
 
+template <class T, auto M, class Codec>
+std::optional<CodecError> codec_field_read_text(T& t, JsonReader& r, const ReadCtx& ctx);
+template <class T, auto M, class Codec>
+std::optional<CodecError> codec_field_read_content(T& t, const Content& c, const ReadCtx& ctx);
+
 // One field of record T stored in member M, read and written by Codec. T may be a class derived
 // from the member's own class (the shadow and blur variants share their record).
 template <class T, auto M, class Codec = ValueCodec<member_value_t<M>>>
@@ -329,6 +349,8 @@ FieldDef<T> field(std::string_view key, Absent absent = Absent::defaulted, std::
         t.*M = std::move(*r);
         return std::nullopt;
     };
+    f.read_text = &codec_field_read_text<T, M, Codec>;
+    f.read_content = &codec_field_read_content<T, M, Codec>;
     f.write = +[](const T& t, Json& o, std::string_view k) { codec_put(o, k, Codec::write(t.*M)); };
     f.write_text = +[](const T& t, JsonSink& s) { codec_write_text<Codec>(s, t.*M); };
     f.skip = skip;
@@ -446,3 +468,6 @@ struct RecordCodec {
 };
 
 }  // namespace zelto
+
+// The text and buffered-content readers of the same codecs and tables.
+#include "zelto/codec/source_read.hpp"
