@@ -13,6 +13,7 @@
 #include "cmd/fill.hpp"
 #include "cmd/frame.hpp"
 #include "cmd/grid.hpp"
+#include "cmd/guide.hpp"
 #include "cmd/help.hpp"
 #include "cmd/image.hpp"
 #include "cmd/layers.hpp"
@@ -20,6 +21,7 @@
 #include "cmd/libraries.hpp"
 #include "cmd/node.hpp"
 #include "cmd/object.hpp"
+#include "cmd/page.hpp"
 #include "cmd/pref.hpp"
 #include "cmd/select.hpp"
 #include "cmd/shape.hpp"
@@ -87,6 +89,8 @@ std::span<const CommandArea> engine_command_areas() {
         {"help", help_rows},
         {"libraries", libraries_rows},
         {"tool", tool_rows},
+        {"page", page_rows},
+        {"guide", guide_rows},
     };
     return kAreas;
 }
@@ -98,6 +102,15 @@ std::vector<CommandSpec> node_commands() {
         "shape.arrow", "text.create", "vector.create", "image.place", "frame.swapOrientation", "frame.presets",
     };
     return rows_in_order(kOrder, {node_rows(), frame_rows(), shape_rows(), text_rows(), vector_rows(), image_rows()});
+}
+
+// Pages and dividers, then ruler guides.
+std::vector<CommandSpec> page_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "page.add", "page.select", "page.rename", "page.delete", "page.duplicate", "page.move", "page.setBackground",
+        "page.list", "guide.add", "guide.move", "guide.remove", "guide.select", "guide.clear",
+    };
+    return rows_in_order(kOrder, {page_rows(), guide_rows()});
 }
 
 // Edit and selection: history, clipboard, selection, nudging, objects, node properties and the

@@ -1,0 +1,17 @@
+#pragma once
+// Shared steps of the structure and arrangement commands that other parts of the engine call.
+#include <string_view>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+// Moves the layer by (dx, dy) in page units, whatever its ancestors' transforms: only the
+// translation of its own transform changes, so it and every descendant move by exactly that much
+// on the page. A chain of ancestors that can't be inverted leaves the layer where it is; an offset
+// that would leave a non-finite number fails naming argument `key` of command `cmd`, unchanged.
+[[nodiscard]] CmdStatus cmd_node_move_by(Document& doc, NodeId id, double dx, double dy, std::string_view cmd,
+                                         std::string_view key);
+
+}  // namespace zelto
