@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cmd/app.hpp"
+#include "cmd/arrange.hpp"
 #include "cmd/command.hpp"
 #include "cmd/edit.hpp"
 #include "cmd/effect.hpp"
@@ -91,6 +92,9 @@ std::span<const CommandArea> engine_command_areas() {
         {"tool", tool_rows},
         {"page", page_rows},
         {"guide", guide_rows},
+        {"align", align_rows},
+        {"distribute", distribute_rows},
+        {"arrange", arrange_rows},
     };
     return kAreas;
 }
@@ -102,6 +106,17 @@ std::vector<CommandSpec> node_commands() {
         "shape.arrow", "text.create", "vector.create", "image.place", "frame.swapOrientation", "frame.presets",
     };
     return rows_in_order(kOrder, {node_rows(), frame_rows(), shape_rows(), text_rows(), vector_rows(), image_rows()});
+}
+
+// Alignment, spacing, packing, pixel snapping, tidying and stacking order, then page-space moves.
+std::vector<CommandSpec> arrange_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "align.left", "align.hcenter", "align.right", "align.top", "align.vcenter", "align.bottom",
+        "distribute.horizontal", "distribute.vertical", "arrange.tidy", "arrange.packH", "arrange.packV",
+        "arrange.roundToPixels", "arrange.front", "arrange.forward", "arrange.backward", "arrange.back",
+        "transform.move", "transform.moveTo",
+    };
+    return rows_in_order(kOrder, {align_rows(), distribute_rows(), arrange_rows(), transform_rows()});
 }
 
 // Pages and dividers, then ruler guides.

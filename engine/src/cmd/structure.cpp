@@ -1,4 +1,7 @@
-// The page-space move every arranging command, the canvas tools and node.set share.
+// The page-space move every arranging command, the canvas tools and node.set share, and the box
+// that stands for several layers together.
+#include <cmath>
+
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/structure.hpp"
@@ -22,6 +25,26 @@ CmdStatus cmd_node_move_by(Document& doc, NodeId id, double dx, double dy, std::
     m->transform.m[4] = e;
     m->transform.m[5] = f;
     return {};
+}
+
+std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeId>& ids) {
+    std::optional<Rect> acc;
+    const auto take = [](double& into, double v, bool smaller) {
+        if (!std::isnan(v) && (smaller ? v < into : v > into)) into = v;
+    };
+    for (NodeId id : ids) {
+        const auto box = doc_node_world_bounds(doc, id);
+        if (!box) continue;
+        if (!acc) {
+            acc = *box;
+            continue;
+        }
+        take(acc->x0, box->x0, true);
+        take(acc->y0, box->y0, true);
+        take(acc->x1, box->x1, false);
+        take(acc->y1, box->y1, false);
+    }
+    return acc;
 }
 
 }  // namespace zelto

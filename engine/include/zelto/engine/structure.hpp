@@ -1,6 +1,10 @@
 #pragma once
 // Shared steps of the structure and arrangement commands that other parts of the engine call.
+#include <optional>
 #include <string_view>
+#include <vector>
+
+#include "zelto/curves/rect.hpp"
 
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
@@ -13,5 +17,9 @@ namespace zelto {
 // that would leave a non-finite number fails naming argument `key` of command `cmd`, unchanged.
 [[nodiscard]] CmdStatus cmd_node_move_by(Document& doc, NodeId id, double dx, double dy, std::string_view cmd,
                                          std::string_view key);
+
+// The union of the page-space boxes of the listed layers that have one; a coordinate that is not a
+// number never replaces the running value. None when no layer has a box.
+std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeId>& ids);
 
 }  // namespace zelto
