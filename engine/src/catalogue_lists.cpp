@@ -119,6 +119,14 @@ std::vector<CommandSpec> arrange_commands() {
     return rows_in_order(kOrder, {align_rows(), distribute_rows(), arrange_rows(), transform_rows()});
 }
 
+// Grouping, framing, sections and the other structure changes.
+std::vector<CommandSpec> cmd_structure_list() {
+    static constexpr std::string_view kOrder[] = {
+        "object.group", "object.ungroup", "object.frameSelection", "object.removeFrame", "object.wrapInSection",
+    };
+    return rows_in_order(kOrder, {object_rows()});
+}
+
 // Pages and dividers, then ruler guides.
 std::vector<CommandSpec> page_commands() {
     static constexpr std::string_view kOrder[] = {

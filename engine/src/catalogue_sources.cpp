@@ -10,7 +10,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"edit_commands", edit_commands},
         {"catalogue_move_rows", catalogue_move_rows},
         {"arrange_commands", arrange_commands},
-        // {"cmd_structure_list", cmd_structure_list},
+        {"cmd_structure_list", cmd_structure_list},
         // {"section_commands", section_commands},
         {"catalogue_track_rows", catalogue_track_rows},
         // {"file_commands", file_commands},

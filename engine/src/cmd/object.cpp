@@ -125,6 +125,13 @@ std::span<const CommandSpec> object_rows() {
         {"object.removeFill", "Remove fill", "{ids?}", cmd_object_remove_fill, true},
         {"object.removeStroke", "Remove stroke", "{ids?}", cmd_object_remove_stroke, true},
         {"object.swapFillStroke", "Swap fill and stroke", "{ids?}", cmd_object_swap_fill_stroke, true},
+        {"object.group", "Group selection", "{ids?, name?}", cmd_object_group, true},
+        {"object.ungroup", "Ungroup selection", "{ids?}", cmd_object_ungroup, true},
+        {"object.frameSelection", "Frame selection", "{ids?, name?}", cmd_object_frame_selection, true},
+        {"object.removeFrame", "Remove frame", "{ids?}", cmd_object_ungroup, true},
+        {"object.wrapInSection", "Wrap in new section",
+         "{ids?, name?} (layers on the page or in a section; the section wraps them with some room)",
+         cmd_object_wrap_in_section, true},
     };
     return kRows;
 }

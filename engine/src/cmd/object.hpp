@@ -1,5 +1,6 @@
 #pragma once
-// The object area: renaming, showing and locking, hiding others, opacity keys and quick fill and stroke edits.
+// The object area: renaming, showing and locking, hiding others, opacity keys, quick fill and stroke
+// edits, grouping, framing and sections.
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
@@ -18,5 +19,9 @@ std::span<const CommandSpec> object_rows();
 [[nodiscard]] CmdResult cmd_object_remove_fill(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_object_remove_stroke(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_object_swap_fill_stroke(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_group(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_ungroup(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_frame_selection(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_wrap_in_section(Engine& e, const Json& args);
 
 }  // namespace zelto
