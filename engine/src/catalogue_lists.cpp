@@ -122,7 +122,8 @@ std::vector<CommandSpec> arrange_commands() {
 // Grouping, framing, sections and the other structure changes.
 std::vector<CommandSpec> cmd_structure_list() {
     static constexpr std::string_view kOrder[] = {
-        "object.group", "object.ungroup", "object.frameSelection", "object.removeFrame", "object.wrapInSection",
+        "object.group", "object.ungroup", "object.frameSelection", "object.removeFrame", "object.convertToGroup",
+        "object.convertToFrame", "object.wrapInSection",
     };
     return rows_in_order(kOrder, {object_rows()});
 }

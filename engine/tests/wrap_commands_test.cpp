@@ -195,5 +195,75 @@ TEST_F(WrapFixture, UngroupCarriesOpacityAndTakesOnlyContainersApart) {
     EXPECT_EQ(node(comp).children.size(), 1u);
 }
 
+TEST_F(WrapFixture, ConvertChecksEveryTargetBeforeChangingOne) {
+    const NodeId f1 = layer(FrameKind{}, "F1", 0, 0, 100, 100), f2 = layer(FrameKind{}, "F2", 200, 0, 100, 100);
+    const NodeId a = rect(10, 10, 20, 20, f1), b = rect(10, 10, 20, 20, f2);
+    const NodeId g = wrap("object.group", {rect(400, 0, 10, 10)});
+    const NodeId text = layer(TextData{}, "Label", 0, 300, 50, 20);
+    const NodeId empty = layer(FrameKind{}, "Empty", 0, 500, 10, 10);
+    select({a});
+
+    expect_refused("object.convertToGroup", args_of({{"ids", ids({f1, text})}}),
+                   "invalid parameters for `object.convertToGroup`: \"Label\" is neither a frame nor a group");
+    expect_refused("object.convertToGroup", args_of({{"ids", ids({empty})}}),
+                   "invalid parameters for `object.convertToGroup`: \"Empty\" is empty: a group needs layers");
+    EXPECT_EQ(run("object.convertToFrame", args_of({{"ids", ids({empty})}}))["ids"], Json::array());
+
+    const Rect ba = box(a), bb = box(b);
+    EXPECT_EQ(run("object.convertToFrame", args_of({{"ids", ids({f1, g, f2})}}))["ids"], ids({g}));
+    EXPECT_TRUE(node(g).is<FrameKind>());
+    EXPECT_TRUE(node(g).fills().empty());
+    EXPECT_FALSE(node(g).clip);
+    run("edit.undo");
+
+    EXPECT_EQ(run("object.convertToGroup", args_of({{"ids", ids({f1, g, f2})}}))["ids"], ids({f1, f2}));
+    EXPECT_TRUE(node(f1).is<GroupKind>());
+    expect_same_box(box(a), ba, "a stays");
+    expect_same_box(box(b), bb, "b stays");
+    expect_same_box(box(f1), ba, "fitted to its child");
+    EXPECT_EQ(tab().selection, (std::vector<NodeId>{a}));
+}
+
+TEST_F(WrapFixture, ConvertToGroupDropsWhatOnlyFramesHave) {
+    const NodeId f = layer(FrameKind{}, "Card", 0, 0, 100, 100);
+    const NodeId a = rect(10, 10, 20, 20, f);
+    Node& n = edit(f);
+    n.set_fills({doc_solid_paint(Color{1, 1, 1, 1})});
+    n.corners_mut().radii = {8, 8, 8, 8};
+    n.clip = true;
+    n.set_layout(AutoLayout{});
+    n.set_grids({LayoutGrid{}});
+    n.styles_mut().fill = "S:fill";
+    n.styles_mut().effect = "S:effect";
+    n.bound_mut()["opacity"] = "V:1";
+    n.bound_mut()["fills.0.color"] = "V:2";
+    edit(a).child_layout_mut().absolute = true;
+
+    run("object.convertToGroup", args_of({{"ids", ids({f})}}));
+    const Node& g = node(f);
+    EXPECT_TRUE(g.fills().empty());
+    EXPECT_EQ(g.corners(), Corners{});
+    EXPECT_FALSE(g.clip);
+    EXPECT_FALSE(g.layout());
+    EXPECT_TRUE(g.grids().empty());
+    EXPECT_FALSE(g.styles().fill);
+    EXPECT_EQ(g.styles().effect, "S:effect");
+    EXPECT_EQ(g.bound(), (TextMap{{"opacity", "V:1"}}));
+    EXPECT_FALSE(node(a).child_layout().absolute);
+
+    // Inside an instance nothing converts, whichever way.
+    const NodeId inst = layer(InstanceKind{}, "Inst", 300, 0, 100, 100);
+    const NodeId inner = layer(FrameKind{}, "Inner", 0, 0, 10, 10, inst);
+    rect(0, 0, 1, 1, inner);
+    for (const char* cmd : {"object.convertToGroup", "object.convertToFrame"})
+        expect_refused(cmd, args_of({{"ids", ids({inner})}}),
+                       fmt::format("invalid parameters for `{}`: \"Inner\" is inside an instance: edit its main "
+                                   "component, or detach the instance",
+                                   cmd));
+    expect_refused("object.convertToGroup", args_of({{"ids", ids({inst})}}),
+                   "invalid parameters for `object.convertToGroup`: \"Inst\" is an instance: its layers come from "
+                   "its main component (detach it first)");
+}
+
 }  // namespace
 }  // namespace zelto
