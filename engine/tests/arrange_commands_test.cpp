@@ -222,7 +222,7 @@ TEST_F(ArrangeFixture, MoveAndMoveTo) {
 
 TEST_F(ArrangeFixture, RefusalsLeaveNoNonFiniteNumber) {
     const NodeId a = rect(0, 0, 10, 10), b = rect(20, 0, 10, 10);
-    edit(a).transform = Affine::translate(1e308, 0);
+    edit(a).transform = Affine::translate(1e308, 1e308);
     select({a});
     const struct {
         const char* cmd;
@@ -231,11 +231,11 @@ TEST_F(ArrangeFixture, RefusalsLeaveNoNonFiniteNumber) {
     } cases[] = {
         {"transform.move", args_of({{"dx", 1e308}}),
          "invalid parameters for `transform.move`: `dx` is too large: the result is not a finite number"},
-        {"transform.move", args_of({{"dy", "1e400"}}),
+        {"transform.move", args_of({{"dy", 1e308}}),
          "invalid parameters for `transform.move`: `dy` is too large: the result is not a finite number"},
         {"transform.moveTo", args_of({{"x", -1.7e308}}),
          "invalid parameters for `transform.moveTo`: `x` is too large: the result is not a finite number"},
-        {"distribute.horizontal", args_of({{"ids", ids({b, a})}, {"spacing", 1.7e308}}),
+        {"distribute.horizontal", args_of({{"ids", ids({b, a})}, {"spacing", -1.7e308}}),
          "invalid parameters for `distribute`: `spacing` is too large: the result is not a finite number"},
         {"align.top", args_of({{"ids", Json::array()}}),
          "command `align` is not available right now: nothing is selected (pass `ids`)"},

@@ -63,7 +63,7 @@ TEST(ArrangeScript, PagesGuidesAndArrangingStepByStep) {
              EXPECT_EQ(b[1].x0, 25);
              EXPECT_EQ(b[2].x0, 50);
          }},
-        {"arrange.back", R"({"ids":[])", false, nullptr},
+        {"arrange.back", R"({"ids":[]})", false, nullptr},
         {"page.list", "{}", false,
          [](const Engine&, const Json& r) {
              ASSERT_EQ(r.size(), 3u);

@@ -19,7 +19,7 @@ constexpr std::string_view kInInstance = "is inside an instance: edit its main c
 // What only a frame has goes; effects, text styles and opacity or visibility bindings stay.
 void strip_to_group(Node& n) {
     n.kind = GroupKind{};
-    n.set_layout(std::nullopt);
+    if (n.layout()) n.layout_mut().reset();
     n.clip = false;
     n.overflow = Overflow::none;
     n.set_fills({});
