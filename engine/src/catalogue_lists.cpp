@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cmd/app.hpp"
+#include "cmd/arrange.hpp"
 #include "cmd/command.hpp"
 #include "cmd/edit.hpp"
 #include "cmd/effect.hpp"
@@ -13,6 +14,7 @@
 #include "cmd/fill.hpp"
 #include "cmd/frame.hpp"
 #include "cmd/grid.hpp"
+#include "cmd/guide.hpp"
 #include "cmd/help.hpp"
 #include "cmd/image.hpp"
 #include "cmd/layers.hpp"
@@ -20,6 +22,7 @@
 #include "cmd/libraries.hpp"
 #include "cmd/node.hpp"
 #include "cmd/object.hpp"
+#include "cmd/page.hpp"
 #include "cmd/pref.hpp"
 #include "cmd/select.hpp"
 #include "cmd/shape.hpp"
@@ -87,6 +90,11 @@ std::span<const CommandArea> engine_command_areas() {
         {"help", help_rows},
         {"libraries", libraries_rows},
         {"tool", tool_rows},
+        {"page", page_rows},
+        {"guide", guide_rows},
+        {"align", align_rows},
+        {"distribute", distribute_rows},
+        {"arrange", arrange_rows},
     };
     return kAreas;
 }
@@ -98,6 +106,35 @@ std::vector<CommandSpec> node_commands() {
         "shape.arrow", "text.create", "vector.create", "image.place", "frame.swapOrientation", "frame.presets",
     };
     return rows_in_order(kOrder, {node_rows(), frame_rows(), shape_rows(), text_rows(), vector_rows(), image_rows()});
+}
+
+// Alignment, spacing, packing, pixel snapping, tidying and stacking order, then page-space moves.
+std::vector<CommandSpec> arrange_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "align.left", "align.hcenter", "align.right", "align.top", "align.vcenter", "align.bottom",
+        "distribute.horizontal", "distribute.vertical", "arrange.tidy", "arrange.packH", "arrange.packV",
+        "arrange.roundToPixels", "arrange.front", "arrange.forward", "arrange.backward", "arrange.back",
+        "transform.move", "transform.moveTo",
+    };
+    return rows_in_order(kOrder, {align_rows(), distribute_rows(), arrange_rows(), transform_rows()});
+}
+
+// Grouping, framing, sections and the other structure changes.
+std::vector<CommandSpec> cmd_structure_list() {
+    static constexpr std::string_view kOrder[] = {
+        "object.group", "object.ungroup", "object.frameSelection", "object.removeFrame", "object.convertToGroup",
+        "object.convertToFrame", "object.wrapInSection",
+    };
+    return rows_in_order(kOrder, {object_rows()});
+}
+
+// Pages and dividers, then ruler guides.
+std::vector<CommandSpec> page_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "page.add", "page.select", "page.rename", "page.delete", "page.duplicate", "page.move", "page.setBackground",
+        "page.list", "guide.add", "guide.move", "guide.remove", "guide.select", "guide.clear",
+    };
+    return rows_in_order(kOrder, {page_rows(), guide_rows()});
 }
 
 // Edit and selection: history, clipboard, selection, nudging, objects, node properties and the

@@ -22,6 +22,14 @@ std::string cmd_error_fmt(const CmdError& e) {
     return e.text;
 }
 
+CmdError cmd_error(std::string_view command, std::string_view message) {
+    return CmdError::invalid_params(std::string(command), std::string(message));
+}
+
+CmdError cmd_error_owned(std::string_view command, std::string message) {
+    return CmdError::invalid_params(std::string(command), std::move(message));
+}
+
 Json cmd_ok_value() {
     Json v = Json::object();
     v["ok"] = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
@@ -19,6 +21,25 @@ TEST(CmdError, DisplayTextsAreExact) {
     EXPECT_EQ(cmd_error_fmt(CmdError::waiting_for_server()), "waiting for the server");
     EXPECT_EQ(cmd_error_fmt(CmdError::internal("a.b", "boom")),
               "internal error in `a.b`: boom (the document was left as it was before; please report this bug)");
+}
+
+TEST(CmdError, InvalidParamsConstructorsKeepTheirTexts) {
+    const struct {
+        CmdError error;
+        std::string_view shown;
+    } cases[] = {
+        {cmd_error("page.rename", "`name` must be a string"),
+         "invalid parameters for `page.rename`: `name` must be a string"},
+        {cmd_error_owned("node.create", fmt::format("unknown type `{}`", "blob")),
+         "invalid parameters for `node.create`: unknown type `blob`"},
+        {cmd_error("guide.add", ""), "invalid parameters for `guide.add`: "},
+        {cmd_error_owned("a`b.é", ""), "invalid parameters for `a`b.é`: "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.error.kind, CmdError::Kind::InvalidParams);
+        EXPECT_EQ(cmd_error_fmt(c.error), c.shown);
+    }
+    EXPECT_EQ(cmd_error("x.y", "m"), CmdError::invalid_params("x.y", "m"));
 }
 
 TEST(CmdError, OkSerialisesAsOneKey) {

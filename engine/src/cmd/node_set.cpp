@@ -10,6 +10,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/apply_props.hpp"
+#include "zelto/engine/structure.hpp"
 
 namespace zelto {
 namespace {
@@ -28,21 +29,6 @@ std::optional<Point> rotation_origin_custom(const DocTab& tab) {
     const Point p = doc_node_world_transform(*tab.document, tab.selection.front()).apply(*o.custom);
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
     return p;
-}
-
-// Translates a layer by a page-space delta; only its transform's translation changes.
-[[nodiscard]] CmdStatus move_by_page_delta(Document& doc, NodeId id, double dx, double dy) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return std::unexpected(CmdError::no_such_node(id));
-    const Affine w = n->parent ? doc_node_world_transform(doc, *n->parent) : Affine{};
-    const auto inv = w.inverse();
-    if (!inv) return {};  // a collapsed parent: nothing to move in
-    const Affine t = *inv * Affine::translate(dx, dy) * w * n->transform;
-    if (!t.is_finite()) return {};
-    Node* m = doc_node_mut_opt(doc, id);
-    m->transform.m[4] = t.e();
-    m->transform.m[5] = t.f();
-    return {};
 }
 
 std::vector<Pivot> prepare_pivots(const Document& doc, const std::vector<NodeId>& targets, Point origin) {
@@ -92,7 +78,7 @@ CmdResult cmd_node_set(Engine& e, const Json& args) {
         const double dx = origin->x - now.x;
         const double dy = origin->y - now.y;
         if (!std::isfinite(std::hypot(dx, dy))) continue;
-        if (auto r = move_by_page_delta(doc, p.id, dx, dy); !r) return std::unexpected(r.error());
+        if (auto r = cmd_node_move_by(doc, p.id, dx, dy, "node.set", "rotation"); !r) return std::unexpected(r.error());
     }
     return cmd_ok();
 }

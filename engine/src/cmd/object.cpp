@@ -125,6 +125,22 @@ std::span<const CommandSpec> object_rows() {
         {"object.removeFill", "Remove fill", "{ids?}", cmd_object_remove_fill, true},
         {"object.removeStroke", "Remove stroke", "{ids?}", cmd_object_remove_stroke, true},
         {"object.swapFillStroke", "Swap fill and stroke", "{ids?}", cmd_object_swap_fill_stroke, true},
+        {"object.group", "Group selection", "{ids?, name?}", cmd_object_group, true},
+        {"object.ungroup", "Ungroup selection", "{ids?}", cmd_object_ungroup, true},
+        {"object.frameSelection", "Frame selection", "{ids?, name?}", cmd_object_frame_selection, true},
+        {"object.removeFrame", "Remove frame", "{ids?}", cmd_object_ungroup, true},
+        {"object.convertToGroup", "Convert to group",
+         "{ids?} (frames become groups in place, their layers staying where they are; what only a frame has goes: "
+         "auto layout, fills, strokes, corner radius, clipping, layout grids, guides and scrolling. Groups are left "
+         "alone; instances, main components, layers inside instances and empty frames are refused)",
+         cmd_object_convert_to_group, true},
+        {"object.convertToFrame", "Convert to frame",
+         "{ids?} (groups become frames of the same box in place, their layers staying where they are: no fill, not "
+         "clipping. Frames are left alone; instances, main components and layers inside instances are refused)",
+         cmd_object_convert_to_frame, true},
+        {"object.wrapInSection", "Wrap in new section",
+         "{ids?, name?} (layers on the page or in a section; the section wraps them with some room)",
+         cmd_object_wrap_in_section, true},
     };
     return kRows;
 }

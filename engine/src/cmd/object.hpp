@@ -1,6 +1,10 @@
 #pragma once
-// The object area: renaming, showing and locking, hiding others, opacity keys and quick fill and stroke edits.
+// The object area: renaming, showing and locking, hiding others, opacity keys, quick fill and stroke
+// edits, grouping, framing and sections.
 #include <span>
+#include <string_view>
+
+#include "zelto/doc/node.hpp"
 
 #include "zelto/engine/catalogue.hpp"
 
@@ -18,5 +22,16 @@ std::span<const CommandSpec> object_rows();
 [[nodiscard]] CmdResult cmd_object_remove_fill(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_object_remove_stroke(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_object_swap_fill_stroke(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_group(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_ungroup(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_frame_selection(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_wrap_in_section(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_convert_to_group(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_convert_to_frame(Engine& e, const Json& args);
+
+// InvalidParams of `cmd` whose message is the layer's name in double quotes, a blank and the reason.
+CmdError cmd_layer_error(std::string_view cmd, const Node& layer, std::string_view reason);
+// Frames to groups (or groups to frames) in place; {"ids": converted}. Errors name `cmd`.
+[[nodiscard]] CmdResult cmd_convert_container(Engine& e, const Json& args, std::string_view cmd, bool to_frame);
 
 }  // namespace zelto

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "zelto/base/json.hpp"
 
@@ -42,6 +43,11 @@ struct CmdError {
 
     friend bool operator==(const CmdError&, const CmdError&) = default;
 };
+
+// The invalid-parameters error of `command`: a fixed message is copied, a formatted one moved in.
+// Neither looks at or changes its texts.
+CmdError cmd_error(std::string_view command, std::string_view message);
+CmdError cmd_error_owned(std::string_view command, std::string message);
 
 // Success carries a JSON value; helpers with nothing to return use CmdStatus.
 using CmdResult = std::expected<Json, CmdError>;

@@ -1,0 +1,38 @@
+#pragma once
+// Shared steps of the structure and arrangement commands that other parts of the engine call.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "zelto/curves/rect.hpp"
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// Moves the layer by (dx, dy) in page units, whatever its ancestors' transforms: only the
+// translation of its own transform changes, so it and every descendant move by exactly that much
+// on the page. A chain of ancestors that can't be inverted leaves the layer where it is; an offset
+// that would leave a non-finite number fails naming argument `key` of command `cmd`, unchanged.
+[[nodiscard]] CmdStatus cmd_node_move_by(Document& doc, NodeId id, double dx, double dy, std::string_view cmd,
+                                         std::string_view key);
+
+// The union of the page-space boxes of the listed layers that have one; a coordinate that is not a
+// number never replaces the running value. None when no layer has a box.
+std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeId>& ids);
+
+// The container cmd_wrap_layers makes: boolean groups in the order of BoolOp, then group, frame and
+// section.
+enum class WrapKind : std::uint8_t { union_, subtract, intersect, exclude, group, frame, section };
+
+// Puts the targets (`ids`, `id` or the selection; top-level ones only) into a new container just
+// above the top-most of them, without moving anything on the page; selects it and answers
+// {"id": container}. Errors name `object.group` whatever command asked.
+[[nodiscard]] CmdResult cmd_wrap_layers(Engine& e, const Json& args, WrapKind kind);
+
+}  // namespace zelto

@@ -1,0 +1,83 @@
+// The arrange area's rows and the helpers the arranging commands share: top-level targets, their
+// page-space boxes taken once, and stable sorts in the total order of floats.
+#include "arrange.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/tree_order.hpp"
+
+namespace zelto {
+
+namespace {
+
+CmdResult pack_h(Engine& e, const Json& args) { return cmd_pack(e, args, true); }
+CmdResult pack_v(Engine& e, const Json& args) { return cmd_pack(e, args, false); }
+CmdResult order_front(Engine& e, const Json& args) { return cmd_arrange_order(e, args, OrderMode::front); }
+CmdResult order_forward(Engine& e, const Json& args) { return cmd_arrange_order(e, args, OrderMode::forward); }
+CmdResult order_backward(Engine& e, const Json& args) { return cmd_arrange_order(e, args, OrderMode::backward); }
+CmdResult order_back(Engine& e, const Json& args) { return cmd_arrange_order(e, args, OrderMode::back); }
+
+// Halves away from zero; a size above 0 stays at least 1, one at or below 0 at least 0.
+double whole_size(double v) { return std::max(std::round(v), v > 0 ? 1.0 : 0.0); }
+
+}  // namespace
+
+std::expected<std::vector<NodeId>, CmdError> arrange_topmost_targets(std::string_view cmd, Engine& e,
+                                                                     const Json& args) {
+    auto targets = cmd_target_ids(cmd, e, args);
+    if (!targets) return std::unexpected(targets.error());
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    return cmd_ids_topmost(*tab->document, *targets);
+}
+
+std::vector<TargetBox> arrange_target_boxes(const Document& doc, const std::vector<NodeId>& ids) {
+    std::vector<TargetBox> out;
+    out.reserve(ids.size());
+    for (NodeId id : ids)
+        if (auto box = doc_node_world_bounds(doc, id)) out.push_back({id, *box});
+    return out;
+}
+
+void arrange_sort_by(std::vector<TargetBox>& boxes, double (*key)(const Rect&)) {
+    std::stable_sort(boxes.begin(), boxes.end(), [key](const TargetBox& a, const TargetBox& b) {
+        return std::strong_order(key(a.box), key(b.box)) < 0;
+    });
+}
+
+CmdResult cmd_arrange_round_to_pixels(Engine& e, const Json& args) {
+    auto targets = cmd_target_ids("arrange.roundToPixels", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : *targets) {
+        Node* n = doc_node_mut_opt(doc, id);
+        if (!n) return std::unexpected(CmdError::no_such_node(id));
+        n->transform.m[4] = std::round(n->transform.m[4]);
+        n->transform.m[5] = std::round(n->transform.m[5]);
+        n->width = whole_size(n->width);
+        n->height = whole_size(n->height);
+    }
+    return cmd_ok();
+}
+
+std::span<const CommandSpec> arrange_rows() {
+    static const CommandSpec kRows[] = {
+        {"arrange.tidy", "Tidy up", "{ids?, spacing?}", cmd_arrange_tidy, true},
+        {"arrange.packH", "Pack horizontal", "{ids?}", pack_h, true},
+        {"arrange.packV", "Pack vertical", "{ids?}", pack_v, true},
+        {"arrange.roundToPixels", "Round to pixels", "{ids?}", cmd_arrange_round_to_pixels, true},
+        {"arrange.front", "Bring to front", "{ids?}", order_front, true},
+        {"arrange.forward", "Bring forward", "{ids?}", order_forward, true},
+        {"arrange.backward", "Send backward", "{ids?}", order_backward, true},
+        {"arrange.back", "Send to back", "{ids?}", order_back, true},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

@@ -1,0 +1,28 @@
+#pragma once
+// The page area: adding, opening, renaming, deleting, duplicating, reordering, recolouring and
+// listing pages and page dividers.
+#include <span>
+#include <string_view>
+
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+// The page area's rows in catalogue order.
+std::span<const CommandSpec> page_rows();
+
+// After a rename or deletion: keeps the tab's current page an open-able page of the list, opening
+// the first one that is no divider when it is not; fails under `cmd` when every entry is a divider.
+[[nodiscard]] CmdStatus cmd_page_ensure_current(Engine& e, std::string_view cmd);
+
+[[nodiscard]] CmdResult cmd_page_add(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_page_select(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_page_rename(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_page_delete(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_page_duplicate(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_page_move(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_page_set_background(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_page_list(Engine& e, const Json& args);
+
+}  // namespace zelto

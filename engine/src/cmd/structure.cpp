@@ -1,0 +1,50 @@
+// The page-space move every arranging command, the canvas tools and node.set share, and the box
+// that stands for several layers together.
+#include <cmath>
+
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/structure.hpp"
+
+namespace zelto {
+
+CmdStatus cmd_node_move_by(Document& doc, NodeId id, double dx, double dy, std::string_view cmd,
+                           std::string_view key) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return std::unexpected(CmdError::no_such_node(id));
+    if (auto ok = cmd_check_finite(cmd, key, {dx, dy}); !ok) return ok;
+    // The ancestors below the page; the world transform of a page child's parent is the identity.
+    const Affine p = n->parent ? doc_node_world_transform(doc, *n->parent) : Affine{};
+    const auto inv = p.inverse();
+    if (!inv) return {};  // a collapsed or broken ancestor chain: nowhere on the page to move it to
+    // P⁻¹·Tr·P·T keeps T's linear part and adds L⁻¹·(dx, dy) to its translation.
+    const double e = n->transform.e() + inv->a() * dx + inv->c() * dy;
+    const double f = n->transform.f() + inv->b() * dx + inv->d() * dy;
+    if (auto ok = cmd_check_finite(cmd, key, {e, f}); !ok) return ok;
+    Node* m = doc_node_mut_opt(doc, id);
+    m->transform.m[4] = e;
+    m->transform.m[5] = f;
+    return {};
+}
+
+std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeId>& ids) {
+    std::optional<Rect> acc;
+    const auto take = [](double& into, double v, bool smaller) {
+        if (!std::isnan(v) && (smaller ? v < into : v > into)) into = v;
+    };
+    for (NodeId id : ids) {
+        const auto box = doc_node_world_bounds(doc, id);
+        if (!box) continue;
+        if (!acc) {
+            acc = *box;
+            continue;
+        }
+        take(acc->x0, box->x0, true);
+        take(acc->y0, box->y0, true);
+        take(acc->x1, box->x1, false);
+        take(acc->y1, box->y1, false);
+    }
+    return acc;
+}
+
+}  // namespace zelto

@@ -1,0 +1,54 @@
+// transform.move and transform.moveTo: the top-level targets shifted in page space.
+#include "transform.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/structure.hpp"
+#include "zelto/engine/tree_order.hpp"
+
+namespace zelto {
+
+namespace {
+
+// One axis at a time, so an overflow names the argument of its own axis.
+CmdStatus move_xy(Document& doc, NodeId id, double dx, double dy, std::string_view cmd, std::string_view kx,
+                  std::string_view ky) {
+    if (dx != 0 || dy == 0)
+        if (auto ok = cmd_node_move_by(doc, id, dx, 0, cmd, kx); !ok) return ok;
+    if (dy != 0)
+        if (auto ok = cmd_node_move_by(doc, id, 0, dy, cmd, ky); !ok) return ok;
+    return {};
+}
+
+}  // namespace
+
+CmdResult cmd_transform_move(Engine& e, const Json& args) {
+    const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
+    const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
+    auto targets = cmd_target_ids("transform.move", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : cmd_ids_topmost(doc, *targets))
+        if (auto ok = move_xy(doc, id, dx, dy, "transform.move", "dx", "dy"); !ok) return std::unexpected(ok.error());
+    return cmd_ok();
+}
+
+CmdResult cmd_transform_move_to(Engine& e, const Json& args) {
+    auto targets = cmd_target_ids("transform.moveTo", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    const std::vector<NodeId> top = cmd_ids_topmost(doc, *targets);
+    const auto box = cmd_targets_box(doc, top);
+    if (!box) return std::unexpected(cmd_error("transform.moveTo", "nothing to move"));
+    const double x = cmd_arg_number_opt(args, "x").value_or(box->x0);
+    const double y = cmd_arg_number_opt(args, "y").value_or(box->y0);
+    for (NodeId id : top)
+        if (auto ok = move_xy(doc, id, x - box->x0, y - box->y0, "transform.moveTo", "x", "y"); !ok)
+            return std::unexpected(ok.error());
+    return cmd_ok();
+}
+
+}  // namespace zelto

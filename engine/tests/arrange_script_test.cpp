@@ -1,0 +1,115 @@
+// A control-channel script over pages, guides and arranging: each step is checked in process, is
+// undone and redone exactly, and the runner answers the same lines through a pipe identically.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine_test_support.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/doc_compare.hpp"
+#include "zelto/testkit/process.hpp"
+
+namespace zelto {
+namespace {
+
+struct Step {
+    const char* command;
+    const char* args;
+    bool edits;
+    std::function<void(const Engine&, const Json& result)> check;
+};
+
+std::string request(int id, std::string_view command, std::string_view args) {
+    return fmt::format(R"({{"id":{},"method":"engine.execute","params":{{"command":"{}","params":{}}}}})", id,
+                       command, args);
+}
+
+std::vector<Rect> boxes_of(const Engine& e) {
+    const DocTab& tab = *e.active_tab();
+    std::vector<Rect> out;
+    for (NodeId id : doc_node(*tab.document, tab.page)->children)
+        out.push_back(*doc_node_world_bounds(*tab.document, id));
+    return out;
+}
+
+TEST(ArrangeScript, PagesGuidesAndArrangingStepByStep) {
+    const std::vector<Step> steps = {
+        {"page.add", "{}", true, [](const Engine& e, const Json& r) { EXPECT_EQ(e.active_tab()->page, r["id"]); }},
+        {"page.add", R"({"name":"---"})", true, [](const Engine&, const Json& r) { EXPECT_EQ(r["divider"], true); }},
+        {"guide.add", R"({"offset":"100px"})", true, [](const Engine&, const Json& r) { EXPECT_EQ(r["index"], 0); }},
+        {"guide.add", R"({"vertical":false,"offset":50})", true,
+         [](const Engine&, const Json& r) { EXPECT_EQ(r["index"], 1); }},
+        {"node.create", R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})", true, nullptr},
+        {"node.create", R"({"type":"rectangle","x":30,"y":5,"width":20,"height":10})", true, nullptr},
+        {"node.create", R"({"type":"rectangle","x":90,"y":20,"width":10,"height":10})", true, nullptr},
+        {"select.all", "{}", false, nullptr},
+        {"align.top", "{}", true,
+         [](const Engine& e, const Json&) {
+             for (const Rect& b : boxes_of(e)) EXPECT_EQ(b.y0, 0);
+         }},
+        {"distribute.horizontal", "{}", true,
+         [](const Engine& e, const Json&) {
+             const auto b = boxes_of(e);
+             ASSERT_EQ(b.size(), 3u);
+             EXPECT_EQ(b[1].x0, 40);
+         }},
+        {"arrange.tidy", R"({"spacing":5})", true,
+         [](const Engine& e, const Json&) {
+             const auto b = boxes_of(e);
+             EXPECT_EQ(b[1].x0, 25);
+             EXPECT_EQ(b[2].x0, 50);
+         }},
+        {"arrange.back", R"({"ids":[]})", false, nullptr},
+        {"page.list", "{}", false,
+         [](const Engine&, const Json& r) {
+             ASSERT_EQ(r.size(), 3u);
+             EXPECT_EQ(r[1]["children"], 3);
+             EXPECT_EQ(r[2]["divider"], true);
+         }},
+    };
+
+    Engine e = engine_new_with_document(new_empty_document("Untitled"));
+    std::vector<std::string> lines, replies;
+    int id = 0;
+    auto send = [&](std::string_view command, std::string_view args) {
+        lines.push_back(request(++id, command, args));
+        replies.push_back(control_handle_line(e, lines.back(), std::nullopt).reply.value_or(""));
+        return Json::parse(replies.back());
+    };
+    for (const Step& s : steps) {
+        const DocPtr before = e.active_tab()->document;
+        const Json reply = send(s.command, s.args);
+        if (!s.edits) continue;
+        ASSERT_EQ(reply["ok"], true) << s.command << ": " << replies.back();
+        if (s.check) s.check(e, reply["result"]);
+        const DocPtr after = e.active_tab()->document;
+        send("edit.undo", "{}");
+        EXPECT_TRUE(engine_document_eq(*before, *e.active_tab()->document)) << s.command;
+        send("edit.redo", "{}");
+        EXPECT_TRUE(engine_document_eq(*after, *e.active_tab()->document)) << s.command;
+        if (s.check) s.check(e, reply["result"]);
+    }
+    // Non-editing steps: the refusal and the listing answer as checked here.
+    EXPECT_EQ(replies.at(replies.size() - 2),
+              fmt::format(R"~({{"error":"command `arrange` is not available right now: nothing is selected (pass `ids`)","id":{},"ok":false}})~",
+                          id - 1));
+    steps.back().check(e, Json::parse(replies.back())["result"]);
+
+#ifdef ZELTO_RUN_PATH
+    const std::string in = ::testing::TempDir() + "arrange_script_in.txt";
+    {
+        std::ofstream f(in, std::ios::binary);
+        for (const std::string& l : lines) f << l << "\n";
+    }
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(testkit::text_lines(run.out), replies);
+#endif
+}
+
+}  // namespace
+}  // namespace zelto
