@@ -27,7 +27,7 @@ zelto_add_fuzzer(library_package_fuzz ${_src}/engine/fuzz/library_package_fuzz.c
                  ${_src}/engine/src/routines/library_package.cpp ${_src}/engine/src/routines/library_manifest_json.cpp
                  INCLUDES ${_src}/engine/include DEPS zelto_doc zelto_base libzip::zip)
 zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/control_line.cpp
-                 ${_src}/engine/src/json_text.cpp INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
+                 INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
 zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp
                  ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/prefs.cpp
                  ${_src}/engine/src/live_state.cpp
