@@ -10,6 +10,8 @@
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/paint_codec.hpp"
 
+#include "data_scale.hpp"
+
 namespace {
 
 using namespace zelto;
@@ -18,8 +20,9 @@ using namespace zelto;
 const std::string& document_text() {
     static const std::string text = [] {
         std::string s = "{\"format\":\"zelto\",\"version\":1,\"nodes\":{";
-        s.reserve(std::size_t{101} << 20);
-        for (std::uint64_t i = 1; s.size() < std::size_t{100} << 20; ++i) {
+        const std::size_t size = (std::size_t{100} << 20) / bench::kDataDivisor;
+        s.reserve(size + (std::size_t{1} << 20));
+        for (std::uint64_t i = 1; s.size() < size; ++i) {
             if (i > 1) s += ',';
             fmt::format_to(std::back_inserter(s),
                            R"("{0}":{{"id":{0},"name":"Rectangle {1}","type":"rectangle","visible":true,"locked":false,)"
@@ -35,7 +38,7 @@ const std::string& document_text() {
     return text;
 }
 
-constexpr int kFilters = 1000000;
+constexpr int kFilters = 1000000 / bench::kDataDivisor;
 
 const std::string& filters_text() {
     static const std::string text = [] {

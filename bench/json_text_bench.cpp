@@ -7,11 +7,13 @@
 
 #include "zelto/codec/paint_codec.hpp"
 
+#include "data_scale.hpp"
+
 namespace {
 
 using namespace zelto;
 
-constexpr int kCount = 1000000;
+constexpr int kCount = 1000000 / bench::kDataDivisor;
 
 std::vector<ImageFilters> make_filters() {
     std::vector<ImageFilters> out;

@@ -12,20 +12,9 @@ namespace zelto {
 namespace {
 
 using test::add_node;
-using test::add_rect;
 using test::args_of;
 
-struct ArrangeFixture : test::EngineFixture {
-    NodeId page = 0;
-    void SetUp() override {
-        Document doc = new_empty_document("Doc");
-        page = doc.pages.front();
-        open(std::move(doc));
-    }
-    NodeId rect(double x, double y, double w, double h, NodeId parent = 0) {
-        return add_rect(doc_mut(tab()), x, y, w, h, parent);
-    }
-    Rect box(NodeId id) { return *doc_node_world_bounds(doc(), id); }
+struct ArrangeFixture : test::PageFixture {
     Point corner(NodeId id) {
         const Rect b = box(id);
         return {b.x0, b.y0};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
@@ -96,6 +97,21 @@ struct EngineFixture : ::testing::Test {
         auto r = e.execute(cmd, args);
         return r ? r->dump() : cmd_error_fmt(r.error());
     }
+};
+
+// An engine holding an empty document "Doc" whose one page is `page`, with layers placed by hand and
+// measured on the page.
+struct PageFixture : EngineFixture {
+    NodeId page = 0;
+    void SetUp() override {
+        Document d = new_empty_document("Doc");
+        page = d.pages.front();
+        open(std::move(d));
+    }
+    NodeId rect(double x, double y, double w, double h, NodeId parent = 0) {
+        return add_rect(doc_mut(tab()), x, y, w, h, parent);
+    }
+    Rect box(NodeId id) { return *doc_node_world_bounds(doc(), id); }
 };
 
 // A bare document whose layers the property applier edits as `node.set` would.

@@ -13,23 +13,12 @@ namespace zelto {
 namespace {
 
 using test::add_node;
-using test::add_rect;
 using test::args_of;
 
-struct WrapFixture : test::EngineFixture {
-    NodeId page = 0;
-    void SetUp() override {
-        Document doc = new_empty_document("Doc");
-        page = doc.pages.front();
-        open(std::move(doc));
-    }
-    NodeId rect(double x, double y, double w, double h, NodeId parent = 0) {
-        return add_rect(doc_mut(tab()), x, y, w, h, parent);
-    }
+struct WrapFixture : test::PageFixture {
     NodeId layer(NodeKind kind, const char* name, double x, double y, double w, double h, NodeId parent = 0) {
         return add_node(doc_mut(tab()), std::move(kind), name, x, y, w, h, parent);
     }
-    Rect box(NodeId id) { return *doc_node_world_bounds(doc(), id); }
     NodeId wrap(const char* cmd, const std::vector<NodeId>& list, Json extra = Json::object()) {
         extra["ids"] = ids(list);
         return run(cmd, extra)["id"].get<NodeId>();

@@ -273,26 +273,14 @@ template <class V>
     }
     auto index = codec_content_variant_id(*tag, names, allow_index);
     if (!index) return std::unexpected(std::move(index.error()));
-    CodecResult<V> out = std::unexpected(CodecError{});
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((*index == I ? (void)[&] {
-            using K = std::variant_alternative_t<I, V>;
-            const auto& d = RecordTraits<K>::def();
-            CodecResult<K> r = c.is_object()
-                                   ? codec_read_record_entries(d, c.entries, body, key)
-                                   : codec_read_record_items(d, rest, body,
-                                                             codec_struct_len_text("struct variant " + std::string(type_name) +
-                                                                                       "::" + codec_variant_ident(K::kName),
-                                                                                   d.fields.size()));
-            if (r)
-                out = V(std::in_place_index<I>, std::move(*r));
-            else
-                out = std::unexpected(std::move(r.error()));
-        }()
-                      : void()),
-         ...);
-    }(std::make_index_sequence<std::variant_size_v<V>>{});
-    return out;
+    return codec_make_variant<V>(*index, [&]<class K>(std::type_identity<K>) {
+        const auto& d = RecordTraits<K>::def();
+        return c.is_object() ? codec_read_record_entries(d, c.entries, body, key)
+                             : codec_read_record_items(d, rest, body,
+                                                       codec_struct_len_text("struct variant " + std::string(type_name) +
+                                                                                 "::" + codec_variant_ident(K::kName),
+                                                                             d.fields.size()));
+    });
 }
 
 // From the text: the value is buffered whole, then read as above with names only for the tag;

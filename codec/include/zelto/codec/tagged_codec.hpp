@@ -54,21 +54,10 @@ template <class V>
     auto split = codec_split_internal_tag(v, key, codec_variant_names<V>(), allow_index,
                                           "internally tagged enum " + std::string(type_name));
     if (!split) return std::unexpected(std::move(split.error()));
-    CodecResult<V> out = std::unexpected(CodecError{});
     ReadCtx body = inner->as_buffered();
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((split->tag == I ? (void)[&] {
-            using K = std::variant_alternative_t<I, V>;
-            auto r = codec_read_variant_body<K>(v, split->array, body, type_name);
-            if (r)
-                out = V(std::in_place_index<I>, std::move(*r));
-            else
-                out = std::unexpected(std::move(r.error()));
-        }()
-                          : void()),
-         ...);
-    }(std::make_index_sequence<std::variant_size_v<V>>{});
-    return out;
+    return codec_make_variant<V>(split->tag, [&]<class K>(std::type_identity<K>) {
+        return codec_read_variant_body<K>(v, split->array, body, type_name);
+    });
 }
 
 // Writes the tag under `key` and the variant's fields beside it.

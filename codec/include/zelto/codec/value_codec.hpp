@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
+#include <utility>
 #include <vector>
 
 #include "zelto/base/json.hpp"
@@ -470,4 +472,27 @@ struct RecordCodec {
 }  // namespace zelto
 
 // The text and buffered-content readers of the same codecs and tables.
+namespace zelto {
+
+// Alternative `index` of V, built by `make(std::type_identity<K>{})` (a CodecResult<K>) for its type K.
+template <class V, class Make>
+[[nodiscard]] CodecResult<V> codec_make_variant(std::size_t index, Make&& make) {
+    CodecResult<V> out = std::unexpected(CodecError{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((index == I ? (void)[&] {
+            using K = std::variant_alternative_t<I, V>;
+            auto r = make(std::type_identity<K>{});
+            if (r)
+                out = V(std::in_place_index<I>, std::move(*r));
+            else
+                out = std::unexpected(std::move(r.error()));
+        }()
+                     : void()),
+         ...);
+    }(std::make_index_sequence<std::variant_size_v<V>>{});
+    return out;
+}
+
+}  // namespace zelto
+
 #include "zelto/codec/source_read.hpp"
