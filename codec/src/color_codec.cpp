@@ -95,6 +95,56 @@ CodecResult<Color> read_color(const V& v) {
     return std::unexpected(codec_untagged(kColorRepr));
 }
 
+// The object and array forms read in one pass, numbers only; anything else, or any fault, gives
+// nothing and the caller takes the value whole by the general rule.
+std::optional<Color> quick_text(JsonReader& r) {
+    float c[4] = {0, 0, 0, 1};
+    auto number = [&](float& out) {
+        auto tok = r.token();
+        if (!tok) return false;
+        auto n = component(*tok);
+        if (!n) return false;
+        out = *n;
+        return true;
+    };
+    bool first = true;
+    const int open = r.peek();
+    if (open == '{') {
+        if (!r.begin_object()) return std::nullopt;
+        bool seen[4] = {false, false, false, false};
+        std::string_view key;
+        for (;;) {
+            auto more = r.next_key(first, key);
+            if (!more) return std::nullopt;
+            if (!*more) break;
+            std::size_t i = 0;
+            while (i < 4 && key != kColorKeys[i]) ++i;
+            if (!r.colon()) return std::nullopt;
+            if (i == 4) {
+                if (!r.skip(true)) return std::nullopt;
+                continue;
+            }
+            if (seen[i] || !number(c[i])) return std::nullopt;
+            seen[i] = true;
+        }
+        if (!seen[0] || !seen[1] || !seen[2]) return std::nullopt;
+        return normalised(c);
+    }
+    if (open == '[') {
+        if (!r.begin_array()) return std::nullopt;
+        std::size_t n = 0;
+        for (;; ++n) {
+            auto more = r.next_element(first);
+            if (!more) return std::nullopt;
+            if (!*more) break;
+            if (n == 4 || !number(c[n])) return std::nullopt;
+        }
+        if (n != 3 && n != 4) return std::nullopt;
+        return normalised(c);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 CodecResult<Color> json_de_color_e(const Json& v) { return read_color(v); }
@@ -102,6 +152,11 @@ CodecResult<Color> json_de_color_c_e(const Json& v) { return read_color(v); }
 CodecResult<Color> json_de_color_content(const Content& c) { return read_color(c); }
 
 CodecResult<Color> json_de_color_f(JsonReader& r) {
+    {
+        JsonReader start = r;
+        if (auto c = quick_text(r)) return *c;
+        r = std::move(start);
+    }
     auto content = r.buffer();
     if (!content) return std::unexpected(std::move(content.error()));
     auto c = read_color(*content);

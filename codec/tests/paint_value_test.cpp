@@ -240,6 +240,31 @@ TEST(PaintValue, Refusals) {
     }
 }
 
+// The written form is read in one pass; whatever that pass meets beyond it is read again by the
+// general rule, so the answers stay those of the members set aside.
+TEST(PaintValue, OnePassAndGeneralRuleAgree) {
+    // A kind member's fault is reported only after the paint's own members are all read.
+    expect_refuses<PaintC>(R"({"type": "solid", "color": "nope", "opacity": 1, "opacity": 2})",
+                           "duplicate field `opacity` at line 1 column 58", kNoTree);
+    expect_refuses<PaintC>(R"({"type": "solid", "color": "nope", "opacity": 1})", "not a colour: nope at line 1 column 48");
+    // Set-aside enumerations take an empty object as the unit payload.
+    expect_reads<PaintC>(R"({"type": "image", "image": "x", "scale_mode": {"tile": {}}})", image_paint("x", ScaleMode::tile),
+                         kNoTree);
+    expect_refuses<PaintC>(R"({"type": "solid", "color": "red", "type": "image"})", "duplicate field `type` at line 1 column 50",
+                           kNoTree);
+    expect_refuses<PaintC>(R"({"type": "solid", "color": {"r": 1, "g": 0, "b": 0, "r": 1}})",
+                           "data did not match any variant of untagged enum ColorRepr at line 1 column 60", kNoTree);
+    // An unknown member is skipped within the nesting limit, as a set-aside member is buffered.
+    const std::string deep = R"({"type": "solid", "color": "red", "x": )" + std::string(200, '[') + std::string(200, ']') + "}";
+    expect_refuses<PaintC>(deep, "recursion limit exceeded at line 1 column 166", kText);
+    const std::string shallow = R"({"type": "solid", "color": "red", "x": )" + std::string(100, '[') + std::string(100, ']') + "}";
+    expect_reads<PaintC>(shallow, solid(kRed), kText);
+    // A colour's one-pass read leaves other forms to the general rule.
+    expect_reads<ColorC>(R"({"r": 1, "g": 0, "b": 0, "x": {"y": [1, "z"]}})", kRed);
+    expect_refuses<ColorC>(R"({"r": 1, "g": 0, "b": 0, "a": null})",
+                           "data did not match any variant of untagged enum ColorRepr at line 1 column 35");
+}
+
 TEST(PaintValue, ListsAndStyleContent) {
     // A paint list from the text, and the same paints as buffered members of an enclosing value.
     const std::string text = R"([{"type": "solid", "color": "red"}, {"type": 3, "source": 4, "visible": false}])";
