@@ -1,6 +1,7 @@
 #include "zelto/codec/effect_codec.hpp"
 
 #include "zelto/codec/flat_union.hpp"
+#include "zelto/codec/pair_read.hpp"
 
 namespace zelto {
 
@@ -43,7 +44,7 @@ bool no_size_y(const T& t) {
 template <class T>
 const RecordDef<T>& shadow_def() {
     static const RecordDef<T> d{"Shadow",
-                                {field<T, &Shadow::color>("color"), field<T, &Shadow::offset>("offset"),
+                                {field<T, &Shadow::color>("color"), field<T, &Shadow::offset, PairReadCodec<>>("offset"),
                                  field<T, &Shadow::radius>("radius"), field<T, &Shadow::spread>("spread"),
                                  field<T, &Shadow::blend>("blend"),
                                  field<T, &Shadow::show_behind>("show_behind", Absent::defaulted, "showBehind")},
@@ -57,8 +58,8 @@ const RecordDef<T>& blur_def() {
                                 {field<T, &Blur::radius>("radius"),
                                  field<T, &Blur::blur_type, BlurTypeCodec>("blur_type", Absent::defaulted, "blurType"),
                                  field<T, &Blur::start_radius>("start_radius", Absent::defaulted, "startRadius"),
-                                 field<T, &Blur::start>("start", Absent::defaulted, "startOffset"),
-                                 field<T, &Blur::end>("end", Absent::defaulted, "endOffset")},
+                                 field<T, &Blur::start, PairReadCodec<>>("start", Absent::defaulted, "startOffset"),
+                                 field<T, &Blur::end, PairReadCodec<>>("end", Absent::defaulted, "endOffset")},
                                 T{}};
     return d;
 }

@@ -1,6 +1,7 @@
 #include "zelto/codec/paint_codec.hpp"
 
 #include "zelto/codec/flat_union.hpp"
+#include "zelto/codec/pair_read.hpp"
 
 namespace zelto {
 
@@ -189,9 +190,9 @@ const RecordDef<Gradient>& RecordTraits<Gradient>::def() {
     static const RecordDef<Gradient> d{"Gradient",
                                        {field<Gradient, &Gradient::kind>("kind", Absent::required),
                                         field<Gradient, &Gradient::stops>("stops", Absent::required),
-                                        field<Gradient, &Gradient::from>("from", Absent::required),
-                                        field<Gradient, &Gradient::to>("to", Absent::required),
-                                        field<Gradient, &Gradient::width>("width", Absent::required)},
+                                        field<Gradient, &Gradient::from, PairReadCodec<>>("from", Absent::required),
+                                        field<Gradient, &Gradient::to, PairReadCodec<>>("to", Absent::required),
+                                        field<Gradient, &Gradient::width, PairReadCodec<>>("width", Absent::required)},
                                        {}};
     return d;
 }
@@ -211,7 +212,7 @@ const RecordDef<PatternPaint>& RecordTraits<PatternPaint>::def() {
                                            {field<PatternPaint, &PatternPaint::source>("source", Absent::required),
                                             field<PatternPaint, &PatternPaint::tile>("tile"),
                                             field<PatternPaint, &PatternPaint::scale>("scale"),
-                                            field<PatternPaint, &PatternPaint::spacing>("spacing"),
+                                            field<PatternPaint, &PatternPaint::spacing, PairReadCodec<>>("spacing"),
                                             field<PatternPaint, &PatternPaint::align>("align")},
                                            {}};
     return d;
