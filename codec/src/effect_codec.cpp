@@ -7,8 +7,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kEffectKinds[] = {"dropShadow", "innerShadow", "layerBlur", "backgroundBlur",
-                                             "noise",      "texture",     "glass"};
 // Accepted blur type names, in the order the error lists them, and what each reads as.
 constexpr std::string_view kBlurTypeNames[] = {"NORMAL", "UNIFORM", "normal", "uniform", "PROGRESSIVE", "progressive"};
 constexpr BlurType kBlurTypeValues[] = {BlurType::uniform,     BlurType::uniform,    BlurType::uniform,
@@ -136,11 +134,11 @@ void json_text_effect(JsonSink& s, const Effect& e) { codec_write_flat_text(s, o
 Json json_ser_effects_e(const std::vector<Effect>& effects) { return codec_write_list<Effect>(effects); }
 
 CodecResult<std::size_t> json_visit_effect_kind_tag_e(std::string_view name) {
-    return codec_match_name(name, kEffectKinds);
+    return codec_match_name(name, codec_variant_names<EffectKind>());
 }
 
 CodecResult<std::size_t> json_de_effect_kind_tag_c_e(const Json& tag) {
-    return codec_read_variant_id(tag, kEffectKinds, true);
+    return codec_read_variant_id(tag, codec_variant_names<EffectKind>(), true);
 }
 
 CodecResult<std::size_t> json_take_effect_tag_e(const Json& obj) {

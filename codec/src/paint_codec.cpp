@@ -5,12 +5,6 @@
 
 namespace zelto {
 
-namespace {
-
-constexpr std::string_view kPaintKinds[] = {"solid", "gradient", "image", "pattern"};
-
-}  // namespace
-
 // ---- stops
 
 Json json_ser_color_stop_e(const ColorStop& s) {
@@ -220,7 +214,7 @@ const RecordDef<PatternPaint>& RecordTraits<PatternPaint>::def() {
 const RecordDef<Paint>& RecordTraits<Paint>::def() { return own_def(); }
 
 CodecResult<std::size_t> json_de_paint_kind_tag_c_e(const Json& tag) {
-    return codec_read_variant_id(tag, kPaintKinds, true);
+    return codec_read_variant_id(tag, codec_variant_names<PaintKind>(), true);
 }
 
 CodecResult<std::size_t> json_take_paint_tag_e(const Json& obj) {
