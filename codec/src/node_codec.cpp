@@ -313,6 +313,16 @@ CodecResult<DevSnapshots> json_de_dev_snapshots_f(JsonReader& r) {
     return out;
 }
 
+CodecResult<Json> json_fig_node_map(const NodeMap& nodes) {
+    std::string text;
+    {
+        JsonSink s(text);
+        json_text_node_map(s, nodes);
+    }
+    JsonReader r(text);
+    return r.value_tree();
+}
+
 CodecResult<Node> json_de_node_text(std::string_view text) {
     JsonReader r(text);
     auto v = ValueCodec<Node>::read_text(r, ReadCtx{});

@@ -53,6 +53,9 @@ void json_text_node_map(JsonSink& s, const NodeMap& nodes);
 void json_text_dev_snapshots(JsonSink& s, const DevSnapshots& snaps);
 [[nodiscard]] CodecResult<DevSnapshots> json_de_dev_snapshots_f(JsonReader& r);
 
+// The node map as the export's value: the text's members, objects ordered by key.
+[[nodiscard]] CodecResult<Json> json_fig_node_map(const NodeMap& nodes);
+
 // One layer from its whole text (one value and blanks).
 [[nodiscard]] CodecResult<Node> json_de_node_text(std::string_view text);
 std::string json_text_node(const Node& n);
