@@ -7,6 +7,7 @@
 #include <string>
 
 #include "zelto/codec/fig_value.hpp"
+#include "zelto/codec/json_text.hpp"
 #include "zelto/codec/node_codec.hpp"
 
 namespace zelto {
@@ -279,6 +280,31 @@ TEST(NodeCodec, DevSnapshotsWriteTheirNodesInIdOrder) {
         auto e = json_de_dev_snapshots_f(b);
         ASSERT_FALSE(e) << bad;
         EXPECT_EQ(e.error(), message);
+    }
+}
+
+TEST(NodeCodec, KindStandingAloneReadsObjectsAndArraysByName) {
+    const auto tree = [](std::string_view text) { return ValueCodec<NodeKind>::read(*codec_parse_json(text), ReadCtx{}); };
+    auto star = tree(R"(["star",5,0.25])");
+    ASSERT_TRUE(star) << star.error();
+    EXPECT_EQ(*doc_kind_get<StarKind>(*star), (StarKind{5, 0.25}));
+    auto frame = tree(R"({"count":3,"type":"frame"})");
+    ASSERT_TRUE(frame) << frame.error();
+    EXPECT_TRUE(doc_kind_is<FrameKind>(*frame));
+    EXPECT_EQ(ValueCodec<NodeKind>::write(*star).dump(), R"({"count":5,"inner_ratio":0.25,"type":"star"})");
+
+    const std::pair<std::string, std::string> refusals[] = {
+        {R"(["star",5])", "invalid length 1, expected struct variant NodeKind::Star with 2 elements"},
+        {R"(["frame",1])", "invalid length 1, expected 0 elements in sequence"},
+        {R"(["polygon",3,4])", "invalid length 2, expected 1 element in sequence"},
+        {R"({"type":1})", "invalid type: integer `1`, expected variant identifier"},
+        {R"([])", "missing field `type`"},
+        {R"("frame")", "invalid type: string \"frame\", expected internally tagged enum NodeKind"},
+    };
+    for (const auto& [text, message] : refusals) {
+        auto r = tree(text);
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error(), message);
     }
 }
 
