@@ -9,6 +9,7 @@
 #include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/text_write.hpp"
 
 namespace zelto {
 namespace {
@@ -260,6 +261,11 @@ TEST(NodeProperty, GeneratedLayersRoundTripInEveryForm) {
         auto fig = codec_fig_value<ValueCodec<Node>>(n);
         ASSERT_TRUE(fig) << fig.error();
         EXPECT_TRUE(json_strict_eq(*fig, *parsed));
+
+        // The value form the engine and collaboration use: the same members, 32-bit floats widened.
+        auto wide = codec_parse_json(codec_text_of<ValueCodec<Node>>(n, JsonTextForm{.f32_shortest = false}));
+        ASSERT_TRUE(wide);
+        EXPECT_TRUE(json_strict_eq(ValueCodec<Node>::write(n), *wide));
     }
 }
 
