@@ -269,5 +269,29 @@ TEST(NodeProperty, GeneratedLayersRoundTripInEveryForm) {
     }
 }
 
+// Cut short or with a byte changed, a layer's text reads as a layer or fails with a message; and
+// whatever it reads as writes back as text that reads to the same layer.
+TEST(NodeProperty, DamagedTextsFailCleanly) {
+    Gen gen(7);
+    for (NodeId id = 1; id <= 60; ++id) {
+        const std::string text = json_text_node(gen.node(id));
+        for (std::size_t cut = 0; cut < text.size(); cut += 5) {
+            std::string damaged = text;
+            if (cut % 2 == 0)
+                damaged.resize(cut);
+            else
+                damaged[cut] = "0{}[]\",:n1-"[cut % 12];
+            auto r = json_de_node_text(damaged);
+            if (!r) {
+                EXPECT_FALSE(r.error().empty());
+                continue;
+            }
+            auto again = json_de_node_text(json_text_node(*r));
+            ASSERT_TRUE(again) << damaged;
+            EXPECT_EQ(*again, *r);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelto
