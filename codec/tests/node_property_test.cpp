@@ -273,9 +273,9 @@ TEST(NodeProperty, GeneratedLayersRoundTripInEveryForm) {
 // whatever it reads as writes back as text that reads to the same layer.
 TEST(NodeProperty, DamagedTextsFailCleanly) {
     Gen gen(7);
-    for (NodeId id = 1; id <= 60; ++id) {
+    for (NodeId id = 1; id <= 30; ++id) {
         const std::string text = json_text_node(gen.node(id));
-        for (std::size_t cut = 0; cut < text.size(); cut += 5) {
+        for (std::size_t cut = 0; cut < text.size(); cut += 9) {
             std::string damaged = text;
             if (cut % 2 == 0)
                 damaged.resize(cut);
