@@ -116,10 +116,6 @@ bool has_member(zip_t* z, const char* name) { return zip_name_locate(z, name, 0)
 
 }  // namespace
 
-bool zip_member_name_malicious(std::string_view name) {
-    return name.find("..") != std::string_view::npos || (!name.empty() && (name[0] == '/' || name[0] == '\\'));
-}
-
 bool library_id_valid(std::string_view id) {
     if (id.empty() || id.size() > 64) return false;
     return std::all_of(id.begin(), id.end(), [](char c) {

@@ -18,6 +18,7 @@
 
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/library.hpp"
+#include "zelto/format/zip_member.hpp"
 
 namespace zelto {
 
@@ -55,8 +56,6 @@ bool library_image_key_valid(std::string_view key);
 std::optional<std::string> utf8_error_text(std::string_view bytes);
 // The first `max_chars` Unicode scalar values of valid UTF-8 text.
 std::string utf8_prefix(std::string_view text, std::size_t max_chars);
-// Whether a member name is refused as a path traversal: contains ".." or starts with '/' or '\'.
-bool zip_member_name_malicious(std::string_view name);
 
 // The library commands' wording of the outcomes.
 std::string library_no_library_message_file(std::string_view file_name);
