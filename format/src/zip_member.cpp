@@ -12,124 +12,13 @@ namespace zelto {
 
 namespace {
 
-// 1980-01-01 00:00:00 in DOS form: the earliest an entry can hold, whatever the clock says.
-constexpr zip_uint16_t kDosDate = 0x0021;
-constexpr zip_uint16_t kDosTime = 0;
-constexpr zip_uint32_t kFileMode = 0100644;
-// libzip can't be told to stay without the large-file option, so such entries are refused here.
-constexpr std::uint64_t kMaxEntryBytes = 0xFFFFFFFFull;
-
 std::string error_text(zip_error_t* err) {
     std::string text = zip_error_strerror(err);
     zip_error_fini(err);
     return text;
 }
 
-struct SourceFree {
-    void operator()(zip_source_t* s) const { zip_source_free(s); }
-};
-using SourcePtr = std::unique_ptr<zip_source_t, SourceFree>;
-
 }  // namespace
-
-// ---- writing
-
-struct ZipWriter::Impl {
-    SourcePtr buffer;  // where the archive goes; kept past the archive's close
-    zip_t* zip = nullptr;
-    std::vector<std::shared_ptr<const void>> held;  // member bytes until the close writes them
-    bool spent = false;
-    ~Impl() {
-        if (zip) zip_discard(zip);
-    }
-};
-
-ZipWriter::ZipWriter() : impl_(std::make_unique<Impl>()) {
-    zip_error_t err;
-    zip_error_init(&err);
-    impl_->buffer.reset(zip_source_buffer_create(nullptr, 0, 0, &err));
-    if (impl_->buffer) {
-        zip_source_keep(impl_->buffer.get());
-        impl_->zip = zip_open_from_source(impl_->buffer.get(), ZIP_TRUNCATE, &err);
-    }
-    zip_error_fini(&err);
-}
-
-ZipWriter::~ZipWriter() = default;
-
-namespace {
-
-std::expected<void, FormatError> add_member(zip_t* z, std::string_view name, const MemberSettings& settings,
-                                            const void* data, std::size_t size) {
-    if (z == nullptr) return std::unexpected(format_error_from_zip("the archive could not be started"));
-    if (size >= kMaxEntryBytes)
-        return std::unexpected(format_error_from_zip(fmt::format("{}: entry too large for the archive", name)));
-    zip_source_t* src = zip_source_buffer(z, data, size, 0);
-    if (src == nullptr) return std::unexpected(format_error_from_zip(zip_strerror(z)));
-    const std::string n(name);
-    const zip_int64_t index = zip_file_add(z, n.c_str(), src, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(src);
-        return std::unexpected(format_error_from_zip(fmt::format("{}: {}", name, zip_strerror(z))));
-    }
-    const auto i = static_cast<zip_uint64_t>(index);
-    const bool ok =
-        zip_set_file_compression(z, i, settings.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 static_cast<zip_uint32_t>(settings.level)) == 0 &&
-        zip_file_set_dostime(z, i, kDosTime, kDosDate, 0) == 0 &&
-        zip_file_set_external_attributes(z, i, 0, ZIP_OPSYS_UNIX, kFileMode << 16) == 0;
-    if (!ok) return std::unexpected(format_error_from_zip(fmt::format("{}: {}", name, zip_strerror(z))));
-    return {};
-}
-
-}  // namespace
-
-std::expected<void, FormatError> write_zip_member(ZipWriter& writer, std::string_view name,
-                                                  const MemberSettings& settings, SharedBytes bytes) {
-    auto& w = *writer.impl_;
-    if (w.spent) return std::unexpected(format_error_from_zip("the archive is already finished"));
-    const auto* data = bytes ? bytes->data() : nullptr;
-    const std::size_t size = bytes ? bytes->size() : 0;
-    if (auto r = add_member(w.zip, name, settings, data, size); !r) return r;
-    w.held.push_back(std::move(bytes));
-    return {};
-}
-
-std::expected<void, FormatError> write_zip_member(ZipWriter& writer, std::string_view name,
-                                                  const MemberSettings& settings, std::string text) {
-    auto owned = std::make_shared<const std::string>(std::move(text));
-    auto& w = *writer.impl_;
-    if (w.spent) return std::unexpected(format_error_from_zip("the archive is already finished"));
-    if (auto r = add_member(w.zip, name, settings, owned->data(), owned->size()); !r) return r;
-    w.held.push_back(std::move(owned));
-    return {};
-}
-
-std::expected<std::vector<std::uint8_t>, FormatError> ZipWriter::finish() {
-    auto& w = *impl_;
-    if (w.spent || w.zip == nullptr) return std::unexpected(format_error_from_zip("the archive could not be started"));
-    w.spent = true;
-    zip_t* z = std::exchange(w.zip, nullptr);
-    if (zip_close(z) != 0) {
-        std::string text = zip_strerror(z);
-        zip_discard(z);
-        return std::unexpected(format_error_from_zip(text));
-    }
-    w.held.clear();
-    zip_source_t* src = w.buffer.get();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(src, &st) != 0 || zip_source_open(src) != 0)
-        return std::unexpected(format_error_from_io(zip_error_strerror(zip_source_error(src))));
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(st.size));
-    const zip_int64_t n = zip_source_read(src, out.data(), out.size());
-    zip_source_close(src);
-    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size)
-        return std::unexpected(format_error_from_io(zip_error_strerror(zip_source_error(src))));
-    return out;
-}
-
-// ---- reading
 
 struct ZipArchive::Impl {
     SharedBytes bytes;  // the archive in memory, when read from memory

@@ -9,17 +9,17 @@
 #include <fstream>
 #include <string>
 
+#include <fmt/format.h>
+
 namespace zelto {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-SharedBytes shared(std::string_view s) { return std::make_shared<const Bytes>(s.begin(), s.end()); }
-
 Bytes archive_of(const std::vector<std::tuple<std::string, MemberSettings, std::string>>& members) {
     ZipWriter w;
     for (const auto& [name, settings, data] : members) {
-        auto r = write_zip_member(w, name, settings, shared(data));
+        auto r = write_zip_member(w, name, settings, std::string_view(data));
         EXPECT_TRUE(r) << name;
     }
     auto bytes = w.finish();
@@ -97,16 +97,38 @@ TEST(ZipMember, EntriesCarryTheFixedSettingsInOrderAndRepeatByteForByte) {
     EXPECT_TRUE(thumb->empty());
 }
 
-TEST(ZipMember, WriterRefusals) {
+TEST(ZipMember, StreamedMembersAndWriterRefusals) {
     ZipWriter w;
-    ASSERT_TRUE(write_zip_member(w, "a.json", kJsonMemberSettings, std::string("{}")));
-    auto twice = write_zip_member(w, "a.json", kJsonMemberSettings, std::string("{}"));
+    ASSERT_TRUE(write_zip_member(w, "a.json", kJsonMemberSettings, std::string_view("{}")));
+    auto twice = write_zip_member(w, "a.json", kJsonMemberSettings, std::string_view("{}"));
     ASSERT_FALSE(twice);
-    EXPECT_EQ(twice.error().kind, FormatError::Kind::plain);
-    EXPECT_TRUE(twice.error().text.starts_with("a.json: ")) << twice.error().text;
-    ASSERT_TRUE(w.finish());
-    EXPECT_FALSE(w.finish());
-    EXPECT_FALSE(write_zip_member(w, "b.json", kJsonMemberSettings, std::string("{}")));
+    EXPECT_EQ(twice.error(), FormatError::plain("a.json: File already exists"));
+
+    // A large member goes into its deflater piece by piece.
+    ZipWriter s;
+    ASSERT_TRUE(s.begin_member("document.json", kJsonMemberSettings));
+    EXPECT_FALSE(s.begin_member("other.json", kJsonMemberSettings));
+    ZipWriter t;
+    ASSERT_TRUE(t.begin_member("document.json", kJsonMemberSettings));
+    std::string whole;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string piece = fmt::format("{{\"n\":{}}},", i * 7919 % 100003);
+        whole += piece;
+        ASSERT_TRUE(t.write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size())));
+    }
+    ASSERT_TRUE(t.end_member());
+    ASSERT_TRUE(write_zip_member(t, "images/k", kStoredMemberSettings, std::string_view("raw")));
+    auto bytes = t.finish();
+    ASSERT_TRUE(bytes);
+    EXPECT_FALSE(t.finish());
+    auto archive = ZipArchive::open_bytes(std::make_shared<const Bytes>(*bytes));
+    ASSERT_TRUE(archive);
+    auto back = read_zip_member(*archive, "document.json", whole.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::string(back->begin(), back->end()), whole);
+    auto raw = read_zip_member(*archive, "images/k", 3);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(std::string(raw->begin(), raw->end()), "raw");
 }
 
 TEST(ZipMember, GuardedReads) {
