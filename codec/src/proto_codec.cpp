@@ -235,6 +235,34 @@ struct RecordTraits<EasingCustomSpring> {
     }
 };
 
+const RecordDef<Flow>& RecordTraits<Flow>::def() {
+    static const RecordDef<Flow> d{"Flow",
+                                   {field<Flow, &Flow::name>("name", Absent::required),
+                                    field<Flow, &Flow::start>("start", Absent::required),
+                                    field<Flow, &Flow::description>("description")},
+                                   {}};
+    return d;
+}
+
+const RecordDef<PrototypeSettings>& RecordTraits<PrototypeSettings>::def() {
+    using P = PrototypeSettings;
+    static const RecordDef<P> d{
+        "PrototypeSettings",
+        {field<P, &P::device>("device"), field<P, &P::background>("background"), field<P, &P::rotation>("rotation"),
+         field<P, &P::color>("color", Absent::defaulted, {}, +[](const P& p) { return p.color.empty(); }),
+         field<P, &P::custom_size, OffsetCodec>("custom_size", Absent::defaulted, "customSize",
+                                                +[](const P& p) { return p.custom_size == P{}.custom_size; }),
+         field<P, &P::responsive>("responsive", Absent::defaulted, {}, +[](const P& p) { return !p.responsive; })},
+        {}};
+    return d;
+}
+
+CodecResult<Flow> json_de_flow_e(const Json& v) { return ValueCodec<Flow>::read(v, {}); }
+CodecResult<PrototypeSettings> json_de_prototype_settings_e(const Json& v) {
+    return ValueCodec<PrototypeSettings>::read(v, {});
+}
+Json json_ser_prototype_settings_e(const PrototypeSettings& p) { return ValueCodec<PrototypeSettings>::write(p); }
+
 namespace {
 
 const RecordDef<Interaction>& interaction_def() {

@@ -86,4 +86,22 @@ struct ValueCodec<Interaction> {
     static void write_text(JsonSink& s, const Interaction& i);
 };
 
+// A page's flows and presentation settings.
+template <>
+struct RecordTraits<Flow> {
+    static const RecordDef<Flow>& def();
+};
+template <>
+struct RecordTraits<PrototypeSettings> {
+    static const RecordDef<PrototypeSettings>& def();
+};
+template <>
+struct ValueCodec<Flow> : RecordCodec<Flow> {};
+template <>
+struct ValueCodec<PrototypeSettings> : RecordCodec<PrototypeSettings> {};
+
+[[nodiscard]] CodecResult<Flow> json_de_flow_e(const Json& v);
+[[nodiscard]] CodecResult<PrototypeSettings> json_de_prototype_settings_e(const Json& v);
+Json json_ser_prototype_settings_e(const PrototypeSettings& p);
+
 }  // namespace zelto
