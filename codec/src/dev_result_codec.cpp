@@ -7,11 +7,6 @@ namespace zelto {
 namespace {
 
 // A document record, written here only; its readers belong to the document file.
-const RecordDef<Flow>& flow_def() {
-    return codec_out_record<Flow>("Flow", {out_field<Flow, &Flow::name>("name"), out_field<Flow, &Flow::start>("start"),
-                                           out_field<Flow, &Flow::description>("description")});
-}
-
 template <class T>
 Json wrapped(std::string_view key, const std::vector<T>& list) {
     Json o = Json::object();
@@ -49,7 +44,7 @@ Json json_ser_handoff_item_e(const HandoffItem& i) { return ValueCodec<HandoffIt
 Json json_ser_inspect_row_e(const InspectRow& r) { return ValueCodec<InspectRow>::write(r); }
 Json json_ser_inspect_section_e(const InspectSection& s) { return ValueCodec<InspectSection>::write(s); }
 Json json_ser_dev_asset_e(const DevAsset& a) { return ValueCodec<DevAsset>::write(a); }
-Json json_ser_flow_e(const Flow& f) { return codec_write_record(flow_def(), f); }
+Json json_ser_flow_e(const Flow& f) { return ValueCodec<Flow>::write(f); }
 Json json_ser_flows_e(const std::vector<Flow>& flows) {
     Json a = Json::array();
     for (const auto& f : flows) a.push_back(json_ser_flow_e(f));

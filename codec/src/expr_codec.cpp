@@ -2,6 +2,7 @@
 
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/tagged_codec.hpp"
+#include "zelto/codec/union_read.hpp"
 
 namespace zelto {
 
@@ -9,7 +10,7 @@ namespace {
 
 constexpr std::string_view kValueTags[] = {"color", "number", "string", "boolean", "alias"};
 constexpr std::string_view kExprVariants[] = {"value", "op", "mode", "inMode"};
-constexpr std::string_view kValueText = "adjacently tagged enum VariableValue";
+const AdjacentForm kValueForm{"type", "value", "VariableValue", kValueTags};
 
 [[nodiscard]] CodecResult<VariableValue> value_content(std::size_t tag, const Json& v) {
     switch (tag) {
@@ -41,7 +42,38 @@ constexpr std::string_view kValueText = "adjacently tagged enum VariableValue";
     }
 }
 
+// The content by tag from any source: Read<Codec>() reads one value with that codec.
+template <class Read>
+[[nodiscard]] CodecResult<VariableValue> value_content_by(std::size_t tag, Read read) {
+    auto wrap = [](auto r, auto make) -> CodecResult<VariableValue> {
+        if (!r) return std::unexpected(std::move(r.error()));
+        return make(std::move(*r));
+    };
+    switch (tag) {
+        case 0: return wrap(read(std::type_identity<ValueCodec<Color>>{}), [](Color c) { return VariableValue(c); });
+        case 1:
+            return wrap(read(std::type_identity<ValueCodec<double>>{}),
+                        [](double d) { return VariableValue(std::in_place_index<1>, d); });
+        case 2:
+            return wrap(read(std::type_identity<ValueCodec<std::string>>{}),
+                        [](std::string x) { return VariableValue(std::in_place_index<2>, std::move(x)); });
+        case 3:
+            return wrap(read(std::type_identity<ValueCodec<bool>>{}),
+                        [](bool b) { return VariableValue(std::in_place_index<3>, b); });
+        default:
+            return wrap(read(std::type_identity<ValueCodec<std::string>>{}),
+                        [](std::string x) { return VariableValue(VariableAlias{std::move(x)}); });
+    }
+}
+
 }  // namespace
+
+// The literal of an expression holds one variable value.
+template <>
+struct NewtypeVariant<ExprValue> {
+    static constexpr auto member = &ExprValue::value;
+    using Codec = ValueCodec<VariableValue>;
+};
 
 template <>
 struct RecordTraits<ExprOpNode> {
@@ -103,28 +135,25 @@ CodecResult<std::size_t> json_de_variable_value_tag_c_e(const Json& tag) {
 }
 
 CodecResult<VariableValue> ValueCodec<VariableValue>::read(const Json& v, const ReadCtx& ctx) {
-    if (v.is_object()) {
-        auto t = v.find("type");
-        if (t == v.end()) return std::unexpected(codec_missing_field("type"));
-        // In buffered content the tag may also be an index.
-        auto tag = ctx.buffered && t->is_number() ? codec_read_variant_id(*t, kValueTags, true)
-                                                  : codec_read_unit_variant(*t, kValueTags, ctx);
-        if (!tag) return std::unexpected(std::move(tag.error()));
-        auto val = v.find("value");
-        if (val == v.end()) return std::unexpected(codec_missing_field("value"));
-        return value_content(*tag, *val);
-    }
-    if (v.is_array()) {
-        if (v.empty()) return std::unexpected(codec_invalid_length(0, kValueText));
-        auto tag = codec_read_variant_id(v[0], kValueTags, ctx.buffered);
-        if (!tag) return std::unexpected(std::move(tag.error()));
-        if (v.size() < 2) return std::unexpected(codec_invalid_length(1, kValueText));
-        auto r = value_content(*tag, v[1]);
-        if (!r) return r;
-        if (v.size() > 2) return std::unexpected(codec_surplus(v.size(), 2, ctx));
-        return r;
-    }
-    return std::unexpected(codec_invalid_type(v, kValueText));
+    return codec_read_adjacently_tagged<VariableValue>(v, ctx, kValueForm,
+                                                       [](std::size_t tag, const Json& c) { return value_content(tag, c); });
+}
+
+CodecResult<VariableValue> ValueCodec<VariableValue>::read_content(const Content& c, const ReadCtx& ctx) {
+    return codec_read_adjacently_tagged_content<VariableValue>(c, kValueForm, [&](std::size_t tag, const Content& x) {
+        return value_content_by(tag, [&]<class C>(std::type_identity<C>) { return codec_content_read<C>(x, ctx); });
+    });
+}
+
+CodecResult<VariableValue> ValueCodec<VariableValue>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return codec_read_adjacently_tagged_text<VariableValue>(
+        r, kValueForm,
+        [&](std::size_t tag, JsonReader& in) {
+            return value_content_by(tag, [&]<class C>(std::type_identity<C>) { return codec_text_read<C>(in, ctx); });
+        },
+        [&](std::size_t tag, const Content& x) {
+            return value_content_by(tag, [&]<class C>(std::type_identity<C>) { return codec_content_read<C>(x, ctx); });
+        });
 }
 
 CodecResult<VariableValue> json_de_variable_value_e(const Json& v) { return ValueCodec<VariableValue>::read(v, {}); }
@@ -159,43 +188,20 @@ void ValueCodec<Expr>::write_text(JsonSink& s, const Expr& e) {
     o.close();
 }
 
-namespace {
-
-template <class K>
-[[nodiscard]] CodecResult<Expr> struct_variant(const Json& payload, const ReadCtx& ctx) {
-    const auto& d = RecordTraits<K>::def();
-    CodecResult<K> r = std::unexpected(CodecError{});
-    if (payload.is_object())
-        r = codec_read_record_object(d, payload, ctx);
-    else if (payload.is_array() && ctx.buffered)
-        r = codec_read_record_array(d, payload, 0, ctx,
-                                    codec_struct_len_text("struct variant Expr::" + std::string(d.name), d.fields.size()));
-    else
-        return std::unexpected(codec_invalid_type(payload, "struct variant"));
+CodecResult<Expr> ValueCodec<Expr>::read(const Json& v, const ReadCtx& ctx) {
+    auto r = codec_read_externally_tagged<Expr::Variant>(v, ctx, "Expr");
     if (!r) return std::unexpected(std::move(r.error()));
     return Expr(std::move(*r));
 }
-
-}  // namespace
-
-CodecResult<Expr> ValueCodec<Expr>::read(const Json& v, const ReadCtx& ctx) {
-    auto inner = codec_enter(ctx);
-    if (!inner) return std::unexpected(inner.error());
-    auto nv = codec_read_named_variant(v, kExprVariants);
-    if (!nv) return std::unexpected(std::move(nv.error()));
-    if (!nv->payload)
-        return std::unexpected(codec_invalid_type_text("unit variant", nv->index == 0 ? "newtype variant" : "struct variant"));
-    const Json& p = *nv->payload;
-    switch (nv->index) {
-        case 0: {
-            auto r = ValueCodec<VariableValue>::read(p, *inner);
-            if (!r) return std::unexpected(std::move(r.error()));
-            return Expr(ExprValue{std::move(*r)});
-        }
-        case 1: return struct_variant<ExprOpNode>(p, *inner);
-        case 2: return struct_variant<ExprMode>(p, *inner);
-        default: return struct_variant<ExprInMode>(p, *inner);
-    }
+CodecResult<Expr> ValueCodec<Expr>::read_content(const Content& c, const ReadCtx& ctx) {
+    auto r = codec_read_externally_tagged_content<Expr::Variant>(c, ctx, "Expr");
+    if (!r) return std::unexpected(std::move(r.error()));
+    return Expr(std::move(*r));
+}
+CodecResult<Expr> ValueCodec<Expr>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    auto v = codec_read_externally_tagged_text<Expr::Variant>(r, ctx, "Expr");
+    if (!v) return std::unexpected(std::move(v.error()));
+    return Expr(std::move(*v));
 }
 
 CodecResult<Expr> json_de_expr_e(const Json& v) { return ValueCodec<Expr>::read(v, {}); }

@@ -21,30 +21,6 @@ constexpr std::string_view kKindIdents[] = {"Page",  "Frame",  "Group",     "Sec
                                             "Component", "ComponentSet", "Instance", "Slice"};
 static_assert(std::size(kKindNames) == std::variant_size_v<NodeKind>);
 
-const RecordDef<TextData>& text_def() {
-    using R = TextData;
-    static const RecordDef<R> d{
-        "TextData",
-        {field<R, &R::characters>("characters"), field<R, &R::style>("style"),
-         field<R, &R::runs>("runs", kDef, {}, +[](const R& t) { return t.runs.empty(); }),
-         field<R, &R::auto_resize>("auto_resize", kDef, {}, +[](const R& t) { return t.auto_resize == AutoResize::widthAndHeight; }),
-         field<R, &R::align_h>("align_h", kDef, {}, +[](const R& t) { return t.align_h == TextAlignH::left; }),
-         field<R, &R::align_v>("align_v", kDef, {}, +[](const R& t) { return t.align_v == TextAlignV::top; }),
-         field<R, &R::paragraph_spacing>("paragraph_spacing", kDef, {}, +[](const R& t) { return t.paragraph_spacing == 0; }),
-         field<R, &R::paragraph_indent>("paragraph_indent", kDef, {}, +[](const R& t) { return t.paragraph_indent == 0; }),
-         field<R, &R::list>("list", kDef, {}, +[](const R& t) { return t.list == ListKind::none; }),
-         field<R, &R::paragraphs, ListOf<ParaListCodec>>("paragraphs", kDef, {}, +[](const R& t) { return t.paragraphs.empty(); }),
-         field<R, &R::list_spacing>("list_spacing", kDef, {}, +[](const R& t) { return t.list_spacing == 0; }),
-         field<R, &R::hanging_punctuation>("hanging_punctuation", kDef, {}, +[](const R& t) { return !t.hanging_punctuation; }),
-         field<R, &R::hanging_list>("hanging_list", kDef, {}, +[](const R& t) { return !t.hanging_list; }),
-         field<R, &R::leading_trim>("leading_trim", kDef, {}, +[](const R& t) { return t.leading_trim == LeadingTrim::none; }),
-         field<R, &R::max_lines>("max_lines", kDef, {}, +[](const R& t) { return t.max_lines == 0; }),
-         field<R, &R::features>("features", kDef, {}, +[](const R& t) { return t.features.empty(); }),
-         field<R, &R::path>("path", kDef, {}, +[](const R& t) { return !t.path; })},
-        {}};
-    return d;
-}
-
 // The members of each kind, in written order; all written always.
 template <class K>
 const RecordDef<K>& kind_def() {
@@ -94,7 +70,7 @@ const RecordDef<VectorKind>& kind_def() {
 }
 template <>
 const RecordDef<TextData>& kind_def() {
-    return text_def();
+    return RecordTraits<TextData>::def();
 }
 template <>
 const RecordDef<BooleanOpKind>& kind_def() {
@@ -216,17 +192,5 @@ void ValueCodec<NodeKind>::write_text(JsonSink& s, const NodeKind& k) {
     json_text_node_kind_fields(o, k);
     o.close();
 }
-
-CodecResult<TextData> ValueCodec<TextData>::read(const Json& v, const ReadCtx& ctx) {
-    return codec_read_record(text_def(), v, ctx);
-}
-CodecResult<TextData> ValueCodec<TextData>::read_text(JsonReader& r, const ReadCtx& ctx) {
-    return codec_read_record_text(text_def(), r, ctx);
-}
-CodecResult<TextData> ValueCodec<TextData>::read_content(const Content& c, const ReadCtx& ctx) {
-    return codec_read_record_content(text_def(), c, ctx);
-}
-Json ValueCodec<TextData>::write(const TextData& t) { return codec_write_record(text_def(), t); }
-void ValueCodec<TextData>::write_text(JsonSink& s, const TextData& t) { codec_write_record_text(s, text_def(), t); }
 
 }  // namespace zelto

@@ -2,6 +2,7 @@
 
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/tagged_codec.hpp"
+#include "zelto/codec/union_read.hpp"
 
 namespace zelto {
 
@@ -22,6 +23,14 @@ struct OptOffsetCodec {
             OffsetCodec::write_text(s, *p);
         else
             s.null();
+    }
+};
+
+// The value of a set-variable action: any JSON value, no deeper than the read has levels left.
+struct FreeValueCodec : ValueCodec<DocValue> {
+    [[nodiscard]] static CodecResult<DocValue> read(const Json& v, const ReadCtx& ctx) {
+        if (auto e = codec_check_free_depth(v, ctx)) return std::unexpected(std::move(*e));
+        return ValueCodec<DocValue>::read(v, ctx);
     }
 };
 
@@ -46,6 +55,17 @@ ZELTO_UNIT_VARIANT_DEF(TransitionDissolve);
 ZELTO_UNIT_VARIANT_DEF(TransitionSmartAnimate);
 ZELTO_UNIT_VARIANT_DEF(ActionBack);
 ZELTO_UNIT_VARIANT_DEF(ActionCloseOverlay);
+ZELTO_UNIT_VARIANT_DEF(EasingLinear);
+ZELTO_UNIT_VARIANT_DEF(EasingEaseIn);
+ZELTO_UNIT_VARIANT_DEF(EasingEaseOut);
+ZELTO_UNIT_VARIANT_DEF(EasingEaseInOut);
+ZELTO_UNIT_VARIANT_DEF(EasingEaseInBack);
+ZELTO_UNIT_VARIANT_DEF(EasingEaseOutBack);
+ZELTO_UNIT_VARIANT_DEF(EasingEaseInOutBack);
+ZELTO_UNIT_VARIANT_DEF(EasingGentle);
+ZELTO_UNIT_VARIANT_DEF(EasingQuick);
+ZELTO_UNIT_VARIANT_DEF(EasingBouncy);
+ZELTO_UNIT_VARIANT_DEF(EasingSlow);
 #undef ZELTO_UNIT_VARIANT_DEF
 
 template <>
@@ -153,7 +173,7 @@ struct RecordTraits<ActionSetVariable> {
         using A = ActionSetVariable;
         static const RecordDef<A> d{"SetVariable",
                                     {field<A, &A::variable>("variable", Absent::required),
-                                     field<A, &A::value>("value", Absent::required),
+                                     field<A, &A::value, FreeValueCodec>("value", Absent::required),
                                      field<A, &A::expr>("expr", Absent::defaulted, {}, +[](const A& a) { return !a.expr; })},
                                     {}};
         return d;
@@ -191,29 +211,59 @@ struct RecordTraits<ConditionalBlock> {
     }
 };
 
+template <>
+struct RecordTraits<EasingCustomBezier> {
+    static const RecordDef<EasingCustomBezier>& def() {
+        using E = EasingCustomBezier;
+        static const RecordDef<E> d{"CustomBezier",
+                                    {field<E, &E::x1>("x1", Absent::required), field<E, &E::y1>("y1", Absent::required),
+                                     field<E, &E::x2>("x2", Absent::required), field<E, &E::y2>("y2", Absent::required)},
+                                    {}};
+        return d;
+    }
+};
+template <>
+struct RecordTraits<EasingCustomSpring> {
+    static const RecordDef<EasingCustomSpring>& def() {
+        using E = EasingCustomSpring;
+        static const RecordDef<E> d{"CustomSpring",
+                                    {field<E, &E::mass>("mass", Absent::required),
+                                     field<E, &E::stiffness>("stiffness", Absent::required),
+                                     field<E, &E::damping>("damping", Absent::required)},
+                                    {}};
+        return d;
+    }
+};
+
+const RecordDef<Flow>& RecordTraits<Flow>::def() {
+    static const RecordDef<Flow> d{"Flow",
+                                   {field<Flow, &Flow::name>("name", Absent::required),
+                                    field<Flow, &Flow::start>("start", Absent::required),
+                                    field<Flow, &Flow::description>("description")},
+                                   {}};
+    return d;
+}
+
+const RecordDef<PrototypeSettings>& RecordTraits<PrototypeSettings>::def() {
+    using P = PrototypeSettings;
+    static const RecordDef<P> d{
+        "PrototypeSettings",
+        {field<P, &P::device>("device"), field<P, &P::background>("background"), field<P, &P::rotation>("rotation"),
+         field<P, &P::color>("color", Absent::defaulted, {}, +[](const P& p) { return p.color.empty(); }),
+         field<P, &P::custom_size, OffsetCodec>("custom_size", Absent::defaulted, "customSize",
+                                                +[](const P& p) { return p.custom_size == P{}.custom_size; }),
+         field<P, &P::responsive>("responsive", Absent::defaulted, {}, +[](const P& p) { return !p.responsive; })},
+        {}};
+    return d;
+}
+
+CodecResult<Flow> json_de_flow_e(const Json& v) { return ValueCodec<Flow>::read(v, {}); }
+CodecResult<PrototypeSettings> json_de_prototype_settings_e(const Json& v) {
+    return ValueCodec<PrototypeSettings>::read(v, {});
+}
+Json json_ser_prototype_settings_e(const PrototypeSettings& p) { return ValueCodec<PrototypeSettings>::write(p); }
+
 namespace {
-
-constexpr std::string_view kEasingNames[] = {"linear",        "easeIn", "easeOut", "easeInOut", "easeInBack",
-                                             "easeOutBack",   "easeInOutBack", "gentle", "quick", "bouncy",
-                                             "slow",          "customBezier",  "customSpring"};
-
-const RecordDef<EasingCustomBezier>& bezier_def() {
-    using E = EasingCustomBezier;
-    static const RecordDef<E> d{"CustomBezier",
-                                {field<E, &E::x1>("x1", Absent::required), field<E, &E::y1>("y1", Absent::required),
-                                 field<E, &E::x2>("x2", Absent::required), field<E, &E::y2>("y2", Absent::required)},
-                                {}};
-    return d;
-}
-const RecordDef<EasingCustomSpring>& spring_def() {
-    using E = EasingCustomSpring;
-    static const RecordDef<E> d{"CustomSpring",
-                                {field<E, &E::mass>("mass", Absent::required),
-                                 field<E, &E::stiffness>("stiffness", Absent::required),
-                                 field<E, &E::damping>("damping", Absent::required)},
-                                {}};
-    return d;
-}
 
 const RecordDef<Interaction>& interaction_def() {
     using I = Interaction;
@@ -248,28 +298,50 @@ CodecResult<ConditionalBlock> ValueCodec<ConditionalBlock>::read(const Json& v, 
 }
 
 CodecResult<Easing> ValueCodec<Easing>::read(const Json& v, const ReadCtx& ctx) {
-    auto inner = codec_enter(ctx);
-    if (!inner) return std::unexpected(inner.error());
-    auto nv = codec_read_named_variant(v, kEasingNames);
-    if (!nv) return std::unexpected(std::move(nv.error()));
-    if (nv->index < 11) {
-        if (auto e = codec_check_unit_payload(nv->payload, ctx)) return std::unexpected(std::move(*e));
-        Easing out;
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            ((nv->index == I ? (void)(out = Easing(std::in_place_index<I>)) : void()), ...);
-        }(std::make_index_sequence<11>{});
-        return out;
-    }
-    if (!nv->payload) return std::unexpected(codec_invalid_type_text("unit variant", "struct variant"));
-    if (!nv->payload->is_object()) return std::unexpected(codec_invalid_type(*nv->payload, "struct variant"));
-    if (nv->index == 11) {
-        auto r = codec_read_record_object(bezier_def(), *nv->payload, *inner);
-        if (!r) return std::unexpected(std::move(r.error()));
-        return Easing(*r);
-    }
-    auto r = codec_read_record_object(spring_def(), *nv->payload, *inner);
-    if (!r) return std::unexpected(std::move(r.error()));
-    return Easing(*r);
+    return codec_read_externally_tagged<Easing>(v, ctx, "Easing");
+}
+CodecResult<Easing> ValueCodec<Easing>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return codec_read_externally_tagged_text<Easing>(r, ctx, "Easing");
+}
+CodecResult<Easing> ValueCodec<Easing>::read_content(const Content& c, const ReadCtx& ctx) {
+    return codec_read_externally_tagged_content<Easing>(c, ctx, "Easing");
+}
+
+// ---- the same from the text and from buffered content
+
+CodecResult<Trigger> ValueCodec<Trigger>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return codec_read_internally_tagged_text<Trigger>(r, ctx, "type", "Trigger");
+}
+CodecResult<Trigger> ValueCodec<Trigger>::read_content(const Content& c, const ReadCtx& ctx) {
+    return codec_read_internally_tagged_content<Trigger>(c, ctx, "type", "Trigger", true);
+}
+CodecResult<Transition> ValueCodec<Transition>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return codec_read_internally_tagged_text<Transition>(r, ctx, "type", "Transition");
+}
+CodecResult<Transition> ValueCodec<Transition>::read_content(const Content& c, const ReadCtx& ctx) {
+    return codec_read_internally_tagged_content<Transition>(c, ctx, "type", "Transition", true);
+}
+CodecResult<Action> ValueCodec<Action>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    auto v = codec_read_internally_tagged_text<Action::Variant>(r, ctx, "type", "Action");
+    if (!v) return std::unexpected(std::move(v.error()));
+    return Action(std::move(*v));
+}
+CodecResult<Action> ValueCodec<Action>::read_content(const Content& c, const ReadCtx& ctx) {
+    auto v = codec_read_internally_tagged_content<Action::Variant>(c, ctx, "type", "Action", true);
+    if (!v) return std::unexpected(std::move(v.error()));
+    return Action(std::move(*v));
+}
+CodecResult<ConditionalBlock> ValueCodec<ConditionalBlock>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return codec_read_record_text(RecordTraits<ConditionalBlock>::def(), r, ctx);
+}
+CodecResult<ConditionalBlock> ValueCodec<ConditionalBlock>::read_content(const Content& c, const ReadCtx& ctx) {
+    return codec_read_record_content(RecordTraits<ConditionalBlock>::def(), c, ctx);
+}
+CodecResult<Interaction> ValueCodec<Interaction>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return codec_read_record_text(interaction_def(), r, ctx);
+}
+CodecResult<Interaction> ValueCodec<Interaction>::read_content(const Content& c, const ReadCtx& ctx) {
+    return codec_read_record_content(interaction_def(), c, ctx);
 }
 
 CodecResult<Interaction> ValueCodec<Interaction>::read(const Json& v, const ReadCtx& ctx) {
@@ -310,12 +382,12 @@ Json json_ser_transition_e(const Transition& t) { return codec_write_internally_
 Json json_ser_direction_e(Direction d) { return json_ser_enum_e(d); }
 
 Json json_ser_easing_e(const Easing& e) {
-    if (e.index() < 11) return Json(std::string(kEasingNames[e.index()]));
+    if (e.index() < 11) return Json(std::string(codec_variant_names<Easing>()[e.index()]));
     Json o = Json::object();
     if (auto* b = std::get_if<EasingCustomBezier>(&e))
-        o["customBezier"] = codec_write_record(bezier_def(), *b);
+        o["customBezier"] = codec_write_record(RecordTraits<EasingCustomBezier>::def(), *b);
     else
-        o["customSpring"] = codec_write_record(spring_def(), std::get<EasingCustomSpring>(e));
+        o["customSpring"] = codec_write_record(RecordTraits<EasingCustomSpring>::def(), std::get<EasingCustomSpring>(e));
     return o;
 }
 
@@ -333,12 +405,13 @@ void ValueCodec<Transition>::write_text(JsonSink& s, const Transition& t) {
     codec_write_internally_tagged_text(s, t, "type");
 }
 void ValueCodec<Easing>::write_text(JsonSink& s, const Easing& e) {
-    if (e.index() < 11) return s.string(kEasingNames[e.index()]);
+    if (e.index() < 11) return s.string(codec_variant_names<Easing>()[e.index()]);
     auto o = JsonFrame::object(s);
     if (auto* b = std::get_if<EasingCustomBezier>(&e))
-        codec_write_record_text(o.key("customBezier"), bezier_def(), *b);
+        codec_write_record_text(o.key("customBezier"), RecordTraits<EasingCustomBezier>::def(), *b);
     else
-        codec_write_record_text(o.key("customSpring"), spring_def(), std::get<EasingCustomSpring>(e));
+        codec_write_record_text(o.key("customSpring"), RecordTraits<EasingCustomSpring>::def(),
+                                std::get<EasingCustomSpring>(e));
     o.close();
 }
 void ValueCodec<Interaction>::write_text(JsonSink& s, const Interaction& i) {

@@ -27,12 +27,16 @@ Json json_ser_expr_op_e(ExprOp op);
 template <>
 struct ValueCodec<VariableValue> {
     [[nodiscard]] static CodecResult<VariableValue> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<VariableValue> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<VariableValue> read_content(const Content& c, const ReadCtx& ctx);
     static Json write(const VariableValue& v) { return json_ser_variable_value_e(v); }
     static void write_text(JsonSink& s, const VariableValue& v);
 };
 template <>
 struct ValueCodec<Expr> {
     [[nodiscard]] static CodecResult<Expr> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Expr> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Expr> read_content(const Content& c, const ReadCtx& ctx);
     static Json write(const Expr& e) { return json_ser_expr_e(e); }
     static void write_text(JsonSink& s, const Expr& e);
 };

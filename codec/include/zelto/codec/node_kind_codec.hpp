@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zelto/codec/source_read.hpp"
+#include "zelto/codec/text_codec.hpp"
 #include "zelto/doc/node.hpp"
 
 namespace zelto {
@@ -28,16 +29,6 @@ struct ValueCodec<NodeKind> {
     [[nodiscard]] static CodecResult<NodeKind> read_content(const Content& c, const ReadCtx& ctx);
     static Json write(const NodeKind& k);
     static void write_text(JsonSink& s, const NodeKind& k);
-};
-
-// The text layer's seventeen members, on their own (an object; no array form needed by the layer).
-template <>
-struct ValueCodec<TextData> {
-    [[nodiscard]] static CodecResult<TextData> read(const Json& v, const ReadCtx& ctx);
-    [[nodiscard]] static CodecResult<TextData> read_text(JsonReader& r, const ReadCtx& ctx);
-    [[nodiscard]] static CodecResult<TextData> read_content(const Content& c, const ReadCtx& ctx);
-    static Json write(const TextData& t);
-    static void write_text(JsonSink& s, const TextData& t);
 };
 
 }  // namespace zelto

@@ -40,38 +40,68 @@ Json json_ser_interactions_e(const std::vector<Interaction>& list);
 template <>
 struct ValueCodec<Trigger> {
     [[nodiscard]] static CodecResult<Trigger> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Trigger> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Trigger> read_content(const Content& c, const ReadCtx& ctx);
     static Json write(const Trigger& t) { return json_ser_trigger_e(t); }
     static void write_text(JsonSink& s, const Trigger& t);
 };
 template <>
 struct ValueCodec<Action> {
     [[nodiscard]] static CodecResult<Action> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Action> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Action> read_content(const Content& c, const ReadCtx& ctx);
     static Json write(const Action& a) { return json_ser_action_e(a); }
     static void write_text(JsonSink& s, const Action& a);
 };
 template <>
 struct ValueCodec<ConditionalBlock> {
     [[nodiscard]] static CodecResult<ConditionalBlock> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<ConditionalBlock> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<ConditionalBlock> read_content(const Content& c, const ReadCtx& ctx);
     static Json write(const ConditionalBlock& b) { return json_ser_conditional_block_e(b); }
     static void write_text(JsonSink& s, const ConditionalBlock& b);
 };
 template <>
 struct ValueCodec<Transition> {
     [[nodiscard]] static CodecResult<Transition> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Transition> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Transition> read_content(const Content& c, const ReadCtx& ctx);
     static Json write(const Transition& t) { return json_ser_transition_e(t); }
     static void write_text(JsonSink& s, const Transition& t);
 };
 template <>
 struct ValueCodec<Easing> {
     [[nodiscard]] static CodecResult<Easing> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Easing> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Easing> read_content(const Content& c, const ReadCtx& ctx);
     static Json write(const Easing& e) { return json_ser_easing_e(e); }
     static void write_text(JsonSink& s, const Easing& e);
 };
 template <>
 struct ValueCodec<Interaction> {
     [[nodiscard]] static CodecResult<Interaction> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Interaction> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<Interaction> read_content(const Content& c, const ReadCtx& ctx);
     static Json write(const Interaction& i) { return json_ser_interaction_e(i); }
     static void write_text(JsonSink& s, const Interaction& i);
 };
+
+// A page's flows and presentation settings.
+template <>
+struct RecordTraits<Flow> {
+    static const RecordDef<Flow>& def();
+};
+template <>
+struct RecordTraits<PrototypeSettings> {
+    static const RecordDef<PrototypeSettings>& def();
+};
+template <>
+struct ValueCodec<Flow> : RecordCodec<Flow> {};
+template <>
+struct ValueCodec<PrototypeSettings> : RecordCodec<PrototypeSettings> {};
+
+[[nodiscard]] CodecResult<Flow> json_de_flow_e(const Json& v);
+[[nodiscard]] CodecResult<PrototypeSettings> json_de_prototype_settings_e(const Json& v);
+Json json_ser_prototype_settings_e(const PrototypeSettings& p);
 
 }  // namespace zelto
