@@ -44,6 +44,16 @@ std::vector<std::string> doc_validate(const Document& doc) {
     std::vector<std::string> out;
     std::set<NodeId> listed(doc.pages.begin(), doc.pages.end());
     std::optional<NodeId> store = doc.libraries->store;
+    // Which records their parent lists, found once: looking each up in its parent's list would cost
+    // the square of a wide frame's child count.
+    struct PairHash {
+        std::size_t operator()(const std::pair<NodeId, NodeId>& p) const {
+            return std::hash<NodeId>{}(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+        }
+    };
+    std::unordered_set<std::pair<NodeId, NodeId>, PairHash> in_parent_list;  // (parent, child)
+    for (auto [key, rec] : doc.nodes)
+        for (NodeId c : rec->children) in_parent_list.emplace(key, c);
     for (auto [key, rec] : doc.nodes) {
         const Node& n = *rec;
         if (n.id != key) out.push_back("node key " + s(key) + " has id " + s(n.id));
@@ -57,8 +67,7 @@ std::vector<std::string> doc_validate(const Document& doc) {
                 out.push_back("child " + s(c) + " of " + s(key) + " has another parent");
         }
         if (n.parent) {
-            const Node* p = doc_node(doc, *n.parent);
-            if (!p || std::find(p->children.begin(), p->children.end(), key) == p->children.end())
+            if (!doc_node(doc, *n.parent) || !in_parent_list.contains({*n.parent, key}))
                 out.push_back(s(key) + " not listed in parent " + s(*n.parent));
         }
         bool is_page = doc_is_page(n);
