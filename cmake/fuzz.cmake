@@ -23,11 +23,9 @@ zelto_add_fuzzer(font_load_fuzz ${_src}/text/fuzz/font_load_fuzz.cpp DEPS zelto_
 zelto_add_fuzzer(image_decode_fuzz ${_src}/render/fuzz/image_decode_fuzz.cpp DEPS zelto_render)
 zelto_add_fuzzer(native_open_fuzz ${_src}/format/fuzz/native_open_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(preview_fuzz ${_src}/format/fuzz/preview_fuzz.cpp DEPS zelto_format)
+zelto_add_fuzzer(library_package_fuzz ${_src}/format/fuzz/library_package_fuzz.cpp DEPS zelto_format)
 # Built from their own sources, so they need only the libraries below them, not the whole engine or program
 # (the preferences record compares servers through the engine's live-state helpers, hence live_state.cpp).
-zelto_add_fuzzer(library_package_fuzz ${_src}/engine/fuzz/library_package_fuzz.cpp
-                 ${_src}/engine/src/routines/library_package.cpp ${_src}/engine/src/routines/library_manifest_json.cpp
-                 INCLUDES ${_src}/engine/include DEPS zelto_format zelto_doc zelto_base libzip::zip)
 zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/control_line.cpp
                  INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
 zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp

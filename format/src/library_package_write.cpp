@@ -1,4 +1,4 @@
-#include "zelto/format/library_package_write.hpp"
+#include "zelto/format/library_package.hpp"
 
 #include <algorithm>
 

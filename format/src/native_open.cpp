@@ -7,6 +7,7 @@
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/image_members.hpp"
 #include "zelto/format/image_store.hpp"
+#include "zelto/format/library_package.hpp"
 #include "zelto/format/native_file.hpp"
 
 namespace zelto {
@@ -91,6 +92,13 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
         image_warnings.push_back(fmt::format("{} more images couldn't be loaded", dropped));
     }
     out.warnings.insert(out.warnings.end(), image_warnings.begin(), image_warnings.end());
+
+    // The published library shares the images it has in common with the document.
+    if (auto library = read_library_package(*archive, &images); !library)
+        out.warnings.push_back(fmt::format("the published library was skipped: {}", format_error_display(library.error())));
+    else if (*library)
+        out.document.published_library = std::make_shared<const PublishedLibrary>(PublishedLibrary{
+            std::move((*library)->manifest), std::make_shared<const Document>(std::move((*library)->document))});
 
     std::uint64_t version_budget = kVersionBudget;
     out.versions = read_version_history(*archive, "versions", images, out.warnings, version_budget);

@@ -1,7 +1,7 @@
 #include <set>
 
 #include "zelto/format/document_root.hpp"
-#include "zelto/format/library_package_write.hpp"
+#include "zelto/format/library_package.hpp"
 #include "zelto/format/native_file.hpp"
 
 namespace zelto {

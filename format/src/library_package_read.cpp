@@ -1,0 +1,95 @@
+#include <algorithm>
+
+#include "zelto/base/utf8.hpp"
+#include "zelto/codec/library_codec.hpp"
+#include "zelto/doc/image_keys.hpp"
+#include "zelto/doc/library.hpp"
+#include "zelto/format/document_root.hpp"
+#include "zelto/format/image_store.hpp"
+#include "zelto/format/library_package.hpp"
+#include "zelto/format/native_ids.hpp"
+
+namespace zelto {
+
+namespace {
+
+std::string_view text_of(const std::vector<std::uint8_t>& b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+// Any failure gives nothing: a library image that can't be read is left out without a word.
+std::optional<std::vector<std::uint8_t>> read_library_image(const ZipArchive& archive, std::uint64_t& budget,
+                                                            const std::string& name) {
+    auto bytes = read_zip_member(archive, name, std::min(budget, kPackageImageCap));
+    if (!bytes) return std::nullopt;
+    budget -= std::min<std::uint64_t>(budget, bytes->size());
+    return std::move(*bytes);
+}
+
+}  // namespace
+
+std::expected<std::pair<Document, std::vector<std::string>>, FormatError> read_library_document(std::string_view text) {
+    auto read = json_de_document_f(text);
+    if (!read) return std::unexpected(read.error());
+    return std::pair(std::move(read->document), std::move(read->problems));
+}
+
+LibraryPackageResult read_library_package(const ZipArchive& archive, const ImageTable* shared) {
+    if (!archive.has_member("library/manifest.json")) return std::optional<LibraryPackage>();
+    auto manifest_bytes = read_zip_member(archive, "library/manifest.json", kPackageManifestCap);
+    if (!manifest_bytes) return std::unexpected(manifest_bytes.error());
+    auto manifest = json_de_library_manifest_e(text_of(*manifest_bytes));
+    if (!manifest) return std::unexpected(FormatError::invalid(manifest.error()));
+    if (!native_id_valid(manifest->id)) return std::unexpected(FormatError::invalid("the library has an invalid id"));
+
+    auto doc_bytes = read_zip_member(archive, "library/document.json", kPackageDocumentCap);
+    if (!doc_bytes) return std::unexpected(doc_bytes.error());
+    if (auto bad = utf8_error_text(text_of(*doc_bytes))) return std::unexpected(FormatError::invalid(*bad));
+    auto read = read_library_document(text_of(*doc_bytes));
+    if (!read) return std::unexpected(read.error());
+    doc_bytes->clear();
+    doc_bytes->shrink_to_fit();
+    Document doc = std::move(read->first);
+
+    // The images the library document uses: shared with the opened document where it has them, else
+    // from the package's own folder or the file's images, within their own budget.
+    ImageTable images;
+    std::uint64_t budget = kPackageImageBudget;
+    for (const std::string& key : doc_used_image_keys(doc)) {
+        if (!library_image_key_valid(key)) continue;
+        if (shared)
+            if (auto it = shared->find(key); it != shared->end()) {
+                images.insert(*it);
+                continue;
+            }
+        std::string member = "library/images/" + key;
+        if (!archive.has_member(member)) member = "images/" + key;
+        if (!archive.has_member(member)) continue;
+        auto bytes = read_library_image(archive, budget, member);
+        if (!bytes) continue;
+        images[key] = file_image_entry(std::move(*bytes));
+    }
+    doc.image_index = std::move(images);
+
+    doc_lib_prune_components(manifest->components, doc);
+    doc_lib_prune_styles(manifest->styles, *doc.styles);
+    doc_lib_prune_collections(manifest->collections, doc.variables->collections);
+    doc_lib_prune_variables(manifest->variables, doc.variables->variables);
+    manifest->name = utf8_prefix(manifest->name, 200);
+    manifest->description = utf8_prefix(manifest->description, 2000);
+    return std::optional<LibraryPackage>(LibraryPackage{std::move(*manifest), std::move(doc)});
+}
+
+LibraryPackageResult read_library_package_bytes(std::vector<std::uint8_t> archive) {
+    auto zip = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(archive)));
+    if (!zip) return std::unexpected(zip.error());
+    return read_library_package(*zip);
+}
+
+LibraryPackageResult read_library_package_file(const std::string& path) {
+    auto zip = ZipArchive::open_file(path);
+    if (!zip) return std::unexpected(zip.error());
+    return read_library_package(*zip);
+}
+
+}  // namespace zelto
