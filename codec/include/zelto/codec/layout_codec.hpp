@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zelto/codec/enum_codec.hpp"
+#include "zelto/codec/export_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/doc/layout_records.hpp"
@@ -12,7 +13,6 @@
 
 namespace zelto {
 
-Json json_ser_export_size_e(const ExportSize& s);
 Json json_ser_print_settings_e(const PrintSettings& p);
 // `size`, `suffix`, `format` always; `print` and the five flags only when not at their defaults.
 Json json_ser_export_setting_e(const ExportSetting& s);
@@ -22,8 +22,6 @@ Json json_ser_auto_layout_e(const AutoLayout& a);
 Json json_ser_grid_track_e(const GridTrack& t);
 Json json_ser_layout_grid_e(const LayoutGrid& g);
 
-// Tagged by `by` ("scale", "width", "height") with `value`; an object or [tag, value].
-[[nodiscard]] CodecResult<ExportSize> json_de_export_size_e(const Json& v);
 [[nodiscard]] CodecResult<PrintSettings> json_de_print_settings_e(const Json& v);
 [[nodiscard]] CodecResult<ExportSetting> json_de_export_setting_e(const Json& v);
 [[nodiscard]] CodecResult<std::vector<ExportSetting>> json_de_vec_export_setting_e(const Json& v);
@@ -45,11 +43,6 @@ std::optional<std::size_t> json_visit_auto_layout_fields_e(std::string_view key)
 // members named `type` or `kind` copied untouched.
 Json json_keys_camel_to_snake(const Json& v);
 
-template <>
-struct ValueCodec<ExportSize> {
-    [[nodiscard]] static CodecResult<ExportSize> read(const Json& v, const ReadCtx&) { return json_de_export_size_e(v); }
-    static Json write(const ExportSize& s) { return json_ser_export_size_e(s); }
-};
 template <>
 struct RecordTraits<PrintSettings> {
     static const RecordDef<PrintSettings>& def();
