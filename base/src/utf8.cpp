@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace zelto {
 
@@ -126,6 +128,42 @@ std::string utf8_encode(std::u32string_view s) {
     out.reserve(s.size());
     for (char32_t c : s) utf8_append(out, c);
     return out;
+}
+
+std::optional<std::string> utf8_error_text(std::string_view s) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    std::size_t n = s.size(), i = 0;
+    auto invalid = [](std::size_t len, std::size_t at) {
+        return "invalid utf-8 sequence of " + std::to_string(len) + " bytes from index " + std::to_string(at);
+    };
+    auto incomplete = [](std::size_t at) { return "incomplete utf-8 byte sequence from index " + std::to_string(at); };
+    while (i < n) {
+        unsigned char c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t width = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (width == 0) return invalid(1, i);
+        // Second byte ranges exclude overlong forms, surrogates and values above U+10FFFF.
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+        if (i + 1 >= n) return incomplete(i);
+        if (b[i + 1] < lo || b[i + 1] > hi) return invalid(1, i);
+        for (std::size_t k = 2; k < width; ++k) {
+            if (i + k >= n) return incomplete(i);
+            if ((b[i + k] & 0xC0) != 0x80) return invalid(k, i);
+        }
+        i += width;
+    }
+    return std::nullopt;
+}
+
+std::string utf8_prefix(std::string_view text, std::size_t max_chars) {
+    return std::string(text.substr(0, utf8_offset(text, max_chars)));
 }
 
 }  // namespace zelto

@@ -61,4 +61,89 @@ Json cmd_comment_thread_json(const Document& doc, const Comment& thread, std::st
     return o;
 }
 
+// ---- the document's comment threads
+
+namespace {
+
+constexpr auto kReq = Absent::required;
+constexpr auto kDef = Absent::defaulted;
+
+const RecordDef<Comment>& comment_def() {
+    using R = Comment;
+    static const RecordDef<R> d{
+        "Comment",
+        {field<R, &R::id>("id", kReq), field<R, &R::page>("page", kReq), field<R, &R::x>("x", kReq),
+         field<R, &R::y>("y", kReq), field<R, &R::anchor>("anchor"), field<R, &R::resolved>("resolved"),
+         field<R, &R::replies>("replies"),
+         field<R, &R::read_by>("read_by", kDef, {}, +[](const R& c) { return !c.read_by; })},
+        {}};
+    return d;
+}
+// The first message's members stand between `anchor` and `resolved`.
+constexpr std::size_t kMessageAt = 5;
+
+std::optional<CodecError> settle_message(Comment& c, const Leftover& rest, const ReadCtx& ctx) {
+    auto m = codec_read_record_entries(RecordTraits<Message>::def(), rest, ctx.as_buffered());
+    if (!m) return std::move(m.error());
+    c.message = std::move(*m);
+    return std::nullopt;
+}
+
+}  // namespace
+
+const RecordDef<Reaction>& RecordTraits<Reaction>::def() {
+    using R = Reaction;
+    static const RecordDef<R> d{"Reaction", {field<R, &R::emoji>("emoji", kReq), field<R, &R::users>("users", kReq)}, {}};
+    return d;
+}
+
+const RecordDef<Message>& RecordTraits<Message>::def() {
+    using R = Message;
+    static const RecordDef<R> d{
+        "Message",
+        {field<R, &R::author>("author", kReq), field<R, &R::text>("text", kReq), field<R, &R::created>("created"),
+         field<R, &R::edited>("edited", kDef, {}, +[](const R& m) { return m.edited == 0; }),
+         field<R, &R::reactions>("reactions", kDef, {}, +[](const R& m) { return m.reactions.empty(); })},
+        {}};
+    return d;
+}
+
+CodecResult<Comment> ValueCodec<Comment>::read(const Json& v, const ReadCtx& ctx) {
+    return read_content(content_from_json(v), ctx);
+}
+
+CodecResult<Comment> ValueCodec<Comment>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    Leftover rest;
+    auto c = codec_read_record_text(comment_def(), r, ctx, &rest);
+    if (!c) return c;
+    if (auto e = settle_message(*c, rest, ctx)) return std::unexpected(r.error_taken(*e));
+    return c;
+}
+
+CodecResult<Comment> ValueCodec<Comment>::read_content(const Content& x, const ReadCtx& ctx) {
+    Leftover rest;
+    auto c = codec_read_record_content(comment_def(), x, ctx, &rest);
+    if (!c) return c;
+    if (auto e = settle_message(*c, rest, ctx)) return std::unexpected(std::move(*e));
+    return c;
+}
+
+Json ValueCodec<Comment>::write(const Comment& c) {
+    Json o = codec_write_record(comment_def(), c);
+    codec_write_fields(RecordTraits<Message>::def(), c.message, o);
+    return o;
+}
+
+void ValueCodec<Comment>::write_text(JsonSink& s, const Comment& c) {
+    const auto& d = comment_def();
+    auto o = JsonFrame::object(s);
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        if (i == kMessageAt) codec_write_fields_text(RecordTraits<Message>::def(), c.message, o);
+        const auto& f = d.fields[i];
+        if (f.skip && f.skip(c)) continue;
+        f.write_text(c, o.key(f.key));
+    }
+    o.close();
+}
+
 }  // namespace zelto

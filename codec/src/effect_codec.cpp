@@ -1,11 +1,12 @@
 #include "zelto/codec/effect_codec.hpp"
 
+#include "zelto/codec/flat_union.hpp"
+#include "zelto/codec/pair_read.hpp"
+
 namespace zelto {
 
 namespace {
 
-constexpr std::string_view kEffectKinds[] = {"dropShadow", "innerShadow", "layerBlur", "backgroundBlur",
-                                             "noise",      "texture",     "glass"};
 // Accepted blur type names, in the order the error lists them, and what each reads as.
 constexpr std::string_view kBlurTypeNames[] = {"NORMAL", "UNIFORM", "normal", "uniform", "PROGRESSIVE", "progressive"};
 constexpr BlurType kBlurTypeValues[] = {BlurType::uniform,     BlurType::uniform,    BlurType::uniform,
@@ -17,13 +18,21 @@ struct BlurTypeCodec {
         if (!i) return std::unexpected(std::move(i.error()));
         return kBlurTypeValues[*i];
     }
+    [[nodiscard]] static CodecResult<BlurType> read_content(const Content& c, const ReadCtx&) {
+        auto i = codec_content_unit_variant(c, kBlurTypeNames);
+        if (!i) return std::unexpected(std::move(i.error()));
+        return kBlurTypeValues[*i];
+    }
+    [[nodiscard]] static CodecResult<BlurType> read_text(JsonReader& r, const ReadCtx&) {
+        auto i = codec_text_unit_variant(r, kBlurTypeNames);
+        if (!i) return std::unexpected(std::move(i.error()));
+        return kBlurTypeValues[*i];
+    }
     static Json write(BlurType t) { return Json(std::string(doc_enum_name(t))); }
+    static void write_text(JsonSink& s, BlurType t) { s.string(doc_enum_name(t)); }
 };
 
-struct OptF64Codec {
-    static CodecResult<std::optional<double>> read(const Json& v, const ReadCtx&) { return json_de_opt_f64_c_e(v); }
-    static Json write(const std::optional<double>& v) { return v ? json_f64(*v) : Json(nullptr); }
-};
+using OptF64Codec = ValueCodec<std::optional<double>>;
 
 template <class T>
 bool no_size_y(const T& t) {
@@ -33,7 +42,7 @@ bool no_size_y(const T& t) {
 template <class T>
 const RecordDef<T>& shadow_def() {
     static const RecordDef<T> d{"Shadow",
-                                {field<T, &Shadow::color>("color"), field<T, &Shadow::offset>("offset"),
+                                {field<T, &Shadow::color>("color"), field<T, &Shadow::offset, PairReadCodec<>>("offset"),
                                  field<T, &Shadow::radius>("radius"), field<T, &Shadow::spread>("spread"),
                                  field<T, &Shadow::blend>("blend"),
                                  field<T, &Shadow::show_behind>("show_behind", Absent::defaulted, "showBehind")},
@@ -47,8 +56,8 @@ const RecordDef<T>& blur_def() {
                                 {field<T, &Blur::radius>("radius"),
                                  field<T, &Blur::blur_type, BlurTypeCodec>("blur_type", Absent::defaulted, "blurType"),
                                  field<T, &Blur::start_radius>("start_radius", Absent::defaulted, "startRadius"),
-                                 field<T, &Blur::start>("start", Absent::defaulted, "startOffset"),
-                                 field<T, &Blur::end>("end", Absent::defaulted, "endOffset")},
+                                 field<T, &Blur::start, PairReadCodec<>>("start", Absent::defaulted, "startOffset"),
+                                 field<T, &Blur::end, PairReadCodec<>>("end", Absent::defaulted, "endOffset")},
                                 T{}};
     return d;
 }
@@ -95,12 +104,12 @@ std::optional<std::size_t> visit_fields(const RecordDef<T>& d, std::string_view 
     return std::nullopt;
 }
 
-template <class K>
-[[nodiscard]] CodecResult<EffectKind> read_body(const RecordDef<K>& d, const Json& obj) {
-    auto r = codec_read_record_object(d, obj, ReadCtx{true, 1});
-    if (!r) return std::unexpected(std::move(r.error()));
-    return EffectKind(std::move(*r));
+const RecordDef<Effect>& own_def() {
+    static const RecordDef<Effect> d{"Effect", {field<Effect, &Effect::visible>("visible")}, Effect{DropShadow{}, true}};
+    return d;
 }
+
+constexpr std::string_view kEffectKindName = "EffectKind";
 
 }  // namespace
 
@@ -110,36 +119,26 @@ Json json_ser_blend_mode_e(BlendMode m) { return json_ser_enum_e(m); }
 Json json_ser_shadow_e(const Shadow& s) { return codec_write_record(shadow_def<Shadow>(), s); }
 Json json_ser_blur_e(const Blur& b) { return codec_write_record(blur_def<Blur>(), b); }
 
-Json json_ser_effect_e(const Effect& e) {
-    Json o = Json::object();
-    codec_put(o, "type", Json(doc_variant_name(e.kind)));
-    std::visit(
-        [&](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, DropShadow> || std::is_same_v<K, InnerShadow>)
-                codec_write_fields(shadow_def<Shadow>(), static_cast<const Shadow&>(k), o);
-            else if constexpr (std::is_same_v<K, LayerBlur> || std::is_same_v<K, BackgroundBlur>)
-                codec_write_fields(blur_def<Blur>(), static_cast<const Blur&>(k), o);
-            else if constexpr (std::is_same_v<K, Noise>)
-                codec_write_fields(noise_def(), k, o);
-            else if constexpr (std::is_same_v<K, Texture>)
-                codec_write_fields(texture_def(), k, o);
-            else
-                codec_write_fields(glass_def(), k, o);
-        },
-        e.kind);
-    codec_put(o, "visible", Json(e.visible));
-    return o;
-}
+const RecordDef<DropShadow>& RecordTraits<DropShadow>::def() { return shadow_def<DropShadow>(); }
+const RecordDef<InnerShadow>& RecordTraits<InnerShadow>::def() { return shadow_def<InnerShadow>(); }
+const RecordDef<LayerBlur>& RecordTraits<LayerBlur>::def() { return blur_def<LayerBlur>(); }
+const RecordDef<BackgroundBlur>& RecordTraits<BackgroundBlur>::def() { return blur_def<BackgroundBlur>(); }
+const RecordDef<Noise>& RecordTraits<Noise>::def() { return noise_def(); }
+const RecordDef<Texture>& RecordTraits<Texture>::def() { return texture_def(); }
+const RecordDef<Glass>& RecordTraits<Glass>::def() { return glass_def(); }
+const RecordDef<Effect>& RecordTraits<Effect>::def() { return own_def(); }
+
+Json json_ser_effect_e(const Effect& e) { return codec_write_flat(own_def(), &Effect::kind, e); }
+void json_text_effect(JsonSink& s, const Effect& e) { codec_write_flat_text(s, own_def(), &Effect::kind, e); }
 
 Json json_ser_effects_e(const std::vector<Effect>& effects) { return codec_write_list<Effect>(effects); }
 
 CodecResult<std::size_t> json_visit_effect_kind_tag_e(std::string_view name) {
-    return codec_match_name(name, kEffectKinds);
+    return codec_match_name(name, codec_variant_names<EffectKind>());
 }
 
 CodecResult<std::size_t> json_de_effect_kind_tag_c_e(const Json& tag) {
-    return codec_read_variant_id(tag, kEffectKinds, true);
+    return codec_read_variant_id(tag, codec_variant_names<EffectKind>(), true);
 }
 
 CodecResult<std::size_t> json_take_effect_tag_e(const Json& obj) {
@@ -149,33 +148,24 @@ CodecResult<std::size_t> json_take_effect_tag_e(const Json& obj) {
 }
 
 CodecResult<EffectKind> json_de_effect_kind_c_e(const Json& obj) {
-    auto tag = json_take_effect_tag_e(obj);
-    if (!tag) return std::unexpected(std::move(tag.error()));
-    switch (*tag) {
-        case 0: return read_body(shadow_def<DropShadow>(), obj);
-        case 1: return read_body(shadow_def<InnerShadow>(), obj);
-        case 2: return read_body(blur_def<LayerBlur>(), obj);
-        case 3: return read_body(blur_def<BackgroundBlur>(), obj);
-        case 4: return read_body(noise_def(), obj);
-        case 5: return read_body(texture_def(), obj);
-        default: return read_body(glass_def(), obj);
-    }
+    return codec_read_internally_tagged<EffectKind>(obj, ReadCtx{}, "type", kEffectKindName, true);
 }
 
 CodecResult<Effect> json_de_effect_e(const Json& obj) {
-    if (!obj.is_object()) return std::unexpected(codec_invalid_type(obj, "struct Effect"));
-    bool visible = true;
-    if (auto it = obj.find("visible"); it != obj.end()) {
-        auto r = codec_read_bool(*it);
-        if (!r) return std::unexpected(r.error());
-        visible = *r;
-    }
-    auto kind = json_de_effect_kind_c_e(obj);
-    if (!kind) return std::unexpected(std::move(kind.error()));
-    return Effect{std::move(*kind), visible};
+    return codec_read_flat(own_def(), &Effect::kind, obj, ReadCtx{}, kEffectKindName);
 }
 
 CodecResult<Effect> json_de_effect_elem_e(const Json& v) { return json_de_effect_e(v); }
+
+CodecResult<Effect> json_de_effect_f(JsonReader& r, const ReadCtx& ctx) {
+    return codec_read_flat_text(own_def(), &Effect::kind, r, ctx, kEffectKindName);
+}
+CodecResult<Effect> json_de_effect_content(const Content& c, const ReadCtx& ctx) {
+    return codec_read_flat_content(own_def(), &Effect::kind, c, ctx, kEffectKindName);
+}
+CodecResult<std::vector<Effect>> json_de_vec_effect_f(JsonReader& r) {
+    return codec_text_read<ValueCodec<std::vector<Effect>>>(r, ReadCtx{});
+}
 
 CodecResult<std::vector<Effect>> json_de_vec_effect_e(const Json& v) { return codec_read_list<Effect>(v, ReadCtx{}); }
 
@@ -208,11 +198,6 @@ std::optional<std::size_t> json_visit_texture_fields_e(std::string_view key) {
 }
 std::optional<std::size_t> json_visit_glass_fields_e(std::string_view key) { return visit_fields(glass_def(), key); }
 
-CodecResult<std::optional<double>> json_de_opt_f64_c_e(const Json& v) {
-    if (v.is_null()) return std::optional<double>{};
-    auto r = codec_read_f64(v);
-    if (!r) return std::unexpected(r.error());
-    return std::optional<double>(*r);
-}
+CodecResult<std::optional<double>> json_de_opt_f64_c_e(const Json& v) { return OptF64Codec::read(v, ReadCtx{}); }
 
 }  // namespace zelto

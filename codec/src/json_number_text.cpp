@@ -37,42 +37,40 @@ void to_chars_digits(F v, Digits& out) {
     while (out.n > 1 && out.d[out.n - 1] == '0') --out.n;
 }
 
-// Most 32-bit values in a document have few digits (0.25, 0.1, 12.5). For a value from 1e-6 to 2^24
-// this finds the same digits as std::to_chars at a fraction of the cost: the fewest decimal places k
-// at which the nearest multiple of 10^-k lies inside the value's rounding interval. The interval's
-// ends (the midpoints to the neighbouring 32-bit values) are exact in 64 bits, and every product
-// carries far less error than the margin kept from them; a candidate that falls within the margin of
-// an end, or of a tie between two candidates, is left to std::to_chars.
+// Most 32-bit values in a document have few digits (0.25, 0.1, 12.5). Below 2^24 a value is m / 2^s
+// with whole m and s, so with k decimal places it is N / 2^s, N = m * 10^k, exactly in 64 bits up to
+// k = 11. The fewest places k whose nearest whole c = round(N / 2^s) lies strictly inside the rounding
+// interval (|N - c 2^s| < 10^k / 2, half a step of the value) gives std::to_chars's digits: c is the
+// nearest candidate, and the interval is symmetric except at a power of two. That case, a candidate on
+// the interval's edge (reads back by tie rule) and a candidate half-way between two wholes are left to
+// std::to_chars.
 bool fast_f32_digits(float f, Digits& out) {
-    const float a = std::fabs(f);
-    if (!(a >= 1e-6f && a < 16777216.0f)) return false;
-    const double v = a;
-    // The neighbours: one step of the bit pattern either way (positive and normal here).
-    const auto bits = std::bit_cast<std::uint32_t>(a);
-    const double lo = (v + static_cast<double>(std::bit_cast<float>(bits - 1))) / 2;
-    const double hi = (v + static_cast<double>(std::bit_cast<float>(bits + 1))) / 2;
-    // Exact powers of ten from a table: the steps share no arithmetic and can overlap.
-    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,  1e8,
-                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-    for (int k = 0; k <= 17; ++k) {
-        const double scale = kScale[k];
-        const double x = v * scale;
-        if (x >= 1e15) return false;
-        // Halves round up here; a value that close to a half is left to std::to_chars below.
-        const double m = static_cast<double>(static_cast<std::int64_t>(x + 0.5));
-        const double margin = x * 1e-12 + 1e-300;
-        const double l = lo * scale;
-        const double h = hi * scale;
-        if (m > l + margin && m < h - margin) {
-            if (std::fabs(std::fabs(x - m) - 0.5) <= margin) return false;
-            if (m < 1) return false;
-            auto len = static_cast<int>(std::to_chars(out.d, out.d + sizeof out.d, static_cast<std::uint64_t>(m)).ptr - out.d);
+    const auto bits = std::bit_cast<std::uint32_t>(f) & 0x7fffffffu;
+    // 1e-6 <= |f| < 2^24, normal.
+    if (bits < 0x358637bdu || bits >= 0x4b800000u) return false;
+    const std::uint32_t fraction = bits & 0x7fffffu;
+    if (fraction == 0) return false;  // a power of two: the interval below is half as wide
+    const std::uint64_t m = fraction | 0x800000u;
+    const int s = 150 - static_cast<int>(bits >> 23);  // |f| = m / 2^s, 0 <= s <= 43 here
+    static constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,
+                                               10000,     100000,     1000000,     10000000,
+                                               100000000, 1000000000, 10000000000, 100000000000};
+    const std::uint64_t half = s > 0 ? std::uint64_t{1} << (s - 1) : 0;
+    for (int k = 0; k < 12; ++k) {
+        const std::uint64_t n = m * kPow10[k];
+        const std::uint64_t c = s > 0 ? (n + half) >> s : n;
+        const std::uint64_t back = c << s;
+        const std::uint64_t dist = n > back ? n - back : back - n;  // |N - c 2^s|
+        if (2 * dist < kPow10[k]) {
+            if (s > 0 && dist == half) return false;  // x.5: two nearest candidates
+            if (c == 0) return false;
+            auto len = static_cast<int>(std::to_chars(out.d, out.d + sizeof out.d, c).ptr - out.d);
             out.exp = len - 1 - k;
             out.n = len;
             while (out.n > 1 && out.d[out.n - 1] == '0') --out.n;
             return true;
         }
-        if (m > l - margin && m < h + margin) return false;
+        if (2 * dist == kPow10[k]) return false;
     }
     return false;
 }

@@ -65,18 +65,19 @@ std::expected<void, std::string> JsonSink::finish() {
 }
 
 void JsonSink::key(std::string_view k, bool comma) {
-    // Keys come from the tables and need no escape: copied and checked in one pass straight into
-    // the stream's buffer; the rare other key is written by the string rule.
+    // Keys come from the tables and need no escape: copied whole straight into the stream's buffer,
+    // then checked; the rare other key is written by the string rule.
     if (cur_ && static_cast<std::size_t>(end_ - cur_) >= k.size() + 4) {
         char* o = cur_;
         *o = ',';
         o += comma ? 1 : 0;
         *o++ = '"';
+        std::memcpy(o, k.data(), k.size());
+        o += k.size();
         bool bad = false;
         for (char ch : k) {
             auto c = static_cast<unsigned char>(ch);
             bad |= c < 0x20 || c == '"' || c == '\\';
-            *o++ = ch;
         }
         if (!bad) {
             *o++ = '"';

@@ -9,6 +9,45 @@ bool print_is_default(const ExportSetting& s) {
     return p.bleed == 0 && !p.cropMarks && !p.bleedMarks && !p.cmyk;  // NaN bleed is not 0
 }
 
+// Padding and corner radii: exactly four numbers. From the text a fifth element is "trailing
+// characters" at that element; a short array names its length.
+struct SidesCodec : ValueCodec<std::array<double, 4>> {
+    static constexpr std::string_view kText = "an array of length 4";
+
+    [[nodiscard]] static CodecResult<std::array<double, 4>> read_text(JsonReader& r, const ReadCtx& ctx) {
+        if (r.peek() != '[') {
+            auto tok = r.token();
+            if (!tok) return std::unexpected(std::move(tok.error()));
+            return std::unexpected(codec_detail::place(r, *tok, codec_invalid_type(*tok, kText)));
+        }
+        if (auto b = r.begin_array(); !b) return std::unexpected(std::move(b.error()));
+        std::array<double, 4> out{};
+        bool first = true;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            auto more = r.next_element(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) return std::unexpected(r.error_taken(codec_invalid_length(i, kText)));
+            auto x = codec_text_read<ValueCodec<double>>(r, ctx);
+            if (!x) return std::unexpected(std::move(x.error()));
+            out[i] = *x;
+        }
+        if (auto e = r.close_array(); !e) return std::unexpected(std::move(e.error()));
+        return out;
+    }
+    [[nodiscard]] static CodecResult<std::array<double, 4>> read_content(const Content& c, const ReadCtx&) {
+        if (!c.is_array()) return std::unexpected(codec_invalid_type(codec_found(c), kText));
+        if (c.items.size() < 4) return std::unexpected(codec_invalid_length(c.items.size(), kText));
+        std::array<double, 4> out{};
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            auto x = codec_read_f64(codec_found(c.items[i]));
+            if (!x) return std::unexpected(std::move(x.error()));
+            out[i] = *x;
+        }
+        if (c.items.size() > 4) return std::unexpected(codec_invalid_length(c.items.size(), codec_in_sequence(4)));
+        return out;
+    }
+};
+
 template <class T>
 std::optional<std::size_t> visit_fields(const RecordDef<T>& d, std::string_view key) {
     for (std::size_t i = 0; i < d.fields.size(); ++i)
@@ -77,7 +116,7 @@ const RecordDef<AutoLayout>& RecordTraits<AutoLayout>::def() {
     using A = AutoLayout;
     static const RecordDef<A> d{"AutoLayout",
                                 {field<A, &A::mode>("mode"), field<A, &A::wrap>("wrap"), field<A, &A::gap>("gap"),
-                                 field<A, &A::cross_gap>("cross_gap"), field<A, &A::padding>("padding"),
+                                 field<A, &A::cross_gap>("cross_gap"), field<A, &A::padding, SidesCodec>("padding"),
                                  field<A, &A::main_align>("main_align"), field<A, &A::cross_align>("cross_align"),
                                  field<A, &A::content_align>("content_align"), field<A, &A::grid_columns>("grid_columns"),
                                  field<A, &A::grid_rows>("grid_rows"), field<A, &A::column_tracks>("column_tracks"),
@@ -99,6 +138,34 @@ const RecordDef<LayoutGrid>& RecordTraits<LayoutGrid>::def() {
     return d;
 }
 
+const RecordDef<ChildLayout>& RecordTraits<ChildLayout>::def() {
+    using C = ChildLayout;
+    static const RecordDef<C> d{
+        "ChildLayout",
+        {field<C, &C::sizing_h>("sizing_h"), field<C, &C::sizing_v>("sizing_v"), field<C, &C::absolute>("absolute"),
+         field<C, &C::min_w>("min_w"), field<C, &C::max_w>("max_w"), field<C, &C::min_h>("min_h"),
+         field<C, &C::max_h>("max_h"), field<C, &C::grid_column>("grid_column"), field<C, &C::grid_row>("grid_row"),
+         field<C, &C::grid_column_span>("grid_column_span"), field<C, &C::grid_row_span>("grid_row_span"),
+         field<C, &C::grid_align_h>("grid_align_h", Absent::defaulted, {}, +[](const C& c) { return !c.grid_align_h; }),
+         field<C, &C::grid_align_v>("grid_align_v", Absent::defaulted, {}, +[](const C& c) { return !c.grid_align_v; })},
+        {}};
+    return d;
+}
+
+const RecordDef<Corners>& RecordTraits<Corners>::def() {
+    static const RecordDef<Corners> d{
+        "Corners", {field<Corners, &Corners::radii, SidesCodec>("radii"), field<Corners, &Corners::smoothing>("smoothing")}, {}};
+    return d;
+}
+
+const RecordDef<Guide>& RecordTraits<Guide>::def() {
+    static const RecordDef<Guide> d{"Guide",
+                                    {field<Guide, &Guide::vertical>("vertical", Absent::required),
+                                     field<Guide, &Guide::offset>("offset", Absent::required)},
+                                    {}};
+    return d;
+}
+
 Json json_ser_print_settings_e(const PrintSettings& p) {
     return codec_write_record(RecordTraits<PrintSettings>::def(), p);
 }
@@ -110,6 +177,9 @@ Json json_ser_constraints_e(const Constraints& c) { return codec_write_record(Re
 Json json_ser_auto_layout_e(const AutoLayout& a) { return codec_write_record(RecordTraits<AutoLayout>::def(), a); }
 Json json_ser_grid_track_e(const GridTrack& t) { return codec_write_record(RecordTraits<GridTrack>::def(), t); }
 Json json_ser_layout_grid_e(const LayoutGrid& g) { return codec_write_record(RecordTraits<LayoutGrid>::def(), g); }
+Json json_ser_child_layout_e(const ChildLayout& c) { return RecordCodec<ChildLayout>::write(c); }
+Json json_ser_corners_e(const Corners& c) { return RecordCodec<Corners>::write(c); }
+Json json_ser_guide_e(const Guide& g) { return RecordCodec<Guide>::write(g); }
 
 CodecResult<PrintSettings> json_de_print_settings_e(const Json& v) { return RecordCodec<PrintSettings>::read(v, {}); }
 CodecResult<ExportSetting> json_de_export_setting_e(const Json& v) { return RecordCodec<ExportSetting>::read(v, {}); }
@@ -130,6 +200,11 @@ CodecResult<std::vector<LayoutGrid>> json_de_vec_layout_grid_e(const Json& v) {
 CodecResult<std::array<double, 4>> json_de_padding_e(const Json& v) {
     return ValueCodec<std::array<double, 4>>::read(v, {});
 }
+
+CodecResult<ChildLayout> json_de_child_layout_e(const Json& v) { return RecordCodec<ChildLayout>::read(v, {}); }
+CodecResult<Corners> json_de_corners_e(const Json& v) { return RecordCodec<Corners>::read(v, {}); }
+CodecResult<Guide> json_de_guide_e(const Json& v) { return RecordCodec<Guide>::read(v, {}); }
+CodecResult<std::vector<Guide>> json_de_vec_guide_e(const Json& v) { return codec_read_list<Guide>(v, {}); }
 
 std::optional<std::size_t> json_visit_layout_grid_fields_e(std::string_view key) {
     return visit_fields(RecordTraits<LayoutGrid>::def(), key);

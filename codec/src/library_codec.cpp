@@ -1,6 +1,7 @@
 #include "zelto/codec/library_codec.hpp"
 
 #include "zelto/codec/json_text.hpp"
+#include "zelto/codec/text_write.hpp"
 
 namespace zelto {
 
@@ -103,5 +104,71 @@ CodecResult<LibraryManifest> json_de_library_manifest_e(std::string_view text) {
 
 Json json_ser_library_manifest_e(const LibraryManifest& m) { return RecordCodec<LibraryManifest>::write(m); }
 void json_text_library_manifest(JsonSink& s, const LibraryManifest& m) { RecordCodec<LibraryManifest>::write_text(s, m); }
+
+// ---- the document's library records
+
+namespace {
+
+// A map from node ids to node ids: an object keyed by the quoted decimal id.
+struct IdIdMapCodec {
+    using V = std::map<NodeId, NodeId>;
+    [[nodiscard]] static CodecResult<V> read(const Json& v, const ReadCtx& ctx) {
+        return read_content(content_from_json(v), ctx);
+    }
+    [[nodiscard]] static CodecResult<V> read_text(JsonReader& r, const ReadCtx& ctx) {
+        return codec_read_id_map_text<NodeId>(r, ctx);
+    }
+    [[nodiscard]] static CodecResult<V> read_content(const Content& c, const ReadCtx& ctx) {
+        return codec_read_id_map_content<NodeId>(c, ctx);
+    }
+    static Json write(const V& m) {
+        Json o = Json::object();
+        for (const auto& [k, v] : m) o[std::to_string(k)] = json_u64(v);
+        return o;
+    }
+    static void write_text(JsonSink& s, const V& m) { codec_write_id_map_text(s, m); }
+};
+
+}  // namespace
+
+const RecordDef<LibraryLink>& RecordTraits<LibraryLink>::def() {
+    using R = LibraryLink;
+    static const RecordDef<R> d{"LibraryLink",
+                                {field<R, &R::id>("id"), field<R, &R::name>("name"), field<R, &R::path>("path"),
+                                 field<R, &R::version>("version")},
+                                {}};
+    return d;
+}
+
+const RecordDef<ImportedComponent>& RecordTraits<ImportedComponent>::def() {
+    using R = ImportedComponent;
+    static const RecordDef<R> d{"ImportedComponent",
+                                {field<R, &R::library>("library", Absent::required), field<R, &R::key>("key", Absent::required),
+                                 field<R, &R::root>("root", Absent::required), field<R, &R::version>("version"),
+                                 field<R, &R::ids, IdIdMapCodec>("ids")},
+                                {}};
+    return d;
+}
+
+const RecordDef<ImportedRecord>& RecordTraits<ImportedRecord>::def() {
+    using R = ImportedRecord;
+    static const RecordDef<R> d{"ImportedRecord",
+                                {field<R, &R::library>("library"), field<R, &R::key>("key"), field<R, &R::local>("local"),
+                                 field<R, &R::version>("version")},
+                                {}};
+    return d;
+}
+
+const RecordDef<Libraries>& RecordTraits<Libraries>::def() {
+    using R = Libraries;
+    static const RecordDef<R> d{
+        "Libraries",
+        {field<R, &R::enabled>("enabled"), field<R, &R::store>("store"), field<R, &R::components>("components"),
+         field<R, &R::styles>("styles"),
+         field<R, &R::collections>("collections", Absent::defaulted, {}, +[](const R& l) { return l.collections.empty(); }),
+         field<R, &R::variables>("variables", Absent::defaulted, {}, +[](const R& l) { return l.variables.empty(); })},
+        {}};
+    return d;
+}
 
 }  // namespace zelto

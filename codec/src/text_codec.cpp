@@ -50,6 +50,103 @@ template <class V, class Make>
     return std::unexpected(codec_invalid_type(v, type_text));
 }
 
+// The same union from buffered content. Object: `unit` and `value` in either order, other keys
+// dropped; a unit is read when met and a value as soon as its unit is known. Array: [unit or index, value].
+template <class V, class Make>
+[[nodiscard]] CodecResult<V> read_adjacent_content(const Content& c, std::span<const std::string_view> units,
+                                                   int unit_index, std::string_view type_text,
+                                                   std::string_view unit_text, Make make) {
+    auto body = [&](std::size_t tag, const Content* value) -> CodecResult<V> {
+        if (static_cast<int>(tag) == unit_index) {
+            if (value && !value->is_null()) return std::unexpected(codec_invalid_type(codec_found(*value), unit_text));
+            return make(tag, 0.0);
+        }
+        if (!value) return std::unexpected(codec_missing_field("value"));
+        auto x = codec_read_f64(codec_found(*value));
+        if (!x) return std::unexpected(std::move(x.error()));
+        return make(tag, *x);
+    };
+    if (c.is_object()) {
+        std::optional<std::size_t> tag;
+        const Content* held = nullptr;
+        bool have_value = false;
+        std::optional<V> out;
+        for (const auto& [k, v] : c.entries) {
+            if (k == "unit") {
+                if (tag) return std::unexpected(codec_duplicate_field("unit"));
+                auto t = codec_content_unit_variant(v, units);
+                if (!t) return std::unexpected(std::move(t.error()));
+                tag = *t;
+                if (held) {
+                    auto r = body(*tag, held);
+                    if (!r) return r;
+                    out = std::move(*r);
+                }
+            } else if (k == "value") {
+                if (have_value) return std::unexpected(codec_duplicate_field("value"));
+                have_value = true;
+                if (!tag) {
+                    held = &v;
+                    continue;
+                }
+                auto r = body(*tag, &v);
+                if (!r) return r;
+                out = std::move(*r);
+            }
+        }
+        if (!tag) return std::unexpected(codec_missing_field("unit"));
+        if (out) return std::move(*out);
+        return body(*tag, nullptr);
+    }
+    if (c.is_array()) {
+        if (c.items.empty()) return std::unexpected(codec_invalid_length(0, type_text));
+        auto tag = codec_content_variant_id(c.items[0], units, true);
+        if (!tag) return std::unexpected(std::move(tag.error()));
+        if (c.items.size() < 2) return std::unexpected(codec_invalid_length(1, type_text));
+        auto r = body(*tag, &c.items[1]);
+        if (!r) return r;
+        if (c.items.size() > 2) return std::unexpected(codec_invalid_length(c.items.size(), codec_in_sequence(2)));
+        return r;
+    }
+    return std::unexpected(codec_invalid_type(codec_found(c), type_text));
+}
+
+LineHeight make_line_height(std::size_t tag, double x) {
+    if (tag == 0) return LineHeightAuto{};
+    if (tag == 1) return LineHeightPixels{x};
+    return LineHeightPercent{x};
+}
+LetterSpacing make_letter_spacing(std::size_t tag, double x) {
+    if (tag == 0) return LetterSpacingPixels{x};
+    return LetterSpacingPercent{x};
+}
+constexpr std::string_view kLineHeightType = "adjacently tagged enum LineHeight";
+constexpr std::string_view kLetterSpacingType = "adjacently tagged enum LetterSpacing";
+constexpr std::string_view kLineHeightAuto = "unit variant LineHeight::Auto";
+
+// The text is buffered whole and read as content; a refusal stands after the value.
+template <class V>
+[[nodiscard]] CodecResult<V> read_buffered_text(JsonReader& r, const ReadCtx& ctx) {
+    auto c = r.buffer();
+    if (!c) return std::unexpected(std::move(c.error()));
+    auto v = ValueCodec<V>::read_content(*c, ctx);
+    if (!v) return std::unexpected(r.error_taken(v.error()));
+    return v;
+}
+
+// `unit`, then `value` where the unit carries one.
+template <class V>
+void write_adjacent_text(JsonSink& s, const V& v) {
+    auto o = JsonFrame::object(s);
+    o.key("unit").string(doc_variant_name(v));
+    std::visit(
+        [&](const auto& x) {
+            if constexpr (requires { x.value; }) o.key("value").f64(x.value);
+        },
+        v);
+    o.close();
+}
+
 bool no_look(const TextStyle& s) { return !s.decoration_look; }
 bool no_variations(const TextStyle& s) { return s.variations.empty(); }
 bool no_style_id(const TextStyle& s) { return !s.style_id; }
@@ -88,21 +185,30 @@ bool ends_with_percent(const Json& v) {
 }  // namespace
 
 CodecResult<LineHeight> ValueCodec<LineHeight>::read(const Json& v, const ReadCtx& ctx) {
-    return read_adjacent<LineHeight>(v, ctx, kLineHeightUnits, 0, "adjacently tagged enum LineHeight",
-                                     "unit variant LineHeight::Auto", [](std::size_t tag, double x) -> LineHeight {
-                                         if (tag == 0) return LineHeightAuto{};
-                                         if (tag == 1) return LineHeightPixels{x};
-                                         return LineHeightPercent{x};
-                                     });
+    return read_adjacent<LineHeight>(v, ctx, kLineHeightUnits, 0, kLineHeightType, kLineHeightAuto, &make_line_height);
 }
 
 CodecResult<LetterSpacing> ValueCodec<LetterSpacing>::read(const Json& v, const ReadCtx& ctx) {
-    return read_adjacent<LetterSpacing>(v, ctx, kLetterSpacingUnits, -1, "adjacently tagged enum LetterSpacing", "",
-                                        [](std::size_t tag, double x) -> LetterSpacing {
-                                            if (tag == 0) return LetterSpacingPixels{x};
-                                            return LetterSpacingPercent{x};
-                                        });
+    return read_adjacent<LetterSpacing>(v, ctx, kLetterSpacingUnits, -1, kLetterSpacingType, "", &make_letter_spacing);
 }
+
+CodecResult<LineHeight> ValueCodec<LineHeight>::read_content(const Content& c, const ReadCtx&) {
+    return read_adjacent_content<LineHeight>(c, kLineHeightUnits, 0, kLineHeightType, kLineHeightAuto,
+                                             &make_line_height);
+}
+CodecResult<LineHeight> ValueCodec<LineHeight>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return read_buffered_text<LineHeight>(r, ctx);
+}
+void ValueCodec<LineHeight>::write_text(JsonSink& s, const LineHeight& v) { write_adjacent_text(s, v); }
+
+CodecResult<LetterSpacing> ValueCodec<LetterSpacing>::read_content(const Content& c, const ReadCtx&) {
+    return read_adjacent_content<LetterSpacing>(c, kLetterSpacingUnits, -1, kLetterSpacingType, "",
+                                                &make_letter_spacing);
+}
+CodecResult<LetterSpacing> ValueCodec<LetterSpacing>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return read_buffered_text<LetterSpacing>(r, ctx);
+}
+void ValueCodec<LetterSpacing>::write_text(JsonSink& s, const LetterSpacing& v) { write_adjacent_text(s, v); }
 
 Json json_ser_line_height_e(const LineHeight& v) {
     Json o = Json::object();
@@ -161,10 +267,48 @@ const RecordDef<TextPath>& RecordTraits<TextPath>::def() {
     return d;
 }
 
+const RecordDef<ParaList>& RecordTraits<ParaList>::def() {
+    static const RecordDef<ParaList> d{
+        "ParaList", {field<ParaList, &ParaList::list>("list"), field<ParaList, &ParaList::indent>("indent")}, {}};
+    return d;
+}
+
+const RecordDef<TextData>& RecordTraits<TextData>::def() {
+    using T = TextData;
+    static const TextData kEmpty{};
+    static const RecordDef<T> d{
+        "TextData",
+        {field<T, &T::characters>("characters"), field<T, &T::style>("style"),
+         field<T, &T::runs>("runs", Absent::defaulted, {}, +[](const T& t) { return t.runs.empty(); }),
+         field<T, &T::auto_resize>("auto_resize", Absent::defaulted, {},
+                                   +[](const T& t) { return t.auto_resize == kEmpty.auto_resize; }),
+         field<T, &T::align_h>("align_h", Absent::defaulted, {}, +[](const T& t) { return t.align_h == kEmpty.align_h; }),
+         field<T, &T::align_v>("align_v", Absent::defaulted, {}, +[](const T& t) { return t.align_v == kEmpty.align_v; }),
+         field<T, &T::paragraph_spacing>("paragraph_spacing", Absent::defaulted, {},
+                                         +[](const T& t) { return t.paragraph_spacing == 0; }),
+         field<T, &T::paragraph_indent>("paragraph_indent", Absent::defaulted, {},
+                                        +[](const T& t) { return t.paragraph_indent == 0; }),
+         field<T, &T::list>("list", Absent::defaulted, {}, +[](const T& t) { return t.list == kEmpty.list; }),
+         field<T, &T::paragraphs>("paragraphs", Absent::defaulted, {}, +[](const T& t) { return t.paragraphs.empty(); }),
+         field<T, &T::list_spacing>("list_spacing", Absent::defaulted, {}, +[](const T& t) { return t.list_spacing == 0; }),
+         field<T, &T::hanging_punctuation>("hanging_punctuation", Absent::defaulted, {},
+                                           +[](const T& t) { return !t.hanging_punctuation; }),
+         field<T, &T::hanging_list>("hanging_list", Absent::defaulted, {}, +[](const T& t) { return !t.hanging_list; }),
+         field<T, &T::leading_trim>("leading_trim", Absent::defaulted, {},
+                                    +[](const T& t) { return t.leading_trim == kEmpty.leading_trim; }),
+         field<T, &T::max_lines>("max_lines", Absent::defaulted, {}, +[](const T& t) { return t.max_lines == 0; }),
+         field<T, &T::features>("features", Absent::defaulted, {}, +[](const T& t) { return t.features.empty(); }),
+         field<T, &T::path>("path", Absent::defaulted, {}, +[](const T& t) { return !t.path; })},
+        {}};
+    return d;
+}
+
 Json json_ser_decoration_look_e(const DecorationLook& v) { return RecordCodec<DecorationLook>::write(v); }
 Json json_ser_text_style_e(const TextStyle& v) { return RecordCodec<TextStyle>::write(v); }
 Json json_ser_style_run_e(const StyleRun& v) { return RecordCodec<StyleRun>::write(v); }
 Json json_ser_text_path_e(const TextPath& v) { return RecordCodec<TextPath>::write(v); }
+Json json_ser_para_list_e(const ParaList& v) { return RecordCodec<ParaList>::write(v); }
+Json json_ser_text_data_e(const TextData& v) { return RecordCodec<TextData>::write(v); }
 
 CodecResult<LineHeight> json_de_line_height_e(const Json& v) { return ValueCodec<LineHeight>::read(v, {}); }
 CodecResult<LetterSpacing> json_de_letter_spacing_e(const Json& v) { return ValueCodec<LetterSpacing>::read(v, {}); }
@@ -172,6 +316,8 @@ CodecResult<DecorationLook> json_de_decoration_look_e(const Json& v) { return Re
 CodecResult<TextStyle> json_de_text_style_e(const Json& v) { return RecordCodec<TextStyle>::read(v, {}); }
 CodecResult<StyleRun> json_de_style_run_e(const Json& v) { return RecordCodec<StyleRun>::read(v, {}); }
 CodecResult<TextPath> json_de_text_path_e(const Json& v) { return RecordCodec<TextPath>::read(v, {}); }
+CodecResult<ParaList> json_de_para_list_e(const Json& v) { return RecordCodec<ParaList>::read(v, {}); }
+CodecResult<TextData> json_de_text_data_e(const Json& v) { return RecordCodec<TextData>::read(v, {}); }
 
 std::optional<TextCase> json_de_text_case_text(const Json& v) { return json_de_enum_text_e<TextCase>(v); }
 std::optional<TextAlignH> json_de_text_align_h_text(const Json& v) { return json_de_enum_text_e<TextAlignH>(v); }

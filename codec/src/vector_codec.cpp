@@ -1,5 +1,7 @@
 #include "zelto/codec/vector_codec.hpp"
 
+#include <limits>
+
 #include "zelto/codec/enum_codec.hpp"
 
 namespace zelto {
@@ -18,48 +20,113 @@ Json string_list(const std::vector<std::string>& v) {
     return a;
 }
 
+// A vertex or segment index: any unsigned 64-bit integer, named "usize" in refusals.
+struct IndexCodec {
+    static constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    [[nodiscard]] static CodecResult<std::uint64_t> read(const Json& v, const ReadCtx&) {
+        return codec_read_unsigned(v, kMax, "usize");
+    }
+    [[nodiscard]] static CodecResult<std::uint64_t> read_text(JsonReader& r, const ReadCtx&) {
+        auto tok = r.token();
+        if (!tok) return std::unexpected(std::move(tok.error()));
+        auto v = codec_read_unsigned(*tok, kMax, "usize");
+        if (!v) return std::unexpected(codec_detail::place(r, *tok, v.error()));
+        return v;
+    }
+    [[nodiscard]] static CodecResult<std::uint64_t> read_content(const Content& c, const ReadCtx&) {
+        return codec_read_unsigned(codec_found(c), kMax, "usize");
+    }
+    static Json write(std::uint64_t v) { return json_u64(v); }
+    static void write_text(JsonSink& s, std::uint64_t v) { s.u64(v); }
+};
+
+// A list whose elements go through `Elem` (loops of segment indices, and the list of loops).
+template <class Elem>
+struct ListCodec {
+    using E = codec_value_t<Elem>;
+    [[nodiscard]] static CodecResult<std::vector<E>> read(const Json& v, const ReadCtx& ctx) {
+        return codec_read_list<E, Elem>(v, ctx);
+    }
+    [[nodiscard]] static CodecResult<std::vector<E>> read_text(JsonReader& r, const ReadCtx& ctx) {
+        if (r.peek() != '[') {
+            auto tok = r.token();
+            if (!tok) return std::unexpected(std::move(tok.error()));
+            return std::unexpected(codec_detail::place(r, *tok, codec_invalid_type(*tok, "a sequence")));
+        }
+        if (auto b = r.begin_array(); !b) return std::unexpected(std::move(b.error()));
+        std::vector<E> out;
+        for (bool first = true;;) {
+            auto more = r.next_element(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) return out;
+            auto e = codec_text_read<Elem>(r, ctx);
+            if (!e) return std::unexpected(std::move(e.error()));
+            out.push_back(std::move(*e));
+        }
+    }
+    [[nodiscard]] static CodecResult<std::vector<E>> read_content(const Content& c, const ReadCtx& ctx) {
+        if (!c.is_array()) return std::unexpected(codec_invalid_type(codec_found(c), "a sequence"));
+        auto inner = codec_enter(ctx);
+        if (!inner) return std::unexpected(inner.error());
+        std::vector<E> out;
+        out.reserve(c.items.size());
+        for (const auto& item : c.items) {
+            auto e = codec_content_read<Elem>(item, *inner);
+            if (!e) return std::unexpected(std::move(e.error()));
+            out.push_back(std::move(*e));
+        }
+        return out;
+    }
+    static Json write(const std::vector<E>& v) { return codec_write_list<E, Elem>(v); }
+    static void write_text(JsonSink& s, const std::vector<E>& v) { codec_write_list_text<E, Elem>(s, v); }
+};
+using LoopsCodec = ListCodec<ListCodec<IndexCodec>>;
+
 }  // namespace
 
-Json json_ser_vertex_e(const Vertex& v) {
-    Json o = Json::object();
-    o["x"] = json_f64(v.x);
-    o["y"] = json_f64(v.y);
-    o["radius"] = json_f64(v.radius);
-    if (v.mirror) o["mirror"] = json_ser_enum_e(*v.mirror);
-    if (v.cap) o["cap"] = json_ser_enum_e(*v.cap);
-    if (v.join) o["join"] = json_ser_enum_e(*v.join);
-    return o;
+const RecordDef<Vertex>& RecordTraits<Vertex>::def() {
+    using V = Vertex;
+    static const RecordDef<V> d{
+        "Vertex",
+        {field<V, &V::x>("x", Absent::required), field<V, &V::y>("y", Absent::required), field<V, &V::radius>("radius"),
+         field<V, &V::mirror>("mirror", Absent::defaulted, {}, +[](const V& v) { return !v.mirror; }),
+         field<V, &V::cap>("cap", Absent::defaulted, {}, +[](const V& v) { return !v.cap; }),
+         field<V, &V::join>("join", Absent::defaulted, {}, +[](const V& v) { return !v.join; })},
+        {}};
+    return d;
 }
 
-Json json_ser_segment_e(const Segment& s) {
-    Json o = Json::object();
-    o["a"] = json_u64(s.a);
-    o["b"] = json_u64(s.b);
-    o["ta"] = json_ser_f64x2_e(s.ta.x, s.ta.y);
-    o["tb"] = json_ser_f64x2_e(s.tb.x, s.tb.y);
-    return o;
+const RecordDef<Segment>& RecordTraits<Segment>::def() {
+    using S = Segment;
+    static const RecordDef<S> d{"Segment",
+                                {field<S, &S::a, IndexCodec>("a", Absent::required),
+                                 field<S, &S::b, IndexCodec>("b", Absent::required), field<S, &S::ta>("ta"),
+                                 field<S, &S::tb>("tb")},
+                                {}};
+    return d;
 }
 
-Json json_ser_region_e(const Region& r) {
-    Json loops = Json::array();
-    for (const auto& loop : r.loops) loops.push_back(id_list(loop));
-    Json o = Json::object();
-    o["loops"] = std::move(loops);
-    o["winding"] = json_ser_enum_e(r.winding);
-    return o;
+const RecordDef<Region>& RecordTraits<Region>::def() {
+    using R = Region;
+    static const RecordDef<R> d{
+        "Region", {field<R, &R::loops, LoopsCodec>("loops", Absent::required), field<R, &R::winding>("winding")}, {}};
+    return d;
 }
 
-Json json_ser_vector_network_e(const VectorNetwork& n) {
-    Json vertices = Json::array(), segments = Json::array(), regions = Json::array();
-    for (const auto& v : n.vertices) vertices.push_back(json_ser_vertex_e(v));
-    for (const auto& s : n.segments) segments.push_back(json_ser_segment_e(s));
-    for (const auto& r : n.regions) regions.push_back(json_ser_region_e(r));
-    Json o = Json::object();
-    o["vertices"] = std::move(vertices);
-    o["segments"] = std::move(segments);
-    o["regions"] = std::move(regions);
-    return o;
+const RecordDef<VectorNetwork>& RecordTraits<VectorNetwork>::def() {
+    using N = VectorNetwork;
+    static const RecordDef<N> d{"VectorNetwork",
+                                {field<N, &N::vertices>("vertices", Absent::required),
+                                 field<N, &N::segments>("segments", Absent::required), field<N, &N::regions>("regions")},
+                                {}};
+    return d;
 }
+
+Json json_ser_vertex_e(const Vertex& v) { return RecordCodec<Vertex>::write(v); }
+Json json_ser_segment_e(const Segment& s) { return RecordCodec<Segment>::write(s); }
+Json json_ser_region_e(const Region& r) { return RecordCodec<Region>::write(r); }
+Json json_ser_vector_network_e(const VectorNetwork& n) { return RecordCodec<VectorNetwork>::write(n); }
+CodecResult<VectorNetwork> json_de_vector_network_e(const Json& v) { return RecordCodec<VectorNetwork>::read(v, {}); }
 
 Json json_ser_region_part_e(const RegionPart& p) {
     Json o = Json::object();

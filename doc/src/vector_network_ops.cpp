@@ -124,6 +124,8 @@ VectorNetwork doc_network_from_points(std::span<const Point> points, bool closed
 }
 
 void doc_segment_append(const VectorNetwork& net, const Segment& s, bool forward, BezPath& path) {
+    // Indices come from files unchecked; callers test the ends, and this stays safe if one forgets.
+    if (!doc_segment_ends_exist(net, s)) return;
     const Point a = doc_vertex_pos(net.vertices[s.a]);
     const Point b = doc_vertex_pos(net.vertices[s.b]);
     if (doc_segment_is_line(s)) {
@@ -201,8 +203,9 @@ std::vector<std::uint64_t> doc_region_vertices(const VectorNetwork& net, std::si
     for (const Loop& loop : net.regions[region].loops)
         for (std::uint64_t idx : loop)
             if (idx < net.segments.size()) {
-                out.push_back(net.segments[idx].a);
-                out.push_back(net.segments[idx].b);
+                // Only vertices that exist: a caller indexes the vertex list with them.
+                for (std::uint64_t v : {net.segments[idx].a, net.segments[idx].b})
+                    if (v < net.vertices.size()) out.push_back(v);
             }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());

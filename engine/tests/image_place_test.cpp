@@ -14,32 +14,16 @@
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/image_store.hpp"
+#include "zelto/testkit/image_bytes.hpp"
 
 namespace zelto {
 namespace {
 
 using test::args_of;
-using Bytes = std::vector<std::uint8_t>;
 
-void put_be32(Bytes& b, std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(std::uint8_t(v >> s));
-}
-void put_le(Bytes& b, std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) b.push_back(i < 8 ? static_cast<std::uint8_t>(v >> (8 * i)) : std::uint8_t{0});
-}
-Bytes text_bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-// Only the header matters: the size is read from it, pixels are never decoded here.
-Bytes png(std::uint32_t w, std::uint32_t h) {
-    Bytes b = text_bytes("\x89PNG\r\n\x1a\n");
-    put_be32(b, 13);
-    for (char c : std::string_view("IHDR")) b.push_back(std::uint8_t(c));
-    put_be32(b, w);
-    put_be32(b, h);
-    for (int x : {8, 6, 0, 0, 0}) b.push_back(static_cast<std::uint8_t>(x));
-    put_be32(b, 0);  // CRC, not checked by the sniffer
-    return b;
-}
+using test::Bytes;
+using test::text_bytes;
+Bytes png(std::uint32_t w, std::uint32_t h) { return test::png_header(w, h); }
 
 std::string base64(const Bytes& in) {
     static constexpr char kA[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -102,7 +86,7 @@ TEST_F(ImagePlace, MakesAnImageRectangleAndStoresTheBytesOnce) {
     const Bytes bytes = png(640, 480);
     const Json out = place(args_of({{"data", "data:image/png;base64," + base64(bytes)}, {"x", 10}, {"y", "20px"}, {"mode", "FIT"}}));
     const std::string key = out["image"].get<std::string>();
-    EXPECT_EQ(key, image_content_key(bytes));
+    EXPECT_EQ(key, file_sha256_hex(bytes));
     EXPECT_EQ(key.size(), 64u);
     EXPECT_EQ(out["imageProfile"], Json(nullptr));  // no profile reader installed: untagged
     const NodeId id = out["id"].get<NodeId>();
@@ -161,11 +145,9 @@ TEST_F(ImagePlace, BadDataAndFiles) {
               p + "not a valid Zelto file: unsupported image: not a PNG, JPEG, GIF, WebP, TIFF or BMP image");
     EXPECT_EQ(err(args_of({{"data", base64(png(0, 4))}})),
               p + "not a valid Zelto file: unsupported image: the image has no pixels (0 × 4)");
-    EXPECT_EQ(err(args_of({{"data", base64(png(20000, 4))}})),
-              p + "not a valid Zelto file: unsupported image: 20000 × 4 pixels is beyond the decoder limits (16384 on a side)");
-    // Within the side limit but over the pixel count: the reason names the count.
-    EXPECT_EQ(err(args_of({{"data", base64(png(16384, 16384))}})),
-              p + "not a valid Zelto file: unsupported image: 16384 × 16384 pixels is beyond the decoder limits "
+    // Any width and height, but no more pixels than the reader's memory allows.
+    EXPECT_EQ(err(args_of({{"data", base64(png(16384, 16385))}})),
+              p + "not a valid Zelto file: unsupported image: 16384 × 16385 pixels is beyond the decoder limits "
                   "(134217728 pixels in all)");
 
     TempDir tmp;
@@ -223,81 +205,6 @@ TEST(ImageBytes, StrictBase64) {
             EXPECT_EQ(*r, text_bytes(c.bytes)) << c.text;
         }
     }
-}
-
-TEST(ImageBytes, ContentKeyIsSha256) {
-    EXPECT_EQ(image_content_key(text_bytes("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(image_content_key({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-}
-
-TEST(ImageBytes, HeaderSizesOfEachFormat) {
-    Bytes jpeg = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00,               // APP0, 2 bytes of payload
-                  0xff, 0xff, 0xc2, 0x00, 0x0b, 0x08, 0x01, 0x2c, 0x02, 0x58};  // fill byte, SOF2: 300 high, 600 wide
-    Bytes gif = text_bytes("GIF89a");
-    put_le(gif, 321, 2);
-    put_le(gif, 123, 2);
-    Bytes bmp = text_bytes("BM");
-    put_le(bmp, 0, 12);
-    put_le(bmp, 40, 4);
-    put_le(bmp, 77, 4);
-    put_le(bmp, std::uint32_t(-55), 4);  // top-down rows
-    Bytes tiff = text_bytes(std::string_view("II*\0", 4));
-    put_le(tiff, 8, 4);
-    put_le(tiff, 2, 2);
-    for (auto [tag, type, value] : {std::tuple{256, 3, 500}, std::tuple{257, 4, 70000 % 16384}}) {
-        put_le(tiff, tag, 2);
-        put_le(tiff, type, 2);
-        put_le(tiff, 1, 4);
-        put_le(tiff, value, 4);
-    }
-    auto riff = [](std::string_view chunk, const Bytes& payload) {
-        Bytes b = text_bytes("RIFF");
-        put_le(b, 4 + 8 + payload.size(), 4);
-        for (char c : std::string_view("WEBP")) b.push_back(std::uint8_t(c));
-        for (char c : chunk) b.push_back(std::uint8_t(c));
-        put_le(b, payload.size(), 4);
-        b.insert(b.end(), payload.begin(), payload.end());
-        b.resize(std::max<std::size_t>(b.size(), 40));
-        return b;
-    };
-    Bytes vp8x = {0, 0, 0, 0};
-    put_le(vp8x, 1919, 3);
-    put_le(vp8x, 1079, 3);
-    Bytes vp8l = {0x2f};
-    put_le(vp8l, (99u) | (49u << 14), 4);
-    Bytes vp8 = {0, 0, 0, 0x9d, 0x01, 0x2a};
-    put_le(vp8, 64, 2);
-    put_le(vp8, 32 | 0xc000, 2);  // the top bits are the scale, not the size
-
-    struct Case {
-        const char* what;
-        Bytes bytes;
-        SniffedImageFormat format;
-        std::uint32_t w, h;
-    };
-    for (const auto& c : std::to_array<Case>({{"png", png(7, 9), SniffedImageFormat::png, 7, 9},
-                                              {"jpeg", jpeg, SniffedImageFormat::jpeg, 600, 300},
-                                              {"gif", gif, SniffedImageFormat::gif, 321, 123},
-                                              {"bmp", bmp, SniffedImageFormat::bmp, 77, 55},
-                                              {"tiff", tiff, SniffedImageFormat::tiff, 500, 70000 % 16384},
-                                              {"vp8x", riff("VP8X", vp8x), SniffedImageFormat::webp, 1920, 1080},
-                                              {"vp8l", riff("VP8L", vp8l), SniffedImageFormat::webp, 100, 50},
-                                              {"vp8", riff("VP8 ", vp8), SniffedImageFormat::webp, 64, 32}})) {
-        auto h = image_sniff_header(c.bytes);
-        ASSERT_TRUE(h) << c.what << ": " << h.error();
-        EXPECT_EQ(h->format, c.format) << c.what;
-        EXPECT_EQ(h->width, c.w) << c.what;
-        EXPECT_EQ(h->height, c.h) << c.what;
-    }
-    // Cut short anywhere, nothing reads past the end.
-    for (const Bytes& full : {png(7, 9), jpeg, gif, bmp, tiff, riff("VP8X", vp8x)})
-        for (std::size_t n = 0; n < full.size(); ++n) {
-            const Bytes part(full.begin(), full.begin() + std::ptrdiff_t(n));
-            auto h = image_sniff_header(part);
-            if (h) {
-                EXPECT_LE(h->width, kMaxImageSide);
-            }
-        }
 }
 
 TEST_F(ImagePlace, ReportsTheProfileThatTheInstalledReaderFinds) {

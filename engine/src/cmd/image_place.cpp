@@ -80,8 +80,11 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
     std::optional<std::string> profile;
     if (ImageProfileReader read_profile = e.context.image_profile_reader) profile = read_profile(*bytes);
     Document& doc = doc_mut(*tab);
-    auto stored = engine_store_image(doc, std::move(*bytes));
-    if (!stored) return std::unexpected(bad(stored.error()));
+    if (bytes->size() > kMaxImageBytes)
+        return std::unexpected(bad(fmt::format("not a valid Zelto file: unsupported image: larger than {} MiB",
+                                               kMaxImageBytes >> 20)));
+    auto stored = file_store_image(doc, std::move(*bytes));
+    if (!stored) return std::unexpected(bad(format_error_display(stored.error())));
 
     const double iw = stored->width, ih = stored->height;
     const double s = std::min(1000.0 / std::max(iw, ih), 1.0);

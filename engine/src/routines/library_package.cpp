@@ -116,59 +116,6 @@ bool has_member(zip_t* z, const char* name) { return zip_name_locate(z, name, 0)
 
 }  // namespace
 
-bool zip_member_name_malicious(std::string_view name) {
-    return name.find("..") != std::string_view::npos || (!name.empty() && (name[0] == '/' || name[0] == '\\'));
-}
-
-bool library_id_valid(std::string_view id) {
-    if (id.empty() || id.size() > 64) return false;
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    });
-}
-
-bool library_image_key_valid(std::string_view key) {
-    if (key.empty() || key.size() > 128) return false;
-    return std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
-}
-
-std::optional<std::string> utf8_error_text(std::string_view s) {
-    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
-    std::size_t n = s.size(), i = 0;
-    auto invalid = [](std::size_t len, std::size_t at) {
-        return "invalid utf-8 sequence of " + std::to_string(len) + " bytes from index " + std::to_string(at);
-    };
-    auto incomplete = [](std::size_t at) { return "incomplete utf-8 byte sequence from index " + std::to_string(at); };
-    while (i < n) {
-        unsigned char c = b[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t width = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (width == 0) return invalid(1, i);
-        // Second byte ranges exclude overlong forms, surrogates and values above U+10FFFF.
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-        if (i + 1 >= n) return incomplete(i);
-        if (b[i + 1] < lo || b[i + 1] > hi) return invalid(1, i);
-        for (std::size_t k = 2; k < width; ++k) {
-            if (i + k >= n) return incomplete(i);
-            if ((b[i + k] & 0xC0) != 0x80) return invalid(k, i);
-        }
-        i += width;
-    }
-    return std::nullopt;
-}
-
-std::string utf8_prefix(std::string_view text, std::size_t max_chars) {
-    return std::string(text.substr(0, utf8_offset(text, max_chars)));
-}
 
 LibraryPackageResult read_library_package(std::span<const std::uint8_t> archive, const LibraryPackageHooks& hooks) {
     zip_error_t err;

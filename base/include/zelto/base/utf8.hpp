@@ -2,6 +2,7 @@
 // UTF-8 <-> Unicode scalar values, with one policy everywhere: a malformed sequence becomes one
 // U+FFFD covering its lead byte and the continuation bytes that followed it (the maximal subpart).
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,11 @@ std::string utf8_encode(std::u32string_view s);
 // Well-formed UTF-8: the decoder replaces nothing (no overlong forms, surrogates or values above
 // U+10FFFF, no stray or missing continuation bytes).
 bool utf8_valid(std::string_view s);
+
+// None for well-formed UTF-8, else "invalid utf-8 sequence of {n} bytes from index {i}" or
+// "incomplete utf-8 byte sequence from index {i}" for the first fault.
+std::optional<std::string> utf8_error_text(std::string_view bytes);
+// The first `max_chars` Unicode scalar values of valid UTF-8 text.
+std::string utf8_prefix(std::string_view text, std::size_t max_chars);
 
 }  // namespace zelto

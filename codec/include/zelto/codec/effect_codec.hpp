@@ -44,10 +44,58 @@ std::optional<std::size_t> json_visit_glass_fields_e(std::string_view key);
 
 [[nodiscard]] CodecResult<std::optional<double>> json_de_opt_f64_c_e(const Json& v);
 
+// The kinds' records (the tag `type` and the kind's fields stand in the effect's own object).
+template <>
+struct RecordTraits<DropShadow> {
+    static const RecordDef<DropShadow>& def();
+};
+template <>
+struct RecordTraits<InnerShadow> {
+    static const RecordDef<InnerShadow>& def();
+};
+template <>
+struct RecordTraits<LayerBlur> {
+    static const RecordDef<LayerBlur>& def();
+};
+template <>
+struct RecordTraits<BackgroundBlur> {
+    static const RecordDef<BackgroundBlur>& def();
+};
+template <>
+struct RecordTraits<Noise> {
+    static const RecordDef<Noise>& def();
+};
+template <>
+struct RecordTraits<Texture> {
+    static const RecordDef<Texture>& def();
+};
+template <>
+struct RecordTraits<Glass> {
+    static const RecordDef<Glass>& def();
+};
+// The effect's own field: `visible`.
+template <>
+struct RecordTraits<Effect> {
+    static const RecordDef<Effect>& def();
+};
+
+// From the text and from buffered content: `visible` read as met, every other member set aside for
+// the kind.
+[[nodiscard]] CodecResult<Effect> json_de_effect_f(JsonReader& r, const ReadCtx& ctx);
+[[nodiscard]] CodecResult<Effect> json_de_effect_content(const Content& c, const ReadCtx& ctx);
+[[nodiscard]] CodecResult<std::vector<Effect>> json_de_vec_effect_f(JsonReader& r);
+// `type`, the kind's fields, `visible`, in that order.
+void json_text_effect(JsonSink& s, const Effect& e);
+
 template <>
 struct ValueCodec<Effect> {
     [[nodiscard]] static CodecResult<Effect> read(const Json& v, const ReadCtx&) { return json_de_effect_elem_e(v); }
+    [[nodiscard]] static CodecResult<Effect> read_text(JsonReader& r, const ReadCtx& ctx) { return json_de_effect_f(r, ctx); }
+    [[nodiscard]] static CodecResult<Effect> read_content(const Content& c, const ReadCtx& ctx) {
+        return json_de_effect_content(c, ctx);
+    }
     static Json write(const Effect& e) { return json_ser_effect_e(e); }
+    static void write_text(JsonSink& s, const Effect& e) { json_text_effect(s, e); }
 };
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/doc/layout_records.hpp"
+#include "zelto/doc/node.hpp"
 #include "zelto/doc/width_profile.hpp"
 
 namespace zelto {
@@ -21,6 +22,10 @@ Json json_ser_constraints_e(const Constraints& c);
 Json json_ser_auto_layout_e(const AutoLayout& a);
 Json json_ser_grid_track_e(const GridTrack& t);
 Json json_ser_layout_grid_e(const LayoutGrid& g);
+// Eleven members, `min_w` ... `grid_row` null when absent; `grid_align_h`/`grid_align_v` only when set.
+Json json_ser_child_layout_e(const ChildLayout& c);
+Json json_ser_corners_e(const Corners& c);
+Json json_ser_guide_e(const Guide& g);
 
 [[nodiscard]] CodecResult<PrintSettings> json_de_print_settings_e(const Json& v);
 [[nodiscard]] CodecResult<ExportSetting> json_de_export_setting_e(const Json& v);
@@ -33,6 +38,12 @@ Json json_ser_layout_grid_e(const LayoutGrid& g);
 [[nodiscard]] CodecResult<LayoutGrid> json_de_layout_grid_e(const Json& v);
 [[nodiscard]] CodecResult<std::vector<LayoutGrid>> json_de_vec_layout_grid_e(const Json& v);
 [[nodiscard]] CodecResult<std::array<double, 4>> json_de_padding_e(const Json& v);
+// Every member defaulted; null reads as absent for the limits, cells and cell alignments.
+[[nodiscard]] CodecResult<ChildLayout> json_de_child_layout_e(const Json& v);
+[[nodiscard]] CodecResult<Corners> json_de_corners_e(const Json& v);
+// Both members required.
+[[nodiscard]] CodecResult<Guide> json_de_guide_e(const Json& v);
+[[nodiscard]] CodecResult<std::vector<Guide>> json_de_vec_guide_e(const Json& v);
 
 // Field index (declaration order) a key names, or nothing for a key to skip.
 std::optional<std::size_t> json_visit_layout_grid_fields_e(std::string_view key);
@@ -72,6 +83,18 @@ struct RecordTraits<LayoutGrid> {
     static const RecordDef<LayoutGrid>& def();
 };
 template <>
+struct RecordTraits<ChildLayout> {
+    static const RecordDef<ChildLayout>& def();
+};
+template <>
+struct RecordTraits<Corners> {
+    static const RecordDef<Corners>& def();
+};
+template <>
+struct RecordTraits<Guide> {
+    static const RecordDef<Guide>& def();
+};
+template <>
 struct ValueCodec<PrintSettings> : RecordCodec<PrintSettings> {};
 template <>
 struct ValueCodec<ExportSetting> : RecordCodec<ExportSetting> {};
@@ -85,5 +108,11 @@ template <>
 struct ValueCodec<GridTrack> : RecordCodec<GridTrack> {};
 template <>
 struct ValueCodec<LayoutGrid> : RecordCodec<LayoutGrid> {};
+template <>
+struct ValueCodec<ChildLayout> : RecordCodec<ChildLayout> {};
+template <>
+struct ValueCodec<Corners> : RecordCodec<Corners> {};
+template <>
+struct ValueCodec<Guide> : RecordCodec<Guide> {};
 
 }  // namespace zelto

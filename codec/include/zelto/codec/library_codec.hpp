@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/value_codec.hpp"
 #include "zelto/doc/library.hpp"
 
@@ -22,5 +23,35 @@ namespace zelto {
 [[nodiscard]] CodecResult<LibraryManifest> json_de_library_manifest_e(std::string_view text);
 Json json_ser_library_manifest_e(const LibraryManifest& m);
 void json_text_library_manifest(JsonSink& s, const LibraryManifest& m);
+
+// ---- the document's library records (no member required but an imported component's library,
+// key and root; each also read from the array of its members)
+template <>
+struct RecordTraits<LibraryLink> {
+    static const RecordDef<LibraryLink>& def();
+};
+template <>
+struct ValueCodec<LibraryLink> : RecordCodec<LibraryLink> {};
+// `ids`: library-side node id (quoted decimal key, ascending) to the local copy's id.
+template <>
+struct RecordTraits<ImportedComponent> {
+    static const RecordDef<ImportedComponent>& def();
+};
+template <>
+struct ValueCodec<ImportedComponent> : RecordCodec<ImportedComponent> {};
+template <>
+struct RecordTraits<ImportedRecord> {
+    static const RecordDef<ImportedRecord>& def();
+};
+template <>
+struct ValueCodec<ImportedRecord> : RecordCodec<ImportedRecord> {};
+// `enabled`, `store` (null when none), `components`, `styles` always; `collections`, `variables`
+// when not empty.
+template <>
+struct RecordTraits<Libraries> {
+    static const RecordDef<Libraries>& def();
+};
+template <>
+struct ValueCodec<Libraries> : RecordCodec<Libraries> {};
 
 }  // namespace zelto

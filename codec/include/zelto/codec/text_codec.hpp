@@ -1,6 +1,6 @@
 #pragma once
 // Text styling as JSON values: line height, letter spacing, decoration look, character styles,
-// styled runs and text on a path.
+// styled runs, paragraph lists, text on a path and the body of a text layer.
 #include <optional>
 #include <vector>
 
@@ -18,6 +18,9 @@ Json json_ser_decoration_look_e(const DecorationLook& v);
 Json json_ser_text_style_e(const TextStyle& v);
 Json json_ser_style_run_e(const StyleRun& v);
 Json json_ser_text_path_e(const TextPath& v);
+Json json_ser_para_list_e(const ParaList& v);
+// `characters` and `style` always; every other member only when it differs from the empty body.
+Json json_ser_text_data_e(const TextData& v);
 
 // Adjacently tagged by `unit` with `value`: an object or [unit, value].
 [[nodiscard]] CodecResult<LineHeight> json_de_line_height_e(const Json& v);
@@ -26,6 +29,8 @@ Json json_ser_text_path_e(const TextPath& v);
 [[nodiscard]] CodecResult<TextStyle> json_de_text_style_e(const Json& v);
 [[nodiscard]] CodecResult<StyleRun> json_de_style_run_e(const Json& v);
 [[nodiscard]] CodecResult<TextPath> json_de_text_path_e(const Json& v);
+[[nodiscard]] CodecResult<ParaList> json_de_para_list_e(const Json& v);
+[[nodiscard]] CodecResult<TextData> json_de_text_data_e(const Json& v);
 
 // The text enumerations read from free text after normalising (nothing when refused).
 std::optional<TextCase> json_de_text_case_text(const Json& v);
@@ -39,15 +44,23 @@ std::optional<LetterSpacing> json_loose_letter_spacing(const Json& v);
 // then read; a refused loose member is left for the reader to report.
 [[nodiscard]] CodecResult<TextStyle> json_de_text_style_value_e(const Json& v);
 
+// `unit` first, then `value` (none for auto). Buffered content follows the order rules of the two
+// keys (a unit read before its value, duplicates refused); the text is buffered first.
 template <>
 struct ValueCodec<LineHeight> {
     [[nodiscard]] static CodecResult<LineHeight> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<LineHeight> read_content(const Content& c, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<LineHeight> read_text(JsonReader& r, const ReadCtx& ctx);
     static Json write(const LineHeight& v) { return json_ser_line_height_e(v); }
+    static void write_text(JsonSink& s, const LineHeight& v);
 };
 template <>
 struct ValueCodec<LetterSpacing> {
     [[nodiscard]] static CodecResult<LetterSpacing> read(const Json& v, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<LetterSpacing> read_content(const Content& c, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<LetterSpacing> read_text(JsonReader& r, const ReadCtx& ctx);
     static Json write(const LetterSpacing& v) { return json_ser_letter_spacing_e(v); }
+    static void write_text(JsonSink& s, const LetterSpacing& v);
 };
 template <>
 struct RecordTraits<DecorationLook> {
@@ -66,6 +79,14 @@ struct RecordTraits<TextPath> {
     static const RecordDef<TextPath>& def();
 };
 template <>
+struct RecordTraits<ParaList> {
+    static const RecordDef<ParaList>& def();
+};
+template <>
+struct RecordTraits<TextData> {
+    static const RecordDef<TextData>& def();
+};
+template <>
 struct ValueCodec<DecorationLook> : RecordCodec<DecorationLook> {};
 template <>
 struct ValueCodec<TextStyle> : RecordCodec<TextStyle> {};
@@ -73,5 +94,9 @@ template <>
 struct ValueCodec<StyleRun> : RecordCodec<StyleRun> {};
 template <>
 struct ValueCodec<TextPath> : RecordCodec<TextPath> {};
+template <>
+struct ValueCodec<ParaList> : RecordCodec<ParaList> {};
+template <>
+struct ValueCodec<TextData> : RecordCodec<TextData> {};
 
 }  // namespace zelto

@@ -27,7 +27,8 @@ std::optional<BezPath> doc_region_path(const VectorNetwork& net, std::size_t reg
 std::optional<std::int32_t> doc_region_winding(const VectorNetwork& net, std::size_t region, Point p);
 // The topmost region whose fill rule covers p; none when p is not finite.
 std::optional<std::size_t> doc_region_at(const VectorNetwork& net, Point p);
-// Sorted distinct vertex indices of the region's segments; empty for an index out of range.
+// Sorted distinct indices of the existing vertices of the region's segments; empty for a region
+// index out of range.
 std::vector<std::uint64_t> doc_region_vertices(const VectorNetwork& net, std::size_t region);
 
 // Removes segments whose ends name missing vertices and every loop that used one (or names a
@@ -53,7 +54,7 @@ inline bool doc_segment_ends_exist(const VectorNetwork& net, const Segment& s) {
     return s.a < net.vertices.size() && s.b < net.vertices.size();
 }
 // Adds the segment to the path walking from a to b (forward) or from b to a: a line when its
-// handles are all zero, else a cubic. The caller checked that both ends exist.
+// handles are all zero, else a cubic. A segment whose ends don't both exist adds nothing.
 void doc_segment_append(const VectorNetwork& net, const Segment& s, bool forward, BezPath& path);
 
 }  // namespace zelto

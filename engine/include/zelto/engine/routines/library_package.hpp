@@ -17,7 +17,11 @@
 #include <vector>
 
 #include "zelto/doc/document.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/doc/library.hpp"
+#include "zelto/format/library_package_write.hpp"
+#include "zelto/format/native_ids.hpp"
+#include "zelto/format/zip_member.hpp"
 
 namespace zelto {
 
@@ -47,16 +51,8 @@ using LibraryPackageResult = std::expected<std::optional<LibraryPackage>, std::s
 // ---- Pieces, exposed for the file code and tests
 // The manifest object of a package (strict JSON: no duplicate keys, only whitespace after it).
 [[nodiscard]] std::expected<LibraryManifest, std::string> library_manifest_from_json_text(std::string_view text);
-// 1 to 64 ASCII letters, digits, '-' or '_'.
-bool library_id_valid(std::string_view id);
-// 1 to 128 ASCII letters or digits.
-bool library_image_key_valid(std::string_view key);
-// None for valid UTF-8, else the standard message.
-std::optional<std::string> utf8_error_text(std::string_view bytes);
-// The first `max_chars` Unicode scalar values of valid UTF-8 text.
-std::string utf8_prefix(std::string_view text, std::size_t max_chars);
-// Whether a member name is refused as a path traversal: contains ".." or starts with '/' or '\'.
-bool zip_member_name_malicious(std::string_view name);
+// 1 to 64 ASCII letters, digits, '-' or '_': the rule of every id the native file names members by.
+inline bool library_id_valid(std::string_view id) { return native_id_valid(id); }
 
 // The library commands' wording of the outcomes.
 std::string library_no_library_message_file(std::string_view file_name);

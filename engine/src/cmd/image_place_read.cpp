@@ -4,24 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
 
-#include "zelto/base/internal_error.hpp"
-#include "zelto/codec/json_sink.hpp"
 #include "zelto/engine/image_store.hpp"
 
 namespace zelto {
-
-std::string image_content_key(std::span<const std::uint8_t> bytes) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr) != 1 || len != 32)
-        throw InternalError("SHA-256 digest failed");
-    return json_hex_text(std::span<const std::uint8_t>(md, len));
-}
 
 std::expected<std::vector<std::uint8_t>, std::string> image_read_file(const std::string& path) {
     auto fail = [&](std::string_view why) { return std::unexpected(fmt::format("{}: {}", path, why)); };
@@ -53,19 +41,5 @@ std::expected<std::vector<std::uint8_t>, std::string> image_read_file(const std:
     bytes.resize(got);
     return bytes;
 }
-
-std::expected<StoredImage, std::string> engine_store_image(Document& doc, std::vector<std::uint8_t> bytes) {
-    if (bytes.size() > kMaxImageBytes)
-        return std::unexpected(fmt::format("not a valid Zelto file: unsupported image: larger than {} MiB",
-                                           kMaxImageBytes >> 20));
-    auto header = image_sniff_header(bytes);
-    if (!header) return std::unexpected(fmt::format("not a valid Zelto file: unsupported image: {}", header.error()));
-    StoredImage out{image_content_key(bytes), header->width, header->height};
-    auto& table = doc.image_index.mut();
-    table[out.key] = ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), out.width,
-                                out.height};
-    return out;
-}
-
 
 }  // namespace zelto

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "zelto/engine/image_store.hpp"
+#include "zelto/format/image_store.hpp"
 
 namespace zelto {
 
@@ -23,11 +23,9 @@ std::uint32_t le24(Bytes b, std::size_t at) { return std::uint32_t(b[at + 2]) <<
 
 Header cut_short(std::string_view what) { return std::unexpected(fmt::format("the {} header is cut short", what)); }
 
+// The reader's default limits: any width and height, at most 512 MiB of pixels at four bytes each.
 Header sized(SniffedImageFormat f, std::uint64_t w, std::uint64_t h) {
     if (w == 0 || h == 0) return std::unexpected(fmt::format("the image has no pixels ({} × {})", w, h));
-    if (w > kMaxImageSide || h > kMaxImageSide)
-        return std::unexpected(fmt::format("{} × {} pixels is beyond the decoder limits ({} on a side)", w, h,
-                                           kMaxImageSide));
     if (w * h > kMaxImagePixels)
         return std::unexpected(fmt::format("{} × {} pixels is beyond the decoder limits ({} pixels in all)", w, h,
                                            kMaxImagePixels));

@@ -1,0 +1,145 @@
+#pragma once
+// Records that embed an internally tagged union in their own object (a paint with its kind, an
+// effect with its kind): the record's own fields come from its table, every other member is set
+// aside in the order read and the union is read from those, its tag `type` also as a variant index.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "zelto/codec/tagged_codec.hpp"
+#include "zelto/codec/value_codec.hpp"
+
+namespace zelto {
+
+// The union from the set-aside members of an object.
+template <class V>
+[[nodiscard]] CodecResult<V> codec_read_flat_kind(Leftover&& rest, const ReadCtx& ctx, std::string_view type_name) {
+    Content c;
+    c.kind = Content::Kind::object;
+    c.entries = std::move(rest);
+    return codec_read_internally_tagged_content<V>(c, ctx, "type", type_name, true);
+}
+
+namespace codec_detail {
+
+template <class T>
+std::size_t field_index(const RecordDef<T>& d, std::string_view key) {
+    std::size_t i = 0;
+    while (i < d.fields.size() && d.fields[i].key != key && (d.fields[i].alias.empty() || d.fields[i].alias != key)) ++i;
+    return i;
+}
+
+// The written form read in one pass: `type` first as a name, then the record's and the kind's
+// members straight from the text. Anything else, or any fault, gives nothing and the caller reads
+// the object again by the general rule (which alone decides what is refused and how).
+template <class T, class V>
+std::optional<T> flat_text_quick(const RecordDef<T>& own, V T::*kind, JsonReader& r, const ReadCtx& ctx) {
+    if (r.peek() != '{' || !r.begin_object()) return std::nullopt;
+    bool first = true;
+    std::string_view key;
+    if (auto more = r.next_key(first, key); !more || !*more || key != "type") return std::nullopt;
+    if (!r.colon() || r.peek() != '"') return std::nullopt;
+    auto tag = r.token();
+    if (!tag) return std::nullopt;
+    auto index = codec_match_name(tag->s, codec_variant_names<V>());
+    if (!index) return std::nullopt;
+    T out = own.defaults;
+    auto k = codec_make_variant<V>(*index, [&]<class K>(std::type_identity<K>) -> CodecResult<K> {
+        const auto& d = RecordTraits<K>::def();
+        K body = d.defaults;
+        Seen own_seen(own.fields.size()), kind_seen(d.fields.size());
+        for (;;) {
+            auto more = r.next_key(first, key);
+            if (!more) return std::unexpected(CodecError{});
+            if (!*more) break;
+            const std::size_t i = field_index(own, key);
+            const std::size_t j = i < own.fields.size() ? d.fields.size() : field_index(d, key);
+            if (key == "type" || !r.colon()) return std::unexpected(CodecError{});
+            if (i < own.fields.size()) {
+                if (own_seen.test_set(i) || own.fields[i].read_text(out, r, ctx)) return std::unexpected(CodecError{});
+            } else if (j < d.fields.size()) {
+                if (kind_seen.test_set(j) || d.fields[j].read_text(body, r, ctx)) return std::unexpected(CodecError{});
+            } else if (!r.skip(true)) {
+                return std::unexpected(CodecError{});
+            }
+        }
+        for (std::size_t i = 0; i < own.fields.size(); ++i)
+            if (!own_seen.test(i) && own.fields[i].absent == Absent::required) return std::unexpected(CodecError{});
+        for (std::size_t i = 0; i < d.fields.size(); ++i)
+            if (!kind_seen.test(i) && d.fields[i].absent == Absent::required) return std::unexpected(CodecError{});
+        return body;
+    });
+    if (!k) return std::nullopt;
+    out.*kind = std::move(*k);
+    return out;
+}
+
+}  // namespace codec_detail
+
+// From the text: an object only ("struct {T}" otherwise); errors of the union are placed at the
+// closing brace.
+template <class T, class V>
+[[nodiscard]] CodecResult<T> codec_read_flat_text(const RecordDef<T>& own, V T::*kind, JsonReader& r, const ReadCtx& ctx,
+                                                  std::string_view type_name) {
+    {
+        JsonReader start = r;
+        if (auto quick = codec_detail::flat_text_quick(own, kind, r, ctx)) return std::move(*quick);
+        r = std::move(start);
+    }
+    Leftover rest;
+    auto out = codec_read_record_text(own, r, ctx, &rest);
+    if (!out) return out;
+    auto k = codec_read_flat_kind<V>(std::move(rest), ctx, type_name);
+    if (!k) return std::unexpected(r.error_taken(k.error()));
+    (*out).*kind = std::move(*k);
+    return out;
+}
+
+// From buffered content: an object only.
+template <class T, class V>
+[[nodiscard]] CodecResult<T> codec_read_flat_content(const RecordDef<T>& own, V T::*kind, const Content& c,
+                                                     const ReadCtx& ctx, std::string_view type_name) {
+    if (!c.is_object()) return std::unexpected(codec_invalid_type(codec_found(c), codec_struct_text(own.name)));
+    auto inner = codec_enter(ctx);
+    if (!inner) return std::unexpected(inner.error());
+    Leftover rest;
+    auto out = codec_read_record_entries(own, c.entries, inner->as_buffered(), {}, &rest);
+    if (!out) return out;
+    auto k = codec_read_flat_kind<V>(std::move(rest), *inner, type_name);
+    if (!k) return std::unexpected(std::move(k.error()));
+    (*out).*kind = std::move(*k);
+    return out;
+}
+
+// From a value tree: an object only; the union reads the whole object and skips the record's own keys.
+template <class T, class V>
+[[nodiscard]] CodecResult<T> codec_read_flat(const RecordDef<T>& own, V T::*kind, const Json& v, const ReadCtx& ctx,
+                                             std::string_view type_name) {
+    if (!v.is_object()) return std::unexpected(codec_invalid_type(v, codec_struct_text(own.name)));
+    auto inner = codec_enter(ctx);
+    if (!inner) return std::unexpected(inner.error());
+    auto out = codec_read_record_object(own, v, *inner);
+    if (!out) return out;
+    auto k = codec_read_internally_tagged<V>(v, *inner, "type", type_name, true);
+    if (!k) return std::unexpected(std::move(k.error()));
+    (*out).*kind = std::move(*k);
+    return out;
+}
+
+// `type` and the kind's fields first, then the record's own fields.
+template <class T, class V>
+void codec_write_flat_text(JsonSink& s, const RecordDef<T>& own, V T::*kind, const T& t) {
+    auto obj = JsonFrame::object(s);
+    codec_write_internally_tagged_text(obj, t.*kind, "type");
+    codec_write_fields_text(own, t, obj);
+    obj.close();
+}
+template <class T, class V>
+Json codec_write_flat(const RecordDef<T>& own, V T::*kind, const T& t) {
+    Json o = codec_write_internally_tagged(t.*kind, "type");
+    codec_write_fields(own, t, o);
+    return o;
+}
+
+}  // namespace zelto

@@ -1,0 +1,201 @@
+#include "zelto/codec/color_codec.hpp"
+
+#include <cmath>
+#include <fmt/format.h>
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kColorRepr = "ColorRepr";
+constexpr std::string_view kColorKeys[] = {"r", "g", "b", "a"};
+
+// The same walk over a value tree and over buffered content; a tree never repeats a key.
+template <class F>
+void each_entry(const Json& v, F&& f) {
+    for (auto it = v.begin(); it != v.end(); ++it) f(std::string_view(it.key()), *it);
+}
+template <class F>
+void each_entry(const Content& c, F&& f) {
+    for (const auto& [k, v] : c.entries) f(std::string_view(k), v);
+}
+template <class F>
+void each_item(const Json& v, F&& f) {
+    for (const auto& e : v) f(e);
+}
+template <class F>
+void each_item(const Content& c, F&& f) {
+    for (const auto& e : c.items) f(e);
+}
+std::size_t item_count(const Json& v) { return v.size(); }
+std::size_t item_count(const Content& c) { return c.items.size(); }
+
+// A component from any JSON number, beyond the 32-bit range infinite; nothing for another kind.
+std::optional<float> component(const FoundValue& f) {
+    using K = FoundValue::Kind;
+    if (f.kind != K::u64 && f.kind != K::i64 && f.kind != K::f64) return std::nullopt;
+    auto r = codec_read_f32(f, F32Range::widen);
+    return r ? *r : 0.0f;
+}
+
+float normalise(float v) {
+    if (!std::isfinite(v)) return 0;
+    return v < 0 ? 0.0f : (v > 1 ? 1.0f : v);
+}
+
+Color normalised(const float (&c)[4]) { return Color{normalise(c[0]), normalise(c[1]), normalise(c[2]), normalise(c[3])}; }
+
+// The object form: r, g, b numbers, a optional; a repeated or non-number component, or a missing
+// r, g or b, does not fit. Other members are ignored.
+template <class V>
+std::optional<Color> object_form(const V& v) {
+    float c[4] = {0, 0, 0, 1};
+    bool seen[4] = {false, false, false, false};
+    bool fits = true;
+    each_entry(v, [&](std::string_view k, const auto& e) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (k != kColorKeys[i]) continue;
+            auto n = component(codec_found(e));
+            if (seen[i] || !n) fits = false;
+            else c[i] = *n;
+            seen[i] = true;
+        }
+    });
+    if (!fits || !seen[0] || !seen[1] || !seen[2]) return std::nullopt;
+    return normalised(c);
+}
+
+template <class V>
+CodecResult<Color> read_color(const V& v) {
+    const FoundValue f = codec_found(v);
+    switch (f.kind) {
+        case FoundValue::Kind::map:
+            if (auto c = object_form(v)) return *c;
+            break;
+        case FoundValue::Kind::sequence: {
+            float c[4] = {0, 0, 0, 1};
+            std::size_t n = 0;
+            bool numbers = true;
+            each_item(v, [&](const auto& e) {
+                auto x = component(codec_found(e));
+                if (!x) numbers = false;
+                else if (n < 4) c[n] = *x;
+                ++n;
+            });
+            if (!numbers) break;
+            if (item_count(v) != 3 && item_count(v) != 4) return std::unexpected(CodecError("colour arrays have 3 or 4 components"));
+            return normalised(c);
+        }
+        case FoundValue::Kind::string: {
+            if (auto c = doc_parse_color(f.s)) return *c;
+            return std::unexpected(fmt::format("not a colour: {}", f.s));
+        }
+        default: break;
+    }
+    return std::unexpected(codec_untagged(kColorRepr));
+}
+
+// The object and array forms read in one pass, numbers only; anything else, or any fault, gives
+// nothing and the caller takes the value whole by the general rule.
+std::optional<Color> quick_text(JsonReader& r) {
+    float c[4] = {0, 0, 0, 1};
+    auto number = [&](float& out) {
+        auto tok = r.token();
+        if (!tok) return false;
+        auto n = component(*tok);
+        if (!n) return false;
+        out = *n;
+        return true;
+    };
+    bool first = true;
+    const int open = r.peek();
+    if (open == '{') {
+        if (!r.begin_object()) return std::nullopt;
+        bool seen[4] = {false, false, false, false};
+        std::string_view key;
+        for (;;) {
+            auto more = r.next_key(first, key);
+            if (!more) return std::nullopt;
+            if (!*more) break;
+            std::size_t i = 0;
+            while (i < 4 && key != kColorKeys[i]) ++i;
+            if (!r.colon()) return std::nullopt;
+            if (i == 4) {
+                if (!r.skip(true)) return std::nullopt;
+                continue;
+            }
+            if (seen[i] || !number(c[i])) return std::nullopt;
+            seen[i] = true;
+        }
+        if (!seen[0] || !seen[1] || !seen[2]) return std::nullopt;
+        return normalised(c);
+    }
+    if (open == '[') {
+        if (!r.begin_array()) return std::nullopt;
+        std::size_t n = 0;
+        for (;; ++n) {
+            auto more = r.next_element(first);
+            if (!more) return std::nullopt;
+            if (!*more) break;
+            if (n == 4 || !number(c[n])) return std::nullopt;
+        }
+        if (n != 3 && n != 4) return std::nullopt;
+        return normalised(c);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CodecResult<Color> json_de_color_e(const Json& v) { return read_color(v); }
+CodecResult<Color> json_de_color_c_e(const Json& v) { return read_color(v); }
+CodecResult<Color> json_de_color_content(const Content& c) { return read_color(c); }
+
+CodecResult<Color> json_de_color_f(JsonReader& r) {
+    {
+        JsonReader start = r;
+        if (auto c = quick_text(r)) return *c;
+        r = std::move(start);
+    }
+    auto content = r.buffer();
+    if (!content) return std::unexpected(std::move(content.error()));
+    auto c = read_color(*content);
+    if (!c) return std::unexpected(r.error_taken(c.error()));
+    return c;
+}
+
+CodecResult<Color> json_de_color_obj_c_e(const Json& v) {
+    if (!v.is_object()) return std::unexpected(codec_invalid_type(v, "struct Obj"));
+    float c[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto it = v.find(std::string(kColorKeys[i]));
+        if (it == v.end()) {
+            if (i < 3) return std::unexpected(codec_missing_field(kColorKeys[i]));
+            continue;
+        }
+        auto n = component(codec_found(*it));
+        if (!n) return std::unexpected(codec_invalid_type(*it, "f32"));
+        c[i] = *n;
+    }
+    return Color{c[0], c[1], c[2], c[3]};
+}
+
+Json json_ser_color_e(const Color& c) {
+    Json o = Json::object();
+    codec_put(o, "a", json_f32(c.a));
+    codec_put(o, "b", json_f32(c.b));
+    codec_put(o, "g", json_f32(c.g));
+    codec_put(o, "r", json_f32(c.r));
+    return o;
+}
+
+void json_text_color(JsonSink& s, const Color& c) {
+    auto o = JsonFrame::object(s);
+    o.key("r").f32(c.r);
+    o.key("g").f32(c.g);
+    o.key("b").f32(c.b);
+    o.key("a").f32(c.a);
+    o.close();
+}
+
+}  // namespace zelto

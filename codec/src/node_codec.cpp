@@ -1,0 +1,336 @@
+#include "zelto/codec/node_codec.hpp"
+
+#include <functional>
+#include <set>
+
+#include "node_members.hpp"
+#include "zelto/codec/text_write.hpp"
+#include "zelto/doc/stroke.hpp"
+
+namespace zelto {
+
+namespace {
+
+using namespace node_codec;
+
+constexpr auto kReq = Absent::required;
+constexpr auto kDef = Absent::defaulted;
+// The kind's tag and members stand after `id` and `name`.
+constexpr std::size_t kKindAt = 2;
+
+// A member reached through the layer's accessors (shared and rare fields, flags).
+template <auto Get, auto Set, class Codec = ValueCodec<std::decay_t<std::invoke_result_t<decltype(Get), const Node&>>>>
+FieldDef<Node> acc(std::string_view key, bool (*skip)(const Node&)) {
+    FieldDef<Node> f;
+    f.key = key;
+    f.absent = kDef;
+    f.read = +[](Node& t, const Json& j, const ReadCtx& c) -> std::optional<CodecError> {
+        auto r = Codec::read(j, c);
+        if (!r) return std::move(r.error());
+        std::invoke(Set, t, std::move(*r));
+        return std::nullopt;
+    };
+    f.read_text = +[](Node& t, JsonReader& r, const ReadCtx& c) -> std::optional<CodecError> {
+        auto v = codec_text_read<Codec>(r, c);
+        if (!v) return std::move(v.error());
+        std::invoke(Set, t, std::move(*v));
+        return std::nullopt;
+    };
+    f.read_content = +[](Node& t, const Content& x, const ReadCtx& c) -> std::optional<CodecError> {
+        auto v = codec_content_read<Codec>(x, c);
+        if (!v) return std::move(v.error());
+        std::invoke(Set, t, std::move(*v));
+        return std::nullopt;
+    };
+    f.write = +[](const Node& t, Json& o, std::string_view k) { codec_put(o, k, Codec::write(std::invoke(Get, t))); };
+    f.write_text = +[](const Node& t, JsonSink& s) { codec_write_text<Codec>(s, std::invoke(Get, t)); };
+    f.skip = skip;
+    return f;
+}
+
+#define ZELTO_NODE_FLAG(name)                                     \
+    bool get_##name(const Node& n) { return n.name; }             \
+    void set_##name(Node& n, bool v) { n.name = v; }
+ZELTO_NODE_FLAG(visible)
+ZELTO_NODE_FLAG(locked)
+ZELTO_NODE_FLAG(clip)
+ZELTO_NODE_FLAG(is_mask)
+ZELTO_NODE_FLAG(constrain_proportions)
+ZELTO_NODE_FLAG(exposed)
+ZELTO_NODE_FLAG(dev_changed)
+#undef ZELTO_NODE_FLAG
+
+// A set of texts: an array in byte order; a text given twice counts once.
+struct TextSetCodec {
+    using V = std::set<std::string>;
+    using List = ValueCodec<std::vector<std::string>>;
+    static V of(std::vector<std::string>&& v) { return V(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end())); }
+    [[nodiscard]] static CodecResult<V> read(const Json& v, const ReadCtx& c) {
+        auto r = List::read(v, c);
+        if (!r) return std::unexpected(std::move(r.error()));
+        return of(std::move(*r));
+    }
+    [[nodiscard]] static CodecResult<V> read_text(JsonReader& r, const ReadCtx& c) {
+        auto v = codec_text_read<List>(r, c);
+        if (!v) return std::unexpected(std::move(v.error()));
+        return of(std::move(*v));
+    }
+    [[nodiscard]] static CodecResult<V> read_content(const Content& x, const ReadCtx& c) {
+        auto v = codec_content_read<List>(x, c);
+        if (!v) return std::unexpected(std::move(v.error()));
+        return of(std::move(*v));
+    }
+    static Json write(const V& v) {
+        Json a = Json::array();
+        for (const auto& t : v) a.push_back(t);
+        return a;
+    }
+    static void write_text(JsonSink& s, const V& v) { codec_write_text_set_text(s, v); }
+};
+
+bool no_style(const StyleRefs& r) { return !r.fill && !r.stroke && !r.effect && !r.grid && !r.text; }
+
+const RecordDef<Node>& node_def() {
+    using R = Node;
+    static const RecordDef<R> d{
+        "Node",
+        {
+            field<R, &R::id>("id", kReq),
+            field<R, &R::name>("name", kReq),
+            field<R, &R::parent>("parent", kDef, {}, +[](const R& n) { return !n.parent; }),
+            field<R, &R::children>("children", kDef, {}, +[](const R& n) { return n.children.empty(); }),
+            acc<&get_visible, &set_visible>("visible", +[](const R& n) { return bool(n.visible); }),
+            acc<&get_locked, &set_locked>("locked", +[](const R& n) { return !n.locked; }),
+            field<R, &R::opacity>("opacity", kDef, {}, +[](const R& n) { return n.opacity == 1; }),
+            field<R, &R::blend>("blend", kDef, {}, +[](const R& n) { return n.blend == BlendMode::passThrough; }),
+            field<R, &R::transform, AffineCodec>("transform", kDef, {}, +[](const R& n) { return n.transform.m == Affine{}.m; }),
+            field<R, &R::width>("width", kReq),
+            field<R, &R::height>("height", kReq),
+            acc<&R::fills, &R::set_fills>("fills", +[](const R& n) { return n.fills().empty(); }),
+            acc<&R::strokes, &R::set_strokes>("strokes", +[](const R& n) { return n.strokes().empty(); }),
+            acc<&R::stroke, &R::set_stroke, StrokePropsCodec>("stroke",
+                                                               +[](const R& n) { return doc_stroke_props_is_default(n.stroke()); }),
+            acc<&R::effects, &R::set_effects>("effects", +[](const R& n) { return n.effects().empty(); }),
+            acc<&R::corners, &R::set_corners, CornersCodec>("corners", +[](const R& n) { return n.corners() == Corners{}; }),
+            field<R, &R::constraints>("constraints", kDef, {}, +[](const R& n) { return n.constraints == Constraints{}; }),
+            acc<&R::layout, &R::set_layout>("layout", +[](const R& n) { return !n.layout(); }),
+            acc<&R::child_layout, &R::set_child_layout, ChildLayoutCodec>(
+                "child_layout", +[](const R& n) { return n.child_layout() == ChildLayout{}; }),
+            acc<&get_clip, &set_clip>("clip", +[](const R& n) { return !n.clip; }),
+            acc<&get_is_mask, &set_is_mask>("is_mask", +[](const R& n) { return !n.is_mask; }),
+            field<R, &R::mask_type>("mask_type", kDef, {}, +[](const R& n) { return n.mask_type == MaskType::alpha; }),
+            acc<&R::grids, &R::set_grids>("grids", +[](const R& n) { return n.grids().empty(); }),
+            // A page's guides are written by its kind.
+            acc<&R::guides, &R::set_guides, ListOf<GuideCodec>>(
+                "guides", +[](const R& n) { return n.guides().empty() || n.is<PageKind>(); }),
+            acc<&R::exports, &R::set_exports>("exports", +[](const R& n) { return n.exports().empty(); }),
+            acc<&R::interactions, &R::set_interactions>("interactions", +[](const R& n) { return n.interactions().empty(); }),
+            field<R, &R::overflow>("overflow", kDef, {}, +[](const R& n) { return n.overflow == Overflow::none; }),
+            field<R, &R::scroll_position>("scroll_position", kDef, {},
+                                          +[](const R& n) { return n.scroll_position == ScrollPosition::scrolls; }),
+            acc<&R::styles, &R::set_styles, StyleRefsCodec>("styles", +[](const R& n) { return no_style(n.styles()); }),
+            acc<&R::bound, &R::set_bound>("bound", +[](const R& n) { return n.bound().empty(); }),
+            acc<&R::var_modes, &R::set_var_modes>("var_modes", +[](const R& n) { return n.var_modes().empty(); }),
+            field<R, &R::bool_op>("bool_op", kDef, {}, +[](const R& n) { return !n.bool_op; }),
+            acc<&get_constrain_proportions, &set_constrain_proportions>("constrain_proportions",
+                                                                        +[](const R& n) { return !n.constrain_proportions; }),
+            field<R, &R::source>("source", kDef, {}, +[](const R& n) { return !n.source; }),
+            acc<&get_exposed, &set_exposed>("exposed", +[](const R& n) { return !n.exposed; }),
+            field<R, &R::dev_status>("dev_status", kDef, {}, +[](const R& n) { return n.dev_status == DevStatus::none; }),
+            acc<&get_dev_changed, &set_dev_changed>("dev_changed", +[](const R& n) { return !n.dev_changed; }),
+            acc<&R::dev_note, &R::set_dev_note>("dev_note", +[](const R& n) { return n.dev_note().empty(); }),
+            acc<&R::overrides, &R::set_overrides, TextSetCodec>("overrides", +[](const R& n) { return n.overrides().empty(); }),
+            acc<&R::prop_refs, &R::set_prop_refs>("prop_refs", +[](const R& n) { return n.prop_refs().empty(); }),
+            acc<&R::plugin_data, &R::set_plugin_data>("plugin_data", +[](const R& n) { return n.plugin_data().empty(); }),
+            acc<&R::annotations, &R::set_annotations, ListOf<AnnotationCodec>>(
+                "annotations", +[](const R& n) { return n.annotations().empty(); }),
+            acc<&R::code_links, &R::set_code_links, ListOf<CodeLinkCodec>>("code_links",
+                                                                           +[](const R& n) { return n.code_links().empty(); }),
+            acc<&R::dev_resources, &R::set_dev_resources, ListOf<DevResourceCodec>>(
+                "dev_resources", +[](const R& n) { return n.dev_resources().empty(); }),
+        },
+        {}};
+    return d;
+}
+
+// The kind from the members set aside; a page takes the `guides` read as the layer's.
+std::optional<CodecError> settle_kind(Node& n, const Leftover& rest, const ReadCtx& ctx) {
+    auto k = json_de_node_kind_entries(rest, ctx);
+    if (!k) return std::move(k.error());
+    n.kind = std::move(*k);
+    if (!n.guides().empty()) {
+        if (auto* page = n.as_mut<PageKind>()) {
+            page->guides = std::move(n.guides_mut());
+            n.guides_mut().clear();
+        }
+    }
+    return std::nullopt;
+}
+
+const RecordDef<DevSnapshot>& snapshot_def() {
+    using R = DevSnapshot;
+    static const RecordDef<R> d{"DevSnapshot", {field<R, &R::nodes, ListOf<ValueCodec<NodeRef>>>("nodes", kReq)}, {}};
+    return d;
+}
+
+}  // namespace
+
+CodecResult<Node> ValueCodec<Node>::read(const Json& v, const ReadCtx& ctx) { return read_content(content_from_json(v), ctx); }
+
+CodecResult<Node> ValueCodec<Node>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    Leftover rest;
+    auto n = codec_read_record_text(node_def(), r, ctx, &rest);
+    if (!n) return n;
+    if (auto e = settle_kind(*n, rest, ctx)) return std::unexpected(r.error_taken(*e));
+    return n;
+}
+
+CodecResult<Node> ValueCodec<Node>::read_content(const Content& c, const ReadCtx& ctx) {
+    Leftover rest;
+    auto n = codec_read_record_content(node_def(), c, ctx, &rest);
+    if (!n) return n;
+    if (auto e = settle_kind(*n, rest, ctx)) return std::unexpected(std::move(*e));
+    return n;
+}
+
+Json ValueCodec<Node>::write(const Node& n) {
+    Json o = Json::object();
+    codec_write_fields(node_def(), n, o);
+    json_put_node_kind_fields(o, n.kind);
+    return o;
+}
+
+void ValueCodec<Node>::write_text(JsonSink& s, const Node& n) {
+    const auto& d = node_def();
+    auto o = JsonFrame::object(s);
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        if (i == kKindAt) json_text_node_kind_fields(o, n.kind);
+        const auto& f = d.fields[i];
+        if (f.skip && f.skip(n)) continue;
+        f.write_text(n, o.key(f.key));
+    }
+    o.close();
+}
+
+CodecResult<NodeRef> ValueCodec<NodeRef>::read(const Json& v, const ReadCtx& ctx) {
+    auto n = ValueCodec<Node>::read(v, ctx);
+    if (!n) return std::unexpected(std::move(n.error()));
+    return NodeRef::make(std::move(*n));
+}
+CodecResult<NodeRef> ValueCodec<NodeRef>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    auto n = ValueCodec<Node>::read_text(r, ctx);
+    if (!n) return std::unexpected(std::move(n.error()));
+    return NodeRef::make(std::move(*n));
+}
+CodecResult<NodeRef> ValueCodec<NodeRef>::read_content(const Content& c, const ReadCtx& ctx) {
+    auto n = ValueCodec<Node>::read_content(c, ctx);
+    if (!n) return std::unexpected(std::move(n.error()));
+    return NodeRef::make(std::move(*n));
+}
+
+CodecResult<DevSnapshot> ValueCodec<DevSnapshot>::read(const Json& v, const ReadCtx& ctx) {
+    return codec_read_record(snapshot_def(), v, ctx);
+}
+CodecResult<DevSnapshot> ValueCodec<DevSnapshot>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return codec_read_record_text(snapshot_def(), r, ctx);
+}
+CodecResult<DevSnapshot> ValueCodec<DevSnapshot>::read_content(const Content& c, const ReadCtx& ctx) {
+    return codec_read_record_content(snapshot_def(), c, ctx);
+}
+Json ValueCodec<DevSnapshot>::write(const DevSnapshot& s) { return codec_write_record(snapshot_def(), s); }
+void ValueCodec<DevSnapshot>::write_text(JsonSink& s, const DevSnapshot& snap) {
+    codec_write_record_text(s, snapshot_def(), snap);
+}
+
+namespace {
+
+// An object keyed by quoted node ids; each value by `read`, handed to `put`.
+template <class Read, class Put>
+CodecResult<void> read_id_object(JsonReader& r, Read&& read, Put&& put) {
+    if (r.peek() != '{') {
+        auto tok = r.token();
+        if (!tok) return std::unexpected(std::move(tok.error()));
+        return std::unexpected(codec_detail::place(r, *tok, codec_invalid_type(*tok, "a map")));
+    }
+    if (auto b = r.begin_object(); !b) return std::unexpected(std::move(b.error()));
+    for (bool first = true;;) {
+        std::uint64_t id = 0;
+        auto more = r.next_id_key(first, id);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) return {};
+        if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
+        auto v = read();
+        if (!v) return std::unexpected(std::move(v.error()));
+        put(id, std::move(*v));
+    }
+}
+
+void write_id_key(JsonFrame& o, std::uint64_t id) {
+    JsonSink& k = o.element();
+    char b[kJsonNumberPlaces + 3];
+    b[0] = '"';
+    const std::size_t n = json_format_u64(b + 1, id);
+    b[n + 1] = '"';
+    b[n + 2] = ':';
+    k.raw(std::string_view(b, n + 3));
+}
+
+}  // namespace
+
+void json_text_node_map(JsonSink& s, const NodeMap& nodes) {
+    auto o = JsonFrame::object(s, nodes.begin() == nodes.end());
+    for (auto [id, ref] : nodes) {
+        write_id_key(o, id);
+        ValueCodec<Node>::write_text(s, *ref);
+    }
+    o.close();
+}
+
+CodecResult<NodeMap> json_de_node_map_f(JsonReader& r) {
+    NodeMap out;
+    auto done = read_id_object(
+        r, [&] { return ValueCodec<NodeRef>::read_text(r, ReadCtx{}); },
+        [&](std::uint64_t id, NodeRef n) { doc_nodes_insert(out, id, std::move(n)); });
+    if (!done) return std::unexpected(std::move(done.error()));
+    return out;
+}
+
+void json_text_dev_snapshots(JsonSink& s, const DevSnapshots& snaps) {
+    auto o = JsonFrame::object(s, snaps.empty());
+    for (const auto& [id, snap] : snaps) {
+        write_id_key(o, id);
+        ValueCodec<DevSnapshot>::write_text(s, *snap);
+    }
+    o.close();
+}
+
+CodecResult<DevSnapshots> json_de_dev_snapshots_f(JsonReader& r) {
+    DevSnapshots out;
+    auto done = read_id_object(
+        r, [&] { return ValueCodec<DevSnapshot>::read_text(r, ReadCtx{}); },
+        [&](std::uint64_t id, DevSnapshot s) { out.insert_or_assign(id, Shared<DevSnapshot>::make(std::move(s))); });
+    if (!done) return std::unexpected(std::move(done.error()));
+    return out;
+}
+
+CodecResult<Json> json_fig_node_map(const NodeMap& nodes) {
+    std::string text;
+    {
+        JsonSink s(text);
+        json_text_node_map(s, nodes);
+    }
+    JsonReader r(text);
+    return r.value_tree();
+}
+
+CodecResult<Node> json_de_node_text(std::string_view text) {
+    JsonReader r(text);
+    auto v = ValueCodec<Node>::read_text(r, ReadCtx{});
+    if (!v) return v;
+    if (auto e = r.finish(); !e) return std::unexpected(std::move(e.error()));
+    return v;
+}
+
+std::string json_text_node(const Node& n) { return codec_text_of<ValueCodec<Node>>(n); }
+
+}  // namespace zelto

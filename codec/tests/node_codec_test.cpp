@@ -1,0 +1,326 @@
+// Layer records as document text: member order and skip rules, kinds and their defaults, the
+// reader's refusals with their positions, the node map and the developer snapshots.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fmt/format.h>
+#include <string>
+
+#include "zelto/codec/fig_value.hpp"
+#include "zelto/codec/json_text.hpp"
+#include "zelto/codec/node_codec.hpp"
+
+namespace zelto {
+namespace {
+
+// A bare layer: every member but these at its record default.
+Node node(NodeKind kind, NodeId id = 1, std::string name = "L", double w = 10, double h = 20) {
+    Node n;
+    n.id = id;
+    n.name = std::move(name);
+    n.kind = std::move(kind);
+    n.width = w;
+    n.height = h;
+    return n;
+}
+
+std::string text_of(const Node& n) { return json_text_node(n); }
+
+CodecResult<Node> read(std::string_view text) { return json_de_node_text(text); }
+
+TEST(NodeCodec, WritesMembersInDeclaredOrderUnderTheirSkipRules) {
+    EXPECT_EQ(text_of(node(RectangleKind{})), R"({"id":1,"name":"L","type":"rectangle","width":10.0,"height":20.0})");
+
+    Node n = node(FrameKind{}, 7, "Card", 100, 50);
+    n.parent = 3;
+    n.children = {9, 8};
+    n.visible = false;
+    n.opacity = 0.1f;
+    n.blend = BlendMode::multiply;
+    n.transform = Affine::translate(5, 6);
+    n.clip = true;
+    n.bool_op = BoolOp::subtract;
+    n.source = 4;
+    n.dev_status = DevStatus::readyForDev;
+    n.set_dev_note("check");
+    n.set_overrides({"name", "fills"});
+    n.set_plugin_data({{"b", "2"}, {"a", "1"}});
+    EXPECT_EQ(text_of(n),
+              R"({"id":7,"name":"Card","type":"frame","parent":3,"children":[9,8],"visible":false,"opacity":0.1,)"
+              R"("blend":"multiply","transform":[1.0,0.0,0.0,1.0,5.0,6.0],"width":100.0,"height":50.0,"clip":true,)"
+              R"("bool_op":"subtract","source":4,"dev_status":"readyForDev","dev_note":"check",)"
+              R"("overrides":["fills","name"],"plugin_data":{"a":"1","b":"2"}})");
+    auto back = read(text_of(n));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, n);
+}
+
+TEST(NodeCodec, KindsWriteEveryMemberAndReadTheirDefaults) {
+    struct Case {
+        NodeKind kind;
+        std::string members;  // after the tag
+    };
+    EllipseKind arc;
+    arc.sweep = 3.0;
+    const Case cases[] = {
+        {KindBox<PageKind>(PageKind{}),
+         R"("type":"page","background":{"r":0.9607843,"g":0.9607843,"b":0.9607843,"a":1.0},"flows":[],)"
+         R"("prototype":{"device":"None","background":{"r":0.11764706,"g":0.11764706,"b":0.11764706,"a":1.0},)"
+         R"("rotation":"portrait"},"guides":[])"},
+        {SectionKind{}, R"("type":"section","contents_hidden":false)"},
+        {arc, R"("type":"ellipse","start":0.0,"sweep":3.0,"inner":0.0)"},
+        {PolygonKind{6}, R"("type":"polygon","count":6)"},
+        {StarKind{5, 0.5}, R"("type":"star","count":5,"inner_ratio":0.5)"},
+        {BooleanOpKind{BoolOp::intersect}, R"("type":"booleanOp","op":"intersect")"},
+        {KindBox<ComponentKind>(ComponentKind{"d", {{"On", PropBoolean{true}}}}),
+         R"("type":"component","description":"d","props":{"On":{"type":"boolean","default":true}})"},
+        {ComponentSetKind{}, R"("type":"componentSet","description":"")"},
+        {KindBox<InstanceKind>(InstanceKind{12, {{"x", DocValue(Json(1.0))}}}),
+         R"("type":"instance","component":12,"props":{"x":1.0})"},
+        {KindBox<TextData>(TextData{}),
+         R"("type":"text","characters":"","style":{"font_family":"Inter","font_style":"Regular","font_size":12.0,)"
+         R"("line_height":{"unit":"auto"},"letter_spacing":{"unit":"percent","value":0.0},"decoration":"none",)"
+         R"("case":"original","fills":null,"link":null})"},
+        {SliceKind{}, R"("type":"slice")"},
+    };
+    for (const auto& c : cases) {
+        Node n = node(c.kind);
+        const std::string text = text_of(n);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text, R"({"id":1,"name":"L",)" + c.members + R"(,"width":10.0,"height":20.0})");
+        auto back = read(text);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(back->kind, n.kind);
+    }
+
+    // Only the tag: the kinds' own defaults.
+    auto ellipse = read(R"({"id":1,"name":"e","type":"ellipse","width":1,"height":1})");
+    ASSERT_TRUE(ellipse);
+    EXPECT_EQ(*ellipse->as<EllipseKind>(), (EllipseKind{0, 6.283185307179586, 0}));
+    auto page = read(R"({"id":1,"name":"p","type":"page","width":1,"height":1})");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->as<PageKind>()->background, (Color{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1}));
+    EXPECT_EQ(page->as<PageKind>()->prototype, PrototypeSettings{});
+    auto text = read(R"({"id":1,"name":"t","type":10,"width":1,"height":1})");
+    ASSERT_TRUE(text);
+    ASSERT_NE(text->as<TextData>(), nullptr);
+    EXPECT_EQ(*text->as<TextData>(), TextData{});
+}
+
+TEST(NodeCodec, TextKindLeavesOutMembersAtTheirDefaults) {
+    TextData t;
+    t.characters = "Hi";
+    t.max_lines = 3;
+    t.align_h = TextAlignH::center;
+    t.features = {{"liga", false}};
+    t.paragraphs = {ParaList{ListKind::bulleted, 1}};
+    Node n = node(KindBox<TextData>(t));
+    const std::string text = text_of(n);
+    EXPECT_NE(text.find(R"("align_h":"center","paragraphs":[{"list":"bulleted","indent":1}],"max_lines":3,)"
+                        R"("features":{"liga":false},"width")"),
+              std::string::npos)
+        << text;
+    auto back = read(text);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, n);
+}
+
+TEST(NodeCodec, PageGuidesAreWrittenOnceAmongThePageMembers) {
+    PageKind p;
+    p.guides = {Guide{true, 10}, Guide{false, 20.5}, Guide{true, -3}};
+    Node page = node(KindBox<PageKind>(p));
+    const std::string text = text_of(page);
+    EXPECT_NE(text.find(R"("guides":[{"vertical":true,"offset":10.0},{"vertical":false,"offset":20.5},)"
+                        R"({"vertical":true,"offset":-3.0}],"width")"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("guides"), text.rfind("guides"));
+    auto back = read(text);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->as<PageKind>()->guides, p.guides);
+    EXPECT_TRUE(back->guides().empty());
+    EXPECT_EQ(*back, page);
+
+    // A frame keeps its guides as the layer's own, after `grids`.
+    Node frame = node(FrameKind{});
+    frame.set_guides({Guide{true, 1}});
+    EXPECT_EQ(text_of(frame),
+              R"({"id":1,"name":"L","type":"frame","width":10.0,"height":20.0,"guides":[{"vertical":true,"offset":1.0}]})");
+    auto frame_back = read(text_of(frame));
+    ASSERT_TRUE(frame_back);
+    EXPECT_EQ(*frame_back, frame);
+}
+
+TEST(NodeCodec, NullReadsAsAbsentForTheOptionalMembers) {
+    auto n = read(R"({"id":2,"name":"a","type":"frame","width":1,"height":2,"parent":null,"source":null,)"
+                  R"("layout":null,"bool_op":null,"visible":true,"unknown":{"deep":[1,[2,{"x":null}]]},"count":5})");
+    ASSERT_TRUE(n) << n.error();
+    EXPECT_FALSE(n->parent);
+    EXPECT_FALSE(n->source);
+    EXPECT_FALSE(n->layout());
+    EXPECT_FALSE(n->bool_op);
+    EXPECT_TRUE(n->visible);
+    EXPECT_TRUE(n->is<FrameKind>());
+    EXPECT_EQ(text_of(*n), R"({"id":2,"name":"a","type":"frame","width":1.0,"height":2.0})");
+}
+
+TEST(NodeCodec, RefusalsNameTheMemberAndThePlace) {
+    auto at_end = [](std::string_view text) { return fmt::format(" at line 1 column {}", text.size()); };
+    struct Case {
+        std::string text;
+        std::string message;  // the position follows: the end of the object unless given
+        std::string where = {};
+    };
+    const std::string tail = R"(,"width":1,"height":1})";
+    const Case cases[] = {
+        {R"({"name":"a","type":"frame","width":1,"height":1})", "missing field `id`"},
+        {R"({"id":1,"type":"frame","width":1,"height":1})", "missing field `name`"},
+        {R"({"id":1,"name":"a","type":"frame","height":1})", "missing field `width`"},
+        {R"({"id":1,"name":"a","width":1,"height":1})", "missing field `type`"},
+        {R"({"id":1,"name":"a","type":"frame","type":"frame")" + tail, "duplicate field `type`"},
+        {R"({"id":1,"name":"a","type":16)" + tail, "invalid value: integer `16`, expected variant index 0 <= i < 16"},
+        {R"({"id":1,"name":"a","type":-1)" + tail, "invalid type: integer `-1`, expected variant identifier"},
+        {R"({"id":1,"name":"a","type":3.0)" + tail, "invalid type: floating point `3.0`, expected variant identifier"},
+        {R"({"id":1,"name":"a","type":null)" + tail, "invalid type: null, expected variant identifier"},
+        {R"({"id":1,"name":"a","type":"Frame")" + tail,
+         "unknown variant `Frame`, expected one of `page`, `frame`, `group`, `section`, `rectangle`, `ellipse`, "
+         "`polygon`, `star`, `line`, `vector`, `text`, `booleanOp`, `component`, `componentSet`, `instance`, `slice`"},
+        {R"({"id":1,"name":"a","type":"polygon")" + tail, "missing field `count`"},
+        {R"({"id":1,"name":"a","type":"polygon","count":5.0)" + tail, "invalid type: floating point `5.0`, expected u32"},
+        {R"({"id":1,"name":"a","type":"polygon","count":-1)" + tail, "invalid value: integer `-1`, expected u32"},
+        {R"({"id":1,"name":"a","type":"star","inner_ratio":0.5)" + tail, "missing field `count`"},
+        {R"({"id":1,"name":"a","type":"star","count":5)" + tail, "missing field `inner_ratio`"},
+        {R"({"id":1,"name":"a","type":"ellipse","start":null)" + tail, "invalid type: null, expected f64"},
+        {R"({"id":1,"name":"a","type":"section","contents_hidden":1)" + tail,
+         "invalid type: integer `1`, expected a boolean"},
+        {R"({"id":1,"name":"a","type":"instance")" + tail, "missing field `component`"},
+        {R"({"id":1,"name":"a","type":"vector")" + tail, "missing field `network`"},
+        {R"({"id":1,"name":"a","type":"booleanOp","op":{})" + tail, "invalid value: map, expected map with a single key"},
+        {R"({"id":1,"name":"a","type":"booleanOp","op":0)" + tail, "invalid type: integer `0`, expected string or map"},
+        {R"({"id":1,"name":"a","type":"booleanOp","op":["union"])" + tail,
+         "invalid type: sequence, expected string or map"},
+        {R"({"id":1,"name":"a","type":"booleanOp","op":{"union":1})" + tail, "invalid type: integer `1`, expected unit"},
+        {R"({"id":1,"name":"a","type":"booleanOp","op":"xor")" + tail,
+         "unknown variant `xor`, expected one of `union`, `subtract`, `intersect`, `exclude`"},
+        // Errors of the layer's own members stand at the value.
+        {R"({"id":1,"name":"a","name":"b","type":"frame","width":1,"height":1})", "duplicate field `name`",
+         " at line 1 column 25"},
+        {R"({"id":1,"name":"a","parent":-1,"type":"frame","width":1,"height":1})",
+         "invalid value: integer `-1`, expected u64", " at line 1 column 30"},
+        {R"({"id":1,"name":"a","parent":1.5,"type":"frame","width":1,"height":1})",
+         "invalid type: floating point `1.5`, expected u64", " at line 1 column 31"},
+        {R"([1,"a","frame",1,1])", "invalid type: sequence, expected struct Node", " at line 1 column 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = read(c.text);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error(), c.message + (c.where.empty() ? at_end(c.text) : c.where));
+    }
+
+    // Accepted spellings of the boolean group's operation.
+    for (std::string op : {R"("union")", R"({"union":null})", R"({"union":{}})"}) {
+        auto r = read(R"({"id":1,"name":"a","type":"booleanOp","op":)" + op + tail);
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->as<BooleanOpKind>()->op, BoolOp::union_);
+    }
+}
+
+TEST(NodeCodec, NodeMapIsKeyedByQuotedIdsInNumericOrder) {
+    Document doc;
+    doc_nodes_insert(doc.nodes, 10, NodeRef::make(node(FrameKind{}, 10, "ten")));
+    doc_nodes_insert(doc.nodes, 9, NodeRef::make(node(GroupKind{}, 9, "nine")));
+    std::string text;
+    JsonSink s(text);
+    json_text_node_map(s, doc.nodes);
+    EXPECT_EQ(text, R"({"9":{"id":9,"name":"nine","type":"group","width":10.0,"height":20.0},)"
+                    R"("10":{"id":10,"name":"ten","type":"frame","width":10.0,"height":20.0}})");
+
+    JsonReader r(R"({"5":{"id":5,"name":"a","type":"frame","width":1,"height":1},)"
+                 R"("5":{"id":5,"name":"b","type":"frame","width":1,"height":1}})");
+    auto map = json_de_node_map_f(r);
+    ASSERT_TRUE(map) << map.error();
+    ASSERT_NE(doc_nodes_get(*map, 5), nullptr);
+    EXPECT_EQ(doc_nodes_get(*map, 5)->name, "b");
+
+    for (std::string bad : {R"({"x1":{}})", R"({5:{}})"}) {
+        JsonReader b(bad);
+        auto e = json_de_node_map_f(b);
+        ASSERT_FALSE(e);
+        EXPECT_NE(e.error().find(bad[1] == '5' ? "key must be a string" : "expected key to be a number in quotes"),
+                  std::string::npos)
+            << e.error();
+    }
+}
+
+TEST(NodeCodec, DevSnapshotsWriteTheirNodesInIdOrder) {
+    DevSnapshots snaps;
+    DevSnapshot twelve;
+    twelve.nodes.push_back(NodeRef::make(node(FrameKind{}, 12, "f")));
+    snaps[12] = Shared<DevSnapshot>::make(twelve);
+    snaps[3] = Shared<DevSnapshot>::make(DevSnapshot{});
+    std::string text;
+    JsonSink s(text);
+    json_text_dev_snapshots(s, snaps);
+    EXPECT_EQ(text, R"({"3":{"nodes":[]},"12":{"nodes":[{"id":12,"name":"f","type":"frame","width":10.0,"height":20.0}]}})");
+    JsonReader r(text);
+    auto back = json_de_dev_snapshots_f(r);
+    ASSERT_TRUE(back) << back.error();
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ(*back->at(12), twelve);
+    EXPECT_TRUE(back->at(3)->nodes.empty());
+
+    const std::pair<std::string, std::string> refusals[] = {
+        {R"({"3":[]})", "invalid length 0, expected struct DevSnapshot with 1 element at line 1 column 7"},
+        {R"({"3":{}})", "missing field `nodes` at line 1 column 7"},
+        {R"({"ab":{"nodes":[]}})", "invalid value: expected key to be a number in quotes at line 1 column 3"},
+    };
+    for (const auto& [bad, message] : refusals) {
+        JsonReader b(bad);
+        auto e = json_de_dev_snapshots_f(b);
+        ASSERT_FALSE(e) << bad;
+        EXPECT_EQ(e.error(), message);
+    }
+}
+
+TEST(NodeCodec, KindStandingAloneReadsObjectsAndArraysByName) {
+    const auto tree = [](std::string_view text) { return ValueCodec<NodeKind>::read(*codec_parse_json(text), ReadCtx{}); };
+    auto star = tree(R"(["star",5,0.25])");
+    ASSERT_TRUE(star) << star.error();
+    EXPECT_EQ(*doc_kind_get<StarKind>(*star), (StarKind{5, 0.25}));
+    auto frame = tree(R"({"count":3,"type":"frame"})");
+    ASSERT_TRUE(frame) << frame.error();
+    EXPECT_TRUE(doc_kind_is<FrameKind>(*frame));
+    EXPECT_EQ(ValueCodec<NodeKind>::write(*star).dump(), R"({"count":5,"inner_ratio":0.25,"type":"star"})");
+
+    const std::pair<std::string, std::string> refusals[] = {
+        {R"(["star",5])", "invalid length 1, expected struct variant NodeKind::Star with 2 elements"},
+        {R"(["frame",1])", "invalid length 1, expected 0 elements in sequence"},
+        {R"(["polygon",3,4])", "invalid length 2, expected 1 element in sequence"},
+        {R"({"type":1})", "invalid type: integer `1`, expected variant identifier"},
+        {R"([])", "missing field `type`"},
+        {R"("frame")", "invalid type: string \"frame\", expected internally tagged enum NodeKind"},
+    };
+    for (const auto& [text, message] : refusals) {
+        auto r = tree(text);
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error(), message);
+    }
+}
+
+TEST(NodeCodec, FigValueHasTheTextsMembersOrderedByKey) {
+    Node n = node(EllipseKind{}, 4, "o", 1.5, 2);
+    n.opacity = 0.1f;
+    n.parent = 2;
+    auto v = codec_fig_value<ValueCodec<Node>>(n);
+    ASSERT_TRUE(v) << v.error();
+    EXPECT_EQ(v->dump(), R"({"height":2.0,"id":4,"inner":0.0,"name":"o","opacity":0.1,"parent":2,"start":0.0,)"
+                         R"("sweep":6.283185307179586,"type":"ellipse","width":1.5})");
+    EXPECT_EQ((*v)["opacity"].get<double>(), 0.1);
+    EXPECT_TRUE((*v)["id"].is_number_unsigned());
+    // The engine's value form keeps the widened float.
+    EXPECT_EQ(ValueCodec<Node>::write(n)["opacity"].get<double>(), static_cast<double>(0.1f));
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,94 @@
+#pragma once
+// One value read from the same text three ways: straight from the text (errors placed), from its
+// buffered content and from its value tree (errors without a place).
+#include <string>
+#include <string_view>
+
+#include "zelto/codec/json_reader.hpp"
+#include "zelto/codec/json_sink.hpp"
+#include "zelto/codec/source_read.hpp"
+
+namespace zelto::test {
+
+template <class Codec>
+auto read_from_text(std::string_view text) {
+    JsonReader r(text);
+    auto v = codec_text_read<Codec>(r, ReadCtx{});
+    if (v) {
+        if (auto e = r.finish(); !e) return decltype(v)(std::unexpected(e.error()));
+    }
+    return v;
+}
+
+template <class Codec>
+auto read_from_content(std::string_view text) {
+    JsonReader r(text);
+    auto c = r.buffer();
+    if (!c) return decltype(codec_content_read<Codec>(*c, ReadCtx{}))(std::unexpected(c.error()));
+    return codec_content_read<Codec>(*c, ReadCtx{});
+}
+
+template <class Codec>
+auto read_from_tree(std::string_view text) {
+    JsonReader r(text);
+    auto j = r.value_tree();
+    if (!j) return decltype(Codec::read(*j, ReadCtx{}))(std::unexpected(j.error()));
+    return Codec::read(*j, ReadCtx{});
+}
+
+template <class Codec, class V>
+std::string text_of(const V& v) {
+    std::string out;
+    JsonSink s(out);
+    codec_write_text<Codec>(s, v);
+    return out;
+}
+
+inline std::string without_place(const std::string& e) { return e.substr(0, e.find(" at line ")); }
+
+// Which sources a case runs on; a value tree cannot hold a repeated key.
+enum Sources : unsigned { kText = 1, kContent = 2, kTree = 4, kAll = 7, kNoTree = 3 };
+
+// Every source in `which` reads `want` from `text`.
+template <class Codec, class V>
+void expect_reads(std::string_view text, const V& want, unsigned which = kAll) {
+    SCOPED_TRACE(std::string(text));
+    if (which & kText) {
+        auto v = read_from_text<Codec>(text);
+        ASSERT_TRUE(v) << v.error();
+        EXPECT_TRUE(*v == want) << "text";
+    }
+    if (which & kContent) {
+        auto v = read_from_content<Codec>(text);
+        ASSERT_TRUE(v) << v.error();
+        EXPECT_TRUE(*v == want) << "content";
+    }
+    if (which & kTree) {
+        auto v = read_from_tree<Codec>(text);
+        ASSERT_TRUE(v) << v.error();
+        EXPECT_TRUE(*v == want) << "tree";
+    }
+}
+
+// The text fails with `error` (placed); the other sources in `which` with the same message unplaced.
+template <class Codec>
+void expect_refuses(std::string_view text, const std::string& error, unsigned which = kAll) {
+    SCOPED_TRACE(std::string(text));
+    if (which & kText) {
+        auto v = read_from_text<Codec>(text);
+        ASSERT_FALSE(v);
+        EXPECT_EQ(v.error(), error) << "text";
+    }
+    if (which & kContent) {
+        auto v = read_from_content<Codec>(text);
+        ASSERT_FALSE(v);
+        EXPECT_EQ(v.error(), without_place(error)) << "content";
+    }
+    if (which & kTree) {
+        auto v = read_from_tree<Codec>(text);
+        ASSERT_FALSE(v);
+        EXPECT_EQ(v.error(), without_place(error)) << "tree";
+    }
+}
+
+}  // namespace zelto::test

@@ -1,0 +1,35 @@
+#pragma once
+// The document root: the one JSON object every stored document is written as (the main document,
+// each version, a branch's base and head, a published library's document), and its reader.
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/codec/json_sink.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/format/format_error.hpp"
+#include "zelto/format/zip_writer.hpp"
+
+namespace zelto {
+
+// The root's seventeen keys in order, the optional ones left out by their rules; compact text.
+void json_text_document_root(JsonSink& s, const Document& doc);
+
+// The root straight into a deflated member through a 64 KiB buffer: never whole in memory.
+[[nodiscard]] std::expected<void, FormatError> write_document_json(ZipWriter& zip, std::string_view member,
+                                                                   const Document& doc);
+
+struct DocumentRead {
+    Document document;
+    std::vector<std::string> problems;                    // what the tree check found (then repaired)
+    std::optional<std::vector<std::string>> image_index;  // the `imageIndex` hashes, byte order, distinct
+};
+
+// Two passes: the root's `version` and `imageIndex` (every value checked), then the document's
+// fourteen members. A `version` of 2 or more is `newer_version` (clamped to 32 bits); reader
+// errors are `invalid` with their position. A tree the check finds faults in is repaired.
+[[nodiscard]] std::expected<DocumentRead, FormatError> json_de_document_f(std::string_view text);
+
+}  // namespace zelto

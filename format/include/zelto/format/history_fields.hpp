@@ -1,0 +1,36 @@
+#pragma once
+// What the version and branch indexes share: reading an index member as a value, taking an entry's
+// id, texts, counts and image lists by the lenient rules of both, writing a table's image keys.
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/codec/json_sink.hpp"
+#include "zelto/codec/value_codec.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/format/format_error.hpp"
+#include "zelto/format/zip_member.hpp"
+
+namespace zelto {
+
+// The member read with its cap and parsed; failures `invalid`.
+[[nodiscard]] std::expected<Json, FormatError> history_read_index(const ZipArchive& archive, std::string_view name,
+                                                                  std::uint64_t cap);
+// The root's array member `key`, or none when the root is no object or the member no array.
+const Json* history_list(const Json& root, std::string_view key);
+// The entry's `id` when the entry is an object and the id a valid native id.
+std::optional<std::string> history_entry_id(const Json& entry);
+// The first `max_chars` characters of a string member, else empty.
+std::string history_text(const Json& entry, std::string_view key, std::size_t max_chars);
+// A non-negative integer member, else 0.
+std::uint64_t history_count(const Json& entry, std::string_view key);
+// The images of `table` named by the strings of the array member `key` (bytes shared).
+std::map<std::string, ImageEntry> history_images(const Json& entry, std::string_view key,
+                                                 const std::map<std::string, ImageEntry>& table);
+// The table's keys as an array in byte order.
+void history_write_image_keys(JsonSink& s, const std::map<std::string, ImageEntry>& table);
+
+}  // namespace zelto

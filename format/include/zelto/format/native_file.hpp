@@ -1,0 +1,32 @@
+#pragma once
+// A `.zelto` file: saving a document with its images, thumbnail, versions, branches and published
+// library into one archive, and opening one back, keeping all it can and saying what it left out.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "zelto/format/branch_files.hpp"
+#include "zelto/format/version_history.hpp"
+
+namespace zelto {
+
+struct NativeFile {
+    Document document;
+    std::vector<std::string> warnings;
+    std::vector<VersionEntry> versions;
+    std::vector<BranchRecord> branches;
+};
+
+// The whole archive in memory; the same inputs give the same bytes. Touches no file.
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, FormatError> file_save_native(
+    const Document& doc, const std::optional<std::vector<std::uint8_t>>& thumbnail,
+    const std::vector<VersionEntry>& versions, const std::vector<BranchRecord>& branches);
+
+// A `.zelto` archive, or a bare document JSON text (ASCII blanks, then `{`). Only the document
+// itself must read; every other part that fails is left out with a warning.
+[[nodiscard]] std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes);
+
+}  // namespace zelto

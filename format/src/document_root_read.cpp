@@ -1,0 +1,166 @@
+#include <algorithm>
+#include <limits>
+
+#include "zelto/codec/annotation_codec.hpp"
+#include "zelto/codec/comment_codec.hpp"
+#include "zelto/codec/json_reader.hpp"
+#include "zelto/codec/library_codec.hpp"
+#include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/paint_codec.hpp"
+#include "zelto/codec/style_codec.hpp"
+#include "zelto/doc/doc_repair.hpp"
+#include "zelto/format/document_root.hpp"
+
+namespace zelto {
+
+namespace {
+
+// The document's saved members, as read; moved into a `Document` after.
+struct DocFields {
+    std::string name;
+    std::vector<NodeId> pages;
+    NodeMap nodes;
+    std::uint64_t next_id = 0;
+    std::vector<Style> styles;
+    Variables variables;
+    std::optional<NodeId> current_page;
+    std::vector<Color> document_colors;
+    std::vector<Comment> comments;
+    Libraries libraries;
+    ColorProfile color_profile = ColorProfile::srgb;
+    std::vector<ImagePreset> image_presets;
+    std::optional<std::vector<AnnotationCategory>> annotation_categories;
+    DevSnapshots dev_snapshots;
+};
+
+// The node map and the snapshots are read from document text; a value tree goes through its text.
+template <class V, CodecResult<V> (*Read)(JsonReader&)>
+struct TextOnly {
+    [[nodiscard]] static CodecResult<V> read_text(JsonReader& r, const ReadCtx&) { return Read(r); }
+    [[nodiscard]] static CodecResult<V> read(const Json& v, const ReadCtx&) {
+        const std::string text = v.dump();
+        JsonReader r(text);
+        return Read(r);
+    }
+};
+using NodeMapText = TextOnly<NodeMap, &json_de_node_map_f>;
+using DevSnapshotsText = TextOnly<DevSnapshots, &json_de_dev_snapshots_f>;
+
+template <auto M, class Codec = ValueCodec<member_value_t<M>>>
+FieldDef<DocFields> text_field(std::string_view key, Absent absent = Absent::defaulted) {
+    FieldDef<DocFields> f;
+    f.key = key;
+    f.absent = absent;
+    f.read_text = &codec_field_read_text<DocFields, M, Codec>;
+    return f;
+}
+
+const RecordDef<DocFields>& document_def() {
+    using D = DocFields;
+    static const RecordDef<D> d{"Document",
+                                {text_field<&D::name>("name", Absent::required),
+                                 text_field<&D::pages>("pages", Absent::required),
+                                 text_field<&D::nodes, NodeMapText>("nodes", Absent::required),
+                                 text_field<&D::next_id>("next_id", Absent::required),
+                                 text_field<&D::styles>("styles"),
+                                 text_field<&D::variables>("variables"),
+                                 text_field<&D::current_page>("current_page"),
+                                 text_field<&D::document_colors>("document_colors"),
+                                 text_field<&D::comments>("comments"),
+                                 text_field<&D::libraries>("libraries"),
+                                 text_field<&D::color_profile>("color_profile"),
+                                 text_field<&D::image_presets>("image_presets"),
+                                 text_field<&D::annotation_categories>("annotation_categories"),
+                                 text_field<&D::dev_snapshots, DevSnapshotsText>("dev_snapshots")},
+                                {}};
+    return d;
+}
+
+struct RootFacts {
+    std::optional<std::uint64_t> version;
+    std::optional<std::vector<std::string>> image_index;
+};
+
+std::unexpected<FormatError> invalid(const CodecError& e) { return std::unexpected(FormatError::invalid(e)); }
+
+// The first pass: every value checked, `version` and `imageIndex` taken, the rest skipped unread.
+std::expected<RootFacts, FormatError> read_root_facts(std::string_view text) {
+    JsonReader r(text);
+    const int c = r.peek();
+    if (c < 0) return invalid(r.error(JsonSyntax::eof_value));
+    if (c != '{') {
+        auto tok = r.token();
+        if (!tok) return invalid(tok.error());
+        return invalid(codec_detail::place(r, *tok, codec_invalid_type(*tok, "a Zelto document object")));
+    }
+    if (auto b = r.begin_object(); !b) return invalid(b.error());
+    RootFacts facts;
+    for (bool first = true;;) {
+        std::string_view key;
+        auto more = r.next_key(first, key);
+        if (!more) return invalid(more.error());
+        if (!*more) break;
+        const bool is_version = key == "version";
+        const bool is_index = key == "imageIndex";
+        if (auto e = r.colon(); !e) return invalid(e.error());
+        if (!is_version && !is_index) {
+            if (auto e = r.skip(); !e) return invalid(e.error());
+            continue;
+        }
+        auto v = r.value_tree();
+        if (!v) return invalid(v.error());
+        if (is_version) {
+            facts.version = v->is_number_unsigned() ? std::optional(v->get<std::uint64_t>()) : std::nullopt;
+        } else if (!v->is_array()) {
+            facts.image_index.reset();
+        } else {
+            std::vector<std::string> hashes;
+            for (const auto& e : *v)
+                if (e.is_object())
+                    if (auto h = e.find("hash"); h != e.end() && h->is_string()) hashes.push_back(h->get<std::string>());
+            std::sort(hashes.begin(), hashes.end());
+            hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+            facts.image_index = std::move(hashes);
+        }
+    }
+    if (auto e = r.finish(); !e) return invalid(e.error());
+    return facts;
+}
+
+}  // namespace
+
+std::expected<DocumentRead, FormatError> json_de_document_f(std::string_view text) {
+    auto facts = read_root_facts(text);
+    if (!facts) return std::unexpected(facts.error());
+    if (facts->version && *facts->version >= 2)
+        return std::unexpected(FormatError::newer_version(static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(*facts->version, std::numeric_limits<std::uint32_t>::max()))));
+
+    JsonReader r(text);
+    auto fields = codec_read_record_text(document_def(), r, ReadCtx{});
+    if (!fields) return invalid(fields.error());
+    if (auto e = r.finish(); !e) return invalid(e.error());
+
+    DocumentRead out;
+    Document& doc = out.document;
+    doc.name = std::move(fields->name);
+    doc.pages = std::move(fields->pages);
+    doc.nodes = std::move(fields->nodes);
+    doc.next_id = fields->next_id;
+    doc.styles = std::move(fields->styles);
+    doc.variables = std::move(fields->variables);
+    doc.current_page = fields->current_page;
+    doc.document_colors = std::move(fields->document_colors);
+    doc.comments = std::move(fields->comments);
+    doc.libraries = std::move(fields->libraries);
+    doc.color_profile = fields->color_profile;
+    doc.image_presets = std::move(fields->image_presets);
+    doc.annotation_categories = std::move(fields->annotation_categories);
+    doc.dev_snapshots = std::move(fields->dev_snapshots);
+    out.problems = doc_validate(doc);
+    if (!out.problems.empty()) doc_normalize(doc);
+    out.image_index = std::move(facts->image_index);
+    return out;
+}
+
+}  // namespace zelto

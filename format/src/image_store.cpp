@@ -1,0 +1,42 @@
+#include "zelto/format/image_store.hpp"
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "zelto/base/internal_error.hpp"
+#include "zelto/codec/json_sink.hpp"
+
+namespace zelto {
+
+std::string file_sha256_hex(std::span<const std::uint8_t> bytes) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr) != 1 || len != 32)
+        throw InternalError("SHA-256 digest failed");
+    return json_hex_text(std::span<const std::uint8_t>(md, len));
+}
+
+ImageEntry file_image_entry(std::vector<std::uint8_t> bytes) {
+    auto header = image_sniff_header(bytes);
+    ImageEntry entry;
+    if (header) {
+        entry.width = header->width;
+        entry.height = header->height;
+    }
+    entry.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    return entry;
+}
+
+std::expected<StoredImage, FormatError> file_store_image(Document& doc, std::vector<std::uint8_t> bytes) {
+    auto header = image_sniff_header(bytes);
+    if (!header) return std::unexpected(FormatError::invalid(fmt::format("unsupported image: {}", header.error())));
+    StoredImage out{file_sha256_hex(bytes), header->width, header->height};
+    doc.image_index.mut()[out.key] =
+        ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), out.width, out.height};
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,117 @@
+#include <algorithm>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "zelto/base/utf8.hpp"
+#include "zelto/format/document_root.hpp"
+#include "zelto/format/image_members.hpp"
+#include "zelto/format/image_store.hpp"
+#include "zelto/format/native_file.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::uint64_t kDocumentCap = 512ull << 20;
+constexpr std::uint64_t kImageCap = 512ull << 20;
+// All of a document's images together: many small, highly compressed members can't add up without bound.
+constexpr std::uint64_t kImageBudget = 2ull << 30;
+constexpr std::uint64_t kVersionBudget = 1ull << 30;
+constexpr std::size_t kMaxImageWarnings = 20;
+
+bool ascii_blank(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+std::string_view text_of(const std::vector<std::uint8_t>& b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+std::expected<DocumentRead, FormatError> read_document_text(std::string_view text) {
+    if (auto bad = utf8_error_text(text)) return std::unexpected(FormatError::invalid(*bad));
+    return json_de_document_f(text);
+}
+
+NativeFile from_read(DocumentRead&& read) {
+    NativeFile out;
+    out.document = std::move(read.document);
+    out.warnings = std::move(read.problems);
+    return out;
+}
+
+}  // namespace
+
+std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes) {
+    // A bare document: its image index has nothing to point at, so it is dropped.
+    const auto first = std::find_if_not(bytes.begin(), bytes.end(), ascii_blank);
+    if (first != bytes.end() && *first == '{') {
+        auto read = read_document_text(text_of(bytes));
+        if (!read) return std::unexpected(read.error());
+        return from_read(std::move(*read));
+    }
+
+    auto archive = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
+    if (!archive) return std::unexpected(archive.error());
+    auto doc_bytes = read_zip_member(*archive, "document.json", kDocumentCap);
+    if (!doc_bytes) return std::unexpected(doc_bytes.error());
+    auto read = read_document_text(text_of(*doc_bytes));
+    if (!read) return std::unexpected(read.error());
+    doc_bytes->clear();
+    doc_bytes->shrink_to_fit();
+    std::optional<std::vector<std::string>> index = std::move(read->image_index);
+    NativeFile out = from_read(std::move(*read));
+
+    // Images, in member order; a later member of the same key replaces an earlier one.
+    ImageTable images;
+    std::vector<std::pair<std::string, FormatError>> failed;
+    std::set<std::string, std::less<>> failed_keys;
+    std::uint64_t budget = kImageBudget;
+    for (const std::string& name : native_image_member_names(archive->member_names())) {
+        std::string_view key = name;
+        while (key.starts_with("images/")) key.remove_prefix(7);
+        auto data = read_zip_member(*archive, name, std::min(kImageCap, budget));
+        if (!data) {
+            failed.emplace_back(std::string(key), data.error());
+            failed_keys.insert(std::string(key));
+            continue;
+        }
+        budget -= std::min<std::uint64_t>(budget, data->size());
+        images[std::string(key)] = file_image_entry(std::move(*data));
+    }
+    std::vector<std::string> image_warnings = native_image_read_warnings(failed);
+    if (index)
+        for (const std::string& key : *index)
+            if (!images.contains(key) && !failed_keys.contains(key))
+                image_warnings.push_back(fmt::format(
+                    "image {} is used by the file but its data is missing: it is left out, and saving this file "
+                    "again drops it",
+                    key));
+    if (image_warnings.size() > kMaxImageWarnings) {
+        const std::size_t dropped = image_warnings.size() - kMaxImageWarnings;
+        image_warnings.resize(kMaxImageWarnings);
+        image_warnings.push_back(fmt::format("{} more images couldn't be loaded", dropped));
+    }
+    out.warnings.insert(out.warnings.end(), image_warnings.begin(), image_warnings.end());
+
+    std::uint64_t version_budget = kVersionBudget;
+    out.versions = read_version_history(*archive, "versions", images, out.warnings, version_budget);
+    out.branches = read_branches(*archive, images, out.warnings);
+
+    // Images that only versions or branches use stay with them, out of the document's table.
+    if (index) {
+        std::set<std::string, std::less<>> others;
+        for (const auto& v : out.versions)
+            for (const auto& [k, e] : version_images(v)) others.insert(k);
+        for (const auto& b : out.branches) {
+            for (const auto& d : {b.base, b.head})
+                for (const auto& [k, e] : *d->image_index) others.insert(k);
+            for (const auto& v : b.versions)
+                for (const auto& [k, e] : version_images(v)) others.insert(k);
+        }
+        const std::set<std::string, std::less<>> kept(index->begin(), index->end());
+        std::erase_if(images, [&](const auto& kv) { return others.contains(kv.first) && !kept.contains(kv.first); });
+    }
+    out.document.image_index = std::move(images);
+    return out;
+}
+
+}  // namespace zelto
