@@ -4,19 +4,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kExportSizeTags[] = {"scale", "width", "height"};
-constexpr std::string_view kExportSizeBodies[] = {"struct variant ExportSize::Scale with 1 element",
-                                                  "struct variant ExportSize::Width with 1 element",
-                                                  "struct variant ExportSize::Height with 1 element"};
-
-ExportSize export_size_of(std::size_t tag, double value) {
-    switch (tag) {
-        case 0: return ExportScale{value};
-        case 1: return ExportWidth{value};
-        default: return ExportHeight{value};
-    }
-}
-
 bool print_is_default(const ExportSetting& s) {
     const auto& p = s.print;
     return p.bleed == 0 && !p.cropMarks && !p.bleedMarks && !p.cmyk;  // NaN bleed is not 0
@@ -177,39 +164,6 @@ const RecordDef<Guide>& RecordTraits<Guide>::def() {
                                      field<Guide, &Guide::offset>("offset", Absent::required)},
                                     {}};
     return d;
-}
-
-Json json_ser_export_size_e(const ExportSize& s) {
-    Json o = Json::object();
-    o["by"] = std::string(doc_variant_name(s));
-    o["value"] = json_f64(std::visit([](const auto& x) { return x.value; }, s));
-    return o;
-}
-
-CodecResult<ExportSize> json_de_export_size_e(const Json& v) {
-    if (v.is_object()) {
-        auto tag_it = v.find("by");
-        if (tag_it == v.end()) return std::unexpected(codec_missing_field("by"));
-        auto tag = codec_read_variant_id(*tag_it, kExportSizeTags, false);
-        if (!tag) return std::unexpected(std::move(tag.error()));
-        auto value_it = v.find("value");
-        if (value_it == v.end()) return std::unexpected(codec_missing_field("value"));
-        auto x = codec_read_f64(*value_it);
-        if (!x) return std::unexpected(x.error());
-        return export_size_of(*tag, *x);
-    }
-    if (v.is_array()) {
-        if (v.empty()) return std::unexpected(codec_missing_field("by"));
-        auto tag = codec_read_variant_id(v[0], kExportSizeTags, false);
-        if (!tag) return std::unexpected(std::move(tag.error()));
-        std::size_t rest = v.size() - 1;
-        if (rest == 0) return std::unexpected(codec_invalid_length(0, kExportSizeBodies[*tag]));
-        auto x = codec_read_f64(v[1]);
-        if (!x) return std::unexpected(x.error());
-        if (rest > 1) return std::unexpected(codec_invalid_length(rest, codec_in_sequence(1)));
-        return export_size_of(*tag, *x);
-    }
-    return std::unexpected(codec_invalid_type(v, "internally tagged enum ExportSize"));
 }
 
 Json json_ser_print_settings_e(const PrintSettings& p) {

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "zelto/codec/annotation_codec.hpp"
+#include "zelto/codec/component_codec.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/expr_codec.hpp"

@@ -26,14 +26,6 @@ struct OptOffsetCodec {
     }
 };
 
-// The value of a set-variable action: any JSON value, no deeper than the read has levels left.
-struct FreeValueCodec : ValueCodec<DocValue> {
-    [[nodiscard]] static CodecResult<DocValue> read(const Json& v, const ReadCtx& ctx) {
-        if (auto e = codec_check_free_depth(v, ctx)) return std::unexpected(std::move(*e));
-        return ValueCodec<DocValue>::read(v, ctx);
-    }
-};
-
 }  // namespace
 
 // ---- triggers

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zelto/codec/enum_codec.hpp"
+#include "zelto/codec/export_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/doc/layout_records.hpp"
@@ -13,7 +14,6 @@
 
 namespace zelto {
 
-Json json_ser_export_size_e(const ExportSize& s);
 Json json_ser_print_settings_e(const PrintSettings& p);
 // `size`, `suffix`, `format` always; `print` and the five flags only when not at their defaults.
 Json json_ser_export_setting_e(const ExportSetting& s);
@@ -27,8 +27,6 @@ Json json_ser_child_layout_e(const ChildLayout& c);
 Json json_ser_corners_e(const Corners& c);
 Json json_ser_guide_e(const Guide& g);
 
-// Tagged by `by` ("scale", "width", "height") with `value`; an object or [tag, value].
-[[nodiscard]] CodecResult<ExportSize> json_de_export_size_e(const Json& v);
 [[nodiscard]] CodecResult<PrintSettings> json_de_print_settings_e(const Json& v);
 [[nodiscard]] CodecResult<ExportSetting> json_de_export_setting_e(const Json& v);
 [[nodiscard]] CodecResult<std::vector<ExportSetting>> json_de_vec_export_setting_e(const Json& v);
@@ -56,11 +54,6 @@ std::optional<std::size_t> json_visit_auto_layout_fields_e(std::string_view key)
 // members named `type` or `kind` copied untouched.
 Json json_keys_camel_to_snake(const Json& v);
 
-template <>
-struct ValueCodec<ExportSize> {
-    [[nodiscard]] static CodecResult<ExportSize> read(const Json& v, const ReadCtx&) { return json_de_export_size_e(v); }
-    static Json write(const ExportSize& s) { return json_ser_export_size_e(s); }
-};
 template <>
 struct RecordTraits<PrintSettings> {
     static const RecordDef<PrintSettings>& def();

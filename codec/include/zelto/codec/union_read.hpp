@@ -316,4 +316,14 @@ template <class V, class FromTree>
 // A free value from a value tree may nest no deeper than the levels a read has left.
 [[nodiscard]] std::optional<CodecError> codec_check_free_depth(const Json& v, const ReadCtx& ctx);
 
+// A free value (a set-variable value, an instance's property value) held as the model's opaque
+// value: from a tree within the depth the read has left; the text and buffered sources hold their
+// own limit while they read it.
+struct FreeValueCodec : ValueCodec<DocValue> {
+    [[nodiscard]] static CodecResult<DocValue> read(const Json& v, const ReadCtx& ctx) {
+        if (auto e = codec_check_free_depth(v, ctx)) return std::unexpected(std::move(*e));
+        return ValueCodec<DocValue>::read(v, ctx);
+    }
+};
+
 }  // namespace zelto
