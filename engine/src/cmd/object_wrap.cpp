@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::string_view kWrap = "object.group";
 constexpr double kSectionRoom = 40;
-constexpr std::array<std::string_view, 4> kBoolNames = {"Union", "Subtract", "Intersect", "Exclude"};
 
 bool is_bool(WrapKind k) { return static_cast<std::uint8_t>(k) < 4; }
 
@@ -29,7 +28,7 @@ bool is_section(const Document& doc, NodeId id) {
 }
 
 std::string default_name(DocTab& tab, WrapKind kind) {
-    if (is_bool(kind)) return std::string(kBoolNames[static_cast<std::size_t>(kind)]);
+    if (is_bool(kind)) return std::string(cmd_boolean_op_label(static_cast<BoolOp>(kind)));
     const std::string_view base = kind == WrapKind::group ? "Group" : kind == WrapKind::frame ? "Frame" : "Section";
     return tab.name_numbers.next_name(*tab.document, base);
 }

@@ -2,6 +2,7 @@
 // Shared steps of the structure and arrangement commands that other parts of the engine call.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,17 @@ enum class WrapKind : std::uint8_t { union_, subtract, intersect, exclude, group
 // above the top-most of them, without moving anything on the page; selects it and answers
 // {"id": container}. Errors name `object.group` whatever command asked.
 [[nodiscard]] CmdResult cmd_wrap_layers(Engine& e, const Json& args, WrapKind kind);
+
+// Boolean groups by command: one boolean group target gets `op` (and its operands follow it);
+// targets that all sit in boolean groups get `op` as their own operation (cleared where it equals
+// their group's); anything else is wrapped in a new boolean group. Target errors name `cmd`.
+[[nodiscard]] CmdResult cmd_boolean_op(Engine& e, std::string_view cmd, const Json& args, BoolOp op);
+// "Union", "Subtract", "Intersect" or "Exclude": a new boolean group's name.
+std::string_view cmd_boolean_op_label(BoolOp op);
+// A name that is exactly an operation's label follows the operation; any other name stays.
+std::string cmd_boolean_group_name(std::string_view name, BoolOp op);
+// The operation that applies to the layers: one boolean group's own, or the effective operation
+// its operands share; none otherwise.
+std::optional<BoolOp> cmd_boolean_current_op(const Document& doc, const std::vector<NodeId>& ids);
 
 }  // namespace zelto
