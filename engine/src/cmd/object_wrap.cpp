@@ -114,8 +114,7 @@ CmdResult cmd_wrap_layers(Engine& e, const Json& args, WrapKind kind) {
     const ChildIndex index = at ? ChildIndex(*at + 1) : std::nullopt;
     if (auto r = doc_insert_node(doc, std::move(record), parent, index); !r)
         return std::unexpected(cmd_error_from_doc(r.error()));
-    for (NodeId t : ordered)
-        if (auto r = doc_move_node(doc, t, *id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+    if (auto r = doc_move_nodes(doc, ordered, *id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     if (kind != WrapKind::frame && kind != WrapKind::section) (void)doc_fit_to_children(doc, *id);
     engine_set_selection(e, {*id});
     Json out = Json::object();
@@ -145,13 +144,12 @@ CmdResult cmd_object_ungroup(Engine& e, const Json& args) {
         const std::uint64_t at = doc_parent_index(doc, id).value_or(0);
         const float opacity = n->opacity;
         const std::vector<NodeId> children = n->children;
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            if (auto r = doc_move_node(doc, children[i], parent, at + i); !r)
-                return std::unexpected(cmd_error_from_doc(r.error()));
-            Node* c = doc_node_mut_opt(doc, children[i]);
+        if (auto r = doc_move_nodes(doc, children, parent, at); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+        for (NodeId child : children) {
+            Node* c = doc_node_mut_opt(doc, child);
             c->bool_op.reset();
             if (opacity < 1) c->opacity *= opacity;
-            taken.push_back(children[i]);
+            taken.push_back(child);
         }
         if (auto r = doc_remove_node(doc, id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     }
