@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -16,12 +17,25 @@ namespace zelto {
 
 class Engine;
 
+// World transforms of parents, each chain walked once while many layers under the same parents
+// are measured or moved; valid while none of those parents moves.
+class ParentWorlds {
+public:
+    const Affine& of(const Document& doc, NodeId parent);
+
+private:
+    std::unordered_map<NodeId, Affine> known_;
+};
+
 // Moves the layer by (dx, dy) in page units, whatever its ancestors' transforms: only the
 // translation of its own transform changes, so it and every descendant move by exactly that much
 // on the page. A chain of ancestors that can't be inverted leaves the layer where it is; an offset
 // that would leave a non-finite number fails naming argument `key` of command `cmd`, unchanged.
 [[nodiscard]] CmdStatus cmd_node_move_by(Document& doc, NodeId id, double dx, double dy, std::string_view cmd,
-                                         std::string_view key);
+                                         std::string_view key, ParentWorlds* parents = nullptr);
+// The layer's page-space box (as doc_node_world_bounds gives it for a layer) with its parent's
+// world transform taken from `parents`; none for a missing layer or a page.
+std::optional<Rect> cmd_layer_box(const Document& doc, NodeId id, ParentWorlds& parents);
 
 // The union of the page-space boxes of the listed layers that have one; a coordinate that is not a
 // number never replaces the running value. None when no layer has a box.
