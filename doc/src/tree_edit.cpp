@@ -167,6 +167,60 @@ std::expected<void, DocError> doc_move_node(Document& doc, NodeId id, NodeId new
     return {};
 }
 
+std::expected<void, DocError> doc_move_nodes(Document& doc, const std::vector<NodeId>& ids, NodeId new_parent,
+                                             ChildIndex index) {
+    // Repeats, or layers already in the new parent, shift the places as they go: one at a time.
+    std::unordered_set<NodeId> moving(ids.begin(), ids.end());
+    bool one_by_one = moving.size() != ids.size();
+    for (NodeId id : ids) {
+        const Node* n = doc_node(doc, id);
+        if (n && n->parent == new_parent) one_by_one = true;
+    }
+    if (one_by_one) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const ChildIndex at = index ? ChildIndex(*index + i) : std::nullopt;
+            if (auto r = doc_move_node(doc, ids[i], new_parent, at); !r) return r;
+        }
+        return {};
+    }
+    // Every check of doc_move_node before any change; a move keeps world transforms, so each one
+    // computed on the document as it is holds after the earlier moves too.
+    auto p = container(doc, new_parent);
+    std::vector<Affine> locals;
+    locals.reserve(ids.size());
+    std::vector<NodeId> old_parents;
+    for (NodeId id : ids) {
+        if (reaches(doc, new_parent, id)) return std::unexpected(DocError::would_create_cycle(id, new_parent));
+        if (!p) return std::unexpected(p.error());
+        const Node* n = doc_node(doc, id);
+        if (!n) return std::unexpected(DocError::no_such_node(id));
+        if (n->is<SectionKind>() && !doc_is_section_or_page(doc, new_parent))
+            return std::unexpected(
+                DocError::other("sections go on the page or in other sections, not in frames or groups"));
+        if (doc_is_page(*n)) return std::unexpected(DocError::other("pages can't be moved into nodes"));
+        const Affine w = doc_node_world_transform(doc, id);
+        const Affine pw = doc_is_page(**p) ? Affine{} : doc_node_world_transform(doc, new_parent);
+        const std::optional<Affine> pinv = doc_affine_inverse(pw);
+        if (!pinv) return std::unexpected(not_invertible(new_parent));
+        const Affine local = *pinv * w;
+        if (!local.is_finite() && w.is_finite()) return std::unexpected(not_invertible(new_parent));
+        locals.push_back(local);
+        if (n->parent && doc.nodes.contains(*n->parent) &&
+            std::find(old_parents.begin(), old_parents.end(), *n->parent) == old_parents.end())
+            old_parents.push_back(*n->parent);
+    }
+    for (NodeId old : old_parents) std::erase_if(writable(doc, old).children, [&](NodeId c) { return moving.contains(c); });
+    auto& kids = writable(doc, new_parent).children;
+    const auto at = index && *index <= kids.size() ? kids.begin() + static_cast<std::ptrdiff_t>(*index) : kids.end();
+    kids.insert(at, ids.begin(), ids.end());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        Node& moved = writable(doc, ids[i]);
+        moved.parent = new_parent;
+        moved.transform = locals[i];
+    }
+    return {};
+}
+
 std::expected<void, DocError> doc_move_node_local(Document& doc, NodeId id, NodeId new_parent, std::uint64_t index) {
     const Node* n = doc_node(doc, id);
     if (!n) return std::unexpected(DocError::no_such_node(id));

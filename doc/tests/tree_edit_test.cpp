@@ -197,6 +197,52 @@ TEST(TreeEdit, IndexSemanticsOfMoveAndReorder) {
     EXPECT_EQ(doc_reorder_node(doc, 55, 0).error(), DocError::no_such_node(55));
 }
 
+// Moving several at once gives what moving them one by one gives: places, parents and transforms.
+TEST(TreeEdit, MoveSeveralMatchesMovingOneByOne) {
+    const auto build = [] {
+        Document doc = doc_new_document("d");
+        NodeId p = first_page(doc);
+        NodeId turned = add_frame(doc, p, 10, Affine{{0, 2, -2, 0, 50, 60}}, 100, 100);
+        add_frame(doc, p, 11);
+        NodeId target = add_frame(doc, p, 12, Affine{{1, 0, 0, 3, 5, 5}}, 100, 100);
+        for (NodeId id = 20; id < 24; ++id) add(doc, turned, make_node(id, RectangleKind{}));
+        add(doc, p, make_node(24, RectangleKind{}));
+        add(doc, target, make_node(25, RectangleKind{}));
+        (*doc_node_mut(doc, 21))->transform = Affine::rotate(0.3) * Affine::translate(4, 5);
+        return doc;
+    };
+    struct Case {
+        const char* what;
+        Ids ids;
+        ChildIndex index;
+    };
+    for (const auto& c : std::to_array<Case>({
+             {"two parents, appended", {21, 24, 23}, std::nullopt},
+             {"into the middle", {20, 22}, 1},
+             {"index past the end appends", {20, 24}, 7},
+             {"one given twice", {22, 20, 22}, 0},
+             {"one already inside", {25, 20}, 0},
+         })) {
+        Document batch = build(), single = build();
+        ASSERT_TRUE(doc_move_nodes(batch, c.ids, 12, c.index)) << c.what;
+        for (std::size_t i = 0; i < c.ids.size(); ++i)
+            ASSERT_TRUE(doc_move_node(single, c.ids[i], 12, c.index ? ChildIndex(*c.index + i) : std::nullopt)) << c.what;
+        for (NodeId id : {10, 11, 12, 20, 21, 22, 23, 24, 25}) {
+            const Node& a = *doc_node(batch, id);
+            const Node& b = *doc_node(single, id);
+            EXPECT_EQ(a.children, b.children) << c.what << " " << id;
+            EXPECT_EQ(a.parent, b.parent) << c.what << " " << id;
+            expect_near(a.transform, b.transform);
+        }
+    }
+    // A refusal anywhere in the list changes nothing.
+    Document doc = build();
+    const Document before = doc;
+    EXPECT_EQ(doc_move_nodes(doc, {20, 12}, 12).error(), DocError::would_create_cycle(12, 12));
+    EXPECT_EQ(doc_move_nodes(doc, {20, 99}, 12).error(), DocError::no_such_node(99));
+    EXPECT_EQ(doc_diff_node_ids(doc, before.nodes, 10), Ids{});
+}
+
 TEST(TreeEdit, MoveLocalKeepsTransform) {
     Document doc = doc_new_document("d");
     NodeId p = first_page(doc);

@@ -7,6 +7,7 @@
 
 #include "cmd/app.hpp"
 #include "cmd/arrange.hpp"
+#include "cmd/boolean.hpp"
 #include "cmd/command.hpp"
 #include "cmd/edit.hpp"
 #include "cmd/effect.hpp"
@@ -95,6 +96,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"align", align_rows},
         {"distribute", distribute_rows},
         {"arrange", arrange_rows},
+        {"bool", bool_rows},
     };
     return kAreas;
 }
@@ -123,9 +125,11 @@ std::vector<CommandSpec> arrange_commands() {
 std::vector<CommandSpec> cmd_structure_list() {
     static constexpr std::string_view kOrder[] = {
         "object.group", "object.ungroup", "object.frameSelection", "object.removeFrame", "object.convertToGroup",
-        "object.convertToFrame", "object.wrapInSection",
+        "object.convertToFrame", "object.wrapInSection", "object.resizeToFit", "object.mask", "object.releaseMask",
+        "bool.union", "bool.subtract", "bool.intersect", "bool.exclude", "layout.add", "layout.remove",
+        "layout.suggest", "object.moveToPage", "object.setThumbnail",
     };
-    return rows_in_order(kOrder, {object_rows()});
+    return rows_in_order(kOrder, {object_rows(), bool_rows(), layout_rows()});
 }
 
 // Pages and dividers, then ruler guides.

@@ -2,7 +2,10 @@
 // executor, measured on page-space boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
+#include <random>
+#include <set>
 
 #include "engine_test_support.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -179,6 +182,58 @@ TEST_F(ArrangeFixture, StackingOrderModes) {
     EXPECT_EQ(node(frame).children, (V{d, a, b, c}));
     EXPECT_EQ(node(other).children, (V{y, x}));
     EXPECT_EQ(fail("arrange.front"), "command `arrange` is not available right now: nothing is selected (pass `ids`)");
+}
+
+// The order rows moving the targets one at a time, as the steps read: the order the commands give
+// in one pass over each parent must match it.
+std::vector<NodeId> one_by_one(std::vector<NodeId> kids, const std::vector<NodeId>& targets, std::string_view cmd) {
+    const std::set<NodeId> chosen(targets.begin(), targets.end());
+    std::vector<NodeId> t;  // tree order, repeats kept
+    for (NodeId k : kids)
+        for (NodeId x : targets)
+            if (x == k) t.push_back(x);
+    const auto move_to = [&](NodeId id, std::size_t to) {
+        std::erase(kids, id);
+        kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(std::min(to, kids.size())), id);
+    };
+    const auto index = [&](NodeId id) { return static_cast<std::size_t>(std::ranges::find(kids, id) - kids.begin()); };
+    const bool up = cmd == "arrange.front" || cmd == "arrange.forward";
+    if (up) std::ranges::reverse(t);
+    for (NodeId id : t) {
+        const std::size_t i = index(id), n = kids.size();
+        if (cmd == "arrange.front") move_to(id, n - 1);
+        if (cmd == "arrange.back") move_to(id, 0);
+        if (cmd == "arrange.forward" && i + 1 < n && !chosen.contains(kids[i + 1])) move_to(id, i + 1);
+        if (cmd == "arrange.backward" && i > 0 && !chosen.contains(kids[i - 1])) move_to(id, i - 1);
+    }
+    if (up) std::ranges::reverse(t);
+    std::size_t placed = 0;
+    if (cmd == "arrange.front")
+        for (NodeId id : t) move_to(id, kids.size());
+    if (cmd == "arrange.back")
+        for (NodeId id : t) move_to(id, placed++);
+    return kids;
+}
+
+TEST_F(ArrangeFixture, StackingOrderMatchesMovingOneAtATime) {
+    const NodeId frame = add_node(doc_mut(tab()), FrameKind{}, "F", 0, 0, 100, 100);
+    std::vector<NodeId> kids;
+    for (int i = 0; i < 12; ++i) kids.push_back(rect(i, 0, 1, 1, frame));
+    std::mt19937 rng(29);
+    for (const char* cmd : {"arrange.front", "arrange.forward", "arrange.backward", "arrange.back"}) {
+        for (int round = 0; round < 40; ++round) {
+            std::vector<NodeId> targets;
+            for (NodeId k : kids)
+                if (rng() % 3 == 0) targets.push_back(k);
+            if (targets.empty()) targets.push_back(kids[rng() % kids.size()]);
+            // Sometimes one target listed twice: it takes its step twice.
+            if (round % 5 == 0) targets.push_back(targets.front());
+            std::ranges::shuffle(targets, rng);
+            const std::vector<NodeId> start = node(frame).children;
+            run(cmd, args_of({{"ids", ids(targets)}}));
+            EXPECT_EQ(node(frame).children, one_by_one(start, targets, cmd)) << cmd << " round " << round;
+        }
+    }
 }
 
 TEST_F(ArrangeFixture, MoveAndMoveTo) {

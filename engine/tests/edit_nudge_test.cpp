@@ -56,6 +56,24 @@ TEST_F(Nudge, OnlyTheTopmostTargetMoves) {
     EXPECT_EQ(at(inner), (Point{5, 5}));
 }
 
+TEST_F(Nudge, LayersInTurnedOrScaledFramesMoveAlongThePage) {
+    // A frame turned a quarter and one scaled by two: the arrow still moves by the amount on the page.
+    NodeId turned = make(FrameKind{}, 100, 0, 100, 100);
+    edit(turned).transform = Affine{{0, 1, -1, 0, 100, 0}};
+    NodeId scaled = make(FrameKind{}, 300, 0, 100, 100);
+    edit(scaled).transform = Affine{{2, 0, 0, 2, 300, 0}};
+    NodeId a = rect(10, 10, 10, 10, turned), b = rect(10, 10, 10, 10, scaled);
+    const auto page_origin = [&](NodeId id) { return doc_node_world_transform(doc(), id).apply({0, 0}); };
+    const Point a0 = page_origin(a), b0 = page_origin(b);
+    run("transform.nudge", args_of({{"ids", ids({a, b})}, {"dx", 1}, {"dy", 2}}));
+    const Point a1 = page_origin(a), b1 = page_origin(b);
+    EXPECT_NEAR(a1.x - a0.x, 1, 1e-12);
+    EXPECT_NEAR(a1.y - a0.y, 2, 1e-12);
+    EXPECT_NEAR(b1.x - b0.x, 1, 1e-12);
+    EXPECT_NEAR(b1.y - b0.y, 2, 1e-12);
+    EXPECT_EQ(at(b), (Point{10.5, 11}));
+}
+
 TEST_F(Nudge, FlowChildrenMoveOnePlace) {
     NodeId row = al_frame(LayoutMode::horizontal, 0, 0, 300, 50);
     NodeId a = rect(0, 0, 10, 10, row), b = rect(20, 0, 10, 10, row), c = rect(40, 0, 10, 10, row);

@@ -31,6 +31,7 @@ CmdResult cmd_align(Engine& e, const Json& args, AlignEdge edge) {
     auto targets = arrange_topmost_targets("align", e, args);
     if (!targets) return std::unexpected(targets.error());
     Document& doc = doc_mut(*e.active_tab());
+    ParentWorlds parents;
     Rect reference{0, 0, 0, 0};
     if (targets->size() == 1) {
         // A single layer aligns within its parent frame or group, never within the page.
@@ -40,17 +41,19 @@ CmdResult cmd_align(Engine& e, const Json& args, AlignEdge edge) {
         if (parent && doc_is_page(*parent)) return cmd_ok();
         if (auto box = doc_node_world_bounds(doc, *n->parent)) reference = *box;
     } else {
-        const std::vector<TargetBox> boxes = arrange_target_boxes(doc, *targets);
+        const std::vector<TargetBox> boxes = arrange_target_boxes(doc, *targets, parents);
         if (!boxes.empty()) {
             reference = boxes.front().box;
             for (const TargetBox& t : boxes) reference = reference.union_with(t.box);
         }
     }
     for (NodeId id : *targets) {
-        const auto box = doc_node_world_bounds(doc, id);
+        // Measured as it stands now: a layer listed twice is already in place the second time.
+        const auto box = cmd_layer_box(doc, id, parents);
         if (!box) continue;
         const Point d = align_offset(edge, reference, *box);
-        if (auto ok = cmd_node_move_by(doc, id, d.x, d.y, "align", "ids"); !ok) return std::unexpected(ok.error());
+        if (auto ok = cmd_node_move_by(doc, id, d.x, d.y, "align", "ids", &parents); !ok)
+            return std::unexpected(ok.error());
     }
     return cmd_ok();
 }

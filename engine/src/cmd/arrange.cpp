@@ -35,11 +35,12 @@ std::expected<std::vector<NodeId>, CmdError> arrange_topmost_targets(std::string
     return cmd_ids_topmost(*tab->document, *targets);
 }
 
-std::vector<TargetBox> arrange_target_boxes(const Document& doc, const std::vector<NodeId>& ids) {
+std::vector<TargetBox> arrange_target_boxes(const Document& doc, const std::vector<NodeId>& ids,
+                                            ParentWorlds& parents) {
     std::vector<TargetBox> out;
     out.reserve(ids.size());
     for (NodeId id : ids)
-        if (auto box = doc_node_world_bounds(doc, id)) out.push_back({id, *box});
+        if (auto box = cmd_layer_box(doc, id, parents)) out.push_back({id, *box});
     return out;
 }
 

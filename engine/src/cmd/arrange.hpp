@@ -8,6 +8,7 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/structure.hpp"
 
 namespace zelto {
 
@@ -25,8 +26,9 @@ struct TargetBox {
 // the active tab (NoDocument without one).
 [[nodiscard]] std::expected<std::vector<NodeId>, CmdError> arrange_topmost_targets(std::string_view cmd, Engine& e,
                                                                                   const Json& args);
-// One record per id that has a page-space box, in the given order.
-std::vector<TargetBox> arrange_target_boxes(const Document& doc, const std::vector<NodeId>& ids);
+// One record per id that has a page-space box, in the given order; each parent chain walked once.
+std::vector<TargetBox> arrange_target_boxes(const Document& doc, const std::vector<NodeId>& ids,
+                                            ParentWorlds& parents);
 // Sorts stably by the value `key` gives, in the total order of 64-bit floats.
 void arrange_sort_by(std::vector<TargetBox>& boxes, double (*key)(const Rect&));
 

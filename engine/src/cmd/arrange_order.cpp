@@ -1,5 +1,6 @@
 // The stacking-order rows: front, forward, backward and back within each target's own parent.
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,18 +29,59 @@ CmdStatus reorder(Document& doc, NodeId id, std::size_t index) {
     return {};
 }
 
-}  // namespace
+// The targets of one parent, in tree order.
+struct Siblings {
+    NodeId parent;
+    std::vector<NodeId> targets;
+};
 
-CmdResult cmd_arrange_order(Engine& e, const Json& args, OrderMode mode) {
-    auto targets = cmd_target_ids("arrange", e, args);
-    if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    const std::vector<NodeId> order = cmd_ids_in_tree_order(doc, cmd_ids_topmost(doc, *targets));
-    const std::unordered_set<NodeId> chosen(order.begin(), order.end());
+// The order the step and settle passes give, in one pass over the parent's children: front and
+// back keep the targets' relative order at the top or bottom; forward and backward sweep from the
+// end they move towards, so a run of targets moves as a block.
+std::vector<NodeId> settled_order(std::vector<NodeId> kids, const std::unordered_set<NodeId>& chosen, OrderMode mode) {
+    const auto is_target = [&](NodeId id) { return chosen.contains(id); };
+    switch (mode) {
+    case OrderMode::front: std::ranges::stable_partition(kids, [&](NodeId id) { return !is_target(id); }); break;
+    case OrderMode::back: std::ranges::stable_partition(kids, is_target); break;
+    case OrderMode::forward: {
+        std::vector<char> mark(kids.size());
+        for (std::size_t i = 0; i < kids.size(); ++i) mark[i] = is_target(kids[i]);
+        for (std::size_t i = kids.size(); i-- > 1;)
+            if (mark[i - 1] && !mark[i]) {
+                std::swap(kids[i - 1], kids[i]);
+                std::swap(mark[i - 1], mark[i]);
+            }
+        break;
+    }
+    case OrderMode::backward: {
+        std::vector<char> mark(kids.size());
+        for (std::size_t i = 0; i < kids.size(); ++i) mark[i] = is_target(kids[i]);
+        for (std::size_t i = 1; i < kids.size(); ++i)
+            if (mark[i] && !mark[i - 1]) {
+                std::swap(kids[i - 1], kids[i]);
+                std::swap(mark[i - 1], mark[i]);
+            }
+        break;
+    }
+    }
+    return kids;
+}
 
-    // Step pass: from the target furthest in the moving direction, so a run moves as a block.
+// Whether every target stands exactly once among its parent's children: then one pass gives what
+// moving the targets one by one gives.
+bool listed_once(const std::vector<NodeId>& kids, const std::vector<NodeId>& targets) {
+    std::unordered_map<NodeId, int> seen;
+    seen.reserve(targets.size());
+    for (NodeId t : targets)
+        if (!seen.emplace(t, 0).second) return false;
+    for (NodeId k : kids)
+        if (auto it = seen.find(k); it != seen.end()) ++it->second;
+    return std::ranges::all_of(seen, [](const auto& kv) { return kv.second == 1; });
+}
+
+// The targets moved one by one: the step pass, then the settle pass of front and back.
+CmdStatus order_one_by_one(Document& doc, const std::vector<NodeId>& order, const std::unordered_set<NodeId>& chosen,
+                           OrderMode mode) {
     const bool upward = mode == OrderMode::front || mode == OrderMode::forward;
     auto step = [&](NodeId id) -> CmdStatus {
         auto parent = parent_of(doc, id);
@@ -60,13 +102,11 @@ CmdResult cmd_arrange_order(Engine& e, const Json& args, OrderMode mode) {
     };
     if (upward) {
         for (auto it = order.rbegin(); it != order.rend(); ++it)
-            if (auto ok = step(*it); !ok) return std::unexpected(ok.error());
+            if (auto ok = step(*it); !ok) return ok;
     } else {
         for (NodeId id : order)
-            if (auto ok = step(id); !ok) return std::unexpected(ok.error());
+            if (auto ok = step(id); !ok) return ok;
     }
-
-    // Settle pass: several targets of one parent end in the relative order they had.
     if (mode == OrderMode::front || mode == OrderMode::back) {
         std::unordered_map<NodeId, std::size_t> placed;
         for (NodeId id : order) {
@@ -74,8 +114,52 @@ CmdResult cmd_arrange_order(Engine& e, const Json& args, OrderMode mode) {
             if (!parent) return std::unexpected(parent.error());
             if (!*parent) continue;
             const std::size_t to = mode == OrderMode::front ? (*parent)->children.size() : placed[(*parent)->id]++;
-            if (auto ok = reorder(doc, id, to); !ok) return std::unexpected(ok.error());
+            if (auto ok = reorder(doc, id, to); !ok) return ok;
         }
+    }
+    return {};
+}
+
+}  // namespace
+
+CmdResult cmd_arrange_order(Engine& e, const Json& args, OrderMode mode) {
+    auto targets = cmd_target_ids("arrange", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    const std::vector<NodeId> order = cmd_ids_in_tree_order(doc, cmd_ids_topmost(doc, *targets));
+    const std::unordered_set<NodeId> chosen(order.begin(), order.end());
+
+    // Every refusal first, in the order the step pass meets the targets.
+    const bool upward = mode == OrderMode::front || mode == OrderMode::forward;
+    std::vector<Siblings> groups;
+    std::unordered_map<NodeId, std::size_t> group_of;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const NodeId id = order[upward ? order.size() - 1 - k : k];
+        auto parent = parent_of(doc, id);
+        if (!parent) return std::unexpected(parent.error());
+        if (!*parent) continue;
+        const auto [it, fresh] = group_of.emplace((*parent)->id, groups.size());
+        if (fresh) groups.push_back({(*parent)->id, {}});
+        groups[it->second].targets.push_back(id);
+    }
+    // A parent that lists a target twice or not at all (or a target given twice) takes the targets
+    // one by one, which is what the one-pass order stands for.
+    std::unordered_set<NodeId> slow;
+    for (const Siblings& g : groups) {
+        const std::vector<NodeId>& kids = doc_node(doc, g.parent)->children;
+        if (!listed_once(kids, g.targets)) {
+            slow.insert(g.targets.begin(), g.targets.end());
+            continue;
+        }
+        std::vector<NodeId> next = settled_order(kids, chosen, mode);
+        doc_node_mut_opt(doc, g.parent)->children = std::move(next);
+    }
+    if (!slow.empty()) {
+        std::vector<NodeId> slow_order;
+        std::ranges::copy_if(order, std::back_inserter(slow_order), [&](NodeId id) { return slow.contains(id); });
+        if (auto ok = order_one_by_one(doc, slow_order, chosen, mode); !ok) return std::unexpected(ok.error());
     }
     return cmd_ok();
 }

@@ -54,7 +54,8 @@ CmdResult cmd_arrange_tidy(Engine& e, const Json& args) {
     auto targets = arrange_topmost_targets("arrange.tidy", e, args);
     if (!targets) return std::unexpected(targets.error());
     Document& doc = doc_mut(*e.active_tab());
-    const std::vector<TargetBox> boxes = arrange_target_boxes(doc, *targets);
+    ParentWorlds parents;
+    const std::vector<TargetBox> boxes = arrange_target_boxes(doc, *targets, parents);
     if (boxes.size() < 2) return cmd_ok();
     std::vector<std::vector<TargetBox>> rows = form_rows(boxes);
 
@@ -73,7 +74,7 @@ CmdResult cmd_arrange_tidy(Engine& e, const Json& args) {
             const TargetBox& t = rows[r][c];
             const double dx = x0 + static_cast<double>(c) * (cell_w + gap) - t.box.x0;
             const double dy = y0 + static_cast<double>(r) * (cell_h + gap) - t.box.y0;
-            if (auto ok = cmd_node_move_by(doc, t.id, dx, dy, "arrange.tidy", "spacing"); !ok)
+            if (auto ok = cmd_node_move_by(doc, t.id, dx, dy, "arrange.tidy", "spacing", &parents); !ok)
                 return std::unexpected(ok.error());
         }
     }

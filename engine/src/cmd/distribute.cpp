@@ -24,7 +24,8 @@ CmdResult cmd_distribute(Engine& e, const Json& args, bool horizontal) {
     Document& doc = doc_mut(*e.active_tab());
     const std::optional<double> spacing = cmd_arg_number_opt(args, "spacing");
     if (targets->size() < 3 && !spacing) return cmd_ok();
-    std::vector<TargetBox> boxes = arrange_target_boxes(doc, *targets);
+    ParentWorlds parents;
+    std::vector<TargetBox> boxes = arrange_target_boxes(doc, *targets, parents);
     if (boxes.empty()) return cmd_ok();
     arrange_sort_by(boxes, horizontal ? near_x : near_y);
 
@@ -39,8 +40,8 @@ CmdResult cmd_distribute(Engine& e, const Json& args, bool horizontal) {
     double cursor = lo(boxes.front().box);
     for (const TargetBox& t : boxes) {
         const double d = cursor - lo(t.box);
-        auto ok = horizontal ? cmd_node_move_by(doc, t.id, d, 0, "distribute", "spacing")
-                             : cmd_node_move_by(doc, t.id, 0, d, "distribute", "spacing");
+        auto ok = horizontal ? cmd_node_move_by(doc, t.id, d, 0, "distribute", "spacing", &parents)
+                             : cmd_node_move_by(doc, t.id, 0, d, "distribute", "spacing", &parents);
         if (!ok) return std::unexpected(ok.error());
         cursor += hi(t.box) - lo(t.box) + gap;
     }

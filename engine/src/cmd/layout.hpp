@@ -1,5 +1,5 @@
 #pragma once
-// The layout area: grid track sizes of auto layout frames.
+// The layout area: auto layout added and removed, grid track sizes of auto layout frames.
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
@@ -10,5 +10,8 @@ namespace zelto {
 std::span<const CommandSpec> layout_rows();
 
 [[nodiscard]] CmdResult cmd_layout_set_track(Engine& e, const Json& args);
+// `layout.add` and `layout.suggest`: auto layout inferred from the children's places; {"ids": frames}.
+[[nodiscard]] CmdResult cmd_layout_add(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_layout_remove(Engine& e, const Json& args);
 
 }  // namespace zelto

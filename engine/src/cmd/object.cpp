@@ -141,6 +141,13 @@ std::span<const CommandSpec> object_rows() {
         {"object.wrapInSection", "Wrap in new section",
          "{ids?, name?} (layers on the page or in a section; the section wraps them with some room)",
          cmd_object_wrap_in_section, true},
+        {"object.resizeToFit", "Resize to fit",
+         "{ids?} (frames, sections and components shrink or grow to their contents; the contents stay put)",
+         cmd_object_resize_to_fit, true},
+        {"object.mask", "Use as mask", "{ids?}", cmd_object_mask, true},
+        {"object.releaseMask", "Release mask", "{ids?}", cmd_object_release_mask, true},
+        {"object.moveToPage", "Move to page", "{ids?, page}", cmd_object_move_to_page, true},
+        {"object.setThumbnail", "Set as thumbnail", "{id?}", cmd_object_set_thumbnail, true},
     };
     return kRows;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The object area: renaming, showing and locking, hiding others, opacity keys, quick fill and stroke
-// edits, grouping, framing and sections.
+// edits, grouping, framing, sections, resize to fit, moves to another page, the thumbnail and masks.
 #include <span>
 #include <string_view>
 
@@ -28,6 +28,11 @@ std::span<const CommandSpec> object_rows();
 [[nodiscard]] CmdResult cmd_object_wrap_in_section(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_object_convert_to_group(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_object_convert_to_frame(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_resize_to_fit(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_move_to_page(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_set_thumbnail(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_mask(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_release_mask(Engine& e, const Json& args);
 
 // InvalidParams of `cmd` whose message is the layer's name in double quotes, a blank and the reason.
 CmdError cmd_layer_error(std::string_view cmd, const Node& layer, std::string_view reason);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::string_view kWrap = "object.group";
 constexpr double kSectionRoom = 40;
-constexpr std::array<std::string_view, 4> kBoolNames = {"Union", "Subtract", "Intersect", "Exclude"};
 
 bool is_bool(WrapKind k) { return static_cast<std::uint8_t>(k) < 4; }
 
@@ -29,7 +28,7 @@ bool is_section(const Document& doc, NodeId id) {
 }
 
 std::string default_name(DocTab& tab, WrapKind kind) {
-    if (is_bool(kind)) return std::string(kBoolNames[static_cast<std::size_t>(kind)]);
+    if (is_bool(kind)) return std::string(cmd_boolean_op_label(static_cast<BoolOp>(kind)));
     const std::string_view base = kind == WrapKind::group ? "Group" : kind == WrapKind::frame ? "Frame" : "Section";
     return tab.name_numbers.next_name(*tab.document, base);
 }
@@ -115,8 +114,7 @@ CmdResult cmd_wrap_layers(Engine& e, const Json& args, WrapKind kind) {
     const ChildIndex index = at ? ChildIndex(*at + 1) : std::nullopt;
     if (auto r = doc_insert_node(doc, std::move(record), parent, index); !r)
         return std::unexpected(cmd_error_from_doc(r.error()));
-    for (NodeId t : ordered)
-        if (auto r = doc_move_node(doc, t, *id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+    if (auto r = doc_move_nodes(doc, ordered, *id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     if (kind != WrapKind::frame && kind != WrapKind::section) (void)doc_fit_to_children(doc, *id);
     engine_set_selection(e, {*id});
     Json out = Json::object();
@@ -146,13 +144,12 @@ CmdResult cmd_object_ungroup(Engine& e, const Json& args) {
         const std::uint64_t at = doc_parent_index(doc, id).value_or(0);
         const float opacity = n->opacity;
         const std::vector<NodeId> children = n->children;
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            if (auto r = doc_move_node(doc, children[i], parent, at + i); !r)
-                return std::unexpected(cmd_error_from_doc(r.error()));
-            Node* c = doc_node_mut_opt(doc, children[i]);
+        if (auto r = doc_move_nodes(doc, children, parent, at); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+        for (NodeId child : children) {
+            Node* c = doc_node_mut_opt(doc, child);
             c->bool_op.reset();
             if (opacity < 1) c->opacity *= opacity;
-            taken.push_back(children[i]);
+            taken.push_back(child);
         }
         if (auto r = doc_remove_node(doc, id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     }

@@ -8,13 +8,28 @@
 
 namespace zelto {
 
+const Affine& ParentWorlds::of(const Document& doc, NodeId parent) {
+    auto [it, fresh] = known_.try_emplace(parent);
+    if (fresh) it->second = doc_node_world_transform(doc, parent);
+    return it->second;
+}
+
+std::optional<Rect> cmd_layer_box(const Document& doc, NodeId id, ParentWorlds& parents) {
+    const Node* n = doc_node(doc, id);
+    if (!n || doc_is_page(*n)) return n ? doc_node_world_bounds(doc, id) : std::nullopt;
+    const Affine world = n->parent ? parents.of(doc, *n->parent) * n->transform : n->transform;
+    return Rect{0, 0, n->width, n->height}.transformed(world);
+}
+
 CmdStatus cmd_node_move_by(Document& doc, NodeId id, double dx, double dy, std::string_view cmd,
-                           std::string_view key) {
+                           std::string_view key, ParentWorlds* parents) {
     const Node* n = doc_node(doc, id);
     if (!n) return std::unexpected(CmdError::no_such_node(id));
     if (auto ok = cmd_check_finite(cmd, key, {dx, dy}); !ok) return ok;
     // The ancestors below the page; the world transform of a page child's parent is the identity.
-    const Affine p = n->parent ? doc_node_world_transform(doc, *n->parent) : Affine{};
+    const Affine p = !n->parent ? Affine{}
+                     : parents  ? parents->of(doc, *n->parent)
+                                : doc_node_world_transform(doc, *n->parent);
     const auto inv = p.inverse();
     if (!inv) return {};  // a collapsed or broken ancestor chain: nowhere on the page to move it to
     // P⁻¹·Tr·P·T keeps T's linear part and adds L⁻¹·(dx, dy) to its translation.

@@ -1,4 +1,4 @@
-// transform.nudge and transform.nudgeSize: the arrow keys. Free layers move by the nudge amount;
+// transform.nudge and transform.nudgeSize: the arrow keys. Free layers move by the nudge amount on the page;
 // auto-layout children move one place in their frame instead.
 #include <algorithm>
 #include <map>
@@ -13,6 +13,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/node_resize.hpp"
+#include "zelto/engine/structure.hpp"
 
 namespace zelto {
 
@@ -88,12 +89,14 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
             continue;
         }
         if (!moves) continue;
-        const double nx = cur->transform.m[4] + mx, ny = cur->transform.m[5] + my;
-        if (auto ok = cmd_check_finite("transform.nudge", "dx", {nx}); !ok) return std::unexpected(ok.error());
-        if (auto ok = cmd_check_finite("transform.nudge", "dy", {ny}); !ok) return std::unexpected(ok.error());
-        Node* n = doc_node_mut_opt(doc, id);
-        n->transform.m[4] = nx;
-        n->transform.m[5] = ny;
+        // In page space, whatever the parents' rotation or scale; one axis at a time so that an
+        // overflow names its own argument.
+        if (mx != 0)
+            if (auto ok = cmd_node_move_by(doc, id, mx, 0, "transform.nudge", "dx"); !ok)
+                return std::unexpected(ok.error());
+        if (my != 0)
+            if (auto ok = cmd_node_move_by(doc, id, 0, my, "transform.nudge", "dy"); !ok)
+                return std::unexpected(ok.error());
         changed = true;
     }
     // Moving free layers changes no flow membership: without flow children there is no step to take.

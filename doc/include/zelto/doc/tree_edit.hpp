@@ -25,6 +25,11 @@ using ChildIndex = std::optional<std::uint64_t>;
 [[nodiscard]] std::expected<void, DocError> doc_remove_node(Document& doc, NodeId id);
 // Keeps the node's place on the canvas.
 [[nodiscard]] std::expected<void, DocError> doc_move_node(Document& doc, NodeId id, NodeId new_parent, ChildIndex index = std::nullopt);
+// Moves the nodes, in order, into one block of the new parent's children at `index` (appended
+// without one), each keeping its place on the canvas: what moving them one by one to index,
+// index + 1, … gives, with each old parent's list rewritten once.
+[[nodiscard]] std::expected<void, DocError> doc_move_nodes(Document& doc, const std::vector<NodeId>& ids, NodeId new_parent,
+                                             ChildIndex index = std::nullopt);
 // Keeps the node's local transform.
 [[nodiscard]] std::expected<void, DocError> doc_move_node_local(Document& doc, NodeId id, NodeId new_parent, std::uint64_t index);
 [[nodiscard]] std::expected<void, DocError> doc_reorder_node(Document& doc, NodeId id, std::uint64_t index);

@@ -1,0 +1,150 @@
+// A control-channel script over grouping, sections, conversion, fitting, masks, boolean groups and
+// auto layout: each step is checked in process, undone and redone exactly, and the runner answers the
+// same lines through a pipe identically.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine_test_support.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/doc_compare.hpp"
+#include "zelto/testkit/process.hpp"
+
+namespace zelto {
+namespace {
+
+using Names = std::map<std::string, NodeId>;
+
+struct Step {
+    const char* command;
+    std::function<std::string(const Names&)> args;
+    std::function<void(const Document&, const Json& result, Names&)> check;
+};
+
+std::string request(int id, std::string_view command, std::string_view args) {
+    return fmt::format(R"({{"id":{},"method":"engine.execute","params":{{"command":"{}","params":{}}}}})", id,
+                       command, args);
+}
+
+// Arguments naming layers met earlier in the script.
+std::function<std::string(const Names&)> on(std::vector<const char*> names, std::string extra = "") {
+    return [names = std::move(names), extra = std::move(extra)](const Names& n) {
+        std::string list;
+        for (const char* name : names) list += fmt::format("{}{}", list.empty() ? "" : ",", n.at(name));
+        return fmt::format(R"({{"ids":[{}]{}}})", list, extra);
+    };
+}
+
+std::function<std::string(const Names&)> fixed(const char* args) {
+    return [args](const Names&) { return std::string(args); };
+}
+
+// Records the new layer's id under `name`.
+std::function<void(const Document&, const Json&, Names&)> made(const char* name) {
+    return [name](const Document& d, const Json& r, Names& n) {
+        n[name] = r["id"].get<NodeId>();
+        EXPECT_NE(doc_node(d, n[name]), nullptr) << name;
+    };
+}
+
+TEST(StructureScript, GroupingMasksBooleansAndAutoLayoutStepByStep) {
+    const std::vector<Step> steps = {
+        {"node.create", fixed(R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})"), made("a")},
+        {"node.create", fixed(R"({"type":"rectangle","x":30,"y":0,"width":10,"height":10})"), made("b")},
+        {"node.create", fixed(R"({"type":"ellipse","x":60,"y":0,"width":20,"height":20})"), made("c")},
+        {"arrange.front", on({"a"}),
+         [](const Document& d, const Json&, Names& n) {
+             EXPECT_EQ(doc_node(d, d.pages.front())->children, (std::vector<NodeId>{n["b"], n["c"], n["a"]}));
+         }},
+        {"object.group", on({"a", "b"}),
+         [](const Document& d, const Json& r, Names& n) {
+             const Node* g = doc_node(d, r["id"].get<NodeId>());
+             EXPECT_EQ(g->name, "Group 1");
+             EXPECT_EQ(g->children, (std::vector<NodeId>{n["b"], n["a"]}));
+             n["g"] = g->id;
+         }},
+        {"object.ungroup", on({"g"}),
+         [](const Document& d, const Json&, Names& n) { EXPECT_EQ(doc_node(d, n["g"]), nullptr); }},
+        {"object.wrapInSection", on({"c"}),
+         [](const Document& d, const Json& r, Names&) {
+             EXPECT_TRUE(doc_node(d, r["id"].get<NodeId>())->is<SectionKind>());
+         }},
+        {"object.frameSelection", on({"a", "b"}), made("f")},
+        {"object.convertToGroup", on({"f"}),
+         [](const Document& d, const Json&, Names& n) { EXPECT_TRUE(doc_node(d, n["f"])->is<GroupKind>()); }},
+        {"object.convertToFrame", on({"f"}),
+         [](const Document& d, const Json&, Names& n) { EXPECT_TRUE(doc_node(d, n["f"])->is<FrameKind>()); }},
+        {"node.set", on({"f"}, R"(,"width":300,"height":200)"), nullptr},
+        {"object.resizeToFit", on({"f"}),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["ids"].size(), 1u);
+             EXPECT_EQ(doc_node(d, n["f"])->width, 40);
+         }},
+        {"object.mask", on({"a", "b"}),
+         [](const Document& d, const Json& r, Names& n) {
+             const Node* m = doc_node(d, r["id"].get<NodeId>());
+             EXPECT_EQ(m->name, "Mask group");
+             EXPECT_TRUE(doc_node(d, n["b"])->is_mask);  // the bottom one since `a` went to the front
+             n["m"] = m->id;
+         }},
+        {"bool.subtract", on({"m"}),
+         [](const Document& d, const Json& r, Names& n) {
+             const Node* g = doc_node(d, r["id"].get<NodeId>());
+             EXPECT_EQ(g->name, "Subtract");
+             n["bg"] = g->id;
+         }},
+        {"bool.union", on({"bg"}),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["operation"], "union");
+             EXPECT_EQ(doc_node(d, n["bg"])->name, "Union");
+         }},
+        {"layout.add", on({"f"}),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["ids"][0], n["f"]);
+             EXPECT_TRUE(doc_node(d, n["f"])->layout().has_value());
+         }},
+        {"layout.remove", on({"f"}),
+         [](const Document& d, const Json&, Names& n) { EXPECT_FALSE(doc_node(d, n["f"])->layout().has_value()); }},
+    };
+
+    Engine e = engine_new_with_document(new_empty_document("Untitled"));
+    std::vector<std::string> lines, replies;
+    Names names;
+    int id = 0;
+    auto send = [&](std::string_view command, std::string_view args) {
+        lines.push_back(request(++id, command, args));
+        replies.push_back(control_handle_line(e, lines.back(), std::nullopt).reply.value_or(""));
+        return Json::parse(replies.back());
+    };
+    for (const Step& s : steps) {
+        const DocPtr before = e.active_tab()->document;
+        const Json reply = send(s.command, s.args(names));
+        ASSERT_EQ(reply["ok"], true) << s.command << ": " << replies.back();
+        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
+        const DocPtr after = e.active_tab()->document;
+        send("edit.undo", "{}");
+        EXPECT_TRUE(engine_document_eq(*before, *e.active_tab()->document)) << s.command;
+        send("edit.redo", "{}");
+        EXPECT_TRUE(engine_document_eq(*after, *e.active_tab()->document)) << s.command;
+        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
+    }
+
+#ifdef ZELTO_RUN_PATH
+    const std::string in = ::testing::TempDir() + "structure_script_in.txt";
+    {
+        std::ofstream f(in, std::ios::binary);
+        for (const std::string& l : lines) f << l << "\n";
+    }
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(testkit::text_lines(run.out), replies);
+#endif
+}
+
+}  // namespace
+}  // namespace zelto
