@@ -1,3 +1,4 @@
+#include "zelto/codec/union_read.hpp"
 #include "zelto/codec/comment_codec.hpp"
 
 #include <algorithm>
@@ -109,7 +110,9 @@ const RecordDef<Message>& RecordTraits<Message>::def() {
 }
 
 CodecResult<Comment> ValueCodec<Comment>::read(const Json& v, const ReadCtx& ctx) {
-    return read_content(content_from_json(v), ctx);
+    auto c = codec_tree_content(v, ctx);
+    if (!c) return std::unexpected(std::move(c.error()));
+    return read_content(*c, ctx);
 }
 
 CodecResult<Comment> ValueCodec<Comment>::read_text(JsonReader& r, const ReadCtx& ctx) {

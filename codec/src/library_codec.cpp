@@ -1,3 +1,4 @@
+#include "zelto/codec/union_read.hpp"
 #include "zelto/codec/library_codec.hpp"
 
 #include "zelto/codec/json_text.hpp"
@@ -113,7 +114,9 @@ namespace {
 struct IdIdMapCodec {
     using V = std::map<NodeId, NodeId>;
     [[nodiscard]] static CodecResult<V> read(const Json& v, const ReadCtx& ctx) {
-        return read_content(content_from_json(v), ctx);
+        auto c = codec_tree_content(v, ctx);
+        if (!c) return std::unexpected(std::move(c.error()));
+        return read_content(*c, ctx);
     }
     [[nodiscard]] static CodecResult<V> read_text(JsonReader& r, const ReadCtx& ctx) {
         return codec_read_id_map_text<NodeId>(r, ctx);

@@ -1,3 +1,4 @@
+#include "zelto/codec/union_read.hpp"
 #include "zelto/codec/node_codec.hpp"
 
 #include <functional>
@@ -175,7 +176,11 @@ const RecordDef<DevSnapshot>& snapshot_def() {
 
 }  // namespace
 
-CodecResult<Node> ValueCodec<Node>::read(const Json& v, const ReadCtx& ctx) { return read_content(content_from_json(v), ctx); }
+CodecResult<Node> ValueCodec<Node>::read(const Json& v, const ReadCtx& ctx) {
+    auto c = codec_tree_content(v, ctx);
+    if (!c) return std::unexpected(std::move(c.error()));
+    return read_content(*c, ctx);
+}
 
 CodecResult<Node> ValueCodec<Node>::read_text(JsonReader& r, const ReadCtx& ctx) {
     Leftover rest;

@@ -1,3 +1,4 @@
+#include "zelto/codec/union_read.hpp"
 #include "zelto/codec/node_kind_codec.hpp"
 
 #include <fmt/format.h>
@@ -177,7 +178,9 @@ CodecResult<NodeKind> json_de_node_kind_entries(const std::vector<ContentEntry>&
 }
 
 CodecResult<NodeKind> ValueCodec<NodeKind>::read(const Json& v, const ReadCtx& ctx) {
-    return kind_from_content(content_from_json(v), ctx);
+    auto c = codec_tree_content(v, ctx);
+    if (!c) return std::unexpected(std::move(c.error()));
+    return kind_from_content(*c, ctx);
 }
 CodecResult<NodeKind> ValueCodec<NodeKind>::read_content(const Content& c, const ReadCtx& ctx) {
     return kind_from_content(c, ctx);

@@ -1,14 +1,12 @@
 #pragma once
-// The member codecs a layer record reads and writes through. A member type with a value codec of
-// its own is taken through it; the few without one yet are read and written here by small field
-// tables (`StandIn…`), which step aside by themselves once the type's own codec is declared in a
-// header included above.
+// The member codecs a layer record reads and writes through: each member record's own table, and
+// the generic list, optional and map forms around them.
 #include <map>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "zelto/codec/union_read.hpp"
 #include "zelto/codec/annotation_codec.hpp"
 #include "zelto/codec/component_codec.hpp"
 #include "zelto/codec/effect_codec.hpp"
@@ -18,32 +16,13 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/codec/source_read.hpp"
+#include "zelto/codec/stroke_codec.hpp"
 #include "zelto/codec/style_codec.hpp"
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/codec/vector_codec.hpp"
 #include "zelto/doc/node.hpp"
 
 namespace zelto::node_codec {
-
-// A type whose value codec is declared (complete) at this point.
-template <class T>
-concept has_value_codec = requires { &ValueCodec<T>::write; };
-template <class T, class StandIn>
-using codec_or = std::conditional_t<has_value_codec<T>, ValueCodec<T>, StandIn>;
-
-// A record read and written by the table `Def()` returns.
-template <class T, const RecordDef<T>& (*Def)()>
-struct TableCodec {
-    [[nodiscard]] static CodecResult<T> read(const Json& v, const ReadCtx& c) { return codec_read_record(Def(), v, c); }
-    [[nodiscard]] static CodecResult<T> read_text(JsonReader& r, const ReadCtx& c) {
-        return codec_read_record_text(Def(), r, c);
-    }
-    [[nodiscard]] static CodecResult<T> read_content(const Content& x, const ReadCtx& c) {
-        return codec_read_record_content(Def(), x, c);
-    }
-    static Json write(const T& t) { return codec_write_record(Def(), t); }
-    static void write_text(JsonSink& s, const T& t) { codec_write_record_text(s, Def(), t); }
-};
 
 // A list whose elements go through the codec E.
 template <class E>
@@ -125,7 +104,9 @@ template <class E>
 struct MapOf {
     using V = std::map<std::string, codec_value_t<E>>;
     [[nodiscard]] static CodecResult<V> read(const Json& v, const ReadCtx& c) {
-        return read_content(content_from_json(v), c);
+        auto content = codec_tree_content(v, c);
+        if (!content) return std::unexpected(std::move(content.error()));
+        return read_content(*content, c);
     }
     [[nodiscard]] static CodecResult<V> read_text(JsonReader& r, const ReadCtx& ctx) {
         if (r.peek() != '{') {
@@ -171,53 +152,26 @@ struct MapOf {
     }
 };
 
-// ---- stand-in tables (the member types that have no codec of their own yet)
+// ---- member codecs by their records' own tables
 
-const RecordDef<Corners>& corners_def();
-const RecordDef<ChildLayout>& child_layout_def();
-const RecordDef<Guide>& guide_def();
-const RecordDef<StyleRefs>& style_refs_def();
-const RecordDef<Annotation>& annotation_def();
-const RecordDef<CodeLink>& code_link_def();
-const RecordDef<DevResource>& dev_resource_def();
-const RecordDef<Flow>& flow_def();
-const RecordDef<PrototypeSettings>& prototype_settings_def();
-const RecordDef<ParaList>& para_list_def();
-const RecordDef<WidthPoint>& width_point_def();
-const RecordDef<WidthProfile>& width_profile_def();
-const RecordDef<StrokeProps>& stroke_props_def();
-const RecordDef<Vertex>& vertex_def();
-const RecordDef<Segment>& segment_def();
-const RecordDef<Region>& region_def();
-const RecordDef<VectorNetwork>& vector_network_def();
-
-using CornersCodec = codec_or<Corners, TableCodec<Corners, &corners_def>>;
-using ChildLayoutCodec = codec_or<ChildLayout, TableCodec<ChildLayout, &child_layout_def>>;
-using GuideCodec = codec_or<Guide, TableCodec<Guide, &guide_def>>;
-using StyleRefsCodec = codec_or<StyleRefs, TableCodec<StyleRefs, &style_refs_def>>;
-using AnnotationCodec = codec_or<Annotation, TableCodec<Annotation, &annotation_def>>;
-using CodeLinkCodec = codec_or<CodeLink, TableCodec<CodeLink, &code_link_def>>;
-using DevResourceCodec = codec_or<DevResource, TableCodec<DevResource, &dev_resource_def>>;
-using FlowCodec = codec_or<Flow, TableCodec<Flow, &flow_def>>;
-using PrototypeSettingsCodec = codec_or<PrototypeSettings, TableCodec<PrototypeSettings, &prototype_settings_def>>;
-using ParaListCodec = codec_or<ParaList, TableCodec<ParaList, &para_list_def>>;
-using WidthPointCodec = codec_or<WidthPoint, TableCodec<WidthPoint, &width_point_def>>;
-using WidthProfileCodec = codec_or<WidthProfile, TableCodec<WidthProfile, &width_profile_def>>;
-using StrokePropsCodec = codec_or<StrokeProps, TableCodec<StrokeProps, &stroke_props_def>>;
-using VertexCodec = codec_or<Vertex, TableCodec<Vertex, &vertex_def>>;
-using SegmentCodec = codec_or<Segment, TableCodec<Segment, &segment_def>>;
-using RegionCodec = codec_or<Region, TableCodec<Region, &region_def>>;
-using VectorNetworkCodec = codec_or<VectorNetwork, TableCodec<VectorNetwork, &vector_network_def>>;
-
-// A component property: tag `type` (a name, or an index where buffered), then the variant's members.
-struct StandInPropDef {
-    [[nodiscard]] static CodecResult<PropDef> read(const Json& v, const ReadCtx& c);
-    [[nodiscard]] static CodecResult<PropDef> read_text(JsonReader& r, const ReadCtx& c);
-    [[nodiscard]] static CodecResult<PropDef> read_content(const Content& x, const ReadCtx& c);
-    static Json write(const PropDef& p);
-    static void write_text(JsonSink& s, const PropDef& p);
-};
-using PropDefCodec = codec_or<PropDef, StandInPropDef>;
+using CornersCodec = ValueCodec<Corners>;
+using ChildLayoutCodec = ValueCodec<ChildLayout>;
+using GuideCodec = ValueCodec<Guide>;
+using StyleRefsCodec = ValueCodec<StyleRefs>;
+using AnnotationCodec = ValueCodec<Annotation>;
+using CodeLinkCodec = ValueCodec<CodeLink>;
+using DevResourceCodec = ValueCodec<DevResource>;
+using FlowCodec = ValueCodec<Flow>;
+using PrototypeSettingsCodec = ValueCodec<PrototypeSettings>;
+using ParaListCodec = ValueCodec<ParaList>;
+using WidthPointCodec = ValueCodec<WidthPoint>;
+using WidthProfileCodec = ValueCodec<WidthProfile>;
+using StrokePropsCodec = ValueCodec<StrokeProps>;
+using VertexCodec = ValueCodec<Vertex>;
+using SegmentCodec = ValueCodec<Segment>;
+using RegionCodec = ValueCodec<Region>;
+using VectorNetworkCodec = ValueCodec<VectorNetwork>;
+using PropDefCodec = ValueCodec<PropDef>;
 
 // A 2D transform: an array of exactly six numbers [a, b, c, d, e, f].
 struct AffineCodec {

@@ -65,4 +65,9 @@ std::optional<CodecError> codec_check_free_depth(const Json& v, const ReadCtx& c
     return std::nullopt;
 }
 
+CodecResult<Content> codec_tree_content(const Json& v, const ReadCtx& ctx) {
+    if (auto e = codec_check_free_depth(v, ctx)) return std::unexpected(std::move(*e));
+    return content_from_json(v);
+}
+
 }  // namespace zelto

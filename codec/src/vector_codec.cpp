@@ -2,23 +2,13 @@
 
 #include <limits>
 
+#include "zelto/codec/annotation_codec.hpp"
+#include "zelto/codec/component_codec.hpp"
 #include "zelto/codec/enum_codec.hpp"
 
 namespace zelto {
 
 namespace {
-
-Json id_list(const std::vector<NodeId>& ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(json_u64(id));
-    return a;
-}
-
-Json string_list(const std::vector<std::string>& v) {
-    Json a = Json::array();
-    for (const auto& s : v) a.push_back(s);
-    return a;
-}
 
 // A vertex or segment index: any unsigned 64-bit integer, named "usize" in refusals.
 struct IndexCodec {
@@ -135,43 +125,9 @@ Json json_ser_region_part_e(const RegionPart& p) {
     return o;
 }
 
-Json json_ser_prop_def_e(const PropDef& p) {
-    Json o = Json::object();
-    std::visit(
-        [&](const auto& d) {
-            using D = std::decay_t<decltype(d)>;
-            o["type"] = std::string(D::kName);
-            if constexpr (std::is_same_v<D, PropBoolean> || std::is_same_v<D, PropText>) {
-                o["default"] = d.default_value;
-            } else if constexpr (std::is_same_v<D, PropInstanceSwap>) {
-                o["default"] = json_u64(d.default_value);
-                if (!d.preferred.empty()) o["preferred"] = id_list(d.preferred);
-            } else if constexpr (std::is_same_v<D, PropVariant>) {
-                o["options"] = string_list(d.options);
-                o["default"] = d.default_value;
-            } else {
-                o["preferred"] = id_list(d.preferred);
-            }
-        },
-        p);
-    return o;
-}
-
-Json json_ser_annotation_e(const Annotation& a) {
-    Json o = Json::object();
-    if (!a.label.empty()) o["label"] = a.label;
-    if (!a.properties.empty()) o["properties"] = string_list(a.properties);
-    if (a.category) o["category"] = *a.category;
-    return o;
-}
-
-Json json_ser_code_link_e(const CodeLink& c) {
-    Json o = Json::object();
-    o["language"] = c.language;
-    o["name"] = c.name;
-    o["template"] = c.template_;
-    if (!c.import_path.empty()) o["import_path"] = c.import_path;
-    return o;
-}
+// The records' own tables write them.
+Json json_ser_prop_def_e(const PropDef& p) { return ValueCodec<PropDef>::write(p); }
+Json json_ser_annotation_e(const Annotation& a) { return ValueCodec<Annotation>::write(a); }
+Json json_ser_code_link_e(const CodeLink& c) { return ValueCodec<CodeLink>::write(c); }
 
 }  // namespace zelto

@@ -324,3 +324,31 @@ TEST(NodeCodec, FigValueHasTheTextsMembersOrderedByKey) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// An instance's property values are free values: read from a value tree they nest no deeper than a
+// read from text may.
+TEST(NodeCodec, InstancePropertyValuesKeepTheDepthLimitFromTrees) {
+    auto with_prop = [](int depth) {
+        Json v = Json(1.0);
+        for (int i = 0; i < depth; ++i) v = Json::array({v});
+        Json layer = Json::parse(text_of(node(KindBox<InstanceKind>(InstanceKind{12, {}}))));
+        layer["props"] = Json::object({{"deep", v}});
+        return layer;
+    };
+    EXPECT_TRUE(ValueCodec<Node>::read(with_prop(20), ReadCtx{}));
+    auto deep = ValueCodec<Node>::read(with_prop(1000), ReadCtx{});
+    ASSERT_FALSE(deep);
+    EXPECT_NE(deep.error().find("recursion limit exceeded"), std::string::npos) << deep.error();
+    std::string text = with_prop(0).dump();
+    const std::string one = R"("deep":1.0)";
+    text.replace(text.find(one), one.size(), R"("deep":)" + std::string(1000, '[') + "1" + std::string(1000, ']'));
+    auto from_text = read(text);
+    ASSERT_FALSE(from_text);
+    EXPECT_NE(from_text.error().find("recursion limit exceeded"), std::string::npos) << from_text.error();
+}
+
+}  // namespace
+}  // namespace zelto

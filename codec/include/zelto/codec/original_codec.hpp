@@ -3,6 +3,7 @@
 // fills, strokes and stroke settings. Only ever a value tree (never part of the document text).
 #include <vector>
 
+#include "zelto/codec/node_kind_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/stroke_codec.hpp"
 #include "zelto/doc/node.hpp"

@@ -315,6 +315,9 @@ template <class V, class FromTree>
 
 // A free value from a value tree may nest no deeper than the levels a read has left.
 [[nodiscard]] std::optional<CodecError> codec_check_free_depth(const Json& v, const ReadCtx& ctx);
+// A value tree as buffered content, refused past the levels the read has left (the conversion then
+// never goes deeper than a read from text could).
+[[nodiscard]] CodecResult<Content> codec_tree_content(const Json& v, const ReadCtx& ctx);
 
 // A free value (a set-variable value, an instance's property value) held as the model's opaque
 // value: from a tree within the depth the read has left; the text and buffered sources hold their
