@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "source_forms.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/source_read.hpp"
@@ -17,37 +18,20 @@
 namespace zelto {
 namespace {
 
+using test::from_content;
+using test::from_text;
+using test::from_tree;
+using test::without_place;
+
 template <class T>
 std::string text_of(const T& v) {
     return codec_text_of<ValueCodec<T>>(v);
 }
 
-template <class T>
-CodecResult<T> from_text(std::string_view text) {
-    JsonReader r(text);
-    auto v = codec_text_read<ValueCodec<T>>(r, ReadCtx{});
-    if (!v) return v;
-    if (auto e = r.finish(); !e) return std::unexpected(std::move(e.error()));
-    return v;
-}
 
 // As a value set aside by an enclosing union: buffered first, then decoded.
-template <class T>
-CodecResult<T> from_content(std::string_view text) {
-    JsonReader r(text);
-    auto c = r.buffer();
-    if (!c) return std::unexpected(std::move(c.error()));
-    return codec_content_read<ValueCodec<T>>(*c, ReadCtx{});
-}
 
-template <class T>
-CodecResult<T> from_tree(std::string_view text) {
-    auto j = codec_parse_json(text);
-    if (!j) return std::unexpected(std::move(j.error()));
-    return ValueCodec<T>::read(*j, ReadCtx{});
-}
 
-std::string without_place(const std::string& e) { return e.substr(0, e.find(" at line ")); }
 
 // A value written as text reads back equal from every source, the text written again is the same
 // bytes, and the value form holds the same members and values as the text.

@@ -44,6 +44,23 @@ std::string text_of(const V& v) {
     return out;
 }
 
+// The same reads by a type's own value codec.
+template <class T>
+CodecResult<T> from_text(std::string_view text) {
+    return read_from_text<ValueCodec<T>>(text);
+}
+template <class T>
+CodecResult<T> from_content(std::string_view text) {
+    return read_from_content<ValueCodec<T>>(text);
+}
+template <class T>
+CodecResult<T> from_tree(std::string_view text, ReadCtx ctx = {}) {
+    JsonReader r(text);
+    auto j = r.value_tree();
+    if (!j) return std::unexpected(j.error());
+    return ValueCodec<T>::read(*j, ctx);
+}
+
 inline std::string without_place(const std::string& e) { return e.substr(0, e.find(" at line ")); }
 
 // Which sources a case runs on; a value tree cannot hold a repeated key.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "source_forms.hpp"
 #include "zelto/codec/annotation_codec.hpp"
 #include "zelto/codec/component_codec.hpp"
 #include "zelto/codec/json_text.hpp"
@@ -15,27 +16,11 @@
 namespace zelto {
 namespace {
 
-template <class T>
-CodecResult<T> from_text(std::string_view text) {
-    JsonReader r(text);
-    auto v = codec_text_read<ValueCodec<T>>(r, ReadCtx{});
-    if (!v) return v;
-    if (auto e = r.finish(); !e) return std::unexpected(e.error());
-    return v;
-}
-template <class T>
-CodecResult<T> from_content(std::string_view text) {
-    JsonReader r(text);
-    auto c = r.buffer();
-    if (!c) return std::unexpected(c.error());
-    return codec_content_read<ValueCodec<T>>(*c, ReadCtx{});
-}
-template <class T>
-CodecResult<T> from_tree(std::string_view text) {
-    auto j = codec_parse_json(text);
-    if (!j) return std::unexpected(j.error());
-    return ValueCodec<T>::read(*j, ReadCtx{});
-}
+using test::from_content;
+using test::from_text;
+using test::from_tree;
+using test::without_place;
+
 template <class T>
 std::string text_of(const T& v) {
     return codec_text_of<ValueCodec<T>>(v);
@@ -44,7 +29,6 @@ template <class T>
 std::string outcome(const CodecResult<T>& r) {
     return r ? "ok" : r.error();
 }
-std::string without_place(const std::string& e) { return e.substr(0, e.find(" at line ")); }
 
 struct Case {
     const char* text;
