@@ -4,36 +4,20 @@
 
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/source_read.hpp"
+#include "zelto/codec/union_read.hpp"
 
 namespace zelto {
 
+// The external tag's name, then nothing but null for a unit.
 CodecResult<std::size_t> codec_text_unit_variant(JsonReader& r, std::span<const std::string_view> names) {
-    const int c = r.peek();
-    if (c == '"') {
-        auto tok = r.token();
-        if (!tok) return std::unexpected(std::move(tok.error()));
-        auto i = codec_match_name(tok->s, names);
-        if (!i) return std::unexpected(r.error_taken(i.error()));
-        return i;
-    }
-    if (c != '{') {
-        if (c < 0) return std::unexpected(r.error(JsonSyntax::eof_value));
-        return std::unexpected(r.error(JsonSyntax::expected_value));
-    }
-    if (auto b = r.begin_object(); !b) return std::unexpected(std::move(b.error()));
-    bool first = true;
-    std::string_view key;
-    auto more = r.next_key(first, key);
-    if (!more) return std::unexpected(std::move(more.error()));
-    if (!*more) return std::unexpected(r.error_taken(json_syntax_text(JsonSyntax::expected_value)));
-    auto i = codec_match_name(key, names);
-    if (!i) return std::unexpected(r.error_taken(i.error()));
-    if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
+    auto tag = codec_text_external_tag(r, names);
+    if (!tag) return std::unexpected(std::move(tag.error()));
+    if (!tag->content) return tag->index;
     auto tok = r.token();
     if (!tok) return std::unexpected(std::move(tok.error()));
     if (tok->kind != FoundValue::Kind::null) return std::unexpected(codec_detail::place(r, *tok, codec_invalid_type(*tok, "unit")));
     if (auto e = r.close_object(); !e) return std::unexpected(std::move(e.error()));
-    return i;
+    return tag->index;
 }
 
 CodecResult<std::size_t> codec_content_unit_variant(const Content& c, std::span<const std::string_view> names) {
