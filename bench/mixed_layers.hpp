@@ -3,6 +3,7 @@
 // style runs, vectors, instances with properties, in turn by id.
 #include <string>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/doc/paint.hpp"
 

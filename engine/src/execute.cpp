@@ -81,7 +81,7 @@ void branch_sync_heads(Engine& e) {
     for (DocTab& t : e.tabs) {
         if (!t.branch) continue;
         DocPtr real = t.version_preview ? t.version_preview->document : t.document;
-        std::optional<std::vector<VersionRecord>> versions;
+        std::optional<std::vector<VersionEntry>> versions;
         if (t.unsaved_extra) {
             versions = t.version_list;
             t.unsaved_extra = false;
@@ -90,8 +90,8 @@ void branch_sync_heads(Engine& e) {
         if (!file) continue;
         for (BranchRecord& b : file->branches) {
             if (b.id != t.branch->branch) continue;
-            if (b.document != real || versions) {
-                b.document = real;
+            if (b.head != real || versions) {
+                b.head = real;
                 if (versions) b.versions = std::move(*versions);
                 file->unsaved_extra = true;
             }

@@ -103,7 +103,7 @@ DocTab& engine_tab_mark_unsaved(DocTab& tab) {
     return tab;
 }
 
-DocTab& engine_tab_with_versions(DocTab& tab, std::vector<VersionRecord> versions) {
+DocTab& engine_tab_with_versions(DocTab& tab, std::vector<VersionEntry> versions) {
     tab.version_list = std::move(versions);
     return tab;
 }

@@ -19,8 +19,8 @@ namespace {
 TEST(HandlerRoutines, BranchIdsCountUpPastTakenOnes) {
     DocTab tab;
     EXPECT_EQ(branch_new_id_at(tab, 1000), "1000");
-    tab.branches.push_back(BranchRecord{"1000", "a", {}, nullptr});
-    tab.branches.push_back(BranchRecord{"1001", "b", {}, nullptr});
+    tab.branches.push_back(BranchRecord{"1000", "a", {}, nullptr, nullptr});
+    tab.branches.push_back(BranchRecord{"1001", "b", {}, nullptr, nullptr});
     EXPECT_EQ(branch_new_id_at(tab, 1000), "1002");
     EXPECT_FALSE(branch_new_id(tab).empty());
     EXPECT_EQ(invalid_path_coordinates_error(), CmdError::message("path contains invalid coordinates"));

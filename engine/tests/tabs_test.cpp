@@ -110,7 +110,7 @@ TEST(TabSavedState, MarkSavedAndUnsaved) {
     engine_tab_mark_saved(tab);
     EXPECT_EQ(tab.saved, tab.document);
     EXPECT_FALSE(tab.unsaved_extra);
-    engine_tab_with_versions(tab, {VersionRecord{"1", "v", "", 0, tab.document}});
+    engine_tab_with_versions(tab, {VersionEntry{"1", "v", "", 0, tab.document}});
     EXPECT_EQ(tab.version_list.size(), 1u);
 }
 

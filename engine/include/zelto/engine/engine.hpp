@@ -26,6 +26,7 @@
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/format/branch_files.hpp"
 
 namespace zelto {
 
@@ -85,21 +86,6 @@ struct GestureSnapshot {
     DocPtr document;
 };
 
-struct VersionRecord {
-    std::string id;
-    std::string name;
-    std::string description;
-    std::uint64_t time = 0;
-    DocPtr document;
-};
-
-struct BranchRecord {
-    std::string id;
-    std::string name;
-    std::vector<VersionRecord> versions;
-    DocPtr document;
-};
-
 struct BranchLink {
     std::uint64_t file_tab = 0;
     std::string branch;
@@ -154,7 +140,7 @@ struct DocTab {
     std::deque<UndoEntry> undo;  // a full stack drops its oldest entry on every push: O(1) at the front
     std::vector<UndoEntry> redo;
     std::size_t undo_limit = 1000;
-    std::vector<VersionRecord> version_list;
+    std::vector<VersionEntry> version_list;
     std::vector<BranchRecord> branches;
     std::optional<std::string> file;
     std::optional<GestureSnapshot> gesture;

@@ -26,7 +26,7 @@ bool engine_tab_exit_preview(DocTab& tab);
 void engine_tab_begin_preview(DocTab& tab, std::string id, std::string name, std::uint64_t time, DocPtr doc);
 void engine_tab_mark_saved(DocTab& tab);
 DocTab& engine_tab_mark_unsaved(DocTab& tab);
-DocTab& engine_tab_with_versions(DocTab& tab, std::vector<VersionRecord> versions);
+DocTab& engine_tab_with_versions(DocTab& tab, std::vector<VersionEntry> versions);
 std::optional<NodeId> engine_tab_focus_frame(const DocTab& tab);
 std::optional<std::pair<NodeId, std::size_t>> engine_selected_guide(const DocTab& tab);
 
