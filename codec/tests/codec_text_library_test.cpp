@@ -91,6 +91,36 @@ TEST(CodecLibrary, ManifestRecords) {
               "duplicate field `id` at line 1 column 30");
 }
 
+// The manifest's four lists read from text: defaults, positional records and their refusals.
+TEST(CodecLibrary, ManifestListsFromText) {
+    auto m = json_de_library_manifest_e(R"({"components": [{"id": 7, "Id": 9}], "styles": [{}, [], ["S:1", "Brand"]],
+        "variables": [["VariableID:1", "V", "C:1", "COLOR", 4, true]]})");
+    ASSERT_TRUE(m) << m.error();
+    EXPECT_EQ(m->components, (std::vector<LibraryAsset>{{7, "", false, 0, false}}));
+    EXPECT_EQ(m->styles, (std::vector<LibraryStyle>{{}, {}, {"S:1", "Brand", "", 0, false}}));
+    EXPECT_EQ(m->variables, (std::vector<LibraryVariable>{{"VariableID:1", "V", "C:1", "COLOR", 4, true}}));
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    for (auto [text, want] : std::to_array<Case>({
+             {R"({"components": [{}]})", "missing field `id`"},
+             {R"({"components": [[]]})", "invalid length 0, expected struct LibraryAsset with 5 elements"},
+             {R"({"components": [{"id": 1, "id": 2}]})", "duplicate field `id`"},
+             {R"({"components": null})", "invalid type: null, expected a sequence"},
+             {R"({"components": [3]})", "invalid type: integer `3`, expected struct LibraryAsset"},
+             {R"({"styles": [{"name": null}]})", "invalid type: null, expected a string"},
+             {R"({"collections": [{"published": null}]})", "invalid type: null, expected a boolean"},
+             {R"({"components": [{"id": 1, "version": 2.0}]})", "invalid type: floating point `2.0`, expected u64"},
+             {R"({"variables": [["a", "b", "c", "d", 1, true, "x"]]})", "trailing characters"},
+             {R"({"components": [{"id": 1},]})", "trailing comma"},
+         })) {
+        auto r = json_de_library_manifest_e(text);
+        ASSERT_FALSE(r) << text;
+        EXPECT_TRUE(r.error().starts_with(want)) << text << " -> " << r.error();
+    }
+}
+
 TEST(CodecStyles, WrittenForms) {
     Style paint{"S:1", "Brand", "", StylePaint{{doc_solid_paint(Color{1, 0, 0, 1})}}, {}};
     Json p = json_ser_style_e(paint);

@@ -170,5 +170,25 @@ TEST(EngineStateCodec, LiveSessionRecords) {
     EXPECT_EQ(json_ser_enum_e(BranchState::archived), "archived");
 }
 
+// A branch's state as the branch index holds it: a name, or a one-entry map whose value is null.
+TEST(EngineStateCodec, BranchStateFromAValue) {
+    EXPECT_EQ(json_de_enum_e<BranchState>(J(R"("merged")")), BranchState::merged);
+    EXPECT_EQ(json_de_enum_e<BranchState>(J(R"({"archived": null})")), BranchState::archived);
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    for (auto [text, want] : std::to_array<Case>({
+             {R"({"merged": {}})", "invalid type: map, expected unit"},
+             {R"({"merged": null, "active": null})", "invalid value: map, expected map with a single key"},
+             {R"("Merged")", "unknown variant `Merged`, expected one of `active`, `merged`, `archived`"},
+             {"1", "invalid type: integer `1`, expected string or map"},
+         })) {
+        auto r = json_de_enum_e<BranchState>(J(text));
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error(), want) << text;
+    }
+}
+
 }  // namespace
 }  // namespace zelto

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/utf8.hpp"
+#include "zelto/codec/enum_codec.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/history_fields.hpp"
 #include "zelto/format/native_ids.hpp"
@@ -24,11 +25,11 @@ const ImageTable& images_of(const std::shared_ptr<const Document>& doc) {
     return doc ? *doc->image_index : kNone;
 }
 
+// A state that doesn't read leaves the branch active, as a missing one does.
 BranchState state_of(const Json& entry) {
     auto it = entry.find("state");
-    if (it == entry.end() || !it->is_string()) return BranchState::active;
-    const auto& s = it->get_ref<const std::string&>();
-    return s == "merged" ? BranchState::merged : s == "archived" ? BranchState::archived : BranchState::active;
+    if (it == entry.end()) return BranchState::active;
+    return json_de_enum_e<BranchState>(*it).value_or(BranchState::active);
 }
 
 }  // namespace

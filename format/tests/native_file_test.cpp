@@ -196,6 +196,26 @@ TEST(NativeFile, HistoryAndBranchIndexesAreReadLeniently) {
     EXPECT_EQ(opened->branches[0].state, BranchState::active);
     EXPECT_EQ(opened->branches[0].client, 0u);
 
+    // A state is a name or a one-entry map holding null; anything else reads as active.
+    std::string states = R"({"branches":[)";
+    Members staged = {{"document.json", doc}};
+    const std::vector<std::pair<const char*, BranchState>> kStates = {
+        {R"({"merged":null})", BranchState::merged}, {R"("archived")", BranchState::archived},
+        {R"({"merged":{}})", BranchState::active},   {R"({"merged":null,"archived":null})", BranchState::active},
+        {R"("Merged")", BranchState::active},        {"1", BranchState::active}};
+    for (std::size_t i = 0; i < kStates.size(); ++i) {
+        const std::string id = fmt::format("s{}", i);
+        states += fmt::format(R"({}{{"id":"{}","state":{}}})", i ? "," : "", id, kStates[i].first);
+        staged.emplace_back(fmt::format("branches/{}/base.json", id), doc);
+        staged.emplace_back(fmt::format("branches/{}/head.json", id), doc);
+    }
+    staged.emplace_back("branches/index.json", states + "]}");
+    auto with_states = file_open_native(zip_of(staged));
+    ASSERT_TRUE(with_states);
+    ASSERT_EQ(with_states->branches.size(), kStates.size());
+    for (std::size_t i = 0; i < kStates.size(); ++i)
+        EXPECT_EQ(with_states->branches[i].state, kStates[i].second) << kStates[i].first;
+
     // An index that is no object, or a list that is no array: no history and no warning.
     for (const char* odd : {"[]", R"({"versions":3})"}) {
         auto r = file_open_native(zip_of({{"document.json", doc}, {"versions/index.json", odd}}));
