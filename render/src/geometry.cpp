@@ -81,23 +81,31 @@ std::optional<NodeGeometry> render_node_path_deep(const Document& doc, const Nod
     return out;
 }
 
-Rect RasterPath::bounds() const {
+namespace {
+
+Rect raster_bounds(const std::vector<RasterEl>& els) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool first = true;
-    Rect r;
     for (const auto& el : els) {
-        int n = PathEl{el.kind, {}}.point_count();
+        const int n = PathEl{el.kind, {}}.point_count();
         for (int i = 0; i < n; ++i) {
-            Point p{el.p[i].x, el.p[i].y};
+            const RasterPoint& p = el.p[std::size_t(i)];
             if (first) {
-                r = {p.x, p.y, p.x, p.y};
+                x0 = x1 = p.x;
+                y0 = y1 = p.y;
                 first = false;
             } else {
-                r = r.union_point(p);
+                x0 = p.x < x0 ? p.x : x0;
+                x1 = p.x > x1 ? p.x : x1;
+                y0 = p.y < y0 ? p.y : y0;
+                y1 = p.y > y1 ? p.y : y1;
             }
         }
     }
-    return r;
+    return {x0, y0, x1, y1};
 }
+
+}  // namespace
 
 std::optional<RasterPath> render_to_raster_path(const BezPath& path) {
     RasterPath out;
@@ -138,6 +146,7 @@ std::optional<RasterPath> render_to_raster_path(const BezPath& path) {
         }
     }
     if (out.els.size() < 2) return std::nullopt;
+    out.box = raster_bounds(out.els);
     return out;
 }
 

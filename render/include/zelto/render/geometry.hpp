@@ -39,10 +39,12 @@ struct RasterEl {
     std::array<RasterPoint, 3> p{};
     friend bool operator==(const RasterEl&, const RasterEl&) = default;
 };
-// A path in f32 coordinates, ready for the rasteriser.
+// A path in f32 coordinates, ready for the rasteriser; made by render_to_raster_path, which also
+// measures it once, since every fill asks for the box twice (pixel box, then the safe-range check).
 struct RasterPath {
     std::vector<RasterEl> els;
-    Rect bounds() const;  // of every point, control points included
+    Rect box;
+    Rect bounds() const { return box; }  // of every point, control points included
 };
 
 // None for fewer than two elements or a coordinate that is not finite in f32.
