@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -103,8 +104,8 @@ std::pair<std::string, int> digits_of(std::string_view t) {
     return {d, exp};
 }
 
-// 32-bit values take a quicker road to their digits; across the whole range they must be the
-// digits std::to_chars gives, and read back to the same value.
+// Our digits come from another algorithm than std::to_chars; across the whole range they must be
+// the digits it gives, and read back to the same value.
 TEST(JsonSink, F32DigitsAreThoseOfToChars) {
     auto check = [](float v) {
         std::string ours = f32_text(v);
@@ -124,12 +125,34 @@ TEST(JsonSink, F32DigitsAreThoseOfToChars) {
         }
     };
     sweep(1, 0x7f800000u, 65521);             // every magnitude
-    sweep(0x358637bdu, 0x4b800000u, 701);     // 1e-6 to 2^24, where the quicker road runs
+    sweep(0x358637bdu, 0x4b800000u, 701);     // 1e-6 to 2^24, where most document values lie
     for (int i = -50000; i <= 50000; ++i) {
         check(static_cast<float>(i) / 1000.0f);
         check(static_cast<float>(i) * 0.01f);
         check(static_cast<float>(i) / 3.0f);
     }
+}
+
+TEST(JsonSink, F64DigitsAreThoseOfToChars) {
+    auto check = [](double v) {
+        std::string ours = f64_text(v);
+        char b[64];
+        std::string_view ref(b, static_cast<std::size_t>(std::to_chars(b, b + sizeof b, v, std::chars_format::scientific).ptr - b));
+        ASSERT_EQ(digits_of(ours), digits_of(ref)) << ours << " " << ref;
+        double back = 0;
+        std::from_chars(ours.data(), ours.data() + ours.size(), back);
+        ASSERT_EQ(back, v) << ours;
+    };
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 200000; ++i) {
+        double v;
+        const std::uint64_t bits = rng() & 0x7fefffffffffffffull;  // finite
+        std::memcpy(&v, &bits, sizeof v);
+        if (v != 0) check(v);
+        check(static_cast<double>(rng() % 2000001) / 1000.0 - 1000.0 + 1e-9);
+    }
+    for (double v : {5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 0.1, 1e15, 1e16, 123456789012345680.0})
+        check(v);
 }
 
 TEST(JsonSink, FormFlagsWidenF32AndDropThePlusSign) {
