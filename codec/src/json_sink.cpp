@@ -1,6 +1,7 @@
 #include "zelto/codec/json_sink.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "zelto/codec/codec_error.hpp"
@@ -64,27 +65,53 @@ std::expected<void, std::string> JsonSink::finish() {
     return {};
 }
 
+namespace {
+
+// Whether any byte of `w` is a control byte, a quote or a backslash.
+bool word_needs_escape(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto zero_byte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    return (((w - kOnes * 0x20) & ~w & kHigh) | zero_byte(w ^ (kOnes * '"')) | zero_byte(w ^ (kOnes * '\\'))) != 0;
+}
+
+// Whether a key needs the string rule: a word at a time, the last word overlapping the one before.
+bool key_needs_escape(std::string_view k) {
+    const char* p = k.data();
+    const std::size_t n = k.size();
+    if (n < 8) {
+        bool bad = false;
+        for (char ch : k) {
+            auto c = static_cast<unsigned char>(ch);
+            bad |= c < 0x20 || c == '"' || c == '\\';
+        }
+        return bad;
+    }
+    std::uint64_t w;
+    bool bad = false;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        bad |= word_needs_escape(w);
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    return bad || word_needs_escape(w);
+}
+
+}  // namespace
+
 void JsonSink::key(std::string_view k, bool comma) {
-    // Keys come from the tables and need no escape: copied whole straight into the stream's buffer,
-    // then checked; the rare other key is written by the string rule.
-    if (cur_ && static_cast<std::size_t>(end_ - cur_) >= k.size() + 4) {
+    // Keys come from the tables and need no escape: checked, then copied whole straight into the
+    // stream's buffer; the rare other key is written by the string rule.
+    if (cur_ && static_cast<std::size_t>(end_ - cur_) >= k.size() + 4 && !key_needs_escape(k)) {
         char* o = cur_;
         *o = ',';
         o += comma ? 1 : 0;
         *o++ = '"';
         std::memcpy(o, k.data(), k.size());
         o += k.size();
-        bool bad = false;
-        for (char ch : k) {
-            auto c = static_cast<unsigned char>(ch);
-            bad |= c < 0x20 || c == '"' || c == '\\';
-        }
-        if (!bad) {
-            *o++ = '"';
-            *o++ = ':';
-            cur_ = o;
-            return;
-        }
+        *o++ = '"';
+        *o++ = ':';
+        cur_ = o;
+        return;
     }
     if (comma) raw(',');
     string(k);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <expected>
 #include <limits>
 #include <map>
 #include <optional>
@@ -214,6 +215,35 @@ TEST(JsonSink, FramingAbsentValuesAndNonFiniteGroups) {
     o.key("c").null();
     o.close();
     EXPECT_EQ(out, R"({"a":[],"b":{},"c":null})");
+}
+
+// The stream writes plain keys by a quicker road than the string rule; every key, whatever its
+// length and wherever a byte that needs escaping sits, must come out as the string rule writes it.
+TEST(JsonSink, StreamedKeysMatchTheStringRule) {
+    auto both = [](const std::string& k) {
+        std::string slow;
+        JsonSink mem(slow);
+        mem.key(k, true);
+        std::string fast;
+        JsonSink stream([&](std::string_view b) -> std::expected<void, std::string> {
+            fast.append(b);
+            return {};
+        });
+        stream.key(k, true);
+        EXPECT_TRUE(stream.finish());
+        EXPECT_EQ(fast, slow) << k;
+    };
+    for (std::size_t len = 0; len <= 24; ++len) {
+        const std::string plain(len, 'k');
+        both(plain);
+        both(std::string(len, ' ') + "\x7f\xff");
+        for (std::size_t at = 0; at < len; ++at)
+            for (char bad : {'"', '\\', '\x01', '\x1f', '\0'}) {
+                std::string k = plain;
+                k[at] = bad;
+                both(k);
+            }
+    }
 }
 
 TEST(JsonSink, MapsAndSetsInKeyOrder) {
