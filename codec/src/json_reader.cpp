@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <fmt/format.h>
 
 namespace zelto {
@@ -184,61 +185,84 @@ CodecResult<void> JsonReader::string(std::string* out) {
     }
 }
 
-CodecResult<FoundValue> JsonReader::number() {
-    const std::size_t start = i_;
+namespace {
+
+// A number's syntax and what its value needs: the digits gathered into `mag` (at most 19
+// significant ones), the power of ten they take, and `scale`, the integer digits plus the written
+// exponent, which bounds the value's decimal magnitude.
+struct NumberText {
     bool neg = false;
-    if (t_[i_] == '-') {
-        neg = true;
-        ++i_;
-    }
-    if (i_ >= t_.size()) return fail(JsonSyntax::eof_value);
-    std::uint64_t mag = 0;
     bool wide = false;  // more digits than a u64 holds
-    int digits = 0;     // significant digits gathered into `mag`
-    if (t_[i_] == '0') {
-        ++i_;
-        if (i_ < t_.size() && is_digit(t_[i_])) return fail(JsonSyntax::invalid_number);
-    } else if (t_[i_] >= '1' && t_[i_] <= '9') {
-        while (i_ < t_.size() && is_digit(t_[i_])) {
-            auto d = static_cast<std::uint64_t>(t_[i_] - '0');
-            if (mag > (UINT64_MAX - d) / 10) wide = true;
-            mag = mag * 10 + d;
-            ++digits;
-            ++i_;
+    bool is_float = false;
+    int digits = 0;
+    std::uint64_t mag = 0;
+    long exp10 = 0;
+    long scale = 0;
+};
+
+// Scans the number at `i` (a '-' or a digit there); the syntax error with `i` where it lies.
+std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, NumberText& n) {
+    if (t[i] == '-') {
+        n.neg = true;
+        ++i;
+    }
+    if (i >= t.size()) return JsonSyntax::eof_value;
+    if (t[i] == '0') {
+        ++i;
+        if (i < t.size() && is_digit(t[i])) return JsonSyntax::invalid_number;
+    } else if (t[i] >= '1' && t[i] <= '9') {
+        while (i < t.size() && is_digit(t[i])) {
+            auto d = static_cast<std::uint64_t>(t[i] - '0');
+            if (n.mag > (UINT64_MAX - d) / 10) n.wide = true;
+            n.mag = n.mag * 10 + d;
+            ++n.digits;
+            ++n.scale;
+            ++i;
         }
     } else {
-        return fail(JsonSyntax::invalid_number);
+        return JsonSyntax::invalid_number;
     }
-    bool is_float = false;
-    long exp10 = 0;
-    if (i_ < t_.size() && t_[i_] == '.') {
-        is_float = true;
-        ++i_;
-        if (i_ >= t_.size() || !is_digit(t_[i_])) return fail(JsonSyntax::invalid_number);
-        while (i_ < t_.size() && is_digit(t_[i_])) {
-            if (!wide && digits < 19) {
-                mag = mag * 10 + static_cast<std::uint64_t>(t_[i_] - '0');
-                if (mag != 0) ++digits;
-                --exp10;
+    if (i < t.size() && t[i] == '.') {
+        n.is_float = true;
+        ++i;
+        if (i >= t.size() || !is_digit(t[i])) return JsonSyntax::invalid_number;
+        while (i < t.size() && is_digit(t[i])) {
+            if (!n.wide && n.digits < 19) {
+                n.mag = n.mag * 10 + static_cast<std::uint64_t>(t[i] - '0');
+                if (n.mag != 0) ++n.digits;
+                --n.exp10;
             } else {
-                wide = true;
+                n.wide = true;
             }
-            ++i_;
+            ++i;
         }
     }
-    if (i_ < t_.size() && (t_[i_] == 'e' || t_[i_] == 'E')) {
-        is_float = true;
-        ++i_;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        n.is_float = true;
+        ++i;
         bool eneg = false;
-        if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) eneg = t_[i_++] == '-';
-        if (i_ >= t_.size() || !is_digit(t_[i_])) return fail(JsonSyntax::invalid_number);
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) eneg = t[i++] == '-';
+        if (i >= t.size() || !is_digit(t[i])) return JsonSyntax::invalid_number;
         long e = 0;
-        while (i_ < t_.size() && is_digit(t_[i_])) {
-            if (e < 100000) e = e * 10 + (t_[i_] - '0');
-            ++i_;
+        while (i < t.size() && is_digit(t[i])) {
+            if (e < 100000) e = e * 10 + (t[i] - '0');
+            ++i;
         }
-        exp10 += eneg ? -e : e;
+        n.exp10 += eneg ? -e : e;
+        n.scale += eneg ? -e : e;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CodecResult<FoundValue> JsonReader::number() {
+    const std::size_t start = i_;
+    NumberText n;
+    if (auto e = scan_number(t_, i_, n)) return fail(*e);
+    const bool neg = n.neg, wide = n.wide, is_float = n.is_float;
+    const std::uint64_t mag = n.mag;
+    const long exp10 = n.exp10;
     FoundValue v;
     if (!is_float && !wide) {
         if (!neg || mag == 0) {
@@ -453,7 +477,14 @@ CodecResult<void> JsonReader::skip(bool limited) {
         } else if (c == 'f') {
             if (auto r = literal("false"); !r) return r;
         } else if (c == '-' || is_digit(c)) {
-            if (auto r = number(); !r) return std::unexpected(r.error());
+            // Only a value that may pass the largest double needs working out.
+            const std::size_t start = i_;
+            NumberText n;
+            if (auto e = scan_number(t_, i_, n)) return fail(*e);
+            if (n.scale > 300) {
+                i_ = start;
+                if (auto r = number(); !r) return std::unexpected(r.error());
+            }
         } else {
             return fail(JsonSyntax::expected_value);
         }

@@ -123,6 +123,8 @@ TEST(JsonReader, SyntaxMessagesAndPlaces) {
         {"1.", "invalid number at line 1 column 2"},
         {"-", "EOF while parsing a value at line 1 column 1"},
         {"[1e999]", "number out of range at line 1 column 7"},
+        {"[1.8e308]", "number out of range at line 1 column 9"},
+        {"[1" + std::string(309, '0') + "]", "number out of range at line 1 column 312"},
         {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
         {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {"{1: 2}", "key must be a string at line 1 column 2"},
@@ -144,6 +146,13 @@ TEST(JsonReader, SyntaxMessagesAndPlaces) {
             std::string got = s ? (r.finish() ? "ok" : r.finish().error()) : s.error();
             EXPECT_EQ(got, c.error) << "skip " << c.text;
         }
+    // Numbers near the double's ends pass, in a read and in a skip.
+    for (const std::string& ok : std::vector<std::string>{"[1.7976931348623157e308, -1e308, 1e-400, 0.0000001e-999, 123456789012345678901234567890]",
+                           "[1" + std::string(308, '0') + ", 0." + std::string(400, '0') + "1e700]"}) {
+        EXPECT_TRUE(codec_parse_json(ok)) << ok;
+        JsonReader r(ok);
+        EXPECT_TRUE(r.skip() && r.finish()) << ok;
+    }
     // A surrogate pair is one character.
     EXPECT_EQ(codec_parse_json("\"\\uD83D\\uDE00\"")->get<std::string>(), "\xF0\x9F\x98\x80");
 }
