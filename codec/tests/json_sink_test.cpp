@@ -107,16 +107,19 @@ std::pair<std::string, int> digits_of(std::string_view t) {
 
 // Our digits come from another algorithm than std::to_chars; across the whole range they must be
 // the digits it gives, and read back to the same value.
+template <class F>
+void expect_to_chars_digits(F v) {
+    std::string ours = sizeof(F) == 4 ? f32_text(static_cast<float>(v)) : f64_text(static_cast<double>(v));
+    char b[64];
+    std::string_view ref(b, static_cast<std::size_t>(std::to_chars(b, b + sizeof b, v, std::chars_format::scientific).ptr - b));
+    ASSERT_EQ(digits_of(ours), digits_of(ref)) << ours << " " << ref;
+    F back = 0;
+    std::from_chars(ours.data(), ours.data() + ours.size(), back);
+    ASSERT_EQ(back, v) << ours;
+}
+
 TEST(JsonSink, F32DigitsAreThoseOfToChars) {
-    auto check = [](float v) {
-        std::string ours = f32_text(v);
-        char b[64];
-        std::string_view ref(b, static_cast<std::size_t>(std::to_chars(b, b + sizeof b, v, std::chars_format::scientific).ptr - b));
-        ASSERT_EQ(digits_of(ours), digits_of(ref)) << ours << " " << ref;
-        float back = 0;
-        std::from_chars(ours.data(), ours.data() + ours.size(), back);
-        ASSERT_EQ(back, v) << ours;
-    };
+    auto check = [](float v) { expect_to_chars_digits(v); };
     auto sweep = [&](std::uint32_t from, std::uint32_t to, std::uint32_t step) {
         for (std::uint32_t bits = from; bits < to; bits += step) {
             float v;
@@ -135,15 +138,7 @@ TEST(JsonSink, F32DigitsAreThoseOfToChars) {
 }
 
 TEST(JsonSink, F64DigitsAreThoseOfToChars) {
-    auto check = [](double v) {
-        std::string ours = f64_text(v);
-        char b[64];
-        std::string_view ref(b, static_cast<std::size_t>(std::to_chars(b, b + sizeof b, v, std::chars_format::scientific).ptr - b));
-        ASSERT_EQ(digits_of(ours), digits_of(ref)) << ours << " " << ref;
-        double back = 0;
-        std::from_chars(ours.data(), ours.data() + ours.size(), back);
-        ASSERT_EQ(back, v) << ours;
-    };
+    auto check = [](double v) { expect_to_chars_digits(v); };
     std::mt19937_64 rng(11);
     for (int i = 0; i < 200000; ++i) {
         double v;
