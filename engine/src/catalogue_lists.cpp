@@ -116,7 +116,8 @@ std::vector<CommandSpec> arrange_commands() {
         "align.left", "align.hcenter", "align.right", "align.top", "align.vcenter", "align.bottom",
         "distribute.horizontal", "distribute.vertical", "arrange.tidy", "arrange.packH", "arrange.packV",
         "arrange.roundToPixels", "arrange.front", "arrange.forward", "arrange.backward", "arrange.back",
-        "transform.move", "transform.moveTo",
+        "transform.move", "transform.moveTo", "transform.rotate", "transform.rotationOrigin",
+        "transform.setRotationOrigin",
     };
     return rows_in_order(kOrder, {align_rows(), distribute_rows(), arrange_rows(), transform_rows()});
 }
