@@ -117,7 +117,7 @@ std::vector<CommandSpec> arrange_commands() {
         "distribute.horizontal", "distribute.vertical", "arrange.tidy", "arrange.packH", "arrange.packV",
         "arrange.roundToPixels", "arrange.front", "arrange.forward", "arrange.backward", "arrange.back",
         "transform.move", "transform.moveTo", "transform.rotate", "transform.rotationOrigin",
-        "transform.setRotationOrigin",
+        "transform.setRotationOrigin", "transform.scale", "transform.resize",
     };
     return rows_in_order(kOrder, {align_rows(), distribute_rows(), arrange_rows(), transform_rows()});
 }

@@ -176,6 +176,11 @@ std::span<const CommandSpec> transform_rows() {
          "{x, y (page coords) | reset: true} — the point the selection turns about (default its centre); kept while "
          "the selection lasts, not saved",
          cmd_transform_set_rotation_origin, false},
+        {"transform.scale", "Scale",
+         "{ids?, factor, cx?, cy? (pivot; default top-left)} — scales size, strokes, effects, text (the K tool)",
+         cmd_transform_scale, true},
+        {"transform.resize", "Resize", "{ids?, width?, height?, anchor? (tl|t|tr|l|c|r|bl|b|br)}", cmd_transform_resize,
+         true},
     };
     return kRows;
 }
