@@ -148,6 +148,16 @@ std::span<const CommandSpec> object_rows() {
         {"object.releaseMask", "Release mask", "{ids?}", cmd_object_release_mask, true},
         {"object.moveToPage", "Move to page", "{ids?, page}", cmd_object_move_to_page, true},
         {"object.setThumbnail", "Set as thumbnail", "{id?}", cmd_object_set_thumbnail, true},
+        {"object.flipH", "Flip horizontal", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_flip_h, true},
+        {"object.flipV", "Flip vertical", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_flip_v, true},
+        {"object.rotate180", "Rotate 180°", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_rotate_180, true},
+        {"object.rotateLeft", "Rotate 90° left", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_rotate_left, true},
+        {"object.rotateRight", "Rotate 90° right", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_rotate_right, true},
     };
     return kRows;
 }
