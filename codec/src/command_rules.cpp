@@ -14,12 +14,13 @@ int cmd_prop_key_rank(std::string_view key) {
     return 1;
 }
 
+bool prop_key_order(std::string_view a, std::string_view b) { return cmd_prop_key_rank(a) < cmd_prop_key_rank(b); }
+
 std::vector<std::string> cmd_props_apply_order(const Json& props) {
     std::vector<std::string> keys;
     if (!props.is_object()) return keys;
     for (auto it = props.begin(); it != props.end(); ++it) keys.push_back(it.key());
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const std::string& a, const std::string& b) { return cmd_prop_key_rank(a) < cmd_prop_key_rank(b); });
+    std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) { return prop_key_order(a, b); });
     return keys;
 }
 
@@ -34,13 +35,19 @@ std::string_view sort_text(const Json& record, const char* key) {
 
 }  // namespace
 
-void code_connect_sort_records(std::vector<Json>& records) {
+std::pair<std::string, std::string> code_link_keys(const Json& link) {
+    return {std::string(sort_text(link, "component")), std::string(sort_text(link, "language"))};
+}
+
+bool code_link_order(const Json& a, const Json& b) {
     // std::string_view compares bytes as unsigned, a prefix first.
-    std::stable_sort(records.begin(), records.end(), [](const Json& a, const Json& b) {
-        auto ca = sort_text(a, "component"), cb = sort_text(b, "component");
-        if (ca != cb) return ca < cb;
-        return sort_text(a, "language") < sort_text(b, "language");
-    });
+    const auto ca = sort_text(a, "component"), cb = sort_text(b, "component");
+    if (ca != cb) return ca < cb;
+    return sort_text(a, "language") < sort_text(b, "language");
+}
+
+void code_connect_sort_records(std::vector<Json>& records) {
+    std::stable_sort(records.begin(), records.end(), code_link_order);
 }
 
 std::expected<std::optional<std::string>, std::string> proto_device_color_from_arg(

@@ -61,6 +61,11 @@ std::size_t json_document_colors_limit(const Json* limit) {
     return json_document_colors_limit_of(limit ? argument_number(*limit) : std::nullopt);
 }
 
+bool document_color_order(const ColorCount& a, const ColorCount& b) {
+    if (a.count != b.count) return a.count > b.count;
+    return doc_color_hex6(a.color) < doc_color_hex6(b.color);
+}
+
 Json json_document_color_entries(const std::vector<ColorCount>& counts, std::size_t limit) {
     Json colors = Json::array();
     for (std::size_t i = 0; i < counts.size() && i < limit; ++i) {

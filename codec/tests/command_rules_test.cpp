@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "zelto/codec/command_rules.hpp"
+#include "zelto/codec/result_builders.hpp"
 
 namespace zelto {
 namespace {
@@ -16,6 +19,30 @@ TEST(CommandRules, PropertyApplyOrder) {
     EXPECT_EQ(cmd_props_apply_order(J("[1]")), V{});
 }
 
+// The comparator keeps keys of one rank in their given order, whatever order that is.
+TEST(CommandRules, PropertyKeyOrderIsByRankOnly) {
+    using V = std::vector<std::string_view>;
+    const struct {
+        V given, want;
+    } cases[] = {
+        {{"x", "width", "name", "rotation", "h"}, {"width", "h", "name", "rotation", "x"}},
+        {{"y", "x"}, {"y", "x"}},
+        {{"W", "Width", "rotation", "w"}, {"w", "W", "Width", "rotation"}},
+    };
+    for (auto k : cases) {
+        std::stable_sort(k.given.begin(), k.given.end(), prop_key_order);
+        EXPECT_EQ(k.given, k.want);
+    }
+}
+
+TEST(CommandRules, CodeLinkKeysAndOrder) {
+    EXPECT_EQ(code_link_keys(J(R"({"component": "Button", "language": 3})")), (std::pair<std::string, std::string>{"Button", ""}));
+    EXPECT_EQ(code_link_keys(J("[1]")), (std::pair<std::string, std::string>{"", ""}));
+    EXPECT_TRUE(code_link_order(J(R"({"component": "A", "language": "compose"})"), J(R"({"component": "A", "language": "react"})")));
+    EXPECT_TRUE(code_link_order(J(R"({"language": "zz"})"), J(R"({"component": "A"})")));
+    EXPECT_FALSE(code_link_order(J(R"({"component": "A"})"), J(R"({"component": "A"})")));
+}
+
 TEST(CommandRules, CodeConnectRecordOrder) {
     std::vector<Json> records{J(R"({"component": "button", "language": "react", "n": 1})"),
                               J(R"({"component": "Button", "language": "swiftui", "n": 2})"),
@@ -27,6 +54,15 @@ TEST(CommandRules, CodeConnectRecordOrder) {
     std::vector<int> order;
     for (const auto& r : records) order.push_back(r["n"].get<int>());
     EXPECT_EQ(order, (std::vector<int>{4, 5, 3, 6, 2, 1}));
+}
+
+TEST(CommandRules, DocumentColoursMostUsedFirst) {
+    std::vector<ColorCount> counts{{{1, 0, 0, 1}, 3}, {{0, 1, 0, 1}, 5}, {{0, 0, 1, 1}, 3}, {{0, 0, 1, 0.5f}, 3}};
+    std::stable_sort(counts.begin(), counts.end(), document_color_order);
+    std::vector<std::string> hex;
+    for (const ColorCount& c : counts) hex.push_back(doc_color_hex6(c.color) + "/" + std::to_string(c.color.a));
+    // Colours that differ only in alpha keep their order.
+    EXPECT_EQ(hex, (std::vector<std::string>{"00FF00/1.000000", "0000FF/1.000000", "0000FF/0.500000", "FF0000/1.000000"}));
 }
 
 TEST(CommandRules, DeviceColours) {

@@ -116,9 +116,11 @@ std::vector<CommandSpec> arrange_commands() {
         "align.left", "align.hcenter", "align.right", "align.top", "align.vcenter", "align.bottom",
         "distribute.horizontal", "distribute.vertical", "arrange.tidy", "arrange.packH", "arrange.packV",
         "arrange.roundToPixels", "arrange.front", "arrange.forward", "arrange.backward", "arrange.back",
-        "transform.move", "transform.moveTo",
+        "transform.move", "transform.moveTo", "transform.rotate", "transform.rotationOrigin",
+        "transform.setRotationOrigin", "transform.scale", "transform.resize", "object.flipH", "object.flipV",
+        "object.rotate180", "object.rotateLeft", "object.rotateRight",
     };
-    return rows_in_order(kOrder, {align_rows(), distribute_rows(), arrange_rows(), transform_rows()});
+    return rows_in_order(kOrder, {align_rows(), distribute_rows(), arrange_rows(), transform_rows(), object_rows()});
 }
 
 // Grouping, framing, sections and the other structure changes.

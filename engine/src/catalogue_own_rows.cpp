@@ -1,4 +1,5 @@
 #include "zelto/engine/command_modules.hpp"
+#include "zelto/engine/distance/measure.hpp"
 
 
 // The catalogue's own rows of areas not yet built. Their handlers belong to the modules named beside
@@ -43,8 +44,8 @@ std::vector<CommandSpec> catalogue_dev_rows() {
         {"devResource.edit", "Edit dev resource", R"~({id?, index (of the layer's own), url?, name?}  → {id, index})~", nullptr, true},
         {"devResource.remove", "Remove dev resource", R"~({id?, index? (omit: every dev resource of the layer's own)}  → {removed})~", nullptr, true},
         {"devResource.list", "List dev resources", R"~({id? (default the first selected layer)}  the layer's links, its own first, then inherited from its main component and that component's set → [{name, url, index? (own), from? (the layer it comes from)}])~", nullptr, false},
-        {"measure.distances", "Measure distances", R"~({ids? (default selection), to? (layer id; default the parent)} → {lines: [{x0, y0, x1, y1, label, dashed}]} (page space; what Alt-hover shows))~", nullptr, false},
-        {"measure.padding", "Measure auto layout padding", R"~({id? (an auto layout frame or a child; default the selection)} → {frame, lines} (padding and gaps; what Shift+Alt-hover shows))~", nullptr, false},
+        {"measure.distances", "Measure distances", R"~({ids? (default selection), to? (layer id; default the parent)} → {lines: [{x0, y0, x1, y1, label, dashed}]} (page space; what Alt-hover shows))~", measure_distances, false},
+        {"measure.padding", "Measure auto layout padding", R"~({id? (an auto layout frame or a child; default the selection)} → {frame, lines} (padding and gaps; what Shift+Alt-hover shows))~", measure_padding, false},
         {"collab.diff", "Show sync changes", R"~({against? (undo: the last undoable action, the default | saved: since the last save)} → the changes a live session would send, their count and binary size)~", nullptr, false},
     };
 }

@@ -115,8 +115,8 @@ TEST(GuideDistance, Lines) {
     EXPECT_TRUE(guide_distance_lines(d.doc, 10, true, std::nan("")).empty());
     auto lines = guide_distance_lines(d.doc, 10, true, 30);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], (MeasureLine{"30", 0, 20, 30, 20}));
-    EXPECT_EQ(lines[1], (MeasureLine{"70", 30, 20, 100, 20}));
+    EXPECT_EQ(lines[0], (MeasureLine{"30", 0, 20, 30, 20, false}));
+    EXPECT_EQ(lines[1], (MeasureLine{"70", 30, 20, 100, 20, false}));
 
     d.add(10, 11, RectangleKind{}, 10, 0, 20, 10);   // right edge on the guide: counts on both sides
     EXPECT_TRUE(guide_distance_lines(d.doc, 10, true, 30).empty());
@@ -124,12 +124,12 @@ TEST(GuideDistance, Lines) {
     d.add(10, 13, RectangleKind{}, 50, 0, 20, 2);    // same edge, later: loses the tie
     lines = guide_distance_lines(d.doc, 10, true, 35);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], (MeasureLine{"5", 30, 5, 35, 5}));
-    EXPECT_EQ(lines[1], (MeasureLine{"15", 35, 35, 50, 35}));
+    EXPECT_EQ(lines[0], (MeasureLine{"5", 30, 5, 35, 5, false}));
+    EXPECT_EQ(lines[1], (MeasureLine{"15", 35, 35, 50, 35, false}));
 
     auto horiz = guide_distance_lines(d.doc, 10, false, 12.5);
     ASSERT_EQ(horiz.size(), 2u);
-    EXPECT_EQ(horiz[0], (MeasureLine{"2.5", 20, 10, 20, 12.5}));  // drawn at the winning child's middle
+    EXPECT_EQ(horiz[0], (MeasureLine{"2.5", 20, 10, 20, 12.5, false}));  // drawn at the winning child's middle
     EXPECT_EQ(horiz[1].x0, 60);
     EXPECT_EQ(measure_length_label(12.345), "12.35");
     EXPECT_EQ(measure_length_label(12.0), "12");

@@ -191,12 +191,15 @@ TEST(ProtoPlayer, InstancesInheritTheirMainComponentsInteractions) {
     const NodeId inst = make(doc, page, InstanceKind{main, {}}, 200, 0, 100, 100);
     const Interaction own = click_to(page);
     const Interaction inherited = click_to(main);
-    doc_node_mut_opt(doc, main)->interactions_mut() = {inherited};
+    Interaction hover = click_to(main);
+    hover.trigger = TriggerOnHover{};
+    doc_node_mut_opt(doc, main)->interactions_mut() = {inherited, hover};
     doc_node_mut_opt(doc, inst)->interactions_mut() = {inherited, own};
     doc.changed.clear();
 
+    // The instance's own click replaces the component's click; the component's hover stays.
     proto_play_inherit_interactions(doc);
-    EXPECT_EQ(doc_node(doc, inst)->interactions(), (std::vector<Interaction>{own, inherited}));
+    EXPECT_EQ(doc_node(doc, inst)->interactions(), (std::vector<Interaction>{own, hover}));
     EXPECT_TRUE(doc.changed.contains(inst));
 
     // Already what the rule gives: not written again.

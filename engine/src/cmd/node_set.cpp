@@ -11,6 +11,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/structure.hpp"
+#include "zelto/engine/tool_rotation_origin.hpp"
 
 namespace zelto {
 namespace {
@@ -21,15 +22,6 @@ struct Pivot {
     NodeId id = 0;
     Point local;
 };
-
-// The custom rotation origin in page space, while the selection is the one it was placed for.
-std::optional<Point> rotation_origin_custom(const DocTab& tab) {
-    const RotationOrigin& o = tab.rotation_origin;
-    if (!o.custom || tab.selection.empty() || o.ids != tab.selection) return std::nullopt;
-    const Point p = doc_node_world_transform(*tab.document, tab.selection.front()).apply(*o.custom);
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
-    return p;
-}
 
 std::vector<Pivot> prepare_pivots(const Document& doc, const std::vector<NodeId>& targets, Point origin) {
     const std::unordered_set<NodeId> set(targets.begin(), targets.end());
@@ -67,7 +59,7 @@ CmdResult cmd_node_set(Engine& e, const Json& args) {
     std::vector<Pivot> pivots;
     std::optional<Point> origin;
     if (props.contains("rotation") && !props.contains("x") && !props.contains("y") && *targets == tab->selection)
-        if ((origin = rotation_origin_custom(*tab))) pivots = prepare_pivots(*tab->document, *targets, *origin);
+        if ((origin = tool_rotation_origin_custom(*tab))) pivots = prepare_pivots(*tab->document, *targets, *origin);
 
     Document& doc = doc_mut(*tab);
     for (NodeId id : *targets)

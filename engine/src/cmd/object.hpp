@@ -39,4 +39,16 @@ CmdError cmd_layer_error(std::string_view cmd, const Node& layer, std::string_vi
 // Frames to groups (or groups to frames) in place; {"ids": converted}. Errors name `cmd`.
 [[nodiscard]] CmdResult cmd_convert_container(Engine& e, const Json& args, std::string_view cmd, bool to_frame);
 
+// Mirrors the top-level targets about their box's middle line (vertical line when horizontal), as
+// one block; the selected points instead in vector edit mode without ids. Errors name `flip`.
+[[nodiscard]] CmdResult cmd_flip(Engine& e, const Json& args, bool horizontal);
+// Turns the targets by a fixed angle about the rotation pivot; the selected points instead in
+// vector edit mode without ids. Errors name `rotate`.
+[[nodiscard]] CmdResult cmd_rotate_step(Engine& e, const Json& args, double degrees);
+[[nodiscard]] CmdResult cmd_object_flip_h(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_flip_v(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_rotate_180(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_rotate_left(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_object_rotate_right(Engine& e, const Json& args);
+
 }  // namespace zelto

@@ -166,6 +166,21 @@ std::span<const CommandSpec> transform_rows() {
         {"transform.move", "Move", "{ids?, dx, dy}  (page units)", cmd_transform_move, true},
         {"transform.moveTo", "Move to", "{ids?, x, y} (page coordinates of the selection's top-left)",
          cmd_transform_move_to, true},
+        {"transform.rotate", "Rotate",
+         "{ids?, degrees, cx?, cy? (pivot, page coords; default the selection's rotation origin, else its centre)}",
+         cmd_transform_rotate, true},
+        {"transform.rotationOrigin", "Move rotation origin",
+         "{on? (default: toggles)} — shows the selection's rotation origin to drag (Escape hides it); not saved",
+         cmd_transform_rotation_origin, false},
+        {"transform.setRotationOrigin", "Set rotation origin",
+         "{x, y (page coords) | reset: true} — the point the selection turns about (default its centre); kept while "
+         "the selection lasts, not saved",
+         cmd_transform_set_rotation_origin, false},
+        {"transform.scale", "Scale",
+         "{ids?, factor, cx?, cy? (pivot; default top-left)} — scales size, strokes, effects, text (the K tool)",
+         cmd_transform_scale, true},
+        {"transform.resize", "Resize", "{ids?, width?, height?, anchor? (tl|t|tr|l|c|r|bl|b|br)}", cmd_transform_resize,
+         true},
     };
     return kRows;
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The transform area: nudging layers and sizes by the nudge amount, moving layers in page space.
+// The transform area: nudging layers and sizes by the nudge amount, moving, rotating, scaling and
+// resizing layers in page space.
 #include <span>
+#include <vector>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 
@@ -13,5 +16,16 @@ std::span<const CommandSpec> transform_rows();
 [[nodiscard]] CmdResult cmd_transform_nudge_size(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_transform_move(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_transform_move_to(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_rotate(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_rotation_origin(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_set_rotation_origin(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_scale(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_resize(Engine& e, const Json& args);
+
+// The answer of both rotation-origin commands: {editing, moved, x, y}.
+Json cmd_rotation_origin_result(const Engine& e, bool editing);
+// Turns the top-level targets by `degrees` about (px, py), as one block; errors name `cmd`.
+[[nodiscard]] CmdStatus cmd_rotate_targets(Engine& e, std::string_view cmd, const std::vector<NodeId>& targets,
+                                           double px, double py, double degrees);
 
 }  // namespace zelto

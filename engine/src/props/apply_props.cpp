@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <vector>
 
+#include "zelto/codec/command_rules.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/props/prop_table.hpp"
 
@@ -39,7 +40,7 @@ CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const 
         pairs.reserve(props.size());
         for (auto it = props.begin(); it != props.end(); ++it) pairs.push_back({it.key(), &it.value(), prop_key_find(it.key())});
     }
-    std::ranges::stable_sort(pairs, {}, [](const Pair& p) { return p.row ? p.row->order : std::uint8_t{1}; });
+    std::ranges::stable_sort(pairs, [](const Pair& a, const Pair& b) { return prop_key_order(a.key, b.key); });
     std::vector<std::string> unknown;
     for (const Pair& p : pairs) {
         if (!p.row) {

@@ -11,6 +11,7 @@
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/paint_values.hpp"
+#include "zelto/engine/vectoredit/point_ops.hpp"
 
 namespace zelto {
 
@@ -20,45 +21,11 @@ using paint_keys::node_of;
 
 namespace {
 
-// Box of the drawn network: its segments (curves tightly) and vertices on no segment.
-std::optional<Rect> network_bounds(const VectorNetwork& net) {
-    BezPath path;
-    std::vector<bool> used(net.vertices.size(), false);
-    for (const Segment& s : net.segments) {
-        if (!doc_segment_ends_exist(net, s)) continue;
-        path.move_to(doc_vertex_pos(net.vertices[s.a]));
-        doc_segment_append(net, s, true, path);
-        used[s.a] = used[s.b] = true;
-    }
-    std::optional<Rect> box = path_bbox(path);
-    for (std::size_t i = 0; i < net.vertices.size(); ++i) {
-        if (used[i]) continue;
-        const Point p = doc_vertex_pos(net.vertices[i]);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        box = box ? box->union_point(p) : Rect{p.x, p.y, p.x, p.y};
-    }
-    return box;
-}
-
-// The layer's box fitted to its network again: vertices move by minus the bounds origin and the
-// transform takes up that offset, so nothing moves on the page.
+// The layer's box fitted to its network again, so nothing moves on the page.
 [[nodiscard]] CmdStatus fit_box_to_network(const KeyCtx& c) {
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
-    auto* vk = (*n)->is<VectorKind>() ? (*n)->as_mut<VectorKind>() : nullptr;
-    if (!vk) return {};
-    auto box = network_bounds(vk->network);
-    if (!box || !box->is_finite()) return {};
-    if (std::abs(box->x0) >= 1e-9 || std::abs(box->y0) >= 1e-9) {
-        for (Vertex& vx : vk->network.vertices) {
-            vx.x -= box->x0;
-            vx.y -= box->y0;
-        }
-        (*n)->transform = (*n)->transform * Affine::translate(box->x0, box->y0);
-    }
-    (*n)->width = box->width();
-    (*n)->height = box->height();
-    return {};
+    return vec_fit_box_to_network(c.doc, c.id);
 }
 
 // One corner's radius: top left, top right, bottom right, bottom left.

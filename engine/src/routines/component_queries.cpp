@@ -56,11 +56,11 @@ std::optional<NodeId> lib_asset_root(const Document& doc, NodeId id) {
     return outermost;
 }
 
-std::optional<std::pair<NodeId, std::vector<Interaction>>> comp_instance_play_interactions(const Document& doc,
-                                                                                           NodeId id) {
-    const Node* n = doc_node(doc, id);
-    if (!is_kind<InstanceKind>(n)) return std::nullopt;
-    const Node* main = doc_node(doc, (*n->as<InstanceKind>()).component);
+std::optional<std::pair<NodeId, std::vector<Interaction>>> instance_effective_interactions(const Document& doc,
+                                                                                           const Node& node) {
+    const InstanceKind* inst = node.as<InstanceKind>();
+    if (!inst) return std::nullopt;
+    const Node* main = doc_node(doc, inst->component);
     if (!main) return std::nullopt;
     std::vector<const Node*> family;
     const Node* parent = main->parent ? doc_node(doc, *main->parent) : nullptr;
@@ -76,15 +76,21 @@ std::optional<std::pair<NodeId, std::vector<Interaction>>> comp_instance_play_in
         });
     };
     std::vector<Interaction> out;
-    for (const Interaction& i : n->interactions())
+    for (const Interaction& i : node.interactions())
         if (!inherited(i)) out.push_back(i);
+    const std::size_t own = out.size();
+    const auto replaced = [&](const Trigger& t) {
+        return std::any_of(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(own),
+                           [&](const Interaction& a) { return a.trigger == t; });
+    };
     for (const Interaction& i : main->interactions()) {
+        if (replaced(i.trigger)) continue;
         Interaction copy = i;
         copy.actions = engine_actions_clone(i.actions);
         out.push_back(std::move(copy));
     }
-    if (out == n->interactions()) return std::nullopt;
-    return std::pair{id, std::move(out)};
+    if (out == node.interactions()) return std::nullopt;
+    return std::pair{node.id, std::move(out)};
 }
 
 }  // namespace zelto

@@ -1,6 +1,5 @@
 #include "zelto/engine/routines/guide_distance.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "zelto/curves/rect.hpp"
@@ -25,20 +24,6 @@ std::vector<Rect> child_page_boxes(const Document& doc, const Node& owner) {
 }
 
 }  // namespace
-
-std::string measure_length_label(double length) {
-    double r = std::round(length * 100) / 100;  // std::round takes halves away from zero
-    if (r == std::trunc(r) && std::fabs(r) < 1e15) return std::to_string(static_cast<long long>(r));
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, r);
-    return std::string(buf, res.ptr);
-}
-
-void measure_push_line(std::vector<MeasureLine>& out, double x0, double y0, double x1, double y1) {
-    double len = std::hypot(x1 - x0, y1 - y0);
-    if (!std::isfinite(len) || len <= 1e-6) return;
-    out.push_back({measure_length_label(len), x0, y0, x1, y1});
-}
 
 std::vector<MeasureLine> guide_distance_lines(const Document& doc, NodeId owner, bool vertical, double p) {
     std::vector<MeasureLine> out;
@@ -69,11 +54,11 @@ std::vector<MeasureLine> guide_distance_lines(const Document& doc, NodeId owner,
         if (p <= c1 && c1 < hi) hi = c1, h_hi = c;
     }
     if (vertical) {
-        measure_push_line(out, lo, h_lo, p, h_lo);
-        measure_push_line(out, p, h_hi, hi, h_hi);
+        push_measure_line(out, lo, h_lo, p, h_lo);
+        push_measure_line(out, p, h_hi, hi, h_hi);
     } else {
-        measure_push_line(out, h_lo, lo, h_lo, p);
-        measure_push_line(out, h_hi, p, h_hi, hi);
+        push_measure_line(out, h_lo, lo, h_lo, p);
+        push_measure_line(out, h_hi, p, h_hi, hi);
     }
     return out;
 }

@@ -103,7 +103,7 @@ std::optional<std::pair<NodeId, NodeId>> lib_swap_next_instance(const Document& 
 
 std::optional<std::pair<NodeId, std::vector<Interaction>>> proto_next_instance_play_interactions(const Document& doc,
                                                                                                  NodeId from) {
-    return scan(doc, from, [&](const Node& n) { return comp_instance_play_interactions(doc, n.id); });
+    return scan(doc, from, [&](const Node& n) { return instance_effective_interactions(doc, n); });
 }
 
 }  // namespace zelto

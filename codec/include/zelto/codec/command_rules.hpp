@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zelto/base/json.hpp"
@@ -14,11 +15,18 @@ namespace zelto {
 
 // ---- node property applier: sizes first, then the other keys, then `rotation`, then `x` and `y`
 int cmd_prop_key_rank(std::string_view key);
+// Less-than for a stable sort of property keys: by rank only, so keys of one rank keep their order.
+bool prop_key_order(std::string_view a, std::string_view b);
 // The object's keys in the order they are applied (byte order within a rank).
 std::vector<std::string> cmd_props_apply_order(const Json& props);
 
 // ---- `codeConnect.export`: stable sort by `component`, then `language` (bytes; a missing or
 // non-text member sorts as the empty text)
+// The `component` and `language` texts of a link; empty for a missing or non-text member or a
+// value that is no object.
+std::pair<std::string, std::string> code_link_keys(const Json& link);
+// Less-than for a stable sort: component text, then language text, byte by byte.
+bool code_link_order(const Json& a, const Json& b);
 void code_connect_sort_records(std::vector<Json>& records);
 
 // ---- `proto.settings` device colour

@@ -28,6 +28,9 @@ struct ColorCount {
     Color color;
     std::uint64_t count = 0;
 };
+// Less-than for a stable sort of document colours: more uses first, then the smaller six-digit hex
+// text (alpha ignored), so colours that read the same keep their order.
+bool document_color_order(const ColorCount& a, const ColorCount& b);
 
 struct AnnotationPropertyValue {
     std::string property;

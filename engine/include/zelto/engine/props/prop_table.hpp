@@ -43,8 +43,6 @@ struct PropKey {
     PropFamily family;
     PropApply apply;  // null: read by other keys and skipped by the key loop
     std::string_view override_group;
-    // Sizes first (0), then the rest (1), then rotation (2), then the position (3).
-    std::uint8_t order = 1;
     int help_rank = -1;  // place of `help` in node.set's help; -1: mentioned with another key
     std::string_view help = {};
 };

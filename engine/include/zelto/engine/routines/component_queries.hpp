@@ -19,10 +19,12 @@ std::optional<NodeId> comp_enclosing_instance(const Document& doc, NodeId id);
 std::optional<NodeId> comp_enclosing_component(const Document& doc, NodeId id);
 // The outermost component or component set that is the node or contains it.
 std::optional<NodeId> lib_asset_root(const Document& doc, NodeId id);
-// For an instance whose main component exists: the interactions it should play with, unless its
-// list already equals them. Its own interactions equal to none of the family's (every variant of
-// the set, or the main component alone) come first, then copies of the main component's.
-std::optional<std::pair<NodeId, std::vector<Interaction>>> comp_instance_play_interactions(const Document& doc,
-                                                                                           NodeId id);
+// The interactions an instance plays with: its own additions (its interactions equal to none of
+// the family's: every variant of the set, or the main component alone) first, then copies of the
+// main component's interactions for every trigger no addition has; an addition replaces the
+// component's interactions of its trigger. None when the node is no instance, its main component
+// is missing, or its list already equals the result.
+std::optional<std::pair<NodeId, std::vector<Interaction>>> instance_effective_interactions(const Document& doc,
+                                                                                           const Node& node);
 
 }  // namespace zelto

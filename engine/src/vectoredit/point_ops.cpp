@@ -1,0 +1,106 @@
+#include "zelto/engine/vectoredit/point_ops.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/curves/path_metrics.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/doc/vector_network_ops.hpp"
+
+namespace zelto {
+
+std::optional<Rect> vec_network_bounds(const VectorNetwork& net) {
+    BezPath path;
+    std::vector<bool> used(net.vertices.size(), false);
+    for (const Segment& s : net.segments) {
+        if (!doc_segment_ends_exist(net, s)) continue;
+        path.move_to(doc_vertex_pos(net.vertices[s.a]));
+        doc_segment_append(net, s, true, path);
+        used[s.a] = used[s.b] = true;
+    }
+    std::optional<Rect> box = path_bbox(path);
+    for (std::size_t i = 0; i < net.vertices.size(); ++i) {
+        if (used[i]) continue;
+        const Point p = doc_vertex_pos(net.vertices[i]);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        box = box ? box->union_point(p) : Rect{p.x, p.y, p.x, p.y};
+    }
+    return box;
+}
+
+CmdStatus vec_fit_box_to_network(Document& doc, NodeId id) {
+    Node* n = doc_node_mut_opt(doc, id);
+    if (!n) return std::unexpected(CmdError::no_such_node(id));
+    auto* vk = n->as_mut<VectorKind>();
+    if (!vk) return {};
+    auto box = vec_network_bounds(vk->network);
+    if (!box || !box->is_finite()) return {};
+    if (std::abs(box->x0) >= 1e-9 || std::abs(box->y0) >= 1e-9) {
+        for (Vertex& vx : vk->network.vertices) {
+            vx.x -= box->x0;
+            vx.y -= box->y0;
+        }
+        n->transform = n->transform * Affine::translate(box->x0, box->y0);
+    }
+    n->width = box->width();
+    n->height = box->height();
+    return {};
+}
+
+std::optional<VecPointsBounds> vec_points_bounds(const Document& doc, const VectorEditSession& session) {
+    const Node* n = doc_node(doc, session.node);
+    const VectorKind* vk = n ? n->as<VectorKind>() : nullptr;
+    if (!vk) return std::nullopt;
+    const VectorNetwork& net = vk->network;
+    std::vector<std::uint64_t> points = session.selected_vertices;
+    for (std::uint64_t s : session.selected_segments)
+        if (s < net.segments.size()) {
+            points.push_back(net.segments[s].a);
+            points.push_back(net.segments[s].b);
+        }
+    std::ranges::sort(points);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::erase_if(points, [&](std::uint64_t v) { return v >= net.vertices.size(); });
+    if (points.empty()) return std::nullopt;
+    Rect box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (std::uint64_t v : points) box = box.union_point(doc_vertex_pos(net.vertices[v]));
+    if (!box.is_finite()) return std::nullopt;
+    const Affine w = doc_node_world_transform(doc, n->id);
+    VecPointsBounds out;
+    out.vertices = std::move(points);
+    out.origin = w.apply({box.x0, box.y0});
+    out.x_axis = {w.a(), w.b()};
+    out.y_axis = {w.c(), w.d()};
+    out.width = box.width();
+    out.height = box.height();
+    return out;
+}
+
+CmdStatus vec_transform_points(Document& doc, NodeId id, const std::vector<std::uint64_t>& points, const Affine& page) {
+    const Node* cur = doc_node(doc, id);
+    if (!cur || !cur->is<VectorKind>()) return std::unexpected(CmdError::message("not a vector"));
+    const Affine w = doc_node_world_transform(doc, id);
+    const auto inv = w.inverse();
+    if (!inv) return {};
+    const Affine local = *inv * page * w;
+    const Affine linear{{local.a(), local.b(), local.c(), local.d(), 0, 0}};
+    VectorNetwork& net = doc_node_mut_opt(doc, id)->as_mut<VectorKind>()->network;
+    std::vector<bool> moved(net.vertices.size(), false);
+    for (std::uint64_t v : points)
+        if (v < net.vertices.size() && !moved[v]) {
+            moved[v] = true;
+            const Point p = local.apply(doc_vertex_pos(net.vertices[v]));
+            net.vertices[v].x = p.x;
+            net.vertices[v].y = p.y;
+        }
+    // A handle turns with the point it belongs to, so curves mirror and rotate with their points.
+    for (Segment& s : net.segments) {
+        if (s.a < moved.size() && moved[s.a]) s.ta = linear.apply(s.ta);
+        if (s.b < moved.size() && moved[s.b]) s.tb = linear.apply(s.tb);
+    }
+    return vec_fit_box_to_network(doc, id);
+}
+
+VecPointOps vec_point_ops() { return VecPointOps{vec_points_bounds, vec_transform_points}; }
+
+}  // namespace zelto
