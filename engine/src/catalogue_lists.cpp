@@ -110,7 +110,8 @@ std::vector<CommandSpec> node_commands() {
     return rows_in_order(kOrder, {node_rows(), frame_rows(), shape_rows(), text_rows(), vector_rows(), image_rows()});
 }
 
-// Alignment, spacing, packing, pixel snapping, tidying and stacking order, then page-space moves.
+// Alignment, spacing, packing, pixel snapping, tidying and stacking order, then page-space moves,
+// rotation, scaling, resizing, flips and quarter turns.
 std::vector<CommandSpec> arrange_commands() {
     static constexpr std::string_view kOrder[] = {
         "align.left", "align.hcenter", "align.right", "align.top", "align.vcenter", "align.bottom",
