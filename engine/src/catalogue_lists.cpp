@@ -126,10 +126,12 @@ std::vector<CommandSpec> cmd_structure_list() {
     static constexpr std::string_view kOrder[] = {
         "object.group", "object.ungroup", "object.frameSelection", "object.removeFrame", "object.convertToGroup",
         "object.convertToFrame", "object.wrapInSection", "object.resizeToFit", "object.mask", "object.releaseMask",
-        "bool.union", "bool.subtract", "bool.intersect", "bool.exclude", "layout.add", "layout.remove",
-        "layout.suggest", "object.moveToPage", "object.setThumbnail",
+        "bool.union", "bool.subtract", "bool.intersect", "bool.exclude", "bool.flatten", "vector.flatten",
+        "vector.outlineStroke", "layout.add", "layout.remove", "layout.suggest", "object.moveToPage",
+        "object.setThumbnail", "object.rasterize", "vector.reverse", "vector.simplify", "vector.offset", "vector.join",
+        "vector.smoothJoin",
     };
-    return rows_in_order(kOrder, {object_rows(), bool_rows(), layout_rows()});
+    return rows_in_order(kOrder, {object_rows(), bool_rows(), vector_rows(), layout_rows()});
 }
 
 // Pages and dividers, then ruler guides.
