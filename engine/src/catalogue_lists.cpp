@@ -35,6 +35,7 @@
 #include "cmd/view.hpp"
 #include "cmd/window.hpp"
 #include "engine_log.hpp"
+#include "zelto/engine/annotations.hpp"
 #include "zelto/engine/command_modules.hpp"
 
 namespace zelto {
@@ -97,6 +98,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"distribute", distribute_rows},
         {"arrange", arrange_rows},
         {"bool", bool_rows},
+        {"annotation", annotation_rows},
     };
     return kAreas;
 }
@@ -132,6 +134,15 @@ std::vector<CommandSpec> cmd_structure_list() {
         "vector.smoothJoin",
     };
     return rows_in_order(kOrder, {object_rows(), bool_rows(), vector_rows(), layout_rows()});
+}
+
+// Annotations on layers, then their categories.
+std::vector<CommandSpec> annotation_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "annotation.add", "annotation.edit", "annotation.remove", "annotation.list", "annotation.categories",
+        "annotation.addCategory", "annotation.editCategory", "annotation.removeCategory",
+    };
+    return rows_in_order(kOrder, {annotation_rows()});
 }
 
 // Pages and dividers, then ruler guides.
