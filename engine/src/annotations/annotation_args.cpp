@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "unicode_space.hpp"
+#include "zelto/engine/unicode_space.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_write.hpp"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/doc/document.hpp"
 
 namespace zelto {
@@ -33,17 +34,6 @@ Json dev_inspect_paints(const std::vector<Paint>& paints);
 // ---- Inspector sections
 
 enum class ColorFormat : std::uint8_t { hex, rgb, css, hsl, hsb };
-
-struct InspectRow {
-    std::string label;
-    std::string value;
-    std::optional<std::string> color;
-    std::optional<std::string> token;
-};
-struct InspectSection {
-    std::string title;
-    std::vector<InspectRow> rows;
-};
 
 // Rounded to 2 decimals on v's shortest decimal text, halves away from zero; zero comes out as +0.
 double dev_round2(double v);

@@ -1,4 +1,4 @@
-#include "unicode_space.hpp"
+#include "zelto/engine/unicode_space.hpp"
 
 #include "zelto/base/utf8.hpp"
 
