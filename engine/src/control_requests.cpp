@@ -35,8 +35,12 @@ std::expected<Json, std::string> control_node_get(const Engine& e, const Json& p
     const auto id = id_value ? cmd_json_node_id(*id_value) : std::nullopt;
     if (!id) return std::unexpected("`id` must be a node id");
     std::uint64_t depth = 1;
-    if (params.is_object() && params.contains("depth") && params["depth"].is_number_unsigned())
-        depth = params["depth"].get<std::uint64_t>();
+    if (params.is_object() && params.contains("depth")) {
+        const Json& d = params["depth"];
+        // A whole number at or above 0, however the value was built.
+        if (d.is_number_unsigned() || (d.is_number_integer() && d.get<std::int64_t>() >= 0))
+            depth = d.get<std::uint64_t>();
+    }
     const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(cmd_error_fmt(CmdError::no_document()));
     return dev_inspect_node(*tab->document, *id, depth);
