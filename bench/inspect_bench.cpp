@@ -35,18 +35,19 @@ void node_get_wide_frame(benchmark::State& state) {
 }
 BENCHMARK(node_get_wide_frame)->Unit(benchmark::kMillisecond);
 
-// A boolean group of 100 circles of radius 60 on a 10 × 10 grid 40 apart, so neighbours overlap.
-Document circles_group(BoolOp op, NodeId& group) {
+// A boolean group of 100 circles of radius 60 on a 10 × 10 grid `step` apart: 40 lets neighbours
+// overlap; 4 lets every circle overlap every other, so that their intersection is not empty.
+Document circles_group(BoolOp op, NodeId& group, double step) {
     Document doc = new_empty_document("Bench");
     group = *doc_create_node(doc, doc.pages.front(), BooleanOpKind{op}, "Bool", 0, 0, 520, 520);
     for (int i = 0; i < 100; ++i)
-        (void)*doc_create_node(doc, group, EllipseKind{}, "C", i % 10 * 40, i / 10 * 40, 120, 120);
+        (void)*doc_create_node(doc, group, EllipseKind{}, "C", i % 10 * step, i / 10 * step, 120, 120);
     return doc;
 }
 
 void flatten_circles(benchmark::State& state, BoolOp op) {
     NodeId group = 0;
-    const Document doc = circles_group(op, group);
+    const Document doc = circles_group(op, group, op == BoolOp::intersect ? 4 : 40);
     Json args = Json::object();
     args["ids"] = Json::array();
     args["ids"].push_back(Json(static_cast<std::uint64_t>(group)));
@@ -56,7 +57,10 @@ void flatten_circles(benchmark::State& state, BoolOp op) {
         render_boolean_cache_clear();
         state.ResumeTiming();
         auto r = e.execute("bool.flatten", args);
-        if (!r) state.SkipWithError("bool.flatten");
+        if (!r) {
+            state.SkipWithError("bool.flatten");
+            break;
+        }
         benchmark::DoNotOptimize(r);
         state.PauseTiming();
         e = Engine{};

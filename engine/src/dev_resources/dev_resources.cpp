@@ -9,6 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/engine/routines/dev_routines.hpp"
 #include "zelto/engine/unicode_space.hpp"
 
 namespace zelto {
@@ -131,11 +132,12 @@ std::vector<DevResourceEntry> dev_resources_list(const Document& doc, NodeId id)
 }
 
 Json dev_resource_entry_json(const DevResourceEntry& entry) {
+    const std::vector<DevResource> one{{entry.url, entry.name}};
+    if (entry.index) return dev_resource_own_entries(one, *entry.index).front();
+    if (entry.from) return dev_resource_inherited_entries(one, *entry.from).front();
     Json o = Json::object();
     o["name"] = entry.name;
     o["url"] = entry.url;
-    if (entry.index) o["index"] = Json(*entry.index);
-    if (entry.from) o["from"] = Json(static_cast<std::uint64_t>(*entry.from));
     return o;
 }
 

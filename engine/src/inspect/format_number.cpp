@@ -9,6 +9,13 @@ namespace zelto {
 double dev_round2(double v) {
     // Past 1e15 a double holds no hundredths; it is already rounded.
     if (!std::isfinite(v) || std::fabs(v) >= 1e15) return v;
+    // Away from a half the binary product rounds as the decimal text would.
+    const double scaled = v * 100;
+    const double frac = std::fabs(scaled - std::trunc(scaled));
+    if (std::fabs(frac - 0.5) > 1e-6) {
+        const double quick = std::round(scaled) / 100;
+        return quick == 0 ? 0.0 : quick;
+    }
     // Rounded on the shortest decimal text of v, so 10.005 (stored a hair below) still goes up.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);

@@ -189,7 +189,9 @@ void developer_keys(const Document& doc, const Node& n, const Node* parent, Json
     if (!n.annotations().empty()) out["annotations"] = ValueCodec<std::vector<Annotation>>::write(n.annotations());
     if (!n.code_links().empty())
         out["codeLinks"] = json_keys_to_camel(ValueCodec<std::vector<CodeLink>>::write(n.code_links()));
-    if (const auto resources = dev_resources_list(doc, n.id); !resources.empty()) {
+    // Only an instance shows links it does not hold itself.
+    if (n.dev_resources().empty() && !n.is<InstanceKind>()) {
+    } else if (const auto resources = dev_resources_list(doc, n.id); !resources.empty()) {
         Json list = Json::array();
         for (const DevResourceEntry& r : resources) list.push_back(dev_resource_entry_json(r));
         out["devResources"] = std::move(list);

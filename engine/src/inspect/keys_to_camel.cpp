@@ -3,6 +3,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
+
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/inspect.hpp"
 
@@ -70,10 +72,33 @@ Json json_keys_to_camel(Json value) {
         return value;
     }
     if (!value.is_object()) return value;
-    Json out = Json::object();
-    // Entries come in byte order of their source keys; a later source key wins a clash.
-    for (auto& [k, v] : value.items()) out[camel_key(k)] = json_keys_to_camel(std::move(v));
-    return out;
+    // Entries whose key changes are taken out whole and put back under the new key, values moved,
+    // never copied. A clash keeps the entry whose source key comes later in byte order.
+    auto& entries = value.get_ref<Json::object_t&>();
+    std::vector<std::pair<std::string, Json::object_t::node_type>> renamed;
+    for (auto it = entries.begin(); it != entries.end();) {
+        it->second = json_keys_to_camel(std::move(it->second));
+        if (it->first.find('_') == std::string::npos) {
+            ++it;
+            continue;
+        }
+        const auto next = std::next(it);
+        auto node = entries.extract(it);
+        std::string key = camel_key(node.key());
+        renamed.emplace_back(std::move(key), std::move(node));
+        it = next;
+    }
+    std::vector<std::string_view> placed;  // new keys put back so far, from earlier source keys
+    for (auto& [key, node] : renamed) {
+        if (auto existing = entries.find(key); existing != entries.end()) {
+            const bool from_earlier = std::find(placed.begin(), placed.end(), key) != placed.end();
+            if (from_earlier || node.key() > key) existing->second = std::move(node.mapped());
+            continue;
+        }
+        node.key() = key;
+        placed.push_back(entries.insert(std::move(node)).position->first);
+    }
+    return value;
 }
 
 }  // namespace zelto

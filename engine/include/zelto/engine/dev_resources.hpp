@@ -37,7 +37,7 @@ std::string dev_resource_default_name(std::string_view url);
 // What the layer shows: its own links with their index, then its main component's and that
 // component's set's with `from`; inside an instance, its own links as coming from its source.
 std::vector<DevResourceEntry> dev_resources_list(const Document& doc, NodeId id);
-// {name, url, index?, from?}.
+// {name, url, index?, from?}, written as the developer routines write own and inherited entries.
 Json dev_resource_entry_json(const DevResourceEntry& entry);
 
 }  // namespace zelto
