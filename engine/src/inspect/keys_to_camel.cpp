@@ -68,7 +68,8 @@ std::string camel_key(std::string_view key) {
 
 Json json_keys_to_camel(Json value) {
     if (value.is_array()) {
-        for (Json& el : value) el = json_keys_to_camel(std::move(el));
+        for (Json& el : value)
+            if (el.is_structured()) el = json_keys_to_camel(std::move(el));
         return value;
     }
     if (!value.is_object()) return value;
@@ -77,7 +78,7 @@ Json json_keys_to_camel(Json value) {
     auto& entries = value.get_ref<Json::object_t&>();
     std::vector<std::pair<std::string, Json::object_t::node_type>> renamed;
     for (auto it = entries.begin(); it != entries.end();) {
-        it->second = json_keys_to_camel(std::move(it->second));
+        if (it->second.is_structured()) it->second = json_keys_to_camel(std::move(it->second));
         if (it->first.find('_') == std::string::npos) {
             ++it;
             continue;
