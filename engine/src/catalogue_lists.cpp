@@ -35,6 +35,7 @@
 #include "cmd/view.hpp"
 #include "cmd/window.hpp"
 #include "engine_log.hpp"
+#include "zelto/engine/annotations.hpp"
 #include "zelto/engine/command_modules.hpp"
 
 namespace zelto {
@@ -97,6 +98,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"distribute", distribute_rows},
         {"arrange", arrange_rows},
         {"bool", bool_rows},
+        {"annotation", annotation_rows},
     };
     return kAreas;
 }
@@ -129,10 +131,21 @@ std::vector<CommandSpec> cmd_structure_list() {
     static constexpr std::string_view kOrder[] = {
         "object.group", "object.ungroup", "object.frameSelection", "object.removeFrame", "object.convertToGroup",
         "object.convertToFrame", "object.wrapInSection", "object.resizeToFit", "object.mask", "object.releaseMask",
-        "bool.union", "bool.subtract", "bool.intersect", "bool.exclude", "layout.add", "layout.remove",
-        "layout.suggest", "object.moveToPage", "object.setThumbnail",
+        "bool.union", "bool.subtract", "bool.intersect", "bool.exclude", "bool.flatten", "vector.flatten",
+        "vector.outlineStroke", "layout.add", "layout.remove", "layout.suggest", "object.moveToPage",
+        "object.setThumbnail", "object.rasterize", "vector.reverse", "vector.simplify", "vector.offset", "vector.join",
+        "vector.smoothJoin",
     };
-    return rows_in_order(kOrder, {object_rows(), bool_rows(), layout_rows()});
+    return rows_in_order(kOrder, {object_rows(), bool_rows(), vector_rows(), layout_rows()});
+}
+
+// Annotations on layers, then their categories.
+std::vector<CommandSpec> annotation_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "annotation.add", "annotation.edit", "annotation.remove", "annotation.list", "annotation.categories",
+        "annotation.addCategory", "annotation.editCategory", "annotation.removeCategory",
+    };
+    return rows_in_order(kOrder, {annotation_rows()});
 }
 
 // Pages and dividers, then ruler guides.

@@ -28,7 +28,7 @@ std::span<const CommandSource> engine_command_sources() {
         // {"comment_commands", comment_commands},
         // {"vector_edit_commands", vector_edit_commands},
         {"catalogue_inspect_rows", catalogue_inspect_rows},
-        // {"annotation_commands", annotation_commands},
+        {"annotation_commands", annotation_commands},
         {"catalogue_dev_rows", catalogue_dev_rows},
         // {"branch_commands", branch_commands},
         // {"plugin_commands", plugin_commands},

@@ -4,7 +4,9 @@
 
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/inspect.hpp"
 
 namespace zelto {
 
@@ -25,6 +27,27 @@ Json control_engine_commands() {
     return out;
 }
 
+namespace {
+
+// node.get {id, depth}: the layer's description at that depth (1 unless an unsigned whole number).
+std::expected<Json, std::string> control_node_get(const Engine& e, const Json& params) {
+    const Json* id_value = params.is_object() && params.contains("id") ? &params["id"] : nullptr;
+    const auto id = id_value ? cmd_json_node_id(*id_value) : std::nullopt;
+    if (!id) return std::unexpected("`id` must be a node id");
+    std::uint64_t depth = 1;
+    if (params.is_object() && params.contains("depth")) {
+        const Json& d = params["depth"];
+        // A whole number at or above 0, however the value was built.
+        if (d.is_number_unsigned() || (d.is_number_integer() && d.get<std::int64_t>() >= 0))
+            depth = d.get<std::uint64_t>();
+    }
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(cmd_error_fmt(CmdError::no_document()));
+    return dev_inspect_node(*tab->document, *id, depth);
+}
+
+}  // namespace
+
 std::expected<Json, std::string> control_engine_method(Engine& e, std::string_view method, const Json& params) {
     if (method == "engine.execute") {
         const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
@@ -38,6 +61,7 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
         return std::move(*r);
     }
     if (method == "engine.commands") return control_engine_commands();
+    if (method == "node.get") return control_node_get(e, params);
     return std::unexpected(fmt::format("unknown method `{}`", method));
 }
 

@@ -18,11 +18,16 @@ using SharedPath = std::shared_ptr<const BezPath>;
 // One step of the left-to-right combination: the result so far, the operation and the next
 // operand. The result is a function of exactly these, so equal keys share their result whatever
 // operands led to `before`.
+//
+// A jump key stands for the result after a whole chain computed at once: `before` is the first
+// operand and `chain` every later operand with its operation, compared in full.
 struct StepKey {
     SharedPath before;
     std::uint64_t hash = 0;  // of the whole chain up to and including this step
     BoolOp op = BoolOp::union_;
     BezPath operand;
+    bool jump = false;
+    std::vector<BoolOperand> chain;
 };
 
 struct StepKeyHash {
@@ -31,7 +36,12 @@ struct StepKeyHash {
 
 struct StepKeyEqual {
     bool operator()(const StepKey& a, const StepKey& b) const {
-        return a.op == b.op && (a.before == b.before || *a.before == *b.before) && a.operand == b.operand;
+        if (a.jump != b.jump || a.op != b.op || !(a.before == b.before || *a.before == *b.before) ||
+            !(a.operand == b.operand) || a.chain.size() != b.chain.size())
+            return false;
+        for (std::size_t i = 0; i < a.chain.size(); ++i)
+            if (a.chain[i].op != b.chain[i].op || !(a.chain[i].path == b.chain[i].path)) return false;
+        return true;
     }
 };
 
@@ -59,7 +69,39 @@ void hash_path(detail::SipHasher<1, 3>& h, const BezPath& p) {
 }
 
 std::size_t step_bytes(const StepKey& k, const BezPath& result) {
-    return (k.operand.size() + result.size()) * sizeof(PathEl) + 2 * sizeof(BezPath) + 160;
+    std::size_t els = k.operand.size() + result.size();
+    for (const BoolOperand& o : k.chain) els += o.path.size();
+    return els * sizeof(PathEl) + (2 + k.chain.size()) * sizeof(BezPath) + 160;
+}
+
+// From this many uncached steps on, the rest of a chain is computed run by run (operands of one
+// operation at once) instead of one step at a time.
+constexpr std::size_t kRunSteps = 4;
+
+// ops[from..to) applied to r, each maximal run of one operation in one go.
+std::optional<BezPath> combine_runs(BezPath r, std::span<const BoolOperand> ops, std::size_t from, std::size_t to) {
+    std::size_t i = from;
+    while (i < to) {
+        std::size_t j = i;
+        std::vector<BezPath> run;
+        while (j < to && ops[j].op == ops[i].op) run.push_back(ops[j++].path);
+        ++g_operations;
+        auto next = path_boolean_many(r, run, doc_bool_path_op(ops[i].op));
+        if (!next) return std::nullopt;
+        r = std::move(*next);
+        i = j;
+    }
+    return r;
+}
+
+StepKey jump_key(std::span<const BoolOperand> ops, std::size_t last, std::uint64_t hash, const SharedPath& first) {
+    StepKey k;
+    k.before = first;
+    k.hash = hash ^ 0x9e3779b97f4a7c15ull;
+    k.op = ops[last].op;
+    k.jump = true;
+    k.chain.assign(ops.begin() + 1, ops.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    return k;
 }
 
 }  // namespace
@@ -72,16 +114,53 @@ BezPath render_boolean_combine(std::span<const BoolOperand> ops) {
         return r ? std::move(*r) : BezPath{};
     }
     BooleanCache& c = cache();
-    SharedPath r = std::make_shared<const BezPath>(ops[0].path);
+    const std::size_t n = ops.size();
+    const SharedPath first = std::make_shared<const BezPath>(ops[0].path);
+    // The chain's hash after each step.
+    std::vector<std::uint64_t> hashes(n);
     detail::SipHasher<1, 3> chain;
     hash_path(chain, ops[0].path);
-    std::vector<std::pair<StepKey, SharedPath>> made;
-    for (std::size_t j = 1; j < ops.size(); ++j) {
+    for (std::size_t j = 1; j < n; ++j) {
         chain.write_u8(std::uint8_t(ops[j].op));
         hash_path(chain, ops[j].path);
-        StepKey key{r, chain.finish(), ops[j].op, ops[j].path};
+        hashes[j] = chain.finish();
+    }
+    std::vector<std::pair<StepKey, SharedPath>> made;
+    const auto keep = [&] {
+        for (auto& [key, path] : made) {
+            const std::size_t bytes = step_bytes(key, *path);
+            const std::uint64_t h = key.hash;
+            c.insert(std::move(key), h, std::move(path), bytes);
+        }
+    };
+    // A whole chain computed at once before, or all of it but the last operand.
+    if (n > kRunSteps) {
+        StepKey whole = jump_key(ops, n - 1, hashes[n - 1], first);
+        if (auto hit = c.find(whole, whole.hash)) return **hit;
+    }
+    SharedPath r = first;
+    std::size_t j = 1;
+    if (n > kRunSteps + 1) {
+        StepKey most = jump_key(ops, n - 2, hashes[n - 2], first);
+        if (auto hit = c.find(most, most.hash)) {
+            r = std::move(*hit);
+            j = n - 1;
+        }
+    }
+    for (; j < n; ++j) {
+        StepKey key{r, hashes[j], ops[j].op, ops[j].path, false, {}};
         if (auto hit = c.find(key, key.hash)) {
             r = std::move(*hit);
+            continue;
+        }
+        if (n - j >= kRunSteps) {
+            // Many steps to go: all but the last at once, kept under a jump key, so that editing
+            // the last operand costs one operation again.
+            auto most = combine_runs(*r, ops, j, n - 1);
+            if (!most) return {};
+            r = std::make_shared<const BezPath>(std::move(*most));
+            made.emplace_back(jump_key(ops, n - 2, hashes[n - 2], first), r);
+            j = n - 2;
             continue;
         }
         ++g_operations;
@@ -90,11 +169,8 @@ BezPath render_boolean_combine(std::span<const BoolOperand> ops) {
         r = std::make_shared<const BezPath>(std::move(*next));
         made.emplace_back(std::move(key), r);
     }
-    for (auto& [key, path] : made) {
-        const std::size_t bytes = step_bytes(key, *path);
-        const std::uint64_t h = key.hash;
-        c.insert(std::move(key), h, std::move(path), bytes);
-    }
+    if (n > kRunSteps && !made.empty()) made.emplace_back(jump_key(ops, n - 1, hashes[n - 1], first), r);
+    keep();
     return *r;
 }
 

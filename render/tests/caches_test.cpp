@@ -51,6 +51,28 @@ TEST(BooleanCache, PrefixReuseAndFailure) {
     EXPECT_EQ(render_boolean_cache_stats().entries, entries);
 }
 
+// A long chain is computed run by run; editing its last operand then costs one operation, and an
+// edit in the middle recomputes without reusing a result of another chain.
+TEST(BooleanCache, LongChainsKeepTheirLastStepCheap) {
+    render_boolean_cache_clear();
+    std::vector<BoolOperand> ops;
+    for (int i = 0; i < 8; ++i) ops.push_back({square(i * 4.0, 0, 10), i == 5 ? BoolOp::subtract : BoolOp::union_});
+    const BezPath whole = render_boolean_combine(ops);
+    EXPECT_FALSE(whole.empty());
+    auto before = render_boolean_cache_stats();
+    EXPECT_EQ(render_boolean_combine(ops), whole);
+    EXPECT_EQ(render_boolean_cache_stats().operations, before.operations);
+    ops.back() = {square(100, 0, 10), BoolOp::union_};
+    before = render_boolean_cache_stats();
+    const BezPath edited = render_boolean_combine(ops);
+    EXPECT_EQ(render_boolean_cache_stats().operations - before.operations, 1u);
+    ops[2] = {square(8, 30, 10), BoolOp::union_};
+    const BezPath middle = render_boolean_combine(ops);
+    EXPECT_NE(middle, edited);
+    render_boolean_cache_clear();
+    EXPECT_EQ(render_boolean_combine(ops), middle);
+}
+
 // A 64-bit multiply-xor mix over the operands' words, as a cache might key on. Every step can be
 // undone, so two operand lists that land on one value are easy to find.
 struct WeakMix {

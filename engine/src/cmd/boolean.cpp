@@ -4,6 +4,7 @@
 #include <array>
 
 #include "boolean.hpp"
+#include "vector_ops.hpp"
 #include "zelto/doc/enum_names.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
@@ -137,6 +138,7 @@ std::span<const CommandSpec> bool_rows() {
         {"bool.subtract", "Subtract selection", kHelp, bool_subtract, true},
         {"bool.intersect", "Intersect selection", kHelp, bool_intersect, true},
         {"bool.exclude", "Exclude selection", kHelp, bool_exclude, true},
+        {"bool.flatten", "Flatten boolean", "{ids?}", cmd_vector_flatten, true},
     };
     return kRows;
 }

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "object.hpp"
+#include "vector_ops.hpp"
 #include "edit_targets.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
@@ -158,6 +159,7 @@ std::span<const CommandSpec> object_rows() {
         {"object.releaseMask", "Release mask", "{ids?}", cmd_object_release_mask, true},
         {"object.moveToPage", "Move to page", "{ids?, page}", cmd_object_move_to_page, true},
         {"object.setThumbnail", "Set as thumbnail", "{id?}", cmd_object_set_thumbnail, true},
+        {"object.rasterize", "Rasterize selection", "{ids?, scale? (default 2)}", cmd_object_rasterize, true},
     };
     return kRows;
 }

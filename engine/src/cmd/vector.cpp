@@ -1,5 +1,6 @@
 // The vector area: vector layers from path data or points.
 #include "vector.hpp"
+#include "vector_ops.hpp"
 #include "zelto/engine/node_create.hpp"
 
 namespace zelto {
@@ -15,6 +16,15 @@ std::span<const CommandSpec> vector_rows() {
     static const CommandSpec kRows[] = {
         {"vector.create", "Vector", "{path (SVG path data) | points [[x,y],..], closed?, x?, y?, parent?, props?}",
          cmd_vector_create, true},
+        {"vector.flatten", "Flatten", "{ids?}", cmd_vector_flatten, true},
+        {"vector.outlineStroke", "Outline stroke", "{ids?}", cmd_vector_outline_stroke, true},
+        {"vector.reverse", "Reverse path direction", "{ids?}", cmd_vector_reverse, true},
+        {"vector.simplify", "Simplify vector", "{ids?, tolerance?}", cmd_vector_simplify, true},
+        {"vector.offset", "Offset path", "{ids?, offset}", cmd_vector_offset, true},
+        {"vector.join", "Join selection", "{ids?} (in vector edit mode: joins the selected points)", cmd_vector_join,
+         true},
+        {"vector.smoothJoin", "Smooth join selection",
+         "{ids?} (in vector edit mode: joins the selected points smoothly)", cmd_vector_smooth_join, true},
     };
     return kRows;
 }

@@ -53,9 +53,70 @@ std::optional<BezPath> path_boolean_op(const BezPath& a, const BezPath& b, PathO
 std::optional<BezPath> path_boolean_fold(std::span<const BezPath> paths, PathOp op) {
     if (paths.empty()) return BezPath{};
     if (paths.size() == 1) return path_boolean_op(paths[0], BezPath{}, PathOp::Union);
-    auto result = path_boolean_op(paths[0], paths[1], op);
-    for (std::size_t i = 2; result && i < paths.size(); ++i) result = path_boolean_op(*result, paths[i], op);
-    return result;
+    return path_boolean_many(paths[0], paths.subspan(1), op);
+}
+
+namespace {
+
+// One sweep over the normalised paths side by side. A normalised path winds once around its inside
+// (outers positive, holes negative), so the winding of the concatenation counts the paths covering a
+// point: nonzero is their union, even-odd their exclusion.
+std::optional<BezPath> sweep_all(std::span<const BezPath* const> paths, FillRule rule) {
+    BezPath all;
+    for (const BezPath* p : paths) {
+        auto normal = path_boolean_op(*p, BezPath{}, PathOp::Union);
+        if (!normal) return std::nullopt;
+        all.append(*normal);
+    }
+    if (all.empty()) return BezPath{};
+    auto contours = sweep_boolean(all, BezPath{}, rule, PathOp::Union);
+    if (!contours) return std::nullopt;
+    BezPath out;
+    for (const SweepContour& c : *contours) out.append(c.path);
+    return out;
+}
+
+std::optional<BezPath> intersect_tree(std::vector<BezPath> level) {
+    while (level.size() > 1) {
+        std::vector<BezPath> next;
+        next.reserve(level.size() / 2 + 1);
+        for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
+            auto r = path_boolean_op(level[i], level[i + 1], PathOp::Intersection);
+            if (!r) return std::nullopt;
+            next.push_back(std::move(*r));
+        }
+        if (level.size() % 2) next.push_back(std::move(level.back()));
+        level = std::move(next);
+    }
+    return std::move(level.front());
+}
+
+}  // namespace
+
+std::optional<BezPath> path_boolean_many(const BezPath& first, std::span<const BezPath> rest, PathOp op) {
+    if (rest.empty()) return path_boolean_op(first, BezPath{}, PathOp::Union);
+    if (rest.size() == 1) return path_boolean_op(first, rest[0], op);
+    for (const BezPath& p : rest)
+        if (!geom_path_is_valid(p)) return std::nullopt;
+    if (!geom_path_is_valid(first)) return std::nullopt;
+    std::vector<const BezPath*> all{&first};
+    for (const BezPath& p : rest) all.push_back(&p);
+    switch (op) {
+    case PathOp::Union: return sweep_all(all, FillRule::NonZero);
+    case PathOp::Exclusion: return sweep_all(all, FillRule::EvenOdd);
+    case PathOp::Difference: {
+        auto others = sweep_all(std::span(all).subspan(1), FillRule::NonZero);
+        if (!others) return std::nullopt;
+        return path_boolean_op(first, *others, PathOp::Difference);
+    }
+    case PathOp::Intersection: {
+        std::vector<BezPath> level;
+        level.reserve(all.size());
+        for (const BezPath* p : all) level.push_back(*p);
+        return intersect_tree(std::move(level));
+    }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::vector<OverlapRegion>> path_overlap_regions(std::span<const OverlapShape> shapes) {

@@ -144,6 +144,32 @@ TEST(PathBooleanFold, SingleNoPathsAndSubtractChain) {
     EXPECT_FALSE(path_boolean_fold(with_bad, PathOp::Union));
 }
 
+// Many operands of one operation at once cover exactly what the step-by-step fold covers, whatever
+// the direction the operands run in and with holes among them.
+TEST(PathBooleanMany, MatchesTheStepByStepFold) {
+    std::vector<BezPath> shapes;
+    for (int i = 0; i < 6; ++i) shapes.push_back(circle({i % 3 * 14.0, i / 3 * 14.0}, 10, i % 3 == 1));
+    BezPath ring = circle({20, 14}, 12);
+    ring.append(circle({20, 14}, 5, true));
+    shapes.push_back(ring);
+    for (PathOp op : {PathOp::Union, PathOp::Exclusion, PathOp::Difference, PathOp::Intersection}) {
+        std::optional<BezPath> fold = shapes[0];
+        for (std::size_t i = 1; fold && i < shapes.size(); ++i) fold = path_boolean_op(*fold, shapes[i], op);
+        const auto many = path_boolean_many(shapes[0], std::span(shapes).subspan(1), op);
+        ASSERT_TRUE(fold && many) << int(op);
+        // Curves are refitted by each sweep, so areas agree to the fitting's accuracy.
+        EXPECT_NEAR(area(rings(*many)), area(rings(*fold)), 1e-4 * (1 + std::abs(area(rings(*fold))))) << int(op);
+        const auto got = rings(*many), want = rings(*fold);
+        for (double x = -9; x < 38; x += 1.7)
+            for (double y = -9; y < 38; y += 1.3)
+                EXPECT_EQ(winding(got, {x, y}) != 0, winding(want, {x, y}) != 0)
+                    << int(op) << " at " << x << "," << y;
+    }
+    std::vector<BezPath> bad = {rect(0, 0, 1, 1), rect(0, 0, NAN, 1), rect(0, 0, 2, 2)};
+    for (PathOp op : {PathOp::Union, PathOp::Intersection})
+        EXPECT_FALSE(path_boolean_many(rect(0, 0, 3, 3), bad, op));
+}
+
 std::vector<std::vector<std::uint32_t>> sets(const std::vector<OverlapRegion>& rs) {
     std::vector<std::vector<std::uint32_t>> out;
     for (const auto& r : rs) out.push_back(r.covering);

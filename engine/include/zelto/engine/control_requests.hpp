@@ -1,5 +1,6 @@
 #pragma once
 // Control requests answered by an engine: the engine methods `engine.execute` and `engine.commands`,
+// `node.get` {id, depth} (a layer's description),
 // and one request line read and answered whole (zelto-run's channel).
 #include <expected>
 #include <optional>

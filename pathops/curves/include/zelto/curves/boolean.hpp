@@ -25,6 +25,12 @@ std::optional<BezPath> path_boolean_op(const BezPath& a, const BezPath& b, PathO
 // subtract → Difference, intersect → Intersection, exclude → Exclusion.
 std::optional<BezPath> path_boolean_fold(std::span<const BezPath> paths, PathOp op);
 
+// `first` combined with each of `rest` in turn by the one operation, as a left fold gives it, in far
+// fewer sweeps: a union (or an exclusion) of many is one sweep over all the normalised operands under
+// the nonzero (even-odd) rule, a difference takes away the union of the rest, and intersections pair
+// up as a balanced tree. None as soon as a step gives none.
+std::optional<BezPath> path_boolean_many(const BezPath& first, std::span<const BezPath> rest, PathOp op);
+
 struct OverlapShape {
     BezPath path;
     bool even_odd = false;  // inside where the winding number is odd; otherwise where it is not zero

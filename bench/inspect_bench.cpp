@@ -1,0 +1,82 @@
+// Describing a wide frame with node.get, and flattening a boolean group of many overlapping circles
+// with a cold boolean cache, both through the executor.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/render/boolean_cache.hpp"
+
+namespace zelto {
+namespace {
+
+// A frame of 1,000 rectangles, each with a fill, a stroke and a drop shadow.
+void node_get_wide_frame(benchmark::State& state) {
+    Document doc = new_empty_document("Bench");
+    const NodeId frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Frame", 0, 0, 4000, 4000);
+    for (int i = 0; i < 1000; ++i) {
+        const NodeId r = *doc_create_node(doc, frame, RectangleKind{}, "R", i % 40 * 100, i / 40 * 100, 80, 80);
+        Node* n = doc_node_mut_opt(doc, r);
+        n->set_fills({doc_solid_paint(Color{0.2f, 0.4f, 0.6f, 1})});
+        n->set_strokes({doc_solid_paint(Color{0, 0, 0, 1})});
+        n->stroke_mut().weight = 2;
+        n->set_effects({Effect{DropShadow{}, true}});
+    }
+    Engine e = engine_new_with_document(std::move(doc));
+    Json args = Json::object();
+    args["id"] = Json(static_cast<std::uint64_t>(frame));
+    for (auto _ : state) {
+        auto r = e.execute("node.get", args);
+        if (!r || r->at("children").size() != 1000) state.SkipWithError("node.get");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(node_get_wide_frame)->Unit(benchmark::kMillisecond);
+
+// A boolean group of 100 circles of radius 60 on a 10 × 10 grid `step` apart: 40 lets neighbours
+// overlap; 4 lets every circle overlap every other, so that their intersection is not empty.
+Document circles_group(BoolOp op, NodeId& group, double step) {
+    Document doc = new_empty_document("Bench");
+    group = *doc_create_node(doc, doc.pages.front(), BooleanOpKind{op}, "Bool", 0, 0, 520, 520);
+    for (int i = 0; i < 100; ++i)
+        (void)*doc_create_node(doc, group, EllipseKind{}, "C", i % 10 * step, i / 10 * step, 120, 120);
+    return doc;
+}
+
+void flatten_circles(benchmark::State& state, BoolOp op) {
+    NodeId group = 0;
+    const Document doc = circles_group(op, group, op == BoolOp::intersect ? 4 : 40);
+    Json args = Json::object();
+    args["ids"] = Json::array();
+    args["ids"].push_back(Json(static_cast<std::uint64_t>(group)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine e = engine_new_with_document(doc);
+        render_boolean_cache_clear();
+        state.ResumeTiming();
+        auto r = e.execute("bool.flatten", args);
+        if (!r) {
+            state.SkipWithError("bool.flatten");
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+        state.PauseTiming();
+        e = Engine{};
+        state.ResumeTiming();
+    }
+}
+void flatten_union(benchmark::State& state) { flatten_circles(state, BoolOp::union_); }
+void flatten_exclude(benchmark::State& state) { flatten_circles(state, BoolOp::exclude); }
+void flatten_subtract(benchmark::State& state) { flatten_circles(state, BoolOp::subtract); }
+void flatten_intersect(benchmark::State& state) { flatten_circles(state, BoolOp::intersect); }
+BENCHMARK(flatten_union)->Unit(benchmark::kMillisecond);
+BENCHMARK(flatten_exclude)->Unit(benchmark::kMillisecond);
+BENCHMARK(flatten_subtract)->Unit(benchmark::kMillisecond);
+BENCHMARK(flatten_intersect)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();
