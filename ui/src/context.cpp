@@ -1,11 +1,14 @@
 #include "zelto/ui/context.hpp"
 
+#include <cmath>
 #include <mutex>
 
 namespace zelto {
 namespace {
 
 std::size_t button_index(UiButton b) { return static_cast<std::size_t>(b); }
+
+constexpr float kClickSlop = 6;  // points a press may travel and still end in a click
 
 }  // namespace
 
@@ -51,6 +54,10 @@ void ui_push_event(UiContext& ctx, std::uint32_t window, UiEvent ev) {
         w.pointer = ev.pos;
         break;
     case UiEventKind::pointer_button:
+        // A release ends a click only near its press; farther away the press was a drag.
+        if (!ev.pressed && ev.clicks > 0 && w.press_pos &&
+            std::hypot(ev.pos.x - w.press_pos->x, ev.pos.y - w.press_pos->y) > kClickSlop)
+            ev.clicks = 0;
         w.buttons_down[button_index(ev.button)] = ev.pressed;
         w.pointer = ev.pos;
         if (ev.pressed) w.press_pos = ev.pos;
