@@ -299,7 +299,10 @@ void ui_paint_shapes(ImDrawList* draw, std::span<const IconShape> shapes) {
         case IconShape::Kind::circle:
             if (s.fill.a != 0) draw->AddCircleFilled(v(s.centre), s.radius, fill);
             if (s.stroke_width > 0 && s.stroke.a != 0) {
-                draw->PathArcTo(v(s.centre), s.radius, 0, 2 * kPi, 0);
+                // A closed ring without the repeated first point (the toolkit's own ring is drawn half a
+                // point smaller, and a repeated point leaves a notch).
+                const int n = std::clamp(static_cast<int>(std::ceil(2 * kPi * s.radius / 1.5f)), 12, 128);
+                draw->PathArcTo(v(s.centre), s.radius, 0, 2 * kPi * static_cast<float>(n - 1) / static_cast<float>(n), n - 1);
                 draw->PathStroke(stroke, ImDrawFlags_Closed, s.stroke_width);
             }
             break;
