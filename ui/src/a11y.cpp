@@ -8,6 +8,7 @@
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/ui/slot_ids.hpp"
 #include "zelto/ui/translate.hpp"
 
 namespace zelto {
@@ -29,7 +30,7 @@ bool build(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool al
     return true;
 }
 
-A11yState& state(UiContext& ctx) { return ctx.store().get_or_create<A11yState>(ui_id("zelto_a11y")); }
+A11yState& state(UiContext& ctx) { return ctx.store().get_or_create<A11yState>(ui_id(slot::kA11y)); }
 
 }  // namespace
 

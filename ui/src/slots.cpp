@@ -5,6 +5,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/slot_ids.hpp"
 
 namespace zelto {
 namespace {
@@ -20,15 +21,15 @@ void ui_slot_toggle(UiContext& ctx, UiId id) {
     ctx.store().set<bool>(id, !(v && *v));
 }
 
-std::optional<Tokens> ui_tokens(UiContext& ctx) { return ui_slot_get<Tokens>(ctx, ui_id("zelto_tokens")); }
-void ui_tokens_set(UiContext& ctx, Tokens tokens) { ui_slot_set<Tokens>(ctx, ui_id("zelto_tokens"), tokens); }
+std::optional<Tokens> ui_tokens(UiContext& ctx) { return ui_slot_get<Tokens>(ctx, ui_id(slot::kTokens)); }
+void ui_tokens_set(UiContext& ctx, Tokens tokens) { ui_slot_set<Tokens>(ctx, ui_id(slot::kTokens), tokens); }
 
 std::optional<ColorConverter> ui_screen_conversion(UiContext& ctx) {
-    return ui_slot_get<ColorConverter>(ctx, ui_id("zelto_screen_conversion"));
+    return ui_slot_get<ColorConverter>(ctx, ui_id(slot::kScreenConversion));
 }
 void ui_screen_conversion_set(UiContext& ctx, std::optional<ColorConverter> conversion) {
-    if (conversion) ui_slot_set<ColorConverter>(ctx, ui_id("zelto_screen_conversion"), *conversion);
-    else ui_slot_remove<ColorConverter>(ctx, ui_id("zelto_screen_conversion"));
+    if (conversion) ui_slot_set<ColorConverter>(ctx, ui_id(slot::kScreenConversion), *conversion);
+    else ui_slot_remove<ColorConverter>(ctx, ui_id(slot::kScreenConversion));
 }
 
 std::optional<std::string> ui_mem_get_string(UiContext& ctx, UiId id) { return ui_slot_get<std::string>(ctx, id); }
@@ -44,42 +45,42 @@ void ui_mem_set_index(UiContext& ctx, UiId id, std::size_t value) { ui_slot_set<
 std::optional<UiF64Pair> ui_mem_get_f64_pair(UiContext& ctx, UiId id) { return ui_slot_get<UiF64Pair>(ctx, id); }
 void ui_mem_set_f64_pair(UiContext& ctx, UiId id, UiF64Pair value) { ui_slot_set<UiF64Pair>(ctx, id, value); }
 
-std::optional<UiF64Pair> ui_field_nudge_get(UiContext& ctx) { return ui_mem_get_f64_pair(ctx, ui_id("field_nudge")); }
-void ui_field_nudge_set(UiContext& ctx, UiF64Pair nudge) { ui_mem_set_f64_pair(ctx, ui_id("field_nudge"), nudge); }
+std::optional<UiF64Pair> ui_field_nudge_get(UiContext& ctx) { return ui_mem_get_f64_pair(ctx, ui_id(slot::kFieldNudge)); }
+void ui_field_nudge_set(UiContext& ctx, UiF64Pair nudge) { ui_mem_set_f64_pair(ctx, ui_id(slot::kFieldNudge), nudge); }
 
 std::optional<float> ui_panel_edge_get(UiContext& ctx, std::string_view panel) {
-    return ui_mem_get_f32(ctx, ui_id("panel_edge", panel));
+    return ui_mem_get_f32(ctx, ui_id(slot::kPanelEdge, panel));
 }
 void ui_panel_edge_set(UiContext& ctx, std::string_view panel, float offset) {
-    ui_mem_set_f32(ctx, ui_id("panel_edge", panel), offset);
+    ui_mem_set_f32(ctx, ui_id(slot::kPanelEdge, panel), offset);
 }
 
 std::optional<std::uint8_t> ui_toolbar_last_get(UiContext& ctx, std::string_view group) {
-    auto v = ui_slot_get<std::uint8_t>(ctx, ui_id("tb_last", group));
+    auto v = ui_slot_get<std::uint8_t>(ctx, ui_id(slot::kToolbarLast, group));
     if (v && *v > kToolbarToolMax) return std::nullopt;
     return v;
 }
 void ui_toolbar_last_set(UiContext& ctx, std::string_view group, std::uint8_t tool) {
-    ui_slot_set<std::uint8_t>(ctx, ui_id("tb_last", group), tool);
+    ui_slot_set<std::uint8_t>(ctx, ui_id(slot::kToolbarLast, group), tool);
 }
 
 std::optional<bool> ui_fx_open_get(UiContext& ctx, std::size_t effect) {
-    return ui_mem_get_bool(ctx, ui_id("fx_open", static_cast<std::uint64_t>(effect)));
+    return ui_mem_get_bool(ctx, ui_id(slot::kFxOpen, static_cast<std::uint64_t>(effect)));
 }
 std::optional<bool> ui_grid_open_get(UiContext& ctx, std::size_t grid) {
-    return ui_mem_get_bool(ctx, ui_id("grid_open", static_cast<std::uint64_t>(grid)));
+    return ui_mem_get_bool(ctx, ui_id(slot::kGridOpen, static_cast<std::uint64_t>(grid)));
 }
-void ui_blend_open_toggle(UiContext& ctx) { ui_slot_toggle(ctx, ui_id("blend_open")); }
+void ui_blend_open_toggle(UiContext& ctx) { ui_slot_toggle(ctx, ui_id(slot::kBlendOpen)); }
 void ui_indep_corners_toggle(UiContext& ctx, bool read_earlier) {
-    ui_mem_set_bool(ctx, ui_id("indep_corners"), !read_earlier);
+    ui_mem_set_bool(ctx, ui_id(slot::kIndepCorners), !read_earlier);
 }
 
 std::optional<std::vector<std::string>> ui_recent_fonts(UiContext& ctx) {
-    return ui_slot_get<std::vector<std::string>>(ctx, ui_id("zelto_recent_fonts"));
+    return ui_slot_get<std::vector<std::string>>(ctx, ui_id(slot::kRecentFonts));
 }
 
 void ui_recent_fonts_add(UiContext& ctx, std::string_view family) {
-    ui_slot_with<std::vector<std::string>>(ctx, ui_id("zelto_recent_fonts"), [&](std::vector<std::string>& list) {
+    ui_slot_with<std::vector<std::string>>(ctx, ui_id(slot::kRecentFonts), [&](std::vector<std::string>& list) {
         std::erase_if(list, [&](const std::string& f) { return ascii_iequal(f, family); });
         list.insert(list.begin(), std::string(family));
         if (list.size() > kRecentFontsMax) list.resize(kRecentFontsMax);
@@ -113,19 +114,19 @@ void ui_numeric_edit_begin(UiContext& ctx, UiId buffer, UiId kept, UiId field, s
     std::unique_lock lock(ctx.lock());
     ctx.store().set<std::string>(buffer, std::string(text.value_or(std::string_view())));
     ctx.store().set<std::string>(kept, std::move(kept_text));
-    ctx.store().set<bool>(ui_id_child(field, "selectall"), !select_all_off);
+    ctx.store().set<bool>(ui_id_child(field, slot::kSelectAll), !select_all_off);
 }
 
 void ui_text_edit_begin(UiContext& ctx, UiId buffer, std::string text, UiId field) {
     std::unique_lock lock(ctx.lock());
     ctx.store().set<std::string>(buffer, std::move(text));
-    ctx.store().set<bool>(ui_id_child(field, "selectall"), true);
+    ctx.store().set<bool>(ui_id_child(field, slot::kSelectAll), true);
 }
 
 void ui_layer_drag_end(UiContext& ctx, UiId layer_drag) {
     std::unique_lock lock(ctx.lock());
     ctx.store().remove<NodeId>(layer_drag);
-    ctx.store().remove<UiLayerHold>(ui_id("layer_drag_hold"));
+    ctx.store().remove<UiLayerHold>(ui_id(slot::kLayerDragHold));
 }
 
 void ui_devres_state_set(UiContext& ctx, UiId adding, bool adding_flag, UiId editing,

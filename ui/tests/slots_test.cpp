@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -238,6 +239,32 @@ TEST(UiSlots, ShellSlots) {
     EXPECT_TRUE(ui_screen_conversion(ctx));
     ui_screen_conversion_set(ctx, std::nullopt);
     EXPECT_FALSE(ui_screen_conversion(ctx));
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(UiSlotIds, EveryLiteralIsWrittenOnce) {
+    const std::vector<std::string_view> all{
+        slot::kTokens, slot::kA11y, slot::kScreenConversion, slot::kFieldNudge, slot::kPanelEdge, slot::kToolbarLast,
+        slot::kCreditsView, slot::kPendingShots, slot::kEditing, slot::kTextEdit, slot::kBuffer, slot::kKept,
+        slot::kSelectAll, slot::kScrub, slot::kListDrag, slot::kDragging, slot::kDraft, slot::kIndepCorners,
+        slot::kBlendOpen, slot::kPresetCategory, slot::kFxOpen, slot::kGridOpen, slot::kStrokeAdvanced,
+        slot::kExportPreview, slot::kTypeInstancesOpen, slot::kTypeSettingsTab, slot::kTypeAxisLive,
+        slot::kTypeAxisCancelled, slot::kFontQuery, slot::kRecentFonts, slot::kStyleFolderRename,
+        slot::kLocalComponents, slot::kVariablePicker, slot::kVariablePickerQuery, slot::kAssetThumbs,
+        slot::kAssetDrag, slot::kAssetFilter, slot::kAssetListing, slot::kAssetCollapsedLibraries,
+        slot::kAssetLibrariesChecked, slot::kAssetServerLibrariesChecked, slot::kAssetPublishForm,
+        slot::kAssetLibraryUsage, slot::kLayerDrag, slot::kLayerDragHold, slot::kLayerToggleSweep, slot::kLayerRows,
+        slot::kTemplateThumbs, slot::kGuideDrag, slot::kGuidePreview, slot::kHandleDrag, slot::kProtoConditionText,
+        slot::kProtoKeyCapture, slot::kProtoCanvasDrag, slot::kCodeConnectTemplate, slot::kDevReason,
+        slot::kInspectRem, slot::kInspectColorFormat, slot::kInspectLang, slot::kDevresAdding, slot::kDevresEditing,
+        slot::kCommentHover};
+    std::set<std::string_view> distinct(all.begin(), all.end());
+    EXPECT_EQ(distinct.size(), all.size());
 }
 
 }  // namespace

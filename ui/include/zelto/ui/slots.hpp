@@ -15,6 +15,7 @@
 #include "zelto/doc/color_profile.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/ui/context.hpp"
+#include "zelto/ui/slot_ids.hpp"
 #include "zelto/ui/tokens.hpp"
 
 namespace zelto {
@@ -116,30 +117,30 @@ void ui_devres_state_set(UiContext& ctx, UiId adding, bool adding_flag, UiId edi
 // Slots whose value types belong to panels not in this library: the panel passes its type.
 template <class VariablePickerState>
 bool ui_var_picker_is_open(UiContext& ctx) {
-    return ui_slot_is_set<VariablePickerState>(ctx, ui_id("variable_picker"));
+    return ui_slot_is_set<VariablePickerState>(ctx, ui_id(slot::kVariablePicker));
 }
 template <class VariablePickerState>
 void ui_var_picker_open(UiContext& ctx, VariablePickerState state) {
-    ui_slot_set<VariablePickerState>(ctx, ui_id("variable_picker"), std::move(state));
+    ui_slot_set<VariablePickerState>(ctx, ui_id(slot::kVariablePicker), std::move(state));
 }
 // Removes the picker and its search text, whether or not a picker was open.
 template <class VariablePickerState>
 void ui_var_picker_close(UiContext& ctx, UiId query_id) {
     std::unique_lock lock(ctx.lock());
-    ctx.store().remove<VariablePickerState>(ui_id("variable_picker"));
+    ctx.store().remove<VariablePickerState>(ui_id(slot::kVariablePicker));
     ctx.store().remove<std::string>(query_id);
 }
 template <class GuidePreview>
 void ui_guide_preview_set(UiContext& ctx, std::optional<GuidePreview> preview) {
     std::unique_lock lock(ctx.lock());
-    if (preview) ctx.store().set<GuidePreview>(ui_id("guide_preview"), std::move(*preview));
-    else ctx.store().remove<GuidePreview>(ui_id("guide_preview"));
+    if (preview) ctx.store().set<GuidePreview>(ui_id(slot::kGuidePreview), std::move(*preview));
+    else ctx.store().remove<GuidePreview>(ui_id(slot::kGuidePreview));
 }
 template <class GuideDrag, class GuidePreview>
 void ui_guide_drag_end(UiContext& ctx) {
     std::unique_lock lock(ctx.lock());
-    ctx.store().remove<GuideDrag>(ui_id("guide_drag"));
-    ctx.store().remove<GuidePreview>(ui_id("guide_preview"));
+    ctx.store().remove<GuideDrag>(ui_id(slot::kGuideDrag));
+    ctx.store().remove<GuidePreview>(ui_id(slot::kGuidePreview));
 }
 // A holder shared with other threads (pending screenshots, listings): created on first use; the caller
 // keeps the returned reference after the lock is released.
@@ -152,7 +153,7 @@ std::shared_ptr<Holder> ui_shared_holder(UiContext& ctx, UiId id) {
 }
 template <class PendingShots>
 std::shared_ptr<PendingShots> ui_pending_shots(UiContext& ctx) {
-    return ui_shared_holder<PendingShots>(ctx, ui_id("pending_shots"));
+    return ui_shared_holder<PendingShots>(ctx, ui_id(slot::kPendingShots));
 }
 
 // The layers panel's rows, rebuilt only when the node map object, the page, the expansion digest or the
@@ -171,7 +172,7 @@ template <class Rows, class Build>
 std::shared_ptr<const Rows> ui_layer_rows_cached(UiContext& ctx, std::shared_ptr<const void> node_map, NodeId page,
                                                  std::uint64_t digest, std::string_view search, Build&& build) {
     std::unique_lock lock(ctx.lock());
-    auto& c = ctx.store().get_or_create<UiLayerRowsCache<Rows>>(ui_id("layer_rows"));
+    auto& c = ctx.store().get_or_create<UiLayerRowsCache<Rows>>(ui_id(slot::kLayerRows));
     if (c.built && c.node_map == node_map && c.page == page && c.digest == digest && c.search == search) return c.rows;
     c.rows = std::make_shared<const Rows>(std::forward<Build>(build)());
     c.node_map = std::move(node_map);
