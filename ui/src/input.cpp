@@ -267,6 +267,11 @@ void ui_popup_open_at(UiContext& ctx, std::string_view popup, UiVec2 pos) {
     w.open_popup_pos = pos;
 }
 
+float ui_text_width(std::string_view text, float size) {
+    ImFont* font = ImGui::GetFont();
+    return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+}
+
 // Focus, areas, input and style.
 std::optional<UiRect> ui_area_rect(UiContext& ctx, UiId area) {
     std::shared_lock lock(ctx.lock());

@@ -177,6 +177,17 @@ bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& ev, float scale) {
     return true;
 }
 
+void ui_sdl_window_state(UiContext& ctx, SDL_Window* window) {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    const float scale = w > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+    ui_window_state_set(ctx, SDL_GetWindowID(window), (flags & SDL_WINDOW_MAXIMIZED) != 0,
+                        (flags & SDL_WINDOW_FULLSCREEN) != 0, (flags & SDL_WINDOW_INPUT_FOCUS) != 0,
+                        UiRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, scale);
+}
+
 void ui_sdl_apply_output(UiContext& ctx, std::uint32_t window) {
     std::optional<UiRect> caret;
     {

@@ -12,6 +12,7 @@
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/slots.hpp"
 
+
 namespace zelto {
 namespace {
 
@@ -352,6 +353,23 @@ TEST(ToolkitInput, AConsumedPressIsHiddenFromTheToolkit) {
     ui_frame_begin(ctx, 1, 0, false);
     tk.begin();
     EXPECT_FALSE(ImGui::IsKeyPressed(k));  // still held, not pressed again
+    tk.end();
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(ToolkitText, WidthGrowsWithTextAndSize) {
+    test::HeadlessToolkit tk;
+    tk.begin();
+    const float a = ui_text_width("Layers", 11), b = ui_text_width("Layers and more", 11), c = ui_text_width("Layers", 22);
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, a);
+    EXPECT_NEAR(c, 2 * a, 0.5);
+    EXPECT_EQ(ui_text_width("", 11), 0);
     tk.end();
 }
 

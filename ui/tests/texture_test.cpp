@@ -18,6 +18,8 @@
 #endif
 
 #include "imgui_fixture.hpp"
+#include "zelto/ui/input.hpp"
+#include "zelto/ui/sdl_input.hpp"
 #include "zelto/ui/texture.hpp"
 
 namespace zelto {
@@ -139,6 +141,16 @@ TEST_F(OffscreenGl, PremultipliedDrawSwitchesTheBlendAroundTheImage) {
     EXPECT_EQ(callbacks, 2);
     EXPECT_TRUE(reset_last);
     tk.end();
+}
+
+TEST_F(OffscreenGl, WindowStateFromSdl) {
+    UiContext ctx;
+    ui_sdl_window_state(ctx, window_);
+    const std::uint32_t id = SDL_GetWindowID(window_);
+    ui_frame_begin(ctx, id, 0, false);
+    EXPECT_EQ(ctx.current().screen, (UiRect{0, 0, 64, 64}));
+    EXPECT_EQ(ctx.current().pixels_per_point, 1);
+    EXPECT_FALSE(ui_window_fullscreen(ctx));
 }
 
 }  // namespace

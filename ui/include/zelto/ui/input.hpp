@@ -73,6 +73,8 @@ bool ui_window_close_requested(UiContext& ctx);
 
 // Popups: one open popup per window, by id text.
 void ui_popup_open_at(UiContext& ctx, std::string_view popup, UiVec2 pos);
+// Width in points of the text on one line, without wrapping, in the toolkit's current font at `size` points.
+float ui_text_width(std::string_view text, float size);
 
 // Focus, areas, input and style operations.
 std::optional<UiRect> ui_area_rect(UiContext& ctx, UiId area);

@@ -20,6 +20,8 @@ UiMods ui_sdl_mods(std::uint16_t mod);
 // Routes one SDL event to the window it names; `scale` is the window's physical pixels per point.
 // Returns true when the event was input of a window.
 bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& event, float scale = 1);
+// Reads the window's state from SDL: maximized, fullscreen, input focus, its size in points and scale.
+void ui_sdl_window_state(UiContext& ctx, SDL_Window* window);
 // Hands the window's text-input caret of this frame to SDL (SDL_SetTextInputRect).
 void ui_sdl_apply_output(UiContext& ctx, std::uint32_t window);
 
