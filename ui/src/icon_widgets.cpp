@@ -37,13 +37,12 @@ UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, 
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     ImGui::PushID(static_cast<int>(icon));
     std::string label = "##" + std::string(tooltip);
-    ImGui::InvisibleButton(label.c_str(), ImVec2(size, size));
     UiResponse r;
+    r.clicked = ImGui::InvisibleButton(label.c_str(), ImVec2(size, size));
     r.id = ImGui::GetItemID();
     r.rect = item_rect();
     r.hovered = ImGui::IsItemHovered();
     r.held = ImGui::IsItemActive();
-    r.clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left) || (ImGui::IsItemFocused() && ImGui::IsItemDeactivated());
     ImGui::PopID();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     std::optional<UiColor> bg;

@@ -297,6 +297,23 @@ TEST(IconButton, FillsFollowTheStateAndTheIconSquareTheSize) {
     EXPECT_TRUE(has_vertex_color(tk.end(), ui_tokens_dark().icon));
 }
 
+TEST(IconButton, ClickedOnReleaseOverIt) {
+    test::HeadlessToolkit tk;
+    UiContext ctx(tk.context());
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(20, 20);
+    std::vector<bool> clicked;
+    for (bool down : {false, true, true, false, false}) {
+        io.MouseDown[0] = down;
+        ui_frame_begin(ctx, 1, 0, false);
+        tk.begin();
+        ImGui::SetCursorScreenPos(ImVec2(10, 10));
+        clicked.push_back(ui_icon_button(ctx, Icon::Plus, 24, false, "Add").clicked);
+        tk.end();
+    }
+    EXPECT_EQ(clicked, (std::vector<bool>{false, false, false, true, false}));
+}
+
 TEST(IconButton, IconSquareIs12BelowSize22) {
     // Minus spans grid x 2..13: 8 points in a 12-point square (unit 0.75, ends on whole pixels), 11 in a 16-point one.
     for (auto [size, width] : std::to_array<std::pair<float, float>>({{20, 8}, {22, 11}, {32, 11}})) {
