@@ -1,0 +1,1 @@
+zelto_add_benchmark(ui_pixmap ${CMAKE_CURRENT_LIST_DIR}/ui_pixmap_bench.cpp DEPS zelto_ui)

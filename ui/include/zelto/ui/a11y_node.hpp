@@ -1,0 +1,73 @@
+#pragma once
+// The accessibility node tree of one window's frame: one node per widget id, filled by the builders.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zelto {
+
+enum class A11yRole : std::uint8_t {
+    Button,
+    Link,
+    Tab,
+    TextInput,
+    ColorWell,
+    ComboBox,
+    RadioButton,
+    CheckBox,
+    SpinButton,
+    Status,
+    MenuItem,
+    MenuItemCheckBox,
+    ListBoxOption,
+    TreeItem,
+    Group,
+    Toolbar,
+    Navigation,
+    Pane,
+};
+
+struct A11yBounds {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    friend bool operator==(const A11yBounds&, const A11yBounds&) = default;
+};
+
+struct A11yNode {
+    std::optional<A11yRole> role;
+    std::optional<A11yBounds> bounds;
+    std::optional<std::string> label;
+    std::optional<std::string> description;
+    std::optional<std::string> value;
+    std::optional<std::string> shortcut;
+    std::optional<double> numeric_value;
+    std::optional<unsigned> level;
+    std::optional<bool> expanded;
+    std::optional<bool> selected;
+    std::optional<bool> toggled;
+    bool has_popup_menu = false;
+    bool disabled = false;
+};
+
+struct A11yTree {
+    std::unordered_map<std::uint64_t, A11yNode> nodes;
+    std::vector<std::uint64_t> order;  // ids in the order their nodes were made
+
+    // The node of an id, made empty when it has none yet.
+    A11yNode& node(std::uint64_t id) {
+        auto [it, added] = nodes.try_emplace(id);
+        if (added) order.push_back(id);
+        return it->second;
+    }
+    const A11yNode* find(std::uint64_t id) const {
+        auto it = nodes.find(id);
+        return it == nodes.end() ? nullptr : &it->second;
+    }
+    void clear() {
+        nodes.clear();
+        order.clear();
+    }
+};
+
+}  // namespace zelto
