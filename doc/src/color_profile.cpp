@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "zelto/base/saturate.hpp"
 
@@ -138,35 +142,77 @@ bool doc_color_out_of_gamut(const std::optional<ColorConverter>& converter, Colo
     return linear_out_of_gamut(lin[0]) || linear_out_of_gamut(lin[1]) || linear_out_of_gamut(lin[2]);
 }
 
-void doc_color_convert_pixels(const std::optional<ColorConverter>& converter, std::span<std::uint8_t> rgba) {
-    if (!converter) return;
-    std::array<float, 256> decode{};
-    for (size_t i = 0; i < decode.size(); ++i) decode[i] = static_cast<float>(srgb_decode(double(i) / 255.0));
-    std::array<std::uint8_t, 4096> encode{};
-    for (size_t i = 0; i < encode.size(); ++i) {
-        const double v = srgb_encode(double(i) / 4095.0) * 255.0;
-        encode[i] = static_cast<std::uint8_t>(std::clamp(saturating_round<int>(v), 0, 255));
-    }
-    std::array<float, 9> m{};
-    for (size_t i = 0; i < 9; ++i) m[i] = static_cast<float>(converter->m[i]);
+namespace {
 
-    const size_t pixels = rgba.size() / 4;
-    for (size_t p = 0; p < pixels; ++p) {
-        std::uint8_t* px = rgba.data() + p * 4;
+// The tables every conversion shares: sRGB-curve decoding of 8-bit values, encoding of 4096 linear
+// steps, and unpremultiplying by every alpha.
+struct PixelTables {
+    std::array<float, 256> decode{};
+    std::array<std::uint8_t, 4096> encode{};
+    std::array<std::array<std::uint8_t, 256>, 256> unpremultiplied{};  // [alpha][channel]
+    PixelTables() {
+        for (size_t i = 0; i < decode.size(); ++i) decode[i] = static_cast<float>(srgb_decode(double(i) / 255.0));
+        for (size_t i = 0; i < encode.size(); ++i) {
+            const double v = srgb_encode(double(i) / 4095.0) * 255.0;
+            encode[i] = static_cast<std::uint8_t>(std::clamp(saturating_round<int>(v), 0, 255));
+        }
+        for (unsigned a = 1; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c)
+                unpremultiplied[a][c] = unpremultiply(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(a));
+    }
+};
+
+const PixelTables& pixel_tables() {
+    static const PixelTables t;
+    return t;
+}
+
+// Half away from zero for 0 <= x < 2^23, exactly as std::round, without its call.
+size_t round_unsigned(float x) {
+    const auto whole = static_cast<size_t>(x);
+    return whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+}
+
+void convert_pixel_run(const PixelTables& t, const std::array<float, 9>& m, std::uint8_t* px, size_t pixels) {
+    // Canvas images repeat colours in runs: the last pixel's result is kept.
+    std::uint32_t last_in = 0, last_out = 0;
+    bool have_last = false;
+    for (size_t p = 0; p < pixels; ++p, px += 4) {
         const std::uint8_t a = px[3];
         if (a == 0) continue;
-        std::uint8_t c[3] = {px[0], px[1], px[2]};
-        if (a != 255)
-            for (auto& v : c) v = unpremultiply(v, a);
-        const float r = decode[c[0]], g = decode[c[1]], b = decode[c[2]];
+        std::uint32_t in;
+        std::memcpy(&in, px, 4);
+        if (have_last && in == last_in) {
+            std::memcpy(px, &last_out, 4);
+            continue;
+        }
+        const auto& un = t.unpremultiplied[a];
+        const float r = t.decode[un[px[0]]], g = t.decode[un[px[1]]], b = t.decode[un[px[2]]];
         for (size_t k = 0; k < 3; ++k) {
             float l = m[k * 3] * r + m[k * 3 + 1] * g + m[k * 3 + 2] * b;
-            if (!std::isfinite(l)) l = 0.0f;
-            l = std::clamp(l, 0.0f, 1.0f);
-            const std::uint8_t v = encode[static_cast<size_t>(saturating_round<int>(l * 4095.0f))];
+            l = std::isfinite(l) ? std::clamp(l, 0.0f, 1.0f) : 0.0f;
+            const std::uint8_t v = t.encode[round_unsigned(l * 4095.0f)];
             px[k] = a == 255 ? v : static_cast<std::uint8_t>((unsigned{v} * a + 127u) / 255u);
         }
+        last_in = in;
+        std::memcpy(&last_out, px, 4);
+        have_last = true;
     }
+}
+
+}  // namespace
+
+void doc_color_convert_pixels(const std::optional<ColorConverter>& converter, std::span<std::uint8_t> rgba) {
+    if (!converter) return;
+    const PixelTables& t = pixel_tables();
+    std::array<float, 9> m{};
+    for (size_t i = 0; i < 9; ++i) m[i] = static_cast<float>(converter->m[i]);
+    const size_t pixels = rgba.size() / 4;
+    // A screen-sized image is split over the thread pool.
+    constexpr size_t kChunk = 1 << 15;
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, kChunk), [&](const tbb::blocked_range<size_t>& range) {
+        convert_pixel_run(t, m, rgba.data() + range.begin() * 4, range.size());
+    });
 }
 
 std::vector<std::uint8_t> doc_gamut_mask(const std::optional<ColorConverter>& converter,

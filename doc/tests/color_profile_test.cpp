@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -158,4 +161,25 @@ TEST(ColorProfileTest, GamutMask) {
 }
 
 }  // namespace
+// A large buffer is converted in pieces on several threads, remembering the last colour: each pixel
+// must come out as it does converted alone, runs, transparent pixels and piece edges included.
+TEST(ColorProfileTest, LargeBufferConvertsAsEachPixelAlone) {
+    const auto to_srgb = doc_color_profile_converter(ColorProfile::displayP3, ColorProfile::srgb);
+    std::mt19937 rng(5);
+    std::vector<std::uint8_t> px;
+    while (px.size() < 4 * 200000) {
+        const std::uint8_t a = rng() % 4 == 0 ? static_cast<std::uint8_t>(rng() % 256) : 255;
+        std::array<std::uint8_t, 4> c{static_cast<std::uint8_t>(rng() % (a + 1u)), static_cast<std::uint8_t>(rng() % (a + 1u)),
+                                      static_cast<std::uint8_t>(rng() % (a + 1u)), a};
+        for (auto run = 1 + rng() % 5; run > 0; --run) px.insert(px.end(), c.begin(), c.end());
+    }
+    std::vector<std::uint8_t> whole = px;
+    doc_color_convert_pixels(to_srgb, whole);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        std::array<std::uint8_t, 4> one{px[i], px[i + 1], px[i + 2], px[i + 3]};
+        doc_color_convert_pixels(to_srgb, one);
+        ASSERT_EQ(one, (std::array<std::uint8_t, 4>{whole[i], whole[i + 1], whole[i + 2], whole[i + 3]})) << i / 4;
+    }
+}
+
 }  // namespace zelto
