@@ -255,5 +255,12 @@ TEST(InspectNumbers, TwoDecimalsWithoutTrailingZerosOrExponent) {
     for (auto [v, want] : cases) EXPECT_EQ(dev_format_number(v), want) << v;
 }
 
+TEST(InspectNumbers, SizeLabels) {
+    EXPECT_EQ(size_label(2, 2), "2");
+    EXPECT_EQ(size_label(2, 3.456), "2\u00d73.46");
+    EXPECT_EQ(size_label(1.5, 1.50), "1.5");
+    EXPECT_EQ(size_label(std::nan(""), std::nan("")), "0\u00d70");
+}
+
 }  // namespace
 }  // namespace zelto

@@ -52,4 +52,9 @@ std::string dev_format_number(double v) {
     return out;
 }
 
+std::string size_label(double x, double y) {
+    if (x == y) return dev_format_number(x);
+    return dev_format_number(x) + "\u00d7" + dev_format_number(y);
+}
+
 }  // namespace zelto

@@ -39,6 +39,8 @@ enum class ColorFormat : std::uint8_t { hex, rgb, css, hsl, hsb };
 double dev_round2(double v);
 // Rounded to 2 decimals, trailing zeros and point dropped; non-finite and negative zero give "0".
 std::string dev_format_number(double v);
+// A two-number size as effect summaries show it: one number when both are equal, else "x×y".
+std::string size_label(double x, double y);
 
 // Stand-in for the inspector's sections until the dev-mode panel is built: "Layout", "Auto layout",
 // "Typography", "Fills", "Strokes" and "Effects" with the rows annotations read. Colours are always
