@@ -17,6 +17,7 @@
 #include "zelto/codec/node_kind_codec.hpp"
 #include "zelto/codec/original_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
+#include "zelto/codec/preview_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/codec/stroke_codec.hpp"
 #include "zelto/codec/style_codec.hpp"
@@ -532,6 +533,38 @@ TEST(ReaderSettings, GuidesAndStops) {
                 {R"([true,1,2])", "invalid length 3, expected 2 elements in sequence", kContent}});
     run<ColorStop>({{R"([0.5,[1,1,1]])", R"({"position":0.5,"color":[1,1,1,1]})"}},
                    {{R"({"color":[0,0,0]})", "missing field `position`"}, {R"([0.5])", "invalid length 1, expected struct ColorStop with 2 elements"}});
+}
+
+TEST(ReaderSettings, PreviewOfTheNodesObject) {
+    using Nodes = std::map<std::string, PreviewNode>;
+    auto read = [](std::string_view text) {
+        JsonReader r(text);
+        auto v = json_de_preview_nodes_f(r);
+        if (v) {
+            if (auto e = r.finish(); !e) return CodecResult<Nodes>(std::unexpected(e.error()));
+        }
+        return v;
+    };
+    auto ok = read(R"({"1":{"type":"page","background":[1,1,1]},"2":{"background":null},"3":{},"x":["bg"],"4":[],)"
+                   R"("1":{"background":{"r":0,"g":0,"b":0}}})");
+    ASSERT_TRUE(ok) << ok.error();
+    EXPECT_EQ(ok->size(), 5u);
+    EXPECT_EQ(ok->at("1").background, Json::parse(R"({"r":0,"g":0,"b":0})"));
+    EXPECT_FALSE(ok->at("2").background);
+    EXPECT_FALSE(ok->at("3").background);
+    EXPECT_EQ(ok->at("x").background, Json("bg"));
+    EXPECT_FALSE(ok->at("4").background);
+    for (const auto& [text, error] : std::to_array<std::pair<const char*, const char*>>({
+             {R"([])", "invalid type: sequence, expected a map at line 1 column 1"},
+             {R"({"1":3})", "invalid type: integer `3`, expected struct Node at line 1 column 6"},
+             {R"({"1":{"background":1,"background":2}})", "duplicate field `background` at line 1 column 33"},
+             {R"({"1":[1,2]})", "trailing characters at line 1 column 9"},
+         })) {
+        SCOPED_TRACE(text);
+        auto v = read(text);
+        ASSERT_FALSE(v);
+        EXPECT_EQ(v.error(), error);
+    }
 }
 
 }  // namespace
