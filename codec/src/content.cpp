@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "zelto/codec/union_read.hpp"
 
 namespace zelto {
 
@@ -75,7 +74,5 @@ Content content_from_json(const Json& v) {
     }
     return c;
 }
-
-CodecResult<Content> json_value_to_content(const Json& v) { return codec_tree_content(v, ReadCtx{}); }
 
 }  // namespace zelto

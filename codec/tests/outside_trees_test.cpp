@@ -10,6 +10,7 @@
 #include "zelto/codec/original_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/codec/rest_style_codec.hpp"
+#include "zelto/codec/union_read.hpp"
 #include "zelto/codec/vector_codec.hpp"
 
 namespace zelto {

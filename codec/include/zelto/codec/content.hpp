@@ -40,10 +40,7 @@ inline std::string codec_describe(const Content& c) { return codec_describe(code
 
 // As a JSON value tree: a repeated key keeps its last value.
 Json content_to_json(const Content& c);
-// The buffered form of a value tree (keys in the tree's order). It recurses once per level: a tree
-// from outside goes through json_value_to_content, which refuses one nested past the read limit.
+// The buffered form of a value tree (keys in the tree's order).
 Content content_from_json(const Json& v);
-// The buffered form of a value tree nested no deeper than 128 levels, else "recursion limit exceeded".
-[[nodiscard]] CodecResult<Content> json_value_to_content(const Json& v);
 
 }  // namespace zelto

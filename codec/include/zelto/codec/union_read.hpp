@@ -318,6 +318,9 @@ template <class V, class FromTree>
 // A value tree as buffered content, refused past the levels the read has left (the conversion then
 // never goes deeper than a read from text could).
 [[nodiscard]] CodecResult<Content> codec_tree_content(const Json& v, const ReadCtx& ctx);
+// The same for a value tree from outside text (an import): no deeper than 128 levels, else
+// "recursion limit exceeded".
+[[nodiscard]] CodecResult<Content> json_value_to_content(const Json& v);
 
 // A free value (a set-variable value, an instance's property value) held as the model's opaque
 // value: from a tree within the depth the read has left; the text and buffered sources hold their
