@@ -48,15 +48,16 @@ TEST(OutsideTrees, DeepTreesStopAtTheReadLimit) {
     ASSERT_FALSE(k);
     EXPECT_EQ(k.error(), "recursion limit exceeded");
 
-    Json original = {{"kind", Json::array({"frame"})}, {"fills", Json::array()}, {"strokes", Json::array()}, {"stroke", deep}};
+    Json original = {{"kind", kind}, {"fills", Json::array()}, {"strokes", Json::array()}, {"stroke", Json::object()}};
     auto o = json_de_original_e(original);
     ASSERT_FALSE(o);
     EXPECT_EQ(o.error(), "recursion limit exceeded");
 
+    // Where a record takes no free value, a deep value is refused by its type at the first level.
     Json network = {{"vertices", Json::array()}, {"segments", Json::array()}, {"regions", Json::array({{{"loops", deep}}})}};
     auto n = json_de_vector_network_e(network);
     ASSERT_FALSE(n);
-    EXPECT_EQ(n.error(), "recursion limit exceeded");
+    EXPECT_EQ(n.error(), "invalid type: sequence, expected usize");
 
     // Actions nested in blocks, a level per action and block.
     Json action = {{"type", "back"}};
