@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/vector_codec.hpp"
 
 #include "data_scale.hpp"
 #include "mixed_layers.hpp"
@@ -176,6 +177,26 @@ void BM_ReadVectorLayersTree(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kVectorLayers);
 }
 BENCHMARK(BM_ReadVectorLayersTree)->Unit(benchmark::kMillisecond);
+
+// The same trees as an import reads them: only each layer's network, by the network's own reader.
+void BM_ReadVectorNetworksTree(benchmark::State& state) {
+    const Json& tree = vector_layers_tree();
+    for (auto _ : state) {
+        std::vector<VectorNetwork> networks;
+        networks.reserve(tree.size());
+        for (const auto& v : tree) {
+            auto n = json_de_vector_network_e(v.at("network"));
+            if (!n) {
+                state.SkipWithError(n.error().c_str());
+                break;
+            }
+            networks.push_back(std::move(*n));
+        }
+        benchmark::DoNotOptimize(networks);
+    }
+    state.SetItemsProcessed(state.iterations() * kVectorLayers);
+}
+BENCHMARK(BM_ReadVectorNetworksTree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

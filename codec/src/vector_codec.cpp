@@ -5,6 +5,7 @@
 #include "zelto/codec/annotation_codec.hpp"
 #include "zelto/codec/component_codec.hpp"
 #include "zelto/codec/enum_codec.hpp"
+#include "zelto/codec/pair_read.hpp"
 #include "zelto/codec/usize_codec.hpp"
 
 namespace zelto {
@@ -73,8 +74,8 @@ const RecordDef<Segment>& RecordTraits<Segment>::def() {
     using S = Segment;
     static const RecordDef<S> d{"Segment",
                                 {field<S, &S::a, IndexCodec>("a", Absent::required),
-                                 field<S, &S::b, IndexCodec>("b", Absent::required), field<S, &S::ta>("ta"),
-                                 field<S, &S::tb>("tb")},
+                                 field<S, &S::b, IndexCodec>("b", Absent::required), field<S, &S::ta, PairReadCodec<TupleText>>("ta"),
+                                 field<S, &S::tb, PairReadCodec<TupleText>>("tb")},
                                 {}};
     return d;
 }
