@@ -1,12 +1,16 @@
 // A document's node map of 100k mixed layers (rectangles with paints and effects, text with style
 // runs, vectors, instances with properties): written as text (goal: 200 ms or less), read back
-// (500 ms or less) and built as the export's JSON value (400 ms or less).
+// (500 ms or less) and built as the export's JSON value (400 ms or less). Also 100k text layers of
+// ten style runs each read from text (300 ms or less), and about 50 MB of vector-network layers
+// read from a value tree as an outside import hands them over (400 ms or less).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/vector_codec.hpp"
 
 #include "data_scale.hpp"
 #include "mixed_layers.hpp"
@@ -78,6 +82,121 @@ void BM_NodeMapFigValue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLayers);
 }
 BENCHMARK(BM_NodeMapFigValue)->Unit(benchmark::kMillisecond);
+
+// Text layers whose ten runs each change a little of the base style.
+const std::string& text_layers_text() {
+    static const std::string t = [] {
+        NodeMap m;
+        for (NodeId id = 1; id <= kLayers; ++id) {
+            Node n;
+            n.id = id;
+            n.name = "Text " + std::to_string(id);
+            n.parent = id == 1 ? 0 : 1;
+            n.width = 200;
+            n.height = 40;
+            TextData d;
+            d.characters = "Ten runs of styled text in one layer, number " + std::to_string(id);
+            d.style.font_size = 14;
+            for (std::uint64_t r = 0; r < 10; ++r) {
+                TextStyle st = d.style;
+                st.font_size = 12 + static_cast<double>(r);
+                if (r % 2) st.font_style = "Bold";
+                d.runs.push_back(StyleRun{r * 4, r * 4 + 3, st});
+            }
+            n.kind = KindBox<TextData>(std::move(d));
+            doc_nodes_insert(m, id, NodeRef::make(std::move(n)));
+        }
+        std::string out;
+        JsonSink s(out);
+        json_text_node_map(s, m);
+        return out;
+    }();
+    return t;
+}
+
+void BM_ReadTextLayersText(benchmark::State& state) {
+    const std::string& t = text_layers_text();
+    for (auto _ : state) {
+        JsonReader r(t);
+        auto map = json_de_node_map_f(r);
+        if (!map) state.SkipWithError(map.error().c_str());
+        benchmark::DoNotOptimize(map);
+    }
+    state.counters["bytes"] = static_cast<double>(t.size());
+    state.SetItemsProcessed(state.iterations() * kLayers);
+}
+BENCHMARK(BM_ReadTextLayersText)->Unit(benchmark::kMillisecond);
+
+// Vector layers as value trees, as an import parses them before reading: 24 vertices, 24 segments
+// and a region each, about 50 MB as text in all.
+constexpr int kVectorLayers = 20000 / bench::kDataDivisor;
+
+const Json& vector_layers_tree() {
+    static const Json tree = [] {
+        Json all = Json::array();
+        for (NodeId id = 1; id <= kVectorLayers; ++id) {
+            Node n;
+            n.id = id;
+            n.name = "Vector " + std::to_string(id);
+            n.width = 100;
+            n.height = 100;
+            VectorNetwork net;
+            for (int i = 0; i < 24; ++i)
+                net.vertices.push_back(Vertex{static_cast<double>(i) * 10.125 + static_cast<double>(id % 7),
+                                              static_cast<double>(i % 5) * 7.375, i % 3 ? 0.0 : 2.5, {}, {}, {}});
+            for (std::uint64_t i = 0; i < 24; ++i)
+                net.segments.push_back(Segment{i, (i + 1) % 24, {1.5, -0.25}, {-1.5, 0.25}});
+            Region region;
+            region.loops.emplace_back();
+            for (std::uint64_t i = 0; i < 24; ++i) region.loops.back().push_back(i);
+            net.regions.push_back(std::move(region));
+            n.kind = KindBox<VectorKind>(VectorKind{std::move(net)});
+            all.push_back(ValueCodec<Node>::write(n));
+        }
+        return all;
+    }();
+    return tree;
+}
+
+void BM_ReadVectorLayersTree(benchmark::State& state) {
+    const Json& tree = vector_layers_tree();
+    for (auto _ : state) {
+        std::vector<Node> layers;
+        layers.reserve(tree.size());
+        for (const auto& v : tree) {
+            auto n = ValueCodec<Node>::read(v, ReadCtx{});
+            if (!n) {
+                state.SkipWithError(n.error().c_str());
+                break;
+            }
+            layers.push_back(std::move(*n));
+        }
+        benchmark::DoNotOptimize(layers);
+    }
+    state.counters["bytes"] = static_cast<double>(tree.dump().size());
+    state.SetItemsProcessed(state.iterations() * kVectorLayers);
+}
+BENCHMARK(BM_ReadVectorLayersTree)->Unit(benchmark::kMillisecond);
+
+// The same trees as an import reads them: only each layer's network, by the network's own reader.
+void BM_ReadVectorNetworksTree(benchmark::State& state) {
+    const Json& tree = vector_layers_tree();
+    for (auto _ : state) {
+        std::vector<VectorNetwork> networks;
+        networks.reserve(tree.size());
+        for (const auto& v : tree) {
+            auto n = json_de_vector_network_e(v.at("network"));
+            if (!n) {
+                state.SkipWithError(n.error().c_str());
+                break;
+            }
+            networks.push_back(std::move(*n));
+        }
+        benchmark::DoNotOptimize(networks);
+    }
+    state.SetItemsProcessed(state.iterations() * kVectorLayers);
+}
+BENCHMARK(BM_ReadVectorNetworksTree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "zelto/codec/content.hpp"
 
+#include <algorithm>
+
+
 namespace zelto {
 
 FoundValue codec_found(const Content& c) {
@@ -58,11 +61,13 @@ Content content_from_json(const Json& v) {
         case Json::value_t::string: c.kind = Content::Kind::string, c.s = v.get<std::string>(); break;
         case Json::value_t::array:
             c.kind = Content::Kind::array;
-            c.items.reserve(v.size());
+            // Room for the source's elements, but never reserved beyond 32768 up front.
+            c.items.reserve(std::min<std::size_t>(v.size(), 32768));
             for (const auto& e : v) c.items.push_back(content_from_json(e));
             break;
         case Json::value_t::object:
             c.kind = Content::Kind::object;
+            c.entries.reserve(std::min<std::size_t>(v.size(), 16384));
             for (auto it = v.begin(); it != v.end(); ++it) c.entries.push_back(ContentEntry{it.key(), content_from_json(it.value())});
             break;
         default: break;

@@ -6,6 +6,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/enum_codec.hpp"
+#include "zelto/codec/usize_codec.hpp"
 
 namespace zelto {
 
@@ -252,8 +253,8 @@ const RecordDef<TextStyle>& RecordTraits<TextStyle>::def() {
 
 const RecordDef<StyleRun>& RecordTraits<StyleRun>::def() {
     static const RecordDef<StyleRun> d{"StyleRun",
-                                       {field<StyleRun, &StyleRun::start>("start", Absent::required),
-                                        field<StyleRun, &StyleRun::end>("end", Absent::required),
+                                       {field<StyleRun, &StyleRun::start, UsizeCodec>("start", Absent::required),
+                                        field<StyleRun, &StyleRun::end, UsizeCodec>("end", Absent::required),
                                         field<StyleRun, &StyleRun::style>("style", Absent::required)},
                                        {}};
     return d;

@@ -70,4 +70,6 @@ CodecResult<Content> codec_tree_content(const Json& v, const ReadCtx& ctx) {
     return content_from_json(v);
 }
 
+CodecResult<Content> json_value_to_content(const Json& v) { return codec_tree_content(v, ReadCtx{}); }
+
 }  // namespace zelto

@@ -5,30 +5,14 @@
 #include "zelto/codec/annotation_codec.hpp"
 #include "zelto/codec/component_codec.hpp"
 #include "zelto/codec/enum_codec.hpp"
+#include "zelto/codec/pair_read.hpp"
+#include "zelto/codec/usize_codec.hpp"
 
 namespace zelto {
 
 namespace {
 
-// A vertex or segment index: any unsigned 64-bit integer, named "usize" in refusals.
-struct IndexCodec {
-    static constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    [[nodiscard]] static CodecResult<std::uint64_t> read(const Json& v, const ReadCtx&) {
-        return codec_read_unsigned(v, kMax, "usize");
-    }
-    [[nodiscard]] static CodecResult<std::uint64_t> read_text(JsonReader& r, const ReadCtx&) {
-        auto tok = r.token();
-        if (!tok) return std::unexpected(std::move(tok.error()));
-        auto v = codec_read_unsigned(*tok, kMax, "usize");
-        if (!v) return std::unexpected(codec_detail::place(r, *tok, v.error()));
-        return v;
-    }
-    [[nodiscard]] static CodecResult<std::uint64_t> read_content(const Content& c, const ReadCtx&) {
-        return codec_read_unsigned(codec_found(c), kMax, "usize");
-    }
-    static Json write(std::uint64_t v) { return json_u64(v); }
-    static void write_text(JsonSink& s, std::uint64_t v) { s.u64(v); }
-};
+using IndexCodec = UsizeCodec;
 
 // A list whose elements go through `Elem` (loops of segment indices, and the list of loops).
 template <class Elem>
@@ -90,8 +74,8 @@ const RecordDef<Segment>& RecordTraits<Segment>::def() {
     using S = Segment;
     static const RecordDef<S> d{"Segment",
                                 {field<S, &S::a, IndexCodec>("a", Absent::required),
-                                 field<S, &S::b, IndexCodec>("b", Absent::required), field<S, &S::ta>("ta"),
-                                 field<S, &S::tb>("tb")},
+                                 field<S, &S::b, IndexCodec>("b", Absent::required), field<S, &S::ta, PairReadCodec<TupleText>>("ta"),
+                                 field<S, &S::tb, PairReadCodec<TupleText>>("tb")},
                                 {}};
     return d;
 }

@@ -12,6 +12,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/json_text.hpp"
+#include "zelto/codec/preview_codec.hpp"
 #include "zelto/format/zip_member.hpp"
 
 namespace zelto {
@@ -90,32 +91,11 @@ bool read_pages_and_backgrounds(JsonReader& r, std::vector<std::uint64_t>& pages
                 pages.push_back(id->u);
             }
         } else if (root_key == "nodes") {
-            if (r.peek() != '{' || !r.begin_object()) return false;
-            bool f = true;
-            std::string_view node_key;
-            for (;;) {
-                auto next = r.next_key(f, node_key);
-                if (!next) return false;
-                if (!*next) break;
-                std::string id(node_key);
-                if (!r.colon() || r.peek() != '{' || !r.begin_object()) return false;
-                bool nf = true;
-                std::string_view member;
-                for (;;) {
-                    auto m = r.next_key(nf, member);
-                    if (!m) return false;
-                    if (!*m) break;
-                    const bool is_background = member == "background";
-                    if (!r.colon()) return false;
-                    if (is_background) {
-                        auto v = r.value_tree();
-                        if (!v) return false;
-                        backgrounds[id] = std::move(*v);
-                    } else if (!r.skip()) {
-                        return false;
-                    }
-                }
-            }
+            auto nodes = json_de_preview_nodes_f(r);
+            if (!nodes) return false;
+            backgrounds.clear();
+            for (auto& [id, node] : *nodes)
+                if (node.background) backgrounds[id] = std::move(*node.background);
         } else if (!r.skip()) {
             return false;
         }

@@ -123,7 +123,7 @@ template <class V>
     });
 }
 
-// The same from a value tree: a struct variant's content is an object, or where buffered also an array.
+// The same from a value tree: a struct variant's content is an object or an array, as in every setting.
 template <class V>
 [[nodiscard]] CodecResult<V> codec_read_externally_tagged(const Json& v, const ReadCtx& ctx, std::string_view type_name) {
     auto inner = codec_enter(ctx);
@@ -148,7 +148,7 @@ template <class V>
             if (!p) return std::unexpected(codec_invalid_type_text("unit variant", "struct variant"));
             const auto& sd = codec_struct_variant_def<K>(type_name);
             if (p->is_object()) return codec_read_record_object(sd, *p, *inner);
-            if (p->is_array() && ctx.buffered)
+            if (p->is_array())
                 return codec_read_record_array(sd, *p, 0, *inner,
                                                codec_struct_len_text("struct " + std::string(sd.name), sd.fields.size()));
             return std::unexpected(codec_invalid_type(*p, "struct variant"));
@@ -318,6 +318,9 @@ template <class V, class FromTree>
 // A value tree as buffered content, refused past the levels the read has left (the conversion then
 // never goes deeper than a read from text could).
 [[nodiscard]] CodecResult<Content> codec_tree_content(const Json& v, const ReadCtx& ctx);
+// The same for a value tree from outside text (an import): no deeper than 128 levels, else
+// "recursion limit exceeded".
+[[nodiscard]] CodecResult<Content> json_value_to_content(const Json& v);
 
 // A free value (a set-variable value, an instance's property value) held as the model's opaque
 // value: from a tree within the depth the read has left; the text and buffered sources hold their
