@@ -2,16 +2,13 @@
 // undone and redone exactly, and the runner answers the same lines through a pipe identically.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "control_script.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/doc/tree_query.hpp"
-#include "zelto/engine/control_requests.hpp"
-#include "zelto/engine/doc_compare.hpp"
-#include "zelto/testkit/process.hpp"
 
 namespace zelto {
 namespace {
@@ -22,11 +19,6 @@ struct Step {
     bool edits;
     std::function<void(const Engine&, const Json& result)> check;
 };
-
-std::string request(int id, std::string_view command, std::string_view args) {
-    return fmt::format(R"({{"id":{},"method":"engine.execute","params":{{"command":"{}","params":{}}}}})", id,
-                       command, args);
-}
 
 std::vector<Rect> boxes_of(const Engine& e) {
     const DocTab& tab = *e.active_tab();
@@ -73,42 +65,23 @@ TEST(ArrangeScript, PagesGuidesAndArrangingStepByStep) {
     };
 
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
-    std::vector<std::string> lines, replies;
-    int id = 0;
-    auto send = [&](std::string_view command, std::string_view args) {
-        lines.push_back(request(++id, command, args));
-        replies.push_back(control_handle_line(e, lines.back(), std::nullopt).reply.value_or(""));
-        return Json::parse(replies.back());
-    };
+    test::ControlScript script(e);
     for (const Step& s : steps) {
         const DocPtr before = e.active_tab()->document;
-        const Json reply = send(s.command, s.args);
+        const Json reply = script.execute(s.command, s.args);
         if (!s.edits) continue;
-        ASSERT_EQ(reply["ok"], true) << s.command << ": " << replies.back();
+        ASSERT_EQ(reply["ok"], true) << s.command << ": " << script.replies().back();
         if (s.check) s.check(e, reply["result"]);
-        const DocPtr after = e.active_tab()->document;
-        send("edit.undo", "{}");
-        EXPECT_TRUE(engine_document_eq(*before, *e.active_tab()->document)) << s.command;
-        send("edit.redo", "{}");
-        EXPECT_TRUE(engine_document_eq(*after, *e.active_tab()->document)) << s.command;
+        script.expect_undo_redo(before, e.active_tab()->document, s.command);
         if (s.check) s.check(e, reply["result"]);
     }
     // Non-editing steps: the refusal and the listing answer as checked here.
+    const auto& replies = script.replies();
     EXPECT_EQ(replies.at(replies.size() - 2),
               fmt::format(R"~({{"error":"command `arrange` is not available right now: nothing is selected (pass `ids`)","id":{},"ok":false}})~",
-                          id - 1));
+                          script.last_id() - 1));
     steps.back().check(e, Json::parse(replies.back())["result"]);
-
-#ifdef ZELTO_RUN_PATH
-    const std::string in = ::testing::TempDir() + "arrange_script_in.txt";
-    {
-        std::ofstream f(in, std::ios::binary);
-        for (const std::string& l : lines) f << l << "\n";
-    }
-    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(testkit::text_lines(run.out), replies);
-#endif
+    script.expect_runner_agrees("arrange");
 }
 
 }  // namespace

@@ -3,17 +3,14 @@
 // same lines through a pipe identically.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "control_script.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/doc/tree_query.hpp"
-#include "zelto/engine/control_requests.hpp"
-#include "zelto/engine/doc_compare.hpp"
-#include "zelto/testkit/process.hpp"
 
 namespace zelto {
 namespace {
@@ -25,11 +22,6 @@ struct Step {
     std::function<std::string(const Names&)> args;
     std::function<void(const Document&, const Json& result, Names&)> check;
 };
-
-std::string request(int id, std::string_view command, std::string_view args) {
-    return fmt::format(R"({{"id":{},"method":"engine.execute","params":{{"command":"{}","params":{}}}}})", id,
-                       command, args);
-}
 
 // Arguments naming layers met earlier in the script.
 std::function<std::string(const Names&)> on(std::vector<const char*> names, std::string extra = "") {
@@ -113,37 +105,17 @@ TEST(StructureScript, GroupingMasksBooleansAndAutoLayoutStepByStep) {
     };
 
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
-    std::vector<std::string> lines, replies;
+    test::ControlScript script(e);
     Names names;
-    int id = 0;
-    auto send = [&](std::string_view command, std::string_view args) {
-        lines.push_back(request(++id, command, args));
-        replies.push_back(control_handle_line(e, lines.back(), std::nullopt).reply.value_or(""));
-        return Json::parse(replies.back());
-    };
     for (const Step& s : steps) {
         const DocPtr before = e.active_tab()->document;
-        const Json reply = send(s.command, s.args(names));
-        ASSERT_EQ(reply["ok"], true) << s.command << ": " << replies.back();
+        const Json reply = script.execute(s.command, s.args(names));
+        ASSERT_EQ(reply["ok"], true) << s.command << ": " << script.replies().back();
         if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
-        const DocPtr after = e.active_tab()->document;
-        send("edit.undo", "{}");
-        EXPECT_TRUE(engine_document_eq(*before, *e.active_tab()->document)) << s.command;
-        send("edit.redo", "{}");
-        EXPECT_TRUE(engine_document_eq(*after, *e.active_tab()->document)) << s.command;
+        script.expect_undo_redo(before, e.active_tab()->document, s.command);
         if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
     }
-
-#ifdef ZELTO_RUN_PATH
-    const std::string in = ::testing::TempDir() + "structure_script_in.txt";
-    {
-        std::ofstream f(in, std::ios::binary);
-        for (const std::string& l : lines) f << l << "\n";
-    }
-    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(testkit::text_lines(run.out), replies);
-#endif
+    script.expect_runner_agrees("structure");
 }
 
 }  // namespace

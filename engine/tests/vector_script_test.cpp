@@ -4,17 +4,14 @@
 // pipe identically.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "control_script.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/doc/tree_query.hpp"
-#include "zelto/engine/control_requests.hpp"
-#include "zelto/engine/doc_compare.hpp"
-#include "zelto/testkit/process.hpp"
 
 namespace zelto {
 namespace {
@@ -110,43 +107,21 @@ TEST(VectorScript, OutlineFlattenJoinOffsetRasterizeAnnotateAndReadBack) {
     };
 
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
-    std::vector<std::string> lines, replies;
+    test::ControlScript script(e);
     Names names;
-    int id = 0;
     auto send = [&](std::string_view method, std::string_view params) {
-        if (method == "node.get") {
-            lines.push_back(fmt::format(R"({{"id":{},"method":"node.get","params":{}}})", ++id, params));
-        } else {
-            const std::string_view command = method.starts_with("engine.") ? method.substr(7) : method;
-            lines.push_back(fmt::format(R"({{"id":{},"method":"engine.execute","params":{{"command":"{}","params":{}}}}})",
-                                        ++id, command, params));
-        }
-        replies.push_back(control_handle_line(e, lines.back(), std::nullopt).reply.value_or(""));
-        return Json::parse(replies.back());
+        if (method == "node.get") return script.request(method, params);
+        return script.execute(method.starts_with("engine.") ? method.substr(7) : method, params);
     };
     for (const Step& s : steps) {
         const DocPtr before = e.active_tab()->document;
         const Json reply = send(s.method, s.params(names));
-        ASSERT_EQ(reply["ok"], true) << s.method << ": " << replies.back();
+        ASSERT_EQ(reply["ok"], true) << s.method << ": " << script.replies().back();
         if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
         if (!s.edits) continue;
-        const DocPtr after = e.active_tab()->document;
-        send("edit.undo", "{}");
-        EXPECT_TRUE(engine_document_eq(*before, *e.active_tab()->document)) << s.method;
-        send("edit.redo", "{}");
-        EXPECT_TRUE(engine_document_eq(*after, *e.active_tab()->document)) << s.method;
+        script.expect_undo_redo(before, e.active_tab()->document, s.method);
     }
-
-#ifdef ZELTO_RUN_PATH
-    const std::string in = ::testing::TempDir() + "vector_script_in.txt";
-    {
-        std::ofstream f(in, std::ios::binary);
-        for (const std::string& l : lines) f << l << "\n";
-    }
-    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(testkit::text_lines(run.out), replies);
-#endif
+    script.expect_runner_agrees("vector");
 }
 
 }  // namespace
