@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +51,20 @@ inline Json ids(const std::vector<NodeId>& list) {
 // The error's text, or `ok` when the command succeeded.
 inline std::string error_text(const CmdResult& r, std::string_view ok = "ok") {
     return r ? std::string(ok) : cmd_error_fmt(r.error());
+}
+
+// A box equal to `want` within `tol` on each side.
+inline void expect_box(const Rect& r, Rect want, const std::string& what, double tol = 1e-9) {
+    EXPECT_NEAR(r.x0, want.x0, tol) << what;
+    EXPECT_NEAR(r.y0, want.y0, tol) << what;
+    EXPECT_NEAR(r.x1, want.x1, tol) << what;
+    EXPECT_NEAR(r.y1, want.y1, tol) << what;
+}
+
+// A turn by `degrees` as the canvas shows it (clockwise) followed by a move to (e, f).
+inline Affine turned(double degrees, double e, double f) {
+    const double t = -degrees * std::numbers::pi / 180;
+    return Affine{{std::cos(t), std::sin(t), -std::sin(t), std::cos(t), e, f}};
 }
 
 inline Json args_of(std::initializer_list<std::pair<const char*, Json>> kv) {

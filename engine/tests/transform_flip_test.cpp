@@ -12,13 +12,7 @@ namespace {
 
 using test::add_node;
 using test::args_of;
-
-void expect_box(const Rect& r, Rect want, const std::string& what, double tol = 1e-9) {
-    EXPECT_NEAR(r.x0, want.x0, tol) << what;
-    EXPECT_NEAR(r.y0, want.y0, tol) << what;
-    EXPECT_NEAR(r.x1, want.x1, tol) << what;
-    EXPECT_NEAR(r.y1, want.y1, tol) << what;
-}
+using test::expect_box;
 
 struct FlipFixture : test::PageFixture {
     // A vector layer at (x, y): a triangle (0,0) (10,0) (0,10) with one curved segment.

@@ -16,18 +16,8 @@ namespace {
 
 using test::add_node;
 using test::args_of;
-
-void expect_box(const Rect& r, Rect want, const std::string& what, double tol = 1e-9) {
-    EXPECT_NEAR(r.x0, want.x0, tol) << what;
-    EXPECT_NEAR(r.y0, want.y0, tol) << what;
-    EXPECT_NEAR(r.x1, want.x1, tol) << what;
-    EXPECT_NEAR(r.y1, want.y1, tol) << what;
-}
-
-Affine turned(double degrees, double e, double f) {
-    const double t = -degrees * std::numbers::pi / 180;
-    return Affine{{std::cos(t), std::sin(t), -std::sin(t), std::cos(t), e, f}};
-}
+using test::expect_box;
+using test::turned;
 
 struct RotateFixture : test::PageFixture {};
 
