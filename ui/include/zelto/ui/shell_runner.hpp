@@ -36,3 +36,12 @@ void shell_report_error(UiState& ui, std::string_view id, const CmdError& error)
 std::optional<double> status_toast_tick(UiState& ui, double now);
 
 }  // namespace zelto::shell
+
+namespace zelto::shell {
+
+// Draws the status toast for a frame at input time `now` (a toolkit frame must be open): a dark
+// frame whose bottom centre sits 96 points above the middle of the screen's bottom edge. Gives the
+// seconds after which the window must repaint so the toast leaves on time, none when nothing shows.
+std::optional<double> show_status_toast(UiState& ui, double now);
+
+}  // namespace zelto::shell
