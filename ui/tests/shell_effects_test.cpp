@@ -314,7 +314,11 @@ TEST_F(EffectsFixture, CollapseAllKeepsTheSelectionVisible) {
     EXPECT_EQ(ui.window.expanded_layers, (std::set<NodeId>{outer, inner}));
 }
 
-TEST_F(EffectsFixture, UnsavedNoticeAndStandInsSaySo) {
+TEST_F(EffectsFixture, NoticesSaveAsAndStandInsSaySo) {
+    run("dialog.saveAs");  // the user cancels: nothing runs, nothing shows
+    ASSERT_EQ(host->dialogs.size(), 1u);
+    EXPECT_EQ(host->dialogs[0].suggested, "Menu.zelto");
+    EXPECT_FALSE(ui.window.status);
     run("dialog.unsaved");
     EXPECT_EQ(ui.window.status->text, "This file has unsaved changes");
     run("dialog.cursorChat");

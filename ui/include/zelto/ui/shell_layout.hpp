@@ -45,3 +45,16 @@ void panel_edge_set_width(UiState& ui, const PanelEdge& edge, float width);
 void panel_widths_save_when_released(UiState& ui, bool any_button_down);
 
 }  // namespace zelto::shell
+
+namespace zelto::shell {
+
+// Half the width of an edge's grab strip, in points.
+inline constexpr float kEdgeGrab = 4;
+
+// The edges of this frame (a toolkit frame must be open): each is a strip of its own over the panels
+// between `y0` and `y1`, showing the resize cursor and an accent line while hovered or dragged; a
+// drag sets the panel's width, a double click brings it back to 240. Then, once no button is held, a
+// changed width is saved.
+void panel_edges_handle(UiState& ui, UiContext& ctx, const std::vector<PanelEdge>& edges, float y0, float y1);
+
+}  // namespace zelto::shell
