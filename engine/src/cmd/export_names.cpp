@@ -56,9 +56,10 @@ public:
         const std::string_view stem = slash == std::string_view::npos ? base : base.substr(slash + 1);
         const std::string suffix = file_name_sanitize(doc_export_suffix(setting), kExportNameChars);
         const std::string_view ext = doc_enum_name(setting.format);
-        // Counters below the last one given for the same name were all taken then and still are,
-        // so a run of repeats costs one step each instead of a walk from 2.
-        std::uint64_t& counter = next_counter_[doc_unicode_lower(fmt::format("{}{}{}\n{}", folders, stem, suffix, ext))];
+        // Counters below the last one given for the very same name were all taken then and still
+        // are, so a run of repeats costs one step each instead of a walk from 2. (Names differing
+        // only in case keep their own memo and walk past each other's counters.)
+        std::uint64_t& counter = next_counter_[fmt::format("{}{}{}\n{}", folders, stem, suffix, ext)];
         std::string name;
         for (counter = std::max<std::uint64_t>(counter, 1);; ++counter) {
             name = fmt::format("{}{}", folders, file_name(stem, suffix, counter, ext));
