@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "file_export.hpp"
-#include "file_export_pending.hpp"
+#include "file_export_neighbours_pending.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/engine/args.hpp"
@@ -44,7 +44,7 @@ bool is_fig_export(const Json& args, const std::optional<std::string>& path) {
         out["data"] = base64_encode(bytes);
         return out;
     }
-    if (auto ok = file_write_atomic(*path, bytes); !ok) return std::unexpected(ok.error());
+    if (auto ok = file_export_write(*path, bytes); !ok) return std::unexpected(ok.error());
     out["path"] = *path;
     out["bytes"] = static_cast<std::uint64_t>(bytes.size());
     return out;
@@ -63,6 +63,12 @@ bool is_fig_export(const Json& args, const std::optional<std::string>& path) {
 }
 
 }  // namespace
+
+CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_t> bytes) {
+    auto written = file_write_atomic(path, bytes);
+    if (!written) return std::unexpected(CmdError::message(std::move(written.error())));
+    return {};
+}
 
 CmdResult cmd_file_export(Engine& e, const Json& args) {
     const std::optional<std::string> path = cmd_arg_str_opt(args, "path");

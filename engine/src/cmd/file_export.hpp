@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ std::optional<Rect> file_export_bounds(const Document& doc, std::span<const Node
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, CmdError> file_export_bytes(const Document& doc,
                                                                      std::span<const NodeId> ids,
                                                                      const ExportSetting& setting, double scale);
+
+// The atomic file write of every export, its error text as a command error.
+[[nodiscard]] CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // "png", "jpg", "svg", "pdf" or "webp".
 std::string_view file_export_format_name(ExportFormat format);

@@ -6,7 +6,7 @@
 
 #include "export_names.hpp"
 #include "file_export.hpp"
-#include "file_export_pending.hpp"
+#include "file_export_neighbours_pending.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/doc/color_profile_set.hpp"
 #include "zelto/doc/node_id.hpp"
@@ -116,7 +116,7 @@ CmdResult cmd_file_export_layers(Engine& e, const Json& args) {
             std::error_code ignored;
             std::filesystem::create_directories(path.parent_path(), ignored);
             const std::string text = path.string();
-            if (auto ok = file_write_atomic(text, *bytes); !ok) return std::unexpected(ok.error());
+            if (auto ok = file_export_write(text, *bytes); !ok) return std::unexpected(ok.error());
             entry["path"] = text;
         }
         files.push_back(std::move(entry));
@@ -161,7 +161,7 @@ CmdResult cmd_file_export_frames_pdf(Engine& e, const Json& args) {
         out["data"] = base64_encode(*bytes);
         return out;
     }
-    if (auto ok = file_write_atomic(*path, *bytes); !ok) return std::unexpected(ok.error());
+    if (auto ok = file_export_write(*path, *bytes); !ok) return std::unexpected(ok.error());
     out["path"] = *path;
     out["bytes"] = static_cast<std::uint64_t>(bytes->size());
     return out;

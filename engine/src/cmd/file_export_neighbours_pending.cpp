@@ -1,6 +1,6 @@
-// TEMPORARY stand-ins of the file lifecycle's steps (see file_export_pending.hpp). The writer is
-// a plain temporary-and-rename so exports can be tried; the PDF and .fig steps fail in words.
-#include "file_export_pending.hpp"
+// TEMPORARY stand-ins of the file lifecycle's steps (see file_export_neighbours_pending.hpp). The
+// writer is a plain temporary-and-rename so exports can be tried; the PDF and .fig steps fail in words.
+#include "file_export_neighbours_pending.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,14 +14,15 @@
 
 namespace zelto {
 
-CmdStatus file_write_atomic(std::string_view path, std::span<const std::uint8_t> bytes) {
-    const std::string target(path);
+std::expected<void, std::string> file_write_atomic(const std::string& path, std::span<const std::uint8_t> bytes,
+                                                   unsigned new_mode) {
+    const std::string& target = path;
     const std::string tmp = target + ".tmp-zelto";
     auto failed = [](const std::string& where, int err) {
-        return std::unexpected(CmdError::message(fmt::format("{}: {}", where, std::strerror(err))));
+        return std::unexpected(fmt::format("{}: {}", where, std::strerror(err)));
     };
     ::unlink(tmp.c_str());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, new_mode);
     if (fd < 0) return failed(tmp, errno);
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -1,7 +1,7 @@
 #pragma once
 // TEMPORARY: the file lifecycle's writer and its PDF and .fig byte steps, which the exports call.
-// They arrive with the file commands; until then these declarations stand for theirs, and the
-// definitions in file_export_pending.cpp go when the real ones come in.
+// They arrive with the file commands (the writer in base's file_io.hpp, the byte steps in
+// file_bytes.hpp) with these very signatures; until then this header and its .cpp stand in.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -17,8 +17,11 @@
 
 namespace zelto {
 
-// Writes the whole file through a temporary beside it, renamed over the path.
-[[nodiscard]] CmdStatus file_write_atomic(std::string_view path, std::span<const std::uint8_t> bytes);
+// Writes the whole file through "{path}.tmp-zelto", renamed over the path; errors are
+// "{temporary path}: {why}" for the writing and "{path}: {why}" for the rename.
+[[nodiscard]] std::expected<void, std::string> file_write_atomic(const std::string& path,
+                                                                 std::span<const std::uint8_t> bytes,
+                                                                 unsigned new_mode = 0666);
 
 struct FigBytes {
     std::vector<std::uint8_t> bytes;
