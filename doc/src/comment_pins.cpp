@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "unicode_lower.hpp"
+#include "zelto/doc/unicode_text.hpp"
 #include "zelto/doc/tree_query.hpp"
 
 namespace zelto {

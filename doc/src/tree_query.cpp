@@ -4,7 +4,7 @@
 #include <compare>
 #include <unordered_set>
 
-#include "unicode_lower.hpp"
+#include "zelto/doc/unicode_text.hpp"
 
 namespace zelto {
 

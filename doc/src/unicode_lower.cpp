@@ -1,4 +1,4 @@
-#include "unicode_lower.hpp"
+#include "zelto/doc/unicode_text.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "export.hpp"
+#include "file_export.hpp"
 #include "node_lists.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/utf8.hpp"
@@ -17,52 +18,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kSizeHelp = "size: 2x, 512w or 512h (or {by: scale|width|height, value})";
-constexpr std::string_view kBleedHelp =
-    R"(bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))";
-constexpr std::size_t kSuffixMax = 200;
-constexpr double kBleedMax = 144;
-
-bool size_in_limits(const ExportSize& s) {
-    return std::visit(
-        [](const auto& v) {
-            double limit = std::is_same_v<std::remove_cvref_t<decltype(v)>, ExportScale> ? 64 : 16384;
-            return std::isfinite(v.value) && v.value > 0 && v.value <= limit;
-        },
-        s);
-}
-
-std::optional<ExportSize> read_size(const Json& v) {
-    if (v.is_string()) return doc_parse_export_size(v.get<std::string>());
-    if (v.is_number()) {
-        ExportSize s = ExportScale{v.get<double>()};
-        return size_in_limits(s) ? std::optional(s) : std::nullopt;
-    }
-    auto r = json_de_export_size_e(v);
-    if (!r || !size_in_limits(*r)) return std::nullopt;
-    return *r;
-}
-
-// Control characters (C0, DEL and C1) dropped, then the first 200 characters kept.
-std::string clean_suffix(std::string_view text) {
-    std::string out;
-    std::size_t kept = 0;
-    for (char32_t c : utf8_decode(text)) {
-        if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) continue;
-        if (kept++ == kSuffixMax) break;
-        utf8_append(out, c);
-    }
-    return out;
-}
-
-std::optional<double> read_bleed(const Json& v) {
-    std::optional<double> pt;
-    if (v.is_number()) pt = v.get<double>();
-    else if (v.is_string()) pt = doc_parse_length_pt(v.get<std::string>());
-    if (!pt || !std::isfinite(*pt) || *pt < 0 || *pt > kBleedMax) return std::nullopt;
-    return pt;
-}
-
 // A required index cut toward zero; a negative one is 0.
 [[nodiscard]] std::expected<std::uint64_t, CmdError> read_index(std::string_view cmd, const Json& args) {
     auto num = cmd_arg_number(cmd, args, "index");
@@ -73,43 +28,9 @@ std::optional<double> read_bleed(const Json& v) {
 }  // namespace
 
 CmdStatus export_setting_apply(std::string_view cmd, ExportSetting& setting, const Json& obj) {
-    if (!obj.is_object()) return {};
-    auto fail = [&](std::string msg) { return std::unexpected(CmdError::invalid_params(std::string(cmd), std::move(msg))); };
-    if (const Json* v = cmd_arg_value_opt(obj, "size")) {
-        auto s = read_size(*v);
-        if (!s) return fail(std::string(kSizeHelp));
-        setting.size = *s;
-    }
-    if (cmd_arg_value_opt(obj, "suffix"))
-        if (auto text = cmd_arg_str_opt(obj, "suffix")) setting.suffix = clean_suffix(*text);
-    if (cmd_arg_value_opt(obj, "format")) {
-        auto text = cmd_arg_str_opt(obj, "format");
-        auto f = text ? doc_parse_export_format(*text) : std::nullopt;
-        if (!f) return fail("format: png|jpg|svg|pdf|webp");
-        setting.format = *f;
-    }
-    if (const Json* v = cmd_arg_value_opt(obj, "bleed")) {
-        auto pt = read_bleed(*v);
-        if (!pt) return fail(std::string(kBleedHelp));
-        setting.print.bleed = *pt;
-    }
-    const std::array<std::pair<std::string_view, bool*>, 8> flags = {{
-        {"cropMarks", &setting.print.cropMarks},
-        {"bleedMarks", &setting.print.bleedMarks},
-        {"cmyk", &setting.print.cmyk},
-        {"contentsOnly", &setting.contentsOnly},
-        {"includeBoundingBox", &setting.includeBoundingBox},
-        {"svgOutlineText", &setting.svgOutlineText},
-        {"svgIdAttribute", &setting.svgIdAttribute},
-        {"svgSimplifyStroke", &setting.svgSimplifyStroke},
-    }};
-    for (auto [key, slot] : flags) {
-        const Json* v = cmd_arg_value_opt(obj, key);
-        if (!v) continue;
-        auto b = cmd_json_bool(*v);
-        if (!b) return fail(fmt::format("{}: true or false", key));
-        *slot = *b;
-    }
+    auto read = file_arg_export_setting(cmd, setting, obj);
+    if (!read) return std::unexpected(read.error());
+    setting = std::move(*read);
     return {};
 }
 

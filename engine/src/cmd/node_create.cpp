@@ -35,26 +35,6 @@ bool can_contain_layers(const NodeKind& k) {
            doc_kind_is<ComponentSetKind>(k) || doc_kind_is<InstanceKind>(k);
 }
 
-std::string text_default_name(const std::string& chars) {
-    std::string_view line = chars;
-    if (auto nl = line.find('\n'); nl != std::string_view::npos) {
-        line = line.substr(0, nl);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    }
-    // The first 64 characters (Unicode scalar values, not bytes).
-    std::size_t count = 0, i = 0;
-    while (i < line.size() && count < 64) {
-        auto b = static_cast<unsigned char>(line[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        i = std::min(line.size(), i + len);
-        ++count;
-    }
-    line = line.substr(0, i);
-    for (char ch : line)
-        if (!(ch == ' ' || (ch >= '\t' && ch <= '\r'))) return std::string(line);
-    return "Text";
-}
-
 // White text on a page whose background is closer to black than to white.
 std::optional<std::vector<Paint>> default_text_fills(const Document& doc, NodeId page) {
     const Node* p = doc_node(doc, page);
@@ -65,10 +45,6 @@ std::optional<std::vector<Paint>> default_text_fills(const Document& doc, NodeId
     const double l = 0.2126 * lin(pk->background.r) + 0.7152 * lin(pk->background.g) + 0.0722 * lin(pk->background.b);
     if (1.05 / (l + 0.05) > (l + 0.05) / 0.05) return std::vector<Paint>{doc_solid_paint(Color{1, 1, 1, 1})};
     return std::nullopt;
-}
-
-bool props_sets_fill(const Json& props) {
-    return props.is_object() && (props.contains("fill") || props.contains("fills") || props.contains("fillStyle"));
 }
 
 }  // namespace
@@ -183,16 +159,12 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     std::string name;
     if (auto given = cmd_arg_str_opt(args, "name")) {
         name = *given;
-    } else if (auto* td = doc_kind_get_mut<TextData>(tmpl->kind)) {
-        name = text_default_name(td->characters);
-    } else if (dname == "Frame" || dname == "Group" || dname == "Component" || dname == "Section") {
-        name = tab->name_numbers.next_name(cur, dname);
     } else {
-        name = std::string(dname);
+        name = cmd_new_layer_name(e, tmpl->kind, dname);
     }
     const Json* props = cmd_arg_value_opt(args, "props");
     std::optional<std::vector<Paint>> text_fills;
-    if (e.dark_theme != 2 && dname == "Text" && !(props && props_sets_fill(*props))) {
+    if (e.dark_theme != 2 && dname == "Text" && !(props && cmd_props_set_fill(*props))) {
         const NodeId page = doc_page_of(cur, parent_id).value_or(tab->page);
         text_fills = default_text_fills(cur, page);
     }

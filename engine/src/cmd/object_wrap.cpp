@@ -5,6 +5,7 @@
 
 #include "object.hpp"
 #include "zelto/curves/shapes.hpp"
+#include "zelto/doc/numbered_names.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
@@ -30,7 +31,7 @@ bool is_section(const Document& doc, NodeId id) {
 std::string default_name(DocTab& tab, WrapKind kind) {
     if (is_bool(kind)) return std::string(cmd_boolean_op_label(static_cast<BoolOp>(kind)));
     const std::string_view base = kind == WrapKind::group ? "Group" : kind == WrapKind::frame ? "Frame" : "Section";
-    return tab.name_numbers.next_name(*tab.document, base);
+    return doc_next_numbered_name(*tab.document, base, &tab.name_numbers);
 }
 
 Node container_record(const Document& doc, NodeId id, WrapKind kind, std::string name, const Rect& box,

@@ -7,6 +7,7 @@
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/doc_side_props.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 
@@ -60,7 +61,7 @@ CmdStatus prop_apply_interactions(const PropCall& c) {
     return prop_on_node(c, [&](Node& n) -> CmdStatus {
         // Read as given: the codec's interaction fields are already in its own spelling.
         auto list = json_de_interaction_list_e(c.value);
-        if (!list) return fail(c, fmt::format("interactions: {}", list.error()));
+        if (!list) return std::unexpected(cmd_error_undecodable(c.cmd, "interactions", list.error()));
         n.interactions_mut() = std::move(*list);
         return {};
     });
@@ -71,7 +72,7 @@ CmdStatus prop_apply_exports(const PropCall& c) {
         // Export settings keep their keys: their flags (contentsOnly, svgOutlineText, ...) are lower
         // camel case in the codec, and rewriting them would drop them silently.
         auto list = json_de_vec_export_setting_e(c.value);
-        if (!list) return fail(c, fmt::format("exports: {}", list.error()));
+        if (!list) return std::unexpected(cmd_error_undecodable(c.cmd, "exports", list.error()));
         n.exports_mut() = std::move(*list);
         return {};
     });
@@ -80,7 +81,7 @@ CmdStatus prop_apply_exports(const PropCall& c) {
 CmdStatus prop_apply_grids(const PropCall& c) {
     return prop_on_node(c, [&](Node& n) -> CmdStatus {
         auto list = json_de_vec_layout_grid_e(json_keys_camel_to_snake(c.value));
-        if (!list) return fail(c, fmt::format("grids: {}", list.error()));
+        if (!list) return std::unexpected(cmd_error_undecodable(c.cmd, "grids", list.error()));
         n.grids_mut() = std::move(*list);
         return {};
     });

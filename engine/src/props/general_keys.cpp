@@ -13,6 +13,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/props/node_resize.hpp"
 #include "zelto/engine/props/paint_values.hpp"
@@ -44,7 +45,7 @@ bool is_group_like(const Node& n) {
 
 [[nodiscard]] CmdStatus apply_position(Ctx c, std::string_view key, const Json& v) {
     auto num = cmd_json_number(v);
-    if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", key)));
+    if (!num) return std::unexpected(cmd_error_not_number(c.cmd, key));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     Affine t = Affine::identity();
@@ -68,7 +69,7 @@ bool is_group_like(const Node& n) {
 
 [[nodiscard]] CmdStatus apply_size(Ctx c, std::string_view key, const Json& v) {
     auto num = cmd_json_number(v);
-    if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", key)));
+    if (!num) return std::unexpected(cmd_error_not_number(c.cmd, key));
     const double val = std::max(*num, 0.0);
     const Node* cur = doc_node(c.doc, c.id);
     if (!cur) return std::unexpected(CmdError::no_such_node(c.id));
@@ -200,7 +201,7 @@ CmdStatus prop_apply_opacity(const PropCall& call) {
     const Ctx c = ctx_of(call);
     const Json& v = call.value;
     auto o = cmd_json_opacity(v);
-    if (!o) return std::unexpected(bad(c, "`opacity` must be a number"));
+    if (!o) return std::unexpected(cmd_error_not_number(c.cmd, "opacity"));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     (*n)->opacity = static_cast<float>(*o);

@@ -8,6 +8,7 @@
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/grid_track_values.hpp"
 #include "zelto/engine/props/layout_props.hpp"
 #include "zelto/engine/props/prop_values.hpp"
@@ -52,7 +53,7 @@ Bound partner(Bound which) {
         return {};
     }
     auto x = cmd_json_number(c.value);
-    if (!x) return std::unexpected(prop_bad(c.cmd, fmt::format("`{}` must be a number or null", c.key)));
+    if (!x) return std::unexpected(cmd_error_not_number_or_null(c.cmd, c.key));
     const double b = std::clamp(*x, 0.0, kMaxBound);
     own = b;
     // A bound never crosses its partner: the partner moves along.
@@ -68,14 +69,14 @@ Bound partner(Bound which) {
         return {};
     }
     auto x = cmd_json_number(v);
-    if (!x) return std::unexpected(prop_bad(c.cmd, fmt::format(R"(`{}` must be a 0-based index, "auto" or null)", c.key)));
+    if (!x) return std::unexpected(cmd_error_not_child_index(c.cmd, c.key));
     cell = saturating_cast<std::uint32_t>(std::clamp(*x, 0.0, 999.0));
     return {};
 }
 
 [[nodiscard]] CmdStatus apply_span(const PropCall& c, Node& n, bool column) {
     auto x = cmd_json_number(c.value);
-    if (!x) return std::unexpected(prop_bad(c.cmd, fmt::format("`{}` must be a number", c.key)));
+    if (!x) return std::unexpected(cmd_error_not_number(c.cmd, c.key));
     (column ? n.child_layout_mut().grid_column_span : n.child_layout_mut().grid_row_span) =
         saturating_cast<std::uint32_t>(std::clamp(*x, 1.0, 1000.0));
     return {};
@@ -89,7 +90,7 @@ Bound partner(Bound which) {
         return {};
     }
     auto a = prop_enum<CellAlign>(v);
-    if (!a) return std::unexpected(prop_bad(c.cmd, fmt::format("`{}`: min|center|max|auto", c.key)));
+    if (!a) return std::unexpected(cmd_error_not_grid_align(c.cmd, c.key));
     align = *a;
     return {};
 }

@@ -9,6 +9,7 @@
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/grid_track_values.hpp"
 #include "zelto/engine/props/layout_props.hpp"
 #include "zelto/engine/props/paint_values.hpp"
@@ -50,7 +51,7 @@ void clamp_grid(AutoLayout& a) {
     }
     if (v.is_object()) {
         auto r = json_de_auto_layout_e(json_keys_camel_to_snake(v));
-        if (!r) return std::unexpected(prop_bad(cmd, fmt::format("layout: {}", r.error())));
+        if (!r) return std::unexpected(cmd_error_undecodable(cmd, "layout", r.error()));
         clamp_grid(*r);
         n.layout_mut() = std::move(*r);
         return {};
@@ -59,7 +60,7 @@ void clamp_grid(AutoLayout& a) {
 }
 
 [[nodiscard]] CmdStatus apply_tracks(std::string_view cmd, Node& n, const std::string& key, const Json& v, bool columns) {
-    if (!v.is_array()) return std::unexpected(prop_bad(cmd, fmt::format("`{}` must be an array of tracks", key)));
+    if (!v.is_array()) return std::unexpected(cmd_error_not_tracks(cmd, key));
     auto tracks = cmd_json_grid_tracks(v);  // cut to kMaxGridTracks
     if (!tracks) {
         return std::unexpected(
@@ -87,7 +88,7 @@ template <class E>
 
 [[nodiscard]] std::expected<double, CmdError> number_of(const PropCall& c) {
     auto x = cmd_json_number(c.value);
-    if (!x) return std::unexpected(prop_bad(c.cmd, fmt::format("`{}` must be a number", c.key)));
+    if (!x) return std::unexpected(cmd_error_not_number(c.cmd, c.key));
     return *x;
 }
 

@@ -10,6 +10,7 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/paint_values.hpp"
 #include "zelto/engine/vectoredit/point_ops.hpp"
 
@@ -33,7 +34,7 @@ template <std::size_t Corner>
 [[nodiscard]] CmdStatus one_radius(const PropCall& call) {
     const KeyCtx c{call.cmd, call.doc, call.id, call.key};
     auto num = cmd_json_number(call.value);
-    if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", call.key)));
+    if (!num) return std::unexpected(cmd_error_not_number(call.cmd, call.key));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     (*n)->corners_mut().radii[Corner] = std::max(*num, 0.0);

@@ -6,6 +6,7 @@
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/props/pattern_guard.hpp"
 
@@ -77,7 +78,7 @@ CmdStatus prop_apply_effects(const PropCall& call) {
     // The effect reader of `effect.add` as it is: its keys and their one alias each, so a key it
     // does not know is never renamed into one it does, and two spellings of one key meet.
     auto effects = cmd_json_effects(call.value);
-    if (!effects) return std::unexpected(paint_keys::bad(c, fmt::format("effects: {}", effects.error())));
+    if (!effects) return std::unexpected(cmd_error_undecodable(call.cmd, "effects", effects.error()));
     auto n = paint_keys::node_of(c);
     if (!n) return std::unexpected(n.error());
     (*n)->effects_mut() = std::move(*effects);

@@ -10,6 +10,7 @@
 #include "paint_parts.hpp"
 #include "zelto/doc/enum_names.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/props/brush_values.hpp"
 #include "zelto/engine/props/paint_values.hpp"
@@ -56,7 +57,7 @@ template <std::size_t Side>
 [[nodiscard]] CmdStatus side_weight(const PropCall& call) {
     const KeyCtx c = ctx_of(call);
     auto num = cmd_json_number(call.value);
-    if (!num) return std::unexpected(bad(c, fmt::format("`{}` must be a number", call.key)));
+    if (!num) return std::unexpected(cmd_error_not_number(call.cmd, call.key));
     return edit_stroke(c, [&](StrokeProps& s) {
         if (!s.sides) s.sides = std::array<double, 4>{s.weight, s.weight, s.weight, s.weight};
         (*s.sides)[Side] = std::max(*num, 0.0);
@@ -79,7 +80,7 @@ template <bool Start, bool End>
 CmdStatus prop_apply_stroke_weight(const PropCall& call) {
     const KeyCtx c = ctx_of(call);
     auto num = cmd_json_number(call.value);
-    if (!num) return std::unexpected(bad(c, "`strokeWeight` must be a number"));
+    if (!num) return std::unexpected(cmd_error_not_number(call.cmd, "strokeWeight"));
     return edit_stroke(c, [&](StrokeProps& s) { s.weight = std::max(*num, 0.0); });
 }
 

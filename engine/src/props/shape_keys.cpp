@@ -9,6 +9,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 
 #include "shape_keys.hpp"
 
@@ -43,7 +44,7 @@ std::expected<Node*, CmdError> node_of(const PropCall& c) {
 
 [[nodiscard]] std::expected<double, CmdError> number_of(const PropCall& c) {
     auto v = cmd_json_number(c.value);
-    if (!v) return std::unexpected(bad(c.cmd, fmt::format("`{}` must be a number", c.key)));
+    if (!v) return std::unexpected(cmd_error_not_number(c.cmd, c.key));
     return *v;
 }
 

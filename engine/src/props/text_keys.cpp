@@ -8,6 +8,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
 
@@ -85,7 +86,7 @@ template <TextStyleReader Read>
 template <bool TextData::*Field>
 [[nodiscard]] CmdStatus text_switch(const PropCall& c) {
     if (!c.value.is_boolean())
-        return std::unexpected(prop_bad(c.cmd, fmt::format("`{}` must be true or false", c.key)));
+        return std::unexpected(cmd_error_not_bool(c.cmd, c.key));
     auto t = cmd_node_text_mut(c.cmd, c.doc, c.id);
     if (!t) return std::unexpected(t.error());
     (**t).*Field = c.value.get<bool>();

@@ -6,7 +6,9 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
+#include "zelto/engine/arg_words.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
 #include "text_style_readers.hpp"
@@ -66,7 +68,7 @@ std::expected<TextStyleChange, CmdError> text_style_font_style(std::string_view 
 
 std::expected<TextStyleChange, CmdError> text_style_font_weight(std::string_view cmd, std::string_view, const Json& v) {
     auto n = cmd_json_number(v);
-    if (!n) return fail(cmd, "`fontWeight` must be a number");
+    if (!n) return std::unexpected(cmd_error_not_number(cmd, "fontWeight"));
     const int w = saturating_cast<int>(std::clamp(*n, 1.0, 1000.0));
     return [w](TextStyle& s) {
         s.font_style = text_italic_style_name(text_weight_name(w), doc_text_is_italic(s));
@@ -76,7 +78,7 @@ std::expected<TextStyleChange, CmdError> text_style_font_weight(std::string_view
 
 std::expected<TextStyleChange, CmdError> text_style_font_size(std::string_view cmd, std::string_view, const Json& v) {
     auto n = cmd_json_number(v);
-    if (!n) return fail(cmd, "`fontSize` must be a number");
+    if (!n) return std::unexpected(cmd_error_not_number(cmd, "fontSize"));
     const double size = std::clamp(*n, 1.0, 5000.0);
     return [size](TextStyle& s) { s.font_size = size; };
 }
@@ -130,7 +132,7 @@ std::expected<TextStyleChange, CmdError> text_style_decoration_skip_ink(std::str
 std::expected<TextStyleChange, CmdError> text_style_decoration_color(std::string_view cmd, std::string_view,
                                                                      const Json& v) {
     std::optional<Color> color;
-    if (!v.is_null() && !(v.is_string() && ascii_iequal(v.get_ref<const std::string&>(), "auto"))) {
+    if (!v.is_null() && !(v.is_string() && cmd_is_auto(v.get_ref<const std::string&>()))) {
         color = cmd_json_color(v);
         if (!color) return fail(cmd, "textDecorationColor: a colour, or auto");
     }

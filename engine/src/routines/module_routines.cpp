@@ -8,6 +8,7 @@
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/render/export_check.hpp"
 
 namespace zelto {
 namespace {
@@ -180,11 +181,8 @@ std::optional<std::pair<std::size_t, std::vector<double>>> vec_cut_line_params(c
 }
 
 std::string svg_export_error_text(const std::optional<SvgDepthFailure>& depth) {
-    if (!depth) return "nothing to export";
-    return fmt::format(
-        "cannot export layer {}: layer {} exceeds the maximum export depth of {}; select an inner layer or reduce "
-        "nesting",
-        depth->layer, depth->deep, kSvgExportMaxDepth);
+    if (!depth) return render_export_error_text(ExportEmpty{});
+    return render_export_error_text(ExportTooDeep{depth->layer, depth->deep});
 }
 
 std::string dev_inspect_row_text(std::string_view label, std::string_view value) {

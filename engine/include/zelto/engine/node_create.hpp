@@ -22,6 +22,13 @@ struct KindTemplate {
 // The kind and default name of a type word ("rect", "Circle", ...); none for other words.
 std::optional<KindTemplate> node_kind_template(std::string_view type);
 
+// The name node.create gives a layer made without one: a text layer's first line (up to 64
+// characters) when it holds more than white space; a numbered "Frame", "Group", "Component" or
+// "Section" past the largest number in the active document; otherwise the type's default name.
+std::string cmd_new_layer_name(Engine& e, const NodeKind& kind, std::string_view default_name);
+// Whether a `props` value sets a fill: an object with `fill`, `fills` or `fillStyle`.
+bool cmd_props_set_fill(const Json& props);
+
 // node.create and the typed creation commands, which only fix the type word.
 [[nodiscard]] CmdResult cmd_node_create(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_node_create_as(Engine& e, const Json& args, std::string_view type);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
@@ -72,5 +73,26 @@ std::optional<std::pair<std::string, std::string>> lib_map_pair(const std::pair<
 // (a, b) -> (map[a], b).
 std::optional<std::pair<std::string, std::string>> lib_map_pair_first(
     const std::pair<std::string, std::string>& p, const LibIdMap& map);
+
+// What a publishing command may name in `include` or `exclude`: local components and component
+// sets, styles and variable collections.
+struct LibPublishCandidates {
+    std::vector<NodeId> components;
+    std::vector<std::string> styles;
+    std::vector<std::string> collections;
+};
+struct LibPublishSelection {
+    std::vector<NodeId> components;
+    std::vector<std::string> styles;
+    std::vector<std::string> collections;
+    friend bool operator==(const LibPublishSelection&, const LibPublishSelection&) = default;
+};
+// The candidates the list under `key` names, each by id or by name, in the order named; none
+// named when the key is missing or null. Fails on a value that is not an array and on an element
+// that names no candidate.
+[[nodiscard]] std::expected<LibPublishSelection, CmdError> lib_publish_selection(const Json& args, std::string_view cmd,
+                                                                   std::string_view key,
+                                                                   const LibPublishCandidates& candidates,
+                                                                   const Document& doc);
 
 }  // namespace zelto

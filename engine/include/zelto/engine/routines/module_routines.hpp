@@ -69,7 +69,6 @@ struct SvgDepthFailure {
     NodeId layer = 0;
     NodeId deep = 0;
 };
-inline constexpr std::uint32_t kSvgExportMaxDepth = 256;
 std::string svg_export_error_text(const std::optional<SvgDepthFailure>& depth);
 
 // "label value", or the value alone for a "Solid" row.

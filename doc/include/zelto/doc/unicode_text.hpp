@@ -1,5 +1,5 @@
 #pragma once
-// Unicode helpers of the tree and comment queries.
+// Unicode case and white space of UTF-8 texts.
 #include <string>
 #include <string_view>
 

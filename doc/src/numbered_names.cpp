@@ -1,4 +1,4 @@
-#include "zelto/engine/name_numbers.hpp"
+#include "zelto/doc/numbered_names.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -14,7 +14,7 @@ constexpr std::uint64_t kCatchUpLimit = 4096;
 
 }  // namespace
 
-std::optional<std::pair<std::string_view, std::uint64_t>> name_number_split(std::string_view name) {
+std::optional<std::pair<std::string_view, std::uint64_t>> doc_name_number_split(std::string_view name) {
     const std::size_t space = name.rfind(' ');
     if (space == std::string_view::npos || space == 0) return std::nullopt;
     std::string_view rest = name.substr(space + 1);
@@ -24,13 +24,15 @@ std::optional<std::pair<std::string_view, std::uint64_t>> name_number_split(std:
     std::uint64_t n = 0;
     for (char ch : rest) {
         if (ch < '0' || ch > '9') return std::nullopt;
-        n = n > (kMax - 9) / 10 ? kMax : n * 10 + static_cast<std::uint64_t>(ch - '0');
+        const auto digit = static_cast<std::uint64_t>(ch - '0');
+        if (n > (kMax - digit) / 10) return std::nullopt;
+        n = n * 10 + digit;
     }
     return std::pair{name.substr(0, space), n};
 }
 
 void NameNumbers::count(const Node& n, int delta) {
-    auto split = name_number_split(n.name);
+    auto split = doc_name_number_split(n.name);
     if (!split) return;
     auto it = used_.find(split->first);
     if (it == used_.end()) {
@@ -72,12 +74,18 @@ void NameNumbers::catch_up(const Document& doc) {
     seen_ = doc.nodes;
 }
 
-std::string NameNumbers::next_name(const Document& doc, std::string_view base) {
+std::uint64_t NameNumbers::largest(const Document& doc, std::string_view base) {
     catch_up(doc);
-    std::uint64_t best = 0;
-    if (auto it = used_.find(base); it != used_.end() && !it->second.empty()) best = it->second.rbegin()->first;
-    const std::uint64_t next = best == std::numeric_limits<std::uint64_t>::max() ? best : best + 1;
-    return fmt::format("{} {}", base, next);
+    auto it = used_.find(base);
+    return it != used_.end() && !it->second.empty() ? it->second.rbegin()->first : 0;
+}
+
+std::string doc_next_numbered_name(const Document& doc, std::string_view base, NameNumbers* numbers) {
+    NameNumbers once;
+    const std::uint64_t best = (numbers ? *numbers : once).largest(doc, base);
+    // One past the largest 64-bit number is still written exactly.
+    if (best == std::numeric_limits<std::uint64_t>::max()) return fmt::format("{} 18446744073709551616", base);
+    return fmt::format("{} {}", base, best + 1);
 }
 
 }  // namespace zelto

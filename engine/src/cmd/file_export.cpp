@@ -1,0 +1,117 @@
+// file.export and file.exportSvg: one file of layers (or the whole document as .fig), written to
+// `path` or returned as Base64.
+#include <algorithm>
+
+#include "file_export.hpp"
+#include "file_export_neighbours_pending.hpp"
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/base64.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/render/export_check.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kCmd = "file.export";
+constexpr double kScaleMin = 0.01;
+constexpr double kScaleMax = 64;
+
+// The text after the last dot of the last path component; none when the only dot starts it.
+std::optional<std::string> path_extension(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+    return std::string(name.substr(dot + 1));
+}
+
+bool is_fig_export(const Json& args, const std::optional<std::string>& path) {
+    if (cmd_arg_value_opt(args, "format")) {
+        auto f = cmd_arg_str_opt(args, "format");
+        return f && ascii_iequal(*f, "fig");
+    }
+    if (!path) return false;
+    auto ext = path_extension(*path);
+    return ext && ascii_lower(*ext) == "fig";
+}
+
+// {path, bytes} after writing, or {data} without a path; the caller adds the rest.
+[[nodiscard]] CmdResult deliver(const std::optional<std::string>& path, std::span<const std::uint8_t> bytes) {
+    Json out = Json::object();
+    if (!path) {
+        out["data"] = base64_encode(bytes);
+        return out;
+    }
+    if (auto ok = file_export_write(*path, bytes); !ok) return std::unexpected(ok.error());
+    out["path"] = *path;
+    out["bytes"] = static_cast<std::uint64_t>(bytes.size());
+    return out;
+}
+
+[[nodiscard]] CmdResult export_fig(Engine& e, const std::optional<std::string>& path) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto fig = file_fig_bytes(*tab->document);
+    if (!fig) return std::unexpected(fig.error());
+    auto out = deliver(path, fig->bytes);
+    if (!out) return out;
+    (*out)["format"] = "fig";
+    (*out)["warnings"] = fig->warnings;
+    return out;
+}
+
+}  // namespace
+
+CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_t> bytes) {
+    auto written = file_write_atomic(path, bytes);
+    if (!written) return std::unexpected(CmdError::message(std::move(written.error())));
+    return {};
+}
+
+CmdResult cmd_file_export(Engine& e, const Json& args) {
+    const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
+    if (is_fig_export(args, path)) return export_fig(e, path);
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
+    if (ids.empty()) {
+        const Node* page = doc_node(doc, tab->page);
+        if (!page) return std::unexpected(CmdError::no_such_node(tab->page));
+        ids = page->children;
+    }
+    auto setting = file_arg_export_setting(kCmd, ExportSetting{}, args);
+    if (!setting) return std::unexpected(setting.error());
+    if (!cmd_arg_value_opt(args, "format") && path)
+        if (auto ext = path_extension(*path))
+            if (auto f = doc_parse_export_format(*ext)) setting->format = *f;
+    auto size = file_arg_export_size(kCmd, args);
+    if (!size) return std::unexpected(size.error());
+    double scale = 1;
+    if (!*size) {
+        const Json* given = cmd_arg_value_opt(args, "scale");
+        scale = std::clamp(given ? cmd_json_number(*given).value_or(1) : 1.0, kScaleMin, kScaleMax);
+    } else {
+        const bool vector = setting->format == ExportFormat::svg || setting->format == ExportFormat::pdf;
+        // A failed depth check is reported by the export itself.
+        if (!vector || !render_export_depth_check(doc, ids))
+            scale = file_export_scale(**size, file_export_bounds(doc, ids, *setting));
+    }
+    auto bytes = file_export_bytes(doc, ids, *setting, scale);
+    if (!bytes) return std::unexpected(bytes.error());
+    auto out = deliver(path, *bytes);
+    if (!out) return out;
+    (*out)["format"] = std::string(file_export_format_name(setting->format));
+    return out;
+}
+
+CmdResult cmd_file_export_svg(Engine& e, const Json& args) {
+    if (!args.is_object()) return cmd_file_export(e, args);
+    Json copy = args;
+    copy["format"] = "svg";
+    return cmd_file_export(e, copy);
+}
+
+}  // namespace zelto

@@ -1,0 +1,53 @@
+#pragma once
+// Export commands and the steps they share: reading export settings from arguments, the region
+// and scale of an export, and the bytes of one exported file.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/export_setting.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+[[nodiscard]] CmdResult cmd_file_export(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_export_svg(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_export_layers(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_export_frames_pdf(Engine& e, const Json& args);
+
+// `size` of an argument object: a text ("2x", "512w", "@3h"), a number (a scale) or {by, value};
+// none when missing or null. Errors name `cmd`.
+[[nodiscard]] std::expected<std::optional<ExportSize>, CmdError> file_arg_export_size(std::string_view cmd,
+                                                                        const Json& args);
+// `bleed`, `cropMarks`, `bleedMarks` and `cmyk` applied to `base`.
+[[nodiscard]] std::expected<PrintSettings, CmdError> file_arg_print_settings(std::string_view cmd, const Json& args,
+                                                               const PrintSettings& base);
+// Every setting key of the arguments applied to `base` in a fixed order; the first bad key fails.
+[[nodiscard]] std::expected<ExportSetting, CmdError> file_arg_export_setting(std::string_view cmd, const ExportSetting& base,
+                                                               const Json& args);
+
+// Pixels per unit that a size asks for over a region: 1 without a region, capped at 64.
+double file_export_scale(const ExportSize& size, const std::optional<Rect>& region);
+// The union of the layers' boxes in page space (geometric or visual, as the setting says).
+std::optional<Rect> file_export_bounds(const Document& doc, std::span<const NodeId> ids, const ExportSetting& setting);
+// One exported file of the layers in the setting's format; `scale` matters to pixel formats only.
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, CmdError> file_export_bytes(const Document& doc,
+                                                                     std::span<const NodeId> ids,
+                                                                     const ExportSetting& setting, double scale);
+
+// The atomic file write of every export, its error text as a command error.
+[[nodiscard]] CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// "png", "jpg", "svg", "pdf" or "webp".
+std::string_view file_export_format_name(ExportFormat format);
+
+}  // namespace zelto

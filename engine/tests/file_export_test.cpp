@@ -1,0 +1,316 @@
+// file.export, file.exportSvg, file.exportLayers and file.exportFramesPdf run as commands.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine_test_support.hpp"
+#include "zelto/engine/image_store.hpp"
+#include "zelto/render/image_decode.hpp"
+
+namespace zelto {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSvgMissing = "SVG export is not available in this build yet";
+constexpr std::string_view kPdfMissing = "PDF export is not available in this build yet";
+
+struct ScratchDir {
+    fs::path dir;
+    ScratchDir() {
+        char tmpl[] = "/tmp/zelto-export-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+    }
+    ~ScratchDir() { fs::remove_all(dir); }
+    std::string at(std::string_view name) const { return (dir / name).string(); }
+};
+
+std::vector<std::uint8_t> read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Pixmap decode(std::span<const std::uint8_t> bytes) {
+    auto img = render_decode_image(bytes, ColorProfile::srgb);
+    if (!img) throw std::runtime_error("not an image");
+    return std::move(img->pixmap);
+}
+
+Pixmap decode_data(const Json& result) {
+    auto bytes = image_base64_decode(result.at("data").get<std::string>());
+    if (!bytes) throw std::runtime_error(bytes.error());
+    return decode(*bytes);
+}
+
+ExportSetting png_at(double scale, std::string suffix = "", ExportFormat format = ExportFormat::png) {
+    ExportSetting s;
+    s.size = ExportScale{scale};
+    s.suffix = std::move(suffix);
+    s.format = format;
+    return s;
+}
+
+struct FileExport : PageFixture {
+    ScratchDir scratch;
+    NodeId painted(double x, double y, double w, double h, Color c, NodeId parent = 0) {
+        NodeId id = rect(x, y, w, h, parent);
+        edit(id).set_fills({doc_solid_paint(c)});
+        return id;
+    }
+    Pixmap exported(Json args) { return decode_data(run("file.export", args)); }
+};
+
+TEST_F(FileExport, ScaleAndSizeArguments) {
+    const NodeId wide = rect(0, 0, 256, 100);
+    const NodeId flat = rect(0, 200, 0, 50);
+    const NodeId tiny = rect(0, 400, 2, 2);
+    struct Case {
+        const char* args;
+        NodeId id;
+        std::uint32_t width;
+    };
+    for (auto [args, id, width] : std::to_array<Case>({
+             {R"({"scale": 0})", wide, 3},       // 0.01
+             {R"({"scale": 500})", tiny, 128},  // 64
+             {R"({"scale": "2px"})", wide, 512},
+             {R"({"scale": "nonsense"})", wide, 256},
+             {R"({"size": "512w"})", wide, 512},
+             {R"({"size": "@50h"})", wide, 128},
+             {R"({"size": 3})", wide, 768},
+             {R"({"size": {"by": "width", "value": 128}})", wide, 128},
+             {R"({"size": "512w"})", flat, 1},  // no width: scale 1
+         })) {
+        Json a = Json::parse(args);
+        a["ids"] = ids({id});
+        EXPECT_EQ(exported(a).width, width) << args;
+    }
+    const std::string size_help =
+        "invalid parameters for `file.export`: size: 2x, 512w or 512h (or {by: scale|width|height, value})";
+    for (const char* bad : {R"("100x")", R"({"by": "height", "value": 20000})", R"(0)", R"("12q")", R"(true)"})
+        EXPECT_EQ(fail("file.export", args_of({{"ids", ids({wide})}, {"size", Json::parse(bad)}})), size_help) << bad;
+}
+
+TEST_F(FileExport, ArgumentErrors) {
+    const NodeId r = rect(0, 0, 10, 10);
+    struct Case {
+        const char* args;
+        const char* want;
+    };
+    for (auto [args, want] : std::to_array<Case>({
+             {R"({"format": "gif"})", "invalid parameters for `file.export`: format: png|jpg|svg|pdf|webp"},
+             {R"({"format": "pdf", "bleed": "3 parsecs"})",
+              R"(invalid parameters for `file.export`: bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))"},
+             {R"({"bleed": 145})",
+              R"(invalid parameters for `file.export`: bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))"},
+             {R"({"cmyk": "maybe"})", "invalid parameters for `file.export`: cmyk: true or false"},
+             {R"({"contentsOnly": [1]})", "invalid parameters for `file.export`: contentsOnly: true or false"},
+             {R"({"ids": [424242]})", "command `file.export` is not available right now: nothing to export"},
+         })) {
+        Json a = Json::parse(args);
+        if (!a.contains("ids")) a["ids"] = ids({r});
+        EXPECT_EQ(fail("file.export", a), want) << args;
+    }
+    tab().page = *doc_add_page(doc_mut(tab()), "Empty");
+    EXPECT_EQ(fail("file.export"), "command `file.export` is not available right now: nothing to export")
+        << "an empty page";
+    tab().page = 999999;
+    EXPECT_EQ(fail("file.export"), "no such node 999999");
+    e.tabs.clear();
+    EXPECT_EQ(fail("file.export"), "no open document");
+    EXPECT_EQ(fail("file.export", args_of({{"format", "FIG"}})), "no open document");
+}
+
+TEST_F(FileExport, FormatFromPathAndFigRouting) {
+    painted(0, 0, 10, 10, Color{1, 0, 0, 1});
+    struct Case {
+        const char* file;
+        const char* format;
+        ImageFormat kind;
+    };
+    for (auto [file, format, kind] : std::to_array<Case>({
+             {"shot.JPEG", "jpg", ImageFormat::jpeg},
+             {"shot.webp", "webp", ImageFormat::webp},
+             {"notes.txt", "png", ImageFormat::png},
+             {".png", "png", ImageFormat::png},
+             {"noext", "png", ImageFormat::png},
+         })) {
+        const std::string path = scratch.at(file);
+        Json r = run("file.export", args_of({{"path", path}}));
+        EXPECT_EQ(r.at("format"), format) << file;
+        EXPECT_EQ(r.at("path"), path);
+        const auto bytes = read_file(path);
+        EXPECT_EQ(r.at("bytes").get<std::size_t>(), bytes.size()) << file;
+        EXPECT_EQ(render_detect_image_format(bytes), kind) << file;
+        EXPECT_FALSE(fs::exists(path + ".tmp-zelto"));
+    }
+    // An explicit format wins over the extension; "fig" in any case exports the whole file.
+    EXPECT_EQ(run("file.export", args_of({{"path", scratch.at("a.jpg")}, {"format", "png"}})).at("format"), "png");
+    EXPECT_EQ(fail("file.export", args_of({{"format", "Fig"}, {"ids", ids({424242})}})),
+              ".fig export is not available in this build yet");
+    EXPECT_EQ(fail("file.export", args_of({{"path", scratch.at("whole.FIG")}})),
+              ".fig export is not available in this build yet");
+    EXPECT_FALSE(fs::exists(scratch.at("whole.FIG")));
+    // A write into a missing folder fails and leaves nothing behind.
+    const std::string missing = scratch.at("no/such/folder/x.png");
+    EXPECT_EQ(fail("file.export", args_of({{"path", missing}})),
+              missing + ".tmp-zelto: No such file or directory");
+}
+
+TEST_F(FileExport, WhatIsDrawn) {
+    const NodeId red = painted(0, 0, 10, 10, Color{1, 0, 0, 1});
+    painted(5, 0, 10, 10, Color{0, 0, 1, 1});  // above red, overlapping its right half
+    const NodeId clear = rect(40, 0, 10, 10);
+    edit(clear).set_fills({});
+
+    auto blue_at = [](const Pixmap& p, std::uint32_t x) { return p.pixel(x, 5)[2] > 200 && p.pixel(x, 5)[0] < 50; };
+    Pixmap own = exported(args_of({{"ids", ids({red})}}));
+    EXPECT_FALSE(blue_at(own, 7)) << "contents only: the layer alone";
+    Pixmap around = exported(args_of({{"ids", ids({red})}, {"contentsOnly", false}}));
+    EXPECT_TRUE(blue_at(around, 7)) << "everything on the page, cut to the layer";
+
+    const NodeId slice = add_node(doc_mut(tab()), SliceKind{}, "Slice", 0, 0, 10, 10);
+    Pixmap sliced = exported(args_of({{"ids", ids({slice})}}));
+    EXPECT_EQ(sliced.width, 10u);
+    EXPECT_TRUE(blue_at(sliced, 7)) << "a slice draws what lies in its area";
+
+    Pixmap jpeg = decode_data(run("file.export", args_of({{"ids", ids({clear})}, {"format", "jpg"}})));
+    EXPECT_GT(jpeg.pixel(5, 5)[0], 250);
+    EXPECT_GT(jpeg.pixel(5, 5)[1], 250);
+    EXPECT_GT(jpeg.pixel(5, 5)[2], 250) << "transparent becomes white in a JPEG";
+}
+
+TEST_F(FileExport, VectorFormatsCheckDepthFirst) {
+    const NodeId top = *doc_create_node(doc_mut(tab()), page, FrameKind{}, "Top", 0, 0, 10, 10);
+    NodeId at = top;
+    for (int i = 0; i < 257; ++i) at = *doc_create_node(doc_mut(tab()), at, GroupKind{}, "G", 0, 0, 10, 10);
+    const std::string deep = fmt::format(
+        "cannot export layer {}: layer {} exceeds the maximum export depth of 256; select an inner layer or reduce "
+        "nesting",
+        top, at);
+    for (const char* format : {"svg", "pdf"})
+        EXPECT_EQ(fail("file.export", args_of({{"ids", ids({top})}, {"format", format}, {"size", "2x"}})), deep)
+            << format;
+    EXPECT_EQ(fail("file.exportSvg", args_of({{"ids", ids({top})}, {"format", "png"}})), deep)
+        << "exportSvg always exports SVG";
+    edit(at).visible = false;
+    EXPECT_EQ(fail("file.exportSvg", args_of({{"ids", ids({top})}})), kSvgMissing) << "a hidden layer does not count";
+    EXPECT_EQ(fail("file.export", args_of({{"ids", ids({top})}, {"format", "pdf"}})), kPdfMissing);
+}
+
+TEST_F(FileExport, ExportLayersJobsAndSkipped) {
+    const NodeId a = rect(0, 0, 10, 10);
+    const NodeId b = rect(20, 0, 10, 10);
+    const NodeId frame = *doc_create_node(doc_mut(tab()), page, FrameKind{}, "Icons", 0, 50, 40, 40);
+    const NodeId inner = rect(0, 0, 8, 8, frame);
+    edit(a).name = "Logo";
+    edit(a).exports_mut() = {png_at(1), png_at(2)};
+    edit(inner).name = "Icons/Home";
+    edit(inner).exports_mut() = {png_at(2)};
+
+    // No ids, nothing selected: every layer of the page with settings, depth first.
+    Json all = run("file.exportLayers");
+    ASSERT_EQ(all.at("files").size(), 3u);
+    EXPECT_EQ(all.at("files")[0].at("name"), "Logo.png");
+    EXPECT_EQ(all.at("files")[1].at("name"), "Logo@2x.png");
+    EXPECT_EQ(all.at("files")[2].at("name"), "Icons/Home@2x.png") << "without dir the name keeps its folders";
+    EXPECT_EQ(all.at("files")[2].at("id"), inner);
+    EXPECT_EQ(all.at("skipped"), 0u);
+    EXPECT_EQ(decode_data(all.at("files")[1]).width, 20u);
+    EXPECT_EQ(all.at("files")[1].at("bytes").get<std::size_t>(),
+              image_base64_decode(all.at("files")[1].at("data").get<std::string>())->size());
+
+    Json two = run("file.exportLayers", args_of({{"ids", ids({a, b})}}));
+    EXPECT_EQ(two.at("files").size(), 2u);
+    EXPECT_EQ(two.at("skipped"), 1u);
+
+    EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({b})}})),
+              "command `file.exportLayers` is not available right now: no export settings (add one with export.add)");
+    EXPECT_EQ(fail("file.exportLayers", args_of({{"assets", true}})),
+              "command `file.exportLayers` is not available right now: developer assets are not available in this "
+              "build yet");
+    EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({a})}, {"bleed", -1}})),
+              R"(invalid parameters for `file.exportLayers`: bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))");
+    edit(b).exports_mut() = {png_at(1, "", ExportFormat::pdf)};
+    EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({b})}, {"cropMarks", true}})), kPdfMissing);
+}
+
+TEST_F(FileExport, ExportLayersIntoFolders) {
+    const NodeId home = rect(0, 0, 10, 10);
+    const NodeId sneaky = rect(20, 0, 10, 10);
+    edit(home).name = "Icons/Home";
+    edit(home).exports_mut() = {png_at(2)};
+    edit(sneaky).name = "../../escape";
+    edit(sneaky).exports_mut() = {png_at(1)};
+    const fs::path out = scratch.dir / "out";
+    fs::create_directory(out);
+    Json r = run("file.exportLayers", args_of({{"ids", ids({home, sneaky})}, {"dir", out.string()}}));
+    ASSERT_EQ(r.at("files").size(), 2u);
+    EXPECT_EQ(r.at("files")[0].at("path"), (out / "Icons" / "Home@2x.png").string());
+    EXPECT_EQ(r.at("files")[1].at("path"), (out / "escape.png").string()) << "no part climbs out of the folder";
+    EXPECT_FALSE(r.at("files")[0].contains("data"));
+    EXPECT_EQ(render_detect_image_format(read_file(out / "Icons" / "Home@2x.png")), ImageFormat::png);
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(scratch.dir), fs::recursive_directory_iterator()), 4) << "out, Icons and two files";
+
+    // A folder that cannot be made: the write reports it, and what came before stays.
+    std::ofstream(out / "Blocked") << "a file";
+    edit(sneaky).name = "Blocked/inner";
+    EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({home, sneaky})}, {"dir", out.string()}})),
+              (out / "Blocked" / "inner.png").string() + ".tmp-zelto: Not a directory");
+    EXPECT_TRUE(fs::exists(out / "Icons" / "Home@2x.png"));
+}
+
+TEST_F(FileExport, FramesPdfPages) {
+    const NodeId f1 = *doc_create_node(doc_mut(tab()), page, FrameKind{}, "A", 0, 0, 10, 10);
+    const NodeId page2 = *doc_add_page(doc_mut(tab()), "Page 2");
+    const NodeId hidden = *doc_create_node(doc_mut(tab()), page2, FrameKind{}, "Hidden", 0, 0, 10, 10);
+    edit(hidden).visible = false;
+    struct Case {
+        Json page;
+        std::string want;
+    };
+    for (const auto& [arg, want] : std::vector<Case>{
+             {Json(fmt::format("0:{}", page)), std::string(kPdfMissing)},
+             {Json(page), std::string(kPdfMissing)},
+             {Json(-1), std::string(kPdfMissing)},  // the current page
+             {Json(1.5), std::string(kPdfMissing)},
+             {Json(f1), "invalid parameters for `file.exportFramesPdf`: `page` is not a page"},
+             {Json(424242), "invalid parameters for `file.exportFramesPdf`: `page` is not a page"},
+             {Json(page2), "command `file.exportFramesPdf` is not available right now: the page has no visible frames"},
+         })
+        EXPECT_EQ(fail("file.exportFramesPdf", args_of({{"page", arg}})), want) << arg.dump();
+    EXPECT_EQ(fail("file.exportFramesPdf", args_of({{"cropMarks", "perhaps"}})),
+              "invalid parameters for `file.exportFramesPdf`: cropMarks: true or false");
+    e.tabs.clear();
+    EXPECT_EQ(fail("file.exportFramesPdf"), "no open document");
+    EXPECT_EQ(fail("file.exportLayers"), "no open document");
+}
+
+TEST_F(FileExport, RowsAndNoUndo) {
+    struct Case {
+        const char* id;
+        const char* title;
+    };
+    for (auto [id, title] : std::to_array<Case>({{"file.export", "Export"},
+                                                 {"file.exportLayers", "Export layers"},
+                                                 {"file.exportSvg", "Export selection as SVG"},
+                                                 {"file.exportFramesPdf", "Export frames to PDF"}})) {
+        const CommandSpec* row = engine_command_lookup(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_EQ(row->title, title);
+        EXPECT_FALSE(row->mutates) << id;
+        EXPECT_NE(row->handler, nullptr) << id;
+    }
+    EXPECT_EQ(engine_command_lookup("file.exportSvg")->args_help, "{ids?, path?}");
+    painted(0, 0, 10, 10, Color{1, 0, 0, 1});
+    const auto before = tab().document;
+    run("file.export");
+    EXPECT_TRUE(tab().undo.empty());
+    EXPECT_EQ(tab().document, before) << "exporting never changes the document";
+}
+
+}  // namespace
+}  // namespace zelto
