@@ -13,7 +13,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"cmd_structure_list", cmd_structure_list},
         // {"section_commands", section_commands},
         {"catalogue_track_rows", catalogue_track_rows},
-        // {"file_commands", file_commands},
+        {"file_commands", file_commands},
         {"page_commands", page_commands},
         {"view_commands", view_commands},
         // {"text_commands", text_commands},
