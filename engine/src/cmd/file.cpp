@@ -29,6 +29,9 @@ constexpr CommandPolicy kLeaveAndRefuseLive{
     .live_session_reason = "leave the live session before reverting to the saved file",
 };
 
+// The version preview swaps the document shown; no other command may change a previewed one.
+constexpr CommandPolicy kEditsPreview{.edits_version_preview = true};
+
 }  // namespace
 
 std::span<const CommandSpec> file_rows() {
@@ -104,7 +107,7 @@ std::span<const CommandSpec> file_rows() {
          nullptr, false},
         {"version.preview", "View version",
          R"~({id | index}  show the version on the canvas in place of the document (read-only; `version.restore` keeps it, `version.exitPreview` goes back))~",
-         nullptr, false},
+         nullptr, false, kEditsPreview},
         {"version.autosave", "Autosave version",
          R"~({}  save an automatic checkpoint when the document has unsaved changes since the last version (the app does this every 30 minutes); keeps the newest 20 autosaves → {saved, version?})~",
          nullptr, false},
