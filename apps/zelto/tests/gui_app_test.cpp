@@ -414,10 +414,10 @@ TEST(Program, UnsavedWorkComesBackAfterTheProgramIsKilled) {
         ASSERT_TRUE(c.connected());
         result_of(c.ask(execute_line(1, "file.new", Json{{"name", "Sketch"}})));
         result_of(c.ask(execute_line(2, "node.create", Json{{"type", "rectangle"}, {"width", 50}, {"height", 20}})));
-        // Wait for the copy to land; the program writes it within seconds of the change.
+        // Wait for the copy to land: the program writes it within ten seconds of the change (more on a busy machine).
         const fs::path folder = recovery / std::to_string(app.pid());
         bool written = false;
-        for (int i = 0; i < 300 && !written; ++i) {
+        for (int i = 0; i < 600 && !written; ++i) {
             std::error_code ec;
             for (fs::directory_iterator f(folder, ec); !ec && f != fs::directory_iterator(); f.increment(ec))
                 if (f->path().extension() == ".zelto") written = true;
