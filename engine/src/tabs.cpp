@@ -98,6 +98,14 @@ void engine_tab_mark_saved(DocTab& tab) {
     tab.unsaved_extra = false;
 }
 
+const DocPtr& engine_tab_committed_document(const DocTab& tab) {
+    if (tab.version_preview) return tab.version_preview->document;
+    if (tab.text_preview_base) return tab.text_preview_base;
+    return tab.document;
+}
+
+bool engine_tab_unsaved(const DocTab& tab) { return tab.unsaved_extra || engine_tab_committed_document(tab) != tab.saved; }
+
 DocTab& engine_tab_mark_unsaved(DocTab& tab) {
     tab.saved = doc_share(new_empty_document(tab.document->name));
     return tab;

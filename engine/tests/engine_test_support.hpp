@@ -217,7 +217,7 @@ inline void add_test_commands(Engine& e) {
         {"test.read", "Read", "{}", test_read, false},
         {"test.readMutating", "Read (edit flag)", "{}", test_read, true},
         {"edit.repeat", "Repeat", "{}", test_read, true, {.repeats_last_command = true}},
-        {"version.preview", "Preview version", "{id, name}", test_rename, false, {.edits_version_preview = true}},
+        {"test.preview", "Preview version", "{id, name}", test_rename, false, {.edits_version_preview = true}},
         {"test.open", "Open", "{name?}", test_open, false},
         {"test.close", "Close", "{}", test_close, false},
         {"test.activate", "Activate", "{index}", test_activate, false},

@@ -195,7 +195,7 @@ TEST_F(ExecFixture, VersionPreviewGatesEditsButNotPreviews) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text,
               "you're viewing an earlier version: restore it or go back to the current version to edit");
-    EXPECT_TRUE(e.execute("version.preview", rename(1, "other")));
+    EXPECT_TRUE(e.execute("test.preview", rename(1, "other")));
 }
 
 // The version test.revert brings back, as a file read would give it.

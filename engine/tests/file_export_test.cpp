@@ -17,7 +17,7 @@ using namespace test;
 namespace fs = std::filesystem;
 
 constexpr std::string_view kSvgMissing = "SVG export is not available in this build yet";
-constexpr std::string_view kPdfMissing = "PDF export is not available in this build yet";
+constexpr std::string_view kPdfMissing = "not available: this build can't write PDF files yet";
 
 struct ScratchDir {
     fs::path dir;
@@ -150,9 +150,9 @@ TEST_F(FileExport, FormatFromPathAndFigRouting) {
     // An explicit format wins over the extension; "fig" in any case exports the whole file.
     EXPECT_EQ(run("file.export", args_of({{"path", scratch.at("a.jpg")}, {"format", "png"}})).at("format"), "png");
     EXPECT_EQ(fail("file.export", args_of({{"format", "Fig"}, {"ids", ids({424242})}})),
-              ".fig export is not available in this build yet");
+              "not available: this build can't write .fig files yet");
     EXPECT_EQ(fail("file.export", args_of({{"path", scratch.at("whole.FIG")}})),
-              ".fig export is not available in this build yet");
+              "not available: this build can't write .fig files yet");
     EXPECT_FALSE(fs::exists(scratch.at("whole.FIG")));
     // A write into a missing folder fails and leaves nothing behind.
     const std::string missing = scratch.at("no/such/folder/x.png");

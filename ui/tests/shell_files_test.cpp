@@ -1,6 +1,8 @@
 // Open, import and save through the host's dialogs, and the screen/page conversions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell_fixture.hpp"
 #include "zelto/ui/shell_files.hpp"
 
@@ -9,42 +11,37 @@ namespace {
 
 using test::ShellFixture;
 
-CmdResult accept_path(Engine& e, const Json& args) {
-    e.command_log.push_back({"accepted", args});
-    return Json{{"ok", true}};
-}
-
+// The file commands run for real, in a scratch folder of the test's own.
 struct FilesFixture : ShellFixture {
+    std::filesystem::path dir;
     void SetUp() override {
         ShellFixture::SetUp();
-        for (const char* id : {"file.open", "file.import", "file.save", "file.saveAs"})
-            ui.engine.local_commands.push_back({id, "File", "{path}", accept_path, false});
+        dir = std::filesystem::path(::testing::TempDir()) / ("shell_files_" + std::string(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
     }
-    // Paths the stand-in commands were given, in order.
-    std::vector<Json> accepted() {
-        std::vector<Json> out;
-        for (const LogEntry& e : ui.engine.command_log)
-            if (e.id == "accepted") out.push_back(e.args);
-        return out;
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
-    host->answers.push_back(std::filesystem::path("/tmp/out/Menu.zelto"));
+    const std::filesystem::path target = dir / "Menu.zelto";
+    host->answers.push_back(target);
     shell_save(ui);  // never saved: save as
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].title, "Save as");
     EXPECT_EQ(host->dialogs[0].suggested, "Menu.zelto");
     EXPECT_EQ(host->dialogs[0].extensions, (std::vector<std::string>{"zelto"}));
-    ASSERT_EQ(accepted().size(), 1u);
-    EXPECT_EQ(accepted()[0], (Json{{"path", "/tmp/out/Menu.zelto"}}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(target));
+    EXPECT_EQ(tab().file, target.string());
+    ASSERT_TRUE(ui.window.status);
     EXPECT_EQ(ui.window.status->text, "Saved Menu.zelto");
 
     // With a path the save runs without a dialog.
-    tab().file = "/tmp/out/Menu.zelto";
+    std::filesystem::remove(target);
     shell_save(ui);
     EXPECT_EQ(host->dialogs.size(), 1u);
-    EXPECT_EQ(accepted().back(), Json::object());
+    EXPECT_TRUE(std::filesystem::is_regular_file(target));
     EXPECT_EQ(ui.window.status->text, "Saved");
 
     // No document: Untitled; a cancelled dialog does nothing.
@@ -53,39 +50,44 @@ TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
     shell_save(ui);
     EXPECT_EQ(host->dialogs.back().suggested, "Untitled.zelto");
     EXPECT_FALSE(ui.window.status);
-    EXPECT_EQ(accepted().size(), 2u);
 }
 
 TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
+    const std::filesystem::path saved = dir / "Plan.zelto";
+    ASSERT_TRUE(ui.engine.execute("file.saveAs", Json{{"path", saved.string()}}));
+    ASSERT_TRUE(ui.engine.execute("file.close", Json::object()));
+    const std::size_t tabs = ui.engine.tabs.size();
     ui.window.home = true;
-    host->answers.push_back(std::filesystem::path("/tmp/a.svg"));
+    host->answers.push_back(saved);
     shell_open_dialog(ui);
     EXPECT_EQ(host->dialogs[0].title, "Open");
     EXPECT_EQ(host->dialogs[0].extensions.front(), "zelto");
     EXPECT_EQ(host->dialogs[0].extensions.size(), 11u);
     EXPECT_FALSE(ui.window.home);
+    EXPECT_EQ(ui.engine.tabs.size(), tabs + 1);
 
     shell_import_dialog(ui, true);  // cancelled
     EXPECT_EQ(host->dialogs[1].title, "Place image");
     EXPECT_EQ(host->dialogs[1].extensions.front(), "png");
-    host->answers.push_back(std::filesystem::path("/tmp/b.png"));
+    host->answers.push_back(dir / "b.png");
     shell_import_dialog(ui, false);
     EXPECT_EQ(host->dialogs[2].title, "Import");
     EXPECT_EQ(host->dialogs[2].extensions.back(), "fig");
-    ASSERT_EQ(accepted().size(), 2u);
-    EXPECT_EQ(accepted()[1], (Json{{"path", "/tmp/b.png"}}));
+    EXPECT_TRUE(ui.window.last_error);  // the import's own failure is shown
 
     // A name that is not UTF-8 would become another file if repaired: refused, shown, nothing run.
     ui.window.home = true;
     host->answers.push_back(std::filesystem::path(std::string("/tmp/caf\xE9.zelto")));
     shell_open_dialog(ui);
-    EXPECT_EQ(accepted().size(), 2u);
+    EXPECT_EQ(ui.engine.tabs.size(), tabs + 1);
     EXPECT_TRUE(ui.window.home);
     EXPECT_EQ(ui.window.last_error, "path is not valid UTF-8");
     EXPECT_EQ(ui.window.status->text, "path is not valid UTF-8");
-    host->answers.push_back(std::filesystem::path(std::string("/tmp/\xFF.zelto")));
+    host->answers.push_back(dir / std::string("\xFF.zelto"));
+    ui.window.last_error.reset();
     shell_save_as(ui);
-    EXPECT_EQ(accepted().size(), 2u);
+    EXPECT_EQ(ui.window.last_error, "path is not valid UTF-8");
+    EXPECT_FALSE(std::filesystem::exists(dir / std::string("\xFF.zelto")));
 }
 
 TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {

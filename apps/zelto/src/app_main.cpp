@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stop_token>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -16,6 +17,7 @@
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/image_store.hpp"
+#include "zelto/format/native_file.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/text/font_db.hpp"
 
@@ -53,10 +55,14 @@ int app_main(const std::vector<std::string>& args) {
     Engine engine;
     engine.context.image_profile_reader = render_read_image_profile_name;
     // The network layer arrives with live collaboration; the engine runs without one until then.
-    for (const std::string& doc : cl.documents) {
-        auto r = engine.execute("file.open", Json{{"path", doc}});
-        if (!r) log_main()->error("{}: {}", doc, cmd_error_fmt(r.error()));
-    }
+    // Recovery copies are native files without a thumbnail, versions or branches.
+    engine.context.recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        auto bytes = file_save_native(doc, std::nullopt, {}, {});
+        if (!bytes) return std::unexpected(format_error_display(bytes.error()));
+        return std::move(*bytes);
+    };
+    const std::vector<std::string> open_failures = open_command_line_files(engine, cl.documents);
+    for (const std::string& failure : open_failures) log_main()->error("{}", failure);
 
     std::optional<std::filesystem::path> cfg = config_dir();
     std::optional<std::filesystem::path> recovery_root;
@@ -81,7 +87,17 @@ int app_main(const std::vector<std::string>& args) {
     std::optional<std::string> languages = read_system_languages(platform);
     if (!languages) log_services()->info("language: can't read the system languages: {}", "LANGUAGE and LANG are unset");
 
-    if (loaded) engine.prefs = *loaded;
+    if (loaded) {
+        // Files opened from the command line stay the newest of the loaded recent files.
+        std::vector<std::string> opened = std::move(engine.prefs.recent_files);
+        engine.prefs = *loaded;
+        auto& recent = engine.prefs.recent_files;
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+            std::erase(recent, *it);
+            recent.insert(recent.begin(), *it);
+        }
+        if (recent.size() > 20) recent.resize(20);
+    }
 
     std::size_t reopened = 0;
     if (recovery_root) {
@@ -104,6 +120,9 @@ int app_main(const std::vector<std::string>& args) {
     HostContents contents{cfg, languages, reduce_motion, recovery};
     auto ui = new_ui_state(std::move(engine), make_host_services(std::move(contents), platform));
     ui->show_home = false;
+    // What opening the files had to say: a repaired file's notice, or why one didn't open.
+    if (ui->engine.notice) ui_show_toast(*ui, *std::exchange(ui->engine.notice, std::nullopt));
+    if (!open_failures.empty()) ui_show_toast(*ui, open_failures.front());
     if (reopened > 0)
         ui_show_toast(*ui, fmt::format("Recovered {} unsaved {} after the app quit unexpectedly: save them to keep them",
                                        reopened, reopened == 1 ? "file" : "files"));

@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/path_text.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {
@@ -64,6 +66,21 @@ std::optional<std::string> file_url_to_path(std::string_view arg) {
         if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) out.erase(0, 1);
     }
     return out;
+}
+
+std::vector<std::string> open_command_line_files(Engine& engine, const std::vector<std::string>& documents) {
+    std::vector<std::string> failures;
+    for (const std::string& doc : documents) {
+        auto path = path_bytes_to_utf8(doc);
+        if (!path) {
+            failures.push_back(std::move(path.error()));
+            continue;
+        }
+        Json args = Json::object();
+        args["path"] = *path;
+        if (auto r = engine.execute("file.open", args); !r) failures.push_back(cmd_error_fmt(r.error()));
+    }
+    return failures;
 }
 
 bool is_invite_link(std::string_view arg) {

@@ -177,6 +177,9 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
 void GuiApp::draw_frame(const std::function<void()>& repaint) {
     UiBorrow ui;
     if (!ui) return;
+    // Requests may change documents after this frame's recovery pass: one more frame lets the
+    // pass see them, or an idle window would never write the copy of what a script changed.
+    const bool runs_requests = !ui->control_in_hand.empty();
     run_frame_guarded(*ui, repaint, [&] {
         try {
             update_frame(*ui);
@@ -186,6 +189,7 @@ void GuiApp::draw_frame(const std::function<void()>& repaint) {
             throw;
         }
     });
+    if (runs_requests && repaint) repaint();
 }
 
 void GuiApp::on_exit() {

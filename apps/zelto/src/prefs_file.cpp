@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "zelto/base/file_io.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/json_write.hpp"
 
@@ -52,16 +53,6 @@ StateText read_state_file(const fs::path& file, std::string& text) {
         if (text.size() + static_cast<std::size_t>(n) > kMaxStateFile) return StateText::bad;
         text.append(buf, static_cast<std::size_t>(n));
     }
-}
-
-bool write_fd_all(int fd, std::string_view s) {
-    while (!s.empty()) {
-        ssize_t n = ::write(fd, s.data(), s.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        s.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -142,22 +133,10 @@ bool prefs_save(const fs::path& dir, const Prefs& p, const TokenProtector& tp) {
     Json top = Json::object();
     top["prefs"] = prefs_to_json(p, tp);
     std::string text = json_write(top);
-    fs::path tmp = dir / "state.json.tmp";
-    // Whatever a failed save or someone else left under the temporary name (a symlink, for one) goes
-    // first, so it cannot make every later save fail; the lock keeps the other instances out meanwhile.
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return fail(std::strerror(errno));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return fail(std::strerror(errno));
-    bool ok = write_fd_all(fd, text) && ::fsync(fd) == 0;
-    int err = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) return fail(std::strerror(err));
-    fs::rename(tmp, dir / "state.json", ec);
-    if (ec) return fail(ec.message());
-    if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // Tokens live in it: readable by the user alone when it is first made.
+    auto written = file_write_atomic((dir / "state.json").string(),
+                                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0600);
+    if (!written) return fail(written.error());
     return true;
 }
 

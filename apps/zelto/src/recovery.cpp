@@ -14,7 +14,9 @@
 
 #include "zelto/app/control.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/file_io.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tabs.hpp"
 
 namespace zelto {
 namespace fs = std::filesystem;
@@ -38,6 +40,11 @@ void remove_quiet(const fs::path& p) {
     fs::remove(p, ec);
 }
 
+// A copy that was being written when its instance ended: never complete.
+bool is_temporary(const fs::path& p) {
+    return p.extension() == ".tmp" || p.filename().string().ends_with(".tmp-zelto");
+}
+
 // Drops the lock and removes the folder's lock file and the folder when nothing else is left in it.
 void release_dead_folder(std::shared_ptr<FileLock>& lock, const fs::path& folder) {
     if (lock.use_count() == 1) {
@@ -57,8 +64,8 @@ void write_snapshot_and_note(const fs::path& snap, const fs::path& note_path, co
         remove_quiet(note_path);
         return;
     }
-    std::ofstream out(note_path, std::ios::binary | std::ios::trunc);
-    out << *note;
+    (void)file_write_atomic(note_path.string(), std::span(reinterpret_cast<const std::uint8_t*>(note->data()), note->size()),
+                            0600);
 }
 
 }  // namespace
@@ -113,30 +120,11 @@ bool write_snapshot_file(const fs::path& path, const Document& doc, const SaveNa
     if (!writer) return false;
     auto bytes = writer(doc);
     if (!bytes) return false;
-    fs::path tmp = with_ext(path, ".tmp");
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    const std::uint8_t* data = bytes->data();
-    std::size_t left = bytes->size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) return false;
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    return !ec;
+    // Copies may hold what the user has not saved anywhere: readable by the user alone.
+    return file_write_atomic(path.string(), *bytes, 0600).has_value();
 }
 
-bool tab_has_unsaved_changes(const DocTab& tab) { return tab.unsaved_extra || tab.document != tab.saved; }
+bool tab_has_unsaved_changes(const DocTab& tab) { return engine_tab_unsaved(tab); }
 
 Recovery::~Recovery() {
     // Writers still running own their document and paths; never leave a joinable thread behind.
@@ -199,7 +187,7 @@ Recovery::ScanResult Recovery::recover_orphans(const fs::path& root, Engine& eng
             files.push_back(f->path());
         }
         for (const auto& f : files) {
-            if (f.extension() == ".tmp") remove_quiet(f);
+            if (is_temporary(f)) remove_quiet(f);
             else recover_files(out.reopened, out.pending, f, lock, engine);
         }
         for (const auto& f : files) {
@@ -306,14 +294,15 @@ void Recovery::write_snapshots(Engine& engine, bool blocking) {
         if (e.job && e.job->joinable()) e.job->join();
         DocPtr doc = t.document;
         std::optional<std::string> note;  // online notes arrive with live collaboration
+        const SaveNativeFn& writer = native_writer ? native_writer : engine.context.recovery_writer;
         if (blocking || !doc) {
-            if (doc) write_snapshot_and_note(snap, note_path, note, doc, native_writer);
+            if (doc) write_snapshot_and_note(snap, note_path, note, doc, writer);
             e.job.reset();
             e.done.reset();
         } else {
             auto done = std::make_shared<std::atomic<bool>>(false);
             try {
-                e.job = std::make_shared<std::thread>([snap, note_path, note, doc, done, writer = native_writer] {
+                e.job = std::make_shared<std::thread>([snap, note_path, note, doc, done, writer] {
                     set_current_thread_name("recovery");
                     write_snapshot_and_note(snap, note_path, note, doc, writer);
                     done->store(true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "zelto/engine/engine.hpp"
+
 namespace zelto {
 namespace {
 
@@ -82,6 +84,18 @@ TEST(CommandLine, PortRule) {
                           {"-1", std::nullopt}, {"80a", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
                           {"++1", std::nullopt}, {" 80", std::nullopt}, {"99999999999999999999", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(parse_port(c.text), c.want) << c.text;
+}
+
+
+// Files named at start-up open through file.open; a path that is not UTF-8 is refused as it stands,
+// never opened under another name.
+TEST(CommandLine, FilesOpenThroughTheOpenCommand) {
+    Engine e;
+    const std::string missing = "/nonexistent-folder/plan.zelto";
+    EXPECT_EQ(open_command_line_files(e, {"plan\xff.zelto", missing}),
+              (std::vector<std::string>{"path is not valid UTF-8", missing + ": No such file or directory"}));
+    EXPECT_TRUE(e.tabs.empty());
+    EXPECT_TRUE(e.prefs.recent_files.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "test_dir.hpp"
 #include "zelto/base/internal_error.hpp"
+#include "zelto/format/native_file.hpp"
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/process.hpp"
 
@@ -364,6 +365,77 @@ TEST(Program, OutOfRangeNumbersAreAnsweredNotFatal) {
     EXPECT_EQ(c.ask(R"({"id":2,"method":"app.title"})"), R"({"id":2,"ok":true,"result":"Zelto"})");
     EXPECT_EQ(c.ask(R"({"id":3,"method":"app.quit"})"), R"({"id":3,"ok":true,"result":{"ok":true}})");
     EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+}
+
+// The request line that runs one engine command.
+std::string execute_line(int id, std::string_view command, const Json& params = Json::object()) {
+    Json line = Json::object();
+    line["id"] = id;
+    line["method"] = "engine.execute";
+    line["params"] = Json{{"command", command}, {"params", params}};
+    return line.dump();
+}
+
+Json result_of(const std::string& reply) {
+    Json r = Json::parse(reply, nullptr, false);
+    EXPECT_TRUE(r.is_object() && r.value("ok", false)) << reply;
+    return r.is_object() ? r.value("result", Json()) : Json();
+}
+
+// A file named on the command line opens as the program starts, and keeps its path.
+TEST(Program, AFileNamedOnTheCommandLineIsOpen) {
+    test::TempDir d;
+    const fs::path plan = d.path / "plan.zelto";
+    auto bytes = file_save_native(doc_new_document("Plan"), std::nullopt, {}, {});
+    ASSERT_TRUE(bytes);
+    std::ofstream(plan, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                                 static_cast<std::streamsize>(bytes->size()));
+    std::uint16_t port = free_loopback_port();
+    Program app({"--control", std::to_string(port), plan.string()}, program_env(d));
+    Conn c(port);
+    ASSERT_TRUE(c.connected());
+    const Json list = result_of(c.ask(execute_line(1, "doc.list")));
+    ASSERT_EQ(list.size(), 1u) << list.dump();
+    EXPECT_EQ(list[0]["name"], "Plan");
+    EXPECT_EQ(list[0]["path"], plan.string());
+    EXPECT_EQ(list[0]["dirty"], false);
+    EXPECT_EQ(c.ask(R"({"id":2,"method":"app.quit"})"), R"({"id":2,"ok":true,"result":{"ok":true}})");
+    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+}
+
+// Killed with unsaved work: the next start brings the document back as an unsaved tab without a path.
+TEST(Program, UnsavedWorkComesBackAfterTheProgramIsKilled) {
+    test::TempDir d;
+    const fs::path recovery = d.path / "appdata" / "Zelto" / "Recovery";
+    std::uint16_t port = free_loopback_port();
+    {
+        Program app({"--control", std::to_string(port)}, program_env(d));
+        Conn c(port);
+        ASSERT_TRUE(c.connected());
+        result_of(c.ask(execute_line(1, "file.new", Json{{"name", "Sketch"}})));
+        result_of(c.ask(execute_line(2, "node.create", Json{{"type", "rectangle"}, {"width", 50}, {"height", 20}})));
+        // Wait for the copy to land: the program writes it within ten seconds of the change (more on a busy machine).
+        const fs::path folder = recovery / std::to_string(app.pid());
+        bool written = false;
+        for (int i = 0; i < 600 && !written; ++i) {
+            std::error_code ec;
+            for (fs::directory_iterator f(folder, ec); !ec && f != fs::directory_iterator(); f.increment(ec))
+                if (f->path().extension() == ".zelto") written = true;
+            if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(written);
+    }  // killed without a chance to clean up
+    port = free_loopback_port();
+    Program again({"--control", std::to_string(port)}, program_env(d));
+    Conn c(port);
+    ASSERT_TRUE(c.connected());
+    const Json list = result_of(c.ask(execute_line(1, "doc.list")));
+    const auto it = std::find_if(list.begin(), list.end(), [](const Json& t) { return t["name"] == "Sketch"; });
+    ASSERT_NE(it, list.end()) << list.dump();
+    EXPECT_EQ((*it)["path"], nullptr);
+    EXPECT_EQ((*it)["dirty"], true);
+    EXPECT_EQ(c.ask(R"({"id":2,"method":"app.quit","params":{"force":true}})"), R"({"id":2,"ok":true,"result":{"ok":true}})");
+    EXPECT_EQ(again.wait(std::chrono::seconds(60)), 0);
 }
 
 // With no display the program says why and fails, instead of running in a window nobody sees.

@@ -95,7 +95,7 @@ TEST(PrefsFile, WrittenFormIsCompactSortedAndRoundTrips) {
     auto back = prefs_load(d.path / "sub" / "Zelto", test_tp());
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, sp);
-    EXPECT_FALSE(fs::exists(d.path / "sub" / "Zelto" / "state.json.tmp"));
+    EXPECT_FALSE(fs::exists(d.path / "sub" / "Zelto" / "state.json.tmp-zelto"));
 }
 
 TEST(PrefsFile, OnlineFilesAreCheckedAndDeduplicated) {
@@ -219,7 +219,7 @@ TEST(PrefsFile, LeftoverTemporaryLinkDoesNotStopSaves) {
     test::TempDir d;
     test::TempDir elsewhere;
     write(elsewhere.path / "target", "untouched");
-    fs::create_symlink(elsewhere.path / "target", d.path / "state.json.tmp");
+    fs::create_symlink(elsewhere.path / "target", d.path / "state.json.tmp-zelto");
     Prefs p;
     p.user_name = "Ada";
     ASSERT_TRUE(prefs_save(d.path, p, test_tp()));
@@ -227,7 +227,7 @@ TEST(PrefsFile, LeftoverTemporaryLinkDoesNotStopSaves) {
     auto back = prefs_load(d.path, test_tp());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->user_name, "Ada");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(d.path / "state.json.tmp")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(d.path / "state.json.tmp-zelto")));
 }
 
 TEST(PrefsFile, InstalledPluginsReadIntoTheirManifestAndOnlyThoseWithAPathAreWritten) {

@@ -1,5 +1,6 @@
 #include "zelto/app/recovery.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "test_dir.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/format/native_file.hpp"
 
 namespace zelto {
 namespace {
@@ -20,21 +22,8 @@ namespace fs = std::filesystem;
 using test::read;
 using test::write;
 
-// `file.recover` stand-in: accepts files whose text is "ok", and records the paths it saw.
-std::vector<std::string> g_recovered;
-[[nodiscard]] CmdResult fake_recover(Engine&, const Json& args) {
-    std::string path = args["path"].get<std::string>();
-    g_recovered.push_back(path);
-    if (read(path) != "ok") return std::unexpected(CmdError::message("not a document"));
-    return Json{{"ok", true}};
-}
-
-Engine engine_with_fake_recover() {
-    Engine e;
-    e.local_commands.push_back(CommandSpec{"file.recover", "Recover", "", fake_recover, false});
-    g_recovered.clear();
-    return e;
-}
+// A recovery copy that reads (a bare document root is a native file); anything else fails to reopen.
+const std::string kOk = R"({"name":"Copy","pages":[],"nodes":{},"next_id":1})";
 
 // The writer stand-in: the document's name as the file's bytes.
 SaveNativeFn fake_writer() {
@@ -50,8 +39,8 @@ TEST(Recovery, LockIsExclusiveEvenInTheSameProcess) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->folder, d.path / "Recovery" / std::to_string(::getpid()));
     EXPECT_FALSE(FileLock::try_lock(r->folder / "lock", false));
-    Engine e = engine_with_fake_recover();
-    write(r->folder / "1.zelto", "ok");
+    Engine e;
+    write(r->folder / "1.zelto", kOk);
     auto scan = Recovery::recover_orphans(d.path / "Recovery", e);
     EXPECT_EQ(scan.reopened, 0u);  // our own live folder is left alone
     EXPECT_TRUE(fs::exists(r->folder / "1.zelto"));
@@ -64,16 +53,16 @@ TEST(Recovery, ScanReopensCopiesOfDeadInstances) {
     test::TempDir d;
     fs::path root = d.path / "Recovery";
     write(root / "111" / "lock", "");
-    write(root / "111" / "1.zelto", "ok");
+    write(root / "111" / "1.zelto", kOk);
     write(root / "111" / "2.zelto", "broken");
     write(root / "111" / "3.tmp", "half");
     write(root / "111" / "1.online", "bad note");
     write(root / "111" / "9.online", "orphan note");
     write(root / "222" / "lock", "");
-    write(root / "222" / "5.zelto", "ok");
-    write(root / "loose.zelto", "ok");
-    write(root / "other.txt", "ok");
-    Engine e = engine_with_fake_recover();
+    write(root / "222" / "5.zelto", kOk);
+    write(root / "loose.zelto", kOk);
+    write(root / "other.txt", kOk);
+    Engine e;
     auto scan = Recovery::recover_orphans(root, e);
     EXPECT_EQ(scan.reopened, 3u);
     EXPECT_TRUE(scan.pending.empty());
@@ -92,19 +81,19 @@ TEST(Recovery, ScanNeverFollowsSymlinksOutOfTheFolder) {
     fs::path root = d.path / "Recovery";
     fs::path outside = d.path / "elsewhere";
     write(outside / "lock", "");
-    write(outside / "precious.zelto", "ok");
+    write(outside / "precious.zelto", kOk);
     write(outside / "keep.tmp", "mine");
     fs::create_directories(root);
     fs::create_directory_symlink(outside, root / "333");
     fs::create_symlink(outside / "precious.zelto", root / "link.zelto");
     write(root / "444" / "lock", "");
     fs::create_symlink(outside / "precious.zelto", root / "444" / "7.zelto");
-    Engine e = engine_with_fake_recover();
+    Engine e;
     auto scan = Recovery::recover_orphans(root, e);
     EXPECT_EQ(scan.reopened, 0u);
     EXPECT_TRUE(fs::exists(outside / "precious.zelto"));
     EXPECT_TRUE(fs::exists(outside / "keep.tmp"));
-    EXPECT_TRUE(g_recovered.empty());
+    EXPECT_TRUE(e.tabs.empty());  // nothing outside was read
 }
 
 TEST(Recovery, ReusedProcessIdDoesNotTakeOverALeftoverFolder) {
@@ -113,7 +102,7 @@ TEST(Recovery, ReusedProcessIdDoesNotTakeOverALeftoverFolder) {
     fs::path mine = root / std::to_string(::getpid());
     write(mine / "lock", "");
     write(mine / "4.zelto", "broken");  // a copy that failed to reopen at this start
-    Engine e = engine_with_fake_recover();
+    Engine e;
     Recovery::recover_orphans(root, e);
     ASSERT_TRUE(fs::exists(mine / "4.zelto"));
     auto r = Recovery::claim_lock(root);
@@ -275,6 +264,39 @@ TEST(Recovery, FailedWriteKeepsThePreviousSnapshot) {
     EXPECT_EQ(read(snap), "previous");
     EXPECT_TRUE(write_snapshot_file(snap, doc_new_document("ok"), fake_writer()));
     EXPECT_EQ(read(snap), "ok");
+}
+
+// Without a writer of its own the recovery uses the engine's (the native file the program gives
+// it): the copy is the user's alone, and it comes back as an unsaved document without a path.
+TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
+    test::TempDir d;
+    auto r = Recovery::claim_lock(d.path);
+    ASSERT_TRUE(r);
+    Engine e;
+    e.context.recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        auto bytes = file_save_native(doc, std::nullopt, {}, {});
+        if (!bytes) return std::unexpected(format_error_display(bytes.error()));
+        return std::move(*bytes);
+    };
+    engine_add_tab(e, engine_tab_new(doc_new_document("Sketch"), std::nullopt));
+    DocTab& t = e.tabs.back();
+    t.document = doc_share(doc_new_document("Sketch"));
+    t.revision = 2;
+    r->write_snapshots(e, true);
+    const fs::path snap = r->folder / (std::to_string(t.id) + ".zelto");
+    struct stat st {};
+    ASSERT_EQ(::stat(snap.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    write(r->folder / "9.zelto.tmp-zelto", "half written");
+    r->lock_file.reset();  // as if the instance had ended
+    Engine next;
+    auto scan = Recovery::recover_orphans(d.path, next);
+    EXPECT_EQ(scan.reopened, 1u);
+    ASSERT_EQ(next.tabs.size(), 1u);
+    EXPECT_EQ(next.tabs[0].document->name, "Sketch");
+    EXPECT_FALSE(next.tabs[0].file);
+    EXPECT_TRUE(tab_has_unsaved_changes(next.tabs[0]));
+    EXPECT_FALSE(fs::exists(r->folder));
 }
 
 }  // namespace

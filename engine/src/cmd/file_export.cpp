@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "file_export.hpp"
-#include "file_export_neighbours_pending.hpp"
+#include "file_bytes.hpp"
+#include "zelto/base/file_io.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/engine/args.hpp"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "file_export.hpp"
-#include "file_export_neighbours_pending.hpp"
+#include "file_bytes.hpp"
 #include "zelto/doc/color_profile_set.hpp"
 #include "zelto/doc/render_bounds.hpp"
 #include "zelto/doc/tree_query.hpp"

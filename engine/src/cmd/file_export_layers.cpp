@@ -6,7 +6,7 @@
 
 #include "export_names.hpp"
 #include "file_export.hpp"
-#include "file_export_neighbours_pending.hpp"
+#include "file_bytes.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/doc/color_profile_set.hpp"
 #include "zelto/doc/node_id.hpp"

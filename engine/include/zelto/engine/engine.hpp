@@ -3,6 +3,8 @@
 // of interface effects, the command log and the last repeatable command.
 #include <cstdint>
 #include <deque>
+#include <expected>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -167,6 +169,9 @@ using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::u
 struct EngineContext {
     EngineServices services = engine_build_services();
     ImageProfileReader image_profile_reader = nullptr;
+    // Writes a document as a recovery copy (a native file); the program that owns the engine gives
+    // it the native writer. Without one no copy is written.
+    std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)> recovery_writer;
     // Bounds indexes of the pages this engine hit-tests.
     HitIndexCache hit_index;
 };
@@ -195,6 +200,9 @@ public:
     std::vector<DocTab> tabs;
     std::size_t active = 0;  // no document when not below tabs.size()
     std::vector<UiEffect> effects;
+    // A one-line message a command leaves for the interface, which takes it after the command and
+    // shows it where command errors appear.
+    std::optional<std::string> notice;
     std::vector<LogEntry> command_log;
     std::optional<LogEntry> last_command;
     std::uint8_t dark_theme = 2;  // 2: not yet told, 0: light, 1: dark

@@ -25,6 +25,11 @@ void engine_tab_fit_page(DocTab& tab);
 bool engine_tab_exit_preview(DocTab& tab);
 void engine_tab_begin_preview(DocTab& tab, std::string id, std::string name, std::uint64_t time, DocPtr doc);
 void engine_tab_mark_saved(DocTab& tab);
+// The document the tab commits to: the one a version preview or a text preview set aside, else its own.
+const DocPtr& engine_tab_committed_document(const DocTab& tab);
+// Unsaved changes: the committed document is not the very one saved (identity, never content), or the
+// version or branch lists changed since.
+bool engine_tab_unsaved(const DocTab& tab);
 DocTab& engine_tab_mark_unsaved(DocTab& tab);
 DocTab& engine_tab_with_versions(DocTab& tab, std::vector<VersionEntry> versions);
 std::optional<NodeId> engine_tab_focus_frame(const DocTab& tab);

@@ -8,6 +8,8 @@
 
 namespace zelto {
 
+class Engine;
+
 inline constexpr const char* kVersionLine = "Zelto 0.5.1\n";
 
 struct CommandLine {
@@ -27,6 +29,10 @@ std::optional<std::uint16_t> parse_port(std::string_view text);
 
 // A `file://` URL turned into a path, or none when the argument stays as written.
 std::optional<std::string> file_url_to_path(std::string_view arg);
+
+// Opens each document with `file.open`, in order. A path that is not valid UTF-8 is refused with
+// "path is not valid UTF-8" as it stands, never turned into another path. Gives the failures' texts.
+std::vector<std::string> open_command_line_files(Engine& engine, const std::vector<std::string>& documents);
 
 // zelto://join?... and ws:// live-session links are join links, not documents.
 bool is_invite_link(std::string_view arg);

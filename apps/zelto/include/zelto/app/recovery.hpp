@@ -57,8 +57,8 @@ struct RecoveryNote {
 std::string recovery_note_text(const RecoveryNote& n);
 std::optional<RecoveryNote> recovery_note_parse(std::string_view text);
 
-// Writes via `<n>.tmp`, fsyncs and renames over the snapshot: a snapshot is always complete. Without
-// a writer nothing is written.
+// Writes through the one atomic writer (a temporary file renamed over the snapshot): a snapshot is
+// always complete. Without a writer nothing is written.
 bool write_snapshot_file(const std::filesystem::path& path, const Document& doc, const SaveNativeFn& writer);
 
 struct SnapshotEntry {
@@ -94,7 +94,8 @@ public:
     std::unordered_map<std::uint64_t, SnapshotEntry> snapshots;
     std::shared_ptr<FileLock> lock_file;
     double next_due = 0;
-    // Given by the program that owns this recovery. Without a writer no snapshot is written; without
+    // Given by the program that owns this recovery; without one the engine's recovery writer is used,
+    // and without either no snapshot is written. Without
     // the waiting sessions (live collaboration provides them) nobody can tell a copy settled, so
     // pending copies stay on disk and are offered again at the next start.
     SaveNativeFn native_writer;

@@ -1,0 +1,39 @@
+#pragma once
+// Whole-file reads and atomic whole-file writes: the one reader and the one writer that documents,
+// exports, preferences and recovery copies go through.
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zelto {
+
+// The largest file read whole: 2 GiB.
+inline constexpr std::uint64_t kFileReadMax = std::uint64_t{2} << 30;
+
+struct FileReadError {
+    bool too_large = false;
+    std::string message;  // "{path}: {why}"
+};
+
+// A regular file's bytes, at most `max` of them. Opened without waiting (a named pipe or a device
+// never blocks the caller) and checked on the open file, so what is read is what was checked. With
+// `no_links` a path whose last component is a symbolic link is refused.
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, FileReadError> file_read_at_most(const std::string& path,
+                                                                                       std::uint64_t max,
+                                                                                       bool no_links = false);
+// The same within kFileReadMax; "{path}: the file is too large" beyond it, "{path}: {why}" else.
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> file_read(const std::string& path);
+
+// Writes the bytes to "{path}.tmp-zelto" and renames that over the path, so the path holds either
+// the old file or the whole new one. A stale temporary file is removed first and the new one is
+// created exclusively without following links; an existing target keeps its permission bits, a new
+// one gets `new_mode` (less the umask). The file and then its folder are flushed to disk. Errors are
+// "{temporary path}: {why}" for the writing and "{path}: {why}" for the rename; a failed write
+// leaves the target untouched and no temporary file behind.
+[[nodiscard]] std::expected<void, std::string> file_write_atomic(const std::string& path,
+                                                                 std::span<const std::uint8_t> bytes,
+                                                                 unsigned new_mode = 0666);
+
+}  // namespace zelto

@@ -1,0 +1,79 @@
+// Saving and opening a document of 100k mixed layers through the command executor, as the program
+// does: `file.save` (thumbnail, archive, atomic write; goal 1.2 s or less) and `file.open` of the
+// saved file (goal 1.2 s or less).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+#include "data_scale.hpp"
+#include "mixed_layers.hpp"
+
+namespace {
+
+using namespace zelto;
+
+constexpr int kLayers = 100000 / bench::kDataDivisor;
+
+Document document() {
+    Document d = doc_new_document("Bench");
+    const NodeId page = d.pages.at(0);
+    Node page_record = *doc_node(d, page);
+    for (NodeId id = 2; id < 2 + static_cast<NodeId>(kLayers); ++id) {
+        doc_nodes_insert(d.nodes, id, NodeRef::make(bench::mixed_layer(id, page)));
+        page_record.children.push_back(id);
+    }
+    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
+    d.next_id = 2 + static_cast<NodeId>(kLayers);
+    return d;
+}
+
+std::string bench_path() {
+    return (std::filesystem::temp_directory_path() / ("zelto_file_commands_bench_" + std::to_string(::getpid()) + ".zelto"))
+        .string();
+}
+
+void BM_FileSave(benchmark::State& state) {
+    Engine e = engine_new_with_document(document());
+    const std::string path = bench_path();
+    const Json args{{"path", path}};
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        auto r = e.execute("file.save", args);
+        if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        bytes = (*r)["bytes"].get<std::uint64_t>();
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_FileSave)->Unit(benchmark::kMillisecond);
+
+void BM_FileOpen(benchmark::State& state) {
+    const std::string path = bench_path();
+    {
+        Engine writer = engine_new_with_document(document());
+        if (auto r = writer.execute("file.save", Json{{"path", path}}); !r)
+            return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+    }
+    Engine e;
+    const Json args{{"path", path}};
+    for (auto _ : state) {
+        auto r = e.execute("file.open", args);
+        if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        state.PauseTiming();
+        e.tabs.clear();  // the next open reads the file again
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_FileOpen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,173 @@
+// The file area's catalogue rows (file, version and doc commands) and creating a document.
+#include "file.hpp"
+
+#include <algorithm>
+
+#include "file_export.hpp"
+#include "file_open.hpp"
+#include "file_tabs.hpp"
+#include "image_place.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/command_modules.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr float kDarkBackground = 30.0f / 255.0f;
+constexpr float kLightBackground = 245.0f / 255.0f;
+constexpr std::size_t kRecentMax = 20;
+
+// Saving, closing and restoring act on the tab's current version, never on the one previewed.
+constexpr CommandPolicy kLeavePreview{.leaves_version_preview = true};
+// Reverting under a live session would fork the file from everyone else's copy.
+constexpr CommandPolicy kLeaveAndRefuseLive{
+    .leaves_version_preview = true,
+    .refused_in_live_session = true,
+    .live_session_reason = "leave the live session before reverting to the saved file",
+};
+
+// The version preview swaps the document shown; no other command may change a previewed one.
+constexpr CommandPolicy kEditsPreview{.edits_version_preview = true};
+
+}  // namespace
+
+std::span<const CommandSpec> file_rows() {
+    static const CommandSpec kRows[] = {
+        {"file.new", "New design file",
+         R"~({name?})~",
+         cmd_file_new, false},
+        {"file.open", "Open",
+         R"~({path, variables? (REST: the local variables JSON as an object, JSON text or a path; default `<name>.variables.json` or `variables.json` next to the file)} (.zelto, .json: Zelto or REST API file JSON, .fig (best effort), .svg, .png, .jpg …); REST and .fig imports return `warnings`)~",
+         cmd_file_open, false},
+        {"file.openRecent", "Open recent",
+         R"~({path? | index? (into the list), clear? (forget them all), remove? (a path: forget that one)}  opens a recent file; a file that no longer exists is dropped from the list. Returns the list, newest first: {files: [{path, name, exists}]} (opening returns what `file.open` does))~",
+         cmd_file_open_recent, false},
+        {"file.save", "Save",
+         R"~({path?} (programmatic saves need a path the first time))~",
+         cmd_file_save, false, kLeavePreview},
+        {"file.saveAs", "Save as",
+         R"~({path})~",
+         cmd_file_save_as, false, kLeavePreview},
+        {"file.export", "Export",
+         R"~({ids? (default selection, else the page), format? (png|jpg|svg|pdf|webp, or fig: the whole file as .fig, experimental, with `warnings` for what was left out; other apps may not open every file), scale? (default 1) | size? (2x|512w|512h or {by: scale|width|height, value}: a scale, or a width or height in pixels), path? (else returns base64 `data`), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)})~",
+         cmd_file_export, false},
+        {"file.exportLayers", "Export layers",
+         R"~({ids? (default the selection, else every layer on the page with export settings), assets? (true: the Inspect tab's assets in and under them instead: layers with export settings, icons as SVG, images as PNG), dir? (folder to write into; else each file comes back as base64 `data`), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options): for every PDF instead of each setting's own}  every layer once per export setting, named `<layer><suffix>.<format>` ("@2x" when a scaled export has no suffix; repeats get " 2"; slashes in a layer name make folders). Returns {files: [{name, id, bytes, path | data}], skipped (layers without settings)})~",
+         cmd_file_export_layers, false},
+        {"file.exportSvg", "Export selection as SVG",
+         R"~({ids?, path?})~",
+         cmd_file_export_svg, false},
+        {"file.exportFramesPdf", "Export frames to PDF",
+         R"~({path?, page? (page id, default the current page), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)}  every top-level frame in reading order, one PDF page each; returns base64 `data` without a path)~",
+         cmd_file_export_frames_pdf, false},
+        {"file.import", "Import",
+         R"~({path | data (base64) + name, x?, y?, center? (SVG: centre it on x, y), variables? (REST: the local variables JSON as an object, JSON text or a path)}  SVG becomes an editable frame (shapes, text, gradients, masks, effects; with `warnings` for what it left out), images become image layers, .zelto, REST API file JSON and .fig pages are appended with their variables and flows (REST and .fig: with `warnings`))~",
+         nullptr, true},
+        {"file.placeImage", "Place image",
+         R"~({path | data, x?, y?})~",
+         cmd_image_place, true},
+        {"file.close", "Close tab",
+         R"~({index?, force? (discard unsaved changes)})~",
+         cmd_file_close, false, kLeavePreview},
+        {"file.recover", "Recover file",
+         R"~({path}  open a recovery copy (written while the app runs, read back after a crash) as a document with unsaved changes and no path: saving asks where → {index})~",
+         cmd_file_recover, false},
+        {"file.rename", "Rename file",
+         R"~({name})~",
+         cmd_file_rename, true},
+        {"file.colorProfile", "Color profile",
+         R"~({profile?: srgb|displayP3, convert? (default true: convert colour values so colours keep their appearance; false: keep the values and reinterpret them)}  without `profile`, returns the current one (and the app opens the dialog). Returns {profile, changed})~",
+         cmd_file_color_profile, true},
+        {"file.duplicate", "Duplicate file",
+         R"~({})~",
+         cmd_file_duplicate, false, kLeavePreview},
+        {"file.revert", "Revert to saved",
+         R"~({}  leave the live session first, if any)~",
+         cmd_file_revert, false, kLeaveAndRefuseLive},
+        {"file.saveVersion", "Save to version history",
+         R"~({name?, description?}  snapshot the document into the file's version history (on a branch tab: the branch's own history; kept when the file is saved); returns the version)~",
+         nullptr, false, kLeavePreview},
+        {"file.versionHistory", "Show version history",
+         R"~({}  opens the panel; returns the versions like `version.list`)~",
+         nullptr, false},
+        {"version.list", "List versions",
+         R"~({}  the version history, oldest first: [{id, index, name, description, time (Unix seconds), auto?, previewing?}])~",
+         nullptr, false},
+        {"version.restore", "Restore version",
+         R"~({id | index}  replace the design with the version (one undo step; the file name and the comments stay; the design as it was is kept in the history first, unless a version of it was just saved or restored))~",
+         nullptr, true, kLeavePreview},
+        {"version.rename", "Rename version",
+         R"~({id | index, name, description?}  a titled autosave becomes a named version)~",
+         nullptr, false},
+        {"version.delete", "Delete version",
+         R"~({id | index})~",
+         nullptr, false},
+        {"version.preview", "View version",
+         R"~({id | index}  show the version on the canvas in place of the document (read-only; `version.restore` keeps it, `version.exitPreview` goes back))~",
+         nullptr, false, kEditsPreview},
+        {"version.autosave", "Autosave version",
+         R"~({}  save an automatic checkpoint when the document has unsaved changes since the last version (the app does this every 30 minutes); keeps the newest 20 autosaves → {saved, version?})~",
+         nullptr, false},
+        {"version.exitPreview", "Back to current version",
+         R"~({}  end a version preview)~",
+         nullptr, false},
+        {"version.duplicate", "Duplicate version",
+         R"~({id | index}  open the version as a new document; returns its tab `index`)~",
+         nullptr, false},
+        {"doc.switch", "Switch document",
+         R"~({index})~",
+         cmd_doc_switch, false},
+        {"doc.nextTab", "Next tab",
+         R"~({})~",
+         cmd_doc_next_tab, false},
+        {"doc.previousTab", "Previous tab",
+         R"~({})~",
+         cmd_doc_previous_tab, false},
+        {"doc.list", "List documents",
+         R"~({})~",
+         cmd_doc_list, false},
+        {"doc.home", "Home",
+         R"~({})~",
+         cmd_doc_home, false},
+    };
+    return kRows;
+}
+
+std::vector<CommandSpec> file_commands() {
+    auto rows = file_rows();
+    return {rows.begin(), rows.end()};
+}
+
+std::span<const std::string_view> file_commands_with_paths() {
+    static constexpr std::string_view kIds[] = {
+        "file.open",       "file.openRecent", "file.save",   "file.saveAs",    "file.export",
+        "file.exportLayers", "file.exportSvg", "file.exportFramesPdf", "file.import", "file.placeImage",
+        "file.recover",
+    };
+    return kIds;
+}
+
+void engine_recent_add(Engine& e, const std::string& path) {
+    auto& list = e.prefs.recent_files;
+    std::erase(list, path);
+    list.insert(list.begin(), path);
+    if (list.size() > kRecentMax) list.resize(kRecentMax);
+}
+
+CmdResult cmd_file_new(Engine& e, const Json& args) {
+    Document doc = new_empty_document(cmd_arg_str_opt(args, "name").value_or("Untitled"));
+    const float v = e.dark_theme == 1 ? kDarkBackground : kLightBackground;
+    for (NodeId page : std::vector<NodeId>(doc.pages))
+        if (Node* n = doc_node_mut_opt(doc, page))
+            if (auto* p = n->as_mut<PageKind>()) p->background = Color{v, v, v, 1};
+    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, e.context.services));
+    e.active = e.tabs.size() - 1;
+    Json out = Json::object();
+    out["index"] = static_cast<std::uint64_t>(e.active);
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,37 @@
+#pragma once
+// The file area: the catalogue rows of the file, version and document-tab commands, the file record
+// of a tab (saved state, recent files) and the handlers of creating, saving and recovering files.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+// The 32 rows in catalogue order: file, version and doc commands.
+std::span<const CommandSpec> file_rows();
+// The ids of the rows whose arguments name a file or folder (`path`, `dir`): they read or write
+// anywhere the program can, so a plugin host refuses them.
+std::span<const std::string_view> file_commands_with_paths();
+
+// Records the path at the front of the recent files (unique, newest first, at most 20).
+void engine_recent_add(Engine& e, const std::string& path);
+// The tab a save writes: the active one, or the main file's tab of an active branch tab while
+// that file is open. None without an active tab.
+DocTab* file_save_target(Engine& e);
+// Writes the save target to the path and records it as saved there: {"path", "bytes"}.
+[[nodiscard]] CmdResult file_save_to_path(Engine& e, const std::string& path);
+// The path with ".zelto" appended when its file name has no extension.
+std::string file_with_default_extension(const std::string& path);
+// A new tab of a recovery copy: no path and unsaved from the start. Not yet added to the engine.
+[[nodiscard]] std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path);
+
+[[nodiscard]] CmdResult cmd_file_new(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_save(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_save_as(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_recover(Engine& e, const Json& args);
+
+}  // namespace zelto

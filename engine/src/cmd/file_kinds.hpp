@@ -1,0 +1,62 @@
+#pragma once
+// The readers and writers of file kinds other than the native file, as the file commands call them.
+// SVG, REST API file JSON, exchange files and PDF join the build later: until then the importers
+// answer clearly that this build can't read the file (the REST reader that the bytes are not its
+// own, so native reading goes on), and the writers that they are not available.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/export_setting.hpp"
+#include "zelto/format/format_error.hpp"
+
+namespace zelto {
+
+struct ImportedDocument {
+    Document document;
+    std::vector<std::string> warnings;
+};
+
+// Success, the reader's refusal, or "not mine" (none): the caller tries the next kind.
+using ImportResult = std::expected<std::optional<ImportedDocument>, FormatError>;
+
+// The SVG as one frame named `frame_name` at (x, y), appended to the page: (warnings, frame id).
+[[nodiscard]] std::expected<std::pair<std::vector<std::string>, NodeId>, std::string> svg_import_into_page(
+    Document& doc, std::span<const std::uint8_t> bytes, bool compressed_ok, NodeId page, double x, double y,
+    const std::string& frame_name);
+
+// Bytes beginning with "fig-", or a ZIP archive with a member named exactly "canvas.fig".
+bool file_sniff_fig(std::span<const std::uint8_t> bytes);
+[[nodiscard]] ImportResult import_fig_file(std::span<const std::uint8_t> bytes, const std::string& name);
+
+// The local variables JSON: `meta.variableCollections` and `meta.variables`.
+bool rest_is_variables_json(const Json& value);
+[[nodiscard]] ImportResult import_rest_file(std::span<const std::uint8_t> bytes, const std::optional<Json>& variables,
+                                            const std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>& lookup);
+
+struct FigFileBytes {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> warnings;
+};
+[[nodiscard]] std::expected<FigFileBytes, FormatError> export_fig_file(
+    const Document& doc, const std::optional<std::vector<std::uint8_t>>& thumbnail);
+
+struct PdfOptions {
+    std::optional<Rect> page_region;
+    std::string title;
+    PrintSettings print;
+    double raster_scale = 2;
+    bool outlined_text = false;
+};
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> pdf_export_pages(
+    const Document& doc, const std::vector<std::vector<NodeId>>& pages, const PdfOptions& options);
+
+}  // namespace zelto

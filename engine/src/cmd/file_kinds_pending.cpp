@@ -1,0 +1,51 @@
+// Stand-ins for the readers and writers of other file kinds until their modules join the build.
+// Each says plainly that the build can't handle the kind; none pretends to have read or written it.
+#include <cstring>
+#include <memory>
+
+#include "file_kinds.hpp"
+#include "zelto/format/zip_member.hpp"
+#include "zelto/format/zip_writer.hpp"
+
+namespace zelto {
+
+std::expected<std::pair<std::vector<std::string>, NodeId>, std::string> svg_import_into_page(
+    Document&, std::span<const std::uint8_t>, bool, NodeId, double, double, const std::string&) {
+    return std::unexpected("not available: this build can't read SVG files yet");
+}
+
+bool file_sniff_fig(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "fig-", 4) == 0) return true;
+    if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != 'K') return false;
+    auto archive = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+    return archive && archive->has_member("canvas.fig");
+}
+
+ImportResult import_fig_file(std::span<const std::uint8_t>, const std::string&) {
+    return std::unexpected(FormatError::plain("not available: this build can't read .fig files yet"));
+}
+
+bool rest_is_variables_json(const Json& value) {
+    if (!value.is_object()) return false;
+    auto meta = value.find("meta");
+    return meta != value.end() && meta->is_object() && meta->contains("variableCollections") &&
+           meta->contains("variables");
+}
+
+ImportResult import_rest_file(std::span<const std::uint8_t>, const std::optional<Json>&,
+                              const std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>&) {
+    // Without the REST reader no bytes are its own: native reading goes on.
+    return std::optional<ImportedDocument>{};
+}
+
+std::expected<FigFileBytes, FormatError> export_fig_file(const Document&, const std::optional<std::vector<std::uint8_t>>&) {
+    return std::unexpected(FormatError::plain("not available: this build can't write .fig files yet"));
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> pdf_export_pages(const Document&,
+                                                                       const std::vector<std::vector<NodeId>>&,
+                                                                       const PdfOptions&) {
+    return std::unexpected("not available: this build can't write PDF files yet");
+}
+
+}  // namespace zelto

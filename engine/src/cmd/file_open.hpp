@@ -1,0 +1,62 @@
+#pragma once
+// Opening files by their kind: native files, raster images, SVG, REST API file JSON and exchange
+// files, with the local variables and the images folder that go with a file.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+// What opening bytes gives.
+struct OpenedFile {
+    Document document;
+    std::vector<std::string> warnings;  // the native reader's repairs, or what an import left out
+    std::vector<VersionEntry> versions;
+    std::vector<BranchRecord> branches;
+    bool imported = false;  // REST API file JSON or an exchange file
+};
+
+// The bytes of an image by its key, or nothing.
+using ImageLookup = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& key)>;
+
+// The largest sidecar variables file or folder image read: 256 MiB.
+inline constexpr std::uint64_t kSidecarMaxBytes = std::uint64_t{256} << 20;
+
+// The extension of the path's file name, ASCII lower-cased; empty without one (".zelto" and ".."
+// have none).
+std::string file_path_ext(const std::string& path);
+// The file name without its extension; "Untitled" without a file name or when it is not UTF-8.
+std::string file_path_stem(const std::string& path);
+
+// "images" in the path's folder (the working folder for a bare name); none for a root or empty path.
+std::optional<std::filesystem::path> file_images_folder_of(const std::string& path);
+// An image of the folder by its key (1 to 128 of A-Z a-z 0-9 - _): the key itself, then with .png,
+// .jpg, .jpeg, .gif, .webp; only regular files (no links) of at most 256 MiB; the first read whole.
+std::optional<std::vector<std::uint8_t>> file_image_lookup_in_folder(const std::optional<std::filesystem::path>& folder,
+                                                                     const std::string& key);
+std::optional<std::vector<std::uint8_t>> file_image_lookup_none(const std::string& key);
+
+// The `variables` argument of `cmd`: none, an object, JSON text or a path to it; the local
+// variables JSON shape is required.
+[[nodiscard]] std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args);
+// "{stem}.variables.json", then "variables.json" beside a `.json` file: the first that reads as the
+// local variables JSON. Failures only skip a candidate.
+std::optional<Json> file_sidecar_variables(const std::string& path);
+
+[[nodiscard]] std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> bytes, const std::string& name,
+                                                                  const std::optional<Json>& variables,
+                                                                  const ImageLookup& lookup);
+[[nodiscard]] std::expected<OpenedFile, CmdError> file_open_path(const std::string& path,
+                                                                 const std::optional<Json>& variables);
+
+[[nodiscard]] CmdResult cmd_file_open(Engine& e, const Json& args);
+
+}  // namespace zelto

@@ -1,0 +1,37 @@
+// Recovery copies: a native file written while the program ran, opened as an unsaved document
+// without a path.
+#include "file.hpp"
+#include "file_bytes.hpp"
+#include "zelto/base/file_io.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/format/native_file.hpp"
+
+namespace zelto {
+
+std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path) {
+    auto bytes = file_read(path);
+    if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error())));
+    // Always a native file: no other kind is tried, and the reader's repairs are not reported.
+    auto file = file_open_native(std::move(*bytes));
+    if (!file) return std::unexpected(cmd_error_from_format(file.error()));
+    DocTab tab = engine_tab_new(std::move(file->document), std::nullopt, e.context.services);
+    tab.version_list = std::move(file->versions);
+    tab.branches = std::move(file->branches);
+    engine_tab_mark_unsaved(tab);
+    return tab;
+}
+
+CmdResult cmd_file_recover(Engine& e, const Json& args) {
+    auto path = cmd_arg_str_opt(args, "path");
+    if (!path) return std::unexpected(CmdError::invalid_params("file.recover", "`path` must be a string"));
+    auto tab = file_open_recovery(e, *path);
+    if (!tab) return std::unexpected(tab.error());
+    engine_add_tab(e, std::move(*tab));
+    e.active = e.tabs.size() - 1;
+    Json out = Json::object();
+    out["index"] = static_cast<std::uint64_t>(e.active);
+    return out;
+}
+
+}  // namespace zelto

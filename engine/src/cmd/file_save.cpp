@@ -1,0 +1,81 @@
+// Saving: the tab a save writes, the file record after it, file.save and file.saveAs.
+#include <fmt/format.h>
+
+#include "file.hpp"
+#include "file_bytes.hpp"
+#include "zelto/base/file_io.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto {
+
+namespace {
+
+void ask_for_path(Engine& e) { engine_push_effect(e, "dialog.saveAs", Json::object()); }
+
+// Whether the last component has an extension of valid text after a dot that is not its first character.
+bool has_extension(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "..") return false;
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return false;
+    return utf8_valid(name.substr(dot + 1));
+}
+
+}  // namespace
+
+std::string file_with_default_extension(const std::string& path) {
+    return has_extension(path) ? path : path + ".zelto";
+}
+
+DocTab* file_save_target(Engine& e) {
+    DocTab* tab = e.active_tab();
+    if (!tab || !tab->branch) return tab;
+    if (DocTab* file = e.tab_by_id(tab->branch->file_tab)) return file;
+    return tab;  // the main file was closed: the branch saves as a file of its own
+}
+
+CmdResult file_save_to_path(Engine& e, const std::string& path) {
+    DocTab* target = file_save_target(e);
+    if (!target) return std::unexpected(CmdError::no_document());
+    auto bytes = file_tab_bytes(*target);
+    if (!bytes) return std::unexpected(bytes.error());
+    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(std::move(w.error())));
+    target->file = path;
+    engine_tab_mark_saved(*target);
+    ++target->revision;
+    // The branches were written with their main file.
+    const std::uint64_t id = target->id;
+    for (DocTab& t : e.tabs)
+        if (t.branch && t.branch->file_tab == id) engine_tab_mark_saved(t);
+    engine_recent_add(e, path);
+    Json out = Json::object();
+    out["path"] = path;
+    out["bytes"] = static_cast<std::uint64_t>(bytes->size());
+    return out;
+}
+
+CmdResult cmd_file_save(Engine& e, const Json& args) {
+    if (auto path = cmd_arg_str_opt(args, "path")) return file_save_to_path(e, *path);
+    DocTab* target = file_save_target(e);
+    if (!target) return std::unexpected(CmdError::no_document());
+    if (!target->file) {
+        ask_for_path(e);
+        return std::unexpected(CmdError::unavailable("file.save", "the file has no path yet: pass `path`"));
+    }
+    const std::string path = *target->file;
+    return file_save_to_path(e, path);
+}
+
+CmdResult cmd_file_save_as(Engine& e, const Json& args) {
+    auto path = cmd_arg_str_opt(args, "path");
+    if (!path) {
+        ask_for_path(e);
+        return std::unexpected(CmdError::unavailable("file.saveAs", "pass `path`"));
+    }
+    return file_save_to_path(e, file_with_default_extension(*path));
+}
+
+}  // namespace zelto

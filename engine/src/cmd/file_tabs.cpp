@@ -1,0 +1,216 @@
+// Tab housekeeping: closing, switching, cycling and listing tabs, the home screen, renaming,
+// duplicating and reverting the document, recent files and the colour profile.
+#include "file_tabs.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "file.hpp"
+#include "file_open.hpp"
+#include "zelto/base/saturate.hpp"
+#include "zelto/doc/color_profile.hpp"
+#include "zelto/doc/color_profile_set.hpp"
+#include "zelto/doc/enum_names.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto {
+
+namespace {
+
+// An index argument cut to a whole number: negatives at 0, huge values at the largest.
+std::optional<std::uint64_t> index_opt(const Json& args) {
+    const Json* v = cmd_arg_value_opt(args, "index");
+    if (!v) return std::nullopt;
+    auto n = cmd_json_number(*v);
+    if (!n) return std::nullopt;
+    return saturating_cast<std::uint64_t>(std::max(*n, 0.0));
+}
+
+Json index_result(std::size_t index) {
+    Json out = Json::object();
+    out["index"] = static_cast<std::uint64_t>(index);
+    return out;
+}
+
+// Removes the branch tabs of a file that is gone, keeping the tab active at `active` active when it
+// stays, then keeps the active index within the list.
+void close_branch_tabs_of(Engine& e, std::uint64_t file_tab) {
+    const std::optional<std::uint64_t> noted =
+        e.active < e.tabs.size() ? std::optional(e.tabs[e.active].id) : std::nullopt;
+    std::erase_if(e.tabs, [&](const DocTab& t) { return t.branch && t.branch->file_tab == file_tab; });
+    if (noted)
+        for (std::size_t i = 0; i < e.tabs.size(); ++i)
+            if (e.tabs[i].id == *noted) e.active = i;
+    if (e.active >= e.tabs.size()) e.active = e.tabs.empty() ? 0 : e.tabs.size() - 1;
+}
+
+bool path_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+CmdResult cmd_file_close(Engine& e, const Json& args) {
+    const std::uint64_t index = index_opt(args).value_or(e.active);
+    if (index >= e.tabs.size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
+    const auto at = static_cast<std::size_t>(index);
+    const DocTab& tab = e.tabs[at];
+    const bool force = cmd_arg_bool_opt(args, "force").value_or(false);
+    if (!tab.branch && engine_tab_unsaved(tab) && !force) {
+        engine_push_effect(e, "dialog.unsaved", index_result(at));
+        return std::unexpected(
+            CmdError::unavailable("file.close", "the document has unsaved changes (pass force: true to discard)"));
+    }
+    const std::uint64_t closed = tab.id;
+    e.tabs.erase(e.tabs.begin() + static_cast<std::ptrdiff_t>(at));
+    if (e.active >= e.tabs.size()) e.active = e.tabs.empty() ? 0 : e.tabs.size() - 1;
+    // The open branches of the closed file go with it.
+    close_branch_tabs_of(e, closed);
+    return cmd_ok();
+}
+
+CmdResult cmd_file_rename(Engine& e, const Json& args) {
+    auto name = cmd_arg_str_opt(args, "name");
+    if (!name) return std::unexpected(CmdError::invalid_params("file.rename", "`name` must be a string"));
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    doc_mut(*tab).name = std::move(*name);
+    return cmd_ok();
+}
+
+CmdResult cmd_file_duplicate(Engine& e, const Json&) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document copy = *tab->document;
+    copy.name = fmt::format("{} (Copy)", copy.name);
+    engine_add_tab(e, engine_tab_new(std::move(copy), std::nullopt, e.context.services));
+    e.active = e.tabs.size() - 1;
+    return index_result(e.active);
+}
+
+CmdResult cmd_file_revert(Engine& e, const Json&) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (!tab->file) return std::unexpected(CmdError::unavailable("file.revert", "the file was never saved"));
+    const std::string path = *tab->file;
+    auto opened = file_open_path(path, std::nullopt);
+    if (!opened) return std::unexpected(opened.error());
+    // A new tab in the old one's place: new number, no history, no selection, a fresh view.
+    DocTab fresh = engine_tab_new(std::move(opened->document), path, e.context.services);
+    fresh.version_list = std::move(opened->versions);
+    fresh.branches = std::move(opened->branches);
+    fresh.id = e.next_tab_id++;
+    const std::uint64_t old = tab->id;
+    *tab = std::move(fresh);
+    close_branch_tabs_of(e, old);
+    return cmd_ok();
+}
+
+CmdResult cmd_file_open_recent(Engine& e, const Json& args) {
+    auto& recent = e.prefs.recent_files;
+    if (const Json* clear = cmd_arg_value_opt(args, "clear"); clear && clear->is_boolean() && clear->get<bool>())
+        recent.clear();
+    if (auto remove = cmd_arg_str_opt(args, "remove")) std::erase(recent, *remove);
+    std::optional<std::string> path = cmd_arg_str_opt(args, "path");
+    if (!path)
+        if (auto index = index_opt(args)) {
+            if (*index >= recent.size())
+                return std::unexpected(CmdError::invalid_params("file.openRecent", "no such recent file"));
+            path = recent[static_cast<std::size_t>(*index)];
+        }
+    if (path) {
+        if (!path_exists(*path)) {
+            std::erase(recent, *path);
+            return std::unexpected(CmdError::invalid_params("file.openRecent", fmt::format("{} no longer exists", *path)));
+        }
+        Json open = Json::object();
+        open["path"] = *path;
+        return cmd_file_open(e, open);
+    }
+    Json files = Json::array();
+    for (const std::string& p : recent) {
+        std::string name = std::filesystem::path(p).filename().string();
+        Json f = Json::object();
+        f["path"] = p;
+        f["name"] = name.empty() ? p : std::move(name);
+        f["exists"] = path_exists(p);
+        files.push_back(std::move(f));
+    }
+    Json out = Json::object();
+    out["files"] = std::move(files);
+    return out;
+}
+
+CmdResult cmd_file_color_profile(Engine& e, const Json& args) {
+    auto result = [](ColorProfile profile, bool changed) {
+        Json out = Json::object();
+        out["profile"] = std::string(doc_enum_name(profile));
+        out["changed"] = changed;
+        return out;
+    };
+    auto given = cmd_arg_str_opt(args, "profile");
+    if (!given) {
+        engine_push_effect(e, "dialog.colorProfile", Json::object());
+        const DocTab* tab = e.active_tab();
+        if (!tab) return std::unexpected(CmdError::no_document());
+        return result(tab->document->color_profile, false);
+    }
+    auto profile = doc_parse_color_profile(*given);
+    if (!profile) return std::unexpected(CmdError::invalid_params("file.colorProfile", "profile: srgb or displayP3"));
+    const bool convert = cmd_arg_bool_opt(args, "convert").value_or(true);
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const bool changed = tab->document->color_profile != *profile;
+    if (changed) doc_set_color_profile(doc_mut(*tab), *profile, convert);
+    return result(*profile, changed);
+}
+
+CmdResult cmd_doc_switch(Engine& e, const Json& args) {
+    auto n = cmd_arg_number("doc.switch", args, "index");
+    if (!n) return std::unexpected(n.error());
+    const auto index = saturating_cast<std::uint64_t>(std::max(*n, 0.0));
+    if (index >= e.tabs.size()) return std::unexpected(CmdError::invalid_params("doc.switch", "no such document"));
+    e.active = static_cast<std::size_t>(index);
+    return cmd_ok();
+}
+
+CmdResult cmd_doc_next_tab(Engine& e, const Json&) {
+    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
+    e.active = (std::min(e.active, e.tabs.size() - 1) + 1) % e.tabs.size();
+    return index_result(e.active);
+}
+
+CmdResult cmd_doc_previous_tab(Engine& e, const Json&) {
+    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
+    const std::size_t n = e.tabs.size();
+    e.active = (std::min(e.active, n - 1) + n - 1) % n;
+    return index_result(e.active);
+}
+
+CmdResult cmd_doc_list(Engine& e, const Json&) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
+        const DocTab& t = e.tabs[i];
+        Json row = Json::object();
+        row["index"] = static_cast<std::uint64_t>(i);
+        row["name"] = t.document->name;
+        row["path"] = t.file ? Json(*t.file) : Json(nullptr);
+        row["dirty"] = engine_tab_unsaved(t);
+        row["active"] = i == e.active;
+        list.push_back(std::move(row));
+    }
+    return list;
+}
+
+CmdResult cmd_doc_home(Engine& e, const Json&) {
+    engine_push_effect(e, "home", Json::object());
+    return cmd_ok();
+}
+
+}  // namespace zelto

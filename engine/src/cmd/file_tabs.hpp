@@ -1,0 +1,22 @@
+#pragma once
+// Tab housekeeping of the file area: closing (with the unsaved-changes guard), switching, cycling
+// and listing tabs, the home screen, renaming, duplicating and reverting the document, the recent
+// files and the colour profile.
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+[[nodiscard]] CmdResult cmd_file_close(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_rename(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_duplicate(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_revert(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_open_recent(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_color_profile(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_switch(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_next_tab(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_previous_tab(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_list(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_home(Engine& e, const Json& args);
+
+}  // namespace zelto

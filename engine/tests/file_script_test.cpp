@@ -1,0 +1,60 @@
+// A document's round trip through the headless runner: made, saved, closed, opened and read back,
+// the way a script drives the program over its control channel.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "file_test_support.hpp"
+#include "zelto/testkit/process.hpp"
+
+namespace zelto {
+namespace {
+
+#ifdef ZELTO_RUN_PATH
+std::string request(int id, std::string_view command, const Json& params) {
+    Json line = Json::object();
+    line["id"] = id;
+    line["method"] = "engine.execute";
+    line["params"] = Json{{"command", command}, {"params", params}};
+    return line.dump();
+}
+
+TEST(FileScript, ADocumentSavedClosedAndOpenedAgainHasItsLayer) {
+    test::ScratchFolder folder;
+    const std::string path = folder.path("plan.zelto");
+    // The runner starts with one document: the new one is the second tab. Its first layer gets the
+    // first free id of a fresh document's space, as in process.
+    Engine probe;
+    (void)probe.execute("file.new", Json::object());
+    const Json made = *probe.execute("node.create", Json::parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})"));
+    const NodeId id = made["id"].get<NodeId>();
+    const std::string in = folder.write(
+        "in.txt", request(1, "file.new", Json{{"name", "Plan"}}) + "\n" +
+                      request(2, "node.create", Json::parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})")) +
+                      "\n" + request(3, "file.saveAs", Json{{"path", folder.path("plan")}}) + "\n" +
+                      request(4, "file.close", Json::object()) + "\n" + request(5, "file.open", Json{{"path", path}}) +
+                      "\n" + request(6, "node.get", Json{{"id", id}}) + "\n");
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = testkit::text_lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    auto result = [&](std::size_t i) {
+        const Json reply = Json::parse(lines[i]);
+        EXPECT_EQ(reply["ok"], true) << lines[i];
+        return reply["result"];
+    };
+    EXPECT_EQ(result(0), Json::parse(R"({"index":1})"));
+    EXPECT_EQ(result(1)["id"], id);
+    EXPECT_EQ(result(2)["path"], path);
+    EXPECT_EQ(result(3), cmd_ok_value());
+    EXPECT_EQ(result(4), Json::parse(R"({"index":1,"repairs":[]})"));
+    const Json layer = result(5);
+    EXPECT_EQ(layer["id"], id);
+    EXPECT_EQ(layer["type"], "RECTANGLE");
+    EXPECT_EQ(layer["width"], 70);
+    EXPECT_EQ(layer["height"], 80);
+}
+#endif
+
+}  // namespace
+}  // namespace zelto

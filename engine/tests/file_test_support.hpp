@@ -1,0 +1,62 @@
+#pragma once
+// Helpers of the file command tests: a scratch folder and an engine fixture that starts without tabs.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_test_support.hpp"
+
+namespace zelto::test {
+
+// A fresh folder, removed with everything in it at the end of the test.
+struct ScratchFolder {
+    std::filesystem::path dir;
+    ScratchFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "zelto-files-XXXXXX").string();
+        dir = ::mkdtemp(tmpl.data());
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        const auto p = dir / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return p.string();
+    }
+    std::string write(const std::string& name, std::string_view text) const {
+        return write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+// An engine without documents, and a scratch folder for its files.
+struct FileFixture : EngineFixture {
+    ScratchFolder folder;
+    void SetUp() override {}
+    std::string p(const std::string& name) const { return folder.path(name); }
+    std::vector<std::string> effect_names() const {
+        std::vector<std::string> out;
+        for (const UiEffect& fx : e.effects) out.push_back(fx.name);
+        return out;
+    }
+    // A rectangle made by command in the active document; its id.
+    NodeId make_rect(double x = 10, double y = 20, double w = 30, double h = 40) {
+        return run("node.create", args_of({{"type", "rectangle"}, {"x", x}, {"y", y}, {"width", w}, {"height", h}}))["id"]
+            .get<NodeId>();
+    }
+};
+
+}  // namespace zelto::test
