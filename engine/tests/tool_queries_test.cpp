@@ -79,6 +79,39 @@ TEST(ToolQueries, LabelAreas) {
     EXPECT_EQ(tool_frame_label_at(Engine{}, {10, -10}), std::nullopt);
 }
 
+TEST(ToolQueries, OpenEndpointsAndRadiusHandles) {
+    Document doc = new_empty_document("ends");
+    const NodeId page = doc.pages.front();
+    VectorKind path;
+    // 0 - 1 - 2 as an open path, 3 alone.
+    for (Point v : {Point{0, 0}, Point{50, 0}, Point{100, 0}, Point{200, 200}}) {
+        Vertex vertex;
+        vertex.x = v.x;
+        vertex.y = v.y;
+        path.network.vertices.push_back(vertex);
+    }
+    path.network.segments = {{0, 1, {}, {}}, {1, 2, {}, {}}};
+    const NodeId rect = *doc_create_node(doc, page, RectangleKind{}, "R", 0, 0, 200, 100);
+    const NodeId vec = *doc_create_node(doc, page, path, "V", 10, 10, 100, 0);
+    struct Case {
+        Point p;
+        std::optional<std::pair<NodeId, std::size_t>> want;
+    };
+    for (const Case& c : {Case{{12, 10}, std::pair{vec, std::size_t{0}}}, Case{{110, 14}, std::pair{vec, std::size_t{2}}},
+                          Case{{60, 10}, std::nullopt},  // the middle vertex
+                          Case{{210, 210}, std::nullopt},  // a lone vertex
+                          Case{{30, 10}, std::nullopt}})
+        EXPECT_EQ(tool_open_endpoint_at(doc, {rect, vec}, c.p, 8), c.want) << c.p.x;
+
+    auto h = tool_radius_handle_at(doc, rect, CornerHandleKind::corner, 2, 1);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->value, 0);
+    EXPECT_GT(h->at.x, 100);  // near the bottom right corner
+    EXPECT_GT(h->at.y, 50);
+    EXPECT_FALSE(tool_radius_handle_at(doc, rect, CornerHandleKind::inner_radius, 0, 1));
+    EXPECT_FALSE(tool_radius_handle_at(doc, vec, CornerHandleKind::corner, 0, 1));
+}
+
 TEST(ToolQueries, PageBounds) {
     Document doc = new_empty_document("bounds");
     const NodeId frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "F", 100, 100, 300, 300);

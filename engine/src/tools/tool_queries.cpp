@@ -133,6 +133,39 @@ std::optional<NodeId> tool_frame_label_at(const Engine& e, Point p) {
     return tool_quad_node_at(*tab->document, tab->page, e.tool.label_areas, p);
 }
 
+std::optional<std::pair<NodeId, std::size_t>> tool_open_endpoint_at(const Document& doc, const std::vector<NodeId>& ids,
+                                                                    Point p, double radius) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+    for (NodeId id : ids) {
+        const Node* n = doc_node(doc, id);
+        const auto* vec = n ? n->as<VectorKind>() : nullptr;
+        if (!vec) continue;
+        const VectorNetwork& net = vec->network;
+        std::vector<std::uint32_t> uses(net.vertices.size(), 0);
+        for (const Segment& s : net.segments) {
+            if (s.a < uses.size()) ++uses[s.a];
+            if (s.b < uses.size()) ++uses[s.b];
+        }
+        const Affine world = doc_node_world_transform(doc, id);
+        for (std::size_t v = 0; v < net.vertices.size(); ++v) {
+            if (uses[v] != 1) continue;
+            const Point at = world.apply({net.vertices[v].x, net.vertices[v].y});
+            if (dist(at, p) <= radius) return std::pair{id, v};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<RadiusHandleAt> tool_radius_handle_at(const Document& doc, NodeId id, CornerHandleKind kind,
+                                                    std::size_t index, double zoom) {
+    const auto value = tool_corner_handle_value(doc, id, kind, index);
+    if (!value) return std::nullopt;
+    for (const CornerHandle& h : tool_corner_radius_handles(doc, {id}, zoom))
+        if (h.kind == kind && (kind != CornerHandleKind::corner || h.index == index))
+            return RadiusHandleAt{kind, index, *value, h.position};
+    return std::nullopt;
+}
+
 std::optional<Rect> node_page_bounds(const Document& doc, NodeId id, const Affine& extra) {
     const Node* n = doc_node(doc, id);
     if (!n) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
@@ -32,6 +33,22 @@ std::optional<NodeId> tool_quad_node_at(const Document& doc, NodeId page, const 
                                         Point p);
 // The frame whose name label the canvas drew under `p` on the active tab.
 std::optional<NodeId> tool_frame_label_at(const Engine& e, Point p);
+
+// The first vertex within `radius` of `p` that ends an open path (used by exactly one segment), over
+// the vector layers among `ids` in order: (layer, vertex index).
+std::optional<std::pair<NodeId, std::size_t>> tool_open_endpoint_at(const Document& doc, const std::vector<NodeId>& ids,
+                                                                    Point p, double radius);
+
+struct RadiusHandleAt {
+    CornerHandleKind kind = CornerHandleKind::corner;
+    std::size_t index = 0;
+    double value = 0;
+    Point at;
+};
+// Where a corner-radius handle of the layer sits at `zoom`, with its current value; none when the
+// layer has no such handle.
+std::optional<RadiusHandleAt> tool_radius_handle_at(const Document& doc, NodeId id, CornerHandleKind kind,
+                                                    std::size_t index, double zoom);
 
 // The layer's box through its transforms up to the page (the nearest 10,000) and then `extra`.
 std::optional<Rect> node_page_bounds(const Document& doc, NodeId id, const Affine& extra = Affine{});
