@@ -35,7 +35,7 @@ std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional
                                             const VecPointEntries& entries) {
     const DocTab* tab = e.active_tab();
     if (tab == nullptr || !tab->vector_edit || !tab->document || !entries) return {};
-    const bool no_drag = !tool_drag_busy(e.tool.drag);
+    const bool no_drag = !drag_busy(e.tool.drag);
     return entries(*tab->document, *tab->vector_edit, vec_session_effective_points(*tab->vector_edit, no_drag), clip,
                    view);
 }

@@ -125,22 +125,13 @@ TEST_F(Patterns, PencilBrushSlot) {
     EXPECT_FALSE(slot.has_value());
 }
 
-TEST_F(Patterns, PencilBrushThroughTheCanvasTools) {
-    static std::optional<Brush> slot;
-    CanvasTools tools;
-    tools.pencil_brush = [](Engine&) { return &slot; };
-    const CanvasTools* previous = view_set_canvas_tools(&tools);
+TEST_F(Patterns, PencilBrushIsTheToolStates) {
     auto set = cmd_tool_pencil_brush(e, args_of({{"preset", "stars"}}));
     auto read = cmd_tool_pencil_brush(e, Json::object());
-    view_set_canvas_tools(nullptr);
-    auto missing = cmd_tool_pencil_brush(e, Json::object());
-    view_set_canvas_tools(previous);
     ASSERT_TRUE(set && read);
-    ASSERT_TRUE(slot.has_value());
-    EXPECT_EQ(slot->preset, "stars");
+    ASSERT_TRUE(e.tool.pencil_brush.has_value());
+    EXPECT_EQ(e.tool.pencil_brush->preset, "stars");
     EXPECT_EQ(read->at("brush").at("preset"), "stars");
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().kind, CmdError::Kind::Unavailable);
 }
 
 TEST_F(Patterns, WidthProfileGoesThroughTheApplier) {

@@ -16,31 +16,23 @@ using test::error_text;
 // A stand-in for the canvas tools: a press opens a gesture named after the tool, a release makes
 // the tool's click layer at the press point, ends the gesture (one undo step) and selects it.
 struct FakeTools {
-    static inline std::vector<std::uint8_t> selected;
-    static inline std::vector<ToolPointerEvent> events;
+    static inline std::vector<PointerEvent> events;
     static inline bool fail_press = false;
     static inline bool fail_release = false;
-    static inline std::optional<Brush> brush;
     static inline Point press_at;
 
-    static void select(Engine& e, std::uint8_t kind) {
-        selected.push_back(kind);
-        e.tool.active = kind;
-        e.tool.dragging = false;
-    }
-
-    [[nodiscard]] static CmdStatus pointer(Engine& e, const ToolPointerEvent& ev) {
+    [[nodiscard]] static CmdStatus pointer(Engine& e, const PointerEvent& ev) {
         events.push_back(ev);
         DocTab* tab = e.active_tab();
         const std::string name(tool_name(e.tool.active));
-        if (ev.kind == ToolPointerKind::press) {
+        if (ev.kind == PointerKind::Press) {
             if (fail_press) return std::unexpected(CmdError::message("press refused"));
             if (auto g = engine_gesture_begin(e, name); !g) return g;
-            e.tool.dragging = true;
-            press_at = ev.page;
+            e.tool.drag = drag::DrawShape{};
+            press_at = {ev.x, ev.y};
             return {};
         }
-        if (ev.kind != ToolPointerKind::release) return {};
+        if (ev.kind != PointerKind::Release) return {};
         Document& doc = doc_mut(*tab);
         double w = 100, h = 100;
         NodeKind kind = RectangleKind{};
@@ -55,26 +47,22 @@ struct FakeTools {
         auto id = doc_create_node(doc, tab->page, kind, name, press_at.x, press_at.y, w, h);
         if (!id) return std::unexpected(CmdError::message(id.error().message()));
         if (fail_release) return std::unexpected(CmdError::message("release refused"));  // after changing the document
-        e.tool.dragging = false;
+        e.tool.drag = DragState{};
         if (auto g = engine_gesture_end(e); !g) return g;
         engine_set_selection(e, {*id});
         return {};
     }
-
-    static std::optional<Brush>* pencil_brush(Engine&) { return &brush; }
 };
 
-const CanvasTools kFakeTools{FakeTools::select, FakeTools::pointer, FakeTools::pencil_brush};
+const CanvasTools kFakeTools{FakeTools::pointer};
 
 // Installs the fake for one test and takes it away again.
 class ToolCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = view_set_canvas_tools(&kFakeTools);
-        FakeTools::selected.clear();
         FakeTools::events.clear();
         FakeTools::fail_press = FakeTools::fail_release = false;
-        FakeTools::brush.reset();
     }
     void TearDown() override { view_set_canvas_tools(previous_); }
 
@@ -101,7 +89,6 @@ TEST_F(ToolCommands, PerToolCommandsChooseTheirTool) {
         ASSERT_TRUE(r) << ids[i] << ": " << error_text(r);
         EXPECT_EQ((*r)["tool"], std::string(kToolNames[i])) << ids[i];
         EXPECT_EQ(e.tool.active, i);
-        EXPECT_EQ(FakeTools::selected.back(), i);
     }
     EXPECT_TRUE(e.active_tab()->undo.empty());
 }
@@ -142,7 +129,6 @@ TEST_F(ToolCommands, RefusedWhileTheDocumentCannotBeEdited) {
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", "Pen"}}))),
               "command `tool.pen` is not available right now: " + view_only);
     EXPECT_EQ(e.tool.active, 0);
-    EXPECT_TRUE(FakeTools::selected.empty());
     EXPECT_TRUE(e.execute("tool.hand", Json::object()));
     EXPECT_TRUE(e.execute("tool.move", Json::object()));
 
@@ -179,10 +165,12 @@ TEST_F(ToolCommands, PlaceCentresTheClickLayer) {
         EXPECT_EQ(std::string(tool_name(e.tool.active)), c.tool);
         // A click without movement and without modifiers, then one undo step named after the tool.
         ASSERT_EQ(FakeTools::events.size(), 2u);
-        EXPECT_EQ(FakeTools::events[0].kind, ToolPointerKind::press);
-        EXPECT_EQ(FakeTools::events[1].kind, ToolPointerKind::release);
-        EXPECT_EQ(FakeTools::events[0].page, FakeTools::events[1].page);
-        EXPECT_EQ(FakeTools::events[0].modifiers, 0);
+        EXPECT_EQ(FakeTools::events[0].kind, PointerKind::Press);
+        EXPECT_EQ(FakeTools::events[1].kind, PointerKind::Release);
+        EXPECT_EQ(FakeTools::events[0].x, FakeTools::events[1].x);
+        EXPECT_EQ(FakeTools::events[0].y, FakeTools::events[1].y);
+        const PointerEvent& p = FakeTools::events[0];
+        EXPECT_FALSE(p.shift || p.alt || p.command || p.ctrl || p.pressure);
         ASSERT_EQ(e.active_tab()->undo.size(), 1u);
         EXPECT_EQ(e.active_tab()->undo[0].label, c.tool);
         FakeTools::events.clear();
@@ -195,7 +183,7 @@ TEST_F(ToolCommands, PlaceWithTheCurrentTool) {
     auto r = e.execute("tool.place", args_of({{"x", 100}, {"y", 100}}));
     ASSERT_TRUE(r) << error_text(r);
     EXPECT_EQ(box_of(e, (*r)["ids"][0].get<NodeId>()), (Rect{50, 50, 150, 150}));
-    EXPECT_TRUE(FakeTools::selected.empty());  // no tool was chosen
+    EXPECT_EQ(e.tool.active, 9);  // no tool was chosen
 }
 
 TEST_F(ToolCommands, PlaceRefusals) {
@@ -213,10 +201,10 @@ TEST_F(ToolCommands, PlaceRefusals) {
               "invalid parameters for `tool.place`: unknown tool `blob`");
 
     e.tool.active = 6;
-    e.tool.dragging = true;
+    e.tool.drag = drag::Pan{};
     EXPECT_EQ(error_text(e.execute("tool.place", Json::object())),
               "command `tool.place` is not available right now: finish the drag first");
-    e.tool.dragging = false;
+    e.tool.drag = DragState{};
 
     Engine none;
     EXPECT_EQ(error_text(none.execute("tool.place", args_of({{"tool", "frame"}}))), "no open document");
@@ -245,7 +233,7 @@ TEST_F(ToolCommands, PlaceFailuresPutTheDocumentBack) {
     EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "rectangle"}}))), "release refused");
     DocTab& tab = *e.active_tab();
     EXPECT_FALSE(tab.gesture.has_value());
-    EXPECT_FALSE(e.tool.dragging);
+    EXPECT_FALSE(tool_state_busy(e.tool));
     EXPECT_TRUE(doc_node(*tab.document, tab.page)->children.empty());
     EXPECT_TRUE(tab.undo.empty());
     EXPECT_EQ(e.tool.active, 6);
@@ -287,10 +275,10 @@ TEST_F(ToolCommands, PencilBrushThroughTheCatalogue) {
     ASSERT_TRUE(read) << error_text(read);
     EXPECT_TRUE(json_strict_eq(*read, Json::parse(R"({"brush": null})")));
     ASSERT_TRUE(e.execute("tool.pencilBrush", args_of({{"preset", "dots"}})));
-    ASSERT_TRUE(FakeTools::brush.has_value());
-    EXPECT_EQ(FakeTools::brush->preset, "dots");
+    ASSERT_TRUE(e.tool.pencil_brush.has_value());
+    EXPECT_EQ(e.tool.pencil_brush->preset, "dots");
     ASSERT_TRUE(e.execute("tool.pencilBrush", args_of({{"preset", nullptr}})));
-    EXPECT_FALSE(FakeTools::brush.has_value());
+    EXPECT_FALSE(e.tool.pencil_brush.has_value());
 }
 
 TEST(ToolCommandsWithoutCanvasTools, ChoosingWorksPlacingIsRefused) {
@@ -304,10 +292,10 @@ TEST(ToolCommandsWithoutCanvasTools, ChoosingWorksPlacingIsRefused) {
     tab.vector_edit->node = vec;
     tab.text_edit = TextEditState{};
     tab.text_edit->node = text;
-    e.tool.dragging = true;
+    e.tool.drag = drag::Pan{};
     ASSERT_TRUE(e.execute("tool.hand", Json::object()));
     EXPECT_TRUE(tab.vector_edit.has_value());  // move, scale and hand keep vector editing
-    EXPECT_FALSE(e.tool.dragging);
+    EXPECT_FALSE(tool_state_busy(e.tool));
     EXPECT_FALSE(tab.text_edit.has_value());
     tab.text_edit = TextEditState{};
     tab.text_edit->node = text;
@@ -326,8 +314,9 @@ TEST(ToolCommandsWithoutCanvasTools, ChoosingWorksPlacingIsRefused) {
     EXPECT_EQ((*e.execute("tool.scaleAnchor", args_of({{"anchor", "r"}})))["anchor"], "r");
     EXPECT_EQ(error_text(e.execute("tool.scaleAnchor", args_of({{"anchor", "top"}}))),
               "invalid parameters for `tool.scaleAnchor`: unknown anchor `top`");
-    EXPECT_EQ(error_text(e.execute("tool.pencilBrush", Json::object())),
-              "command `tool.pencilBrush` is not available right now: the canvas tools are not part of this build");
+    // So is the pencil brush.
+    ASSERT_TRUE(e.execute("tool.pencilBrush", args_of({{"preset", "ink"}})));
+    EXPECT_EQ(e.tool.pencil_brush->preset, "ink");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/tool_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
@@ -134,7 +134,7 @@ TEST(VectorEditSessionPointList, HandsTheEffectivePointsToTheVectorOperations) {
     EXPECT_EQ(got, (std::vector<LineSeg>{{{0, 0}, {3, 0}}}));
 
     // While the tools hold a drag the marker is left out.
-    e.tool.drag = drag::OriginDrag{};
+    e.tool.drag = drag::RotationOriginDrag{};
     vec_session_point_list(e, std::nullopt, view, entries);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].points, (std::vector<std::uint64_t>{1, 3}));
@@ -150,12 +150,12 @@ TEST(VectorEditSessionPointList, HandsTheEffectivePointsToTheVectorOperations) {
 TEST(ToolStateDrag, HoldsTheDragAndOverlays) {
     ToolState t;
     EXPECT_FALSE(tool_state_busy(t));
-    t.drag = drag::OriginDrag{};
+    t.drag = drag::RotationOriginDrag{};
     EXPECT_TRUE(tool_state_busy(t));
-    t.overlay.marquee = OverlayBox{0, 0, 10, 10};
+    t.overlay.marquee = OverlayQuad{0, 0, 10, 10};
     ToolState copy = t;
-    ToolDrag taken = tool_drag_take(t.drag);
-    EXPECT_TRUE(std::holds_alternative<drag::OriginDrag>(taken));
+    DragState taken = drag_take(t.drag);
+    EXPECT_TRUE(std::holds_alternative<drag::RotationOriginDrag>(taken));
     EXPECT_FALSE(tool_state_busy(t));
     EXPECT_TRUE(tool_state_busy(copy));
     EXPECT_TRUE(copy.overlay.marquee.has_value());

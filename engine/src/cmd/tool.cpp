@@ -6,37 +6,15 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
 
 namespace zelto {
 
 namespace {
 
-constexpr std::uint8_t kMove = 0, kScale = 1, kHand = 2, kText = 14;
+constexpr std::uint8_t kScale = 1, kHand = 2, kText = 14;
 
 const CanvasTools* g_canvas_tools = nullptr;  // set once at start-up by the canvas tools
-
-// Without the canvas tools only the engine's part of a tool change is made: there is no pending
-// pen path or drag of theirs to finish.
-void select_without_canvas_tools(Engine& e, std::uint8_t kind) {
-    DocTab* tab = e.active_tab();
-    if (kind > kHand && tab && tab->vector_edit) {
-        tab->vector_edit.reset();
-        ++tab->revision;
-    }
-    e.tool.active = kind;
-    e.tool.dragging = false;
-    if (tab) {
-        if (kind != kMove && kind != kText) tab->text_edit.reset();
-        ++tab->revision;
-    }
-}
-
-void tool_select(Engine& e, std::uint8_t kind) {
-    if (g_canvas_tools && g_canvas_tools->select)
-        g_canvas_tools->select(e, kind);
-    else
-        select_without_canvas_tools(e, kind);
-}
 
 std::optional<std::string> live_edit_block_reason(const Engine& e) {
     const DocTab* tab = e.active_tab();
@@ -59,7 +37,7 @@ std::optional<std::uint8_t> tool_kind_from_name(std::string_view name) {
 }
 
 CmdResult tool_choose(Engine& e, std::uint8_t kind) {
-    if (kind != kMove && kind != kHand)
+    if (kind != tool_kind::Move && kind != kHand)
         if (auto reason = live_edit_block_reason(e))
             return std::unexpected(CmdError::unavailable("tool." + std::string(tool_name(kind)), *reason));
     tool_select(e, kind);
@@ -116,10 +94,7 @@ CmdResult cmd_tool_shape_builder(Engine& e, const Json&) { return tool_choose(e,
 
 
 CmdResult cmd_tool_pencil_brush(Engine& e, const Json& args) {
-    const CanvasTools* tools = view_canvas_tools();
-    std::optional<Brush>* slot = tools && tools->pencil_brush ? tools->pencil_brush(e) : nullptr;
-    if (!slot) return std::unexpected(CmdError::unavailable("tool.pencilBrush", "the canvas tools are not part of this build"));
-    return stroke_brush_apply(*slot, args);
+    return stroke_brush_apply(e.tool.pencil_brush, args);
 }
 
 // The tool area's rows in catalogue order.

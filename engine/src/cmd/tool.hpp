@@ -16,25 +16,12 @@ namespace zelto {
 
 // ---- The canvas tools, as the tool commands use them
 
-enum class ToolPointerKind : std::uint8_t { press, move, release };
-
-struct ToolPointerEvent {
-    Point page;                  // page units
-    std::uint8_t modifiers = 0;  // modifier key flags; none for a click by command
-    ToolPointerKind kind = ToolPointerKind::press;
-};
-
 // The canvas tools' entry points. The canvas tools install them once at start-up; a build without
 // them leaves the slot empty and `tool.place` is refused as unavailable.
 struct CanvasTools {
-    // Switches the active tool (finishing a pending pen operation, ending vector editing for tools
-    // other than move, scale and hand, resetting the drag).
-    void (*select)(Engine& e, std::uint8_t kind) = nullptr;
     // Pointer handling: a press and a release at one point is a click, with which the shape and
     // frame tools make their default layer, record it as one undo step and select it.
-    CmdStatus (*pointer)(Engine& e, const ToolPointerEvent& ev) = nullptr;
-    // The brush new Pencil strokes get; none for plain strokes.
-    std::optional<Brush>* (*pencil_brush)(Engine& e) = nullptr;
+    CmdStatus (*pointer)(Engine& e, const PointerEvent& ev) = nullptr;
 };
 
 // The installed canvas tools, or null.

@@ -30,16 +30,21 @@ std::optional<ClickSize> click_size(std::uint8_t kind) {
 [[nodiscard]] CmdStatus place_with_current_tool(Engine& e, Point centre) {
     auto size = click_size(e.tool.active);
     if (!size) return std::unexpected(CmdError::unavailable("tool.place", "choose a shape or frame tool first"));
-    if (e.tool.dragging) return std::unexpected(CmdError::unavailable("tool.place", "finish the drag first"));
+    if (tool_state_busy(e.tool)) return std::unexpected(CmdError::unavailable("tool.place", "finish the drag first"));
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     const CanvasTools* tools = view_canvas_tools();
     if (!tools || !tools->pointer)
         return std::unexpected(
             CmdError::unavailable("tool.place", "the canvas tools are not part of this build"));
     const Point press{centre.x - size->width / 2, centre.y - size->height / 2};
-    if (auto r = tools->pointer(e, ToolPointerEvent{press, 0, ToolPointerKind::press}); !r) return r;
-    if (auto r = tools->pointer(e, ToolPointerEvent{press, 0, ToolPointerKind::release}); !r) {
-        e.tool.dragging = false;
+    PointerEvent ev;  // a click by command: no modifiers, no pressure
+    ev.x = press.x;
+    ev.y = press.y;
+    ev.zoom = e.active_tab()->viewport.zoom;
+    if (auto r = tools->pointer(e, ev); !r) return r;
+    ev.kind = PointerKind::Release;
+    if (auto r = tools->pointer(e, ev); !r) {
+        e.tool.drag = DragState{};
         (void)engine_gesture_cancel(e);  // only fails without a document, which was checked above
         return r;
     }

@@ -26,7 +26,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
-#include "zelto/engine/tool_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/format/branch_files.hpp"
 

@@ -11,18 +11,9 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/selection_box.hpp"
 
 namespace zelto {
-
-// An oriented rectangle in page space: local (u, v) lies at origin + u·x_axis + v·y_axis, 0 ≤ u ≤
-// width, 0 ≤ v ≤ height.
-struct SelectionBox {
-    Point x_axis{1, 0};
-    Point y_axis{0, 1};
-    Point origin;
-    double width = 0;
-    double height = 0;
-};
 
 // The box of the top-level layers among `ids`: one layer's own rotated rectangle; several sharing
 // one rotation (not a quarter turn) a box turned with them; otherwise the axis-aligned union. None

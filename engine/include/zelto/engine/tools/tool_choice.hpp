@@ -1,0 +1,43 @@
+#pragma once
+// Choosing a canvas tool, the canvas keys outside text editing, and the tool part of the interface
+// state snapshot.
+#include <expected>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+
+namespace zelto {
+
+// Makes `tool` the active tool: finishes a pending pen path, ends vector editing for tools past
+// Hand, abandons the drag (cancelling the gesture it holds, as Escape does, so no later edit is
+// merged into it), resets the overlay and the region cache, and ends text editing for tools other
+// than Move and Text. Never fails.
+void tool_select(Engine& e, ToolKind tool);
+
+// A key pressed over the canvas while no text is edited: true when the tools used it.
+[[nodiscard]] std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shift, bool alt,
+                                                     bool command);
+
+// {"tool", "busy", "overlay", "arcHandles", "shapeHandles"}.
+Json tool_snapshot(const Engine& e);
+
+// ---- neighbours not built yet: each reports that it is not available
+
+// Stand-in: finishing a pending pen path. Drops the path and reports it could not be made.
+[[nodiscard]] CmdStatus tool_pen_finish(Engine& e);
+// Stand-in: the shape builder's regions of `ids`. Reports them not available.
+[[nodiscard]] std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regions(
+    Engine& e, const std::vector<NodeId>& ids);
+// Stand-in: keys of the vector edit mode. Reports them not available.
+[[nodiscard]] std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool shift, bool alt,
+                                                         bool command);
+// Stand-in: the arc handles of the single selected ellipse; none until the vector editing side
+// provides them.
+std::optional<ArcHandles> tool_ellipse_arc_handles(const Document& doc, const std::vector<NodeId>& ids, double zoom);
+
+}  // namespace zelto

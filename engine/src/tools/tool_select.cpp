@@ -1,0 +1,48 @@
+// Choosing the active canvas tool.
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+namespace {
+
+void reset_overlay(ToolState& t, Cursor cursor, bool builder_remove) {
+    t.overlay = ToolOverlay{};
+    t.overlay.cursor = cursor;
+    t.overlay.builder_remove = builder_remove;
+}
+
+}  // namespace
+
+void tool_select(Engine& e, ToolKind tool) {
+    using namespace tool_kind;
+    ToolState& t = e.tool;
+    if (t.active == Pen && tool != Pen) (void)tool_pen_finish(e);
+
+    DocTab* tab = e.active_tab();
+    if (tool > Hand && tab && tab->vector_edit) {
+        tab->vector_edit.reset();
+        ++tab->revision;
+        reset_overlay(t, cursor_of(CursorKind::default_), false);
+    }
+    t.active = tool;
+
+    // A drag that opened a gesture leaves it open on the tab; abandoning the drag without closing
+    // it would merge the next edit into the abandoned step, so it is cancelled as Escape does.
+    if (drag_holds_gesture(t.drag) && tab && tab->gesture) (void)engine_gesture_cancel(e);
+    t.drag = DragState{};
+    t.last_move.reset();
+
+    reset_overlay(t, tool == Pen ? cursor_pen(false) : tool_cursor(tool), tool == ShapeBuilder && t.builder_remove);
+    t.region_cache.reset();
+    if (tool == ShapeBuilder && tab) {
+        if (auto regions = tool_builder_regions(e, tab->selection)) t.region_cache = *regions;
+    }
+    tab = e.active_tab();
+    if (tab) {
+        if (tool != Move && tool != Text) tab->text_edit.reset();
+        ++tab->revision;
+    }
+}
+
+}  // namespace zelto
