@@ -83,14 +83,14 @@ TEST(VectorScript, OutlineFlattenJoinOffsetRasterizeAnnotateAndReadBack) {
              n["img"] = r["ids"][0].get<NodeId>();
              EXPECT_TRUE(std::holds_alternative<ImagePaint>(doc_node(d, n["img"])->fills().at(0).kind));
          }},
-        {"annotation.addCategory", fixed(R"({"name":"Spec"})"), nullptr},
+        {"annotation.addCategory", fixed(R"({"name":"Review"})"), nullptr},
         {"annotation.add", [](const Names& n) {
-             return fmt::format(R"({{"id":{},"label":"Check the width","properties":["width"],"category":"spec"}})", n.at("f"));
+             return fmt::format(R"({{"id":{},"label":"Check the width","properties":["width"],"category":"review"}})", n.at("f"));
          }, nullptr},
         {"annotation.list", on({"f"}),
          [](const Document&, const Json& r, Names&) {
              EXPECT_EQ(r["annotations"][0]["properties"][0]["value"], "60");
-             EXPECT_EQ(r["annotations"][0]["category"]["name"], "Spec");
+             EXPECT_EQ(r["annotations"][0]["category"]["name"], "Review");
          },
          false},
         {"engine.node.get", get("f"),
