@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/doc/paint.hpp"
+#include "zelto/doc/document.hpp"
 
 namespace zelto::bench {
 
@@ -64,6 +65,20 @@ inline Node mixed_layer(NodeId id, NodeId parent) {
         }
     }
     return n;
+}
+
+// A document whose first page holds `count` mixed layers, ids from 2.
+inline Document mixed_document(NodeId count) {
+    Document d = doc_new_document("Bench");
+    const NodeId page = d.pages.at(0);
+    Node page_record = *doc_node(d, page);
+    for (NodeId id = 2; id < 2 + count; ++id) {
+        doc_nodes_insert(d.nodes, id, NodeRef::make(mixed_layer(id, page)));
+        page_record.children.push_back(id);
+    }
+    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
+    d.next_id = 2 + count;
+    return d;
 }
 
 }  // namespace zelto::bench

@@ -27,18 +27,7 @@ using namespace zelto;
 constexpr int kLayers = 170000 / bench::kDataDivisor;
 
 const Document& document() {
-    static const Document doc = [] {
-        Document d = doc_new_document("Bench");
-        const NodeId page = d.pages.at(0);
-        Node page_record = *doc_node(d, page);
-        for (NodeId id = 2; id < 2 + static_cast<NodeId>(kLayers); ++id) {
-            doc_nodes_insert(d.nodes, id, NodeRef::make(bench::mixed_layer(id, page)));
-            page_record.children.push_back(id);
-        }
-        doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
-        d.next_id = 2 + static_cast<NodeId>(kLayers);
-        return d;
-    }();
+    static const Document doc = bench::mixed_document(static_cast<NodeId>(kLayers));
     return doc;
 }
 

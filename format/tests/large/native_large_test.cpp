@@ -18,21 +18,8 @@ std::string root_text(const Document& doc) {
     return out;
 }
 
-Document large_document() {
-    Document d = doc_new_document("Large");
-    const NodeId page = d.pages.at(0);
-    Node page_record = *doc_node(d, page);
-    for (NodeId id = 2; id < 2 + kLayers; ++id) {
-        doc_nodes_insert(d.nodes, id, NodeRef::make(bench::mixed_layer(id, page)));
-        page_record.children.push_back(id);
-    }
-    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
-    d.next_id = 2 + kLayers;
-    return d;
-}
-
 TEST(NativeLarge, HundredMegabyteDocumentSavesOpensAndSavesAgainByteForByte) {
-    const Document doc = large_document();
+    const Document doc = bench::mixed_document(kLayers);
     const std::string text = root_text(doc);
     ASSERT_GE(text.size(), 100u << 20);
 
