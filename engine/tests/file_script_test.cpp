@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "file_test_support.hpp"
+#include "zelto/base/file_io.hpp"
+#include "zelto/render/image_decode.hpp"
 #include "zelto/testkit/process.hpp"
 
 namespace zelto {
@@ -19,7 +21,7 @@ std::string request(int id, std::string_view command, const Json& params) {
     return line.dump();
 }
 
-TEST(FileScript, ADocumentSavedClosedAndOpenedAgainHasItsLayer) {
+TEST(FileScript, ADocumentSavedClosedOpenedAgainAndExportedHasItsLayer) {
     test::ScratchFolder folder;
     const std::string path = folder.path("plan.zelto");
     // The runner starts with one document: the new one is the second tab. Its first layer gets the
@@ -33,11 +35,12 @@ TEST(FileScript, ADocumentSavedClosedAndOpenedAgainHasItsLayer) {
                       request(2, "node.create", Json::parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})")) +
                       "\n" + request(3, "file.saveAs", Json{{"path", folder.path("plan")}}) + "\n" +
                       request(4, "file.close", Json::object()) + "\n" + request(5, "file.open", Json{{"path", path}}) +
-                      "\n" + request(6, "node.get", Json{{"id", id}}) + "\n");
+                      "\n" + request(6, "node.get", Json{{"id", id}}) + "\n" +
+                      request(7, "file.export", Json{{"path", folder.path("plan.png")}}) + "\n");
     const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = testkit::text_lines(run.out);
-    ASSERT_EQ(lines.size(), 6u) << run.out;
+    ASSERT_EQ(lines.size(), 7u) << run.out;
     auto result = [&](std::size_t i) {
         const Json reply = Json::parse(lines[i]);
         EXPECT_EQ(reply["ok"], true) << lines[i];
@@ -53,6 +56,17 @@ TEST(FileScript, ADocumentSavedClosedAndOpenedAgainHasItsLayer) {
     EXPECT_EQ(layer["type"], "RECTANGLE");
     EXPECT_EQ(layer["width"], 70);
     EXPECT_EQ(layer["height"], 80);
+    // The page's one layer, at scale 1: the image is the rectangle's size.
+    const Json exported = result(6);
+    EXPECT_EQ(exported["format"], "png");
+    EXPECT_EQ(exported["path"], folder.path("plan.png"));
+    auto bytes = file_read(folder.path("plan.png"));
+    ASSERT_TRUE(bytes) << bytes.error();
+    EXPECT_EQ(exported["bytes"], bytes->size());
+    auto image = render_decode_image(*bytes, ColorProfile::srgb);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixmap.width, 70u);
+    EXPECT_EQ(image->pixmap.height, 80u);
 }
 #endif
 
