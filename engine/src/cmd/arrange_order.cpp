@@ -7,6 +7,7 @@
 #include "arrange.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/structure.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/tree_order.hpp"
 
@@ -123,12 +124,10 @@ CmdStatus order_one_by_one(Document& doc, const std::vector<NodeId>& order, cons
 }  // namespace
 
 CmdResult cmd_arrange_order(Engine& e, const Json& args, OrderMode mode) {
-    auto targets = cmd_target_ids("arrange", e, args);
+    auto targets = cmd_top_targets_mut("arrange", e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    const std::vector<NodeId> order = cmd_ids_in_tree_order(doc, cmd_ids_topmost(doc, *targets));
+    Document& doc = targets->doc;
+    const std::vector<NodeId> order = cmd_ids_in_tree_order(doc, targets->ids);
     const std::unordered_set<NodeId> chosen(order.begin(), order.end());
 
     // Every refusal first, in the order the step pass meets the targets.

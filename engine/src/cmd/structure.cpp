@@ -4,7 +4,9 @@
 
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/structure.hpp"
+#include "zelto/engine/tree_order.hpp"
 
 namespace zelto {
 
@@ -60,6 +62,15 @@ std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeI
         take(acc->y1, box->y1, false);
     }
     return acc;
+}
+
+std::expected<TopTargets, CmdError> cmd_top_targets_mut(std::string_view cmd, Engine& e, const Json& args) {
+    auto targets = cmd_target_ids(cmd, e, args);
+    if (!targets) return std::unexpected(targets.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    return TopTargets{doc, cmd_ids_topmost(doc, *targets)};
 }
 
 }  // namespace zelto

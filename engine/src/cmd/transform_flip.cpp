@@ -14,12 +14,9 @@ namespace zelto {
 
 CmdResult cmd_flip(Engine& e, const Json& args, bool horizontal) {
     if (auto points = vec_flip_selected_points(e, args, horizontal, vec_point_ops())) return *points;
-    auto targets = cmd_target_ids("flip", e, args);
+    auto targets = cmd_top_targets_mut("flip", e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    const std::vector<NodeId> top = cmd_ids_topmost(doc, *targets);
+    auto& [doc, top] = *targets;
     const auto box = cmd_targets_box(doc, top);
     if (!box) return cmd_ok();
     // The mirror about the box's middle line, applied on the left of each world transform.

@@ -24,23 +24,18 @@ CmdStatus move_xy(Document& doc, NodeId id, double dx, double dy, std::string_vi
 CmdResult cmd_transform_move(Engine& e, const Json& args) {
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    auto targets = cmd_target_ids("transform.move", e, args);
+    auto targets = cmd_top_targets_mut("transform.move", e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    for (NodeId id : cmd_ids_topmost(doc, *targets))
+    auto& [doc, top] = *targets;
+    for (NodeId id : top)
         if (auto ok = move_xy(doc, id, dx, dy, "transform.move", "dx", "dy"); !ok) return std::unexpected(ok.error());
     return cmd_ok();
 }
 
 CmdResult cmd_transform_move_to(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("transform.moveTo", e, args);
+    auto targets = cmd_top_targets_mut("transform.moveTo", e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    const std::vector<NodeId> top = cmd_ids_topmost(doc, *targets);
+    auto& [doc, top] = *targets;
     const auto box = cmd_targets_box(doc, top);
     if (!box) return std::unexpected(cmd_error("transform.moveTo", "nothing to move"));
     const double x = cmd_arg_number_opt(args, "x").value_or(box->x0);

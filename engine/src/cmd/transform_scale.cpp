@@ -183,12 +183,9 @@ CmdResult cmd_transform_scale(Engine& e, const Json& args) {
     const auto factor = cmd_arg_number(kCmd, args, "factor");
     if (!factor) return std::unexpected(factor.error());
     if (*factor <= 0) return std::unexpected(cmd_error(kCmd, "`factor` must be positive"));
-    auto targets = cmd_target_ids(kCmd, e, args);
+    auto targets = cmd_top_targets_mut(kCmd, e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    const std::vector<NodeId> top = cmd_ids_topmost(doc, *targets);
+    auto& [doc, top] = *targets;
     const auto box = cmd_targets_box(doc, top);
     const auto cx = cmd_arg_number_opt(args, "cx"), cy = cmd_arg_number_opt(args, "cy");
     const double px = cx.value_or(box ? box->x0 : 0), py = cy.value_or(box ? box->y0 : 0);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared steps of the structure and arrangement commands that other parts of the engine call.
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,15 @@ std::optional<Rect> cmd_layer_box(const Document& doc, NodeId id, ParentWorlds& 
 // The union of the page-space boxes of the listed layers that have one; a coordinate that is not a
 // number never replaces the running value. None when no layer has a box.
 std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeId>& ids);
+
+// The top-level targets of `cmd` (`ids`, `id` or the selection) on the active tab, whose document
+// is opened for editing; errors name `cmd`.
+struct TopTargets {
+    Document& doc;
+    std::vector<NodeId> ids;
+};
+[[nodiscard]] std::expected<TopTargets, CmdError> cmd_top_targets_mut(std::string_view cmd, Engine& e,
+                                                                     const Json& args);
 
 // The container cmd_wrap_layers makes: boolean groups in the order of BoolOp, then group, frame and
 // section.
