@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/new_document.hpp"
@@ -128,6 +130,19 @@ struct PageFixture : EngineFixture {
         return add_rect(doc_mut(tab()), x, y, w, h, parent);
     }
     Rect box(NodeId id) { return *doc_node_world_bounds(doc(), id); }
+    // Runs `cmd` on layer `id` with the arguments `args_text`, checks the layer's page box and what
+    // `more` checks, then undoes it and checks the document is back as it was.
+    void run_then_undo(std::string_view cmd, NodeId id, const char* args_text, const Rect& want,
+                       const std::function<void()>& more = {}) {
+        const DocPtr before = tab().document;
+        Json args = Json::parse(args_text);
+        args["ids"] = ids({id});
+        run(cmd, args);
+        expect_box(box(id), want, args_text);
+        if (more) more();
+        run("edit.undo");
+        EXPECT_TRUE(engine_document_eq(*before, doc())) << cmd << " " << args_text;
+    }
 };
 
 // A bare document whose layers the property applier edits as `node.set` would.

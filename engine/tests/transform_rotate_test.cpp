@@ -33,16 +33,7 @@ TEST_F(RotateFixture, TurnsAboutTheDefaultOrAGivenPivot) {
         {R"({"degrees": 180, "cx": "0px", "cy": 0})", {-100, -50, 0, 0}},
         {R"({"degrees": "90", "cx": null, "cy": "abc"})", {25, -25, 75, 75}},  // unreadable counts as absent
     };
-    for (const auto& k : cases) {
-        const NodeId a = rect(0, 0, 100, 50);
-        const DocPtr before = tab().document;
-        Json args = Json::parse(k.args);
-        args["ids"] = ids({a});
-        run("transform.rotate", args);
-        expect_box(box(a), k.want, k.args);
-        run("edit.undo");
-        EXPECT_TRUE(engine_document_eq(*before, doc())) << k.args;
-    }
+    for (const auto& k : cases) run_then_undo("transform.rotate", rect(0, 0, 100, 50), k.args, k.want);
     // Counter-clockwise on the page: after +90 the layer's own x axis points up.
     const NodeId a = rect(0, 0, 100, 50);
     run("transform.rotate", args_of({{"ids", ids({a})}, {"degrees", 90}}));

@@ -39,16 +39,11 @@ TEST_F(ScaleFixture, ScalesSizeStrokeAndRadiiAboutThePivot) {
     };
     for (const auto& k : cases) {
         const NodeId r = stroked_rect();
-        const DocPtr before = tab().document;
-        Json args = Json::parse(k.args);
-        args["ids"] = ids({r});
-        run("transform.scale", args);
-        expect_box(box(r), k.want, k.args);
-        EXPECT_EQ(node(r).stroke().weight, k.weight) << k.args;
-        EXPECT_EQ(node(r).corners().radii[2], k.radius) << k.args;
-        EXPECT_EQ(node(r).stroke().dashes.front(), 4 * k.weight) << k.args;
-        run("edit.undo");
-        EXPECT_TRUE(engine_document_eq(*before, doc())) << k.args;
+        run_then_undo("transform.scale", r, k.args, k.want, [&] {
+            EXPECT_EQ(node(r).stroke().weight, k.weight) << k.args;
+            EXPECT_EQ(node(r).corners().radii[2], k.radius) << k.args;
+            EXPECT_EQ(node(r).stroke().dashes.front(), 4 * k.weight) << k.args;
+        });
     }
 }
 
@@ -179,16 +174,7 @@ TEST_F(ResizeFixture, AnchorPointStaysWhereItWas) {
         {R"({"width": -5, "anchor": "r"})", {110, 10, 110, 60}},
         {R"({"width": "wide", "height": 10, "anchor": "b"})", {10, 50, 110, 60}},
     };
-    for (const auto& k : cases) {
-        const NodeId r = rect(10, 10, 100, 50);
-        const DocPtr before = tab().document;
-        Json args = Json::parse(k.args);
-        args["ids"] = ids({r});
-        run("transform.resize", args);
-        expect_box(box(r), k.want, k.args);
-        run("edit.undo");
-        EXPECT_TRUE(engine_document_eq(*before, doc())) << k.args;
-    }
+    for (const auto& k : cases) run_then_undo("transform.resize", rect(10, 10, 100, 50), k.args, k.want);
     // A layer turned by 90 degrees keeps its own top-left corner, the page box's bottom-left.
     const NodeId t = rect(0, 0, 100, 50);
     edit(t).transform = turned(90, 0, 100);
