@@ -20,18 +20,12 @@ namespace {
 
 using test::from_content;
 using test::from_text;
+using test::Case;
 using test::from_tree;
+using test::text_of;
 using test::without_place;
 
-template <class T>
-std::string text_of(const T& v) {
-    return codec_text_of<ValueCodec<T>>(v);
-}
-
-
 // As a value set aside by an enclosing union: buffered first, then decoded.
-
-
 
 // A value written as text reads back equal from every source, the text written again is the same
 // bytes, and the value form holds the same members and values as the text.

@@ -7,6 +7,7 @@
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/source_read.hpp"
+#include "zelto/codec/text_write.hpp"
 
 namespace zelto::test {
 
@@ -62,6 +63,23 @@ CodecResult<T> from_tree(std::string_view text, ReadCtx ctx = {}) {
 }
 
 inline std::string without_place(const std::string& e) { return e.substr(0, e.find(" at line ")); }
+
+// A value's text by its type's own codec.
+template <class T>
+std::string text_of(const T& v) {
+    return codec_text_of<ValueCodec<T>>(v);
+}
+// "ok" or the error's text.
+template <class T>
+std::string outcome(const CodecResult<T>& r) {
+    return r ? "ok" : r.error();
+}
+
+// A text and what reading it gives: "ok" or the message (with or without its place, as the test says).
+struct Case {
+    const char* text;
+    const char* want;
+};
 
 // Which sources a case runs on; a value tree cannot hold a repeated key.
 enum Sources : unsigned { kText = 1, kContent = 2, kTree = 4, kAll = 7, kNoTree = 3 };

@@ -18,22 +18,11 @@ namespace {
 
 using test::from_content;
 using test::from_text;
+using test::Case;
 using test::from_tree;
+using test::outcome;
+using test::text_of;
 using test::without_place;
-
-template <class T>
-std::string text_of(const T& v) {
-    return codec_text_of<ValueCodec<T>>(v);
-}
-template <class T>
-std::string outcome(const CodecResult<T>& r) {
-    return r ? "ok" : r.error();
-}
-
-struct Case {
-    const char* text;
-    const char* want;  // "ok" or the message without its place
-};
 
 // The text reader places the message; the buffered and tree readers give it bare. A tree keeps
 // the later of two equal keys, so it cannot see a duplicate.
