@@ -15,20 +15,28 @@ void render_box_blur_pass(std::span<const std::uint8_t> src, std::span<std::uint
         std::copy_n(src.begin(), need, dst.begin());
         return;
     }
-    const std::uint32_t div = std::uint32_t(2 * radius + 1);
+    const std::uint64_t div = 2 * radius + 1;
+    // Division by the window as a multiply: with m = ceil(2^32 / div), (sum * m) >> 32 equals
+    // sum / div while sum * (m * div - 2^32) < 2^32. Sums stay below 255 * div < 2^20 and the excess
+    // is below div, so windows up to 4,097 pixels qualify; wider ones divide.
+    const bool by_multiply = div <= 4097;
+    const std::uint64_t m = by_multiply ? ((std::uint64_t{1} << 32) + div - 1) / div : 0;
+    const auto average = [&](std::uint64_t sum) {
+        return std::uint8_t(by_multiply ? (sum * m) >> 32 : sum / div);
+    };
     for (std::uint64_t y = 0; y < height; ++y) {
         const std::uint8_t* s = src.data() + y * width * 4;
         std::uint8_t* d = dst.data() + y * width * 4;
-        std::uint32_t sum[4] = {0, 0, 0, 0};
+        std::uint64_t sum[4] = {0, 0, 0, 0};
         for (std::uint64_t i = 0; i <= std::min(width - 1, radius); ++i)
             for (int c = 0; c < 4; ++c) sum[c] += s[i * 4 + c];
         for (std::uint64_t x = 0; x < width; ++x) {
-            for (int c = 0; c < 4; ++c) d[x * 4 + c] = std::uint8_t(sum[c] / div);
+            for (int c = 0; c < 4; ++c) d[x * 4 + c] = average(sum[c]);
             if (x + radius + 1 < width)
                 for (int c = 0; c < 4; ++c) sum[c] += s[(x + radius + 1) * 4 + c];
             if (x >= radius)
                 for (int c = 0; c < 4; ++c) {
-                    std::uint32_t v = s[(x - radius) * 4 + c];
+                    const std::uint64_t v = s[(x - radius) * 4 + c];
                     sum[c] = sum[c] >= v ? sum[c] - v : 0;
                 }
         }

@@ -1,7 +1,9 @@
 #include "zelto/render/shadow_image.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/render/blur.hpp"
@@ -31,11 +33,14 @@ std::int32_t shadow_pad(double reach) {
 
 void render_shadow_colourise(Pixmap& image, const Color& color) {
     const double r = channel(color.r), g = channel(color.g), b = channel(color.b), a = channel(color.a);
-    for (std::size_t i = 0; i + 3 < image.data.size(); i += 4) {
-        const double m = image.data[i + 3] / 255.0 * a;
-        image.data[i] = byte_of(r * m * 255), image.data[i + 1] = byte_of(g * m * 255);
-        image.data[i + 2] = byte_of(b * m * 255), image.data[i + 3] = byte_of(m * 255);
+    // Each output byte depends only on the pixel's alpha: one table of the 256 answers.
+    std::array<std::array<std::uint8_t, 4>, 256> table;
+    for (std::size_t alpha = 0; alpha < 256; ++alpha) {
+        const double m = static_cast<double>(alpha) / 255.0 * a;
+        table[alpha] = {byte_of(r * m * 255), byte_of(g * m * 255), byte_of(b * m * 255), byte_of(m * 255)};
     }
+    for (std::size_t i = 0; i + 3 < image.data.size(); i += 4)
+        std::memcpy(&image.data[i], table[image.data[i + 3]].data(), 4);
 }
 
 namespace {

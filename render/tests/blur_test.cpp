@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "zelto/render/blur.hpp"
 
@@ -43,6 +45,34 @@ TEST(Blur, BoxPassPadsWithTransparency) {
     Pixmap q = opaque(4, 1);
     render_box_blur_pass(q.data, out, 4, 1, 2);
     EXPECT_EQ(out[3 * 4], 255 * 3 / 5);
+}
+
+// The running window's average, divided plainly, for comparison.
+std::vector<std::uint8_t> box_pass_by_division(const std::vector<std::uint8_t>& row, std::uint64_t radius) {
+    const std::int64_t w = std::int64_t(row.size() / 4), r = std::int64_t(radius);
+    std::vector<std::uint8_t> out(row.size());
+    for (std::int64_t x = 0; x < w; ++x)
+        for (int c = 0; c < 4; ++c) {
+            std::uint64_t sum = 0;
+            for (std::int64_t k = std::max<std::int64_t>(0, x - r); k <= std::min(w - 1, x + r); ++k)
+                sum += row[std::size_t(k * 4 + c)];
+            out[std::size_t(x * 4 + c)] = std::uint8_t(sum / std::uint64_t(2 * r + 1));
+        }
+    return out;
+}
+
+TEST(Blur, BoxPassAveragesExactlyForNarrowAndWideWindows) {
+    // Full bytes make the largest sums; noise the uneven ones. Radius 2048 is the widest window
+    // averaged by multiplying, 2049 the first one that divides.
+    std::vector<std::uint8_t> full(5000 * 4, 255), noise(5000 * 4);
+    std::uint32_t state = 12345;
+    for (auto& b : noise) b = std::uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    for (const auto* row : {&full, &noise})
+        for (std::uint64_t radius : {1u, 2u, 7u, 100u, 2047u, 2048u, 2049u}) {
+            std::vector<std::uint8_t> out(row->size());
+            render_box_blur_pass(*row, out, row->size() / 4, 1, radius);
+            EXPECT_EQ(out, box_pass_by_division(*row, radius)) << radius;
+        }
 }
 
 TEST(Blur, SmallOrInvalidSigmaLeavesImage) {

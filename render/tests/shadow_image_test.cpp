@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "zelto/render/shadow_image.hpp"
 
 namespace zelto {
@@ -14,6 +17,27 @@ Pixmap square_layer(std::uint8_t alpha = 255) {
 }
 
 std::uint8_t alpha_at(const Pixmap& p, std::uint32_t x, std::uint32_t y) { return p.pixel(x, y)[3]; }
+
+TEST(ShadowImage, ColouriseScalesTheColourByEachPixelsAlpha) {
+    // Every alpha value, against the per-pixel rule: each channel times alpha times the colour's
+    // alpha, rounded; channels outside 0..1 or not numbers are clamped or taken as 0.
+    const auto byte = [](double v) { return std::uint8_t(std::clamp(std::round(v), 0.0, 255.0)); };
+    const auto clamp01 = [](float v) { return std::isfinite(v) ? std::clamp(double(v), 0.0, 1.0) : 0.0; };
+    for (const Color colour : {Color{1, 0.5f, 0.25f, 0.8f}, Color{0.1f, 0.9f, 0.333f, 1},
+                               Color{2, -1, std::nanf(""), 0.5f}}) {
+        Pixmap image = *Pixmap::create(256, 1);
+        for (std::uint32_t x = 0; x < 256; ++x) std::fill_n(image.pixel(x, 0), 4, std::uint8_t(x));
+        render_shadow_colourise(image, colour);
+        for (std::uint32_t x = 0; x < 256; ++x) {
+            const double m = x / 255.0 * clamp01(colour.a);
+            const std::uint8_t* p = image.pixel(x, 0);
+            EXPECT_EQ(p[0], byte(clamp01(colour.r) * m * 255)) << x;
+            EXPECT_EQ(p[1], byte(clamp01(colour.g) * m * 255)) << x;
+            EXPECT_EQ(p[2], byte(clamp01(colour.b) * m * 255)) << x;
+            EXPECT_EQ(p[3], byte(m * 255)) << x;
+        }
+    }
+}
 
 TEST(ShadowImage, DropShadowFromLayerPixels) {
     const Pixmap layer = square_layer();
