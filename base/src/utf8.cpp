@@ -138,6 +138,10 @@ std::optional<std::string> utf8_error_text(std::string_view s) {
     };
     auto incomplete = [](std::size_t at) { return "incomplete utf-8 byte sequence from index " + std::to_string(at); };
     while (i < n) {
+        if (i + 8 <= n && ascii_block(s, i)) {
+            i += 8;
+            continue;
+        }
         unsigned char c = b[i];
         if (c < 0x80) {
             ++i;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace zelto {
 namespace {
 
@@ -56,6 +60,24 @@ TEST(Utf8, ValidMeansTheDecoderReplacesNothing) {
 TEST(Utf8, EncodingAlwaysGivesValidText) {
     EXPECT_EQ(utf8_encode(U"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8_encode(std::u32string{char32_t(0xD800), char32_t(0x110000)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Utf8, ErrorTextNamesTheFirstBadSequenceWhereverItStands) {
+    // Long plain runs are checked in blocks: a fault after, inside or at the end of one is still
+    // found at its own index.
+    const std::string run(19, 'a');
+    struct Case {
+        std::string bytes;
+        std::optional<std::string> want;
+    };
+    for (const auto& [bytes, want] : std::vector<Case>{
+             {run + "\xC3\xA9" + run, std::nullopt},
+             {run + "\xFF" + run, "invalid utf-8 sequence of 1 bytes from index 19"},
+             {run + "\xE2\x82", "incomplete utf-8 byte sequence from index 19"},
+             {std::string(16, 'b') + "\xE2\x82x", "invalid utf-8 sequence of 2 bytes from index 16"},
+             {std::string(7, 'c') + "\x80" + run, "invalid utf-8 sequence of 1 bytes from index 7"},
+         })
+        EXPECT_EQ(utf8_error_text(bytes), want) << bytes.size();
 }
 
 }  // namespace
