@@ -1,5 +1,6 @@
 #include "zelto/ui/render_worker.hpp"
 
+#include <SDL.h>
 #include <pthread.h>
 
 #include <chrono>
@@ -133,7 +134,9 @@ void RenderWorkerHandle::close() {
 
 RenderWorkerHandle render_worker_handle(RenderWorkerConfig config) {
     auto channel = std::make_shared<RenderChannel>();
-    auto log_error = config.log_error;
+    // Only this thread reports a failed start; the worker never calls it.
+    auto log_error = std::move(config.log_error);
+    config.log_error = nullptr;
     try {
         std::thread(worker_main, WorkerState{channel, std::move(config), std::nullopt}).detach();
     } catch (const std::system_error& e) {
@@ -164,6 +167,15 @@ std::optional<RenderResult> render_worker_poll(RenderWorkerHandle& handle) {
     }
     if (waiting.empty()) return std::nullopt;
     return std::move(waiting.back());
+}
+
+std::function<void()> render_worker_sdl_waker(std::uint32_t event_type, std::uint32_t window_id) {
+    return [event_type, window_id] {
+        SDL_Event e{};
+        e.type = event_type;
+        e.user.windowID = window_id;
+        SDL_PushEvent(&e);  // safe from any thread
+    };
 }
 
 RenderOptions render_request_options(const RenderRequest& request) {

@@ -90,6 +90,10 @@ void render_worker_send(RenderWorkerHandle& handle, RenderRequest request);
 // The newest waiting result, older ones dropped; none when nothing waits or the worker has ended.
 std::optional<RenderResult> render_worker_poll(RenderWorkerHandle& handle);
 
+// A wake-up that pushes an SDL user event of `event_type` naming the window: the window loop draws a
+// frame when it arrives.
+std::function<void()> render_worker_sdl_waker(std::uint32_t event_type, std::uint32_t window_id);
+
 // The renderer's options for a request (both id lists copied, on-screen drawing).
 RenderOptions render_request_options(const RenderRequest& request);
 // Grey diagonal stripes, 4 pixels wide with a period of 8, over the pixels whose mask byte is set.
