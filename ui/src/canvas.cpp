@@ -133,7 +133,10 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
         c.zoom_drag_active = true;
         c.zoom_drag_start = pointer;
     }
-    if (c.zoom_drag_active && !in.primary_down) zoom_drag_close(ui, in, pointer);
+    if (c.zoom_drag_active && !in.primary_down) {
+        zoom_drag_close(ui, in, pointer);
+        return true;  // the frame that closes the drag does nothing else
+    }
     if (mode_on || c.zoom_drag_active) return true;
 
     const bool wants_pan = in.middle_down || (c.space_pan_armed && in.primary_down);
@@ -232,7 +235,7 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
     return false;
 }
 
-void canvas_fit_view_size(Engine& engine, float width, float height) {
+void canvas_fit_view_size(Engine& engine, CanvasUiState& canvas, float width, float height) {
     DocTab* tab = engine.active_tab();
     if (!tab) return;
     Viewport& vp = tab->viewport;
@@ -240,7 +243,7 @@ void canvas_fit_view_size(Engine& engine, float width, float height) {
     const bool initial = vp.vw == 1200 && vp.vh == 800;
     vp.vw = width;
     vp.vh = height;
-    if (initial) engine_tab_fit_page(*tab);
+    if (initial && canvas.fitted_tabs.insert(tab->id).second) engine_tab_fit_page(*tab);
 }
 
 void canvas_cursor_step(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,
@@ -344,7 +347,7 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     canvas_region_record(ui.regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
 
     // 3. The view follows the canvas's size.
-    canvas_fit_view_size(ui.engine, rect.width(), rect.height());
+    canvas_fit_view_size(ui.engine, c, rect.width(), rect.height());
 
     // 4 to 7. The prototype connection drag first, then this frame's input and the routing.
     const CanvasInput in = read_input(ui, ctx);

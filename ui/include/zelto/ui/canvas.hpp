@@ -55,8 +55,8 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
 // Space pan armed: Space held and the keyboard not busy.
 void canvas_arm_space_pan(CanvasUiState& canvas, const CanvasInput& in);
 // Keeps the tab's view size equal to the canvas; a view still at its initial 1200 × 800 is fitted to
-// its page once.
-void canvas_fit_view_size(Engine& engine, float width, float height);
+// its page once (a tab is fitted only once, even if a resize brings its view back to that size).
+void canvas_fit_view_size(Engine& engine, CanvasUiState& canvas, float width, float height);
 // Chooses the cursor, shows it and records it (none when the canvas is not hovered).
 void canvas_cursor_step(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,
                         const CanvasHooks& hooks);

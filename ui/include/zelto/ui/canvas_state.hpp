@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct CanvasUiState {
     // The press that opened the canvas press was the second of a double click: its release is the
     // double-click event.
     bool double_click_press = false;
+    // Tabs whose view this window has fitted to their page on first showing.
+    std::set<std::uint64_t> fitted_tabs;
     // The full cursor code of the last frame (the window keeps its kind byte).
     std::uint64_t cursor_code = 254;
 
