@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <shared_mutex>
 #include <utility>
 
 #include "zelto/engine/tabs.hpp"
@@ -131,7 +132,7 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
     const bool mode_on = c.zoom_tool_mode != ZoomToolMode::off;
     if (mode_on && !c.zoom_drag_active && in.primary_pressed && hovered) {
         c.zoom_drag_active = true;
-        c.zoom_drag_start = pointer;
+        c.zoom_drag_start = in.press_at.value_or(pointer);
     }
     if (c.zoom_drag_active && !in.primary_down) {
         zoom_drag_close(ui, in, pointer);
@@ -143,7 +144,8 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
     if (wants_pan && (hovered || c.pan_active)) {
         if (!c.pan_active) {
             c.pan_active = true;
-            c.pan_start_pointer = pointer;
+            // From the press itself: motion that came in the same batch already moves the view.
+            c.pan_start_pointer = in.press_at.value_or(pointer);
             if (const DocTab* tab = ui.engine.active_tab()) c.pan_start_centre = {tab->viewport.cx, tab->viewport.cy};
         }
         pan_move(ui, pointer);
@@ -227,7 +229,9 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
         return false;
     }
     if (in.force) c.pressure = std::min(*in.force, 1.0f);
-    const PointerEvent ev = pointer_event(ui, in, pointer, kind);
+    // A press is where the button went down, even when motion came in the same batch.
+    const UiVec2 at = kind == PointerKind::Press ? in.press_at.value_or(pointer) : pointer;
+    const PointerEvent ev = pointer_event(ui, in, at, kind);
     if (kind == PointerKind::Release) c.pressure.reset();
     c.last_pointer_page = std::pair{ev.x, ev.y};
     send_to_tools(ui, hooks, ev);
@@ -269,6 +273,29 @@ void canvas_zoom_rect_draw(const CanvasUiState& canvas, std::optional<UiVec2> po
     draw->AddRect(lo, hi, ui_color_to_toolkit(kAccent), 0, 0, 1);
 }
 
+CanvasEventInput canvas_event_input(const std::vector<UiEvent>& events) {
+    CanvasEventInput out;
+    std::optional<UiMods> held;  // as the newest key event left them
+    for (const UiEvent& e : events) {
+        if (e.kind == UiEventKind::key) {
+            held = e.mods;
+        } else if (e.kind == UiEventKind::wheel) {
+            out.wheel_seen = true;
+            const UiMods m = held.value_or(e.mods);
+            if (m.ctrl || m.command) {
+                out.zoom_factor *= std::pow(kCanvasWheelZoom, e.pos.y);
+            } else {
+                out.scroll.x += e.pos.x * kCanvasWheelStep;
+                out.scroll.y += e.pos.y * kCanvasWheelStep;
+            }
+        } else if (e.kind == UiEventKind::pointer_button && e.pressed && !out.press_at &&
+                   (e.button == UiButton::primary || e.button == UiButton::middle)) {
+            out.press_at = e.pos;
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // This frame's input from the toolkit (pointer, buttons, keys, wheel) and the host context (pen force,
@@ -304,6 +331,18 @@ CanvasInput read_input(UiState& ui, UiContext& ctx) {
     // A secondary click: released where it was pressed, not dragged.
     in.secondary_clicked = ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
                            io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] <= 6.0f * 6.0f;
+    // The window's own event list keeps each event's place in the batch; the toolkit sums a frame's wheel
+    // under the modifiers held at its end. Headless frames without host events keep the toolkit's values.
+    CanvasEventInput host;
+    {
+        std::shared_lock lock(ctx.lock());
+        if (const UiWindowFrame* w = ctx.find_window(ctx.current_window())) host = canvas_event_input(w->events);
+    }
+    if (host.wheel_seen) {
+        in.scroll = host.scroll;
+        in.zoom_factor = host.zoom_factor;
+    }
+    in.press_at = host.press_at;
     in.force = ui_pen_pressure(ctx);
     const DocTab* tab = ui.engine.active_tab();
     const UiId focused = ui_focused_widget(ctx);

@@ -437,5 +437,73 @@ TEST_F(ViewFixture, TheViewTakesTheCanvasSizeAndAFreshTabIsFittedOnce) {
     EXPECT_DOUBLE_EQ(tab().viewport.cx, 7);  // 1200 × 800 reached by a resize does not fit again
 }
 
+TEST(CanvasEvents, WheelStepsTakeTheModifiersHeldWhenTheyCameAndPressesTheirOwnPlace) {
+    const auto key = [](bool ctrl) {
+        UiEvent e;
+        e.kind = UiEventKind::key;
+        e.key = "Control";
+        e.mods.ctrl = e.mods.command = ctrl;
+        return e;
+    };
+    const auto wheel = [](float x, float y, bool ctrl) {
+        UiEvent e;
+        e.kind = UiEventKind::wheel;
+        e.pos = {x, y};
+        e.mods.ctrl = e.mods.command = ctrl;
+        return e;
+    };
+    const auto button = [](UiButton b, bool pressed, UiVec2 at) {
+        UiEvent e;
+        e.kind = UiEventKind::pointer_button;
+        e.button = b;
+        e.pressed = pressed;
+        e.pos = at;
+        return e;
+    };
+    struct Case {
+        const char* name;
+        std::vector<UiEvent> events;
+        bool wheel_seen;
+        UiVec2 scroll;
+        float zoom;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, {0, 0}, 1},
+        {"plain steps scroll", {wheel(0, 1, false), wheel(-1, 1, false)}, true, {-50, 100}, 1},
+        {"Ctrl down, step, Ctrl up in one batch: a zoom step",
+         {key(true), wheel(0, 1, false), key(false)}, true, {0, 0}, kCanvasWheelZoom},
+        {"a step after Ctrl up scrolls although the platform said Ctrl", {key(false), wheel(0, 1, true)}, true,
+         {0, 50}, 1},
+        {"without a key event the step's own modifiers count", {wheel(0, -2, true)}, true, {0, 0},
+         1 / (kCanvasWheelZoom * kCanvasWheelZoom)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CanvasEventInput in = canvas_event_input(c.events);
+        EXPECT_EQ(in.wheel_seen, c.wheel_seen);
+        EXPECT_FLOAT_EQ(in.scroll.x, c.scroll.x);
+        EXPECT_FLOAT_EQ(in.scroll.y, c.scroll.y);
+        EXPECT_FLOAT_EQ(in.zoom_factor, c.zoom);
+    }
+    const CanvasEventInput presses = canvas_event_input({button(UiButton::secondary, true, {1, 1}),
+                                                         button(UiButton::middle, true, {5, 6}),
+                                                         button(UiButton::primary, true, {9, 9})});
+    EXPECT_EQ(presses.press_at, (std::optional<UiVec2>{{5, 6}}));
+}
+
+TEST_F(ViewFixture, APanAndAPressStartWhereTheButtonWentDownWhenMotionCameInTheSameBatch) {
+    CanvasInput in = at(560, 400);
+    in.middle_down = in.any_down = in.any_pressed = true;
+    in.press_at = UiVec2{500, 400};
+    route(in);
+    EXPECT_DOUBLE_EQ(tab().viewport.cx, -60);  // moved by the whole motion in the press's own frame
+    route(at(560, 400));
+    CanvasInput p = press(320, 300);
+    p.press_at = UiVec2{300, 300};
+    route(p);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_DOUBLE_EQ(events[0].screen_x, 300);
+}
+
 }  // namespace
 }  // namespace zelto::shell

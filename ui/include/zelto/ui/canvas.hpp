@@ -35,8 +35,20 @@ struct CanvasInput {
     bool secondary_clicked = false;
     bool long_touch = false;
     std::optional<float> force;  // newest touch or pen force above 0 this frame
+    std::optional<UiVec2> press_at;  // where this frame's first primary or middle press happened
     bool keyboard_busy = false;
 };
+
+// Wheel steps and the first press of a frame from the window's event list, in the order they came: each
+// wheel step zooms when Ctrl (or Command) was held at that moment (the newest key event before it says
+// so; else the step's own modifiers), so a Ctrl let go in the same batch as its wheel step still zooms.
+struct CanvasEventInput {
+    bool wheel_seen = false;
+    UiVec2 scroll;
+    float zoom_factor = 1;
+    std::optional<UiVec2> press_at;
+};
+CanvasEventInput canvas_event_input(const std::vector<UiEvent>& events);
 
 // The whole canvas for one frame in the toolkit's available area of the current window.
 void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker,
