@@ -19,7 +19,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/ui/canvas_state.hpp"
 #include "zelto/ui/context.hpp"
+#include "zelto/ui/render_worker.hpp"
 
 namespace zelto::shell {
 
@@ -36,6 +38,9 @@ public:
     virtual void save_prefs(const Prefs& prefs) = 0;
     // One line at warning level under `target` ("zelto_ui", "zelto_ui::render_worker", ...).
     virtual void log_warning(std::string_view target, std::string_view line) = 0;
+    // A callable that asks the window loop for a frame; it is called from other threads (the render
+    // worker) and may outlive this object. None: nothing wakes the loop.
+    virtual std::function<void()> repaint_waker() { return {}; }
 };
 
 // Stand-in used until the program hands its services over: nothing is picked or saved, and every
@@ -218,6 +223,9 @@ struct WindowUi {
     UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     bool focus_moved = false;
+    bool layers_keyboard_focus = false;  // the layer list takes unbound keys; a canvas press clears it
+    CanvasUiState canvas;
+    std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
 };
 
 // The starting block of a new window.
