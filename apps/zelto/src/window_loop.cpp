@@ -17,7 +17,8 @@
 
 #include "logging.hpp"
 #include "zelto/app/gui_app.hpp"
-#include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/sdl_input.hpp"
+#include "zelto/ui/shell_runner.hpp"
 
 namespace zelto {
 namespace {
@@ -121,6 +122,8 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     ImGui::GetIO().IniFilename = nullptr;  // the program keeps no toolkit storage
     ImGui::StyleColorsLight();
     load_fonts();
+    UiContext& ctx = app->ui_context();
+    ctx.set_imgui(ImGui::GetCurrentContext());
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL3_Init("#version 150");
 
@@ -146,24 +149,25 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
 
     int frames_owed = 2;  // ImGui settles layout over a couple of frames
     bool running = true;
+    // Physical pixels per point of the window, for the pointer positions the host context keeps.
+    auto pixel_scale = [window] {
+        int w = 0, dw = 0, h = 0, dh = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        return w > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+    };
     auto handle = [&](const SDL_Event& ev) {
         ImGui_ImplSDL2_ProcessEvent(&ev);
+        ui_push_sdl_event(ctx, ev, pixel_scale());
         if (ev.type == SDL_QUIT ||
             (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
              ev.window.windowID == SDL_GetWindowID(window))) {
-            if (UiBorrow ui; ui) ui->close_requested = true;
+            if (UiBorrow ui; ui) app->request_close();
             else running = false;
         } else if (ev.type == SDL_DROPFILE) {
             std::string path = ev.drop.file ? ev.drop.file : "";
             SDL_free(ev.drop.file);
-            if (UiBorrow ui; ui && !path.empty()) {
-                auto r = ui->engine.execute("file.open", Json{{"path", path}});
-                if (!r) {
-                    std::string msg = cmd_error_fmt(r.error());
-                    log_main()->error("{}: {}", path, msg);
-                    ui_show_toast(*ui, msg);
-                }
-            }
+            if (UiBorrow ui; ui && !path.empty()) (void)shell::shell_run_command(*ui, "file.open", Json{{"path", path}});
         }
         // Input needs a second frame for the toolkit to settle; a wake-up (control request, repaint) needs one.
         frames_owed = std::max(frames_owed, ev.type == wake_event ? 1 : 2);
@@ -185,11 +189,14 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (frames_owed <= 0) continue;
         --frames_owed;
 
-        app->prepare_frame(repaint, set_title, now_seconds());
+        const double now = now_seconds();
+        app->prepare_frame(repaint, set_title, now);
+        ui_sdl_window_state(ctx, window);
+        ui_frame_begin(ctx, 0, now, false);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        app->draw_frame(repaint_now);
+        app->draw_frame(repaint_now, now);
         try {
             ImGui::Render();
         } catch (const std::exception& e) {
@@ -204,8 +211,23 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         glClearColor(8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        // A screenshot is what this frame drew: read before the swap, handed to the next frame.
+        if (app->screenshot_wanted()) {
+            int fw = 0, fh = 0;
+            SDL_GL_GetDrawableSize(window, &fw, &fh);
+            if (fw > 0 && fh > 0) {
+                std::vector<std::uint8_t> pixels(std::size_t(fw) * std::size_t(fh) * 4);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadBuffer(GL_BACK);
+                glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                app->deliver_screenshot(screenshot_from_back_buffer(std::move(pixels), static_cast<std::uint32_t>(fw),
+                                                                    static_cast<std::uint32_t>(fh)));
+                repaint_now();
+            }
+        }
         SDL_GL_SwapWindow(window);
-        if (UiBorrow ui; ui && ui->close_accepted) running = false;
+        ui_sdl_apply_output(ctx, 0);
+        if (app->may_close()) running = false;
     }
 
     app->on_exit();
