@@ -6,6 +6,7 @@
 
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/shell_runner.hpp"
+#include "zelto/ui/toolbar.hpp"
 
 namespace zelto::shell {
 
@@ -13,10 +14,8 @@ std::optional<double> show_status_toast(UiState& ui, double now) {
     auto left = status_toast_tick(ui, now);
     if (!left) return std::nullopt;
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    const float wrap = std::clamp(screen.x - 64.0f, 120.0f, 480.0f);
     ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y - 96.0f), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(ui_rgb(0x1E1E1E)));
-    ImGui::PushStyleColor(ImGuiCol_Text, ui_color_to_toolkit(ui_rgb(0xFFFFFF)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f, 10.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
@@ -26,19 +25,14 @@ std::optional<double> show_status_toast(UiState& ui, double now) {
     if (ImGui::Begin("toast", nullptr, kFlags)) {
         // Size 12 from whatever font is current; the interface fonts are installed elsewhere.
         ImFont* font = ImGui::GetFont();
-        if (font && font->FontSize > 0) ImGui::SetWindowFontScale(12.0f / font->FontSize);
-        // Wrap at the width, or earlier for a short text so the frame hugs it.
-        const std::string& text = ui.window.status->text;
-        float width = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size()).x;
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(width, wrap));
-        ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
-        ImGui::PopTextWrapPos();
+        if (font && font->FontSize * font->Scale > 0) ImGui::SetWindowFontScale(12.0f / (font->FontSize * font->Scale));
+        toast_text(ui.window.status->text, UiRect{0, 0, screen.x, screen.y});
         // Over the panels and dialogs drawn before it this frame.
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     }
     ImGui::End();
     ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor(2);
+    ImGui::PopStyleColor(1);
     if (!std::isfinite(*left)) return std::nullopt;
     return left;
 }

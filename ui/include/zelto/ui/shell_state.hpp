@@ -20,6 +20,7 @@
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/context.hpp"
+#include "zelto/ui/shell_fonts.hpp"
 
 namespace zelto::shell {
 
@@ -36,6 +37,11 @@ public:
     virtual void save_prefs(const Prefs& prefs) = 0;
     // One line at warning level under `target` ("zelto_ui", "zelto_ui::render_worker", ...).
     virtual void log_warning(std::string_view target, std::string_view line) = 0;
+    // The desktop's wishes, read by the program off the interface thread. Until it tells: no dark
+    // preference known, no reduced motion, no language list.
+    virtual std::optional<bool> system_dark() { return std::nullopt; }
+    virtual bool system_reduce_motion() { return false; }
+    virtual std::optional<std::string> system_languages() { return std::nullopt; }
 };
 
 // Stand-in used until the program hands its services over: nothing is picked or saved, and every
@@ -223,6 +229,14 @@ struct WindowUi {
 // The starting block of a new window.
 WindowUi window_state_default();
 
+// Repaints a frame asks of the window loop, which takes them once the frame has ended.
+struct RepaintAsk {
+    bool now = false;              // this window again at once
+    std::optional<double> after;   // this window after that many seconds (the soonest ask wins)
+    bool other_windows = false;    // every window but the one drawn
+    friend bool operator==(const RepaintAsk&, const RepaintAsk&) = default;
+};
+
 // The interface state: the engine, the current window's block and the shared fields.
 struct UiState {
     Engine engine;
@@ -239,11 +253,15 @@ struct UiState {
     std::optional<std::string> seen_language;
     std::unique_ptr<ShellHost> host;
     std::uint8_t font_scripts = 0;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> font_scan;  // (tab id, revision) last scanned
+    std::optional<UiFontSet> fonts_pending;  // built by the frame, installed by the window loop between frames
     std::optional<std::string> font_language;
     std::uint64_t frames_drawn = 0;
     std::map<std::pair<std::string, std::uint32_t>, std::uint64_t> repaint_causes;
     bool fonts_installed = false;
     bool panel_widths_dirty = false;
+    RepaintAsk repaint;                  // asked during the frame being drawn
+    std::optional<Prefs> prefs_seen;     // the preferences as the last frame left them
 
     // Region tables: known (previous frame) and recording (this frame).
     A11yRegions regions_known;

@@ -1,0 +1,36 @@
+#pragma once
+// Stand-ins for neighbours of the shell that are built later. Each is named as such, draws a plain
+// placeholder where it has a place on screen, and never reports success for work it did not do.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/ui/context.hpp"
+#include "zelto/ui/shell_state.hpp"
+
+namespace zelto::shell {
+
+// The language chooser comes with the translated tables: English, the only table, is chosen.
+void language_choose_stand_in(std::string_view preference, const std::optional<std::string>& system_languages);
+
+// Placeholders for panels drawn in a toolkit window of their own (a toolkit frame must be open):
+// a line of secondary text naming what is not available, inside `rect`.
+void tab_bar_stand_in(UiState& ui, UiRect rect);
+void rail_stand_in(UiState& ui, UiRect rect);
+void left_panel_stand_in(UiState& ui, UiRect rect);
+void home_stand_in(UiState& ui, UiRect rect);
+void right_panel_header_stand_in(UiState& ui, UiRect rect);
+
+// The canvas until the canvas view is ready: nothing drawn over the canvas background.
+void canvas_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
+
+// The passes of live collaboration and of the prototype preview: nothing to do yet.
+void live_pass_stand_in(UiState& ui);
+void prototype_pass_stand_in(UiState& ui);
+// The engine's network poll: no live sessions yet, so it never takes an event.
+bool network_poll_stand_in(UiState& ui);
+
+// The tab bar's height while the tab bar is a stand-in.
+inline constexpr float kTabBarHeight = 40;
+
+}  // namespace zelto::shell
