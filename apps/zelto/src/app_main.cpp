@@ -15,6 +15,7 @@
 #include "zelto/app/command_line.hpp"
 #include "zelto/app/gui_app.hpp"
 #include "zelto/app/prefs_file.hpp"
+#include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/format/native_file.hpp"
@@ -75,14 +76,18 @@ int app_main(const std::vector<std::string>& args) {
 
     Platform platform = linux_platform();
     auto reduce_motion = std::make_shared<std::atomic<bool>>(false);
-    std::jthread motion_read([reduce_motion](std::stop_token stop) {
-        auto v = read_reduce_motion(linux_platform(stop));
+    // The desktop's dark wish is read on the same thread: -1 until it is known.
+    auto dark_wish = std::make_shared<std::atomic<int>>(-1);
+    std::jthread motion_read([reduce_motion, dark_wish](std::stop_token stop) {
+        const Platform p = linux_platform(stop);
+        auto v = read_reduce_motion(p);
         if (stop.stop_requested()) return;
-        if (!v) {
-            log_services()->info("reduce motion: can't read the animation setting: {}", "no desktop setting answered");
-            return;
-        }
-        reduce_motion->store(*v);
+        if (!v) log_services()->info("reduce motion: can't read the animation setting: {}", "no desktop setting answered");
+        else reduce_motion->store(*v);
+        auto dark = read_dark_wish(p);
+        if (stop.stop_requested()) return;
+        if (!dark) log_services()->info("theme: can't read the desktop's colour scheme: {}", "no desktop setting answered");
+        else dark_wish->store(*dark ? 1 : 0);
     });
 
     std::optional<std::string> languages = read_system_languages(platform);
@@ -119,7 +124,7 @@ int app_main(const std::vector<std::string>& args) {
     if ((loaded || cl.join_link) && engine.tabs.empty()) (void)engine.execute("file.new", Json::object());
 
     HostContents contents{cfg, languages, reduce_motion, recovery};
-    auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), platform));
+    auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), platform), dark_wish);
     ui->window.resize_edges = true;  // the window has no system frame: it draws its own edges
     // What opening the files had to say: a repaired file's notice, or why one didn't open.
     if (ui->engine.notice) shell::set_status(*ui, *std::exchange(ui->engine.notice, std::nullopt));

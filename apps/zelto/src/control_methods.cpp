@@ -9,6 +9,7 @@
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/shell_effects.hpp"
+#include "zelto/ui/shell_frame.hpp"
 #include "zelto/ui/shell_snapshot.hpp"
 
 namespace zelto {
@@ -62,7 +63,7 @@ std::expected<Json, std::string> handle_control_request(ControlScope scope, cons
         ui.quit_confirmed = true;
         return Json{{"ok", true}};
     }
-    if (method == "app.title") return Json(main_window_title(ui));
+    if (method == "app.title") return Json(shell::main_window_title(ui));
     if (method == "ui.inspect") return inspect(scope);
     if (method == "engine.execute") return execute_with_effects(ui, params);
     return control_engine_method(ui.engine, method, params);

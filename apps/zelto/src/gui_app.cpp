@@ -8,6 +8,7 @@
 #include "logging.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
+#include "zelto/ui/shell_frame.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/slots.hpp"
 
@@ -55,21 +56,16 @@ UiBorrow::~UiBorrow() {
     if (state_) t_borrowed = false;
 }
 
-std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<HostServices> host) {
-    return std::make_unique<shell::UiState>(
-        shell::new_ui_state(std::move(engine), std::make_unique<HostShellAdapter>(std::move(host))));
+std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<HostServices> host,
+                                                  std::shared_ptr<std::atomic<int>> dark_wish) {
+    return std::make_unique<shell::UiState>(shell::new_ui_state(
+        std::move(engine), std::make_unique<HostShellAdapter>(std::move(host), std::move(dark_wish))));
 }
 
 bool ui_has_unsaved(const shell::UiState& ui) {
     for (const DocTab& t : ui.engine.tabs)
         if (tab_has_unsaved_changes(t)) return true;
     return false;
-}
-
-std::string main_window_title(const shell::UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
-    if (!tab || !tab->document) return "Zelto";
-    return fmt::format("{}{} – Zelto", tab->document->name, tab_has_unsaved_changes(*tab) ? " •" : "");
 }
 
 void main_window_close_check(shell::UiState& ui, MainWindowClose& close) {
@@ -123,7 +119,7 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
     take_control_requests(*queue_, in_hand_);
     if (UiBorrow ui; ui) {
         main_window_close_check(*ui, close_);
-        std::string title = main_window_title(*ui);
+        std::string title = shell::main_window_title(*ui);
         if (title != last_title_) {
             if (set_title) set_title(title);
             last_title_ = std::move(title);
@@ -149,16 +145,13 @@ void GuiApp::draw_frame(const std::function<void()>& repaint, double now) {
     run_frame_guarded(*ui, repaint, [&] {
         try {
             if (frame_extra) frame_extra(*ui);
-            if (auto delay = update_frame_standin(*ui, ctx_, now); delay && repaint_) repaint_(*delay);
+            shell::update_frame(*ui, ctx_);
+            // What the frame asked of the loop; this build has one window, so "other windows" is none.
+            if (repaint_ && ui->repaint.now) repaint_(0);
+            if (repaint_ && ui->repaint.after) repaint_(*ui->repaint.after);
             shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_}, in_hand_, *shots,
                                                     delivered ? &*delivered : nullptr, now);
             show_close_question(*ui, close_);
-            // Preferences changed by commands are saved at the end of the frame that changed them.
-            // The record is copied only when it changed: it holds the online files and plugin manifests.
-            if (!last_prefs_ || !(*last_prefs_ == ui->engine.prefs)) {
-                if (last_prefs_) ui->host->save_prefs(ui->engine.prefs);
-                last_prefs_ = ui->engine.prefs;
-            }
         } catch (...) {
             // Close what the failed frame left open so the toolkit can end the frame.
             ImGui::ErrorCheckEndFrameRecover(nullptr);

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "zelto/ui/shell_theme.hpp"
 
 namespace zelto {
 
@@ -27,6 +28,25 @@ void HostShellAdapter::save_prefs(const Prefs& prefs) {
 
 void HostShellAdapter::log_warning(std::string_view target, std::string_view line) {
     log_target(target)->warn("{}", line);
+}
+
+std::optional<bool> HostShellAdapter::system_dark() {
+    const int v = dark_wish_ ? dark_wish_->load() : -1;
+    if (v < 0) return std::nullopt;
+    return v == 1;
+}
+
+bool HostShellAdapter::system_reduce_motion() { return services_ && services_->system_reduce_motion(); }
+
+std::optional<std::string> HostShellAdapter::system_languages() {
+    return services_ ? services_->system_languages() : std::nullopt;
+}
+
+std::optional<bool> read_dark_wish(const Platform& p) {
+    if (!p.run) return std::nullopt;
+    auto r = p.run({"gsettings", "get", "org.gnome.desktop.interface", "color-scheme"}, nullptr);
+    if (!r || r->status != 0) return std::nullopt;
+    return shell::os_dark_from_color_scheme(r->out);
 }
 
 HostServices* app_host_services(shell::UiState& ui) {

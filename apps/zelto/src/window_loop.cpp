@@ -18,6 +18,7 @@
 #include "logging.hpp"
 #include "zelto/app/gui_app.hpp"
 #include "zelto/ui/sdl_input.hpp"
+#include "zelto/ui/shell_fonts.hpp"
 #include "zelto/ui/shell_runner.hpp"
 
 namespace zelto {
@@ -54,15 +55,16 @@ bool has_display() {
     return asked && std::string_view(asked).find(d) != std::string_view::npos;
 }
 
-void load_fonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF, 0x2500, 0x25FF, 0};
-    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                          "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
-        std::error_code ec;
-        if (std::filesystem::exists(f, ec) && io.Fonts->AddFontFromFileTTF(f, 15.0f, nullptr, ranges)) return;
-    }
-    io.Fonts->AddFontDefault();
+// The fonts a frame chose are installed between frames (the toolkit's atlas is locked inside one),
+// and the GPU copy of the atlas is made again.
+void install_pending_fonts(float pixels_per_point) {
+    std::optional<shell::UiFontSet> set;
+    if (UiBorrow ui; ui) set = std::exchange(ui->fonts_pending, std::nullopt);
+    if (!set) return;
+    if (!shell::ui_fonts_build(*ImGui::GetIO().Fonts, *set, pixels_per_point))
+        log_window()->warn("fonts: the interface fonts could not be built; the built-in font stays");
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
 }  // namespace
@@ -121,7 +123,6 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // the program keeps no toolkit storage
     ImGui::StyleColorsLight();
-    load_fonts();
     UiContext& ctx = app->ui_context();
     ctx.set_imgui(ImGui::GetCurrentContext());
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
@@ -193,6 +194,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         app->prepare_frame(repaint, set_title, now);
         ui_sdl_window_state(ctx, window);
         ui_frame_begin(ctx, 0, now, false);
+        install_pending_fonts(pixel_scale());
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();

@@ -13,6 +13,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/ui/shell_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -60,13 +61,13 @@ TEST(GuiApp, FrameGuardTurnsAFailureIntoAToastAndASnapshot) {
 
 TEST(GuiApp, TitleMarksUnsavedChanges) {
     auto ui = new_app_ui_state(Engine{}, nullptr);
-    EXPECT_EQ(main_window_title(*ui), "Zelto");
+    EXPECT_EQ(shell::main_window_title(*ui), "Zelto");
     engine_add_tab(ui->engine, engine_tab_new(doc_new_document("Plan"), std::nullopt));
     DocTab& t = ui->engine.tabs.back();
     t.saved = t.document;
-    EXPECT_EQ(main_window_title(*ui), "Plan – Zelto");
+    EXPECT_EQ(shell::main_window_title(*ui), "Plan – Zelto");
     t.document = doc_share(doc_new_document("Plan"));
-    EXPECT_EQ(main_window_title(*ui), "Plan • – Zelto");
+    EXPECT_EQ(shell::main_window_title(*ui), "Plan • – Zelto");
 }
 
 TEST(GuiApp, PrepareFrameSendsTheTitleOnlyWhenItChanges) {

@@ -1,6 +1,7 @@
 #pragma once
 // The application object that the windowing loop calls every frame, the interface state it borrows,
 // and the program entry.
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -38,10 +39,11 @@ private:
     shell::UiState* state_ = nullptr;
 };
 
-// The interface state over the program's services (the shell reaches them through its host).
-std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<HostServices> host);
+// The interface state over the program's services (the shell reaches them through its host);
+// `dark_wish` is the desktop's dark preference as a reader thread last found it (-1 unknown, 0, 1).
+std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<HostServices> host,
+                                                  std::shared_ptr<std::atomic<int>> dark_wish = nullptr);
 
-std::string main_window_title(const shell::UiState& ui);
 bool ui_has_unsaved(const shell::UiState& ui);
 
 // The main window's closing: asked by the user, questioned while work is unsaved, accepted.
@@ -110,13 +112,8 @@ private:
     std::vector<ControlRequest> in_hand_;
     MainWindowClose close_;
     std::optional<ScreenshotImage> delivered_;
-    std::optional<Prefs> last_prefs_;
     std::function<void(double)> repaint_;
 };
-
-// The shell's frame for the main window, drawn until the full layout takes over: a plain page-coloured
-// window and the status toast. Named as a stand-in; gives the delay after which it wants a repaint.
-std::optional<double> update_frame_standin(shell::UiState& ui, UiContext& ctx, double now);
 
 struct WindowOptions {
     int width = 1440, height = 900;
