@@ -67,6 +67,14 @@ void install_pending_fonts(float pixels_per_point) {
     ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
+// A window the toolkit kept hidden this frame while it measured it (a new auto-sized window is drawn
+// from its second frame on): another frame must follow, or an idle window would not show it.
+bool layout_settling() {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->Active && (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0)) return true;
+    return false;
+}
+
 }  // namespace
 
 int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
@@ -213,8 +221,11 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         glClearColor(8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        // A screenshot is what this frame drew: read before the swap, handed to the next frame.
-        if (app->screenshot_wanted()) {
+        const bool settling = layout_settling();
+        if (settling) frames_owed = std::max(frames_owed, 1);
+        // A screenshot is what this frame drew, once nothing waits to be measured: read before the swap,
+        // handed to the next frame.
+        if (!settling && app->screenshot_wanted()) {
             int fw = 0, fh = 0;
             SDL_GL_GetDrawableSize(window, &fw, &fh);
             if (fw > 0 && fh > 0) {
