@@ -25,10 +25,10 @@ void repaint_after(UiState& ui, double seconds) {
 
 // The widths follow a panel-edge drag every frame and are saved once when it ends: only other
 // changes are saved at the end of the frame.
-bool prefs_changed_beyond_widths(Prefs& seen, Prefs& now) {
-    std::swap(seen.panel_widths, now.panel_widths);
+bool prefs_changed_beyond_widths(Prefs& seen, const Prefs& now) {
+    const auto kept = std::exchange(seen.panel_widths, now.panel_widths);
     const bool differ = !(seen == now);
-    std::swap(seen.panel_widths, now.panel_widths);
+    seen.panel_widths = kept;
     return differ;
 }
 
@@ -48,12 +48,12 @@ void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
     }
 }
 
-void autosave_pass(UiState& ui) {
+void autosave_pass(UiState& ui, std::string_view command) {
     Engine& e = ui.engine;
     const std::size_t active = e.active;
     for (std::size_t i = 0; i < e.tabs.size(); ++i) {
         e.active = i;
-        auto r = e.execute("version.autosave", Json::object());
+        auto r = e.execute(command, Json::object());
         // The engine may close or open tabs; a name is only read from a tab that is still there.
         if (!r && ui.host) {
             const DocTab* tab = e.active_tab();

@@ -29,6 +29,8 @@ struct RecordingHost final : ShellHost {
     std::vector<std::string> urls;
     std::vector<Prefs> saved;
     std::vector<std::pair<std::string, std::string>> warnings;
+    std::optional<bool> dark;  // the desktop's wishes as the test sets them
+    bool reduce_motion = false;
 
     std::optional<std::filesystem::path> answer() {
         if (answers.empty()) return std::nullopt;
@@ -51,6 +53,8 @@ struct RecordingHost final : ShellHost {
     void log_warning(std::string_view target, std::string_view line) override {
         warnings.emplace_back(std::string(target), std::string(line));
     }
+    std::optional<bool> system_dark() override { return dark; }
+    bool system_reduce_motion() override { return reduce_motion; }
 };
 
 struct ShellFixture : ::testing::Test {

@@ -12,6 +12,7 @@
 namespace zelto::shell {
 
 inline constexpr double kAutosaveSeconds = 1800;
+inline constexpr std::string_view kAutosaveCommand = "version.autosave";
 
 // The result of a command that had to wait for a server's answer.
 struct ServerResult {
@@ -23,9 +24,9 @@ struct ServerResult {
 // that id keep waiting); a value without a callback is dropped, an error is reported either way.
 void shell_take_server_results(UiState& ui, std::vector<ServerResult> results);
 
-// Runs `version.autosave` straight on the engine for every open document, each made active in turn,
-// and restores the active document. A failure is one warning for that document, nothing else.
-void autosave_pass(UiState& ui);
+// Runs the autosave command straight on the engine for every open document, each made active in turn,
+// and restores the active document. A failure is one warning for that document: no toast, no status.
+void autosave_pass(UiState& ui, std::string_view command = kAutosaveCommand);
 
 // One frame of the main window (a toolkit frame must be open, `ctx` on the main window). What the
 // window loop must do afterwards is in `ui.repaint` (cleared here first) and `ui.fonts_pending`.
