@@ -183,7 +183,6 @@ TEST_F(EffectsFixture, WindowEffectsAreHandedOnAndUnknownNamesLeaveNoTrace) {
     effect("no.suchEffect", Json{{"x", 1}});
     effect("window.fullscreen");
     effect("Home");  // names compare byte for byte
-    WindowUi before = ui.window;
     shell_apply_effects(ui);
     ASSERT_EQ(ui.deferred_effects.size(), 2u);
     EXPECT_EQ(ui.deferred_effects[0].name, "window.new");

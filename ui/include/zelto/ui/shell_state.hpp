@@ -19,8 +19,10 @@
 #include "zelto/base/json.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/ui/canvas_state.hpp"
 #include "zelto/ui/context.hpp"
 #include "zelto/ui/shell_fonts.hpp"
+#include "zelto/ui/render_worker.hpp"
 
 namespace zelto::shell {
 
@@ -42,6 +44,9 @@ public:
     virtual std::optional<bool> system_dark() { return std::nullopt; }
     virtual bool system_reduce_motion() { return false; }
     virtual std::optional<std::string> system_languages() { return std::nullopt; }
+    // A callable that asks the window loop for a frame; it is called from other threads (the render
+    // worker) and may outlive this object. None: nothing wakes the loop.
+    virtual std::function<void()> repaint_waker() { return {}; }
 };
 
 // Stand-in used until the program hands its services over: nothing is picked or saved, and every
@@ -224,6 +229,9 @@ struct WindowUi {
     UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     bool focus_moved = false;
+    bool layers_keyboard_focus = false;  // the layer list takes unbound keys; a canvas press clears it
+    CanvasUiState canvas;
+    std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
 };
 
 // The starting block of a new window.

@@ -1,0 +1,126 @@
+#include "zelto/ui/canvas_hooks.hpp"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <array>
+
+#include "zelto/ui/canvas_cursor.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+// ---- Empty hooks: the services of later work, which take nothing and draw nothing until they come.
+
+bool proto_canvas_drag_standin(UiState&, UiContext&, bool) { return false; }
+void import_dropped_files_hook_empty(UiState&, UiContext&, UiRect) {}
+std::string canvas_a11y_description_hook_empty(UiState&) { return {}; }
+bool comment_pins_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
+bool comment_pin_pressed_hook_empty(UiState&) { return false; }
+bool guides_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
+bool handles_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
+void canvas_context_click_hook_empty(UiState&, UiContext&, UiVec2, bool) {}
+void live_canvas_pass_standin(UiState&, UiContext&) {}
+void ime_preview_refresh_standin(UiState&) {}
+std::shared_ptr<const Document> ime_preview_doc_standin(UiState&) { return nullptr; }
+std::vector<LabelArea> canvas_overlays_hook_empty(UiState&, UiContext&, UiRect) { return {}; }
+void dev_overlays_standin(UiState&, UiContext&, UiRect) {}
+void handles_paint_hook_empty(UiState&, UiContext&, UiRect) {}
+void paint_comment_pins_hook_empty(UiState&, UiContext&, UiRect) {}
+void live_peer_text_overlay_standin(UiState&, UiContext&, UiRect) {}
+void live_overlays_standin(UiState&, UiContext&, UiRect) {}
+void show_comment_popups_hook_empty(UiState&, UiContext&, UiRect) {}
+void canvas_banners_standin(UiState&, UiContext&, UiRect) {}
+void dev_focus_bar_standin(UiState&, UiContext&, UiRect) {}
+
+// The toolkit's own cursor for an SDL system cursor, so that its backend keeps what the canvas chose;
+// none where it has no such cursor.
+std::optional<ImGuiMouseCursor> toolkit_cursor(int system) {
+    switch (system) {
+    case SDL_SYSTEM_CURSOR_ARROW: return ImGuiMouseCursor_Arrow;
+    case SDL_SYSTEM_CURSOR_IBEAM: return ImGuiMouseCursor_TextInput;
+    case SDL_SYSTEM_CURSOR_SIZEALL: return ImGuiMouseCursor_ResizeAll;
+    case SDL_SYSTEM_CURSOR_SIZENS: return ImGuiMouseCursor_ResizeNS;
+    case SDL_SYSTEM_CURSOR_SIZEWE: return ImGuiMouseCursor_ResizeEW;
+    case SDL_SYSTEM_CURSOR_SIZENESW: return ImGuiMouseCursor_ResizeNESW;
+    case SDL_SYSTEM_CURSOR_SIZENWSE: return ImGuiMouseCursor_ResizeNWSE;
+    case SDL_SYSTEM_CURSOR_HAND: return ImGuiMouseCursor_Hand;
+    case SDL_SYSTEM_CURSOR_NO: return ImGuiMouseCursor_NotAllowed;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+CmdStatus tool_pointer_standin(Engine&, const PointerEvent& event) {
+    if (event.kind == PointerKind::Press || event.kind == PointerKind::DoubleClick)
+        return std::unexpected(CmdError::message("canvas tools are not available yet"));
+    return {};
+}
+
+std::expected<ToolKeyResult, CmdError> tool_key_standin(Engine&, std::string_view, bool, bool, bool) {
+    return ToolKeyResult{false};
+}
+
+ToolCursor tool_cursor_hint_of(const Engine& engine) { return engine.tool.overlay.cursor; }
+
+void canvas_cursor_show_system(UiContext&, std::uint64_t code, UiVec2) {
+    const int system = canvas_system_cursor(code);
+    if (ImGui::GetCurrentContext()) ImGui::SetMouseCursor(toolkit_cursor(system).value_or(ImGuiMouseCursor_Arrow));
+    // Set now as well: an idle window draws no next frame in which the toolkit's backend would.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    // Made once each and kept for the life of the program, as the platform expects of a shown cursor.
+    static std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors{};
+    SDL_Cursor*& c = cursors[static_cast<std::size_t>(system)];
+    if (!c) c = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(system));
+    if (c) SDL_SetCursor(c);
+}
+
+std::expected<void, std::string> canvas_texture_upload_gl(std::optional<UiTexture>& texture, const UiColorImage& image,
+                                                          UiTextureFilter filter) {
+    if (texture) return texture->set(image, filter);
+    auto made = UiTexture::create("zelto-canvas", image, filter);
+    if (!made) return std::unexpected(made.error());
+    texture.emplace(std::move(*made));
+    return {};
+}
+
+std::uint32_t canvas_texture_limit_gl() {
+    return SDL_GL_GetCurrentContext() ? ui_texture_limit_now() : kUiTextureSideMax;
+}
+
+const CanvasHooks& canvas_hooks_default() {
+    static const CanvasHooks hooks = [] {
+        CanvasHooks h;
+        h.proto_canvas_drag = proto_canvas_drag_standin;
+        h.import_dropped_files = import_dropped_files_hook_empty;
+        h.a11y_description = canvas_a11y_description_hook_empty;
+        h.comment_pins_pointer = comment_pins_pointer_hook_empty;
+        h.comment_pin_pressed = comment_pin_pressed_hook_empty;
+        h.guides_pointer = guides_pointer_hook_empty;
+        h.handles_pointer = handles_pointer_hook_empty;
+        h.context_click = canvas_context_click_hook_empty;
+        h.live_canvas_pass = live_canvas_pass_standin;
+        h.ime_preview_refresh = ime_preview_refresh_standin;
+        h.ime_preview_doc = ime_preview_doc_standin;
+        h.overlays = canvas_overlays_hook_empty;
+        h.dev_overlays = dev_overlays_standin;
+        h.handles_paint = handles_paint_hook_empty;
+        h.paint_comment_pins = paint_comment_pins_hook_empty;
+        h.live_peer_text_overlay = live_peer_text_overlay_standin;
+        h.live_overlays = live_overlays_standin;
+        h.show_comment_popups = show_comment_popups_hook_empty;
+        h.banners = canvas_banners_standin;
+        h.dev_focus_bar = dev_focus_bar_standin;
+        h.tool_pointer = tool_pointer_standin;
+        h.tool_cursor_hint = tool_cursor_hint_of;
+        h.cursor_show = canvas_cursor_show_system;
+        h.texture_upload = canvas_texture_upload_gl;
+        h.texture_limit = canvas_texture_limit_gl;
+        return h;
+    }();
+    return hooks;
+}
+
+}  // namespace zelto::shell
