@@ -27,6 +27,17 @@ const char* region_name(std::uint8_t region) {
     }
 }
 
+// The last render the worker answered with: full, partial (with the pixels drawn again) or reused.
+Json render_work_json(const std::optional<RenderStats>& stats) {
+    if (!stats) return nullptr;
+    switch (stats->work.kind) {
+        case RenderWorkKind::reused: return Json{{"kind", "reused"}};
+        case RenderWorkKind::partial: return Json{{"kind", "partial"}, {"pixels", stats->work.redrawn}};
+        case RenderWorkKind::full: break;
+    }
+    return Json{{"kind", "full"}};
+}
+
 Json rect_json(const UiRect& r) {
     return Json::array({snapshot_number(r.x0), snapshot_number(r.y0), snapshot_number(r.x1), snapshot_number(r.y1)});
 }
@@ -44,10 +55,9 @@ Json ui_state_snapshot(const UiState& ui) {
     out["frameMs"] = snapshot_number(w.frame_ms);
     out["renderMs"] = snapshot_number(w.render_ms);
     out["framesDrawn"] = ui.frames_drawn;
-    // No render job is recorded yet: the worker reports none.
-    out["canvas"] = Json{{"rect", rect_json(w.canvas_rect)}, {"renderWork", nullptr}};
+    out["canvas"] = Json{{"rect", rect_json(w.canvas_rect)}, {"renderWork", render_work_json(w.canvas.stats)}};
     out["tool"] = tool_snapshot(ui.engine);
-    const std::uint64_t cursor = w.cursor;
+    const std::uint64_t cursor = w.canvas.cursor_code;
     out["cursor"] = (cursor & 0xFF) == kNoCursor ? Json(nullptr) : Json(canvas_cursor_name(cursor));
     out["panels"] = Json{{"left", snapshot_number(w.panel_widths[0])},
                          {"right", snapshot_number(w.panel_widths[1])},

@@ -71,7 +71,7 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.dark = true;
     ui.frames_drawn = 12;
     ui.window.canvas_rect = UiRect{241, 40, 1359, 1000};
-    ui.window.cursor = 255;  // system cursor, icon 0
+    ui.window.canvas.cursor_code = system_code(16);
     ui.window.frame_ms = 2.5;
     ui.window.render_ms = kInf;
     ui.window.last_error = "no open document";
@@ -80,7 +80,7 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.window.keyboard_focus = true;
     const Json s = ui_state_snapshot(ui);
     EXPECT_EQ(s["canvas"]["rect"], (Json{241.0, 40.0, 1359.0, 1000.0}));
-    EXPECT_EQ(s["cursor"], "default");
+    EXPECT_EQ(s["cursor"], "grab");
     EXPECT_EQ(s["dark"], true);
     EXPECT_EQ(s["frameMs"], 2.5);
     EXPECT_EQ(s["renderMs"], nullptr);
@@ -108,6 +108,22 @@ TEST_F(Snapshot, TabAndRegionNames) {
         const Json s = ui_state_snapshot(ui);
         EXPECT_EQ(s["rightTab"], c.tab_name);
         EXPECT_EQ(s["focus"]["region"], c.region_name);
+    }
+}
+
+TEST_F(Snapshot, RenderWorkOfTheLastImage) {
+    const struct {
+        std::optional<RenderStats> stats;
+        Json expected;
+    } cases[] = {
+        {std::nullopt, nullptr},
+        {RenderStats{RenderWork{RenderWorkKind::full, 0}, 3.5}, Json{{"kind", "full"}}},
+        {RenderStats{RenderWork{RenderWorkKind::partial, 1234}, 1}, Json{{"kind", "partial"}, {"pixels", 1234u}}},
+        {RenderStats{RenderWork{RenderWorkKind::reused, 0}, 0}, Json{{"kind", "reused"}}},
+    };
+    for (const auto& c : cases) {
+        ui.window.canvas.stats = c.stats;
+        EXPECT_EQ(ui_state_snapshot(ui)["canvas"]["renderWork"], c.expected);
     }
 }
 

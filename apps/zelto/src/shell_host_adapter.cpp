@@ -42,6 +42,10 @@ std::optional<std::string> HostShellAdapter::system_languages() {
     return services_ ? services_->system_languages() : std::nullopt;
 }
 
+std::function<void()> HostShellAdapter::repaint_waker() { return waker_; }
+
+void HostShellAdapter::set_repaint_waker(std::function<void()> waker) { waker_ = std::move(waker); }
+
 std::optional<bool> read_dark_wish(const Platform& p) {
     if (!p.run) return std::nullopt;
     auto r = p.run({"gsettings", "get", "org.gnome.desktop.interface", "color-scheme"}, nullptr);

@@ -17,6 +17,8 @@
 
 #include "logging.hpp"
 #include "zelto/app/gui_app.hpp"
+#include "zelto/app/shell_host_adapter.hpp"
+#include "zelto/ui/render_worker.hpp"
 #include "zelto/ui/sdl_input.hpp"
 #include "zelto/ui/shell_fonts.hpp"
 #include "zelto/ui/shell_runner.hpp"
@@ -154,6 +156,10 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         SDL_PushEvent(&e);  // lets the loop recompute its wait
     };
     auto repaint_now = [repaint] { repaint(0); };
+    // The render worker wakes the loop with the same event.
+    if (UiBorrow ui; ui)
+        if (auto* host = dynamic_cast<HostShellAdapter*>(ui->host.get()))
+            host->set_repaint_waker(shell::render_worker_sdl_waker(wake_event, SDL_GetWindowID(window)));
     auto set_title = [window](const std::string& t) { SDL_SetWindowTitle(window, t.c_str()); };
 
     int frames_owed = 2;  // ImGui settles layout over a couple of frames

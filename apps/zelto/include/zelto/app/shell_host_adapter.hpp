@@ -2,6 +2,7 @@
 // The program's services as the shell sees them: file dialogs, the browser, the preferences file and
 // the log, passed through to HostServices and spdlog.
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "zelto/app/host_services.hpp"
@@ -27,6 +28,9 @@ public:
     std::optional<bool> system_dark() override;
     bool system_reduce_motion() override;
     std::optional<std::string> system_languages() override;
+    // What wakes the window loop from other threads; the loop sets it once its window exists.
+    std::function<void()> repaint_waker() override;
+    void set_repaint_waker(std::function<void()> waker);
 
     // None when the program was started without services (tests).
     HostServices* services() const { return services_.get(); }
@@ -34,6 +38,7 @@ public:
 private:
     std::unique_ptr<HostServices> services_;
     std::shared_ptr<std::atomic<int>> dark_wish_;
+    std::function<void()> waker_;
 };
 
 // The desktop's dark preference from its colour-scheme setting; none when it can't be read.
