@@ -8,6 +8,7 @@
 
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/canvas.hpp"
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/icons.hpp"
 #include "zelto/ui/input.hpp"
@@ -93,7 +94,7 @@ void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
 }
 
 void central_panel_body(UiState& ui, UiContext& ctx, UiRect r, bool ui_hidden) {
-    canvas_stand_in(ui, ctx, r);
+    canvas_area_show(ui, ctx);
     if (ui_hidden) return;
     // The toolbar's own area over the canvas: its bar with room for the shadows.
     const UiRect bar = toolbar_bar_rect(r, kMainBarWidth);

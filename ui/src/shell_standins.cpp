@@ -33,7 +33,6 @@ void home_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text(
 void right_panel_header_stand_in(UiState& ui, UiRect rect) {
     placeholder(ui, rect, ui_tr_text("Properties not available yet"));
 }
-void canvas_stand_in(UiState& ui, UiContext&, UiRect rect) { ui.window.canvas_rect = rect; }
 void live_pass_stand_in(UiState&) {}
 void prototype_pass_stand_in(UiState&) {}
 bool network_poll_stand_in(UiState&) { return false; }

@@ -11,6 +11,7 @@
 #include "zelto/doc/node.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/text/font_db.hpp"
+#include "zelto/ui/canvas.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/look.hpp"
 #include "zelto/ui/script_classes.hpp"
@@ -129,7 +130,8 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
     if (ImGuiContext* g = ctx.imgui()) ui_look_apply(ui_visuals_from_tokens(tokens), g->Style);
     // 6. Reduced motion: the preference, else the desktop's wish.
     ui_style_install(ctx, prefs.reduce_motion || (ui.host && ui.host->system_reduce_motion()));
-    // 7. The render worker starts with the canvas, which owns it.
+    // 7. This window's render worker, started by its first frame.
+    canvas_worker_ensure(ui);
 }
 
 }  // namespace zelto::shell

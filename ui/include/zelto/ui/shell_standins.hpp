@@ -21,9 +21,6 @@ void left_panel_stand_in(UiState& ui, UiRect rect);
 void home_stand_in(UiState& ui, UiRect rect);
 void right_panel_header_stand_in(UiState& ui, UiRect rect);
 
-// The canvas until the canvas view is ready: nothing drawn over the canvas background.
-void canvas_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
-
 // The passes of live collaboration and of the prototype preview: nothing to do yet.
 void live_pass_stand_in(UiState& ui);
 void prototype_pass_stand_in(UiState& ui);

@@ -1,0 +1,75 @@
+// An idle main-window frame over a document of 100,000 mixed layers, without a window (goal: at most
+// 1 ms a frame, and no render request sent while nothing changes).
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "mixed_layers.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/context.hpp"
+#include "zelto/ui/render_worker.hpp"
+#include "zelto/ui/shell_frame.hpp"
+#include "zelto/ui/shell_state.hpp"
+
+namespace zelto {
+namespace {
+
+struct Headless {
+    ImGuiContext* imgui = ImGui::CreateContext();
+    Headless() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1600, 1000);
+        io.DeltaTime = 1.0f / 60;
+        unsigned char* pixels;
+        int w, h;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
+    }
+    ~Headless() { ImGui::DestroyContext(imgui); }
+};
+
+void BM_IdleFrame100kLayers(benchmark::State& state) {
+    Headless tk;
+    UiContext ctx(tk.imgui);
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(bench::mixed_document(100'000)), nullptr);
+    // A worker that counts requests (it wakes the window once per request) and draws nothing.
+    auto requests = std::make_shared<std::atomic<int>>(0);
+    shell::RenderWorkerConfig config;
+    config.wake = [requests] { requests->fetch_add(1); };
+    config.render = [](std::optional<RetainedViewport>&, const shell::RenderRequest&, const RenderOptions&) {
+        return ViewportResult{};
+    };
+    ui.window.render_worker = shell::render_worker_handle(std::move(config));
+    double t = 0;
+    auto frame = [&] {
+        ui_frame_begin(ctx, 0, t, false);
+        ImGui::NewFrame();
+        shell::update_frame(ui, ctx);
+        ImGui::Render();
+        ui.fonts_pending.reset();  // the window loop's job; the headless atlas stays as it is
+        t += 1.0 / 60;
+    };
+    // Settle: fonts, the first image asked for and answered, the view fitted.
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int before = requests->load();
+    state.counters["settle_requests"] = before;  // the first image was asked for
+    for (auto _ : state) frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int sent = requests->load() - before;
+    state.counters["render_requests"] = sent;
+    if (sent != 0) state.SkipWithError("an idle frame sent a render request");
+}
+BENCHMARK(BM_IdleFrame100kLayers)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();
