@@ -2,6 +2,7 @@
 // that it ends cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -21,6 +22,11 @@ struct Box {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     double cx() const { return (x0 + x1) / 2; }
     double cy() const { return (y0 + y1) / 2; }
+};
+
+// The canvas view as the engine keeps it: the page point at the centre, the zoom and the view's size.
+struct View {
+    double cx = 0, cy = 0, zoom = 1, vw = 0, vh = 0;
 };
 
 Box box_of(const Json& rect) {
@@ -65,6 +71,49 @@ protected:
         app().execute("fill.set", Json{{"ids", {ellipse["id"]}}, {"color", "#0000FF"}});
         return Json{{"rect", rect["id"]}, {"ellipse", ellipse["id"]}};
     }
+
+    View view() {
+        const Json v = app().execute("view.get");
+        return {v["cx"].get<double>(), v["cy"].get<double>(), v["zoom"].get<double>(), v["vw"].get<double>(),
+                v["vh"].get<double>()};
+    }
+    // Page and window points through the canvas's mapping.
+    std::pair<double, double> page_to_screen(const View& v, double px, double py) const {
+        const double z = std::max(v.zoom, 1e-9);
+        return {(px - (v.cx - v.vw * 0.5 / z)) * v.zoom + canvas_.x0, (py - (v.cy - v.vh * 0.5 / z)) * v.zoom + canvas_.y0};
+    }
+    std::pair<double, double> screen_to_page(const View& v, double sx, double sy) const {
+        const double z = std::max(v.zoom, 1e-9);
+        return {(sx - canvas_.x0) / z + (v.cx - v.vw * 0.5 / z), (sy - canvas_.y0) / z + (v.cy - v.vh * 0.5 / z)};
+    }
+    // Waits until the view differs from `before`; the new view.
+    View view_changed_from(const View& before) {
+        View v = before;
+        for (int i = 0; i < 200; ++i) {
+            v = view();
+            if (v.zoom != before.zoom || v.cx != before.cx || v.cy != before.cy) return v;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the view never changed";
+        return v;
+    }
+    // The red rectangle covers page (0, 0)-(200, 100), the blue ellipse (260, 0)-(380, 100).
+    void expect_fixture_at(const Pixmap& shot, const View& v) {
+        for (auto [px, py] : {std::pair{10.0, 10.0}, {100.0, 50.0}, {190.0, 90.0}}) {
+            auto [sx, sy] = page_to_screen(v, px, py);
+            EXPECT_TRUE(color_near(shot, sx, sy, 0xFF0000)) << "page " << px << ", " << py;
+        }
+        auto [ex, ey] = page_to_screen(v, 320, 50);
+        EXPECT_TRUE(color_near(shot, ex, ey, 0x0000FF));
+        // Between them and around them: the page's own colour.
+        for (auto [px, py] : {std::pair{230.0, 50.0}, {100.0, -40.0}, {100.0, 140.0}}) {
+            auto [sx, sy] = page_to_screen(v, px, py);
+            EXPECT_TRUE(color_near(shot, sx, sy, 0xF5F5F5)) << "page " << px << ", " << py;
+        }
+    }
+
+    // Time for the window to draw the input sent so far, as between the motions of a hand.
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
 
     // Real pointer input at a window point.
     void pointer_to(double x, double y) {
@@ -123,6 +172,69 @@ TEST_F(Window, DrawsThePanelsAndTheToolbarWithMoveChosen) {
     EXPECT_TRUE(color_near(*shot, mx, my - 12, 0x0D99FF));
     const auto [sx, sy] = group_button(2);
     EXPECT_TRUE(color_near(*shot, sx - 12, sy, 0xFFFFFF));
+}
+
+TEST_F(Window, TheCanvasShowsThePageWithItsLayers) {
+    const View v = view();
+    EXPECT_EQ(v.vw, canvas_.x1 - canvas_.x0);
+    EXPECT_EQ(v.vh, canvas_.y1 - canvas_.y0);
+    auto shot = app().screenshot("canvas");
+    ASSERT_TRUE(shot);
+    expect_fixture_at(*shot, v);
+}
+
+TEST_F(Window, CtrlWheelZoomKeepsThePagePointUnderThePointer) {
+    const View before = view();
+    const auto [px, py] = std::pair{30.0, 20.0};  // near the rectangle's top-left corner
+    const auto [sx, sy] = page_to_screen(before, px, py);
+    pointer_to(sx, sy);
+    // A hand holds Ctrl over several frames; events sent in one burst would all land in one frame.
+    input_->key("Control_L", true);
+    settle();
+    input_->click(4);  // wheel up
+    settle();
+    input_->key("Control_L", false);
+    const View after = view_changed_from(before);
+    EXPECT_GT(after.zoom, before.zoom);
+    const auto [qx, qy] = screen_to_page(after, sx, sy);
+    EXPECT_NEAR(qx, px, 1.0 / after.zoom + 0.5);
+    EXPECT_NEAR(qy, py, 1.0 / after.zoom + 0.5);
+    // Wait for the new image, then look: the layers sit where the new view puts them.
+    inspect_until([](const Json& j) { return !j["canvas"]["renderWork"].is_null(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto shot = app().screenshot("zoomed");
+    ASSERT_TRUE(shot);
+    expect_fixture_at(*shot, view());
+    EXPECT_TRUE(color_near(*shot, sx + 2, sy + 2, 0xFF0000));
+}
+
+TEST_F(Window, AMiddleDragMovesTheImageAtOnceAndAfterTheNewImage) {
+    const View before = view();
+    const auto [sx, sy] = page_to_screen(before, 230, 50);
+    constexpr double dx = 150, dy = 80;
+    pointer_to(sx, sy);
+    settle();
+    input_->button(2, true);
+    settle();
+    for (int step = 1; step <= 5; ++step) {
+        pointer_to(sx + dx * step / 5, sy + dy * step / 5);
+        settle();
+    }
+    const View moved = view_changed_from(before);
+    // The view's centre moved against the pointer, by the drag in page units.
+    EXPECT_NEAR(moved.cx, before.cx - dx / before.zoom, 1.0);
+    EXPECT_NEAR(moved.cy, before.cy - dy / before.zoom, 1.0);
+    auto during = app().screenshot("pan-during");
+    ASSERT_TRUE(during);
+    expect_fixture_at(*during, view());
+    input_->button(2, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto after = app().screenshot("pan-after");
+    ASSERT_TRUE(after);
+    expect_fixture_at(*after, view());
+    // The rectangle left the place it was at before the drag.
+    auto [ox, oy] = page_to_screen(before, 100, 50);
+    EXPECT_FALSE(color_near(*after, ox - 60, oy, 0xFF0000));
 }
 
 TEST_F(Window, AClickOnShapeToolsChoosesTheRectangle) {
