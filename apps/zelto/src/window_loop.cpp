@@ -138,22 +138,26 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL3_Init("#version 150");
 
-    // Repaint requests from any thread: an SDL user event wakes the loop; a delayed one sets a deadline.
-    const Uint32 wake_event = SDL_RegisterEvents(1);
+    // Repaint requests from any thread: the wake event owes a frame; a delayed request sets a deadline,
+    // and only when it brings the deadline nearer does a second event make the loop recompute its wait
+    // (owing no frame, or every frame that asks for a later one would draw another at once).
+    const Uint32 wake_event = SDL_RegisterEvents(2);
+    const Uint32 deadline_event = wake_event + 1;
     auto wake_at = std::make_shared<std::atomic<double>>(INFINITY);
-    auto repaint = [wake_event, wake_at](double delay) {
+    auto repaint = [wake_event, deadline_event, wake_at](double delay) {
+        SDL_Event e{};
         if (delay <= 0) {
-            SDL_Event e{};
             e.type = wake_event;
             SDL_PushEvent(&e);
             return;
         }
-        double at = now_seconds() + delay;
+        const double at = now_seconds() + delay;
         double cur = wake_at->load();
-        while (at < cur && !wake_at->compare_exchange_weak(cur, at)) {}
-        SDL_Event e{};
-        e.type = wake_event;
-        SDL_PushEvent(&e);  // lets the loop recompute its wait
+        bool nearer = false;
+        while (at < cur && !(nearer = wake_at->compare_exchange_weak(cur, at))) {}
+        if (!nearer) return;
+        e.type = deadline_event;
+        SDL_PushEvent(&e);
     };
     auto repaint_now = [repaint] { repaint(0); };
     // The render worker wakes the loop with the same event.
@@ -185,7 +189,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             if (UiBorrow ui; ui && !path.empty()) (void)shell::shell_run_command(*ui, "file.open", Json{{"path", path}});
         }
         // Input needs a second frame for the toolkit to settle; a wake-up (control request, repaint) needs one.
-        frames_owed = std::max(frames_owed, ev.type == wake_event ? 1 : 2);
+        if (ev.type != deadline_event) frames_owed = std::max(frames_owed, ev.type == wake_event ? 1 : 2);
     };
 
     while (running) {

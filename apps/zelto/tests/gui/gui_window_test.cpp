@@ -237,6 +237,18 @@ TEST_F(Window, AMiddleDragMovesTheImageAtOnceAndAfterTheNewImage) {
     EXPECT_FALSE(color_near(*after, ox - 60, oy, 0xFF0000));
 }
 
+TEST_F(Window, AnIdleWindowDrawsNoFrames) {
+    // Let the start-up frames and the first image pass, with the pointer parked on the canvas.
+    pointer_to(canvas_.cx(), canvas_.cy());
+    inspect_until([](const Json& j) { return !j["canvas"]["renderWork"].is_null(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::uint64_t first = app().call("ui.inspect")["framesDrawn"].get<std::uint64_t>();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::uint64_t second = app().call("ui.inspect")["framesDrawn"].get<std::uint64_t>();
+    // Only the frames that answered the two requests, not a frame per refresh of the screen.
+    EXPECT_LE(second - first, 4u);
+}
+
 TEST_F(Window, AClickOnShapeToolsChoosesTheRectangle) {
     const auto [sx, sy] = group_button(2);
     click_at(sx, sy);
