@@ -68,6 +68,8 @@ void update_frame(UiState& ui, UiContext& ctx) {
     // 1. Frame time starts.
     const auto start = std::chrono::steady_clock::now();
     ui.repaint = RepaintAsk{};
+    // What the preferences were before anything of this run changed them.
+    if (!ui.prefs_seen) ui.prefs_seen = ui.engine.prefs;
     // 2. Statistics for the control channel. The toolkit reports no repaint causes.
     ++ui.frames_drawn;
     // 3. Language, fonts and theme; the first frame installs the fonts.
@@ -93,9 +95,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
     // 8 – 11. Secondary windows (closing, focus) are not built: the main window draws.
     show_main_layout(ui, ctx);
     // 12 – 14. Changed preferences show in every window at once and are saved.
-    if (!ui.prefs_seen) {
-        ui.prefs_seen = ui.engine.prefs;
-    } else if (!(*ui.prefs_seen == ui.engine.prefs)) {
+    if (!(*ui.prefs_seen == ui.engine.prefs)) {
         ui.repaint.other_windows = true;
         if (prefs_changed_beyond_widths(*ui.prefs_seen, ui.engine.prefs) && ui.host) ui.host->save_prefs(ui.engine.prefs);
         ui.prefs_seen = ui.engine.prefs;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <shared_mutex>
@@ -36,6 +37,12 @@ std::string_view current_language_code() {
     return i < langs.size() ? langs[i].code : std::string_view("en");
 }
 
+bool any_button_down(UiContext& ctx) {
+    std::shared_lock lock(ctx.lock());
+    const UiWindowFrame* w = ctx.find_window(ctx.current_window());
+    return w && std::ranges::any_of(w->buttons_down, [](bool down) { return down; });
+}
+
 bool font_database_loaded() {
     FontDb& db = text_font_db();
     std::shared_lock lock(db.mutex);
@@ -52,7 +59,7 @@ void follow_scripts(UiState& ui, UiContext& ctx) {
         set |= static_cast<std::uint8_t>(ui_typed_scripts(ctx) & kAllScripts);
         const DocTab* tab = ui.engine.active_tab();
         // A drag changes the document every frame; it is scanned once the button is up.
-        if (tab && tab->document && !ui_primary_down(ctx)) {
+        if (tab && tab->document && !any_button_down(ctx)) {
             const std::pair<std::uint64_t, std::uint64_t> key{tab->id, tab->revision};
             if (ui.font_scan != key) {
                 ui.font_scan = key;

@@ -20,6 +20,7 @@ struct FrameFixture : ShellFixture {
     zelto::test::HeadlessToolkit tk{1600, 1000};
     UiContext ctx{tk.context()};
     double time = 0;
+    bool a11y = false;  // an assistive technology asks for the tree
 
     // One frame: the pointer at `at` with the primary button as given, events pushed first.
     void frame(std::optional<UiVec2> at = std::nullopt, bool down = false, std::vector<UiEvent> events = {}) {
@@ -27,7 +28,7 @@ struct FrameFixture : ShellFixture {
         if (at) io.MousePos = ImVec2(at->x, at->y);
         io.MouseDown[0] = down;
         for (UiEvent& e : events) ui_push_event(ctx, 0, std::move(e));
-        ui_frame_begin(ctx, 0, time, false);
+        ui_frame_begin(ctx, 0, time, a11y);
         ImGui::NewFrame();
         update_frame(ui, ctx);
         ImGui::Render();

@@ -131,9 +131,15 @@ TEST_F(ShellFixture, ServerResultsGoToTheFirstWaitingCallbackOfTheirId) {
 }
 
 TEST_F(FrameFixture, ChangedPreferencesRepaintOtherWindowsAndAreSavedOnce) {
-    started();
+    frame();
+    // A change between the first frame and the second (a control request) is seen too.
+    ui.engine.prefs.nudge_big = 20;
+    frame();
+    ASSERT_EQ(host->saved.size(), 1u);
+    EXPECT_EQ(host->saved[0].nudge_big, 20);
+    frame();
     EXPECT_FALSE(ui.repaint.other_windows);
-    EXPECT_TRUE(host->saved.empty());
+    host->saved.clear();
 
     // A theme change: every window repaints, the record is saved, the theme is in force.
     ui.engine.prefs.theme = "dark";

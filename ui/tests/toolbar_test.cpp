@@ -107,6 +107,37 @@ TEST_F(ToolbarFrames, MoveIsHighlightedInTheAccentAndShapeToolsChoosesTheRectang
     EXPECT_TRUE(ui.regions_recording.toolbar.present);
 }
 
+TEST_F(ToolbarFrames, TheRegionsAndButtonsDescribeThemselves) {
+    a11y = true;
+    frame();
+    const A11yTree& tree = ctx.current().a11y;
+    // The node of a label, of a role when given ("Design" names a pane and a mode).
+    auto find = [&](std::string_view label, std::optional<A11yRole> role = std::nullopt) -> const A11yNode* {
+        for (const auto& [id, n] : tree.nodes)
+            if (n.label == label && (!role || n.role == role)) return &n;
+        return nullptr;
+    };
+    struct Case {
+        const char* label;
+        A11yRole role;
+    };
+    const Case cases[] = {{"Tools", A11yRole::Toolbar}, {"Sidebar", A11yRole::Navigation},
+                          {"Layers", A11yRole::Pane},   {"Design", A11yRole::Pane}};
+    for (const Case& c : cases) {
+        const A11yNode* n = find(c.label, c.role);
+        ASSERT_NE(n, nullptr) << c.label;
+        EXPECT_TRUE(n->bounds.has_value()) << c.label;
+    }
+    const A11yNode* move = find("Move  V");
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->toggled, true);
+    const A11yNode* shapes = find("Shape tools");
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_TRUE(shapes->has_popup_menu);
+    EXPECT_EQ(shapes->expanded, false);
+    EXPECT_EQ(find("Pick color  I"), nullptr);  // never on the toolbar
+}
+
 TEST_F(ToolbarFrames, FlyoutPicksARememberedToolAndOnlyOneIsOpen) {
     click(opener(2));
     EXPECT_EQ(ui.window.open_flyout, "shape");
