@@ -15,11 +15,13 @@
 #include "zelto/app/command_line.hpp"
 #include "zelto/app/gui_app.hpp"
 #include "zelto/app/prefs_file.hpp"
+#include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/text/font_db.hpp"
+#include "zelto/ui/shell_runner.hpp"
 
 namespace zelto {
 namespace {
@@ -74,14 +76,18 @@ int app_main(const std::vector<std::string>& args) {
 
     Platform platform = linux_platform();
     auto reduce_motion = std::make_shared<std::atomic<bool>>(false);
-    std::jthread motion_read([reduce_motion](std::stop_token stop) {
-        auto v = read_reduce_motion(linux_platform(stop));
+    // The desktop's dark wish is read on the same thread: -1 until it is known.
+    auto dark_wish = std::make_shared<std::atomic<int>>(-1);
+    std::jthread motion_read([reduce_motion, dark_wish](std::stop_token stop) {
+        const Platform p = linux_platform(stop);
+        auto v = read_reduce_motion(p);
         if (stop.stop_requested()) return;
-        if (!v) {
-            log_services()->info("reduce motion: can't read the animation setting: {}", "no desktop setting answered");
-            return;
-        }
-        reduce_motion->store(*v);
+        if (!v) log_services()->info("reduce motion: can't read the animation setting: {}", "no desktop setting answered");
+        else reduce_motion->store(*v);
+        auto dark = read_dark_wish(p);
+        if (stop.stop_requested()) return;
+        if (!dark) log_services()->info("theme: can't read the desktop's colour scheme: {}", "no desktop setting answered");
+        else dark_wish->store(*dark ? 1 : 0);
     });
 
     std::optional<std::string> languages = read_system_languages(platform);
@@ -118,17 +124,17 @@ int app_main(const std::vector<std::string>& args) {
     if ((loaded || cl.join_link) && engine.tabs.empty()) (void)engine.execute("file.new", Json::object());
 
     HostContents contents{cfg, languages, reduce_motion, recovery};
-    auto ui = new_ui_state(std::move(engine), make_host_services(std::move(contents), platform));
-    ui->show_home = false;
+    auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), platform), dark_wish);
+    ui->window.resize_edges = true;  // the window has no system frame: it draws its own edges
     // What opening the files had to say: a repaired file's notice, or why one didn't open.
-    if (ui->engine.notice) ui_show_toast(*ui, *std::exchange(ui->engine.notice, std::nullopt));
-    if (!open_failures.empty()) ui_show_toast(*ui, open_failures.front());
+    if (ui->engine.notice) shell::set_status(*ui, *std::exchange(ui->engine.notice, std::nullopt));
+    if (!open_failures.empty()) shell::set_status(*ui, open_failures.front());
     if (reopened > 0)
-        ui_show_toast(*ui, fmt::format("Recovered {} unsaved {} after the app quit unexpectedly: save them to keep them",
+        shell::set_status(*ui, fmt::format("Recovered {} unsaved {} after the app quit unexpectedly: save them to keep them",
                                        reopened, reopened == 1 ? "file" : "files"));
     if (cl.join_link) {
         auto r = ui->engine.execute("collab.join", Json{{"link", *cl.join_link}});
-        if (!r) ui_show_toast(*ui, cmd_error_fmt(r.error()));
+        if (!r) shell::set_status(*ui, cmd_error_fmt(r.error()));
     }
 
     auto queue = std::make_shared<ControlQueue>();
@@ -139,7 +145,6 @@ int app_main(const std::vector<std::string>& args) {
             log_control()->warn("control server: ZELTO_CONTROL_TOKEN is not set, so any local process can drive the program");
     }
 
-    ui->custom_frame = true;
     install_ui_state(std::move(ui));
     WindowOptions opts;
     int rc = run_window_loop(opts, std::make_unique<GuiApp>(queue, slot, recovery));

@@ -7,27 +7,40 @@
 
 #include "logging.hpp"
 #include "zelto/app/prefs_file.hpp"
-#include "zelto/base/internal_error.hpp"
-#include "zelto/engine/control_requests.hpp"
+#include "zelto/app/shell_host_adapter.hpp"
+#include "zelto/ui/shell_frame.hpp"
+#include "zelto/ui/shell_runner.hpp"
+#include "zelto/ui/slots.hpp"
 
 namespace zelto {
 namespace {
 
-thread_local std::unique_ptr<UiState> t_state;
+thread_local std::unique_ptr<shell::UiState> t_state;
 thread_local bool t_borrowed = false;
+
+// The question asked before unsaved work is dropped (until the shell's own dialogs ask it).
+void show_close_question(shell::UiState& ui, MainWindowClose& close) {
+    if (close.prompt) {
+        ImGui::OpenPopup("Unsaved changes");
+        close.prompt = false;
+    }
+    if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted("Some documents have unsaved changes. Close anyway?");
+        if (ImGui::Button("Close without saving")) {
+            ui.quit_confirmed = true;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+}
 
 }  // namespace
 
-std::unique_ptr<UiState> new_ui_state(Engine engine, std::unique_ptr<HostServices> host) {
-    auto ui = std::make_unique<UiState>();
-    ui->engine = std::move(engine);
-    ui->host = std::move(host);
-    return ui;
-}
+void install_ui_state(std::unique_ptr<shell::UiState> state) { t_state = std::move(state); }
 
-void install_ui_state(std::unique_ptr<UiState> state) { t_state = std::move(state); }
-
-std::unique_ptr<UiState> uninstall_ui_state() {
+std::unique_ptr<shell::UiState> uninstall_ui_state() {
     t_borrowed = false;
     return std::move(t_state);
 }
@@ -43,98 +56,26 @@ UiBorrow::~UiBorrow() {
     if (state_) t_borrowed = false;
 }
 
-void ui_show_toast(UiState& ui, std::string text) { ui.toast = std::move(text); }
+std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<HostServices> host,
+                                                  std::shared_ptr<std::atomic<int>> dark_wish) {
+    return std::make_unique<shell::UiState>(shell::new_ui_state(
+        std::move(engine), std::make_unique<HostShellAdapter>(std::move(host), std::move(dark_wish))));
+}
 
-bool ui_has_unsaved(const UiState& ui) {
+bool ui_has_unsaved(const shell::UiState& ui) {
     for (const DocTab& t : ui.engine.tabs)
         if (tab_has_unsaved_changes(t)) return true;
     return false;
 }
 
-std::string main_window_title(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
-    if (!tab || !tab->document) return "Zelto";
-    return fmt::format("{}{} – Zelto", tab->document->name, tab_has_unsaved_changes(*tab) ? " •" : "");
+void main_window_close_check(shell::UiState& ui, MainWindowClose& close) {
+    if (!close.requested || ui.quit_confirmed) return;
+    close.requested = false;
+    if (ui_has_unsaved(ui)) close.prompt = true;
+    else ui.quit_confirmed = true;
 }
 
-void main_window_close_check(UiState& ui) {
-    if (!ui.close_requested || ui.close_accepted) return;
-    ui.close_requested = false;
-    if (ui_has_unsaved(ui)) ui.close_prompt = true;
-    else ui.close_accepted = true;
-}
-
-std::expected<Json, std::string> handle_control_request(UiState& ui, const std::string& method, const Json& params) {
-    if (method == "app.quit") {
-        // A tool asking to quit gets the same question as the user when work is unsaved, unless forced.
-        bool force = params.is_object() && params.contains("force") && params["force"] == true;
-        if (ui_has_unsaved(ui) && !force) {
-            ui.close_prompt = true;
-            return std::unexpected("unsaved changes: pass {\"force\": true} to quit anyway");
-        }
-        ui.close_accepted = true;
-        return Json{{"ok", true}};
-    }
-    if (method == "app.title") return Json(main_window_title(ui));
-    auto r = control_engine_method(ui.engine, method, params);
-    return r;
-}
-
-void handle_control_requests(UiState& ui) {
-    std::vector<ControlRequest> list = std::move(ui.control_in_hand);
-    ui.control_in_hand.clear();
-    for (ControlRequest& r : list) {
-        if (r.is_abandoned()) continue;
-        auto result = handle_control_request(ui, r.method, r.params);
-        r.reply.send(ControlReply{r.id, std::move(result)});
-    }
-}
-
-void update_frame(UiState& ui) {
-    if (ui.frame_extra) ui.frame_extra(ui);
-    handle_control_requests(ui);
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(vp->WorkPos);
-    ImGui::SetNextWindowSize(vp->WorkSize);
-    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                             ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoSavedSettings;
-    ImGui::Begin("zelto_main", nullptr, flags);
-    // Our own title bar: the window has no system decorations.
-    std::string title = main_window_title(ui);
-    ImGui::TextUnformatted(title.c_str());
-    ImGui::SameLine(ImGui::GetWindowWidth() - 40);
-    if (ImGui::SmallButton("×")) ui.close_requested = true;
-    ImGui::Separator();
-    if (!ui.toast.empty()) {
-        ImGui::TextWrapped("%s", ui.toast.c_str());
-        ImGui::SameLine();
-        if (ImGui::SmallButton("OK")) ui.toast.clear();
-    }
-    ImGui::End();
-    if (ui.close_prompt) {
-        ImGui::OpenPopup("Unsaved changes");
-        ui.close_prompt = false;
-    }
-    if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::TextUnformatted("Some documents have unsaved changes. Close anyway?");
-        if (ImGui::Button("Close without saving")) {
-            ui.close_accepted = true;
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-    }
-    // Preferences changed by commands are saved at the end of the frame that changed them.
-    // The record is copied only when it changed: it holds the online files and plugin manifests.
-    static thread_local std::optional<Prefs> last;
-    if (!last || !(*last == ui.engine.prefs)) {
-        if (last && ui.host) ui.host->save_prefs(ui.engine.prefs);
-        last = ui.engine.prefs;
-    }
-}
-
-bool run_frame_guarded(UiState& ui, const std::function<void()>& repaint, const std::function<void()>& body) {
+bool run_frame_guarded(shell::UiState& ui, const std::function<void()>& repaint, const std::function<void()>& body) {
     std::string message;
     try {
         body();
@@ -145,11 +86,28 @@ bool run_frame_guarded(UiState& ui, const std::function<void()>& repaint, const 
         message = "panic";
     }
     if (log_window()->should_log(spdlog::level::err)) log_window()->error("UI panic: {}", message);
-    ui_show_toast(ui, "Internal error (please report): " + message);
+    shell::set_status(ui, "Internal error (please report): " + message);
     if (repaint) repaint();
-    if (ui.host) ui.host->snapshot_now(ui.engine);
+    if (HostServices* host = app_host_services(ui)) host->snapshot_now(ui.engine);
     return true;
 }
+
+GuiApp::GuiApp(std::shared_ptr<ControlQueue> queue, std::shared_ptr<ContextSlot> slot,
+               std::shared_ptr<RecoverySlot> recovery)
+    : queue_(std::move(queue)), slot_(std::move(slot)), recovery_(std::move(recovery)) {}
+
+bool GuiApp::may_close() const {
+    UiBorrow ui;
+    return ui && ui->quit_confirmed;
+}
+
+bool GuiApp::screenshot_wanted() {
+    auto shots = ui_pending_shots<PendingShots>(ctx_);
+    std::lock_guard lock(shots->mutex);
+    return !shots->list.empty();
+}
+
+void GuiApp::deliver_screenshot(ScreenshotImage image) { delivered_ = std::move(image); }
 
 void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
                            const std::function<void(const std::string&)>& set_title, double now) {
@@ -157,10 +115,11 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
         std::lock_guard lock(slot_->mutex);
         if (!slot_->repaint) slot_->repaint = repaint;
     }
+    repaint_ = repaint;
+    take_control_requests(*queue_, in_hand_);
     if (UiBorrow ui; ui) {
-        take_control_requests(*queue_, ui->control_in_hand);
-        main_window_close_check(*ui);
-        std::string title = main_window_title(*ui);
+        main_window_close_check(*ui, close_);
+        std::string title = shell::main_window_title(*ui);
         if (title != last_title_) {
             if (set_title) set_title(title);
             last_title_ = std::move(title);
@@ -174,22 +133,32 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
     if (tick && tick->first && repaint) repaint(tick->second);
 }
 
-void GuiApp::draw_frame(const std::function<void()>& repaint) {
+void GuiApp::draw_frame(const std::function<void()>& repaint, double now) {
     UiBorrow ui;
     if (!ui) return;
     // Requests may change documents after this frame's recovery pass: one more frame lets the
     // pass see them, or an idle window would never write the copy of what a script changed.
-    const bool runs_requests = !ui->control_in_hand.empty();
+    const bool runs_requests = !in_hand_.empty();
+    bool shots_waiting = false;
+    std::optional<ScreenshotImage> delivered = std::exchange(delivered_, std::nullopt);
+    auto shots = ui_pending_shots<PendingShots>(ctx_);
     run_frame_guarded(*ui, repaint, [&] {
         try {
-            update_frame(*ui);
+            if (frame_extra) frame_extra(*ui);
+            shell::update_frame(*ui, ctx_);
+            // What the frame asked of the loop; this build has one window, so "other windows" is none.
+            if (repaint_ && ui->repaint.now) repaint_(0);
+            if (repaint_ && ui->repaint.after) repaint_(*ui->repaint.after);
+            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_}, in_hand_, *shots,
+                                                    delivered ? &*delivered : nullptr, now);
+            show_close_question(*ui, close_);
         } catch (...) {
             // Close what the failed frame left open so the toolkit can end the frame.
             ImGui::ErrorCheckEndFrameRecover(nullptr);
             throw;
         }
     });
-    if (runs_requests && repaint) repaint();
+    if ((runs_requests || shots_waiting) && repaint) repaint();
 }
 
 void GuiApp::on_exit() {

@@ -28,7 +28,7 @@ spdlog::sink_ptr sink() {
     return g_sink;
 }
 
-std::shared_ptr<spdlog::logger> named(const char* name) {
+std::shared_ptr<spdlog::logger> named(const std::string& name) {
     static std::mutex m;
     std::lock_guard lock(m);
     if (auto l = spdlog::get(name)) return l;
@@ -54,5 +54,6 @@ std::shared_ptr<spdlog::logger> log_main() { return named("zelto"); }
 std::shared_ptr<spdlog::logger> log_services() { return named("zelto::services"); }
 std::shared_ptr<spdlog::logger> log_control() { return named("zelto::control_server"); }
 std::shared_ptr<spdlog::logger> log_window() { return named("zelto::ui::window"); }
+std::shared_ptr<spdlog::logger> log_target(std::string_view name) { return named(std::string(name)); }
 
 }  // namespace zelto

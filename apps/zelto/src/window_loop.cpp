@@ -17,7 +17,11 @@
 
 #include "logging.hpp"
 #include "zelto/app/gui_app.hpp"
-#include "zelto/engine/cmd_error.hpp"
+#include "zelto/app/shell_host_adapter.hpp"
+#include "zelto/ui/render_worker.hpp"
+#include "zelto/ui/sdl_input.hpp"
+#include "zelto/ui/shell_fonts.hpp"
+#include "zelto/ui/shell_runner.hpp"
 
 namespace zelto {
 namespace {
@@ -53,15 +57,24 @@ bool has_display() {
     return asked && std::string_view(asked).find(d) != std::string_view::npos;
 }
 
-void load_fonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF, 0x2500, 0x25FF, 0};
-    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                          "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
-        std::error_code ec;
-        if (std::filesystem::exists(f, ec) && io.Fonts->AddFontFromFileTTF(f, 15.0f, nullptr, ranges)) return;
-    }
-    io.Fonts->AddFontDefault();
+// The fonts a frame chose are installed between frames (the toolkit's atlas is locked inside one),
+// and the GPU copy of the atlas is made again.
+void install_pending_fonts(float pixels_per_point) {
+    std::optional<shell::UiFontSet> set;
+    if (UiBorrow ui; ui) set = std::exchange(ui->fonts_pending, std::nullopt);
+    if (!set) return;
+    if (!shell::ui_fonts_build(*ImGui::GetIO().Fonts, *set, pixels_per_point))
+        log_window()->warn("fonts: the interface fonts could not be built; the built-in font stays");
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+// A window the toolkit kept hidden this frame while it measured it (a new auto-sized window is drawn
+// from its second frame on): another frame must follow, or an idle window would not show it.
+bool layout_settling() {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->Active && (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0)) return true;
+    return false;
 }
 
 }  // namespace
@@ -120,53 +133,63 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // the program keeps no toolkit storage
     ImGui::StyleColorsLight();
-    load_fonts();
+    UiContext& ctx = app->ui_context();
+    ctx.set_imgui(ImGui::GetCurrentContext());
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL3_Init("#version 150");
 
-    // Repaint requests from any thread: an SDL user event wakes the loop; a delayed one sets a deadline.
-    const Uint32 wake_event = SDL_RegisterEvents(1);
+    // Repaint requests from any thread: the wake event owes a frame; a delayed request sets a deadline,
+    // and only when it brings the deadline nearer does a second event make the loop recompute its wait
+    // (owing no frame, or every frame that asks for a later one would draw another at once).
+    const Uint32 wake_event = SDL_RegisterEvents(2);
+    const Uint32 deadline_event = wake_event + 1;
     auto wake_at = std::make_shared<std::atomic<double>>(INFINITY);
-    auto repaint = [wake_event, wake_at](double delay) {
+    auto repaint = [wake_event, deadline_event, wake_at](double delay) {
+        SDL_Event e{};
         if (delay <= 0) {
-            SDL_Event e{};
             e.type = wake_event;
             SDL_PushEvent(&e);
             return;
         }
-        double at = now_seconds() + delay;
+        const double at = now_seconds() + delay;
         double cur = wake_at->load();
-        while (at < cur && !wake_at->compare_exchange_weak(cur, at)) {}
-        SDL_Event e{};
-        e.type = wake_event;
-        SDL_PushEvent(&e);  // lets the loop recompute its wait
+        bool nearer = false;
+        while (at < cur && !(nearer = wake_at->compare_exchange_weak(cur, at))) {}
+        if (!nearer) return;
+        e.type = deadline_event;
+        SDL_PushEvent(&e);
     };
     auto repaint_now = [repaint] { repaint(0); };
+    // The render worker wakes the loop with the same event.
+    if (UiBorrow ui; ui)
+        if (auto* host = dynamic_cast<HostShellAdapter*>(ui->host.get()))
+            host->set_repaint_waker(shell::render_worker_sdl_waker(wake_event, SDL_GetWindowID(window)));
     auto set_title = [window](const std::string& t) { SDL_SetWindowTitle(window, t.c_str()); };
 
     int frames_owed = 2;  // ImGui settles layout over a couple of frames
     bool running = true;
+    // Physical pixels per point of the window, for the pointer positions the host context keeps.
+    auto pixel_scale = [window] {
+        int w = 0, dw = 0, h = 0, dh = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        return w > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+    };
     auto handle = [&](const SDL_Event& ev) {
         ImGui_ImplSDL2_ProcessEvent(&ev);
+        ui_push_sdl_event(ctx, ev, pixel_scale());
         if (ev.type == SDL_QUIT ||
             (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
              ev.window.windowID == SDL_GetWindowID(window))) {
-            if (UiBorrow ui; ui) ui->close_requested = true;
+            if (UiBorrow ui; ui) app->request_close();
             else running = false;
         } else if (ev.type == SDL_DROPFILE) {
             std::string path = ev.drop.file ? ev.drop.file : "";
             SDL_free(ev.drop.file);
-            if (UiBorrow ui; ui && !path.empty()) {
-                auto r = ui->engine.execute("file.open", Json{{"path", path}});
-                if (!r) {
-                    std::string msg = cmd_error_fmt(r.error());
-                    log_main()->error("{}: {}", path, msg);
-                    ui_show_toast(*ui, msg);
-                }
-            }
+            if (UiBorrow ui; ui && !path.empty()) (void)shell::shell_run_command(*ui, "file.open", Json{{"path", path}});
         }
         // Input needs a second frame for the toolkit to settle; a wake-up (control request, repaint) needs one.
-        frames_owed = std::max(frames_owed, ev.type == wake_event ? 1 : 2);
+        if (ev.type != deadline_event) frames_owed = std::max(frames_owed, ev.type == wake_event ? 1 : 2);
     };
 
     while (running) {
@@ -185,11 +208,15 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (frames_owed <= 0) continue;
         --frames_owed;
 
-        app->prepare_frame(repaint, set_title, now_seconds());
+        const double now = now_seconds();
+        app->prepare_frame(repaint, set_title, now);
+        ui_sdl_window_state(ctx, window);
+        ui_frame_begin(ctx, 0, now, false);
+        install_pending_fonts(pixel_scale());
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        app->draw_frame(repaint_now);
+        app->draw_frame(repaint_now, now);
         try {
             ImGui::Render();
         } catch (const std::exception& e) {
@@ -204,8 +231,26 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         glClearColor(8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        const bool settling = layout_settling();
+        if (settling) frames_owed = std::max(frames_owed, 1);
+        // A screenshot is what this frame drew, once nothing waits to be measured: read before the swap,
+        // handed to the next frame.
+        if (!settling && app->screenshot_wanted()) {
+            int fw = 0, fh = 0;
+            SDL_GL_GetDrawableSize(window, &fw, &fh);
+            if (fw > 0 && fh > 0) {
+                std::vector<std::uint8_t> pixels(std::size_t(fw) * std::size_t(fh) * 4);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadBuffer(GL_BACK);
+                glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                app->deliver_screenshot(screenshot_from_back_buffer(std::move(pixels), static_cast<std::uint32_t>(fw),
+                                                                    static_cast<std::uint32_t>(fh)));
+                repaint_now();
+            }
+        }
         SDL_GL_SwapWindow(window);
-        if (UiBorrow ui; ui && ui->close_accepted) running = false;
+        ui_sdl_apply_output(ctx, 0);
+        if (app->may_close()) running = false;
     }
 
     app->on_exit();

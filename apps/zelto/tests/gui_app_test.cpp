@@ -13,6 +13,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/ui/shell_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -42,36 +43,38 @@ struct CountingHost : HostServices {
     std::uint32_t gamepad_buttons() override { return 0; }
 };
 
+std::string toast(const shell::UiState& ui) { return ui.window.status ? ui.window.status->text : std::string(); }
+
 TEST(GuiApp, FrameGuardTurnsAFailureIntoAToastAndASnapshot) {
     int snaps = 0, saves = 0;
-    auto ui = new_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves));
+    auto ui = new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves));
     int repaints = 0;
     EXPECT_TRUE(run_frame_guarded(*ui, [&] { ++repaints; }, [] { throw InternalError("bad index 3"); }));
-    EXPECT_EQ(ui->toast, "Internal error (please report): bad index 3");
+    EXPECT_EQ(toast(*ui), "Internal error (please report): bad index 3");
     EXPECT_EQ(repaints, 1);
     EXPECT_EQ(snaps, 1);
     EXPECT_TRUE(run_frame_guarded(*ui, nullptr, [] { throw 42; }));
-    EXPECT_EQ(ui->toast, "Internal error (please report): panic");
+    EXPECT_EQ(toast(*ui), "Internal error (please report): panic");
     EXPECT_FALSE(run_frame_guarded(*ui, nullptr, [] {}));
     EXPECT_EQ(snaps, 2);
 }
 
 TEST(GuiApp, TitleMarksUnsavedChanges) {
-    auto ui = new_ui_state(Engine{}, nullptr);
-    EXPECT_EQ(main_window_title(*ui), "Zelto");
+    auto ui = new_app_ui_state(Engine{}, nullptr);
+    EXPECT_EQ(shell::main_window_title(*ui), "Zelto");
     engine_add_tab(ui->engine, engine_tab_new(doc_new_document("Plan"), std::nullopt));
     DocTab& t = ui->engine.tabs.back();
     t.saved = t.document;
-    EXPECT_EQ(main_window_title(*ui), "Plan – Zelto");
+    EXPECT_EQ(shell::main_window_title(*ui), "Plan – Zelto");
     t.document = doc_share(doc_new_document("Plan"));
-    EXPECT_EQ(main_window_title(*ui), "Plan • – Zelto");
+    EXPECT_EQ(shell::main_window_title(*ui), "Plan • – Zelto");
 }
 
 TEST(GuiApp, PrepareFrameSendsTheTitleOnlyWhenItChanges) {
     auto queue = std::make_shared<ControlQueue>();
     auto slot = std::make_shared<ContextSlot>();
     auto rec = std::make_shared<RecoverySlot>();
-    install_ui_state(new_ui_state(Engine{}, nullptr));
+    install_ui_state(new_app_ui_state(Engine{}, nullptr));
     GuiApp app(queue, slot, rec);
     std::vector<std::string> titles;
     int repaints = 0;
@@ -94,28 +97,33 @@ TEST(GuiApp, PrepareFrameSendsTheTitleOnlyWhenItChanges) {
 }
 
 TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
-    auto ui = new_ui_state(Engine{}, nullptr);
-    ui->close_requested = true;
-    main_window_close_check(*ui);
-    EXPECT_TRUE(ui->close_accepted);
-    auto dirty = new_ui_state(Engine{}, nullptr);
+    UiContext ctx;
+    auto ui = new_app_ui_state(Engine{}, nullptr);
+    MainWindowClose close;
+    close.requested = true;
+    main_window_close_check(*ui, close);
+    EXPECT_TRUE(ui->quit_confirmed);
+    auto dirty = new_app_ui_state(Engine{}, nullptr);
     engine_add_tab(dirty->engine, engine_tab_new(doc_new_document("A"), std::nullopt));
     dirty->engine.tabs.back().saved = nullptr;
-    dirty->close_requested = true;
-    main_window_close_check(*dirty);
-    EXPECT_FALSE(dirty->close_accepted);
-    EXPECT_TRUE(dirty->close_prompt);
-    EXPECT_FALSE(handle_control_request(*dirty, "app.quit", Json::object()));
-    EXPECT_TRUE(handle_control_request(*dirty, "app.quit", Json{{"force", true}}));
-    EXPECT_TRUE(dirty->close_accepted);
+    MainWindowClose dirty_close;
+    dirty_close.requested = true;
+    main_window_close_check(*dirty, dirty_close);
+    EXPECT_FALSE(dirty->quit_confirmed);
+    EXPECT_TRUE(dirty_close.prompt);
+    EXPECT_FALSE(handle_control_request({*dirty, ctx, dirty_close}, "app.quit", Json::object()));
+    EXPECT_TRUE(handle_control_request({*dirty, ctx, dirty_close}, "app.quit", Json{{"force", true}}));
+    EXPECT_TRUE(dirty->quit_confirmed);
 }
 
 TEST(GuiApp, ControlRequestsAnsweredFromTheEngine) {
-    auto ui = new_ui_state(Engine{}, nullptr);
-    auto r = handle_control_request(*ui, "engine.commands", Json::object());
+    UiContext ctx;
+    MainWindowClose close;
+    auto ui = new_app_ui_state(Engine{}, nullptr);
+    auto r = handle_control_request({*ui, ctx, close}, "engine.commands", Json::object());
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->is_array());
-    auto u = handle_control_request(*ui, "nope", Json::object());
+    auto u = handle_control_request({*ui, ctx, close}, "nope", Json::object());
     ASSERT_FALSE(u);
     EXPECT_EQ(u.error(), "unknown method `nope`");
 }
@@ -129,17 +137,16 @@ TEST(GuiApp, FrameThatFailsMidWindowStillEndsAndTheNextFrameDraws) {
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     int snaps = 0, saves = 0;
-    auto ui = new_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves));
+    install_ui_state(new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
+    GuiApp app(std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>());
     int failures = 2;
-    ui->frame_extra = [&](UiState&) {
+    app.frame_extra = [&](shell::UiState&) {
         if (failures-- <= 0) return;
         ImGui::Begin("half drawn");
         ImGui::PushID("left open");
         if (failures == 1) throw InternalError("broken invariant");
         IM_ASSERT(false && "toolkit check");  // throws through our IM_ASSERT
     };
-    install_ui_state(std::move(ui));
-    GuiApp app(std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>());
     for (int frame = 0; frame < 3; ++frame) {
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
@@ -149,7 +156,7 @@ TEST(GuiApp, FrameThatFailsMidWindowStillEndsAndTheNextFrameDraws) {
     {
         UiBorrow b;
         ASSERT_TRUE(b);
-        EXPECT_TRUE(b->toast.starts_with("Internal error (please report): GUI check failed: ")) << b->toast;
+        EXPECT_TRUE(toast(*b).starts_with("Internal error (please report): GUI check failed: ")) << toast(*b);
     }
     EXPECT_EQ(snaps, 2);
     uninstall_ui_state();
@@ -165,7 +172,7 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     int snaps = 0, saves = 0;
-    install_ui_state(new_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
+    install_ui_state(new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
     GuiApp app(std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>());
     auto frame = [&] {
         io.DeltaTime = 1.0f / 60;

@@ -1,0 +1,50 @@
+#pragma once
+// The program's services as the shell sees them: file dialogs, the browser, the preferences file and
+// the log, passed through to HostServices and spdlog.
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "zelto/app/host_services.hpp"
+#include "zelto/ui/shell_state.hpp"
+
+namespace zelto {
+
+class HostShellAdapter final : public shell::ShellHost {
+public:
+    // `dark_wish`: the desktop's dark preference as last read (-1 unknown, 0 light, 1 dark).
+    explicit HostShellAdapter(std::unique_ptr<HostServices> services,
+                              std::shared_ptr<std::atomic<int>> dark_wish = nullptr)
+        : services_(std::move(services)), dark_wish_(std::move(dark_wish)) {}
+
+    std::optional<std::filesystem::path> pick_open_file(const std::string& title,
+                                                        const std::vector<std::string>& extensions) override;
+    std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
+                                                        const std::vector<std::string>& extensions) override;
+    void open_url(const std::string& url) override;
+    void save_prefs(const Prefs& prefs) override;
+    // A warning record on the logger named `target`.
+    void log_warning(std::string_view target, std::string_view line) override;
+    std::optional<bool> system_dark() override;
+    bool system_reduce_motion() override;
+    std::optional<std::string> system_languages() override;
+    // What wakes the window loop from other threads; the loop sets it once its window exists.
+    std::function<void()> repaint_waker() override;
+    void set_repaint_waker(std::function<void()> waker);
+
+    // None when the program was started without services (tests).
+    HostServices* services() const { return services_.get(); }
+
+private:
+    std::unique_ptr<HostServices> services_;
+    std::shared_ptr<std::atomic<int>> dark_wish_;
+    std::function<void()> waker_;
+};
+
+// The desktop's dark preference from its colour-scheme setting; none when it can't be read.
+std::optional<bool> read_dark_wish(const Platform& p);
+
+// The program's services behind the shell's host; none when the shell runs on another host.
+HostServices* app_host_services(shell::UiState& ui);
+
+}  // namespace zelto

@@ -1,0 +1,98 @@
+// The methods of the control channel that the interface answers.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "zelto/app/gui_app.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/control_requests.hpp"
+#include "zelto/ui/a11y.hpp"
+#include "zelto/ui/input.hpp"
+#include "zelto/ui/shell_effects.hpp"
+#include "zelto/ui/shell_frame.hpp"
+#include "zelto/ui/shell_snapshot.hpp"
+
+namespace zelto {
+namespace {
+
+// Runs the command, then performs what it queued for the interface except dialogs: a tool driving
+// the program must never leave a dialog waiting for a person.
+std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const Json& params) {
+    const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
+    if (!cmd || !cmd->is_string()) return std::unexpected("`command` required");
+    const Json args = params.contains("params") ? params["params"] : Json::object();
+    auto r = ui.engine.execute(cmd->get<std::string>(), args);
+    std::erase_if(ui.engine.effects, [](const UiEffect& e) { return e.name.starts_with("dialog."); });
+    shell::shell_apply_effects(ui);
+    if (!r) return std::unexpected(cmd_error_fmt(r.error()));
+    return std::move(*r);
+}
+
+Json inspect(ControlScope scope) {
+    Json snapshot = shell::ui_state_snapshot(scope.ui);
+    if (snapshot.is_object() && snapshot.contains("focus")) {
+        const bool focused = ui_focused_widget(scope.ctx) != 0;
+        snapshot["focus"]["control"] = focused ? ui_a11y_focus_label_get(scope.ctx) : std::string();
+    }
+    return snapshot;
+}
+
+// The window a request is for: its "window" member when that is a non-negative integer, else the main
+// window (0).
+std::uint64_t target_window(const Json& params) {
+    if (!params.is_object()) return 0;
+    auto it = params.find("window");
+    if (it == params.end() || !it->is_number_integer()) return 0;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    const auto v = it->get<std::int64_t>();
+    return v > 0 ? static_cast<std::uint64_t>(v) : 0;
+}
+
+}  // namespace
+
+std::expected<Json, std::string> handle_control_request(ControlScope scope, const std::string& method,
+                                                        const Json& params) {
+    shell::UiState& ui = scope.ui;
+    if (method == "app.quit") {
+        // A tool asking to quit gets the same question as the user when work is unsaved, unless forced.
+        const bool force = params.is_object() && params.contains("force") && params["force"] == true;
+        if (ui_has_unsaved(ui) && !force) {
+            scope.close.prompt = true;
+            return std::unexpected("unsaved changes: pass {\"force\": true} to quit anyway");
+        }
+        ui.quit_confirmed = true;
+        return Json{{"ok", true}};
+    }
+    if (method == "app.title") return Json(shell::main_window_title(ui));
+    if (method == "ui.inspect") return inspect(scope);
+    if (method == "engine.execute") return execute_with_effects(ui, params);
+    return control_engine_method(ui.engine, method, params);
+}
+
+bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in_hand, PendingShots& shots,
+                             const ScreenshotImage* delivered, double now) {
+    std::lock_guard lock(shots.mutex);
+    if (delivered)
+        std::erase_if(shots.list, [&](PendingScreenshot& p) { return !control_screenshot_complete(*delivered, p); });
+    std::vector<ControlRequest> list = std::move(in_hand);
+    in_hand.clear();
+    for (ControlRequest& r : list) {
+        if (r.is_abandoned()) continue;
+        // This build has the main window only.
+        if (const std::uint64_t w = target_window(r.params); w != 0) {
+            r.reply.send(ControlReply{r.id, std::unexpected(fmt::format("no window {}", w))});
+            continue;
+        }
+        if (r.method == "ui.screenshot") {
+            std::string path = screenshot_path(r.params);
+            shots.list.push_back(PendingScreenshot{std::move(r), std::move(path), now});
+            continue;
+        }
+        auto result = handle_control_request(scope, r.method, r.params);
+        r.reply.send(ControlReply{r.id, std::move(result)});
+    }
+    std::erase_if(shots.list, [&](PendingScreenshot& p) { return !control_screenshot_expire(now, p); });
+    return !shots.list.empty();
+}
+
+}  // namespace zelto

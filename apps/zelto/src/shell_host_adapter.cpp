@@ -1,0 +1,61 @@
+#include "zelto/app/shell_host_adapter.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "logging.hpp"
+#include "zelto/ui/shell_theme.hpp"
+
+namespace zelto {
+
+std::optional<std::filesystem::path> HostShellAdapter::pick_open_file(const std::string& title,
+                                                                      const std::vector<std::string>& extensions) {
+    return services_ ? services_->pick_open_file(title, extensions) : std::nullopt;
+}
+
+std::optional<std::filesystem::path> HostShellAdapter::pick_save_file(const std::string& title,
+                                                                      const std::string& suggested,
+                                                                      const std::vector<std::string>& extensions) {
+    return services_ ? services_->pick_save_file(title, suggested, extensions) : std::nullopt;
+}
+
+void HostShellAdapter::open_url(const std::string& url) {
+    if (services_) services_->open_url(url);
+}
+
+void HostShellAdapter::save_prefs(const Prefs& prefs) {
+    if (services_) services_->save_prefs(prefs);
+}
+
+void HostShellAdapter::log_warning(std::string_view target, std::string_view line) {
+    log_target(target)->warn("{}", line);
+}
+
+std::optional<bool> HostShellAdapter::system_dark() {
+    const int v = dark_wish_ ? dark_wish_->load() : -1;
+    if (v < 0) return std::nullopt;
+    return v == 1;
+}
+
+bool HostShellAdapter::system_reduce_motion() { return services_ && services_->system_reduce_motion(); }
+
+std::optional<std::string> HostShellAdapter::system_languages() {
+    return services_ ? services_->system_languages() : std::nullopt;
+}
+
+std::function<void()> HostShellAdapter::repaint_waker() { return waker_; }
+
+void HostShellAdapter::set_repaint_waker(std::function<void()> waker) { waker_ = std::move(waker); }
+
+std::optional<bool> read_dark_wish(const Platform& p) {
+    if (!p.run) return std::nullopt;
+    auto r = p.run({"gsettings", "get", "org.gnome.desktop.interface", "color-scheme"}, nullptr);
+    if (!r || r->status != 0) return std::nullopt;
+    return shell::os_dark_from_color_scheme(r->out);
+}
+
+HostServices* app_host_services(shell::UiState& ui) {
+    auto* adapter = dynamic_cast<HostShellAdapter*>(ui.host.get());
+    return adapter ? adapter->services() : nullptr;
+}
+
+}  // namespace zelto

@@ -1,0 +1,219 @@
+// The interface end of the control channel: methods answered from the shell state, screenshots
+// captured, written and given up on.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "test_dir.hpp"
+#include "zelto/app/control_screenshot.hpp"
+#include "zelto/app/gui_app.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/render/image_decode.hpp"
+#include "zelto/ui/a11y.hpp"
+#include "zelto/ui/input.hpp"
+
+namespace zelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A request whose answer lands in `channel`.
+struct Asked {
+    std::shared_ptr<ReplyChannel> channel = std::make_shared<ReplyChannel>();
+    std::shared_ptr<std::atomic<bool>> abandoned = std::make_shared<std::atomic<bool>>(false);
+    ControlRequest request(int id, std::string method, Json params = Json::object()) {
+        return ControlRequest{Json(id), std::move(method), std::move(params), ReplySender(channel), abandoned};
+    }
+    std::optional<ControlReply> answer() { return channel->wait(std::chrono::milliseconds(0)); }
+};
+
+struct ControlFixture : ::testing::Test {
+    UiContext ctx;
+    MainWindowClose close;
+    std::unique_ptr<shell::UiState> ui = new_app_ui_state(engine_new_with_document(new_empty_document("Menu")), nullptr);
+    ControlScope scope() { return ControlScope{*ui, ctx, close}; }
+    std::expected<Json, std::string> call(const std::string& method, const Json& params = Json::object()) {
+        return handle_control_request(scope(), method, params);
+    }
+};
+
+using ControlMethods = ControlFixture;
+
+TEST_F(ControlMethods, ExecuteAppliesTheEffectsButNeverOpensADialog) {
+    // Each command queues one effect; a dialog is dropped, the others are performed.
+    auto prefs = call("engine.execute", Json{{"command", "app.preferences"}});
+    ASSERT_TRUE(prefs) << prefs.error();
+    EXPECT_FALSE(ui->window.preferences_open);
+    EXPECT_TRUE(ui->engine.effects.empty());
+    auto area = call("engine.execute", Json{{"command", "select.area"}});
+    ASSERT_TRUE(area) << area.error();
+    EXPECT_TRUE(ui->window.select_area.has_value());
+    ASSERT_TRUE(ui->window.status.has_value());
+    // A failing command is answered with its error text, and what it queued is still handled.
+    auto bad = call("engine.execute", Json{{"command", "no.such"}});
+    ASSERT_FALSE(bad);
+    EXPECT_NE(bad.error().find("no.such"), std::string::npos) << bad.error();
+}
+
+TEST_F(ControlMethods, ExecuteArgumentErrors) {
+    for (const Json& params : {Json::object(), Json{{"command", 7}}, Json::array(), Json(nullptr)}) {
+        auto r = call("engine.execute", params);
+        ASSERT_FALSE(r) << params.dump();
+        EXPECT_EQ(r.error(), "`command` required");
+    }
+    // Without "params" the command runs with an empty object.
+    auto r = call("engine.execute", Json{{"command", "doc.list"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->size(), 1u);
+}
+
+TEST_F(ControlMethods, InspectAddsTheFocusedControlToTheSnapshot) {
+    ui->window.last_error = "nothing selected";
+    auto s = call("ui.inspect");
+    ASSERT_TRUE(s);
+    EXPECT_EQ((*s)["focus"]["control"], "");
+    EXPECT_EQ((*s)["lastError"], "nothing selected");
+    EXPECT_EQ((*s)["status"]["document"], "Menu");
+    ui_focus_request(ctx, 42);
+    ui_frame_begin(ctx, 0, 0, false);
+    ui_a11y_focus_label(ctx, "Layer name");
+    auto f = call("ui.inspect");
+    ASSERT_TRUE(f);
+    EXPECT_EQ((*f)["focus"]["control"], "Layer name");
+}
+
+TEST_F(ControlMethods, RequestsAreAnsweredInOrderAndRoutedByWindow) {
+    Asked asked;
+    PendingShots shots;
+    std::vector<ControlRequest> in_hand;
+    const struct {
+        Json params;
+        std::optional<std::string> error;
+    } cases[] = {
+        {Json::object(), std::nullopt},
+        {Json{{"window", 0}}, std::nullopt},
+        {Json{{"window", -1}}, std::nullopt},  // not a window number: the main window answers
+        {Json{{"window", 1.5}}, std::nullopt},
+        {Json{{"window", "2"}}, std::nullopt},
+        {Json{{"window", 7}}, "no window 7"},
+    };
+    std::vector<Asked> each(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        in_hand.push_back(each[i].request(static_cast<int>(i), "app.title", cases[i].params));
+    // A request whose connection gave up is never run.
+    Asked gone;
+    gone.abandoned->store(true);
+    in_hand.push_back(gone.request(99, "app.quit", Json{{"force", true}}));
+    EXPECT_FALSE(handle_control_requests(scope(), in_hand, shots, nullptr, 0));
+    EXPECT_TRUE(in_hand.empty());
+    EXPECT_FALSE(ui->quit_confirmed);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto a = each[i].answer();
+        ASSERT_TRUE(a) << i;
+        if (cases[i].error) {
+            ASSERT_FALSE(a->result) << i;
+            EXPECT_EQ(a->result.error(), *cases[i].error);
+        } else {
+            ASSERT_TRUE(a->result) << i;
+            EXPECT_EQ(*a->result, "Menu – Zelto");
+        }
+    }
+}
+
+// ---- screenshots -------------------------------------------------------------------------------
+
+TEST(Screenshot, BackBufferRowsAreFlippedAndMadeOpaque) {
+    // Two rows of two pixels as the GL reads them: the bottom row first.
+    std::vector<std::uint8_t> read = {1, 2, 3, 180, 4, 5, 6, 0,  // bottom
+                                      7, 8, 9, 180, 10, 11, 12, 255};
+    ScreenshotImage img = screenshot_from_back_buffer(read, 2, 2);
+    EXPECT_EQ(img.width, 2u);
+    EXPECT_EQ(img.height, 2u);
+    EXPECT_EQ(img.pixels, (std::vector<std::uint8_t>{7, 8, 9, 255, 10, 11, 12, 255, 1, 2, 3, 255, 4, 5, 6, 255}));
+    // A short buffer gives no pixels, which the writer refuses.
+    EXPECT_TRUE(screenshot_from_back_buffer({1, 2, 3}, 2, 2).pixels.empty());
+}
+
+TEST(Screenshot, WritesAPngOrSaysWhyNot) {
+    test::TempDir d;
+    ScreenshotImage img{3, 2, {}};
+    for (int i = 0; i < 6; ++i) img.pixels.insert(img.pixels.end(), {200, 100, static_cast<std::uint8_t>(i * 40), 255});
+    const std::string path = (d.path / "shot.PNG").string();
+    auto ok = screenshot_write(img, path);
+    ASSERT_TRUE(ok) << ok.error();
+    EXPECT_EQ(*ok, (Json{{"height", 2u}, {"path", path}, {"width", 3u}}));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto decoded = render_decode_image(bytes, ColorProfile::srgb);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixmap.width, 3u);
+    EXPECT_EQ(decoded->pixmap.data, img.pixels);
+
+    const struct {
+        ScreenshotImage image;
+        std::string path;
+        std::string error_has;
+    } bad[] = {
+        {ScreenshotImage{3, 2, std::vector<std::uint8_t>(23)}, path, "bad screenshot buffer"},
+        {ScreenshotImage{0, 2, {}}, path, "bad screenshot buffer"},
+        {ScreenshotImage{0xFFFFFFFFu, 0xFFFFFFFFu, {}}, path, "bad screenshot buffer"},
+        {img, (d.path / "shot").string(), "use .png"},
+        {img, (d.path / "missing" / "shot.png").string(), "missing"},
+    };
+    for (const auto& c : bad) {
+        auto r = screenshot_write(c.image, c.path);
+        ASSERT_FALSE(r) << c.path;
+        EXPECT_NE(r.error().find(c.error_has), std::string::npos) << r.error();
+    }
+}
+
+TEST(Screenshot, PathFromTheRequest) {
+    EXPECT_EQ(screenshot_path(Json{{"path", "a.png"}}), "a.png");
+    EXPECT_EQ(screenshot_path(Json{{"path", ""}}), "");
+    EXPECT_EQ(screenshot_path(Json{{"path", 3}}), "zelto-screenshot.png");
+    EXPECT_EQ(screenshot_path(Json::object()), "zelto-screenshot.png");
+    EXPECT_EQ(screenshot_path(Json::array()), "zelto-screenshot.png");
+}
+
+using Screenshots = ControlFixture;
+
+TEST_F(Screenshots, WaitForTheNextImageAndAllTakeIt) {
+    test::TempDir d;
+    Asked first, second;
+    PendingShots shots;
+    std::vector<ControlRequest> in_hand;
+    in_hand.push_back(first.request(1, "ui.screenshot", Json{{"path", (d.path / "a.png").string()}}));
+    in_hand.push_back(second.request(2, "ui.screenshot", Json{{"path", (d.path / "b.png").string()}}));
+    // The frame that takes them answers nothing yet and keeps the window drawing.
+    EXPECT_TRUE(handle_control_requests(scope(), in_hand, shots, nullptr, 10));
+    EXPECT_FALSE(first.answer());
+    ASSERT_EQ(shots.list.size(), 2u);
+    // The next frame carries the image: both are written from it.
+    ScreenshotImage img{1, 1, {1, 2, 3, 255}};
+    EXPECT_FALSE(handle_control_requests(scope(), in_hand, shots, &img, 11));
+    for (auto* a : {&first, &second}) {
+        auto r = a->answer();
+        ASSERT_TRUE(r && r->result);
+        EXPECT_EQ((*r->result)["width"], 1u);
+        EXPECT_TRUE(fs::exists((*r->result)["path"].get<std::string>()));
+    }
+}
+
+TEST_F(Screenshots, AnImageThatNeverComesExpiresAfterAMinute) {
+    Asked asked;
+    PendingShots shots;
+    std::vector<ControlRequest> in_hand;
+    in_hand.push_back(asked.request(1, "ui.screenshot"));
+    EXPECT_TRUE(handle_control_requests(scope(), in_hand, shots, nullptr, 100));
+    EXPECT_TRUE(handle_control_requests(scope(), in_hand, shots, nullptr, 159.9));
+    EXPECT_FALSE(asked.answer());
+    EXPECT_FALSE(handle_control_requests(scope(), in_hand, shots, nullptr, 160));
+    auto r = asked.answer();
+    ASSERT_TRUE(r);
+    ASSERT_FALSE(r->result);
+    EXPECT_EQ(r->result.error(), "the window didn't deliver a screenshot (is it visible?)");
+}
+
+}  // namespace
+}  // namespace zelto

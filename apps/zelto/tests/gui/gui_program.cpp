@@ -1,0 +1,110 @@
+#include "gui_program.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "zelto/doc/color.hpp"
+#include "zelto/render/image_decode.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kListening = "listening on 127.0.0.1:";
+
+// The port the program names on its standard error once its control server is bound.
+std::optional<std::uint16_t> port_from(const fs::path& err) {
+    std::ifstream in(err);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const auto at = text.find(kListening);
+    if (at == std::string::npos) return std::nullopt;
+    const auto start = at + kListening.size();
+    const auto end = text.find('\n', start);
+    if (end == std::string::npos) return std::nullopt;
+    return static_cast<std::uint16_t>(std::stoul(text.substr(start, end - start)));
+}
+
+}  // namespace
+
+GuiProgram::GuiProgram(const std::string& display) {
+    const fs::path appdata = dir_.path / "appdata";
+    test::write(appdata / "Zelto" / "state.json", R"({"prefs":{"eula_accepted":true}})");
+    const fs::path err = dir_.path / "stderr.txt";
+    process_ = std::make_unique<testkit::ChildProcess>(
+        ZELTO_APP_PATH, std::vector<std::string>{"--control", "0"},
+        std::vector<std::string>{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
+                                 "APPDATA=" + appdata.string(), "HOME=" + dir_.path.string(),
+                                 "XDG_DATA_HOME=" + (dir_.path / "data").string(),
+                                 "XDG_CONFIG_HOME=" + (dir_.path / "config").string(),
+                                 std::string("ZELTO_CONTROL_TOKEN=") + kToken, "ASAN_OPTIONS=detect_leaks=0"},
+        err);
+    std::optional<std::uint16_t> port;
+    for (int i = 0; i < 600 && process_->started() && !port; ++i) {
+        port = port_from(err);
+        if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!port) return;
+    auto conn = std::make_unique<testkit::LineConnection>(*port, 300, std::chrono::milliseconds(50));
+    if (conn->connected()) conn_ = std::move(conn);
+}
+
+Json GuiProgram::reply(const std::string& method, const Json& params) {
+    if (!conn_) return Json();
+    Json line{{"id", next_id_++}, {"method", method}, {"params", params}, {"token", kToken}};
+    auto text = conn_->ask(line.dump());
+    if (!text) return Json();
+    return Json::parse(*text, nullptr, false);
+}
+
+Json GuiProgram::call(const std::string& method, const Json& params) {
+    Json r = reply(method, params);
+    EXPECT_TRUE(r.is_object() && r.value("ok", false)) << method << " " << params.dump() << " -> " << r.dump();
+    return r.is_object() && r.contains("result") ? r["result"] : Json();
+}
+
+Json GuiProgram::execute(const std::string& command, const Json& params) {
+    return call("engine.execute", Json{{"command", command}, {"params", params}});
+}
+
+std::optional<Pixmap> GuiProgram::screenshot(const std::string& name) {
+    const fs::path path = dir_.path / (name + ".png");
+    Json r = call("ui.screenshot", Json{{"path", path.string()}});
+    if (!r.is_object()) return std::nullopt;
+    // Kept for a person to look at when ZELTO_GUI_SHOTS names a folder.
+    if (const char* keep = std::getenv("ZELTO_GUI_SHOTS")) {
+        std::error_code ec;
+        fs::copy_file(path, fs::path(keep) / path.filename(), fs::copy_options::overwrite_existing, ec);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto decoded = render_decode_image(bytes, ColorProfile::srgb);
+    if (!decoded) return std::nullopt;
+    return std::move(decoded->pixmap);
+}
+
+int GuiProgram::wait_exit() {
+    conn_.reset();
+    return process_->wait(std::chrono::seconds(60));
+}
+
+Rgb pixel_at(const Pixmap& image, double x, double y) {
+    const auto px = static_cast<std::int64_t>(std::floor(x)), py = static_cast<std::int64_t>(std::floor(y));
+    if (px < 0 || py < 0 || px >= image.width || py >= image.height) return {};
+    const std::uint8_t* p = image.pixel(static_cast<std::uint32_t>(px), static_cast<std::uint32_t>(py));
+    return {p[0], p[1], p[2]};
+}
+
+::testing::AssertionResult color_near(const Pixmap& image, double x, double y, std::uint32_t expected, int tolerance) {
+    const Rgb got = pixel_at(image, x, y), want = rgb(expected);
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fmt::format("at ({}, {}): #{:02X}{:02X}{:02X}, expected #{:06X}", x, y, got.r,
+                                                        got.g, got.b, expected);
+}
+
+}  // namespace zelto::gui_test

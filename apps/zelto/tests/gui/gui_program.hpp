@@ -1,0 +1,57 @@
+#pragma once
+// The real program on a virtual X screen: started with its own folders and a control token, reached
+// through the port it reports, looked at through its screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "test_dir.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/render/pixmap.hpp"
+#include "zelto/testkit/loopback.hpp"
+#include "zelto/testkit/process.hpp"
+
+namespace zelto::gui_test {
+
+inline constexpr const char* kToken = "window-test-token";
+
+class GuiProgram {
+public:
+    // Starts the program on `display` and waits until its control port answers.
+    explicit GuiProgram(const std::string& display);
+
+    bool ready() const { return conn_ != nullptr; }
+    const std::filesystem::path& dir() const { return dir_.path; }
+    // A method's result; a failed request fails the test and gives null.
+    Json call(const std::string& method, const Json& params = Json::object());
+    // The whole reply object, for requests expected to fail.
+    Json reply(const std::string& method, const Json& params = Json::object());
+    Json execute(const std::string& command, const Json& params = Json::object());
+    // The window as it is now.
+    std::optional<Pixmap> screenshot(const std::string& name);
+    // Waits for the program to end; its exit code, -1 when it did not end in time.
+    int wait_exit();
+
+private:
+    test::TempDir dir_;
+    std::unique_ptr<testkit::ChildProcess> process_;
+    std::unique_ptr<testkit::LineConnection> conn_;
+    int next_id_ = 1;
+};
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+inline Rgb rgb(std::uint32_t hex) {
+    return {static_cast<int>(hex >> 16 & 0xFF), static_cast<int>(hex >> 8 & 0xFF), static_cast<int>(hex & 0xFF)};
+}
+// The pixel's colour; black outside the image.
+Rgb pixel_at(const Pixmap& image, double x, double y);
+// Each channel within `tolerance` of the expected colour.
+::testing::AssertionResult color_near(const Pixmap& image, double x, double y, std::uint32_t expected, int tolerance = 10);
+
+}  // namespace zelto::gui_test

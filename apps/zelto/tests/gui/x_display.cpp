@@ -1,0 +1,106 @@
+#include "x_display.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace zelto::gui_test {
+namespace {
+
+// The server program found on PATH.
+std::string find_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        std::filesystem::path p = std::filesystem::path(dir) / name;
+        if (::access(p.c_str(), X_OK) == 0) return p.string();
+    }
+    return {};
+}
+
+}  // namespace
+
+VirtualScreen::VirtualScreen(int width, int height, int depth) {
+    const std::string program = find_on_path("Xvfb");
+    if (program.empty()) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    // The server writes its display number to the inherited pipe once it accepts clients.
+    server_ = std::make_unique<testkit::ChildProcess>(
+        program, std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+        std::vector<std::string>{}, std::filesystem::path("/dev/null"));
+    ::close(fds[1]);
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server_->started() && std::chrono::steady_clock::now() < end && got.find('\n') == std::string::npos) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[32];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    if (got.find('\n') != std::string::npos) display_ = ":" + got.substr(0, got.find('\n'));
+}
+
+XInput::XInput(const std::string& display) {
+    dpy_ = XOpenDisplay(display.c_str());
+    if (!dpy_) return;
+    int event = 0, error = 0, major = 0, minor = 0;
+    xtest_ = XTestQueryExtension(dpy_, &event, &error, &major, &minor);
+}
+
+XInput::~XInput() {
+    if (dpy_) XCloseDisplay(dpy_);
+}
+
+std::optional<std::pair<int, int>> XInput::window_origin(const std::string& title) {
+    if (!dpy_) return std::nullopt;
+    Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return std::nullopt;
+    std::optional<std::pair<int, int>> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(dpy_, children[i], &name) && name) {
+            if (std::string(name).find(title) != std::string::npos) {
+                int x = 0, y = 0;
+                Window child = 0;
+                XTranslateCoordinates(dpy_, children[i], root, 0, 0, &x, &y, &child);
+                found = std::pair{x, y};
+            }
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+void XInput::move(int x, int y) {
+    XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);
+    flush();
+}
+
+void XInput::button(int number, bool down) {
+    XTestFakeButtonEvent(dpy_, static_cast<unsigned>(number), down ? True : False, CurrentTime);
+    flush();
+}
+
+void XInput::key(const char* keysym_name, bool down) {
+    const KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym_name));
+    XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
+    flush();
+}
+
+void XInput::flush() { XSync(dpy_, False); }
+
+}  // namespace zelto::gui_test

@@ -1,0 +1,116 @@
+// The program's services as the shell reaches them.
+#include "zelto/app/shell_host_adapter.hpp"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+namespace zelto {
+namespace {
+
+// Services that record what reached them.
+struct RecordingServices : HostServices {
+    std::vector<std::string> urls;
+    int saves = 0;
+    std::optional<std::filesystem::path> pick_open_file(const std::string&, const std::vector<std::string>&) override {
+        return std::filesystem::path("/picked/open.zelto");
+    }
+    std::optional<std::filesystem::path> pick_save_file(const std::string&, const std::string& suggested,
+                                                        const std::vector<std::string>&) override {
+        return std::filesystem::path("/picked") / suggested;
+    }
+    std::optional<std::filesystem::path> pick_folder(const std::string&) override { return {}; }
+    void set_clipboard_text(const std::string&) override {}
+    std::optional<std::string> clipboard_text() override { return {}; }
+    void set_clipboard_image(std::uint32_t, std::uint32_t, const std::vector<std::uint8_t>&) override {}
+    std::optional<ClipboardImage> clipboard_image() override { return {}; }
+    void open_url(const std::string& url) override { urls.push_back(url); }
+    void show_in_folder(const std::string&) override {}
+    bool system_reduce_motion() override { return true; }
+    void snapshot_now(Engine&) override {}
+    void save_prefs(const Prefs&) override { ++saves; }
+    std::optional<std::string> system_languages() override { return "de-DE,en"; }
+    std::uint32_t gamepad_buttons() override { return 0; }
+};
+
+TEST(ShellHostAdapter, PassesEveryCallToTheServices) {
+    auto services = std::make_unique<RecordingServices>();
+    RecordingServices& s = *services;
+    HostShellAdapter host(std::move(services));
+    EXPECT_EQ(host.pick_open_file("Open", {"zelto"}), std::filesystem::path("/picked/open.zelto"));
+    EXPECT_EQ(host.pick_save_file("Save", "Menu.zelto", {"zelto"}), std::filesystem::path("/picked/Menu.zelto"));
+    host.open_url("https://example.org");
+    host.save_prefs(Prefs{});
+    EXPECT_EQ(s.urls, std::vector<std::string>{"https://example.org"});
+    EXPECT_EQ(s.saves, 1);
+    EXPECT_TRUE(host.system_reduce_motion());
+    EXPECT_EQ(host.system_languages(), "de-DE,en");
+    EXPECT_EQ(host.services(), &s);
+    // Without services nothing is picked and nothing fails.
+    HostShellAdapter bare(nullptr);
+    EXPECT_FALSE(bare.pick_open_file("Open", {}));
+    EXPECT_FALSE(bare.system_reduce_motion());
+    bare.save_prefs(Prefs{});
+}
+
+TEST(ShellHostAdapter, DarkWishAsLastRead) {
+    auto wish = std::make_shared<std::atomic<int>>(-1);
+    HostShellAdapter host(nullptr, wish);
+    const struct {
+        int stored;
+        std::optional<bool> dark;
+    } cases[] = {{-1, std::nullopt}, {0, false}, {1, true}};
+    for (const auto& c : cases) {
+        wish->store(c.stored);
+        EXPECT_EQ(host.system_dark(), c.dark) << c.stored;
+    }
+    EXPECT_EQ(HostShellAdapter(nullptr).system_dark(), std::nullopt);
+}
+
+TEST(ShellHostAdapter, WarningsGoToTheNamedLogger) {
+    auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+    for (const char* name : {"zelto_ui", "zelto_ui::render_worker"}) {
+        auto logger = std::make_shared<spdlog::logger>(name, ring);
+        spdlog::drop(name);
+        spdlog::register_logger(logger);
+    }
+    HostShellAdapter host(nullptr);
+    host.log_warning("zelto_ui", "file.open: no such file");
+    host.log_warning("zelto_ui::render_worker", "render thread: can't start");
+    const auto lines = ring->last_raw();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].logger_name, "zelto_ui");
+    EXPECT_EQ(lines[0].level, spdlog::level::warn);
+    EXPECT_EQ(std::string(lines[0].payload.begin(), lines[0].payload.end()), "file.open: no such file");
+    EXPECT_EQ(lines[1].logger_name, "zelto_ui::render_worker");
+    spdlog::drop("zelto_ui");
+    spdlog::drop("zelto_ui::render_worker");
+}
+
+TEST(ShellHostAdapter, DarkWishFromTheDesktopSetting) {
+    const struct {
+        std::optional<ProcessResult> answer;
+        std::optional<bool> dark;
+    } cases[] = {
+        {ProcessResult{0, "'prefer-dark'\n"}, true},
+        {ProcessResult{0, "'prefer-light'\n"}, false},
+        {ProcessResult{0, "'default'\n"}, false},
+        {ProcessResult{0, "'something-else'\n"}, std::nullopt},
+        {ProcessResult{1, "'prefer-dark'\n"}, std::nullopt},  // the setting tool failed
+        {std::nullopt, std::nullopt},                          // it could not start
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> asked;
+        Platform p;
+        p.run = [&](const std::vector<std::string>& argv, const std::string*) {
+            asked = argv;
+            return c.answer;
+        };
+        EXPECT_EQ(read_dark_wish(p), c.dark);
+        EXPECT_EQ(asked, (std::vector<std::string>{"gsettings", "get", "org.gnome.desktop.interface", "color-scheme"}));
+    }
+    EXPECT_EQ(read_dark_wish(Platform{}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zelto
