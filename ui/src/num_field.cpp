@@ -25,11 +25,12 @@ std::size_t char_count(std::string_view s) {
     return n;
 }
 
-bool typed_text(UiContext& ctx) {
+std::string typed_text(UiContext& ctx) {
     std::shared_lock lock(ctx.lock());
+    std::string out;
     for (const UiEvent& e : ctx.current().events)
-        if (e.kind == UiEventKind::text && !e.text.empty()) return true;
-    return false;
+        if (e.kind == UiEventKind::text) out += e.text;
+    return out;
 }
 
 // The relative edit applied to a present value; none on a division by zero or a non-finite result.
@@ -143,16 +144,19 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
             }
         }
     // 10. Starting to edit.
-    bool began = false;
+    bool began = false, began_typing = false;
     if (!was_editing) {
-        const bool by_typing = !field.clicked && field.has_focus && typed_text(ctx);
+        const std::string typed = !field.clicked && field.has_focus ? typed_text(ctx) : std::string();
+        const bool by_typing = !typed.empty();
         if (field.clicked || by_typing) {
             const bool shown = value && std::isfinite(*value);
             const std::string start = by_typing || !shown ? std::string() : ui_num_field_format(*value);
             ui_numeric_edit_begin(ctx, editing_id, kept_id, id, start, shown ? value : std::nullopt, by_typing);
             ui_focus_request(ctx, te);
-            edit_text = start;
+            // The toolkit's editor does not take the characters of the frame that focuses it: they start the text.
+            edit_text = by_typing ? typed : start;
             began = true;
+            began_typing = by_typing;
         }
     }
     // 11. Editing.
@@ -164,6 +168,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
         ImGui::PopStyleColor();
         ImGui::SetCursorScreenPos(iv(cursor));
         if (ed.has_focus) ui_a11y_focus_id(ctx, te);
+        if (began_typing) text_editor_caret_end(te);
         if (ui_mem_get_bool(ctx, select_id).value_or(false)) {
             text_editor_select_all(te);
             ui_slot_remove<bool>(ctx, select_id);

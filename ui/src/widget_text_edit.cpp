@@ -77,6 +77,15 @@ void text_editor_select_all(UiId te) {
     if (g.ActiveId == iid && g.InputTextState.ID == iid) g.InputTextState.SelectAll();
 }
 
+void text_editor_caret_end(UiId te) {
+    ImGuiContext& g = *GImGui;
+    const ImGuiID iid = edit_im_id(te);
+    if (g.ActiveId == iid && g.InputTextState.ID == iid) {
+        g.InputTextState.ClearSelection();
+        g.InputTextState.Stb.cursor = g.InputTextState.CurLenW;
+    }
+}
+
 void text_editor_reload(UiId te) {
     ImGuiContext& g = *GImGui;
     if (g.ActiveId == edit_im_id(te)) ImGui::ClearActiveID();
