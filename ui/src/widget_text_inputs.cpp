@@ -34,12 +34,13 @@ UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, 
     const Tokens t = tokens(ctx);
     const UiRect rect = alloc(width, 24);
     const UiVec2 after = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
-    const UiResult frame = interact(ctx, ui_id_child(id, "frame"), rect, {});
+    // Hover of the frame is read without an item of its own, which would take the pointer from the edit.
+    const bool frame_hovered = ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1));
     fill(rect, t.field_bg, 5);
     ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y0));
     UiResult r = ui_text_edit_in_rect(ctx, rect, id, buffer, hint);
     if (r.has_focus) outline(rect, t.accent, 5);
-    else if (frame.hovered || r.hovered) outline(rect, t.border_hover, 5);
+    else if (frame_hovered || r.hovered) outline(rect, t.border_hover, 5);
     ImGui::SetCursorScreenPos(iv(after));
     return r;
 }
