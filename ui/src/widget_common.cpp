@@ -74,7 +74,9 @@ UiResult interact(UiContext& ctx, UiId id, UiRect rect, Sense sense, bool enable
     if ((sense.click || sense.drag) && enabled) {
         pressed = ImGui::ButtonBehavior(bb, iid, &hovered, &held, ImGuiButtonFlags_MouseButtonLeft);
     } else {
-        hovered = ImGui::ItemHoverable(bb, iid);
+        // Hover without taking the pointer: a clickable widget drawn over this area still gets it.
+        hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+                  ImGui::IsMouseHoveringRect(bb.Min, bb.Max);
     }
     r.hovered = hovered;
     r.held = held;
