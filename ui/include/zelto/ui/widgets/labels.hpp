@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "zelto/ui/color.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto {
