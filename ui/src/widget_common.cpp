@@ -1,6 +1,7 @@
 #include "widget_common.hpp"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/input.hpp"
@@ -18,10 +19,11 @@ UiLayer current_layer() {
     return {UiOrder::background, ui_id("background")};
 }
 
+// Layout-order counters per toolkit window, started afresh every frame.
 struct AutoIds {
+    ImGuiContext* context = nullptr;
     int frame = -1;
-    ImGuiID window = 0;
-    std::uint64_t next = 0;
+    std::unordered_map<ImGuiID, std::uint64_t> next;
 };
 
 }  // namespace
@@ -46,8 +48,13 @@ UiId child_id(std::string_view literal, std::uint64_t index, std::string_view te
 UiId auto_id(std::string_view kind) {
     static thread_local AutoIds ids;
     ImGuiWindow* w = ImGui::GetCurrentWindow();
-    if (ids.frame != ImGui::GetFrameCount() || ids.window != w->ID) ids = {ImGui::GetFrameCount(), w->ID, 0};
-    return ui_id(kind, ids.next++ ^ parent_id());
+    ImGuiContext* c = ImGui::GetCurrentContext();
+    if (ids.context != c || ids.frame != ImGui::GetFrameCount()) {
+        ids.context = c;
+        ids.frame = ImGui::GetFrameCount();
+        ids.next.clear();
+    }
+    return ui_id(kind, ids.next[w->ID]++ ^ parent_id());
 }
 
 UiRect alloc(float w, float h) {

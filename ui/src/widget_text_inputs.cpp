@@ -162,9 +162,7 @@ std::optional<std::string> ui_text_field(UiContext& ctx, UiId id, std::string_vi
     const UiId buf_id = ui_id_child(id, slot::kBuffer);
     const bool te_focus = ui_has_focus_id(ctx, te);
     std::optional<std::string> buf = ui_mem_get_string(ctx, buf_id);
-    const ImVec4 clip4 = ImGui::GetCurrentWindow()->DrawList->GetClipRectMax().x > 0
-                             ? ImGui::GetCurrentWindow()->DrawList->_ClipRectStack.back()
-                             : ImVec4(rect.x0, rect.y0, rect.x1, rect.y1);
+    const ImVec4 clip4 = ImGui::GetWindowDrawList()->_ClipRectStack.back();
     const UiRect clipped{std::max(rect.x0, clip4.x), std::max(rect.y0, clip4.y), std::min(rect.x1, clip4.z),
                          std::min(rect.y1, clip4.w)};
     const UiResult click = interact(ctx, ui_id_child(id, "click"), clipped, {true, false, true});

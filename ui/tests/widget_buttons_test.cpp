@@ -123,6 +123,16 @@ TEST(Buttons, FlatIconButtonsDifferByTooltip) {
     EXPECT_EQ(b, 1);
 }
 
+TEST(Buttons, ShortcutTextIsDescribedApart) {
+    WidgetHarness h;
+    h.a11y = true;
+    UiResult r;
+    h.frame([&] { r = ui_text_button(h.ctx, "Export  Ctrl+Shift+E", true, true); });
+    const auto& n = h.ctx.current().a11y.nodes.at(r.id);
+    EXPECT_EQ(n.label, "Export");
+    EXPECT_EQ(n.shortcut, "Ctrl+Shift+E");
+}
+
 TEST(Buttons, KeyboardActivationOfTheFocusedButton) {
     WidgetHarness h;
     int clicks = 0;
