@@ -39,6 +39,20 @@ TEST(MenuRow, SizeHighlightAndActivation) {
     EXPECT_TRUE(clicked);
 }
 
+TEST(MenuRow, FocusedRowIsHighlightedAndActivatedByTheKeyboard) {
+    WidgetHarness h;
+    int clicks = 0;
+    auto body = [&] { clicks += ui_menu_item(h.ctx, "Duplicate", "Ctrl+D"); };
+    h.frame(body);
+    const auto widgets = ui_region_widgets(h.ctx, nullptr);
+    ASSERT_EQ(widgets.size(), 1u);
+    ui_focus_request(h.ctx, widgets[0].first);
+    EXPECT_TRUE(draws_color(h.frame(body), ui_color_to_toolkit(ui_rgb(0x0D99FF))));
+    h.key_press("Enter", ImGuiKey_Enter);
+    h.frame(body);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(MenuRow, WidthRule) {
     EXPECT_FLOAT_EQ(ui_menu_row_width(40.2f, 0, false), 57);
     EXPECT_FLOAT_EQ(ui_menu_row_width(40, 30, true), 110);
