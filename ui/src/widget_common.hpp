@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the widgets: tokens, ids, interaction over the host context, and painting in points.
+// Shared helpers of the widgets: tokens, ids, interaction over the host context, and painting in points.
 #include <imgui.h>
 #include <imgui_internal.h>
 

@@ -24,7 +24,7 @@ ImGuiID edit_im_id(UiId te) {
 }  // namespace
 
 UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, std::string_view hint,
-                     const EditorSpec& spec) {
+                     const EditorLook& look) {
     ImGuiContext& g = *GImGui;
     const ImGuiID iid = edit_im_id(te);
     const bool want = ui_has_focus_id(ctx, te);
@@ -33,18 +33,18 @@ UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, s
 
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const float old_scale = window->FontWindowScale;
-    ImGui::SetWindowFontScale(old_scale * spec.size / ImGui::GetFontSize());
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, spec.padding);
+    ImGui::SetWindowFontScale(old_scale * look.size / ImGui::GetFontSize());
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, look.padding);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
     ImGui::SetCursorScreenPos(iv(pos));
     const std::string hint_z(hint);
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
-    if (spec.multiline) flags |= ImGuiInputTextFlags_Multiline;
+    if (look.multiline) flags |= ImGuiInputTextFlags_Multiline;
     if (buffer.capacity() == 0) buffer.reserve(16);
     ImGui::PushOverrideID(im_id(te));
     const bool changed = ImGui::InputTextEx("##te", hint_z.empty() ? nullptr : hint_z.c_str(), buffer.data(),
-                                            static_cast<int>(buffer.capacity()) + 1, ImVec2(spec.width, spec.height),
+                                            static_cast<int>(buffer.capacity()) + 1, ImVec2(look.width, look.height),
                                             flags, resize, &buffer);
     ImGui::PopID();
     ImGui::PopStyleColor();

@@ -7,7 +7,7 @@
 
 namespace zelto::widget {
 
-struct EditorSpec {
+struct EditorLook {
     float width = 0;          // desired width of the edit
     float height = 0;         // 0: one line
     float size = kTextSize;   // text size in points
@@ -16,7 +16,7 @@ struct EditorSpec {
 };
 // The edit at `pos`; the host focus on `te` makes it the active edit in this same frame.
 UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, std::string_view hint,
-                     const EditorSpec& spec);
+                     const EditorLook& look);
 // Selects the whole text of the active edit `te` (when it is active).
 void text_editor_select_all(UiId te);
 // Puts the caret of the active edit `te` at the end, with no selection.
