@@ -1,0 +1,1 @@
+zelto_add_benchmark(ui_widgets ${CMAKE_CURRENT_LIST_DIR}/ui_widgets_bench.cpp DEPS zelto_ui)

@@ -1,0 +1,41 @@
+#pragma once
+// Elision, small labels, property rows, dividers and the floating label of a dragged row.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/ui/color.hpp"
+#include "zelto/ui/widgets/response.hpp"
+
+namespace zelto {
+
+// The text shortened with "…" to at most `max_width` points at `size` (prefix trimmed of trailing
+// white space); unchanged when it fits. Only the part that can fit is measured.
+std::string ui_elide(std::string_view text, float max_width, float size);
+// The same over a caller's advance of one character, for tests and other faces.
+template <class Advance>
+std::string ui_elide_with(std::string_view text, float max_width, Advance&& advance);
+
+UiResult ui_label_small(UiContext& ctx, std::string_view text, UiColor color);
+// The same label with wrapping on.
+struct UiWrappedLabel {
+    std::string text;
+    UiColor color;
+    UiResult operator()(UiContext& ctx) const;
+};
+UiWrappedLabel ui_wrapped_label(std::string_view text, UiColor color);
+// Two columns at 10 pt, shortened to fit, the full text as a tooltip when shortened.
+void ui_prop_row(UiContext& ctx, std::string_view label, std::optional<std::string_view> second);
+// Column geometry of a property row `width` wide: label start and width, second start and width.
+struct PropRowColumns {
+    float label_x = 0, label_w = 0, second_x = 0, second_w = 0;
+};
+PropRowColumns ui_prop_row_columns(float width, bool has_second);
+void ui_divider(UiContext& ctx);
+// The box of a dragged row's label of w × h at the pointer, and its painting on the top layer.
+UiRect ui_drag_ghost_rect(UiVec2 pointer, float w, float h);
+void ui_drag_ghost(UiContext& ctx, UiVec2 pointer, std::string_view label, float size = 11);
+
+}  // namespace zelto
+
+#include "zelto/ui/widgets/elide_impl.hpp"

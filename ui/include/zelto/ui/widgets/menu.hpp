@@ -1,0 +1,31 @@
+#pragma once
+// Menu rows and the popups that hold them. One popup is open per window at a fixed place on the top
+// layer; a press outside it (and outside its widget) or Escape closes it.
+#include <string>
+#include <string_view>
+
+#include "zelto/ui/widgets/response.hpp"
+
+namespace zelto {
+
+inline constexpr float kMenuRowHeight = 26;
+inline constexpr float kMenuLabelSize = 11.5f;
+
+// A row with a label and an optional shortcut text (empty: none); true when clicked or activated.
+bool ui_menu_item(UiContext& ctx, std::string_view label, std::string_view shortcut);
+bool ui_menu_item_check(UiContext& ctx, bool checked, std::string_view label, std::string_view shortcut);
+// Width of a row for the label and shortcut texts: ceil(label + 16), or ceil(label + shortcut + 40).
+float ui_menu_row_width(float label_width, float shortcut_width, bool has_shortcut);
+
+// The popup id of a widget: its id with "popup".
+std::string ui_popup_id(const UiResult& widget);
+bool ui_popup_is_open(UiContext& ctx, std::string_view popup);
+// A click on the widget opens or closes the popup below it; true while it is open, then the caller
+// draws the rows and calls ui_popup_end.
+bool ui_popup_below(UiContext& ctx, const UiResult& widget);
+// Opened by a secondary click on the row at the pointer; a primary click on the row closes it.
+bool ui_context_popup(UiContext& ctx, const UiResult& row);
+void ui_popup_end(UiContext& ctx);
+void ui_popup_close(UiContext& ctx);
+
+}  // namespace zelto
