@@ -1,1 +1,2 @@
 zelto_add_benchmark(ui_pixmap ${CMAKE_CURRENT_LIST_DIR}/ui_pixmap_bench.cpp DEPS zelto_ui)
+zelto_add_benchmark(ui_text ${CMAKE_CURRENT_LIST_DIR}/ui_text_bench.cpp DEPS zelto_ui)
