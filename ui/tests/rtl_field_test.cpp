@@ -2,6 +2,8 @@
 // the horizontal scroll; and the field itself in a headless toolkit frame.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <shared_mutex>
 #include <string>
 
 #include "imgui_fixture.hpp"
@@ -127,6 +129,41 @@ TEST(UiRtlField, FieldKeepsScrollOnlyForRightToLeftAndCharactersAboveTheBasicPla
     draw();
     draw();
     EXPECT_EQ(text, "\xF0\x9F\x98\x80\xF0\xA0\x80\x80\xD7\x91");
+}
+
+TEST(UiRtlField, FocusedFieldTakesArrowsAndMovesOnScreen) {
+    test::HeadlessToolkit tk;
+    UiContext ctx(tk.context());
+    std::string text = "\xD7\x90\xD7\x91\xD7\x92";  // אבג, drawn גבא
+    auto draw = [&](std::optional<std::string> arrow = std::nullopt) {
+        if (arrow) {
+            UiEvent e;
+            e.kind = UiEventKind::key;
+            e.key = *arrow;
+            e.pressed = true;
+            ui_push_event(ctx, 0, e);
+        }
+        ui_frame_begin(ctx, 0, 0, false);
+        tk.begin();
+        ui_text_edit_bidi(ctx, "##name", text, 13, 200);
+        tk.end();
+    };
+    tk.begin();
+    ImGui::SetKeyboardFocusHere();
+    ui_text_edit_bidi(ctx, "##name", text, 13, 200);
+    tk.end();
+    draw();
+    const ImGuiID id = ImHashStr("##name", 0, ImGui::FindWindowByName("test")->ID);
+    ImGuiInputTextState* st = ImGui::GetInputTextState(id);
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->Stb.cursor, 3);  // the whole text selected, the caret at its end: the left edge on screen
+    draw("ArrowRight");            // a selection collapses to its right end on screen: the text's start
+    EXPECT_EQ(st->Stb.cursor, 0);
+    EXPECT_EQ(st->Stb.select_start, st->Stb.select_end);
+    draw("ArrowLeft");  // one character left on screen is one forward in memory
+    EXPECT_EQ(st->Stb.cursor, 1);
+    std::shared_lock lock(ctx.lock());
+    EXPECT_TRUE(ctx.current().events.empty());  // the arrows were taken from the input
 }
 
 }  // namespace
