@@ -71,7 +71,7 @@ FrameFacts frame_facts(UiContext& ctx) {
     for (const UiEvent& e : w->events)
         if (e.kind == UiEventKind::pointer_button && e.pressed) f.pointer_pressed = true;
     f.pointer = w->pointer;
-    f.toolkit_popup_open = w->open_popup.has_value();
+    f.toolkit_popup_open = w->open_popup.has_value() || (ctx.imgui() && ctx.imgui()->OpenPopupStack.Size > 0);
     for (const auto& [id, rect] : w->areas) f.areas.push_back(rect);
     return f;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "imgui_fixture.hpp"
 #include "shell_fixture.hpp"
 #include "ui_events.hpp"
 #include "zelto/ui/a11y.hpp"
@@ -312,6 +313,33 @@ TEST_F(Nav, LayerRowsTakeArrowsAndTheirActions) {
     a11y_focus_ring(ui, ctx);
     EXPECT_EQ(focus(), id("layer0"));
     EXPECT_EQ(a11y_nav_state(ctx).layer_refocus, 0);
+}
+
+TEST(UiA11yToolkit, OwnTabAndArrowNavigationIsOff) {
+    test::HeadlessToolkit tk;
+    UiContext ctx(tk.context());
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyMap[ImGuiKey_Tab] = 9;
+    tk.begin();
+    ImGui::Button("a");
+    ImGui::Button("b");
+    tk.end();
+    tk.begin();  // a frame without Tab: whatever the toolkit focuses on its own
+    ImGui::Button("a");
+    ImGui::Button("b");
+    tk.end();
+    const ImGuiID before = GImGui->NavId;
+    io.KeysDown[9] = true;
+    tk.begin();  // the toolkit queues its own Tab move here, whatever the keyboard flag says
+    ASSERT_TRUE(GImGui->NavMoveSubmitted);
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as a program might have set it
+    ui_toolkit_navigation_off(ctx);
+    EXPECT_FALSE(GImGui->NavMoveSubmitted);
+    EXPECT_FALSE(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);
+    ImGui::Button("a");
+    ImGui::Button("b");
+    tk.end();
+    EXPECT_EQ(GImGui->NavId, before);  // Tab moved the toolkit's focus nowhere
 }
 
 TEST(UiA11yText, LabelAndShortcutSplit) {
