@@ -54,9 +54,9 @@ std::optional<std::uint8_t> match_item(std::string_view raw) {
     std::string item(cut);
     for (char& ch : item)
         if (ch == '_') ch = '-';
-    auto pieces = split(item, '-');
-    std::string_view primary = pieces.front();
-    std::span<const std::string_view> others(pieces.data() + 1, pieces.size() - 1);
+    auto parts = split(item, '-');
+    std::string_view primary = parts.front();
+    std::span<const std::string_view> others(parts.data() + 1, parts.size() - 1);
     auto langs = ui_languages();
     if (equal_ascii_nocase(primary, "zh")) {
         // Traditional Chinese is not served by Simplified Chinese: the next item is tried.
