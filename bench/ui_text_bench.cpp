@@ -80,3 +80,5 @@ BENCHMARK(BM_RtlLabelsElidedEveryFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zelto
+
+BENCHMARK_MAIN();
