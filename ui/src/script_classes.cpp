@@ -20,6 +20,8 @@ std::uint32_t class_of(char32_t c) {
 
 }  // namespace
 
+std::uint32_t ui_char_script(char32_t c) { return class_of(c); }
+
 std::uint32_t ui_text_scripts(std::string_view text) {
     std::uint32_t bits = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -28,6 +30,14 @@ std::uint32_t ui_text_scripts(std::string_view text) {
         bits |= class_of(c);
     }
     return bits;
+}
+
+std::uint32_t ui_lang_script(std::string_view tag) {
+    std::string_view primary = tag.substr(0, tag.find('-'));
+    if (primary == "ja") return kScriptKana | kScriptHan;
+    if (primary == "ko") return kScriptHangul;
+    if (primary == "zh") return kScriptHan;
+    return 0;
 }
 
 }  // namespace zelto

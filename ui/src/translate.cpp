@@ -19,14 +19,37 @@ const TrEntry* find_entry(std::span<const TrEntry> table, std::string_view key) 
     return &*it;
 }
 
-const std::array<Lang, 1>& languages() {
-    static const std::array<Lang, 1> table{Lang{"en", "English", tr_english_texts(), {}, {}, 0, false}};
+// The rows in menu order; each takes the tables generated from its data file (none: empty tables).
+const std::array<Lang, kLanguageCount>& languages() {
+    static const std::array<Lang, kLanguageCount> table = [] {
+        std::array<Lang, kLanguageCount> rows{{
+            {"en", "English", {}, {}, {}, 0, false},
+            {"de", "Deutsch", {}, {}, {}, 0, true},
+            {"es", "Español", {}, {}, {}, 0, true},
+            {"es-419", "Español (Latinoamérica)", {}, {}, {}, 2, true},
+            {"fr", "Français", {}, {}, {}, 0, true},
+            {"ja", "日本語", {}, {}, {}, 0, true},
+            {"ko", "한국어", {}, {}, {}, 0, true},
+            {"pt-BR", "Português (Brasil)", {}, {}, {}, 0, true},
+            {"zh-Hans", "简体中文", {}, {}, {}, 0, true},
+        }};
+        for (const TrTables& t : tr_generated_tables())
+            for (Lang& row : rows)
+                if (row.code == t.code) {
+                    row.texts = t.texts;
+                    row.command_labels = t.command_labels;
+                    row.short_labels = t.short_labels;
+                }
+        return rows;
+    }();
     return table;
 }
 
 }  // namespace
 
 std::span<const Lang> ui_languages() { return languages(); }
+
+const TrEntry* ui_tr_find(std::span<const TrEntry> table, std::string_view key) { return find_entry(table, key); }
 std::uint8_t ui_current_language() { return g_language.load(std::memory_order_relaxed); }
 void ui_set_current_language(std::uint8_t lang) { g_language.store(lang, std::memory_order_relaxed); }
 

@@ -93,6 +93,50 @@ TEST(UiTranslate, ExtractorMakesASortedTableWithContextsStripped) {
     EXPECT_LT(at("\"Zoom\""), at("\"{n} layers"));
     EXPECT_LT(at("\"{n} layers"), at("\"\\303\\251t"));
 }
+
+// Language data files: entries become sorted tables; a broken file stops the build naming its line.
+TEST(UiTranslate, GeneratorReadsLanguageFilesAndRejectsBrokenOnes) {
+    std::string dir = ::testing::TempDir();
+    auto write = [&](const std::string& name, const std::string& body) {
+        std::ofstream(dir + "/" + name) << body;
+        return dir + "/" + name;
+    };
+    std::string en = write("en.lang", "[texts]\n\"Zoom|view\"\n\"{n} rows\" = plural \"{n} rows\" one \"{n} row\"\n");
+    std::string xx = write("xx-Y.lang", "# comment\n[texts]\n\"Zoom|view\" = \"Z\\\"oom\"\n\"{n} rows\" = plural \"{n} R\"\n"
+                                        "[commands]\n\"b.cmd\" = \"B\"\n\"a.cmd\" = \"A\"\n[short]\n");
+    std::string out = dir + "/tables.cpp";
+    ASSERT_EQ(std::system((std::string(ZELTO_TR_EXTRACT_PATH) + " " + out + " " + en + " " + xx).c_str()), 0);
+    std::ifstream f(out);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(R"({"Zoom|view", TrValue{"Zoom", false, std::nullopt}})"), std::string::npos);
+    EXPECT_NE(text.find(R"({"{n} rows", TrValue{"{n} rows", true, "{n} row"}})"), std::string::npos);
+    EXPECT_NE(text.find(R"({"Zoom|view", TrValue{"Z\"oom", false, std::nullopt}})"), std::string::npos);
+    EXPECT_NE(text.find(R"({"{n} rows", TrValue{"{n} R", true, std::nullopt}})"), std::string::npos);
+    EXPECT_LT(text.find(R"({"a.cmd")"), text.find(R"({"b.cmd")"));
+    EXPECT_NE(text.find(R"({"xx-Y", )"), std::string::npos);
+
+    struct Bad {
+        const char* body;
+        const char* message;
+    };
+    for (auto [body, message] : std::to_array<Bad>({
+             {"\"A\" = \"B\"\n", ":1: an entry before the first"},
+             {"[texts]\n\n\"A\" = \"B\n", ":3: the text is not closed"},
+             {"[texts]\n\"A\" \"B\"\n", ":2: '=' was expected"},
+             {"[texts]\n\"A\" = \"B\"\n\"A\" = \"C\"\n", ":3: the key \"A\" is given twice"},
+             {"[words]\n", ":1: unknown table [words]"},
+             {"[texts]\n\"A\" = \"B\" one \"C\"\n", ":2: unexpected text"},
+             {"[texts]\n\"A\" = \"\\q\"\n", ":2: unknown escape"},
+             {"[texts]\n\"\" = \"B\"\n", ":2: an empty key"},
+         })) {
+        std::string bad = write("bad.lang", body);
+        std::string cmd = std::string(ZELTO_TR_EXTRACT_PATH) + " " + out + " " + bad + " 2>" + dir + "/err.txt";
+        EXPECT_NE(std::system(cmd.c_str()), 0) << body;
+        std::ifstream e(dir + "/err.txt");
+        std::string err((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+        EXPECT_NE(err.find(std::string("bad.lang") + message), std::string::npos) << body << " gave " << err;
+    }
+}
 #endif
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -34,8 +35,9 @@ struct Lang {
     bool draft = false;
 };
 
-// The language table, by language number (0 is English).
+// The language table, by language number (0 is English): the order of the language menu.
 std::span<const Lang> ui_languages();
+inline constexpr std::uint8_t kLanguageCount = 9;
 std::uint8_t ui_current_language();
 void ui_set_current_language(std::uint8_t lang);
 
@@ -68,5 +70,39 @@ inline std::string ui_tr_fmt(std::string_view templ, std::initializer_list<TrArg
 inline std::string ui_fill_placeholders(std::string_view templ, std::initializer_list<TrArg> args) {
     return ui_fill_placeholders(templ, std::span<const TrArg>(args.begin(), args.size()));
 }
+
+// Whether count n takes the singular in the language: never in Japanese, Korean and Chinese; for 0 and 1
+// in French and Brazilian Portuguese; for exactly 1 elsewhere.
+bool ui_plural_is_one(std::uint8_t lang, std::uint64_t n);
+// The singular or plural form of the translation, by the current language's rule even when the entry
+// came from a fallback table; {n} is the count, then the further arguments in their order.
+std::string ui_tr_plural(std::string_view templ, std::uint64_t n, std::span<const TrArg> args);
+inline std::string ui_tr_plural(std::string_view templ, std::uint64_t n, std::initializer_list<TrArg> args = {}) {
+    return ui_tr_plural(templ, n, std::span<const TrArg>(args.begin(), args.size()));
+}
+
+// A label that refers to a table or to the caller's text, or owns a new text (an added ellipsis).
+class TrLabel {
+public:
+    explicit TrLabel(std::string_view borrowed) : view_(borrowed) {}
+    explicit TrLabel(std::string owned) : owned_(std::move(owned)), owns_(true) {}
+    std::string_view view() const { return owns_ ? std::string_view(owned_) : view_; }
+    bool owns() const { return owns_; }
+    friend bool operator==(const TrLabel& a, std::string_view b) { return a.view() == b; }
+
+private:
+    std::string_view view_;
+    std::string owned_;
+    bool owns_ = false;
+};
+
+// The label of a command in the current language: with `short_label` (menus) the short label first,
+// then the full one, in the language and then in its fallback; the English label when none has it.
+// An English label ending in "…" gives the ellipsis to a translation that lacks it.
+TrLabel ui_tr_cmd_label(bool short_label, std::string_view command_id, std::string_view english);
+
+// Chooses the current language from the `language` preference ("system" or empty: the operating system's
+// comma-separated list, English without one) and stores it; returns its number.
+std::uint8_t ui_choose_language(std::string_view preference, std::optional<std::string_view> system_languages);
 
 }  // namespace zelto
