@@ -2,7 +2,10 @@
 
 #include <limits>
 
+#include <set>
+
 #include "engine_test_support.hpp"
+#include "tools/pick_id_set.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/widget_click.hpp"
 
@@ -91,6 +94,14 @@ TEST_F(PickFixture, OutlineExclusionCoversAncestors) {
     EXPECT_TRUE(fn(base, node(base))) << "a sibling gives its outline";
     const OutlineFn open = tool_outline_fn(doc(), {});
     EXPECT_TRUE(open(boolean, node(boolean)));
+    // A selection too large to walk every chain up: ancestors are recognised from below.
+    std::vector<NodeId> many(300, r);
+    const OutlineFn unrelated = tool_outline_fn(doc(), many);
+    EXPECT_TRUE(unrelated(boolean, node(boolean)));
+    many.push_back(hole);
+    const OutlineFn large = tool_outline_fn(doc(), many);
+    EXPECT_FALSE(large(boolean, node(boolean)));
+    EXPECT_TRUE(large(base, node(base)));
 }
 
 TEST_F(PickFixture, MarqueeScope) {
@@ -151,6 +162,24 @@ TEST_F(PickFixture, MarqueeSelection) {
     EXPECT_EQ(marquee({-1000, -1000, 2000, 2000}, true), (std::vector<NodeId>{n}));
     edit(nested).visible = false;
     EXPECT_EQ(marquee({-1000, -1000, 2000, 2000}, true), (std::vector<NodeId>{f}));
+}
+
+// The id set against a reference set: ids inside the bitmap's range, outside it, at the ends of
+// the id space, with and without a range hint.
+TEST(PickIdSet, AgreesWithAReferenceSet) {
+    const NodeId top = ~NodeId{0};
+    const std::vector<NodeId> dense{100, 101, 102, 163, 164, 227, 5000};
+    const std::vector<NodeId> strays{0, 1, 99, 5001, 1u << 30, top, top - 1, 100, 5000, 0, top};
+    for (bool hinted : {true, false}) {
+        PickIdSet set = hinted ? PickIdSet(dense.size(), dense) : PickIdSet(2);
+        std::set<NodeId> ref;
+        for (const auto* list : {&dense, &strays, &dense})
+            for (NodeId id : *list) {
+                EXPECT_EQ(set.insert(id), ref.insert(id).second) << id << (hinted ? " hinted" : "");
+                for (NodeId probe : {id, id + 1, id - 1, NodeId{42}})
+                    EXPECT_EQ(set.contains(probe), ref.contains(probe)) << probe << (hinted ? " hinted" : "");
+            }
+    }
 }
 
 TEST(PickNoDocument, EveryQueryNeedsATab) {

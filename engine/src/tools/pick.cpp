@@ -1,10 +1,11 @@
 // The layer under the pointer, the marquee's scope and its selection.
 #include "zelto/engine/tools/pick.hpp"
 
+#include "pick_id_set.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_set>
 
 #include "zelto/doc/hit_index_cache.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -15,57 +16,6 @@
 
 namespace zelto {
 namespace {
-
-// Open-addressed set of ids for the marquee's union: the selection and the hits can each hold a
-// whole page of layers, and a node-based set costs an allocation per id.
-class IdSet {
-public:
-    explicit IdSet(std::size_t expected) {
-        std::size_t cap = 16;
-        while (cap < expected * 2) cap <<= 1;
-        slots_.assign(cap, kEmpty);
-    }
-    // True when the id was not there yet.
-    bool insert(NodeId id) {
-        if (id == kEmpty) {
-            const bool fresh = !has_empty_;
-            has_empty_ = true;
-            return fresh;
-        }
-        if ((count_ + 1) * 2 > slots_.size()) grow();
-        for (std::size_t i = slot(id);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i] == id) return false;
-            if (slots_[i] == kEmpty) {
-                slots_[i] = id;
-                ++count_;
-                return true;
-            }
-        }
-    }
-    bool contains(NodeId id) const {
-        if (id == kEmpty) return has_empty_;
-        for (std::size_t i = slot(id);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i] == id) return true;
-            if (slots_[i] == kEmpty) return false;
-        }
-    }
-
-private:
-    static constexpr NodeId kEmpty = ~NodeId{0};
-    std::size_t slot(NodeId id) const {
-        return static_cast<std::size_t>((id * 0x9e3779b97f4a7c15ull) >> 17) & (slots_.size() - 1);
-    }
-    void grow() {
-        std::vector<NodeId> old = std::move(slots_);
-        slots_.assign(old.size() * 2, kEmpty);
-        count_ = 0;
-        for (NodeId id : old)
-            if (id != kEmpty) insert(id);
-    }
-    std::vector<NodeId> slots_;
-    std::size_t count_ = 0;
-    bool has_empty_ = false;
-};
 
 bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 
@@ -93,6 +43,17 @@ bool is_or_inside(const Document& doc, NodeId id, NodeId frame) {
     return false;
 }
 
+// The layer's rectangle mapped to the page; an unturned layer (most of a page) without the general
+// four-corner fold.
+Rect world_box(const Affine& t, double w, double h) {
+    if (t.b() == 0 && t.c() == 0 && std::isfinite(t.a()) && std::isfinite(t.d()) && std::isfinite(w) &&
+        std::isfinite(h)) {
+        const double x0 = t.e(), x1 = t.a() * w + t.e(), y0 = t.f(), y1 = t.d() * h + t.f();
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    }
+    return Rect::from_points({0, 0}, {w, h}).transformed(t);
+}
+
 // The parent's visible, unlocked children whose world box touches the rectangle, in child order;
 // with `enclosed_containers` a container counts only when its box lies inside the rectangle. The
 // parent's world transform is taken once rather than walked up again for every child.
@@ -103,11 +64,12 @@ std::vector<NodeId> children_in_rect(const Document& doc, NodeId parent, const R
     const Affine base = doc_is_page(*p) ? Affine::identity() : doc_node_world_transform(doc, parent);
     const bool plain = doc_is_page(*p);
     out.reserve(p->children.size());
+    NodeFinder finder;  // a page's layers are mostly in ascending id order
     for (NodeId c : p->children) {
-        const Node* n = doc_node(doc, c);
+        const Node* n = doc_nodes_get(doc.nodes, c, finder);
         if (!n || !n->visible || n->locked) continue;
         const Affine world = plain ? n->transform : base * n->transform;
-        const Rect box = Rect::from_points({0, 0}, {n->width, n->height}).transformed(world);
+        const Rect box = world_box(world, n->width, n->height);
         if (!touches(rect, box)) continue;
         if (enclosed_containers && needs_enclosure(*n) && !encloses(rect, box)) continue;
         out.push_back(c);
@@ -115,27 +77,56 @@ std::vector<NodeId> children_in_rect(const Document& doc, NodeId parent, const R
     return out;
 }
 
+// Whether a layer is one of the excluded roots or an ancestor of one. The roots' set is made on the
+// first question of a pick. For a few roots their ancestor chains are collected too; for a large
+// selection (select all) that walk would read every selected layer's parent, so an ancestor is
+// recognised from below instead: the asked layer's subtree holds a root. Only boolean groups ask,
+// and the hit test walks their subtrees anyway.
 struct OutlineState {
+    static constexpr std::size_t kChainRoots = 256;
+    static constexpr std::uint64_t kSubtreeBudget = 5'000'000;
+
     const Document* doc = nullptr;
     std::vector<NodeId> roots;
-    std::optional<std::unordered_set<NodeId>> excluded;  // the roots and every ancestor of them
+    std::optional<PickIdSet> root_set;
+    std::optional<PickIdSet> chains;  // the roots' ancestors, when there are few roots
 
-    const std::unordered_set<NodeId>& set() {
-        if (excluded) return *excluded;
-        excluded.emplace();
-        excluded->reserve(roots.size() * 2);
+    void prepare() {
+        root_set.emplace(roots.size(), roots);
+        for (NodeId r : roots) root_set->insert(r);
+        if (roots.size() > kChainRoots) return;
+        chains.emplace(roots.size() * 8);
         for (NodeId r : roots) {
-            excluded->insert(r);
             const Node* n = doc_node(*doc, r);
             std::optional<NodeId> up = n ? n->parent : std::nullopt;
             // A chain met again was (or will be) walked from where it was first met.
             for (std::size_t steps = 0; up && steps < kWalkUpLimit; ++steps) {
-                if (!excluded->insert(*up).second) break;
+                if (!chains->insert(*up)) break;
                 const Node* a = doc_node(*doc, *up);
                 up = a ? a->parent : std::nullopt;
             }
         }
-        return *excluded;
+    }
+
+    bool subtree_holds_root(NodeId id) const {
+        const Node* n = doc_node(*doc, id);
+        if (!n) return false;
+        std::vector<NodeId> stack(n->children.begin(), n->children.end());
+        std::uint64_t budget = kSubtreeBudget;  // a damaged tree that loops still ends
+        while (!stack.empty() && budget-- > 0) {
+            const NodeId c = stack.back();
+            stack.pop_back();
+            if (root_set->contains(c)) return true;
+            if (const Node* cn = doc_node(*doc, c)) stack.insert(stack.end(), cn->children.begin(), cn->children.end());
+        }
+        return false;
+    }
+
+    bool excluded(NodeId id) {
+        if (roots.empty()) return false;
+        if (!root_set) prepare();
+        if (root_set->contains(id)) return true;
+        return chains ? chains->contains(id) : subtree_holds_root(id);
     }
 };
 
@@ -146,7 +137,7 @@ OutlineFn tool_outline_fn(const Document& doc, std::vector<NodeId> excluded_root
     state->doc = &doc;
     state->roots = std::move(excluded_roots);
     return [state](NodeId id, const Node& n) -> std::optional<BezPath> {
-        if (!state->roots.empty() && state->set().contains(id)) return std::nullopt;
+        if (state->excluded(id)) return std::nullopt;
         auto g = render_node_path(*state->doc, n, 0);
         if (!g) return std::nullopt;
         return std::move(g->path);
@@ -206,12 +197,12 @@ std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e
     if (auto focus = engine_tab_focus_frame(*tab))
         std::erase_if(hits, [&](NodeId id) { return !is_or_inside(doc, id, *focus); });
 
-    IdSet hit_set(hits.size());
+    PickIdSet hit_set(hits.size(), hits);
     if (toggle)
         for (NodeId id : hits) hit_set.insert(id);
-    IdSet given_set(given.size());
+    PickIdSet given_set(given.size(), given);
     for (NodeId id : given) given_set.insert(id);
-    IdSet seen(given.size() + hits.size());
+    PickIdSet seen(given.size() + hits.size(), given, hits);
     std::vector<NodeId> out;
     out.reserve(given.size() + hits.size());
     for (NodeId id : given)

@@ -98,9 +98,10 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
         ctx.sibling_boxes.reserve(s->children.size());
         ctx.x_targets.reserve(ctx.x_targets.size() + s->children.size() * 3);
         ctx.y_targets.reserve(ctx.y_targets.size() + s->children.size() * 3);
+        NodeFinder finder;  // siblings are mostly in ascending id order
         for (NodeId c : s->children) {
             if (skip.contains(c)) continue;
-            const Node* n = doc_node(doc, c);
+            const Node* n = doc_nodes_get(doc.nodes, c, finder);
             if (!n || !n->visible) continue;
             const Rect r = geom_affine_rect_bbox(to_frame * n->transform, Rect{0, 0, n->width, n->height});
             if (!r.is_finite()) continue;
