@@ -197,7 +197,8 @@ std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e
     if (auto focus = engine_tab_focus_frame(*tab))
         std::erase_if(hits, [&](NodeId id) { return !is_or_inside(doc, id, *focus); });
 
-    PickIdSet hit_set(hits.size(), hits);
+    const std::span<const NodeId> toggled = toggle ? std::span<const NodeId>(hits) : std::span<const NodeId>();
+    PickIdSet hit_set(toggled.size(), toggled);
     if (toggle)
         for (NodeId id : hits) hit_set.insert(id);
     PickIdSet given_set(given.size(), given);

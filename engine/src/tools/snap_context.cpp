@@ -5,11 +5,14 @@
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/tools/snap.hpp"
-#include "zelto/engine/tools/snap_inputs.hpp"
 #include "zelto/layout/grid_layout.hpp"
+#include "snap_inputs.hpp"
 
 namespace zelto {
 namespace {
+
+using snap_detail::guide_snap_targets;
+using snap_detail::node_box_in_frame;
 
 constexpr double kSkew = 1e-7;
 
@@ -68,7 +71,7 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
 
     // 1. The moving layers' union.
     for (NodeId id : moving)
-        if (auto b = tool_node_box_in_frame(doc, inv, id)) {
+        if (auto b = node_box_in_frame(doc, inv, id)) {
             if (!ctx.moving_bounds) ctx.moving_bounds = *b;
             else {
                 auto& m = *ctx.moving_bounds;
@@ -80,7 +83,7 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
     // 2. The parent frame and its layout grid.
     const std::optional<NodeId> parent = parent_of(doc, moving);
     if (parent && *parent != page && !is_page(doc, *parent))
-        if (auto pb = tool_node_box_in_frame(doc, inv, *parent)) {
+        if (auto pb = node_box_in_frame(doc, inv, *parent)) {
             add_box_targets(ctx, *pb);
             const auto [xs, ys] = layout_grid_snap_lines(doc, *parent, inv * doc_node_world_transform(doc, *parent));
             for (double x : xs)
@@ -112,12 +115,12 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
     }
 
     // 4. The page's ruler guides, reaching far both ways.
-    tool_guide_snap_targets(doc, page, inv, std::nullopt, ctx);
+    guide_snap_targets(doc, page, inv, std::nullopt, ctx);
 
     // 5. The ruler guides of the top-level frame holding the scope, across that frame.
     if (auto top = doc_top_frame_of(doc, scope))
-        if (auto tb = tool_node_box_in_frame(doc, inv, *top))
-            tool_guide_snap_targets(doc, *top, inv * doc_node_world_transform(doc, *top), tb, ctx);
+        if (auto tb = node_box_in_frame(doc, inv, *top))
+            guide_snap_targets(doc, *top, inv * doc_node_world_transform(doc, *top), tb, ctx);
     return ctx;
 }
 

@@ -1,11 +1,11 @@
-#include "zelto/engine/tools/snap_inputs.hpp"
+#include "snap_inputs.hpp"
 
 #include <cmath>
 
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/tree_query.hpp"
 
-namespace zelto {
+namespace zelto::snap_detail {
 namespace {
 
 constexpr double kZeroCoefficient = 1e-7;
@@ -18,7 +18,7 @@ const std::vector<Guide>* guides_of(const Node& n) {
 
 }  // namespace
 
-std::optional<std::array<double, 4>> tool_node_box_in_frame(const Document& doc, const Affine& affine, NodeId id) {
+std::optional<std::array<double, 4>> node_box_in_frame(const Document& doc, const Affine& affine, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (!n) return std::nullopt;
     const Affine m = affine * doc_node_world_transform(doc, id);
@@ -27,7 +27,7 @@ std::optional<std::array<double, 4>> tool_node_box_in_frame(const Document& doc,
     return std::array<double, 4>{box.x0, box.y0, box.x1, box.y1};
 }
 
-void tool_guide_snap_targets(const Document& doc, NodeId owner, const Affine& t,
+void guide_snap_targets(const Document& doc, NodeId owner, const Affine& t,
                              const std::optional<std::array<double, 4>>& bounds, SnapContext& ctx) {
     const Node* n = doc_node(doc, owner);
     if (!n) return;
@@ -54,4 +54,4 @@ void tool_guide_snap_targets(const Document& doc, NodeId owner, const Affine& t,
     }
 }
 
-}  // namespace zelto
+}  // namespace zelto::snap_detail
