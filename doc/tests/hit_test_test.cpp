@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "doc_tree_fixture.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/geometry.hpp"
 #include "zelto/doc/hit_index_cache.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 
 namespace zelto {
@@ -315,6 +317,63 @@ TEST(HitTestIndex, SameAnswersAsAPlainWalkAndFollowsEdits) {
     EXPECT_EQ(doc_hit_test(doc, page, 1005, 1005, 0, nullptr, &other), first);
     EXPECT_EQ(other.stats().misses, 1u);
     EXPECT_EQ(other.stats().hits, 0u);
+}
+
+// The index of an edited version is derived from the one before: every kind of edit below the
+// root must reach the entries it touches, and edits of the root's own place or children start over.
+TEST(HitTestIndex, FollowsEditsDeepInsideTheTree) {
+    Document doc = doc_new_document("d");
+    const NodeId page = testing::first_page(doc);
+    NodeId next = 1000;
+    std::vector<NodeId> frames, leaves;
+    for (int i = 0; i < 70; ++i) {
+        const double x = (i % 10) * 40.0, y = (i / 10) * 40.0;
+        const NodeId f = add_frame(doc, page, next++, Affine::translate(x, y), 30, 30);
+        doc_node_mut_opt(doc, f)->fills_mut().clear();  // only the leaf inside is hit
+        frames.push_back(f);
+        leaves.push_back(add(doc, f, shape(next++, RectangleKind{}, 5, 5, 10, 10)));
+    }
+    // A frame with many children of its own, tested as a root.
+    const NodeId wide = add_frame(doc, page, next++, Affine::translate(0, 400), 400, 100);
+    for (int i = 0; i < 70; ++i) add(doc, wide, shape(next++, RectangleKind{}, i * 5.0, 10, 4, 4));
+    const NodeId spare = leaves[3];
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a leaf moves far inside its frame",
+         [&] { doc_node_mut_opt(doc, leaves[0])->transform = Affine::translate(-500, -500); }},
+        {"a leaf grows", [&] { doc_node_mut_opt(doc, leaves[1])->width = 90; }},
+        {"a leaf moves into another frame", [&] { ASSERT_TRUE(doc_move_node(doc, leaves[2], frames[40])); }},
+        {"a leaf is removed", [&] { ASSERT_TRUE(doc_remove_node(doc, spare)); }},
+        {"a leaf is added", [&] { add(doc, frames[5], shape(next++, EllipseKind{}, -30, -30, 20, 20)); }},
+        {"a frame moves", [&] { doc_node_mut_opt(doc, frames[6])->transform = Affine::translate(600, 600); }},
+        {"the page's children change", [&] { add(doc, page, shape(next++, RectangleKind{}, 700, 0, 20, 20)); }},
+        {"the wide frame moves", [&] { doc_node_mut_opt(doc, wide)->transform = Affine::translate(50, 450); }},
+        {"a child of the wide frame moves",
+         [&] { doc_node_mut_opt(doc, doc_node(doc, wide)->children[7])->transform = Affine::translate(300, 60); }},
+        {"nothing changes", [] {}},
+    };
+    HitIndexCache cache;
+    // Probes at the middle of every layer, where it was and where it is after each edit.
+    std::vector<Point> probes;
+    auto add_probes = [&] {
+        for (NodeId id : doc_subtree_ids(doc, page))
+            if (auto b = doc_node_world_bounds(doc, id)) probes.push_back(b->center());
+    };
+    auto same_answers = [&](NodeId root, const char* what) {
+        for (Point p : probes) {
+            const auto want = plain_hit(doc, root, p.x, p.y, 0.5);
+            ASSERT_EQ(doc_hit_test(doc, root, p.x, p.y, 0.5, nullptr, &cache), want) << what << " at " << p.x << ","
+                                                                                     << p.y;
+        }
+    };
+    add_probes();
+    same_answers(page, "before any edit");
+    same_answers(wide, "before any edit");
+    for (const auto& [what, edit] : edits) {
+        edit();
+        add_probes();
+        same_answers(page, what);
+        same_answers(wide, what);
+    }
 }
 
 }  // namespace

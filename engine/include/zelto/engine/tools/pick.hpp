@@ -1,0 +1,48 @@
+#pragma once
+// What the pointer tools ask the document: the layer under the pointer, what a marquee started at a
+// point is confined to, which layers a marquee rectangle selects, and clicks on plugin widgets.
+// They honour the tab's outline view settings and its dev-mode focus frame.
+#include <expected>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "zelto/curves/rect.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/hit_test.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// The fill geometry of a boolean group for the hit test, none for the excluded roots and their
+// ancestors (a selected layer is hit through its parts). The excluded set with the ancestors is
+// built once, on the first call, so a large selection costs one walk per pick rather than one per
+// outline asked for.
+OutlineFn tool_outline_fn(const Document& doc, std::vector<NodeId> excluded_roots);
+
+// The layer under a page point within the tolerance (page units), as the active tab shows the page:
+// outline mode with its two options, the focus frame, the selection giving no boolean outline.
+// Non-finite coordinates hit nothing.
+std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId page, double x, double y,
+                                         double tolerance);
+
+struct MarqueeScope {
+    bool inside = false;  // the marquee only looks at the children of `id`
+    NodeId id = 0;
+    friend bool operator==(const MarqueeScope&, const MarqueeScope&) = default;
+};
+
+// What a marquee started at the page point is confined to: a top-level container it starts in, or
+// the counting focus frame.
+[[nodiscard]] std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double x, double y);
+
+// The selection a marquee rectangle (page units) makes with the given ids: their union with the hits,
+// or with `toggle` their symmetric difference; given ids first, in their order, then new hits.
+[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const Rect& rect,
+                                                                               MarqueeScope scope, bool deep,
+                                                                               std::span<const NodeId> given,
+                                                                               bool toggle);
+
+}  // namespace zelto

@@ -1,0 +1,216 @@
+// The layer under the pointer, the marquee's scope and its selection.
+#include "zelto/engine/tools/pick.hpp"
+
+#include "pick_id_set.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "zelto/doc/hit_index_cache.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/routines/frame_pick.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/render/geometry.hpp"
+
+namespace zelto {
+namespace {
+
+bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+bool needs_enclosure(const Node& n) { return doc_kind_is_frame_like(n.kind) || n.is<SectionKind>(); }
+
+// Each edge at or after the rectangle's low edge and strictly before its high edge.
+bool encloses(const Rect& m, const Rect& b) {
+    auto within = [](double v, double lo, double hi) { return lo <= v && v < hi; };
+    return within(b.x0, m.x0, m.x1) && within(b.x1, m.x0, m.x1) && within(b.y0, m.y0, m.y1) &&
+           within(b.y1, m.y0, m.y1);
+}
+
+bool touches(const Rect& r, const Rect& box) {
+    return r.x1 >= box.x0 && box.x1 >= r.x0 && r.y1 >= box.y0 && box.y1 >= r.y0;
+}
+
+bool is_or_inside(const Document& doc, NodeId id, NodeId frame) {
+    std::optional<NodeId> cur = id;
+    for (std::size_t steps = 0; cur && steps <= kWalkUpLimit; ++steps) {
+        if (*cur == frame) return true;
+        const Node* n = doc_node(doc, *cur);
+        if (!n) return false;
+        cur = n->parent;
+    }
+    return false;
+}
+
+// The layer's rectangle mapped to the page; an unturned layer (most of a page) without the general
+// four-corner fold.
+Rect world_box(const Affine& t, double w, double h) {
+    if (t.b() == 0 && t.c() == 0 && std::isfinite(t.a()) && std::isfinite(t.d()) && std::isfinite(w) &&
+        std::isfinite(h)) {
+        const double x0 = t.e(), x1 = t.a() * w + t.e(), y0 = t.f(), y1 = t.d() * h + t.f();
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    }
+    return Rect::from_points({0, 0}, {w, h}).transformed(t);
+}
+
+// The parent's visible, unlocked children whose world box touches the rectangle, in child order;
+// with `enclosed_containers` a container counts only when its box lies inside the rectangle. The
+// parent's world transform is taken once rather than walked up again for every child.
+std::vector<NodeId> children_in_rect(const Document& doc, NodeId parent, const Rect& rect, bool enclosed_containers) {
+    std::vector<NodeId> out;
+    const Node* p = doc_node(doc, parent);
+    if (!p) return out;
+    const Affine base = doc_is_page(*p) ? Affine::identity() : doc_node_world_transform(doc, parent);
+    const bool plain = doc_is_page(*p);
+    out.reserve(p->children.size());
+    NodeFinder finder;  // a page's layers are mostly in ascending id order
+    for (NodeId c : p->children) {
+        const Node* n = doc_nodes_get(doc.nodes, c, finder);
+        if (!n || !n->visible || n->locked) continue;
+        const Affine world = plain ? n->transform : base * n->transform;
+        const Rect box = world_box(world, n->width, n->height);
+        if (!touches(rect, box)) continue;
+        if (enclosed_containers && needs_enclosure(*n) && !encloses(rect, box)) continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Whether a layer is one of the excluded roots or an ancestor of one. The roots' set is made on the
+// first question of a pick. For a few roots their ancestor chains are collected too; for a large
+// selection (select all) that walk would read every selected layer's parent, so an ancestor is
+// recognised from below instead: the asked layer's subtree holds a root. Only boolean groups ask,
+// and the hit test walks their subtrees anyway.
+struct OutlineState {
+    static constexpr std::size_t kChainRoots = 256;
+    static constexpr std::uint64_t kSubtreeBudget = 5'000'000;
+
+    const Document* doc = nullptr;
+    std::vector<NodeId> roots;
+    std::optional<PickIdSet> root_set;
+    std::optional<PickIdSet> chains;  // the roots' ancestors, when there are few roots
+
+    void prepare() {
+        root_set.emplace(roots.size(), roots);
+        for (NodeId r : roots) root_set->insert(r);
+        if (roots.size() > kChainRoots) return;
+        chains.emplace(roots.size() * 8);
+        for (NodeId r : roots) {
+            const Node* n = doc_node(*doc, r);
+            std::optional<NodeId> up = n ? n->parent : std::nullopt;
+            // A chain met again was (or will be) walked from where it was first met.
+            for (std::size_t steps = 0; up && steps < kWalkUpLimit; ++steps) {
+                if (!chains->insert(*up)) break;
+                const Node* a = doc_node(*doc, *up);
+                up = a ? a->parent : std::nullopt;
+            }
+        }
+    }
+
+    bool subtree_holds_root(NodeId id) const {
+        const Node* n = doc_node(*doc, id);
+        if (!n) return false;
+        std::vector<NodeId> stack(n->children.begin(), n->children.end());
+        std::uint64_t budget = kSubtreeBudget;  // a damaged tree that loops still ends
+        while (!stack.empty() && budget-- > 0) {
+            const NodeId c = stack.back();
+            stack.pop_back();
+            if (root_set->contains(c)) return true;
+            if (const Node* cn = doc_node(*doc, c)) stack.insert(stack.end(), cn->children.begin(), cn->children.end());
+        }
+        return false;
+    }
+
+    bool excluded(NodeId id) {
+        if (roots.empty()) return false;
+        if (!root_set) prepare();
+        if (root_set->contains(id)) return true;
+        return chains ? chains->contains(id) : subtree_holds_root(id);
+    }
+};
+
+}  // namespace
+
+OutlineFn tool_outline_fn(const Document& doc, std::vector<NodeId> excluded_roots) {
+    auto state = std::make_shared<OutlineState>();
+    state->doc = &doc;
+    state->roots = std::move(excluded_roots);
+    return [state](NodeId id, const Node& n) -> std::optional<BezPath> {
+        if (state->excluded(id)) return std::nullopt;
+        auto g = render_node_path(*state->doc, n, 0);
+        if (!g) return std::nullopt;
+        return std::move(g->path);
+    };
+}
+
+std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId page, double x, double y,
+                                         double tolerance) {
+    if (!finite(x, y)) return std::nullopt;
+    if (!(tolerance >= 0) || !std::isfinite(tolerance)) tolerance = 0;
+    const DocTab* tab = e.active_tab();
+    const OutlineFn outline = tool_outline_fn(doc, tab ? tab->selection : std::vector<NodeId>{});
+    const std::optional<NodeId> focus = tab ? engine_tab_focus_frame(*tab) : std::nullopt;
+    if (tab && tab->viewport.outlines) {
+        const HitMode mode{.outlines = tab->viewport.outline_hidden, .object_bounds = tab->viewport.outline_bounds};
+        if (focus) return doc_hit_node(doc, *focus, x, y, tolerance, 0, &outline, mode);
+        const Node* root = doc_node(doc, page);
+        if (!root) return std::nullopt;
+        for (std::size_t i = root->children.size(); i-- > 0;)
+            if (auto hit = doc_hit_node(doc, root->children[i], x, y, tolerance, 0, &outline, mode)) return hit;
+        return std::nullopt;
+    }
+    if (focus) return doc_hit_node(doc, *focus, x, y, tolerance, 0, &outline, HitMode{});
+    return doc_hit_test(doc, page, x, y, tolerance, &outline, &e.context.hit_index);
+}
+
+std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double x, double y) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    MarqueeScope out;
+    if (const Node* page = doc_node(doc, tab->page); page && finite(x, y)) {
+        for (std::size_t i = page->children.size(); i-- > 0;) {
+            auto found = engine_pick_container_at(doc, page->children[i], x, y, {}, 0, false);
+            if (!found) continue;
+            const Node* c = doc_node(doc, *found);
+            if (c && c->parent == tab->page)
+                if (auto box = doc_node_world_bounds(doc, *found);
+                    box && box->x0 <= x && x < box->x1 && box->y0 <= y && y < box->y1)
+                    out = MarqueeScope{true, *found};
+            break;
+        }
+    }
+    if (auto focus = engine_tab_focus_frame(*tab)) out = MarqueeScope{true, *focus};
+    return out;
+}
+
+std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const Rect& rect,
+                                                                 MarqueeScope scope, bool deep,
+                                                                 std::span<const NodeId> given, bool toggle) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    std::vector<NodeId> hits;
+    if (deep) doc_deep_nodes_in_rect(doc, tab->page, rect, 0, hits);
+    else hits = children_in_rect(doc, scope.inside ? scope.id : tab->page, rect, !scope.inside);
+    if (auto focus = engine_tab_focus_frame(*tab))
+        std::erase_if(hits, [&](NodeId id) { return !is_or_inside(doc, id, *focus); });
+
+    const std::span<const NodeId> toggled = toggle ? std::span<const NodeId>(hits) : std::span<const NodeId>();
+    PickIdSet hit_set(toggled.size(), toggled);
+    if (toggle)
+        for (NodeId id : hits) hit_set.insert(id);
+    PickIdSet given_set(given.size(), given);
+    for (NodeId id : given) given_set.insert(id);
+    PickIdSet seen(given.size() + hits.size(), given, hits);
+    std::vector<NodeId> out;
+    out.reserve(given.size() + hits.size());
+    for (NodeId id : given)
+        if (!(toggle && hit_set.contains(id)) && seen.insert(id)) out.push_back(id);
+    for (NodeId id : hits)
+        if (!given_set.contains(id) && seen.insert(id)) out.push_back(id);
+    return out;
+}
+
+}  // namespace zelto
