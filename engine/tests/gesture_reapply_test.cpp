@@ -102,10 +102,11 @@ TEST_F(ReapplyFixture, EachMoveStartsFromTheSnapshot) {
     EXPECT_EQ(tab().selection, std::vector<NodeId>{line});
 
     // One undo step for the whole drag, back to the snapshot.
+    ASSERT_TRUE(tool_drag_line(e, {100, 120}, {100, 100}, pointer(false), line));
     const DocPtr snapshot = tab().gesture->document;
     const auto undo_before = tab().undo.size();
     ASSERT_TRUE(engine_gesture_end(e));
-    EXPECT_EQ(tab().undo.size(), undo_before + 1);
+    ASSERT_EQ(tab().undo.size(), undo_before + 1);
     EXPECT_EQ(tab().undo.back().label, "Line");
     ASSERT_TRUE(engine_undo(e));
     EXPECT_TRUE(engine_document_eq(doc(), *snapshot));

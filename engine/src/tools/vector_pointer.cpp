@@ -10,9 +10,10 @@ namespace zelto {
 
 bool vec_point_in_face(const Document& doc, NodeId layer, Point page_point, const VectorNetwork& network) {
     const Affine w = doc_node_world_transform(doc, layer);
-    // The full inverse written out: a singular transform gives non-finite coordinates, which lie in
-    // no area.
-    const double det = 1 / (w.a() * w.d() - w.b() * w.c());
+    // The full inverse written out; a singular transform maps nothing into the layer, so no area.
+    const double det_raw = w.a() * w.d() - w.b() * w.c();
+    if (det_raw == 0 || !std::isfinite(det_raw)) return false;
+    const double det = 1 / det_raw;
     const double dx = page_point.x - w.e(), dy = page_point.y - w.f();
     const Point local{det * (w.d() * dx - w.c() * dy), det * (w.a() * dy - w.b() * dx)};
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;
