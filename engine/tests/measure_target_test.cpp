@@ -60,3 +60,29 @@ TEST(MeasureTarget, FirstRuleThatApplies) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// The hovered layer the canvas shows stays only while it is a layer of the current page.
+struct HoveredLayer : test::PageFixture {};
+
+TEST_F(HoveredLayer, KeptWhileOnTheCurrentPage) {
+    const NodeId a = rect(0, 0, 10, 10);
+    const NodeId b = rect(20, 0, 10, 10);
+    tab().hovered = a;
+    run("node.set", test::args_of({{"id", b}, {"props", test::args_of({{"x", 50}})}}));
+    EXPECT_EQ(tab().hovered, a);
+    run("edit.delete", test::args_of({{"ids", ids({a})}}));
+    EXPECT_EQ(tab().hovered, std::nullopt);
+
+    tab().hovered = b;
+    run("page.add");  // the new page becomes the current one
+    EXPECT_EQ(tab().hovered, std::nullopt);
+    tab().hovered = tab().page;  // a page is no layer to show
+    engine_tab_sanitize(tab());
+    EXPECT_EQ(tab().hovered, std::nullopt);
+}
+
+}  // namespace
+}  // namespace zelto
