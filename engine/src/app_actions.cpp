@@ -144,7 +144,12 @@ const AppAction* engine_action_for_key(bool not_mac, bool editing_text, std::str
 }
 
 std::optional<std::string_view> engine_action_shortcut(std::string_view id, bool not_mac) {
-    for (const AppAction& a : engine_app_actions()) {
+    return engine_action_shortcut_in(engine_app_actions(), id, not_mac);
+}
+
+std::optional<std::string_view> engine_action_shortcut_in(std::span<const AppAction> actions, std::string_view id,
+                                                          bool not_mac) {
+    for (const AppAction& a : actions) {
         if (a.id != id) continue;
         auto list = chosen_list(a, not_mac);
         if (!list.empty()) return list.front();

@@ -147,6 +147,8 @@ void engine_tab_sanitize(DocTab& tab) {
     }
     // 4. A rotation origin belongs to the selection it was set for.
     if (tab.rotation_origin.is_set() && tab.rotation_origin.ids != tab.selection) tab.rotation_origin = {};
+    // 5. The hovered layer must still be a layer of the current page for the canvas to show it.
+    if (tab.hovered && (*tab.hovered == tab.page || page_above(doc, *tab.hovered) != tab.page)) tab.hovered.reset();
 }
 
 void engine_end_text_preview(DocTab& tab) {

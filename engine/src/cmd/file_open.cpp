@@ -18,6 +18,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/tools/cmd_result.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/native_file.hpp"
 
@@ -64,10 +65,6 @@ std::optional<std::vector<std::uint8_t>> read_small_plain_file(const fs::path& p
 
 std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-CmdError bad_variables(std::string_view cmd, std::string message) {
-    return CmdError::invalid_params(std::string(cmd), "variables: " + std::move(message));
 }
 
 [[nodiscard]] std::expected<OpenedFile, CmdError> open_raster(std::vector<std::uint8_t> bytes, const std::string& stem) {
@@ -135,14 +132,14 @@ std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view
             json_text.assign(as_text(*bytes));
         }
         auto parsed = codec_parse_json(json_text);
-        if (!parsed) return std::unexpected(bad_variables(cmd, std::move(parsed.error())));
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, parsed.error()));
         value = std::move(*parsed);
     } else {
-        return std::unexpected(bad_variables(cmd, "the local variables JSON (an object, JSON text or a path)"));
+        return std::unexpected(file_variables_arg_error(cmd, "the local variables JSON (an object, JSON text or a path)"));
     }
     if (!rest_is_variables_json(value))
         return std::unexpected(
-            bad_variables(cmd, "expected the local variables JSON (`meta.variableCollections` and `meta.variables`)"));
+            file_variables_arg_error(cmd, "expected the local variables JSON (`meta.variableCollections` and `meta.variables`)"));
     return std::optional<Json>{std::move(value)};
 }
 

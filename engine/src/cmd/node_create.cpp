@@ -18,6 +18,7 @@
 #include "zelto/engine/node_create.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
+#include "zelto/engine/tools/text_defaults.hpp"
 #include "zelto/text/text_metrics.hpp"
 
 namespace zelto {
@@ -33,18 +34,6 @@ bool can_contain_layers(const NodeKind& k) {
            doc_kind_is<GroupKind>(k) || doc_kind_is<SectionKind>(k) ||
            doc_kind_is<BooleanOpKind>(k) || doc_kind_is<ComponentKind>(k) ||
            doc_kind_is<ComponentSetKind>(k) || doc_kind_is<InstanceKind>(k);
-}
-
-// White text on a page whose background is closer to black than to white.
-std::optional<std::vector<Paint>> default_text_fills(const Document& doc, NodeId page) {
-    const Node* p = doc_node(doc, page);
-    if (!p) return std::nullopt;
-    const auto* pk = p->as<PageKind>();
-    if (!pk) return std::nullopt;
-    auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    const double l = 0.2126 * lin(pk->background.r) + 0.7152 * lin(pk->background.g) + 0.0722 * lin(pk->background.b);
-    if (1.05 / (l + 0.05) > (l + 0.05) / 0.05) return std::vector<Paint>{doc_solid_paint(Color{1, 1, 1, 1})};
-    return std::nullopt;
 }
 
 }  // namespace
@@ -151,8 +140,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
         }
     }
     if (auto* td = doc_kind_get_mut<TextData>(tmpl->kind)) {
-        td->characters = cmd_arg_str_opt(args, "text").or_else([&] { return cmd_arg_str_opt(args, "characters"); })
-                             .value_or("");
+        td->characters = cmd_text_or_characters(cmd_arg_str_opt(args, "text"), args).value_or("");
         if (auto err = doc_text_length_error(utf8_count(td->characters))) return std::unexpected(bad(*err));
         if (w > 0) td->auto_resize = AutoResize::height;
     }
@@ -165,8 +153,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     const Json* props = cmd_arg_value_opt(args, "props");
     std::optional<std::vector<Paint>> text_fills;
     if (e.dark_theme != 2 && dname == "Text" && !(props && cmd_props_set_fill(*props))) {
-        const NodeId page = doc_page_of(cur, parent_id).value_or(tab->page);
-        text_fills = default_text_fills(cur, page);
+        text_fills = tool_default_text_fills(cur, parent_id);
     }
 
     if (auto ok = cmd_check_finite(kCmd, "x", {x + ox}); !ok) return std::unexpected(ok.error());

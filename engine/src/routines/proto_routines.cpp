@@ -15,6 +15,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/tools/sort_orders.hpp"
 
 namespace zelto {
 
@@ -59,10 +60,6 @@ bool all_space(std::string_view s) {
     return true;
 }
 
-bool message_matches(const Message& m, std::string_view search) {
-    return ascii_lower(m.text).find(search) != std::string::npos || ascii_lower(m.author).find(search) != std::string::npos;
-}
-
 }  // namespace
 
 std::vector<std::string> proto_set_mode_collections(const Document& doc) {
@@ -82,9 +79,9 @@ std::optional<std::string> proto_flow_name_filter(std::optional<std::string> nam
 bool proto_comment_matches_text(const Comment& thread, std::string_view search, const Document& doc,
                                 const CommentFrameOf& frame_of) {
     if (search.empty()) return true;
-    if (message_matches(thread.message, search)) return true;
+    if (comment_message_matches(search, thread.message)) return true;
     for (const auto& reply : thread.replies)
-        if (message_matches(reply, search)) return true;
+        if (comment_message_matches(search, reply)) return true;
     if (frame_of) {
         if (auto frame = frame_of(doc, thread)) {
             if (const Node* n = doc_node(doc, *frame); n && ascii_lower(n->name).find(search) != std::string::npos)

@@ -6,6 +6,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_helpers.hpp"
 
 namespace zelto {
 
@@ -18,12 +19,11 @@ const std::vector<Guide>* guides_of(const Document& doc, NodeId owner) {
     return &n->guides();
 }
 
-// {"index"} plus the owner: `page` for the current page, else `frame`.
+// {"index"}, and `frame` for a frame's guide (a guide of the current page needs no owner).
 Json guide_args(const DocTab& tab, NodeId owner, std::size_t index) {
     Json args = Json::object();
     args["index"] = Json(static_cast<std::uint64_t>(index));
-    args[owner == tab.page ? "page" : "frame"] = Json(static_cast<std::uint64_t>(owner));
-    return args;
+    return tool_guide_args_frame(owner, tab.page, std::move(args));
 }
 
 std::expected<bool, CmdError> ran(const CmdResult& r) {

@@ -56,6 +56,9 @@ std::optional<KeyChord> engine_parse_shortcut(std::string_view text);
 // `not_mac`: true on every platform except macOS. `editing_text`: a text is being edited.
 const AppAction* engine_action_for_key(bool not_mac, bool editing_text, std::string_view key, PressedMods mods);
 std::optional<std::string_view> engine_action_shortcut(std::string_view id, bool not_mac);
+// The same over another table (a changed or trimmed copy of the compiled-in one).
+std::optional<std::string_view> engine_action_shortcut_in(std::span<const AppAction> actions, std::string_view id,
+                                                          bool not_mac);
 // Words (Ctrl+Alt+Enter) when `words`, symbols (⌥⌘↵) otherwise.
 std::string format_shortcut(std::optional<std::string_view> text, bool words);
 

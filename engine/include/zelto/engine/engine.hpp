@@ -153,6 +153,8 @@ struct DocTab {
     std::optional<VectorEditSession> vector_edit;
     std::optional<NodeId> focused_frame;
     std::optional<std::pair<NodeId, std::size_t>> selected_guide;
+    // The layer a click would select, as the pointer's hover last found it; the canvas shows it.
+    std::optional<NodeId> hovered;
     RotationOrigin rotation_origin;
     Viewport viewport;
     ContentBoxCache content_box;

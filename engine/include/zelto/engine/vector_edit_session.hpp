@@ -31,6 +31,14 @@ struct SelectedRegion {
     friend bool operator==(const SelectedRegion&, const SelectedRegion&) = default;
 };
 
+// A further layer edited together with the session's main layer, with its own selection.
+struct VectorEditLayer {
+    NodeId node = 0;
+    std::vector<std::uint64_t> selected_vertices;
+    std::vector<std::uint64_t> selected_segments;
+    friend bool operator==(const VectorEditLayer&, const VectorEditLayer&) = default;
+};
+
 struct VectorEditSession {
     std::optional<PenAnchor> pen;
     std::vector<std::uint64_t> selected_vertices;
@@ -43,6 +51,7 @@ struct VectorEditSession {
     std::vector<SelectedRegion> selected_regions;
     NodeId node = 0;
     std::uint8_t tool = 0;
+    std::vector<VectorEditLayer> others;
 
     friend bool operator==(const VectorEditSession&, const VectorEditSession&) = default;
 };

@@ -1,0 +1,19 @@
+#pragma once
+// Where a click puts the caret in a text layer.
+#include <cstdint>
+#include <expected>
+
+#include "zelto/doc/node_id.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// The caret position (in characters) at the page point, with the text laid out in its box and
+// shifted by its vertical alignment. A layer that is not text gives 0, as does a point that cannot
+// be mapped into the layer (a layer scaled to nothing, a coordinate that is no number).
+[[nodiscard]] std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x,
+                                                                        double y);
+
+}  // namespace zelto

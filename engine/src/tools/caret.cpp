@@ -1,0 +1,27 @@
+#include "zelto/engine/tools/caret.hpp"
+
+#include <cmath>
+
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/text/caret.hpp"
+#include "zelto/text/text_layout.hpp"
+
+namespace zelto {
+
+std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x, double y) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    const Node* n = doc_node(doc, layer);
+    if (!n) return std::unexpected(CmdError::no_such_node(layer));
+    auto laid = text_layout_in_box(*n);
+    if (!laid) return 0;
+    auto inverse = doc_node_world_transform(doc, layer).inverse();
+    if (!inverse) return 0;
+    const Point local = inverse->apply({x, y});
+    if (!std::isfinite(local.x) || !std::isfinite(local.y)) return 0;
+    return text_hit_test(*laid->first, local.x, local.y - laid->second);
+}
+
+}  // namespace zelto
