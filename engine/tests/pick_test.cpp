@@ -215,6 +215,12 @@ TEST_F(PickFixture, WidgetTargetsAndClicks) {
     };
     for (const Case& c : cases) EXPECT_EQ(engine_widget_target_at(doc(), all, c.p), c.want) << c.what;
     EXPECT_EQ(engine_widget_target_at(doc(), std::vector<NodeId>{label}, {35, 335}), std::nullopt) << "not listed";
+    // From any layer of the widget its root answers for the whole subtree; outside widgets, none.
+    const NodeId outside = add_node(d, RectangleKind{}, "outside", 500, 300, 100, 100);
+    EXPECT_EQ(tool_widget_target_at(doc(), {35, 335}, label), (WidgetTarget{widget, "press"}));
+    EXPECT_EQ(tool_widget_target_at(doc(), {35, 335}, widget), (WidgetTarget{widget, "press"}));
+    EXPECT_EQ(tool_widget_target_at(doc(), {60, 320}, label), std::nullopt);
+    EXPECT_EQ(tool_widget_target_at(doc(), {35, 335}, outside), std::nullopt);
 
     // A click without a target runs nothing; one on a target calls the plugin back, and a failure
     // of that call is the notice while the click itself succeeds.

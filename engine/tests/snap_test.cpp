@@ -5,7 +5,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/tools/snap.hpp"
-#include "tools/snap_inputs.hpp"
+#include "zelto/engine/tools/tool_helpers.hpp"
 
 namespace zelto {
 namespace {
@@ -278,19 +278,19 @@ TEST(SnapInputs, GuideTargetsAndBoxesInTheFrame) {
     };
     for (const Case& c : cases) {
         SnapContext ctx;
-        snap_detail::guide_snap_targets(doc, f, c.t, SnapBox{0, 1, 2, 3}, ctx);
+        tool_guide_snap_targets(doc, f, c.t, Rect{0, 1, 2, 3}, ctx);
         EXPECT_EQ(positions(ctx.x_targets), c.xs) << c.what;
         EXPECT_EQ(positions(ctx.y_targets), c.ys) << c.what;
         for (const SnapTarget& t : ctx.x_targets) EXPECT_EQ(t.high, 3) << c.what;
     }
     SnapContext none;
-    snap_detail::guide_snap_targets(doc, 987654, Affine::identity(), std::nullopt, none);
+    tool_guide_snap_targets(doc, 987654, Affine::identity(), std::nullopt, none);
     EXPECT_TRUE(none.x_targets.empty());
 
     const NodeId thin = add_rect(doc, 5, 6, 0, 10);
-    EXPECT_EQ(snap_detail::node_box_in_frame(doc, Affine::identity(), thin), (SnapBox{5, 6, 5, 16}));
-    EXPECT_FALSE(snap_detail::node_box_in_frame(doc, Affine::identity(), 987654));
-    EXPECT_FALSE(snap_detail::node_box_in_frame(doc, Affine{{kInf, 0, 0, 1, 0, 0}}, thin));
+    EXPECT_EQ(tool_node_box_in_frame(doc, Affine::identity(), thin), (Rect{5, 6, 5, 16}));
+    EXPECT_FALSE(tool_node_box_in_frame(doc, Affine::identity(), 987654));
+    EXPECT_FALSE(tool_node_box_in_frame(doc, Affine{{kInf, 0, 0, 1, 0, 0}}, thin));
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/layout/grid_layout.hpp"
-#include "snap_inputs.hpp"
+#include "zelto/engine/tools/tool_helpers.hpp"
 
 namespace zelto {
 namespace {
 
-using snap_detail::guide_snap_targets;
-using snap_detail::node_box_in_frame;
+// A layer's box in the snap frame as the context keeps boxes.
+std::optional<SnapBox> node_box_in_frame(const Document& doc, const Affine& inv, NodeId id) {
+    const std::optional<Rect> r = tool_node_box_in_frame(doc, inv, id);
+    if (!r) return std::nullopt;
+    return SnapBox{r->x0, r->y0, r->x1, r->y1};
+}
 
 constexpr double kSkew = 1e-7;
 
@@ -115,12 +119,12 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
     }
 
     // 4. The page's ruler guides, reaching far both ways.
-    guide_snap_targets(doc, page, inv, std::nullopt, ctx);
+    tool_guide_snap_targets(doc, page, inv, std::nullopt, ctx);
 
     // 5. The ruler guides of the top-level frame holding the scope, across that frame.
     if (auto top = doc_top_frame_of(doc, scope))
-        if (auto tb = node_box_in_frame(doc, inv, *top))
-            guide_snap_targets(doc, *top, inv * doc_node_world_transform(doc, *top), tb, ctx);
+        if (auto tb = tool_node_box_in_frame(doc, inv, *top))
+            tool_guide_snap_targets(doc, *top, inv * doc_node_world_transform(doc, *top), tb, ctx);
     return ctx;
 }
 

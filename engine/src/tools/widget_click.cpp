@@ -24,6 +24,15 @@ std::optional<std::string> engine_widget_target_at(const Document& doc, std::spa
     return std::nullopt;
 }
 
+std::optional<WidgetTarget> tool_widget_target_at(const Document& doc, Point p, NodeId layer) {
+    const auto root = plugin_widget_root(doc, layer);
+    if (!root) return std::nullopt;
+    const std::vector<NodeId> ids = doc_subtree_ids(doc, *root);
+    auto target = engine_widget_target_at(doc, ids, p);
+    if (!target) return std::nullopt;
+    return WidgetTarget{*root, std::move(*target)};
+}
+
 std::expected<void, CmdError> tool_widget_click_at(Engine& e, double x, double y, double tolerance) {
     const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
@@ -31,14 +40,11 @@ std::expected<void, CmdError> tool_widget_click_at(Engine& e, double x, double y
     const NodeId page = tab->page;
     const auto layer = tool_pick_layer_at(e, *doc, page, x, y, tolerance);
     if (!layer) return {};
-    const auto root = plugin_widget_root(*doc, *layer);
-    if (!root) return {};
-    const std::vector<NodeId> ids = doc_subtree_ids(*doc, *root);
-    auto target = engine_widget_target_at(*doc, ids, {x, y});
-    if (!target) return {};
+    auto found = tool_widget_target_at(*doc, {x, y}, *layer);
+    if (!found) return {};
     Json args = Json::object();
-    args["id"] = static_cast<std::uint64_t>(*root);
-    args["target"] = std::move(*target);
+    args["id"] = static_cast<std::uint64_t>(found->root);
+    args["target"] = std::move(found->target);
     if (auto done = e.execute("widget.click", args); !done) e.notice = cmd_error_fmt(done.error());
     return {};
 }

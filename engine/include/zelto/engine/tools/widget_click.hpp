@@ -19,6 +19,15 @@ inline constexpr const char* kWidgetTargetKey = "zelto.widget.target";
 // of several, the last listed (in a subtree's pre-order: the front-most). Non-finite points find none.
 std::optional<std::string> engine_widget_target_at(const Document& doc, std::span<const NodeId> ids, Point p);
 
+// The widget that `layer` belongs to (itself or its nearest widget ancestor) and the click target
+// of its subtree under the page point; none outside widgets or targets.
+struct WidgetTarget {
+    NodeId root = 0;
+    std::string target;
+    bool operator==(const WidgetTarget&) const = default;
+};
+std::optional<WidgetTarget> tool_widget_target_at(const Document& doc, Point p, NodeId layer);
+
 // A click at the page point: when it lands on a clickable area of a widget, the widget's plugin is
 // called back ("widget.click"); a failure of that call becomes the engine's notice. Succeeds with an
 // active tab whatever the click found.
