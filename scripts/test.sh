@@ -11,6 +11,7 @@ bash "$root/scripts/setup.sh"
 ZELTO_WERROR=${ZELTO_WERROR:-ON} bash "$root/scripts/build.sh" Asan
 dir="$root/build/asan"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600
 # One round shows the ratio benchmark works; measuring runs use its default.

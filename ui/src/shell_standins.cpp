@@ -24,8 +24,6 @@ void placeholder(const UiState& ui, UiRect rect, std::string_view text) {
 
 }  // namespace
 
-void language_choose_stand_in(std::string_view, const std::optional<std::string>&) { ui_set_current_language(0); }
-
 void tab_bar_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Tabs not available yet")); }
 void rail_stand_in(UiState&, UiRect) {}
 void left_panel_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Layers not available yet")); }

@@ -118,7 +118,8 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
     const Prefs& prefs = ui.engine.prefs;
     // 1. Language, chosen again only when the preference changed.
     if (ui.seen_language != prefs.language) {
-        language_choose_stand_in(prefs.language, ui.host ? ui.host->system_languages() : std::nullopt);
+        const std::optional<std::string> system = ui.host ? ui.host->system_languages() : std::nullopt;
+        (void)ui_choose_language(prefs.language, system ? std::optional<std::string_view>(*system) : std::nullopt);
         ui.seen_language = prefs.language;
     }
     // 2, 3. Fonts: the plain set on the first frame, then whatever the scripts on screen need.

@@ -22,6 +22,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/shell_runner.hpp"
+#include "zelto/ui/translate.hpp"
 
 namespace zelto {
 namespace {
@@ -129,9 +130,15 @@ int app_main(const std::vector<std::string>& args) {
     // What opening the files had to say: a repaired file's notice, or why one didn't open.
     if (ui->engine.notice) shell::set_status(*ui, *std::exchange(ui->engine.notice, std::nullopt));
     if (!open_failures.empty()) shell::set_status(*ui, open_failures.front());
-    if (reopened > 0)
-        shell::set_status(*ui, fmt::format("Recovered {} unsaved {} after the app quit unexpectedly: save them to keep them",
-                                       reopened, reopened == 1 ? "file" : "files"));
+    if (reopened > 0) {
+        // Start-up messages come before the first frame chooses the language: choose it now.
+        const std::optional<std::string> system = ui->host ? ui->host->system_languages() : std::nullopt;
+        (void)ui_choose_language(ui->engine.prefs.language,
+                                 system ? std::optional<std::string_view>(*system) : std::nullopt);
+        shell::set_status(*ui, ui_tr_plural("Recovered {n} unsaved files after the app quit unexpectedly: save them to "
+                                            "keep them",
+                                            reopened));
+    }
     if (cl.join_link) {
         auto r = ui->engine.execute("collab.join", Json{{"link", *cl.join_link}});
         if (!r) shell::set_status(*ui, cmd_error_fmt(r.error()));

@@ -10,9 +10,6 @@
 
 namespace zelto::shell {
 
-// The language chooser comes with the translated tables: English, the only table, is chosen.
-void language_choose_stand_in(std::string_view preference, const std::optional<std::string>& system_languages);
-
 // Placeholders for panels drawn in a toolkit window of their own (a toolkit frame must be open):
 // a line of secondary text naming what is not available, inside `rect`.
 void tab_bar_stand_in(UiState& ui, UiRect rect);
