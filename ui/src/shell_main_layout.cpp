@@ -18,6 +18,7 @@
 #include "zelto/ui/slots.hpp"
 #include "zelto/ui/tokens.hpp"
 #include "zelto/ui/toolbar.hpp"
+#include "overlay_area.hpp"
 #include "zelto/ui/translate.hpp"
 
 namespace zelto::shell {
@@ -98,14 +99,7 @@ void central_panel_body(UiState& ui, UiContext& ctx, UiRect r, bool ui_hidden) {
     if (ui_hidden) return;
     // The toolbar's own area over the canvas: its bar with room for the shadows.
     const UiRect bar = toolbar_bar_rect(r, kMainBarWidth);
-    ImGui::SetNextWindowPos(ImVec2(bar.x0 - 8, bar.y0 - 8));
-    ImGui::SetNextWindowSize(ImVec2(bar.width() + 16, bar.height() + 24));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::Begin("toolbar", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
-    ImGui::PopStyleVar(2);
+    begin_overlay_area("toolbar", UiRect{bar.x0 - 8, bar.y0 - 8, bar.x1 + 8, bar.y1 + 16});
     toolbar_region(ui, ctx, r);
     ImGui::End();
 }

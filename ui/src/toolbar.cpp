@@ -14,6 +14,7 @@
 #include "zelto/ui/slots.hpp"
 #include "zelto/ui/tokens.hpp"
 #include "zelto/ui/translate.hpp"
+#include "overlay_area.hpp"
 
 namespace zelto::shell {
 
@@ -170,14 +171,7 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
 void show_help_button(UiState& ui, UiContext& ctx, const Tokens& t, UiRect canvas) {
     const ImVec2 c = v2(canvas.x1 - 32, canvas.y1 - 32);
     const UiRect r{c.x - 18, c.y - 18, c.x + 18, c.y + 19};
-    ImGui::SetNextWindowPos(v2(r.x0, r.y0));
-    ImGui::SetNextWindowSize(v2(r.width(), r.height()));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, v2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::Begin("toolbar_help", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
-    ImGui::PopStyleVar(2);
+    begin_overlay_area("toolbar_help", r);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const std::string_view name = ui_tr_text("Help and resources");
     Hit h = hit_button(ctx, "help", {c.x - 16, c.y - 16, c.x + 16, c.y + 16});
