@@ -60,9 +60,19 @@ Json GuiProgram::reply(const std::string& method, const Json& params) {
     return Json::parse(*text, nullptr, false);
 }
 
+// The end of what the program wrote to stderr, to show with a failed call.
+std::string GuiProgram::stderr_tail() const {
+    std::ifstream in(dir_.path / "stderr.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    constexpr std::size_t kTail = 4000;
+    return text.size() > kTail ? text.substr(text.size() - kTail) : text;
+}
+
 Json GuiProgram::call(const std::string& method, const Json& params) {
     Json r = reply(method, params);
-    EXPECT_TRUE(r.is_object() && r.value("ok", false)) << method << " " << params.dump() << " -> " << r.dump();
+    const bool ok = r.is_object() && r.value("ok", false);
+    EXPECT_TRUE(ok) << method << " " << params.dump() << " -> " << r.dump()
+                    << (ok ? std::string() : "\nprogram's stderr:\n" + stderr_tail());
     return r.is_object() && r.contains("result") ? r["result"] : Json();
 }
 

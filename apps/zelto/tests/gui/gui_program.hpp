@@ -26,6 +26,7 @@ public:
 
     bool ready() const { return conn_ != nullptr; }
     const std::filesystem::path& dir() const { return dir_.path; }
+    std::string stderr_tail() const;
     // A method's result; a failed request fails the test and gives null.
     Json call(const std::string& method, const Json& params = Json::object());
     // The whole reply object, for requests expected to fail.
