@@ -101,6 +101,11 @@ bool GuiApp::may_close() const {
     return ui && ui->quit_confirmed;
 }
 
+bool GuiApp::control_requests_waiting() const {
+    std::lock_guard lock(queue_->mutex);
+    return !queue_->requests.empty();
+}
+
 bool GuiApp::screenshot_wanted() {
     auto shots = ui_pending_shots<PendingShots>(ctx_);
     std::lock_guard lock(shots->mutex);

@@ -6,6 +6,7 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -193,14 +194,16 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     };
 
     while (running) {
-        double wait = frames_owed > 0 ? 0.0 : std::max(0.0, wake_at->load() - now_seconds());
+        // An idle wait still looks up twice a second: should a wake-up pushed from another thread be
+        // lost on its way into the platform's wait, a queued control request is only briefly late.
+        constexpr double kLongestWait = 0.5;
+        const double wait = frames_owed > 0 ? 0.0 : std::clamp(wake_at->load() - now_seconds(), 0.0, kLongestWait);
         SDL_Event ev;
-        int timeout_ms = std::isinf(wait) ? -1 : static_cast<int>(std::min(wait * 1000.0, 3'600'000.0));
-        bool got = timeout_ms < 0 ? SDL_WaitEvent(&ev) == 1 : SDL_WaitEventTimeout(&ev, timeout_ms) == 1;
-        if (got) {
+        if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait * 1000.0)) == 1) {
             handle(ev);
             while (SDL_PollEvent(&ev)) handle(ev);
         }
+        if (app->control_requests_waiting()) frames_owed = std::max(frames_owed, 1);
         if (wake_at->load() <= now_seconds()) {
             wake_at->store(INFINITY);
             frames_owed = std::max(frames_owed, 1);

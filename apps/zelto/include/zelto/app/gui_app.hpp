@@ -95,6 +95,9 @@ public:
     void request_close() { close_.requested = true; }
     bool may_close() const;
 
+    // Control requests are waiting for a frame to take them.
+    bool control_requests_waiting() const;
+
     // The loop reads the back buffer before the swap while this is true and hands it over.
     bool screenshot_wanted();
     void deliver_screenshot(ScreenshotImage image);
