@@ -59,8 +59,8 @@ void BM_WriteNodeMapText(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteNodeMapText)->Unit(benchmark::kMillisecond);
 
-void BM_ReadNodeMapText(benchmark::State& state) {
-    const std::string& t = text();
+// Reads the node map from `t` once an iteration.
+void read_node_map_text(benchmark::State& state, const std::string& t) {
     for (auto _ : state) {
         JsonReader r(t);
         auto map = json_de_node_map_f(r);
@@ -70,6 +70,8 @@ void BM_ReadNodeMapText(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(t.size());
     state.SetItemsProcessed(state.iterations() * kLayers);
 }
+
+void BM_ReadNodeMapText(benchmark::State& state) { read_node_map_text(state, text()); }
 BENCHMARK(BM_ReadNodeMapText)->Unit(benchmark::kMillisecond);
 
 void BM_NodeMapFigValue(benchmark::State& state) {
@@ -114,17 +116,7 @@ const std::string& text_layers_text() {
     return t;
 }
 
-void BM_ReadTextLayersText(benchmark::State& state) {
-    const std::string& t = text_layers_text();
-    for (auto _ : state) {
-        JsonReader r(t);
-        auto map = json_de_node_map_f(r);
-        if (!map) state.SkipWithError(map.error().c_str());
-        benchmark::DoNotOptimize(map);
-    }
-    state.counters["bytes"] = static_cast<double>(t.size());
-    state.SetItemsProcessed(state.iterations() * kLayers);
-}
+void BM_ReadTextLayersText(benchmark::State& state) { read_node_map_text(state, text_layers_text()); }
 BENCHMARK(BM_ReadTextLayersText)->Unit(benchmark::kMillisecond);
 
 // Vector layers as value trees, as an import parses them before reading: 24 vertices, 24 segments

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "../ui/tests/imgui_fixture.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/context.hpp"
@@ -18,24 +19,9 @@
 namespace zelto {
 namespace {
 
-struct Headless {
-    ImGuiContext* imgui = ImGui::CreateContext();
-    Headless() {
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1600, 1000);
-        io.DeltaTime = 1.0f / 60;
-        unsigned char* pixels;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
-    }
-    ~Headless() { ImGui::DestroyContext(imgui); }
-};
-
 void BM_IdleFrame100kLayers(benchmark::State& state) {
-    Headless tk;
-    UiContext ctx(tk.imgui);
+    test::HeadlessToolkit tk(1600, 1000);
+    UiContext ctx(tk.context());
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(bench::mixed_document(100'000)), nullptr);
     // A worker that counts requests (it wakes the window once per request) and draws nothing.
     auto requests = std::make_shared<std::atomic<int>>(0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../ui/tests/imgui_fixture.hpp"
 #include "zelto/ui/bidi.hpp"
 
 namespace zelto {
@@ -24,22 +25,6 @@ std::vector<std::string> rtl_names(int n) {
         out.push_back(std::string(kWords[i % 5]) + " " + kWords[(i / 5) % 5] + " " + std::to_string(i));
     return out;
 }
-
-struct Headless {
-    ImGuiContext* g;
-    Headless() {
-        g = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1200, 800);
-        io.DeltaTime = 1.0f / 60;
-        unsigned char* px;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
-    }
-    ~Headless() { ImGui::DestroyContext(g); }
-};
 
 void frame(UiContext& ctx, const std::vector<std::string>& names, bool fresh) {
     ImGui::NewFrame();
@@ -60,8 +45,8 @@ void frame(UiContext& ctx, const std::vector<std::string>& names, bool fresh) {
 }
 
 void BM_RtlLabelsCached(benchmark::State& state) {
-    Headless h;
-    UiContext ctx(h.g);
+    test::HeadlessToolkit h(1200, 800);
+    UiContext ctx(h.context());
     const auto names = rtl_names(200);
     frame(ctx, names, false);  // fills the cache
     for (auto _ : state) frame(ctx, names, false);
@@ -70,8 +55,8 @@ void BM_RtlLabelsCached(benchmark::State& state) {
 BENCHMARK(BM_RtlLabelsCached)->Unit(benchmark::kMicrosecond);
 
 void BM_RtlLabelsElidedEveryFrame(benchmark::State& state) {
-    Headless h;
-    UiContext ctx(h.g);
+    test::HeadlessToolkit h(1200, 800);
+    UiContext ctx(h.context());
     const auto names = rtl_names(200);
     for (auto _ : state) frame(ctx, names, true);
     state.SetItemsProcessed(state.iterations() * 200);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../ui/tests/imgui_fixture.hpp"
 #include "zelto/ui/context.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -18,26 +19,16 @@ namespace zelto {
 namespace {
 
 struct Headless {
-    ImGuiContext* imgui;
+    test::HeadlessToolkit tk{1920, 1080};
     UiContext ctx;
     double time = 0;
     Headless() {
-        imgui = ImGui::CreateContext();
-        ctx.set_imgui(imgui);
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1920, 1080);
-        io.DeltaTime = 1.0f / 60;
+        ctx.set_imgui(tk.context());
         // As the GL3 renderer does: a draw list may pass 65,536 vertices with 16-bit indices.
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        unsigned char* px;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         ui_window_state_set(ctx, 1, false, false, true, {0, 0, 1920, 1080}, 1);
         ctx.set_current_window(1);
     }
-    ~Headless() { ImGui::DestroyContext(imgui); }
     template <class F>
     void frame(F&& body) {
         time += 1.0 / 60;
