@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libboost1.81-dev libboost-url1.81-dev libboost-system1.81-dev libssl-dev
   libfmt-dev libspdlog-dev libre2-dev libpugixml-dev libzip-dev zipcmp zipmerge ziptool zlib1g-dev libzstd-dev
+  libdbus-1-dev libatspi2.0-dev at-spi2-core dbus-daemon dbus-bin
   liblcms2-dev libtbb-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libicu-dev
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev
   libsdl2-dev libgl-dev libxtst-dev xvfb xauth libgl1-mesa-dri x11-apps imagemagick poppler-utils

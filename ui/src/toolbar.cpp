@@ -9,6 +9,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/a11y_nav.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/slots.hpp"
@@ -116,7 +117,7 @@ Hit tool_button(UiContext& ctx, const Tokens& t, const char* id, UiRect r, Icon 
     else if (h.hovered) draw->AddRectFilled(v2(r.x0, r.y0), v2(r.x1, r.y1), col(t.hover_bg), kAccentRadius);
     ui_icon_paint_in_rect(draw, ppp(), inset(r, kInset), icon, selected ? kWhite : t.icon);
     hover_text(h, tooltip);
-    ui_a11y_toggle_button(ctx, h.id, r, tooltip, selected);
+    ui_a11y_toggle_text(ctx, h.id, r, tooltip, selected);
     return h;
 }
 

@@ -128,14 +128,16 @@ TEST_F(ToolbarFrames, TheRegionsAndButtonsDescribeThemselves) {
         ASSERT_NE(n, nullptr) << c.label;
         EXPECT_TRUE(n->bounds.has_value()) << c.label;
     }
-    const A11yNode* move = find("Move  V");
+    // A tool's text splits into its label and its shortcut.
+    const A11yNode* move = find("Move");
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(move->toggled, true);
+    EXPECT_EQ(move->shortcut, "V");
     const A11yNode* shapes = find("Shape tools");
     ASSERT_NE(shapes, nullptr);
     EXPECT_TRUE(shapes->has_popup_menu);
     EXPECT_EQ(shapes->expanded, false);
-    EXPECT_EQ(find("Pick color  I"), nullptr);  // never on the toolbar
+    EXPECT_EQ(find("Pick color"), nullptr);  // never on the toolbar
 }
 
 TEST_F(ToolbarFrames, FlyoutPicksARememberedToolAndOnlyOneIsOpen) {

@@ -17,8 +17,12 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "zelto/app/command_line.hpp"
 #include "zelto/app/gui_app.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
+#include "zelto/ui/a11y.hpp"
+#include "zelto/ui/a11y_bridge.hpp"
+#include "zelto/ui/input.hpp"
 #include "zelto/ui/render_worker.hpp"
 #include "zelto/ui/sdl_input.hpp"
 #include "zelto/ui/shell_fonts.hpp"
@@ -68,6 +72,17 @@ void install_pending_fonts(float pixels_per_point) {
         log_window()->warn("fonts: the interface fonts could not be built; the built-in font stays");
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+// This frame's accessibility tree of the window, handed to the screen-reader bridge.
+void publish_a11y(A11yBridge& bridge, UiContext& ctx, SDL_Window* window, const std::string& title) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    const bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const UiId canvas = ui_a11y_focus_get(ctx), focus = ui_focused_widget(ctx);
+    bridge.publish(a11y_publish(ctx.window(0).a11y, 0, title, UiRect{0, 0, float(w), float(h)}, focused, canvas, focus),
+                   x, y);
 }
 
 // A window the toolkit kept hidden this frame while it measured it (a new auto-sized window is drawn
@@ -167,6 +182,10 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             host->set_repaint_waker(shell::render_worker_sdl_waker(wake_event, SDL_GetWindowID(window)));
     auto set_title = [window](const std::string& t) { SDL_SetWindowTitle(window, t.c_str()); };
 
+    // Screen readers see the window while the desktop has assistive technologies enabled.
+    std::unique_ptr<A11yBridge> a11y = a11y_bridge_start("Zelto", kVersionNumber);
+    bool a11y_was_on = false;
+
     int frames_owed = 2;  // ImGui settles layout over a couple of frames
     bool running = true;
     // Physical pixels per point of the window, for the pointer positions the host context keeps.
@@ -204,6 +223,15 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             while (SDL_PollEvent(&ev)) handle(ev);
         }
         if (app->control_requests_waiting()) frames_owed = std::max(frames_owed, 1);
+        // A reader's press acts in the next frame; a reader that just arrived needs a tree at once.
+        const bool a11y_on = a11y && a11y->enabled();
+        if (a11y_on != a11y_was_on) frames_owed = std::max(frames_owed, 1);
+        a11y_was_on = a11y_on;
+        if (a11y)
+            for (const A11yActionRequest& r : a11y->take_requests()) {
+                ui_a11y_activate(ctx, r);
+                frames_owed = std::max(frames_owed, 2);
+            }
         if (wake_at->load() <= now_seconds()) {
             wake_at->store(INFINITY);
             frames_owed = std::max(frames_owed, 1);
@@ -214,12 +242,13 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         const double now = now_seconds();
         app->prepare_frame(repaint, set_title, now);
         ui_sdl_window_state(ctx, window);
-        ui_frame_begin(ctx, 0, now, false);
+        ui_frame_begin(ctx, 0, now, a11y_on);
         install_pending_fonts(pixel_scale());
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         app->draw_frame(repaint_now, now);
+        if (a11y_on) publish_a11y(*a11y, ctx, window, app->last_title());
         try {
             ImGui::Render();
         } catch (const std::exception& e) {

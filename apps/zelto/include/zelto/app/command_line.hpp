@@ -10,7 +10,8 @@ namespace zelto {
 
 class Engine;
 
-inline constexpr const char* kVersionLine = "Zelto 0.5.1\n";
+inline constexpr const char* kVersionNumber = "0.5.1";
+inline constexpr const char* kVersionLine = "Zelto 0.5.1\n";  // "Zelto " + kVersionNumber
 
 struct CommandLine {
     std::vector<std::string> documents;
