@@ -91,6 +91,8 @@ ImFont* add_family(ImFontAtlas& atlas, const std::vector<fs::path>& files, float
 
 ImFont* g_proportional = nullptr;
 ImFont* g_semibold = nullptr;
+// The script faces' bytes and glyph ranges, read by the atlas until it is built again.
+UiFallbackBake g_script_bake;
 
 }  // namespace
 
@@ -113,7 +115,8 @@ const UiFaceFiles& ui_interface_faces_system() {
     return faces;
 }
 
-UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t scripts) {
+UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t scripts, std::string language,
+                      UiGlyphSet glyphs) {
     UiFontSet set;
     if (faces.regular) set.proportional.push_back(*faces.regular);
     // "semibold" shows the same list, in the heavier cut when the family has one.
@@ -121,17 +124,33 @@ UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t 
     if (faces.semibold && !set.semibold.empty()) set.semibold.front() = *faces.semibold;
     set.with_scripts = with_scripts;
     set.scripts = scripts;
+    if (with_scripts) {
+        set.language = std::move(language);
+        set.glyphs = std::move(glyphs);
+    }
     return set;
 }
 
-bool ui_fonts_build(ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point) {
+bool ui_fonts_build(ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point, FontDb& db) {
     const float ppp = pixels_per_point > 0 && std::isfinite(pixels_per_point) ? pixels_per_point : 1;
+    std::vector<UiNamedFace> rtl;
+    std::vector<SharedFace> cjk;
+    if (set.with_scripts) {
+        const UiFaceLookup lookup = ui_font_db_lookup(db);
+        rtl = ui_rtl_fallback_faces(nullptr, lookup);
+        cjk = ui_cjk_fallback_faces(set.scripts, set.language, nullptr, lookup);
+    }
+    // Each family gets the script faces merged in, so both draw every script.
+    auto family = [&](const std::vector<fs::path>& files) {
+        ImFont* font = add_family(atlas, files, ppp);
+        if (set.with_scripts) ui_font_atlas_merge_fallbacks(atlas, kUiFontPoints * ppp, rtl, cjk, set.glyphs, g_script_bake);
+        return font;
+    };
     auto build = [&](bool with_files) -> bool {
         atlas.Clear();
-        ImFont* proportional = add_family(atlas, with_files ? set.proportional : std::vector<fs::path>{}, ppp);
-        ImFont* semibold = set.semibold == set.proportional || !with_files
-                               ? proportional
-                               : add_family(atlas, set.semibold, ppp);
+        g_script_bake = {};
+        ImFont* proportional = family(with_files ? set.proportional : std::vector<fs::path>{});
+        ImFont* semibold = set.semibold == set.proportional || !with_files ? proportional : family(set.semibold);
         if (!atlas.Build()) return false;
         // Glyphs rasterised for the pixel density are drawn at their size in points.
         for (ImFont* f : atlas.Fonts) f->Scale = 1 / ppp;

@@ -8,6 +8,8 @@
 
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/a11y_nav.hpp"
+#include "zelto/ui/focus_ring.hpp"
 #include "zelto/ui/canvas.hpp"
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/icons.hpp"
@@ -146,8 +148,9 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     [[maybe_unused]] const bool focus_moved =
         std::exchange(w.focus_moved, false) ||
         (ui_focused_widget(ctx) != 0 && ui_focused_widget(ctx) != ui_a11y_focus_get(ctx));
-    // 3. Region bookkeeping starts afresh; the icon gallery when asked for.
-    a11y_regions_next_frame(ui.regions_known, ui.regions_recording);
+    // 3. Keyboard navigation between regions over last frame's table (which it makes the known one);
+    // the icon gallery when asked for.
+    a11y_navigation(ui, ctx);
     w.left_region_rect.reset();
     w.right_region_rect.reset();
     w.toolbar_region_rect.reset();
@@ -160,11 +163,16 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // 6. Dev Mode follows the right panel's tab.
     ui.engine.tool.inspect = w.right_tab == RightTab::Inspect;
 
+    // The toast over everything, then the focus ring over that.
+    auto last_layers = [&] {
+        toast(ui, ctx);
+        (void)a11y_focus_ring(ui, ctx);
+    };
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     const UiRect screen{0, 0, size.x, size.y};
     // 7. A running presentation takes the whole window.
     if (w.presentation) {
-        toast(ui, ctx);
+        last_layers();
         return;
     }
     // 8. The home screen when the window has no document or asks for it.
@@ -173,7 +181,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
             tab_bar_stand_in(ui, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
             home_stand_in(ui, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
-        toast(ui, ctx);
+        last_layers();
         return;
     }
     // 9 – 12. Document layout.
@@ -205,8 +213,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // 17. A text-style preview lives only while something asks for it every frame.
     if (!std::exchange(w.text_preview_requested, false))
         if (DocTab* t = ui.engine.active_tab(); t && t->text_preview_base) engine_end_text_preview(*t);
-    // 18. The toast over everything.
-    toast(ui, ctx);
+    // 18. The toast and the focus ring over everything.
+    last_layers();
     // 19. A rename waiting for the keyboard focus needs the next frame at once.
     if (w.layer_rename.stage == RenameStage::WaitingForFocus && !ui_hidden && !w.left_collapsed &&
         w.left_tab == LeftTab::File)

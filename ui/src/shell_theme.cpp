@@ -111,7 +111,21 @@ std::uint8_t doc_text_scripts(const Document& doc) {
 }
 
 void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
-    ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts);
+    // Only the characters the interface can show are baked from the script faces: the language's
+    // texts (every language's name while the preferences show the list) and the active document's
+    // layer names and texts.
+    UiGlyphSet glyphs;
+    if (with_scripts) {
+        ui_glyphs_add_language(glyphs, ui_current_language(), ui.window.preferences_open);
+        if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document)
+            for (const auto& [id, ref] : tab->document->nodes) {
+                if (!ref) continue;
+                glyphs.add_text(ref->name);
+                if (const TextData* t = doc_kind_get<TextData>(ref->kind)) glyphs.add_text(t->characters);
+            }
+    }
+    ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts,
+                                   std::string(current_language_code()), std::move(glyphs));
 }
 
 void apply_language_theme(UiState& ui, UiContext& ctx) {

@@ -16,6 +16,7 @@
 #include "zelto/ui/tokens.hpp"
 #include "zelto/ui/translate.hpp"
 #include "overlay_area.hpp"
+#include "widget_common.hpp"
 
 namespace zelto::shell {
 
@@ -76,6 +77,7 @@ Hit hit_button(UiContext& ctx, const char* id, UiRect r) {
     h.keyboard = ui_has_focus_id(ctx, h.id) && ui_enter_pressed(ctx);
     UiWidget w;
     w.id = h.id;
+    w.layer = widget::current_layer();
     w.rect = r;
     w.click = true;
     w.focusable = true;
@@ -119,6 +121,12 @@ Hit tool_button(UiContext& ctx, const Tokens& t, const char* id, UiRect r, Icon 
     hover_text(h, tooltip);
     ui_a11y_toggle_text(ctx, h.id, r, tooltip, selected);
     return h;
+}
+
+// A button that opens a menu; its label is the control channel's focused label while it has focus.
+void menu_button_describe(UiContext& ctx, UiId id, UiRect r, std::string_view label, bool open) {
+    if (!label.empty() && ui_has_focus_id(ctx, id)) ui_a11y_focus_label(ctx, label);
+    ui_a11y_menu_button(ctx, id, r, label, open);
 }
 
 void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& g, float left, UiRect bar) {
@@ -180,7 +188,7 @@ void show_help_button(UiState& ui, UiContext& ctx, const Tokens& t, UiRect canva
     draw->AddCircleFilled(c, 16, col(h.hovered ? t.hover_bg : t.panel_bg), 32);
     text_at(draw, v2(c.x - text_width(15, "?") / 2, c.y - 8), 15, t.text, "?");
     hover_text(h, name);
-    ui_a11y_menu_button(ctx, h.id, {c.x - 16, c.y - 16, c.x + 16, c.y + 16}, name, ImGui::IsPopupOpen("help_menu"));
+    menu_button_describe(ctx, h.id, {c.x - 16, c.y - 16, c.x + 16, c.y + 16}, name, ImGui::IsPopupOpen("help_menu"));
     if (h.clicked || h.keyboard) ImGui::OpenPopup("help_menu");
     ImGui::SetNextWindowPos(v2(c.x, c.y - 20), ImGuiCond_Appearing, v2(1, 1));
     if (ImGui::BeginPopup("help_menu")) {
@@ -234,7 +242,7 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
             ImGui::PopID();
             if (oh.hovered) draw->AddRectFilled(v2(o.x0, o.y0), v2(o.x1, o.y1), col(t.hover_bg), 4);
             ui_icon_paint_in_rect(draw, ppp(), {o.x0, cy - 5, o.x1, cy + 5}, Icon::Chevron, t.icon_secondary);
-            ui_a11y_menu_button(ctx, oh.id, o, ui_tr_text(g.label), open);
+            menu_button_describe(ctx, oh.id, o, ui_tr_text(g.label), open);
             if (oh.clicked || oh.keyboard) {
                 if (open) ui.window.open_flyout.reset();
                 else ui.window.open_flyout = std::string(g.key);

@@ -12,12 +12,16 @@ namespace {
 
 thread_local int popup_depth = 0;
 
+}  // namespace
+
 UiLayer current_layer() {
     ImGuiWindow* w = ImGui::GetCurrentWindow();
     if (popup_depth > 0 || (w->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)))
         return {UiOrder::foreground, ui_id("window", std::uint64_t{w->ID})};
     return {UiOrder::background, ui_id("background")};
 }
+
+namespace {
 
 // Layout-order counters per toolkit window, started afresh every frame.
 struct AutoIds {

@@ -26,6 +26,9 @@ inline UiRect square_at(float cx, float cy, float side) {
 }
 inline bool contains(UiRect r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
 
+// The layer a widget drawn now belongs to: its popup's or tooltip's, else the main one.
+UiLayer current_layer();
+
 ImGuiID im_id(UiId id);
 // The toolkit's id stack as a host id; combined with a literal and an index.
 UiId parent_id();

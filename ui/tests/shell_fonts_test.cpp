@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "zelto/text/font_db.hpp"
 #include "zelto/ui/shell_fonts.hpp"
 
 namespace zelto::shell {
@@ -99,13 +100,14 @@ TEST(FontAtlas, UnreadableOrBrokenFilesFallBackToTheBuiltInFont) {
         {"missing file", {dir.path() / "missing.otf"}},
         {"not a font", {dir.path() / "broken.otf"}},
     };
+    FontDb db;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImFontAtlas atlas;
         UiFontSet set;
         set.proportional = c.files;
         set.semibold = c.files;
-        ASSERT_TRUE(ui_fonts_build(atlas, set, 2));
+        ASSERT_TRUE(ui_fonts_build(atlas, set, 2, db));
         ASSERT_EQ(atlas.Fonts.Size, 1);
         EXPECT_EQ(ui_font_family("proportional"), atlas.Fonts[0]);
         EXPECT_EQ(ui_font_family("semibold"), atlas.Fonts[0]);
@@ -116,8 +118,9 @@ TEST(FontAtlas, UnreadableOrBrokenFilesFallBackToTheBuiltInFont) {
 TEST(FontAtlas, TheSystemInterfaceFaceBuildsWithItsSemiboldCut) {
     const UiFaceFiles& faces = ui_interface_faces_system();
     if (!faces.regular) GTEST_SKIP() << "neither Inter nor Noto Sans is installed";
+    FontDb db;
     ImFontAtlas atlas;
-    ASSERT_TRUE(ui_fonts_build(atlas, ui_font_set(faces, false, 0), 1.5f));
+    ASSERT_TRUE(ui_fonts_build(atlas, ui_font_set(faces, false, 0), 1.5f, db));
     ImFont* regular = ui_font_family("proportional");
     ASSERT_NE(regular, nullptr);
     EXPECT_FLOAT_EQ(regular->FontSize * regular->Scale, kUiFontPoints);
@@ -128,8 +131,32 @@ TEST(FontAtlas, TheSystemInterfaceFaceBuildsWithItsSemiboldCut) {
     }
     // The families are gone with a later build.
     ImFontAtlas other;
-    ASSERT_TRUE(ui_fonts_build(other, {}, 1));
+    ASSERT_TRUE(ui_fonts_build(other, {}, 1, db));
     EXPECT_EQ(ui_font_family("proportional"), other.Fonts[0]);
+}
+
+// With the machine's fonts: a Japanese interface draws its texts in both families, from a system face
+// baked for the characters it shows; without scripts nothing of it is baked.
+TEST(FontAtlas, ScriptFacesJoinBothFamiliesForTheCharactersShown) {
+    const fs::path noto = "/usr/share/fonts/opentype/noto", dejavu = "/usr/share/fonts/truetype/dejavu";
+    const UiFaceFiles& faces = ui_interface_faces_system();
+    if (!fs::exists(noto) || !fs::exists(dejavu) || !faces.regular) GTEST_SKIP() << "no CJK or interface fonts";
+    FontDb db;
+    ASSERT_TRUE(text_fonts_scan_folders(db, {noto, dejavu}));
+    UiGlyphSet glyphs;
+    glyphs.add_text("\xE7\xA7\xBB\xE5\x8B\x95");  // 移動
+    for (const bool with_scripts : {true, false}) {
+        SCOPED_TRACE(with_scripts);
+        ImFontAtlas atlas;
+        ASSERT_TRUE(ui_fonts_build(atlas, ui_font_set(faces, with_scripts, 5, "ja", glyphs), 1, db));
+        for (const char* family : {"proportional", "semibold"}) {
+            ImFont* f = ui_font_family(family);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->FindGlyphNoFallback(U'\u79FB') != nullptr, with_scripts) << family;  // 移
+            EXPECT_EQ(f->FindGlyphNoFallback(U'\u05D0') != nullptr, with_scripts) << family;  // Hebrew
+            EXPECT_EQ(f->FindGlyphNoFallback(U'\u9F8D'), nullptr) << family;  // never shown, never baked
+        }
+    }
 }
 
 }  // namespace

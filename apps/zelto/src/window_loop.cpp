@@ -20,6 +20,7 @@
 #include "zelto/app/command_line.hpp"
 #include "zelto/app/gui_app.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
+#include "zelto/text/font_db.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/a11y_bridge.hpp"
 #include "zelto/ui/input.hpp"
@@ -68,7 +69,7 @@ void install_pending_fonts(float pixels_per_point) {
     std::optional<shell::UiFontSet> set;
     if (UiBorrow ui; ui) set = std::exchange(ui->fonts_pending, std::nullopt);
     if (!set) return;
-    if (!shell::ui_fonts_build(*ImGui::GetIO().Fonts, *set, pixels_per_point))
+    if (!shell::ui_fonts_build(*ImGui::GetIO().Fonts, *set, pixels_per_point, text_font_db()))
         log_window()->warn("fonts: the interface fonts could not be built; the built-in font stays");
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -76,12 +77,13 @@ void install_pending_fonts(float pixels_per_point) {
 
 // This frame's accessibility tree of the window, handed to the screen-reader bridge.
 void publish_a11y(A11yBridge& bridge, UiContext& ctx, SDL_Window* window, const std::string& title) {
+    const std::uint32_t id = SDL_GetWindowID(window);
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
     const bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     const UiId canvas = ui_a11y_focus_get(ctx), focus = ui_focused_widget(ctx);
-    bridge.publish(a11y_publish(ctx.window(0).a11y, 0, title, UiRect{0, 0, float(w), float(h)}, focused, canvas, focus),
+    bridge.publish(a11y_publish(ctx.window(id).a11y, id, title, UiRect{0, 0, float(w), float(h)}, focused, canvas, focus),
                    x, y);
 }
 
@@ -182,6 +184,8 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             host->set_repaint_waker(shell::render_worker_sdl_waker(wake_event, SDL_GetWindowID(window)));
     auto set_title = [window](const std::string& t) { SDL_SetWindowTitle(window, t.c_str()); };
 
+    // The window's input and frame bookkeeping go by SDL's id of the window, as its events name it.
+    const std::uint32_t main_id = SDL_GetWindowID(window);
     // Screen readers see the window while the desktop has assistive technologies enabled.
     std::unique_ptr<A11yBridge> a11y = a11y_bridge_start("Zelto", kVersionNumber);
     bool a11y_was_on = false;
@@ -242,7 +246,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         const double now = now_seconds();
         app->prepare_frame(repaint, set_title, now);
         ui_sdl_window_state(ctx, window);
-        ui_frame_begin(ctx, 0, now, a11y_on);
+        ui_frame_begin(ctx, main_id, now, a11y_on);
         install_pending_fonts(pixel_scale());
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -281,7 +285,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             }
         }
         SDL_GL_SwapWindow(window);
-        ui_sdl_apply_output(ctx, 0);
+        ui_sdl_apply_output(ctx, main_id);
         if (app->may_close()) running = false;
     }
 

@@ -63,26 +63,38 @@ XInput::~XInput() {
     if (dpy_) XCloseDisplay(dpy_);
 }
 
-std::optional<std::pair<int, int>> XInput::window_origin(const std::string& title) {
+std::optional<unsigned long> XInput::window_titled(const std::string& title) {
     if (!dpy_) return std::nullopt;
     Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return std::nullopt;
-    std::optional<std::pair<int, int>> found;
+    std::optional<unsigned long> found;
     for (unsigned i = 0; i < count && !found; ++i) {
         char* name = nullptr;
         if (XFetchName(dpy_, children[i], &name) && name) {
-            if (std::string(name).find(title) != std::string::npos) {
-                int x = 0, y = 0;
-                Window child = 0;
-                XTranslateCoordinates(dpy_, children[i], root, 0, 0, &x, &y, &child);
-                found = std::pair{x, y};
-            }
+            if (std::string(name).find(title) != std::string::npos) found = children[i];
             XFree(name);
         }
     }
     if (children) XFree(children);
     return found;
+}
+
+std::optional<std::pair<int, int>> XInput::window_origin(const std::string& title) {
+    auto w = window_titled(title);
+    if (!w) return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy_, *w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    return std::pair{x, y};
+}
+
+bool XInput::focus(const std::string& title) {
+    auto w = window_titled(title);
+    if (!w) return false;
+    XSetInputFocus(dpy_, *w, RevertToParent, CurrentTime);
+    flush();
+    return true;
 }
 
 void XInput::move(int x, int y) {

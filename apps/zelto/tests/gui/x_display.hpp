@@ -38,6 +38,10 @@ public:
     // The top-left corner on the screen of the first top-level window whose title holds `title`.
     std::optional<std::pair<int, int>> window_origin(const std::string& title);
 
+    // Gives the keyboard to the first top-level window whose title holds `title`: without a window
+    // manager nothing else does, and key presses would reach no window.
+    bool focus(const std::string& title);
+
     void move(int x, int y);
     // Button 1 primary, 2 middle, 3 secondary, 4/5 wheel up/down.
     void button(int number, bool down);
@@ -49,6 +53,8 @@ public:
     void flush();
 
 private:
+    std::optional<unsigned long> window_titled(const std::string& title);
+
     ::_XDisplay* dpy_ = nullptr;
     bool xtest_ = false;
 };

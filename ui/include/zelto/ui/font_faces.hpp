@@ -48,6 +48,7 @@ public:
     bool empty() const { return points_.empty(); }
     // Inclusive ranges, two values each, 0-terminated, as the toolkit reads glyph ranges.
     std::vector<std::uint32_t> ranges() const;
+    friend bool operator==(const UiGlyphSet&, const UiGlyphSet&) = default;
 
 private:
     std::set<char32_t> points_;

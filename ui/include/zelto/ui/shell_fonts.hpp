@@ -8,8 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/ui/font_faces.hpp"
+
 struct ImFont;
 struct ImFontAtlas;
+
+namespace zelto {
+struct FontDb;
+}
 
 namespace zelto::shell {
 
@@ -30,12 +36,17 @@ const UiFaceFiles& ui_interface_faces_system();
 struct UiFontSet {
     std::vector<std::filesystem::path> proportional;  // in fallback order; empty: the built-in font
     std::vector<std::filesystem::path> semibold;
+    // With scripts: the system's Hebrew and Arabic faces, and one face per script of the set in the
+    // order the interface language gives, baked for the characters of `glyphs` only.
     bool with_scripts = false;
-    std::uint8_t scripts = 0;  // script faces come with the widget kit; the set is kept for it
+    std::uint8_t scripts = 0;
+    std::string language;  // the interface language's tag
+    UiGlyphSet glyphs;
     friend bool operator==(const UiFontSet&, const UiFontSet&) = default;
 };
 
-UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t scripts);
+UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t scripts, std::string language = {},
+                      UiGlyphSet glyphs = {});
 
 // Interface text is drawn at 12 points most often: the atlas holds the faces at that size, scaled
 // for the screen's pixels per point.
@@ -43,8 +54,8 @@ inline constexpr float kUiFontPoints = 12;
 
 // Replaces the atlas's fonts with the set (the caller rebuilds the renderer's font texture after).
 // A file that does not load is skipped; with none the built-in font is used. False when the atlas
-// could not be built at all.
-[[nodiscard]] bool ui_fonts_build(ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point);
+// could not be built at all. Script faces are looked up in `db` (the system's font database).
+[[nodiscard]] bool ui_fonts_build(ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point, FontDb& db);
 
 // The toolkit font of a family ("proportional", "semibold") in the atlas built last; null before.
 ImFont* ui_font_family(std::string_view family);
