@@ -1,0 +1,18 @@
+#pragma once
+// What the keyboard keeps from one frame to the next.
+#include <cstdint>
+
+namespace zelto::shell {
+
+// A digit waiting for a second one (two-digit opacity entry).
+struct NumberKeyState {
+    bool pending = false;
+    std::uint8_t digit = 0;
+    double time = 0;  // input clock, seconds
+};
+
+struct KeysState {
+    NumberKeyState number;
+};
+
+}  // namespace zelto::shell
