@@ -9,7 +9,7 @@ PACKAGES=(
   libfmt-dev libspdlog-dev libre2-dev libpugixml-dev libzip-dev zipcmp zipmerge ziptool zlib1g-dev libzstd-dev
   liblcms2-dev libtbb-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libicu-dev
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev
-  libsdl2-dev libgl-dev libxtst-dev xvfb xauth libgl1-mesa-dri x11-apps imagemagick poppler-utils
+  libsdl2-dev libgl-dev libxtst-dev xvfb xauth xclip libgl1-mesa-dri x11-apps imagemagick poppler-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-core fonts-noto-cjk fonts-inter fonts-inter-variable wabt clang-14 lld-14 clang lld
   libqpdf-dev qpdf pngcheck webp xz-utils clang-16 libclang-rt-16-dev xdg-utils python3
 )

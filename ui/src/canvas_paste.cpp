@@ -34,21 +34,18 @@ std::pair<double, double> view_middle(const UiState& ui) {
 
 bool engine_clipboard_has_layers(const UiState& ui) { return ui.engine.clipboard && !ui.engine.clipboard->roots.empty(); }
 
-void engine_paste(UiState& ui) { shell_run_command(ui, "edit.paste", Json::object()); }
-
-bool paste_image(UiState& ui) {
+std::optional<PasteCommand> paste_image(UiState& ui) {
     auto image = ui.host->clipboard_image();
-    if (!image) return false;
+    if (!image) return std::nullopt;
     auto png = clipboard_image_png(*image);
-    if (!png) return false;
+    if (!png) return std::nullopt;
     const auto [cx, cy] = view_middle(ui);
     Json args = Json::object();
     args["data"] = base64_encode(*png);
     args["name"] = "Pasted image.png";
     args["x"] = finite_or_null(std::round(cx - image->width / 2.0));
     args["y"] = finite_or_null(std::round(cy - image->height / 2.0));
-    shell_run_command(ui, "file.import", args);
-    return true;
+    return PasteCommand{"file.import", std::move(args)};
 }
 
 }  // namespace
@@ -95,7 +92,8 @@ bool svg_text_sniff_stand_in(std::string_view text) {
            (s[4] == ' ' || s[4] == '>' || s[4] == '\n' || s[4] == '\t' || s[4] == '\r' || s[4] == '/');
 }
 
-void canvas_paste(UiState& ui, const std::optional<std::string>& given) {
+PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>& given) {
+    const PasteCommand engine_paste{"edit.paste", Json::object()};
     // 1. The text: the host's clipboard first, else the paste event's.
     std::optional<std::string> text;
     if (auto host_text = ui.host->clipboard_text()) {
@@ -104,33 +102,32 @@ void canvas_paste(UiState& ui, const std::optional<std::string>& given) {
         text = *given;
     }
     // 2. The program's own copy: the engine's layers.
-    if (text && ui.clipboard_marker && *ui.clipboard_marker == *text) return engine_paste(ui);
+    if (text && ui.clipboard_marker && *ui.clipboard_marker == *text) return engine_paste;
     // 3. An image.
-    if (paste_image(ui)) return;
+    if (auto image = paste_image(ui)) return std::move(*image);
     // 4. No text, or layers copied in a run whose marker was lost.
-    if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return engine_paste(ui);
+    if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return engine_paste;
     // 5. A comment link, SVG markup or plain text.
     const std::string_view trimmed = trim(*text);
-    if (trimmed.size() >= kCommentLink.size() && trimmed.starts_with(kCommentLink)) {
-        shell_run_command(ui, "comment.open", Json{{"link", std::string(trimmed)}});
-        return;
-    }
+    if (trimmed.size() >= kCommentLink.size() && trimmed.starts_with(kCommentLink))
+        return {"comment.open", Json{{"link", std::string(trimmed)}}};
     const auto [cx, cy] = view_middle(ui);
-    if (svg_text_sniff_stand_in(*text)) {
-        Json args = Json::object();
-        args["data"] = base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
-        args["name"] = "Pasted SVG.svg";
-        args["x"] = finite_or_null(cx);
-        args["y"] = finite_or_null(cy);
-        args["center"] = true;
-        shell_run_command(ui, "file.import", args);
-        return;
-    }
     Json args = Json::object();
-    args["text"] = *text;
     args["x"] = finite_or_null(cx);
     args["y"] = finite_or_null(cy);
-    shell_run_command(ui, "text.create", args);
+    if (svg_text_sniff_stand_in(*text)) {
+        args["data"] = base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+        args["name"] = "Pasted SVG.svg";
+        args["center"] = true;
+        return {"file.import", std::move(args)};
+    }
+    args["text"] = std::move(*text);
+    return {"text.create", std::move(args)};
+}
+
+void canvas_paste(UiState& ui, const std::optional<std::string>& given) {
+    const PasteCommand c = canvas_paste_command(ui, given);
+    shell_run_command(ui, c.id, c.args);
 }
 
 }  // namespace zelto::shell

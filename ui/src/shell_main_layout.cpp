@@ -13,6 +13,7 @@
 #include "zelto/ui/icons.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/keyboard.hpp"
+#include "zelto/ui/text_style_preview.hpp"
 #include "zelto/ui/shell_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
@@ -205,8 +206,10 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(ui, ctx, focus_moved);
     // 17. A text-style preview lives only while something asks for it every frame.
-    if (!std::exchange(w.text_preview_requested, false))
+    if (!std::exchange(w.text_preview_requested, false)) {
+        shell_text_preview_end(ui);
         if (DocTab* t = ui.engine.active_tab(); t && t->text_preview_base) engine_end_text_preview(*t);
+    }
     // 18. The toast over everything.
     toast(ui, ctx);
     // 19. A rename waiting for the keyboard focus needs the next frame at once.

@@ -16,3 +16,19 @@ struct KeysState {
 };
 
 }  // namespace zelto::shell
+
+#include <optional>
+#include <string>
+
+#include "zelto/base/json.hpp"
+
+namespace zelto::shell {
+
+// The text-style preview in force: what ran and the document's change counter right after.
+struct TextPreview {
+    std::string id;
+    Json params;
+    std::optional<std::uint64_t> revision;
+};
+
+}  // namespace zelto::shell

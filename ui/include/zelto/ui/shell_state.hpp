@@ -248,6 +248,7 @@ struct WindowUi {
     bool layers_keyboard_focus = false;  // the layer list takes unbound keys; a canvas press clears it
     CanvasUiState canvas;
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
+    std::optional<TextPreview> text_preview;          // the text-style preview in force
 };
 
 // The starting block of a new window.
