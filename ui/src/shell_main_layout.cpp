@@ -13,6 +13,7 @@
 #include "zelto/ui/icons.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/keyboard.hpp"
+#include "zelto/ui/popup_menus.hpp"
 #include "zelto/ui/text_style_preview.hpp"
 #include "zelto/ui/shell_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
@@ -205,6 +206,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     live_pass_stand_in(ui);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(ui, ctx, focus_moved);
+    show_popup_menus(ui, ctx);
     // 17. A text-style preview lives only while something asks for it every frame.
     if (!std::exchange(w.text_preview_requested, false)) {
         shell_text_preview_end(ui);

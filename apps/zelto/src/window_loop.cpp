@@ -214,7 +214,8 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         const double now = now_seconds();
         app->prepare_frame(repaint, set_title, now);
         ui_sdl_window_state(ctx, window);
-        ui_frame_begin(ctx, 0, now, false);
+        // The host context keys a window by the platform's id, as its input events and state arrive.
+        ui_frame_begin(ctx, SDL_GetWindowID(window), now, false);
         install_pending_fonts(pixel_scale());
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -252,7 +253,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             }
         }
         SDL_GL_SwapWindow(window);
-        ui_sdl_apply_output(ctx, 0);
+        ui_sdl_apply_output(ctx, SDL_GetWindowID(window));
         if (app->may_close()) running = false;
     }
 

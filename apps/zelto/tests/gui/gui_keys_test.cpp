@@ -40,10 +40,11 @@ protected:
         auto origin = input_->window_origin("Zelto");
         ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
         origin_ = *origin;
-        // The keyboard goes where the pointer is: over the middle of the canvas.
-        input_->move(origin_.first + static_cast<int>((canvas_[0] + canvas_[2]) / 2),
-                     origin_.second + static_cast<int>((canvas_[1] + canvas_[3]) / 2));
+        // A click on an empty spot of the canvas gives the window the keyboard.
+        input_->move(origin_.first + static_cast<int>(canvas_[0] + 40), origin_.second + static_cast<int>(canvas_[1] + 40));
+        input_->click(1);
         input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     void TearDown() override {
         if (!program_ || !program_->ready()) return;

@@ -1,0 +1,57 @@
+// The keyboard and the palette per frame: 1,000 key events through the canvas pass that only look
+// up the action table (goal <= 1 ms), and the palette's results for a one-letter query over the
+// whole catalogue (goal <= 0.5 ms).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "zelto/engine/new_document.hpp"
+#include "zelto/ui/a11y.hpp"
+#include "zelto/ui/keyboard.hpp"
+#include "zelto/ui/palette.hpp"
+
+namespace zelto::shell {
+namespace {
+
+UiEvent press(std::string key, bool shift, bool alt) {
+    UiEvent e;
+    e.kind = UiEventKind::key;
+    e.key = std::move(key);
+    e.pressed = true;
+    e.mods.shift = shift;
+    e.mods.alt = alt;
+    return e;
+}
+
+void BM_ThousandUnboundKeysInOneFrame(benchmark::State& state) {
+    ui_shortcut_style_set(ShortcutStyle::word);
+    UiState ui = new_ui_state(engine_new_with_document(new_empty_document("Bench")), nullptr);
+    // Keys the table has no row for, and digits with nothing selected: lookups, no commands.
+    std::vector<UiEvent> events;
+    const char* keys[] = {"J", "Y", "W", "U", "7"};
+    for (int i = 0; i < 1000; ++i) events.push_back(press(keys[i % 5], i % 2 == 0, true));
+    KeyFrame f;
+    f.events = events;
+    const std::size_t log_before = ui.engine.command_log.size();
+    for (auto _ : state) keyboard_dispatch(ui, f);
+    if (ui.engine.command_log.size() != log_before) state.SkipWithError("a key ran a command");
+}
+BENCHMARK(BM_ThousandUnboundKeysInOneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PaletteOneLetterQuery(benchmark::State& state) {
+    ui_shortcut_style_set(ShortcutStyle::word);
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto rows = palette_results("z");
+        n = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = static_cast<double>(n);
+}
+BENCHMARK(BM_PaletteOneLetterQuery)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zelto::shell
+
+BENCHMARK_MAIN();
