@@ -153,5 +153,22 @@ TEST_F(Keys, CopyAsPngOfAHugeFrameIsRefusedAndTheProgramGoesOn) {
     inspect_until([](const Json& j) { return j["tool"]["tool"] == "rectangle"; });
 }
 
+TEST_F(Keys, CtrlKOpensThePaletteAndEnterRunsTheFirstResult) {
+    const double zoom = app().execute("view.get")["zoom"].get<double>();
+    chord("Control_L", "k");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* k : {"z", "o", "o", "m", "space", "i", "n"}) tap(k);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto shot = app().screenshot("keys_palette");
+    ASSERT_TRUE(shot);
+    tap("Return");
+    for (int i = 0; i < 100 && app().execute("view.get")["zoom"].get<double>() == zoom; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GT(app().execute("view.get")["zoom"].get<double>(), zoom);
+    // The palette closed: keys reach the canvas again.
+    tap("r");
+    inspect_until([](const Json& j) { return j["tool"]["tool"] == "rectangle"; });
+}
+
 }  // namespace
 }  // namespace zelto::gui_test
