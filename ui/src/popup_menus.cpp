@@ -72,14 +72,11 @@ bool main_menu_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
         close = true;
     }
     ImGui::Dummy(ImVec2(0, 6));
-    ImGuiStorage* store = ImGui::GetStateStorage();
-    const ImGuiID open_id = ImGui::GetID("main_open");
     for (std::string_view name : kTopMenus) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float w = ImGui::GetContentRegionAvail().x;
-        const ImGuiID name_id = ImGui::GetID(std::string(name).c_str());
-        if (submenu_row(ui_tr_text(name), tokens)) store->SetInt(open_id, static_cast<int>(name_id));
-        if (store->GetInt(open_id, 0) != static_cast<int>(name_id)) continue;
+        if (submenu_row(ui_tr_text(name), tokens)) ui.keys.main_open = std::string(name);
+        if (ui.keys.main_open != name) continue;
         menu_popup_begin(("menu/" + std::string(name)).c_str(), UiVec2{at.x + w + 12, at.y - 8}, tokens, kMenuMinWidth);
         if (show_menu_items(ui, ctx, name, tokens)) close = true;
         menu_popup_end();
@@ -134,6 +131,8 @@ bool context_menu_body(UiState& ui, UiContext& ctx, UiVec2 pos, const std::vecto
 }
 
 }  // namespace
+
+void main_menu_open_submenu(UiState& ui, std::string_view name) { ui.keys.main_open = std::string(name); }
 
 std::vector<std::pair<std::string_view, std::string_view>> context_menu_entries(const UiState& ui, bool with_layers) {
     std::vector<std::pair<std::string_view, std::string_view>> out;

@@ -1,6 +1,7 @@
 #pragma once
 // What the keyboard keeps from one frame to the next.
 #include <cstdint>
+#include <string>
 
 namespace zelto::shell {
 
@@ -13,6 +14,7 @@ struct NumberKeyState {
 
 struct KeysState {
     NumberKeyState number;
+    std::string main_open;  // the main menu's open top-level menu; kept while the menu is closed
 };
 
 }  // namespace zelto::shell

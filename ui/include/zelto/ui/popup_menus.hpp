@@ -16,6 +16,9 @@ void show_popup_menus(UiState& ui, UiContext& ctx);
 
 namespace zelto::shell {
 
+// Opens that top-level menu of the main menu ("File", "Edit", ...).
+void main_menu_open_submenu(UiState& ui, std::string_view name);
+
 // The context menu's (label, action) list; "-" labels are separators. With no layers and a selected
 // guide, "Remove guide" and a separator come first.
 std::vector<std::pair<std::string_view, std::string_view>> context_menu_entries(const UiState& ui, bool with_layers);
