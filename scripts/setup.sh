@@ -10,7 +10,7 @@ PACKAGES=(
   libdbus-1-dev libatspi2.0-dev at-spi2-core dbus-daemon dbus-bin
   liblcms2-dev libtbb-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libicu-dev
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev
-  libsdl2-dev libgl-dev libxtst-dev xvfb xauth libgl1-mesa-dri x11-apps imagemagick poppler-utils
+  libsdl2-dev libgl-dev libxtst-dev xvfb xauth xclip libgl1-mesa-dri x11-apps imagemagick poppler-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-core fonts-noto-cjk fonts-inter fonts-inter-variable wabt clang-14 lld-14 clang lld
   libqpdf-dev qpdf pngcheck webp xz-utils clang-16 libclang-rt-16-dev xdg-utils python3
 )

@@ -1,6 +1,8 @@
 #include "zelto/engine/app_actions.hpp"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
@@ -120,15 +122,42 @@ std::optional<KeyChord> engine_parse_shortcut(std::string_view text) {
     return chord;
 }
 
+namespace {
+
+// The compiled-in table's chords, parsed once: a frame may look up a thousand queued keys.
+struct ParsedChords {
+    std::vector<std::optional<KeyChord>> main;
+    std::vector<std::optional<KeyChord>> alt;
+};
+
+const std::vector<ParsedChords>& parsed_table() {
+    static const std::vector<ParsedChords> table = [] {
+        std::vector<ParsedChords> out;
+        for (const AppAction& a : engine_app_actions()) {
+            ParsedChords p;
+            for (auto text : a.shortcuts()) p.main.push_back(engine_parse_shortcut(text));
+            for (auto text : a.alt_shortcuts()) p.alt.push_back(engine_parse_shortcut(text));
+            out.push_back(std::move(p));
+        }
+        return out;
+    }();
+    return table;
+}
+
+}  // namespace
+
 const AppAction* engine_action_for_key(bool not_mac, bool editing_text, std::string_view key, PressedMods mods) {
     auto pressed = engine_shortcut_key(key);
     if (!pressed) return nullptr;
     const std::uint8_t state = editing_text ? 1 : 0;
     const bool shift = mods.shift || pressed->implied_shift;
-    for (const AppAction& a : engine_app_actions()) {
+    const auto actions = engine_app_actions();
+    const auto& parsed = parsed_table();
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const AppAction& a = actions[i];
         if (a.scope != 2 && a.scope != state) continue;
-        for (auto text : chosen_list(a, not_mac)) {
-            auto chord = engine_parse_shortcut(text);
+        const auto& chords = not_mac && a.alt_count > 0 ? parsed[i].alt : parsed[i].main;
+        for (const auto& chord : chords) {
             if (!chord) continue;
             if (!ascii_iequal(chord->key, pressed->key)) continue;
             if (chord->shift != shift || chord->alt != mods.alt) continue;

@@ -14,6 +14,9 @@
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/icons.hpp"
 #include "zelto/ui/input.hpp"
+#include "zelto/ui/keyboard.hpp"
+#include "zelto/ui/popup_menus.hpp"
+#include "zelto/ui/text_style_preview.hpp"
 #include "zelto/ui/shell_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
@@ -144,8 +147,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // 1. Theme colours, the light set until tokens are stored.
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     // 2. Whether keyboard focus moved away from the accessibility focus (kept for the keyboard).
-    // The keyboard dispatch that takes it is not built yet.
-    [[maybe_unused]] const bool focus_moved =
+    const bool focus_moved =
         std::exchange(w.focus_moved, false) ||
         (ui_focused_widget(ctx) != 0 && ui_focused_widget(ctx) != ui_a11y_focus_get(ctx));
     // 3. Keyboard navigation between regions over last frame's table (which it makes the known one);
@@ -210,9 +212,14 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     prototype_pass_stand_in(ui);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
     live_pass_stand_in(ui);
+    // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
+    handle_keyboard_shortcuts(ui, ctx, focus_moved);
+    show_popup_menus(ui, ctx);
     // 17. A text-style preview lives only while something asks for it every frame.
-    if (!std::exchange(w.text_preview_requested, false))
+    if (!std::exchange(w.text_preview_requested, false)) {
+        shell_text_preview_end(ui);
         if (DocTab* t = ui.engine.active_tab(); t && t->text_preview_base) engine_end_text_preview(*t);
+    }
     // 18. The toast and the focus ring over everything.
     last_layers();
     // 19. A rename waiting for the keyboard focus needs the next frame at once.

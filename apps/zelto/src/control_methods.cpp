@@ -7,6 +7,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/canvas_menu.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/shell_effects.hpp"
 #include "zelto/ui/shell_frame.hpp"
@@ -35,6 +36,17 @@ Json inspect(ControlScope scope) {
         snapshot["focus"]["control"] = focused ? ui_a11y_focus_label_get(scope.ctx) : std::string();
     }
     return snapshot;
+}
+
+// Runs a menu action as if picked; the last error is read afterwards and may be an older one.
+std::expected<Json, std::string> menu_invoke(shell::UiState& ui, const Json& params) {
+    const Json* id = params.is_object() && params.contains("id") ? &params["id"] : nullptr;
+    if (!id || !id->is_string()) return std::unexpected("`id` required");
+    shell::canvas_menu_action(ui, id->get<std::string>());
+    Json out = Json::object();
+    out["ok"] = true;
+    out["lastError"] = ui.window.last_error ? Json(*ui.window.last_error) : Json(nullptr);
+    return out;
 }
 
 // The window a request is for: its "window" member when that is a non-negative integer, else the main
@@ -66,6 +78,7 @@ std::expected<Json, std::string> handle_control_request(ControlScope scope, cons
     if (method == "app.title") return Json(shell::main_window_title(ui));
     if (method == "ui.inspect") return inspect(scope);
     if (method == "engine.execute") return execute_with_effects(ui, params);
+    if (method == "ui.menu.invoke") return menu_invoke(ui, params);
     return control_engine_method(ui.engine, method, params);
 }
 

@@ -44,6 +44,26 @@ std::optional<std::string> HostShellAdapter::system_languages() {
 
 std::function<void()> HostShellAdapter::repaint_waker() { return waker_; }
 
+std::optional<std::string> HostShellAdapter::clipboard_text() {
+    return services_ ? services_->clipboard_text() : std::nullopt;
+}
+
+void HostShellAdapter::set_clipboard_text(const std::string& text) {
+    if (services_) services_->set_clipboard_text(text);
+}
+
+std::optional<shell::HostClipboardImage> HostShellAdapter::clipboard_image() {
+    if (!services_) return std::nullopt;
+    auto img = services_->clipboard_image();
+    if (!img) return std::nullopt;
+    return shell::HostClipboardImage{img->width, img->height, std::move(img->rgba)};
+}
+
+void HostShellAdapter::set_clipboard_image(std::uint32_t width, std::uint32_t height,
+                                           const std::vector<std::uint8_t>& rgba) {
+    if (services_) services_->set_clipboard_image(width, height, rgba);
+}
+
 void HostShellAdapter::set_repaint_waker(std::function<void()> waker) { waker_ = std::move(waker); }
 
 std::optional<bool> read_dark_wish(const Platform& p) {

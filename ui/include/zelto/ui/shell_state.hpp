@@ -22,9 +22,16 @@
 #include "zelto/ui/canvas_state.hpp"
 #include "zelto/ui/context.hpp"
 #include "zelto/ui/shell_fonts.hpp"
+#include "zelto/ui/keys_state.hpp"
 #include "zelto/ui/render_worker.hpp"
 
 namespace zelto::shell {
+
+struct HostClipboardImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+};
 
 // What the shell asks of the platform (file dialogs, the browser, the preferences file, the log).
 // The program passes its own services in; the shell never reaches the platform otherwise.
@@ -47,6 +54,15 @@ public:
     // A callable that asks the window loop for a frame; it is called from other threads (the render
     // worker) and may outlive this object. None: nothing wakes the loop.
     virtual std::function<void()> repaint_waker() { return {}; }
+    // The system clipboard. Until the program hands it over: nothing to read, and a write leaves a
+    // warning that the clipboard is not available.
+    virtual std::optional<std::string> clipboard_text() { return std::nullopt; }
+    virtual void set_clipboard_text(const std::string&) { log_warning("zelto_ui", "the clipboard is not available"); }
+    // An image as 8-bit RGBA rows; the buffer may be shorter than the size claims (outside input).
+    virtual std::optional<HostClipboardImage> clipboard_image() { return std::nullopt; }
+    virtual void set_clipboard_image(std::uint32_t, std::uint32_t, const std::vector<std::uint8_t>&) {
+        log_warning("zelto_ui", "the clipboard is not available");
+    }
 };
 
 // Stand-in used until the program hands its services over: nothing is picked or saved, and every
@@ -232,6 +248,7 @@ struct WindowUi {
     bool layers_keyboard_focus = false;  // the layer list takes unbound keys; a canvas press clears it
     CanvasUiState canvas;
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
+    std::optional<TextPreview> text_preview;          // the text-style preview in force
 };
 
 // The starting block of a new window.
@@ -274,6 +291,8 @@ struct UiState {
     // Region tables: known (previous frame) and recording (this frame).
     A11yRegions regions_known;
     A11yRegions regions_recording;
+
+    KeysState keys;  // the keyboard's state between frames
 };
 
 // Takes the engine and the host services over (the stand-in host when none is given).

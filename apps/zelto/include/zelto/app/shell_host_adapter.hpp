@@ -30,6 +30,10 @@ public:
     std::optional<std::string> system_languages() override;
     // What wakes the window loop from other threads; the loop sets it once its window exists.
     std::function<void()> repaint_waker() override;
+    std::optional<std::string> clipboard_text() override;
+    void set_clipboard_text(const std::string& text) override;
+    std::optional<shell::HostClipboardImage> clipboard_image() override;
+    void set_clipboard_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) override;
     void set_repaint_waker(std::function<void()> waker);
 
     // None when the program was started without services (tests).

@@ -1,0 +1,178 @@
+// The keyboard in a real window: tool keys, digit keys for opacity, copy and paste through the
+// desktop's clipboard, SVG from another program, and a too-large Copy as PNG refused.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "gui_program.hpp"
+#include "x_display.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+constexpr int kScreenW = 1600, kScreenH = 1000;
+
+class Keys : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { screen_ = new VirtualScreen(kScreenW, kScreenH, 24); }
+    static void TearDownTestSuite() {
+        delete screen_;
+        screen_ = nullptr;
+    }
+    void SetUp() override {
+        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+        program_ = std::make_unique<GuiProgram>(screen_->display());
+        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
+        input_ = std::make_unique<XInput>(screen_->display());
+        ASSERT_TRUE(input_->connected());
+        ASSERT_TRUE(input_->has_xtest());
+        Json rect = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}});
+        app().execute("fill.set", Json{{"ids", {rect["id"]}}, {"color", "#FF0000"}});
+        rect_ = rect["id"];
+        app().execute("select.set", Json{{"ids", Json::array()}});
+        const Json inspect = app().call("ui.inspect");
+        ASSERT_TRUE(inspect.is_object());
+        const Json& r = inspect["canvas"]["rect"];
+        canvas_ = {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+        auto origin = input_->window_origin("Zelto");
+        ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
+        origin_ = *origin;
+        // A click on an empty spot of the canvas gives the window the keyboard.
+        input_->move(origin_.first + static_cast<int>(canvas_[0] + 40), origin_.second + static_cast<int>(canvas_[1] + 40));
+        input_->click(1);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    void TearDown() override {
+        if (!program_ || !program_->ready()) return;
+        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+        EXPECT_EQ(app().wait_exit(), 0);
+    }
+    GuiProgram& app() { return *program_; }
+
+    // Held for a moment as a hand would: the toolkit's own widgets (the palette's search field) read
+    // key state once per frame, and a press released within the same frame never reaches them.
+    void tap(const char* key) {
+        input_->key(key, true);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        input_->key(key, false);
+        input_->flush();
+    }
+    void chord(const char* modifier, const char* key) {
+        input_->key(modifier, true);
+        tap(key);
+        input_->key(modifier, false);
+        input_->flush();
+    }
+    Json inspect_until(const std::function<bool(const Json&)>& ok) {
+        Json s;
+        for (int i = 0; i < 200; ++i) {
+            s = app().call("ui.inspect");
+            if (s.is_object() && ok(s)) return s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
+        return s;
+    }
+    double opacity() { return app().call("node.get", Json{{"id", rect_}}).value("opacity", 1.0); }
+    // The page point's place in the window.
+    std::pair<double, double> page_to_window(double px, double py) {
+        const Json v = app().execute("view.get");
+        const double zoom = v["zoom"].get<double>(), z = std::max(zoom, 1e-9);
+        return {(px - (v["cx"].get<double>() - v["vw"].get<double>() * 0.5 / z)) * zoom + canvas_[0],
+                (py - (v["cy"].get<double>() - v["vh"].get<double>() * 0.5 / z)) * zoom + canvas_[1]};
+    }
+    std::size_t layer_count() {
+        app().execute("select.all");
+        const std::size_t n = app().call("ui.inspect")["status"]["selection"].size();
+        app().execute("select.set", Json{{"ids", Json::array()}});
+        return n;
+    }
+
+    static VirtualScreen* screen_;
+    std::unique_ptr<GuiProgram> program_;
+    std::unique_ptr<XInput> input_;
+    Json rect_;
+    std::array<double, 4> canvas_{};
+    std::pair<int, int> origin_;
+};
+
+VirtualScreen* Keys::screen_ = nullptr;
+
+TEST_F(Keys, RThenVSwitchTools) {
+    tap("r");
+    inspect_until([](const Json& j) { return j["tool"]["tool"] == "rectangle"; });
+    tap("v");
+    inspect_until([](const Json& j) { return j["tool"]["tool"] == "move"; });
+}
+
+TEST_F(Keys, OneThenFiveSetFifteenPercentOpacity) {
+    app().execute("select.set", Json{{"ids", {rect_}}});
+    tap("1");
+    tap("5");
+    for (int i = 0; i < 100 && opacity() > 0.2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NEAR(opacity(), 0.15, 1e-6);
+    // The red over the page's #F5F5F5 at 15 %: (246, 208, 208).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto shot = app().screenshot("keys_opacity");
+    ASSERT_TRUE(shot);
+    const auto [x, y] = page_to_window(100, 50);
+    EXPECT_TRUE(color_near(*shot, x, y, 0xF6D0D0, 6));
+}
+
+TEST_F(Keys, CopyThenPasteAddsASecondRectangle) {
+    app().execute("select.set", Json{{"ids", {rect_}}});
+    chord("Control_L", "c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    chord("Control_L", "v");
+    for (int i = 0; i < 100 && layer_count() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(layer_count(), 2u);
+}
+
+TEST_F(Keys, SvgFromAnotherProgramReachesTheImport) {
+    const std::string cmd = "printf '%s' '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>' | "
+                            "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -i";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "xclip could not set the clipboard";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    chord("Control_L", "v");
+    const Json s = inspect_until([](const Json& j) { return j["lastError"].is_string(); });
+    EXPECT_NE(s["lastError"].get<std::string>().find("file.import"), std::string::npos) << s["lastError"];
+    EXPECT_EQ(layer_count(), 1u);
+}
+
+TEST_F(Keys, CopyAsPngOfAHugeFrameIsRefusedAndTheProgramGoesOn) {
+    Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 0}, {"width", 50000}, {"height", 50000}});
+    app().execute("select.set", Json{{"ids", {frame["id"]}}});
+    EXPECT_EQ(app().call("ui.menu.invoke", Json{{"id", "edit.copyAsPng"}})["ok"], true);
+    auto shot = app().screenshot("keys_png_refused");
+    ASSERT_TRUE(shot);
+    // The refusal's toast: dark, centred 96 above the window's bottom edge.
+    EXPECT_TRUE(color_near(*shot, shot->width / 2.0, shot->height - 96.0 - 3, 0x1E1E1E));
+    // Still answering, and still drawing.
+    tap("r");
+    inspect_until([](const Json& j) { return j["tool"]["tool"] == "rectangle"; });
+}
+
+TEST_F(Keys, CtrlKOpensThePaletteAndEnterRunsTheFirstResult) {
+    const double zoom = app().execute("view.get")["zoom"].get<double>();
+    chord("Control_L", "k");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* k : {"z", "o", "o", "m", "space", "i", "n"}) tap(k);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto shot = app().screenshot("keys_palette");
+    ASSERT_TRUE(shot);
+    tap("Return");
+    for (int i = 0; i < 100 && app().execute("view.get")["zoom"].get<double>() == zoom; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GT(app().execute("view.get")["zoom"].get<double>(), zoom);
+    // The palette closed: keys reach the canvas again.
+    tap("r");
+    inspect_until([](const Json& j) { return j["tool"]["tool"] == "rectangle"; });
+}
+
+}  // namespace
+}  // namespace zelto::gui_test

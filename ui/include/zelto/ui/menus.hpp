@@ -1,0 +1,37 @@
+#pragma once
+// Menu rows of the main window's popups: the entry row, the submenu row, the separator and the rows
+// of one menu path drawn from the menu table (a toolkit frame must be open for all of them).
+#include <string_view>
+#include <vector>
+
+#include "zelto/ui/context.hpp"
+#include "zelto/ui/shell_state.hpp"
+#include "zelto/ui/tokens.hpp"
+
+namespace zelto::shell {
+
+inline constexpr float kMenuEntryHeight = 28;
+inline constexpr float kMenuMinWidth = 240;
+
+// One 28-point entry across the menu; true when clicked, enabled or not (the caller ignores clicks on
+// disabled entries). `shortcut` is in the action table's notation; empty for none.
+bool canvas_menu_entry(UiContext& ctx, std::string_view label, std::string_view shortcut, bool enabled, bool checked,
+                       float indent, const Tokens& tokens);
+// The width an entry needs.
+float canvas_menu_entry_width(std::string_view label, std::string_view shortcut, float indent);
+// A row naming a submenu with a chevron; true while hovered.
+bool submenu_row(std::string_view title, const Tokens& tokens);
+void menu_separator(const Tokens& tokens);
+
+// Draws the entries of `path` from the menu table, with its submenus as nested popups; runs the
+// clicked entry. True when an entry ran (the menu then closes).
+bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const Tokens& tokens);
+
+// Opens a popup area of the menu frame style at `pos`; every call is paired with menu_popup_end.
+void menu_popup_begin(const char* id, UiVec2 pos, const Tokens& tokens, float width);
+void menu_popup_end();
+
+// Whether the action can run: a catalogue command or one of the interface's own ids.
+bool menu_action_enabled(std::string_view action);
+
+}  // namespace zelto::shell
