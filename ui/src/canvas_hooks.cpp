@@ -5,7 +5,10 @@
 
 #include <array>
 
+#include "zelto/ui/canvas_context_click.hpp"
 #include "zelto/ui/canvas_cursor.hpp"
+#include "zelto/ui/canvas_overlay.hpp"
+#include "zelto/ui/slots.hpp"
 
 namespace zelto::shell {
 
@@ -20,11 +23,23 @@ bool comment_pins_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return fals
 bool comment_pin_pressed_hook_empty(UiState&) { return false; }
 bool guides_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
 bool handles_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
-void canvas_context_click_hook_empty(UiState&, UiContext&, UiVec2, bool) {}
+void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
 void live_canvas_pass_standin(UiState&, UiContext&) {}
 void ime_preview_refresh_standin(UiState&) {}
 std::shared_ptr<const Document> ime_preview_doc_standin(UiState&) { return nullptr; }
-std::vector<LabelArea> canvas_overlays_hook_empty(UiState&, UiContext&, UiRect) { return {}; }
+std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
+    CanvasPainter painter;
+    const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
+    const double time = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
+    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time);
+    if (ImGui::GetCurrentContext()) {
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
+        canvas_paint_flush(painter, draw);
+        draw->PopClipRect();
+    }
+    return areas;
+}
 void dev_overlays_standin(UiState&, UiContext&, UiRect) {}
 void handles_paint_hook_empty(UiState&, UiContext&, UiRect) {}
 void paint_comment_pins_hook_empty(UiState&, UiContext&, UiRect) {}
@@ -100,11 +115,11 @@ const CanvasHooks& canvas_hooks_default() {
         h.comment_pin_pressed = comment_pin_pressed_hook_empty;
         h.guides_pointer = guides_pointer_hook_empty;
         h.handles_pointer = handles_pointer_hook_empty;
-        h.context_click = canvas_context_click_hook_empty;
+        h.context_click = canvas_context_click_hook;
         h.live_canvas_pass = live_canvas_pass_standin;
         h.ime_preview_refresh = ime_preview_refresh_standin;
         h.ime_preview_doc = ime_preview_doc_standin;
-        h.overlays = canvas_overlays_hook_empty;
+        h.overlays = canvas_overlays_hook;
         h.dev_overlays = dev_overlays_standin;
         h.handles_paint = handles_paint_hook_empty;
         h.paint_comment_pins = paint_comment_pins_hook_empty;
