@@ -7,6 +7,7 @@
 
 #include "zelto/ui/canvas_context_click.hpp"
 #include "zelto/ui/canvas_cursor.hpp"
+#include "zelto/ui/canvas_cursor_glyphs.hpp"
 #include "zelto/ui/canvas_overlay.hpp"
 #include "zelto/ui/slots.hpp"
 
@@ -130,7 +131,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.dev_focus_bar = dev_focus_bar_standin;
         h.tool_pointer = tool_pointer_standin;
         h.tool_cursor_hint = tool_cursor_hint_of;
-        h.cursor_show = canvas_cursor_show_system;
+        h.cursor_show = canvas_cursor_show;
         h.texture_upload = canvas_texture_upload_gl;
         h.texture_limit = canvas_texture_limit_gl;
         return h;

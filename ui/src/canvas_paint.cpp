@@ -141,6 +141,15 @@ void CanvasPainter::text(UiVec2 top_left, std::string_view text, float size, boo
     s.semibold = semibold;
 }
 
+void CanvasPainter::icon(UiRect rect, Icon icon, UiColor color) {
+    if (!ok(UiVec2{rect.x0, rect.y0}) || !ok(UiVec2{rect.x1, rect.y1})) return;
+    CanvasShape& s = shapes_.emplace_back();
+    s.kind = CanvasShape::Kind::icon;
+    s.points = std::vector<UiVec2>{{rect.x0, rect.y0}, {rect.x1, rect.y1}};
+    s.color = color;
+    s.icon = icon;
+}
+
 UiVec2 CanvasPainter::text_size(std::string_view text, float size, bool semibold) const {
     if (measure_) return measure_(text, size, semibold);
     if (!ImGui::GetCurrentContext()) return canvas_measure_fixed(text, size, semibold);
@@ -154,7 +163,7 @@ UiVec2 canvas_measure_fixed(std::string_view text, float size, bool) {
     return {0.6f * size * static_cast<float>(text.size()), size};
 }
 
-void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw) {
+void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pixels_per_point) {
     if (!draw) return;
     auto v = [](UiVec2 p) { return ImVec2(p.x, p.y); };
     for (const CanvasShape& s : painter.shapes()) {
@@ -180,6 +189,10 @@ void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw) {
         case CanvasShape::Kind::circle_stroke: draw->AddCircle(v(s.centre), s.radius, c, 0, s.width); break;
         case CanvasShape::Kind::cubic:
             draw->AddBezierCubic(v(s.points[0]), v(s.points[1]), v(s.points[2]), v(s.points[3]), c, s.width);
+            break;
+        case CanvasShape::Kind::icon:
+            ui_icon_paint_in_rect(draw, pixels_per_point, {s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y},
+                                  s.icon, s.color);
             break;
         case CanvasShape::Kind::text: {
             ImFont* font = s.semibold ? ui_font_family("semibold") : nullptr;

@@ -12,13 +12,14 @@
 
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/context.hpp"
+#include "zelto/ui/icons.hpp"
 
 struct ImDrawList;
 
 namespace zelto::shell {
 
 struct CanvasShape {
-    enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic };
+    enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic, icon };
     Kind kind = Kind::segment;
     std::vector<UiVec2> points;  // segment 2; polyline the points; rect min, max; cubic 4; text its top-left
     bool closed = false;
@@ -29,6 +30,7 @@ struct CanvasShape {
     std::string text;
     float font_size = 0;
     bool semibold = false;
+    Icon icon = Icon::Move;  // icon: drawn in the rectangle points[0]..points[1]
 };
 
 // Text size in points of a text at a font size; the toolkit's current font when none is given.
@@ -49,6 +51,7 @@ public:
     void circle_stroke(UiVec2 centre, float radius, float width, UiColor color);
     void cubic(UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, float width, UiColor color);
     void text(UiVec2 top_left, std::string_view text, float size, bool semibold, UiColor color);
+    void icon(UiRect rect, Icon icon, UiColor color);
     UiVec2 text_size(std::string_view text, float size, bool semibold) const;
 
     const std::vector<CanvasShape>& shapes() const { return shapes_; }
@@ -63,6 +66,6 @@ private:
 UiVec2 canvas_measure_fixed(std::string_view text, float size, bool semibold);
 
 // Hands the shapes to the toolkit's draw list (the "semibold" family for semibold text when loaded).
-void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw);
+void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pixels_per_point = 1);
 
 }  // namespace zelto::shell
