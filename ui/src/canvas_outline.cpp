@@ -11,6 +11,7 @@
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/render/geometry.hpp"
+#include "zelto/ui/a11y.hpp"
 #include "zelto/ui/translate.hpp"
 
 namespace zelto::shell {
@@ -26,19 +27,7 @@ std::string shortest(double v) { return std::isfinite(v) ? fmt::format("{}", v) 
 
 }  // namespace
 
-std::string canvas_number_text(double v) {
-    if (!std::isfinite(v)) return {};
-    const double r = std::round(v * 100) / 100;
-    if (!std::isfinite(r)) return {};
-    const double whole = std::round(r);
-    if (std::abs(r - whole) < 1e-9) {
-        constexpr double kTop = 9223372036854775807.0;  // 2^63: the first double past the 64-bit range
-        if (whole >= kTop) return fmt::format("{}", std::numeric_limits<std::int64_t>::max());
-        if (whole < -kTop) return fmt::format("{}", std::numeric_limits<std::int64_t>::min());
-        return fmt::format("{}", static_cast<std::int64_t>(whole));
-    }
-    return fmt::format("{}", r);
-}
+std::string canvas_number_text(double v) { return ui_number_text(v); }
 
 UiColor canvas_outline_colour(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
