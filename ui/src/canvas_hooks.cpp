@@ -8,6 +8,7 @@
 #include "zelto/ui/canvas_context_click.hpp"
 #include "zelto/ui/canvas_cursor.hpp"
 #include "zelto/ui/canvas_cursor_glyphs.hpp"
+#include "zelto/ui/canvas_guides.hpp"
 #include "zelto/ui/canvas_overlay.hpp"
 #include "zelto/ui/slots.hpp"
 
@@ -22,7 +23,6 @@ void import_dropped_files_hook_empty(UiState&, UiContext&, UiRect) {}
 std::string canvas_a11y_description_hook_empty(UiState&) { return {}; }
 bool comment_pins_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
 bool comment_pin_pressed_hook_empty(UiState&) { return false; }
-bool guides_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
 bool handles_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
 void live_canvas_pass_standin(UiState&, UiContext&) {}
@@ -32,7 +32,8 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
     CanvasPainter painter;
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     const double time = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
-    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time);
+    guides_drag_settle(ui, ctx);
+    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_preview(ctx));
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
@@ -114,7 +115,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.a11y_description = canvas_a11y_description_hook_empty;
         h.comment_pins_pointer = comment_pins_pointer_hook_empty;
         h.comment_pin_pressed = comment_pin_pressed_hook_empty;
-        h.guides_pointer = guides_pointer_hook_empty;
+        h.guides_pointer = guides_pointer;
         h.handles_pointer = handles_pointer_hook_empty;
         h.context_click = canvas_context_click_hook;
         h.live_canvas_pass = live_canvas_pass_standin;

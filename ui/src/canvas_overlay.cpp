@@ -164,10 +164,8 @@ void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<Ui
 
 void canvas_page_guides_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, UiRect canvas) {
     const DocTab* tab = ui.engine.active_tab();
-    if (!tab || !tab->document || !tab->viewport.rulers) return;
-    const Node* page = doc_node(*tab->document, tab->page);
-    if (!page) return;
-    for (const Guide& g : page->guides()) {
+    if (!tab || !tab->viewport.rulers) return;
+    for (const CanvasGuide& g : guides_collect(ui)) {
         if (g.vertical) {
             const float x = map.to_screen(g.offset, 0).x;
             painter.segment({x, canvas.y0}, {x, canvas.y1}, 1, kGuideRed);
@@ -179,7 +177,7 @@ void canvas_page_guides_draw(CanvasPainter& painter, const CanvasMap& map, const
 }
 
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p, const Tokens& tokens, UiRect canvas,
-                                             double time) {
+                                             double time, const std::optional<CanvasGuide>& preview) {
     (void)time;
     const Engine& e = ui.engine;
     const DocTab* tab = e.active_tab();
@@ -295,6 +293,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     }
     // 21. Guides, then rulers.
     canvas_page_guides_draw(p, map, ui, canvas);
+    if (view.rulers && preview) guide_preview_draw(p, map, canvas, *preview);
     if (view.rulers) {
         std::optional<Rect> span;
         if (!tab->selection.empty()) span = doc_nodes_bounds(doc, tab->selection);

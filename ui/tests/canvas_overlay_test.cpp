@@ -278,7 +278,7 @@ TEST_F(OverlayFixture, RulersDrawBandsTicksAndTheSelectionSpan) {
 }
 
 TEST_F(OverlayFixture, PageGuidesAreDrawnInRedAcrossTheCanvasWithRulersOn) {
-    doc_node_mut(doc_mut(tab()), page).value()->guides_mut() = {Guide{true, 120}, Guide{false, 40}};
+    doc_node_mut(doc_mut(tab()), page).value()->as_mut<PageKind>()->guides = {Guide{true, 120}, Guide{false, 40}};
     EXPECT_EQ(count(paint(), [](const CanvasShape& s) { return s.color == UiColor{0xF2, 0x48, 0x22, 0xFF}; }), 0);
     tab().viewport.rulers = true;
     const auto shapes = paint();
