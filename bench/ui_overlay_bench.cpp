@@ -1,6 +1,7 @@
 // The canvas overlays of one frame, built into the painter's shape list: 10,000 selected vector layers of
 // 20 points each (goal ≤ 8 ms), one hovered vector of 100,000 points (goal ≤ 3 ms), and the rulers with
 // the pixel grid on a view centred at (1e300, 1e300) at zoom 256 (goal ≤ 0.2 ms, a bounded line count).
+// Handing the list to the toolkit is not measured here.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -50,12 +51,16 @@ UiState state_with(Document d, double cx, double cy, double zoom) {
     return ui;
 }
 
-void paint_loop(benchmark::State& state, UiState& ui) {
+// Frames of an unchanged document reuse the kept outlines; `cold` empties them before every frame, as
+// the first frame after an edit finds them.
+void paint_loop(benchmark::State& state, UiState& ui, bool cold = false) {
     CanvasPainter painter(canvas_measure_fixed);
+    CanvasOutlineCache cache;
     std::size_t shapes = 0;
     for (auto _ : state) {
         painter.clear();
-        auto areas = canvas_paint_overlays(ui, painter, ui_tokens_light(), kCanvas, 0);
+        if (cold) cache = CanvasOutlineCache{};
+        auto areas = canvas_paint_overlays(ui, painter, ui_tokens_light(), kCanvas, 0, std::nullopt, &cache);
         benchmark::DoNotOptimize(areas);
         shapes = painter.shapes().size();
     }
@@ -71,6 +76,16 @@ void BM_TenThousandSelectedLayers(benchmark::State& state) {
     paint_loop(state, ui);
 }
 BENCHMARK(BM_TenThousandSelectedLayers)->Unit(benchmark::kMillisecond);
+
+void BM_TenThousandSelectedLayersAfterAnEdit(benchmark::State& state) {
+    Document d = new_empty_document("Overlay");
+    std::vector<NodeId> ids;
+    for (int i = 0; i < 10000; ++i) ids.push_back(add_vector(d, (i % 100) * 16.0, (i / 100) * 10.0, 20, 5));
+    UiState ui = state_with(std::move(d), 800, 500, 1);
+    engine_set_selection(ui.engine, ids);
+    paint_loop(state, ui, true);
+}
+BENCHMARK(BM_TenThousandSelectedLayersAfterAnEdit)->Unit(benchmark::kMillisecond);
 
 void BM_HoveredHundredThousandPointVector(benchmark::State& state) {
     Document d = new_empty_document("Overlay");
@@ -99,3 +114,5 @@ BENCHMARK(BM_RulersAndGridNearTheOrigin)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zelto::shell
+
+BENCHMARK_MAIN();

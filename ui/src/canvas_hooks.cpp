@@ -33,7 +33,9 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     const double time = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
     guides_drag_settle(ui, ctx);
-    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_preview(ctx));
+    // One cache per window: each window shows its own view.
+    auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
+    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_preview(ctx), &cache);
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);

@@ -37,39 +37,72 @@ UiColor canvas_outline_colour(const Document& doc, NodeId id) {
     return kCanvasAccent;
 }
 
-void canvas_node_outline(CanvasPainter& painter, const CanvasMap& map, const Document& doc, NodeId id, float width,
-                         UiColor colour) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return;
-    const Affine world = doc_node_world_transform(doc, id);
-    auto screen = [&](Point p) { return map.to_screen(world.apply(p)); };
-    if (outlined_by_path(*n)) {
-        if (auto geo = render_node_path(doc, *n, 0); geo && !geo->path.elements().empty()) {
-            const double tolerance = 0.5 / map.zoom_safe;
+void CanvasOutlineCache::use(const std::shared_ptr<const Document>& d, double t) {
+    if (d == doc && t == tolerance) return;
+    if (d != doc) facts.reset();
+    doc = d;
+    tolerance = t;
+    entries.clear();
+}
+
+namespace {
+
+// The layer's outline in its own coordinates: the flattened fill path, else its box.
+CanvasOutlineCache::Entry outline_entry(const Document& doc, const Node& n, double tolerance) {
+    CanvasOutlineCache::Entry e;
+    e.world = doc_node_world_transform(doc, n.id);
+    if (outlined_by_path(n))
+        if (auto geo = render_node_path(doc, n, 0); geo && !geo->path.elements().empty()) {
             const BezPath flat = flatten_path(geo->path, tolerance);
-            std::vector<UiVec2> line;
             auto flush = [&](bool closed) {
-                painter.polyline(line, closed, width, colour);
-                line.clear();
+                if (!e.lines.empty() && e.closed.size() < e.lines.size()) e.closed.push_back(closed);
             };
             for (const PathEl& el : flat.elements()) {
                 switch (el.kind) {
                 case PathElKind::MoveTo:
                     flush(false);
-                    line.push_back(screen(el.p[0]));
+                    e.lines.push_back({el.p[0]});
                     break;
-                case PathElKind::LineTo: line.push_back(screen(el.p[0])); break;
+                case PathElKind::LineTo:
+                    if (!e.lines.empty()) e.lines.back().push_back(el.p[0]);
+                    break;
                 case PathElKind::ClosePath: flush(true); break;
                 default: break;  // a flattened path holds no curves
                 }
             }
             flush(false);
-            return;
+            if (!e.lines.empty()) return e;
         }
+    e.lines = {{{0, 0}, {n.width, 0}, {n.width, n.height}, {0, n.height}}};
+    e.closed = {true};
+    return e;
+}
+
+void outline_paint(CanvasPainter& painter, const CanvasMap& map, const CanvasOutlineCache::Entry& e, float width,
+                   UiColor colour) {
+    std::vector<UiVec2> line;
+    for (std::size_t i = 0; i < e.lines.size(); ++i) {
+        line.clear();
+        line.reserve(e.lines[i].size());
+        for (Point p : e.lines[i]) line.push_back(map.to_screen(e.world.apply(p)));
+        painter.polyline(line, e.closed[i], width, colour);
     }
-    const std::array<UiVec2, 4> box{screen({0, 0}), screen({n->width, 0}), screen({n->width, n->height}),
-                                    screen({0, n->height})};
-    painter.polyline(box, true, width, colour);
+}
+
+}  // namespace
+
+void canvas_node_outline(CanvasPainter& painter, const CanvasMap& map, const Document& doc, NodeId id, float width,
+                         UiColor colour, CanvasOutlineCache* cache) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return;
+    const double tolerance = 0.5 / map.zoom_safe;
+    if (!cache) {
+        outline_paint(painter, map, outline_entry(doc, *n, tolerance), width, colour);
+        return;
+    }
+    auto it = cache->entries.find(id);
+    if (it == cache->entries.end()) it = cache->entries.emplace(id, outline_entry(doc, *n, tolerance)).first;
+    outline_paint(painter, map, it->second, width, colour);
 }
 
 std::vector<UiRect> canvas_selection_box_draw(CanvasPainter& painter, const std::array<UiVec2, 4>& corners,
@@ -153,30 +186,56 @@ void canvas_corner_handles_draw(CanvasPainter& painter, const CanvasMap& map, co
     }
 }
 
+std::optional<NodeId> canvas_boolean_group_of(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    for (std::size_t steps = 0; n && n->parent && steps < 10000; ++steps) {
+        n = doc_node(doc, *n->parent);
+        if (n && doc_kind_is<BooleanOpKind>(n->kind)) return n->id;
+    }
+    return std::nullopt;
+}
+
+CanvasSelectionFacts canvas_selection_facts(const Document& doc, const std::vector<NodeId>& ids) {
+    CanvasSelectionFacts f;
+    f.ids = ids;
+    if (ids.empty()) return f;
+    for (NodeId id : ids) {
+        if (f.colour != kCanvasPurple && canvas_outline_colour(doc, id) == kCanvasPurple) f.colour = kCanvasPurple;
+        f.locked = f.locked || tool_node_locked_deep(doc, id);
+        if (auto g = canvas_boolean_group_of(doc, id);
+            g && std::find(f.boolean_groups.begin(), f.boolean_groups.end(), *g) == f.boolean_groups.end())
+            f.boolean_groups.push_back(*g);
+    }
+    f.box = tool_selection_box(doc, ids);
+    const Node* single = ids.size() == 1 ? doc_node(doc, ids.front()) : nullptr;
+    f.single_line = single && doc_kind_is<LineKind>(single->kind);
+    return f;
+}
+
+const CanvasSelectionFacts& CanvasOutlineCache::selection_facts(const Document& d, const std::vector<NodeId>& ids) {
+    if (!facts || facts->ids != ids) facts = canvas_selection_facts(d, ids);
+    return *facts;
+}
+
 std::optional<CanvasSelectionFrame> canvas_selection_frame(const CanvasMap& map, const Engine& engine,
-                                                           const DocTab& tab) {
-    if (!tab.document || tab.selection.empty()) return std::nullopt;
-    const Document& doc = *tab.document;
-    auto box = tool_selection_box(doc, tab.selection);
-    if (!box) return std::nullopt;
+                                                           const CanvasSelectionFacts& facts) {
+    if (!facts.box) return std::nullopt;
+    const SelectionBox& box = *facts.box;
     auto at = [&](double u, double v) {
-        return map.to_screen(box->origin.x + u * box->x_axis.x + v * box->y_axis.x,
-                             box->origin.y + u * box->x_axis.y + v * box->y_axis.y);
+        return map.to_screen(box.origin.x + u * box.x_axis.x + v * box.y_axis.x,
+                             box.origin.y + u * box.x_axis.y + v * box.y_axis.y);
     };
     CanvasSelectionFrame f;
-    f.corners = {at(0, 0), at(box->width, 0), at(box->width, box->height), at(0, box->height)};
-    bool locked = false;
-    for (NodeId id : tab.selection) locked = locked || tool_node_locked_deep(doc, id);
-    const Node* single = tab.selection.size() == 1 ? doc_node(doc, tab.selection.front()) : nullptr;
-    const bool line = single && doc_kind_is<LineKind>(single->kind);
+    f.corners = {at(0, 0), at(box.width, 0), at(box.width, box.height), at(0, box.height)};
     auto side = [](UiVec2 a, UiVec2 b) { return std::hypot(b.x - a.x, b.y - a.y); };
     const float longer = std::max(side(f.corners[0], f.corners[1]), side(f.corners[0], f.corners[3]));
-    if (locked) f.handle_count = 0;
-    else if (line) f.handle_count = 2;
+    if (facts.locked) f.handle_count = 0;
+    else if (facts.single_line) f.handle_count = 2;
     else if (!(longer >= 16)) f.handle_count = 0;
     else f.handle_count = 4;
-    f.size_text = line ? canvas_number_text(box->width)
-                       : fmt::format("{} × {}", canvas_number_text(box->width), canvas_number_text(box->height));
+    f.size_text = facts.single_line
+                      ? canvas_number_text(box.width)
+                      : fmt::format("{} × {}", canvas_number_text(box.width), canvas_number_text(box.height));
     if (const auto& s = engine.tool.overlay.scale)
         f.size_text += fmt::format(" · {}x", canvas_number_text(std::abs(s->factor)));
     return f;

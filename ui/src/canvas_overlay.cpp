@@ -22,7 +22,6 @@ constexpr UiColor kSwapFill{18, 9, 31, 31};
 constexpr UiColor kOperandAccent{8, 92, 153, 153};
 constexpr UiColor kOperandPurple{91, 43, 153, 153};
 constexpr UiColor kGuideRed{0xF2, 0x48, 0x22, 0xFF};
-constexpr std::size_t kParentWalk = 10000;
 
 // Stand-ins for neighbours not built yet, each named after what it stands for; they draw nothing.
 // Frame titles and their hit areas come from the dev-mode title service.
@@ -56,33 +55,28 @@ UiRect page_rect(const CanvasMap& map, double x0, double y0, double x1, double y
 }
 
 void boolean_operands(CanvasPainter& p, const CanvasMap& map, const Document& doc, const DocTab& tab,
-                      UiColor selection) {
-    std::vector<NodeId> roots = tab.selection;
-    if (tab.vector_edit) roots.push_back(tab.vector_edit->node);
-    std::set<NodeId> groups, done;
-    for (NodeId id : roots) {
-        const Node* n = doc_node(doc, id);
-        for (std::size_t steps = 0; n && n->parent && steps < kParentWalk; ++steps) {
-            n = doc_node(doc, *n->parent);
-            if (n && doc_kind_is<BooleanOpKind>(n->kind)) {
-                groups.insert(n->id);
-                break;
-            }
-        }
-    }
+                      const CanvasSelectionFacts& facts, CanvasOutlineCache* cache) {
+    std::vector<NodeId> groups = facts.boolean_groups;
+    if (tab.vector_edit)
+        if (auto g = canvas_boolean_group_of(doc, tab.vector_edit->node);
+            g && std::find(groups.begin(), groups.end(), *g) == groups.end())
+            groups.push_back(*g);
+    if (groups.empty()) return;
     const std::set<NodeId> selected(tab.selection.begin(), tab.selection.end());
+    std::set<NodeId> done;
     for (NodeId g : groups)
         for (NodeId c : doc_node(doc, g)->children) {
             const Node* child = doc_node(doc, c);
             if (!child || !child->visible || selected.contains(c) || !done.insert(c).second) continue;
-            const UiColor col =
-                canvas_outline_colour(doc, c) == kCanvasPurple || selection == kCanvasPurple ? kOperandPurple : kOperandAccent;
-            canvas_node_outline(p, map, doc, c, 1, col);
+            const UiColor col = canvas_outline_colour(doc, c) == kCanvasPurple || facts.colour == kCanvasPurple
+                                    ? kOperandPurple
+                                    : kOperandAccent;
+            canvas_node_outline(p, map, doc, c, 1, col, cache);
         }
 }
 
 void view_outlines(CanvasPainter& p, const CanvasMap& map, const Document& doc, const DocTab& tab,
-                   const Tokens& tokens) {
+                   const Tokens& tokens, CanvasOutlineCache* cache) {
     const Viewport& v = tab.viewport;
     if (!v.mask_outlines && !v.frame_outlines && !v.show_slices) return;
     const Node* page = doc_node(doc, tab.page);
@@ -93,8 +87,8 @@ void view_outlines(CanvasPainter& p, const CanvasMap& map, const Document& doc, 
         stack.pop_back();
         const Node* n = doc_node(doc, id);
         if (!n || !n->visible) continue;
-        if (v.mask_outlines && n->is_mask) canvas_node_outline(p, map, doc, id, 1, kCanvasAccent);
-        else if (v.frame_outlines && is_frame_like(*n)) canvas_node_outline(p, map, doc, id, 1, tokens.text_secondary);
+        if (v.mask_outlines && n->is_mask) canvas_node_outline(p, map, doc, id, 1, kCanvasAccent, cache);
+        else if (v.frame_outlines && is_frame_like(*n)) canvas_node_outline(p, map, doc, id, 1, tokens.text_secondary, cache);
         else if (v.show_slices && doc_kind_is<SliceKind>(n->kind))
             p.dashed(node_box(map, doc, id), true, 1, tokens.text_secondary, 4, 3);
         stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
@@ -102,22 +96,18 @@ void view_outlines(CanvasPainter& p, const CanvasMap& map, const Document& doc, 
 }
 
 void selection_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
-                    const DocTab& tab, UiColor colour) {
+                    const DocTab& tab, const CanvasSelectionFacts& facts, CanvasOutlineCache* cache) {
+    const UiColor colour = facts.colour;
     const Engine& e = ui.engine;
-    for (NodeId id : tab.selection) canvas_node_outline(p, map, doc, id, 1, colour);
+    for (NodeId id : tab.selection) canvas_node_outline(p, map, doc, id, 1, colour, cache);
     if (e.tool.active != tool_kind::ShapeBuilder)
-        if (auto f = canvas_selection_frame(map, e, tab))
+        if (auto f = canvas_selection_frame(map, e, facts))
             canvas_selection_box_draw(p, f->corners, colour, tab.selection.size() > 1, f->handle_count, f->size_text,
                                       e.prefs.show_dimensions);
     canvas_arc_handles_draw(p, map, e, colour);
     canvas_corner_handles_draw(p, map, e, colour);
 }
 
-UiColor selection_colour(const Document& doc, const std::vector<NodeId>& ids) {
-    for (NodeId id : ids)
-        if (canvas_outline_colour(doc, id) == kCanvasPurple) return kCanvasPurple;
-    return kCanvasAccent;
-}
 
 }  // namespace
 
@@ -177,7 +167,8 @@ void canvas_page_guides_draw(CanvasPainter& painter, const CanvasMap& map, const
 }
 
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p, const Tokens& tokens, UiRect canvas,
-                                             double time, const std::optional<CanvasGuide>& preview) {
+                                             double time, const std::optional<CanvasGuide>& preview,
+                                             CanvasOutlineCache* cache) {
     (void)time;
     const Engine& e = ui.engine;
     const DocTab* tab = e.active_tab();
@@ -188,6 +179,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     const CanvasMap& map = *mapped;
     const ToolOverlay& o = e.tool.overlay;
     const Viewport& view = tab->viewport;
+    if (cache) cache->use(tab->document, 0.5 / map.zoom_safe);
 
     // 1. Pixel grid.
     if (view.zoom >= 3.999999999 && view.pixel_grid) canvas_pixel_grid_draw(p, map, canvas);
@@ -195,15 +187,18 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     std::vector<LabelArea> areas = frame_titles_standin(ui, p);
     proto_connections_standin(ui, p);
     // 4. Hover outline.
-    const std::set<NodeId> selected(tab->selection.begin(), tab->selection.end());
-    if (tab->hovered && !selected.contains(*tab->hovered) &&
+    const bool hovered_selected =
+        tab->hovered && std::find(tab->selection.begin(), tab->selection.end(), *tab->hovered) != tab->selection.end();
+    if (tab->hovered && !hovered_selected &&
         (e.tool.active == tool_kind::Move || e.tool.active == tool_kind::Scale) && e.prefs.highlight_on_hover &&
         !o.measure_box)
-        canvas_node_outline(p, map, doc, *tab->hovered, 1.5f, canvas_outline_colour(doc, *tab->hovered));
-    const UiColor sel_colour = selection_colour(doc, tab->selection);
+        canvas_node_outline(p, map, doc, *tab->hovered, 1.5f, canvas_outline_colour(doc, *tab->hovered), cache);
+    std::optional<CanvasSelectionFacts> own_facts;
+    const CanvasSelectionFacts& facts = cache ? cache->selection_facts(doc, tab->selection)
+                                              : own_facts.emplace(canvas_selection_facts(doc, tab->selection));
     // 5. Boolean operands; 6. view outlines.
-    boolean_operands(p, map, doc, *tab, sel_colour);
-    view_outlines(p, map, doc, *tab, tokens);
+    boolean_operands(p, map, doc, *tab, facts, cache);
+    view_outlines(p, map, doc, *tab, tokens, cache);
     // 7. Drop target.
     if (o.drop_target) p.polyline(node_box(map, doc, *o.drop_target), true, 1, kCanvasAccent);
     // 8. Slots.
@@ -237,7 +232,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     // 12. Vector edit.
     if (tab->vector_edit) vector_edit_geometry_standin(ui, p);
     // 13. Selection.
-    if (!tab->text_edit && !tab->selection.empty() && !tab->vector_edit) selection_step(p, map, ui, doc, *tab, sel_colour);
+    if (!tab->text_edit && !tab->selection.empty() && !tab->vector_edit) selection_step(p, map, ui, doc, *tab, facts, cache);
     // 14. Shape builder regions: hatched highlighted faces.
     if (e.tool.active == tool_kind::ShapeBuilder && !o.face.empty()) {
         std::vector<std::vector<UiVec2>> polys;

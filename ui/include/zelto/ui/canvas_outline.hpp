@@ -5,6 +5,8 @@
 // outline. Geometry arrives in page coordinates and is mapped with the frame's `CanvasMap`; nothing
 // here changes the document.
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/selection_box.hpp"
 #include "zelto/ui/canvas_overlay_map.hpp"
 #include "zelto/ui/canvas_paint.hpp"
 
@@ -29,10 +32,45 @@ std::string canvas_number_text(double v);
 // Purple for a component set or a layer in or inside a component, or inside an instance; else accent.
 UiColor canvas_outline_colour(const Document& doc, NodeId id);
 
+// Layer outlines flattened in the layer's own coordinates, with the layer's world transform, kept for
+// one document value and one tolerance: a frame that shows the same document again maps the kept
+// points instead of building and flattening every path anew. It holds the document, so an edit copies
+// it and the cache starts over.
+// What the selection's overlays need from the document: its outline colour, whether any layer or
+// ancestor is locked, its oriented box, whether it is a single line and the boolean groups above it.
+struct CanvasSelectionFacts {
+    std::vector<NodeId> ids;
+    UiColor colour = kCanvasAccent;
+    bool locked = false;
+    std::optional<SelectionBox> box;
+    bool single_line = false;
+    std::vector<NodeId> boolean_groups;  // the nearest boolean group above each selected layer, each once
+};
+// The nearest boolean group among the layer's ancestors (at most 10,000 steps up).
+std::optional<NodeId> canvas_boolean_group_of(const Document& doc, NodeId id);
+CanvasSelectionFacts canvas_selection_facts(const Document& doc, const std::vector<NodeId>& ids);
+
+struct CanvasOutlineCache {
+    struct Entry {
+        Affine world;
+        std::vector<std::vector<Point>> lines;
+        std::vector<bool> closed;
+    };
+    std::shared_ptr<const Document> doc;
+    double tolerance = 0;
+    std::unordered_map<NodeId, Entry> entries;
+    std::optional<CanvasSelectionFacts> facts;
+    // The selection's facts, worked out again only when the selection changed.
+    const CanvasSelectionFacts& selection_facts(const Document& d, const std::vector<NodeId>& ids);
+    // Empties the cache unless it was made for this document and tolerance.
+    void use(const std::shared_ptr<const Document>& d, double t);
+};
+
 // The outline of one layer along its fill path (ellipse, polygon, star, vector, boolean), flattened to
-// half a screen point, else its transformed box; nothing for an id not in the document.
+// half a screen point, else its transformed box; nothing for an id not in the document. With a cache,
+// it must have been set up with `use` for this document and the map's zoom.
 void canvas_node_outline(CanvasPainter& painter, const CanvasMap& map, const Document& doc, NodeId id, float width,
-                         UiColor colour);
+                         UiColor colour, CanvasOutlineCache* cache = nullptr);
 
 // The selection box: outline when asked, up to four handles on the first corners, and the size label
 // under the box when `show_dimensions`; the label's rectangle when one was drawn.
@@ -59,6 +97,6 @@ struct CanvasSelectionFrame {
     int handle_count = 0;
 };
 std::optional<CanvasSelectionFrame> canvas_selection_frame(const CanvasMap& map, const Engine& engine,
-                                                           const DocTab& tab);
+                                                           const CanvasSelectionFacts& facts);
 
 }  // namespace zelto::shell

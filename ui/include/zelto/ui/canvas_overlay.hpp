@@ -8,6 +8,7 @@
 
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/canvas_guides.hpp"
+#include "zelto/ui/canvas_outline.hpp"
 #include "zelto/ui/canvas_overlay_map.hpp"
 #include "zelto/ui/canvas_paint.hpp"
 #include "zelto/ui/tokens.hpp"
@@ -16,10 +17,12 @@ namespace zelto::shell {
 
 struct UiState;
 
-// `preview`: a guide being dragged, drawn with the guides under the rulers.
+// `preview`: a guide being dragged, drawn with the guides under the rulers; `cache`: outlines kept
+// from frame to frame.
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& painter, const Tokens& tokens,
                                              UiRect canvas, double time,
-                                             const std::optional<CanvasGuide>& preview = std::nullopt);
+                                             const std::optional<CanvasGuide>& preview = std::nullopt,
+                                             CanvasOutlineCache* cache = nullptr);
 
 // Polygons (screen points, closed implicitly) hatched at 45 degrees every 6 points and outlined, each
 // line drawn wide in light grey first and then in the colour. No hatching when the polygons span more
