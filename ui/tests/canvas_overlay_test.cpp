@@ -374,3 +374,33 @@ TEST_F(OverlayFixture, ContextClickSelectsWhatItHitsUnlessAlreadySelected) {
 
 }  // namespace
 }  // namespace zelto::shell
+
+namespace zelto::shell {
+namespace {
+
+TEST_F(OverlayFixture, KeptOutlinesFollowEditsSelectionsAndZoom) {
+    const NodeId a = add(EllipseKind{}, 100, 100, 100, 100);
+    const NodeId b = add(RectangleKind{}, 300, 100, 50, 50);
+    CanvasOutlineCache cache;
+    auto first_outline = [&] {
+        CanvasPainter p(canvas_measure_fixed);
+        canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0, std::nullopt, &cache);
+        return p.shapes().empty() ? std::vector<UiVec2>{} : p.shapes()[0].points;
+    };
+    engine_set_selection(ui.engine, {b});
+    EXPECT_EQ(first_outline(), (std::vector<UiVec2>{{300, 100}, {350, 100}, {350, 150}, {300, 150}}));
+    // An edit writes a new document value (the cache holds the old one), so the outline moves with it.
+    doc_node_mut(doc_mut(tab()), b).value()->transform = Affine::translate(310, 120);
+    EXPECT_EQ(first_outline(), (std::vector<UiVec2>{{310, 120}, {360, 120}, {360, 170}, {310, 170}}));
+    // Another selection: its own outline and colour.
+    engine_set_selection(ui.engine, {a});
+    const auto ellipse = first_outline();
+    EXPECT_GT(ellipse.size(), 16u);
+    // A higher zoom flattens more finely.
+    view(400, 300, 8);
+    tab().viewport.pixel_grid = false;
+    EXPECT_GT(first_outline().size(), ellipse.size());
+}
+
+}  // namespace
+}  // namespace zelto::shell
