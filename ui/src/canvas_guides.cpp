@@ -1,5 +1,7 @@
 #include "zelto/ui/canvas_guides.hpp"
 
+#include <imgui.h>
+
 #include <cmath>
 
 #include "zelto/ui/canvas_cursor.hpp"
@@ -25,6 +27,31 @@ void drag_end(UiState& ui, UiContext& ctx) {
 }
 
 void show_cursor(UiContext& ctx, CursorIcon icon, UiVec2 at) { canvas_cursor_show_system(ctx, cursor_code_icon(icon), at); }
+
+// The primary button as the canvas reads it: from the toolkit when one runs (the canvas's own source),
+// else from the window's event list (frames driven without a toolkit).
+struct Buttons {
+    bool pressed = false, released = false, down = false, secondary_clicked = false, alt = false;
+};
+Buttons read_buttons(UiContext& ctx) {
+    Buttons b;
+    if (ImGui::GetCurrentContext()) {
+        const ImGuiIO& io = ImGui::GetIO();
+        b.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+        b.released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+        b.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+        b.secondary_clicked = ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
+                              io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] <= 6.0f * 6.0f;
+        b.alt = io.KeyAlt;
+        return b;
+    }
+    b.pressed = ui_primary_pressed(ctx);
+    b.released = ui_primary_released(ctx);
+    b.down = ui_primary_down(ctx);
+    b.secondary_clicked = ui_secondary_clicked(ctx);
+    b.alt = ctx.current().held.alt;
+    return b;
+}
 
 bool no_edit_session(const DocTab& tab) { return !tab.text_edit && !tab.vector_edit; }
 
@@ -72,7 +99,8 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
     if (!tab || !tab->viewport.rulers) return false;
     const UiRect c = ui.window.canvas_rect;
     const CanvasMap map = *canvas_map_of(ui);
-    const bool pressed = ui_primary_pressed(ctx);
+    const Buttons buttons = read_buttons(ctx);
+    const bool pressed = buttons.pressed;
 
     if (auto drag = guides_drag(ctx)) {
         const Point at = map.to_page(p.x, p.y);
@@ -82,7 +110,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
         if (finite) ctx.store().set(preview_id(), CanvasGuide{tab->page, drag->index, v, drag->vertical});
         else ctx.store().remove<CanvasGuide>(preview_id());
         show_cursor(ctx, drag->vertical ? CursorIcon::resize_horizontal : CursorIcon::resize_vertical, p);
-        if (!ui_primary_released(ctx) && ui_primary_down(ctx)) return true;
+        if (!buttons.released && buttons.down) return true;
         const bool on_ruler = drag->vertical ? p.x < c.x0 + kRulerBand : p.y < c.y0 + kRulerBand;
         drag_end(ui, ctx);
         if (on_ruler) {
@@ -113,21 +141,22 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
     const auto hit = guide_hit_test(ui, map, c, p);
     if (!hit) return false;
     show_cursor(ctx, hit->vertical ? CursorIcon::resize_horizontal : CursorIcon::resize_vertical, p);
-    const bool secondary = ui_secondary_clicked(ctx);
+    const bool secondary = buttons.secondary_clicked;
     if (!pressed && !secondary) return true;
     (void)shell_run_command(ui, "guide.select", guide_args({{"index", hit->index}}));
     if (secondary) {
         ui.window.context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
     } else {
         ctx.store().set(drag_id(),
-                        GuideDrag{false, hit->vertical, hit->owner, hit->index, hit->offset, ctx.current().held.alt});
+                        GuideDrag{false, hit->vertical, hit->owner, hit->index, hit->offset, buttons.alt});
     }
     return true;
 }
 
 void guides_drag_settle(UiState& ui, UiContext& ctx) {
     if (!guides_drag(ctx)) return;
-    if (ui_primary_released(ctx) || !ui_primary_down(ctx)) drag_end(ui, ctx);
+    const Buttons buttons = read_buttons(ctx);
+    if (buttons.released || !buttons.down) drag_end(ui, ctx);
 }
 
 std::optional<CanvasGuide> guides_preview(UiContext& ctx) {
