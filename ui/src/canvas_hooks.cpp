@@ -8,6 +8,7 @@
 #include "zelto/ui/canvas_context_click.hpp"
 #include "zelto/ui/canvas_cursor.hpp"
 #include "zelto/ui/canvas_cursor_glyphs.hpp"
+#include "zelto/ui/canvas_drop.hpp"
 #include "zelto/ui/canvas_guides.hpp"
 #include "zelto/ui/canvas_overlay.hpp"
 #include "zelto/ui/slots.hpp"
@@ -19,7 +20,6 @@ namespace {
 // ---- Empty hooks: the services of later work, which take nothing and draw nothing until they come.
 
 bool proto_canvas_drag_standin(UiState&, UiContext&, bool) { return false; }
-void import_dropped_files_hook_empty(UiState&, UiContext&, UiRect) {}
 std::string canvas_a11y_description_hook_empty(UiState&) { return {}; }
 bool comment_pins_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
 bool comment_pin_pressed_hook_empty(UiState&) { return false; }
@@ -113,7 +113,7 @@ const CanvasHooks& canvas_hooks_default() {
     static const CanvasHooks hooks = [] {
         CanvasHooks h;
         h.proto_canvas_drag = proto_canvas_drag_standin;
-        h.import_dropped_files = import_dropped_files_hook_empty;
+        h.import_dropped_files = canvas_import_dropped_files;
         h.a11y_description = canvas_a11y_description_hook_empty;
         h.comment_pins_pointer = comment_pins_pointer_hook_empty;
         h.comment_pin_pressed = comment_pin_pressed_hook_empty;
