@@ -6,6 +6,7 @@
 
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/ui/canvas_measure.hpp"
 #include "zelto/ui/canvas_outline.hpp"
 #include "zelto/ui/canvas_rulers.hpp"
 #include "zelto/ui/shell_state.hpp"
@@ -95,17 +96,19 @@ void view_outlines(CanvasPainter& p, const CanvasMap& map, const Document& doc, 
     }
 }
 
-void selection_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
-                    const DocTab& tab, const CanvasSelectionFacts& facts, CanvasOutlineCache* cache) {
+std::vector<UiRect> selection_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
+                                   const DocTab& tab, const CanvasSelectionFacts& facts, CanvasOutlineCache* cache) {
     const UiColor colour = facts.colour;
     const Engine& e = ui.engine;
     for (NodeId id : tab.selection) canvas_node_outline(p, map, doc, id, 1, colour, cache);
-    if (e.tool.active != tool_kind::ShapeBuilder)
-        if (auto f = canvas_selection_frame(map, e, facts))
-            canvas_selection_box_draw(p, f->corners, colour, tab.selection.size() > 1, f->handle_count, f->size_text,
-                                      e.prefs.show_dimensions);
+    if (e.tool.active == tool_kind::ShapeBuilder) return {};
+    std::vector<UiRect> occupied;
+    if (auto f = canvas_selection_frame(map, e, facts))
+        occupied = canvas_selection_box_draw(p, f->corners, colour, tab.selection.size() > 1, f->handle_count,
+                                             f->size_text, e.prefs.show_dimensions);
     canvas_arc_handles_draw(p, map, e, colour);
     canvas_corner_handles_draw(p, map, e, colour);
+    return occupied;
 }
 
 
@@ -232,7 +235,9 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     // 12. Vector edit.
     if (tab->vector_edit) vector_edit_geometry_standin(ui, p);
     // 13. Selection.
-    if (!tab->text_edit && !tab->selection.empty() && !tab->vector_edit) selection_step(p, map, ui, doc, *tab, facts, cache);
+    std::vector<UiRect> occupied;
+    if (!tab->text_edit && !tab->selection.empty() && !tab->vector_edit)
+        occupied = selection_step(p, map, ui, doc, *tab, facts, cache);
     // 14. Shape builder regions: hatched highlighted faces.
     if (e.tool.active == tool_kind::ShapeBuilder && !o.face.empty()) {
         std::vector<std::vector<UiVec2>> polys;
@@ -244,6 +249,8 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     }
     // 15. Text editing: the edited text's box.
     if (tab->text_edit) canvas_quad_outline(p, node_box(map, doc, tab->text_edit->node), 1, kCanvasAccent);
+    // 16. Measurements, clear of the size label.
+    measure_overlay_draw(p, map, o, tokens, occupied);
     // 17. Marquee, else the keyboard area selection.
     std::optional<std::array<double, 4>> area = o.marquee;
     if (!area && ui.window.select_area) {
