@@ -152,6 +152,40 @@ TEST_F(Overlays, RulersDrawTheirBandsAndADragFromTheTopRulerAddsAGuide) {
     EXPECT_GT(count_near(after, {canvas_.x0 + 30, gy - 1, canvas_.x1 - 30, gy + 1}, 0xF24822, 30), 200);
 }
 
+TEST_F(Overlays, APaddingBandTintsUnderThePointerAndADragIsOneUndoStep) {
+    const Json frame =
+        app().execute("node.create", Json{{"type", "frame"}, {"x", 300}, {"y", 150}, {"width", 240}, {"height", 160}})["id"];
+    app().execute("node.set", Json{{"id", frame}, {"props", {{"layout", "horizontal"}, {"paddingTop", 30}}}});
+    app().execute("select.set", Json{{"ids", {frame}}});
+    const auto [fx, fy] = page_to_window(420, 165);  // inside the top band
+    pointer_to(fx - 10, fy);
+    settle();
+    pointer_to(fx, fy);
+    const Pixmap tinted = shot("padding-hover");
+    // The band shows #F2488C: the tint over the frame's white and the value's pill.
+    int pink = 0;
+    for (double x = fx - 100; x <= fx + 100; ++x) {
+        const Rgb p = pixel_at(tinted, x, fy);
+        pink += p.r > 230 && p.g < 225 && p.b > p.g + 8 ? 1 : 0;
+    }
+    EXPECT_GT(pink, 50);
+    input_->button(1, true);
+    input_->flush();
+    settle();
+    for (int step = 1; step <= 4; ++step) {
+        pointer_to(fx, fy + 5 * step);
+        settle();
+    }
+    input_->button(1, false);
+    input_->flush();
+    settle();
+    const Json after = app().execute("node.get", Json{{"id", frame}});
+    EXPECT_NEAR(after["layout"]["padding"][0].get<double>(), 50, 1) << after.dump();
+    app().execute("edit.undo");
+    const Json undone = app().execute("node.get", Json{{"id", frame}});
+    EXPECT_NEAR(undone["layout"]["padding"][0].get<double>(), 30, 1e-9) << undone.dump();
+}
+
 TEST_F(Overlays, AtZoomEightThePixelGridShows) {
     app().execute("view.set", Json{{"zoom", 8}, {"cx", 100}, {"cy", 300}});
     const auto [sx, sy] = page_to_window(100, 300);  // the page's own colour around here
