@@ -21,7 +21,6 @@ namespace {
 // ---- Empty hooks: the services of later work, which take nothing and draw nothing until they come.
 
 bool proto_canvas_drag_standin(UiState&, UiContext&, bool) { return false; }
-std::string canvas_a11y_description_hook_empty(UiState&) { return {}; }
 bool comment_pins_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
 bool comment_pin_pressed_hook_empty(UiState&) { return false; }
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
@@ -125,7 +124,7 @@ const CanvasHooks& canvas_hooks_default() {
         CanvasHooks h;
         h.proto_canvas_drag = proto_canvas_drag_standin;
         h.import_dropped_files = canvas_import_dropped_files;
-        h.a11y_description = canvas_a11y_description_hook_empty;
+        h.a11y_description = [](UiState& ui) { return canvas_a11y_description(ui); };
         h.comment_pins_pointer = comment_pins_pointer_hook_empty;
         h.comment_pin_pressed = comment_pin_pressed_hook_empty;
         h.guides_pointer = guides_pointer;

@@ -47,5 +47,30 @@ TEST_F(DropFixture, EachFileIsOneImportAndBadPathsAreRefusedUnaltered) {
     EXPECT_TRUE(host->warnings.empty());
 }
 
+TEST_F(DropFixture, TheCanvasDescribesTheSelectionOrThePage) {
+    const NodeId card = add(RectangleKind{}, 0, 0, 120, 45.5);
+    doc_node_mut(doc_mut(tab()), card).value()->name = "Card";
+    const NodeId unnamed = add(RectangleKind{}, 0, 0, 33.333, 2.999999999);
+    doc_node_mut(doc_mut(tab()), unnamed).value()->name = "";
+    const NodeId third = add(EllipseKind{}, 0, 0, 5, 5);
+    const std::string page_name = doc_node(*tab().document, page)->name;
+    const struct {
+        std::vector<NodeId> selection;
+        std::string text;
+    } cases[] = {
+        {{}, page_name + ", nothing selected"},
+        {{card}, "Card, Rectangle, 120 by 45.5, selected"},
+        {{unnamed}, "Rectangle, Rectangle, 33.33 by 3, selected"},
+        {{card, unnamed, third}, "3 layers selected"},
+        {{424242}, ""},
+    };
+    for (const auto& c : cases) {
+        tab().selection = c.selection;
+        EXPECT_EQ(canvas_a11y_description(ui), c.text);
+    }
+    ui.engine.tabs.clear();
+    EXPECT_EQ(canvas_a11y_description(ui), "");
+}
+
 }  // namespace
 }  // namespace zelto::shell
