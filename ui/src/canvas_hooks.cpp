@@ -5,7 +5,14 @@
 
 #include <array>
 
+#include "zelto/ui/canvas_context_click.hpp"
 #include "zelto/ui/canvas_cursor.hpp"
+#include "zelto/ui/canvas_cursor_glyphs.hpp"
+#include "zelto/ui/canvas_drop.hpp"
+#include "zelto/ui/canvas_guides.hpp"
+#include "zelto/ui/canvas_overlay.hpp"
+#include "zelto/ui/canvas_spacing.hpp"
+#include "zelto/ui/slots.hpp"
 
 namespace zelto::shell {
 
@@ -14,19 +21,41 @@ namespace {
 // ---- Empty hooks: the services of later work, which take nothing and draw nothing until they come.
 
 bool proto_canvas_drag_standin(UiState&, UiContext&, bool) { return false; }
-void import_dropped_files_hook_empty(UiState&, UiContext&, UiRect) {}
-std::string canvas_a11y_description_hook_empty(UiState&) { return {}; }
 bool comment_pins_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
 bool comment_pin_pressed_hook_empty(UiState&) { return false; }
-bool guides_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
-bool handles_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
-void canvas_context_click_hook_empty(UiState&, UiContext&, UiVec2, bool) {}
+void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
 void live_canvas_pass_standin(UiState&, UiContext&) {}
 void ime_preview_refresh_standin(UiState&) {}
 std::shared_ptr<const Document> ime_preview_doc_standin(UiState&) { return nullptr; }
-std::vector<LabelArea> canvas_overlays_hook_empty(UiState&, UiContext&, UiRect) { return {}; }
+std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
+    CanvasPainter painter;
+    const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
+    const double time = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
+    guides_drag_settle(ui, ctx);
+    handles_settle(ui, ctx);
+    // One cache per window: each window shows its own view.
+    auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
+    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_preview(ctx), &cache);
+    if (ImGui::GetCurrentContext()) {
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
+        canvas_paint_flush(painter, draw);
+        draw->PopClipRect();
+    }
+    return areas;
+}
 void dev_overlays_standin(UiState&, UiContext&, UiRect) {}
-void handles_paint_hook_empty(UiState&, UiContext&, UiRect) {}
+void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
+    if (!ImGui::GetCurrentContext()) return;
+    CanvasPainter painter;
+    std::optional<UiVec2> hover;
+    if (ImGui::IsMousePosValid()) hover = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
+    spacing_handles_draw(painter, ui, ctx, hover);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
+    canvas_paint_flush(painter, draw);
+    draw->PopClipRect();
+}
 void paint_comment_pins_hook_empty(UiState&, UiContext&, UiRect) {}
 void live_peer_text_overlay_standin(UiState&, UiContext&, UiRect) {}
 void live_overlays_standin(UiState&, UiContext&, UiRect) {}
@@ -94,19 +123,19 @@ const CanvasHooks& canvas_hooks_default() {
     static const CanvasHooks hooks = [] {
         CanvasHooks h;
         h.proto_canvas_drag = proto_canvas_drag_standin;
-        h.import_dropped_files = import_dropped_files_hook_empty;
-        h.a11y_description = canvas_a11y_description_hook_empty;
+        h.import_dropped_files = canvas_import_dropped_files;
+        h.a11y_description = [](UiState& ui) { return canvas_a11y_description(ui); };
         h.comment_pins_pointer = comment_pins_pointer_hook_empty;
         h.comment_pin_pressed = comment_pin_pressed_hook_empty;
-        h.guides_pointer = guides_pointer_hook_empty;
-        h.handles_pointer = handles_pointer_hook_empty;
-        h.context_click = canvas_context_click_hook_empty;
+        h.guides_pointer = guides_pointer;
+        h.handles_pointer = handles_pointer;
+        h.context_click = canvas_context_click_hook;
         h.live_canvas_pass = live_canvas_pass_standin;
         h.ime_preview_refresh = ime_preview_refresh_standin;
         h.ime_preview_doc = ime_preview_doc_standin;
-        h.overlays = canvas_overlays_hook_empty;
+        h.overlays = canvas_overlays_hook;
         h.dev_overlays = dev_overlays_standin;
-        h.handles_paint = handles_paint_hook_empty;
+        h.handles_paint = handles_paint_hook;
         h.paint_comment_pins = paint_comment_pins_hook_empty;
         h.live_peer_text_overlay = live_peer_text_overlay_standin;
         h.live_overlays = live_overlays_standin;
@@ -115,7 +144,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.dev_focus_bar = dev_focus_bar_standin;
         h.tool_pointer = tool_pointer_standin;
         h.tool_cursor_hint = tool_cursor_hint_of;
-        h.cursor_show = canvas_cursor_show_system;
+        h.cursor_show = canvas_cursor_show;
         h.texture_upload = canvas_texture_upload_gl;
         h.texture_limit = canvas_texture_limit_gl;
         return h;

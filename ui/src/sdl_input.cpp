@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "zelto/base/utf8.hpp"
+#include "zelto/ui/canvas_drop.hpp"
 
 namespace zelto {
 namespace {
@@ -165,6 +166,12 @@ bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& ev, float scale) {
         e.kind = UiEventKind::touch;
         if (std::isfinite(ev.tfinger.pressure) && ev.tfinger.pressure > 0) e.force = ev.tfinger.pressure;
         break;
+    case SDL_DROPFILE:
+        if (ev.drop.file) {
+            shell::canvas_drop_push(ctx, ev.drop.windowID, ev.drop.file);
+            SDL_free(ev.drop.file);
+        }
+        return true;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
             ui_push_close_request(ctx, ev.window.windowID);

@@ -15,6 +15,7 @@
 #include "zelto/ui/slots.hpp"
 #include "zelto/ui/tokens.hpp"
 #include "zelto/ui/translate.hpp"
+#include "zelto/ui/canvas_bars.hpp"
 #include "overlay_area.hpp"
 #include "widget_common.hpp"
 
@@ -339,16 +340,14 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (flyout) show_flyout(ui, ctx, t, *flyout->first, flyout->second, bar);
 }
 
-// The edit-mode bars come with the vector and shape-builder editing: until then a bar that says so.
-void edit_bar_stand_in(UiState& ui, UiContext& ctx, UiRect canvas, std::string_view what) {
-    const Tokens t = tokens_now(ctx);
-    const UiRect bar = toolbar_frame(ui, canvas, 280, t.panel_bg, t.border);
-    text_at(ImGui::GetWindowDrawList(), v2(bar.x0 + 16, bar.y0 + 17), 12, t.text_secondary, what);
-}
-
 }  // namespace
 
 std::span<const ToolGroup> toolbar_groups() { return kGroups; }
+
+bool toolbar_tool_button(UiContext& ctx, const char* id, UiRect r, Icon icon, bool selected, std::string_view tooltip) {
+    const Hit h = tool_button(ctx, tokens_now(ctx), id, r, icon, selected, tooltip);
+    return h.clicked || h.keyboard;
+}
 
 Icon tool_icon(ToolKind tool) {
     static constexpr std::array<Icon, 18> kIcons = {
@@ -406,11 +405,11 @@ UiRect toolbar_frame(UiState& ui, UiRect canvas, float width, UiColor fill, UiCo
 void show_toolbar(UiState& ui, UiContext& ctx, UiRect canvas) {
     const DocTab* tab = ui.engine.active_tab();
     if (tab && live_edit_block_reason_for_tab(ui.engine.live_state, tab->id)) {
-        edit_bar_stand_in(ui, ctx, canvas, ui_tr_text("View-only bar not available yet"));
+        show_view_only_bar(ui, ctx, canvas);
     } else if (tab && tab->vector_edit) {
-        edit_bar_stand_in(ui, ctx, canvas, ui_tr_text("Vector editing bar not available yet"));
+        show_vector_edit_bar(ui, ctx, canvas);
     } else if (ui.engine.tool.active == tk::ShapeBuilder) {
-        edit_bar_stand_in(ui, ctx, canvas, ui_tr_text("Shape builder bar not available yet"));
+        show_shape_builder_bar(ui, ctx, canvas);
     } else {
         show_main_bar(ui, ctx, canvas);
     }

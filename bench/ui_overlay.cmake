@@ -1,0 +1,1 @@
+zelto_add_benchmark(ui_overlay ${CMAKE_CURRENT_LIST_DIR}/ui_overlay_bench.cpp DEPS zelto_ui)

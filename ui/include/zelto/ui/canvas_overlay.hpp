@@ -1,0 +1,35 @@
+#pragma once
+// Everything on the canvas that is not the document image, drawn once a frame in a fixed order (later
+// steps cover earlier ones): pixel grid, layer decorations, hover and view outlines, drag targets,
+// the selection with its handles, tool previews, then the guides and rulers on top. It reads the
+// engine and interface state and changes nothing; it returns the frame-title hit areas for the tools.
+#include <span>
+#include <vector>
+
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/canvas_guides.hpp"
+#include "zelto/ui/canvas_outline.hpp"
+#include "zelto/ui/canvas_overlay_map.hpp"
+#include "zelto/ui/canvas_paint.hpp"
+#include "zelto/ui/tokens.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+// `preview`: a guide being dragged, drawn with the guides under the rulers; `cache`: outlines kept
+// from frame to frame.
+std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& painter, const Tokens& tokens,
+                                             UiRect canvas, double time,
+                                             const std::optional<CanvasGuide>& preview = std::nullopt,
+                                             CanvasOutlineCache* cache = nullptr);
+
+// Polygons (screen points, closed implicitly) hatched at 45 degrees every 6 points and outlined, each
+// line drawn wide in light grey first and then in the colour. No hatching when the polygons span more
+// than 4,000 hatch lines or a coordinate is not finite; the outlines are drawn still.
+void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<UiVec2>> polygons, UiColor colour);
+
+// The page guides of the current page across the canvas, in the guide red.
+void canvas_page_guides_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, UiRect canvas);
+
+}  // namespace zelto::shell

@@ -1,0 +1,122 @@
+// Padding bands of an auto-layout frame: which frames get them, the value a drag sets, and a drag that
+// is one undo step and never leaves its gesture open, even when the release happens where the canvas
+// does not route the pointer.
+#include <gtest/gtest.h>
+
+#include "shell_fixture.hpp"
+#include "ui_events.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/ui/canvas_spacing.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using zelto::test::button;
+using zelto::test::moved;
+
+TEST(PaddingDrag, PullingABandInwardMakesThePaddingLarger) {
+    const struct {
+        int side;
+        UiVec2 to;
+        double zoom;
+        double value;
+    } cases[] = {
+        {0, {100, 130}, 1, 40},   // top pulled down
+        {0, {100, 80}, 1, 0},     // past zero: 0
+        {1, {80, 100}, 1, 30},    // right pulled left
+        {2, {100, 90}, 2, 15},    // bottom pulled up at zoom 2: half the screen distance
+        {3, {112.6f, 100}, 1, 23},  // left pulled right, rounded
+        {3, {112.6f, 100}, 0, 10},  // a zoom of 0 counts as 1e-6: huge, but finite
+    };
+    for (const auto& c : cases) {
+        const HandleDrag d{1, c.side, {100, 100}, 10};
+        const double v = padding_drag_value(d, c.to, c.zoom);
+        if (c.zoom == 0) {
+            EXPECT_GT(v, 1e6);
+        } else {
+            EXPECT_EQ(v, c.value) << c.side;
+        }
+    }
+}
+
+struct SpacingFixture : test::ShellFixture {
+    UiContext ctx;
+    NodeId frame = 0;
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ui.window.canvas_rect = {0, 0, 800, 600};
+        Viewport& v = tab().viewport;
+        v.cx = 400;
+        v.cy = 300;
+        v.zoom = 1;
+        v.vw = 800;
+        v.vh = 600;
+        frame = add(FrameKind{}, 100, 100, 300, 200);
+        AutoLayout layout;
+        layout.padding = {20, 30, 2, 40};
+        doc_node_mut(doc_mut(tab()), frame).value()->set_layout(layout);
+        engine_set_selection(ui.engine, {frame});
+    }
+    bool step(UiVec2 at, std::vector<UiEvent> events, bool routed = true) {
+        for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
+        ui_frame_begin(ctx, 1, 0, false);
+        const bool took = routed && handles_pointer(ui, ctx, at);
+        handles_settle(ui, ctx);
+        return took;
+    }
+    double padding(int side) { return doc_node(*tab().document, frame)->layout()->padding[static_cast<std::size_t>(side)]; }
+};
+
+TEST_F(SpacingFixture, BandsAreAtLeastFourThickAndOnlyForOneUnrotatedLayoutFrame) {
+    auto h = spacing_handles(ui);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->padding[0].rect, (UiRect{100, 100, 400, 120}));
+    EXPECT_EQ(h->padding[1].rect, (UiRect{370, 100, 400, 300}));
+    EXPECT_EQ(h->padding[2].rect, (UiRect{100, 296, 400, 300}));  // 2 grows to 4
+    EXPECT_EQ(h->padding[3].rect, (UiRect{100, 100, 140, 300}));
+    const NodeId other = add(FrameKind{}, 500, 100, 50, 50);
+    engine_set_selection(ui.engine, {frame, other});
+    EXPECT_FALSE(spacing_handles(ui));
+    engine_set_selection(ui.engine, {other});
+    EXPECT_FALSE(spacing_handles(ui));  // no auto layout
+    engine_set_selection(ui.engine, {frame});
+    doc_node_mut(doc_mut(tab()), frame).value()->transform = Affine{{0, 1, -1, 0, 400, 100}};
+    EXPECT_FALSE(spacing_handles(ui));
+}
+
+TEST_F(SpacingFixture, ADragSetsThePaddingInOneUndoStep) {
+    const std::size_t undo_before = engine_undo_depths(ui.engine).first;
+    EXPECT_TRUE(step({250, 110}, {moved({250, 110})}));  // hovering the top band takes the pointer
+    EXPECT_FALSE(handles_drag(ctx));
+    step({250, 110}, {button(UiButton::primary, true, {250, 110})});
+    ASSERT_TRUE(handles_drag(ctx));
+    for (float y : {115.f, 125.f, 140.f}) step({250, y}, {moved({250, y})});
+    EXPECT_EQ(padding(0), 50);
+    step({250, 140}, {button(UiButton::primary, false, {250, 140})});
+    EXPECT_FALSE(handles_drag(ctx));
+    EXPECT_FALSE(tab().gesture);
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, undo_before + 1);
+    ASSERT_TRUE(engine_undo(ui.engine));
+    EXPECT_EQ(padding(0), 20);
+}
+
+TEST_F(SpacingFixture, AReleaseTheCanvasNeverSawStillEndsTheGesture) {
+    step({250, 110}, {moved({250, 110}), button(UiButton::primary, true, {250, 110})});
+    step({250, 130}, {moved({250, 130})});
+    ASSERT_TRUE(tab().gesture);
+    // The button goes up over a panel (or the window lost the focus): the routing never calls the handler.
+    step({900, 130}, {moved({900, 130}), button(UiButton::primary, false, {900, 130})}, false);
+    EXPECT_FALSE(handles_drag(ctx));
+    EXPECT_FALSE(tab().gesture);
+    EXPECT_EQ(padding(0), 40);
+}
+
+TEST_F(SpacingFixture, OnlyTheMoveToolTakesTheBands) {
+    ui.engine.tool.active = tool_kind::Rectangle;
+    EXPECT_FALSE(step({250, 110}, {moved({250, 110}), button(UiButton::primary, true, {250, 110})}));
+    EXPECT_FALSE(handles_drag(ctx));
+    EXPECT_FALSE(tab().gesture);
+}
+
+}  // namespace
+}  // namespace zelto::shell
