@@ -159,9 +159,9 @@ CmdStatus tool_pen_sync(Engine& e) {
         return {};
     }
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (path.state == PenPathState::Drawing)
-        if (auto begun = engine_gesture_begin(e, "Pen"); !begun) return begun;
 
+    // The geometry is checked before the gesture opens, so a path that can make no layer leaves no
+    // gesture behind.
     const NodeId container = path.container_chosen ? path.container : tab->page;
     const Affine w = doc_node_world_transform(*tab->document, container);
     const auto m = w.inverse();
@@ -169,17 +169,26 @@ CmdStatus tool_pen_sync(Engine& e) {
     auto shape = pen_shape(path, *m);
     if (!shape) return std::unexpected(shape.error());
 
+    const bool opening = path.state == PenPathState::Drawing;
+    if (opening)
+        if (auto begun = engine_gesture_begin(e, "Pen"); !begun) return begun;
+    // A failure before the path is placed closes the gesture it opened: the path stays Drawing.
+    auto fail = [&](CmdError err) -> CmdStatus {
+        if (opening) (void)engine_gesture_cancel(e);
+        return std::unexpected(std::move(err));
+    };
+
     Document& doc = doc_mut(*tab);
     NodeId layer = path.layer;
     if (path.state != PenPathState::Placed || !doc_node(doc, layer)) {
         auto id = doc_alloc_node_id(doc);
-        if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
+        if (!id) return fail(cmd_error_from_doc(id.error()));
         auto inserted = doc_insert_node(doc, new_pen_layer(*id, *shape), container);
-        if (!inserted) return std::unexpected(cmd_error_from_doc(inserted.error()));
+        if (!inserted) return fail(cmd_error_from_doc(inserted.error()));
         layer = *inserted;
     }
     auto node = doc_node_mut(doc, layer);
-    if (!node) return std::unexpected(cmd_error_from_doc(node.error()));
+    if (!node) return fail(cmd_error_from_doc(node.error()));
     Node& n = **node;
     n.kind = VectorKind{std::move(shape->network)};
     n.transform = Affine::translate(shape->box.x0, shape->box.y0);
