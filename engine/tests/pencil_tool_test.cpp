@@ -45,15 +45,15 @@ TEST_F(PencilFixture, MovesKeepSamplesMoreThanHalfAPixelApart) {
     tool_pencil_press(e, at(0, 0, 0.25f, 2));
     for (double x : {0.2, 0.25, 0.26, 0.5, 2.0}) tool_pencil_move(e, stroke(), at(x, 0, std::nullopt, 2));
     // At zoom 2 half a pixel is 0.25 page units, and only a step strictly longer counts.
-    EXPECT_EQ(stroke().points, (std::vector<Point>{{0, 0}, {0.26, 0}, {0.5, 0}, {2, 0}}));
-    ASSERT_EQ(stroke().pressures.size(), 4u);
+    EXPECT_EQ(stroke().points, (std::vector<Point>{{0, 0}, {0.26, 0}, {2, 0}}));
+    ASSERT_EQ(stroke().pressures.size(), 3u);
     EXPECT_EQ(stroke().pressures[0].present, 1u);
     EXPECT_FLOAT_EQ(stroke().pressures[0].pressure, 0.25f);
     EXPECT_EQ(stroke().pressures[1].present, 0u);
     EXPECT_EQ(e.tool.overlay.pen, stroke().points);
     tool_pencil_move(e, stroke(), at(NAN, 5));
     tool_pencil_move(e, stroke(), at(9, INFINITY));
-    EXPECT_EQ(stroke().points.size(), 4u);  // samples that are not finite are never kept
+    EXPECT_EQ(stroke().points.size(), 3u);  // samples that are not finite are never kept
 }
 
 TEST_F(PencilFixture, AStraightStrokeBecomesOneSegmentWithThePencilStyle) {
@@ -139,6 +139,19 @@ TEST_F(PencilFixture, ThePencilBrushGoesOntoTheNewLayer) {
     const NodeId id = draw({{0, 0}, {40, 10}, {80, 0}});
     ASSERT_NE(id, 0u);
     EXPECT_EQ(node(id).stroke().brush, e.tool.pencil_brush);
+}
+
+TEST_F(PencilFixture, SamplesThatAreNotFiniteOrOverflowMakeNoLayer) {
+    const std::size_t before = doc().nodes.size();
+    drag::Pencil s;
+    s.points = {{0, 0}, {NAN, 3}, {INFINITY, 0}};
+    s.pressures = {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}};
+    ASSERT_TRUE(tool_pencil_release(e, s));  // one finite sample: a click
+    s.points = {{0, 0}, {1e300, 0}, {2e300, 5}};
+    auto r = tool_pencil_release(e, s);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(cmd_error_fmt(r.error()), "the stroke has invalid coordinates");
+    EXPECT_EQ(doc().nodes.size(), before);
 }
 
 TEST_F(PencilFixture, AStrokeStartingWhereNothingIsFiniteStartsAtTheFirstFiniteSample) {

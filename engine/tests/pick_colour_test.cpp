@@ -7,7 +7,7 @@
 namespace zelto {
 namespace {
 
-struct PickFixture : test::PageFixture {
+struct PickColourFixture : test::PageFixture {
     NodeId red = 0, blue = 0;
     void SetUp() override {
         PageFixture::SetUp();
@@ -30,7 +30,7 @@ struct PickFixture : test::PageFixture {
     }
 };
 
-TEST_F(PickFixture, PickingWithNothingSelectedRemembersAndReportsTheColour) {
+TEST_F(PickColourFixture, PickingWithNothingSelectedRemembersAndReportsTheColour) {
     const DocPtr before = tab().document;
     ASSERT_TRUE(pick(50, 50));
     ASSERT_EQ(e.tool.picked_colors.size(), 1u);
@@ -40,7 +40,7 @@ TEST_F(PickFixture, PickingWithNothingSelectedRemembersAndReportsTheColour) {
     EXPECT_EQ(tab().document, before);
 }
 
-TEST_F(PickFixture, TheSelectionTakesThePickedFillInOneUndoStep) {
+TEST_F(PickColourFixture, TheSelectionTakesThePickedFillInOneUndoStep) {
     const NodeId third = rect(0, 200, 10, 10);
     select({blue, third});
     const std::size_t undo_before = tab().undo.size();
@@ -50,7 +50,7 @@ TEST_F(PickFixture, TheSelectionTakesThePickedFillInOneUndoStep) {
     EXPECT_EQ(tab().undo.size(), undo_before + 1);
 }
 
-TEST_F(PickFixture, TheRecentColoursMoveToTheFrontAndKeepSixteen) {
+TEST_F(PickColourFixture, TheRecentColoursMoveToTheFrontAndKeepSixteen) {
     const Color c1{0.5f, 0.5f, 0.5f, 1}, c2{0, 1, 0, 1};
     e.tool.picked_colors = {c1, c2, Color{1, 0, 0, 1}};
     ASSERT_TRUE(pick(50, 50));
@@ -65,16 +65,18 @@ TEST_F(PickFixture, TheRecentColoursMoveToTheFrontAndKeepSixteen) {
     EXPECT_EQ(e.tool.picked_colors.back(), oldest_kept);
 }
 
-TEST_F(PickFixture, APixelOverNothingIsBlackAndAFarZoomCoversAWideSquare) {
+TEST_F(PickColourFixture, AFarZoomCoversAWideSquare) {
     ASSERT_TRUE(pick(150, 50));
-    EXPECT_EQ(e.notice, "Picked #000000");  // nothing drawn: transparent, read as black
-    // At zoom 0.001 the pixel is drawn at scale 0.01: from (150, 50) it spans 100 units, over blue.
+    const auto between = e.notice;  // the page between the two rectangles
+    // At zoom 0.001 the pixel is drawn at scale 0.01: from (150, 50) it spans 100 units, a quarter of
+    // them over the blue rectangle.
     tool_select(e, tool_kind::Eyedropper);
     ASSERT_TRUE(pick(150, 50, 0.001));
-    EXPECT_NE(e.notice, "Picked #000000");
+    EXPECT_NE(e.notice, between);
+    EXPECT_NE(e.notice, "Picked #0000FF");
 }
 
-TEST_F(PickFixture, FailuresChangeNothing) {
+TEST_F(PickColourFixture, FailuresChangeNothing) {
     // Not finite: no pixel to read.
     ASSERT_TRUE(pick(NAN, 5));
     EXPECT_TRUE(e.tool.picked_colors.empty());

@@ -270,17 +270,18 @@ TEST_F(BuilderPointer, MovesThatAreNotFiniteSweepNothing) {
 }
 
 TEST_F(BuilderPointer, AClickOutsideEveryRegionSelectsTheLayerThere) {
-    const NodeId c = filled(300, 300, 50, 50);
+    const NodeId c = filled(300, 300, 50, 50), d = filled(500, 300, 50, 50);
     ASSERT_TRUE(send(PointerKind::Press, 325, 325));
     ASSERT_TRUE(send(PointerKind::Release, 326, 325, false, true));  // Shift adds it
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{a, b, c}));
-    ASSERT_TRUE(send(PointerKind::Press, 325, 325));
-    ASSERT_TRUE(send(PointerKind::Release, 325, 325));
-    EXPECT_EQ(tab().selection, std::vector<NodeId>{c});
+    ASSERT_TRUE(send(PointerKind::Press, 525, 325));
+    ASSERT_TRUE(send(PointerKind::Release, 525, 325));
+    EXPECT_EQ(tab().selection, std::vector<NodeId>{d});
     const std::size_t undo = tab().undo.size();
-    ASSERT_TRUE(send(PointerKind::Press, 500, 500));  // a drag over nothing does nothing
-    ASSERT_TRUE(send(PointerKind::Release, 520, 500));
+    ASSERT_TRUE(send(PointerKind::Press, 800, 800));  // a drag over nothing does nothing
+    ASSERT_TRUE(send(PointerKind::Release, 820, 800));
     EXPECT_EQ(tab().undo.size(), undo);
+    EXPECT_EQ(tab().selection, std::vector<NodeId>{d});
 }
 
 TEST_F(BuilderPointer, HoverShowsTheRegionUnderThePointerAndRedrawsOnlyOnChange) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zelto/codec/layout_codec.hpp"
+#include "zelto/curves/polyline.hpp"
 #include "zelto/curves/simplify.hpp"
 #include "zelto/curves/svg_path.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -83,12 +84,22 @@ void tool_pencil_move(Engine& e, drag::Pencil& stroke, const PointerEvent& ev) {
 
 CmdStatus tool_pencil_release(Engine& e, drag::Pencil stroke) {
     e.tool.overlay.pen.clear();
+    // Padding for a record whose lists disagree: a missing pressure reads as none.
+    stroke.pressures.resize(stroke.points.size());
+    // Only finite samples make a stroke, whoever recorded them.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < stroke.points.size(); ++k)
+        if (finite(stroke.points[k])) {
+            stroke.points[kept] = stroke.points[k];
+            stroke.pressures[kept] = stroke.pressures[k];
+            ++kept;
+        }
+    stroke.points.resize(kept);
+    stroke.pressures.resize(kept);
     if (stroke.points.size() < 2) return {};
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
-    // Padding for a record whose lists disagree: a missing pressure reads as none.
-    stroke.pressures.resize(stroke.points.size());
 
     BezPath polyline;
     polyline.move_to(stroke.points[0]);
@@ -100,7 +111,8 @@ CmdStatus tool_pencil_release(Engine& e, drag::Pencil stroke) {
     const auto to_parent = doc_node_world_transform(doc, parent).inverse();
     if (!to_parent) return std::unexpected(CmdError::message("can't draw into a container scaled to nothing"));
     smooth.apply_affine(*to_parent);
-    std::string data = path_to_svg(smooth);
+    // Coordinates that overflow make no layer.
+    std::string data = geom_path_is_valid(smooth) ? path_to_svg(smooth) : std::string();
     if (data.empty()) return std::unexpected(CmdError::message("the stroke has invalid coordinates"));
 
     Json props = Json::object();
