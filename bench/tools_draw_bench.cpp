@@ -13,6 +13,7 @@
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/render/stroke_cache.hpp"
 
 namespace {
 
@@ -90,11 +91,14 @@ Engine builder_engine() {
     return e;
 }
 
+// Arg 1: the stroke outlines are built afresh each time (a first look at the shapes); arg 0: they come
+// from the renderer's cache, as after the canvas has drawn them.
 void BM_BuilderRegions50(benchmark::State& state) {
     Engine e = builder_engine();
     const std::vector<NodeId> ids = e.tabs.front().selection;
     std::size_t regions = 0;
     for (auto _ : state) {
+        if (state.range(0)) render_stroke_cache_clear();
         e.tool.region_cache.reset();
         auto r = tool_builder_regions(e, ids);
         if (!r) state.SkipWithError("regions failed");
@@ -102,7 +106,7 @@ void BM_BuilderRegions50(benchmark::State& state) {
     }
     state.counters["regions"] = static_cast<double>(regions);
 }
-BENCHMARK(BM_BuilderRegions50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuilderRegions50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BuilderHoverOnCache(benchmark::State& state) {
     Engine e = builder_engine();

@@ -7,6 +7,7 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/engine/shape_builder_hit.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
 
 namespace zelto {
 namespace {
@@ -109,6 +110,17 @@ TEST_F(RegionsFixture, TheCacheAnswersUntilTheDocumentOrTheRequestChanges) {
     const auto moved = regions({a, b});
     EXPECT_NE(moved, again);
     EXPECT_EQ(moved->regions.size(), 2u);
+}
+
+TEST_F(RegionsFixture, ChoosingTheToolFillsTheCacheAndChoosingAnotherEmptiesIt) {
+    const NodeId a = filled(0, 0, 100, 100);
+    select({a});
+    tool_select(e, tool_kind::ShapeBuilder);
+    ASSERT_NE(e.tool.region_cache, nullptr);
+    EXPECT_EQ(e.tool.region_cache->requested, std::vector<NodeId>{a});
+    EXPECT_EQ(e.tool.region_cache->tab_key, tab().id);
+    tool_select(e, tool_kind::Move);
+    EXPECT_EQ(e.tool.region_cache, nullptr);
 }
 
 TEST_F(RegionsFixture, ThePointTestLeavesOutTheRightAndBottomEdges) {

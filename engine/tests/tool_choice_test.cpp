@@ -88,7 +88,7 @@ TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
     e.tool.region_cache = std::make_shared<const BuilderRegions>();
     tool_select(e, tool_kind::ShapeBuilder);
     EXPECT_TRUE(e.tool.overlay.builder_remove);
-    EXPECT_EQ(e.tool.region_cache, nullptr);  // the stand-in has no regions to fill it with
+    EXPECT_EQ(e.tool.region_cache, nullptr);  // without a document there are no regions to fill it with
     tool_select(e, tool_kind::Rectangle);
     EXPECT_FALSE(e.tool.overlay.builder_remove);
     EXPECT_TRUE(e.tool.builder_remove);  // the mode itself stays
