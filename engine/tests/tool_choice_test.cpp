@@ -88,7 +88,7 @@ TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
     e.tool.region_cache = std::make_shared<const BuilderRegions>();
     tool_select(e, tool_kind::ShapeBuilder);
     EXPECT_TRUE(e.tool.overlay.builder_remove);
-    EXPECT_EQ(e.tool.region_cache, nullptr);  // the stand-in has no regions to fill it with
+    EXPECT_EQ(e.tool.region_cache, nullptr);  // without a document there are no regions to fill it with
     tool_select(e, tool_kind::Rectangle);
     EXPECT_FALSE(e.tool.overlay.builder_remove);
     EXPECT_TRUE(e.tool.builder_remove);  // the mode itself stays
@@ -97,7 +97,8 @@ TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
 TEST(ToolChoice, LeavingThePenDropsThePendingPath) {
     Engine e;
     tool_select(e, tool_kind::Pen);
-    e.tool.pen_path = PenPath{{{0, 0}, {10, 0}}};
+    e.tool.pen_path = PenPath{};
+    e.tool.pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
     tool_select(e, tool_kind::Pen);
     EXPECT_TRUE(e.tool.pen_path.has_value());
     tool_select(e, tool_kind::Move);
