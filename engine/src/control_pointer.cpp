@@ -56,23 +56,7 @@ PointerEvent control_pointer_event(PointerKind kind, double x, double y, const J
     return ev;
 }
 
-std::expected<Json, std::string> control_pointer_inject(Engine& e, const Json& params, Point canvas_origin) {
-    const DocTab* tab = e.active_tab();
-    const double zoom = tab ? tab->viewport.zoom : 1;
-    Point at;
-    if (auto x = number(params, "x"), y = number(params, "y"); x && y) {
-        at = {*x, *y};
-    } else if (auto sx = number(params, "sx"), sy = number(params, "sy"); sx && sy) {
-        if (tab) {
-            const Viewport& v = tab->viewport;
-            const double z = std::max(zoom, 1e-9);
-            const double dx = static_cast<double>(static_cast<float>(*sx) - static_cast<float>(canvas_origin.x));
-            const double dy = static_cast<double>(static_cast<float>(*sy) - static_cast<float>(canvas_origin.y));
-            at = {v.cx - 0.5 * v.vw / z + dx / z, v.cy - 0.5 * v.vh / z + dy / z};
-        }
-    } else {
-        return std::unexpected("pass x, y (page) or sx, sy (screen)");
-    }
+std::expected<std::vector<PointerEvent>, std::string> control_pointer_events(const Json& params, Point at, double zoom) {
     const Json* kind_value = member(params, "kind");
     const std::string kind = kind_value && kind_value->is_string() ? kind_value->get<std::string>() : "click";
     std::vector<PointerEvent> events;
@@ -112,7 +96,29 @@ std::expected<Json, std::string> control_pointer_inject(Engine& e, const Json& p
     } else {
         return std::unexpected(fmt::format("unknown pointer kind `{}`", kind));
     }
-    for (const PointerEvent& ev : events)
+    return events;
+}
+
+std::expected<Json, std::string> control_pointer_inject(Engine& e, const Json& params, Point canvas_origin) {
+    const DocTab* tab = e.active_tab();
+    const double zoom = tab ? tab->viewport.zoom : 1;
+    Point at;
+    if (auto x = number(params, "x"), y = number(params, "y"); x && y) {
+        at = {*x, *y};
+    } else if (auto sx = number(params, "sx"), sy = number(params, "sy"); sx && sy) {
+        if (tab) {
+            const Viewport& v = tab->viewport;
+            const double z = std::max(zoom, 1e-9);
+            const double dx = static_cast<double>(static_cast<float>(*sx) - static_cast<float>(canvas_origin.x));
+            const double dy = static_cast<double>(static_cast<float>(*sy) - static_cast<float>(canvas_origin.y));
+            at = {v.cx - 0.5 * v.vw / z + dx / z, v.cy - 0.5 * v.vh / z + dy / z};
+        }
+    } else {
+        return std::unexpected("pass x, y (page) or sx, sy (screen)");
+    }
+    auto events = control_pointer_events(params, at, zoom);
+    if (!events) return std::unexpected(events.error());
+    for (const PointerEvent& ev : *events)
         if (auto r = tool_pointer(e, ev); !r) return std::unexpected(cmd_error_fmt(r.error()));
     Json selection = Json::array();
     if (const DocTab* t = e.active_tab())

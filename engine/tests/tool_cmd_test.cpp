@@ -172,8 +172,8 @@ TEST_F(ToolCommands, PlaceFailuresPutTheDocumentBack) {
     // A version preview refuses the press's gesture.
     tab.version_preview = VersionPreview{};
     EXPECT_EQ(error_text(e.execute("tool.place", Json::object())),
-              "command `Rectangle` is not available right now: you are viewing an earlier version; restore it or "
-              "close the preview to edit");
+              "command `Rectangle` is not available right now: you're viewing an earlier version: restore it or go "
+              "back to the current version to edit");
     EXPECT_FALSE(tab.gesture.has_value());
     EXPECT_FALSE(tool_state_busy(e.tool));
     EXPECT_EQ(tab.document, before);

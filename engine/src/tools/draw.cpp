@@ -98,10 +98,7 @@ CmdStatus tool_draw_press(Engine& e, double x, double y) {
         }
     }
     SnapContext snap = tool_snap_context(doc, tab->page, {}, Affine{});
-    std::string base(tool_label(tool));
-    std::string name = numbered_tool(tool) ? doc_next_numbered_name(doc, base, &tab->name_numbers) : base;
-    if (auto r = engine_gesture_begin(e, base); !r) return r;
-    e.tool.draw_name = std::move(name);
+    if (auto r = engine_gesture_begin(e, std::string(tool_label(tool))); !r) return r;
     drag_start(e, drag::DrawShape{std::nullopt, std::move(snap), Point{x, y}, parent});
     return {};
 }
@@ -133,7 +130,9 @@ CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::op
     const ToolKind tool = e.tool.active;
     auto id = doc_alloc_node_id(work);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
-    Node rec = layer_record(tool, *id, e.tool.draw_name.empty() ? std::string(tool_label(tool)) : e.tool.draw_name);
+    // Named from the snapshot: the same name on every move of the gesture.
+    const std::string base(tool_label(tool));
+    Node rec = layer_record(tool, *id, numbered_tool(tool) ? doc_next_numbered_name(*tab->gesture->document, base) : base);
     Point d = p - s;
     const Affine& inv = *inverse;
     const Affine linear{{inv.a(), inv.b(), inv.c(), inv.d(), 0, 0}};

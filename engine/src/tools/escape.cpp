@@ -22,6 +22,7 @@ CmdStatus tool_escape(Engine& e) {
             drag_end_closing(e, false);
         } else {
             e.tool.drag = DragState{};
+            drag_forget(e);
         }
         if (DocTab* tab = e.active_tab()) ++tab->revision;
         return {};

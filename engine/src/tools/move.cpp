@@ -159,7 +159,6 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
         }
         e.tool.overlay.drop_target = target != first_parent || !first || !first->parent ? std::optional(target) : std::nullopt;
     } else {
-        ParentWorlds parents;
         for (NodeId id : ids) {
             const Node* n = doc_node(work, id);
             if (hit && n && n->parent && has_auto_layout(work, *n->parent))

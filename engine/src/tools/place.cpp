@@ -32,6 +32,7 @@ CmdStatus tool_place(Engine& e, std::optional<Point> centre) {
     }
     if (!r) {
         e.tool.drag = DragState{};
+        drag_forget(e);
         (void)engine_gesture_cancel(e);
     }
     return r;

@@ -78,6 +78,7 @@ CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev) {
         drag_end_closing(e, true);
         return e.active_tab() ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));
     }
+    drag_forget(e);
     CmdStatus r = std::visit(
         [&](auto& v) -> CmdStatus {
             using V = std::decay_t<decltype(v)>;

@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zelto/base/json.hpp"
 #include "zelto/curves/point.hpp"
@@ -16,6 +17,11 @@ namespace zelto {
 // One event of a gesture at a page point: modifiers and the start pressure from `params`, the
 // screen point page × zoom.
 PointerEvent control_pointer_event(PointerKind kind, double x, double y, const Json& params, double zoom);
+
+// The events of the gesture `params` describe, at the page point (`at`) and zoom; the error text of
+// a gesture that can't be read.
+[[nodiscard]] std::expected<std::vector<PointerEvent>, std::string> control_pointer_events(const Json& params, Point at,
+                                                                                           double zoom);
 
 // Runs the gesture `params` describe through the canvas tools. `canvas_origin` is where the canvas
 // starts on the screen (points), used for a point given as "sx", "sy". Answers {"selection", "tool"};

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -92,8 +91,6 @@ struct ToolState {
     ToolOverlay overlay;
     std::vector<LabelArea> label_areas;  // replaced by the canvas every frame
     DragState drag;                      // Idle when no drag runs
-    std::uint64_t drag_tab = 0;          // the tab the drag's press was on; its gesture belongs there
-    std::string draw_name;               // the name the drawn layer gets, chosen once at the press
     std::optional<PenPath> pen_path;
     std::optional<Brush> pencil_brush;  // none: plain strokes
     std::optional<PointerEvent> last_move;
