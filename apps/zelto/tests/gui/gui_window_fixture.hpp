@@ -1,0 +1,160 @@
+#pragma once
+// The program in a real window on a virtual X screen, with the fixture layers every window test
+// looks at, real pointer input and the canvas's page-to-window mapping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "gui_program.hpp"
+#include "x_display.hpp"
+
+namespace zelto::gui_test {
+
+constexpr int kScreenW = 1600, kScreenH = 1000;
+// The toolbar's geometry: a 504-wide bar centred on the canvas, 48 high, 12 above the canvas's
+// bottom; its groups start 8 in, each a 32-point button and a 10-point flyout opener, 4 apart.
+constexpr double kBarWidth = 504, kBarHeight = 48, kBarLift = 12, kGroupStep = 32 + 10 + 4;
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double cx() const { return (x0 + x1) / 2; }
+    double cy() const { return (y0 + y1) / 2; }
+};
+
+// The canvas view as the engine keeps it: the page point at the centre, the zoom and the view's size.
+struct View {
+    double cx = 0, cy = 0, zoom = 1, vw = 0, vh = 0;
+};
+
+inline Box box_of(const Json& rect) {
+    return {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
+}
+
+class Window : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { screen_ = new VirtualScreen(kScreenW, kScreenH, 24); }
+    static void TearDownTestSuite() {
+        delete screen_;
+        screen_ = nullptr;
+    }
+    void SetUp() override {
+        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+        program_ = std::make_unique<GuiProgram>(screen_->display());
+        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
+        input_ = std::make_unique<XInput>(screen_->display());
+        ASSERT_TRUE(input_->connected());
+        ASSERT_TRUE(input_->has_xtest());
+        fixture_ = build_fixture();
+        const Json inspect = app().call("ui.inspect");
+        ASSERT_TRUE(inspect.is_object());
+        canvas_ = box_of(inspect["canvas"]["rect"]);
+        auto origin = input_->window_origin("Zelto");
+        ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
+        origin_ = *origin;
+    }
+    void TearDown() override {
+        if (!program_ || !program_->ready()) return;
+        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+        EXPECT_EQ(app().wait_exit(), 0);
+    }
+    GuiProgram& app() { return *program_; }
+
+    // The fixture every check looks at: a red 200 x 100 rectangle and a blue ellipse beside it.
+    Json build_fixture() {
+        Json rect = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}});
+        app().execute("fill.set", Json{{"ids", {rect["id"]}}, {"color", "#FF0000"}});
+        Json ellipse =
+            app().execute("node.create", Json{{"type", "ellipse"}, {"x", 260}, {"y", 0}, {"width", 120}, {"height", 100}});
+        app().execute("fill.set", Json{{"ids", {ellipse["id"]}}, {"color", "#0000FF"}});
+        return Json{{"rect", rect["id"]}, {"ellipse", ellipse["id"]}};
+    }
+
+    View view() {
+        const Json v = app().execute("view.get");
+        return {v["cx"].get<double>(), v["cy"].get<double>(), v["zoom"].get<double>(), v["vw"].get<double>(),
+                v["vh"].get<double>()};
+    }
+    // Page and window points through the canvas's mapping.
+    std::pair<double, double> page_to_screen(const View& v, double px, double py) const {
+        const double z = std::max(v.zoom, 1e-9);
+        return {(px - (v.cx - v.vw * 0.5 / z)) * v.zoom + canvas_.x0, (py - (v.cy - v.vh * 0.5 / z)) * v.zoom + canvas_.y0};
+    }
+    std::pair<double, double> screen_to_page(const View& v, double sx, double sy) const {
+        const double z = std::max(v.zoom, 1e-9);
+        return {(sx - canvas_.x0) / z + (v.cx - v.vw * 0.5 / z), (sy - canvas_.y0) / z + (v.cy - v.vh * 0.5 / z)};
+    }
+    // Waits until the view differs from `before`; the new view.
+    View view_changed_from(const View& before) {
+        View v = before;
+        for (int i = 0; i < 200; ++i) {
+            v = view();
+            if (v.zoom != before.zoom || v.cx != before.cx || v.cy != before.cy) return v;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the view never changed";
+        return v;
+    }
+    // The red rectangle covers page (0, 0)-(200, 100), the blue ellipse (260, 0)-(380, 100).
+    void expect_fixture_at(const Pixmap& shot, const View& v) {
+        for (auto [px, py] : {std::pair{10.0, 10.0}, {100.0, 50.0}, {190.0, 90.0}}) {
+            auto [sx, sy] = page_to_screen(v, px, py);
+            EXPECT_TRUE(color_near(shot, sx, sy, 0xFF0000)) << "page " << px << ", " << py;
+        }
+        auto [ex, ey] = page_to_screen(v, 320, 50);
+        EXPECT_TRUE(color_near(shot, ex, ey, 0x0000FF));
+        // Between them and around them: the page's own colour.
+        for (auto [px, py] : {std::pair{230.0, 50.0}, {100.0, -40.0}, {100.0, 140.0}}) {
+            auto [sx, sy] = page_to_screen(v, px, py);
+            EXPECT_TRUE(color_near(shot, sx, sy, 0xF5F5F5)) << "page " << px << ", " << py;
+        }
+    }
+
+    // Time for the window to draw the input sent so far, as between the motions of a hand.
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
+
+    // Real pointer input at a window point.
+    void pointer_to(double x, double y) {
+        input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
+    }
+    void click_at(double x, double y) {
+        pointer_to(x, y);
+        input_->click(1);
+    }
+
+    // Polls the interface snapshot until `ok` holds for it (ten seconds at most); the last snapshot.
+    Json inspect_until(const std::function<bool(const Json&)>& ok) {
+        Json s;
+        for (int i = 0; i < 200; ++i) {
+            s = app().call("ui.inspect");
+            if (s.is_object() && ok(s)) return s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
+        return s;
+    }
+
+    Box toolbar() const {
+        const double cx = canvas_.cx();
+        return {cx - kBarWidth / 2, canvas_.y1 - kBarLift - kBarHeight, cx + kBarWidth / 2, canvas_.y1 - kBarLift};
+    }
+    // The centre of the button of tool group `index` (0 move, 1 frame, 2 shapes, ...).
+    std::pair<double, double> group_button(int index) const {
+        const Box bar = toolbar();
+        return {bar.x0 + 8 + index * kGroupStep + 16, bar.cy()};
+    }
+
+    static VirtualScreen* screen_;
+    std::unique_ptr<GuiProgram> program_;
+    std::unique_ptr<XInput> input_;
+    Json fixture_;
+    Box canvas_;
+    std::pair<int, int> origin_;
+};
+
+inline VirtualScreen* Window::screen_ = nullptr;
+
+}  // namespace zelto::gui_test
