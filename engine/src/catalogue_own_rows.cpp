@@ -1,6 +1,8 @@
 #include "zelto/engine/command_modules.hpp"
 #include "zelto/engine/distance/measure.hpp"
+#include "zelto/engine/tools/builder_merge.hpp"
 #include "zelto/engine/tools/builder_mode.hpp"
+#include "zelto/engine/tools/builder_regions.hpp"
 
 
 // The catalogue's own rows of areas not yet built. Their handlers belong to the modules named beside
@@ -21,9 +23,9 @@ std::vector<CommandSpec> catalogue_variable_rows() {
 // Handlers: structure commands and dev-mode inspection; codeConnect.import: plugins.
 std::vector<CommandSpec> catalogue_inspect_rows() {
     return {
-        {"shapeBuilder.regions", "Shape builder regions", R"~({ids?} → {sources (bottom to top), regions: [{index, path (SVG, page), sources (top-most first), parts: [{id, stroke}] (the fills and outlined strokes covering it, top-most first), bounds [x, y, w, h], point [x, y] inside}]} — visible strokes take part as their outlined areas, so stroked lines and open paths split regions)~", nullptr, false},
-        {"shapeBuilder.merge", "Merge regions", R"~({ids?, regions?: [i, ...], points?: [[x, y], ...] (page)} → {id, changed, removed, outlines, regions} — one new shape from the regions, styled like the top-most fill or stroke over the first; the shapes lose those areas (strokes of the shapes involved become outlined vectors: `outlines`))~", nullptr, true},
-        {"shapeBuilder.remove", "Remove regions", R"~({ids?, regions?: [i, ...], points?: [[x, y], ...] (page)} → {changed, removed, outlines, regions} — the shapes (and strokes) covering the regions lose them)~", nullptr, true},
+        {"shapeBuilder.regions", "Shape builder regions", R"~({ids?} → {sources (bottom to top), regions: [{index, path (SVG, page), sources (top-most first), parts: [{id, stroke}] (the fills and outlined strokes covering it, top-most first), bounds [x, y, w, h], point [x, y] inside}]} — visible strokes take part as their outlined areas, so stroked lines and open paths split regions)~", cmd_shape_builder_regions, false},
+        {"shapeBuilder.merge", "Merge regions", R"~({ids?, regions?: [i, ...], points?: [[x, y], ...] (page)} → {id, changed, removed, outlines, regions} — one new shape from the regions, styled like the top-most fill or stroke over the first; the shapes lose those areas (strokes of the shapes involved become outlined vectors: `outlines`))~", cmd_shape_builder_merge, true},
+        {"shapeBuilder.remove", "Remove regions", R"~({ids?, regions?: [i, ...], points?: [[x, y], ...] (page)} → {changed, removed, outlines, regions} — the shapes (and strokes) covering the regions lose them)~", cmd_shape_builder_remove, true},
         {"shapeBuilder.mode", "Shape builder mode", R"~({mode: merge|remove} (what a click does; Alt does the other))~", cmd_shape_builder_mode, false},
         {"inspect.code", "Code for layer", R"~({id?, language?: css|html|react|leptos|swiftui|compose (default css; html, react and leptos are the whole layer tree; components take their properties as parameters, instances pass their values; a component connected to code (codeConnect.set) gives its import and snippet instead), unit?: px|rem (CSS, HTML, React and Leptos; default px), rootFontSize? (rem: pixels per rem, default 16)} → {code, language, connected})~", nullptr, false},
         {"inspect.readyForDev", "Ready for dev", R"~({status?: readyForDev|completed|any (default readyForDev), page? (page id; default every page)} → {items: [{id, name, page, status}]}  frames and sections by handoff status (set it with `node.set {devStatus}`))~", nullptr, false},

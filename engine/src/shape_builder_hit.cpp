@@ -8,13 +8,14 @@ namespace zelto {
 
 std::optional<std::size_t> shape_builder_region_at(std::span<const ShapeBuilderRegion> regions, double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        const ShapeBuilderRegion& r = regions[i];
-        const Rect& b = r.bounds;
-        if (!(b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1)) continue;
-        if (path_winding(r.outline, {x, y}) != 0) return i;
-    }
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (shape_builder_region_holds(regions[i].outline, regions[i].bounds, x, y)) return i;
     return std::nullopt;
+}
+
+bool shape_builder_region_holds(const BezPath& outline, const Rect& b, double x, double y) {
+    if (!(b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1)) return false;
+    return path_winding(outline, {x, y}) != 0;
 }
 
 void polyline_collect(std::vector<std::vector<Point>>& polylines, const PathEl& element) {

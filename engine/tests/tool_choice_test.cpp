@@ -97,7 +97,8 @@ TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
 TEST(ToolChoice, LeavingThePenDropsThePendingPath) {
     Engine e;
     tool_select(e, tool_kind::Pen);
-    e.tool.pen_path = PenPath{{{0, 0}, {10, 0}}};
+    e.tool.pen_path = PenPath{};
+    e.tool.pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
     tool_select(e, tool_kind::Pen);
     EXPECT_TRUE(e.tool.pen_path.has_value());
     tool_select(e, tool_kind::Move);

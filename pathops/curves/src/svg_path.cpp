@@ -246,13 +246,15 @@ std::expected<BezPath, std::string> parse_svg_path(std::string_view text, double
     return path;
 }
 
-std::string path_to_svg(const BezPath& path) {
+std::string path_to_svg(const BezPath& path, bool plain_decimals) {
     if (!path.is_finite()) return {};
     std::string out;
     auto num = [&](double v) {
-        char buf[32];
+        // Plain decimals of the smallest doubles run to some 330 characters.
+        char buf[400];
         if (v == 0) v = 0;  // no "-0"
-        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        auto [p, ec] = plain_decimals ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                                      : std::to_chars(buf, buf + sizeof buf, v);
         out.append(buf, ec == std::errc() ? p : buf);
     };
     auto pt = [&](Point p) {

@@ -105,6 +105,16 @@ TEST(SvgPath, WrittenTextReadsBackExactly) {
     std::string text = path_to_svg(p);
     EXPECT_EQ(text.substr(0, 20), "M0.1,-2 L1e-07,3.141");
     EXPECT_EQ(parse_ok(text), p);
+    // Plain decimals: no exponent anywhere, and still the same numbers.
+    const std::string plain = path_to_svg(p, true);
+    EXPECT_EQ(plain.find_first_of("eE"), std::string::npos) << plain;
+    EXPECT_EQ(plain.substr(0, 27), "M0.1,-2 L0.0000001,3.141592");
+    EXPECT_EQ(parse_ok(plain), p);
+    BezPath extremes;
+    extremes.move_to({5e-324, -1.7976931348623157e308});
+    const std::string wide = path_to_svg(extremes, true);
+    EXPECT_EQ(wide.find('e'), std::string::npos);
+    EXPECT_EQ(parse_ok(wide), extremes);
     p.line_to({NAN, 1});
     EXPECT_EQ(path_to_svg(p), "");
 }

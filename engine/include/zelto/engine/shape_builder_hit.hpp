@@ -20,6 +20,8 @@ struct ShapeBuilderRegion {
 // layers fill by. None for a point that is not finite or lies in no region. The canvas's shape
 // builder tool asks it on press and along a drag.
 std::optional<std::size_t> shape_builder_region_at(std::span<const ShapeBuilderRegion> regions, double x, double y);
+// The test for one region: the bounds first (cheap), then the winding number.
+bool shape_builder_region_holds(const BezPath& outline, const Rect& bounds, double x, double y);
 
 // Called once per element of a flattened path, in order: a move-to starts a polyline, a line-to
 // extends the last one (dropped before any move-to), a close-path adds nothing (no repeated first

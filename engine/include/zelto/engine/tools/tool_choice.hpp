@@ -9,6 +9,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/builder_regions.hpp"
+#include "zelto/engine/tools/pen.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
@@ -28,11 +30,6 @@ Json tool_snapshot(const Engine& e);
 
 // ---- neighbours not built yet: each reports that it is not available
 
-// Stand-in: finishing a pending pen path. Drops the path and reports it could not be made.
-[[nodiscard]] CmdStatus tool_pen_finish(Engine& e);
-// Stand-in: the shape builder's regions of `ids`. Reports them not available.
-[[nodiscard]] std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regions(
-    Engine& e, const std::vector<NodeId>& ids);
 // Stand-in: keys of the vector edit mode. Reports them not available.
 [[nodiscard]] std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool shift, bool alt,
                                                          bool command);

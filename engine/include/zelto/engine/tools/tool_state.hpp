@@ -11,8 +11,9 @@
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/curves/stroke_style.hpp"
 #include "zelto/doc/color.hpp"
-#include "zelto/engine/shape_builder_hit.hpp"
+#include "zelto/engine/tools/builder_region.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
+#include "zelto/engine/tools/pen_path.hpp"
 
 namespace zelto {
 
@@ -73,16 +74,6 @@ using ToolOverlay = ToolOverlayView;
 struct LabelArea {
     NodeId id = 0;
     std::array<Point, 4> corners{};
-};
-
-// Stand-in until the pen path is built: the anchors of the path the Pen tool is drawing.
-struct PenPath {
-    std::vector<Point> anchors;
-};
-
-// Stand-in until the shape builder is built: the regions of the shapes it works on.
-struct BuilderRegions {
-    std::vector<ShapeBuilderRegion> regions;
 };
 
 inline constexpr std::size_t kPickedColorsMax = 16;

@@ -14,7 +14,8 @@ namespace zelto {
 [[nodiscard]] std::expected<BezPath, std::string> parse_svg_path(std::string_view text, double arc_tolerance = 0.01);
 
 // Writes absolute commands ("M1,2 L3,4 Q… C… Z") with the shortest numbers that read back exactly.
-// A path that is not finite gives an empty text.
-std::string path_to_svg(const BezPath& path);
+// With `plain_decimals` no number takes an exponent (1e-7 is written 0.0000001). A path that is not
+// finite gives an empty text.
+std::string path_to_svg(const BezPath& path, bool plain_decimals = false);
 
 }  // namespace zelto

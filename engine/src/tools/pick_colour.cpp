@@ -1,0 +1,48 @@
+#include "zelto/engine/tools/pick_colour.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/doc/color.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/render.hpp"
+
+namespace zelto {
+
+CmdStatus tool_pick_color(Engine& e, const PointerEvent& ev) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    // A point that is not finite has no pixel under it: nothing is picked.
+    if (!std::isfinite(ev.x) || !std::isfinite(ev.y)) return {};
+    const double scale = std::isfinite(ev.zoom) ? std::max(ev.zoom, 0.01) : 0.01;
+    const RenderTarget target{ev.x, ev.y, scale, 1, 1};
+    const auto pixel = render_parallel_bands(*tab->document, tab->page, target, RenderOptions{});
+    if (!pixel) return {};
+    const Bytes rgba = render_pixmap_to_rgba(*pixel);
+    if (rgba.size() < 3) return {};
+    const Color colour{static_cast<float>(rgba[0]) / 255.0f, static_cast<float>(rgba[1]) / 255.0f,
+                       static_cast<float>(rgba[2]) / 255.0f, 1.0f};
+
+    if (!tab->selection.empty()) {
+        Json ids = Json::array();
+        for (NodeId id : tab->selection) ids.push_back(Json(static_cast<std::uint64_t>(id)));
+        Json props = Json::object();
+        props["fill"] = doc_color_hex(colour);
+        Json args = Json::object();
+        args["ids"] = std::move(ids);
+        args["props"] = std::move(props);
+        if (auto set = e.execute("node.set", args); !set) return std::unexpected(set.error());
+    }
+
+    std::vector<Color>& recent = e.tool.picked_colors;
+    std::erase(recent, colour);
+    recent.insert(recent.begin(), colour);
+    if (recent.size() > kPickedColorsMax) recent.resize(kPickedColorsMax);
+    e.notice = "Picked #" + doc_color_hex6(colour);
+    tool_select(e, tool_kind::Move);
+    return {};
+}
+
+}  // namespace zelto
