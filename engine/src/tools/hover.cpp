@@ -4,6 +4,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
+#include "zelto/engine/tools/pen.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
@@ -91,7 +92,12 @@ CmdStatus tool_hover(Engine& e, const PointerEvent& ev) {
     }
     e.tool.overlay.measure_box.reset();
     e.tool.overlay.cursor = cursor;
-    e.tool.overlay.guides.clear();
+    if (tool == tool_kind::Pen) {
+        // The pen's own step: its cursor, rubber band and snap guides.
+        if (auto r = tool_pen_hover(e, ev); !r) return r;
+    } else {
+        e.tool.overlay.guides.clear();
+    }
     if (hovered != tab->hovered) {
         tab->hovered = hovered;
         ++tab->revision;

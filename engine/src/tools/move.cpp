@@ -15,6 +15,8 @@
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/engine/tools/drop.hpp"
 #include "zelto/engine/tools/gesture_reapply.hpp"
+#include "zelto/engine/tools/pen.hpp"
+#include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/pointer_standins.hpp"
@@ -363,19 +365,6 @@ Step pan_move(Engine& e, const PointerEvent& ev, drag::Pan& pan) {
     return {};
 }
 
-Step pencil_move(Engine& e, const PointerEvent& ev, drag::Pencil& pen) {
-    const Point p = page_point(ev);
-    if (!finite(p)) return {};
-    const double z = zoom_of(ev);
-    if (pen.points.empty() || std::hypot(p.x - pen.points.back().x, p.y - pen.points.back().y) > 0.5 / z) {
-        pen.points.push_back(p);
-        pen.pressures.push_back({ev.pressure ? 1u : 0u, ev.pressure.value_or(0)});
-        e.tool.overlay.pen.push_back(p);
-    }
-    if (DocTab* tab = e.active_tab()) ++tab->revision;
-    return {};
-}
-
 Step text_select_move(Engine& e, const PointerEvent& ev, drag::TextSelect& t) {
     auto caret = tool_text_caret_at(e, t.layer, ev.x, ev.y);
     if (!caret) return fail(caret.error());
@@ -410,11 +399,10 @@ bool tool_move_blocked(const Engine& e, std::span<const NodeId> ids) {
 
 CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
     if (std::holds_alternative<drag::Idle>(e.tool.drag)) return tool_hover(e, ev);
-    if (std::holds_alternative<drag::Pencil>(e.tool.drag)) {
-        DragState d = drag_take(e.tool.drag);
-        Step s = pencil_move(e, ev, std::get<drag::Pencil>(d));
-        e.tool.drag = std::move(d);
-        return s.status;
+    if (auto* stroke = std::get_if<drag::Pencil>(&e.tool.drag)) {
+        // In place: a stroke's samples are never copied per move.
+        tool_pencil_move(e, *stroke, ev);
+        return {};
     }
     // A drag belongs to the tab it was pressed on: another tab, or none, ends it there.
     if (!drag_on_active_tab(e)) {
@@ -438,6 +426,10 @@ CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
             } else if constexpr (std::is_same_v<V, drag::Pan>) return pan_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::TextSelect>) return text_select_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::ShapeHandle>) return shape_handle_move(e, ev, v);
+            else if constexpr (std::is_same_v<V, drag::PenHandle>) {
+                auto r = tool_pen_handle_move(e, v, ev);
+                return {std::move(r), After::ends};
+            }
             else return Step{};
         },
         d);

@@ -5,9 +5,12 @@
 #include "pointer_common.hpp"
 #include "zelto/doc/hit_test.hpp"
 #include "zelto/doc/tree_query.hpp"
-#include "zelto/engine/shape_builder_hit.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
+#include "zelto/engine/tools/builder_pointer.hpp"
+#include "zelto/engine/tools/pen.hpp"
+#include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pick.hpp"
+#include "zelto/engine/tools/pick_colour.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
@@ -77,103 +80,6 @@ std::optional<CmdStatus> marker_pointer(Engine& e, const PointerEvent& ev) {
     return r;
 }
 
-// The Shape builder tool takes every event. Its regions come from the shape builder; while that
-// reports them unavailable no region is under the pointer, and a click selects layers.
-CmdStatus builder_pointer(Engine& e, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
-    const std::vector<NodeId> sel = tab ? tab->selection : std::vector<NodeId>{};
-    std::shared_ptr<const BuilderRegions> regions;
-    if (auto r = tool_builder_regions(e, sel)) regions = *r;
-    const bool remove = ev.alt != e.tool.builder_remove;
-    ToolOverlay& o = e.tool.overlay;
-    o.cursor = cursor_of(CursorKind::crosshair);
-    const auto was_regions = o.builder_regions;
-    const bool was_remove = o.builder_remove;
-    auto region_at = [&](Point p) -> std::optional<std::uint64_t> {
-        if (!regions || !finite(p)) return std::nullopt;
-        if (auto i = shape_builder_region_at(regions->regions, p.x, p.y)) return *i;
-        return std::nullopt;
-    };
-    const Point p = page_point(ev);
-    CmdStatus result;
-    bool compare = true;
-    auto* drag = std::get_if<drag::ShapeBuilderDrag>(&e.tool.drag);
-    switch (ev.kind) {
-        case PointerKind::Press: {
-            std::vector<std::uint64_t> list;
-            if (auto i = region_at(p)) list.push_back(*i);
-            o.builder_regions = list;
-            drag_start(e, drag::ShapeBuilderDrag{std::move(list), p, p, remove});
-            o.builder_remove = remove;
-            break;
-        }
-        case PointerKind::Move: {
-            if (!drag) return {};
-            const Point c = drag->current;
-            if (finite(p) && finite(c)) {
-                const double len = std::hypot(p.x - c.x, p.y - c.y) * zoom_of(ev);
-                const auto n = static_cast<std::size_t>(std::clamp(std::ceil(len / 3), 1.0, 500.0));
-                for (std::size_t k = 1; k <= n; ++k) {
-                    const double t = static_cast<double>(k) / static_cast<double>(n);
-                    if (auto i = region_at(c + (p - c) * t);
-                        i && std::ranges::find(drag->regions, *i) == drag->regions.end())
-                        drag->regions.push_back(*i);
-                }
-                drag->current = p;
-            }
-            o.builder_regions = drag->regions;
-            o.builder_remove = drag->remove;
-            break;
-        }
-        case PointerKind::Hover:
-            if (drag) {
-                o.builder_remove = drag->remove;
-            } else {
-                o.builder_regions.clear();
-                if (auto i = region_at(p)) o.builder_regions.push_back(*i);
-                o.builder_remove = remove;
-            }
-            break;
-        case PointerKind::Release:
-        case PointerKind::DoubleClick: {
-            DragState d = drag_take(e.tool.drag);
-            auto* b = std::get_if<drag::ShapeBuilderDrag>(&d);
-            if (!b) return {};
-            o.builder_regions.clear();
-            if (!b->regions.empty()) {
-                Json args = Json::object();
-                Json ids = Json::array();
-                for (NodeId id : sel) ids.push_back(id);
-                args["ids"] = std::move(ids);
-                Json list = Json::array();
-                for (std::uint64_t i : b->regions) list.push_back(i);
-                args["regions"] = std::move(list);
-                auto r = e.execute(b->remove ? "shapeBuilder.remove" : "shapeBuilder.merge", args);
-                if (!r) result = std::unexpected(r.error());
-            } else if (tab && finite(p) && std::hypot(p.x - b->start.x, p.y - b->start.y) * zoom_of(ev) < 3) {
-                if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, p.x, p.y, 2 / zoom_of(ev))) {
-                    const NodeId target = doc_click_target(*tab->document, *hit, tab->selection, ev.command);
-                    std::vector<NodeId> next = tab->selection;
-                    if (ev.shift) {
-                        if (auto it = std::ranges::find(next, target); it != next.end())
-                            next.erase(it);
-                        else
-                            next.push_back(target);
-                    } else {
-                        next = {target};
-                    }
-                    engine_set_selection(e, std::move(next));
-                }
-            }
-            o.builder_remove = remove;
-            break;
-        }
-    }
-    if (compare && (o.builder_regions != was_regions || o.builder_remove != was_remove))
-        if (DocTab* t = e.active_tab()) ++t->revision;
-    return result;
-}
-
 CmdStatus press(Engine& e, const PointerEvent& ev) {
     // A drag whose release never came ends here, with its last state as its step.
     if (drag_busy(e.tool.drag)) drag_end_closing(e, true);
@@ -196,18 +102,8 @@ CmdStatus press(Engine& e, const PointerEvent& ev) {
         return tool_draw_press(e, ev.x, ev.y);
     }
     switch (tool) {
-        case tool_kind::Pen:
-            return std::unexpected(CmdError::unavailable("pen", "pen paths are not available in this build yet"));
-        case tool_kind::Pencil: {
-            drag::Pencil pen;
-            if (finite(page_point(ev))) {
-                pen.points.push_back(page_point(ev));
-                pen.pressures.push_back({ev.pressure ? 1u : 0u, ev.pressure.value_or(0)});
-            }
-            e.tool.overlay.pen = pen.points;
-            drag_start(e, std::move(pen));
-            return {};
-        }
+        case tool_kind::Pen: return tool_pen_press(e, ev);
+        case tool_kind::Pencil: tool_pencil_press(e, ev); return {};
         case tool_kind::Text: return tool_text_press(e, ev);
         case tool_kind::Comment: {
             Json args = Json::object();
@@ -216,9 +112,7 @@ CmdStatus press(Engine& e, const PointerEvent& ev) {
             engine_push_effect(e, "comment.new", std::move(args));
             return {};
         }
-        case tool_kind::Eyedropper:
-            return std::unexpected(
-                CmdError::unavailable("edit.pickColor", "picking a colour is not available in this build yet"));
+        case tool_kind::Eyedropper: return tool_pick_color(e, ev);
         default: return {};
     }
 }
@@ -280,7 +174,7 @@ CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
             if (*taken) return {};
         }
     }
-    if (tool == tool_kind::ShapeBuilder) return builder_pointer(e, ev);
+    if (tool == tool_kind::ShapeBuilder) return tool_builder_pointer(e, ev);
     switch (ev.kind) {
         case PointerKind::Press: return press(e, ev);
         case PointerKind::Move: return tool_drag_move(e, ev);

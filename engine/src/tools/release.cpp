@@ -2,6 +2,7 @@
 #include "pointer_common.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/post_edit.hpp"
+#include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/tools/tool_helpers.hpp"
@@ -95,8 +96,7 @@ CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev) {
                 }
                 return {};
             } else if constexpr (std::is_same_v<V, drag::Pencil>) {
-                return std::unexpected(
-                    CmdError::unavailable("pencil", "pencil strokes are not available in this build yet"));
+                return tool_pencil_release(e, std::move(v));
             } else if constexpr (std::is_same_v<V, drag::VectorEdit>) return engine_gesture_end(e);
             else return {};
         },
