@@ -476,6 +476,13 @@ TEST_F(PointerFixture, UiPointerDrivesTheToolsAndAnswersSelectionAndTool) {
     auto hover = call(R"({"sx": 620, "sy": 420, "kind": "hover"})");
     ASSERT_TRUE(hover) << hover.error();
     EXPECT_EQ(tab().hovered, id);
+    // A pencil stroke goes through the same entry and becomes a layer when released.
+    ASSERT_TRUE(e.execute("tool.pencil", Json::object()));
+    const auto layers = page_children().size();
+    auto stroke = call(R"({"x": 300, "y": 300, "kind": "drag", "to": [400, 350], "steps": 20})");
+    ASSERT_TRUE(stroke) << stroke.error();
+    EXPECT_EQ(page_children().size(), layers + 1);
+    EXPECT_FALSE(tool_state_busy(e.tool));
     e.active = 3;
     EXPECT_EQ(call(R"({"x": 1, "y": 1})").error(), "no open document");
 }
