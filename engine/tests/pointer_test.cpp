@@ -483,8 +483,12 @@ TEST_F(PointerFixture, UiPointerDrivesTheToolsAndAnswersSelectionAndTool) {
     ASSERT_TRUE(stroke) << stroke.error();
     EXPECT_EQ(page_children().size(), layers + 1);
     EXPECT_FALSE(tool_state_busy(e.tool));
+    // The Move tool's press needs a document.
+    tool_select(e, tool_kind::Move);
     e.active = 3;
-    EXPECT_EQ(call(R"({"x": 1, "y": 1})").error(), "no open document");
+    auto none = call(R"({"x": 1, "y": 1})");
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error(), "no open document");
 }
 
 }  // namespace
