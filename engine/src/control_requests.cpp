@@ -6,6 +6,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/inspect.hpp"
 
 namespace zelto {
@@ -62,6 +63,12 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
     }
     if (method == "engine.commands") return control_engine_commands();
     if (method == "node.get") return control_node_get(e, params);
+    if (method == "ui.pointer") {
+        auto r = control_pointer_inject(e, params);
+        // No interface here: what the tools queued for it is dropped.
+        e.effects.clear();
+        return r;
+    }
     return std::unexpected(fmt::format("unknown method `{}`", method));
 }
 

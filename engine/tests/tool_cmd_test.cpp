@@ -3,6 +3,7 @@
 #include <array>
 
 #include "cmd/tool.hpp"
+#include "zelto/base/ascii.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
@@ -13,59 +14,8 @@ namespace {
 using test::args_of;
 using test::error_text;
 
-// A stand-in for the canvas tools: a press opens a gesture named after the tool, a release makes
-// the tool's click layer at the press point, ends the gesture (one undo step) and selects it.
-struct FakeTools {
-    static inline std::vector<PointerEvent> events;
-    static inline bool fail_press = false;
-    static inline bool fail_release = false;
-    static inline Point press_at;
-
-    [[nodiscard]] static CmdStatus pointer(Engine& e, const PointerEvent& ev) {
-        events.push_back(ev);
-        DocTab* tab = e.active_tab();
-        const std::string name(tool_name(e.tool.active));
-        if (ev.kind == PointerKind::Press) {
-            if (fail_press) return std::unexpected(CmdError::message("press refused"));
-            if (auto g = engine_gesture_begin(e, name); !g) return g;
-            e.tool.drag = drag::DrawShape{};
-            press_at = {ev.x, ev.y};
-            return {};
-        }
-        if (ev.kind != PointerKind::Release) return {};
-        Document& doc = doc_mut(*tab);
-        double w = 100, h = 100;
-        NodeKind kind = RectangleKind{};
-        if (name == "section") {
-            w = 400;
-            h = 300;
-            kind = SectionKind{};
-        } else if (name == "line" || name == "arrow") {
-            h = 0;
-            kind = LineKind{};
-        }
-        auto id = doc_create_node(doc, tab->page, kind, name, press_at.x, press_at.y, w, h);
-        if (!id) return std::unexpected(CmdError::message(id.error().message()));
-        if (fail_release) return std::unexpected(CmdError::message("release refused"));  // after changing the document
-        e.tool.drag = DragState{};
-        if (auto g = engine_gesture_end(e); !g) return g;
-        engine_set_selection(e, {*id});
-        return {};
-    }
-};
-
-const CanvasTools kFakeTools{FakeTools::pointer};
-
-// Installs the fake for one test and takes it away again.
 class ToolCommands : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = view_set_canvas_tools(&kFakeTools);
-        FakeTools::events.clear();
-        FakeTools::fail_press = FakeTools::fail_release = false;
-    }
-    void TearDown() override { view_set_canvas_tools(previous_); }
-
     static Engine engine_with_doc() {
         Engine e = engine_new_with_document(new_empty_document("tools"));
         e.active_tab()->viewport.cx = 500;
@@ -73,9 +23,6 @@ protected:
         return e;
     }
     static Rect box_of(const Engine& e, NodeId id) { return *doc_node_world_bounds(*e.active_tab()->document, id); }
-
-private:
-    const CanvasTools* previous_ = nullptr;
 };
 
 TEST_F(ToolCommands, PerToolCommandsChooseTheirTool) {
@@ -162,18 +109,12 @@ TEST_F(ToolCommands, PlaceCentresTheClickLayer) {
         const NodeId id = (*r)["ids"][0].get<NodeId>();
         EXPECT_EQ(e.active_tab()->selection, std::vector<NodeId>{id});
         EXPECT_EQ(box_of(e, id), c.want) << c.tool << " " << c.at.dump();
-        EXPECT_EQ(std::string(tool_name(e.tool.active)), c.tool);
-        // A click without movement and without modifiers, then one undo step named after the tool.
-        ASSERT_EQ(FakeTools::events.size(), 2u);
-        EXPECT_EQ(FakeTools::events[0].kind, PointerKind::Press);
-        EXPECT_EQ(FakeTools::events[1].kind, PointerKind::Release);
-        EXPECT_EQ(FakeTools::events[0].x, FakeTools::events[1].x);
-        EXPECT_EQ(FakeTools::events[0].y, FakeTools::events[1].y);
-        const PointerEvent& p = FakeTools::events[0];
-        EXPECT_FALSE(p.shift || p.alt || p.command || p.ctrl || p.pressure);
+        // A click: one undo step named after the tool, no drag left, and the Move tool back.
+        EXPECT_FALSE(tool_state_busy(e.tool));
+        EXPECT_FALSE(e.active_tab()->gesture.has_value());
+        EXPECT_EQ(e.tool.active, tool_kind::Move) << c.tool;
         ASSERT_EQ(e.active_tab()->undo.size(), 1u);
-        EXPECT_EQ(e.active_tab()->undo[0].label, c.tool);
-        FakeTools::events.clear();
+        EXPECT_EQ(ascii_lower(e.active_tab()->undo[0].label), c.tool);
     }
 }
 
@@ -183,7 +124,8 @@ TEST_F(ToolCommands, PlaceWithTheCurrentTool) {
     auto r = e.execute("tool.place", args_of({{"x", 100}, {"y", 100}}));
     ASSERT_TRUE(r) << error_text(r);
     EXPECT_EQ(box_of(e, (*r)["ids"][0].get<NodeId>()), (Rect{50, 50, 150, 150}));
-    EXPECT_EQ(e.tool.active, 9);  // no tool was chosen
+    EXPECT_TRUE(doc_node(*e.active_tab()->document, (*r)["ids"][0].get<NodeId>())->is<EllipseKind>());
+    EXPECT_EQ(e.active_tab()->undo.back().label, "Ellipse");
 }
 
 TEST_F(ToolCommands, PlaceRefusals) {
@@ -218,26 +160,25 @@ TEST_F(ToolCommands, PlaceRefusals) {
     EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "star"}}))),
               "command `tool.star` is not available right now: View only: the link you joined with lets you see "
               "this file, not change it");
-    EXPECT_TRUE(FakeTools::events.empty());
+    EXPECT_TRUE(e.active_tab()->undo.empty());
+    EXPECT_TRUE(doc_node(*e.active_tab()->document, e.active_tab()->page)->children.empty());
 }
 
 TEST_F(ToolCommands, PlaceFailuresPutTheDocumentBack) {
     Engine e = engine_with_doc();
-    const DocPtr before = e.active_tab()->document;
-    FakeTools::fail_press = true;
-    EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "rectangle"}}))), "press refused");
-    EXPECT_EQ(FakeTools::events.size(), 1u);
-
-    FakeTools::fail_press = false;
-    FakeTools::fail_release = true;
-    EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "rectangle"}}))), "release refused");
+    ASSERT_TRUE(e.execute("tool.rectangle", Json::object()));
     DocTab& tab = *e.active_tab();
+    const DocPtr before = tab.document;
+    // A version preview refuses the press's gesture.
+    tab.version_preview = VersionPreview{};
+    EXPECT_EQ(error_text(e.execute("tool.place", Json::object())),
+              "command `Rectangle` is not available right now: you're viewing an earlier version: restore it or go "
+              "back to the current version to edit");
     EXPECT_FALSE(tab.gesture.has_value());
     EXPECT_FALSE(tool_state_busy(e.tool));
-    EXPECT_TRUE(doc_node(*tab.document, tab.page)->children.empty());
+    EXPECT_EQ(tab.document, before);
     EXPECT_TRUE(tab.undo.empty());
     EXPECT_EQ(e.tool.active, 6);
-    (void)before;
 }
 
 TEST_F(ToolCommands, ScaleAnchor) {
@@ -281,8 +222,7 @@ TEST_F(ToolCommands, PencilBrushThroughTheCatalogue) {
     EXPECT_FALSE(e.tool.pencil_brush.has_value());
 }
 
-TEST(ToolCommandsWithoutCanvasTools, ChoosingWorksPlacingIsRefused) {
-    ASSERT_EQ(view_canvas_tools(), nullptr);
+TEST(ToolCommandsWhileEditing, ChoosingKeepsOrEndsTheEditsPlacingMakesALayer) {
     Document doc = new_empty_document("plain");
     const NodeId vec = *doc_create_node(doc, doc.pages.front(), VectorKind{}, "Vector", 0, 0, 10, 10);
     const NodeId text = *doc_create_node(doc, doc.pages.front(), TextData{}, "Text", 0, 0, 10, 10);
@@ -304,12 +244,12 @@ TEST(ToolCommandsWithoutCanvasTools, ChoosingWorksPlacingIsRefused) {
     EXPECT_TRUE(tab.text_edit.has_value());  // the text tool keeps text editing
     EXPECT_EQ(e.tool.active, 14);
 
-    const DocPtr before = tab.document;
-    EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "rectangle"}}))),
-              "command `tool.place` is not available right now: the canvas tools are not part of this build");
-    EXPECT_EQ(e.tool.active, 6);
-    EXPECT_EQ(tab.document, before);
-    // The anchor is the engine's own state: it is read and set without the canvas tools, unknown names refused.
+    auto placed = e.execute("tool.place", args_of({{"tool", "rectangle"}, {"x", 300}, {"y", 300}}));
+    ASSERT_TRUE(placed) << error_text(placed);
+    EXPECT_FALSE(tab.text_edit.has_value());  // the rectangle tool ended the text edit
+    EXPECT_EQ(doc_node(*tab.document, tab.page)->children.size(), 3u);
+    EXPECT_EQ(e.tool.active, 0);  // back to Move after the click
+    // The anchor is the engine's own state, unknown names refused.
     EXPECT_EQ((*e.execute("tool.scaleAnchor", Json::object()))["anchor"], "tl");
     EXPECT_EQ((*e.execute("tool.scaleAnchor", args_of({{"anchor", "r"}})))["anchor"], "r");
     EXPECT_EQ(error_text(e.execute("tool.scaleAnchor", args_of({{"anchor", "top"}}))),

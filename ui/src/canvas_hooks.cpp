@@ -6,6 +6,7 @@
 #include <array>
 
 #include "zelto/ui/canvas_context_click.hpp"
+#include "zelto/engine/tools/pointer.hpp"
 #include "zelto/ui/canvas_cursor.hpp"
 #include "zelto/ui/canvas_cursor_glyphs.hpp"
 #include "zelto/ui/canvas_drop.hpp"
@@ -82,12 +83,6 @@ std::optional<ImGuiMouseCursor> toolkit_cursor(int system) {
 
 }  // namespace
 
-CmdStatus tool_pointer_standin(Engine&, const PointerEvent& event) {
-    if (event.kind == PointerKind::Press || event.kind == PointerKind::DoubleClick)
-        return std::unexpected(CmdError::message("canvas tools are not available yet"));
-    return {};
-}
-
 std::expected<ToolKeyResult, CmdError> tool_key_standin(Engine&, std::string_view, bool, bool, bool) {
     return ToolKeyResult{false};
 }
@@ -142,7 +137,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.show_comment_popups = show_comment_popups_hook_empty;
         h.banners = canvas_banners_standin;
         h.dev_focus_bar = dev_focus_bar_standin;
-        h.tool_pointer = tool_pointer_standin;
+        h.tool_pointer = tool_pointer;
         h.tool_cursor_hint = tool_cursor_hint_of;
         h.cursor_show = canvas_cursor_show;
         h.texture_upload = canvas_texture_upload_gl;

@@ -8,6 +8,7 @@
 
 #include "shell_fixture.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/tools/pointer.hpp"
 #include "zelto/ui/canvas.hpp"
 #include "zelto/ui/shell_files.hpp"
 
@@ -381,14 +382,15 @@ TEST_F(ViewFixture, AToolErrorBecomesTheStatusLine) {
     route(press(300, 300));
     ASSERT_TRUE(ui.window.status);
     EXPECT_EQ(ui.window.status->text, "nothing to pick here");
-    // The default stand-in says plainly that the tools are not there yet, and only for presses.
+    // The program's tools: a release with no drag says nothing; a press with no document says so.
     ui.window.status.reset();
-    hooks.tool_pointer = tool_pointer_standin;
+    hooks.tool_pointer = tool_pointer;
     route(release(300, 300));
     EXPECT_FALSE(ui.window.status);
+    ui.engine.active = 5;
     route(press(300, 300));
     ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "canvas tools are not available yet");
+    EXPECT_EQ(ui.window.status->text, "no open document");
 }
 
 TEST_F(ViewFixture, LeavingTheCanvasClearsTheVectorHover) {

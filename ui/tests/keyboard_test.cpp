@@ -195,8 +195,8 @@ TEST_F(KeysFixture, DigitsSetOpacityAloneOrAsPairsWithinTheWindow) {
     EXPECT_FALSE(handle_number_key(ui, "A", 50));
 }
 
-// Enter's routes, seen through the command each one asks for (the placing tools and vector editing
-// report themselves missing in this build, naming their command).
+// Enter's routes: a drawing tool places without complaint; vector editing, missing in this build,
+// reports itself by its command.
 TEST_F(KeysFixture, EnterPlacesWithADrawingToolOrEditsTheSelectedShapes) {
     NodeId r = add(RectangleKind{}, 0, 0, 10, 10);
     NodeId g = add(BooleanOpKind{}, 20, 0, 10, 10);
@@ -207,7 +207,7 @@ TEST_F(KeysFixture, EnterPlacesWithADrawingToolOrEditsTheSelectedShapes) {
         const char* want_in_status;  // empty: no message
     };
     for (const auto& [tool, selection, want] : std::vector<Case>{
-             {tool_kind::Rectangle, {r}, "tool.place"},  // a drawing tool places even over a selection
+             {tool_kind::Rectangle, {r}, ""},  // a drawing tool places even over a selection
              {tool_kind::Move, {r}, "vector.edit.begin"},
              {tool_kind::Move, {g, r}, "vector.edit.begin"},
              {tool_kind::Move, {g}, ""},  // a boolean group alone: into its children

@@ -227,9 +227,10 @@ TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanva
     const auto children_before = tab().document->nodes.size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     EXPECT_EQ(ui.window.focus_step, (FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas}));
-    EXPECT_EQ(ui.engine.tool.active, tk::Rectangle);
-    // Either the rectangle was placed or the placing was reported; `tool.set` did not run again.
+    // Either the rectangle was placed, which like a click goes back to the Move tool, or the placing
+    // was reported; `tool.set` did not run again.
     const bool placed = tab().document->nodes.size() > children_before;
+    EXPECT_EQ(ui.engine.tool.active, placed && !ui.engine.prefs.keep_tool ? tk::Move : tk::Rectangle);
     EXPECT_TRUE(placed || (ui.window.last_error && ui.window.last_error->find("tool") != std::string::npos));
     for (std::size_t i = log_before; i < ui.engine.command_log.size(); ++i)
         EXPECT_NE(ui.engine.command_log[i].id, "tool.set");

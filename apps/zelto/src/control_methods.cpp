@@ -5,11 +5,13 @@
 
 #include "zelto/app/gui_app.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/canvas_menu.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/shell_effects.hpp"
+#include "zelto/ui/shell_files.hpp"
 #include "zelto/ui/shell_frame.hpp"
 #include "zelto/ui/shell_snapshot.hpp"
 
@@ -27,6 +29,21 @@ std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const 
     shell::shell_apply_effects(ui);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);
+}
+
+// ui.pointer: a point given on the screen is read through the canvas as it is drawn; the tools'
+// queued interface effects run after the gesture.
+std::expected<Json, std::string> pointer(shell::UiState& ui, const Json& params) {
+    Json p = params;
+    const auto number = [&](const char* k) { return p.is_object() && p.contains(k) && p[k].is_number(); };
+    if (p.is_object() && !(number("x") && number("y")) && number("sx") && number("sy") && ui.engine.active_tab()) {
+        const auto [x, y] = shell::screen_to_page(ui, p["sx"].get<double>(), p["sy"].get<double>());
+        p["x"] = x;
+        p["y"] = y;
+    }
+    auto r = control_pointer_inject(ui.engine, p);
+    if (r) shell::shell_apply_effects(ui);
+    return r;
 }
 
 Json inspect(ControlScope scope) {
@@ -79,6 +96,7 @@ std::expected<Json, std::string> handle_control_request(ControlScope scope, cons
     if (method == "ui.inspect") return inspect(scope);
     if (method == "engine.execute") return execute_with_effects(ui, params);
     if (method == "ui.menu.invoke") return menu_invoke(ui, params);
+    if (method == "ui.pointer") return pointer(ui, params);
     return control_engine_method(ui.engine, method, params);
 }
 

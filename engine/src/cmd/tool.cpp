@@ -1,4 +1,4 @@
-// Choosing the canvas tool by command, the Scale tool's anchor and the link to the canvas tools.
+// Choosing the canvas tool by command and the Scale tool's anchor.
 #include <array>
 
 #include "stroke.hpp"
@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::uint8_t kScale = 1, kHand = 2, kText = 14;
 
-const CanvasTools* g_canvas_tools = nullptr;  // set once at start-up by the canvas tools
-
 std::optional<std::string> live_edit_block_reason(const Engine& e) {
     const DocTab* tab = e.active_tab();
     if (!tab) return std::nullopt;
@@ -25,10 +23,6 @@ std::optional<std::string> live_edit_block_reason(const Engine& e) {
 constexpr std::array<std::string_view, 9> kAnchorNames = {"tl", "t", "tr", "l", "c", "r", "bl", "b", "br"};
 
 }  // namespace
-
-const CanvasTools* view_canvas_tools() { return g_canvas_tools; }
-
-const CanvasTools* view_set_canvas_tools(const CanvasTools* tools) { return std::exchange(g_canvas_tools, tools); }
 
 std::optional<std::uint8_t> tool_kind_from_name(std::string_view name) {
     for (std::size_t i = 0; i < kToolNames.size(); ++i)

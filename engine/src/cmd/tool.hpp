@@ -1,6 +1,5 @@
 #pragma once
-// The tool area: choosing canvas tools by command, placing with them, and the link to the canvas
-// tools that `tool.place` drives.
+// The tool area: choosing canvas tools by command and placing with them.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,21 +12,6 @@
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {
-
-// ---- The canvas tools, as the tool commands use them
-
-// The canvas tools' entry points. The canvas tools install them once at start-up; a build without
-// them leaves the slot empty and `tool.place` is refused as unavailable.
-struct CanvasTools {
-    // Pointer handling: a press and a release at one point is a click, with which the shape and
-    // frame tools make their default layer, record it as one undo step and select it.
-    CmdStatus (*pointer)(Engine& e, const PointerEvent& ev) = nullptr;
-};
-
-// The installed canvas tools, or null.
-const CanvasTools* view_canvas_tools();
-// Installs the canvas tools (null removes them); answers the previous ones.
-const CanvasTools* view_set_canvas_tools(const CanvasTools* tools);
 
 // The tool kind of a name compared ignoring ASCII case (the eyedropper's name included).
 std::optional<std::uint8_t> tool_kind_from_name(std::string_view name);

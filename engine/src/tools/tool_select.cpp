@@ -1,5 +1,8 @@
 // Choosing the active canvas tool.
 #include "zelto/engine/tools/tool_choice.hpp"
+
+#include "pointer_common.hpp"
+#include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
@@ -27,10 +30,9 @@ void tool_select(Engine& e, ToolKind tool) {
     }
     t.active = tool;
 
-    // A drag that opened a gesture leaves it open on the tab; abandoning the drag without closing
+    // A drag that opened a gesture leaves it open on its tab; abandoning the drag without closing
     // it would merge the next edit into the abandoned step, so it is cancelled as Escape does.
-    if (drag_holds_gesture(t.drag) && tab && tab->gesture) (void)engine_gesture_cancel(e);
-    t.drag = DragState{};
+    pointer_detail::drag_end_closing(e, false);
     t.last_move.reset();
 
     reset_overlay(t, tool == Pen ? cursor_pen(false) : tool_cursor(tool), tool == ShapeBuilder && t.builder_remove);
@@ -40,7 +42,8 @@ void tool_select(Engine& e, ToolKind tool) {
     }
     tab = e.active_tab();
     if (tab) {
-        if (tool != Move && tool != Text) tab->text_edit.reset();
+        // Through the editing's own end, so its gesture closes with it.
+        if (tool != Move && tool != Text) (void)tool_text_edit_end(e);
         ++tab->revision;
     }
 }

@@ -34,14 +34,17 @@ GuiProgram::GuiProgram(const std::string& display) {
     const fs::path appdata = dir_.path / "appdata";
     test::write(appdata / "Zelto" / "state.json", R"({"prefs":{"eula_accepted":true}})");
     const fs::path err = dir_.path / "stderr.txt";
-    process_ = std::make_unique<testkit::ChildProcess>(
-        ZELTO_APP_PATH, std::vector<std::string>{"--control", "0"},
-        std::vector<std::string>{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
+    std::vector<std::string> env{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
                                  "APPDATA=" + appdata.string(), "HOME=" + dir_.path.string(),
                                  "XDG_DATA_HOME=" + (dir_.path / "data").string(),
                                  "XDG_CONFIG_HOME=" + (dir_.path / "config").string(),
-                                 std::string("ZELTO_CONTROL_TOKEN=") + kToken, "ASAN_OPTIONS=detect_leaks=0"},
-        err);
+                                 std::string("ZELTO_CONTROL_TOKEN=") + kToken, "ASAN_OPTIONS=detect_leaks=0"};
+    // Without a session bus the bus library would fork a launcher of its own from inside a program of
+    // many threads; a sanitizer build can hang in such a child. A test without a bus names one that
+    // is not there, which fails at once.
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !bus || !*bus)
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_.path / "no-session-bus").string());
+    process_ = std::make_unique<testkit::ChildProcess>(ZELTO_APP_PATH, std::vector<std::string>{"--control", "0"}, env, err);
     std::optional<std::uint16_t> port;
     for (int i = 0; i < 600 && process_->started() && !port; ++i) {
         port = port_from(err);

@@ -12,7 +12,6 @@
 namespace zelto::gui_test {
 namespace {
 
-
 TEST_F(Window, DrawsThePanelsAndTheToolbarWithMoveChosen) {
     auto shot = app().screenshot("start");
     ASSERT_TRUE(shot);

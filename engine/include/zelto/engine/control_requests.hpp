@@ -1,6 +1,6 @@
 #pragma once
 // Control requests answered by an engine: the engine methods `engine.execute` and `engine.commands`,
-// `node.get` {id, depth} (a layer's description),
+// `node.get` {id, depth} (a layer's description), `ui.pointer` (gestures for the canvas tools),
 // and one request line read and answered whole (zelto-run's channel).
 #include <expected>
 #include <optional>

@@ -75,9 +75,6 @@ struct CanvasHooks {
 // The program's hooks: the built services, and the empty hooks and stand-ins for the rest.
 const CanvasHooks& canvas_hooks_default();
 
-// Stand-in for the canvas tools' pointer entry until they dispatch pointer events: presses and double
-// clicks fail with "canvas tools are not available yet"; moves, hovers and releases do nothing.
-CmdStatus tool_pointer_standin(Engine& engine, const PointerEvent& event);
 // Stand-in for the canvas tools' key entry: no key is handled.
 struct ToolKeyResult {
     bool handled = false;

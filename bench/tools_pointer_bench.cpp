@@ -1,0 +1,85 @@
+// Moving one of 10,000 siblings on a page of 100,000 layers with snapping on, through the canvas
+// tools' pointer entry: goals at most 4 ms per pointer move and 15 ms for the press.
+#include <benchmark/benchmark.h>
+
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/engine/tools/pointer.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace {
+
+using namespace zelto;
+
+// Ten frames side by side, each holding 10,000 rectangles 30 units wide on a grid 50 apart.
+Document scene(NodeId& moving) {
+    Document doc = new_empty_document("Bench");
+    const NodeId page = doc.pages.front();
+    for (int f = 0; f < 10; ++f) {
+        const double fx = f * 6000.0;
+        const NodeId frame = *doc_create_node(doc, page, FrameKind{}, "F", fx, 0, 5000, 5000);
+        for (int i = 0; i < 10'000; ++i) {
+            const NodeId r = *doc_create_node(doc, frame, RectangleKind{}, "R", (i % 100) * 50.0, (i / 100) * 50.0,
+                                              30, 30);
+            if (f == 0 && i == 5050) moving = r;
+        }
+    }
+    return doc;
+}
+
+Engine& engine(NodeId& moving) {
+    static NodeId id = 0;
+    static Engine e = [] {
+        Engine made = engine_new_with_document(scene(id));
+        made.active_tab()->viewport.snap_objects = true;
+        return made;
+    }();
+    moving = id;
+    return e;
+}
+
+PointerEvent at(PointerKind kind, double x, double y) {
+    PointerEvent ev;
+    ev.kind = kind;
+    ev.x = x;
+    ev.y = y;
+    ev.screen_x = x;
+    ev.screen_y = y;
+    ev.zoom = 1;
+    return ev;
+}
+
+// The layer at (2515, 2515) on the page: the press selects it, opens the gesture and collects the
+// snap context of its 10,000 siblings.
+void BM_ToolPointerPress(benchmark::State& state) {
+    NodeId moving = 0;
+    Engine& e = engine(moving);
+    for (auto _ : state) {
+        if (auto r = tool_pointer(e, at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
+        state.PauseTiming();
+        (void)tool_escape(e);
+        e.active_tab()->selection.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ToolPointerPress)->Unit(benchmark::kMillisecond);
+
+void BM_ToolPointerMove(benchmark::State& state) {
+    NodeId moving = 0;
+    Engine& e = engine(moving);
+    if (auto r = tool_pointer(e, at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
+    double dx = 0;
+    for (auto _ : state) {
+        // Each move lands somewhere else, near edges and spacings alike.
+        dx = dx > 400 ? -400 : dx + 7.3;
+        if (auto r = tool_pointer(e, at(PointerKind::Move, 2515 + dx, 2515 + dx * 0.5)); !r)
+            state.SkipWithError("move refused");
+    }
+    (void)tool_escape(e);
+}
+BENCHMARK(BM_ToolPointerMove)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

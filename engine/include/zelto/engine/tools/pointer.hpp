@@ -1,0 +1,71 @@
+#pragma once
+// The canvas tools' pointer entry and the drag machine behind it: every pointer event of the canvas
+// or the control channel enters through `tool_pointer`, which sends a press to the active tool, a
+// move to the running drag, a release to the drag's commit, a hover to the feedback and a double
+// click to its rules. Escape backs out one level; `tool_place` plays a click by command.
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "zelto/curves/point.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/drag_state.hpp"
+
+namespace zelto {
+
+// ---- the entry
+
+// One pointer event; the result of the handler that took it.
+[[nodiscard]] CmdStatus tool_pointer(Engine& e, const PointerEvent& ev);
+
+// ---- presses
+
+// A frame or shape tool's press at a page point: the parent under it, the gesture, the drag.
+[[nodiscard]] CmdStatus tool_draw_press(Engine& e, double x, double y);
+// A Move or Scale tool's press: caret, handles, selection, move or marquee.
+[[nodiscard]] CmdStatus tool_move_press(Engine& e, const PointerEvent& ev);
+// A Text tool's press: the caret in the edited text, an existing text, or a new one.
+[[nodiscard]] CmdStatus tool_text_press(Engine& e, const PointerEvent& ev);
+
+// ---- the drag
+
+// Builds the drawn layer from the gesture's snapshot for the pointer of `ev`.
+[[nodiscard]] CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::optional<NodeId> layer,
+                                       NodeId parent, const SnapContext& snap);
+// A pointer move with the button held: the running drag's step, a hover when none runs.
+[[nodiscard]] CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev);
+// A release: the running drag's commit.
+[[nodiscard]] CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev);
+// Whether moving these layers broke an instance's structure since the gesture began.
+bool tool_move_blocked(const Engine& e, std::span<const NodeId> ids);
+// Shift on a move: the larger offset stays, the vertical one on a tie.
+Point tool_move_axis_lock(Point offset);
+// The default size a click with a frame or shape tool gives; none for the other tools.
+std::optional<Point> tool_click_size(ToolKind tool);
+
+// ---- feedback, Escape, placing
+
+// The cursor, hovered layer and guides the pointer would give without a button held.
+[[nodiscard]] CmdStatus tool_hover(Engine& e, const PointerEvent& ev);
+// Backs out of the first thing the user is in.
+[[nodiscard]] CmdStatus tool_escape(Engine& e);
+// A click of the active frame or shape tool so that its default layer is centred on the point
+// (the viewport's centre without one).
+[[nodiscard]] CmdStatus tool_place(Engine& e, std::optional<Point> centre);
+
+// ---- neighbours (0.48): where a move drops its layers
+
+// The container a drag of `moving` would drop into at the page point: the topmost visible,
+// unlocked frame-like layer under it that is not moved itself, else the page.
+NodeId tool_drop_container_at(const Document& doc, NodeId page, Point p, std::span<const NodeId> moving);
+// The grid cell of a grid auto-layout frame under the page point: (column, row) and the cell's page
+// box; none outside the grid or for a frame without a grid.
+struct GridDropCell {
+    std::uint32_t column = 0, row = 0;
+    Rect box;
+};
+std::optional<GridDropCell> layout_grid_drop_cell(const Document& doc, NodeId frame, Point p);
+
+}  // namespace zelto
