@@ -12,6 +12,7 @@
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/icons.hpp"
 #include "zelto/ui/input.hpp"
+#include "zelto/ui/layers.hpp"
 #include "zelto/ui/shell_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
@@ -71,7 +72,7 @@ void left_rail_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Navigation, ui_tr_text("Sidebar"));
     unite(ui.window.left_region_rect, r);
     region_area_record(ui.regions_recording.left_panel, r);
-    rail_stand_in(ui, r);
+    show_left_rail(ui, ctx, r);
 }
 
 void left_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
@@ -81,7 +82,7 @@ void left_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
     unite(ui.window.left_region_rect, r);
     region_area_record(ui.regions_recording.left_panel, r);
-    left_panel_stand_in(ui, r);
+    show_left_panel(ui, ctx, r);
 }
 
 void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {

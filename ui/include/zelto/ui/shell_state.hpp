@@ -21,6 +21,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas_state.hpp"
 #include "zelto/ui/context.hpp"
+#include "zelto/ui/layers_state.hpp"
 #include "zelto/ui/shell_fonts.hpp"
 #include "zelto/ui/render_worker.hpp"
 
@@ -232,6 +233,9 @@ struct WindowUi {
     bool layers_keyboard_focus = false;  // the layer list takes unbound keys; a canvas press clears it
     CanvasUiState canvas;
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
+    LayersUi layers;  // the left panel's and layers list's own state
+    // The find-and-replace bar's texts (find, replace); the bar shows while set.
+    std::optional<std::pair<std::string, std::string>> find_replace;
 };
 
 // The starting block of a new window.
