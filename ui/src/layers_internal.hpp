@@ -58,6 +58,9 @@ struct LayerBody {
     Tokens tokens;
 };
 
+// One line of text in a font family ("proportional", "semibold"), top left at `at`.
+void layers_text(const char* family, UiVec2 at, std::string_view s, float size, UiColor c);
+
 // Draws the rows in view inside the current scroll area and fills the requests.
 void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& body, LayerRequests& req);
 

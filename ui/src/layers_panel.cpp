@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "layers_internal.hpp"
 #include "widget_common.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
@@ -27,12 +28,6 @@ using namespace widget;
 
 constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 
-void text_in_font(const char* family, UiVec2 at, std::string_view s, float size, UiColor c) {
-    if (s.empty()) return;
-    ImFont* font = ui_font_family(family);
-    if (!font) font = ImGui::GetFont();
-    painter()->AddText(font, size, iv(at), col(c), s.data(), s.data() + s.size());
-}
 
 // A 24-point square button with a hover fill and an icon inset by 5.
 bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::string_view tip, const Tokens& t,
@@ -47,7 +42,7 @@ bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::st
 void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     WindowUi& w = ui.window;
     if (w.left_tab == LeftTab::Assets) {
-        text_in_font("semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
+        layers_text("semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
     } else {
         const DocTab* tab = ui.engine.active_tab();
         const std::string name = tab && tab->document ? tab->document->name : std::string();
@@ -63,11 +58,7 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 
 void pages_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     WindowUi& w = ui.window;
-    text_in_font("semibold", {r.x0 + 16, (r.y0 + r.y1) / 2 - 5.5f}, ui_tr_text("Pages"), 11, t.text);
-    const UiRect toggle{r.x0, r.y0, r.x1 - 40, r.y1};
-    UiResult tg = interact(ctx, child_id("pages_toggle"), toggle, Sense{true, false, true});
-    ui_a11y_toggle_button(ctx, tg.id, toggle, ui_tr_text("Pages"), w.pages_expanded);
-    if (tg.clicked) w.pages_expanded = !w.pages_expanded;
+    layers_text("semibold", {r.x0 + 16, (r.y0 + r.y1) / 2 - 5.5f}, ui_tr_text("Pages"), 11, t.text);
     const std::string_view find_tip =
         ui_label_with_shortcut(ui_tr_text("Find"), engine_action_shortcut("edit.findReplace", true));
     if (small_button(ctx, "lsearch", square_at(r.x1 - 50, (r.y0 + r.y1) / 2, 24), Icon::Search, find_tip, t))
@@ -75,6 +66,11 @@ void pages_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     if (small_button(ctx, "addpage", square_at(r.x1 - 22, (r.y0 + r.y1) / 2, 24), Icon::Plus,
                      ui_tr_text("Add new page"), t))
         (void)shell_run_command(ui, "page.add", Json::object());
+    // The rest of the row folds the list; the Find button over its end takes the pointer first.
+    const UiRect toggle{r.x0, r.y0, r.x1 - 40, r.y1};
+    UiResult tg = interact(ctx, child_id("pages_toggle"), toggle, Sense{true, false, true});
+    ui_a11y_toggle_button(ctx, tg.id, toggle, ui_tr_text("Pages"), w.pages_expanded);
+    if (tg.clicked) w.pages_expanded = !w.pages_expanded;
 }
 
 struct PageEntry {
@@ -124,7 +120,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
         if (!editing) {
             const std::string shown = ui_elide(p.name, vis.width() - 14, 11);
             if (!p.divider)
-                text_in_font(p.id == current ? "semibold" : "proportional", {vis.x0 + 10, (row.y0 + row.y1) / 2 - 5.5f},
+                layers_text(p.id == current ? "semibold" : "proportional", {vis.x0 + 10, (row.y0 + row.y1) / 2 - 5.5f},
                              shown, 11, t.text);
         } else {
             const UiRect field{vis.x0 + 8, row.y0 + 4, vis.x1 - 4, row.y1 - 4};

@@ -35,12 +35,6 @@ bool starts_bold(const Document& doc, const Node& n) {
     return n.is<FrameKind>() || n.is<SectionKind>() || layer_is_component_kind(n);
 }
 
-void text_in_font(const char* family, UiVec2 at, std::string_view s, float size, UiColor c) {
-    if (s.empty()) return;
-    ImFont* font = ui_font_family(family);
-    if (!font) font = ImGui::GetFont();
-    painter()->AddText(font, size, iv(at), col(c), s.data(), s.data() + s.size());
-}
 
 // A layer whose ancestor is selected, found through the selection set.
 bool inside_selected(const Document& doc, const Node& n, const LayersUi& st) {
@@ -179,7 +173,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
         const float max_w = std::max(20.0f, inner.x1 - 56 - (x0 + 36));
         const std::string shown = ui_elide(name, max_w, font_size);
         UiColor c = component ? (visible_clear ? kPurple : kDimPurple) : (visible_clear ? t.text : t.text_tertiary);
-        text_in_font(starts_bold(doc, *n) ? "semibold" : "proportional", {x0 + 36, cy - font_size / 2}, shown, font_size,
+        layers_text(starts_bold(doc, *n) ? "semibold" : "proportional", {x0 + 36, cy - font_size / 2}, shown, font_size,
                      c);
     } else {
         const UiRect field{x0 + 32, r.y0 + 4, inner.x1 - 4, r.y1 - 4};
@@ -187,6 +181,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
         auto [committed, focused] =
             ui_text_field_focus(ctx, child_id("rename", row.id), n->name, field, UiFieldFont{font_size}, focus_now);
         if (committed) req.rename = {row.id, *committed};
+        if (focus_now) ui.repaint.now = true;  // the focus asked for lands in the next frame
         // Editing while the field holds the focus (or is just taking it), else over.
         ui.window.layer_rename = focus_now || focused ? LayerRename{row.id, RenameStage::Editing} : LayerRename{};
     }
@@ -235,6 +230,15 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
 }
 
 }  // namespace
+
+void layers_text(const char* family, UiVec2 at, std::string_view s, float size, UiColor c) {
+    if (s.empty()) return;
+    // The family's font only when it lives in this context's atlas (another context may have built last).
+    ImFont* font = ui_font_family(family);
+    const ImVector<ImFont*>& fonts = ImGui::GetIO().Fonts->Fonts;
+    if (!font || !fonts.contains(font)) font = ImGui::GetFont();
+    painter()->AddText(font, size, iv(at), col(c), s.data(), s.data() + s.size());
+}
 
 void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req) {
     const std::vector<LayerRow>& rows = *b.rows;

@@ -17,6 +17,7 @@
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
 #include "zelto/ui/slots.hpp"
+#include "zelto/ui/tab_bar.hpp"
 #include "zelto/ui/tokens.hpp"
 #include "zelto/ui/toolbar.hpp"
 #include "overlay_area.hpp"
@@ -171,7 +172,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // 8. The home screen when the window has no document or asks for it.
     if (w.home || !window_has_document(ui)) {
         panel("home", screen, tokens.panel_bg, tokens.border, Side::none, [&](UiId) {
-            tab_bar_stand_in(ui, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
+            show_tab_bar(ui, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
             home_stand_in(ui, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
         toast(ui, ctx);
@@ -181,7 +182,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     const bool ui_hidden = tab->viewport.ui_hidden;
     const MainLayout layout = main_layout_rects(screen, ui_hidden, w.left_collapsed, w.panel_widths[0], w.panel_widths[1]);
     panel("tab_bar", layout.tab_bar, tokens.tab_bar_bg, tokens.border, Side::none,
-          [&](UiId) { tab_bar_stand_in(ui, layout.tab_bar); });
+          [&](UiId) { show_tab_bar(ui, ctx, layout.tab_bar); });
     if (layout.rail)
         panel("left_rail", *layout.rail, tokens.panel_bg, tokens.border, Side::right,
               [&](UiId id) { left_rail_body(ui, ctx, id, *layout.rail); });
