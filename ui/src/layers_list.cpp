@@ -202,7 +202,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
         }
     }
     // 7. The drag: Escape cancels it.
-    const UiId drag_slot = ui_id("layer_drag");
+    const UiId drag_slot = ui_id(slot::kLayerDrag);
     if (ui_slot_is_set<NodeId>(ctx, drag_slot) && ui_escape_pressed(ctx)) ui_layer_drag_end(ctx, drag_slot);
     LayerBody body;
     body.doc = &doc;
@@ -212,7 +212,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     body.query = !query.empty();
     body.drag = ui_slot_get<NodeId>(ctx, drag_slot);
     if (body.drag) body.dragged = layer_dragged_ids(*body.drag, tab->selection);
-    const UiId sweep_slot = ui_id("layer_toggle_sweep");
+    const UiId sweep_slot = ui_id(slot::kLayerToggleSweep);
     body.sweep = ui_slot_get<LayerSweep>(ctx, sweep_slot);
     body.tokens = t;
     // 8. The scroll area.

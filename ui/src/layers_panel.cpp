@@ -89,7 +89,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
     for (NodeId id : doc.pages)
         if (const Node* n = doc_nodes_get(doc.nodes, id)) pages.push_back({id, n->name, doc_page_is_divider(doc, id)});
     const NodeId current = tab->page;
-    const auto dragged_layer = ui_slot_get<NodeId>(ctx, ui_id("layer_drag"));
+    const auto dragged_layer = ui_slot_get<NodeId>(ctx, ui_id(slot::kLayerDrag));
     const ImVec2 m = ImGui::GetIO().MousePos;
     std::optional<NodeId> clicked;
     std::optional<std::pair<NodeId, std::string>> renamed;
@@ -149,7 +149,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
     // 3. Layers dropped on a page.
     if (dropped_on && dragged_layer) {
         const std::vector<NodeId> ids = layer_dragged_ids(*dragged_layer, ui.engine.active_tab()->selection);
-        ui_layer_drag_end(ctx, ui_id("layer_drag"));
+        ui_layer_drag_end(ctx, ui_id(slot::kLayerDrag));
         if (shell_run_command(ui, "object.moveToPage", Json{{"ids", ids}, {"page", dropped_on->first}}))
             set_status(ui, ui_tr_fmt("Moved to {name}", {{"name", dropped_on->second}}));
     }

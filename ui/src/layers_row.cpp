@@ -118,7 +118,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
     }
     if (b.sweep && !req.sweep_start && mouse.y >= r.y0 && mouse.y < r.y1) {
         // Rows join the running sweep as the pointer passes over them.
-        ui_slot_with<LayerSweep>(ctx, ui_id("layer_toggle_sweep"), [&](LayerSweep& s) {
+        ui_slot_with<LayerSweep>(ctx, ui_id(slot::kLayerToggleSweep), [&](LayerSweep& s) {
             if (std::find(s.ids.begin(), s.ids.end(), row.id) == s.ids.end()) s.ids.push_back(row.id);
         });
     }
@@ -195,7 +195,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
         if (!selected) req.click = LayerClick{row.id, {}};
         ui.window.context_menu = ContextMenu{mouse.x, mouse.y, std::vector<NodeId>{row.id}};
     }
-    if (rr.drag_started && !b.drag) ui_slot_set<NodeId>(ctx, ui_id("layer_drag"), row.id);
+    if (rr.drag_started && !b.drag) ui_slot_set<NodeId>(ctx, ui_id(slot::kLayerDrag), row.id);
 
     // Drop zones while a layer is dragged over this row.
     if (b.drag && pointer_in) {
@@ -209,14 +209,14 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
                 outline(inner, kAccent, 5, 2);
                 if (row.has_children && !ui.window.expanded_layers.contains(row.id)) {
                     const double now = ui_input_time(ctx);
-                    const auto hold = ui_slot_get<UiLayerHold>(ctx, ui_id("layer_drag_hold"));
+                    const auto hold = ui_slot_get<UiLayerHold>(ctx, ui_id(slot::kLayerDragHold));
                     if (hold && hold->layer == row.id) {
                         if (now - hold->since > kHoldSeconds) {
                             req.toggle = row.id;
-                            ui_slot_remove<UiLayerHold>(ctx, ui_id("layer_drag_hold"));
+                            ui_slot_remove<UiLayerHold>(ctx, ui_id(slot::kLayerDragHold));
                         }
                     } else {
-                        ui_slot_set(ctx, ui_id("layer_drag_hold"), UiLayerHold{row.id, now});
+                        ui_slot_set(ctx, ui_id(slot::kLayerDragHold), UiLayerHold{row.id, now});
                     }
                     ui.repaint.after = std::min(ui.repaint.after.value_or(0.1), 0.1);
                 }

@@ -11,6 +11,7 @@
 #include "zelto/ui/canvas.hpp"
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/icons.hpp"
+#include "zelto/ui/home.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/layers.hpp"
 #include "zelto/ui/shell_layout.hpp"
@@ -173,7 +174,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     if (w.home || !window_has_document(ui)) {
         panel("home", screen, tokens.panel_bg, tokens.border, Side::none, [&](UiId) {
             show_tab_bar(ui, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
-            home_stand_in(ui, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
+            home_view(ui, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
         toast(ui, ctx);
         return;

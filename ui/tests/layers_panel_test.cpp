@@ -139,7 +139,6 @@ TEST_F(Layers, ClicksSelectWithShiftRangesAndCtrlToggles) {
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f1}));
     // A click in the list takes the selection as seen: the list does not scroll to it.
     EXPECT_EQ(ui.window.layers.selection_seen, tab().selection);
-    EXPECT_FALSE(ui.window.layers.scroll_to);
     // The empty space under the rows clears the selection.
     click(row(8));
     EXPECT_TRUE(tab().selection.empty());
@@ -231,7 +230,7 @@ TEST_F(Layers, DragsReparentIntoFramesAndMoveToPages) {
     drag(row(2), row(0, 16));
     EXPECT_EQ(doc_node(*tab().document, f1)->parent, std::optional<NodeId>(f3));
     EXPECT_EQ(ran().back(), "node.reparent");
-    EXPECT_FALSE(ui_slot_is_set<NodeId>(ctx, ui_id("layer_drag")));
+    EXPECT_FALSE(ui_slot_is_set<NodeId>(ctx, ui_id(slot::kLayerDrag)));
     // A second page, and F2 dropped on its row: it moves there and the toast names the page.
     ASSERT_TRUE(shell_run_command(ui, "page.add", Json::object()));
     ASSERT_TRUE(shell_run_command(ui, "page.select", Json{{"id", page}}));
@@ -249,6 +248,19 @@ TEST_F(Layers, DragsReparentIntoFramesAndMoveToPages) {
     frame(row(1, 30), true, {zelto::test::key("Escape")});
     frame(row(1, 30), false);
     EXPECT_EQ(tab().document, before);
+}
+
+TEST_F(Layers, HoldingADraggedLayerOverACollapsedFrameOpensIt) {
+    frame(row(2), false);
+    frame(row(2), true);
+    frame(row(1, 30), true);
+    for (int i = 0; i < 30; ++i) frame(row(0, 16), true);  // half a second over F3's middle
+    EXPECT_FALSE(ui.window.expanded_layers.contains(f3));
+    for (int i = 0; i < 12; ++i) frame(row(0, 16), true);
+    EXPECT_TRUE(ui.window.expanded_layers.contains(f3));
+    frame(row(0, 16), true, {zelto::test::key("Escape")});
+    frame(row(0, 16), false);
+    EXPECT_EQ(doc_node(*tab().document, f1)->parent, std::optional<NodeId>(page));  // cancelled: nothing moved
 }
 
 TEST_F(Layers, PagesSelectRenameAndAdd) {

@@ -25,7 +25,6 @@ struct LayersUi {
     std::uint64_t expanded_digest = 0;
     std::optional<std::pair<NodeId, std::string>> page_rename;  // page and edit buffer
     bool page_rename_focus = false;                             // the field asks for focus next frame
-    std::optional<NodeId> scroll_to;                             // row to bring into view next frame
 };
 
 }  // namespace zelto::shell
