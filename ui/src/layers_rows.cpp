@@ -33,12 +33,48 @@ Inherited inherited_by_children(const Node& parent, bool parent_hidden, bool par
 
 bool has_children(const Node& n) { return !n.children.empty() || n.is<BooleanOpKind>(); }
 
-// One level of a walk: the layer whose children are gone through, last to first.
+// One level of a walk: the layer whose children are gone through, last to first. Their records are
+// looked up together when the level starts and asked from memory ahead of use: on a large page the
+// walk otherwise waits on memory, one scattered layer record after another.
 struct Level {
-    const Node* parent = nullptr;
+    std::size_t base = 0;  // where the level's records start in the walk's record list
     std::size_t next = 0;  // children still to visit: indexes below this
     std::uint64_t depth = 0;
     Inherited flags;
+};
+
+struct Walk {
+    const Document& doc;
+    std::vector<Level> stack;
+    std::vector<const Node*> records;
+    NodeFinder finder;
+
+    void push(const Node& parent, std::uint64_t depth, Inherited flags) {
+        const std::size_t base = records.size();
+        for (NodeId id : parent.children) {
+            const Node* n = doc_nodes_get(doc.nodes, id, finder);
+            if (n) __builtin_prefetch(n);
+            records.push_back(n);
+        }
+        stack.push_back({base, parent.children.size(), depth, flags});
+    }
+    // The next child of the innermost level (null for an id that does not resolve), or false when the
+    // walk is over.
+    bool next(const Node*& child, Level& level) {
+        while (!stack.empty()) {
+            Level& top = stack.back();
+            if (top.next == 0) {
+                records.resize(top.base);
+                stack.pop_back();
+                continue;
+            }
+            --top.next;
+            child = records[top.base + top.next];
+            level = top;
+            return true;
+        }
+        return false;
+    }
 };
 
 bool ascii(std::string_view s) {
@@ -96,23 +132,15 @@ void ui_layer_rows(const Document& doc, NodeId parent, std::uint64_t depth, bool
                    const std::set<NodeId>& expanded, std::vector<LayerRow>& out) {
     const Node* root = doc_nodes_get(doc.nodes, parent);
     if (!root) return;
-    std::vector<Level> stack;
-    stack.push_back({root, root->children.size(), depth, inherited_by_children(*root, parent_hidden, parent_locked)});
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.next == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const NodeId id = top.parent->children[--top.next];
-        const Node* child = doc_nodes_get(doc.nodes, id);
+    Walk walk{doc, {}, {}, {}};
+    walk.push(*root, depth, inherited_by_children(*root, parent_hidden, parent_locked));
+    const Node* child = nullptr;
+    Level level;
+    while (walk.next(child, level)) {
         if (!child) continue;
-        out.push_back({id, top.depth, has_children(*child), top.flags.hidden, top.flags.locked});
-        if (top.depth < kLayerDepthLimit && !child->children.empty() && expanded.contains(id)) {
-            const Level next{child, child->children.size(), top.depth + 1,
-                             inherited_by_children(*child, top.flags.hidden, top.flags.locked)};
-            stack.push_back(next);  // `top` is not used after this
-        }
+        out.push_back({child->id, level.depth, has_children(*child), level.flags.hidden, level.flags.locked});
+        if (level.depth < kLayerDepthLimit && !child->children.empty() && expanded.contains(child->id))
+            walk.push(*child, level.depth + 1, inherited_by_children(*child, level.flags.hidden, level.flags.locked));
     }
 }
 
@@ -128,24 +156,16 @@ void ui_layer_rows_search(const Document& doc, NodeId parent, std::string_view q
             if (const Node* a = doc_nodes_get(doc.nodes, *it)) acc = inherited_by_children(*a, acc.hidden, acc.locked);
         start = inherited_by_children(*root, acc.hidden, acc.locked);
     }
-    std::vector<Level> stack;
-    stack.push_back({root, root->children.size(), 0, start});
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.next == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const NodeId id = top.parent->children[--top.next];
-        const Node* child = doc_nodes_get(doc.nodes, id);
+    Walk walk{doc, {}, {}, {}};
+    walk.push(*root, 0, start);
+    const Node* child = nullptr;
+    Level level;
+    while (walk.next(child, level)) {
         if (!child) continue;
         if (contains_lowered(layer_display_name(*child), query))
-            out.push_back({id, 0, false, top.flags.hidden, top.flags.locked});
-        if (out.size() < kLayerSearchLimit && !child->children.empty()) {
-            const Level next{child, child->children.size(), 0,
-                             inherited_by_children(*child, top.flags.hidden, top.flags.locked)};
-            stack.push_back(next);
-        }
+            out.push_back({child->id, 0, false, level.flags.hidden, level.flags.locked});
+        if (out.size() < kLayerSearchLimit && !child->children.empty())
+            walk.push(*child, 0, inherited_by_children(*child, level.flags.hidden, level.flags.locked));
     }
 }
 
