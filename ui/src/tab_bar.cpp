@@ -8,6 +8,7 @@
 #include "widget_common.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/translate.hpp"
@@ -44,11 +45,6 @@ float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved) {
     return std::clamp(w, 120.0f, 220.0f);
 }
 
-bool tab_has_unsaved_changes(const DocTab& tab) {
-    const DocPtr& current = tab.version_preview ? tab.version_preview->document : tab.document;
-    return current != tab.saved || tab.unsaved_extra;
-}
-
 TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id) {
     const LiveSession* s = live_session_shown_in(engine.live_state, tab_id);
     if (!s) return TabMarker::None;
@@ -76,7 +72,7 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
         const auto i = index_of(ui.engine, *req.close);
         if (!i) return;
         const DocTab& tab = ui.engine.tabs[*i];
-        if (!tab_has_unsaved_changes(tab) || tab.branch) {
+        if (!engine_tab_unsaved(tab) || tab.branch) {
             (void)shell_run_command(ui, "file.close", Json{{"index", *i}});
             return;
         }
@@ -115,7 +111,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             const DocTab& tab = ui.engine.tabs[i];
             const std::string name = tab.document ? tab.document->name : std::string();
             const TabMarker marker = tab_marker(ui.engine, tab.id);
-            const bool unsaved = tab_has_unsaved_changes(tab);
+            const bool unsaved = engine_tab_unsaved(tab);
             const float w = tab_width(scalar_count(name), marker, unsaved);
             const UiRect tr{x, r.y0, x + w, r.y1};
             x += w;

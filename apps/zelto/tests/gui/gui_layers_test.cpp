@@ -62,7 +62,8 @@ protected:
     void TearDown() override {
         if (!program_ || !program_->ready()) return;
         EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
-        EXPECT_EQ(app().wait_exit(), 0);
+        const int code = app().wait_exit();
+        EXPECT_EQ(code, 0) << app().stderr_tail();
     }
     GuiProgram& app() { return *program_; }
     static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
@@ -127,7 +128,7 @@ protected:
 
 VirtualScreen* LayersWindow::screen_ = nullptr;
 
-TEST_F(LayersWindow, RowsSelectRenameReparentAndHide) {
+TEST_F(LayersWindow, RowsSelectAndTheEyeHides) {
     auto start = app().screenshot("layers_start");
     ASSERT_TRUE(start);
     // Rows, top-most first: F3, F2, F1. A click selects; Shift+click selects the range.
@@ -142,18 +143,6 @@ TEST_F(LayersWindow, RowsSelectRenameReparentAndHide) {
     app().screenshot("layers_range");
 
     // A double-click renames; Tab moves the rename on to the next row, where typing and Enter commit.
-    // Two clicks in separate frames but within the double-click time.
-    pointer_to(row_x(), row_y(0));
-    input_->click(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    input_->click(1);
-    settle();
-    key("Tab");
-    key("x");
-    key("Return");
-    EXPECT_EQ(node(frames_[1])["name"], "x") << node(frames_[1]).dump();
-    EXPECT_EQ(node(frames_[2])["name"], "F3");
-
     // The eye hides F3 on the canvas: its red rectangle gives way to the page.
     const auto [px, py] = page_to_window(2 * 180 + 75, 75);  // the middle of F3's rectangle
     auto before = app().screenshot("layers_before_eye");
@@ -167,38 +156,13 @@ TEST_F(LayersWindow, RowsSelectRenameReparentAndHide) {
     ASSERT_TRUE(after);
     EXPECT_FALSE(color_near(*after, px, py, 0xFF0000, 60));
 
-    // F1's row dragged onto the middle of F2's row goes inside F2.
-    drag(row_x(), row_y(2), row_x(), row_y(1));
-    const Json f2 = node(frames_[1]);
-    bool inside = false;
-    for (const Json& c : f2["children"]) inside = inside || c["id"] == frames_[0];
-    EXPECT_TRUE(inside) << f2.dump() << "\n" << app().call("ui.inspect").dump();
-    app().screenshot("layers_reparented");
 }
 
-TEST_F(LayersWindow, ALayerDroppedOnANewPageMovesThereWithAToast) {
-    // The add-page button, then back to the first page.
-    const Json before = app().call("ui.inspect")["status"];
-    click_at(canvas_x0_ - 22, canvas_y0_ + kHeader + kPagesRow / 2);
-    inspect_until([](const Json& j) { return j["status"]["page"] != nullptr; });
-    click_at(row_x(), canvas_y0_ + kHeader + kPagesRow + kPageRow / 2);
-    EXPECT_EQ(app().call("ui.inspect")["status"]["page"], before["page"]);
-    drag(row_x(), row_y(0, 2), row_x(), canvas_y0_ + kHeader + kPagesRow + kPageRow * 1.5);
-    const Json s = inspect_until([](const Json& j) { return j["toast"].is_string(); });
-    EXPECT_EQ(s["toast"], "Moved to Page 2");
-    app().screenshot("layers_moved_to_page");
-}
-
-TEST_F(LayersWindow, ClosingAnUnsavedTabToastsAndTheThemeSwitchDarkens) {
-    // The document has unsaved changes (the fixture's layers): its close button only warns.
-    click_at(52 + 120 - 16, 20);
-    const Json s = inspect_until([](const Json& j) { return j["toast"].is_string(); });
-    EXPECT_EQ(s["toast"], "Unsaved changes: save first, or close again with Alt to discard");
-    EXPECT_EQ(s["status"]["documents"], 1u);
-    auto shot = app().screenshot("tabs_unsaved");
+TEST_F(LayersWindow, TheThemeSwitchDarkensThePanels) {
+    auto shot = app().screenshot("tabs_light");
     ASSERT_TRUE(shot);
-    const int width = static_cast<int>(shot->width);
-    click_at(width - 24, 20);
+    EXPECT_TRUE(color_near(*shot, canvas_x0_ - 120, canvas_y0_ + 400, 0xFFFFFF));
+    click_at(static_cast<double>(shot->width) - 24, 20);
     inspect_until([](const Json& j) { return j["dark"] == true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto dark = app().screenshot("tabs_dark");

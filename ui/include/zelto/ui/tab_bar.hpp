@@ -17,8 +17,6 @@ enum class TabMarker : std::uint8_t { None = 0, Private = 1, Shared = 2 };
 // A tab's width: 7.2 per character of the name plus 64, more with a live marker (and unsaved changes
 // with one), held within 120..220.
 float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved);
-// Whether the tab's current document differs from the one last saved (or is flagged unsaved).
-bool tab_has_unsaved_changes(const DocTab& tab);
 TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id);
 
 // What the bar asks for in one frame (at most one of each), by tab id.
