@@ -10,6 +10,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/layers.hpp"
 #include "zelto/ui/shell_files.hpp"
 #include "zelto/ui/shell_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
@@ -187,12 +188,11 @@ void layers_rename(UiState& ui, const Json& args) {
     }
     NodeId id = ids.front();
     expand_ancestors(ui, doc, id);
-    // Stand-in for the layer tree's rows until the layers panel is built: a row exists for every
-    // layer of the active page other than the page itself.
+    // Only a layer of the page shown has a row to rename in.
     if (id == tab->page || doc_page_of(doc, id) != std::optional<NodeId>(tab->page)) return;
     ui.window.left_tab = LeftTab::File;
     ui.window.left_collapsed = false;
-    ui.window.layer_rename = LayerRename{id, RenameStage::WaitingForFocus};
+    layer_start_rename(ui, id);
 }
 
 void layers_collapse_all(UiState& ui) {

@@ -13,14 +13,17 @@
 #include "zelto/ui/canvas.hpp"
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/icons.hpp"
+#include "zelto/ui/home.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/keyboard.hpp"
 #include "zelto/ui/popup_menus.hpp"
 #include "zelto/ui/text_style_preview.hpp"
+#include "zelto/ui/layers.hpp"
 #include "zelto/ui/shell_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
 #include "zelto/ui/slots.hpp"
+#include "zelto/ui/tab_bar.hpp"
 #include "zelto/ui/tokens.hpp"
 #include "zelto/ui/toolbar.hpp"
 #include "overlay_area.hpp"
@@ -76,7 +79,7 @@ void left_rail_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Navigation, ui_tr_text("Sidebar"));
     unite(ui.window.left_region_rect, r);
     region_area_record(ui.regions_recording.left_panel, r);
-    rail_stand_in(ui, r);
+    show_left_rail(ui, ctx, r);
 }
 
 void left_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
@@ -86,7 +89,7 @@ void left_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
     unite(ui.window.left_region_rect, r);
     region_area_record(ui.regions_recording.left_panel, r);
-    left_panel_stand_in(ui, r);
+    show_left_panel(ui, ctx, r);
 }
 
 void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
@@ -180,8 +183,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // 8. The home screen when the window has no document or asks for it.
     if (w.home || !window_has_document(ui)) {
         panel("home", screen, tokens.panel_bg, tokens.border, Side::none, [&](UiId) {
-            tab_bar_stand_in(ui, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
-            home_stand_in(ui, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
+            show_tab_bar(ui, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
+            home_view(ui, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
         last_layers();
         return;
@@ -190,7 +193,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     const bool ui_hidden = tab->viewport.ui_hidden;
     const MainLayout layout = main_layout_rects(screen, ui_hidden, w.left_collapsed, w.panel_widths[0], w.panel_widths[1]);
     panel("tab_bar", layout.tab_bar, tokens.tab_bar_bg, tokens.border, Side::none,
-          [&](UiId) { tab_bar_stand_in(ui, layout.tab_bar); });
+          [&](UiId) { show_tab_bar(ui, ctx, layout.tab_bar); });
     if (layout.rail)
         panel("left_rail", *layout.rail, tokens.panel_bg, tokens.border, Side::right,
               [&](UiId id) { left_rail_body(ui, ctx, id, *layout.rail); });

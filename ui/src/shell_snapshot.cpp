@@ -64,6 +64,7 @@ Json ui_state_snapshot(const UiState& ui) {
                          {"leftCollapsed", w.left_collapsed}};
     out["status"] = engine_status_json(ui.engine);
     out["lastError"] = w.last_error ? Json(*w.last_error) : Json(nullptr);
+    out["toast"] = w.status ? Json(w.status->text) : Json(nullptr);
     return out;
 }
 

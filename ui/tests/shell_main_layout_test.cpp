@@ -110,8 +110,10 @@ TEST_F(FrameFixture, TheToastShowsOverTheLayoutAndAsksForItsEnd) {
 }
 
 TEST_F(FrameFixture, ARenameWaitingForFocusAsksForFramesWhileTheLayersShow) {
+    // The layer must have a row: the list drops a rename whose layer it does not show.
+    const NodeId layer = add(RectangleKind{}, 0, 0, 10, 10);
     started();
-    ui.window.layer_rename = {page, RenameStage::WaitingForFocus};
+    ui.window.layer_rename = {layer, RenameStage::WaitingForFocus};
     frame();
     EXPECT_TRUE(ui.repaint.now);
     ui.window.left_tab = LeftTab::Assets;

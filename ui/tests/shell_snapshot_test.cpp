@@ -52,7 +52,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     std::vector<std::string> keys;
     for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"canvas", "cursor", "dark", "focus", "frameMs", "framesDrawn",
-                                              "lastError", "panels", "renderMs", "rightTab", "status", "tool"}));
+                                              "lastError", "panels", "renderMs", "rightTab", "status", "toast", "tool"}));
     // The canvas has not been drawn: its corners are infinite and come out as null.
     EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}}));
     EXPECT_EQ(s["cursor"], nullptr);
@@ -61,6 +61,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(s["frameMs"], 0.0);
     EXPECT_EQ(s["framesDrawn"], 0u);
     EXPECT_EQ(s["lastError"], nullptr);
+    EXPECT_EQ(s["toast"], nullptr);
     EXPECT_EQ(s["panels"], (Json{{"left", 240.0}, {"leftCollapsed", false}, {"right", 240.0}}));
     EXPECT_EQ(s["rightTab"], "Design");
     EXPECT_EQ(s["status"]["document"], "Menu");

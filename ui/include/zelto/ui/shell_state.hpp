@@ -21,6 +21,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas_state.hpp"
 #include "zelto/ui/context.hpp"
+#include "zelto/ui/layers_state.hpp"
 #include "zelto/ui/shell_fonts.hpp"
 #include "zelto/ui/keys_state.hpp"
 #include "zelto/ui/render_worker.hpp"
@@ -249,6 +250,9 @@ struct WindowUi {
     CanvasUiState canvas;
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
     std::optional<TextPreview> text_preview;          // the text-style preview in force
+    LayersUi layers;  // the left panel's and layers list's own state
+    // The find-and-replace bar's texts (find, replace); the bar shows while set.
+    std::optional<std::pair<std::string, std::string>> find_replace;
 };
 
 // The starting block of a new window.

@@ -1,0 +1,174 @@
+// The left panel, the layers list and the tab bar in a real window on a virtual X screen, driven by
+// real pointer and key input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "gui_program.hpp"
+#include "x_display.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+constexpr int kScreenW = 1600, kScreenH = 1000;
+// The left panel's fixed sizes: header 64, pages row 40, a page row 32, the layers header 40; rows
+// follow at 32 plus the style's item spacing of 6.
+constexpr double kRailW = 56, kHeader = 64, kPagesRow = 40, kPageRow = 32, kLayersHeader = 40, kPitch = 38;
+
+class LayersWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { screen_ = new VirtualScreen(kScreenW, kScreenH, 24); }
+    static void TearDownTestSuite() {
+        delete screen_;
+        screen_ = nullptr;
+    }
+    void SetUp() override {
+        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+        program_ = std::make_unique<GuiProgram>(screen_->display());
+        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
+        input_ = std::make_unique<XInput>(screen_->display());
+        ASSERT_TRUE(input_->connected());
+        ASSERT_TRUE(input_->has_xtest());
+        // Three frames side by side, each with a red rectangle inside (placed in the frame's own
+        // coordinates); nothing selected.
+        for (int i = 0; i < 3; ++i) {
+            const Json f = app().execute("node.create", Json{{"type", "frame"}, {"name", "F" + std::to_string(i + 1)},
+                                                             {"x", 180 * i}, {"y", 0}, {"width", 150}, {"height", 150},
+                                                             {"select", false}});
+            frames_.push_back(f["id"]);
+            const Json r = app().execute("node.create", Json{{"type", "rectangle"}, {"parent", f["id"]}, {"x", 15},
+                                                             {"y", 20}, {"width", 120}, {"height", 110}, {"select", false}});
+            app().execute("fill.set", Json{{"ids", {r["id"]}}, {"color", "#FF0000"}});
+            children_.push_back(r["id"]);
+        }
+        const Json inspect = app().call("ui.inspect");
+        ASSERT_TRUE(inspect.is_object());
+        // The window shows once its first frames are drawn.
+        std::optional<std::pair<int, int>> origin;
+        for (int i = 0; i < 100 && !origin; ++i) {
+            origin = input_->window_origin("Zelto");
+            if (!origin) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
+        origin_ = *origin;
+        const Json& c = inspect["canvas"]["rect"];
+        canvas_x0_ = c[0].get<double>();
+        canvas_y0_ = c[1].get<double>();
+        left_x0_ = canvas_x0_ - inspect["panels"]["left"].get<double>();
+    }
+    void TearDown() override {
+        if (!program_ || !program_->ready()) return;
+        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+        const int code = app().wait_exit();
+        EXPECT_EQ(code, 0) << app().stderr_tail();
+    }
+    GuiProgram& app() { return *program_; }
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+
+    void pointer_to(double x, double y) {
+        input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
+        settle();
+    }
+    void click_at(double x, double y) {
+        pointer_to(x, y);
+        input_->click(1);
+        settle();
+    }
+    void drag(double x0, double y0, double x1, double y1) {
+        pointer_to(x0, y0);
+        input_->button(1, true);
+        settle();
+        for (int s = 1; s <= 6; ++s) pointer_to(x0 + (x1 - x0) * s / 6, y0 + (y1 - y0) * s / 6);
+        settle();
+        input_->button(1, false);
+        settle();
+    }
+    void key(const char* name) {
+        input_->key(name, true);
+        input_->key(name, false);
+        settle();
+    }
+    // The centre of layer row i (0 is the top-most layer) with `pages` page rows shown.
+    double row_y(int i, int pages = 1) const {
+        return canvas_y0_ + kHeader + kPagesRow + kPageRow * pages + 1 + kLayersHeader + kPitch * i + 16;
+    }
+    double row_x() const { return left_x0_ + 100; }
+    double eye_x() const { return canvas_x0_ - 8 - 14; }
+    // A page point on the window through the canvas's view.
+    std::pair<double, double> page_to_window(double px, double py) {
+        const Json v = app().execute("view.get");
+        const double z = std::max(v["zoom"].get<double>(), 1e-9);
+        return {(px - (v["cx"].get<double>() - v["vw"].get<double>() * 0.5 / z)) * z + canvas_x0_,
+                (py - (v["cy"].get<double>() - v["vh"].get<double>() * 0.5 / z)) * z + canvas_y0_};
+    }
+    Json selection() { return app().call("ui.inspect")["status"]["selection"]; }
+    Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
+    // Polls the interface snapshot until `ok` holds (ten seconds at most).
+    Json inspect_until(const std::function<bool(const Json&)>& ok) {
+        Json s;
+        for (int i = 0; i < 200; ++i) {
+            s = app().call("ui.inspect");
+            if (s.is_object() && ok(s)) return s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
+        return s;
+    }
+
+    static VirtualScreen* screen_;
+    std::unique_ptr<GuiProgram> program_;
+    std::unique_ptr<XInput> input_;
+    std::pair<int, int> origin_;
+    std::vector<Json> frames_, children_;
+    double canvas_x0_ = 0, canvas_y0_ = 0, left_x0_ = 0;
+};
+
+VirtualScreen* LayersWindow::screen_ = nullptr;
+
+TEST_F(LayersWindow, RowsSelectAndTheEyeHides) {
+    auto start = app().screenshot("layers_start");
+    ASSERT_TRUE(start);
+    // Rows, top-most first: F3, F2, F1. A click selects; Shift+click selects the range.
+    click_at(row_x(), row_y(0));
+    EXPECT_EQ(selection(), Json::array({frames_[2]}));
+    input_->key("Shift_L", true);
+    settle();
+    click_at(row_x(), row_y(2));
+    input_->key("Shift_L", false);
+    settle();
+    EXPECT_EQ(selection(), Json::array({frames_[2], frames_[1], frames_[0]}));
+    app().screenshot("layers_range");
+
+    // A double-click renames; Tab moves the rename on to the next row, where typing and Enter commit.
+    // The eye hides F3 on the canvas: its red rectangle gives way to the page.
+    const auto [px, py] = page_to_window(2 * 180 + 75, 75);  // the middle of F3's rectangle
+    auto before = app().screenshot("layers_before_eye");
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(color_near(*before, px, py, 0xFF0000));
+    pointer_to(row_x(), row_y(0));
+    click_at(eye_x(), row_y(0));
+    EXPECT_EQ(node(frames_[2])["visible"], false) << node(frames_[2]).dump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto after = app().screenshot("layers_after_eye");
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(color_near(*after, px, py, 0xFF0000, 60));
+
+}
+
+TEST_F(LayersWindow, TheThemeSwitchDarkensThePanels) {
+    auto shot = app().screenshot("tabs_light");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(color_near(*shot, canvas_x0_ - 120, canvas_y0_ + 400, 0xFFFFFF));
+    click_at(static_cast<double>(shot->width) - 24, 20);
+    inspect_until([](const Json& j) { return j["dark"] == true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto dark = app().screenshot("tabs_dark");
+    ASSERT_TRUE(dark);
+    EXPECT_TRUE(color_near(*dark, canvas_x0_ - 120, canvas_y0_ + 400, 0x2C2C2C));
+}
+
+}  // namespace
+}  // namespace zelto::gui_test

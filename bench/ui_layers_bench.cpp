@@ -1,0 +1,111 @@
+// The layers list over 100,000 layers (10,000 frames of 9 children, all expanded and selected), headless:
+// a scrolled frame with the rows cached (goal: at most 2 ms), the rows built again after an edit
+// (goal: at most 15 ms) and a one-letter search (goal: at most 10 ms).
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../ui/tests/imgui_fixture.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/ui/context.hpp"
+#include "zelto/ui/layers.hpp"
+
+namespace zelto {
+namespace {
+
+constexpr std::size_t kFrames = 10000, kChildren = 9;
+
+// The page's frames and their children, written straight into the node map.
+struct BigPage {
+    Document doc = new_empty_document("Layers");
+    NodeId page = doc.pages.front();
+    std::vector<NodeId> all;
+    std::set<NodeId> frames;
+    BigPage() {
+        Node page_record = *doc_node(doc, page);
+        NodeId id = doc.next_id;
+        for (std::size_t f = 0; f < kFrames; ++f) {
+            const NodeId frame = id++;
+            Node fr = doc_node_new(frame, FrameKind{}, "Frame " + std::to_string(f), 100, 100);
+            fr.parent = page;
+            for (std::size_t c = 0; c < kChildren; ++c) {
+                const NodeId child = id++;
+                Node ch = doc_node_new(child, RectangleKind{}, "Rectangle " + std::to_string(c), 10, 10);
+                ch.parent = frame;
+                fr.children.push_back(child);
+                doc_nodes_insert(doc.nodes, child, NodeRef::make(std::move(ch)));
+                all.push_back(child);
+            }
+            doc_nodes_insert(doc.nodes, frame, NodeRef::make(std::move(fr)));
+            page_record.children.push_back(frame);
+            all.push_back(frame);
+            frames.insert(frame);
+        }
+        doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
+        doc.next_id = id;
+    }
+};
+
+void BM_LayersScrolledFrame(benchmark::State& state) {
+    BigPage big;
+    test::HeadlessToolkit tk{1600, 1000};
+    UiContext ctx(tk.context());
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    ui.window.expanded_layers = big.frames;
+    engine_set_selection(ui.engine, big.all);
+    double time = 0;
+    float scroll = 0;
+    auto frame = [&] {
+        time += 1.0 / 60;
+        ui_frame_begin(ctx, 0, time, false);
+        tk.begin();
+        shell::layers_list(ui, ctx, {56, 40, 296, 1000});
+        tk.end();
+    };
+    frame();  // takes the selection in and builds the rows once
+    frame();
+    ImGuiWindow* area = nullptr;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (std::string_view(w->Name).find("layers_scroll") != std::string_view::npos) area = w;
+    for (auto _ : state) {
+        scroll = scroll > 3e6f ? 0 : scroll + 997;  // a new stretch of rows every frame
+        if (area) ImGui::SetScrollY(area, scroll);
+        frame();
+    }
+    state.counters["rows"] = static_cast<double>(big.all.size());
+}
+BENCHMARK(BM_LayersScrolledFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LayersRowsRebuiltAfterAnEdit(benchmark::State& state) {
+    BigPage big;
+    for (auto _ : state) {
+        const std::uint64_t digest = layer_expanded_digest(big.frames);
+        std::vector<LayerRow> rows = layer_rows_for(big.doc, big.page, "", big.frames);
+        benchmark::DoNotOptimize(digest);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_LayersRowsRebuiltAfterAnEdit)->Unit(benchmark::kMillisecond);
+
+// One letter that nothing matches (the whole tree is walked) and one that every name holds (the walk
+// stops descending at its row limit).
+void BM_LayersOneLetterSearch(benchmark::State& state) {
+    BigPage big;
+    const std::string query = state.range(0) == 0 ? "q" : "e";
+    for (auto _ : state) {
+        std::vector<LayerRow> rows = layer_rows_for(big.doc, big.page, layer_query(query), {});
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetLabel(query);
+}
+BENCHMARK(BM_LayersOneLetterSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+#pragma once
+// The tab bar across the top of a window: the home tab, one tab per document, a new-document button and
+// the theme switch. Requests name tabs by their id and are resolved to an engine index only when
+// carried out, so a request never lands on another document after the tab list changed.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/ui/context.hpp"
+#include "zelto/ui/shell_state.hpp"
+
+namespace zelto::shell {
+
+enum class TabMarker : std::uint8_t { None = 0, Private = 1, Shared = 2 };
+
+// A tab's width: 7.2 per character of the name plus 64, more with a live marker (and unsaved changes
+// with one), held within 120..220.
+float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved);
+TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id);
+
+// What the bar asks for in one frame (at most one of each), by tab id.
+struct TabBarRequests {
+    std::optional<std::uint64_t> switch_to;
+    std::optional<std::pair<std::uint64_t, std::optional<UiVec2>>> tear_off;  // tab, pointer position
+    std::optional<std::uint64_t> close;
+    bool alt_held = false;
+};
+// Carries out the requests: switch, tear off, close.
+void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req);
+
+// Draws the bar in `rect` (a toolkit frame must be open) and carries out what it was asked.
+void show_tab_bar(UiState& ui, UiContext& ctx, UiRect rect);
+
+// Stand-in until windows of their own are built: answers why the tab stays where it is.
+std::optional<std::string> shell_open_in_window(UiState& ui, UiContext& ctx, std::uint64_t tab_id,
+                                                std::optional<UiVec2> position);
+
+}  // namespace zelto::shell
