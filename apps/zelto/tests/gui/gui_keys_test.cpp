@@ -7,28 +7,18 @@
 #include <functional>
 #include <thread>
 
-#include "gui_program.hpp"
+#include "gui_window_fixture.hpp"
 #include "x_display.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-constexpr int kScreenW = 1600, kScreenH = 1000;
 
-class Keys : public ::testing::Test {
+class Keys : public ProgramOnScreen {
 protected:
-    static void SetUpTestSuite() { screen_ = new VirtualScreen(kScreenW, kScreenH, 24); }
-    static void TearDownTestSuite() {
-        delete screen_;
-        screen_ = nullptr;
-    }
     void SetUp() override {
-        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
-        program_ = std::make_unique<GuiProgram>(screen_->display());
-        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
-        input_ = std::make_unique<XInput>(screen_->display());
-        ASSERT_TRUE(input_->connected());
-        ASSERT_TRUE(input_->has_xtest());
+        start_program();
+        if (!started()) return;
         Json rect = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}});
         app().execute("fill.set", Json{{"ids", {rect["id"]}}, {"color", "#FF0000"}});
         rect_ = rect["id"];
@@ -46,12 +36,6 @@ protected:
         input_->flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    void TearDown() override {
-        if (!program_ || !program_->ready()) return;
-        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
-        EXPECT_EQ(app().wait_exit(), 0);
-    }
-    GuiProgram& app() { return *program_; }
 
     // Held for a moment as a hand would: the toolkit's own widgets (the palette's search field) read
     // key state once per frame, and a press released within the same frame never reaches them.
@@ -93,15 +77,11 @@ protected:
         return n;
     }
 
-    static VirtualScreen* screen_;
-    std::unique_ptr<GuiProgram> program_;
-    std::unique_ptr<XInput> input_;
     Json rect_;
     std::array<double, 4> canvas_{};
     std::pair<int, int> origin_;
 };
 
-VirtualScreen* Keys::screen_ = nullptr;
 
 TEST_F(Keys, RThenVSwitchTools) {
     tap("r");

@@ -7,31 +7,21 @@
 #include <functional>
 #include <thread>
 
-#include "gui_program.hpp"
+#include "gui_window_fixture.hpp"
 #include "x_display.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-constexpr int kScreenW = 1600, kScreenH = 1000;
 // The left panel's fixed sizes: header 64, pages row 40, a page row 32, the layers header 40; rows
 // follow at 32 plus the style's item spacing of 6.
 constexpr double kRailW = 56, kHeader = 64, kPagesRow = 40, kPageRow = 32, kLayersHeader = 40, kPitch = 38;
 
-class LayersWindow : public ::testing::Test {
+class LayersWindow : public ProgramOnScreen {
 protected:
-    static void SetUpTestSuite() { screen_ = new VirtualScreen(kScreenW, kScreenH, 24); }
-    static void TearDownTestSuite() {
-        delete screen_;
-        screen_ = nullptr;
-    }
     void SetUp() override {
-        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
-        program_ = std::make_unique<GuiProgram>(screen_->display());
-        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
-        input_ = std::make_unique<XInput>(screen_->display());
-        ASSERT_TRUE(input_->connected());
-        ASSERT_TRUE(input_->has_xtest());
+        start_program();
+        if (!started()) return;
         // Three frames side by side, each with a red rectangle inside (placed in the frame's own
         // coordinates); nothing selected.
         for (int i = 0; i < 3; ++i) {
@@ -59,13 +49,6 @@ protected:
         canvas_y0_ = c[1].get<double>();
         left_x0_ = canvas_x0_ - inspect["panels"]["left"].get<double>();
     }
-    void TearDown() override {
-        if (!program_ || !program_->ready()) return;
-        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
-        const int code = app().wait_exit();
-        EXPECT_EQ(code, 0) << app().stderr_tail();
-    }
-    GuiProgram& app() { return *program_; }
     static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
     void pointer_to(double x, double y) {
@@ -118,15 +101,11 @@ protected:
         return s;
     }
 
-    static VirtualScreen* screen_;
-    std::unique_ptr<GuiProgram> program_;
-    std::unique_ptr<XInput> input_;
     std::pair<int, int> origin_;
     std::vector<Json> frames_, children_;
     double canvas_x0_ = 0, canvas_y0_ = 0, left_x0_ = 0;
 };
 
-VirtualScreen* LayersWindow::screen_ = nullptr;
 
 TEST_F(LayersWindow, RowsSelectAndTheEyeHides) {
     auto start = app().screenshot("layers_start");

@@ -7,32 +7,17 @@
 #include <functional>
 #include <thread>
 
-#include "gui_program.hpp"
+#include "gui_window_fixture.hpp"
 #include "x_display.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-constexpr int kScreenW = 1600, kScreenH = 1000;
-
-struct Box {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-class Overlays : public ::testing::Test {
+class Overlays : public ProgramOnScreen {
 protected:
-    static void SetUpTestSuite() { screen_ = new VirtualScreen(kScreenW, kScreenH, 24); }
-    static void TearDownTestSuite() {
-        delete screen_;
-        screen_ = nullptr;
-    }
     void SetUp() override {
-        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
-        program_ = std::make_unique<GuiProgram>(screen_->display());
-        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
-        input_ = std::make_unique<XInput>(screen_->display());
-        ASSERT_TRUE(input_->connected());
-        ASSERT_TRUE(input_->has_xtest());
+        start_program();
+        if (!started()) return;
         rect_ = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}})["id"];
         app().execute("fill.set", Json{{"ids", {rect_}}, {"color", "#FF0000"}});
         app().execute("select.set", Json{{"ids", Json::array()}});
@@ -42,12 +27,6 @@ protected:
         ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
         origin_ = *origin;
     }
-    void TearDown() override {
-        if (!program_ || !program_->ready()) return;
-        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
-        EXPECT_EQ(app().wait_exit(), 0);
-    }
-    GuiProgram& app() { return *program_; }
 
     std::pair<double, double> page_to_window(double px, double py) {
         const Json v = app().execute("view.get");
@@ -95,15 +74,11 @@ protected:
         return n;
     }
 
-    static VirtualScreen* screen_;
-    std::unique_ptr<GuiProgram> program_;
-    std::unique_ptr<XInput> input_;
     Json rect_;
     Box canvas_;
     std::pair<int, int> origin_;
 };
 
-VirtualScreen* Overlays::screen_ = nullptr;
 
 TEST_F(Overlays, ASelectedRectangleShowsItsHandlesAndSizeLabel) {
     app().execute("select.set", Json{{"ids", {rect_}}});

@@ -35,20 +35,43 @@ inline Box box_of(const Json& rect) {
     return {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
 }
 
-class Window : public ::testing::Test {
+// The program started afresh for each test on a virtual screen shared by the suite, with real input
+// into it; it is told to quit after the test.
+class ProgramOnScreen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { screen_ = new VirtualScreen(kScreenW, kScreenH, 24); }
     static void TearDownTestSuite() {
         delete screen_;
         screen_ = nullptr;
     }
-    void SetUp() override {
+    // A test's SetUp calls it first and returns when it skipped or failed (`started()` false).
+    void start_program() {
         if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
         program_ = std::make_unique<GuiProgram>(screen_->display());
         ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
         input_ = std::make_unique<XInput>(screen_->display());
         ASSERT_TRUE(input_->connected());
         ASSERT_TRUE(input_->has_xtest());
+    }
+    bool started() const { return !IsSkipped() && !HasFatalFailure() && program_ && input_; }
+    void TearDown() override {
+        if (!program_ || !program_->ready()) return;
+        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+        const int code = app().wait_exit();
+        EXPECT_EQ(code, 0) << app().stderr_tail();
+    }
+    GuiProgram& app() { return *program_; }
+
+    inline static VirtualScreen* screen_ = nullptr;
+    std::unique_ptr<GuiProgram> program_;
+    std::unique_ptr<XInput> input_;
+};
+
+class Window : public ProgramOnScreen {
+protected:
+    void SetUp() override {
+        start_program();
+        if (!started()) return;
         fixture_ = build_fixture();
         const Json inspect = app().call("ui.inspect");
         ASSERT_TRUE(inspect.is_object());
@@ -57,13 +80,6 @@ protected:
         ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
         origin_ = *origin;
     }
-    void TearDown() override {
-        if (!program_ || !program_->ready()) return;
-        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
-        EXPECT_EQ(app().wait_exit(), 0);
-    }
-    GuiProgram& app() { return *program_; }
-
     // The fixture every check looks at: a red 200 x 100 rectangle and a blue ellipse beside it.
     Json build_fixture() {
         Json rect = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}});
@@ -148,9 +164,6 @@ protected:
         return {bar.x0 + 8 + index * kGroupStep + 16, bar.cy()};
     }
 
-    inline static VirtualScreen* screen_ = nullptr;
-    std::unique_ptr<GuiProgram> program_;
-    std::unique_ptr<XInput> input_;
     Json fixture_;
     Box canvas_;
     std::pair<int, int> origin_;
