@@ -145,6 +145,21 @@ MainLayout main_layout_rects(UiRect screen, bool ui_hidden, bool left_collapsed,
     return out;
 }
 
+const A11yNavHooks& shell_nav_hooks() {
+    static const A11yNavHooks hooks = [] {
+        A11yNavHooks h;
+        // The layers list takes the arrows while it holds the keyboard: down, left, right, up.
+        h.layer_arrow = [](UiState& ui, std::string_view key, bool shift) {
+            const std::uint8_t direction = key == "ArrowDown" ? 0 : key == "ArrowLeft" ? 1 : key == "ArrowRight" ? 2
+                                           : key == "ArrowUp" ? 3 : 4;
+            return ui_layers_navigate(ui, direction, shift);
+        };
+        h.run_key_action = [](UiState& ui, std::string_view action) { shell_run_key_action(ui, action); };
+        return h;
+    }();
+    return hooks;
+}
+
 void show_main_layout(UiState& ui, UiContext& ctx) {
     WindowUi& w = ui.window;
     // 1. Theme colours, the light set until tokens are stored.
@@ -155,7 +170,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         (ui_focused_widget(ctx) != 0 && ui_focused_widget(ctx) != ui_a11y_focus_get(ctx));
     // 3. Keyboard navigation between regions over last frame's table (which it makes the known one);
     // the icon gallery when asked for.
-    a11y_navigation(ui, ctx);
+    a11y_navigation(ui, ctx, shell_nav_hooks());
     w.left_region_rect.reset();
     w.right_region_rect.reset();
     w.toolbar_region_rect.reset();

@@ -6,6 +6,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "layers_internal.hpp"
 #include "zelto/ui/layers.hpp"
+#include "zelto/ui/shell_main_layout.hpp"
 #include "zelto/ui/shell_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
@@ -314,6 +315,13 @@ TEST_F(Layers, ArrowNavigationRunsThroughTheSelection) {
     EXPECT_TRUE(ui_layers_navigate(ui, 2, false));  // expands the last selected layer
     EXPECT_TRUE(ui.window.expanded_layers.contains(f2));
     EXPECT_FALSE(ui_layers_navigate(ui, 4, false));
+    // The shell's region navigation hands the arrow keys over by name.
+    const auto& arrow = shell_nav_hooks().layer_arrow;
+    EXPECT_TRUE(arrow(ui, "ArrowUp", false));
+    EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3}));
+    EXPECT_TRUE(arrow(ui, "ArrowDown", true));
+    EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f2}));
+    EXPECT_FALSE(arrow(ui, "Tab", false));
     ui.engine.active = ui.engine.tabs.size();
     EXPECT_FALSE(ui_layers_navigate(ui, 0, false));
 }

@@ -3,6 +3,7 @@
 // the panel edges, then what floats above (dialogs, the toast).
 #include <optional>
 
+#include "zelto/ui/a11y_nav.hpp"
 #include "zelto/ui/context.hpp"
 #include "zelto/ui/shell_state.hpp"
 
@@ -11,6 +12,10 @@ namespace zelto::shell {
 // The current window's frame (a toolkit frame must be open). The toast's timing and a waiting layer
 // rename ask for repaints through `ui.repaint`.
 void show_main_layout(UiState& ui, UiContext& ctx);
+
+// What the region navigation runs through in the shell: the layers list's arrows (ArrowDown, ArrowLeft,
+// ArrowRight, ArrowUp) and the key-action runner.
+const A11yNavHooks& shell_nav_hooks();
 
 // Where the panels go in a window of `screen`, for a frame: the parts that are drawn and their rectangles.
 struct MainLayout {
