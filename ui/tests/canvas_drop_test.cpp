@@ -14,13 +14,7 @@ struct DropFixture : test::ShellFixture {
     UiContext ctx;
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.window.canvas_rect = {0, 0, 800, 600};
-        Viewport& v = tab().viewport;
-        v.cx = 400;
-        v.cy = 300;
-        v.zoom = 2;
-        v.vw = 800;
-        v.vh = 600;
+        show_canvas_800x600(2);
     }
 };
 

@@ -19,14 +19,8 @@ struct GuideFixture : test::ShellFixture {
     UiContext ctx;
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.window.canvas_rect = {0, 0, 800, 600};
-        Viewport& v = tab().viewport;
-        v.cx = 400;
-        v.cy = 300;
-        v.zoom = 1;
-        v.vw = 800;
-        v.vh = 600;
-        v.rulers = true;
+        show_canvas_800x600(1);
+        tab().viewport.rulers = true;
     }
     // One frame with these events; the pointer handler sees the pointer at `at`.
     bool step(UiVec2 at, std::vector<UiEvent> events) {

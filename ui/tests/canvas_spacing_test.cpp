@@ -44,13 +44,7 @@ struct SpacingFixture : test::ShellFixture {
     NodeId frame = 0;
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.window.canvas_rect = {0, 0, 800, 600};
-        Viewport& v = tab().viewport;
-        v.cx = 400;
-        v.cy = 300;
-        v.zoom = 1;
-        v.vw = 800;
-        v.vh = 600;
+        show_canvas_800x600(1);
         frame = add(FrameKind{}, 100, 100, 300, 200);
         AutoLayout layout;
         layout.padding = {20, 30, 2, 40};

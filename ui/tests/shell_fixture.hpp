@@ -78,6 +78,16 @@ struct ShellFixture : ::testing::Test {
     void effect(std::string name, Json args = Json::object()) {
         engine_push_effect(ui.engine, std::move(name), std::move(args));
     }
+    // An 800 x 600 canvas at the screen's origin, centred on page (400, 300) at `zoom`.
+    void show_canvas_800x600(double zoom) {
+        ui.window.canvas_rect = {0, 0, 800, 600};
+        Viewport& v = tab().viewport;
+        v.cx = 400;
+        v.cy = 300;
+        v.zoom = zoom;
+        v.vw = 800;
+        v.vh = 600;
+    }
 };
 
 }  // namespace zelto::shell::test

@@ -52,16 +52,6 @@ protected:
         input_->key(modifier, false);
         input_->flush();
     }
-    Json inspect_until(const std::function<bool(const Json&)>& ok) {
-        Json s;
-        for (int i = 0; i < 200; ++i) {
-            s = app().call("ui.inspect");
-            if (s.is_object() && ok(s)) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
-        return s;
-    }
     double opacity() { return app().call("node.get", Json{{"id", rect_}}).value("opacity", 1.0); }
     // The page point's place in the window.
     std::pair<double, double> page_to_window(double px, double py) {

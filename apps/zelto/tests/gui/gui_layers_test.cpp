@@ -89,17 +89,6 @@ protected:
     }
     Json selection() { return app().call("ui.inspect")["status"]["selection"]; }
     Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
-    // Polls the interface snapshot until `ok` holds (ten seconds at most).
-    Json inspect_until(const std::function<bool(const Json&)>& ok) {
-        Json s;
-        for (int i = 0; i < 200; ++i) {
-            s = app().call("ui.inspect");
-            if (s.is_object() && ok(s)) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
-        return s;
-    }
 
     std::pair<int, int> origin_;
     std::vector<Json> frames_, children_;

@@ -39,16 +39,6 @@ protected:
         input_->flush();
     }
     static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
-    Json inspect_until(const std::function<bool(const Json&)>& ok) {
-        Json s;
-        for (int i = 0; i < 200; ++i) {
-            s = app().call("ui.inspect");
-            if (s.is_object() && ok(s)) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
-        return s;
-    }
     // A shot taken once the window had time to draw what was asked.
     Pixmap shot(const std::string& name) {
         settle();

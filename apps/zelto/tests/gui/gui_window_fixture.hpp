@@ -61,6 +61,17 @@ protected:
         EXPECT_EQ(code, 0) << app().stderr_tail();
     }
     GuiProgram& app() { return *program_; }
+    // Polls the interface snapshot until `ok` holds for it (ten seconds at most); the last snapshot.
+    Json inspect_until(const std::function<bool(const Json&)>& ok) {
+        Json s;
+        for (int i = 0; i < 200; ++i) {
+            s = app().call("ui.inspect");
+            if (s.is_object() && ok(s)) return s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
+        return s;
+    }
 
     inline static VirtualScreen* screen_ = nullptr;
     std::unique_ptr<GuiProgram> program_;
@@ -142,17 +153,6 @@ protected:
         input_->click(1);
     }
 
-    // Polls the interface snapshot until `ok` holds for it (ten seconds at most); the last snapshot.
-    Json inspect_until(const std::function<bool(const Json&)>& ok) {
-        Json s;
-        for (int i = 0; i < 200; ++i) {
-            s = app().call("ui.inspect");
-            if (s.is_object() && ok(s)) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
-        return s;
-    }
 
     Box toolbar() const {
         const double cx = canvas_.cx();
