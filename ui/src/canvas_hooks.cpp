@@ -12,7 +12,7 @@
 #include "zelto/ui/canvas_drop.hpp"
 #include "zelto/ui/canvas_guides.hpp"
 #include "zelto/ui/canvas_overlay.hpp"
-#include "zelto/ui/canvas_spacing.hpp"
+#include "zelto/ui/canvas_handles.hpp"
 #include "zelto/ui/slots.hpp"
 
 namespace zelto::shell {
@@ -51,7 +51,7 @@ void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     CanvasPainter painter;
     std::optional<UiVec2> hover;
     if (ImGui::IsMousePosValid()) hover = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
-    spacing_handles_draw(painter, ui, ctx, hover);
+    handles_paint(painter, ui, ctx, hover);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
     canvas_paint_flush(painter, draw);

@@ -1,6 +1,6 @@
-// Padding bands of an auto-layout frame: which frames get them, the value a drag sets, and a drag that
-// is one undo step and never leaves its gesture open, even when the release happens where the canvas
-// does not route the pointer.
+// Padding and gap bands of an auto-layout frame: which frames get them, where the gaps lie in flow,
+// wrapped and grid layouts, the value a drag sets, and a drag that is one undo step and never leaves its
+// gesture open, even when the release happens where the canvas does not route the pointer.
 #include <gtest/gtest.h>
 
 #include "shell_fixture.hpp"
@@ -29,7 +29,7 @@ TEST(PaddingDrag, PullingABandInwardMakesThePaddingLarger) {
         {3, {112.6f, 100}, 0, 10},  // a zoom of 0 counts as 1e-6: huge, but finite
     };
     for (const auto& c : cases) {
-        const HandleDrag d{1, c.side, {100, 100}, 10};
+        const PaddingDrag d{1, c.side, {100, 100}, 10};
         const double v = padding_drag_value(d, c.to, c.zoom);
         if (c.zoom == 0) {
             EXPECT_GT(v, 1e6);
@@ -105,11 +105,123 @@ TEST_F(SpacingFixture, AReleaseTheCanvasNeverSawStillEndsTheGesture) {
     EXPECT_EQ(padding(0), 40);
 }
 
+TEST_F(SpacingFixture, ShiftSetsBothSidesOfAnAxis) {
+    ASSERT_TRUE(engine_gesture_begin(ui.engine, "Padding"));
+    spacing_drag_apply(ui, PaddingDrag{frame, 3, {100, 100}, 40}, {110, 100}, true);
+    ASSERT_TRUE(engine_gesture_end(ui.engine));
+    EXPECT_EQ(padding(3), 50);
+    EXPECT_EQ(padding(1), 50);
+    EXPECT_EQ(padding(0), 20);
+}
+
 TEST_F(SpacingFixture, OnlyTheMoveToolTakesTheBands) {
     ui.engine.tool.active = tool_kind::Rectangle;
     EXPECT_FALSE(step({250, 110}, {moved({250, 110}), button(UiButton::primary, true, {250, 110})}));
     EXPECT_FALSE(handles_drag(ctx));
     EXPECT_FALSE(tab().gesture);
+}
+
+// Gap bands come from where the children stand, so each case places them by hand.
+struct GapFixture : test::ShellFixture {
+    NodeId frame = 0;
+    void SetUp() override {
+        ShellFixture::SetUp();
+        show_canvas_800x600(1);
+        frame = add(FrameKind{}, 0, 0, 400, 300);
+        engine_set_selection(ui.engine, {frame});
+    }
+    void set_layout(const AutoLayout& layout) { doc_node_mut(doc_mut(tab()), frame).value()->set_layout(layout); }
+    void child(double x, double y, double w, double h) { add(RectangleKind{}, x, y, w, h, frame); }
+};
+
+TEST_F(GapFixture, FlowRowsMeasureGapsBetweenChildren) {
+    AutoLayout layout;
+    layout.mode = LayoutMode::horizontal;
+    layout.padding = {10, 10, 10, 10};
+    layout.gap = 8;
+    set_layout(layout);
+    child(10, 10, 50, 40);
+    child(70, 10, 50, 60);
+    child(140, 10, 50, 40);
+    auto h = spacing_handles(ui);
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->gaps.size(), 2u);
+    // Without wrap a band spans the content box across.
+    EXPECT_EQ(h->gaps[0].rect, (UiRect{60, 10, 70, 290}));
+    EXPECT_EQ(h->gaps[0].key, "gap");
+    EXPECT_EQ(h->gaps[0].value, 8);  // the stored gap, not the measured 10
+    EXPECT_FALSE(h->gaps[0].vertical);
+    EXPECT_TRUE(h->tracks.empty());
+    layout.main_align = MainAlign::spaceBetween;
+    set_layout(layout);
+    h = spacing_handles(ui);
+    EXPECT_EQ(h->gaps[1].value, 20);  // spread out: the measured distance
+}
+
+TEST_F(GapFixture, WrappedRowsGetLineBandsAndCrossGaps) {
+    AutoLayout layout;
+    layout.mode = LayoutMode::horizontal;
+    layout.wrap = true;
+    layout.padding = {10, 10, 10, 10};
+    layout.cross_gap = 12;
+    set_layout(layout);
+    child(10, 10, 100, 40);
+    child(120, 10, 100, 30);
+    child(10, 70, 100, 40);  // starts the second line
+    child(120, 75, 100, 20);
+    const auto h = spacing_handles(ui);
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->gaps.size(), 3u);
+    EXPECT_EQ(h->gaps[0].rect, (UiRect{110, 10, 120, 50}));   // the first line's height
+    EXPECT_EQ(h->gaps[1].rect, (UiRect{110, 70, 120, 110}));
+    EXPECT_EQ(h->gaps[2].key, "crossGap");
+    EXPECT_EQ(h->gaps[2].rect, (UiRect{10, 50, 390, 70}));    // across the content width
+    EXPECT_TRUE(h->gaps[2].vertical);
+    EXPECT_EQ(h->gaps[2].value, 12);
+}
+
+TEST_F(GapFixture, GridsGetTrackBandsAndLines) {
+    AutoLayout layout;
+    layout.mode = LayoutMode::grid;
+    layout.grid_columns = 3;
+    layout.grid_rows = 2;
+    layout.padding = {10, 10, 10, 10};
+    set_layout(layout);
+    for (int i = 0; i < 6; ++i) child(0, 0, 20, 20);
+    const auto h = spacing_handles(ui);
+    ASSERT_TRUE(h);
+    std::size_t columns = 0, rows = 0;
+    for (const GapBand& g : h->gaps) (g.key == "gap" ? columns : rows) += 1;
+    EXPECT_EQ(columns, 2u);
+    EXPECT_EQ(rows, 1u);
+    EXPECT_EQ(h->tracks.size(), 10u);
+}
+
+TEST_F(GapFixture, DraggingASpreadGapStartsFromTheMeasuredDistanceAndPacksTheRow) {
+    AutoLayout layout;
+    layout.mode = LayoutMode::horizontal;
+    layout.padding = {10, 10, 10, 10};
+    layout.main_align = MainAlign::spaceBetween;
+    set_layout(layout);
+    child(10, 10, 50, 40);
+    child(340, 10, 50, 40);
+    const auto h = spacing_handles(ui);
+    ASSERT_TRUE(h && h->gaps.size() == 1);
+    EXPECT_EQ(h->gaps[0].value, 280);
+    const std::size_t undo_before = engine_undo_depths(ui.engine).first;
+    ASSERT_TRUE(engine_gesture_begin(ui.engine, "Gap"));
+    spacing_drag_apply(ui, GapDrag{false, frame, {200, 100}, 280, "gap"}, {180, 100}, false);
+    const auto& now = doc_node(*tab().document, frame)->layout();
+    EXPECT_EQ(now->gap, 260);
+    EXPECT_EQ(now->main_align, MainAlign::min);
+    ASSERT_TRUE(engine_gesture_end(ui.engine));
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, undo_before + 1);
+}
+
+TEST(GapDrag, FollowsItsAxisAndNeverGoesBelowZero) {
+    EXPECT_EQ(gap_drag_value(GapDrag{false, 1, {100, 100}, 10, "gap"}, {130, 0}, 1), 40);
+    EXPECT_EQ(gap_drag_value(GapDrag{true, 1, {100, 100}, 10, "gap"}, {130, 120}, 2), 20);
+    EXPECT_EQ(gap_drag_value(GapDrag{false, 1, {100, 100}, 10, "gap"}, {50, 100}, 1), 0);
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ TEST(UiSlotIds, EveryLiteralIsWrittenOnce) {
         slot::kTokens, slot::kA11y, slot::kScreenConversion, slot::kFieldNudge, slot::kPanelEdge, slot::kToolbarLast,
         slot::kCreditsView, slot::kPendingShots, slot::kEditing, slot::kTextEdit, slot::kBuffer, slot::kKept,
         slot::kSelectAll, slot::kScrub, slot::kListDrag, slot::kDragging, slot::kDraft, slot::kIndepCorners,
-        slot::kBlendOpen, slot::kPresetCategory, slot::kFxOpen, slot::kGridOpen, slot::kStrokeAdvanced,
+        slot::kBlendOpen, slot::kPresetCategory, slot::kFxOpen, slot::kColorStop, slot::kGridOpen, slot::kStrokeAdvanced,
         slot::kExportPreview, slot::kTypeInstancesOpen, slot::kTypeSettingsTab, slot::kTypeAxisLive,
         slot::kTypeAxisCancelled, slot::kFontQuery, slot::kRecentFonts, slot::kStyleFolderRename,
         slot::kLocalComponents, slot::kVariablePicker, slot::kVariablePickerQuery, slot::kAssetThumbs,

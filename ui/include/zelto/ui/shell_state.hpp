@@ -20,6 +20,7 @@
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas_state.hpp"
+#include "zelto/ui/color_popup.hpp"
 #include "zelto/ui/context.hpp"
 #include "zelto/ui/layers_state.hpp"
 #include "zelto/ui/shell_fonts.hpp"
@@ -239,6 +240,7 @@ struct WindowUi {
     bool plugins_open = false;
     bool eula_open = false;
     RightTab right_tab = RightTab::Design;
+    std::optional<ColorPopupTarget> color_popup;  // the colour popup is open on it
     bool resize_edges = false;
     std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
     std::uint8_t about_page = 0;

@@ -30,6 +30,7 @@ inline constexpr std::string_view kIndepCorners = "indep_corners";  // flag
 inline constexpr std::string_view kBlendOpen = "blend_open";        // flag
 inline constexpr std::string_view kPresetCategory = "preset_cat";   // (literal, category) → flag
 inline constexpr std::string_view kFxOpen = "fx_open";              // (literal, index) → flag
+inline constexpr std::string_view kColorStop = "cp_stop";           // index
 inline constexpr std::string_view kGridOpen = "grid_open";          // (literal, index) → flag
 inline constexpr std::string_view kStrokeAdvanced = "stroke_adv";   // flag
 inline constexpr std::string_view kExportPreview = "export_preview_tex";     // ExportPreview
