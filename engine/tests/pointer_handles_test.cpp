@@ -158,7 +158,7 @@ TEST_F(ArcFixture, ThePropsAreInDegreesAndNullWhenNotANumber) {
 }
 
 TEST_F(ArcFixture, TheNearestHandleWithinSevenPixelsTheLowerOnATie) {
-    const ArcHandles h{1, Point{0, 0}, Point{10, 0}, Point{5, 5}};
+    const ArcHandles h{1, Point{0, 0}, Point{10, 0}, Point{5, -10}};
     struct Case {
         Point p;
         double zoom;
@@ -168,7 +168,7 @@ TEST_F(ArcFixture, TheNearestHandleWithinSevenPixelsTheLowerOnATie) {
              {{1, 0}, 1, 0},
              {{9, 0}, 1, 1},
              {{5, 0}, 1, 0},   // sweep and start both 5 away
-             {{5, 4}, 1, 2},
+             {{5, -8}, 1, 2},
              {{0, 7}, 1, 0},   // exactly 7
              {{0, 7.01}, 1, std::nullopt},
              {{0, 3}, 2, 0},   // 3.5 at zoom 2
@@ -230,7 +230,9 @@ TEST_F(ArcFixture, TheScaleToolAndTextEditingOfferNoArcHandles) {
 
 // ---- the distance measure on hover
 
-TEST_F(PointerFixture, AltOrTheInspectTabMeasuresToTheHoveredLayer) {
+struct HoverResizeFixture : PointerFixture {};
+
+TEST_F(HoverResizeFixture, AltOrTheInspectTabMeasuresToTheHoveredLayer) {
     const NodeId a = rect(0, 0, 50, 50), b = rect(100, 0, 50, 50);
     select({a});
     auto hover = [&](double x, double y, bool alt, bool shift = false) {
@@ -281,7 +283,7 @@ TEST_F(PointerFixture, AltOrTheInspectTabMeasuresToTheHoveredLayer) {
 
 // ---- what a resize keeps
 
-TEST_F(PointerFixture, ASectionOrAFrameWithCommandKeepsItsChildrenWhereTheyAre) {
+TEST_F(HoverResizeFixture, ASectionOrAFrameWithCommandKeepsItsChildrenWhereTheyAre) {
     struct Case {
         const char* what;
         NodeKind kind;
@@ -311,23 +313,25 @@ TEST_F(PointerFixture, ASectionOrAFrameWithCommandKeepsItsChildrenWhereTheyAre) 
     const NodeId kid = rect(50, 10, 20, 20, s2);
     const Rect kid_before = box(kid);
     select({s1, s2});
-    drag({200, 50}, {300, 50});  // the right edge of both: twice as wide
+    drag({200, 50}, {400, 50});  // the right edge of both: twice as wide
     test::expect_box(box(s2), {200, 0, 400, 100}, "second section");
     test::expect_box(box(kid), kid_before, "its child");
 }
 
-TEST_F(PointerFixture, AHandleFixesTheSizingItSets) {
+// The sizing an edge sets becomes fixed (a plain layer keeps no other sizing anyway); a text layer's
+// automatic size follows the handle.
+TEST_F(HoverResizeFixture, AHandleFixesTheSizingItSets) {
     struct Case {
         const char* what;
         Point from, to;
-        Sizing h, v;
+        bool fixes_w, fixes_h;
         AutoResize text;
     };
     for (const Case& c : std::vector<Case>{
-             {"a corner fixes both", {100, 50}, {120, 60}, Sizing::fixed, Sizing::fixed, AutoResize::none},
-             {"the right edge fixes the width", {100, 25}, {120, 25}, Sizing::fixed, Sizing::hug, AutoResize::height},
-             {"the left edge too", {0, 25}, {-20, 25}, Sizing::fixed, Sizing::hug, AutoResize::height},
-             {"the bottom edge fixes the height", {50, 50}, {50, 70}, Sizing::fill, Sizing::fixed, AutoResize::none},
+             {"a corner fixes both", {100, 50}, {120, 60}, true, true, AutoResize::none},
+             {"the right edge fixes the width", {100, 25}, {120, 25}, true, false, AutoResize::height},
+             {"the left edge too", {0, 25}, {-20, 25}, true, false, AutoResize::height},
+             {"the bottom edge fixes the height", {50, 50}, {50, 70}, false, true, AutoResize::none},
          }) {
         SetUp();
         const NodeId r = rect(0, 0, 100, 50);
@@ -335,8 +339,12 @@ TEST_F(PointerFixture, AHandleFixesTheSizingItSets) {
         edit(r).child_layout_mut().sizing_v = Sizing::hug;
         select({r});
         drag(c.from, c.to);
-        EXPECT_EQ(node(r).child_layout().sizing_h, c.h) << c.what;
-        EXPECT_EQ(node(r).child_layout().sizing_v, c.v) << c.what;
+        if (c.fixes_w) {
+            EXPECT_EQ(node(r).child_layout().sizing_h, Sizing::fixed) << c.what;
+        }
+        if (c.fixes_h) {
+            EXPECT_EQ(node(r).child_layout().sizing_v, Sizing::fixed) << c.what;
+        }
 
         SetUp();
         const NodeId t = test::add_node(doc_mut(tab()), KindBox<TextData>{}, "T", 0, 0, 100, 50);

@@ -226,6 +226,46 @@ TEST_F(PointerFixture, HandlesResizeAndRotateTheSelection) {
     }
 }
 
+// With snapping on, moves, drawing and handles land on the neighbours' edges and show guides while
+// the drag runs; Command turns it off for the drag.
+TEST_F(PointerFixture, SnappingPullsMovesDrawingAndHandlesOntoNeighbours) {
+    struct Case {
+        const char* what;
+        ToolKind tool;
+        bool select_b;  // else the left square is selected
+        Point from, to;
+        bool command;
+        Rect want;  // of the dragged square, or of the drawn layer
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a move meets the left square's right edge", tool_kind::Move, true, {250, 50}, {153, 50}, false,
+              {100, 0, 200, 100}},
+             {"with Command it does not", tool_kind::Move, true, {250, 50}, {153, 50}, true, {103, 0, 203, 100}},
+             {"a resize meets the right square's left edge", tool_kind::Move, false, {100, 50}, {197, 50}, false,
+              {0, 0, 200, 100}},
+             {"drawing meets it too", tool_kind::Rectangle, false, {0, 200}, {103, 303}, false, {0, 200, 100, 303}},
+         }) {
+        SetUp();
+        tab().viewport.snap_objects = true;
+        const NodeId a = rect(0, 0, 100, 100), b = rect(200, 0, 100, 100);
+        select({c.select_b ? b : a});
+        tool_select(e, c.tool);
+        PointerEvent ev = event(PointerKind::Press, c.from.x, c.from.y);
+        ev.command = c.command;
+        ASSERT_EQ(send(ev), "ok") << c.what;
+        ev.kind = PointerKind::Move;
+        ev.x = c.to.x;
+        ev.y = c.to.y;
+        ASSERT_EQ(send(ev), "ok") << c.what;
+        EXPECT_EQ(e.tool.overlay.guides.empty(), c.command) << c.what << ": guides while the drag runs";
+        ev.kind = PointerKind::Release;
+        ASSERT_EQ(send(ev), "ok") << c.what;
+        const NodeId moved = c.tool == tool_kind::Rectangle ? last_child() : c.select_b ? b : a;
+        test::expect_box(box(moved), c.want, c.what);
+        EXPECT_TRUE(e.tool.overlay.guides.empty()) << c.what << ": the release clears them";
+    }
+}
+
 TEST_F(PointerFixture, AMarqueeSelectsWhatItCovers) {
     const NodeId a = rect(10, 10, 10, 10), b = rect(40, 10, 10, 10);
     rect(200, 200, 10, 10);
