@@ -164,6 +164,60 @@ TEST_F(PickFixture, MarqueeSelection) {
     EXPECT_EQ(marquee({-1000, -1000, 2000, 2000}, true), (std::vector<NodeId>{f}));
 }
 
+// The marquee keeps the children's boxes of one document version: after every kind of edit the
+// answer equals a plain walk over the children's world boxes.
+TEST_F(PickFixture, MarqueeAnswersStayRightAcrossEdits) {
+    auto reference = [&](NodeId parent, const Rect& m, bool enclosed) {
+        std::vector<NodeId> out;
+        for (NodeId c : doc_node(doc(), parent)->children) {
+            const Node& k = node(c);
+            if (!k.visible || k.locked) continue;
+            const Rect b = Rect::from_points({0, 0}, {k.width, k.height}).transformed(doc_node_world_transform(doc(), c));
+            if (!(m.x1 >= b.x0 && b.x1 >= m.x0 && m.y1 >= b.y0 && b.y1 >= m.y0)) continue;
+            const bool container = doc_kind_is_frame_like(k.kind) || k.is<SectionKind>();
+            if (enclosed && container && !(m.x0 <= b.x0 && b.x1 < m.x1 && m.y0 <= b.y0 && b.y1 < m.y1)) continue;
+            out.push_back(c);
+        }
+        return out;
+    };
+    const Rect rects[] = {{-10, -10, 1100, 300}, {250, -5, 320, 20}, {-10, -10, 100, 100}, {290, 40, 900, 41}};
+    auto check = [&](const char* after) {
+        for (const Rect& m : rects) {
+            EXPECT_EQ(tool_marquee_select(e, m, MarqueeScope{}, false, {}, false).value(), reference(page, m, true))
+                << after;
+            EXPECT_EQ(tool_marquee_select(e, m, MarqueeScope{true, f}, false, {}, false).value(),
+                      reference(f, m, false))
+                << after << " inside the frame";
+        }
+    };
+    check("at the start");
+    edit(r).transform = test::turned(30, 300, 0);
+    check("a turn");
+    edit(r).width = 400;
+    check("a new size");
+    edit(group).visible = false;
+    check("a hidden group");
+    edit(boolean).locked = true;
+    check("a locked boolean");
+    edit(f).transform = test::turned(-10, 5, 5);
+    check("the frame turned: its children move with it");
+    const NodeId added = rect(310, 10, 5, 5);
+    check("a new layer");
+    run("edit.delete", test::args_of({{"ids", ids({added, r})}}));
+    check("two layers deleted");
+    run("edit.undo");
+    check("undone");
+    // Another document in a second tab: its own boxes.
+    Document other = new_empty_document("Other");
+    const NodeId far = test::add_rect(other, 5000, 5000, 10, 10);
+    engine_add_tab(e, engine_tab_new(std::move(other), std::nullopt));
+    e.active = 1;
+    EXPECT_EQ(tool_marquee_select(e, {4990, 4990, 5020, 5020}, MarqueeScope{}, false, {}, false).value(),
+              std::vector<NodeId>{far});
+    e.active = 0;
+    check("back in the first tab");
+}
+
 // The id set against a reference set: ids inside the bitmap's range, outside it, at the ends of
 // the id space, with and without a range hint.
 TEST(PickIdSet, AgreesWithAReferenceSet) {

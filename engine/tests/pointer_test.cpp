@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine_test_support.hpp"
+#include "pointer_fixture.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
@@ -18,52 +18,6 @@
 
 namespace zelto {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-PointerEvent event(PointerKind kind, double x, double y, double zoom = 1) {
-    PointerEvent ev;
-    ev.kind = kind;
-    ev.x = x;
-    ev.y = y;
-    ev.screen_x = x * zoom;
-    ev.screen_y = y * zoom;
-    ev.zoom = zoom;
-    return ev;
-}
-
-struct PointerFixture : test::PageFixture {
-    void SetUp() override {
-        PageFixture::SetUp();
-        tab().viewport.snap_objects = false;
-        tab().viewport.snap_pixel = false;
-    }
-    // "ok" or the error's text.
-    std::string send(PointerEvent ev) {
-        auto r = tool_pointer(e, ev);
-        return r ? std::string("ok") : cmd_error_fmt(r.error());
-    }
-    std::string press(double x, double y, double zoom = 1) { return send(event(PointerKind::Press, x, y, zoom)); }
-    std::string move(double x, double y, double zoom = 1) { return send(event(PointerKind::Move, x, y, zoom)); }
-    std::string release(double x, double y, double zoom = 1) { return send(event(PointerKind::Release, x, y, zoom)); }
-    // A press, one move to the end and a release there.
-    void drag(Point from, Point to, PointerEvent mods = {}, double zoom = 1) {
-        for (PointerKind k : {PointerKind::Press, PointerKind::Move, PointerKind::Release}) {
-            PointerEvent ev = mods;
-            const Point at = k == PointerKind::Press ? from : to;
-            ev.kind = k;
-            ev.x = at.x;
-            ev.y = at.y;
-            ev.screen_x = at.x * zoom;
-            ev.screen_y = at.y * zoom;
-            ev.zoom = zoom;
-            ASSERT_EQ(send(ev), "ok") << static_cast<int>(k);
-        }
-    }
-    std::vector<NodeId> page_children() { return doc_node(doc(), page)->children; }
-    NodeId last_child() { return page_children().back(); }
-    std::vector<std::string> undo_labels() { return engine_undo_labels(e, 10); }
-};
 
 // ---- drawing
 
@@ -269,6 +223,46 @@ TEST_F(PointerFixture, HandlesResizeAndRotateTheSelection) {
         const Affine w = doc_node_world_transform(doc(), r);
         EXPECT_NEAR(std::atan2(w.b(), w.a()) * 180 / std::numbers::pi, c.turned, 1e-6) << c.pointer_degrees;
         EXPECT_EQ(undo_labels(), std::vector<std::string>{"Rotate"});
+    }
+}
+
+// With snapping on, moves, drawing and handles land on the neighbours' edges and show guides while
+// the drag runs; Command turns it off for the drag.
+TEST_F(PointerFixture, SnappingPullsMovesDrawingAndHandlesOntoNeighbours) {
+    struct Case {
+        const char* what;
+        ToolKind tool;
+        bool select_b;  // else the left square is selected
+        Point from, to;
+        bool command;
+        Rect want;  // of the dragged square, or of the drawn layer
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a move meets the left square's right edge", tool_kind::Move, true, {250, 50}, {153, 50}, false,
+              {100, 0, 200, 100}},
+             {"with Command it does not", tool_kind::Move, true, {250, 50}, {153, 50}, true, {103, 0, 203, 100}},
+             {"a resize meets the right square's left edge", tool_kind::Move, false, {100, 50}, {197, 50}, false,
+              {0, 0, 200, 100}},
+             {"drawing meets it too", tool_kind::Rectangle, false, {0, 200}, {103, 303}, false, {0, 200, 100, 303}},
+         }) {
+        SetUp();
+        tab().viewport.snap_objects = true;
+        const NodeId a = rect(0, 0, 100, 100), b = rect(200, 0, 100, 100);
+        select({c.select_b ? b : a});
+        tool_select(e, c.tool);
+        PointerEvent ev = event(PointerKind::Press, c.from.x, c.from.y);
+        ev.command = c.command;
+        ASSERT_EQ(send(ev), "ok") << c.what;
+        ev.kind = PointerKind::Move;
+        ev.x = c.to.x;
+        ev.y = c.to.y;
+        ASSERT_EQ(send(ev), "ok") << c.what;
+        EXPECT_EQ(e.tool.overlay.guides.empty(), c.command) << c.what << ": guides while the drag runs";
+        ev.kind = PointerKind::Release;
+        ASSERT_EQ(send(ev), "ok") << c.what;
+        const NodeId moved = c.tool == tool_kind::Rectangle ? last_child() : c.select_b ? b : a;
+        test::expect_box(box(moved), c.want, c.what);
+        EXPECT_TRUE(e.tool.overlay.guides.empty()) << c.what << ": the release clears them";
     }
 }
 

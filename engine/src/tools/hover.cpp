@@ -4,6 +4,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
+#include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/pen.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
@@ -57,16 +58,21 @@ CmdStatus tool_hover(Engine& e, const PointerEvent& ev) {
                               std::holds_alternative<drag::ArcHandle>(e.tool.drag) ||
                               std::holds_alternative<drag::ShapeHandle>(e.tool.drag);
     std::optional<ShapeHandle> shape_hover;
-    if (tool == tool_kind::Move && handles_idle && !tab->vector_edit && !tab->text_edit && finite(p))
+    std::optional<std::uint8_t> arc_hover;
+    if (tool == tool_kind::Move && handles_idle && !tab->vector_edit && !tab->text_edit && finite(p)) {
+        if (auto arcs = tool_ellipse_arc_handles(doc, tab->selection, ev.zoom))
+            arc_hover = tool_arc_handle_near(*arcs, p, ev.zoom);
         if (auto h = tool_corner_handle_at(doc, tab->selection, p.x, p.y, ev.zoom))
             shape_hover = shape_handle_of(static_cast<std::uint64_t>(h->kind), h->index);
-    e.tool.overlay.arc_hover.reset();  // no arc handles are offered yet
+    }
+    e.tool.overlay.arc_hover.reset();
+    if (arc_hover) e.tool.overlay.arc_hover = static_cast<ArcHandle>(*arc_hover);
     e.tool.overlay.shape_hover = shape_hover;
     std::optional<NodeId> hovered;
     if (move_tools && finite(p)) {
         if (over_text) {
             cursor = cursor_of(CursorKind::text);
-        } else if (!shape_hover) {
+        } else if (!shape_hover && !arc_hover) {
             if (auto h = tool_selection_handle_hit(doc, tab->selection, p, ev.zoom)) {
                 cursor = cursor_of(CursorKind::default_);
                 if (auto box = tool_selection_box(doc, top_level_of(doc, tab->selection))) {
@@ -90,13 +96,17 @@ CmdStatus tool_hover(Engine& e, const PointerEvent& ev) {
             }
         }
     }
+    HoverMeasure measure;
+    if (move_tools && finite(p) && (ev.alt || e.tool.inspect))
+        measure = hover_measure(doc, tab->page, tab->selection, ev, hovered);
     e.tool.overlay.measure_box.reset();
+    if (const auto& b = measure.box) e.tool.overlay.measure_box = OverlayQuad{b->x0, b->y0, b->x1, b->y1};
     e.tool.overlay.cursor = cursor;
     if (tool == tool_kind::Pen) {
         // The pen's own step: its cursor, rubber band and snap guides.
         if (auto r = tool_pen_hover(e, ev); !r) return r;
     } else {
-        e.tool.overlay.guides.clear();
+        e.tool.overlay.guides = std::move(measure.guides);
     }
     if (hovered != tab->hovered) {
         tab->hovered = hovered;

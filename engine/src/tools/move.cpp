@@ -12,6 +12,8 @@
 #include "zelto/engine/props/node_resize.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/structure.hpp"
+#include "zelto/layout/node_size.hpp"
+#include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/engine/tools/drop.hpp"
 #include "zelto/engine/tools/gesture_reapply.hpp"
@@ -200,6 +202,52 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
     return {};
 }
 
+// The world transforms of a layer's children, to set back after the layer changed: a section, or a
+// frame resized with Command, keeps its contents where they are.
+using ChildPlaces = std::vector<std::pair<NodeId, Affine>>;
+
+ChildPlaces children_world(const Document& doc, NodeId id) {
+    ChildPlaces out;
+    if (const Node* n = doc_node(doc, id))
+        for (NodeId c : n->children) out.emplace_back(c, doc_node_world_transform(doc, c));
+    return out;
+}
+
+CmdStatus put_children_back(Document& doc, const ChildPlaces& kept) {
+    for (const auto& [id, world] : kept)
+        if (auto ok = doc_set_world_transform(doc, id, world); !ok)
+            return std::unexpected(cmd_error_from_doc(ok.error()));
+    return {};
+}
+
+// A size given by hand is fixed from then on: a corner fixes both axes, a side edge the width (a
+// text then grows in height only), a top or bottom edge the height.
+CmdStatus fix_sizing_after_handle(Document& doc, NodeId id, HandleKind kind, std::uint64_t index) {
+    auto n = doc_node_mut(doc, id);
+    if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
+    Node& node = **n;
+    const bool corner = kind == HandleKind::Corner;
+    const bool side = !corner && index % 2 == 1;
+    const bool fixes_w = corner || side, fixes_h = corner || !side;
+    const ChildLayout& cl = node.child_layout();
+    if ((fixes_w && cl.sizing_h != Sizing::fixed) || (fixes_h && cl.sizing_v != Sizing::fixed)) {
+        ChildLayout& m = node.child_layout_mut();
+        if (fixes_w) m.sizing_h = Sizing::fixed;
+        if (fixes_h) m.sizing_v = Sizing::fixed;
+    }
+    if (auto* text = node.as_mut<TextData>()) text->auto_resize = side ? AutoResize::height : AutoResize::none;
+    return {};
+}
+
+// Whether a selected layer changed, since the gesture opened, in a way its component does not allow.
+bool locked_change(const Engine& e) {
+    const DocTab* tab = e.active_tab();
+    if (!tab || !tab->gesture) return false;
+    for (NodeId id : tab->selection)
+        if (tool_comp_change_locked_standin(*tab->gesture->document, *tab->document, id)) return true;
+    return false;
+}
+
 // The page box of a box-local point.
 Point box_point(const SelectionBox& b, Point local) { return b.origin + b.x_axis * local.x + b.y_axis * local.y; }
 
@@ -300,9 +348,20 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
                 const double w = std::max(std::fabs(x1 - x0), 0.01), h = std::max(std::fabs(y1 - y0), 0.01);
                 if (!world.is_finite() || !std::isfinite(w) || !std::isfinite(h))
                     return std::unexpected(CmdError::message("the resized layer would not be finite"));
+                const Node* n = doc_node(doc, l.id);
+                if (!n) return std::unexpected(CmdError::no_such_node(l.id));
+                const bool keep_children =
+                    n->is<SectionKind>() || (ev.command && doc_kind_is_frame_like(n->kind));
+                const auto kept = keep_children ? children_world(doc, l.id) : ChildPlaces{};
                 if (auto ok = doc_set_world_transform(doc, l.id, world); !ok)
                     return std::unexpected(cmd_error_from_doc(ok.error()));
-                return cmd_node_resize(doc, l.id, w, h);
+                if (keep_children) {
+                    layout_node_set_size(doc, l.id, w, h);
+                    if (auto ok = put_children_back(doc, kept); !ok) return ok;
+                } else if (auto ok = cmd_node_resize(doc, l.id, w, h); !ok) {
+                    return ok;
+                }
+                return fix_sizing_after_handle(doc, l.id, s.handle_kind, s.handle_index);
             }
             const double sx = W > 1e-9 ? (x1 - x0) / W : 1, sy = H > 1e-9 ? (y1 - y0) / H : 1;
             const double fxs = sx < 0 ? -1 : 1, fys = sy < 0 ? -1 : 1;
@@ -325,14 +384,18 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
                                 world.f() + box.origin.y}};
                 if (!world.is_finite() || !std::isfinite(w) || !std::isfinite(h))
                     return std::unexpected(CmdError::message("the resized layer would not be finite"));
+                const Node* n = doc_node(doc, l.id);
+                const auto kept = n && n->is<SectionKind>() ? children_world(doc, l.id) : ChildPlaces{};
                 if (auto ok = doc_set_world_transform(doc, l.id, world); !ok)
                     return std::unexpected(cmd_error_from_doc(ok.error()));
                 if (auto ok = cmd_node_resize(doc, l.id, std::max(w, 0.01), std::max(h, 0.01)); !ok) return ok;
+                if (auto ok = put_children_back(doc, kept); !ok) return ok;
             }
             return {};
         });
     }
     if (status) e.tool.overlay.guides = std::move(guides);
+    if (locked_change(e)) e.tool.overlay.cursor = cursor_of(CursorKind::notAllowed);
     return {std::move(status), After::stays};
 }
 
@@ -348,7 +411,8 @@ Step rotate_move(Engine& e, const PointerEvent& ev, drag::Rotate& r) {
         return {};
     });
     if (!status) return {std::move(status), After::ends};
-    e.tool.overlay.cursor = cursor_rotate(pointer_angle * 180 / std::numbers::pi);
+    e.tool.overlay.cursor = locked_change(e) ? cursor_of(CursorKind::notAllowed)
+                                             : cursor_rotate(pointer_angle * 180 / std::numbers::pi);
     return {};
 }
 
@@ -369,6 +433,21 @@ Step text_select_move(Engine& e, const PointerEvent& ev, drag::TextSelect& t) {
     auto caret = tool_text_caret_at(e, t.layer, ev.x, ev.y);
     if (!caret) return fail(caret.error());
     if (auto r = tool_text_edit_set_caret(e, static_cast<std::size_t>(*caret), true); !r) return fail(r.error());
+    return {};
+}
+
+// The arc from the press's values; a point that gives no arc changes nothing and the drag goes on.
+Step arc_handle_move(Engine& e, const PointerEvent& ev, drag::ArcHandle& h) {
+    DocTab* tab = e.active_tab();
+    const ArcParams at_press{h.start, h.sweep, h.inner_ratio};
+    auto arc = tool_arc_handle_drag(*tab->document, h.layer, h.handle, at_press, page_point(ev), ev.shift, ev.zoom);
+    if (!arc) return {};
+    if (auto r = tool_drag_set_props(e, h.layer, tool_arc_props(*arc)); !r) return {std::move(r), After::stays};
+    h.start = arc->start;
+    h.sweep = arc->sweep;
+    h.inner_ratio = arc->ratio;
+    e.tool.overlay.arc = tool_arc_overlay_label(*tab->document, h.layer, h.handle, *arc, ev.zoom);
+    e.tool.overlay.arc_hover = static_cast<ArcHandle>(h.handle);
     return {};
 }
 
@@ -426,6 +505,7 @@ CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
             } else if constexpr (std::is_same_v<V, drag::Pan>) return pan_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::TextSelect>) return text_select_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::ShapeHandle>) return shape_handle_move(e, ev, v);
+            else if constexpr (std::is_same_v<V, drag::ArcHandle>) return arc_handle_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::PenHandle>) {
                 auto r = tool_pen_handle_move(e, v, ev);
                 return {std::move(r), After::ends};

@@ -2,14 +2,43 @@
 // distance library names its own guide record like the snapping's.
 #include "pointer_common.hpp"
 #include "zelto/engine/distance/measure.hpp"
+#include "zelto/engine/tools/measure_target.hpp"
 
 namespace zelto::pointer_detail {
+namespace {
+
+std::vector<GuideLine> guide_lines(const std::vector<MeasureLine>& lines) {
+    std::vector<GuideLine> out;
+    out.reserve(lines.size());
+    for (const MeasureLine& m : lines) out.push_back(GuideLine{m.x0, m.y0, m.x1, m.y1, m.label, m.dashed});
+    return out;
+}
+
+}  // namespace
 
 std::vector<GuideLine> parent_distance_guides(const Document& doc, NodeId page, const std::vector<NodeId>& ids,
                                               const Rect& box) {
-    std::vector<GuideLine> out;
-    for (const MeasureLine& m : dist_guides_to_parent(doc, page, ids, box))
-        out.push_back(GuideLine{m.x0, m.y0, m.x1, m.y1, m.label, m.dashed});
+    return guide_lines(dist_guides_to_parent(doc, page, ids, box));
+}
+
+HoverMeasure hover_measure(const Document& doc, NodeId page, const std::vector<NodeId>& selection,
+                           const PointerEvent& ev, std::optional<NodeId> hovered) {
+    MeasureTarget given;
+    if (ev.alt && ev.shift && hovered)
+        if (auto container = dist_auto_layout_container(doc, *hovered)) given = *container;
+    std::vector<NodeId> guide_layers = selection;
+    if (hovered) guide_layers.push_back(*hovered);
+    const MeasureTarget target = tool_measure_target(given, selection, doc, page, guide_layers, ev, hovered);
+    HoverMeasure out;
+    if (const NodeId* id = std::get_if<NodeId>(&target)) {
+        auto [lines, box] = dist_guides_to_target(doc, page, selection, *id);
+        out.guides = guide_lines(lines);
+        out.box = box;
+    } else if (const MeasureGuide* g = std::get_if<MeasureGuide>(&target)) {
+        Measurement m = measure_for_mode(doc, page, selection, MeasureToGuide{g->vertical, g->position});
+        out.guides = guide_lines(m.lines);
+        out.box = m.box;
+    }
     return out;
 }
 

@@ -54,25 +54,60 @@ Rect world_box(const Affine& t, double w, double h) {
     return Rect::from_points({0, 0}, {w, h}).transformed(t);
 }
 
-// The parent's visible, unlocked children whose world box touches the rectangle, in child order;
-// with `enclosed_containers` a container counts only when its box lies inside the rectangle. The
-// parent's world transform is taken once rather than walked up again for every child.
-std::vector<NodeId> children_in_rect(const Document& doc, NodeId parent, const Rect& rect, bool enclosed_containers) {
-    std::vector<NodeId> out;
+// The boxes of a container's visible, unlocked children for one version of the node map, in child
+// order; the map is held so its tree can't be freed and another version take its address.
+struct MarqueeBoxes {
+    NodeMap nodes;
+    NodeId parent = 0;
+    std::vector<Rect> boxes;
+    std::vector<NodeId> ids;
+    std::vector<std::uint8_t> enclose;  // a container: counts only when the marquee holds it whole
+};
+
+std::shared_ptr<const MarqueeBoxes> build_marquee_boxes(const Document& doc, NodeId parent) {
+    auto out = std::make_shared<MarqueeBoxes>();
+    out->nodes = doc.nodes;
+    out->parent = parent;
     const Node* p = doc_node(doc, parent);
     if (!p) return out;
-    const Affine base = doc_is_page(*p) ? Affine::identity() : doc_node_world_transform(doc, parent);
+    // The parent's world transform is taken once rather than walked up again for every child.
     const bool plain = doc_is_page(*p);
-    out.reserve(p->children.size());
+    const Affine base = plain ? Affine::identity() : doc_node_world_transform(doc, parent);
+    out->boxes.reserve(p->children.size());
+    out->ids.reserve(p->children.size());
+    out->enclose.reserve(p->children.size());
     NodeFinder finder;  // a page's layers are mostly in ascending id order
     for (NodeId c : p->children) {
         const Node* n = doc_nodes_get(doc.nodes, c, finder);
         if (!n || !n->visible || n->locked) continue;
         const Affine world = plain ? n->transform : base * n->transform;
-        const Rect box = world_box(world, n->width, n->height);
+        out->boxes.push_back(world_box(world, n->width, n->height));
+        out->ids.push_back(c);
+        out->enclose.push_back(needs_enclosure(*n) ? 1 : 0);
+    }
+    return out;
+}
+
+// The parent's visible, unlocked children whose world box touches the rectangle, in child order;
+// with `enclosed_containers` a container counts only when its box lies inside the rectangle. The
+// boxes are read once per document version and parent: every move of a marquee drag asks again.
+std::vector<NodeId> children_in_rect(const Document& doc, NodeId parent, const Rect& rect, bool enclosed_containers) {
+    // One entry per thread: a marquee drag runs on the interface thread, and the entry is replaced
+    // as soon as another document version or container is asked for.
+    thread_local std::shared_ptr<const MarqueeBoxes> last;
+    if (!last || last->parent != parent || !last->nodes.same_tree(doc.nodes)) {
+        last.reset();  // the old version's tree goes before the new boxes are read
+        last = build_marquee_boxes(doc, parent);
+    }
+    const std::shared_ptr<const MarqueeBoxes> cached = last;
+    const MarqueeBoxes& m = *cached;
+    std::vector<NodeId> out;
+    out.reserve(m.ids.size());
+    for (std::size_t i = 0; i < m.ids.size(); ++i) {
+        const Rect& box = m.boxes[i];
         if (!touches(rect, box)) continue;
-        if (enclosed_containers && needs_enclosure(*n) && !encloses(rect, box)) continue;
-        out.push_back(c);
+        if (enclosed_containers && m.enclose[i] && !encloses(rect, box)) continue;
+        out.push_back(m.ids[i]);
     }
     return out;
 }

@@ -54,6 +54,15 @@ inline ShapeHandle shape_handle_of(std::uint64_t kind, std::uint64_t index) {
 std::vector<GuideLine> parent_distance_guides(const Document& doc, NodeId page, const std::vector<NodeId>& ids,
                                               const Rect& box);
 
+// The distance measure shown on hover while Alt is held or the Inspect tab is open: the auto-layout
+// container of the hovered layer with Alt and Shift, else what the measure target search finds.
+struct HoverMeasure {
+    std::vector<GuideLine> guides;
+    std::optional<Rect> box;
+};
+HoverMeasure hover_measure(const Document& doc, NodeId page, const std::vector<NodeId>& selection,
+                           const PointerEvent& ev, std::optional<NodeId> hovered);
+
 // The overlay fields a release clears.
 void overlay_clear_drag(ToolOverlay& o);
 

@@ -6,6 +6,8 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
@@ -88,6 +90,15 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
                               std::holds_alternative<drag::ArcHandle>(e.tool.drag) ||
                               std::holds_alternative<drag::ShapeHandle>(e.tool.drag);
     if (!scale_tool && handles_idle && !tab->vector_edit && !tab->text_edit) {
+        if (auto arcs = tool_ellipse_arc_handles(*tab->document, sel, ev.zoom))
+            if (auto handle = tool_arc_handle_near(*arcs, p, ev.zoom))
+                if (auto frame = tool_ellipse_arc_frame(*tab->document, arcs->id)) {
+                    if (auto r = engine_gesture_begin(e, "Arc"); !r) return r;
+                    const ArcParams arc{frame->start, frame->sweep, frame->inner};
+                    drag_start(e, drag::ArcHandle{arcs->id, arc.start, arc.sweep, arc.ratio, *handle});
+                    e.tool.overlay.arc = tool_arc_overlay_label(*tab->document, arcs->id, *handle, arc, ev.zoom);
+                    return {};
+                }
         if (auto h = tool_corner_handle_at(*tab->document, sel, p.x, p.y, ev.zoom)) {
             if (auto r = engine_gesture_begin(e, "Corner radius"); !r) return r;
             drag_start(e, drag::ShapeHandle{static_cast<std::uint64_t>(h->kind), h->index, h->id});

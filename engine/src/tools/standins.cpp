@@ -9,8 +9,4 @@ std::expected<bool, CmdError> vec_edit_key(Engine&, std::string_view, bool, bool
         CmdError::unavailable("vector.edit", "keys of the vector edit mode are not available in this build"));
 }
 
-std::optional<ArcHandles> tool_ellipse_arc_handles(const Document&, const std::vector<NodeId>&, double) {
-    return std::nullopt;
-}
-
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/pen.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -33,8 +34,5 @@ Json tool_snapshot(const Engine& e);
 // Stand-in: keys of the vector edit mode. Reports them not available.
 [[nodiscard]] std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool shift, bool alt,
                                                          bool command);
-// Stand-in: the arc handles of the single selected ellipse; none until the vector editing side
-// provides them.
-std::optional<ArcHandles> tool_ellipse_arc_handles(const Document& doc, const std::vector<NodeId>& ids, double zoom);
 
 }  // namespace zelto
