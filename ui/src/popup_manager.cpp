@@ -74,7 +74,7 @@ void ui_popup_close(UiContext& ctx) {
     ctx.current().open_popup.reset();
 }
 
-bool ui_popup_below(UiContext& ctx, const UiResult& w) {
+bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
     const std::string popup = ui_popup_id(w);
     bool open = ui_popup_is_open(ctx, popup);
     if (w.clicked) {
@@ -86,7 +86,7 @@ bool ui_popup_below(UiContext& ctx, const UiResult& w) {
         open = false;
     }
     if (!open) return false;
-    return show(ctx, popup, std::max(w.rect.width(), kMinPopupWidth));
+    return show(ctx, popup, std::max({w.rect.width(), kMinPopupWidth, min_width}));
 }
 
 bool ui_context_popup(UiContext& ctx, const UiResult& row) {
