@@ -19,7 +19,9 @@ struct TextCaret : test::KeysFixture {
         TextData t = text_data_default();
         t.characters = "first\nsecond";
         text = add(t, 100, 50, 200, 80);
-        tab().text_edit = TextEditState{text, 0, 0};
+        TextEditState edit;
+        edit.node = text;
+        tab().text_edit = edit;
     }
     UiVec2 screen(double x, double y) {
         const auto [sx, sy] = page_to_screen(ui, x, y);
@@ -72,7 +74,7 @@ TEST_F(TextCaret, TripleClickSelectsTheLineUnderThePointer) {
     EXPECT_EQ(text_triple_click_index(ui, screen(101, 52)), 0u);
     // The dispatcher runs the line selection, which reports that it is not available yet.
     KeyFrame f;
-    std::vector<UiEvent> events = {plain_event(UiEventKind::pointer_button)};
+    std::vector<UiEvent> events = {test::plain_event(UiEventKind::pointer_button)};
     f.events = events;
     f.triple_click = true;
     f.pointer = screen(102, 52);
