@@ -123,12 +123,4 @@ void page_context_menu(UiState& ui, UiContext& ctx, NodeId page, std::string_vie
         }
 }
 
-void preset_menu(UiContext& ctx, std::span<const std::string> names, std::optional<std::string>& chosen) {
-    for (const std::string& name : names)
-        if (ui_menu_item(ctx, name, {})) {
-            chosen = name;
-            ui_popup_close(ctx);
-        }
-}
-
 }  // namespace zelto::shell

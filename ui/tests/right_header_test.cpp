@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "frame_fixture.hpp"
+#include "widget_fixture.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y.hpp"
@@ -22,6 +23,12 @@ namespace {
 
 using test::FrameFixture;
 using test::ShellFixture;
+
+// An interface state over one empty document, outside a test fixture.
+struct RecordingHostHolder {
+    UiState ui = new_ui_state(engine_new_with_document(new_empty_document("Pages")),
+                              std::make_unique<test::RecordingHost>());
+};
 
 TEST(RightHeader, BodyFollowsToolThenTab) {
     struct Case {
@@ -314,6 +321,39 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     click({popup->Pos.x + 40, popup->Pos.y + popup->Size.y - 6 - kMenuRowHeight / 2});
     EXPECT_EQ(open_popup(), nullptr);
     EXPECT_TRUE(ui.window.status.has_value()) << "Export… reached the export action";
+}
+
+// A page row's menu inside a plain toolkit window: rename starts the page list's editor, the others
+// run their page commands with the page's id.
+TEST(PageMenu, RenameDuplicateDelete) {
+    auto h = std::make_unique<RecordingHostHolder>();
+    zelto::test::WidgetHarness w;
+    UiState& ui = h->ui;
+    const NodeId page = ui.engine.active_tab()->page;
+    std::array<float, 3> rows{};
+    auto body = [&] {
+        ImGui::BeginChild("menu", ImVec2(200, 200), false);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+        const float y = ImGui::GetCursorScreenPos().y;
+        for (int i = 0; i < 3; ++i) rows[static_cast<std::size_t>(i)] = y + kMenuRowHeight * static_cast<float>(i) + 13;
+        page_context_menu(ui, w.ctx, page, "Page 1");
+        ImGui::PopStyleVar();
+        ImGui::EndChild();
+    };
+    w.frame(body);
+    w.click(40, rows[0], body);
+    ASSERT_TRUE(ui.window.layers.page_rename);
+    EXPECT_EQ(*ui.window.layers.page_rename, (std::pair<NodeId, std::string>{page, "Page 1"}));
+    EXPECT_TRUE(ui.engine.command_log.empty()) << "renaming runs no command";
+    const std::size_t pages = ui.engine.active_tab()->document->pages.size();
+    w.click(40, rows[1], body);
+    ASSERT_FALSE(ui.engine.command_log.empty());
+    EXPECT_EQ(ui.engine.command_log.back().id, "page.duplicate");
+    EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"id", page}}));
+    EXPECT_EQ(ui.engine.active_tab()->document->pages.size(), pages + 1);
+    w.click(40, rows[2], body);
+    EXPECT_EQ(ui.engine.command_log.back().id, "page.delete");
+    EXPECT_EQ(ui.engine.active_tab()->document->pages.size(), pages);
 }
 
 }  // namespace

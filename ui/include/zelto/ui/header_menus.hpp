@@ -1,9 +1,7 @@
 #pragma once
 // Small fixed menus shown inside the shared popups: play and zoom (right-panel header), help
-// (toolbar), a page row's context menu and a field's preset names. Each row runs one command and
-// closes its popup.
+// (toolbar) and a page row's context menu. Each row runs one command and closes its popup.
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +35,5 @@ void zoom_menu(UiState& ui, UiContext& ctx);
 void help_menu(UiState& ui, UiContext& ctx);
 // A page row's menu: "Rename page" starts the page list's inline rename; the others run page commands.
 void page_context_menu(UiState& ui, UiContext& ctx, NodeId page, std::string_view name);
-// One row per name; the clicked name is copied into `chosen`.
-void preset_menu(UiContext& ctx, std::span<const std::string> names, std::optional<std::string>& chosen);
 
 }  // namespace zelto::shell
