@@ -315,9 +315,11 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     // Share opens its popup, 300 wide, ending with "Export…".
     ui.window.status.reset();
     click({L + 10, cy});
+    frame();
     popup = open_popup();
     ASSERT_NE(popup, nullptr);
     EXPECT_GE(popup->Size.x, 300);
+    EXPECT_LE(popup->Pos.x + popup->Size.x, 1600) << "kept on the screen at the panel's right edge";
     click({popup->Pos.x + 40, popup->Pos.y + popup->Size.y - 6 - kMenuRowHeight / 2});
     EXPECT_EQ(open_popup(), nullptr);
     EXPECT_TRUE(ui.window.status.has_value()) << "Export… reached the export action";
