@@ -189,6 +189,7 @@ struct RecentFrames : MenuFrames {
     const ImGuiWindow* open_recent() {
         ui.window.main_menu_open = true;
         frame(UiVec2{100, 146});  // the "File" row, below "Actions…"
+        frame(UiVec2{100, 146});
         const ImGuiWindow* file = shown("menu/File");
         if (!file) return nullptr;
         // The File rows before "Open recent": 21 entries and 4 separators.
@@ -247,6 +248,7 @@ TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
 TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
     started();
     ui.window.main_menu_open = true;
+    frame(UiVec2{100, 146});
     frame(UiVec2{100, 146});
     const ImGuiWindow* file = shown("menu/File");
     ASSERT_NE(file, nullptr);
