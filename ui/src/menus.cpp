@@ -82,6 +82,8 @@ float menu_body_width(UiContext& ctx, std::string_view popup) {
     return std::max(kMenuMinWidth, ui_mem_get_f32(ctx, menu_width_key(popup)).value_or(0));
 }
 
+void menu_bodies_reset() { bodies().clear(); }
+
 void menu_note_width(float needed) {
     if (!bodies().empty() && std::isfinite(needed)) bodies().back().needed = std::max(bodies().back().needed, needed);
 }
