@@ -42,26 +42,26 @@ protected:
 TEST_F(Header, RightClickOpensTheContextMenuAtThePointerAndDeleteRemovesTheLayer) {
     const auto [x, y] = page_to_screen(view(), 100, 50);
     const Pixmap before = shot("header_ctx_before");
-    EXPECT_TRUE(color_near(before, x + 4, y + 40, 0xFF0000)) << "the red rectangle under the pointer";
+    EXPECT_TRUE(color_near(before, x, y, 0xFF0000)) << "the red rectangle under the pointer";
     pointer_to(x, y);
     settle();
     input_->click(3);
     input_->flush();
     const Pixmap open = shot("header_ctx_open");
     // The dark fill starts at the pointer: 4 points in from its left edge, below the rounded corner.
-    EXPECT_TRUE(color_near(open, x + 4, y + 40, kMenuFill, 3)) << "menu fill at the pointer";
-    EXPECT_FALSE(color_near(open, x - 6, y + 40, kMenuFill, 3)) << "nothing of the menu left of the pointer";
+    EXPECT_TRUE(color_near(open, x + 4, y + 20, kMenuFill, 3)) << "menu fill at the pointer";
+    EXPECT_FALSE(color_near(open, x - 6, y + 20, kMenuFill, 3)) << "nothing of the menu left of the pointer";
     EXPECT_EQ(app().call("ui.inspect")["status"]["selection"].size(), 1u) << "the right click selected the layer";
     // "Delete" is the last entry: its row ends 8 points above the menu's bottom edge.
-    const double bottom = last_row_of(open, x + 4, y + 40, kMenuFill);
+    const double bottom = last_row_of(open, x + 4, y + 20, kMenuFill);
     ASSERT_GT(bottom, y + 200) << "a long menu of entries";
     click_at(x + 60, bottom - 8 - 14);
     input_->flush();
     for (int i = 0; i < 100 && layer_count() != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(layer_count(), 1u) << "only the ellipse is left";
     const Pixmap after = shot("header_ctx_deleted");
-    EXPECT_FALSE(color_near(after, x + 4, y + 40, kMenuFill, 3)) << "the menu closed";
-    EXPECT_FALSE(color_near(after, x + 4, y + 40, 0xFF0000)) << "the rectangle is gone";
+    EXPECT_FALSE(color_near(after, x + 4, y + 20, kMenuFill, 3)) << "the menu closed";
+    EXPECT_FALSE(color_near(after, x, y, 0xFF0000)) << "the rectangle is gone";
 }
 
 TEST_F(Header, RailButtonOpensTheMainMenuAndItsViewSubmenu) {
