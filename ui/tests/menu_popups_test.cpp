@@ -99,9 +99,8 @@ TEST_F(MenuFrames, SelectLayerListsTheLayersUnderThePointer) {
     // Outside the canvas, or over nothing: no list.
     EXPECT_TRUE(select_layer_candidates(ui, {10, 500}).empty());
     EXPECT_TRUE(select_layer_candidates(ui, screen(900, 900)).empty());
-    // At most 40 of a deep stack.
-    NodeId parent = 0;
-    for (int i = 0; i < 45; ++i) parent = add(FrameKind{}, 1000, 1000, 100, 100, parent);
+    // At most 40 of a pile.
+    for (int i = 0; i < 45; ++i) add(RectangleKind{}, 1000, 1000, 100, 100);
     EXPECT_EQ(select_layer_candidates(ui, screen(1010, 1010)).size(), kSelectLayerMax);
 
     // Through the menu: the submenu opens, ticks the selection, and a click selects that layer.
