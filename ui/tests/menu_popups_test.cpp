@@ -100,8 +100,8 @@ TEST_F(MenuFrames, SelectLayerListsTheLayersUnderThePointer) {
     EXPECT_TRUE(select_layer_candidates(ui, {10, 500}).empty());
     EXPECT_TRUE(select_layer_candidates(ui, screen(900, 900)).empty());
     // At most 40 of a pile.
-    for (int i = 0; i < 45; ++i) add(RectangleKind{}, 1000, 1000, 100, 100);
-    EXPECT_EQ(select_layer_candidates(ui, screen(1010, 1010)).size(), kSelectLayerMax);
+    for (int i = 0; i < 45; ++i) add(RectangleKind{}, 100, 100, 50, 50);
+    EXPECT_EQ(select_layer_candidates(ui, screen(110, 110)).size(), kSelectLayerMax);
 
     // Through the menu: the submenu opens, ticks the selection, and a click selects that layer.
     tab().selection = {frame_id};
