@@ -262,6 +262,13 @@ struct HeaderFrames : FrameFixture {
     }
     UiVec2 zoom_control() const { return {1600 - 36, tab_row_mid()}; }
     float share_left() const { return 1600 - 14 - right_header_share_width(header_text_semibold_width("Share", 11.5f)); }
+    // A click whose press and release also reach the interface's own event list (the shared popups
+    // close on a press they see there).
+    void click(UiVec2 at) {
+        frame(at, false, {zelto::test::moved(at)});
+        frame(at, true, {zelto::test::button(UiButton::primary, true, at)});
+        frame(at, false, {zelto::test::button(UiButton::primary, false, at, 1)});
+    }
     // The open popup of the shared popup code, if any.
     static ImGuiWindow* open_popup() {
         for (ImGuiWindow* w : GImGui->Windows)
