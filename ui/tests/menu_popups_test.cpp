@@ -232,6 +232,7 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"index", 1}}));
     EXPECT_GE(ui.engine.tabs.size(), tabs);
     EXPECT_FALSE(ui.window.main_menu_open);
+    EXPECT_FALSE(ui.window.home) << "the opened document replaces the home screen";
 }
 
 TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
