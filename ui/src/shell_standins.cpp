@@ -28,7 +28,7 @@ void placeholder(const UiState& ui, UiRect rect, std::string_view text) {
 void placeholder_here(UiState& ui, std::string_view text) {
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);
-    ImGui::Dummy(ImVec2(w, 36));
+    ImGui::Dummy(ImVec2(1, 36));  // height only: an auto-sized popup must not grow with it
     placeholder(ui, UiRect{p.x, p.y, p.x + w, p.y + 36}, text);
 }
 

@@ -293,7 +293,7 @@ TEST_F(HeaderFrames, ShareButtonTabsAndZoomControl) {
     ASSERT_NE(popup, nullptr);
     EXPECT_GE(popup->Size.x, 200);
     EXPECT_NEAR(popup->Pos.y, tab_row_mid() + 12, 1);
-    const float row_y = popup->Pos.y + 6 + 5 * kMenuRowHeight + kMenuRowHeight / 2;  // sixth row
+    const float row_y = popup->Pos.y + 6 + 5 * (kMenuRowHeight + gap()) + kMenuRowHeight / 2;  // sixth row
     click({popup->Pos.x + 40, row_y});
     EXPECT_DOUBLE_EQ(tab().viewport.zoom, 2.0);
     EXPECT_EQ(ui.engine.command_log.back().id, "view.zoom200");
@@ -323,11 +323,13 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     ui.window.status.reset();
     click({L + 10, cy});
     frame();
+    frame();  // an auto-sized popup knows its size from its second frame
     popup = open_popup();
     ASSERT_NE(popup, nullptr);
     EXPECT_GE(popup->Size.x, 300);
     EXPECT_LE(popup->Pos.x + popup->Size.x, 1600) << "kept on the screen at the panel's right edge";
     click({popup->Pos.x + 40, popup->Pos.y + popup->Size.y - 6 - kMenuRowHeight / 2});
+    frame();
     EXPECT_EQ(open_popup(), nullptr);
     EXPECT_TRUE(ui.window.status.has_value()) << "Export… reached the export action";
 }
