@@ -191,6 +191,8 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     const UiId focused = ui_focused_widget(ctx);
     if (focused != 0 && focused != ui_a11y_focus_get(ctx)) return;
     if (ui.window.palette_query) return;
+    // The input method's caret follows the edited text.
+    if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.window.canvas_rect, *caret);
     // 3. The frame's events, copied so that no lock is held while actions run.
     std::vector<UiEvent> events;
     {

@@ -2,11 +2,17 @@
 #include "zelto/ui/keyboard_text.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/tools/caret.hpp"
+#include "zelto/text/caret.hpp"
+#include "zelto/text/text_layout.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/canvas_menu.hpp"
+#include "zelto/ui/shell_files.hpp"
 #include "zelto/ui/shell_runner.hpp"
 
 namespace zelto::shell {
@@ -70,6 +76,47 @@ void text_edit_end(Engine& e) {
 CmdStatus text_edit_key_stand_in(Engine&, std::string_view, TextKeyFlags) { return unavailable("text.edit.key"); }
 CmdStatus text_edit_insert_stand_in(Engine&, std::string_view) { return unavailable("text.edit.insert"); }
 CmdStatus text_edit_preedit_stand_in(Engine&, std::string_view) { return unavailable("text.edit.preedit"); }
+CmdStatus text_edit_select_line_stand_in(Engine&, std::uint64_t) { return unavailable("text.edit.selectLine"); }
+
+std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer) {
+    const DocTab* tab = ui.engine.active_tab();
+    const UiRect& c = ui.window.canvas_rect;
+    if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
+    if (!(pointer.x >= c.x0 && pointer.x <= c.x1 && pointer.y >= c.y0 && pointer.y <= c.y1)) return std::nullopt;
+    const auto [x, y] = screen_to_page(ui, pointer.x, pointer.y);
+    const auto box = doc_node_world_bounds(*tab->document, tab->text_edit->node);
+    if (!box || !(x >= box->x0 && x < box->x1 && y >= box->y0 && y < box->y1)) return std::nullopt;
+    auto index = tool_text_caret_at(ui.engine, tab->text_edit->node, x, y);
+    if (!index) return std::nullopt;
+    return *index;
+}
+
+std::optional<UiRect> text_ime_caret_rect(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
+    // The composition preview is not built yet: the caret is looked up in the tab's document.
+    const Document& doc = *tab->document;
+    const Node* n = doc_node(doc, tab->text_edit->node);
+    if (!n) return std::nullopt;
+    const auto laid = text_layout_in_box(*n);
+    if (!laid || !laid->first) return std::nullopt;
+    const TextLayout& layout = *laid->first;
+    const auto [line, x] = text_caret_x(layout, tab->text_edit->caret);
+    double top = 0, bottom = 14;
+    if (line < layout.lines.size()) {
+        top = layout.lines[line].top;
+        bottom = top + layout.lines[line].height;
+    }
+    const Affine world = doc_node_world_transform(doc, tab->text_edit->node);
+    const Point a = world.apply({x, top + laid->second});
+    const Point b = world.apply({x, bottom + laid->second});
+    const auto [x0, y0] = page_to_screen(ui, a.x, a.y);
+    const auto [x1, y1] = page_to_screen(ui, b.x, b.y);
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
+    // The caret widened by one point.
+    return UiRect{static_cast<float>(std::min(x0, x1 + 1)), static_cast<float>(std::min(y0, y1)),
+                  static_cast<float>(std::max(x0, x1 + 1)), static_cast<float>(std::max(y0, y1))};
+}
 
 void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
     bool drop_next_text = false;
@@ -107,6 +154,10 @@ void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
             default: break;
         }
     }
+    // A triple click on the edited text selects its line.
+    if (f.triple_click && f.pointer)
+        if (auto index = text_triple_click_index(ui, *f.pointer))
+            report(ui, text_edit_select_line_stand_in(ui.engine, *index));
 }
 
 }  // namespace zelto::shell

@@ -19,6 +19,8 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/header_menus.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 
 namespace zelto::shell {
 
@@ -102,6 +104,10 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
         y += kPageRowHeight;
         UiResult rr = interact(ctx, child_id("page_row", p.id), row, Sense{true, true, true});
         ui_drag_row_page(list, ctx, rr, i, row, p.divider, p.name);
+        if (!p.divider && ui_context_popup(ctx, rr)) {
+            page_context_menu(ui, ctx, p.id, p.name);
+            ui_popup_end(ctx);
+        }
         const std::string_view label = p.divider ? ui_tr_text("Divider") : std::string_view(p.name);
         ui_a11y_option(ctx, rr.id, row, label, p.id == current);
         const UiRect vis{row.x0 + 8, row.y0, row.x1 - 8, row.y1};

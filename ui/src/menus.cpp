@@ -6,16 +6,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/canvas_menu.hpp"
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/icons.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/menu_model.hpp"
+#include "zelto/ui/shell_runner.hpp"
+#include "zelto/ui/slots.hpp"
 #include "zelto/ui/translate.hpp"
 
 namespace zelto::shell {
@@ -33,6 +39,23 @@ std::string shown_shortcut(std::string_view shortcut) {
 constexpr std::array<std::string_view, 12> kOwnIds = {
     "edit.copyLink", "edit.copyAsCss", "edit.copyAsSvg", "edit.copyAsPng", "edit.copyAsText", "edit.findReplace",
     "file.saveVersion", "branch.create", "collab.join", "collab.publish", "plugin.import", "file.openRecent"};
+
+// Popup bodies being drawn, innermost last: the width each remembers and the widest row asked for.
+struct Body {
+    UiId key = 0;
+    float remembered = 0;
+    float needed = 0;
+};
+std::vector<Body>& bodies() {
+    static std::vector<Body> stack;
+    return stack;
+}
+
+std::string_view language_code() {
+    const auto langs = ui_languages();
+    const std::uint8_t i = ui_current_language();
+    return i < langs.size() ? langs[i].code : std::string_view();
+}
 
 std::string_view submenu_name(std::string_view path, std::string_view row_path) {
     // A direct child path: "View/Panels" under "View".
@@ -53,8 +76,21 @@ float canvas_menu_entry_width(std::string_view label, std::string_view shortcut,
     return ui_text_width(label, kLabelSize) + indent + 28 + (sc.empty() ? 8 : ui_text_width(sc, kLabelSize) + 26);
 }
 
+UiId menu_width_key(std::string_view popup) { return ui_id("menu_w", ui_id(popup), language_code()); }
+
+float menu_body_width(UiContext& ctx, std::string_view popup) {
+    return std::max(kMenuMinWidth, ui_mem_get_f32(ctx, menu_width_key(popup)).value_or(0));
+}
+
+void menu_bodies_reset() { bodies().clear(); }
+
+void menu_note_width(float needed) {
+    if (!bodies().empty() && std::isfinite(needed)) bodies().back().needed = std::max(bodies().back().needed, needed);
+}
+
 bool canvas_menu_entry(UiContext&, std::string_view label, std::string_view shortcut, bool enabled, bool checked,
                        float indent, const Tokens& tokens) {
+    menu_note_width(canvas_menu_entry_width(label, shortcut, indent));
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);
     ImGui::PushID(label.data(), label.data() + label.size());
@@ -93,6 +129,7 @@ bool submenu_row(std::string_view title, const Tokens& tokens) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (hovered) draw->AddRectFilled(p, ImVec2(p.x + w, p.y + kMenuEntryHeight), ui_color_to_toolkit(tokens.menu_highlight), 5);
     const std::string text(title);
+    menu_note_width(ui_text_width(title, kLabelSize) + 56);
     draw->AddText(ImGui::GetFont(), kLabelSize, ImVec2(p.x + 28, p.y + (kMenuEntryHeight - kLabelSize) / 2 - 1),
                   ui_color_to_toolkit(tokens.menu_text), text.c_str());
     ui_icon_paint_in_rect(draw, ImGui::GetIO().DisplayFramebufferScale.x,
@@ -111,8 +148,16 @@ void menu_separator(const Tokens& tokens) {
                                         1);
 }
 
-void menu_popup_begin(const char* id, UiVec2 pos, const Tokens& tokens, float width) {
-    ImGui::SetNextWindowPos(ImVec2(pos.x, pos.y));
+void menu_popup_begin(UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens) {
+    const float width = menu_body_width(ctx, id);
+    bodies().push_back({menu_width_key(id), ui_mem_get_f32(ctx, menu_width_key(id)).value_or(0), 0});
+    // Kept inside the screen, by last frame's height for the bottom edge.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImGuiWindow* last = ImGui::FindWindowByName(id);
+    const float height = last ? last->Size.y : 0;
+    const float x = std::clamp(pos.x, 0.0f, std::max(0.0f, display.x - width - 16));
+    const float y = std::clamp(pos.y, 0.0f, std::max(0.0f, display.y - height));
+    ImGui::SetNextWindowPos(ImVec2(x, y));
     ImGui::SetNextWindowSize(ImVec2(width + 16, 0));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(tokens.menu_bg));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 13);
@@ -125,56 +170,111 @@ void menu_popup_begin(const char* id, UiVec2 pos, const Tokens& tokens, float wi
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
 }
 
-void menu_popup_end() {
+void menu_popup_end(UiState& ui, UiContext& ctx) {
     ImGui::End();
     ImGui::PopStyleVar(4);
     ImGui::PopStyleColor();
+    if (bodies().empty()) return;
+    const Body body = bodies().back();
+    bodies().pop_back();
+    // Only ever wider: the next frame lays the popup out again.
+    if (body.needed > body.remembered && body.needed > 0) {
+        ui_mem_set_f32(ctx, body.key, body.needed);
+        if (body.needed > kMenuMinWidth) ui.repaint.now = true;
+    }
+}
+
+namespace {
+
+// The recent files as a submenu of their own: a click opens one, or clears the list.
+bool open_recent_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
+    const std::vector<std::string> files = ui.engine.prefs.recent_files;
+    std::optional<Json> args;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(std::filesystem::path(files[i]), ec) && !ec;
+        const std::string label = recent_file_label(files[i]);
+        ImGui::PushID(static_cast<int>(i));
+        const bool clicked = canvas_menu_entry(ctx, label, {}, exists, false, 0, tokens);
+        ImGui::PopID();
+        if (clicked && exists && !args) args = Json{{"index", i}};
+    }
+    if (!files.empty()) menu_separator(tokens);
+    if (canvas_menu_entry(ctx, ui_tr_text("Clear recent"), {}, !files.empty(), false, 0, tokens) && !files.empty() &&
+        !args)
+        args = Json{{"clear", true}};
+    if (!args) return false;
+    if (auto result = shell_run_command(ui, "file.openRecent", *args); result && result->is_object() &&
+                                                                         result->contains("index"))
+        ui.window.home = false;
+    return true;
+}
+
+}  // namespace
+
+std::string recent_file_label(std::string_view path) {
+    const std::filesystem::path p{std::string(path)};
+    std::string name = p.filename().string();
+    if (name.empty()) name = std::string(path);
+    return utf8_valid(name) ? name : utf8_encode(utf8_decode(name));
 }
 
 bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const Tokens& tokens) {
     const auto rows = menu_model();
     const bool not_mac = ui_shortcut_style() == ShortcutStyle::word;
     bool ran = false;
+    std::optional<std::string_view> clicked;
+    bool after_separator = true;  // drops leading separators and runs of them
     std::vector<std::string_view> shown_submenus;
     std::string open_key = "menu_open/" + std::string(path);
     ImGuiStorage* store = ImGui::GetStateStorage();
     const ImGuiID open_id = ImGui::GetID(open_key.c_str());
+    // A submenu row that opens its popup to the right of the row; true when the row is hovered.
+    auto nested = [&](std::string_view title, const std::string& full, auto&& body) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float w = ImGui::GetContentRegionAvail().x;
+        const ImGuiID sub_id = ImGui::GetID(full.c_str());
+        if (submenu_row(title, tokens)) store->SetInt(open_id, static_cast<int>(sub_id));
+        if (store->GetInt(open_id, 0) != static_cast<int>(sub_id)) return;
+        menu_popup_begin(ctx, ("menu/" + full).c_str(), UiVec2{at.x + w + 4, at.y - 8}, tokens);
+        if (body()) ran = true;
+        menu_popup_end(ui, ctx);
+    };
     for (const MenuRow& r : rows) {
+        if (ran) break;
         if (r.path == path) {
             if (menu_row_separator(r)) {
-                menu_separator(tokens);
+                if (!after_separator) menu_separator(tokens);
+                after_separator = true;
+                continue;
+            }
+            after_separator = false;
+            if (r.action == "file.openRecent") {
+                const std::string full = std::string(path) + "/" + std::string(r.label);
+                nested(ui_tr_cmd_label(true, r.action, r.label).view(), full,
+                       [&] { return open_recent_body(ui, ctx, tokens); });
                 continue;
             }
             const auto sc = engine_action_shortcut(r.action, not_mac);
             const bool enabled = menu_action_enabled(r.action);
+            const bool ticked = engine_view_toggle_state(ui.engine, r.action).value_or(false);
             const TrLabel label = ui_tr_cmd_label(true, r.action, r.label);
-            if (canvas_menu_entry(ctx, label.view(), sc.value_or(std::string_view()), enabled, false, 0, tokens) &&
-                enabled) {
-                canvas_menu_action(ui, r.action);
-                ran = true;
-            }
+            if (canvas_menu_entry(ctx, label.view(), sc.value_or(std::string_view()), enabled, ticked, 0, tokens) &&
+                enabled && !clicked)
+                clicked = r.action;
             continue;
         }
         const std::string_view sub = submenu_name(path, r.path);
         if (sub.empty() || std::ranges::find(shown_submenus, sub) != shown_submenus.end()) continue;
         shown_submenus.push_back(sub);
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        const float w = ImGui::GetContentRegionAvail().x;
-        const ImGuiID sub_id = ImGui::GetID(std::string(sub).c_str());
-        if (submenu_row(ui_tr_text(sub), tokens)) store->SetInt(open_id, static_cast<int>(sub_id));
-        if (store->GetInt(open_id, 0) == static_cast<int>(sub_id)) {
-            const std::string sub_path = std::string(r.path);
-            float width = kMenuMinWidth;
-            for (const MenuRow& s : rows)
-                if (s.path == sub_path && !menu_row_separator(s))
-                    width = std::max(width, canvas_menu_entry_width(ui_tr_cmd_label(true, s.action, s.label).view(),
-                                                                    engine_action_shortcut(s.action, not_mac).value_or(""), 0));
-            menu_popup_begin(("menu/" + sub_path).c_str(), UiVec2{at.x + w + 12, at.y - 8}, tokens, width);
-            if (show_menu_items(ui, ctx, sub_path, tokens)) ran = true;
-            menu_popup_end();
-        }
+        after_separator = false;
+        const std::string sub_path(r.path);
+        nested(ui_tr_text(sub), sub_path, [&] { return show_menu_items(ui, ctx, sub_path, tokens); });
     }
-    return ran;
+    if (ran) return true;
+    if (!clicked) return false;
+    canvas_menu_action(ui, *clicked);
+    return true;
 }
 
 }  // namespace zelto::shell

@@ -36,7 +36,15 @@ bool closes_now(UiContext& ctx, std::string_view popup, UiRect widget) {
 }
 
 bool show(UiContext& ctx, const std::string& popup, float min_width) {
-    const UiVec2 pos = open_pos(ctx);
+    UiVec2 pos = open_pos(ctx);
+    const std::string name = "##popup_" + popup;
+    // Kept on the screen, as the toolkit's own menus are: by the size the popup had last frame (and
+    // its minimum width in the first), a popup near the right or bottom edge opens further in.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImGuiWindow* last = ImGui::FindWindowByName(name.c_str());
+    const ImVec2 size = last ? ImVec2(std::max(last->Size.x, min_width), last->Size.y) : ImVec2(min_width, 0);
+    pos.x = std::max(0.0f, std::min(pos.x, display.x - size.x));
+    pos.y = std::max(0.0f, std::min(pos.y, display.y - size.y));
     ImGui::SetNextWindowPos(ImVec2(pos.x, pos.y));
     ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
     const Tokens t = tokens(ctx);
@@ -47,7 +55,6 @@ bool show(UiContext& ctx, const std::string& popup, float min_width) {
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, col(t.panel_bg));
     ImGui::PushStyleColor(ImGuiCol_Border, col(t.border));
-    const std::string name = "##popup_" + popup;
     ImGui::Begin(name.c_str(), nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
@@ -74,7 +81,7 @@ void ui_popup_close(UiContext& ctx) {
     ctx.current().open_popup.reset();
 }
 
-bool ui_popup_below(UiContext& ctx, const UiResult& w) {
+bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
     const std::string popup = ui_popup_id(w);
     bool open = ui_popup_is_open(ctx, popup);
     if (w.clicked) {
@@ -86,7 +93,7 @@ bool ui_popup_below(UiContext& ctx, const UiResult& w) {
         open = false;
     }
     if (!open) return false;
-    return show(ctx, popup, std::max(w.rect.width(), kMinPopupWidth));
+    return show(ctx, popup, std::max({w.rect.width(), kMinPopupWidth, min_width}));
 }
 
 bool ui_context_popup(UiContext& ctx, const UiResult& row) {

@@ -17,6 +17,7 @@
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/keyboard.hpp"
 #include "zelto/ui/popup_menus.hpp"
+#include "zelto/ui/right_header.hpp"
 #include "zelto/ui/text_style_preview.hpp"
 #include "zelto/ui/layers.hpp"
 #include "zelto/ui/shell_layout.hpp"
@@ -99,7 +100,7 @@ void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
     unite(ui.window.right_region_rect, r);
     region_area_record(ui.regions_recording.right_panel, r);
-    right_panel_header_stand_in(ui, r);
+    right_panel_header(ui, ctx, r);
 }
 
 void central_panel_body(UiState& ui, UiContext& ctx, UiRect r, bool ui_hidden) {

@@ -16,6 +16,8 @@
 #include "zelto/ui/tokens.hpp"
 #include "zelto/ui/translate.hpp"
 #include "zelto/ui/canvas_bars.hpp"
+#include "zelto/ui/header_menus.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 #include "overlay_area.hpp"
 #include "widget_common.hpp"
 
@@ -193,19 +195,11 @@ void show_help_button(UiState& ui, UiContext& ctx, const Tokens& t, UiRect canva
     if (h.clicked || h.keyboard) ImGui::OpenPopup("help_menu");
     ImGui::SetNextWindowPos(v2(c.x, c.y - 20), ImGuiCond_Appearing, v2(1, 1));
     if (ImGui::BeginPopup("help_menu")) {
-        static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kRows = {{
-            {ui_tr_key("Getting started"), "help.gettingStarted"},
-            {ui_tr_key("Keyboard shortcuts"), "help.shortcuts"},
-            {ui_tr_key("Help page"), "help.page"},
-            {ui_tr_key("About Zelto"), "help.about"},
-        }};
-        for (const auto& [label, command] : kRows) {
-            const std::string text(ui_tr_text(label));
-            if (ImGui::Selectable(text.c_str())) {
-                (void)shell_run_command(ui, command, Json::object());
+        for (const SmallMenuRow& row : help_menu_rows())
+            if (ui_menu_item(ctx, ui_tr_text(row.label), row.shortcut)) {
+                (void)shell_run_command(ui, row.command, row.args);
                 ImGui::CloseCurrentPopup();
             }
-        }
         ImGui::EndPopup();
     }
     ImGui::End();

@@ -1,6 +1,7 @@
 #pragma once
 // The keys of a text-editing session: clipboard, typing, the input method, the editing keys and the
 // actions that fire while text is edited.
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -26,6 +27,12 @@ TextKeyFlags text_key_flags(const UiMods& m, std::string_view key, bool mac);
 
 // The selected characters of the edited text; none without a session, empty for a caret.
 std::optional<std::string> text_edit_selected_text(const Engine& e);
+// The character index a triple click at this screen point selects the line of: the pointer inside
+// the canvas and the page point inside the edited layer's world box; none otherwise.
+std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer);
+// The screen rectangle of the edited text's caret, one point wide, for the input method; none
+// without a session or when a coordinate is not finite.
+std::optional<UiRect> text_ime_caret_rect(const UiState& ui);
 // Leaves text editing.
 void text_edit_end(Engine& e);
 
@@ -33,5 +40,6 @@ void text_edit_end(Engine& e);
 [[nodiscard]] CmdStatus text_edit_key_stand_in(Engine& e, std::string_view key, TextKeyFlags flags);
 [[nodiscard]] CmdStatus text_edit_insert_stand_in(Engine& e, std::string_view text);
 [[nodiscard]] CmdStatus text_edit_preedit_stand_in(Engine& e, std::string_view text);
+[[nodiscard]] CmdStatus text_edit_select_line_stand_in(Engine& e, std::uint64_t index);
 
 }  // namespace zelto::shell

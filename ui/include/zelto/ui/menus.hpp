@@ -1,6 +1,7 @@
 #pragma once
 // Menu rows of the main window's popups: the entry row, the submenu row, the separator and the rows
 // of one menu path drawn from the menu table (a toolkit frame must be open for all of them).
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +28,23 @@ void menu_separator(const Tokens& tokens);
 // clicked entry. True when an entry ran (the menu then closes).
 bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const Tokens& tokens);
 
-// Opens a popup area of the menu frame style at `pos`; every call is paired with menu_popup_end.
-void menu_popup_begin(const char* id, UiVec2 pos, const Tokens& tokens, float width);
-void menu_popup_end();
+// Opens a popup area of the menu frame style at `pos` (kept inside the screen), laid out at the
+// width the popup remembers (at least 240); every call is paired with menu_popup_end, which stores a
+// wider need reported by the rows and asks for another frame.
+void menu_popup_begin(UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens);
+void menu_popup_end(UiState& ui, UiContext& ctx);
+// Width memory of popup bodies: under "menu_w", the interface language's code and the popup's id;
+// it only grows while the program runs.
+UiId menu_width_key(std::string_view popup);
+float menu_body_width(UiContext& ctx, std::string_view popup);
+// A row of the popup body being drawn needs this width.
+void menu_note_width(float needed);
+// Forgets the bodies being drawn (a frame that ended early may have left some open).
+void menu_bodies_reset();
+
+// The label of a recent file: its final component, or the whole path when it has none, with invalid
+// UTF-8 replaced.
+std::string recent_file_label(std::string_view path);
 
 // Whether the action can run: a catalogue command or one of the interface's own ids.
 bool menu_action_enabled(std::string_view action);

@@ -16,7 +16,17 @@ void tab_bar_stand_in(UiState& ui, UiRect rect);
 void rail_stand_in(UiState& ui, UiRect rect);
 void left_panel_stand_in(UiState& ui, UiRect rect);
 void home_stand_in(UiState& ui, UiRect rect);
-void right_panel_header_stand_in(UiState& ui, UiRect rect);
+
+// Neighbours of the right panel's header, each a line of secondary text at the layout cursor (the
+// people strip draws nothing: there is no live session to show).
+void live_people_strip_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
+void comments_sidebar_stand_in(UiState& ui, UiContext& ctx);
+void frame_presets_panel_stand_in(UiState& ui, UiContext& ctx);
+void design_tab_body_stand_in(UiState& ui, UiContext& ctx);
+void proto_panel_show_stand_in(UiState& ui, UiContext& ctx);
+void inspect_tab_stand_in(UiState& ui, UiContext& ctx);
+// The Share popup's section of controls (start sharing, join codes, host, joined).
+void live_share_section_stand_in(UiState& ui, UiContext& ctx);
 
 // The passes of live collaboration and of the prototype preview: nothing to do yet.
 void live_pass_stand_in(UiState& ui);

@@ -21,8 +21,8 @@ float ui_menu_row_width(float label_width, float shortcut_width, bool has_shortc
 std::string ui_popup_id(const UiResult& widget);
 bool ui_popup_is_open(UiContext& ctx, std::string_view popup);
 // A click on the widget opens or closes the popup below it; true while it is open, then the caller
-// draws the rows and calls ui_popup_end.
-bool ui_popup_below(UiContext& ctx, const UiResult& widget);
+// draws the rows and calls ui_popup_end. The popup is at least as wide as the widget and `min_width`.
+bool ui_popup_below(UiContext& ctx, const UiResult& widget, float min_width = 0);
 // Opened by a secondary click on the row at the pointer; a primary click on the row closes it.
 bool ui_context_popup(UiContext& ctx, const UiResult& row);
 void ui_popup_end(UiContext& ctx);

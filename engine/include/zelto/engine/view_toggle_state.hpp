@@ -1,0 +1,13 @@
+#pragma once
+// Whether a view toggle of the active tab is on, by its command id; none for other ids or with no
+// document open. Menus tick their entries from it.
+#include <optional>
+#include <string_view>
+
+namespace zelto {
+
+class Engine;
+
+std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view command_id);
+
+}  // namespace zelto
