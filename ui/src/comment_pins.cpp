@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/doc/comment_pins.hpp"
@@ -125,23 +126,54 @@ CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor
 std::vector<std::vector<std::size_t>> cluster_points(std::span<const UiVec2> points, float threshold) {
     struct Cluster {
         double sx = 0, sy = 0;
+        std::uint64_t cell = 0;
+        bool placed = false;
         std::vector<std::size_t> members;
     };
+    // Centroids are kept in a grid of threshold-sized cells, so a point looks only at the 3 x 3 cells
+    // around it: every centroid closer than the threshold lies there. Among those the first created
+    // one that is close enough wins, as if all were tried in order.
+    const double size = threshold > 0 && std::isfinite(threshold) ? threshold : 1;
+    const auto cell_of = [&](double v) {
+        return static_cast<std::int64_t>(std::clamp(std::floor(v / size), -1e15, 1e15));
+    };
+    const auto key = [](std::int64_t cx, std::int64_t cy) {
+        return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cy) & 0xFFFFFFFFu);
+    };
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
     std::vector<Cluster> clusters;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const UiVec2 p = points[i];
-        Cluster* home = nullptr;
-        for (Cluster& c : clusters) {
-            const double n = static_cast<double>(c.members.size());
-            if (std::hypot(c.sx / n - p.x, c.sy / n - p.y) < threshold) {
-                home = &c;
-                break;
-            }
+        const bool finite = std::isfinite(p.x) && std::isfinite(p.y);
+        std::size_t home = clusters.size();
+        if (finite) {
+            const std::int64_t cx = cell_of(p.x), cy = cell_of(p.y);
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    const auto it = grid.find(key(cx + dx, cy + dy));
+                    if (it == grid.end()) continue;
+                    for (std::size_t c : it->second) {
+                        if (c >= home) continue;
+                        const Cluster& k = clusters[c];
+                        const double n = static_cast<double>(k.members.size());
+                        if (std::hypot(k.sx / n - p.x, k.sy / n - p.y) < threshold) home = c;
+                    }
+                }
         }
-        if (!home) home = &clusters.emplace_back();
-        home->sx += p.x;
-        home->sy += p.y;
-        home->members.push_back(i);
+        if (home == clusters.size()) clusters.emplace_back();
+        Cluster& k = clusters[home];
+        k.sx += p.x;
+        k.sy += p.y;
+        k.members.push_back(i);
+        const double n = static_cast<double>(k.members.size());
+        const double mx = k.sx / n, my = k.sy / n;
+        if (!std::isfinite(mx) || !std::isfinite(my)) continue;
+        const std::uint64_t cell = key(cell_of(mx), cell_of(my));
+        if (k.placed && k.cell == cell) continue;
+        if (k.placed) std::erase(grid[k.cell], home);
+        grid[cell].push_back(home);
+        k.cell = cell;
+        k.placed = true;
     }
     std::vector<std::vector<std::size_t>> out;
     out.reserve(clusters.size());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "comment_fixture.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
@@ -33,6 +37,40 @@ TEST(CommentClusters, DistanceJoinOrderAndBubbleWidth) {
     for (const auto& w : widths) {
         const UiRect r = cluster_bubble_rect({10, 50}, w.count);
         EXPECT_EQ(r, (UiRect{10, 22, 10 + w.width, 50})) << w.count;
+    }
+}
+
+// The rule as written: every cluster tried in creation order.
+std::vector<std::vector<std::size_t>> cluster_points_plainly(const std::vector<UiVec2>& points, float threshold) {
+    std::vector<std::pair<std::pair<double, double>, std::vector<std::size_t>>> clusters;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        auto it = std::ranges::find_if(clusters, [&](const auto& c) {
+            const double n = static_cast<double>(c.second.size());
+            return std::hypot(c.first.first / n - points[i].x, c.first.second / n - points[i].y) < threshold;
+        });
+        if (it == clusters.end()) it = clusters.insert(clusters.end(), {{0.0, 0.0}, {}});
+        it->first.first += points[i].x;
+        it->first.second += points[i].y;
+        it->second.push_back(i);
+    }
+    std::vector<std::vector<std::size_t>> out;
+    for (auto& c : clusters) out.push_back(c.second);
+    return out;
+}
+
+TEST(CommentClusters, GridLookupAgreesWithTryingEveryCluster) {
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (float spread : {60.0f, 300.0f, 3000.0f}) {
+        std::vector<UiVec2> points;
+        for (int i = 0; i < 3000; ++i) points.push_back({next() * spread - spread / 2, next() * spread});
+        points.push_back({std::numeric_limits<float>::quiet_NaN(), 0});
+        points.push_back({1e30f, -1e30f});
+        EXPECT_EQ(cluster_points(points, kPinClusterDistance), cluster_points_plainly(points, kPinClusterDistance))
+            << spread;
     }
 }
 
