@@ -80,17 +80,15 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
         ImGui::SameLine(kContentWidth - 16);
         if (ImGui::SmallButton("x")) close = true;
         ImGui::Dummy(ImVec2(0, 8));
-        ImGui::BeginChild("comment_messages", ImVec2(kContentWidth, 0), false,
-                          ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar);
         const auto row = [&](const Message& m) {
             ImGui::TextUnformatted(m.author.c_str());
-            ImGui::PushTextWrapPos(kContentWidth);
+            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kContentWidth);
             ImGui::TextUnformatted(m.text.c_str());
             ImGui::PopTextWrapPos();
         };
         row(thread.message);
         for (const Message& m : thread.replies) row(m);
-        ImGui::EndChild();
+        ImGui::Dummy(ImVec2(0, 8));
         ImGui::PopStyleColor();
         std::string reply = cs.reply_draft;
         if (comment_editor_standin(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), false)) {

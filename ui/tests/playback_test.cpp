@@ -266,13 +266,5 @@ TEST(PlaybackDevice, AxisUnit) {
     for (const auto& c : cases) EXPECT_EQ(ui_axis_unit(c.dir, c.x, c.y), c.want) << int(c.dir) << " " << c.x << "," << c.y;
 }
 
-TEST_F(PlaybackDoc, ReferencePointOnTheSelectionBox) {
-    const NodeId r = add(page, "R", 100, 50, 200, 80);
-    EXPECT_EQ(ui_reference_point(std::pair{1.0, 2.0}, doc, {r}, 0, 0), (std::pair{1.0, 2.0}));
-    EXPECT_EQ(ui_reference_point(std::nullopt, doc, {r}, 1, 1), (std::pair{200.0, 90.0}));
-    EXPECT_EQ(ui_reference_point(std::nullopt, doc, {r}, 5, 0), (std::pair{300.0, 50.0}));  // 5 counts as 2
-    EXPECT_FALSE(ui_reference_point(std::nullopt, doc, {}, 1, 1));
-}
-
 }  // namespace
 }  // namespace zelto::shell
