@@ -69,8 +69,11 @@ std::vector<std::vector<std::size_t>> cluster_points(std::span<const UiVec2> poi
     const auto key = [](std::int64_t cx, std::int64_t cy) {
         return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cy) & 0xFFFFFFFFu);
     };
+    const double limit = static_cast<double>(threshold) * threshold;
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+    grid.reserve(points.size());
     std::vector<Cluster> clusters;
+    clusters.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const UiVec2 p = points[i];
         const bool finite = std::isfinite(p.x) && std::isfinite(p.y);
@@ -85,7 +88,8 @@ std::vector<std::vector<std::size_t>> cluster_points(std::span<const UiVec2> poi
                         if (c >= home) continue;
                         const Cluster& k = clusters[c];
                         const double n = static_cast<double>(k.members.size());
-                        if (std::hypot(k.sx / n - p.x, k.sy / n - p.y) < threshold) home = c;
+                        const double dx = k.sx / n - p.x, dy = k.sy / n - p.y;
+                        if (dx * dx + dy * dy < limit) home = c;
                     }
                 }
         }

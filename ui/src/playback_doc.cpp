@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -136,12 +135,17 @@ void present_resize_frame(Document& doc, NodeId frame_id, double width, double h
 
 std::vector<std::pair<NodeId, NodeId>> present_match_layers(const Document& src, NodeId src_frame, const Document& dst,
                                                              NodeId dst_frame) {
-    std::unordered_map<std::string, std::deque<NodeId>> queues;
+    // Per name path the source layers in order, and how many of them were taken.
+    struct Queue {
+        std::vector<NodeId> ids;
+        std::size_t taken = 0;
+    };
+    std::unordered_map<std::string, Queue> queues;
     for (NodeId id : doc_subtree_ids(src, src_frame)) {
         if (id == src_frame) continue;
         const Node* n = doc_node(src, id);
         if (!n) continue;
-        if (auto key = name_key(src, src_frame, *n)) queues[std::move(*key)].push_back(id);
+        if (auto key = name_key(src, src_frame, *n)) queues[std::move(*key)].ids.push_back(id);
     }
     std::vector<std::pair<NodeId, NodeId>> out;
     for (NodeId id : doc_subtree_ids(dst, dst_frame)) {
@@ -151,9 +155,8 @@ std::vector<std::pair<NodeId, NodeId>> present_match_layers(const Document& src,
         auto key = name_key(dst, dst_frame, *n);
         if (!key) continue;
         auto it = queues.find(*key);
-        if (it == queues.end() || it->second.empty()) continue;
-        out.emplace_back(it->second.front(), id);
-        it->second.pop_front();
+        if (it == queues.end() || it->second.taken == it->second.ids.size()) continue;
+        out.emplace_back(it->second.ids[it->second.taken++], id);
     }
     return out;
 }

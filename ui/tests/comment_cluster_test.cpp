@@ -42,7 +42,8 @@ std::vector<std::vector<std::size_t>> cluster_points_plainly(const std::vector<U
     for (std::size_t i = 0; i < points.size(); ++i) {
         auto it = std::ranges::find_if(clusters, [&](const auto& c) {
             const double n = static_cast<double>(c.second.size());
-            return std::hypot(c.first.first / n - points[i].x, c.first.second / n - points[i].y) < threshold;
+            const double dx = c.first.first / n - points[i].x, dy = c.first.second / n - points[i].y;
+            return dx * dx + dy * dy < static_cast<double>(threshold) * threshold;
         });
         if (it == clusters.end()) it = clusters.insert(clusters.end(), {{0.0, 0.0}, {}});
         it->first.first += points[i].x;
