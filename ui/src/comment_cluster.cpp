@@ -88,8 +88,8 @@ std::vector<std::vector<std::size_t>> cluster_points(std::span<const UiVec2> poi
                         if (c >= home) continue;
                         const Cluster& k = clusters[c];
                         const double n = static_cast<double>(k.members.size());
-                        const double dx = k.sx / n - p.x, dy = k.sy / n - p.y;
-                        if (dx * dx + dy * dy < limit) home = c;
+                        const double ex = k.sx / n - p.x, ey = k.sy / n - p.y;
+                        if (ex * ex + ey * ey < limit) home = c;
                     }
                 }
         }
