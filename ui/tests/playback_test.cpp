@@ -239,8 +239,8 @@ TEST(PlaybackDevice, InsetsPerDevice) {
     } cases[] = {
         {"iPad mini upright", device("iPad mini"), 744, 1133, false, {40.2f, 37.2f, 37.2f}},
         {"Desktop", device("Desktop"), 1440, 900, false, {28.8f, 28.8f, 150}},
-        {"small phone upright", device("iPhone 16"), 60, 120, false, {9, 6, 6}},
-        {"small phone rotated", device("iPhone 16"), 120, 60, true, {6, 9, 9}},
+        {"small screen upright", device("Custom size"), 60, 120, false, {9, 6, 6}},
+        {"small screen rotated", device("Custom size"), 120, 60, true, {6, 9, 9}},
         {"MacBook Air rotated uses the height", device("MacBook Air"), 1280, 832, true,
          {0.08f * 832 + 20.8f, 20.8f, std::max(0.022f * 832, 6.0f) + 20.8f}},
         {"no device: the defaults", std::nullopt, 100, 100, false, {1, 2, 3}},
