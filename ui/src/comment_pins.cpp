@@ -171,10 +171,10 @@ void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec
 }
 
 void ui_comment_thread_open(CommentsStandIn& c, std::uint64_t id) {
-    if (c.open_thread != id) {
-        c.reply_draft.clear();
-        c.read_asked.reset();
-    }
+    if (c.open_thread != id) c.read_asked.reset();
+    // The reply draft belongs to one thread: reopening it finds the text again, another one starts empty.
+    if (c.reply_thread != id) c.reply_draft.clear();
+    c.reply_thread = id;
     c.open_thread = id;
     c.new_comment.reset();
     c.draft.clear();

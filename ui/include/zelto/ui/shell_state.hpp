@@ -169,6 +169,7 @@ struct CommentsStandIn {
     std::optional<std::pair<double, double>> new_comment;  // page point of a draft being started
     std::string draft;
     std::string reply_draft;  // the open thread's reply box; kept when the popup closes
+    std::optional<std::uint64_t> reply_thread;  // the thread the reply draft was written for
     std::string search;
     std::uint8_t filter = 0;  // 0 all, 1 open, 2 resolved, 3 mine, 4 unread
     bool sort_by_page = false;
