@@ -13,6 +13,8 @@
 #include "zelto/ui/canvas_guides.hpp"
 #include "zelto/ui/canvas_overlay.hpp"
 #include "zelto/ui/canvas_handles.hpp"
+#include "zelto/ui/comment_pins.hpp"
+#include "zelto/ui/comment_popups.hpp"
 #include "zelto/ui/slots.hpp"
 
 namespace zelto::shell {
@@ -22,8 +24,6 @@ namespace {
 // ---- Empty hooks: the services of later work, which take nothing and draw nothing until they come.
 
 bool proto_canvas_drag_standin(UiState&, UiContext&, bool) { return false; }
-bool comment_pins_pointer_hook_empty(UiState&, UiContext&, UiVec2) { return false; }
-bool comment_pin_pressed_hook_empty(UiState&) { return false; }
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
 void live_canvas_pass_standin(UiState&, UiContext&) {}
 void ime_preview_refresh_standin(UiState&) {}
@@ -57,10 +57,8 @@ void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     canvas_paint_flush(painter, draw);
     draw->PopClipRect();
 }
-void paint_comment_pins_hook_empty(UiState&, UiContext&, UiRect) {}
 void live_peer_text_overlay_standin(UiState&, UiContext&, UiRect) {}
 void live_overlays_standin(UiState&, UiContext&, UiRect) {}
-void show_comment_popups_hook_empty(UiState&, UiContext&, UiRect) {}
 void canvas_banners_standin(UiState&, UiContext&, UiRect) {}
 void dev_focus_bar_standin(UiState&, UiContext&, UiRect) {}
 
@@ -120,8 +118,8 @@ const CanvasHooks& canvas_hooks_default() {
         h.proto_canvas_drag = proto_canvas_drag_standin;
         h.import_dropped_files = canvas_import_dropped_files;
         h.a11y_description = [](UiState& ui) { return canvas_a11y_description(ui); };
-        h.comment_pins_pointer = comment_pins_pointer_hook_empty;
-        h.comment_pin_pressed = comment_pin_pressed_hook_empty;
+        h.comment_pins_pointer = comment_pins_pointer;
+        h.comment_pin_pressed = comment_pin_held;
         h.guides_pointer = guides_pointer;
         h.handles_pointer = handles_pointer;
         h.context_click = canvas_context_click_hook;
@@ -131,10 +129,10 @@ const CanvasHooks& canvas_hooks_default() {
         h.overlays = canvas_overlays_hook;
         h.dev_overlays = dev_overlays_standin;
         h.handles_paint = handles_paint_hook;
-        h.paint_comment_pins = paint_comment_pins_hook_empty;
+        h.paint_comment_pins = paint_comment_pins_hook;
         h.live_peer_text_overlay = live_peer_text_overlay_standin;
         h.live_overlays = live_overlays_standin;
-        h.show_comment_popups = show_comment_popups_hook_empty;
+        h.show_comment_popups = show_comment_popups;
         h.banners = canvas_banners_standin;
         h.dev_focus_bar = dev_focus_bar_standin;
         h.tool_pointer = tool_pointer;

@@ -11,6 +11,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/a11y_nav.hpp"
+#include "zelto/ui/comment_panel.hpp"
 #include "zelto/ui/header_menus.hpp"
 #include "zelto/ui/right_share.hpp"
 #include "zelto/ui/shell_fonts.hpp"
@@ -166,7 +167,11 @@ void right_panel_body(UiState& ui, UiContext& ctx) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     const RightBody kind = right_body_kind(ui.engine.tool.active, ui.window.right_tab);
     switch (kind) {
-        case RightBody::Comments: comments_sidebar_stand_in(ui, ctx); break;
+        case RightBody::Comments: {
+            const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();
+            comments_sidebar(ui, ctx, UiRect{at.x, at.y, at.x + room.x, at.y + room.y});
+            break;
+        }
         case RightBody::FramePresets: frame_presets_panel_stand_in(ui, ctx); break;
         case RightBody::Design: design_tab_body_stand_in(ui, ctx); break;
         case RightBody::Prototype: proto_panel_show_stand_in(ui, ctx); break;

@@ -10,6 +10,8 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/comment_pins.hpp"
+#include "zelto/ui/comment_popups.hpp"
 #include "zelto/ui/layers.hpp"
 #include "zelto/ui/shell_files.hpp"
 #include "zelto/ui/shell_layout.hpp"
@@ -234,14 +236,12 @@ void apply_one(UiState& ui, UiEffect& effect) {
     } else if (name == "comment.new") {
         double x = number_arg(args, "x").value_or(0);
         double y = number_arg(args, "y").value_or(0);
-        w.comments_ui.open_thread.reset();
-        w.comments_ui.new_comment = std::pair{x, y};
-        w.comments_ui.draft.clear();
+        start_comment_draft(w.comments_ui, x, y);
     } else if (name == "comment.open") {
         const Json* id = arg(args, "id");
-        if (id && id->is_number_unsigned()) w.comments_ui.open_thread = id->get<std::uint64_t>();
+        if (id && id->is_number_unsigned()) ui_comment_thread_open(w.comments_ui, id->get<std::uint64_t>());
         else if (id && id->is_number_integer() && id->get<std::int64_t>() >= 0)
-            w.comments_ui.open_thread = static_cast<std::uint64_t>(id->get<std::int64_t>());
+            ui_comment_thread_open(w.comments_ui, static_cast<std::uint64_t>(id->get<std::int64_t>()));
     } else if (name == "dialog.about") {
         w.about_open = true;
         w.about_page = 0;

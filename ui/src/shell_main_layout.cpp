@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/a11y_nav.hpp"
 #include "zelto/ui/focus_ring.hpp"
@@ -15,6 +16,7 @@
 #include "zelto/ui/icons.hpp"
 #include "zelto/ui/home.hpp"
 #include "zelto/ui/input.hpp"
+#include "zelto/ui/comment_panel.hpp"
 #include "zelto/ui/keyboard.hpp"
 #include "zelto/ui/popup_menus.hpp"
 #include "zelto/ui/right_header.hpp"
@@ -231,6 +233,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     prototype_pass_stand_in(ui);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
     live_pass_stand_in(ui);
+    // The arrows step through the comments while the comment tool is active.
+    comment_nav_keys(ui, ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(ui, ctx, focus_moved);
     show_popup_menus(ui, ctx);

@@ -39,7 +39,6 @@ void rail_stand_in(UiState&, UiRect) {}
 void left_panel_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Layers not available yet")); }
 void home_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Home screen not available yet")); }
 void live_people_strip_stand_in(UiState&, UiContext&, UiRect) {}
-void comments_sidebar_stand_in(UiState& ui, UiContext&) { placeholder_here(ui, ui_tr_text("Comments not available yet")); }
 void frame_presets_panel_stand_in(UiState& ui, UiContext&) {
     placeholder_here(ui, ui_tr_text("Frame presets not available yet"));
 }

@@ -51,8 +51,13 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     const Json s = ui_state_snapshot(ui);
     std::vector<std::string> keys;
     for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"canvas", "cursor", "dark", "focus", "frameMs", "framesDrawn",
-                                              "lastError", "panels", "renderMs", "rightTab", "status", "toast", "tool"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "annotationFilter", "branchReview", "canvas", "colorProfileDialog", "comments", "cursor",
+                        "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeSection",
+                        "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "presentOptions",
+                        "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaintCauses", "rightTab",
+                        "status", "stylePicker", "stylePickerView", "tabs", "textPreview", "toast", "tool",
+                        "variables", "versionHistory"}));
     // The canvas has not been drawn: its corners are infinite and come out as null.
     EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}}));
     EXPECT_EQ(s["cursor"], nullptr);
@@ -132,6 +137,91 @@ TEST(SnapshotNoDocument, StatusSaysNoDocument) {
     UiState ui = new_ui_state(Engine{}, nullptr);
     const Json s = ui_state_snapshot(ui);
     EXPECT_EQ(s["status"], (Json{{"documents", 0u}}));
+    EXPECT_EQ(s["tabs"], Json::array());
+    EXPECT_EQ(s["devFocus"], nullptr);
+    EXPECT_EQ(s["textPreview"], false);
+}
+
+TEST_F(Snapshot, PresentationAndDialogState) {
+    ui.window.present_options.scale = PresentScale::FitWidth;
+    ui.window.present_options.comments = true;
+    Json s = ui_state_snapshot(ui);
+    // Closed: no presenter, but the options the next one will use.
+    EXPECT_EQ(s["presenting"], false);
+    EXPECT_EQ(s["presenter"], nullptr);
+    EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
+                                         {"inspect", false}, {"scale", "fitWidth"}}));
+    ui.window.presentation = PresentationStandIn{7, {}, 0};
+    ui.window.color_profile_dialog = 1;
+    ui.window.left_tab = LeftTab::Assets;
+    ui.window.home = true;
+    ui.window.home_section = HomeSection::Online;
+    ui.window.palette_query = "";
+    ui.window.dev_compare = DevCompareStandIn{5, 0.25};
+    host->reduce_motion = true;
+    s = ui_state_snapshot(ui);
+    EXPECT_EQ(s["presenting"], true);
+    EXPECT_EQ(s["presenter"], (Json{{"hotspots", Json::array()}, {"start", 7u}}));
+    EXPECT_EQ(s["colorProfileDialog"], "displayP3");
+    EXPECT_EQ(s["leftTab"], "Assets");
+    EXPECT_EQ(s["homeSection"], "online");
+    EXPECT_EQ(s["online"]["open"], true);
+    EXPECT_EQ(s["palette"], true);
+    EXPECT_EQ(s["devCompare"], (Json{{"id", 5u}, {"mode", "sideBySide"}, {"split", 0.25}}));
+    EXPECT_EQ(s["reduceMotion"], true);
+    ui.window.color_profile_dialog = 2;
+    EXPECT_EQ(ui_state_snapshot(ui)["colorProfileDialog"], nullptr);
+}
+
+TEST_F(Snapshot, CommentsState) {
+    EXPECT_EQ(ui_state_snapshot(ui)["comments"],
+              (Json{{"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "all"},
+                    {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
+    CommentsStandIn& c = ui.window.comments_ui;
+    c.open_thread = 4;
+    c.new_comment = std::pair{kInf, 2.5};
+    c.draft = "half";
+    c.filter = 4;
+    c.sort_by_page = true;
+    c.search = "logo";
+    c.edit = CommentMessageEdit{4, 2, "x"};
+    EXPECT_EQ(ui_state_snapshot(ui)["comments"],
+              (Json{{"draft", {nullptr, 2.5}}, {"draftText", "half"}, {"editing", {4u, 2u}}, {"filter", "unread"},
+                    {"mentions", Json::array()}, {"open", 4u}, {"search", "logo"}, {"sort", "page"}}));
+}
+
+TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
+    OnlineFile shared{"wss://a.example", "f1", "Shared one", "tok", "", "", 0, 86400 * 365, OnlineShared{}};
+    OnlineFile alone{"wss://a.example", "f2", "Private one", "", "", "", 0, 0, std::nullopt};
+    ui.engine.prefs.online_files = {shared, alone};
+    const Json rows = ui_state_snapshot(ui)["online"]["files"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (Json{{"detail", "wss://a.example · Shared · Opened 1971-01-01"}, {"file", "f1"},
+                             {"hasOwnerToken", true}, {"name", "Shared one"}, {"shared", true}, {"state", "unknown"}}));
+    // The owner token is told as it is: an empty one is no token.
+    EXPECT_EQ(rows[1]["hasOwnerToken"], false);
+    EXPECT_EQ(rows[1]["shared"], false);
+    EXPECT_EQ(rows[1]["detail"], "wss://a.example · Not shared · Opened 1970-01-01");
+
+    // A tab shown in an online-file session that nobody shares is private; a live session is shared.
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"], (Json::array({Json{{"live", nullptr}, {"name", "Menu"}}})));
+    LiveSession s;
+    s.tab = tab().id;
+    s.kind = LiveSessionKind::onlineFile;
+    s.server = "wss://a.example";
+    s.file = "f2";
+    ui.engine.live_state.sessions[1] = s;
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "private");
+    ui.engine.live_state.sessions[1].file = "f1";
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "shared");
+    ui.engine.live_state.sessions[1].kind = LiveSessionKind::live;
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "shared");
+    ui.engine.live_state.sessions[1].tab = tab().id + 1;  // shown elsewhere
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], nullptr);
+
+    const HotspotRow spots[] = {{3, {1, 2, 3, 4}}, {4, {0, std::numeric_limits<float>::quiet_NaN(), 1, 1}}};
+    EXPECT_EQ(hotspot_rows(spots), (Json::array({Json{{"id", 3u}, {"rect", {1.0, 2.0, 3.0, 4.0}}},
+                                                 Json{{"id", 4u}, {"rect", {0.0, nullptr, 1.0, 1.0}}}})));
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ void home_stand_in(UiState& ui, UiRect rect);
 // Neighbours of the right panel's header, each a line of secondary text at the layout cursor (the
 // people strip draws nothing: there is no live session to show).
 void live_people_strip_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
-void comments_sidebar_stand_in(UiState& ui, UiContext& ctx);
 void frame_presets_panel_stand_in(UiState& ui, UiContext& ctx);
 void design_tab_body_stand_in(UiState& ui, UiContext& ctx);
 void proto_panel_show_stand_in(UiState& ui, UiContext& ctx);

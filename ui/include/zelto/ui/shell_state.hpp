@@ -21,6 +21,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas_state.hpp"
 #include "zelto/ui/color_popup.hpp"
+#include "zelto/ui/comment_state.hpp"
 #include "zelto/ui/context.hpp"
 #include "zelto/ui/layers_state.hpp"
 #include "zelto/ui/shell_fonts.hpp"
@@ -168,6 +169,17 @@ struct CommentsStandIn {
     std::optional<std::uint64_t> open_thread;
     std::optional<std::pair<double, double>> new_comment;  // page point of a draft being started
     std::string draft;
+    std::string reply_draft;  // the open thread's reply box; kept when the popup closes
+    std::optional<std::uint64_t> reply_thread;  // the thread the reply draft was written for
+    std::string search;
+    std::uint8_t filter = 0;  // 0 all, 1 open, 2 resolved, 3 mine, 4 unread
+    bool sort_by_page = false;
+    bool scroll_to_open = false;     // one-shot: the panel scrolls to the open thread
+    bool mentions_showing = false;   // the editor's mention suggestions are up
+    bool draft_focus = false;        // the draft's field takes the keyboard when next shown
+    CommentPinDrag drag;
+    std::optional<CommentMessageEdit> edit;
+    std::optional<CommentReadAsk> read_asked;
 };
 
 // The rename-layers dialog's fields (the dialog itself is drawn elsewhere).

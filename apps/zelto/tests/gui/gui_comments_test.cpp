@@ -1,0 +1,92 @@
+// Comments in a real window: the comment tool's click opens the draft box, typing and Enter post it
+// and its pin is drawn where the click was; a comment the engine refuses keeps what was typed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class Comments : public Window {
+protected:
+    void tap(const char* key) {
+        input_->key(key, true);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        input_->key(key, false);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    void type(std::initializer_list<const char*> keys) {
+        for (const char* k : keys) tap(k);
+    }
+    // A click with the comment tool at a page point; the snapshot once the draft box is up.
+    Json draft_at(const View& v, double px, double py) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        const auto [sx, sy] = page_to_screen(v, px, py);
+        pointer_to(sx, sy);
+        settle();
+        input_->click(1);
+        settle();
+        return inspect_until([](const Json& j) { return j["comments"]["draft"].is_array(); });
+    }
+    static Json comments(const Json& s) { return s["comments"]; }
+};
+
+TEST_F(Comments, ToolClickOpensDraftPostingDrawsPinRefusalKeepsText) {
+    app().execute("tool.comment");
+    ASSERT_TRUE(input_->focus("Zelto"));
+    const View v = view();
+
+    // Below the red rectangle, on the empty page.
+    Json s = draft_at(v, 100, 220);
+    EXPECT_EQ(comments(s)["draft"], (Json::array({100.0, 220.0}))) << s.dump();
+    EXPECT_EQ(comments(s)["open"], nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto drafting = app().screenshot("comments-draft");
+    ASSERT_TRUE(drafting);
+    // The draft's pin: accent blue, its square's bottom-left corner at the click.
+    const auto [dx, dy] = page_to_screen(v, 100, 220);
+    EXPECT_TRUE(color_near(*drafting, dx + 4, dy - 4, 0x0D99FF));
+    // The box beside it: white, 36 to the right of the pin.
+    EXPECT_TRUE(color_near(*drafting, dx + 36 + 150, dy - 20, 0xFFFFFF));
+
+    type({"h", "e", "l", "l", "o"});
+    s = inspect_until([](const Json& j) { return j["comments"]["draftText"] == "hello"; });
+    tap("Return");
+    s = inspect_until([](const Json& j) { return j["comments"]["open"].is_number_unsigned(); });
+    EXPECT_EQ(comments(s)["draft"], nullptr);
+    EXPECT_EQ(s["lastError"], nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    auto posted = app().screenshot("comments-posted");
+    ASSERT_TRUE(posted);
+    // The posted thread is open: its pin is drawn highlighted at the click, the avatar in its middle.
+    EXPECT_TRUE(color_near(*posted, dx + 3, dy - 3, 0x0D99FF));
+    EXPECT_FALSE(color_near(*posted, dx + 14, dy - 14, 0x0D99FF));
+    // Away from the pin the page shows as before.
+    const auto [ex, ey] = page_to_screen(v, 100, 300);
+    EXPECT_TRUE(color_near(*posted, ex, ey, 0xF5F5F5));
+
+    // Far out where the engine refuses comments: the box stays with the text typed.
+    app().execute("view.set", Json{{"cx", 2e9}});
+    const View far = view();
+    s = draft_at(far, far.cx, far.cy);
+    type({"k", "e", "e", "p"});
+    inspect_until([](const Json& j) { return j["comments"]["draftText"] == "keep"; });
+    tap("Return");
+    s = inspect_until([](const Json& j) { return j["lastError"].is_string(); });
+    EXPECT_NE(s["lastError"].get<std::string>().find("outside the canvas"), std::string::npos) << s["lastError"];
+    EXPECT_TRUE(comments(s)["draft"].is_array());
+    EXPECT_EQ(comments(s)["draftText"], "keep");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto refused = app().screenshot("comments-refused");
+    ASSERT_TRUE(refused);
+    const auto [fx, fy] = page_to_screen(far, far.cx, far.cy);
+    EXPECT_TRUE(color_near(*refused, fx + 4, fy - 4, 0x0D99FF));  // the draft pin is still there
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
