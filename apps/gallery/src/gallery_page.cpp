@@ -55,8 +55,10 @@ bool begin_column(std::size_t index, const char* name) {
                                  ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav);
 }
 
-void heading(UiContext& ctx, std::string_view text) {
-    ui_label_small(ctx, text, ui_tokens_light().text_secondary);
+void heading(std::string_view text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ui_color_to_toolkit(ui_tokens_light().text_secondary));
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopStyleColor();
 }
 
 ImVec2 cursor() { return ImGui::GetCursorScreenPos(); }
@@ -72,6 +74,13 @@ void GalleryPage::place_last(std::string_view name, float x0, float y0) {
     place(name, x0, y0, w->DC.CursorPosPrevLine.x, y0 + w->DC.PrevLineSize.y);
 }
 
+void GalleryPage::report_popup(UiContext& ctx, const std::string& name, const UiResult& widget) {
+    const bool open = ui_popup_is_open(ctx, widget);
+    bool& was = popups_open_[name];
+    if (open != was) say(fmt::format("value {} {}", name, open ? "open" : "closed"));
+    was = open;
+}
+
 void GalleryPage::draw(UiContext& ctx) {
     ++frame_;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -81,7 +90,7 @@ void GalleryPage::draw(UiContext& ctx) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoMove);
     ImGui::SetCursorScreenPos(ImVec2(kColX[0], 16));
-    ui_label_small(ctx, "Widget gallery", ui_tokens_light().text);
+    heading("Widget gallery");
     // A press anywhere hands the ring back to the pointer.
     if (ui_primary_pressed(ctx)) keyboard_moved_ = false;
     if (begin_column(0, "##buttons")) column_buttons(ctx);
@@ -96,7 +105,7 @@ void GalleryPage::draw(UiContext& ctx) {
 }
 
 void GalleryPage::column_buttons(UiContext& ctx) {
-    heading(ctx, "Buttons");
+    heading("Buttons");
     ImVec2 p = cursor();
     if (UiResult r = ui_text_button(ctx, "Primary", true, true); r.clicked)
         say(fmt::format("value primary {}", ++v_.primary_clicks));
@@ -114,7 +123,7 @@ void GalleryPage::column_buttons(UiContext& ctx) {
     if (ui_flat_icon_button(ctx, Icon::Plus, "Add")) say("value icon Add");
     place_last("icon", p.x, p.y);
 
-    heading(ctx, "Toggles");
+    heading("Toggles");
     p = cursor();
     if (ui_checkbox(ctx, v_.checked, "Clip content")) {
         v_.checked = !v_.checked;
@@ -150,7 +159,7 @@ void GalleryPage::column_buttons(UiContext& ctx) {
     ui_wrapped_label("A wrapped label: the text breaks at the column's edge rather than running past it.",
                      ui_tokens_light().text_secondary)(ctx);
 
-    heading(ctx, "Reorder");
+    heading("Reorder");
     DragList list = ui_drag_list_begin(ctx, "gallery.order");
     for (std::size_t i = 0; i < v_.order.size(); ++i) {
         p = cursor();
@@ -173,7 +182,7 @@ void GalleryPage::column_buttons(UiContext& ctx) {
 }
 
 void GalleryPage::column_fields(UiContext& ctx) {
-    heading(ctx, "Text");
+    heading("Text");
     ImVec2 p = cursor();
     if (ui_text_box(ctx, ui_id("gallery.text"), v_.text_box, 200, "Type here").changed)
         say(fmt::format("value text {}", one_line(v_.text_box)));
@@ -208,7 +217,7 @@ void GalleryPage::column_fields(UiContext& ctx) {
     ImGui::Dummy(ImVec2(200, 24));
     place("name", name_rect.x0, name_rect.y0, name_rect.x1, name_rect.y1);
 
-    heading(ctx, "Numbers");
+    heading("Numbers");
     // Applies a field's edit to its value and reports it.
     auto apply = [&](std::string_view name, const NumFieldOut& out, std::optional<double>& value) {
         double next = 0;
@@ -254,13 +263,13 @@ void GalleryPage::column_fields(UiContext& ctx) {
     else if (std::holds_alternative<BindOpenPicker>(b.bind)) say("value bind picker");
     place_last("bound", p.x, p.y);
 
-    heading(ctx, "Labels");
+    heading("Labels");
     ui_prop_row(ctx, "Width", std::string_view("120"));
     ImGui::TextUnformatted(ui_elide("An elided text that is far too long for its place", 160, 11).c_str());
 }
 
 void GalleryPage::column_lists(UiContext& ctx) {
-    heading(ctx, "Choices");
+    heading("Choices");
     ImVec2 p = cursor();
     const UiResult align = ui_dropdown(ctx, v_.align, 160, DropdownDot{ui_tokens_light().accent});
     place_last("align", p.x, p.y);
@@ -274,10 +283,7 @@ void GalleryPage::column_lists(UiContext& ctx) {
         }
         ui_popup_end(ctx);
     }
-    if (frame_ > 1 && ui_popup_is_open(ctx, align) != align_open_) {
-        align_open_ = !align_open_;
-        say(fmt::format("value popup {}", align_open_ ? "open" : "closed"));
-    }
+    report_popup(ctx, "align_popup", align);
     p = cursor();
     const UiResult edit = ui_dropdown(ctx, "Edit", 160, Icon::Menu);
     place_last("menu", p.x, p.y);
@@ -297,6 +303,7 @@ void GalleryPage::column_lists(UiContext& ctx) {
         }
         ui_popup_end(ctx);
     }
+    report_popup(ctx, "edit_popup", edit);
     static constexpr std::array<std::string_view, 3> kSegments{"Auto", "Fixed", "Hug"};
     p = cursor();
     if (auto s = ui_segmented_text(ctx, kSegments, v_.segment); s && *s != v_.segment) {
@@ -314,7 +321,7 @@ void GalleryPage::column_lists(UiContext& ctx) {
     }
     place_last("icons", p.x, p.y);
 
-    heading(ctx, "Menu rows");
+    heading("Menu rows");
     p = cursor();
     const UiResult context_row = ui_text_button(ctx, "Right-click for options", false, true);
     place_last("context", p.x, p.y);
@@ -327,7 +334,8 @@ void GalleryPage::column_lists(UiContext& ctx) {
         ui_popup_end(ctx);
     }
 
-    heading(ctx, "Swatches");
+    report_popup(ctx, "context_popup", context_row);
+    heading("Swatches");
     const std::array<Paint, 4> paints{doc_solid_paint(Color{0.05f, 0.6f, 1, 1}), doc_solid_paint(Color{1, 0, 0, 0.4f}),
                                       gradient_paint(), Paint{ImagePaint{}}};
     p = cursor();
@@ -375,7 +383,7 @@ void GalleryPage::keyboard_focus(UiContext& ctx) {
     ring.rect = {rect->x0 - 1, rect->y0 - 1, rect->x1 + 1, rect->y1 + 1};
     ring.color = ui_tokens(ctx).value_or(ui_tokens_light()).focus_ring;
     ui_paint_focus_ring(*ImGui::GetForegroundDrawList(), ring);
-    std::string where = fmt::format("ring {:.0f} {:.0f} {:.0f} {:.0f}", ring.rect.x0, ring.rect.y0, ring.rect.x1, ring.rect.y1);
+    std::string where = fmt::format("ring {:.1f} {:.1f} {:.1f} {:.1f}", ring.rect.x0, ring.rect.y0, ring.rect.x1, ring.rect.y1);
     if (where != last_ring_) say(where);
     last_ring_ = std::move(where);
 }

@@ -2,12 +2,14 @@
 // The gallery's page: every shared widget in its states, laid out at fixed places, with the values the
 // widgets change. What changed is reported as one line each ("value scrub 47") to a sink.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "zelto/ui/context.hpp"
+#include "zelto/ui/widgets/response.hpp"
 
 namespace zelto::gallery {
 
@@ -46,6 +48,8 @@ private:
     void column_fields(UiContext& ctx);
     void column_lists(UiContext& ctx);
     void keyboard_focus(UiContext& ctx);
+    // Reports "value <name> open" and "closed" as the widget's popup opens and closes.
+    void report_popup(UiContext& ctx, const std::string& name, const UiResult& widget);
     // Reports "rect <name> x0 y0 x1 y1" of the last laid-out item once the layout has settled.
     void place(std::string_view name, float x0, float y0, float x1, float y1);
     void place_last(std::string_view name, float x0, float y0);
@@ -55,7 +59,7 @@ private:
     GalleryValues v_;
     int frame_ = 0;
     bool keyboard_moved_ = false;
-    bool align_open_ = false;
+    std::map<std::string, bool> popups_open_;
     std::string last_ring_;
 };
 
