@@ -76,6 +76,8 @@ bool ui_popup_is_open(UiContext& ctx, std::string_view popup) {
     return open && *open == popup;
 }
 
+bool ui_popup_is_open(UiContext& ctx, const UiResult& widget) { return ui_popup_is_open(ctx, ui_popup_id(widget)); }
+
 void ui_popup_close(UiContext& ctx) {
     std::unique_lock lock(ctx.lock());
     ctx.current().open_popup.reset();

@@ -262,7 +262,10 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
     if (!line.text.text.empty())
         dl->AddText(font, font_size, ImVec2(left, top), ImGui::GetColorU32(ImGuiCol_Text), line.text.text.data(),
                     line.text.text.data() + line.text.text.size());
-    if (now_focused) {
+    // The caret blinks with the toolkit's own caret clock: shown 0.8 s of every 1.2 s, and after typing.
+    const bool caret_shown = !g.IO.ConfigInputTextCursorBlink || !st || st->CursorAnim <= 0 ||
+                             ImFmod(st->CursorAnim, 1.2f) <= 0.8f;
+    if (now_focused && caret_shown) {
         const float x = std::round(left + static_cast<float>(caret_x(line, range.valid ? range.range.cursor : 0))) + 0.5f;
         dl->AddLine(ImVec2(x, top), ImVec2(x, bottom), ImGui::GetColorU32(ImGuiCol_Text));
     }

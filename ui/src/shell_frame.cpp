@@ -13,6 +13,7 @@
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
 #include "zelto/ui/shell_theme.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {
 
@@ -100,6 +101,8 @@ void update_frame(UiState& ui, UiContext& ctx) {
         if (prefs_changed_beyond_widths(*ui.prefs_seen, ui.engine.prefs) && ui.host) ui.host->save_prefs(ui.engine.prefs);
         ui.prefs_seen = ui.engine.prefs;
     }
+    // A focused field's blinking caret asks for the frame that flips it.
+    if (auto caret = ui_caret_repaint_take(ctx)) repaint_after(ui, *caret);
     // 15. Frame time.
     w.frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

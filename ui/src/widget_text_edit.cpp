@@ -1,6 +1,13 @@
 #include "widget_text_edit.hpp"
 
+#include <algorithm>
+#include <mutex>
+
+#include "zelto/ui/bidi.hpp"
 #include "zelto/ui/input.hpp"
+#include "zelto/ui/rtl_field.hpp"
+#include "zelto/ui/slots.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::widget {
 namespace {
@@ -21,7 +28,28 @@ ImGuiID edit_im_id(UiId te) {
     return id;
 }
 
+const UiId kCaretRepaint = ui_id("caret_repaint");
+
+// The toolkit shows the caret for 0.8 s of every 1.2 s of its clock, and from a reset (typing, moving)
+// until the clock passes 0.8.
+constexpr float kCaretPeriod = 1.2f, kCaretShown = 0.8f;
+
 }  // namespace
+
+void caret_blink_repaint(UiContext& ctx, float anim) {
+    if (!ImGui::GetIO().ConfigInputTextCursorBlink) return;
+    double next = 0;
+    if (anim <= 0) {
+        next = kCaretShown - anim;
+    } else {
+        const float phase = ImFmod(anim, kCaretPeriod);
+        next = phase <= kCaretShown ? kCaretShown - phase : kCaretPeriod - phase;
+    }
+    // A frame a little after the flip sees the new phase.
+    next = std::max(next, 0.0) + 0.02;
+    const std::optional<double> asked = ui_mem_get_f64(ctx, kCaretRepaint);
+    ui_mem_set_f64(ctx, kCaretRepaint, asked ? std::min(*asked, next) : next);
+}
 
 UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, std::string_view hint,
                      const EditorLook& look) {
@@ -43,14 +71,22 @@ UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, s
     if (look.multiline) flags |= ImGuiInputTextFlags_Multiline;
     if (buffer.capacity() == 0) buffer.reserve(16);
     ImGui::PushOverrideID(im_id(te));
-    const bool changed = ImGui::InputTextEx("##te", hint_z.empty() ? nullptr : hint_z.c_str(), buffer.data(),
-                                            static_cast<int>(buffer.capacity()) + 1, ImVec2(look.width, look.height),
-                                            flags, resize, &buffer);
+    bool changed = false;
+    if (!look.multiline && ui_text_needs_rtl(buffer)) {
+        // Right-to-left text: the same toolkit editor (same id, so focus and undo carry over), with the
+        // text, caret and selection drawn in display order over it.
+        changed = ui_text_edit_bidi(ctx, "##te", buffer, look.size, look.width).changed;
+    } else {
+        changed = ImGui::InputTextEx("##te", hint_z.empty() ? nullptr : hint_z.c_str(), buffer.data(),
+                                     static_cast<int>(buffer.capacity()) + 1, ImVec2(look.width, look.height), flags,
+                                     resize, &buffer);
+    }
     ImGui::PopID();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(2);
     ImGui::SetWindowFontScale(old_scale);
     if (g.NavActivateInputId == iid) g.NavActivateInputId = 0;
+    if (g.ActiveId == iid && g.InputTextState.ID == iid) caret_blink_repaint(ctx, g.InputTextState.CursorAnim);
 
     UiResult r;
     r.id = te;
@@ -92,3 +128,16 @@ void text_editor_reload(UiId te) {
 }
 
 }  // namespace zelto::widget
+
+namespace zelto {
+
+std::optional<double> ui_caret_repaint_take(UiContext& ctx) {
+    std::optional<double> asked = ui_mem_get_f64(ctx, widget::kCaretRepaint);
+    if (asked) {
+        std::unique_lock lock(ctx.lock());
+        ctx.store().remove<double>(widget::kCaretRepaint);
+    }
+    return asked;
+}
+
+}  // namespace zelto

@@ -144,6 +144,63 @@ TEST(TextBox, GeometryAndWideCharacters) {
     EXPECT_EQ(text, "a\U0001F600\U00020000");  // the caret stands where the click put it
 }
 
+// A focused field holding right-to-left text moves its caret on screen: its editor takes the arrow presses
+// before the toolkit sees them; left-to-right text leaves them to the toolkit. Typing works either way.
+TEST(TextBox, RightToLeftTextSwitchesToTheDisplayOrderEditor) {
+    struct Case {
+        std::string text;
+        bool takes_arrows;
+    };
+    const Case cases[] = {
+        {"abc", false},
+        {"\xD7\x90\xD7\x91\xD7\x92", true},       // Hebrew
+        {"ab \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", true},  // Latin then Arabic
+    };
+    for (const Case& c : cases) {
+        WidgetHarness h;
+        std::string text = c.text;
+        auto body = [&] { (void)ui_text_box(h.ctx, kId, text, 260, ""); };
+        h.frame(body);
+        h.click(100, 20, body);
+        h.key_press("ArrowLeft", ImGuiKey_LeftArrow);
+        h.frame(body);
+        bool arrow_left = false;
+        {
+            std::shared_lock lock(h.ctx.lock());
+            for (const UiEvent& e : h.ctx.current().events) arrow_left = arrow_left || e.key == "ArrowLeft";
+        }
+        EXPECT_EQ(arrow_left, !c.takes_arrows) << c.text;
+        h.type(U"\U0001F600");
+        h.frame(body);
+        EXPECT_NE(text.find("\U0001F600"), std::string::npos) << c.text;
+        EXPECT_EQ(text.size(), c.text.size() + 4) << c.text;
+    }
+}
+
+// A focused editor asks for the frame that flips its caret, within one blink period; the ask is taken
+// once; a field without focus asks nothing.
+TEST(TextBox, BlinkingCaretAsksForItsFrames) {
+    WidgetHarness h;
+    std::string text = "blink";
+    auto body = [&] { (void)ui_text_box(h.ctx, kId, text, 260, ""); };
+    h.frame(body);
+    EXPECT_FALSE(ui_caret_repaint_take(h.ctx));
+    h.click(100, 20, body);
+    for (int i = 0; i < 3; ++i) {
+        (void)ui_caret_repaint_take(h.ctx);
+        h.frame(body);
+        const std::optional<double> next = ui_caret_repaint_take(h.ctx);
+        ASSERT_TRUE(next) << i;
+        EXPECT_GT(*next, 0);
+        EXPECT_LE(*next, 1.2 + 0.05);
+        EXPECT_FALSE(ui_caret_repaint_take(h.ctx));
+    }
+    h.click(700, 500, body);  // focus leaves
+    (void)ui_caret_repaint_take(h.ctx);
+    h.frame(body);
+    EXPECT_FALSE(ui_caret_repaint_take(h.ctx));
+}
+
 TEST(InlineEdit, WideCharactersAndPlaceholder) {
     WidgetHarness h;
     std::optional<std::string> out;

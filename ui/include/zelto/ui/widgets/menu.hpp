@@ -20,6 +20,8 @@ float ui_menu_row_width(float label_width, float shortcut_width, bool has_shortc
 // The popup id of a widget: its id with "popup".
 std::string ui_popup_id(const UiResult& widget);
 bool ui_popup_is_open(UiContext& ctx, std::string_view popup);
+// Whether the popup of a widget (its id with "popup") is open in the current window.
+bool ui_popup_is_open(UiContext& ctx, const UiResult& widget);
 // A click on the widget opens or closes the popup below it; true while it is open, then the caller
 // draws the rows and calls ui_popup_end. The popup is at least as wide as the widget and `min_width`.
 bool ui_popup_below(UiContext& ctx, const UiResult& widget, float min_width = 0);

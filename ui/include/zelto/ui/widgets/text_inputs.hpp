@@ -27,6 +27,10 @@ std::optional<std::string> ui_inline_edit_presets(UiContext& ctx, UiId id, std::
 // Multi-line; a changed text is returned once, when focus leaves.
 std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_view text, std::string_view hint, int rows);
 
+// The delay after which a focused editor's blinking caret wants the next frame drawn, asked during this
+// frame; taken (and forgotten) once per frame by the window's loop. None while no caret blinks.
+std::optional<double> ui_caret_repaint_take(UiContext& ctx);
+
 // Click-to-edit field for a short name in a caller's rectangle (it takes no layout space): the changed,
 // non-blank text on the frame it is committed.
 struct UiFieldFont {

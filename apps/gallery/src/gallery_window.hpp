@@ -1,0 +1,12 @@
+#pragma once
+// The gallery's window: SDL2 with an OpenGL 3 context, the toolkit and the interface's host context,
+// fed the platform's events as the program's own window is.
+#include <functional>
+#include <string_view>
+
+namespace zelto::gallery {
+
+// Runs until the window is closed; each reported line goes to `report`. 0 on success.
+int run_gallery_window(const std::function<void(std::string_view)>& report);
+
+}  // namespace zelto::gallery

@@ -1,0 +1,13 @@
+// The widget gallery: each change of a widget's value is one line on standard output.
+#include <cstdio>
+#include <string_view>
+
+#include "gallery_window.hpp"
+
+int main() {
+    return zelto::gallery::run_gallery_window([](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
+}
