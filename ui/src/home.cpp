@@ -165,9 +165,7 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     open_files(ui, ctx, t);
     // 7. Recent files, or a way to the templates.
     if (!ui.engine.prefs.recent_files.empty()) {
-        heading(ui_tr_text("Recent files"), t);
-        const UiRect r = band(24);
-        text_lc("proportional", r.x0, r.y0 + 12, ui_tr_text("Recent files are not available yet"), 11, t.text_secondary);
+        recent_files_view(ui, ctx);
         return;
     }
     heading(ui_tr_text("Start from a template"), t);
