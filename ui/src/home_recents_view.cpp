@@ -387,6 +387,10 @@ RecentsReader& recents_reader_of(UiState& ui) {
     return *ui.window.recents;
 }
 
+void home_snapshot_keys(const UiState& ui, Json& out) {
+    out["homeRecents"] = recents_snapshot(ui.engine.prefs, ui.window.recents.get());
+}
+
 void recent_files_view(UiState& ui, UiContext& ctx) {
     const Tokens t = widget::tokens(ctx);
     RecentsReader& reader = recents_reader_of(ui);

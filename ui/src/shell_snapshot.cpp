@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/ui/home.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -65,6 +66,7 @@ Json ui_state_snapshot(const UiState& ui) {
     out["status"] = engine_status_json(ui.engine);
     out["lastError"] = w.last_error ? Json(*w.last_error) : Json(nullptr);
     out["toast"] = w.status ? Json(w.status->text) : Json(nullptr);
+    home_snapshot_keys(ui, out);
     return out;
 }
 

@@ -42,6 +42,9 @@ RecentsReader& recents_reader_of(UiState& ui);
 // The recent files: header, list or grid, and the frame's one action.
 void recent_files_view(UiState& ui, UiContext& ctx);
 
+// The home view's keys of the interface snapshot: "homeRecents".
+void home_snapshot_keys(const UiState& ui, Json& out);
+
 // The whole home view in `rect` (below the tab bar).
 void home_view(UiState& ui, UiContext& ctx, UiRect rect);
 
