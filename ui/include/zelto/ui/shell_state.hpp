@@ -209,6 +209,8 @@ struct WindowUi {
     std::optional<PreviewStandIn> preview;
     std::optional<StatusLine> status;
     HomeSection home_section = HomeSection::Recents;
+    std::string template_search;      // the templates gallery's query
+    std::uint8_t template_kind = 255;  // 255: every kind
     std::optional<std::string> palette_query;
     std::optional<std::string> last_error;
     std::optional<BatchRename> batch_rename;
