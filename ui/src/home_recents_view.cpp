@@ -12,6 +12,7 @@
 #include "zelto/base/path_text.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/home.hpp"
+#include "zelto/ui/home_menus.hpp"
 #include "zelto/ui/home_recents.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/menus.hpp"
@@ -59,10 +60,6 @@ void text_lc(const char* family, float x, float cy, std::string_view s, float si
     layers_text(family, {x, cy - size / 2}, s, size, c);
 }
 
-void menu_heading(std::string_view s, const Tokens& t) {
-    const UiRect r = alloc(std::max(available_width(), 1.0f), 22);
-    text_lc("proportional", r.x0 + 8, (r.y0 + r.y1) / 2, s, 10.5f, t.text_secondary);
-}
 
 // Rectangle with rounded top corners only.
 void fill_top_rounded(UiRect r, UiColor c, float radius) {
@@ -125,20 +122,12 @@ void item_interact(Frame& f, const RecentFileRecord& r, const UiResult& res) {
         ui_focus_request(f.ctx, res.id);
     }
     if (ui_context_popup(f.ctx, res)) {
-        if (ui_menu_item(f.ctx, ui_tr_text("Open"), {})) {
-            f.item_action = Action{Action::Kind::Open, r.path, {}, false};
-            ui_popup_close(f.ctx);
-        }
-        if (r.stat && r.stat->exists && ui_menu_item(f.ctx, ui_tr_text("Show in folder"), {})) {
-            f.item_action = Action{Action::Kind::Reveal, r.path, {}, false};
-            ui_popup_close(f.ctx);
-        }
-        menu_separator(f.t);
-        if (ui_menu_item(f.ctx, ui_tr_text("Remove from recents"), {})) {
-            f.item_action = Action{Action::Kind::Remove, r.path, {}, false};
-            ui_popup_close(f.ctx);
-        }
+        std::optional<RecentsMenuPick> pick;
+        recents_context_menu(f.ctx, f.t, r.stat && r.stat->exists, pick);
         ui_popup_end(f.ctx);
+        if (pick == RecentsMenuPick::Open) f.item_action = Action{Action::Kind::Open, r.path, {}, false};
+        if (pick == RecentsMenuPick::ShowInFolder) f.item_action = Action{Action::Kind::Reveal, r.path, {}, false};
+        if (pick == RecentsMenuPick::Remove) f.item_action = Action{Action::Kind::Remove, r.path, {}, false};
     }
     ui_hover_text(res, r.path);
 }
@@ -159,28 +148,10 @@ void header_row(Frame& f, HomeViewMode mode) {
     ImGui::SetCursorScreenPos(ImVec2(row.x1 - 64 - w, row.y0));
     const UiResult dd = ui_dropdown(f.ctx, label, w, std::monostate{});
     if (ui_popup_below(f.ctx, dd)) {
-        menu_heading(ui_tr_text("Sort by"), f.t);
-        const auto pick = [&](RecentsSortColumn c) {
-            if (ui_menu_item_check(f.ctx, f.sort.column == c, column_label(c), {})) {
-                f.header_action = Action{Action::Kind::SetSort, {}, {c != RecentsSortColumn::Name, c}, false};
-                ui_popup_close(f.ctx);
-            }
-        };
-        pick(RecentsSortColumn::Name);
-        if (f.any_created) pick(RecentsSortColumn::Created);
-        pick(RecentsSortColumn::Modified);
-        menu_separator(f.t);
-        menu_heading(ui_tr_text("Order"), f.t);
-        const bool by_name = f.sort.column == RecentsSortColumn::Name;
-        if (ui_menu_item_check(f.ctx, !f.sort.descending, ui_tr_text(by_name ? "A to Z" : "Oldest first"), {})) {
-            f.header_action = Action{Action::Kind::SetSort, {}, {false, f.sort.column}, false};
-            ui_popup_close(f.ctx);
-        }
-        if (ui_menu_item_check(f.ctx, f.sort.descending, ui_tr_text(by_name ? "Z to A" : "Newest first"), {})) {
-            f.header_action = Action{Action::Kind::SetSort, {}, {true, f.sort.column}, false};
-            ui_popup_close(f.ctx);
-        }
+        std::optional<RecentsSort> picked;
+        recents_sort_menu(f.ctx, f.t, f.any_created, f.sort, picked);
         ui_popup_end(f.ctx);
+        if (picked) f.header_action = Action{Action::Kind::SetSort, {}, *picked, false};
     }
     ImGui::SetCursorScreenPos(ImVec2(row.x0, row.y1));
 }

@@ -14,6 +14,7 @@
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/home.hpp"
+#include "zelto/ui/home_menus.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/look.hpp"
 #include "zelto/ui/shell_runner.hpp"
@@ -202,16 +203,8 @@ void templates_gallery(UiState& ui, UiContext& ctx) {
     ui_a11y_text_input(ctx, box.id, box.rect, ui_tr_text("Search templates"), w.template_search);
     const std::string_view labels[] = {ui_tr_text("All"), ui_tr_text("Apps"), ui_tr_text("Websites"), ui_tr_text("Kits"),
                                        ui_tr_text("Social and slides")};
-    const float chips_w = std::max(1.0f, std::min(row.x1 - (row.x0 + 280), 124.0f * 5));
     ImGui::SetCursorScreenPos(ImVec2(row.x0 + 280, row.y0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    if (ImGui::BeginChild("kind_chips", ImVec2(chips_w, 24), false, ImGuiWindowFlags_NoScrollbar)) {
-        const std::size_t selected = w.template_kind == 255 ? 0 : static_cast<std::size_t>(w.template_kind) + 1;
-        if (auto k = ui_segmented_text(ctx, labels, selected))
-            w.template_kind = *k == 0 || *k > 4 ? 255 : static_cast<std::uint8_t>(*k - 1);
-    }
-    ImGui::EndChild();
-    ImGui::PopStyleVar();
+    template_kind_chips(ctx, labels, w.template_kind);
     ImGui::SetCursorScreenPos(ImVec2(row.x0, row.y1));
     (void)alloc(available_width(), 24);
     std::vector<const TemplateEntry*> matches;
