@@ -52,8 +52,9 @@ std::uint64_t key_of(const RecentFileRecord& r, RecentsSortColumn c) {
     return *(c == RecentsSortColumn::Created ? r.stat->created : r.stat->modified);
 }
 
-constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 12> kMonths{
+    ui_tr_key("Jan"), ui_tr_key("Feb"), ui_tr_key("Mar"), ui_tr_key("Apr"), ui_tr_key("May"), ui_tr_key("Jun"),
+    ui_tr_key("Jul"), ui_tr_key("Aug"), ui_tr_key("Sep"), ui_tr_key("Oct"), ui_tr_key("Nov"), ui_tr_key("Dec")};
 
 std::string_view picture_word(const std::map<std::string, RecentsEntry>& entries, const std::string& path) {
     const auto it = entries.find(path);

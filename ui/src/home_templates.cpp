@@ -65,12 +65,12 @@ void card_frame(UiRect r, const UiResult& res, const Tokens& t) {
 
 std::string_view template_kind_label(TemplateKind k) {
     switch (k) {
-        case TemplateKind::app: return "Apps";
-        case TemplateKind::website: return "Websites";
-        case TemplateKind::kit: return "Kits";
+        case TemplateKind::app: return ui_tr_key("Apps");
+        case TemplateKind::website: return ui_tr_key("Websites");
+        case TemplateKind::kit: return ui_tr_key("Kits");
         case TemplateKind::media: break;
     }
-    return "Social and slides";
+    return ui_tr_key("Social and slides");
 }
 
 bool template_matches(const TemplateEntry& t, std::string_view query, std::uint8_t kind_filter) {
