@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 #include "frame_fixture.hpp"
@@ -118,14 +119,18 @@ TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     frame();
     for (const auto& f : snapshot()["files"]) EXPECT_EQ(f["picture"], "placeholder") << f["path"];
     EXPECT_TRUE(textures.empty());
-    // A double click on the first card opens it.
+    // A double click on the first card opens it (not a picture the program reads: the failure is
+    // reported and home stays).
     const UiVec2 card{kX + 100, kHeader + 40 + 60};
     frame(card);
     frame(card, true);
     frame(card, false);
     frame(card, true);
     frame(card, false);
-    EXPECT_EQ(last(), "file.open");
+    const bool open_tried = std::any_of(host->warnings.begin(), host->warnings.end(),
+                                        [](const auto& w) { return w.second.starts_with("file.open: "); });
+    EXPECT_TRUE(open_tried);
+    EXPECT_TRUE(ui.window.home);
 }
 
 TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
