@@ -38,18 +38,15 @@ std::expected<NodeId, std::string> add(Document& doc, NodeId parent, const Shape
     return *id;
 }
 
-// Frames side by side, each holding the same shapes at its own origin.
+// Frames side by side, each holding the same shapes (placed in the frame's own coordinates).
 std::expected<void, std::string> frames(Document& doc, NodeId page, int count, double w, double h, const char* name,
                                         std::span<const Shape> inside) {
     for (int i = 0; i < count; ++i) {
         const std::string n = std::string(name) + " " + std::to_string(i + 1);
         auto f = add(doc, page, Shape{0, n.c_str(), static_cast<double>(i) * (w + 80), 0, w, h, 0xFFFFFF});
         if (!f) return std::unexpected(f.error());
-        for (const Shape& s : inside) {
-            Shape at = s;
-            at.x += static_cast<double>(i) * (w + 80);
-            if (auto c = add(doc, *f, at); !c) return std::unexpected(c.error());
-        }
+        for (const Shape& s : inside)
+            if (auto c = add(doc, *f, s); !c) return std::unexpected(c.error());
     }
     return {};
 }
@@ -101,7 +98,7 @@ std::expected<void, std::string> build_wireframe(Document& doc) {
     auto f = add(doc, first_page(doc), Shape{0, "Desktop", 480, 0, 1280, 800, 0xFFFFFF});
     if (!f) return std::unexpected(f.error());
     for (const Shape& s : desk)
-        if (auto c = add(doc, *f, Shape{s.kind, s.name, s.x + 480, s.y, s.w, s.h, s.fill}); !c) return std::unexpected(c.error());
+        if (auto c = add(doc, *f, s); !c) return std::unexpected(c.error());
     return {};
 }
 
@@ -111,7 +108,7 @@ std::expected<void, std::string> build_social(Document& doc) {
     for (const auto& [w, h] : sizes) {
         auto f = add(doc, first_page(doc), Shape{0, "Post", x, 0, w, h, 0xFFF8E1});
         if (!f) return std::unexpected(f.error());
-        if (auto c = add(doc, *f, Shape{1, "Announcement", x + w * 0.1, h * 0.35, w * 0.8, h * 0.3, 0xFF7043}); !c)
+        if (auto c = add(doc, *f, Shape{1, "Announcement", w * 0.1, h * 0.35, w * 0.8, h * 0.3, 0xFF7043}); !c)
             return std::unexpected(c.error());
         x += w + 100;
     }
