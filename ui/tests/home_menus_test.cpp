@@ -17,9 +17,11 @@ struct MenuHarness {
     std::function<void()> menu;
     void draw() {
         origin = ImGui::GetCursorScreenPos();
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));  // as in the popups
         ImGui::BeginChild("menu", ImVec2(200, 300), false);
         menu();
         ImGui::EndChild();
+        ImGui::PopStyleVar();
     }
     void click(float x, float y) {
         h.frame([&] { draw(); });
