@@ -113,8 +113,7 @@ void item_interact(Frame& f, const RecentFileRecord& r, const UiResult& res) {
     RecentsReader& rd = f.reader;
     if (res.has_focus) rd.selected = r.path;
     const bool double_click =
-        res.hovered && (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) || ui_pointer_double_clicked(f.ctx, UiButton::primary) ||
-                        ui_pointer_triple_clicked(f.ctx, UiButton::primary));
+        res.hovered && (layers_double_clicked(f.ctx) || ui_pointer_triple_clicked(f.ctx, UiButton::primary));
     if ((res.has_focus && ui_enter_pressed(f.ctx)) || double_click) {
         f.item_action = Action{Action::Kind::Open, r.path, {}, false};
     } else if (res.clicked || res.secondary_clicked) {
