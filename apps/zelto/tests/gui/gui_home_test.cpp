@@ -53,6 +53,8 @@ protected:
             fs::last_write_time(p, now - std::chrono::seconds(age));
             age -= 1000;
         }
+        // The document the program starts with goes too: no open files above the recent ones.
+        while (app().call("ui.inspect")["status"]["documents"] != 0) app().execute("file.close", Json{{"force", true}});
         app().execute("help.gettingStarted", Json{{"show", false}});
         app().execute("doc.home");
         std::optional<std::pair<int, int>> origin;
