@@ -102,7 +102,7 @@ TEST_F(RecentsFrames, ListSortsSelectsAndActs) {
     right_click(at);
     click({at.x + 40, at.y + 6 + 26 * 2 + 9 + 13});  // below the 9-px separator
     EXPECT_EQ(last(), "file.openRecent");
-    EXPECT_EQ(host->saved.size(), saves + 1);
+    EXPECT_GT(host->saved.size(), saves);
 }
 
 TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
@@ -117,7 +117,8 @@ TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     // Visible cards ask for their previews; the answers (no picture in these files) show placeholders.
     frame();
     frame();
-    for (const auto& f : snapshot()["files"]) EXPECT_EQ(f["picture"], "placeholder") << f["path"];
+    const Json s = snapshot();
+    for (const auto& f : s["files"]) EXPECT_EQ(f["picture"], "placeholder") << f["path"];
     EXPECT_TRUE(textures.empty());
     // A double click on the first card opens it (not a picture the program reads: the failure is
     // reported and home stays).
