@@ -2,6 +2,7 @@
 #include "zelto/engine/distance/measure.hpp"
 #include "zelto/engine/tools/builder_merge.hpp"
 #include "zelto/engine/tools/builder_mode.hpp"
+#include "zelto/engine/templates_standin.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 
 
@@ -74,8 +75,8 @@ std::vector<CommandSpec> catalogue_online_rows() {
         {"collab.forgetFile", "Forget online file", R"~({file, server?} → {forgotten, file, server, onServer}: drops the file from the list on this computer only. The file stays on its server until it expires, and without its owner token it can't be managed from here again (`collab.manageFile {action: "remove"}` takes it off the server instead))~", nullptr, false},
         {"collab.recoverFile", "Recover online file", R"~({path (a recovery copy of one of your online files), file, server?, session, client, seq (who the app was in the file when the copy was written, and the server's last change it had: from the note beside the copy)} → {session, status: "connecting"}: joins the file again as its owner and keeps the copy until the file arrives. Then: the server has everything in the copy → nothing more; the copy has changes of yours the server never confirmed and nothing else changed there → they are applied on top as one edit ("Recovered changes", synced to everyone); anything else changed meanwhile → the copy opens beside the file as “<name> (recovered copy)”; the file can't be joined → the copy opens as an unsaved document. The session's message says which)~", nullptr, false},
         {"collab.registerLinks", "Open invite links in Zelto", R"~({on? (default: switch)} → {on, registered}: make this app the opener of zelto:// invite links (or stop); also the Preferences checkbox)~", nullptr, false},
-        {"template.list", "List templates", R"~({}  the starter templates: [{id, name, description, kind (app|website|kit|media), size}])~", nullptr, false},
-        {"file.newFromTemplate", "New from template", R"~({template (an id from `template.list`), name? (the document's name; default the template's)}  opens a new, unsaved document built from the template → {index, template}; without `template`, returns {templates} (and the app shows them to pick from))~", nullptr, false},
+        {"template.list", "List templates", R"~({}  the starter templates: [{id, name, description, kind (app|website|kit|media), size}])~", cmd_template_list, false},
+        {"file.newFromTemplate", "New from template", R"~({template (an id from `template.list`), name? (the document's name; default the template's)}  opens a new, unsaved document built from the template → {index, template}; without `template`, returns {templates} (and the app shows them to pick from))~", cmd_file_new_from_template, false},
     };
 }
 

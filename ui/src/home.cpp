@@ -11,6 +11,7 @@
 #include "widget_common.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/home_templates.hpp"
 #include "zelto/ui/shell_files.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/translate.hpp"
@@ -165,12 +166,13 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     open_files(ui, ctx, t);
     // 7. Recent files, or a way to the templates.
     if (!ui.engine.prefs.recent_files.empty()) {
-        heading(ui_tr_text("Recent files"), t);
-        const UiRect r = band(24);
-        text_lc("proportional", r.x0, r.y0 + 12, ui_tr_text("Recent files are not available yet"), 11, t.text_secondary);
+        recent_files_view(ui, ctx);
         return;
     }
     heading(ui_tr_text("Start from a template"), t);
+    std::vector<const TemplateEntry*> first;
+    for (const TemplateEntry& e : tpl_entries().first(4)) first.push_back(&e);
+    template_card_grid(ui, ctx, first);
     (void)band(12);
     if (ui_text_button(ctx, ui_tr_text("See all templates"), false, true).clicked)
         ui.window.home_section = HomeSection::Templates;
@@ -237,12 +239,7 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
     if (ImGui::BeginChild("home", ImVec2(content.width(), std::max(1.0f, content.height())), false,
                           ImGuiWindowFlags_AlwaysUseWindowPadding)) {
         if (w.home_section == HomeSection::Templates) {
-            const UiRect title = band(24);
-            text_lc("semibold", title.x0, title.y0 + 12, ui_tr_text("Templates"), 18, t.text);
-            (void)band(24);
-            const UiRect note = band(24);
-            text_lc("proportional", note.x0, note.y0 + 12, ui_tr_text("Templates are not available yet"), 11,
-                    t.text_secondary);
+            templates_gallery(ui, ctx);
         } else {
             recents_page(ui, ctx, t);
         }

@@ -139,7 +139,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
                 st.page_rename.reset();  // cancelled, or the focus went elsewhere
         }
         if (rr.clicked && !p.divider) clicked = p.id;
-        if (rr.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        if (rr.hovered && layers_double_clicked(ctx)) {
             st.page_rename = {p.id, p.name};
             st.page_rename_focus = true;
         }

@@ -189,7 +189,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
     // The row itself.
     UiResult rr = interact(ctx, row_id, r, Sense{true, true, true});
     if (rr.clicked) req.click = LayerClick{row.id, click_mods()};
-    if (rr.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+    if (rr.hovered && layers_double_clicked(ctx))
         ui.window.layer_rename = LayerRename{row.id, RenameStage::WaitingForFocus};
     if (rr.secondary_clicked) {
         if (!selected) req.click = LayerClick{row.id, {}};
@@ -230,6 +230,10 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
 }
 
 }  // namespace
+
+bool layers_double_clicked(UiContext& ctx) {
+    return ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) || ui_pointer_double_clicked(ctx, UiButton::primary);
+}
 
 void layers_text(const char* family, UiVec2 at, std::string_view s, float size, UiColor c) {
     if (s.empty()) return;

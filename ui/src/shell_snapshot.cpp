@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/ui/home.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -103,8 +104,8 @@ struct SnapshotKey {
     KeyBuilder build;
 };
 
-// One row per key, in the order they are built. `homeRecents` and the window keys (`window`,
-// `windows`) come with the home screen's and the windows' own work.
+// One row per key, in the order they are built. The window keys (`window`, `windows`) come with the
+// windows' own work.
 const SnapshotKey kSnapshotKeys[] = {
     {"rightTab", [](const UiState& ui) { return Json(right_tab_name(ui.window.right_tab)); }},
     {"leftTab", [](const UiState& ui) { return Json(ui.window.left_tab == LeftTab::Assets ? "Assets" : "File"); }},
@@ -112,6 +113,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"online", online_json},
     {"tabs", snapshot_tabs},
     {"homeSection", [](const UiState& ui) { return Json(home_section_name(ui.window.home_section)); }},
+    {"homeRecents", home_recents_snapshot},
     {"dark", [](const UiState& ui) { return Json(ui.dark); }},
     {"focus",
      [](const UiState& ui) {

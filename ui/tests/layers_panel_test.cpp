@@ -226,6 +226,19 @@ TEST_F(Layers, DoubleClickRenamesAndTabMovesOn) {
     EXPECT_EQ(ui.engine.command_log.back().id, "object.rename");
 }
 
+// Under a slow frame both clicks of a double click can reach the toolkit while its button still reads
+// down: it sees one long press. The platform's click count on the event list still tells.
+TEST_F(Layers, ADoubleClickTheToolkitSeesAsOneHeldPressStillRenames) {
+    using zelto::test::button;
+    const UiVec2 at = row(1);
+    frame(at, false);
+    frame(at, true, {button(UiButton::primary, true, at)});
+    frame(at, true,
+          {button(UiButton::primary, false, at, 1), button(UiButton::primary, true, at), button(UiButton::primary, false, at, 2)});
+    EXPECT_EQ(ui.window.layer_rename.node, f2);
+    EXPECT_EQ(ui.window.layer_rename.stage, RenameStage::WaitingForFocus);
+}
+
 TEST_F(Layers, DragsReparentIntoFramesAndMoveToPages) {
     // F1's row dragged onto the middle of F3's row goes inside F3.
     drag(row(2), row(0, 16));

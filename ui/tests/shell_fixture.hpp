@@ -27,6 +27,7 @@ struct RecordingHost final : ShellHost {
     std::vector<Dialog> dialogs;
     std::deque<std::optional<std::filesystem::path>> answers;  // none: the user cancels
     std::vector<std::string> urls;
+    std::vector<std::string> revealed;  // paths shown in their folder
     std::vector<Prefs> saved;
     std::vector<std::pair<std::string, std::string>> warnings;
     std::optional<bool> dark;  // the desktop's wishes as the test sets them
@@ -49,6 +50,7 @@ struct RecordingHost final : ShellHost {
         return answer();
     }
     void open_url(const std::string& url) override { urls.push_back(url); }
+    void show_in_folder(const std::string& path) override { revealed.push_back(path); }
     void save_prefs(const Prefs& prefs) override { saved.push_back(prefs); }
     void log_warning(std::string_view target, std::string_view line) override {
         warnings.emplace_back(std::string(target), std::string(line));

@@ -22,6 +22,11 @@ void HostShellAdapter::open_url(const std::string& url) {
     if (services_) services_->open_url(url);
 }
 
+// The path goes to the file manager as one argument; no shell sees it.
+void HostShellAdapter::show_in_folder(const std::string& path) {
+    if (services_) services_->show_in_folder(path);
+}
+
 void HostShellAdapter::save_prefs(const Prefs& prefs) {
     if (services_) services_->save_prefs(prefs);
 }

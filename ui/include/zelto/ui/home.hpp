@@ -36,6 +36,15 @@ struct FileRowLook {
 };
 void home_file_row(UiContext& ctx, UiRect row, bool hovered, const FileRowLook& look);
 
+struct RecentsReader;
+// The window's recent-files reader, made on first use.
+RecentsReader& recents_reader_of(UiState& ui);
+// The recent files: header, list or grid, and the frame's one action.
+void recent_files_view(UiState& ui, UiContext& ctx);
+
+// The home view's recent files in the interface snapshot ("homeRecents").
+Json home_recents_snapshot(const UiState& ui);
+
 // The whole home view in `rect` (below the tab bar).
 void home_view(UiState& ui, UiContext& ctx, UiRect rect);
 

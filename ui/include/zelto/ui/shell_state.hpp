@@ -47,6 +47,8 @@ public:
                                                                 const std::vector<std::string>& extensions) = 0;
     virtual void open_url(const std::string& url) = 0;
     virtual void save_prefs(const Prefs& prefs) = 0;
+    // Shows the file in the desktop's file manager. Until the program hands it over: a warning.
+    virtual void show_in_folder(const std::string&) { log_warning("zelto_ui", "showing files in their folder is not available"); }
     // One line at warning level under `target` ("zelto_ui", "zelto_ui::render_worker", ...).
     virtual void log_warning(std::string_view target, std::string_view line) = 0;
     // The desktop's wishes, read by the program off the interface thread. Until it tells: no dark
@@ -208,6 +210,8 @@ struct ContextMenu {
     std::optional<std::vector<NodeId>> nodes;
 };
 
+struct RecentsReader;
+
 // One window's block. Every field here is exchanged when another window draws.
 struct WindowUi {
     std::optional<PageBox> select_area;
@@ -218,6 +222,8 @@ struct WindowUi {
     std::optional<PreviewStandIn> preview;
     std::optional<StatusLine> status;
     HomeSection home_section = HomeSection::Recents;
+    std::string template_search;      // the templates gallery's query
+    std::uint8_t template_kind = 255;  // 255: every kind
     std::optional<std::string> palette_query;
     std::optional<std::string> last_error;
     std::optional<BatchRename> batch_rename;
@@ -265,6 +271,7 @@ struct WindowUi {
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
     std::optional<TextPreview> text_preview;          // the text-style preview in force
     LayersUi layers;  // the left panel's and layers list's own state
+    std::shared_ptr<RecentsReader> recents;  // the home view's recent files, made on first use
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
 };

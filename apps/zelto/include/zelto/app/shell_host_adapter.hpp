@@ -22,6 +22,7 @@ public:
     std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
                                                         const std::vector<std::string>& extensions) override;
     void open_url(const std::string& url) override;
+    void show_in_folder(const std::string& path) override;
     void save_prefs(const Prefs& prefs) override;
     // A warning record on the logger named `target`.
     void log_warning(std::string_view target, std::string_view line) override;

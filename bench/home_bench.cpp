@@ -1,0 +1,72 @@
+// The home view with 12 recent files in the grid, their metadata and thumbnails already read, headless
+// (goal: at most 1 ms a frame). Every read goes through the reader; the counter "ui_thread_reads"
+// must stay 0: the frame never touches the disk itself.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "../ui/tests/imgui_fixture.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/ui/context.hpp"
+#include "zelto/ui/home.hpp"
+#include "zelto/ui/home_recents.hpp"
+
+namespace zelto {
+namespace {
+
+void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
+    test::HeadlessToolkit tk{1600, 1000};
+    UiContext ctx(tk.context());
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Home")), nullptr);
+    ui.engine.tabs.clear();
+    ui.engine.prefs.getting_started_dismissed = true;
+    for (int i = 0; i < 12; ++i) ui.engine.prefs.recent_files.push_back("/projects/file " + std::to_string(i) + ".zelto");
+    ui.window.home = true;
+    auto reader = std::make_shared<shell::RecentsReader>();
+    const auto ui_thread = std::this_thread::get_id();
+    auto reads_here = std::make_shared<std::atomic<int>>(0);
+    reader->run_job = [ui_thread, reads_here](const shell::RecentsJob& j) -> shell::RecentsResult {
+        if (std::this_thread::get_id() == ui_thread) ++*reads_here;
+        if (const auto* s = std::get_if<shell::RecentsStatJob>(&j))
+            return shell::RecentsStatResult{{1'700'000'000, 1'600'000'000, true}, s->path};
+        const auto& p = std::get<shell::RecentsPreviewJob>(j);
+        FilePreview preview;
+        preview.thumbnail = Thumbnail{720, 405, std::vector<std::uint8_t>(720 * 405 * 4, 128)};
+        preview.background = Color{1, 1, 1, 1};
+        return shell::RecentsPreviewResult{p.token, p.path, std::move(preview)};
+    };
+    reader->make_texture = [](const std::string&, const UiColorImage& img) -> std::expected<shell::RecentsPicture, std::string> {
+        return shell::RecentsPicture{img.width, img.height, nullptr};
+    };
+    ui.window.recents = reader;
+    double time = 0;
+    auto frame = [&] {
+        time += 1.0 / 60;
+        ui_frame_begin(ctx, 0, time, false);
+        tk.begin();
+        shell::home_view(ui, ctx, {0, 40, 1600, 1000});
+        tk.end();
+    };
+    // Until every card has its picture.
+    for (int i = 0; i < 2000; ++i) {
+        frame();
+        bool all = reader->entries.size() == 12;
+        for (const auto& [_, e] : reader->entries) all = all && e.thumbnail && e.thumbnail->picture;
+        if (all) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto _ : state) frame();
+    state.counters["ui_thread_reads"] = static_cast<double>(reads_here->load());
+    state.counters["pictures"] = static_cast<double>(std::count_if(
+        reader->entries.begin(), reader->entries.end(), [](const auto& kv) { return kv.second.thumbnail.has_value(); }));
+}
+BENCHMARK(BM_HomeTwelveRecentsWithThumbnails)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+BENCHMARK_MAIN();
