@@ -50,6 +50,7 @@ bool link(UiContext& ctx, std::string_view label, std::string_view key, const To
 bool selectable(UiContext& ctx, std::string_view label, bool selected, const Tokens& t) {
     const UiRect r = alloc(text_width(label, kTextSize) + 12, 22);
     const UiResult res = interact(ctx, child_id("credits_choice", 0, label), r, Sense{true, false, true});
+    ui_a11y_option(ctx, res.id, r, label, selected);
     if (selected) fill(r, t.selected_bg, 4);
     else if (res.hovered) fill(r, t.hover_bg, 4);
     text_mid(r, r.x0 + 6, label, kTextSize, t.text);

@@ -5,6 +5,7 @@
 
 #include "dialog_window.hpp"
 #include "widget_common.hpp"
+#include "zelto/ui/a11y.hpp"
 #include "zelto/ui/dialogs.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/translate.hpp"
@@ -52,6 +53,7 @@ void row_label(std::string_view label, const Tokens& t) {
 bool selectable(UiContext& ctx, std::string_view label, bool selected, const Tokens& t) {
     const UiRect r = alloc(text_width(label, kTextSize) + 12, 22);
     const UiResult res = interact(ctx, child_id("pref_choice", 0, label), r, Sense{true, false, true});
+    ui_a11y_option(ctx, res.id, r, label, selected);
     if (selected) fill(r, t.selected_bg, 4);
     else if (res.hovered) fill(r, t.hover_bg, 4);
     text_mid(r, r.x0 + 6, label, kTextSize, t.text);

@@ -1,0 +1,175 @@
+// The application dialogs in the real window: the terms at first start, dialogs opened from the
+// menus, and Escape shutting the topmost one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+constexpr std::uint32_t kCanvasGrey = 0xF5F5F5, kWhite = 0xFFFFFF, kAccent = 0x0D99FF;
+// The accept button while disabled: the accent dimmed to 40% over the white dialog.
+constexpr std::uint32_t kAccentDimmed = 0x9BB1C2;
+
+// The bounding box of the pixels near a colour inside `within`, and how many there are.
+struct Blob {
+    Box box;
+    int count = 0;
+};
+Blob find_colour(const Pixmap& shot, std::uint32_t colour, Box within, int tolerance = 14) {
+    Blob b{{1e9, 1e9, -1e9, -1e9}, 0};
+    for (int y = static_cast<int>(within.y0); y < static_cast<int>(within.y1); ++y)
+        for (int x = static_cast<int>(within.x0); x < static_cast<int>(within.x1); ++x)
+            if (color_near(shot, x, y, colour, tolerance)) {
+                ++b.count;
+                b.box = {std::min(b.box.x0, double(x)), std::min(b.box.y0, double(y)), std::max(b.box.x1, double(x + 1)),
+                         std::max(b.box.y1, double(y + 1))};
+            }
+    return b;
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A first start: no stored acceptance of the terms.
+class FirstStart : public ProgramOnScreen {
+protected:
+    void SetUp() override {
+        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+        program_ = std::make_unique<GuiProgram>(screen_->display(), R"({"prefs":{}})");
+        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
+        input_ = std::make_unique<XInput>(screen_->display());
+        ASSERT_TRUE(input_->connected());
+        ASSERT_TRUE(input_->has_xtest());
+        auto origin = input_->window_origin("Zelto");
+        ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
+        origin_ = *origin;
+        // A document behind the dialog, so the dialog stands out from the grey canvas.
+        app().execute("file.new");
+        inspect_until([](const Json& j) { return j.contains("canvas") && j["canvas"].contains("rect"); });
+    }
+    void click_at(double x, double y) {
+        input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        input_->button(1, true);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        input_->button(1, false);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::filesystem::path state_file() const { return program_->dir() / "appdata" / "Zelto" / "state.json"; }
+    std::pair<int, int> origin_;
+};
+
+TEST_F(FirstStart, TheTermsWaitForTheBoxThenAcceptingSavesIt) {
+    if (!started()) return;
+    auto shot = app().screenshot("terms_unticked");
+    ASSERT_TRUE(shot);
+    const Box screen{0, 0, static_cast<double>(shot->width), static_cast<double>(shot->height)};
+    // The dialog sits in the middle of the window, white over the grey canvas.
+    const double cx = screen.cx(), cy = screen.cy();
+    EXPECT_TRUE(color_near(*shot, cx, cy, kWhite));
+    const Json canvas = app().call("ui.inspect")["canvas"]["rect"];
+    const Box c = box_of(canvas);
+    EXPECT_TRUE(color_near(*shot, c.x0 + 20, c.y0 + 20, kCanvasGrey));
+    // Accept is disabled: dimmed, no full accent anywhere in the dialog's middle band.
+    const Box middle{cx - 300, cy - 260, cx + 300, cy + 260};
+    const Blob dimmed = find_colour(*shot, kAccentDimmed, middle, 8);
+    ASSERT_GT(dimmed.count, 800) << "no disabled Accept button";
+    EXPECT_LT(find_colour(*shot, kAccent, middle, 8).count, 50);
+
+    // A click on the disabled button does nothing.
+    click_at(dimmed.box.cx(), dimmed.box.cy());
+    EXPECT_EQ(read_file(state_file()).find("\"eula_accepted\":true"), std::string::npos);
+    // The agree box sits two rows above the buttons, at the dialog's left edge.
+    click_at(dimmed.box.x0 + 10, dimmed.box.cy() - 46);
+    shot = app().screenshot("terms_ticked");
+    ASSERT_TRUE(shot);
+    const Blob accent = find_colour(*shot, kAccent, middle, 8);
+    EXPECT_GT(accent.count, 800) << "Accept did not become enabled";
+    EXPECT_NEAR(accent.box.cy(), dimmed.box.cy(), 3);
+
+    click_at(accent.box.cx(), dimmed.box.cy());
+    bool saved = false;
+    for (int i = 0; i < 100 && !saved; ++i) {
+        const std::string text = read_file(state_file());
+        saved = text.find("\"eula_accepted\": true") != std::string::npos ||
+                text.find("\"eula_accepted\":true") != std::string::npos;
+        if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(saved) << read_file(state_file());
+    shot = app().screenshot("terms_accepted");
+    ASSERT_TRUE(shot);
+    EXPECT_FALSE(color_near(*shot, cx, cy, kWhite)) << "the terms are still shown";
+}
+
+class Dialogs : public Window {
+protected:
+    void tap(const char* key) {
+        input_->key(key, true);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        input_->key(key, false);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    void invoke(const char* id) {
+        const Json r = app().call("ui.menu.invoke", Json{{"id", id}});
+        EXPECT_EQ(r.value("ok", false), true) << id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+};
+
+TEST_F(Dialogs, MenusOpenThemAndEscapeShutsTheTopmost) {
+    if (!started()) return;
+    auto before = app().screenshot("dialogs_none");
+    ASSERT_TRUE(before);
+    const double cx = before->width / 2.0, cy = before->height / 2.0;
+    // Points of the canvas that each dialog covers: the middle for the centred ones, the band above the
+    // toolbar for the shortcuts window at the bottom.
+    const std::pair<double, double> middle[] = {{cx - 120, cy - 60}, {cx + 120, cy + 60}};
+    const std::pair<double, double> bottom[] = {{canvas_.x0 + 40, canvas_.y1 - 150}, {canvas_.x1 - 40, canvas_.y1 - 150}};
+    for (auto [x, y] : bottom) EXPECT_TRUE(color_near(*before, x, y, kCanvasGrey)) << x << ", " << y;
+    bool middle_grey = false;
+    for (auto [x, y] : middle) middle_grey = middle_grey || color_near(*before, x, y, kCanvasGrey);
+    EXPECT_TRUE(middle_grey);
+
+    invoke("app.preferences");
+    auto prefs = app().screenshot("dialogs_preferences");
+    ASSERT_TRUE(prefs);
+    for (auto [x, y] : middle) EXPECT_TRUE(color_near(*prefs, x, y, kWhite)) << x << ", " << y;
+
+    invoke("help.about");
+    invoke("help.shortcuts");
+    auto all = app().screenshot("dialogs_three");
+    ASSERT_TRUE(all);
+    for (auto [x, y] : bottom) EXPECT_TRUE(color_near(*all, x, y, kWhite)) << x << ", " << y;
+
+    ASSERT_TRUE(input_->focus("Zelto"));
+    // First the shortcuts window goes, then the preferences, then the about window.
+    tap("Escape");
+    auto one = app().screenshot("dialogs_escape_1");
+    ASSERT_TRUE(one);
+    for (auto [x, y] : bottom) EXPECT_TRUE(color_near(*one, x, y, kCanvasGrey)) << x << ", " << y;
+    for (auto [x, y] : middle) EXPECT_TRUE(color_near(*one, x, y, kWhite)) << x << ", " << y;
+    tap("Escape");
+    tap("Escape");
+    auto none = app().screenshot("dialogs_escape_3");
+    ASSERT_TRUE(none);
+    // Back to the canvas as it was.
+    for (auto [x, y] : middle) {
+        const Rgb was = pixel_at(*before, x, y);
+        EXPECT_TRUE(color_near(*none, x, y, static_cast<std::uint32_t>(was.r << 16 | was.g << 8 | was.b))) << x << ", " << y;
+    }
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
