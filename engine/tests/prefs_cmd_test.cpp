@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cmd/pref.hpp"
+#include "zelto/engine/online_files.hpp"
 #include "engine_test_support.hpp"
 
 namespace zelto {

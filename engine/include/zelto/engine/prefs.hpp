@@ -42,10 +42,6 @@ struct OnlineFile {
     friend bool operator==(const OnlineFile&, const OnlineFile&) = default;
 };
 
-// Whether the record still holds its owner token: a record read from a damaged or foreign file may
-// come without one, and lists that report the token must say so rather than claim it.
-inline bool online_file_has_owner_token(const OnlineFile& f) { return !f.owner.empty(); }
-
 // A plugin as installed: its manifest at install time, where its manifest file lies (unset: handed
 // over directly and kept only until the program ends) and the directory server it came from.
 struct InstalledPlugin {
