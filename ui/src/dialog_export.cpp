@@ -10,6 +10,7 @@
 #include "widget_common.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/export_jobs.hpp"
+#include "zelto/ui/a11y.hpp"
 #include "zelto/ui/dialogs.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/translate.hpp"
@@ -73,6 +74,7 @@ void divider(const Tokens& t) {
 bool choice_row(UiContext& ctx, std::string_view label, const Tokens& t) {
     const UiRect r = alloc(320, 30);
     const UiResult res = interact(ctx, child_id("export_choice", 0, label), r, Sense{true, false, true});
+    ui_a11y_button(ctx, res.id, r, label);
     if (res.hovered) fill(r, t.hover_bg, 5);
     text_mid(r, r.x0 + 10, label, 12, t.text);
     return res.clicked;
@@ -96,15 +98,15 @@ bool print_options(PrintSettings& p) {
     bool changed = false;
     float bleed = static_cast<float>(p.bleed);
     ImGui::SetNextItemWidth(80);
-    if (ImGui::DragFloat(ui_tr_text("Bleed").data(), &bleed, 0.5f, 0.0f, 72.0f, "%g pt", ImGuiSliderFlags_AlwaysClamp)) {
+    if (ImGui::DragFloat(std::string(ui_tr_text("Bleed")).c_str(), &bleed, 0.5f, 0.0f, 72.0f, "%g pt", ImGuiSliderFlags_AlwaysClamp)) {
         p.bleed = bleed;
         changed = true;
     }
-    changed = ImGui::Checkbox(ui_tr_text("Crop marks").data(), &p.cropMarks) || changed;
+    changed = ImGui::Checkbox(std::string(ui_tr_text("Crop marks")).c_str(), &p.cropMarks) || changed;
     ImGui::SameLine();
-    changed = ImGui::Checkbox(ui_tr_text("Bleed marks").data(), &p.bleedMarks) || changed;
+    changed = ImGui::Checkbox(std::string(ui_tr_text("Bleed marks")).c_str(), &p.bleedMarks) || changed;
     ImGui::SameLine();
-    changed = ImGui::Checkbox(ui_tr_text("CMYK").data(), &p.cmyk) || changed;
+    changed = ImGui::Checkbox(std::string(ui_tr_text("CMYK")).c_str(), &p.cmyk) || changed;
     ImGui::PopID();
     return changed;
 }

@@ -4,6 +4,7 @@
 #include "dialog_window.hpp"
 #include "widget_common.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/ui/a11y.hpp"
 #include "zelto/ui/dialogs.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/translate.hpp"
@@ -66,6 +67,7 @@ void legal_terms_block(UiState& ui, UiContext& ctx, const Tokens& t, UiColor sub
         const std::string_view label = ui_tr_text(link.label);
         const UiRect r = alloc(text_width(label, kTextSize), kTextSize + 2);
         const UiResult res = interact(ctx, child_id("legal_link", 0, link.url), r, Sense{true, false, true});
+        ui_a11y_link(ctx, res.id, r, label);
         text({r.x0, r.y0 + 1}, label, kTextSize, t.link);
         if (res.hovered) painter()->AddLine(ImVec2(r.x0, r.y1), ImVec2(r.x1, r.y1), col(t.link));
         if (res.clicked) ui.host->open_url(std::string(link.url));

@@ -89,14 +89,14 @@ TEST_F(DialogFrames, ChoicesRunTheirExports) {
     const NodeId card = add(RectangleKind{}, 0, 0, 40, 20);
     doc_node_mut_opt(doc_mut(tab()), card)->name = "Card";
     ui.window.export_open = true;
-    host->answers.push_back(dir / "card.svg");
+    host->answers.push_back(dir / "card.png");
     host->dialogs.clear();
-    EXPECT_TRUE(press("SVG", "###export"));
+    EXPECT_TRUE(press("PNG @2x", "###export"));
     ASSERT_EQ(host->dialogs.size(), 1u);
-    EXPECT_EQ(host->dialogs[0].suggested, "Card.svg");
-    EXPECT_EQ(host->dialogs[0].extensions, (std::vector<std::string>{"svg"}));
-    EXPECT_TRUE(std::filesystem::exists(dir / "card.svg"));
-    EXPECT_EQ(ui.window.status->text, "Exported card.svg");
+    EXPECT_EQ(host->dialogs[0].suggested, "Card@2x.png");
+    EXPECT_EQ(host->dialogs[0].extensions, (std::vector<std::string>{"png"}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "card.png"));
+    EXPECT_EQ(ui.window.status->text, "Exported card.png");
     EXPECT_FALSE(ui.window.export_open);
 
     // A cancelled save dialog exports nothing but still closes.
