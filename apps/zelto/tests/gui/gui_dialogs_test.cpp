@@ -33,6 +33,15 @@ Blob find_colour(const Pixmap& shot, std::uint32_t colour, Box within, int toler
     return b;
 }
 
+// The share of a box's pixels that are white.
+double white_share(const Pixmap& shot, Box b) {
+    int white = 0, all = 0;
+    for (int y = static_cast<int>(b.y0); y < static_cast<int>(b.y1); ++y)
+        for (int x = static_cast<int>(b.x0); x < static_cast<int>(b.x1); ++x, ++all)
+            if (color_near(shot, x, y, 0xFFFFFF, 3)) ++white;
+    return all ? static_cast<double>(white) / all : 0;
+}
+
 std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -133,42 +142,38 @@ TEST_F(Dialogs, MenusOpenThemAndEscapeShutsTheTopmost) {
     auto before = app().screenshot("dialogs_none");
     ASSERT_TRUE(before);
     const double cx = before->width / 2.0, cy = before->height / 2.0;
-    // Points of the canvas that each dialog covers: the middle for the centred ones, the band above the
-    // toolbar for the shortcuts window at the bottom.
-    const std::pair<double, double> middle[] = {{cx - 120, cy - 60}, {cx + 120, cy + 60}};
-    const std::pair<double, double> bottom[] = {{canvas_.x0 + 40, canvas_.y1 - 150}, {canvas_.x1 - 40, canvas_.y1 - 150}};
-    for (auto [x, y] : bottom) EXPECT_TRUE(color_near(*before, x, y, kCanvasGrey)) << x << ", " << y;
-    bool middle_grey = false;
-    for (auto [x, y] : middle) middle_grey = middle_grey || color_near(*before, x, y, kCanvasGrey);
-    EXPECT_TRUE(middle_grey);
+    // Patches of the canvas that the dialogs cover: beside the middle for the centred ones, the band
+    // above the toolbar for the shortcuts window at the bottom. A dialog is white with sparse text.
+    const Box middle{cx + 100, cy - 40, cx + 180, cy + 40};
+    const Box bottom{canvas_.x0 + 20, canvas_.y1 - 170, canvas_.x0 + 100, canvas_.y1 - 130};
+    const double middle_before = white_share(*before, middle);
+    EXPECT_LT(middle_before, 0.2);
+    EXPECT_LT(white_share(*before, bottom), 0.2);
 
     invoke("app.preferences");
     auto prefs = app().screenshot("dialogs_preferences");
     ASSERT_TRUE(prefs);
-    for (auto [x, y] : middle) EXPECT_TRUE(color_near(*prefs, x, y, kWhite)) << x << ", " << y;
+    EXPECT_GT(white_share(*prefs, middle), 0.6);
 
     invoke("help.about");
     invoke("help.shortcuts");
     auto all = app().screenshot("dialogs_three");
     ASSERT_TRUE(all);
-    for (auto [x, y] : bottom) EXPECT_TRUE(color_near(*all, x, y, kWhite)) << x << ", " << y;
+    EXPECT_GT(white_share(*all, bottom), 0.5);
+    EXPECT_GT(white_share(*all, middle), 0.6);
 
     ASSERT_TRUE(input_->focus("Zelto"));
-    // First the shortcuts window goes, then the preferences, then the about window.
+    // The shortcuts window goes first, then the preferences, then the about window.
     tap("Escape");
     auto one = app().screenshot("dialogs_escape_1");
     ASSERT_TRUE(one);
-    for (auto [x, y] : bottom) EXPECT_TRUE(color_near(*one, x, y, kCanvasGrey)) << x << ", " << y;
-    for (auto [x, y] : middle) EXPECT_TRUE(color_near(*one, x, y, kWhite)) << x << ", " << y;
+    EXPECT_LT(white_share(*one, bottom), 0.2);
+    EXPECT_GT(white_share(*one, middle), 0.6);
     tap("Escape");
     tap("Escape");
     auto none = app().screenshot("dialogs_escape_3");
     ASSERT_TRUE(none);
-    // Back to the canvas as it was.
-    for (auto [x, y] : middle) {
-        const Rgb was = pixel_at(*before, x, y);
-        EXPECT_TRUE(color_near(*none, x, y, static_cast<std::uint32_t>(was.r << 16 | was.g << 8 | was.b))) << x << ", " << y;
-    }
+    EXPECT_NEAR(white_share(*none, middle), middle_before, 0.05);
 }
 
 }  // namespace
