@@ -50,9 +50,11 @@ void row_label(std::string_view label, const Tokens& t) {
     ImGui::SameLine();
 }
 
-bool selectable(UiContext& ctx, std::string_view label, bool selected, const Tokens& t) {
+// `row` and `index` keep apart choices of equal labels ("System" is a theme and a language).
+bool selectable(UiContext& ctx, std::string_view row, std::size_t index, std::string_view label, bool selected,
+                const Tokens& t) {
     const UiRect r = alloc(text_width(label, kTextSize) + 12, 22);
-    const UiResult res = interact(ctx, child_id("pref_choice", 0, label), r, Sense{true, false, true});
+    const UiResult res = interact(ctx, child_id(row, index), r, Sense{true, false, true});
     ui_a11y_option(ctx, res.id, r, label, selected);
     if (selected) fill(r, t.selected_bg, 4);
     else if (res.hovered) fill(r, t.hover_bg, 4);
@@ -104,8 +106,9 @@ void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         if (nudged) commands.emplace_back("pref.nudge", Json{{"small", small}, {"big", big}});
 
         row_label(ui_tr_text("Theme"), t);
-        for (const ThemeChoice& c : kThemes) {
-            if (selectable(ctx, ui_tr_text(c.label), prefs_language_selected(p.theme, c.label), t))
+        for (std::size_t i = 0; i < kThemes.size(); ++i) {
+            const ThemeChoice& c = kThemes[i];
+            if (selectable(ctx, "pref_theme", i, ui_tr_text(c.label), prefs_language_selected(p.theme, c.label), t))
                 commands.emplace_back(std::string(c.command), Json::object());
             ImGui::SameLine();
         }
@@ -113,12 +116,13 @@ void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
 
         row_label(ui_tr_text("Language"), t);
         ImGui::BeginGroup();
-        if (selectable(ctx, ui_tr_text("System"), prefs_language_selected(p.language, "system"), t))
+        if (selectable(ctx, "pref_language", 0, ui_tr_text("System"), prefs_language_selected(p.language, "system"), t))
             commands.emplace_back("pref.language", Json{{"language", "system"}});
         const auto langs = ui_languages();
         for (std::size_t i = 0; i < langs.size(); ++i) {
             if (i % 4 != 3) ImGui::SameLine();
-            if (selectable(ctx, langs[i].native_name, prefs_language_selected(p.language, langs[i].code), t))
+            if (selectable(ctx, "pref_language", i + 1, langs[i].native_name,
+                           prefs_language_selected(p.language, langs[i].code), t))
                 commands.emplace_back("pref.language", Json{{"language", std::string(langs[i].code)}});
         }
         ImGui::EndGroup();
