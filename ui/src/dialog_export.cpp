@@ -194,8 +194,10 @@ Json export_preset_args(const std::vector<NodeId>& layers, const ExportSetting& 
     Json out{{"ids", ids_json(layers)}, {"format", std::string(format_extension(s.format))}, {"path", path}};
     if (const auto* scale = std::get_if<ExportScale>(&s.size)) out["scale"] = scale->value;
     else out["size"] = doc_export_size_text(s.size);
-    if (s.format == ExportFormat::pdf)
-        for (auto& [k, v] : print_args(s.print).items()) out[k] = v;
+    if (s.format == ExportFormat::pdf) {
+        const Json print = print_args(s.print);
+        for (const auto& [k, v] : print.items()) out[k] = v;
+    }
     return out;
 }
 

@@ -1,5 +1,9 @@
 // The dialog host: the window style, the fixed drawing order and the Escape rule.
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "dialog_window.hpp"
 #include "zelto/base/ascii.hpp"
@@ -12,6 +16,9 @@
 namespace zelto::shell {
 
 namespace {
+
+// The dialog windows drawn in this frame.
+thread_local std::vector<ImGuiWindow*> t_drawn;
 
 bool has_document(const UiState& ui) {
     const DocTab* tab = ui.engine.active_tab();
@@ -48,6 +55,7 @@ bool dialog_window(const Tokens& t, const DialogWindow& d, const std::function<v
     ImGui::PopStyleColor(colours);
     ImGui::PopStyleVar(vars);
     if (visible) body();
+    t_drawn.push_back(ImGui::GetCurrentWindow());
     ImGui::End();
     return open;
 }
@@ -95,6 +103,7 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
         w.export_open = false;
         w.color_profile_dialog = 2;
     }
+    t_drawn.clear();
     if (dialog_terms_shown(ui)) terms_dialog_show(ui, ctx, t);
     if (w.about_open) about_window_show(ui, ctx, t);
     if (w.preferences_open) prefs_dialog_show(ui, ctx, t);
@@ -103,6 +112,11 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     if (w.batch_rename) rename_dialog_show(ui, ctx, t);
     if (w.export_open) export_dialog_show(ui, ctx, t);
     if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);
+    // Above the panels and the panel edges (which come forward every frame), keeping the dialogs'
+    // own order among themselves; the toasts, drawn later, still come over them.
+    std::ranges::sort(t_drawn, {}, [](ImGuiWindow* win) { return ImGui::FindWindowDisplayIndex(win); });
+    for (ImGuiWindow* win : t_drawn) ImGui::BringWindowToDisplayFront(win);
+    t_drawn.clear();
 }
 
 }  // namespace zelto::shell

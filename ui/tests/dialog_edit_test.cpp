@@ -4,6 +4,7 @@
 #include "dialog_fixture.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/ui/dialogs.hpp"
+#include "zelto/ui/shell_runner.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -90,32 +91,33 @@ TEST(RenameDialog, ArgumentsFollowTheMatchText) {
 
 TEST_F(RenameFrames, ButtonsOfTheRenameDialog) {
     const auto ids = layers(3);
-    effect("layers.rename", Json{{"ids", {ids[2], ids[0], ids[1]}}});
-    frame();
-    ASSERT_TRUE(ui.window.batch_rename.has_value());
+    auto open_dialog = [&](Json list) {
+        (void)shell_run_command(ui, "object.rename", Json{{"ids", std::move(list)}});
+        ASSERT_TRUE(ui.window.batch_rename.has_value());
+    };
+    open_dialog(Json::array({ids[2], ids[0], ids[1]}));
     EXPECT_EQ(ui.window.batch_rename->ids, ids);  // tree order
-    // The code buttons append their codes; Rename waits for something to rename by.
-    EXPECT_TRUE(press("Number ↓", "###Rename layers"));
-    EXPECT_TRUE(press("Number ↓", "###Rename layers"));
-    ASSERT_TRUE(ui.window.batch_rename.has_value());
-    EXPECT_EQ(ui.window.batch_rename->replace, "$N$N");
-    ui.window.batch_rename->replace.clear();
+    // Nothing to rename by yet: Rename is disabled.
     frame();
     frame();
     ASSERT_NE(node("Rename", "###Rename layers"), nullptr);
     EXPECT_TRUE(node("Rename", "###Rename layers")->disabled);
+    // The code buttons append their codes (the rename-to input then has the keyboard).
+    EXPECT_TRUE(press("Number ↓", "###Rename layers"));
+    EXPECT_TRUE(press("Number ↓", "###Rename layers"));
+    ASSERT_TRUE(ui.window.batch_rename.has_value());
+    EXPECT_EQ(ui.window.batch_rename->replace, "$N$N");
+    // Cancel drops the texts and renames nothing.
+    EXPECT_TRUE(press("Cancel", "###Rename layers"));
+    EXPECT_FALSE(ui.window.batch_rename.has_value());
+    EXPECT_EQ(name_of(ids[0]), "Card 1");
+    // Rename runs the command with what the dialog holds, and closes it.
+    open_dialog(Json::array({ids[0], ids[1], ids[2]}));
     ui.window.batch_rename->replace = "Box $n";
     EXPECT_TRUE(press("Rename", "###Rename layers"));
     EXPECT_FALSE(ui.window.batch_rename.has_value());
     EXPECT_EQ(name_of(ids[0]), "Box 1");
     EXPECT_EQ(name_of(ids[2]), "Box 3");
-    // Cancel drops the texts.
-    effect("layers.rename", Json{{"ids", {ids[0], ids[1]}}});
-    frame();
-    ui.window.batch_rename->replace = "Gone";
-    EXPECT_TRUE(press("Cancel", "###Rename layers"));
-    EXPECT_FALSE(ui.window.batch_rename.has_value());
-    EXPECT_EQ(name_of(ids[0]), "Box 1");
 }
 
 TEST_F(RenameFrames, FindCountsMatchesAndStaysOpen) {
