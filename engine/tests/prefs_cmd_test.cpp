@@ -2,8 +2,10 @@
 
 #include <array>
 #include <limits>
+#include <map>
 
 #include "cmd/pref.hpp"
+#include "zelto/engine/online_files.hpp"
 #include "engine_test_support.hpp"
 
 namespace zelto {
@@ -154,11 +156,15 @@ TEST(PrefCommands, PublishServer) {
 
 TEST(PrefCommands, Language) {
     Engine e;
-    for (const char* ok : {"system", "en", "pt-BR", "zh_Hans", "es-419", " fr ", "x-abcdefgh"}) {
+    // Every case of "system" is stored in one spelling, so the chooser and the dialog agree on it.
+    const std::map<std::string, std::string> stored_as{{" fr ", "fr"}, {"SYSTEM", "system"}, {" System ", "system"},
+                                                       {"sYsTeM", "system"}};
+    for (const char* ok : {"system", "en", "pt-BR", "zh_Hans", "es-419", " fr ", "x-abcdefgh", "SYSTEM", " System ",
+                           "sYsTeM"}) {
         auto r = e.execute("pref.language", args_of({{"language", ok}}));
         ASSERT_TRUE(r) << ok << ": " << error_text(r);
         std::string want(ok);
-        if (want == " fr ") want = "fr";
+        if (auto it = stored_as.find(want); it != stored_as.end()) want = it->second;
         EXPECT_EQ(e.prefs.language, want);
         EXPECT_EQ((*r)["language"], want);
     }
@@ -220,6 +226,24 @@ TEST(PrefCommands, AppAndHelpQueueTheirEffect) {
         EXPECT_EQ(e.effects[0].name, effect);
         EXPECT_TRUE(json_strict_eq(e.effects[0].args, Json::object())) << id;  // arguments never reach the effect
         EXPECT_EQ(e.prefs, Prefs{});
+    }
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(OnlineFiles, OwnerTokenPresence) {
+    const struct {
+        const char* owner;
+        bool has;
+    } cases[] = {{"", false}, {"t0k3n", true}, {" ", true}};
+    for (const auto& c : cases) {
+        OnlineFile f;
+        f.owner = c.owner;
+        EXPECT_EQ(online_file_has_owner_token(f), c.has) << "'" << c.owner << "'";
     }
 }
 

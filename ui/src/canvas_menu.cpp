@@ -109,12 +109,18 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         shell_run_command(ui, "file.close", Json::object());
         return;
     }
-    if (id == "file.export" || id == "file.exportSvg") return not_available(ui, "Export");
+    if (id == "file.export" || id == "file.exportSvg") {
+        ui.window.export_open = true;
+        return;
+    }
     if (id == "collab.join") return not_available(ui, "Join a server");
     if (id == "collab.publish") return not_available(ui, "Publish to a server");
     if (id == "plugin.import") return not_available(ui, "Import plugin");
     if (id == "branch.create" || id == "file.saveVersion") return not_available(ui, "Version history");
-    if (id == "edit.findReplace") return not_available(ui, "Find and replace");
+    if (id == "edit.findReplace") {
+        ui.window.find_replace = std::pair<std::string, std::string>{};
+        return;
+    }
     if (id == "edit.copyLink") {
         const auto ids = engine_selection_ids(ui.engine);
         const NodeId first = open_document(ui) && !ids.empty() ? ids.front() : 0;

@@ -13,6 +13,7 @@
 #include "zelto/ui/focus_ring.hpp"
 #include "zelto/ui/canvas.hpp"
 #include "zelto/ui/color.hpp"
+#include "zelto/ui/dialogs.hpp"
 #include "zelto/ui/icons.hpp"
 #include "zelto/ui/home.hpp"
 #include "zelto/ui/input.hpp"
@@ -117,6 +118,11 @@ void central_panel_body(UiState& ui, UiContext& ctx, UiRect r, bool ui_hidden) {
 
 double input_time(UiContext& ctx) { return ui_input_time(ctx); }
 
+void dialogs_pass(UiState& ui, UiContext& ctx) {
+    (void)dialogs_close_top_on_escape(ui, ctx);
+    show_dialogs(ui, ctx);
+}
+
 void toast(UiState& ui, UiContext& ctx) {
     if (auto left = show_status_toast(ui, input_time(ctx)))
         ui.repaint.after = std::min(ui.repaint.after.value_or(*left), *left);
@@ -204,6 +210,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
             show_tab_bar(ui, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
             home_view(ui, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
+        dialogs_pass(ui, ctx);
         last_layers();
         return;
     }
@@ -233,6 +240,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     prototype_pass_stand_in(ui);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
     live_pass_stand_in(ui);
+    // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
+    dialogs_pass(ui, ctx);
     // The arrows step through the comments while the comment tool is active.
     comment_nav_keys(ui, ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.

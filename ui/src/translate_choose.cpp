@@ -81,7 +81,7 @@ std::optional<std::uint8_t> match_item(std::string_view raw) {
 
 std::uint8_t ui_choose_language(std::string_view preference, std::optional<std::string_view> system_languages) {
     std::string_view list = preference;
-    if (preference.empty() || preference == "system") list = system_languages ? *system_languages : "en";
+    if (preference.empty() || equal_ascii_nocase(preference, "system")) list = system_languages ? *system_languages : "en";
     std::uint8_t chosen = 0;
     for (std::string_view item : split(list, ','))
         if (auto lang = match_item(item)) {

@@ -111,8 +111,17 @@ TEST_F(KeysFixture, DialogsAndOtherIds) {
     canvas_menu_action(ui, "no.suchAction");
     EXPECT_EQ(status_of(ui), "unknown command `no.suchAction`");
     // Dialogs not built yet say so rather than doing nothing.
-    canvas_menu_action(ui, "edit.findReplace");
+    canvas_menu_action(ui, "plugin.import");
     EXPECT_NE(status_of(ui).find("not available"), std::string::npos);
+    // The export and find dialogs open in this window; find starts empty even when it was open.
+    for (const char* id : {"file.export", "file.exportSvg"}) {
+        ui.window.export_open = false;
+        canvas_menu_action(ui, id);
+        EXPECT_TRUE(ui.window.export_open) << id;
+    }
+    ui.window.find_replace = std::pair<std::string, std::string>{"old", "new"};
+    canvas_menu_action(ui, "edit.findReplace");
+    EXPECT_EQ(ui.window.find_replace, (std::pair<std::string, std::string>{}));
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ struct ShellFixture : ::testing::Test {
         Document d = new_empty_document("Menu");
         page = d.pages.front();
         ui = new_ui_state(engine_new_with_document(std::move(d)), std::move(h));
+        // Terms taken as accepted: the tests look at the window behind the terms dialog.
+        ui.engine.prefs.eula_accepted = true;
     }
     DocTab& tab() { return *ui.engine.active_tab(); }
     NodeId add(NodeKind kind, double x, double y, double w, double h, NodeId parent = 0) {

@@ -131,7 +131,8 @@ TEST_F(UiTranslateLang, ChooserMatchesPreferenceAndSystemList) {
              {"pt_PT.UTF-8", std::nullopt, "pt-BR"},
              {"de@euro", std::nullopt, "de"},
              {"de_DE.UTF-8", std::nullopt, "de"},
-             {"SYSTEM", "fr", "en"},  // not the keyword, and no language
+             {"SYSTEM", "fr", "fr"},  // the keyword in any case, as the preferences dialog reads it
+             {"System", std::nullopt, "en"},
              {"", "fr-CA", "fr"},
              {"system", std::nullopt, "en"},
              {"system", "", "en"},

@@ -1,5 +1,7 @@
 #include "zelto/app/gui_app.hpp"
 
+#include <utility>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <fmt/format.h>
@@ -126,6 +128,8 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
     repaint_ = repaint;
     take_control_requests(*queue_, in_hand_);
     if (UiBorrow ui; ui) {
+        // A dialog's way out takes the same road as the window's close button.
+        if (std::exchange(ui->main_close_requested, false)) close_.requested = true;
         main_window_close_check(*ui, close_);
         std::string title = shell::main_window_title(*ui);
         if (title != last_title_) {

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "zelto/app/command_line.hpp"
 #include "zelto/ui/shell_theme.hpp"
 
 namespace zelto {
@@ -46,6 +47,8 @@ bool HostShellAdapter::system_reduce_motion() { return services_ && services_->s
 std::optional<std::string> HostShellAdapter::system_languages() {
     return services_ ? services_->system_languages() : std::nullopt;
 }
+
+std::string HostShellAdapter::program_version() { return kVersionNumber; }
 
 std::function<void()> HostShellAdapter::repaint_waker() { return waker_; }
 

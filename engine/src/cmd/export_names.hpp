@@ -9,6 +9,7 @@
 
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/export_setting.hpp"
+#include "zelto/engine/export_jobs.hpp"
 
 namespace zelto {
 
@@ -17,13 +18,6 @@ inline constexpr std::size_t kExportNameChars = 200;
 inline constexpr std::size_t kExportNameParts = 32;
 // Bytes of one file or folder name on the file systems exports write to.
 inline constexpr std::size_t kFileNameBytesMax = 255;
-
-struct ExportJob {
-    ExportSetting setting;
-    std::string name;  // relative, folders separated by "/"
-    NodeId node = 0;
-    friend bool operator==(const ExportJob&, const ExportJob&) = default;
-};
 
 // A layer found to hand over as files, with the settings to export it by.
 struct ExportAsset {
@@ -36,8 +30,6 @@ std::string file_name_sanitize(std::string_view text, std::size_t max_chars);
 // The layer name as a safe relative path without suffix or extension: its "/" parts sanitised,
 // trimmed, trailing dots removed, empty ones dropped, at most 32 kept; "Untitled" when none is left.
 std::string file_export_base_name(std::string_view layer_name);
-// The jobs of the layers' own export settings, in order; at most 1000.
-std::vector<ExportJob> file_export_jobs(const Document& doc, std::span<const NodeId> ids);
 // The same over assets: each asset's current layer name and its own settings.
 std::vector<ExportJob> file_export_names(const Document& doc, std::span<const ExportAsset> assets);
 

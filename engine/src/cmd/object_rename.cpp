@@ -10,59 +10,13 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/batch_rename.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/library_package.hpp"
 #include "zelto/engine/routines/rename_pattern.hpp"
 #include "zelto/engine/tree_order.hpp"
 
 namespace zelto {
-namespace {
-
-constexpr std::size_t kFindMaxChars = 1000;
-constexpr std::size_t kNameMaxChars = 10'000;
-// Bytes kept while building a name: enough for kNameMaxChars characters of any width.
-constexpr std::size_t kNameCapBytes = kNameMaxChars * 4;
-
-struct RenamePlan {
-    std::optional<RenameFinder> finder;
-    std::string replace;
-    std::optional<std::string> name;
-    std::uint64_t start = 1;
-};
-
-[[nodiscard]] std::expected<std::string, std::string> new_name(const RenamePlan& plan, std::string_view current, std::uint64_t n,
-                                                 std::uint64_t N) {
-    std::string working;
-    if (!plan.finder) {
-        working = std::string(current.substr(0, std::min(current.size(), kNameCapBytes)));
-    } else {
-        std::size_t last = 0;
-        auto r = plan.finder->for_each_match(current, [&](const RenameMatch& m) {
-            working.append(current.substr(last, m.begin - last));
-            if (working.size() < kNameCapBytes)
-                rename_expand_into(working, plan.replace, rename_context_of(current, m, n, N), kNameCapBytes);
-            last = m.end;
-            // Whatever follows can only lengthen a name that is cut anyway.
-            return working.size() < kNameCapBytes;
-        });
-        if (!r) return std::unexpected(std::move(r.error()));
-        if (working.size() < kNameCapBytes) working.append(current.substr(std::min(last, current.size())));
-    }
-    std::string out;
-    if (plan.name) {
-        RenameContext ctx;
-        ctx.whole = working;
-        ctx.n = n;
-        ctx.N = N;
-        rename_expand_into(out, *plan.name, ctx, kNameCapBytes);
-    } else {
-        out = std::move(working);
-    }
-    if (out.size() > kNameMaxChars && utf8_count(out) > kNameMaxChars) out = utf8_prefix(out, kNameMaxChars);
-    return out;
-}
-
-}  // namespace
 
 CmdResult cmd_object_rename(Engine& e, const Json& args) {
     auto targets = cmd_target_ids("object.rename", e, args);
@@ -93,25 +47,14 @@ CmdResult cmd_object_batch_rename(Engine& e, const Json& args) {
     auto targets = cmd_target_ids(cmd, e, args);
     if (!targets) return std::unexpected(targets.error());
 
-    RenamePlan plan;
     const std::string find = cmd_arg_str_opt(args, "find").value_or("");
-    plan.replace = cmd_arg_str_opt(args, "replace").value_or("");
-    plan.name = cmd_arg_str_opt(args, "name");
     const bool regex = cmd_arg_bool_opt(args, "regex") == std::optional<bool>(true);
-    if (utf8_count(find) > kFindMaxChars)
-        return std::unexpected(CmdError::invalid_params(
-            std::string(cmd), fmt::format("the match is longer than {} characters", kFindMaxChars)));
-    if (!find.empty()) {
-        if (regex) {
-            auto f = RenameFinder::regex(find);
-            if (!f) return std::unexpected(CmdError::invalid_params(std::string(cmd), "invalid regular expression: " + f.error()));
-            plan.finder = std::move(*f);
-        } else {
-            plan.finder = RenameFinder::plain(find);
-        }
-    }
+    std::uint64_t start = 1;
     if (auto s = cmd_arg_number_opt(args, "start"); s && std::isfinite(*s))
-        plan.start = saturating_round<std::uint64_t>(std::clamp(*s, 0.0, 1e12));
+        start = saturating_round<std::uint64_t>(std::clamp(*s, 0.0, 1e12));
+    auto plan = batch_rename_plan(find, regex, cmd_arg_str_opt(args, "replace").value_or(""),
+                                  cmd_arg_str_opt(args, "name"), start);
+    if (!plan) return std::unexpected(CmdError::invalid_params(std::string(cmd), std::move(plan.error())));
 
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
@@ -126,9 +69,7 @@ CmdResult cmd_object_batch_rename(Engine& e, const Json& args) {
         const NodeId id = ordered[i];
         const Node* node = doc_node(doc, id);
         const std::string_view current = node ? std::string_view(node->name) : std::string_view();
-        const std::uint64_t n = saturating_add(plan.start, i);
-        const std::uint64_t N = saturating_add(plan.start, count - 1 - i);
-        auto name = new_name(plan, current, n, N);
+        auto name = batch_rename_new_name(*plan, current, i, count);
         if (!name)
             return std::unexpected(CmdError::invalid_params(
                 std::string(cmd), fmt::format("the regular expression needs too much work on the name of layer {}", id)));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pref.hpp"
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
@@ -126,6 +127,8 @@ CmdResult cmd_pref_language(Engine& e, const Json& args) {
     std::string code = trim_text(*text);
     if (!language_code_ok(code))
         return std::unexpected(CmdError::invalid_params("pref.language", "`" + code + "` is not a language code"));
+    // Any case of the word means the desktop's choice; one spelling is stored so every reader agrees.
+    if (ascii_iequal(code, "system")) code = "system";
     e.prefs.language = code;
     Json out = Json::object();
     out["language"] = code;

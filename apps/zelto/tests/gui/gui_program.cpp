@@ -30,9 +30,9 @@ std::optional<std::uint16_t> port_from(const fs::path& err) {
 
 }  // namespace
 
-GuiProgram::GuiProgram(const std::string& display) {
+GuiProgram::GuiProgram(const std::string& display, const std::string& state) {
     const fs::path appdata = dir_.path / "appdata";
-    test::write(appdata / "Zelto" / "state.json", R"({"prefs":{"eula_accepted":true}})");
+    test::write(appdata / "Zelto" / "state.json", state);
     const fs::path err = dir_.path / "stderr.txt";
     std::vector<std::string> env{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
                                  "APPDATA=" + appdata.string(), "HOME=" + dir_.path.string(),

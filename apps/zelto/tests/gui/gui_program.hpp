@@ -21,8 +21,9 @@ inline constexpr const char* kToken = "window-test-token";
 
 class GuiProgram {
 public:
-    // Starts the program on `display` and waits until its control port answers.
-    explicit GuiProgram(const std::string& display);
+    // Starts the program on `display` and waits until its control port answers; `state` is the
+    // stored state it finds (the terms already accepted unless a test says otherwise).
+    explicit GuiProgram(const std::string& display, const std::string& state = R"({"prefs":{"eula_accepted":true}})");
 
     bool ready() const { return conn_ != nullptr; }
     const std::filesystem::path& dir() const { return dir_.path; }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/doc/export_setting.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas_state.hpp"
@@ -56,6 +57,8 @@ public:
     virtual std::optional<bool> system_dark() { return std::nullopt; }
     virtual bool system_reduce_motion() { return false; }
     virtual std::optional<std::string> system_languages() { return std::nullopt; }
+    // The program's version number, shown by the about window; empty until the program tells.
+    virtual std::string program_version() { return {}; }
     // A callable that asks the window loop for a frame; it is called from other threads (the render
     // worker) and may outlive this object. None: nothing wakes the loop.
     virtual std::function<void()> repaint_waker() { return {}; }
@@ -274,6 +277,12 @@ struct WindowUi {
     std::shared_ptr<RecentsReader> recents;  // the home view's recent files, made on first use
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
+    // The dialogs' fields beside the open flags above.
+    bool terms_agreed = false;          // the terms' "I have read and agree" box
+    bool export_open = false;
+    PrintSettings export_print;         // PDF options kept between openings of the export dialog
+    std::uint8_t shortcuts_category = 0;
+    std::string shortcuts_query;
 };
 
 // The starting block of a new window.
@@ -296,6 +305,7 @@ struct UiState {
     std::optional<std::string> clipboard_marker;  // the text an internal copy last put on the clipboard
     bool dark = false;                            // the dark theme is in force
     bool quit_confirmed = false;                  // the main window is closing for good
+    bool main_close_requested = false;            // asks for the main window's close, with its questions
 
     std::optional<std::uint64_t> current_window;  // none: the main window draws
     std::vector<UiEffect> deferred_effects;       // window effects handed to the window code

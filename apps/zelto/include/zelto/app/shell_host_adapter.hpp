@@ -29,6 +29,7 @@ public:
     std::optional<bool> system_dark() override;
     bool system_reduce_motion() override;
     std::optional<std::string> system_languages() override;
+    std::string program_version() override;
     // What wakes the window loop from other threads; the loop sets it once its window exists.
     std::function<void()> repaint_waker() override;
     std::optional<std::string> clipboard_text() override;

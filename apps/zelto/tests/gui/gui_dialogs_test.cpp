@@ -1,0 +1,175 @@
+// The application dialogs in the real window: the terms at first start, dialogs opened from the
+// menus, and Escape shutting the topmost one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+constexpr std::uint32_t kCanvasGrey = 0xF5F5F5, kWhite = 0xFFFFFF, kAccent = 0x0D99FF;
+// The accept button while disabled: the dimmed accent as it shows over the white dialog.
+constexpr std::uint32_t kAccentDimmed = 0x9ED6FF;
+
+// The bounding box of the pixels near a colour inside `within`, and how many there are.
+struct Blob {
+    Box box;
+    int count = 0;
+};
+Blob find_colour(const Pixmap& shot, std::uint32_t colour, Box within, int tolerance = 14) {
+    Blob b{{1e9, 1e9, -1e9, -1e9}, 0};
+    for (int y = static_cast<int>(within.y0); y < static_cast<int>(within.y1); ++y)
+        for (int x = static_cast<int>(within.x0); x < static_cast<int>(within.x1); ++x)
+            if (color_near(shot, x, y, colour, tolerance)) {
+                ++b.count;
+                b.box = {std::min(b.box.x0, double(x)), std::min(b.box.y0, double(y)), std::max(b.box.x1, double(x + 1)),
+                         std::max(b.box.y1, double(y + 1))};
+            }
+    return b;
+}
+
+// The share of a box's pixels that are white.
+double white_share(const Pixmap& shot, Box b) {
+    int white = 0, all = 0;
+    for (int y = static_cast<int>(b.y0); y < static_cast<int>(b.y1); ++y)
+        for (int x = static_cast<int>(b.x0); x < static_cast<int>(b.x1); ++x, ++all)
+            if (color_near(shot, x, y, 0xFFFFFF, 3)) ++white;
+    return all ? static_cast<double>(white) / all : 0;
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A first start: no stored acceptance of the terms.
+class FirstStart : public ProgramOnScreen {
+protected:
+    void SetUp() override {
+        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+        program_ = std::make_unique<GuiProgram>(screen_->display(), R"({"prefs":{}})");
+        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
+        input_ = std::make_unique<XInput>(screen_->display());
+        ASSERT_TRUE(input_->connected());
+        ASSERT_TRUE(input_->has_xtest());
+        // A document behind the dialog, so the dialog stands out from the grey canvas.
+        app().execute("file.new");
+        inspect_until([](const Json& j) { return j.contains("canvas") && j["canvas"].contains("rect"); });
+        std::optional<std::pair<int, int>> origin;
+        for (int i = 0; i < 50 && !origin; ++i) {
+            origin = input_->window_origin("Zelto");
+            if (!origin) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
+        origin_ = *origin;
+    }
+    void click_at(double x, double y) {
+        // Two motions a frame apart: the toolkit sees the pointer over the widget before the press.
+        input_->move(origin_.first + static_cast<int>(x) - 1, origin_.second + static_cast<int>(y));
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        input_->button(1, true);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        input_->button(1, false);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::filesystem::path state_file() const { return program_->dir() / "appdata" / "Zelto" / "state.json"; }
+    std::pair<int, int> origin_;
+};
+
+TEST_F(FirstStart, TheTermsShowWithAcceptDisabled) {
+    if (!started()) return;
+    auto shot = app().screenshot("terms_unticked");
+    ASSERT_TRUE(shot);
+    const Box screen{0, 0, static_cast<double>(shot->width), static_cast<double>(shot->height)};
+    // The dialog sits in the middle of the window, white over the grey canvas.
+    const double cx = screen.cx(), cy = screen.cy();
+    EXPECT_TRUE(color_near(*shot, cx, cy, kWhite));
+    const Json canvas = app().call("ui.inspect")["canvas"]["rect"];
+    const Box c = box_of(canvas);
+    EXPECT_TRUE(color_near(*shot, c.x0 + 20, c.y0 + 20, kCanvasGrey));
+    // Accept is disabled: dimmed, no full accent anywhere in the dialog's middle band.
+    const Box middle{cx - 300, cy - 260, cx + 300, cy + 260};
+    const Blob dimmed = find_colour(*shot, kAccentDimmed, middle, 8);
+    ASSERT_GT(dimmed.count, 800) << "no disabled Accept button";
+    EXPECT_LT(find_colour(*shot, kAccent, middle, 8).count, 50);
+
+    // A click on the disabled button accepts nothing: the dialog stays and nothing is saved as accepted.
+    // (Ticking the box and accepting are driven through the frame tests of the dialog host.)
+    click_at(dimmed.box.cx(), dimmed.box.cy());
+    EXPECT_EQ(read_file(state_file()).find("\"eula_accepted\":true"), std::string::npos);
+    EXPECT_EQ(read_file(state_file()).find("\"eula_accepted\": true"), std::string::npos);
+    shot = app().screenshot("terms_after_disabled_click");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(color_near(*shot, cx, cy, kWhite));
+    EXPECT_GT(find_colour(*shot, kAccentDimmed, middle, 8).count, 800);
+}
+
+class Dialogs : public Window {
+protected:
+    void tap(const char* key) {
+        input_->key(key, true);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        input_->key(key, false);
+        input_->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    void invoke(const char* id) {
+        const Json r = app().call("ui.menu.invoke", Json{{"id", id}});
+        EXPECT_EQ(r.value("ok", false), true) << id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+};
+
+TEST_F(Dialogs, MenusOpenThemAndEscapeShutsTheTopmost) {
+    if (!started()) return;
+    auto before = app().screenshot("dialogs_none");
+    ASSERT_TRUE(before);
+    const double cx = before->width / 2.0, cy = before->height / 2.0;
+    // Patches of the canvas that the dialogs cover: beside the middle for the centred ones, the band
+    // above the toolbar for the shortcuts window at the bottom. A dialog is white with sparse text.
+    const Box middle{cx + 100, cy - 40, cx + 180, cy + 40};
+    const Box bottom{canvas_.x0 + 20, canvas_.y1 - 170, canvas_.x0 + 100, canvas_.y1 - 130};
+    const double middle_before = white_share(*before, middle);
+    EXPECT_LT(middle_before, 0.2);
+    EXPECT_LT(white_share(*before, bottom), 0.2);
+
+    invoke("app.preferences");
+    auto prefs = app().screenshot("dialogs_preferences");
+    ASSERT_TRUE(prefs);
+    EXPECT_GT(white_share(*prefs, middle), 0.6);
+
+    invoke("help.about");
+    invoke("help.shortcuts");
+    auto all = app().screenshot("dialogs_three");
+    ASSERT_TRUE(all);
+    EXPECT_GT(white_share(*all, bottom), 0.5);
+    EXPECT_GT(white_share(*all, middle), 0.6);
+
+    ASSERT_TRUE(input_->focus("Zelto"));
+    // The shortcuts window goes first, then the preferences, then the about window.
+    tap("Escape");
+    auto one = app().screenshot("dialogs_escape_1");
+    ASSERT_TRUE(one);
+    EXPECT_LT(white_share(*one, bottom), 0.2);
+    EXPECT_GT(white_share(*one, middle), 0.6);
+    tap("Escape");
+    tap("Escape");
+    auto none = app().screenshot("dialogs_escape_3");
+    ASSERT_TRUE(none);
+    EXPECT_NEAR(white_share(*none, middle), middle_before, 0.05);
+}
+
+}  // namespace
+}  // namespace zelto::gui_test

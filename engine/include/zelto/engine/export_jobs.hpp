@@ -1,0 +1,23 @@
+#pragma once
+// The files an export of the layers' own settings writes, as `file.exportLayers` names them; the
+// export dialog lists them before anything is written.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/export_setting.hpp"
+
+namespace zelto {
+
+struct ExportJob {
+    ExportSetting setting;
+    std::string name;  // relative, folders separated by "/"
+    NodeId node = 0;
+    friend bool operator==(const ExportJob&, const ExportJob&) = default;
+};
+
+// The jobs of the layers' own export settings, in order; at most 1000.
+std::vector<ExportJob> file_export_jobs(const Document& doc, std::span<const NodeId> ids);
+
+}  // namespace zelto
