@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/engine/online_files.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/comment_list.hpp"
 #include "zelto/ui/shell_snapshot.hpp"
@@ -76,7 +77,7 @@ Json online_file_rows(const std::vector<OnlineFile>& files) {
                            {"detail", online_file_detail(f)},
                            {"shared", f.shared.has_value()},
                            {"state", "unknown"},
-                           {"hasOwnerToken", !f.owner.empty()}});
+                           {"hasOwnerToken", online_file_has_owner_token(f)}});
     return out;
 }
 
