@@ -13,6 +13,7 @@
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
 #include "zelto/ui/shell_theme.hpp"
+#include "zelto/ui/shell_windows.hpp"
 
 namespace zelto::shell {
 
@@ -92,8 +93,10 @@ void update_frame(UiState& ui, UiContext& ctx) {
     }
     // 7. Results that waited for a server arrive after a network poll that took an event.
     if (network_poll_stand_in(ui)) shell_take_server_results(ui, {});
-    // 8 – 11. Secondary windows (closing, focus) are not built: the main window draws.
+    // 8 – 11. Queued window closes, then the main window's layout, then every secondary window declared.
+    shell_close_windows(ui);
     show_main_layout(ui, ctx);
+    shell_show_windows(ui);
     // 12 – 14. Changed preferences show in every window at once and are saved.
     if (!(*ui.prefs_seen == ui.engine.prefs)) {
         ui.repaint.other_windows = true;
