@@ -108,8 +108,14 @@ void update_frame(UiState& ui, UiContext& ctx) {
 }
 
 std::string main_window_title(const UiState& ui) {
+    // The main window's document: the active one, or the one set aside while another window draws.
     const DocTab* tab = ui.engine.active_tab();
-    // Every document lives in the main window until secondary windows are built.
+    if (ui.current_window) {
+        tab = nullptr;
+        for (const DocTab& t : ui.engine.tabs)
+            if (ui.main_saved_tab == t.id) tab = &t;
+    }
+    if (tab && window_of_tab(ui, tab->id) != 0) tab = nullptr;
     if (!tab || !tab->document) return "Zelto";
     return fmt::format("{}{} – Zelto", tab->document->name, engine_tab_unsaved(*tab) ? " •" : "");
 }

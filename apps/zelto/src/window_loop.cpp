@@ -230,6 +230,9 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         }
     };
     auto handle = [&](const SDL_Event& ev) {
+        // A wake-up (the render worker, a control request) may concern any window's canvas.
+        if (ev.type == wake_event)
+            for (const auto& n : windows->natives()) n->frames_owed = std::max(n->frames_owed, 1);
         // A secondary window's events go to its own toolkit context and frame debt.
         if (SdlWindows::Native* n = windows->by_sdl_id(event_window(ev))) {
             ImGui::SetCurrentContext(n->imgui);

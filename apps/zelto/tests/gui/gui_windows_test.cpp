@@ -84,6 +84,8 @@ protected:
 
 TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork) {
     if (!started()) return;
+    // Nothing selected: the only blue of the interface's accent mid-window is then the question's button.
+    app().execute("select.none");
     const Json before = app().call("window.list");
     ASSERT_EQ(before.size(), 1u);
     const std::string name = before[0]["active"].get<std::string>();
@@ -99,14 +101,22 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     ASSERT_TRUE(mine.is_object()) << mine.dump();
     const Box canvas = box_of(mine["canvas"]["rect"]);
     EXPECT_GT(canvas.x1 - canvas.x0, 100);
-    const View v = view();
+    View v = view();
     auto at = [&](double px, double py) {
         const double z = std::max(v.zoom, 1e-9);
         return std::pair{(px - (v.cx - v.vw * 0.5 / z)) * v.zoom + canvas.x0,
                          (py - (v.cy - v.vh * 0.5 / z)) * v.zoom + canvas.y0};
     };
-    auto shot = shot_of(1, "second-window");
-    ASSERT_TRUE(shot);
+    // The window's canvas is painted by its own render worker: wait for the picture.
+    std::optional<Pixmap> shot;
+    for (int i = 0; i < 100; ++i) {
+        v = view();
+        shot = shot_of(1, "second-window");
+        ASSERT_TRUE(shot);
+        auto [sx, sy] = at(100, 50);
+        if (color_near(*shot, sx, sy, 0xFF0000)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     for (auto [px, py] : {std::pair{10.0, 10.0}, {100.0, 50.0}, {190.0, 90.0}}) {
         auto [sx, sy] = at(px, py);
         EXPECT_TRUE(color_near(*shot, sx, sy, 0xFF0000)) << "page " << px << ", " << py;
