@@ -13,6 +13,7 @@
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
 #include "zelto/ui/shell_theme.hpp"
+#include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {
@@ -93,8 +94,10 @@ void update_frame(UiState& ui, UiContext& ctx) {
     }
     // 7. Results that waited for a server arrive after a network poll that took an event.
     if (network_poll_stand_in(ui)) shell_take_server_results(ui, {});
-    // 8 – 11. Secondary windows (closing, focus) are not built: the main window draws.
+    // 8 – 11. Queued window closes, then the main window's layout, then every secondary window declared.
+    shell_close_windows(ui);
     show_main_layout(ui, ctx);
+    shell_show_windows(ui);
     // 12 – 14. Changed preferences show in every window at once and are saved.
     if (!(*ui.prefs_seen == ui.engine.prefs)) {
         ui.repaint.other_windows = true;
@@ -108,8 +111,14 @@ void update_frame(UiState& ui, UiContext& ctx) {
 }
 
 std::string main_window_title(const UiState& ui) {
+    // The main window's document: the active one, or the one set aside while another window draws.
     const DocTab* tab = ui.engine.active_tab();
-    // Every document lives in the main window until secondary windows are built.
+    if (ui.current_window) {
+        tab = nullptr;
+        for (const DocTab& t : ui.engine.tabs)
+            if (ui.main_saved_tab == t.id) tab = &t;
+    }
+    if (tab && window_of_tab(ui, tab->id) != 0) tab = nullptr;
     if (!tab || !tab->document) return "Zelto";
     return fmt::format("{}{} – Zelto", tab->document->name, engine_tab_unsaved(*tab) ? " •" : "");
 }

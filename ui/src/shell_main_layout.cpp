@@ -26,6 +26,7 @@
 #include "zelto/ui/shell_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
+#include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/slots.hpp"
 #include "zelto/ui/tab_bar.hpp"
 #include "zelto/ui/tokens.hpp"
@@ -75,8 +76,8 @@ void unite(std::optional<UiRect>& into, UiRect r) {
 }
 
 bool window_has_document(const UiState& ui) {
-    // Secondary windows are not built yet: every document belongs to the main window.
-    return ui.engine.active_tab() != nullptr && !ui.current_window;
+    const DocTab* t = ui.engine.active_tab();
+    return t != nullptr && tab_in_current_window(ui, t->id);
 }
 
 void left_rail_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
@@ -191,9 +192,15 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     ui_field_nudge_set(ctx, {ui.engine.prefs.nudge_small, ui.engine.prefs.nudge_big});
     // 6. Dev Mode follows the right panel's tab.
     ui.engine.tool.inspect = w.right_tab == RightTab::Inspect;
+    // Window effects queued since the last frame; a frameless window's resize edges.
+    shell_window_effects(ui, ctx);
+    if (w.resize_edges) ui_window_resize_edges(ui, UiRect{0, 0, ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y});
 
-    // The toast over everything, then the focus ring over that.
+    // The unsaved-changes question last of the dialogs, the window effects they queued, the toast
+    // over everything, then the focus ring over that.
     auto last_layers = [&] {
+        shell_unsaved_prompt(ui, ctx);
+        shell_window_effects(ui, ctx);
         toast(ui, ctx);
         (void)a11y_focus_ring(ui, ctx);
     };

@@ -11,6 +11,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/shell_runner.hpp"
+#include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
@@ -51,11 +52,6 @@ TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id) {
     return s->kind == LiveSessionKind::live ? TabMarker::Shared : TabMarker::Private;
 }
 
-std::optional<std::string> shell_open_in_window(UiState& ui, UiContext&, std::uint64_t tab_id, std::optional<UiVec2>) {
-    if (!index_of(ui.engine, tab_id)) return ui_tr_fmt("no open file {index}", {{"index", std::to_string(tab_id)}});
-    return std::string(ui_tr_text("This build has one window: files open as tabs"));
-}
-
 void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
     if (req.switch_to) {
         if (auto i = index_of(ui.engine, *req.switch_to)) {
@@ -66,7 +62,11 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
     if (req.tear_off) {
         std::optional<UiVec2> at;
         if (req.tear_off->second) at = UiVec2{req.tear_off->second->x - 60, req.tear_off->second->y - 20};
-        if (auto message = shell_open_in_window(ui, ctx, req.tear_off->first, at)) set_status(ui, *message);
+        const auto i = index_of(ui.engine, req.tear_off->first);
+        auto r = i ? shell_open_in_window(ui, ctx, OpenIndex{*i}, at)
+                   : std::variant<std::uint64_t, std::string>(
+                         ui_tr_fmt("no open file {index}", {{"index", std::to_string(req.tear_off->first)}}));
+        if (auto* message = std::get_if<std::string>(&r)) set_status(ui, *message);
     }
     if (req.close) {
         const auto i = index_of(ui.engine, *req.close);
@@ -87,7 +87,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
     const Tokens t = widget::tokens(ctx);
     fill(r, t.tab_bar_bg, 0);
     const float cy = (r.y0 + r.y1) / 2;
-    const bool has_doc_tab = !ui.engine.tabs.empty() && !ui.current_window;
+    const bool has_doc_tab = std::ranges::any_of(ui.engine.tabs, [&](const DocTab& d) { return tab_in_current_window(ui, d.id); });
     TabBarRequests req;
     // 1, 2. Home tab.
     const UiRect home{r.x0 + 8, r.y0, r.x0 + 52, r.y1};
@@ -104,11 +104,12 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
         if (h.clicked) ui.window.home = true;
         painter()->AddLine(ImVec2(home.x1 - 0.5f, r.y0), ImVec2(home.x1 - 0.5f, r.y1), col(t.border), 1);
     }
-    // 3. Document tabs (every tab belongs to the main window while windows of their own are not built).
+    // 3. The tabs of the documents that belong to this window.
     float x = home.x1;
-    if (!ui.current_window) {
+    {
         for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i) {
             const DocTab& tab = ui.engine.tabs[i];
+            if (!tab_in_current_window(ui, tab.id)) continue;  // another window's document
             const std::string name = tab.document ? tab.document->name : std::string();
             const TabMarker marker = tab_marker(ui.engine, tab.id);
             const bool unsaved = engine_tab_unsaved(tab);

@@ -80,7 +80,8 @@ TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
         {"interface hidden", [](UiState& u) { u.engine.active_tab()->viewport.ui_hidden = true; }, false, false, false,
          false, false},
         {"home asked for", [](UiState& u) { u.window.home = true; }, true, false, false, false, false},
-        {"no document", [](UiState& u) { u.engine.active = u.engine.tabs.size(); }, true, false, false, false, false},
+        // (An active index past the end is made valid by the close pass, so the documents go.)
+        {"no document", [](UiState& u) { u.engine.tabs.clear(); }, true, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include "zelto/ui/shell_files.hpp"
 #include "zelto/ui/shell_frame.hpp"
 #include "zelto/ui/shell_snapshot.hpp"
+#include "zelto/ui/shell_windows.hpp"
 
 namespace zelto {
 namespace {
@@ -66,15 +67,44 @@ std::expected<Json, std::string> menu_invoke(shell::UiState& ui, const Json& par
     return out;
 }
 
-// The window a request is for: its "window" member when that is a non-negative integer, else the main
-// window (0).
-std::uint64_t target_window(const Json& params) {
-    if (!params.is_object()) return 0;
+// The window a request names: its "window" member when that is a non-negative integer.
+std::optional<std::uint64_t> named_window(const Json& params) {
+    if (!params.is_object()) return std::nullopt;
     auto it = params.find("window");
-    if (it == params.end() || !it->is_number_integer()) return 0;
+    if (it == params.end() || !it->is_number_integer()) return std::nullopt;
     if (it->is_number_unsigned()) return it->get<std::uint64_t>();
     const auto v = it->get<std::int64_t>();
-    return v > 0 ? static_cast<std::uint64_t>(v) : 0;
+    return v >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(v)) : std::nullopt;
+}
+
+std::optional<std::uint64_t> non_negative(const Json& params, const char* key) {
+    if (!params.is_object()) return std::nullopt;
+    auto it = params.find(key);
+    if (it == params.end() || !it->is_number_integer()) return std::nullopt;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    const auto v = it->get<std::int64_t>();
+    return v >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(v)) : std::nullopt;
+}
+
+// window.new: the open document at "index" moves into a new window, else the file at "path" opens in
+// one, else a new document does.
+std::expected<Json, std::string> window_new(ControlScope scope, const Json& params) {
+    shell::OpenSource source = shell::OpenNew{};
+    if (auto index = non_negative(params, "index")) source = shell::OpenIndex{static_cast<std::size_t>(*index)};
+    else if (params.is_object() && params.contains("path") && params["path"].is_string())
+        source = shell::OpenPath{params["path"].get<std::string>()};
+    auto r = shell::shell_open_in_window(scope.ui, scope.ctx, source);
+    if (auto* message = std::get_if<std::string>(&r)) return std::unexpected(*message);
+    return Json{{"window", std::get<std::uint64_t>(r)}};
+}
+
+std::expected<Json, std::string> window_focus(ControlScope scope, const Json& params) {
+    auto id = non_negative(params, "id");
+    if (!id) return std::unexpected("`id` required");
+    auto r = shell::shell_focus_window(scope.ui, *id);
+    if (auto* message = std::get_if<std::string>(&r)) return std::unexpected(*message);
+    if (scope.default_target) *scope.default_target = *id;
+    return std::get<Json>(std::move(r));
 }
 
 }  // namespace
@@ -86,7 +116,7 @@ std::expected<Json, std::string> handle_control_request(ControlScope scope, cons
         // A tool asking to quit gets the same question as the user when work is unsaved, unless forced.
         const bool force = params.is_object() && params.contains("force") && params["force"] == true;
         if (ui_has_unsaved(ui) && !force) {
-            scope.close.prompt = true;
+            ui.window.unsaved_prompt_open = true;
             return std::unexpected("unsaved changes: pass {\"force\": true} to quit anyway");
         }
         ui.quit_confirmed = true;
@@ -97,6 +127,9 @@ std::expected<Json, std::string> handle_control_request(ControlScope scope, cons
     if (method == "engine.execute") return execute_with_effects(ui, params);
     if (method == "ui.menu.invoke") return menu_invoke(ui, params);
     if (method == "ui.pointer") return pointer(ui, params);
+    if (method == "window.new") return window_new(scope, params);
+    if (method == "window.list") return shell::shell_window_list(ui);
+    if (method == "window.focus") return window_focus(scope, params);
     return control_engine_method(ui.engine, method, params);
 }
 
@@ -104,26 +137,35 @@ bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in
                              const ScreenshotImage* delivered, double now) {
     std::lock_guard lock(shots.mutex);
     if (delivered)
-        std::erase_if(shots.list, [&](PendingScreenshot& p) { return !control_screenshot_complete(*delivered, p); });
+        std::erase_if(shots.list, [&](PendingScreenshot& p) {
+            return p.window == scope.window && !control_screenshot_complete(*delivered, p);
+        });
     std::vector<ControlRequest> list = std::move(in_hand);
     in_hand.clear();
     for (ControlRequest& r : list) {
         if (r.is_abandoned()) continue;
-        // This build has the main window only.
-        if (const std::uint64_t w = target_window(r.params); w != 0) {
-            r.reply.send(ControlReply{r.id, std::unexpected(fmt::format("no window {}", w))});
+        const std::uint64_t target =
+            named_window(r.params).value_or(scope.default_target ? *scope.default_target : 0);
+        if (target != scope.window) {
+            if (target != 0 && !shell::find_secondary_window(scope.ui, target)) {
+                r.reply.send(ControlReply{r.id, std::unexpected(fmt::format("no window {}", target))});
+                continue;
+            }
+            // That window's next frame answers it.
+            in_hand.push_back(std::move(r));
+            if (scope.ui.windows_platform) scope.ui.windows_platform->repaint(target);
             continue;
         }
         if (r.method == "ui.screenshot") {
             std::string path = screenshot_path(r.params);
-            shots.list.push_back(PendingScreenshot{std::move(r), std::move(path), now});
+            shots.list.push_back(PendingScreenshot{std::move(r), std::move(path), now, scope.window});
             continue;
         }
         auto result = handle_control_request(scope, r.method, r.params);
         r.reply.send(ControlReply{r.id, std::move(result)});
     }
     std::erase_if(shots.list, [&](PendingScreenshot& p) { return !control_screenshot_expire(now, p); });
-    return !shots.list.empty();
+    return std::ranges::any_of(shots.list, [&](const PendingScreenshot& p) { return p.window == scope.window; });
 }
 
 }  // namespace zelto

@@ -1,6 +1,6 @@
 #include "zelto/app/gui_app.hpp"
 
-#include <utility>
+#include <algorithm>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -12,7 +12,10 @@
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/engine/comment_commands_standin.hpp"
 #include "zelto/ui/shell_frame.hpp"
+#include "zelto/ui/shell_main_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
+#include "zelto/ui/shell_theme.hpp"
+#include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/slots.hpp"
 
 namespace zelto {
@@ -20,24 +23,6 @@ namespace {
 
 thread_local std::unique_ptr<shell::UiState> t_state;
 thread_local bool t_borrowed = false;
-
-// The question asked before unsaved work is dropped (until the shell's own dialogs ask it).
-void show_close_question(shell::UiState& ui, MainWindowClose& close) {
-    if (close.prompt) {
-        ImGui::OpenPopup("Unsaved changes");
-        close.prompt = false;
-    }
-    if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::TextUnformatted("Some documents have unsaved changes. Close anyway?");
-        if (ImGui::Button("Close without saving")) {
-            ui.quit_confirmed = true;
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-    }
-}
 
 }  // namespace
 
@@ -76,7 +61,7 @@ bool ui_has_unsaved(const shell::UiState& ui) {
 void main_window_close_check(shell::UiState& ui, MainWindowClose& close) {
     if (!close.requested || ui.quit_confirmed) return;
     close.requested = false;
-    if (ui_has_unsaved(ui)) close.prompt = true;
+    if (ui_has_unsaved(ui)) ui.window.unsaved_prompt_open = true;
     else ui.quit_confirmed = true;
 }
 
@@ -111,13 +96,13 @@ bool GuiApp::control_requests_waiting() const {
     return !queue_->requests.empty();
 }
 
-bool GuiApp::screenshot_wanted() {
+bool GuiApp::screenshot_wanted(std::uint64_t window) {
     auto shots = ui_pending_shots<PendingShots>(ctx_);
     std::lock_guard lock(shots->mutex);
-    return !shots->list.empty();
+    return std::ranges::any_of(shots->list, [&](const PendingScreenshot& p) { return p.window == window; });
 }
 
-void GuiApp::deliver_screenshot(ScreenshotImage image) { delivered_ = std::move(image); }
+void GuiApp::deliver_screenshot(ScreenshotImage image, std::uint64_t window) { delivered_[window] = std::move(image); }
 
 void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
                            const std::function<void(const std::string&)>& set_title, double now) {
@@ -128,9 +113,15 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
     repaint_ = repaint;
     take_control_requests(*queue_, in_hand_);
     if (UiBorrow ui; ui) {
-        // A dialog's way out takes the same road as the window's close button.
-        if (std::exchange(ui->main_close_requested, false)) close_.requested = true;
-        main_window_close_check(*ui, close_);
+        // The main window's close request: asked about unsaved work, else queued for the close pass.
+        ui->current_window.reset();
+        if (ui->windows_platform) {
+            shell::shell_intercept_close(*ui);
+        } else {
+            // A dialog's way out takes the same road as the window's close button.
+            if (std::exchange(ui->main_close_requested, false)) close_.requested = true;
+            main_window_close_check(*ui, close_);
+        }
         std::string title = shell::main_window_title(*ui);
         if (title != last_title_) {
             if (set_title) set_title(title);
@@ -152,25 +143,66 @@ void GuiApp::draw_frame(const std::function<void()>& repaint, double now) {
     // pass see them, or an idle window would never write the copy of what a script changed.
     const bool runs_requests = !in_hand_.empty();
     bool shots_waiting = false;
-    std::optional<ScreenshotImage> delivered = std::exchange(delivered_, std::nullopt);
+    std::optional<ScreenshotImage> delivered;
+    if (auto it = delivered_.find(0); it != delivered_.end()) {
+        delivered = std::move(it->second);
+        delivered_.erase(it);
+    }
     auto shots = ui_pending_shots<PendingShots>(ctx_);
-    run_frame_guarded(*ui, repaint, [&] {
+    last_ask_ = {};
+    const bool failed = run_frame_guarded(*ui, repaint, [&] {
         try {
             if (frame_extra) frame_extra(*ui);
             shell::update_frame(*ui, ctx_);
-            // What the frame asked of the loop; this build has one window, so "other windows" is none.
+            // What the frame asked of the loop; the other windows are the loop's to wake.
+            last_ask_ = ui->repaint;
             if (repaint_ && ui->repaint.now) repaint_(0);
             if (repaint_ && ui->repaint.after) repaint_(*ui->repaint.after);
-            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_}, in_hand_, *shots,
-                                                    delivered ? &*delivered : nullptr, now);
-            show_close_question(*ui, close_);
+            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, 0, &default_target_}, in_hand_,
+                                                    *shots, delivered ? &*delivered : nullptr, now);
         } catch (...) {
             // Close what the failed frame left open so the toolkit can end the frame.
             ImGui::ErrorCheckEndFrameRecover(nullptr);
             throw;
         }
     });
+    // The secondary windows stay declared through a failed frame.
+    if (failed) shell::shell_show_windows(*ui);
     if ((runs_requests || shots_waiting) && repaint) repaint();
+}
+
+void GuiApp::draw_window_frame(std::uint64_t id, double now) {
+    last_ask_ = {};
+    UiBorrow ui;
+    if (!ui) {
+        if (log_window()->should_log(spdlog::level::warn))
+            log_window()->warn("window {}: the app is busy or not installed", id);
+        return;
+    }
+    const bool runs_requests = !in_hand_.empty();
+    bool shots_waiting = false;
+    std::optional<ScreenshotImage> delivered;
+    if (auto it = delivered_.find(id); it != delivered_.end()) {
+        delivered = std::move(it->second);
+        delivered_.erase(it);
+    }
+    auto shots = ui_pending_shots<PendingShots>(ctx_);
+    ui->repaint = {};
+    shell::shell_window_frame(*ui, ctx_, id, [&] {
+        try {
+            if (frame_extra) frame_extra(*ui);
+            shell::apply_language_theme(*ui, ctx_);
+            shell::show_main_layout(*ui, ctx_);
+            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, id, &default_target_}, in_hand_,
+                                                    *shots, delivered ? &*delivered : nullptr, now);
+        } catch (...) {
+            // Close what the failed frame left open so the toolkit can end the frame.
+            ImGui::ErrorCheckEndFrameRecover(nullptr);
+            throw;
+        }
+    });
+    last_ask_ = ui->repaint;
+    if (runs_requests || shots_waiting) last_ask_.now = true;
 }
 
 void GuiApp::on_exit() {

@@ -1,4 +1,5 @@
-// The windowing loop: one SDL2 window with an OpenGL 3 context and Dear ImGui on top.
+// The windowing loop: the main SDL2 window and the secondary ones, one OpenGL 3 context for all, and a
+// Dear ImGui context per window over one font atlas.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <imgui.h>
@@ -17,6 +18,8 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "sdl_windows.hpp"
+#include "zelto/base/path_text.hpp"
 #include "zelto/app/command_line.hpp"
 #include "zelto/app/gui_app.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
@@ -28,6 +31,7 @@
 #include "zelto/ui/sdl_input.hpp"
 #include "zelto/ui/shell_fonts.hpp"
 #include "zelto/ui/shell_runner.hpp"
+#include "zelto/ui/shell_windows.hpp"
 
 namespace zelto {
 namespace {
@@ -183,12 +187,20 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (auto* host = dynamic_cast<HostShellAdapter*>(ui->host.get()))
             host->set_repaint_waker(shell::render_worker_sdl_waker(wake_event, SDL_GetWindowID(window)));
     auto set_title = [window](const std::string& t) { SDL_SetWindowTitle(window, t.c_str()); };
+    ImGuiContext* const root_imgui = ImGui::GetCurrentContext();
 
     // The window's input and frame bookkeeping go by SDL's id of the window, as its events name it.
     const std::uint32_t main_id = SDL_GetWindowID(window);
     // Screen readers see the window while the desktop has assistive technologies enabled.
     std::unique_ptr<A11yBridge> a11y = a11y_bridge_start("Zelto", kVersionNumber);
     bool a11y_was_on = false;
+    // The secondary windows, declared by the shell every main frame.
+    auto windows = std::make_shared<SdlWindows>(window, gl, root_imgui, repaint, a11y.get(), !opts.decorated);
+    windows->on_panic = [](shell::UiState& ui, std::string_view message) {
+        if (log_window()->should_log(spdlog::level::err)) log_window()->error("UI panic: {}", message);
+        if (HostServices* host = app_host_services(ui)) host->snapshot_now(ui.engine);
+    };
+    if (UiBorrow ui; ui) ui->windows_platform = windows;
 
     int frames_owed = 2;  // ImGui settles layout over a couple of frames
     bool running = true;
@@ -199,28 +211,137 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         SDL_GL_GetDrawableSize(window, &dw, &dh);
         return w > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
     };
+    // The SDL window an event names; 0 for events of no window.
+    auto event_window = [](const SDL_Event& ev) -> std::uint32_t {
+        switch (ev.type) {
+        case SDL_WINDOWEVENT: return ev.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return ev.key.windowID;
+        case SDL_TEXTINPUT: return ev.text.windowID;
+        case SDL_TEXTEDITING: return ev.edit.windowID;
+        case SDL_MOUSEMOTION: return ev.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return ev.button.windowID;
+        case SDL_MOUSEWHEEL: return ev.wheel.windowID;
+        case SDL_DROPFILE:
+        case SDL_DROPBEGIN:
+        case SDL_DROPCOMPLETE: return ev.drop.windowID;
+        default: return 0;
+        }
+    };
     auto handle = [&](const SDL_Event& ev) {
+        // A wake-up (the render worker, a control request) may concern any window's canvas.
+        if (ev.type == wake_event)
+            for (const auto& n : windows->natives()) n->frames_owed = std::max(n->frames_owed, 1);
+        // A secondary window's events go to its own toolkit context and frame debt.
+        if (SdlWindows::Native* n = windows->by_sdl_id(event_window(ev))) {
+            ImGui::SetCurrentContext(n->imgui);
+            ImGui_ImplSDL2_ProcessEvent(&ev);
+            ImGui::SetCurrentContext(root_imgui);
+            ui_push_sdl_event(ctx, ev, pixel_scale());
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) n->close_asked = true;
+            if (ev.type == SDL_DROPFILE) SDL_free(ev.drop.file);
+            n->frames_owed = std::max(n->frames_owed, 2);
+            return;
+        }
         ImGui_ImplSDL2_ProcessEvent(&ev);
         ui_push_sdl_event(ctx, ev, pixel_scale());
         if (ev.type == SDL_QUIT ||
             (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
              ev.window.windowID == SDL_GetWindowID(window))) {
-            if (UiBorrow ui; ui) app->request_close();
+            if (UiBorrow ui; ui) windows->ask_main_close();
             else running = false;
         } else if (ev.type == SDL_DROPFILE) {
             std::string path = ev.drop.file ? ev.drop.file : "";
             SDL_free(ev.drop.file);
-            if (UiBorrow ui; ui && !path.empty()) (void)shell::shell_run_command(*ui, "file.open", Json{{"path", path}});
+            // The dropped name goes on as it is or not at all: a repaired name would be another file.
+            if (UiBorrow ui; ui && !path.empty()) {
+                if (auto text = path_bytes_to_utf8(path)) (void)shell::shell_run_command(*ui, "file.open", Json{{"path", *text}});
+                else shell::set_status(*ui, text.error());
+            }
         }
         // Input needs a second frame for the toolkit to settle; a wake-up (control request, repaint) needs one.
         if (ev.type != deadline_event) frames_owed = std::max(frames_owed, ev.type == wake_event ? 1 : 2);
+    };
+    // One frame of a secondary window: its GL surface and toolkit context, the shell's frame for it,
+    // its screenshot, and what it asked of the others.
+    auto secondary_frame = [&](SdlWindows::Native& n, double now) {
+        SDL_GL_MakeCurrent(n.sdl, gl);
+        // The fonts and look are the main window's (one atlas; the theme is set in the frame).
+        ImFont* font = ImGui::GetIO().FontDefault;
+        const float font_scale = ImGui::GetIO().FontGlobalScale;
+        const ImGuiStyle style = ImGui::GetStyle();
+        ImGui::SetCurrentContext(n.imgui);
+        ctx.set_imgui(n.imgui);
+        ImGui::GetIO().FontDefault = font;
+        ImGui::GetIO().FontGlobalScale = font_scale;
+        ImGui::GetStyle() = style;
+        ui_sdl_window_state(ctx, n.sdl);
+        ui_frame_begin(ctx, n.sdl_id, now, false);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        app->draw_window_frame(n.id, now);
+        bool drawn = true;
+        try {
+            ImGui::Render();
+        } catch (const std::exception& e) {
+            log_window()->error("UI panic: {}", e.what());
+            ImGui::ErrorCheckEndFrameRecover(nullptr);
+            drawn = false;
+        }
+        if (drawn) {
+            ImGuiIO& io = ImGui::GetIO();
+            glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
+                       static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
+            glClearColor(8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            const bool settling = layout_settling();
+            if (settling) n.frames_owed = std::max(n.frames_owed, 1);
+            if (!settling && app->screenshot_wanted(n.id)) {
+                int fw = 0, fh = 0;
+                SDL_GL_GetDrawableSize(n.sdl, &fw, &fh);
+                if (fw > 0 && fh > 0) {
+                    std::vector<std::uint8_t> pixels(std::size_t(fw) * std::size_t(fh) * 4);
+                    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                    glReadBuffer(GL_BACK);
+                    glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                    app->deliver_screenshot(screenshot_from_back_buffer(std::move(pixels), static_cast<std::uint32_t>(fw),
+                                                                        static_cast<std::uint32_t>(fh)),
+                                            n.id);
+                    n.frames_owed = std::max(n.frames_owed, 1);
+                }
+            }
+            SDL_GL_SwapWindow(n.sdl);
+        }
+        ui_sdl_apply_output(ctx, n.sdl_id);
+        windows->frame_done(n.id);
+        const shell::RepaintAsk ask = app->last_ask();
+        if (ask.now) n.frames_owed = std::max(n.frames_owed, 1);
+        if (ask.after) n.wake_at = std::min(n.wake_at, now + *ask.after);
+        if (ask.other_windows) {
+            repaint_now();
+            for (const auto& other : windows->natives())
+                if (other.get() != &n) other->frames_owed = std::max(other->frames_owed, 1);
+        }
+        ImGui::SetCurrentContext(root_imgui);
+        ctx.set_imgui(root_imgui);
+        SDL_GL_MakeCurrent(window, gl);
     };
 
     while (running) {
         // An idle wait still looks up twice a second: should a wake-up pushed from another thread be
         // lost on its way into the platform's wait, a queued control request is only briefly late.
         constexpr double kLongestWait = 0.5;
-        const double wait = frames_owed > 0 ? 0.0 : std::clamp(wake_at->load() - now_seconds(), 0.0, kLongestWait);
+        double soonest = wake_at->load();
+        bool secondary_owed = false;
+        for (const auto& n : windows->natives()) {
+            soonest = std::min(soonest, n->wake_at);
+            secondary_owed = secondary_owed || n->frames_owed > 0;
+        }
+        const double wait =
+            frames_owed > 0 || secondary_owed ? 0.0 : std::clamp(soonest - now_seconds(), 0.0, kLongestWait);
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait * 1000.0)) == 1) {
             handle(ev);
@@ -240,10 +361,28 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             wake_at->store(INFINITY);
             frames_owed = std::max(frames_owed, 1);
         }
-        if (frames_owed <= 0) continue;
+        for (const auto& n : windows->natives())
+            if (n->wake_at <= now_seconds()) {
+                n->wake_at = INFINITY;
+                n->frames_owed = std::max(n->frames_owed, 1);
+            }
+        // The secondary windows draw after the main window's frame, which declares them.
+        auto draw_secondary = [&] {
+            for (std::size_t i = 0; i < windows->natives().size(); ++i) {
+                SdlWindows::Native& n = *windows->natives()[i];
+                if (n.frames_owed <= 0) continue;
+                --n.frames_owed;
+                secondary_frame(n, now_seconds());
+            }
+        };
+        if (frames_owed <= 0) {
+            draw_secondary();
+            continue;
+        }
         --frames_owed;
 
         const double now = now_seconds();
+        windows->begin_declarations();
         app->prepare_frame(repaint, set_title, now);
         ui_sdl_window_state(ctx, window);
         ui_frame_begin(ctx, main_id, now, a11y_on);
@@ -271,7 +410,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (settling) frames_owed = std::max(frames_owed, 1);
         // A screenshot is what this frame drew, once nothing waits to be measured: read before the swap,
         // handed to the next frame.
-        if (!settling && app->screenshot_wanted()) {
+        if (!settling && app->screenshot_wanted(0)) {
             int fw = 0, fh = 0;
             SDL_GL_GetDrawableSize(window, &fw, &fh);
             if (fw > 0 && fh > 0) {
@@ -286,13 +425,21 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         }
         SDL_GL_SwapWindow(window);
         ui_sdl_apply_output(ctx, main_id);
+        windows->frame_done(0);
+        if (app->last_ask().other_windows)
+            for (const auto& n : windows->natives()) n->frames_owed = std::max(n->frames_owed, 1);
         if (app->may_close()) running = false;
+        // Windows declared in this frame open; those no longer declared close.
+        windows->end_declarations();
+        ctx.set_imgui(root_imgui);
+        if (running) draw_secondary();
     }
 
     app->on_exit();
     {
         auto state = uninstall_ui_state();
     }
+    windows.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

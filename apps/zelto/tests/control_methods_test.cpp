@@ -9,6 +9,7 @@
 #include "zelto/app/control_screenshot.hpp"
 #include "zelto/app/gui_app.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/tabs.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/input.hpp"
@@ -119,6 +120,109 @@ TEST_F(ControlMethods, RequestsAreAnsweredInOrderAndRoutedByWindow) {
             EXPECT_EQ(*a->result, "Menu – Zelto");
         }
     }
+}
+
+// ---- windows -----------------------------------------------------------------------------------
+
+// Native windows that open whenever asked; repaints are recorded.
+struct OpenWindows final : shell::WindowPlatform {
+    std::vector<std::uint64_t> repaints;
+    void declare(std::uint64_t, const shell::NativeWindowDesc&) override {}
+    void repaint(std::uint64_t id) override { repaints.push_back(id); }
+    void focus(std::uint64_t) override {}
+    bool has_focus(std::uint64_t) const override { return false; }
+    std::optional<UiRect> outer_rect(std::uint64_t) const override { return std::nullopt; }
+    std::optional<UiRect> inner_rect(std::uint64_t) const override { return std::nullopt; }
+    bool close_requested(std::uint64_t) const override { return false; }
+    void cancel_close(std::uint64_t) override {}
+    bool maximized(std::uint64_t) const override { return false; }
+    bool fullscreen(std::uint64_t) const override { return false; }
+    void set_fullscreen(std::uint64_t, bool) override {}
+    void close_root() override {}
+    void move_root(UiVec2) override {}
+    void resize_root(UiVec2) override {}
+    void panic_reported(shell::UiState&, std::string_view) override {}
+};
+
+TEST_F(ControlMethods, WindowMethods) {
+    // Without native windows of its own the program answers why files stay tabs.
+    auto refused = call("window.new", Json{{"index", 0}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "This build has one window: files open as tabs");
+    auto platform = std::make_shared<OpenWindows>();
+    ui->windows_platform = platform;
+    engine_add_tab(ui->engine, engine_tab_new(new_empty_document("Second"), std::nullopt));
+    auto made = call("window.new", Json{{"index", 1}});
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(*made, (Json{{"window", 1}}));
+    auto list = call("window.list");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0]["files"], Json::array({"Menu"}));
+    EXPECT_EQ((*list)[1]["files"], Json::array({"Second"}));
+    for (const auto& [params, error] : std::initializer_list<std::pair<Json, std::string>>{
+             {Json{{"index", 5}}, "no open file 5"},
+             {Json{{"path", std::string("/tmp/bad\xff.zelto")}}, "path is not valid UTF-8"}}) {
+        auto r = call("window.new", params);
+        ASSERT_FALSE(r) << params.dump();
+        EXPECT_EQ(r.error(), error);
+    }
+    for (const auto& [params, error] : std::initializer_list<std::pair<Json, std::string>>{
+             {Json::object(), "`id` required"}, {Json{{"id", -1}}, "`id` required"}, {Json{{"id", 7}}, "no window 7"}}) {
+        auto r = call("window.focus", params);
+        ASSERT_FALSE(r) << params.dump();
+        EXPECT_EQ(r.error(), error);
+    }
+}
+
+TEST_F(ControlMethods, RequestsForASecondaryWindowWaitForItsFrame) {
+    auto platform = std::make_shared<OpenWindows>();
+    ui->windows_platform = platform;
+    engine_add_tab(ui->engine, engine_tab_new(new_empty_document("Second"), std::nullopt));
+    ASSERT_TRUE(call("window.new", Json{{"index", 1}}));
+    std::uint64_t target = 0;
+    auto in = [&](std::uint64_t window) { return ControlScope{*ui, ctx, close, window, &target}; };
+    PendingShots shots;
+    std::vector<ControlRequest> in_hand;
+    Asked for_one, for_main, focus;
+    in_hand.push_back(for_one.request(1, "window.list", Json{{"window", 1}}));
+    in_hand.push_back(for_main.request(2, "app.title"));
+    // The main window's frame answers its own and keeps window 1's, asking window 1 for a frame.
+    platform->repaints.clear();
+    handle_control_requests(in(0), in_hand, shots, nullptr, 0);
+    EXPECT_TRUE(for_main.answer());
+    EXPECT_FALSE(for_one.answer());
+    ASSERT_EQ(in_hand.size(), 1u);
+    EXPECT_EQ(platform->repaints, (std::vector<std::uint64_t>{1}));
+    handle_control_requests(in(1), in_hand, shots, nullptr, 0);
+    auto a = for_one.answer();
+    ASSERT_TRUE(a && a->result);
+    EXPECT_TRUE(in_hand.empty());
+    // window.focus makes window 1 the default target; "window": 0 still reaches the main window.
+    in_hand.push_back(focus.request(3, "window.focus", Json{{"id", 1}}));
+    handle_control_requests(in(0), in_hand, shots, nullptr, 0);
+    ASSERT_TRUE(focus.answer());
+    EXPECT_EQ(target, 1u);
+    Asked plain, main;
+    in_hand.push_back(plain.request(4, "app.title"));
+    in_hand.push_back(main.request(5, "app.title", Json{{"window", 0}}));
+    handle_control_requests(in(0), in_hand, shots, nullptr, 0);
+    EXPECT_TRUE(main.answer());
+    EXPECT_FALSE(plain.answer());
+    handle_control_requests(in(1), in_hand, shots, nullptr, 0);
+    EXPECT_TRUE(plain.answer());
+    // A screenshot of window 1 waits for window 1's image only.
+    Asked shot;
+    in_hand.push_back(shot.request(6, "ui.screenshot", Json{{"window", 1}, {"path", "/nonexistent/x.png"}}));
+    EXPECT_FALSE(handle_control_requests(in(0), in_hand, shots, nullptr, 0));
+    EXPECT_TRUE(handle_control_requests(in(1), in_hand, shots, nullptr, 0));
+    ASSERT_EQ(shots.list.size(), 1u);
+    EXPECT_EQ(shots.list[0].window, 1u);
+    ScreenshotImage img{1, 1, {1, 2, 3, 255}};
+    EXPECT_FALSE(handle_control_requests(in(0), in_hand, shots, &img, 1));
+    EXPECT_FALSE(shot.answer());
+    EXPECT_FALSE(handle_control_requests(in(1), in_hand, shots, &img, 1));
+    EXPECT_TRUE(shot.answer());
 }
 
 // ---- screenshots -------------------------------------------------------------------------------

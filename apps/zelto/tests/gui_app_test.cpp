@@ -110,7 +110,7 @@ TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
     dirty_close.requested = true;
     main_window_close_check(*dirty, dirty_close);
     EXPECT_FALSE(dirty->quit_confirmed);
-    EXPECT_TRUE(dirty_close.prompt);
+    EXPECT_TRUE(dirty->window.unsaved_prompt_open);
     EXPECT_FALSE(handle_control_request({*dirty, ctx, dirty_close}, "app.quit", Json::object()));
     EXPECT_TRUE(handle_control_request({*dirty, ctx, dirty_close}, "app.quit", Json{{"force", true}}));
     EXPECT_TRUE(dirty->quit_confirmed);

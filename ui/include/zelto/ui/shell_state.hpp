@@ -28,6 +28,7 @@
 #include "zelto/ui/shell_fonts.hpp"
 #include "zelto/ui/keys_state.hpp"
 #include "zelto/ui/render_worker.hpp"
+#include "zelto/ui/window_platform.hpp"
 
 namespace zelto::shell {
 
@@ -283,10 +284,29 @@ struct WindowUi {
     PrintSettings export_print;         // PDF options kept between openings of the export dialog
     std::uint8_t shortcuts_category = 0;
     std::string shortcuts_query;
+    bool unsaved_prompt_open = false;  // the window asks before its unsaved documents are dropped
 };
 
 // The starting block of a new window.
 WindowUi window_state_default();
+
+// The per-window fields of the interface state beside `WindowUi`, exchanged with it.
+struct WindowExtra {
+    A11yRegions regions_known;
+    A11yRegions regions_recording;
+    KeysState keys;
+};
+
+// A secondary native window and the documents (tab ids) that belong to it, in arrival order.
+struct SecondaryWindow {
+    std::optional<std::uint64_t> remembered_tab;
+    WindowUi ui = window_state_default();
+    WindowExtra extra;
+    std::vector<std::uint64_t> tabs;
+    std::uint64_t id = 0;
+    UiVec2 inner_size{1280, 800};
+    std::optional<UiVec2> outer_position;
+};
 
 // Repaints a frame asks of the window loop, which takes them once the frame has ended.
 struct RepaintAsk {
@@ -328,6 +348,14 @@ struct UiState {
     A11yRegions regions_recording;
 
     KeysState keys;  // the keyboard's state between frames
+
+    // Secondary windows, in creation order, and their bookkeeping (window 0 is the main window).
+    std::vector<SecondaryWindow> secondary_windows;
+    std::vector<std::uint64_t> pending_window_closes;  // closes waiting for the main window's next frame
+    std::uint64_t focused_window = 0;
+    std::uint64_t window_counter = 0;                  // last id handed out
+    std::optional<std::uint64_t> main_saved_tab;       // the main window's document while another draws
+    std::shared_ptr<WindowPlatform> windows_platform;  // none: one native window
 };
 
 // Takes the engine and the host services over (the stand-in host when none is given).

@@ -32,8 +32,4 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req);
 // Draws the bar in `rect` (a toolkit frame must be open) and carries out what it was asked.
 void show_tab_bar(UiState& ui, UiContext& ctx, UiRect rect);
 
-// Stand-in until windows of their own are built: answers why the tab stays where it is.
-std::optional<std::string> shell_open_in_window(UiState& ui, UiContext& ctx, std::uint64_t tab_id,
-                                                std::optional<UiVec2> position);
-
 }  // namespace zelto::shell

@@ -35,6 +35,7 @@ struct PendingScreenshot {
     ControlRequest request;
     std::string path;
     double requested_at = 0;  // input time of the frame that took the request
+    std::uint64_t window = 0;  // the window captured
 };
 
 // Shared with whoever delivers images; one lock for the list.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,30 +47,35 @@ std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<
 
 bool ui_has_unsaved(const shell::UiState& ui);
 
-// The main window's closing: asked by the user, questioned while work is unsaved, accepted.
+// The main window's closing without native windows of the shell's own: asked by the user,
+// questioned while work is unsaved, accepted.
 struct MainWindowClose {
     bool requested = false;
-    bool prompt = false;  // the unsaved-changes question is to be shown
 };
-// Applies a close request: refused (and the question shown) while documents have unsaved changes;
-// accepted closing sets the shell's `quit_confirmed`.
+// Applies a close request: refused (and the unsaved-changes question opened) while documents have
+// unsaved changes; accepted closing sets the shell's `quit_confirmed`.
 void main_window_close_check(shell::UiState& ui, MainWindowClose& close);
 
-// What a control method may reach besides the shell state.
+// What a control method may reach besides the shell state: the window whose frame runs (0 the main
+// window) and the window that requests without "window" address (changed by `window.focus`).
 struct ControlScope {
     shell::UiState& ui;
     UiContext& ctx;
     MainWindowClose& close;
+    std::uint64_t window = 0;
+    std::uint64_t* default_target = nullptr;
 };
 
 // The UI end of the control channel: `app.quit`, `app.title`, `ui.inspect`, `engine.execute` (with the
-// effects its command queued, dialogs left out) and the engine's own methods. `ui.screenshot` is taken
-// by handle_control_requests.
+// effects its command queued, dialogs left out), `window.new`, `window.list`, `window.focus` and the
+// engine's own methods. `ui.screenshot` is taken by handle_control_requests.
 [[nodiscard]] std::expected<Json, std::string> handle_control_request(ControlScope scope, const std::string& method,
                                                                       const Json& params);
-// One frame's control work at input time `now`: the image the window delivered (if any) completes the
-// waiting screenshots, the requests in hand are answered in order (a screenshot joins `shots`), and
-// screenshots waiting a minute are given up. True while screenshots wait (the window must keep drawing).
+// One frame's control work for the window `scope.window` at input time `now`: the image that window
+// delivered (if any) completes its waiting screenshots, the requests in hand for it are answered in
+// order (a screenshot joins `shots`), requests for another open window wait in `in_hand` for its frame
+// (which is asked for), requests for a window that is not open are refused, and screenshots waiting a
+// minute are given up. True while screenshots of this window wait (it must keep drawing).
 bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in_hand, PendingShots& shots,
                              const ScreenshotImage* delivered, double now);
 
@@ -91,16 +97,22 @@ public:
     void draw_frame(const std::function<void()>& repaint, double now = 0);
     void on_exit();
 
-    // The user asked to close the main window; true once it may close.
+    // Draws secondary window `id` (a toolkit frame of its own context must have begun).
+    void draw_window_frame(std::uint64_t id, double now);
+    // What the last frame asked of the loop: more frames of the window drawn, of the others.
+    const shell::RepaintAsk& last_ask() const { return last_ask_; }
+
+    // The user asked to close the main window, without native windows of the shell's own.
     void request_close() { close_.requested = true; }
+    // True once the main window may close.
     bool may_close() const;
 
     // Control requests are waiting for a frame to take them.
     bool control_requests_waiting() const;
 
-    // The loop reads the back buffer before the swap while this is true and hands it over.
-    bool screenshot_wanted();
-    void deliver_screenshot(ScreenshotImage image);
+    // The loop reads a window's back buffer before the swap while this is true and hands it over.
+    bool screenshot_wanted(std::uint64_t window = 0);
+    void deliver_screenshot(ScreenshotImage image, std::uint64_t window = 0);
 
     const std::string& last_title() const { return last_title_; }
     // Runs inside every frame before drawing; tests use it to fail on purpose.
@@ -114,8 +126,10 @@ private:
     UiContext ctx_;
     std::vector<ControlRequest> in_hand_;
     MainWindowClose close_;
-    std::optional<ScreenshotImage> delivered_;
+    std::map<std::uint64_t, ScreenshotImage> delivered_;  // by window
     std::function<void(double)> repaint_;
+    std::uint64_t default_target_ = 0;
+    shell::RepaintAsk last_ask_;
 };
 
 struct WindowOptions {

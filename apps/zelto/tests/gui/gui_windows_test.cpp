@@ -1,0 +1,166 @@
+// Secondary windows on a real screen: a document moved into a window of its own is drawn there, and
+// closing that window through the window system asks about unsaved work first.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "gui_window_fixture.hpp"
+#include "zelto/render/image_decode.hpp"
+
+// After the program's headers: the window system's macros would rename their words.
+#include <X11/Xlib.h>
+
+namespace zelto::gui_test {
+namespace {
+
+// Sends the window system's close request (WM_DELETE_WINDOW) to the top-level window whose title
+// holds `title`, as a window manager does for its close button.
+bool send_close_request(const std::string& display, const std::string& title) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy) return false;
+    ::Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window target = 0;
+    if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !target; ++i) {
+            char* name = nullptr;
+            if (XFetchName(dpy, children[i], &name) && name) {
+                if (std::string(name).find(title) != std::string::npos) target = children[i];
+                XFree(name);
+            }
+        }
+        if (children) XFree(children);
+    }
+    if (target) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy, target, False, NoEventMask, &e);
+        XFlush(dpy);
+    }
+    XCloseDisplay(dpy);
+    return target != 0;
+}
+
+// The primary button's blue in the middle of a window screenshot: its box, none when absent.
+std::optional<Box> accent_box(const Pixmap& shot) {
+    std::optional<Box> b;
+    for (std::uint32_t y = shot.height / 4; y < shot.height * 3 / 4; ++y)
+        for (std::uint32_t x = shot.width / 4; x < shot.width * 3 / 4; ++x)
+            if (color_near(shot, x, y, 0x0D99FF, 6) || color_near(shot, x, y, 0x007BE5, 6)) {
+                if (!b) b = Box{double(x), double(y), double(x), double(y)};
+                b->x0 = std::min(b->x0, double(x));
+                b->y0 = std::min(b->y0, double(y));
+                b->x1 = std::max(b->x1, double(x));
+                b->y1 = std::max(b->y1, double(y));
+            }
+    return b;
+}
+
+class Windows : public Window {
+protected:
+    // A screenshot of window `w` kept under `name`.
+    std::optional<Pixmap> shot_of(std::uint64_t w, const std::string& name) {
+        const std::string path = (app().dir() / (name + ".png")).string();
+        Json r = app().call("ui.screenshot", Json{{"path", path}, {"window", w}});
+        if (!r.is_object()) return std::nullopt;
+        if (const char* keep = std::getenv("ZELTO_GUI_SHOTS")) {
+            std::error_code ec;
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        auto decoded = render_decode_image(bytes, ColorProfile::srgb);
+        if (!decoded) return std::nullopt;
+        return std::move(decoded->pixmap);
+    }
+};
+
+TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork) {
+    if (!started()) return;
+    // Nothing selected: the only blue of the interface's accent mid-window is then the question's button.
+    app().execute("select.none");
+    const Json before = app().call("window.list");
+    ASSERT_EQ(before.size(), 1u);
+    const std::string name = before[0]["active"].get<std::string>();
+    // The document moves into window 1.
+    EXPECT_EQ(app().call("window.new", Json{{"index", 0}}), (Json{{"window", 1}}));
+    const Json list = app().call("window.list");
+    ASSERT_EQ(list.size(), 2u) << list.dump();
+    EXPECT_EQ(list[0]["files"], Json::array()) << list.dump();
+    EXPECT_EQ(list[1]["files"], Json::array({name})) << list.dump();
+    EXPECT_EQ(list[1]["main"], false);
+    // Window 1 draws the document on its own canvas.
+    const Json mine = app().call("ui.inspect", Json{{"window", 1}});
+    ASSERT_TRUE(mine.is_object()) << mine.dump();
+    const Box canvas = box_of(mine["canvas"]["rect"]);
+    EXPECT_GT(canvas.x1 - canvas.x0, 100);
+    View v = view();
+    auto at = [&](double px, double py) {
+        const double z = std::max(v.zoom, 1e-9);
+        return std::pair{(px - (v.cx - v.vw * 0.5 / z)) * v.zoom + canvas.x0,
+                         (py - (v.cy - v.vh * 0.5 / z)) * v.zoom + canvas.y0};
+    };
+    // The window's canvas is painted by its own render worker: wait for the picture.
+    std::optional<Pixmap> shot;
+    for (int i = 0; i < 100; ++i) {
+        v = view();
+        shot = shot_of(1, "second-window");
+        ASSERT_TRUE(shot);
+        auto [sx, sy] = at(100, 50);
+        if (color_near(*shot, sx, sy, 0xFF0000)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (auto [px, py] : {std::pair{10.0, 10.0}, {100.0, 50.0}, {190.0, 90.0}}) {
+        auto [sx, sy] = at(px, py);
+        EXPECT_TRUE(color_near(*shot, sx, sy, 0xFF0000)) << "page " << px << ", " << py;
+    }
+    {
+        auto [sx, sy] = at(320, 50);
+        EXPECT_TRUE(color_near(*shot, sx, sy, 0x0000FF));
+        auto [gx, gy] = at(230, 50);
+        EXPECT_TRUE(color_near(*shot, gx, gy, 0xF5F5F5));
+    }
+    auto main_shot = app().screenshot("main-after-move");
+    ASSERT_TRUE(main_shot);
+    // The window system asks window 1 to close while its document has unsaved changes: the question.
+    const std::string title = list[1]["title"].get<std::string>();
+    ASSERT_NE(title.find("•"), std::string::npos) << title;
+    ASSERT_TRUE(send_close_request(screen_->display(), name + " •"));
+    std::optional<Box> blue;
+    std::optional<Pixmap> asked;
+    for (int i = 0; i < 100 && !blue; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        asked = shot_of(1, "second-window-asks");
+        if (asked) blue = accent_box(*asked);
+    }
+    ASSERT_TRUE(blue) << "no question drawn in window 1";
+    EXPECT_EQ(app().call("window.list").size(), 2u);
+    // Cancel, right of "Close without saving", keeps the window and the document.
+    auto origin = input_->window_origin(name + " •");
+    ASSERT_TRUE(origin);
+    const double cancel_x = blue->x1 + 8 + 30, cancel_y = blue->cy();
+    input_->move(origin->first + static_cast<int>(cancel_x), origin->second + static_cast<int>(cancel_y));
+    settle();
+    input_->click(1);
+    std::optional<Pixmap> after;
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        after = shot_of(1, "second-window-cancelled");
+        if (after && !accent_box(*after)) break;
+    }
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(accent_box(*after)) << "the question is still shown";
+    const Json kept = app().call("window.list");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1]["files"], Json::array({name}));
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
