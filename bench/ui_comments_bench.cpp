@@ -133,3 +133,4 @@ BENCHMARK(BM_MatchLayers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto::shell
+BENCHMARK_MAIN();

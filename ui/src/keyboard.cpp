@@ -10,6 +10,7 @@
 
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/canvas_handles.hpp"
 #include "zelto/ui/canvas_menu.hpp"
 #include "zelto/ui/canvas_paste.hpp"
 #include "zelto/ui/input.hpp"
@@ -80,14 +81,18 @@ bool repeats_allowed(std::string_view id) {
     return id == "edit.undo" || id == "edit.redo" || id == "view.zoomIn" || id == "view.zoomOut";
 }
 
-void canvas_key(UiState& ui, const UiEvent& e, double time) {
+void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
+    const double time = f.time;
     const UiMods& m = e.mods;
     const bool cmd = command_held(m);
     // 1. The keyboard selection box.
     if (ui.window.select_area) {
         if (select_area_key(ui, e)) return;
     }
-    // 2. A gradient stop of the open colour popup: its remover is not built yet, so the key goes on.
+    // 2. A gradient stop of the open colour popup.
+    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && ui.window.color_popup && f.ctx) {
+        if (handles_remove_gradient_stop(ui, *f.ctx)) return;
+    }
     // 3. The tools' own keys (vector editing, a selected guide, the shape builder).
     if (ui.engine.active_tab()) {
         auto used = tool_key(ui.engine, e.key, m.shift, m.alt, m.command);
@@ -150,7 +155,7 @@ void canvas_pass(UiState& ui, const KeyFrame& f) {
             case UiEventKind::cut: canvas_menu_action(ui, "edit.cut"); break;
             case UiEventKind::paste: canvas_paste(ui, e.text); break;
             case UiEventKind::key:
-                if (e.pressed) canvas_key(ui, e, f.time);
+                if (e.pressed) canvas_key(ui, e, f);
                 break;
             default: break;
         }
@@ -205,6 +210,7 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     f.time = ui_input_time(ctx);
     f.mac = kMac;
     f.triple_click = ui_primary_triple_clicked(ctx);
+    f.ctx = &ctx;
     keyboard_dispatch(ui, f);
 }
 

@@ -42,6 +42,27 @@ TEST_F(KeysFixture, ToolKeysChooseToolsInOrderEvenInOneBurst) {
     EXPECT_FALSE(ui.window.status);
 }
 
+TEST_F(KeysFixture, DeleteWithTheColourPopupOpenRemovesTheGradientStopFirst) {
+    const NodeId r = add(RectangleKind{}, 0, 0, 100, 100);
+    Gradient g;
+    g.stops = {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}};
+    doc_node_mut(doc_mut(tab()), r).value()->set_fills({Paint{g}});
+    engine_set_selection(ui.engine, {r});
+    ui.window.color_popup = ColorPopupNodePaint{{r}, 0, true};
+    UiContext ctx;
+    KeyFrame f;
+    const std::vector<UiEvent> del{key_event("Delete")};
+    f.events = del;
+    f.ctx = &ctx;
+    keyboard_dispatch(ui, f);
+    EXPECT_EQ(std::get<Gradient>(node(r).fills()[0].kind).stops.size(), 2u);  // the stop, not the layer
+    keyboard_dispatch(ui, f);  // two stops stay, and the key is still the popup's
+    EXPECT_EQ(page_children(), 1u);
+    ui.window.color_popup.reset();
+    keyboard_dispatch(ui, f);
+    EXPECT_EQ(page_children(), 0u);
+}
+
 TEST_F(KeysFixture, ArrowBurstNudgesOncePerPressAndPansWithoutSelection) {
     NodeId r = add(RectangleKind{}, 10, 20, 30, 40);
     engine_set_selection(ui.engine, {r});

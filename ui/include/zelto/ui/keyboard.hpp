@@ -20,6 +20,7 @@ struct KeyFrame {
     bool mac = false;                 // the program runs on a Mac
     bool triple_click = false;        // the primary button was triple-clicked this frame
     std::optional<UiVec2> pointer;
+    UiContext* ctx = nullptr;         // the window's memory, for the colour popup's selected stop
 };
 
 // The chord of a pressed key: cmd is Command or the Mac's Cmd key, and shift is dropped for a
