@@ -331,7 +331,7 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     click({popup->Pos.x + 40, popup->Pos.y + popup->Size.y - 6 - kMenuRowHeight / 2});
     frame();
     EXPECT_EQ(open_popup(), nullptr);
-    EXPECT_TRUE(ui.window.status.has_value()) << "Export… reached the export action";
+    EXPECT_TRUE(ui.window.export_open) << "Export… opened the export dialog, as the menus' Export does";
 }
 
 // A page row's menu inside a plain toolkit window: rename starts the page list's editor, the others

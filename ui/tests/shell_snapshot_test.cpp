@@ -53,7 +53,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{
                         "annotationFilter", "branchReview", "canvas", "colorProfileDialog", "comments", "cursor",
-                        "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeSection",
+                        "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
                         "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "presentOptions",
                         "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaintCauses", "rightTab",
                         "status", "stylePicker", "stylePickerView", "tabs", "textPreview", "toast", "tool",
