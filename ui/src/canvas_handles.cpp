@@ -24,6 +24,21 @@ UiId drag_id() { return ui_id(slot::kHandleDrag); }
 
 bool finite(UiVec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// A layer of the active tab's document with the canvas mapping of this frame.
+struct LayerOnCanvas {
+    const Document* doc;
+    const Node* node;
+    CanvasMap map;
+};
+std::optional<LayerOnCanvas> layer_on_canvas(const UiState& ui, NodeId layer) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return std::nullopt;
+    const Node* n = doc_node(*tab->document, layer);
+    const auto map = canvas_map_of(ui);
+    if (!n || !map) return std::nullopt;
+    return LayerOnCanvas{tab->document.get(), n, *map};
+}
+
 }  // namespace
 
 std::optional<HandleDrag> handles_drag(UiContext& ctx) {
@@ -81,29 +96,21 @@ void handles_paint(CanvasPainter& painter, UiState& ui, UiContext& ctx, std::opt
 }
 
 std::optional<UiVec2> node_unit_to_screen(const UiState& ui, NodeId layer, double u, double v) {
-    const DocTab* tab = ui.engine.active_tab();
-    if (!tab || !tab->document) return std::nullopt;
-    const Document& doc = *tab->document;
-    const Node* n = doc_node(doc, layer);
-    const auto map = canvas_map_of(ui);
-    if (!n || !map) return std::nullopt;
-    const Point page = doc_node_world_transform(doc, layer).apply({u * n->width, v * n->height});
-    const UiVec2 s = map->to_screen(page);
+    const auto at = layer_on_canvas(ui, layer);
+    if (!at) return std::nullopt;
+    const Point page = doc_node_world_transform(*at->doc, layer).apply({u * at->node->width, v * at->node->height});
+    const UiVec2 s = at->map.to_screen(page);
     if (!finite(s)) return std::nullopt;
     return s;
 }
 
 std::optional<Point> screen_to_node_unit(const UiState& ui, NodeId layer, double x, double y) {
-    const DocTab* tab = ui.engine.active_tab();
-    if (!tab || !tab->document) return std::nullopt;
-    const Document& doc = *tab->document;
-    const Node* n = doc_node(doc, layer);
-    const auto map = canvas_map_of(ui);
-    if (!n || !map) return std::nullopt;
-    const auto inverse = doc_affine_inverse(doc_node_world_transform(doc, layer));
+    const auto at = layer_on_canvas(ui, layer);
+    if (!at) return std::nullopt;
+    const auto inverse = doc_affine_inverse(doc_node_world_transform(*at->doc, layer));
     if (!inverse) return std::nullopt;
-    const Point local = inverse->apply(map->to_page(x, y));
-    const Point unit{local.x / std::max(n->width, 1e-9), local.y / std::max(n->height, 1e-9)};
+    const Point local = inverse->apply(at->map.to_page(x, y));
+    const Point unit{local.x / std::max(at->node->width, 1e-9), local.y / std::max(at->node->height, 1e-9)};
     if (!std::isfinite(unit.x) || !std::isfinite(unit.y)) return std::nullopt;
     return unit;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "widget_common.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/grid_layout.hpp"
@@ -22,7 +23,6 @@ constexpr UiColor kGapTint = ui_premultiply(0xF2, 0x48, 0x8C, 77);      // 30 %
 constexpr UiColor kTrack = ui_premultiply(0xF2, 0x48, 0x8C, 153);       // 60 %
 constexpr std::array<const char*, 4> kPaddingKeys{"paddingTop", "paddingRight", "paddingBottom", "paddingLeft"};
 
-bool inside(const UiRect& r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
 
 bool spaced(MainAlign a) {
     return a == MainAlign::spaceBetween || a == MainAlign::spaceAround || a == MainAlign::spaceEvenly;
@@ -182,13 +182,13 @@ bool spacing_handles_pointer(UiState& ui, UiContext& ctx, UiVec2 p, const Handle
         canvas_cursor_show_system(ctx, cursor_code_icon(vertical ? CursorIcon::resize_vertical : CursorIcon::resize_horizontal), p);
     };
     for (const PaddingBand& band : h->padding) {
-        if (!inside(band.rect, p)) continue;
+        if (!widget::contains(band.rect, p)) continue;
         resize_cursor(band.side % 2 == 0);
         if (in.pressed) handles_drag_begin(ui, ctx, "Padding", PaddingDrag{h->layer, band.side, p, band.value});
         return true;
     }
     for (const GapBand& band : h->gaps) {
-        if (!inside(band.rect, p)) continue;
+        if (!widget::contains(band.rect, p)) continue;
         resize_cursor(band.vertical);
         if (in.pressed) handles_drag_begin(ui, ctx, "Gap", GapDrag{band.vertical, h->layer, p, band.value, band.key});
         return true;
@@ -237,13 +237,13 @@ void spacing_handles_draw(CanvasPainter& painter, const UiState& ui, UiContext& 
         painter.dashed(line, false, 1, kTrack, 3, 3);
     }
     for (const PaddingBand& band : h->padding) {
-        const bool lit = (hover && inside(band.rect, *hover)) || (padding_drag && padding_drag->side == band.side);
+        const bool lit = (hover && widget::contains(band.rect, *hover)) || (padding_drag && padding_drag->side == band.side);
         if (!lit) continue;
         painter.rect_fill({band.rect.x0, band.rect.y0}, {band.rect.x1, band.rect.y1}, kPaddingTint);
         band_label(painter, band.rect, band.value);
     }
     for (const GapBand& band : h->gaps) {
-        const bool lit = (hover && inside(band.rect, *hover)) || (gap_drag && gap_drag->key == band.key);
+        const bool lit = (hover && widget::contains(band.rect, *hover)) || (gap_drag && gap_drag->key == band.key);
         if (!lit) continue;
         painter.rect_fill({band.rect.x0, band.rect.y0}, {band.rect.x1, band.rect.y1}, kGapTint);
         const UiVec2 c{(band.rect.x0 + band.rect.x1) / 2, (band.rect.y0 + band.rect.y1) / 2};

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "widget_common.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/doc/comment_pins.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -23,7 +24,6 @@ constexpr UiColor kShadow{0, 0, 0, 40};
 constexpr UiColor kEdge{0, 0, 0, 30};
 constexpr float kRound = 14;
 
-bool inside(UiRect r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
 UiRect moved(UiRect r, float dx, float dy) { return {r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy}; }
 
 // The pin's shape: rounded but for the square bottom-left corner that marks the comment's point.
@@ -148,12 +148,12 @@ void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec
     for (const PinItem& item : comment_pin_layout(ui)) {
         if (item.pin) {
             const UiRect r = comment_pin_rect(item.anchor);
-            const bool lit = item.pin->id == cs.open_thread || (pointer && inside(r, *pointer));
+            const bool lit = item.pin->id == cs.open_thread || (pointer && widget::contains(r, *pointer));
             paint_comment_pin(p, r, *item.pin, lit);
             continue;
         }
         const UiRect r = cluster_bubble_rect(item.anchor, item.count());
-        const bool hovered = pointer && inside(r, *pointer);
+        const bool hovered = pointer && widget::contains(r, *pointer);
         pin_shape_fill(p, moved(r, 3, -3), kWhite);
         pin_shape_outline(p, moved(r, 3, -3), kEdge);
         pin_shape_fill(p, moved(r, 0, 1), kShadow);
@@ -204,13 +204,13 @@ PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& 
         const std::vector<PinItem> items = comment_pin_layout(ui);
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             if (it->cluster()) {
-                if (!inside(cluster_bubble_rect(it->anchor, it->count()), in.pointer)) continue;
+                if (!widget::contains(cluster_bubble_rect(it->anchor, it->count()), in.pointer)) continue;
                 out.consumed = true;
                 out.cursor = PinCursor::zoom_in;
                 if (in.pressed) out.command = {"comment.zoom", Json{{"ids", it->members}}};
                 return out;
             }
-            if (!inside(comment_pin_rect(it->anchor), in.pointer)) continue;
+            if (!widget::contains(comment_pin_rect(it->anchor), in.pointer)) continue;
             out.consumed = true;
             out.cursor = PinCursor::hand;
             if (in.pressed) {

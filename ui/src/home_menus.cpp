@@ -24,7 +24,9 @@ void heading(std::string_view s, const Tokens& t) {
     layers_text("proportional", {r.x0 + 8, (r.y0 + r.y1) / 2 - 5.25f}, s, 10.5f, t.text_secondary);
 }
 
-std::string_view column_label(RecentsSortColumn c) {
+}  // namespace
+
+std::string_view recents_sort_label(RecentsSortColumn c) {
     switch (c) {
         case RecentsSortColumn::Name: return ui_tr_text("Alphabetical");
         case RecentsSortColumn::Created: return ui_tr_text("Date created");
@@ -33,14 +35,12 @@ std::string_view column_label(RecentsSortColumn c) {
     return ui_tr_text("Last modified");
 }
 
-}  // namespace
-
 void recents_sort_menu(UiContext& ctx, const Tokens& t, bool allow_created, RecentsSort current,
                        std::optional<RecentsSort>& picked) {
     heading(ui_tr_text("Sort by"), t);
     for (RecentsSortColumn c : {RecentsSortColumn::Name, RecentsSortColumn::Created, RecentsSortColumn::Modified}) {
         if (c == RecentsSortColumn::Created && !allow_created) continue;
-        if (ui_menu_item_check(ctx, current.column == c, column_label(c), {})) {
+        if (ui_menu_item_check(ctx, current.column == c, recents_sort_label(c), {})) {
             picked = RecentsSort{c != RecentsSortColumn::Name, c};
             ui_popup_close(ctx);
         }

@@ -38,15 +38,6 @@ struct Action {
     bool list = false;
 };
 
-std::string_view column_label(RecentsSortColumn c) {
-    switch (c) {
-        case RecentsSortColumn::Name: return ui_tr_text("Alphabetical");
-        case RecentsSortColumn::Created: return ui_tr_text("Date created");
-        case RecentsSortColumn::Modified: break;
-    }
-    return ui_tr_text("Last modified");
-}
-
 std::string_view column_title(RecentsSortColumn c) {
     switch (c) {
         case RecentsSortColumn::Name: return ui_tr_text("Name");
@@ -142,7 +133,7 @@ void header_row(Frame& f, HomeViewMode mode) {
     if (auto hit = ui_segmented_icons(f.ctx, segs, current, 28); hit && *hit != current)
         f.header_action = Action{Action::Kind::SetView, {}, {}, *hit == 1};
     // The sort dropdown, 8 px left of the toggle.
-    const std::string_view label = column_label(f.sort.column);
+    const std::string_view label = recents_sort_label(f.sort.column);
     const float w = std::max(text_width(label, 11) + 40, 110.0f);
     ImGui::SetCursorScreenPos(ImVec2(row.x1 - 64 - w, row.y0));
     const UiResult dd = ui_dropdown(f.ctx, label, w, std::monostate{});

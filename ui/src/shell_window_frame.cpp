@@ -22,17 +22,21 @@ void report_panic(UiState& ui, std::uint64_t window, const std::string& message)
 
 }  // namespace
 
-bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body) {
-    std::string message;
+std::optional<std::string> shell_catch_panic(const std::function<void()>& body) {
     try {
         body();
-        return false;
+        return std::nullopt;
     } catch (const std::exception& e) {
-        message = e.what();
+        return std::string(e.what());
     } catch (...) {
-        message = "panic";
+        return std::string("panic");
     }
-    report_panic(ui, window, message);
+}
+
+bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body) {
+    const auto message = shell_catch_panic(body);
+    if (!message) return false;
+    report_panic(ui, window, *message);
     return true;
 }
 

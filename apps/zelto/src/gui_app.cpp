@@ -66,15 +66,9 @@ void main_window_close_check(shell::UiState& ui, MainWindowClose& close) {
 }
 
 bool run_frame_guarded(shell::UiState& ui, const std::function<void()>& repaint, const std::function<void()>& body) {
-    std::string message;
-    try {
-        body();
-        return false;
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "panic";
-    }
+    const auto caught = shell::shell_catch_panic(body);
+    if (!caught) return false;
+    const std::string& message = *caught;
     if (log_window()->should_log(spdlog::level::err)) log_window()->error("UI panic: {}", message);
     shell::set_status(ui, "Internal error (please report): " + message);
     if (repaint) repaint();

@@ -99,6 +99,37 @@ bool layout_settling() {
     return false;
 }
 
+// Renders the toolkit's frame into the current window's surface. A broken frame is logged and dropped
+// (false); the next one starts clean.
+bool draw_toolkit_frame() {
+    try {
+        ImGui::Render();
+    } catch (const std::exception& e) {
+        log_window()->error("UI panic: {}", e.what());
+        ImGui::ErrorCheckEndFrameRecover(nullptr);
+        return false;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
+               static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
+    glClearColor(8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return true;
+}
+
+// What the frame drew in the window, read before the swap; none for an empty drawable.
+std::optional<ScreenshotImage> read_back_buffer(SDL_Window* window) {
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(window, &fw, &fh);
+    if (fw <= 0 || fh <= 0) return std::nullopt;
+    std::vector<std::uint8_t> pixels(std::size_t(fw) * std::size_t(fh) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return screenshot_from_back_buffer(std::move(pixels), static_cast<std::uint32_t>(fw), static_cast<std::uint32_t>(fh));
+}
+
 }  // namespace
 
 int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
@@ -282,34 +313,12 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         app->draw_window_frame(n.id, now);
-        bool drawn = true;
-        try {
-            ImGui::Render();
-        } catch (const std::exception& e) {
-            log_window()->error("UI panic: {}", e.what());
-            ImGui::ErrorCheckEndFrameRecover(nullptr);
-            drawn = false;
-        }
-        if (drawn) {
-            ImGuiIO& io = ImGui::GetIO();
-            glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
-                       static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
-            glClearColor(8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (draw_toolkit_frame()) {
             const bool settling = layout_settling();
             if (settling) n.frames_owed = std::max(n.frames_owed, 1);
             if (!settling && app->screenshot_wanted(n.id)) {
-                int fw = 0, fh = 0;
-                SDL_GL_GetDrawableSize(n.sdl, &fw, &fh);
-                if (fw > 0 && fh > 0) {
-                    std::vector<std::uint8_t> pixels(std::size_t(fw) * std::size_t(fh) * 4);
-                    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                    glReadBuffer(GL_BACK);
-                    glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-                    app->deliver_screenshot(screenshot_from_back_buffer(std::move(pixels), static_cast<std::uint32_t>(fw),
-                                                                        static_cast<std::uint32_t>(fh)),
-                                            n.id);
+                if (auto shot = read_back_buffer(n.sdl)) {
+                    app->deliver_screenshot(std::move(*shot), n.id);
                     n.frames_owed = std::max(n.frames_owed, 1);
                 }
             }
@@ -392,34 +401,14 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         ImGui::NewFrame();
         app->draw_frame(repaint_now, now);
         if (a11y_on) publish_a11y(*a11y, ctx, window, app->last_title());
-        try {
-            ImGui::Render();
-        } catch (const std::exception& e) {
-            // A broken frame is dropped; the next one starts clean.
-            log_window()->error("UI panic: {}", e.what());
-            ImGui::ErrorCheckEndFrameRecover(nullptr);
-            continue;
-        }
-        ImGuiIO& io = ImGui::GetIO();
-        glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
-                   static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
-        glClearColor(8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (!draw_toolkit_frame()) continue;
         const bool settling = layout_settling();
         if (settling) frames_owed = std::max(frames_owed, 1);
         // A screenshot is what this frame drew, once nothing waits to be measured: read before the swap,
         // handed to the next frame.
         if (!settling && app->screenshot_wanted(0)) {
-            int fw = 0, fh = 0;
-            SDL_GL_GetDrawableSize(window, &fw, &fh);
-            if (fw > 0 && fh > 0) {
-                std::vector<std::uint8_t> pixels(std::size_t(fw) * std::size_t(fh) * 4);
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadBuffer(GL_BACK);
-                glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-                app->deliver_screenshot(screenshot_from_back_buffer(std::move(pixels), static_cast<std::uint32_t>(fw),
-                                                                    static_cast<std::uint32_t>(fh)));
+            if (auto shot = read_back_buffer(window)) {
+                app->deliver_screenshot(std::move(*shot));
                 repaint_now();
             }
         }

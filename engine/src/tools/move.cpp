@@ -239,15 +239,6 @@ CmdStatus fix_sizing_after_handle(Document& doc, NodeId id, HandleKind kind, std
     return {};
 }
 
-// Whether a selected layer changed, since the gesture opened, in a way its component does not allow.
-bool locked_change(const Engine& e) {
-    const DocTab* tab = e.active_tab();
-    if (!tab || !tab->gesture) return false;
-    for (NodeId id : tab->selection)
-        if (tool_comp_change_locked_standin(*tab->gesture->document, *tab->document, id)) return true;
-    return false;
-}
-
 // The page box of a box-local point.
 Point box_point(const SelectionBox& b, Point local) { return b.origin + b.x_axis * local.x + b.y_axis * local.y; }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "zelto/doc/hit_index_cache.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -54,16 +55,6 @@ Rect world_box(const Affine& t, double w, double h) {
     return Rect::from_points({0, 0}, {w, h}).transformed(t);
 }
 
-// The boxes of a container's visible, unlocked children for one version of the node map, in child
-// order; the map is held so its tree can't be freed and another version take its address.
-struct MarqueeBoxes {
-    NodeMap nodes;
-    NodeId parent = 0;
-    std::vector<Rect> boxes;
-    std::vector<NodeId> ids;
-    std::vector<std::uint8_t> enclose;  // a container: counts only when the marquee holds it whole
-};
-
 std::shared_ptr<const MarqueeBoxes> build_marquee_boxes(const Document& doc, NodeId parent) {
     auto out = std::make_shared<MarqueeBoxes>();
     out->nodes = doc.nodes;
@@ -91,15 +82,9 @@ std::shared_ptr<const MarqueeBoxes> build_marquee_boxes(const Document& doc, Nod
 // The parent's visible, unlocked children whose world box touches the rectangle, in child order;
 // with `enclosed_containers` a container counts only when its box lies inside the rectangle. The
 // boxes are read once per document version and parent: every move of a marquee drag asks again.
-std::vector<NodeId> children_in_rect(const Document& doc, NodeId parent, const Rect& rect, bool enclosed_containers) {
-    // One entry per thread: a marquee drag runs on the interface thread, and the entry is replaced
-    // as soon as another document version or container is asked for.
-    thread_local std::shared_ptr<const MarqueeBoxes> last;
-    if (!last || last->parent != parent || !last->nodes.same_tree(doc.nodes)) {
-        last.reset();  // the old version's tree goes before the new boxes are read
-        last = build_marquee_boxes(doc, parent);
-    }
-    const std::shared_ptr<const MarqueeBoxes> cached = last;
+std::vector<NodeId> children_in_rect(const Engine& e, const Document& doc, NodeId parent, const Rect& rect,
+                                     bool enclosed_containers) {
+    const std::shared_ptr<const MarqueeBoxes> cached = e.context.marquee_boxes.boxes_for(doc, parent);
     const MarqueeBoxes& m = *cached;
     std::vector<NodeId> out;
     out.reserve(m.ids.size());
@@ -167,6 +152,26 @@ struct OutlineState {
 
 }  // namespace
 
+struct MarqueeBoxCache::Store {
+    std::mutex mutex;
+    std::shared_ptr<const MarqueeBoxes> last;
+};
+
+MarqueeBoxCache::MarqueeBoxCache() : store_(std::make_unique<Store>()) {}
+MarqueeBoxCache::~MarqueeBoxCache() = default;
+MarqueeBoxCache::MarqueeBoxCache(MarqueeBoxCache&&) noexcept = default;
+MarqueeBoxCache& MarqueeBoxCache::operator=(MarqueeBoxCache&&) noexcept = default;
+
+std::shared_ptr<const MarqueeBoxes> MarqueeBoxCache::boxes_for(const Document& doc, NodeId parent) const {
+    std::lock_guard lock(store_->mutex);
+    auto& last = store_->last;
+    if (!last || last->parent != parent || !last->nodes.same_tree(doc.nodes)) {
+        last.reset();  // the old version's tree goes before the new boxes are read
+        last = build_marquee_boxes(doc, parent);
+    }
+    return last;
+}
+
 OutlineFn tool_outline_fn(const Document& doc, std::vector<NodeId> excluded_roots) {
     auto state = std::make_shared<OutlineState>();
     state->doc = &doc;
@@ -228,7 +233,7 @@ std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e
     const Document& doc = *tab->document;
     std::vector<NodeId> hits;
     if (deep) doc_deep_nodes_in_rect(doc, tab->page, rect, 0, hits);
-    else hits = children_in_rect(doc, scope.inside ? scope.id : tab->page, rect, !scope.inside);
+    else hits = children_in_rect(e, doc, scope.inside ? scope.id : tab->page, rect, !scope.inside);
     if (auto focus = engine_tab_focus_frame(*tab))
         std::erase_if(hits, [&](NodeId id) { return !is_or_inside(doc, id, *focus); });
 

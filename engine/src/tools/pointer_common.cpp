@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 
@@ -129,6 +130,14 @@ void overlay_clear_drag(ToolOverlay& o) {
     o.insert_line.reset();
     o.drop_cell.reset();
     o.drop_target.reset();
+}
+
+bool locked_change(const Engine& e) {
+    const DocTab* tab = e.active_tab();
+    if (!tab || !tab->gesture) return false;
+    for (NodeId id : tab->selection)
+        if (tool_comp_change_locked_standin(*tab->gesture->document, *tab->document, id)) return true;
+    return false;
 }
 
 }  // namespace zelto::pointer_detail

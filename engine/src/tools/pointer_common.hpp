@@ -66,4 +66,7 @@ HoverMeasure hover_measure(const Document& doc, NodeId page, const std::vector<N
 // The overlay fields a release clears.
 void overlay_clear_drag(ToolOverlay& o);
 
+// Whether a selected layer changed, since the gesture opened, in a way its component does not allow.
+bool locked_change(const Engine& e);
+
 }  // namespace zelto::pointer_detail

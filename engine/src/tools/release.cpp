@@ -18,14 +18,6 @@ CmdStatus tool_draw_release(Engine& e, const PointerEvent& ev, const drag::DrawS
 
 namespace {
 
-bool locked_change(const Engine& e) {
-    const DocTab* tab = e.active_tab();
-    if (!tab || !tab->gesture) return false;
-    for (NodeId id : tab->selection)
-        if (tool_comp_change_locked_standin(*tab->gesture->document, *tab->document, id)) return true;
-    return false;
-}
-
 CmdStatus move_release(Engine& e, const PointerEvent& ev, const drag::Move& m, std::optional<NodeId> drop) {
     DocTab* tab = e.active_tab();
     if (!m.moved) {

@@ -13,11 +13,7 @@ namespace {
 class Comments : public Window {
 protected:
     void tap(const char* key) {
-        input_->key(key, true);
-        input_->flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        input_->key(key, false);
-        input_->flush();
+        input_->tap(key);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     void type(std::initializer_list<const char*> keys) {

@@ -118,11 +118,7 @@ TEST_F(FirstStart, TheTermsShowWithAcceptDisabled) {
 class Dialogs : public Window {
 protected:
     void tap(const char* key) {
-        input_->key(key, true);
-        input_->flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        input_->key(key, false);
-        input_->flush();
+        input_->tap(key);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     void invoke(const char* id) {

@@ -79,9 +79,7 @@ protected:
         settle();
     }
     void key(const char* name) {
-        input_->key(name, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        input_->key(name, false);
+        input_->tap(name);
         settle();
     }
     Json recents() { return app().call("ui.inspect")["homeRecents"]; }

@@ -37,15 +37,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
-    // Held for a moment as a hand would: the toolkit's own widgets (the palette's search field) read
-    // key state once per frame, and a press released within the same frame never reaches them.
-    void tap(const char* key) {
-        input_->key(key, true);
-        input_->flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        input_->key(key, false);
-        input_->flush();
-    }
+    void tap(const char* key) { input_->tap(key); }
     void chord(const char* modifier, const char* key) {
         input_->key(modifier, true);
         tap(key);

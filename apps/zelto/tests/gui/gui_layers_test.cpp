@@ -69,11 +69,8 @@ protected:
         input_->button(1, false);
         settle();
     }
-    // A key held 60 ms, as a hand does: the toolkit's fields read key state once a frame.
     void key(const char* name) {
-        input_->key(name, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        input_->key(name, false);
+        input_->tap(name);
         settle();
     }
     // The centre of layer row i (0 is the top-most layer) with `pages` page rows shown.

@@ -66,9 +66,7 @@ protected:
     }
     void tap(const char* name) {
         input_->focus("Zelto");
-        input_->key(name, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        input_->key(name, false);
+        input_->tap(name);
         settle();
     }
     // The page point must lie on the canvas, or the probes below would look at a panel.

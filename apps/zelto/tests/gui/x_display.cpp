@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -111,6 +112,12 @@ void XInput::key(const char* keysym_name, bool down) {
     const KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym_name));
     XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
     flush();
+}
+
+void XInput::tap(const char* keysym_name) {
+    key(keysym_name, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    key(keysym_name, false);
 }
 
 void XInput::flush() { XSync(dpy_, False); }

@@ -50,6 +50,9 @@ public:
         button(number, false);
     }
     void key(const char* keysym_name, bool down);
+    // A key held 60 ms, as a hand does: the toolkit's own fields read key state once a frame, and a
+    // press released within one frame never reaches them.
+    void tap(const char* keysym_name);
     void flush();
 
 private:

@@ -26,6 +26,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/format/branch_files.hpp"
@@ -176,6 +177,8 @@ struct EngineContext {
     std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)> recovery_writer;
     // Bounds indexes of the pages this engine hit-tests.
     HitIndexCache hit_index;
+    // The boxes a marquee drag reads on every move.
+    MarqueeBoxCache marquee_boxes;
 };
 
 class Engine {

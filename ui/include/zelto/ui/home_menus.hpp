@@ -14,6 +14,9 @@
 
 namespace zelto::shell {
 
+// The sort menu's name of a column: "Alphabetical", "Date created", "Last modified".
+std::string_view recents_sort_label(RecentsSortColumn c);
+
 // "Sort by" with Alphabetical, Date created (only when `allow_created`) and Last modified, then "Order"
 // with its two rows for the current column.
 void recents_sort_menu(UiContext& ctx, const Tokens& tokens, bool allow_created, RecentsSort current,

@@ -74,6 +74,8 @@ Json shell_window_list(const UiState& ui);
 
 // ---- a secondary window's frame ----
 
+// Runs `body`; the message of what it threw, or none.
+std::optional<std::string> shell_catch_panic(const std::function<void()>& body);
 // Runs `body`; a failure is logged by the platform, shown as "Internal error (please report): …",
 // answered with a repaint of `window` and an immediate recovery copy. True when one was caught.
 bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body);
