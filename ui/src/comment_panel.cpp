@@ -7,6 +7,7 @@
 
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/comment_filter_menu.hpp"
 #include "zelto/ui/comment_list.hpp"
 #include "zelto/ui/comment_pins.hpp"
 #include "zelto/ui/comment_text.hpp"
@@ -86,16 +87,33 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
     CommentsStandIn& cs = ui.window.comments_ui;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float w = rect.width();
-    ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y0 + 8));
-    ImGui::SetCursorScreenPos(ImVec2(rect.x0 + 16, ImGui::GetCursorScreenPos().y));
+    const float header_y = rect.y0 + 8;
+    const float line = ImGui::GetTextLineHeight();
+    ImGui::SetCursorScreenPos(ImVec2(rect.x0 + 16, header_y + std::max(0.0f, (24 - line) / 2)));
     ImGui::PushStyleColor(ImGuiCol_Text, ui_color_to_toolkit(t.text));
     ImGui::TextUnformatted(std::string(ui_tr_text("Comments")).c_str());
     ImGui::PopStyleColor();
+    ImGui::SetCursorScreenPos(ImVec2(rect.x1 - 8 - 24, header_y));
+    comments_filter_sort_button(ui, ctx);
+    ImGui::SetCursorScreenPos(ImVec2(rect.x0, header_y + std::max(24.0f, line)));
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::SetCursorScreenPos(ImVec2(rect.x0 + 16, ImGui::GetCursorScreenPos().y));
     std::string search = cs.search;
     (void)ui_text_box(ctx, ui_id("comment_search"), search, w - 32, ui_tr_text("Search comments"));
     cs.search = std::move(search);
+    if (cs.filter != kCommentFilterOpen) {
+        // The status line: which threads show, and the way back to the open ones.
+        ImGui::Dummy(ImVec2(0, 6));
+        const std::string label(comment_filter_label(cs.filter));
+        const std::string show_open(ui_tr_text("Show open"));
+        const ImVec2 at(rect.x0 + 16, ImGui::GetCursorScreenPos().y);
+        const float label_w = ImGui::CalcTextSize(label.c_str()).x;
+        ImGui::GetWindowDrawList()->AddText(at, ui_color_to_toolkit(t.text_secondary), label.c_str());
+        const ImVec2 link_at(at.x + label_w + 4, at.y);
+        ImGui::SetCursorScreenPos(link_at);
+        if (ImGui::InvisibleButton("show_open", ImGui::CalcTextSize(show_open.c_str()))) cs.filter = kCommentFilterOpen;
+        ImGui::GetWindowDrawList()->AddText(link_at, ui_color_to_toolkit(ui_rgb(0x0D99FF)), show_open.c_str());
+    }
     ImGui::Dummy(ImVec2(0, 8));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     std::optional<std::uint64_t> clicked;
@@ -128,7 +146,6 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
         }
         if (row.unread) draw->AddCircleFilled(ImVec2(at.x + 8, at.y + 22), 3.5f, ui_color_to_toolkit(ui_rgb(0x0D99FF)));
         draw->AddCircleFilled(ImVec2(at.x + 28, at.y + 22), 12, ui_color_to_toolkit(comment_avatar_color(row.author)));
-        const float line = ImGui::GetTextLineHeight();
         draw->AddText(ImVec2(at.x + 48, at.y + 22 - line / 2), ui_color_to_toolkit(t.text), row.author.c_str());
         const ImVec2 ts = ImGui::CalcTextSize(row.time.c_str());
         draw->AddText(ImVec2(at.x + w - 16 - ts.x, at.y + 22 - line / 2), ui_color_to_toolkit(t.text_tertiary), row.time.c_str());

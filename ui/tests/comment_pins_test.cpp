@@ -22,6 +22,7 @@ TEST_F(CommentPins, ListOrderFilterAndOpenThread) {
         for (const CommentPin& p : visible_comment_pins(ui)) out.push_back(p.id);
         return out;
     };
+    comments().filter = 0;  // all
     // Oldest activity first, newest on top.
     EXPECT_EQ(ids(), (std::vector<std::uint64_t>{a, c, b}));
     // The open thread comes last.

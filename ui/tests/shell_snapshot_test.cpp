@@ -175,7 +175,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
 
 TEST_F(Snapshot, CommentsState) {
     EXPECT_EQ(ui_state_snapshot(ui)["comments"],
-              (Json{{"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "all"},
+              (Json{{"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "open"},
                     {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
     CommentsStandIn& c = ui.window.comments_ui;
     c.open_thread = 4;

@@ -96,6 +96,13 @@ CmdResult comment_reply(Engine& e, const Json& args) {
 
 CmdResult comment_mark_read(Engine& e, const Json& args) {
     const bool read = cmd_arg_bool_opt(args, "read").value_or(true);
+    if (!args.contains("id") && !args.contains("link")) {
+        // Neither names a thread: every thread of the document.
+        DocTab* tab = e.active_tab();
+        if (!tab) return std::unexpected(CmdError::no_document());
+        for (Comment& c : doc_mut(*tab).comments.mut()) doc_comment_set_read(c, e.prefs.user_name, read);
+        return cmd_ok();
+    }
     auto c = thread_mut(e, "comment.markRead", args);
     if (!c) return std::unexpected(c.error());
     doc_comment_set_read(**c, e.prefs.user_name, read);

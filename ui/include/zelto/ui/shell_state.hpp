@@ -178,7 +178,7 @@ struct CommentsStandIn {
     std::string reply_draft;  // the open thread's reply box; kept when the popup closes
     std::optional<std::uint64_t> reply_thread;  // the thread the reply draft was written for
     std::string search;
-    std::uint8_t filter = 0;  // 0 all, 1 open, 2 resolved, 3 mine, 4 unread
+    std::uint8_t filter = 1;  // 0 all, 1 open (at start), 2 resolved, 3 mine, 4 unread
     bool sort_by_page = false;
     bool scroll_to_open = false;     // one-shot: the panel scrolls to the open thread
     bool mentions_showing = false;   // the editor's mention suggestions are up
