@@ -118,6 +118,26 @@ TEST_F(Window, AClickOnShapeToolsChoosesTheRectangle) {
     EXPECT_FALSE(color_near(*shot, mx - 12, my, 0x0D99FF));
 }
 
+// A real click on the rail's logo button opens the main menu below it; Escape with the pointer away
+// from the menu closes it.
+TEST_F(Window, TheRailButtonOpensTheMainMenu) {
+    // The button: 36 x 32 at the top of the rail, which starts under the 40-point tab bar.
+    constexpr double kButtonX = 27, kButtonY = 40 + 24;
+    pointer_to(kButtonX + 1, kButtonY);
+    settle();
+    click_at(kButtonX, kButtonY);
+    inspect_until([](const Json& j) { return j["mainMenu"] == true; });
+    auto shot = app().screenshot("main-menu");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(color_near(*shot, 180, 300, 0x1E1E1E, 6)) << "the menu's dark body below the button";
+    EXPECT_FALSE(color_near(*shot, canvas_.cx(), canvas_.cy(), 0x1E1E1E, 6));
+    pointer_to(canvas_.cx(), canvas_.cy());
+    settle();
+    ASSERT_TRUE(input_->focus("Zelto"));
+    input_->tap("Escape");
+    inspect_until([](const Json& j) { return j["mainMenu"] == false; });
+}
+
 TEST_F(Window, SelectAreaShowsItsToast) {
     app().execute("select.area");
     auto shot = app().screenshot("toast");
