@@ -34,7 +34,14 @@ TEST_F(Window, TheCanvasShowsThePageWithItsLayers) {
     const View v = view();
     EXPECT_EQ(v.vw, canvas_.x1 - canvas_.x0);
     EXPECT_EQ(v.vh, canvas_.y1 - canvas_.y0);
+    // The canvas image is made off the interface thread and shown when it is ready: a shot taken just
+    // after the last fill may still show the image from before it, so wait for the ellipse's fill.
+    const auto [ex, ey] = page_to_screen(v, 320, 50);
     auto shot = app().screenshot("canvas");
+    for (int i = 0; i < 30 && shot && !color_near(*shot, ex, ey, 0x0000FF); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = app().screenshot("canvas");
+    }
     ASSERT_TRUE(shot);
     expect_fixture_at(*shot, v);
 }
