@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/canvas_handles.hpp"
 #include "zelto/ui/canvas_menu.hpp"
@@ -191,6 +192,12 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
 #endif
     // 1. The display style of shortcuts follows the platform, before any early return.
     ui_shortcut_style_set(kMac ? ShortcutStyle::glyph : ShortcutStyle::word);
+    // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
+    // and no widget that kept the keys can end it.
+    if (tool_state_busy(ui.engine.tool) && ui_consume_escape(ctx, ctx.current_window())) {
+        shell_run_key_action(ui, "select.none");
+        return;
+    }
     if (skip) return;
     // 2. A focused widget other than the accessibility anchor, or the open palette, keeps the keys.
     const UiId focused = ui_focused_widget(ctx);

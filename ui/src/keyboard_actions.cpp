@@ -2,6 +2,7 @@
 #include <string>
 
 #include "zelto/doc/document.hpp"
+#include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/canvas_menu.hpp"
 #include "zelto/ui/keyboard.hpp"
@@ -57,7 +58,7 @@ bool enter_key(UiState& ui) {
 
 void shell_run_key_action(UiState& ui, std::string_view id) {
     if (id == "select.none") {
-        if (auto done = tool_escape_stand_in(ui.engine); !done) set_status(ui, cmd_error_fmt(done.error()));
+        if (auto done = tool_escape(ui.engine); !done) set_status(ui, cmd_error_fmt(done.error()));
         ui.window.context_menu.reset();
         return;
     }
@@ -90,21 +91,6 @@ bool handle_number_key(UiState& ui, std::string_view key, double time) {
 bool tool_operation_pending(const Engine& e) { return e.tool.active == tool_kind::Pen && tool_state_busy(e.tool); }
 
 CmdStatus tool_finish_pending(Engine& e) { return tool_pen_finish(e); }
-
-CmdStatus tool_escape_stand_in(Engine& e) {
-    DocTab* tab = e.active_tab();
-    if (tab && tab->text_edit) {
-        tab->text_edit.reset();
-        return {};
-    }
-    if (e.tool.active != tool_kind::Move) {
-        tool_select(e, tool_kind::Move);
-        return {};
-    }
-    if (!tab || engine_selection_ids(e).empty()) return {};
-    if (auto r = e.execute("select.parent", Json::object()); !r) return std::unexpected(r.error());
-    return {};
-}
 
 CmdStatus text_edit_begin_stand_in(Engine&, NodeId) {
     return std::unexpected(CmdError::unavailable("text.edit.begin", "text editing is not available yet"));

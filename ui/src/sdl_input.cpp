@@ -167,10 +167,8 @@ bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& ev, float scale) {
         if (std::isfinite(ev.tfinger.pressure) && ev.tfinger.pressure > 0) e.force = ev.tfinger.pressure;
         break;
     case SDL_DROPFILE:
-        if (ev.drop.file) {
-            shell::canvas_drop_push(ctx, ev.drop.windowID, ev.drop.file);
-            SDL_free(ev.drop.file);
-        }
+        // The name is copied; the caller frees SDL's copy once, whatever else it does with it.
+        if (ev.drop.file) shell::canvas_drop_push(ctx, ev.drop.windowID, ev.drop.file);
         return true;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {

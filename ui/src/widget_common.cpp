@@ -80,6 +80,9 @@ UiResult interact(UiContext& ctx, UiId id, UiRect rect, Sense sense, bool enable
     r.senses_click = sense.click && enabled;
     const ImGuiID iid = im_id(id);
     const ImRect bb(rect.x0, rect.y0, rect.x1, rect.y1);
+    // Our ids are made without the toolkit's id stack, which is what keeps a held widget active from
+    // frame to frame: without this a press held over two frames loses the widget, and no click follows.
+    ImGui::KeepAliveID(iid);
     ImGui::ItemAdd(bb, iid);
     bool hovered = false, held = false, pressed = false;
     if ((sense.click || sense.drag) && enabled) {

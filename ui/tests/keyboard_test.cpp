@@ -6,7 +6,11 @@
 
 #include "keys_fixture.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
+#include "zelto/engine/tools/pointer.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/input.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -253,6 +257,54 @@ TEST_F(KeysFixture, EscapeClosesTheContextMenuAndStepsBackToTheMoveTool) {
     EXPECT_EQ(ui.engine.tool.active, tool_kind::Move);
     EXPECT_FALSE(ui.window.context_menu);
     EXPECT_FALSE(ui.window.status);
+}
+
+// Escape during a move drag (the button still down) cancels it: the document is as at the press, the
+// selection stays and no undo step is left, whatever holds the keyboard.
+TEST_F(KeysFixture, EscapeDuringADragCancelsIt) {
+    const NodeId r = add(RectangleKind{}, 0, 0, 100, 50);
+    engine_set_selection(ui.engine, {r});
+    const DocPtr before = tab().document;
+    auto pointer = [&](PointerKind kind, double x, double y) {
+        PointerEvent ev;
+        ev.kind = kind;
+        ev.x = ev.screen_x = x;
+        ev.y = ev.screen_y = y;
+        ASSERT_TRUE(tool_pointer(ui.engine, ev));
+    };
+    pointer(PointerKind::Press, 50, 25);
+    pointer(PointerKind::Move, 50, 85);
+    pointer(PointerKind::Move, 50, 125);
+    ASSERT_TRUE(tool_state_busy(ui.engine.tool));
+    ASSERT_NE(tab().document, before);
+    press("Escape");
+    EXPECT_FALSE(tool_state_busy(ui.engine.tool));
+    EXPECT_TRUE(engine_document_eq(doc(), *before));
+    EXPECT_EQ(tab().selection, std::vector<NodeId>{r});
+    EXPECT_TRUE(tab().undo.empty());
+    pointer(PointerKind::Release, 50, 125);  // the button comes up later: nothing moves again
+    EXPECT_TRUE(engine_document_eq(doc(), *before));
+    EXPECT_TRUE(tab().undo.empty());
+
+    // Wherever the keyboard focus is (a panel's field, or focus just moved), the frame's Escape still
+    // reaches the drag, and only the drag: the selection stays.
+    for (bool focus_moved : {false, true}) {
+        pointer(PointerKind::Press, 50, 25);
+        pointer(PointerKind::Move, 50, 85);
+        ASSERT_TRUE(tool_state_busy(ui.engine.tool));
+        UiContext ctx;
+        UiEvent esc = key_event("Escape");
+        ui_push_event(ctx, 1, esc);
+        ui_frame_begin(ctx, 1, 0, false);
+        ui_focus_request(ctx, ui_id("properties", "width"));
+        handle_keyboard_shortcuts(ui, ctx, focus_moved);
+        EXPECT_FALSE(tool_state_busy(ui.engine.tool)) << focus_moved;
+        EXPECT_TRUE(engine_document_eq(doc(), *before)) << focus_moved;
+        EXPECT_EQ(tab().selection, std::vector<NodeId>{r}) << focus_moved;
+        EXPECT_FALSE(ui_escape_pressed(ctx)) << "taken by the drag";
+        pointer(PointerKind::Release, 50, 85);
+    }
+    EXPECT_TRUE(tab().undo.empty());
 }
 
 TEST_F(KeysFixture, WithoutADocumentArrowsPanNothingAndKeysDoNoHarm) {

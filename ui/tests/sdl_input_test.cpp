@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "zelto/ui/canvas_drop.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/sdl_input.hpp"
 
@@ -65,6 +68,19 @@ TEST(SdlInput, EventsReachTheirWindow) {
     EXPECT_TRUE(ui_window_close_requested(ctx));
     EXPECT_EQ(ctx.current().events.front().toolkit_key, SDL_SCANCODE_C);
     EXPECT_EQ(ctx.current().events.front().physical, "C");
+}
+
+// A dropped file's name is copied for the canvas; SDL's copy stays the caller's to free, once.
+TEST(SdlInput, ADroppedFileIsQueuedAndLeftToTheCaller) {
+    UiContext ctx;
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.windowID = 3;
+    drop.drop.file = SDL_strdup("/tmp/picture one.png");
+    EXPECT_TRUE(ui_push_sdl_event(ctx, drop));
+    EXPECT_STREQ(drop.drop.file, "/tmp/picture one.png");  // still the caller's
+    SDL_free(drop.drop.file);
+    EXPECT_EQ(shell::canvas_drops_take(ctx, 3), std::vector<std::string>{"/tmp/picture one.png"});
 }
 
 TEST(SdlInput, AReleaseFarFromItsPressIsNoClick) {

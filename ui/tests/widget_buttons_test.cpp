@@ -1,6 +1,8 @@
 // Buttons, check box, radio, disclosure and section header: sizes, colours, clicks and ids.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "widget_fixture.hpp"
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/tokens.hpp"
@@ -71,6 +73,41 @@ TEST(Buttons, CheckBoxPaintsOnAccentAndClicks) {
     h.click(14, 20, body);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(draws_color(h.frame(body), tk(ui_rgb(0x0D99FF))));
+}
+
+// A hand holds the button down over several frames: the widget stays pressed until the release and
+// then reports one click; a release away from it reports none.
+TEST(Buttons, PressHeldOverFramesStillClicks) {
+    struct Case {
+        const char* name;
+        std::function<bool(UiContext&)> draw;
+    };
+    const Case cases[] = {
+        {"text button", [](UiContext& c) { return ui_text_button(c, "Export", true, true).clicked; }},
+        {"check box", [](UiContext& c) { return ui_checkbox(c, false, "Lock"); }},
+        {"radio", [](UiContext& c) { return ui_radio(c, false, "Fit"); }},
+        {"disclosure", [](UiContext& c) { return ui_disclosure_button(c, "Advanced", false); }},
+    };
+    for (const Case& c : cases)
+        for (int held_frames : {1, 2, 5}) {
+            for (bool release_inside : {true, false}) {
+                WidgetHarness h;
+                int clicks = 0;
+                auto body = [&] { clicks += c.draw(h.ctx) ? 1 : 0; };
+                h.frame(body);
+                h.move(14, 20);
+                h.frame(body);
+                h.press();
+                for (int i = 0; i < held_frames; ++i) h.frame(body);
+                EXPECT_EQ(clicks, 0) << c.name << ": nothing before the release";
+                if (!release_inside) h.move(400, 500);
+                h.release();
+                h.frame(body);
+                h.frame(body);
+                EXPECT_EQ(clicks, release_inside ? 1 : 0) << c.name << ", held " << held_frames << " frames, released "
+                                                          << (release_inside ? "on it" : "away");
+            }
+        }
 }
 
 TEST(Buttons, EmptyCheckBoxLabelKeepsTheFocusedLabel) {

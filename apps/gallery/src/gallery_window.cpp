@@ -89,9 +89,15 @@ int run_gallery_window(const std::function<void(std::string_view)>& report) {
     int frames_owed = 4;  // the toolkit measures new windows over the first frames
     double wake_at = INFINITY;  // when a blinking caret wants its next frame
     bool running = true;
+    // Input waits for the frame that takes it: each press and release gets a frame at its own place.
+    UiSdlInputQueue input;
     auto handle = [&](const SDL_Event& ev) {
-        ImGui_ImplSDL2_ProcessEvent(&ev);
-        ui_push_sdl_event(ctx, ev, 1);
+        if (!input.push(ev, id)) {
+            ImGui_ImplSDL2_ProcessEvent(&ev);  // focus changes
+            ui_push_sdl_event(ctx, ev, 1);
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_LEAVE) input.pointer_left(id);
+            if (ev.type == SDL_DROPFILE) SDL_free(ev.drop.file);
+        }
         if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) running = false;
         frames_owed = std::max(frames_owed, 2);
     };
@@ -111,9 +117,12 @@ int run_gallery_window(const std::function<void(std::string_view)>& report) {
         if (frames_owed <= 0) continue;
         --frames_owed;
         ui_sdl_window_state(ctx, window);
+        const UiToolkitInput in = input.take(ctx, id);
+        if (input.pending(id)) frames_owed = std::max(frames_owed, 2);
         ui_frame_begin(ctx, id, now_seconds(), false);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        ui_toolkit_input_apply(ImGui::GetIO(), in);
         ImGui::NewFrame();
         try {
             page.draw(ctx);

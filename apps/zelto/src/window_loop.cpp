@@ -234,6 +234,9 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     if (UiBorrow ui; ui) ui->windows_platform = windows;
 
     int frames_owed = 2;  // ImGui settles layout over a couple of frames
+    // Each window's input waits for its frame, which takes it up to a button change: every press and
+    // release reaches the toolkit in a frame of its own, at its own place.
+    UiSdlInputQueue input;
     bool running = true;
     // Physical pixels per point of the window, for the pointer positions the host context keeps.
     auto pixel_scale = [window] {
@@ -266,17 +269,26 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             for (const auto& n : windows->natives()) n->frames_owed = std::max(n->frames_owed, 1);
         // A secondary window's events go to its own toolkit context and frame debt.
         if (SdlWindows::Native* n = windows->by_sdl_id(event_window(ev))) {
-            ImGui::SetCurrentContext(n->imgui);
-            ImGui_ImplSDL2_ProcessEvent(&ev);
-            ImGui::SetCurrentContext(root_imgui);
-            ui_push_sdl_event(ctx, ev, pixel_scale());
+            if (!input.push(ev, n->sdl_id)) {
+                ImGui::SetCurrentContext(n->imgui);
+                ImGui_ImplSDL2_ProcessEvent(&ev);  // focus changes
+                ImGui::SetCurrentContext(root_imgui);
+                ui_push_sdl_event(ctx, ev, pixel_scale());
+                if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_LEAVE) input.pointer_left(n->sdl_id);
+            }
             if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) n->close_asked = true;
             if (ev.type == SDL_DROPFILE) SDL_free(ev.drop.file);
             n->frames_owed = std::max(n->frames_owed, 2);
             return;
         }
-        ImGui_ImplSDL2_ProcessEvent(&ev);
-        ui_push_sdl_event(ctx, ev, pixel_scale());
+        // Input of the main window (or of no window) waits for the main frame that takes it.
+        if (!input.push(ev, main_id)) {
+            ImGui_ImplSDL2_ProcessEvent(&ev);  // focus changes
+            ui_push_sdl_event(ctx, ev, pixel_scale());
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_LEAVE &&
+                ev.window.windowID == main_id)
+                input.pointer_left(main_id);
+        }
         if (ev.type == SDL_QUIT ||
             (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
              ev.window.windowID == SDL_GetWindowID(window))) {
@@ -308,9 +320,12 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         ImGui::GetIO().FontGlobalScale = font_scale;
         ImGui::GetStyle() = style;
         ui_sdl_window_state(ctx, n.sdl);
+        const UiToolkitInput in = input.take(ctx, n.sdl_id, pixel_scale());
+        if (input.pending(n.sdl_id)) n.frames_owed = std::max(n.frames_owed, 2);
         ui_frame_begin(ctx, n.sdl_id, now, false);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        ui_toolkit_input_apply(ImGui::GetIO(), in);
         ImGui::NewFrame();
         app->draw_window_frame(n.id, now);
         if (draw_toolkit_frame()) {
@@ -394,10 +409,13 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         windows->begin_declarations();
         app->prepare_frame(repaint, set_title, now);
         ui_sdl_window_state(ctx, window);
+        const UiToolkitInput in = input.take(ctx, main_id, pixel_scale());
+        if (input.pending(main_id)) frames_owed = std::max(frames_owed, 2);
         ui_frame_begin(ctx, main_id, now, a11y_on);
         install_pending_fonts(pixel_scale());
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        ui_toolkit_input_apply(ImGui::GetIO(), in);
         ImGui::NewFrame();
         app->draw_frame(repaint_now, now);
         if (a11y_on) publish_a11y(*a11y, ctx, window, app->last_title());

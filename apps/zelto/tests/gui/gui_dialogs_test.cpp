@@ -105,7 +105,6 @@ TEST_F(FirstStart, TheTermsShowWithAcceptDisabled) {
     EXPECT_LT(find_colour(*shot, kAccent, middle, 8).count, 50);
 
     // A click on the disabled button accepts nothing: the dialog stays and nothing is saved as accepted.
-    // (Ticking the box and accepting are driven through the frame tests of the dialog host.)
     click_at(dimmed.box.cx(), dimmed.box.cy());
     EXPECT_EQ(read_file(state_file()).find("\"eula_accepted\":true"), std::string::npos);
     EXPECT_EQ(read_file(state_file()).find("\"eula_accepted\": true"), std::string::npos);
@@ -113,6 +112,40 @@ TEST_F(FirstStart, TheTermsShowWithAcceptDisabled) {
     ASSERT_TRUE(shot);
     EXPECT_TRUE(color_near(*shot, cx, cy, kWhite));
     EXPECT_GT(find_colour(*shot, kAccentDimmed, middle, 8).count, 800);
+}
+
+// A real click ticks the agree box, which turns Accept blue; a click on Accept saves the acceptance and
+// the dialog goes.
+TEST_F(FirstStart, TickingTheAgreeBoxEnablesAcceptWhichIsSaved) {
+    if (!started()) return;
+    auto shot = app().screenshot("terms_before_tick");
+    ASSERT_TRUE(shot);
+    const double cx = shot->width / 2.0, cy = shot->height / 2.0;
+    const Box middle{cx - 300, cy - 260, cx + 300, cy + 260};
+    const Blob accept = find_colour(*shot, kAccentDimmed, middle, 8);
+    ASSERT_GT(accept.count, 800) << "no disabled Accept button";
+    // The box sits above Accept, left-aligned with it: a 24-point row, then 6 + 10 + 6 points of space.
+    const double box_x = accept.box.x0 + 7, box_y = accept.box.y0 - 34;
+    click_at(box_x, box_y);
+    shot = app().screenshot("terms_ticked");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(color_near(*shot, box_x - 3, box_y - 4, kAccent, 8)) << "the ticked box fills with the accent";
+    EXPECT_GT(find_colour(*shot, kAccent, accept.box, 8).count, accept.count / 2) << "Accept is enabled";
+    click_at(accept.box.cx(), accept.box.cy());
+    std::string state;
+    for (int i = 0; i < 50; ++i) {
+        state = read_file(state_file());
+        if (state.find("\"eula_accepted\":true") != std::string::npos ||
+            state.find("\"eula_accepted\": true") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(state.find("\"eula_accepted\":true") != std::string::npos ||
+                state.find("\"eula_accepted\": true") != std::string::npos)
+        << state;
+    shot = app().screenshot("terms_accepted");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(color_near(*shot, cx, cy, kCanvasGrey, 3)) << "the dialog is gone: the canvas shows";
 }
 
 class Dialogs : public Window {

@@ -299,11 +299,8 @@ TEST_F(Gallery, ShowsEveryWidget) {
     EXPECT_TRUE(color_near(before, at("swatch_0").cx(), at("swatch_0").cy(), kAccent, 6));
 }
 
-// Disabled until the gallery sees every synthetic press: on a loaded virtual screen, presses after the
-// first are often lost, as the toolkit reads the pointer from the platform's global state at frame time
-// rather than from the events (the host context does see them).
 // Clicks flip the toggles and choose among the radios and segments; the checked box fills with the accent.
-TEST_F(Gallery, DISABLED_ClicksChangeToggles) {
+TEST_F(Gallery, ClicksChangeToggles) {
     const Place check = at("check");
     EXPECT_EQ(click_for("check", check.x0 + 7, check.cy()), "on");
     const Pixmap on = shot("gallery_checked");
@@ -345,11 +342,8 @@ TEST_F(Gallery, HoverFillsButton) {
     EXPECT_TRUE(color_near(hover, b.x0 - 6, b.cy(), kPage, 3));
 }
 
-// Disabled until the gallery sees every synthetic press: on a loaded virtual screen, presses after the
-// first are often lost, as the toolkit reads the pointer from the platform's global state at frame time
-// rather than from the events (the host context does see them).
 // A drop-down opens its rows below it; the row under the pointer is highlighted and a click chooses it.
-TEST_F(Gallery, DISABLED_MenuRowsHighlightAndChoose) {
+TEST_F(Gallery, MenuRowsHighlightAndChoose) {
     const Place menu = at("menu");
     ASSERT_EQ(click_for("edit_popup", menu.x0 + 30, menu.cy()), "open");
     // Rows of 26 under a 6-point margin: Cut, Copy, Paste, Snap to pixel.
@@ -377,11 +371,8 @@ TEST_F(Gallery, DISABLED_MenuRowsHighlightAndChoose) {
     EXPECT_EQ(click_for("context", ctx_row.x0 + 40, ctx_row.cy() + 6 + 13), "Rename");
 }
 
-// Disabled until the gallery sees every synthetic press: on a loaded virtual screen, presses after the
-// first are often lost, as the toolkit reads the pointer from the platform's global state at frame time
-// rather than from the events (the host context does see them).
 // Dragging the numeric field's label scrubs the value a unit per point; typing an expression sets its result.
-TEST_F(Gallery, DISABLED_NumericFieldScrubAndTyping) {
+TEST_F(Gallery, NumericFieldScrubAndTyping) {
     const Place scrub = at("scrub");
     const double x = scrub.x0 + 12, y = scrub.cy();
     press_at(x, y);
@@ -429,11 +420,8 @@ TEST_F(Gallery, TypingEditsText) {
     EXPECT_EQ(last, "value text Helloxy");
 }
 
-// Disabled until the gallery sees every synthetic press: on a loaded virtual screen, presses after the
-// first are often lost, as the toolkit reads the pointer from the platform's global state at frame time
-// rather than from the events (the host context does see them).
 // Dragging a row's grip moves the row; the new order is reported on release.
-TEST_F(Gallery, DISABLED_DragListReorders) {
+TEST_F(Gallery, DragListReorders) {
     const Place first = at("row_0"), third = at("row_2");
     press_at(first.x0 + 8, first.cy());
     for (double y = first.cy(); y <= third.y1 - 4; y += 6) pointer_to(first.x0 + 8, y);

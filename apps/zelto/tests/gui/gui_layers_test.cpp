@@ -125,9 +125,8 @@ TEST_F(LayersWindow, RowsSelectAndTheEyeHides) {
 
 }
 
-// Still failing through real input in the window (they pass headless): the rename does not move on
-// to F2 and the dragged row is not reparented; kept, disabled, until the cause is found.
-TEST_F(LayersWindow, DISABLED_DoubleClickRenamesTabMovesOnAndADragReparents) {
+// A double click on a row renames it, Tab moves the rename on, and a row dragged onto a frame goes inside.
+TEST_F(LayersWindow, DoubleClickRenamesTabMovesOnAndADragReparents) {
     ASSERT_TRUE(input_->focus("Zelto"));
     // Two clicks in separate frames but within the double-click time.
     pointer_to(row_x(), row_y(0));
@@ -151,8 +150,8 @@ TEST_F(LayersWindow, DISABLED_DoubleClickRenamesTabMovesOnAndADragReparents) {
     app().screenshot("layers_reparented");
 }
 
-// Still failing through real input in the window: no toast comes after the drop on the page row.
-TEST_F(LayersWindow, DISABLED_ALayerDroppedOnANewPageMovesThereWithAToast) {
+// A layer row dropped on another page's row moves the layer there, and a toast says so.
+TEST_F(LayersWindow, ALayerDroppedOnANewPageMovesThereWithAToast) {
     // The add-page button, then back to the first page.
     const Json before = app().call("ui.inspect")["status"];
     click_at(canvas_x0_ - 22, canvas_y0_ + kHeader + kPagesRow / 2);

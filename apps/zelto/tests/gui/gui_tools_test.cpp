@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "gui_window_fixture.hpp"
 
@@ -140,10 +141,7 @@ TEST_F(Tools, ClickMoveDuplicateAndDraw) {
     EXPECT_EQ(listed["type"], "RECTANGLE");
 }
 
-// Held back: on the virtual screen an Escape pressed while the button is down does not yet reach the
-// running drag (the layer stays moved and the drag becomes an undo step), and the handle steps below
-// start from that state. Enable once Escape reaches the canvas during a drag.
-TEST_F(Tools, DISABLED_EscapeMidDragThenResizeAndRotateByHandles) {
+TEST_F(Tools, EscapeMidDragThenResizeAndRotateByHandles) {
     const View v = view();
     for (auto [px, py] : {std::pair{0.0, 0.0}, {320.0, 240.0}, {65.0, 240.0}}) expect_on_canvas(v, px, py);
     const Json rect = fixture_["rect"];
@@ -173,7 +171,13 @@ TEST_F(Tools, DISABLED_EscapeMidDragThenResizeAndRotateByHandles) {
     EXPECT_EQ(node(rect)["y"], 0) << "back where it was";
     auto escaped = shot("tools-escape");
     ASSERT_TRUE(escaped);
-    expect_fixture_at(*escaped, v);
+    // The rectangle stays selected, so its corner handles cover the points 10 inside each corner:
+    // the probes keep clear of them.
+    for (auto [px, py, colour] : {std::tuple{30.0, 25.0, 0xFF0000u}, {170.0, 75.0, 0xFF0000u}, {100.0, 140.0, 0xF5F5F5u},
+                                  {230.0, 50.0, 0xF5F5F5u}}) {
+        const auto [qx, qy] = page_to_screen(v, px, py);
+        EXPECT_TRUE(color_near(*escaped, qx, qy, colour)) << "page " << px << ", " << py;
+    }
 
     // Hovering the corner shows a resize cursor; with Shift the corner keeps the 2 : 1 shape.
     EXPECT_EQ(status(s)["selection"], Json::array({rect})) << "Escape keeps the selection";
@@ -187,7 +191,7 @@ TEST_F(Tools, DISABLED_EscapeMidDragThenResizeAndRotateByHandles) {
     EXPECT_NEAR(got["height"].get<double>() * 2, got["width"].get<double>(), 1e-6) << "Shift keeps the shape";
     auto resized = shot("tools-resized");
     ASSERT_TRUE(resized);
-    for (auto [px, py] : {std::pair{290.0, 140.0}, {20.0, 140.0}}) {
+    for (auto [px, py] : {std::pair{275.0, 125.0}, {25.0, 125.0}}) {
         const auto [qx, qy] = page_to_screen(v, px, py);
         EXPECT_TRUE(color_near(*resized, qx, qy, 0xFF0000)) << "page " << px << ", " << py;
     }

@@ -34,7 +34,14 @@ TEST_F(Window, TheCanvasShowsThePageWithItsLayers) {
     const View v = view();
     EXPECT_EQ(v.vw, canvas_.x1 - canvas_.x0);
     EXPECT_EQ(v.vh, canvas_.y1 - canvas_.y0);
+    // The canvas image is made off the interface thread and shown when it is ready: a shot taken just
+    // after the last fill may still show the image from before it, so wait for the ellipse's fill.
+    const auto [ex, ey] = page_to_screen(v, 320, 50);
     auto shot = app().screenshot("canvas");
+    for (int i = 0; i < 30 && shot && !color_near(*shot, ex, ey, 0x0000FF); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = app().screenshot("canvas");
+    }
     ASSERT_TRUE(shot);
     expect_fixture_at(*shot, v);
 }
@@ -116,6 +123,26 @@ TEST_F(Window, AClickOnShapeToolsChoosesTheRectangle) {
     EXPECT_TRUE(color_near(*shot, sx - 12, sy, 0x0D99FF));
     const auto [mx, my] = group_button(0);
     EXPECT_FALSE(color_near(*shot, mx - 12, my, 0x0D99FF));
+}
+
+// A real click on the rail's logo button opens the main menu below it; Escape with the pointer away
+// from the menu closes it.
+TEST_F(Window, TheRailButtonOpensTheMainMenu) {
+    // The button: 36 x 32 at the top of the rail, which starts under the 40-point tab bar.
+    constexpr double kButtonX = 27, kButtonY = 40 + 24;
+    pointer_to(kButtonX + 1, kButtonY);
+    settle();
+    click_at(kButtonX, kButtonY);
+    inspect_until([](const Json& j) { return j["mainMenu"] == true; });
+    auto shot = app().screenshot("main-menu");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(color_near(*shot, 180, 300, 0x1E1E1E, 6)) << "the menu's dark body below the button";
+    EXPECT_FALSE(color_near(*shot, canvas_.cx(), canvas_.cy(), 0x1E1E1E, 6));
+    pointer_to(canvas_.cx(), canvas_.cy());
+    settle();
+    ASSERT_TRUE(input_->focus("Zelto"));
+    input_->tap("Escape");
+    inspect_until([](const Json& j) { return j["mainMenu"] == false; });
 }
 
 TEST_F(Window, SelectAreaShowsItsToast) {

@@ -51,10 +51,6 @@ namespace zelto::shell {
 bool tool_operation_pending(const Engine& e);
 // Finishes it through the pen's own stand-in, which reports that it could not.
 [[nodiscard]] CmdStatus tool_finish_pending(Engine& e);
-// Stand-in for the tools' Escape cascade: leaves text editing, else returns to the move tool, else
-// selects the parents of the selection. The rest of the cascade (following a collaborator, rotation
-// origins, vector editing, the developer focus) belongs to neighbours not built yet.
-[[nodiscard]] CmdStatus tool_escape_stand_in(Engine& e);
 // Stand-in for starting text editing on a text layer: not available yet.
 [[nodiscard]] CmdStatus text_edit_begin_stand_in(Engine& e, NodeId node);
 
