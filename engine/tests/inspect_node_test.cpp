@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine_test_support.hpp"
+#include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/dev_resources.hpp"
@@ -258,6 +259,48 @@ TEST_F(Describe, ChildrenByDepthAndDeepTreesStopAtTheLimit) {
     EXPECT_EQ((*at)["id"], chain[kInspectDepthLimit]);
     EXPECT_EQ((*at)["childCount"], 1u);
     EXPECT_FALSE(at->contains("children"));
+}
+
+// A child inside a description reads exactly as the child described on its own one level less deep,
+// in the parent's order at every level; neighbours with different effects keep their own.
+TEST_F(Describe, ChildrenReadAsTheirOwnDescriptions) {
+    const Effect shadow{DropShadow{}, true};
+    Effect moved = shadow;
+    std::get<DropShadow>(moved.kind).offset = {3, 9};
+    Effect signed_zero = shadow;
+    std::get<DropShadow>(signed_zero.kind).spread = -0.0;
+    const Effect blur{LayerBlur{}, false};
+    const std::vector<std::vector<Effect>> effects = {{shadow}, {moved}, {shadow}, {},
+                                                      {shadow, blur}, {shadow}, {signed_zero}, {shadow}};
+    const NodeId top = test::add_node(doc_mut(tab()), FrameKind{}, "Top", 0, 0, 400, 400);
+    std::vector<NodeId> frames;
+    for (int f = 0; f < 3; ++f) {
+        frames.push_back(test::add_node(doc_mut(tab()), FrameKind{}, "F", f * 100.0, 0, 90, 90, top));
+        for (std::size_t i = 0; i < effects.size(); ++i)
+            edit(rect(static_cast<double>(i), static_cast<double>(f), 5, 5, frames.back())).set_effects(effects[i]);
+    }
+    edit(frames[1]).set_effects(effects[1]);
+    for (std::uint64_t depth : {1u, 2u, 3u}) {
+        const Json whole = get(top, depth);
+        ASSERT_EQ(whole["children"].size(), frames.size());
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            const Json& frame = whole["children"][f];
+            EXPECT_EQ(frame, get(frames[f], depth - 1)) << depth << " " << f;
+            if (depth < 2) continue;
+            const auto& kids = doc_node(doc(), frames[f])->children;
+            ASSERT_EQ(frame["children"].size(), kids.size());
+            for (std::size_t i = 0; i < kids.size(); ++i) {
+                EXPECT_EQ(frame["children"][i], get(kids[i], depth - 2)) << depth << " " << f << " " << i;
+                const Json& kid = frame["children"][i];
+                if (effects[i].empty()) {
+                    EXPECT_FALSE(kid.contains("effects"));
+                } else {
+                    EXPECT_EQ(json_write(kid["effects"]), json_write(json_keys_to_camel(json_ser_effects_e(effects[i]))))
+                        << depth << " " << f << " " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Describe, NodeGetAndTheControlRequest) {

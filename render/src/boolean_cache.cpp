@@ -86,7 +86,9 @@ std::optional<BezPath> combine_runs(BezPath r, std::span<const BoolOperand> ops,
         std::vector<BezPath> run;
         while (j < to && ops[j].op == ops[i].op) run.push_back(ops[j++].path);
         ++g_operations;
-        auto next = path_boolean_many(r, run, doc_bool_path_op(ops[i].op));
+        const PathOp op = doc_bool_path_op(ops[i].op);
+        // After the first run `r` came from a boolean: a lone operand sweeps only the part near it.
+        auto next = i > from && run.size() == 1 ? path_boolean_onto(r, run[0], op) : path_boolean_many(r, run, op);
         if (!next) return std::nullopt;
         r = std::move(*next);
         i = j;
@@ -164,7 +166,10 @@ BezPath render_boolean_combine(std::span<const BoolOperand> ops) {
             continue;
         }
         ++g_operations;
-        auto next = path_boolean_op(*r, ops[j].path, doc_bool_path_op(ops[j].op));
+        // Past the first operand the result so far came from a boolean, so only its part near the
+        // operand needs sweeping.
+        const PathOp op = doc_bool_path_op(ops[j].op);
+        auto next = r == first ? path_boolean_op(*r, ops[j].path, op) : path_boolean_onto(*r, ops[j].path, op);
         if (!next) return {};  // nothing of a failed chain is kept
         r = std::make_shared<const BezPath>(std::move(*next));
         made.emplace_back(std::move(key), r);

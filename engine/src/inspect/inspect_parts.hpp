@@ -1,19 +1,67 @@
 #pragma once
 // Pieces of the layer description shared by its files.
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <string_view>
+
 #include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 
 namespace zelto {
+
+// Every key a layer's own object may hold, in byte order; a key's place here is its rank.
+inline constexpr std::array kLayerKeys = std::to_array<std::string_view>({
+    "absolute", "absoluteBounds", "annotations", "arc", "background", "blend", "booleanOperation", "boundVariables",
+    "brush", "characters", "childCount", "clip", "codeLinks", "componentProperties",
+    "componentPropertyDefinitions", "constraints", "cornerRadius", "cornerSmoothing", "dashes", "description",
+    "devChanged", "devNote", "devResources", "devStatus", "effects", "exports", "fills", "flows", "fontFamily",
+    "fontSize", "fontStyle", "fontVariations", "gridCell", "grids", "hangingList", "hangingPunctuation", "height",
+    "id", "innerRadius", "interactions", "isMask", "layout", "leadingTrim", "letterSpacing", "lineHeight",
+    "lineIndentations", "lineTypes", "listSpacing", "listStyle", "locked", "mainComponent", "mainComponentName",
+    "maskType", "maxHeight", "maxWidth", "minHeight", "minWidth", "miterAngle", "name", "opacity",
+    "operandOperation", "overrides", "pointCount", "rotation", "sectionContentsHidden", "segments", "sizing",
+    "slot", "strokeAlign", "strokeJoin", "strokeSides", "strokeWeight", "strokes", "styledRuns", "styles",
+    "textAlign", "textAutoResize", "textDecoration", "textDecorationColor", "textDecorationOffset",
+    "textDecorationSkipInk", "textDecorationStyle", "textDecorationThickness", "textPath", "textStyleRanges",
+    "type", "vertices", "visible", "width", "widthProfile", "x", "y",
+});
+static_assert(std::ranges::is_sorted(kLayerKeys));
+
+// The rank of a key, found while compiling: a key missing from the list does not compile.
+consteval std::size_t layer_key(std::string_view key) {
+    const auto at = std::ranges::lower_bound(kLayerKeys, key);
+    if (at == kLayerKeys.end() || *at != key) throw "not a layer key";
+    return static_cast<std::size_t>(at - kLayerKeys.begin());
+}
+
+// A layer's keys gathered by rank, then put into the object in key order, each at its end: building
+// the object compares no keys. Reused from layer to layer.
+class LayerKeys {
+public:
+    Json& operator[](std::size_t rank) {
+        present_.set(rank);
+        return slots_[rank];
+    }
+    // The object of the keys set so far; the gathering starts empty again.
+    Json take();
+
+private:
+    std::array<Json, kLayerKeys.size()> slots_;
+    std::bitset<kLayerKeys.size()> present_;
+};
 
 // A measure: null when not finite, +0 for either zero.
 Json inspect_num(double v);
 // The same, rounded to 2 decimals first.
 Json inspect_num2(double v);
 Json inspect_uint(std::uint64_t v);
+// Puts a key into an object, where one that sorts after every key there goes in without a search.
+void put_last(Json& object, std::string_view key, Json value);
 
 // The keys only some kinds carry (text, shapes, vectors, booleans, components, instances).
-void inspect_kind_keys(const Document& doc, const Node& n, Json& out);
+void inspect_kind_keys(const Document& doc, const Node& n, LayerKeys& out);
 // The page's own keys: background and flows.
-void inspect_page_keys(const Node& n, Json& out);
+void inspect_page_keys(const Node& n, LayerKeys& out);
 
 }  // namespace zelto

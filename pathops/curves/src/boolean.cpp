@@ -50,6 +50,57 @@ std::optional<BezPath> path_boolean_op(const BezPath& a, const BezPath& b, PathO
     return out;
 }
 
+namespace {
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+
+// The box of the control points from element `from` to `to`; a curve lies inside its control points.
+Box control_box(const std::vector<PathEl>& els, std::size_t from, std::size_t to) {
+    Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (std::size_t i = from; i < to; ++i)
+        for (int k = 0; k < els[i].point_count(); ++k) {
+            const Point q = els[i].p[static_cast<std::size_t>(k)];
+            b.x0 = std::min(b.x0, q.x);
+            b.y0 = std::min(b.y0, q.y);
+            b.x1 = std::max(b.x1, q.x);
+            b.y1 = std::max(b.y1, q.y);
+        }
+    return b;
+}
+
+}  // namespace
+
+std::optional<BezPath> path_boolean_onto(const BezPath& a, const BezPath& b, PathOp op) {
+    if (b.empty() || !geom_path_is_valid(a) || !geom_path_is_valid(b)) return path_boolean_op(a, b, op);
+    // Snapping and flattening move nothing by more than a small fraction of a unit; the margin keeps
+    // every contour that could touch b in the sweep.
+    Box reach = control_box(b.elements(), 0, b.size());
+    const double margin = std::max(1.0, 1e-6 * std::max(largest_coord(a), largest_coord(b)));
+    reach = {reach.x0 - margin, reach.y0 - margin, reach.x1 + margin, reach.y1 + margin};
+    // A contour containing a point of b's box has a box meeting it, so the near contours alone give
+    // a's inside there, and a far contour's inside lies wholly outside b's box.
+    const std::vector<PathEl>& els = a.elements();
+    BezPath near, far;
+    for (std::size_t i = 0; i < els.size();) {
+        std::size_t j = i + 1;
+        if (els[i].kind != PathElKind::MoveTo) return path_boolean_op(a, b, op);
+        while (j < els.size() && els[j].kind != PathElKind::MoveTo) ++j;
+        if (els[j - 1].kind != PathElKind::ClosePath) return path_boolean_op(a, b, op);
+        BezPath& into = control_box(els, i, j).meets(reach) ? near : far;
+        into.elements_mut().insert(into.elements_mut().end(), els.begin() + static_cast<std::ptrdiff_t>(i),
+                                   els.begin() + static_cast<std::ptrdiff_t>(j));
+        i = j;
+    }
+    if (far.empty()) return path_boolean_op(a, b, op);
+    auto swept = path_boolean_op(near, b, op);
+    if (!swept) return std::nullopt;
+    if (op != PathOp::Intersection) swept->append(far);
+    return swept;
+}
+
 std::optional<BezPath> path_boolean_fold(std::span<const BezPath> paths, PathOp op) {
     if (paths.empty()) return BezPath{};
     if (paths.size() == 1) return path_boolean_op(paths[0], BezPath{}, PathOp::Union);

@@ -187,10 +187,18 @@ std::expected<SweepArrangement, std::string> SweepArrangement::build(std::span<c
         return IPt{static_cast<std::int64_t>(std::llround(p.x / accuracy)),
                    static_cast<std::int64_t>(std::llround(p.y / accuracy))};
     };
+    // Chord counts first, so the pieces are allocated once rather than regrown.
+    std::vector<int> chords(d->curves.size());
+    std::size_t chord_total = 0;
+    for (std::size_t ci = 0; ci < d->curves.size(); ++ci) {
+        chords[ci] = chord_count(d->curves[ci], tol);
+        chord_total += static_cast<std::size_t>(chords[ci]);
+    }
     std::vector<NodeSeg> pieces;
+    pieces.reserve(std::min(chord_total, kMaxPieces + 1));
     for (std::uint32_t ci = 0; ci < d->curves.size(); ++ci) {
         const SourceCurve& c = d->curves[ci];
-        int n = chord_count(c, tol);
+        int n = chords[ci];
         IPt last = to_grid(c.p[0]);
         double last_t = 0;
         for (int k = 1; k <= n; ++k) {
@@ -229,6 +237,8 @@ std::expected<SweepArrangement, std::string> SweepArrangement::build(std::span<c
     });
     std::vector<NodeSeg> uniq;
     std::vector<std::uint32_t> group_start;
+    uniq.reserve(copies.size());
+    group_start.reserve(copies.size() + 1);
     for (std::uint32_t i = 0; i < copies.size(); ++i) {
         if (i == 0 || copies[i].a != copies[i - 1].a || copies[i].b != copies[i - 1].b) {
             uniq.push_back(NodeSeg{copies[i].a, copies[i].b, 0, static_cast<std::uint32_t>(group_start.size()), 0, 1});

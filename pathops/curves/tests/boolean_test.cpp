@@ -170,6 +170,49 @@ TEST(PathBooleanMany, MatchesTheStepByStepFold) {
         EXPECT_FALSE(path_boolean_many(rect(0, 0, 3, 3), bad, op));
 }
 
+// A result built on only the part of an earlier result near the operand covers what the full sweep
+// covers: contours far from the operand (one ring's hole among them) are kept, or dropped by an
+// intersection, and a nearby operand that reaches every contour gives the full sweep's very path.
+TEST(PathBooleanOnto, CoversWhatTheFullSweepCovers) {
+    std::vector<BezPath> shapes;
+    for (int i = 0; i < 16; ++i) shapes.push_back(circle({i % 4 * 9.0, i / 4 * 9.0}, 6, i % 2 == 1));
+    BezPath ring = circle({60, 10}, 12);
+    ring.append(circle({62, 12}, 4, true));
+    shapes.push_back(ring);
+    struct Case {
+        const char* name;
+        BezPath operand;
+        bool reaches_all;
+    };
+    const Case cases[] = {
+        {"corner circle", circle({27, 27}, 6), false},
+        {"ring's edge, not its hole", rect(46, -4, 50, 24), false},
+        {"inside the hole", circle({62, 12}, 1.5), false},
+        {"over everything", rect(-10, -10, 80, 40), true},
+    };
+    for (PathOp op : {PathOp::Union, PathOp::Exclusion, PathOp::Difference, PathOp::Intersection}) {
+        const auto before = path_boolean_many(shapes[0], std::span(shapes).subspan(1), PathOp::Exclusion);
+        ASSERT_TRUE(before);
+        for (const Case& c : cases) {
+            const auto full = path_boolean_op(*before, c.operand, op);
+            const auto part = path_boolean_onto(*before, c.operand, op);
+            ASSERT_TRUE(full && part) << c.name << " " << int(op);
+            if (c.reaches_all) {
+                EXPECT_EQ(*part, *full) << c.name << " " << int(op);
+            }
+            const auto got = rings(*part), want = rings(*full);
+            // The swept part is flattened and refitted on its own, so areas agree to the fitting's accuracy.
+            EXPECT_NEAR(area(got), area(want), 1e-4 * (1 + std::abs(area(want)))) << c.name << " " << int(op);
+            for (double x = -7; x < 75; x += 1.7)
+                for (double y = -7; y < 35; y += 1.3)
+                    EXPECT_EQ(winding(got, {x, y}), winding(want, {x, y}) != 0 ? 1 : 0)
+                        << c.name << " " << int(op) << " at " << x << "," << y;
+        }
+    }
+    std::vector<BezPath> bad = {rect(0, 0, NAN, 1)};
+    EXPECT_FALSE(path_boolean_onto(rect(0, 0, 3, 3), bad[0], PathOp::Union));
+}
+
 std::vector<std::vector<std::uint32_t>> sets(const std::vector<OverlapRegion>& rs) {
     std::vector<std::vector<std::uint32_t>> out;
     for (const auto& r : rs) out.push_back(r.covering);

@@ -20,6 +20,12 @@ BezPath path_close_open_subpaths(const BezPath& path);
 // gives none.
 std::optional<BezPath> path_boolean_op(const BezPath& a, const BezPath& b, PathOp op);
 
+// The same as path_boolean_op for an `a` that an earlier boolean gave (closed contours that do not
+// cross, each point inside at most once), in time that follows the part of `a` near `b`: contours
+// whose box keeps clear of b's box take no part in the sweep. Kept whole after the swept part, except
+// for an intersection, which drops them. Where every contour is near, the result is path_boolean_op's.
+std::optional<BezPath> path_boolean_onto(const BezPath& a, const BezPath& b, PathOp op);
+
 // A boolean group's operation over its children in order: none for no result at any step, an empty path for no
 // paths, and a single path normalised (unioned with nothing). A group's stored operator maps as union → Union,
 // subtract → Difference, intersect → Intersection, exclude → Exclusion.
