@@ -12,6 +12,7 @@
 #include "zelto/ui/canvas_drop.hpp"
 #include "zelto/ui/canvas_guides.hpp"
 #include "zelto/ui/canvas_overlay.hpp"
+#include "zelto/ui/canvas_text_edit.hpp"
 #include "zelto/ui/canvas_handles.hpp"
 #include "zelto/ui/comment_pins.hpp"
 #include "zelto/ui/comment_popups.hpp"
@@ -37,6 +38,7 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
     // One cache per window: each window shows its own view.
     auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
     std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_preview(ctx), &cache);
+    canvas_caret_repaint_ask(ctx, ui, time);
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
