@@ -237,23 +237,8 @@ void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<Ui
     }
 }
 
-void canvas_page_guides_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, UiRect canvas) {
-    const DocTab* tab = ui.engine.active_tab();
-    if (!tab || !tab->viewport.rulers) return;
-    for (const CanvasGuide& g : guides_collect(ui)) {
-        if (g.vertical) {
-            const float x = map.to_screen(g.offset, 0).x;
-            painter.segment({x, canvas.y0}, {x, canvas.y1}, 1, kGuideRed);
-        } else {
-            const float y = map.to_screen(0, g.offset).y;
-            painter.segment({canvas.x0, y}, {canvas.x1, y}, 1, kGuideRed);
-        }
-    }
-}
-
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p, const Tokens& tokens, UiRect canvas,
-                                             double time, const std::optional<CanvasGuide>& preview,
-                                             CanvasOutlineCache* cache) {
+                                             double time, const GuidesView& guides, CanvasOutlineCache* cache) {
     const Engine& e = ui.engine;
     const DocTab* tab = e.active_tab();
     if (!tab || !tab->document) return {};
@@ -368,8 +353,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.dashed(pts, true, 1, kCanvasAccent, 4, 3);
     }
     // 21. Guides, then rulers.
-    canvas_page_guides_draw(p, map, ui, canvas);
-    if (view.rulers && preview) guide_preview_draw(p, map, canvas, *preview);
+    guides_draw(p, map, ui, canvas, guides);
     if (view.rulers) {
         std::optional<Rect> span;
         if (!tab->selection.empty()) span = doc_nodes_bounds(doc, tab->selection);
