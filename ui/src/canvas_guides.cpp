@@ -93,7 +93,7 @@ std::optional<NodeId> frame_under(const Document& doc, NodeId page, Point at) {
 // Where the drag would drop its guide: a moved guide stays with its owner; a new one goes to the
 // frame under the pointer in that frame's own axes, else to the page. None when the place is not a
 // number or the frame has no segment for it.
-std::optional<CanvasGuide> drop_preview(const UiState& ui, const DocTab& tab, const GuideDrag& drag, Point at) {
+std::optional<CanvasGuide> drop_preview(const DocTab& tab, const GuideDrag& drag, Point at) {
     const Document& doc = *tab.document;
     NodeId owner = drag.owner;
     bool vertical = drag.vertical;
@@ -113,7 +113,6 @@ std::optional<CanvasGuide> drop_preview(const UiState& ui, const DocTab& tab, co
         g.start = {seg->x0, seg->y0};
         g.end = {seg->x1, seg->y1};
     }
-    (void)ui;
     return g;
 }
 
@@ -181,7 +180,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
 
     if (auto drag = guides_drag(ctx)) {
         const Point at = map.to_page(p.x, p.y);
-        const std::optional<CanvasGuide> preview = drop_preview(ui, *tab, *drag, at);
+        const std::optional<CanvasGuide> preview = drop_preview(*tab, *drag, at);
         if (preview) ctx.store().set(preview_id(), *preview);
         else ctx.store().remove<CanvasGuide>(preview_id());
         show_cursor(ctx, drag->vertical ? CursorIcon::resize_horizontal : CursorIcon::resize_vertical, p);
