@@ -1,5 +1,7 @@
 #include "zelto/ui/canvas_drop.hpp"
 
+#include "zelto/ui/input.hpp"
+
 #include <cmath>
 
 #include "zelto/base/path_text.hpp"
@@ -100,6 +102,13 @@ std::string canvas_a11y_description(const UiState& ui) {
                       {"kind", kind},
                       {"w", ui_number_text(layer->width)},
                       {"h", ui_number_text(layer->height)}});
+}
+
+void online_dialogs_escape(UiState& ui, UiContext& ctx) {
+    if (!ui.online_remove_dialog && !ui.online_rename_dialog) return;
+    if (!ui_consume_escape(ctx, ctx.current_window())) return;
+    ui.online_remove_dialog.reset();
+    ui.online_rename_dialog.reset();
 }
 
 }  // namespace zelto::shell

@@ -7,11 +7,13 @@
 
 #include "zelto/ui/canvas_context_click.hpp"
 #include "zelto/engine/tools/pointer.hpp"
+#include "zelto/ui/canvas_color_cursors.hpp"
 #include "zelto/ui/canvas_cursor.hpp"
 #include "zelto/ui/canvas_cursor_glyphs.hpp"
 #include "zelto/ui/canvas_drop.hpp"
 #include "zelto/ui/canvas_guides.hpp"
 #include "zelto/ui/canvas_overlay.hpp"
+#include "zelto/ui/canvas_text_edit.hpp"
 #include "zelto/ui/canvas_handles.hpp"
 #include "zelto/ui/comment_pins.hpp"
 #include "zelto/ui/comment_popups.hpp"
@@ -36,7 +38,8 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
     handles_settle(ui, ctx);
     // One cache per window: each window shows its own view.
     auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
-    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_preview(ctx), &cache);
+    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache);
+    canvas_caret_repaint_ask(ctx, ui, time);
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
@@ -93,6 +96,26 @@ void canvas_cursor_show_system(UiContext&, std::uint64_t code, UiVec2) {
     // Set now as well: an idle window draws no next frame in which the toolkit's backend would.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     // Made once each and kept for the life of the program, as the platform expects of a shown cursor.
+    if (cursor_code_kind(code) == kCursorKindIcon) {
+        static std::array<SDL_Cursor*, 256> coloured{};
+        static std::array<bool, 256> tried{};
+        const std::uint8_t icon = cursor_code_icon_of(code);
+        if (!tried[icon]) {
+            tried[icon] = true;
+            if (auto img = canvas_color_cursor_image(static_cast<CursorIcon>(icon))) {
+                SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(img->rgba.data(), img->width, img->height, 32,
+                                                                          img->width * 4, SDL_PIXELFORMAT_RGBA32);
+                if (surface) {
+                    coloured[icon] = SDL_CreateColorCursor(surface, img->hot_x, img->hot_y);
+                    SDL_FreeSurface(surface);
+                }
+            }
+        }
+        if (coloured[icon]) {
+            SDL_SetCursor(coloured[icon]);
+            return;
+        }
+    }
     static std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors{};
     SDL_Cursor*& c = cursors[static_cast<std::size_t>(system)];
     if (!c) c = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(system));

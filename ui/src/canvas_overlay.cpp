@@ -4,11 +4,16 @@
 #include <cmath>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/canvas_measure.hpp"
 #include "zelto/ui/canvas_outline.hpp"
 #include "zelto/ui/canvas_rulers.hpp"
+#include "zelto/ui/canvas_text_edit.hpp"
+#include "zelto/ui/canvas_vector_edit.hpp"
+#include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/ui/shell_state.hpp"
 #include "zelto/ui/translate.hpp"
 
@@ -23,6 +28,7 @@ constexpr UiColor kSwapFill{18, 9, 31, 31};
 constexpr UiColor kOperandAccent{8, 92, 153, 153};
 constexpr UiColor kOperandPurple{91, 43, 153, 153};
 constexpr UiColor kGuideRed{0xF2, 0x48, 0x22, 0xFF};
+constexpr UiColor kRegionUnder{150, 150, 150, 150};
 
 // Stand-ins for neighbours not built yet, each named after what it stands for; they draw nothing.
 // Frame titles and their hit areas come from the dev-mode title service.
@@ -31,8 +37,45 @@ std::vector<LabelArea> frame_titles_standin(const UiState&, CanvasPainter&) { re
 void proto_connections_standin(const UiState&, CanvasPainter&) {}
 // Slot frames come from the components service.
 void slot_frames_standin(const UiState&, CanvasPainter&) {}
-// The vector-edit geometry comes from the vector editing service.
-void vector_edit_geometry_standin(const UiState&, CanvasPainter&) {}
+// The width tool's points come from the vector editing service, with the width point painter.
+void width_points_standin(const UiState&, CanvasPainter&) {}
+// The box around the selected points comes from the vector pointer tool.
+std::optional<std::array<Point, 4>> vector_pointer_box_standin(const UiState&) { return std::nullopt; }
+
+void vector_edit_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
+                      const VectorEditSession& session) {
+    const ToolOverlay& o = ui.engine.tool.overlay;
+    const bool width_tool = session.tool == kVectorToolWidth;
+    for (const VectorEditLayer& other : session.others)
+        if (auto view = canvas_vector_edit_view(doc, other.node, vector_edit_pick_other(other)))
+            canvas_vector_edit_draw(p, map, o, *view, !width_tool, vector_edit_hover_for(o, other.node), false);
+    if (auto view = canvas_vector_edit_view(doc, session.node, vector_edit_pick_main(session)))
+        canvas_vector_edit_draw(p, map, o, *view, !width_tool, vector_edit_hover_for(o, session.node), true);
+    if (width_tool) {
+        width_points_standin(ui, p);
+    } else if (auto box = vector_pointer_box_standin(ui)) {
+        const auto& q = *box;
+        const std::array<UiVec2, 4> corners{map.to_screen(q[0]), map.to_screen(q[1]), map.to_screen(q[2]),
+                                            map.to_screen(q[3])};
+        const std::string text =
+            fmt::format("{} × {}", canvas_number_text(std::hypot(q[1].x - q[0].x, q[1].y - q[0].y)),
+                        canvas_number_text(std::hypot(q[3].x - q[0].x, q[3].y - q[0].y)));
+        (void)canvas_selection_box_draw(p, corners, kCanvasAccent, true, 4, text, ui.engine.prefs.show_dimensions);
+    }
+}
+
+// A white disc ringed in the colour with a dot in the middle; the rotation origin adds four ticks.
+void marker_draw(CanvasPainter& p, UiVec2 c, float radius, UiColor colour, bool ticks) {
+    p.circle_fill(c, radius, kCanvasWhite);
+    p.circle_stroke(c, radius, 1.5f, colour);
+    if (ticks) {
+        p.segment({c.x + radius, c.y}, {c.x + 2 * radius, c.y}, 1.5f, colour);
+        p.segment({c.x - radius, c.y}, {c.x - 2 * radius, c.y}, 1.5f, colour);
+        p.segment({c.x, c.y + radius}, {c.x, c.y + 2 * radius}, 1.5f, colour);
+        p.segment({c.x, c.y - radius}, {c.x, c.y - 2 * radius}, 1.5f, colour);
+    }
+    p.circle_fill(c, 1.5f, colour);
+}
 
 std::array<UiVec2, 4> node_box(const CanvasMap& map, const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
@@ -108,11 +151,50 @@ std::vector<UiRect> selection_step(CanvasPainter& p, const CanvasMap& map, const
                                              f->size_text, e.prefs.show_dimensions);
     canvas_arc_handles_draw(p, map, e, colour);
     canvas_corner_handles_draw(p, map, e, colour);
+    if (e.tool.active == tool_kind::Scale)
+        if (auto anchor = canvas_scale_anchor(map, e.tool, facts)) marker_draw(p, *anchor, 4, colour, false);
+    if (auto origin = tool_rotation_origin_marker(tab)) marker_draw(p, map.to_screen(*origin), 5, colour, true);
     return occupied;
 }
 
 
+void builder_regions_step(CanvasPainter& p, const CanvasMap& map, const Engine& e, const DocTab& tab,
+                          const Tokens& tokens) {
+    const BuilderRegions* cache = e.tool.region_cache.get();
+    if (!cache || cache->tab_key != tab.id || cache->document != tab.document || cache->requested != tab.selection)
+        return;
+    std::vector<std::vector<UiVec2>> screen;
+    auto to_screen = [&](const BuilderRegion& r) {
+        screen.clear();
+        for (const auto& line : r.polylines) {
+            auto& out = screen.emplace_back();
+            out.reserve(line.size());
+            for (Point pt : line) out.push_back(map.to_screen(pt));
+        }
+    };
+    for (const BuilderRegion& r : cache->regions) {
+        to_screen(r);
+        for (const auto& line : screen) p.polyline(line, true, 2.5f, kRegionUnder);
+        for (const auto& line : screen) p.polyline(line, true, 1, kCanvasAccent);
+    }
+    const UiColor fill = e.tool.overlay.builder_remove ? tokens.danger : kCanvasAccent;
+    for (std::uint64_t i : e.tool.overlay.builder_regions)
+        if (i < cache->regions.size()) {
+            to_screen(cache->regions[i]);
+            canvas_paint_hatched(p, screen, fill);
+        }
+}
+
 }  // namespace
+
+std::optional<UiVec2> canvas_scale_anchor(const CanvasMap& map, const ToolState& tool, const CanvasSelectionFacts& facts) {
+    if (tool.overlay.scale) return map.to_screen(tool.overlay.scale->pivot);
+    if (!facts.box) return std::nullopt;
+    const SelectionBox& b = *facts.box;
+    const double u = std::min<int>(tool.scale_anchor[0], 2) * b.width / 2;
+    const double v = std::min<int>(tool.scale_anchor[1], 2) * b.height / 2;
+    return map.to_screen(b.origin.x + u * b.x_axis.x + v * b.y_axis.x, b.origin.y + u * b.x_axis.y + v * b.y_axis.y);
+}
 
 void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<UiVec2>> polygons, UiColor colour) {
     constexpr double kRoot2 = 1.4142135623730951;
@@ -155,24 +237,8 @@ void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<Ui
     }
 }
 
-void canvas_page_guides_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, UiRect canvas) {
-    const DocTab* tab = ui.engine.active_tab();
-    if (!tab || !tab->viewport.rulers) return;
-    for (const CanvasGuide& g : guides_collect(ui)) {
-        if (g.vertical) {
-            const float x = map.to_screen(g.offset, 0).x;
-            painter.segment({x, canvas.y0}, {x, canvas.y1}, 1, kGuideRed);
-        } else {
-            const float y = map.to_screen(0, g.offset).y;
-            painter.segment({canvas.x0, y}, {canvas.x1, y}, 1, kGuideRed);
-        }
-    }
-}
-
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p, const Tokens& tokens, UiRect canvas,
-                                             double time, const std::optional<CanvasGuide>& preview,
-                                             CanvasOutlineCache* cache) {
-    (void)time;
+                                             double time, const GuidesView& guides, CanvasOutlineCache* cache) {
     const Engine& e = ui.engine;
     const DocTab* tab = e.active_tab();
     if (!tab || !tab->document) return {};
@@ -233,22 +299,15 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.dashed(pts, true, 1.5f, kCanvasAccent, 4, 3);
     }
     // 12. Vector edit.
-    if (tab->vector_edit) vector_edit_geometry_standin(ui, p);
+    if (tab->vector_edit) vector_edit_step(p, map, ui, doc, *tab->vector_edit);
     // 13. Selection.
     std::vector<UiRect> occupied;
     if (!tab->text_edit && !tab->selection.empty() && !tab->vector_edit)
         occupied = selection_step(p, map, ui, doc, *tab, facts, cache);
-    // 14. Shape builder regions: hatched highlighted faces.
-    if (e.tool.active == tool_kind::ShapeBuilder && !o.face.empty()) {
-        std::vector<std::vector<UiVec2>> polys;
-        for (const auto& f : o.face) {
-            auto& poly = polys.emplace_back();
-            for (Point pt : f) poly.push_back(map.to_screen(pt));
-        }
-        canvas_paint_hatched(p, polys, o.builder_remove ? tokens.danger : kCanvasAccent);
-    }
-    // 15. Text editing: the edited text's box.
-    if (tab->text_edit) canvas_quad_outline(p, node_box(map, doc, tab->text_edit->node), 1, kCanvasAccent);
+    // 14. Shape builder regions, outlined, the ones under the sweep hatched.
+    if (e.tool.active == tool_kind::ShapeBuilder) builder_regions_step(p, map, e, *tab, tokens);
+    // 15. Text editing: box, selection and the blinking caret.
+    if (tab->text_edit) canvas_text_edit_draw(p, map, ui, doc, tokens, time);
     // 16. Measurements, clear of the size label.
     measure_overlay_draw(p, map, o, tokens, occupied);
     // 17. Marquee, else the keyboard area selection.
@@ -294,8 +353,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.dashed(pts, true, 1, kCanvasAccent, 4, 3);
     }
     // 21. Guides, then rulers.
-    canvas_page_guides_draw(p, map, ui, canvas);
-    if (view.rulers && preview) guide_preview_draw(p, map, canvas, *preview);
+    guides_draw(p, map, ui, canvas, guides);
     if (view.rulers) {
         std::optional<Rect> span;
         if (!tab->selection.empty()) span = doc_nodes_bounds(doc, tab->selection);

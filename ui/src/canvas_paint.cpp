@@ -91,6 +91,15 @@ void CanvasPainter::rect_fill(UiVec2 min, UiVec2 max, UiColor color, float radiu
     s.color = color;
 }
 
+void CanvasPainter::polygon_fill(std::span<const UiVec2> points, UiColor color) {
+    if ((color.a == 0 && color.r == 0 && color.g == 0 && color.b == 0) || points.size() < 3 || !all_ok(points)) return;
+    CanvasShape& s = shapes_.emplace_back();
+    s.kind = CanvasShape::Kind::poly_fill;
+    s.points.assign(points.begin(), points.end());
+    s.closed = true;
+    s.color = color;
+}
+
 void CanvasPainter::rect_stroke(UiVec2 min, UiVec2 max, float width, UiColor color, float radius) {
     if (!visible(width, color) || !ok(min) || !ok(max) || !ok(radius)) return;
     CanvasShape& s = shapes_.emplace_back();
@@ -175,6 +184,13 @@ void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pi
             pts.reserve(s.points.size());
             for (UiVec2 p : s.points) pts.push_back(v(p));
             draw->AddPolyline(pts.data(), static_cast<int>(pts.size()), c, s.closed ? ImDrawFlags_Closed : 0, s.width);
+            break;
+        }
+        case CanvasShape::Kind::poly_fill: {
+            std::vector<ImVec2> pts;
+            pts.reserve(s.points.size());
+            for (UiVec2 p : s.points) pts.push_back(v(p));
+            draw->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), c);
             break;
         }
         case CanvasShape::Kind::rect_fill: draw->AddRectFilled(v(s.points[0]), v(s.points[1]), c, s.radius); break;

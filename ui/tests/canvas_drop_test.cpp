@@ -6,6 +6,7 @@
 #include "shell_fixture.hpp"
 #include "ui_events.hpp"
 #include "zelto/ui/canvas_drop.hpp"
+#include "zelto/ui/input.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -64,6 +65,47 @@ TEST_F(DropFixture, TheCanvasDescribesTheSelectionOrThePage) {
     }
     ui.engine.tabs.clear();
     EXPECT_EQ(canvas_a11y_description(ui), "");
+}
+
+UiMods held(bool alt, bool ctrl, bool shift) {
+    UiMods m;
+    m.alt = alt;
+    m.ctrl = ctrl;
+    m.shift = shift;
+    return m;
+}
+
+TEST_F(DropFixture, EscapeClosesTheOnlineFileDialogsUnlessCtrlIsHeld) {
+    const struct {
+        const char* what;
+        bool remove, rename;
+        std::string key;
+        UiMods mods;
+        bool closes;
+    } cases[] = {
+        {"remove open", true, false, "Escape", {}, true},
+        {"rename open", false, true, "Escape", {}, true},
+        {"with Shift", true, false, "Escape", held(false, false, true), true},
+        {"with Alt", false, true, "Escape", held(true, false, false), true},
+        {"with Ctrl", true, true, "Escape", held(false, true, false), false},
+        {"another key", true, false, "Enter", {}, false},
+        {"nothing open", false, false, "Escape", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiContext frame;
+        if (c.remove) ui.online_remove_dialog = "file-1";
+        if (c.rename) ui.online_rename_dialog = "file-2";
+        ui_push_event(frame, 0, zelto::test::key(c.key, c.mods));
+        ui_frame_begin(frame, 0, 0, false);
+        online_dialogs_escape(ui, frame);
+        const bool open = c.remove || c.rename;
+        EXPECT_EQ(!ui.online_remove_dialog && !ui.online_rename_dialog, c.closes || !open);
+        // A closing press is taken from the frame: nothing else sees it.
+        EXPECT_EQ(ui_key_pressed(frame, c.key), !c.closes);
+        ui.online_remove_dialog.reset();
+        ui.online_rename_dialog.reset();
+    }
 }
 
 }  // namespace

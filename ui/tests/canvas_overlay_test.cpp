@@ -10,6 +10,7 @@
 #include "zelto/ui/canvas_outline.hpp"
 #include "zelto/ui/canvas_overlay.hpp"
 #include "zelto/ui/canvas_rulers.hpp"
+#include "zelto/engine/tools/builder_regions.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -400,6 +401,97 @@ TEST_F(OverlayFixture, KeptOutlinesFollowEditsSelectionsAndZoom) {
     view(400, 300, 8);
     tab().viewport.pixel_grid = false;
     EXPECT_GT(first_outline().size(), ellipse.size());
+}
+
+TEST_F(OverlayFixture, ScaleAnchorSitsWhereTheToolKeepsTheSelectionInPlace) {
+    const NodeId r = add(RectangleKind{}, 100, 100, 200, 100);
+    engine_set_selection(ui.engine, {r});
+    // The marker: a white disc of radius 4 ringed 1.5 points in the selection colour, a dot of 1.5.
+    auto anchor = [&]() -> std::optional<UiVec2> {
+        const auto shapes = paint();
+        std::optional<UiVec2> at;
+        for (const CanvasShape& s : shapes)
+            if (s.kind == Kind::circle_stroke && s.radius == 4 && s.width == 1.5f && s.color == kCanvasAccent) at = s.centre;
+        if (at) {
+            EXPECT_EQ(count(shapes, [&](const CanvasShape& s) {
+                          return s.kind == Kind::circle_fill && s.centre == *at && s.color == kCanvasAccent && s.radius == 1.5f;
+                      }),
+                      1);
+        }
+        return at;
+    };
+    EXPECT_FALSE(anchor()) << "only with the Scale tool";
+    ui.engine.tool.active = tool_kind::Scale;
+    const struct {
+        std::uint8_t column, row;
+        UiVec2 at;
+    } cases[] = {{0, 0, {100, 100}}, {1, 1, {200, 150}}, {2, 0, {300, 100}}, {0, 2, {100, 200}}, {9, 9, {300, 200}}};
+    for (const auto& c : cases) {
+        ui.engine.tool.scale_anchor = {c.column, c.row};
+        EXPECT_EQ(anchor(), c.at) << int{c.column} << "," << int{c.row};
+    }
+    // While a scale drag runs, its pivot.
+    ui.engine.tool.overlay.scale = ScaleOverlay{2, {150, 120}};
+    EXPECT_EQ(anchor(), (UiVec2{150, 120}));
+}
+
+TEST_F(OverlayFixture, RotationOriginMarkerOnlyForTheSelectionItWasShownFor) {
+    const NodeId a = add(RectangleKind{}, 100, 100, 200, 100);
+    const NodeId b = add(RectangleKind{}, 400, 100, 50, 50);
+    engine_set_selection(ui.engine, {a});
+    auto ticks = [&] {
+        return count(paint(), [](const CanvasShape& s) {
+            return s.kind == Kind::segment && s.width == 1.5f && std::hypot(s.points[1].x - s.points[0].x,
+                                                                            s.points[1].y - s.points[0].y) == 5;
+        });
+    };
+    EXPECT_EQ(ticks(), 0);
+    tab().rotation_origin.shown = true;
+    tab().rotation_origin.ids = {a};
+    const auto shapes = paint();
+    EXPECT_EQ(ticks(), 4);
+    EXPECT_EQ(count(shapes, [](const CanvasShape& s) {
+                  return s.kind == Kind::circle_fill && s.radius == 5 && s.centre == UiVec2{200, 150} && s.color == kCanvasWhite;
+              }),
+              1);
+    engine_set_selection(ui.engine, {b});
+    tab().rotation_origin.shown = true;
+    tab().rotation_origin.ids = {a};
+    EXPECT_EQ(ticks(), 0) << "shown for another selection";
+}
+
+TEST_F(OverlayFixture, ShapeBuilderOutlinesItsRegionsAndHatchesTheSweptOnes) {
+    const NodeId a = add(RectangleKind{}, 100, 100, 100, 100);
+    const NodeId b = add(RectangleKind{}, 150, 150, 100, 100);
+    engine_set_selection(ui.engine, {a, b});
+    ui.engine.tool.active = tool_kind::ShapeBuilder;
+    const auto regions = tool_builder_regions(ui.engine, {a, b});
+    ASSERT_TRUE(regions);
+    ASSERT_EQ((*regions)->regions.size(), 3u);
+    const UiColor under{150, 150, 150, 150}, hatch_under{200, 200, 200, 200};
+    auto of_colour = [](const std::vector<CanvasShape>& shapes, UiColor c, float width) {
+        return count(shapes, [&](const CanvasShape& s) { return s.color == c && s.width == width; });
+    };
+    auto shapes = paint();
+    EXPECT_EQ(of_colour(shapes, under, 2.5f), 3);
+    EXPECT_EQ(of_colour(shapes, kCanvasAccent, 1), 3 + 2) << "the region outlines and the two layers' outlines";
+    EXPECT_EQ(of_colour(shapes, hatch_under, 4), 0) << "nothing swept";
+    ui.engine.tool.overlay.builder_regions = {1, 77};
+    shapes = paint();
+    EXPECT_EQ(of_colour(shapes, hatch_under, 4), 1) << "one region; an index out of range is skipped";
+    EXPECT_EQ(of_colour(shapes, kCanvasAccent, 2), 1);
+    ui.engine.tool.overlay.builder_remove = true;
+    EXPECT_EQ(of_colour(paint(), ui_tokens_light().danger, 2), 1);
+    // Regions worked out for another selection, another document or another tool are not drawn.
+    engine_set_selection(ui.engine, {a});
+    EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
+    engine_set_selection(ui.engine, {a, b});
+    EXPECT_EQ(of_colour(paint(), under, 2.5f), 3);
+    ui.engine.tool.active = tool_kind::Move;
+    EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
+    ui.engine.tool.active = tool_kind::ShapeBuilder;
+    doc_node_mut(doc_mut(tab()), b).value()->transform = Affine::translate(160, 150);
+    EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
 }
 
 }  // namespace

@@ -277,6 +277,10 @@ TEST_F(Tools, PenPencilPickColourAndShapeBuilder) {
         return r.contains("error") || r["result"].is_null();
     };
     EXPECT_TRUE(gone(a["id"]) || gone(b["id"])) << "a square went into the merged shape";
+    // The builder hatches the region under the pointer: step off the shape before looking at it.
+    const auto [off_x, off_y] = page_to_screen(v, -250, 150);
+    pointer_to(off_x, off_y);
+    settle();
     auto built = shot("tools-merged");
     ASSERT_TRUE(built);
     for (double px : {-290.0, -225.0, -160.0}) {

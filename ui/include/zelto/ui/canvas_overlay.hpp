@@ -17,11 +17,10 @@ namespace zelto::shell {
 
 struct UiState;
 
-// `preview`: a guide being dragged, drawn with the guides under the rulers; `cache`: outlines kept
-// from frame to frame.
+// `guides`: the guide drag, its preview and the hover point, for the guides under the rulers;
+// `cache`: outlines kept from frame to frame.
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& painter, const Tokens& tokens,
-                                             UiRect canvas, double time,
-                                             const std::optional<CanvasGuide>& preview = std::nullopt,
+                                             UiRect canvas, double time, const GuidesView& guides = {},
                                              CanvasOutlineCache* cache = nullptr);
 
 // Polygons (screen points, closed implicitly) hatched at 45 degrees every 6 points and outlined, each
@@ -29,7 +28,9 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
 // than 4,000 hatch lines or a coordinate is not finite; the outlines are drawn still.
 void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<UiVec2>> polygons, UiColor colour);
 
-// The page guides of the current page across the canvas, in the guide red.
-void canvas_page_guides_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, UiRect canvas);
+// Where the Scale tool's anchor is drawn: the pivot of a scale drag under way, else the point of the
+// selection's box that the tool's anchor column and row pick (0, 1 or 2 halves of each side).
+std::optional<UiVec2> canvas_scale_anchor(const CanvasMap& map, const ToolState& tool, const CanvasSelectionFacts& facts);
+
 
 }  // namespace zelto::shell

@@ -19,9 +19,9 @@ struct ImDrawList;
 namespace zelto::shell {
 
 struct CanvasShape {
-    enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic, icon };
+    enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic, icon, poly_fill };
     Kind kind = Kind::segment;
-    std::vector<UiVec2> points;  // segment 2; polyline the points; rect min, max; cubic 4; text its top-left
+    std::vector<UiVec2> points;  // segment 2; polyline and poly_fill the points; rect min, max; cubic 4; text its top-left
     bool closed = false;
     UiVec2 centre;               // circles
     float radius = 0;            // circle radius, rect corner radius
@@ -45,6 +45,8 @@ public:
     // A dashed polyline: dashes `dash` long with gaps `gap` long, running on across corners.
     void dashed(std::span<const UiVec2> points, bool closed, float width, UiColor color, float dash, float gap);
     void rect_fill(UiVec2 min, UiVec2 max, UiColor color, float radius = 0);
+    // A convex polygon filled (a quadrilateral of a turned rectangle); fewer than 3 points add nothing.
+    void polygon_fill(std::span<const UiVec2> points, UiColor color);
     // The border lies inside the rectangle's edge.
     void rect_stroke(UiVec2 min, UiVec2 max, float width, UiColor color, float radius = 0);
     void circle_fill(UiVec2 centre, float radius, UiColor color);

@@ -349,6 +349,11 @@ struct UiState {
 
     KeysState keys;  // the keyboard's state between frames
 
+    // The online files list's "Remove online file" and "Rename online file" dialogs: the file each
+    // asks about while open.
+    std::optional<std::string> online_remove_dialog;
+    std::optional<std::string> online_rename_dialog;
+
     // Secondary windows, in creation order, and their bookkeeping (window 0 is the main window).
     std::vector<SecondaryWindow> secondary_windows;
     std::vector<std::uint64_t> pending_window_closes;  // closes waiting for the main window's next frame
