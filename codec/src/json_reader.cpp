@@ -598,7 +598,7 @@ CodecResult<Json> JsonReader::tree_at(bool refuse_duplicates) {
                 if (auto r = colon(); !r) return std::unexpected(r.error());
                 auto e = tree_at(refuse_duplicates);
                 if (!e) return e;
-                o[key] = std::move(*e);
+                o.get_ref<Json::object_t&>().insert_or_assign(std::move(key), std::move(*e));
             }
         }
         case K::bytes: break;

@@ -125,6 +125,32 @@ constexpr std::string_view kLineHeightType = "adjacently tagged enum LineHeight"
 constexpr std::string_view kLetterSpacingType = "adjacently tagged enum LetterSpacing";
 constexpr std::string_view kLineHeightAuto = "unit variant LineHeight::Auto";
 
+// The written form `{"unit":…}` or `{"unit":…,"value":number}` read straight from the text; any
+// other shape or fault gives nothing and the caller reads the value by the buffered rule.
+template <class V, class Make>
+std::optional<V> read_adjacent_quick(JsonReader& r, std::span<const std::string_view> units, int unit_index, Make make) {
+    if (r.peek() != '{' || !r.begin_object()) return std::nullopt;
+    bool first = true;
+    std::string_view key;
+    if (auto more = r.next_key(first, key); !more || !*more || key != "unit") return std::nullopt;
+    if (!r.colon() || r.peek() != '"') return std::nullopt;
+    auto unit = r.token();
+    if (!unit) return std::nullopt;
+    auto tag = codec_match_name(unit->s, units);
+    if (!tag) return std::nullopt;
+    double x = 0;
+    if (static_cast<int>(*tag) != unit_index) {
+        if (auto more = r.next_key(first, key); !more || !*more || key != "value" || !r.colon()) return std::nullopt;
+        auto value = r.token();
+        if (!value) return std::nullopt;
+        auto f = codec_read_f64(*value);
+        if (!f) return std::nullopt;
+        x = *f;
+    }
+    if (auto more = r.next_key(first, key); !more || *more) return std::nullopt;
+    return make(*tag, x);
+}
+
 // The text is buffered whole and read as content; a refusal stands after the value.
 template <class V>
 [[nodiscard]] CodecResult<V> read_buffered_text(JsonReader& r, const ReadCtx& ctx) {
@@ -198,6 +224,9 @@ CodecResult<LineHeight> ValueCodec<LineHeight>::read_content(const Content& c, c
                                              &make_line_height);
 }
 CodecResult<LineHeight> ValueCodec<LineHeight>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    JsonReader start = r;
+    if (auto quick = read_adjacent_quick<LineHeight>(r, kLineHeightUnits, 0, &make_line_height)) return std::move(*quick);
+    r = std::move(start);
     return read_buffered_text<LineHeight>(r, ctx);
 }
 void ValueCodec<LineHeight>::write_text(JsonSink& s, const LineHeight& v) { write_adjacent_text(s, v); }
@@ -207,6 +236,10 @@ CodecResult<LetterSpacing> ValueCodec<LetterSpacing>::read_content(const Content
                                                 &make_letter_spacing);
 }
 CodecResult<LetterSpacing> ValueCodec<LetterSpacing>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    JsonReader start = r;
+    if (auto quick = read_adjacent_quick<LetterSpacing>(r, kLetterSpacingUnits, -1, &make_letter_spacing))
+        return std::move(*quick);
+    r = std::move(start);
     return read_buffered_text<LetterSpacing>(r, ctx);
 }
 void ValueCodec<LetterSpacing>::write_text(JsonSink& s, const LetterSpacing& v) { write_adjacent_text(s, v); }
