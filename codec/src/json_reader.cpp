@@ -67,6 +67,17 @@ void put_utf8(std::string& s, char32_t cp) {
     }
 }
 
+// A string of plain bytes only, seen where it stands: the text between the quotes, with `i` (at the
+// opening quote) moved past the closing one. None, `i` left alone, where it needs decoding or checking.
+std::optional<std::string_view> plain_string(std::string_view t, std::size_t& i) {
+    std::size_t j = i + 1;
+    while (j < t.size() && kPlain[static_cast<unsigned char>(t[j])]) ++j;
+    if (j >= t.size() || t[j] != '"') return std::nullopt;
+    const std::string_view s = t.substr(i + 1, j - i - 1);
+    i = j + 1;
+    return s;
+}
+
 }  // namespace
 
 std::string_view json_syntax_text(JsonSyntax code) { return kSyntaxTexts[static_cast<std::size_t>(code)]; }
@@ -321,8 +332,12 @@ CodecResult<FoundValue> JsonReader::token() {
             v.kind = FoundValue::Kind::boolean;
             return v;
         case '"':
-            if (auto r = string(&scratch_); !r) return std::unexpected(r.error());
             v.kind = FoundValue::Kind::string;
+            if (auto plain = plain_string(t_, i_)) {
+                v.s = *plain;
+                return v;
+            }
+            if (auto r = string(&scratch_); !r) return std::unexpected(r.error());
             v.s = scratch_;
             return v;
         case '[': v.kind = FoundValue::Kind::sequence; return v;
@@ -371,6 +386,10 @@ CodecResult<bool> JsonReader::next_key(bool& first, std::string_view& key) {
     auto more = after_element(first, '}');
     if (!more || !*more) return more;
     if (t_[i_] != '"') return fail(JsonSyntax::key_must_be_string);
+    if (auto plain = plain_string(t_, i_)) {
+        key = *plain;
+        return true;
+    }
     if (auto r = string(&scratch_); !r) return std::unexpected(r.error());
     key = scratch_;
     return true;
@@ -598,7 +617,7 @@ CodecResult<Json> JsonReader::tree_at(bool refuse_duplicates) {
                 if (auto r = colon(); !r) return std::unexpected(r.error());
                 auto e = tree_at(refuse_duplicates);
                 if (!e) return e;
-                o[key] = std::move(*e);
+                o.get_ref<Json::object_t&>().insert_or_assign(std::move(key), std::move(*e));
             }
         }
         case K::bytes: break;

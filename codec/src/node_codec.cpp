@@ -159,12 +159,7 @@ std::optional<CodecError> settle_kind(Node& n, const Leftover& rest, const ReadC
     auto k = json_de_node_kind_entries(rest, ctx);
     if (!k) return std::move(k.error());
     n.kind = std::move(*k);
-    if (!n.guides().empty()) {
-        if (auto* page = n.as_mut<PageKind>()) {
-            page->guides = std::move(n.guides_mut());
-            n.guides_mut().clear();
-        }
-    }
+    node_page_takes_guides(n);
     return std::nullopt;
 }
 
@@ -183,6 +178,11 @@ CodecResult<Node> ValueCodec<Node>::read(const Json& v, const ReadCtx& ctx) {
 }
 
 CodecResult<Node> ValueCodec<Node>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    {
+        JsonReader start = r;
+        if (auto quick = node_text_quick(node_def(), r, ctx)) return std::move(*quick);
+        r = std::move(start);
+    }
     Leftover rest;
     auto n = codec_read_record_text(node_def(), r, ctx, &rest);
     if (!n) return n;

@@ -1,6 +1,9 @@
 #include "zelto/codec/union_read.hpp"
 #include "zelto/codec/node_kind_codec.hpp"
 
+#include "zelto/codec/flat_union.hpp"
+
+#include <algorithm>
 #include <fmt/format.h>
 
 #include "node_members.hpp"
@@ -175,6 +178,98 @@ CodecResult<NodeKind> json_de_node_kind_entries(const std::vector<ContentEntry>&
     if (!tag) return std::unexpected(codec_missing_field("type"));
     const ReadCtx body = ctx.as_buffered();
     return make_kind(index, [&](const auto& d, std::string_view) { return codec_read_record_entries(d, entries, body, "type"); });
+}
+
+namespace {
+
+// No key or alias of the table names two fields.
+template <class T>
+bool keys_unique(const RecordDef<T>& d) {
+    std::vector<std::string_view> names;
+    for (const auto& f : d.fields) {
+        names.push_back(f.key);
+        if (!f.alias.empty()) names.push_back(f.alias);
+    }
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
+// The field named `key` as the general rule finds it; written members come in declared order, so
+// the one after the last found is tried first where no name is shared.
+template <class T>
+std::size_t field_index_from(const RecordDef<T>& d, bool unique, std::string_view key, std::size_t& next) {
+    if (unique && next < d.fields.size()) {
+        const auto& f = d.fields[next];
+        if (f.key == key || (!f.alias.empty() && f.alias == key)) return next++;
+    }
+    const std::size_t i = codec_detail::field_index(d, key);
+    if (i < d.fields.size()) next = i + 1;
+    return i;
+}
+
+}  // namespace
+
+std::optional<Node> node_codec::node_text_quick(const RecordDef<Node>& own, JsonReader& r, const ReadCtx& ctx) {
+    static const bool unique = keys_unique(own);
+    std::size_t next = 0;
+    auto own_index = [&](std::string_view key) { return field_index_from(own, unique, key, next); };
+    if (r.peek() != '{' || !r.begin_object()) return std::nullopt;
+    Node out = own.defaults;
+    codec_detail::Seen own_seen(own.fields.size());
+    auto read_own = [&](std::size_t i) { return !own_seen.test_set(i) && r.colon() && !own.fields[i].read_text(out, r, ctx); };
+    bool first = true;
+    std::string_view key;
+    // The layer's own members before the tag; any other key could be the kind's.
+    for (;;) {
+        auto more = r.next_key(first, key);
+        if (!more || !*more) return std::nullopt;
+        if (key == "type") break;
+        const std::size_t i = own_index(key);
+        if (i == own.fields.size() || !read_own(i)) return std::nullopt;
+    }
+    if (!r.colon() || r.peek() != '"') return std::nullopt;
+    auto tag = r.token();
+    if (!tag) return std::nullopt;
+    auto index = codec_match_name(tag->s, kKindNames);
+    if (!index) return std::nullopt;
+    auto kind = make_kind(*index, [&]<class P>(const RecordDef<P>& d, std::string_view) -> CodecResult<P> {
+        P body = d.defaults;
+        codec_detail::Seen kind_seen(d.fields.size());
+        for (;;) {
+            auto more = r.next_key(first, key);
+            if (!more) return std::unexpected(CodecError{});
+            if (!*more) break;
+            // The layer's own members come first, as when the kind's are set aside.
+            if (const std::size_t i = own_index(key); i < own.fields.size()) {
+                if (!read_own(i)) return std::unexpected(CodecError{});
+                continue;
+            }
+            if (key == "type") return std::unexpected(CodecError{});
+            const std::size_t j = codec_detail::field_index(d, key);
+            if (j < d.fields.size()) {
+                if (kind_seen.test_set(j) || !r.colon() || d.fields[j].read_text(body, r, ctx)) return std::unexpected(CodecError{});
+            } else if (!r.colon() || !r.skip(true)) {
+                return std::unexpected(CodecError{});
+            }
+        }
+        for (std::size_t j = 0; j < d.fields.size(); ++j)
+            if (!kind_seen.test(j) && d.fields[j].absent == Absent::required) return std::unexpected(CodecError{});
+        return body;
+    });
+    if (!kind) return std::nullopt;
+    for (std::size_t i = 0; i < own.fields.size(); ++i)
+        if (!own_seen.test(i) && own.fields[i].absent == Absent::required) return std::nullopt;
+    out.kind = std::move(*kind);
+    node_page_takes_guides(out);
+    return out;
+}
+
+void node_codec::node_page_takes_guides(Node& n) {
+    if (n.guides().empty()) return;
+    if (auto* page = n.as_mut<PageKind>()) {
+        page->guides = std::move(n.guides_mut());
+        n.guides_mut().clear();
+    }
 }
 
 CodecResult<NodeKind> ValueCodec<NodeKind>::read(const Json& v, const ReadCtx& ctx) {

@@ -182,4 +182,12 @@ struct AffineCodec {
     static void write_text(JsonSink& s, const Affine& a);
 };
 
+// A layer in its written form (its own members, then `type` as a name, the kind's members and the
+// rest) read in one pass straight from the text, `own` giving the layer's own members. Any other
+// shape, or any fault, gives nothing: the caller reads the layer again by the general rule, which
+// sets the kind's members aside and alone decides what is refused and how.
+std::optional<Node> node_text_quick(const RecordDef<Node>& own, JsonReader& r, const ReadCtx& ctx);
+// A page takes the `guides` read as the layer's: they belong to its kind.
+void node_page_takes_guides(Node& n);
+
 }  // namespace zelto::node_codec

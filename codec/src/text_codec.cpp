@@ -1,5 +1,6 @@
 #include "zelto/codec/text_codec.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -125,6 +126,56 @@ constexpr std::string_view kLineHeightType = "adjacently tagged enum LineHeight"
 constexpr std::string_view kLetterSpacingType = "adjacently tagged enum LetterSpacing";
 constexpr std::string_view kLineHeightAuto = "unit variant LineHeight::Auto";
 
+// The written form `{"unit":"…"}` or `{"unit":"…","value":number}` without blanks, told apart
+// before anything is taken: `unit` known, a value exactly where the unit carries one. The tag then,
+// or nothing where the value is read by the buffered rule.
+std::optional<std::size_t> adjacent_written_form(JsonReader& r, std::span<const std::string_view> units, int unit_index) {
+    constexpr std::string_view kHead = R"({"unit":")";
+    constexpr std::string_view kValue = R"(,"value":)";
+    if (r.peek() != '{') return std::nullopt;
+    std::string_view t = r.text().substr(r.offset());
+    if (!t.starts_with(kHead)) return std::nullopt;
+    t.remove_prefix(kHead.size());
+    const std::size_t quote = t.find_first_of("\\\"");
+    if (quote == std::string_view::npos || t[quote] != '"') return std::nullopt;
+    std::size_t tag = 0;
+    while (tag < units.size() && units[tag] != t.substr(0, quote)) ++tag;
+    if (tag == units.size()) return std::nullopt;
+    t.remove_prefix(quote + 1);
+    if (static_cast<int>(tag) == unit_index) return t.starts_with('}') ? std::optional(tag) : std::nullopt;
+    if (!t.starts_with(kValue)) return std::nullopt;
+    t.remove_prefix(kValue.size());
+    std::size_t n = 0;
+    while (n < t.size() && (std::isdigit(static_cast<unsigned char>(t[n])) || t[n] == '-' || t[n] == '+' || t[n] == '.' ||
+                            t[n] == 'e' || t[n] == 'E'))
+        ++n;
+    if (n == 0 || n >= t.size() || t[n] != '}') return std::nullopt;
+    return tag;
+}
+
+// The written form read straight from the text, taking what the buffered rule would take in the same
+// order, so a fault of the text (a bad number, the nesting limit) is the same fault at the same place.
+template <class V, class Make>
+[[nodiscard]] CodecResult<V> read_adjacent_written(JsonReader& r, std::size_t tag, int unit_index, Make make) {
+    bool first = true;
+    std::string_view key;
+    if (auto b = r.begin_object(); !b) return std::unexpected(std::move(b.error()));
+    if (auto more = r.next_key(first, key); !more) return std::unexpected(std::move(more.error()));
+    if (auto c = r.colon(); !c) return std::unexpected(std::move(c.error()));
+    if (auto unit = r.token(); !unit) return std::unexpected(std::move(unit.error()));
+    CodecResult<double> x = 0.0;
+    if (static_cast<int>(tag) != unit_index) {
+        if (auto more = r.next_key(first, key); !more) return std::unexpected(std::move(more.error()));
+        if (auto c = r.colon(); !c) return std::unexpected(std::move(c.error()));
+        auto value = r.token();
+        if (!value) return std::unexpected(std::move(value.error()));
+        x = codec_read_f64(*value);
+    }
+    if (auto more = r.next_key(first, key); !more) return std::unexpected(std::move(more.error()));
+    if (!x) return std::unexpected(r.error_taken(x.error()));
+    return make(tag, *x);
+}
+
 // The text is buffered whole and read as content; a refusal stands after the value.
 template <class V>
 [[nodiscard]] CodecResult<V> read_buffered_text(JsonReader& r, const ReadCtx& ctx) {
@@ -198,6 +249,8 @@ CodecResult<LineHeight> ValueCodec<LineHeight>::read_content(const Content& c, c
                                              &make_line_height);
 }
 CodecResult<LineHeight> ValueCodec<LineHeight>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    if (auto tag = adjacent_written_form(r, kLineHeightUnits, 0))
+        return read_adjacent_written<LineHeight>(r, *tag, 0, &make_line_height);
     return read_buffered_text<LineHeight>(r, ctx);
 }
 void ValueCodec<LineHeight>::write_text(JsonSink& s, const LineHeight& v) { write_adjacent_text(s, v); }
@@ -207,6 +260,8 @@ CodecResult<LetterSpacing> ValueCodec<LetterSpacing>::read_content(const Content
                                                 &make_letter_spacing);
 }
 CodecResult<LetterSpacing> ValueCodec<LetterSpacing>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    if (auto tag = adjacent_written_form(r, kLetterSpacingUnits, -1))
+        return read_adjacent_written<LetterSpacing>(r, *tag, -1, &make_letter_spacing);
     return read_buffered_text<LetterSpacing>(r, ctx);
 }
 void ValueCodec<LetterSpacing>::write_text(JsonSink& s, const LetterSpacing& v) { write_adjacent_text(s, v); }

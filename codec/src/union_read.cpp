@@ -1,5 +1,6 @@
 #include "zelto/codec/union_read.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace zelto {
@@ -65,9 +66,40 @@ std::optional<CodecError> codec_check_free_depth(const Json& v, const ReadCtx& c
     return std::nullopt;
 }
 
+namespace {
+
+// content_from_json and the depth check in one walk: false where a container stands at `left` levels
+// or deeper (the recursion is held to that bound).
+bool content_within(const Json& v, int level, int left, Content& c) {
+    switch (v.type()) {
+        case Json::value_t::array:
+            if (level >= left) return false;
+            c.kind = Content::Kind::array;
+            c.items.reserve(std::min<std::size_t>(v.size(), 32768));
+            for (const auto& e : v) {
+                c.items.emplace_back();
+                if (!content_within(e, level + 1, left, c.items.back())) return false;
+            }
+            return true;
+        case Json::value_t::object:
+            if (level >= left) return false;
+            c.kind = Content::Kind::object;
+            c.entries.reserve(std::min<std::size_t>(v.size(), 16384));
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                c.entries.push_back(ContentEntry{it.key(), Content{}});
+                if (!content_within(it.value(), level + 1, left, c.entries.back().second)) return false;
+            }
+            return true;
+        default: c = content_from_json(v); return true;
+    }
+}
+
+}  // namespace
+
 CodecResult<Content> codec_tree_content(const Json& v, const ReadCtx& ctx) {
-    if (auto e = codec_check_free_depth(v, ctx)) return std::unexpected(std::move(*e));
-    return content_from_json(v);
+    Content c;
+    if (!content_within(v, 0, kCodecMaxDepth - ctx.depth, c)) return std::unexpected(CodecError(kCodecRecursionLimit));
+    return c;
 }
 
 CodecResult<Content> json_value_to_content(const Json& v) { return codec_tree_content(v, ReadCtx{}); }

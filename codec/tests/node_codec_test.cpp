@@ -226,6 +226,82 @@ TEST(NodeCodec, RefusalsNameTheMemberAndThePlace) {
     }
 }
 
+// A layer in its written form is read in one pass; any other shape is read again by the general
+// rule, which sets the kind's members aside. A member the layer doesn't know, put first, sends every
+// layer down the general rule: both roads must give the same layer or the same refusal.
+TEST(NodeCodec, WrittenFormReadsAsTheGeneralRuleReadsIt) {
+    const std::string tail = R"(,"width":1,"height":1})";
+    const std::string text_style = R"("style":{"font_family":"Inter","font_style":"Regular","font_size":12.0,)";
+    auto nested = [](int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); };
+    PageKind guided;
+    guided.guides = {Guide{true, 4}};
+    Node rich = node(KindBox<TextData>(TextData{}));
+    rich.set_fills({Paint{}});
+    rich.set_guides({Guide{false, 2}});
+    const std::vector<std::string> texts = {
+        text_of(node(KindBox<PageKind>(guided))),
+        text_of(node(StarKind{5, 0.25})),
+        text_of(rich),
+        text_of(node(KindBox<InstanceKind>(InstanceKind{12, {{"x", DocValue(Json(1.0))}}}))),
+        // Unknown members after the tag are dropped, however deep, up to the nesting limit.
+        R"({"id":1,"name":"a","type":"frame","extra":)" + nested(3) + tail,
+        R"({"id":1,"name":"a","type":"frame","extra":)" + nested(125) + tail,
+        R"({"id":1,"name":"a","type":"frame","extra":)" + nested(126) + tail,
+        R"({"id":1,"name":"a","type":"instance","component":1,"props":{"p":)" + nested(123) + "}" + tail,
+        R"({"id":1,"name":"a","type":"instance","component":1,"props":{"p":)" + nested(124) + "}" + tail,
+        // Kind members before the tag, the tag as an index, twice, or unknown.
+        R"({"id":1,"name":"a","count":5,"type":"polygon")" + tail,
+        R"({"id":1,"name":"a","type":6,"count":5)" + tail,
+        R"({"id":1,"name":"a","type":"polygon","count":5,"type":"polygon")" + tail,
+        R"({"id":1,"name":"a","type":"hexagon")" + tail,
+        // A kind member twice, missing, or refused; a layer member twice across the tag.
+        R"({"id":1,"name":"a","type":"polygon","count":5,"count":6)" + tail,
+        R"({"id":1,"name":"a","type":"polygon")" + tail,
+        R"({"id":1,"name":"a","type":"polygon","count":"5")" + tail,
+        R"({"id":1,"name":"a","type":"frame","name":"b")" + tail,
+        R"({"id":1,"type":"frame","width":1})",
+        // A page's guides given as the layer's, and a unit written `{}`.
+        R"({"id":1,"name":"a","type":"page","guides":[{"vertical":true,"offset":1.0}])" + tail,
+        R"({"id":1,"name":"a","type":"booleanOp","op":{"union":{}})" + tail,
+        // Line height and letter spacing: the written form, and the forms only the general rule takes.
+        R"({"id":1,"name":"a","type":"text",)" + text_style +
+            R"("line_height":{"unit":"pixels","value":14},"letter_spacing":{"unit":"pixels","value":-0.5}})" + tail,
+        R"({"id":1,"name":"a","type":"text",)" + text_style +
+            R"("line_height":{"value":14,"unit":"pixels"},"letter_spacing":["percent",2]})" + tail,
+        R"({"id":1,"name":"a","type":"text",)" + text_style +
+            R"("line_height":{"unit":"auto","value":null},"letter_spacing":{"unit":1,"value":2}})" + tail,
+        R"({"id":1,"name":"a","type":"text",)" + text_style + R"("line_height":{"unit":{"auto":{}}}})" + tail,
+        R"({"id":1,"name":"a","type":"text",)" + text_style + R"("line_height":{"unit":"auto","value":3}})" + tail,
+        R"({"id":1,"name":"a","type":"text",)" + text_style + R"("line_height":{"unit":"pixels"}})" + tail,
+        R"({"id":1,"name":"a","type":"text",)" + text_style +
+            R"("line_height":{"unit":"pixels","value":"14"}})" + tail,
+        R"({"id":1,"name":"a","type":"text",)" + text_style +
+            R"("letter_spacing":{"unit":"pixels","value":1,"value":2}})" + tail,
+        R"({"id":1,"name":"a","type":"text",)" + text_style +
+            R"("letter_spacing":{"unit":"pixels","value":1,"x":2}})" + tail,
+    };
+    auto without_place = [](const std::string& e) { return e.substr(0, e.find(" at line ")); };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(text.front(), '{');
+        const std::string general = R"({"unlisted":0,)" + text.substr(1);
+        auto quick = read(text);
+        auto slow = read(general);
+        ASSERT_EQ(quick.has_value(), slow.has_value()) << (quick ? slow.error() : quick.error());
+        if (quick) {
+            EXPECT_EQ(*quick, *slow);
+            JsonReader r(text);
+            auto content = r.buffer();
+            ASSERT_TRUE(content);
+            auto buffered = ValueCodec<Node>::read_content(*content, ReadCtx{});
+            ASSERT_TRUE(buffered) << buffered.error();
+            EXPECT_EQ(*quick, *buffered);
+        } else {
+            EXPECT_EQ(without_place(quick.error()), without_place(slow.error()));
+        }
+    }
+}
+
 TEST(NodeCodec, NodeMapIsKeyedByQuotedIdsInNumericOrder) {
     Document doc;
     doc_nodes_insert(doc.nodes, 10, NodeRef::make(node(FrameKind{}, 10, "ten")));

@@ -41,6 +41,22 @@ TEST(OutsideTrees, DeepTreesStopAtTheReadLimit) {
     auto c = json_value_to_content(nested(129, Json(1)));
     ASSERT_FALSE(c);
     EXPECT_EQ(c.error(), "recursion limit exceeded");
+    // Arrays and objects alike, from a read already some levels down: the conversion keeps the
+    // limit the standalone check keeps, and what it keeps is the tree as it was.
+    for (int taken : {0, 40}) {
+        for (int depth = 126 - taken; depth <= 129 - taken; ++depth) {
+            Json object = Json::object({{"v", Json::array({true, "x"})}});
+            for (int i = 1; i < depth - 1; ++i) object = i % 2 ? Json::array({1, object}) : Json::object({{"k", object}});
+            for (const Json& tree : {nested(depth, Json(1)), object}) {
+                SCOPED_TRACE(testing::Message() << taken << " levels taken, " << tree.dump().substr(0, 40));
+                const ReadCtx ctx{false, taken};
+                auto content = codec_tree_content(tree, ctx);
+                ASSERT_EQ(content.has_value(), !codec_check_free_depth(tree, ctx));
+                if (content) EXPECT_EQ(content_to_json(*content), tree);
+                else EXPECT_EQ(content.error(), "recursion limit exceeded");
+            }
+        }
+    }
     const Json deep = nested(1000, Json(nullptr));
 
     Json kind = {{"type", "instance"}, {"component", 1}, {"props", {{"p", deep}}}};

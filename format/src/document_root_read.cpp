@@ -130,6 +130,17 @@ std::expected<RootFacts, FormatError> read_root_facts(std::string_view text) {
 }  // namespace
 
 std::expected<DocumentRead, FormatError> json_de_document_f(std::string_view text) {
+    auto read = json_de_document_unchecked_f(text);
+    if (read) document_read_check(*read);
+    return read;
+}
+
+void document_read_check(DocumentRead& read) {
+    read.problems = doc_validate(read.document);
+    if (!read.problems.empty()) doc_normalize(read.document);
+}
+
+std::expected<DocumentRead, FormatError> json_de_document_unchecked_f(std::string_view text) {
     auto facts = read_root_facts(text);
     if (!facts) return std::unexpected(facts.error());
     if (facts->version && *facts->version >= 2)
@@ -157,8 +168,6 @@ std::expected<DocumentRead, FormatError> json_de_document_f(std::string_view tex
     doc.image_presets = std::move(fields->image_presets);
     doc.annotation_categories = std::move(fields->annotation_categories);
     doc.dev_snapshots = std::move(fields->dev_snapshots);
-    out.problems = doc_validate(doc);
-    if (!out.problems.empty()) doc_normalize(doc);
     out.image_index = std::move(facts->image_index);
     return out;
 }

@@ -27,9 +27,15 @@ std::string_view text_of(const std::vector<std::uint8_t>& b) {
     return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
+// Unchecked: the caller frees the text before the tree check, so the two never meet in memory.
 std::expected<DocumentRead, FormatError> read_document_text(std::string_view text) {
     if (auto bad = utf8_error_text(text)) return std::unexpected(FormatError::invalid(*bad));
-    return json_de_document_f(text);
+    return json_de_document_unchecked_f(text);
+}
+
+void release(std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    bytes.shrink_to_fit();
 }
 
 NativeFile from_read(DocumentRead&& read) {
@@ -47,6 +53,8 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
     if (first != bytes.end() && *first == '{') {
         auto read = read_document_text(text_of(bytes));
         if (!read) return std::unexpected(read.error());
+        release(bytes);
+        document_read_check(*read);
         return from_read(std::move(*read));
     }
 
@@ -56,8 +64,8 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
     if (!doc_bytes) return std::unexpected(doc_bytes.error());
     auto read = read_document_text(text_of(*doc_bytes));
     if (!read) return std::unexpected(read.error());
-    doc_bytes->clear();
-    doc_bytes->shrink_to_fit();
+    release(*doc_bytes);
+    document_read_check(*read);
     std::optional<std::vector<std::string>> index = std::move(read->image_index);
     NativeFile out = from_read(std::move(*read));
 

@@ -65,7 +65,7 @@ public:
     [[nodiscard]] CodecResult<void> finish();
 
     // A scalar value, taken; an array or object is only reported (kind sequence or map) and left.
-    // A string's text lives in the reader's scratch until the next string is read.
+    // A string's text stays valid at least until the next string is read (in the text or the scratch).
     [[nodiscard]] CodecResult<FoundValue> token();
 
     // Object walk: begin at `{` (takes a level), then next_key until it gives false at the closing

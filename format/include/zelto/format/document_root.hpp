@@ -31,5 +31,9 @@ struct DocumentRead {
 // fourteen members. A `version` of 2 or more is `newer_version` (clamped to 32 bits); reader
 // errors are `invalid` with their position. A tree the check finds faults in is repaired.
 [[nodiscard]] std::expected<DocumentRead, FormatError> json_de_document_f(std::string_view text);
+// The same in two steps, so a caller can free the text before the tree check: the read, then
+// `document_read_check`, which fills `problems` and repairs.
+[[nodiscard]] std::expected<DocumentRead, FormatError> json_de_document_unchecked_f(std::string_view text);
+void document_read_check(DocumentRead& read);
 
 }  // namespace zelto
