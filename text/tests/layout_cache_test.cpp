@@ -168,14 +168,20 @@ TEST(InkBounds, GlyphBoxesAndDecorations) {
 }
 
 TEST(LayoutCache, LayoutMadeBeforeAFontResetIsNotCached) {
-    // A long single line takes far longer to shape than the pause before the reset below.
-    text_layout_cache_reset();
+    // A long single line takes far longer to shape than the pause before the reset below. On a busy
+    // machine the worker may only start after the reset, and then its layout is rightly kept; a layout
+    // begun before the reset must never be, so one clean round out of a few shows the rule.
     TextData big = plain_text(std::string(8000, 'x'));
-    std::thread worker([&] { text_layout(big, std::nullopt, std::nullopt); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    text_layout_cache_reset();  // as when the system-font scan finishes
-    worker.join();
-    EXPECT_EQ(text_layout_cache_stats().entries, 0u);
+    bool clean = false;
+    for (int round = 0; round < 5 && !clean; ++round) {
+        text_layout_cache_reset();
+        std::thread worker([&] { text_layout(big, std::nullopt, std::nullopt); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        text_layout_cache_reset();  // as when the system-font scan finishes
+        worker.join();
+        clean = text_layout_cache_stats().entries == 0;
+    }
+    EXPECT_TRUE(clean);
 }
 
 }  // namespace

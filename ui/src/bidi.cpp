@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -47,7 +49,10 @@ std::string elide_plain(std::string_view text, const UiMeasure& width, float max
 
 bool ui_text_needs_rtl(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        // ASCII can never be right-to-left: skip it without decoding.
+        // ASCII can never be right-to-left: skip it without decoding, eight bytes at a time.
+        std::uint64_t word;
+        while (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080ull) == 0)) i += 8;
+        if (i == text.size()) break;
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;

@@ -44,6 +44,12 @@ TEST(UiBidi, RightToLeftTest) {
              {"\xEF\xB9\xB0", true},                         // U+FE70, Arabic presentation form
          }))
         EXPECT_EQ(ui_text_needs_rtl(text), want) << text;
+    // Long ASCII runs are skipped in words: an alef at every place, and a left-to-right letter, are still seen.
+    for (std::size_t at = 0; at <= 20; ++at) {
+        const std::string ascii(20, 'w');
+        EXPECT_TRUE(ui_text_needs_rtl(ascii.substr(0, at) + "\xD7\x90" + ascii.substr(at))) << at;
+        EXPECT_FALSE(ui_text_needs_rtl(ascii.substr(0, at) + "\xC3\xA9" + ascii.substr(at))) << at;
+    }
 }
 
 TEST(UiBidi, ElisionKeepsTheLongestFittingPrefix) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "shell_fixture.hpp"
+#include "two_line_layout.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/ui/canvas_outline.hpp"
 #include "zelto/ui/canvas_overlay.hpp"
@@ -17,26 +18,6 @@ namespace {
 
 using Kind = CanvasShape::Kind;
 constexpr UiColor kSelectionFill{4, 46, 77, 77};
-
-// Two lines "ab" and "cd", glyphs 10 wide, lines 20 high.
-TextLayout two_lines() {
-    TextLayout l;
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        PositionedGlyph g;
-        g.x = 10.0 * (i % 2);
-        g.y = i < 2 ? 16 : 36;
-        g.advance = 10;
-        g.size = 16;
-        g.cluster_start = i;
-        g.cluster_end = i + 1;
-        l.glyphs.push_back(std::move(g));
-    }
-    l.lines.push_back({0, 2, 0, 2, 0, 20, 16, 20, 0, false, false});
-    l.lines.push_back({2, 4, 2, 4, 20, 20, 36, 20, 0, false, false});
-    l.width = 20;
-    l.height = 40;
-    return l;
-}
 
 struct CanvasTextEdit : test::ShellFixture {
     NodeId text = 0;
@@ -69,7 +50,7 @@ struct CanvasTextEdit : test::ShellFixture {
 };
 
 TEST_F(CanvasTextEdit, CaretStandsOnItsLineUnderTheLayersTransformAndTheView) {
-    const TextLayout l = two_lines();
+    const TextLayout l = zelto::test::two_line_layout();
     struct Case {
         const char* what;
         TextGeometry g;

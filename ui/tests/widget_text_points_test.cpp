@@ -1,33 +1,14 @@
 // Layout points and selections of a text layer mapped to the screen over the canvas.
 #include <gtest/gtest.h>
 
+#include "two_line_layout.hpp"
 #include "zelto/ui/widgets/text_points.hpp"
 
 namespace zelto {
 namespace {
 
-// Two lines "ab" and "cd", glyphs 10 wide, lines 20 high.
-TextLayout two_lines() {
-    TextLayout l;
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        PositionedGlyph g;
-        g.x = 10.0 * (i % 2);
-        g.y = i < 2 ? 16 : 36;
-        g.advance = 10;
-        g.size = 16;
-        g.cluster_start = i;
-        g.cluster_end = i + 1;
-        l.glyphs.push_back(std::move(g));
-    }
-    l.lines.push_back({0, 2, 0, 2, 0, 20, 16, 20, 0, false, false});
-    l.lines.push_back({2, 4, 2, 4, 20, 20, 36, 20, 0, false, false});
-    l.width = 20;
-    l.height = 40;
-    return l;
-}
-
 TEST(TextPoints, PageToScreen) {
-    const TextLayout l = two_lines();
+    const TextLayout l = test::two_line_layout();
     Viewport v;
     v.cx = 100;
     v.cy = 50;
@@ -51,7 +32,7 @@ TEST(TextPoints, PageToScreen) {
 }
 
 TEST(TextPoints, SelectionAcrossTwoLines) {
-    const TextLayout l = two_lines();
+    const TextLayout l = test::two_line_layout();
     Viewport v;
     v.cx = 0;
     v.cy = 0;

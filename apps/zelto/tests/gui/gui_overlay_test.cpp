@@ -7,13 +7,13 @@
 #include <functional>
 #include <thread>
 
-#include "gui_window_fixture.hpp"
+#include "gui_canvas_screen.hpp"
 #include "x_display.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class Overlays : public ProgramOnScreen {
+class Overlays : public CanvasOnScreen {
 protected:
     void SetUp() override {
         start_program();
@@ -21,31 +21,10 @@ protected:
         rect_ = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}})["id"];
         app().execute("fill.set", Json{{"ids", {rect_}}, {"color", "#FF0000"}});
         app().execute("select.set", Json{{"ids", Json::array()}});
-        const Json r = app().call("ui.inspect")["canvas"]["rect"];
-        canvas_ = {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
-        auto origin = input_->window_origin("Zelto");
-        ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
-        origin_ = *origin;
+        find_canvas();
     }
 
-    std::pair<double, double> page_to_window(double px, double py) {
-        const Json v = app().execute("view.get");
-        const double zoom = v["zoom"].get<double>(), z = std::max(zoom, 1e-9);
-        return {(px - (v["cx"].get<double>() - v["vw"].get<double>() * 0.5 / z)) * zoom + canvas_.x0,
-                (py - (v["cy"].get<double>() - v["vh"].get<double>() * 0.5 / z)) * zoom + canvas_.y0};
-    }
-    void pointer_to(double x, double y) {
-        input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
-        input_->flush();
-    }
     static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
-    // A shot taken once the window had time to draw what was asked.
-    Pixmap shot(const std::string& name) {
-        settle();
-        auto s = app().screenshot(name);
-        EXPECT_TRUE(s);
-        return s ? *s : Pixmap{};
-    }
     static int count_near(const Pixmap& img, Box area, std::uint32_t colour, int tolerance) {
         int n = 0;
         for (double y = area.y0; y <= area.y1; ++y)
@@ -53,22 +32,8 @@ protected:
         return n;
     }
 
-    // Pixels where the accent shows, also blended half into what lies under a thin line.
-    static int count_bluish(const Pixmap& img, Box area) {
-        int n = 0;
-        for (double y = area.y0; y <= area.y1; ++y)
-            for (double x = area.x0; x <= area.x1; ++x) {
-                const Rgb p = pixel_at(img, x, y);
-                n += p.b >= 140 && p.b > p.r + 40 && p.b > p.g + 20 ? 1 : 0;
-            }
-        return n;
-    }
-
     Json rect_;
-    Box canvas_;
-    std::pair<int, int> origin_;
 };
-
 
 TEST_F(Overlays, ASelectedRectangleShowsItsHandlesAndSizeLabel) {
     app().execute("select.set", Json{{"ids", {rect_}}});

@@ -5,13 +5,13 @@
 #include <chrono>
 #include <thread>
 
-#include "gui_window_fixture.hpp"
+#include "gui_canvas_screen.hpp"
 #include "x_display.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class Overlays2 : public ProgramOnScreen {
+class Overlays2 : public CanvasOnScreen {
 protected:
     void SetUp() override {
         start_program();
@@ -22,41 +22,9 @@ protected:
         };
         a_ = made(0, 0);
         b_ = made(100, 100);
-        const Json r = inspect_until([](const Json& j) { return j["canvas"]["rect"].is_array() && j["canvas"]["rect"][0].is_number(); })["canvas"]["rect"];
-        canvas_ = {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
-        auto origin = input_->window_origin("Zelto");
-        ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
-        origin_ = *origin;
-    }
-    std::pair<double, double> page_to_window(double px, double py) {
-        const Json v = app().execute("view.get");
-        const double zoom = v["zoom"].get<double>(), z = std::max(zoom, 1e-9);
-        return {(px - (v["cx"].get<double>() - v["vw"].get<double>() * 0.5 / z)) * zoom + canvas_.x0,
-                (py - (v["cy"].get<double>() - v["vh"].get<double>() * 0.5 / z)) * zoom + canvas_.y0};
-    }
-    void pointer_to(double x, double y) {
-        input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
-        input_->flush();
-    }
-    Pixmap shot(const std::string& name) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        auto s = app().screenshot(name);
-        EXPECT_TRUE(s);
-        return s ? *s : Pixmap{};
-    }
-    // Pixels where the accent shows, also blended into what lies under a thin line.
-    static int count_bluish(const Pixmap& img, Box area) {
-        int n = 0;
-        for (double y = area.y0; y <= area.y1; ++y)
-            for (double x = area.x0; x <= area.x1; ++x) {
-                const Rgb p = pixel_at(img, x, y);
-                n += p.b >= 140 && p.b > p.r + 40 && p.b > p.g + 20 ? 1 : 0;
-            }
-        return n;
+        find_canvas();
     }
     Json a_, b_;
-    Box canvas_;
-    std::pair<int, int> origin_;
 };
 
 TEST_F(Overlays2, ShapeBuilderHatchesTheRegionUnderThePointer) {
