@@ -39,10 +39,12 @@ protected:
 
 TEST_F(EditModes, ADoubleClickOnATextOpensItsEditingWithABlinkingCaret) {
     // Centred in a wide box, so that the caret before the first letter stands clear of the box's edge.
-    app().execute(
+    const Json made = app().execute(
         "node.create", Json{{"type", "text"}, {"characters", "MMM"}, {"x", 40}, {"y", 40}, {"width", 400},
                             {"height", 80},
                             {"props", {{"fontSize", 48}, {"textAlign", "center"}, {"textAutoResize", "none"}}}});
+    // Its height was fitted to the first font size: the box is made tall enough for the line.
+    app().execute("node.set", Json{{"id", made["id"]}, {"props", {{"height", 80}}}});
     app().execute("select.set", Json{{"ids", Json::array()}});
     const auto [x0, y0] = page_to_window(40, 40);
     const auto [x1, y1] = page_to_window(440, 120);
@@ -104,13 +106,13 @@ TEST_F(EditModes, ThePenPressedOnAnOpenEndOfASelectedPathOpensItsVectorEditing) 
     auto squares = [&](const Pixmap& img, std::size_t i) {
         const auto [sx, sy] = page_to_window(vertices[i].first, vertices[i].second);
         const Box square{sx - 5, sy - 5, sx + 5, sy + 5};
-        return std::pair{count_near(img, {sx - 2, sy - 2, sx + 2, sy + 2}, 0xFFFFFF, 30),
-                         count_near(img, square, 0x0D99FF, 40)};
+        // Pure white, not the page's near-white; the accent blended into the thin border counts too.
+        return std::pair{count_near(img, {sx - 2, sy - 2, sx + 2, sy + 2}, 0xFFFFFF, 5), count_bluish(img, square)};
     };
     pointer_to(canvas_.x0 + 20, canvas_.y0 + 20);
     const Pixmap before = shot("vector-selected");
     for (std::size_t i : {1u, 2u})
-        EXPECT_LT(squares(before, i).first, 6) << "no vertex square before editing, vertex " << i;
+        EXPECT_LT(squares(before, i).first, 3) << "no vertex square before editing, vertex " << i;
 
     app().execute("tool.set", Json{{"tool", "pen"}});
     const auto [ex, ey] = page_to_window(100, 240);
@@ -130,7 +132,7 @@ TEST_F(EditModes, ThePenPressedOnAnOpenEndOfASelectedPathOpensItsVectorEditing) 
     // The other vertices: white squares with an accent border, at their own screen points.
     for (std::size_t i : {1u, 2u, 3u}) {
         const auto [white, blue] = squares(editing, i);
-        EXPECT_GE(white, 12) << "vertex " << i;
+        EXPECT_GE(white, 6) << "vertex " << i;
         EXPECT_GE(blue, 12) << "vertex " << i;
     }
 }
