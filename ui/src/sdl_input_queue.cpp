@@ -99,6 +99,8 @@ UiToolkitInput UiSdlInputQueue::take(UiContext& ctx, std::uint32_t window, float
     s.text.clear();
     s.wheel_x = s.wheel_y = 0;
     const bool any_down = std::ranges::any_of(s.buttons, [](bool b) { return b; });
+    // Pinch steps are the zoom of their own frame: those a frame left (no canvas shown) go.
+    (void)shell::canvas_pinch_take(ctx, window);
     const std::size_t n = ui_sdl_frame_share(h.events, any_down);
     for (std::size_t i = 0; i < n; ++i) {
         const SDL_Event& e = h.events[i];

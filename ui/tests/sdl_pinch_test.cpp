@@ -119,6 +119,14 @@ TEST(SdlPinch, TheQueueHandsTheStepsToTheWindowOfTheFingers) {
         EXPECT_EQ(got, c.events);
         EXPECT_EQ(frames, c.frames);
     }
+    // A frame that shows no canvas leaves its steps; the next frame's share drops them.
+    UiContext ctx;
+    UiSdlInputQueue queue;
+    queue.push(finger(SDL_FINGERMOTION, 0.6f, 0.5f), kWindow);
+    queue.push(gesture(0.5f, 0.5f, 0.02f), kWindow);
+    queue.take(ctx, kWindow);
+    queue.take(ctx, kWindow);
+    EXPECT_TRUE(shell::canvas_pinch_take(ctx, kWindow).empty());
 }
 
 }  // namespace
