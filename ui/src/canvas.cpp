@@ -12,6 +12,7 @@
 #include "zelto/ui/a11y.hpp"
 #include "zelto/ui/canvas_cursor.hpp"
 #include "zelto/ui/canvas_image.hpp"
+#include "zelto/ui/canvas_pinch.hpp"
 #include "zelto/ui/canvas_region.hpp"
 #include "zelto/ui/color.hpp"
 #include "zelto/ui/input.hpp"
@@ -109,7 +110,8 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
         }
         if (std::abs(in.zoom_factor - 1) > 1e-4f) {
             if (DocTab* tab = ui.engine.active_tab()) {
-                const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
+                const UiVec2 at = in.zoom_at.value_or(pointer);
+                const auto [px, py] = screen_to_page(ui, at.x, at.y);
                 engine_viewport_zoom_at(tab->viewport, tab->viewport.zoom * double(in.zoom_factor), px, py);
                 bump(*tab);
             }
@@ -341,6 +343,11 @@ CanvasInput read_input(UiState& ui, UiContext& ctx) {
     if (host.wheel_seen) {
         in.scroll = host.scroll;
         in.zoom_factor = host.zoom_factor;
+    }
+    // A pinch going on gives the zoom factor, about its centre.
+    if (const auto pinch = canvas_pinch_of(canvas_pinch_take(ctx, ctx.current_window()))) {
+        in.zoom_factor = pinch->factor;
+        in.zoom_at = pinch->centre;
     }
     in.press_at = host.press_at;
     in.force = ui_pen_pressure(ctx);

@@ -93,6 +93,12 @@ void outline_paint(CanvasPainter& painter, const CanvasMap& map, const CanvasOut
 
 void canvas_node_outline(CanvasPainter& painter, const CanvasMap& map, const Document& doc, NodeId id, float width,
                          UiColor colour, CanvasOutlineCache* cache) {
+    // A kept outline was made from this very document, so its layer is there: no lookup needed.
+    if (cache)
+        if (auto it = cache->entries.find(id); it != cache->entries.end()) {
+            outline_paint(painter, map, it->second, width, colour);
+            return;
+        }
     const Node* n = doc_node(doc, id);
     if (!n) return;
     const double tolerance = 0.5 / map.zoom_safe;
@@ -100,8 +106,7 @@ void canvas_node_outline(CanvasPainter& painter, const CanvasMap& map, const Doc
         outline_paint(painter, map, outline_entry(doc, *n, tolerance), width, colour);
         return;
     }
-    auto it = cache->entries.find(id);
-    if (it == cache->entries.end()) it = cache->entries.emplace(id, outline_entry(doc, *n, tolerance)).first;
+    const auto it = cache->entries.emplace(id, outline_entry(doc, *n, tolerance)).first;
     outline_paint(painter, map, it->second, width, colour);
 }
 

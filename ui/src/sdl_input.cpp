@@ -182,6 +182,16 @@ bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& ev, float scale) {
     return true;
 }
 
+std::optional<shell::CanvasPinchStep> ui_sdl_pinch_step(const SDL_TouchFingerEvent& finger,
+                                                        const SDL_MultiGestureEvent& g, UiVec2 size) {
+    if (finger.touchId != g.touchId) return std::nullopt;
+    const double now = std::hypot(double(finger.x) - double(g.x), double(finger.y) - double(g.y));
+    const double before = now - double(g.dDist);
+    const double factor = now / before;
+    if (!(before > 1e-6) || !std::isfinite(factor) || !(factor > 0)) return std::nullopt;
+    return shell::CanvasPinchStep{static_cast<float>(factor), UiVec2{g.x * size.x, g.y * size.y}};
+}
+
 void ui_sdl_window_state(UiContext& ctx, SDL_Window* window) {
     const Uint32 flags = SDL_GetWindowFlags(window);
     int w = 0, h = 0, pw = 0, ph = 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <mutex>
+#include <shared_mutex>
 
 #include "zelto/ui/sdl_input.hpp"
 
@@ -25,7 +27,8 @@ bool is_input(const SDL_Event& e) {
     case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: return true;
+    case SDL_FINGERUP:
+    case SDL_MULTIGESTURE: return true;
     default: return false;
     }
 }
@@ -40,6 +43,12 @@ std::optional<std::size_t> button_slot(std::uint8_t b) {
     case SDL_BUTTON_X2: return 4;
     default: return std::nullopt;
     }
+}
+
+UiVec2 window_size(UiContext& ctx, std::uint32_t window) {
+    std::shared_lock lock(ctx.lock());
+    const UiWindowFrame* w = ctx.find_window(window);
+    return w ? UiVec2{w->screen.width(), w->screen.height()} : UiVec2{};
 }
 
 void set_mods(UiToolkitInput& in, std::uint16_t mod) {
@@ -90,6 +99,8 @@ UiToolkitInput UiSdlInputQueue::take(UiContext& ctx, std::uint32_t window, float
     s.text.clear();
     s.wheel_x = s.wheel_y = 0;
     const bool any_down = std::ranges::any_of(s.buttons, [](bool b) { return b; });
+    // Pinch steps are the zoom of their own frame: those a frame left (no canvas shown) go.
+    (void)shell::canvas_pinch_take(ctx, window);
     const std::size_t n = ui_sdl_frame_share(h.events, any_down);
     for (std::size_t i = 0; i < n; ++i) {
         const SDL_Event& e = h.events[i];
@@ -111,6 +122,14 @@ UiToolkitInput UiSdlInputQueue::take(UiContext& ctx, std::uint32_t window, float
             set_mods(s, e.key.keysym.mod);
             break;
         case SDL_TEXTINPUT: s.text += e.text.text; break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION: h.last_finger.assign(1, e); break;
+        case SDL_MULTIGESTURE:
+            // The gesture names no window: it is this one's, as the finger move before it.
+            if (!h.last_finger.empty())
+                if (auto step = ui_sdl_pinch_step(h.last_finger.back().tfinger, e.mgesture, window_size(ctx, window)))
+                    shell::canvas_pinch_push(ctx, window, *step);
+            continue;
         default: break;
         }
         ui_push_sdl_event(ctx, e, scale);

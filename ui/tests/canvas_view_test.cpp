@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/ui/canvas.hpp"
+#include "zelto/ui/canvas_pinch.hpp"
 #include "zelto/ui/shell_files.hpp"
 
 namespace zelto::shell {
@@ -491,6 +493,55 @@ TEST(CanvasEvents, WheelStepsTakeTheModifiersHeldWhenTheyCameAndPressesTheirOwnP
                                                          button(UiButton::middle, true, {5, 6}),
                                                          button(UiButton::primary, true, {9, 9})});
     EXPECT_EQ(presses.press_at, (std::optional<UiVec2>{{5, 6}}));
+}
+
+TEST(CanvasPinch, AFramesStepsMultiplyAboutTheNewestCentre) {
+    struct Case {
+        const char* name;
+        std::vector<CanvasPinchStep> steps;
+        std::optional<float> factor;
+        UiVec2 centre;
+    };
+    const Case cases[] = {
+        {"no pinch", {}, std::nullopt, {0, 0}},
+        {"two steps multiply", {{1.25f, {10, 20}}, {1.2f, {30, 40}}}, 1.5f, {30, 40}},
+        {"steps that are not a factor are dropped", {{std::nanf(""), {1, 1}}, {0, {2, 2}}, {-2, {3, 3}}},
+         std::nullopt, {0, 0}},
+        {"a good step among bad ones", {{0.5f, {5, 5}}, {INFINITY, {6, 6}}}, 0.5f, {5, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = canvas_pinch_of(c.steps);
+        ASSERT_EQ(got.has_value(), c.factor.has_value());
+        if (!got) continue;
+        EXPECT_FLOAT_EQ(got->factor, *c.factor);
+        EXPECT_EQ(got->centre, c.centre);
+    }
+    // The window's queue is handed out once, oldest first.
+    UiContext ctx;
+    canvas_pinch_push(ctx, 4, {2, {1, 1}});
+    canvas_pinch_push(ctx, 4, {3, {2, 2}});
+    canvas_pinch_push(ctx, 5, {7, {0, 0}});
+    const auto steps = canvas_pinch_take(ctx, 4);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_FLOAT_EQ(steps[0].factor, 2);
+    EXPECT_TRUE(canvas_pinch_take(ctx, 4).empty());
+    EXPECT_EQ(canvas_pinch_take(ctx, 5).size(), 1u);
+}
+
+TEST_F(ViewFixture, APinchKeepsThePagePointUnderItsCentreNotUnderThePointer) {
+    tab().viewport.cx = 40;
+    const auto centre_before = page_at(700, 500);
+    const auto pointer_before = page_at(300, 200);
+    CanvasInput in = at(300, 200);
+    in.zoom_factor = 2;
+    in.zoom_at = UiVec2{700, 500};
+    route(in);
+    EXPECT_DOUBLE_EQ(tab().viewport.zoom, 2);
+    const auto centre_after = page_at(700, 500);
+    EXPECT_NEAR(centre_after.first, centre_before.first, 1e-9);
+    EXPECT_NEAR(centre_after.second, centre_before.second, 1e-9);
+    EXPECT_GT(std::abs(page_at(300, 200).first - pointer_before.first), 1) << "the pointer's point moved";
 }
 
 TEST_F(ViewFixture, APanAndAPressStartWhereTheButtonWentDownWhenMotionCameInTheSameBatch) {

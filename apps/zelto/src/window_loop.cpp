@@ -245,9 +245,15 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         SDL_GL_GetDrawableSize(window, &dw, &dh);
         return w > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
     };
-    // The SDL window an event names; 0 for events of no window.
-    auto event_window = [](const SDL_Event& ev) -> std::uint32_t {
+    // The SDL window an event names; 0 for events of no window. A multi-touch gesture names none: it
+    // belongs to the window of the finger moves that make it.
+    std::uint32_t touch_window = 0;
+    auto event_window = [&touch_window](const SDL_Event& ev) -> std::uint32_t {
         switch (ev.type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: return touch_window = ev.tfinger.windowID;
+        case SDL_MULTIGESTURE: return touch_window;
         case SDL_WINDOWEVENT: return ev.window.windowID;
         case SDL_KEYDOWN:
         case SDL_KEYUP: return ev.key.windowID;

@@ -1,6 +1,6 @@
 #pragma once
 // A program on screen whose canvas is probed: where the canvas and the window lie, page points in
-// window terms, pointer moves and counts of accent-coloured pixels.
+// window terms, pointer moves, a pause for the window to draw, and counts of pixels of a colour.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -41,6 +41,14 @@ protected:
         auto s = app().screenshot(name);
         EXPECT_TRUE(s);
         return s ? *s : Pixmap{};
+    }
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+    // Pixels within `tolerance` of the colour in every channel.
+    static int count_near(const Pixmap& img, Box area, std::uint32_t colour, int tolerance) {
+        int n = 0;
+        for (double y = area.y0; y <= area.y1; ++y)
+            for (double x = area.x0; x <= area.x1; ++x) n += color_near(img, x, y, colour, tolerance) ? 1 : 0;
+        return n;
     }
     // Pixels where the accent shows, also blended half into what lies under a thin line.
     static int count_bluish(const Pixmap& img, Box area) {

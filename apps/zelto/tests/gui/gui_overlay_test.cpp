@@ -24,14 +24,6 @@ protected:
         find_canvas();
     }
 
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
-    static int count_near(const Pixmap& img, Box area, std::uint32_t colour, int tolerance) {
-        int n = 0;
-        for (double y = area.y0; y <= area.y1; ++y)
-            for (double x = area.x0; x <= area.x1; ++x) n += color_near(img, x, y, colour, tolerance) ? 1 : 0;
-        return n;
-    }
-
     Json rect_;
 };
 

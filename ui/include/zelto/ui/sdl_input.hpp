@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/ui/canvas_pinch.hpp"
 #include "zelto/ui/context.hpp"
 
 union SDL_Event;
 struct SDL_Window;
+struct SDL_TouchFingerEvent;
+struct SDL_MultiGestureEvent;
 struct ImGuiIO;
 
 namespace zelto {
@@ -27,6 +30,12 @@ UiMods ui_sdl_mods(std::uint16_t mod);
 // Routes one SDL event to the window it names; `scale` is the window's physical pixels per point.
 // Returns true when the event was input of a window. A dropped file's name is copied, not freed.
 bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& event, float scale = 1);
+// A pinch step from SDL's multi-touch gesture and the finger move that made it (the gesture names no
+// window and reports only the change of that finger's distance from the centre, in the device's 0..1
+// terms): the factor is the distance now over the distance before, the centre in points of a window of
+// `size`. None when the finger is of another device or the distance before is not positive.
+std::optional<shell::CanvasPinchStep> ui_sdl_pinch_step(const SDL_TouchFingerEvent& finger,
+                                                        const SDL_MultiGestureEvent& gesture, UiVec2 size);
 // Reads the window's state from SDL: maximized, fullscreen, input focus, its size in points and scale.
 void ui_sdl_window_state(UiContext& ctx, SDL_Window* window);
 // Hands the window's text-input caret of this frame to SDL (SDL_SetTextInputRect).
@@ -59,7 +68,8 @@ public:
     ~UiSdlInputQueue();
     UiSdlInputQueue(const UiSdlInputQueue&) = delete;
     UiSdlInputQueue& operator=(const UiSdlInputQueue&) = delete;
-    // Keeps the event for `window` when it is pointer, key, wheel or text input (true).
+    // Keeps the event for `window` when it is pointer, key, wheel, touch, gesture or text input (true);
+    // a gesture's pinch steps go to the window's pinch queue in the frame that takes them.
     bool push(const SDL_Event& event, std::uint32_t window);
     // A window's pointer left it (no button held): the toolkit sees no pointer from the next frame on.
     void pointer_left(std::uint32_t window);
@@ -72,6 +82,7 @@ public:
 private:
     struct Held {
         std::vector<SDL_Event> events;
+        std::vector<SDL_Event> last_finger;  // the newest finger move (none or one): a pinch step follows it
         UiToolkitInput state;  // as the last frame left it (no keys, wheel or text)
         bool left = false;
     };
