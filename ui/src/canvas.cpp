@@ -110,8 +110,7 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
         }
         if (std::abs(in.zoom_factor - 1) > 1e-4f) {
             if (DocTab* tab = ui.engine.active_tab()) {
-                const UiVec2 at = in.zoom_at.value_or(pointer);
-                const auto [px, py] = screen_to_page(ui, at.x, at.y);
+                const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
                 engine_viewport_zoom_at(tab->viewport, tab->viewport.zoom * double(in.zoom_factor), px, py);
                 bump(*tab);
             }
@@ -344,11 +343,9 @@ CanvasInput read_input(UiState& ui, UiContext& ctx) {
         in.scroll = host.scroll;
         in.zoom_factor = host.zoom_factor;
     }
-    // A pinch going on gives the zoom factor, about its centre.
-    if (const auto pinch = canvas_pinch_of(canvas_pinch_take(ctx, ctx.current_window()))) {
+    // A pinch going on gives the zoom factor; like the wheel's, it zooms about the pointer.
+    if (const auto pinch = canvas_pinch_of(canvas_pinch_take(ctx, ctx.current_window())))
         in.zoom_factor = pinch->factor;
-        in.zoom_at = pinch->centre;
-    }
     in.press_at = host.press_at;
     in.force = ui_pen_pressure(ctx);
     const DocTab* tab = ui.engine.active_tab();

@@ -529,21 +529,6 @@ TEST(CanvasPinch, AFramesStepsMultiplyAboutTheNewestCentre) {
     EXPECT_EQ(canvas_pinch_take(ctx, 5).size(), 1u);
 }
 
-TEST_F(ViewFixture, APinchKeepsThePagePointUnderItsCentreNotUnderThePointer) {
-    tab().viewport.cx = 40;
-    const auto centre_before = page_at(700, 500);
-    const auto pointer_before = page_at(300, 200);
-    CanvasInput in = at(300, 200);
-    in.zoom_factor = 2;
-    in.zoom_at = UiVec2{700, 500};
-    route(in);
-    EXPECT_DOUBLE_EQ(tab().viewport.zoom, 2);
-    const auto centre_after = page_at(700, 500);
-    EXPECT_NEAR(centre_after.first, centre_before.first, 1e-9);
-    EXPECT_NEAR(centre_after.second, centre_before.second, 1e-9);
-    EXPECT_GT(std::abs(page_at(300, 200).first - pointer_before.first), 1) << "the pointer's point moved";
-}
-
 TEST_F(ViewFixture, APanAndAPressStartWhereTheButtonWentDownWhenMotionCameInTheSameBatch) {
     CanvasInput in = at(560, 400);
     in.middle_down = in.any_down = in.any_pressed = true;

@@ -25,7 +25,6 @@ struct CanvasInput {
     bool z_held = false;
     UiVec2 scroll;           // points; positive moves the content right and down
     float zoom_factor = 1;   // the pinch's factor, or Ctrl + wheel's
-    std::optional<UiVec2> zoom_at;  // a pinch's centre, which stays put; else the pointer does
     bool any_pressed = false;  // a press of any button this frame
     bool primary_pressed = false;
     bool primary_double_pressed = false;  // that press was the second of a double click

@@ -2,7 +2,7 @@
 // Multi-touch pinches of a window: the platform layer queues each step of the gesture as it reports it
 // (the spread now over the spread before, and the gesture's centre in window points) with the frame's
 // other input, and the canvas takes the queue in that frame: while a pinch goes on, its steps give the
-// frame's zoom factor in place of the wheel's, about the newest centre. Steps that no canvas took are
+// frame's zoom factor in place of the wheel's, applied about the pointer as the wheel's is. Steps that no canvas took are
 // dropped when the next frame's input is handed out.
 #include <cstdint>
 #include <optional>
