@@ -49,6 +49,9 @@ std::optional<PixelBox> opaque_interior(const RenderCtx& ctx, const Node& n, con
     const auto& r = n.corners().radii;
     if (r[0] != 0 || r[1] != 0 || r[2] != 0 || r[3] != 0 || T.b() != 0 || T.c() != 0) return std::nullopt;
     if (!std::any_of(n.fills().begin(), n.fills().end(), opaque_fill)) return std::nullopt;
+    // The rasteriser takes the box in single precision and draws nothing for a side beyond it.
+    constexpr double kSingleSafe = 1e30;
+    if (!(std::fabs(n.width) < kSingleSafe) || !(std::fabs(n.height) < kSingleSafe)) return std::nullopt;
     const double ax = T.e(), bx = T.e() + T.a() * n.width, ay = T.f(), by = T.f() + T.d() * n.height;
     const double x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
     if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return std::nullopt;

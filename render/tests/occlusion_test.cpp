@@ -151,6 +151,7 @@ TEST(Occlusion, OnlyLayersWhollyUnderLaterOpaqueRectanglesAreLeftOut) {
              {"hidden", [](Node& n) { n.visible = false; }},
              {"a mask", [](Node& n) { n.is_mask = true; }},
              {"an ellipse", [](Node& n) { n.kind = EllipseKind{}; }},
+             {"beyond single precision", [](Node& n) { n.width = 1e39; }},
          }) {
         DocBuilder c = b;
         edit(c.node(cover));
