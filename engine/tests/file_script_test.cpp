@@ -2,11 +2,13 @@
 // the way a script drives the program over its control channel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "file_test_support.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto/testkit/image_bytes.hpp"
 #include "zelto/testkit/process.hpp"
 
 namespace zelto {
@@ -63,6 +65,11 @@ TEST(FileScript, ADocumentSavedClosedOpenedAgainAndExportedHasItsLayer) {
     auto bytes = file_read(folder.path("plan.png"));
     ASSERT_TRUE(bytes) << bytes.error();
     EXPECT_EQ(exported["bytes"], bytes->size());
+    // A PNG by its own bytes: the signature, then the header chunk with the layer's size.
+    const test::Bytes header = test::png_header(70, 80);
+    constexpr std::size_t kSignatureAndSize = 24;
+    ASSERT_GE(bytes->size(), kSignatureAndSize);
+    EXPECT_TRUE(std::equal(header.begin(), header.begin() + kSignatureAndSize, bytes->begin()));
     auto image = render_decode_image(*bytes, ColorProfile::srgb);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixmap.width, 70u);

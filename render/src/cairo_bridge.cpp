@@ -1,6 +1,7 @@
 #include "cairo_bridge.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -31,13 +32,15 @@ cairo_surface_t* wrap_const(const Pixmap& p) {
 
 namespace {
 
-// The last target each thread drew on: making a context costs more than filling a small shape,
-// and a page draws thousands of shapes onto the same target.
+// The last few targets each thread drew on: making a context costs more than filling a small
+// shape, a page draws thousands of shapes onto the same target, and a layer drawn in between
+// (with its own canvas) must not cost the page's canvas.
 struct LastCanvas {
     const std::uint8_t* data = nullptr;
     std::uint32_t width = 0, height = 0;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    std::uint64_t used = 0;
     ~LastCanvas() { reset(); }
     void reset() {
         if (cr) cairo_destroy(cr);
@@ -47,23 +50,38 @@ struct LastCanvas {
         data = nullptr;
     }
 };
-thread_local LastCanvas t_last;
+constexpr std::size_t kKeptCanvases = 4;
+thread_local std::array<LastCanvas, kKeptCanvases> t_kept;
+thread_local std::uint64_t t_tick = 0;
+
+LastCanvas& kept_canvas(Pixmap& p) {
+    // A buffer at the same address with the same size is the same memory layout, so the context
+    // stays valid for whichever pixmap now owns it.
+    LastCanvas* oldest = &t_kept[0];
+    for (LastCanvas& c : t_kept) {
+        if (c.cr && c.data == p.data.data() && c.width == p.width && c.height == p.height) {
+            c.used = ++t_tick;
+            return c;
+        }
+        if (c.used < oldest->used) oldest = &c;
+    }
+    LastCanvas& c = *oldest;
+    c.reset();
+    c.surface = wrap(p);
+    c.cr = cairo_create(c.surface);
+    c.data = p.data.data();
+    c.width = p.width;
+    c.height = p.height;
+    c.used = ++t_tick;
+    return c;
+}
 
 }  // namespace
 
 Canvas::Canvas(Pixmap& p) {
-    // A buffer at the same address with the same size is the same memory layout, so the context
-    // stays valid for whichever pixmap now owns it.
-    if (!(t_last.cr && t_last.data == p.data.data() && t_last.width == p.width && t_last.height == p.height)) {
-        t_last.reset();
-        t_last.surface = wrap(p);
-        t_last.cr = cairo_create(t_last.surface);
-        t_last.data = p.data.data();
-        t_last.width = p.width;
-        t_last.height = p.height;
-    }
-    surface_ = cairo_surface_reference(t_last.surface);
-    cr_ = cairo_reference(t_last.cr);
+    LastCanvas& kept = kept_canvas(p);
+    surface_ = cairo_surface_reference(kept.surface);
+    cr_ = cairo_reference(kept.cr);
     cairo_save(cr_);
     cairo_new_path(cr_);
 }

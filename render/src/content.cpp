@@ -130,21 +130,27 @@ void render_node_content(const RenderCtx& ctx, Pixmap& target, const Node& node,
         }
     }
     if (!any_visible(node.strokes()) || !(node.stroke().weight > 0)) return;
+    // Outside vectors and booleans the fill geometry is the shape's own path: the stroke follows it
+    // without building it again.
     std::optional<BezPath> source;
+    const BezPath* from = nullptr;
     if (const auto* v = node.as<VectorKind>()) {
         source = render_network_stroke_path(v->network);
     } else if (is_bool) {
-        if (path) source = path->path;
+        if (path) from = &path->path;
         else if (auto g = render_node_path(*ctx.doc, node, 0)) source = std::move(g->path);
+    } else if (path) {
+        from = &path->path;
     } else {
         source = render_shape_path(node);
     }
-    if (!source) return;
-    SharedPath outline = render_stroke_outline_cached(node, *source, fill_region);
+    if (source) from = &*source;
+    if (!from) return;
+    const auto outline = render_stroke_outline_for_drawing(node, *from, fill_region);
     const bool eo = node.stroke().sides.has_value() ||
                     (fill_region && node.stroke().align != StrokeAlign::Center && node.stroke().dashes.empty());
-    if (auto rp = render_to_raster_path(*outline))
-        render_fill_paints(target, *rp, node.strokes(), node.width, node.height, T,
+    if (outline->raster)
+        render_fill_paints(target, *outline->raster, node.strokes(), node.width, node.height, T,
                            eo ? FillRule::evenOdd : FillRule::nonZero, ctx.time, *ctx.doc);
 }
 

@@ -14,6 +14,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/render/bounds.hpp"
 #include "zelto/render/painter.hpp"
+#include "occlusion.hpp"
 
 namespace zelto {
 namespace {
@@ -123,7 +124,10 @@ std::optional<Pixmap> render_page_rows(const Document& doc, NodeId page, const R
             cur = doc_node(doc, *cur->parent);
         }
     }
-    for (NodeId child : page_node->children) render_draw_node(ctx, *pix, child, S, 0);
+    const std::vector<NodeId>& children = page_node->children;
+    const std::vector<bool> covered = render_covered_layers(ctx, children, S, pix->width, pix->height);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (!covered[i]) render_draw_node(ctx, *pix, children[i], S, 0);
     return pix;
 }
 

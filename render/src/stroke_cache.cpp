@@ -20,15 +20,25 @@ namespace zelto {
 namespace {
 
 // Sharded: band-render threads look up outlines at once and would otherwise queue on one lock.
-using StrokeCache = Cache<ByteKey, SharedPath, ByteKeyHash>;
+using SharedOutline = std::shared_ptr<const StrokeOutline>;
+using StrokeCache = Cache<ByteKey, SharedOutline, ByteKeyHash>;
 
 StrokeCache& cache() {
     static StrokeCache c({.bytes = kStrokeCacheBytes, .entries = kStrokeCacheCapacity, .shards = 16});
     return c;
 }
 
-std::size_t outline_bytes(const ByteKey& key, const BezPath& path) {
-    return key.size() + path.size() * sizeof(PathEl) + sizeof(BezPath) + 128;
+std::size_t outline_bytes(const ByteKey& key, const StrokeOutline& o) {
+    const std::size_t raster = o.raster ? o.raster->els.size() * sizeof(RasterEl) : 0;
+    return key.size() + o.path.size() * sizeof(PathEl) + raster + sizeof(StrokeOutline) + 128;
+}
+
+// `raster_too`: whether the rasteriser form is wanted. Cached outlines always carry it, as they are
+// drawn again and again.
+SharedOutline outline_of(BezPath path, bool raster_too) {
+    std::optional<RasterPath> raster;
+    if (raster_too) raster = render_to_raster_path(path);
+    return std::make_shared<const StrokeOutline>(StrokeOutline{std::move(path), std::move(raster)});
 }
 
 bool is_rect_like(const Node& n) {
@@ -63,7 +73,9 @@ std::optional<BezPath> render_shape_offset_path(const Node& node, double d) {
     return std::nullopt;
 }
 
-SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source, bool honour) {
+namespace {
+
+SharedOutline stroke_outline(const Node& node, const BezPath& source, bool honour, bool raster) {
     const StrokeProps& sp = node.stroke();
     const bool per_side_kind = node.is<FrameKind>() ||
                                node.is<RectangleKind>() ||
@@ -71,8 +83,7 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
                                node.is<InstanceKind>();
     const auto& r = node.corners().radii;
     if (sp.sides && per_side_kind && r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0)
-        return std::make_shared<const BezPath>(
-            path_per_side_stroke_rects(node.width, node.height, *sp.sides, sp.align));
+        return outline_of(path_per_side_stroke_rects(node.width, node.height, *sp.sides, sp.align), raster);
     const bool plain = sp.dashes.empty() && (!sp.width_profile || sp.width_profile->points.empty()) && !sp.brush;
     if (plain && honour && sp.align != StrokeAlign::Center) {
         std::optional<BezPath> outer, inner;
@@ -85,7 +96,7 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
         }
         if (outer) {
             if (inner) outer->append(*inner);
-            return std::make_shared<const BezPath>(std::move(*outer));
+            return outline_of(std::move(*outer), raster);
         }
     }
     // General case: keyed by geometry and settings alone.
@@ -153,9 +164,21 @@ SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source,
         (void)net;
         outline = path_node_stroke_outline(source, sp, honour, nullptr);
 #endif
-        const std::size_t bytes = outline_bytes(k, outline);
-        return std::pair{std::make_shared<const BezPath>(std::move(outline)), bytes};
+        SharedOutline made = outline_of(std::move(outline), true);
+        const std::size_t bytes = outline_bytes(k, *made);
+        return std::pair{std::move(made), bytes};
     });
+}
+
+}  // namespace
+
+SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source, bool honour) {
+    SharedOutline o = stroke_outline(node, source, honour, false);
+    return SharedPath(o, &o->path);
+}
+
+SharedOutline render_stroke_outline_for_drawing(const Node& node, const BezPath& source, bool honour) {
+    return stroke_outline(node, source, honour, true);
 }
 
 std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Document& doc, const Node& node) {
@@ -175,7 +198,7 @@ std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Docu
         src = render_shape_path(node);
     }
     if (!src) return std::nullopt;
-    auto outline = render_stroke_outline_cached(node, *src, honour);
+    SharedPath outline = render_stroke_outline_cached(node, *src, honour);
     bool eo = node.stroke().sides.has_value() ||
               (honour && node.stroke().dashes.empty() && node.stroke().align != StrokeAlign::Center);
     return std::make_pair(std::move(outline), eo);

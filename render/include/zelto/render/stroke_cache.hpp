@@ -9,6 +9,7 @@
 #include "zelto/curves/bez_path.hpp"
 #include "zelto/curves/stroke_style.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/render/geometry.hpp"
 
 namespace zelto {
 
@@ -20,6 +21,15 @@ inline constexpr std::size_t kStrokeCacheBytes = std::size_t(128) << 20;
 
 // The outline of the node's stroke for a source path; never fails, possibly empty.
 SharedPath render_stroke_outline_cached(const Node& node, const BezPath& source, bool honour_alignment);
+
+// The same outline with its rasteriser form, which a cached outline keeps made once: the drawing of
+// a page fills the same strokes on every frame and band.
+struct StrokeOutline {
+    BezPath path;
+    std::optional<RasterPath> raster;  // none when the outline has no rasteriser form
+};
+std::shared_ptr<const StrokeOutline> render_stroke_outline_for_drawing(const Node& node, const BezPath& source,
+                                                                       bool honour_alignment);
 // The outline for path operations with the rule it is filled with (true: even-odd).
 std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Document& doc, const Node& node);
 // The node's shape moved inwards by d (outwards for d < 0); none for shapes that have no simple offset.
