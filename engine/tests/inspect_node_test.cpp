@@ -270,8 +270,21 @@ TEST_F(Describe, ChildrenReadAsTheirOwnDescriptions) {
     Effect signed_zero = shadow;
     std::get<DropShadow>(signed_zero.kind).spread = -0.0;
     const Effect blur{LayerBlur{}, false};
-    const std::vector<std::vector<Effect>> effects = {{shadow}, {moved}, {shadow}, {},
-                                                      {shadow, blur}, {shadow}, {signed_zero}, {shadow}};
+    // Neighbours equal under == but written apart: a zero's sign in a colour, a point or an optional
+    // field. NaN is written null and equals nothing, not even itself.
+    Effect zero_red = shadow, zero_x = shadow, nan_spread = shadow;
+    std::get<DropShadow>(zero_red.kind).color.r = -0.0f;
+    std::get<DropShadow>(zero_x.kind).offset.x = -0.0;
+    std::get<DropShadow>(nan_spread.kind).spread = std::numeric_limits<double>::quiet_NaN();
+    Noise grain;
+    grain.size_y = 0.0;
+    Noise signed_grain = grain;
+    signed_grain.size_y = -0.0;
+    const Effect noise{grain, true}, signed_noise{signed_grain, true};
+    const std::vector<std::vector<Effect>> effects = {
+        {shadow}, {moved},      {shadow},     {},     {shadow, blur}, {shadow},       {signed_zero}, {shadow},
+        {zero_red}, {shadow},   {zero_x},     {shadow}, {nan_spread}, {nan_spread},   {shadow},      {noise},
+        {signed_noise}, {noise}};
     const NodeId top = test::add_node(doc_mut(tab()), FrameKind{}, "Top", 0, 0, 400, 400);
     std::vector<NodeId> frames;
     for (int f = 0; f < 3; ++f) {

@@ -9,7 +9,6 @@
 #include "inspect_parts.hpp"
 #include "zelto/codec/annotation_codec.hpp"
 #include "zelto/codec/effect_codec.hpp"
-#include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
@@ -71,18 +70,14 @@ struct Context {
     const Document& doc;
     std::map<NodeId, std::optional<GridLayout>> grids;
 
-    // The effects last described, by their text, and their description: neighbours often share
-    // theirs. Text tells apart what == does not (a zero's sign).
-    std::string effects_text, text;
+    // The effects last described and their description: neighbours often share theirs.
+    const std::vector<Effect>* effects = nullptr;
     Json effects_json;
 
     Json effects_of(const std::vector<Effect>& list) {
-        text.clear();
-        JsonSink sink(text);
-        for (const Effect& e : list) json_text_effect(sink, e);
-        if (effects_json.is_null() || text != effects_text) {
+        if (!effects || !inspect_effects_same(*effects, list)) {
             effects_json = json_keys_to_camel(json_ser_effects_e(list));
-            std::swap(effects_text, text);
+            effects = &list;
         }
         return effects_json;
     }
@@ -276,7 +271,7 @@ Json LayerKeys::take() {
 
 Json dev_inspect_node(const Document& doc, NodeId id, std::uint64_t depth) {
     Json root(nullptr);
-    Context ctx{doc, {}, {}, {}, {}};
+    Context ctx{doc, {}, nullptr, {}};
     LayerKeys out;
     // One entry per level being described, so a deep tree never deepens the stack. A deque, so that
     // opening a level never moves the levels above it (their children are pointed at).
