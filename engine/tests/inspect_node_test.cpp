@@ -292,6 +292,23 @@ TEST_F(Describe, ChildrenReadAsTheirOwnDescriptions) {
         for (std::size_t i = 0; i < effects.size(); ++i)
             edit(rect(static_cast<double>(i), static_cast<double>(f), 5, 5, frames.back())).set_effects(effects[i]);
     }
+    // Fills and strokes that differ from the neighbour's in one field each, and gradients.
+    const Paint red = doc_solid_paint(Color{1, 0, 0, 1});
+    Paint faint = red, hidden = red, multiply = red, gradient{Gradient{}, 1, true, BlendMode::normal};
+    faint.opacity = 0.5f;
+    hidden.visible = false;
+    multiply.blend = BlendMode::multiply;
+    std::get<Gradient>(gradient.kind).stops = {{0, Color{0, 0, 1, 1}}, {1, Color{1, 1, 1, 1}}};
+    const std::vector<std::vector<Paint>> paints = {{red},      {red},      {faint},    {red},      {hidden},
+                                                    {multiply}, {gradient}, {gradient}, {red, red}, {red},
+                                                    {doc_solid_paint(Color{1, 0, 0, 0.5f})}};
+    for (NodeId frame : frames) {
+        const std::vector<NodeId> kids = doc_node(doc(), frame)->children;
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            edit(kids[i]).set_fills(paints[i % paints.size()]);
+            edit(kids[i]).set_strokes(paints[(i + 3) % paints.size()]);
+        }
+    }
     edit(frames[1]).set_effects(effects[1]);
     for (std::uint64_t depth : {1u, 2u, 3u}) {
         const Json whole = get(top, depth);

@@ -1,5 +1,5 @@
-// Whether two effect lists would be written alike, without writing them: every field compared
-// exactly. Each record is taken apart by a structured binding, so a field added to one of them
+// Whether two effect or paint lists would be described alike, without describing them: every field
+// compared exactly. Each record is taken apart by a structured binding, so a field added to one of them
 // stops this from compiling until it is compared too.
 #include <cmath>
 #include <concepts>
@@ -70,14 +70,29 @@ bool same(const Effect& a, const Effect& b) {
     return std::visit([&](const auto& k) { return same(k, std::get<std::decay_t<decltype(k)>>(b.kind)); }, kind);
 }
 
-}  // namespace
+// Of the paint kinds only solids are compared; any other is the same only as itself.
+bool same(const Paint& a, const Paint& b) {
+    const auto& [kind, opacity, visible, blend] = a;
+    const auto* solid = std::get_if<SolidPaint>(&kind);
+    const auto* other = std::get_if<SolidPaint>(&b.kind);
+    if (!solid || !other || !same(opacity, b.opacity) || visible != b.visible || blend != b.blend) return false;
+    const auto& [color] = *solid;
+    return same(color, other->color);
+}
 
-bool inspect_effects_same(const std::vector<Effect>& a, const std::vector<Effect>& b) {
+template <class T>
+bool same_lists(const std::vector<T>& a, const std::vector<T>& b) {
     if (&a == &b) return true;
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!same(a[i], b[i])) return false;
     return true;
 }
+
+}  // namespace
+
+bool inspect_paints_same(const std::vector<Paint>& a, const std::vector<Paint>& b) { return same_lists(a, b); }
+
+bool inspect_effects_same(const std::vector<Effect>& a, const std::vector<Effect>& b) { return same_lists(a, b); }
 
 }  // namespace zelto
