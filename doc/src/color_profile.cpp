@@ -1,10 +1,15 @@
 #include "zelto/doc/color_profile.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
@@ -168,35 +173,104 @@ const PixelTables& pixel_tables() {
 }
 
 // Half away from zero for 0 <= x < 2^23, exactly as std::round, without its call.
-size_t round_unsigned(float x) {
-    const auto whole = static_cast<size_t>(x);
-    return whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+unsigned round_unsigned(float x) {
+    const auto whole = static_cast<unsigned>(x);
+    return whole + (x - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
 }
+
+// The encoding table's index of a linear channel: clamped to 0..1 (NaN and infinities as 0), in
+// 4095 steps.
+unsigned encode_index(float l) {
+    l = std::isfinite(l) ? std::clamp(l, 0.0f, 1.0f) : 0.0f;
+    return round_unsigned(l * 4095.0f);
+}
+
+// The converted pixel from its alpha and its channels' encoding indexes, premultiplied again; built
+// whole, as a pixel stored byte by byte and read back whole would stall the read.
+std::uint32_t finish_pixel(const PixelTables& t, std::uint8_t a, unsigned r, unsigned g, unsigned b) {
+    std::array<std::uint8_t, 4> out{t.encode[r], t.encode[g], t.encode[b], a};
+    if (a != 255)
+        for (size_t k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>((unsigned{out[k]} * a + 127u) / 255u);
+    return std::bit_cast<std::uint32_t>(out);
+}
+
+std::uint32_t convert_pixel(const PixelTables& t, const std::array<float, 9>& m, const std::uint8_t* px) {
+    const std::uint8_t a = px[3];
+    const auto& un = t.unpremultiplied[a];
+    const float r = t.decode[un[px[0]]], g = t.decode[un[px[1]]], b = t.decode[un[px[2]]];
+    const auto channel = [&](size_t k) { return encode_index(m[k * 3] * r + m[k * 3 + 1] * g + m[k * 3 + 2] * b); };
+    return finish_pixel(t, a, channel(0), channel(1), channel(2));
+}
+
+#if defined(__SSE2__)
+// Four pixels at once: on each lane the very operations of convert_pixel in the same order, so every
+// pixel comes out as it does alone; the clamp's branches, which random colours mispredict, are gone.
+void convert_four(const PixelTables& t, const __m128 (&m)[9], std::uint8_t* px) {
+    alignas(16) float ch[3][4];
+    for (size_t j = 0; j < 4; ++j) {
+        const auto& un = t.unpremultiplied[px[j * 4 + 3]];
+        for (size_t c = 0; c < 3; ++c) ch[c][j] = t.decode[un[px[j * 4 + c]]];
+    }
+    const __m128 r = _mm_load_ps(ch[0]), g = _mm_load_ps(ch[1]), b = _mm_load_ps(ch[2]);
+    const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    alignas(16) std::int32_t idx[3][4];
+    for (size_t k = 0; k < 3; ++k) {
+        __m128 l = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[k * 3], r), _mm_mul_ps(m[k * 3 + 1], g)), _mm_mul_ps(m[k * 3 + 2], b));
+        l = _mm_and_ps(l, _mm_cmplt_ps(_mm_and_ps(l, abs_mask), inf));  // NaN and infinities as 0
+        // Differs from std::clamp only in the sign of a zero, which rounds to index 0 either way.
+        l = _mm_min_ps(_mm_max_ps(l, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        const __m128 x = _mm_mul_ps(l, _mm_set1_ps(4095.0f));
+        const __m128i whole = _mm_cvttps_epi32(x);
+        const __m128 up = _mm_cmpge_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(whole)), _mm_set1_ps(0.5f));
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx[k]), _mm_sub_epi32(whole, _mm_castps_si128(up)));
+    }
+    for (size_t j = 0; j < 4; ++j) {
+        const std::uint8_t a = px[j * 4 + 3];
+        if (a == 0) continue;
+        const std::uint32_t out = finish_pixel(t, a, static_cast<unsigned>(idx[0][j]), static_cast<unsigned>(idx[1][j]),
+                                               static_cast<unsigned>(idx[2][j]));
+        std::memcpy(px + j * 4, &out, 4);
+    }
+}
+#endif
 
 void convert_pixel_run(const PixelTables& t, const std::array<float, 9>& m, std::uint8_t* px, size_t pixels) {
     // Canvas images repeat colours in runs: the last pixel's result is kept.
     std::uint32_t last_in = 0, last_out = 0;
     bool have_last = false;
-    for (size_t p = 0; p < pixels; ++p, px += 4) {
-        const std::uint8_t a = px[3];
-        if (a == 0) continue;
-        std::uint32_t in;
-        std::memcpy(&in, px, 4);
-        if (have_last && in == last_in) {
-            std::memcpy(px, &last_out, 4);
+    size_t p = 0;
+#if defined(__SSE2__)
+    __m128 mv[9];
+    for (size_t i = 0; i < 9; ++i) mv[i] = _mm_set1_ps(m[i]);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; p + 4 <= pixels; p += 4, px += 16) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(in, alpha), _mm_setzero_si128())) == 0xffff) continue;
+        if (have_last && _mm_movemask_epi8(_mm_cmpeq_epi32(in, _mm_set1_epi32(static_cast<int>(last_in)))) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_set1_epi32(static_cast<int>(last_out)));
             continue;
         }
-        const auto& un = t.unpremultiplied[a];
-        const float r = t.decode[un[px[0]]], g = t.decode[un[px[1]]], b = t.decode[un[px[2]]];
-        for (size_t k = 0; k < 3; ++k) {
-            float l = m[k * 3] * r + m[k * 3 + 1] * g + m[k * 3 + 2] * b;
-            l = std::isfinite(l) ? std::clamp(l, 0.0f, 1.0f) : 0.0f;
-            const std::uint8_t v = t.encode[round_unsigned(l * 4095.0f)];
-            px[k] = a == 255 ? v : static_cast<std::uint8_t>((unsigned{v} * a + 127u) / 255u);
+        std::uint32_t fourth;
+        std::memcpy(&fourth, px + 12, 4);
+        convert_four(t, mv, px);
+        if (px[15] != 0) {
+            last_in = fourth;
+            std::memcpy(&last_out, px + 12, 4);
+            have_last = true;
         }
-        last_in = in;
-        std::memcpy(&last_out, px, 4);
-        have_last = true;
+    }
+#endif
+    for (; p < pixels; ++p, px += 4) {
+        if (px[3] == 0) continue;
+        std::uint32_t in;
+        std::memcpy(&in, px, 4);
+        if (!have_last || in != last_in) {
+            last_in = in;
+            last_out = convert_pixel(t, m, px);
+            have_last = true;
+        }
+        std::memcpy(px, &last_out, 4);
     }
 }
 

@@ -161,16 +161,19 @@ TEST(ColorProfileTest, GamutMask) {
 }
 
 }  // namespace
-// A large buffer is converted in pieces on several threads, remembering the last colour: each pixel
-// must come out as it does converted alone, runs, transparent pixels and piece edges included.
+// A large buffer is converted in pieces on several threads, four pixels at a time, remembering the
+// last colour: each pixel must come out as it does converted alone, runs, transparent pixels and
+// piece edges included.
 TEST(ColorProfileTest, LargeBufferConvertsAsEachPixelAlone) {
     const auto to_srgb = doc_color_profile_converter(ColorProfile::displayP3, ColorProfile::srgb);
     std::mt19937 rng(5);
     std::vector<std::uint8_t> px;
     while (px.size() < 4 * 200000) {
         const std::uint8_t a = rng() % 4 == 0 ? static_cast<std::uint8_t>(rng() % 256) : 255;
-        std::array<std::uint8_t, 4> c{static_cast<std::uint8_t>(rng() % (a + 1u)), static_cast<std::uint8_t>(rng() % (a + 1u)),
-                                      static_cast<std::uint8_t>(rng() % (a + 1u)), a};
+        // Now and then a channel above its alpha, which premultiplied bytes should never hold.
+        const unsigned top = rng() % 8 == 0 ? 256u : a + 1u;
+        std::array<std::uint8_t, 4> c{static_cast<std::uint8_t>(rng() % top), static_cast<std::uint8_t>(rng() % top),
+                                      static_cast<std::uint8_t>(rng() % top), a};
         for (auto run = 1 + rng() % 5; run > 0; --run) px.insert(px.end(), c.begin(), c.end());
     }
     std::vector<std::uint8_t> whole = px;

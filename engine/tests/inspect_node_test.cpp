@@ -270,14 +270,44 @@ TEST_F(Describe, ChildrenReadAsTheirOwnDescriptions) {
     Effect signed_zero = shadow;
     std::get<DropShadow>(signed_zero.kind).spread = -0.0;
     const Effect blur{LayerBlur{}, false};
-    const std::vector<std::vector<Effect>> effects = {{shadow}, {moved}, {shadow}, {},
-                                                      {shadow, blur}, {shadow}, {signed_zero}, {shadow}};
+    // Neighbours equal under == but written apart: a zero's sign in a colour, a point or an optional
+    // field. NaN is written null and equals nothing, not even itself.
+    Effect zero_red = shadow, zero_x = shadow, nan_spread = shadow;
+    std::get<DropShadow>(zero_red.kind).color.r = -0.0f;
+    std::get<DropShadow>(zero_x.kind).offset.x = -0.0;
+    std::get<DropShadow>(nan_spread.kind).spread = std::numeric_limits<double>::quiet_NaN();
+    Noise grain;
+    grain.size_y = 0.0;
+    Noise signed_grain = grain;
+    signed_grain.size_y = -0.0;
+    const Effect noise{grain, true}, signed_noise{signed_grain, true};
+    const std::vector<std::vector<Effect>> effects = {
+        {shadow}, {moved},      {shadow},     {},     {shadow, blur}, {shadow},       {signed_zero}, {shadow},
+        {zero_red}, {shadow},   {zero_x},     {shadow}, {nan_spread}, {nan_spread},   {shadow},      {noise},
+        {signed_noise}, {noise}};
     const NodeId top = test::add_node(doc_mut(tab()), FrameKind{}, "Top", 0, 0, 400, 400);
     std::vector<NodeId> frames;
     for (int f = 0; f < 3; ++f) {
         frames.push_back(test::add_node(doc_mut(tab()), FrameKind{}, "F", f * 100.0, 0, 90, 90, top));
         for (std::size_t i = 0; i < effects.size(); ++i)
             edit(rect(static_cast<double>(i), static_cast<double>(f), 5, 5, frames.back())).set_effects(effects[i]);
+    }
+    // Fills and strokes that differ from the neighbour's in one field each, and gradients.
+    const Paint red = doc_solid_paint(Color{1, 0, 0, 1});
+    Paint faint = red, hidden = red, multiply = red, gradient{Gradient{}, 1, true, BlendMode::normal};
+    faint.opacity = 0.5f;
+    hidden.visible = false;
+    multiply.blend = BlendMode::multiply;
+    std::get<Gradient>(gradient.kind).stops = {{0, Color{0, 0, 1, 1}}, {1, Color{1, 1, 1, 1}}};
+    const std::vector<std::vector<Paint>> paints = {{red},      {red},      {faint},    {red},      {hidden},
+                                                    {multiply}, {gradient}, {gradient}, {red, red}, {red},
+                                                    {doc_solid_paint(Color{1, 0, 0, 0.5f})}};
+    for (NodeId frame : frames) {
+        const std::vector<NodeId> kids = doc_node(doc(), frame)->children;
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            edit(kids[i]).set_fills(paints[i % paints.size()]);
+            edit(kids[i]).set_strokes(paints[(i + 3) % paints.size()]);
+        }
     }
     edit(frames[1]).set_effects(effects[1]);
     for (std::uint64_t depth : {1u, 2u, 3u}) {

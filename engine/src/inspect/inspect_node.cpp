@@ -9,7 +9,6 @@
 #include "inspect_parts.hpp"
 #include "zelto/codec/annotation_codec.hpp"
 #include "zelto/codec/effect_codec.hpp"
-#include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
@@ -65,26 +64,33 @@ Json width_profile_json(const WidthProfile& p) {
     return o;
 }
 
+// A list's description kept for the next layer, which often holds an equal list.
+template <class T>
+struct Reused {
+    const std::vector<T>* list = nullptr;
+    Json json;
+
+    template <class Same, class Describe>
+    Json get(const std::vector<T>& l, Same same, Describe describe) {
+        if (!list || !same(*list, l)) {
+            json = describe(l);
+            list = &l;
+        }
+        return json;
+    }
+};
+
 // What describing keeps from layer to layer: the resolved grids of the parents met, each resolved
-// once, and the effects last described.
+// once, and the fills, strokes and effects last described.
 struct Context {
     const Document& doc;
     std::map<NodeId, std::optional<GridLayout>> grids;
-
-    // The effects last described, by their text, and their description: neighbours often share
-    // theirs. Text tells apart what == does not (a zero's sign).
-    std::string effects_text, text;
-    Json effects_json;
+    Reused<Paint> fills, strokes;
+    Reused<Effect> effects;
 
     Json effects_of(const std::vector<Effect>& list) {
-        text.clear();
-        JsonSink sink(text);
-        for (const Effect& e : list) json_text_effect(sink, e);
-        if (effects_json.is_null() || text != effects_text) {
-            effects_json = json_keys_to_camel(json_ser_effects_e(list));
-            std::swap(effects_text, text);
-        }
-        return effects_json;
+        return effects.get(list, inspect_effects_same,
+                           [](const std::vector<Effect>& l) { return json_keys_to_camel(json_ser_effects_e(l)); });
     }
 
     const std::optional<GridLayout>& grid_of(NodeId parent) {
@@ -119,10 +125,10 @@ void appearance_keys(Context& ctx, const Node& n, LayerKeys& out) {
     if (n.locked) out[layer_key("locked")] = true;
     if (n.opacity < 1) out[layer_key("opacity")] = inspect_num(static_cast<double>(n.opacity));
     if (n.blend != BlendMode::passThrough && n.blend != BlendMode::normal) out[layer_key("blend")] = std::string(doc_enum_name(n.blend));
-    if (!n.fills().empty()) out[layer_key("fills")] = dev_inspect_paints(n.fills());
+    if (!n.fills().empty()) out[layer_key("fills")] = ctx.fills.get(n.fills(), inspect_paints_same, dev_inspect_paints);
     if (!n.strokes().empty()) {
         const StrokeProps& s = n.stroke();
-        out[layer_key("strokes")] = dev_inspect_paints(n.strokes());
+        out[layer_key("strokes")] = ctx.strokes.get(n.strokes(), inspect_paints_same, dev_inspect_paints);
         out[layer_key("strokeWeight")] = inspect_num(s.weight);
         out[layer_key("strokeAlign")] = std::string(align_name(s.align));
         if (s.sides) {

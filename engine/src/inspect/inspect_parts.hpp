@@ -59,6 +59,12 @@ Json inspect_uint(std::uint64_t v);
 // Puts a key into an object, where one that sorts after every key there goes in without a search.
 void put_last(Json& object, std::string_view key, Json value);
 
+// True when both lists would be written alike: the same list, or every field exactly equal, a
+// zero's sign included (NaN matches nothing).
+bool inspect_effects_same(const std::vector<Effect>& a, const std::vector<Effect>& b);
+// The same for paint lists, where only solid paints are compared field by field.
+bool inspect_paints_same(const std::vector<Paint>& a, const std::vector<Paint>& b);
+
 // The keys only some kinds carry (text, shapes, vectors, booleans, components, instances).
 void inspect_kind_keys(const Document& doc, const Node& n, LayerKeys& out);
 // The page's own keys: background and flows.
