@@ -1,5 +1,6 @@
 // The shared widgets headless: a frame of 2,000 widgets (goal: at most 2 ms), the value-field parser
-// (goal: at least 5 M typical inputs a second) and a field holding 1 MB of text (goal: at most 4 ms a frame).
+// (goal: at least 5 M typical inputs a second) and a field holding 1 MB of text, shown, focused and typed
+// into (goal: at most 4 ms a frame).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -105,6 +106,29 @@ void BM_MegabyteFieldEditing(benchmark::State& state) {
     for (auto _ : state) h.frame(body);
 }
 BENCHMARK(BM_MegabyteFieldEditing)->Unit(benchmark::kMillisecond);
+
+// One character typed a frame at the end of the megabyte.
+void BM_MegabyteFieldTyping(benchmark::State& state) {
+    Headless h;
+    std::string big(1 << 20, 'w');
+    const UiId id = ui_id("big_box");
+    auto body = [&] { (void)ui_text_box(h.ctx, id, big, 240, {}); };
+    ui_focus_request(h.ctx, id);
+    h.frame(body);
+    // Focusing selects everything: Right puts the caret at the end.
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyMap[ImGuiKey_RightArrow] = ImGuiKey_RightArrow;
+    io.KeysDown[ImGuiKey_RightArrow] = true;
+    h.frame(body);
+    io.KeysDown[ImGuiKey_RightArrow] = false;
+    h.frame(body);
+    for (auto _ : state) {
+        io.AddInputCharacter('x');
+        h.frame(body);
+    }
+    state.counters["length"] = static_cast<double>(big.size());
+}
+BENCHMARK(BM_MegabyteFieldTyping)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

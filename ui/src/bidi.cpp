@@ -98,8 +98,39 @@ DisplayText elide_text(std::string_view text, const UiMeasure& width, float max_
     return text_bidi_analyze(kEllipsis);
 }
 
+std::vector<UiDisplayRun> ui_display_runs(const DisplayText& prepared) {
+    std::vector<UiDisplayRun> runs;
+    for (const DisplaySegment& s : prepared.segments) {
+        if (!runs.empty()) {
+            UiDisplayRun& r = runs.back();
+            // Visual neighbours continue a run when they also follow each other in memory, that way round.
+            const bool follows = s.rtl ? s.logical_end == r.logical_start : s.logical_start == r.logical_end;
+            if (r.rtl == s.rtl && follows && s.visual_start == r.visual_end) {
+                r.logical_start = std::min(r.logical_start, s.logical_start);
+                r.logical_end = std::max(r.logical_end, s.logical_end);
+                r.visual_end = s.visual_end;
+                continue;
+            }
+        }
+        runs.push_back({s.logical_start, s.logical_end, s.visual_start, s.visual_end, s.rtl});
+    }
+    return runs;
+}
+
 UiLaidText ui_text_from_runs(const DisplayText& prepared, const UiMeasure& width) {
-    return UiLaidText{prepared.text, width(prepared.text), true};
+    UiLaidText out{prepared.text, width(prepared.text), true, {}};
+    std::vector<std::size_t> byte_at;  // byte offset of each drawn character, and the end
+    for (std::size_t i = 0; i < prepared.text.size();) {
+        char32_t c;
+        byte_at.push_back(i);
+        i += utf8_decode_at(prepared.text, i, c);
+    }
+    byte_at.push_back(prepared.text.size());
+    for (const UiDisplayRun& r : ui_display_runs(prepared)) {
+        const std::size_t a = std::min(r.visual_start, byte_at.size() - 1), b = std::min(r.visual_end, byte_at.size() - 1);
+        out.sections.push_back({byte_at[a], byte_at[b], r.rtl});
+    }
+    return out;
 }
 
 UiLaidText ui_text_bidi_elided(UiContext& ctx, std::string_view text, UiFontRef font, float max_width,
@@ -108,7 +139,7 @@ UiLaidText ui_text_bidi_elided(UiContext& ctx, std::string_view text, UiFontRef 
     if (!ui_text_needs_rtl(text)) {
         std::string shown = elide_plain(text, width, max_width);
         float w = width(shown);
-        return UiLaidText{std::move(shown), w, false};
+        return UiLaidText{std::move(shown), w, false, {}};
     }
     auto cache = ui_bidi_label_cache(ctx);
     std::shared_ptr<const DisplayText> prepared = cache->find({text, font.size, font.proportional, max_width});

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <shared_mutex>
 
+#include "widget_text_edit.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/text/break_class.hpp"
 #include "zelto/text/utf8.hpp"
@@ -54,43 +55,36 @@ void write_state(ImGuiInputTextState* st, UiCursorRange r) {
     st->CursorFollow = true;
 }
 
-int resize_string(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* s = static_cast<std::string*>(data->UserData);
-        s->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = s->data();
-    }
-    return 0;
-}
-
 }  // namespace
 
-UiVisualLine ui_bidi_line_layout(std::string_view text, const std::function<float(char32_t)>& advance) {
+UiVisualLine ui_bidi_line_layout(std::string_view text, const UiMeasure& width) {
     UiVisualLine line;
     line.text = text_bidi_analyze(text);
-    std::vector<Extent> chars;
+    line.laid = ui_text_from_runs(line.text, width);
+    line.width = line.laid.width;
+    // The row's glyphs in order, each from its left to its right edge.
+    std::vector<Extent>& glyphs = line.glyphs;
     double x = 0;
-    const std::u32string drawn = text_utf8_decode(line.text.text);
-    for (char32_t c : drawn) {
-        const double w = advance(c);
-        chars.emplace_back(x, x + w);
+    for (std::size_t i = 0; i < line.laid.text.size();) {
+        char32_t c;
+        const std::size_t n = utf8_decode_at(line.laid.text, i, c);
+        const double w = width(std::string_view(line.laid.text).substr(i, n));
+        glyphs.emplace_back(x, x + w);
         x += w;
+        i += n;
     }
-    line.width = static_cast<float>(x);
-    line.segment_extents = text_display_segment_extents(line.text, chars);
-    for (std::size_t i = 0; i < line.text.segments.size(); ++i) {
-        const DisplaySegment& s = line.text.segments[i];
-        const auto left = static_cast<float>(line.segment_extents[i].first);
-        const auto right = static_cast<float>(line.segment_extents[i].second);
-        if (!line.runs.empty() && line.runs.back().rtl == s.rtl) {
-            UiBidiRun& r = line.runs.back();
-            r.logical_start = std::min(r.logical_start, s.logical_start);
-            r.logical_end = std::max(r.logical_end, s.logical_end);
-            r.left = std::min(r.left, left);
-            r.right = std::max(r.right, right);
-        } else {
-            line.runs.push_back({s.logical_start, s.logical_end, s.rtl, left, right});
+    line.segment_extents = text_display_segment_extents(line.text, glyphs);
+    for (const UiDisplayRun& r : ui_display_runs(line.text)) {
+        double left = 0, right = 0;
+        if (r.visual_start < r.visual_end && r.visual_end <= glyphs.size()) {
+            left = glyphs[r.visual_start].first;
+            right = glyphs[r.visual_end - 1].second;
+        } else if (r.visual_start < glyphs.size()) {
+            left = right = glyphs[r.visual_start].first;  // no glyphs (a direction mark): where it starts
+        } else if (!line.runs.empty()) {
+            left = right = line.runs.back().right;  // past the last glyph: where the previous run ends
         }
+        line.runs.push_back({r.logical_start, r.logical_end, r.rtl, static_cast<float>(left), static_cast<float>(right)});
     }
     return line;
 }
@@ -147,7 +141,7 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
     const bool rtl = ui_text_needs_rtl(buffer);
     const bool focused = g.ActiveId == wid;
     ImFont* font = ImGui::GetFont();
-    auto advance = [&](char32_t c) { return font->GetCharAdvance(static_cast<ImWchar>(c)) * font_size / font->FontSize; };
+    const UiMeasure advance = ui_toolkit_measure(font_size);
     UiTextEditResult out;
     out.focused = focused;
 
@@ -158,7 +152,7 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
         }
         ImGui::SetNextItemWidth(width);
         out.changed = ImGui::InputText(label, buffer.data(), buffer.capacity() + 1, ImGuiInputTextFlags_CallbackResize,
-                                       resize_string, &buffer);
+                                       widget::text_editor_resize, &buffer);
         out.deactivated = ImGui::IsItemDeactivated();
         return out;
     }
@@ -203,7 +197,7 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
     ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, IM_COL32(0, 0, 0, 0));
     ImGui::SetNextItemWidth(width);
     out.changed = ImGui::InputText(label, buffer.data(), buffer.capacity() + 1, ImGuiInputTextFlags_CallbackResize,
-                                   resize_string, &buffer);
+                                   widget::text_editor_resize, &buffer);
     out.deactivated = ImGui::IsItemDeactivated();
     ImGui::PopStyleColor(2);
     const ImRect frame(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
@@ -259,9 +253,9 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
         for (const Extent& span : text_display_selection_spans(line.text, range.range.anchor, range.range.cursor, line.segment_extents))
             dl->AddRectFilled(ImVec2(left + static_cast<float>(span.first), top), ImVec2(left + static_cast<float>(span.second), bottom),
                               ImGui::GetColorU32(ImGuiCol_TextSelectedBg));
-    if (!line.text.text.empty())
-        dl->AddText(font, font_size, ImVec2(left, top), ImGui::GetColorU32(ImGuiCol_Text), line.text.text.data(),
-                    line.text.text.data() + line.text.text.size());
+    if (!line.glyphs.empty())
+        dl->AddText(font, font_size, ImVec2(left, top), ImGui::GetColorU32(ImGuiCol_Text), line.laid.text.data(),
+                    line.laid.text.data() + line.laid.text.size());
     // The caret blinks with the toolkit's own caret clock: shown 0.8 s of every 1.2 s, and after typing.
     const bool caret_shown = !g.IO.ConfigInputTextCursorBlink || !st || st->CursorAnim <= 0 ||
                              ImFmod(st->CursorAnim, 1.2f) <= 0.8f;

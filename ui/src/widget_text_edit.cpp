@@ -1,4 +1,5 @@
 #include "widget_text_edit.hpp"
+#include "widget_text_window.hpp"
 
 #include <algorithm>
 #include <mutex>
@@ -11,15 +12,6 @@
 
 namespace zelto::widget {
 namespace {
-
-int resize(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* s = static_cast<std::string*>(data->UserData);
-        s->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = s->data();
-    }
-    return 0;
-}
 
 ImGuiID edit_im_id(UiId te) {
     ImGui::PushOverrideID(im_id(te));
@@ -35,6 +27,15 @@ const UiId kCaretRepaint = ui_id("caret_repaint");
 constexpr float kCaretPeriod = 1.2f, kCaretShown = 0.8f;
 
 }  // namespace
+
+int text_editor_resize(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* s = static_cast<std::string*>(data->UserData);
+        s->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = s->data();
+    }
+    return 0;
+}
 
 void caret_blink_repaint(UiContext& ctx, float anim) {
     if (!ImGui::GetIO().ConfigInputTextCursorBlink) return;
@@ -72,14 +73,17 @@ UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, s
     if (buffer.capacity() == 0) buffer.reserve(16);
     ImGui::PushOverrideID(im_id(te));
     bool changed = false;
-    if (!look.multiline && ui_text_needs_rtl(buffer)) {
+    if (text_window_wanted(buffer, look.multiline) && !text_window_needs_rtl(ctx, iid, buffer)) {
+        // A long single line: the editor holds only the part around the caret.
+        changed = text_window_edit(ctx, iid, buffer, hint_z.empty() ? nullptr : hint_z.c_str(), look.width, flags);
+    } else if (text_window_release(ctx, iid, buffer); !look.multiline && ui_text_needs_rtl(buffer)) {
         // Right-to-left text: the same toolkit editor (same id, so focus and undo carry over), with the
         // text, caret and selection drawn in display order over it.
         changed = ui_text_edit_bidi(ctx, "##te", buffer, look.size, look.width).changed;
     } else {
         changed = ImGui::InputTextEx("##te", hint_z.empty() ? nullptr : hint_z.c_str(), buffer.data(),
                                      static_cast<int>(buffer.capacity()) + 1, ImVec2(look.width, look.height), flags,
-                                     resize, &buffer);
+                                     text_editor_resize, &buffer);
     }
     ImGui::PopID();
     ImGui::PopStyleColor();

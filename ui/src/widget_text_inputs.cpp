@@ -4,6 +4,7 @@
 #include "widget_text_edit.hpp"
 #include "zelto/doc/unicode_text.hpp"
 #include "zelto/ui/a11y.hpp"
+#include "zelto/ui/bidi.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/slot_ids.hpp"
 #include "zelto/ui/slots.hpp"
@@ -173,9 +174,15 @@ std::optional<std::string> ui_text_field(UiContext& ctx, UiId id, std::string_vi
     if (!buf && !te_focus) {
         if (click.hovered) fill({rect.x0 - 2, rect.y0 - 2, rect.x1 + 2, rect.y1 + 2}, t.hover_bg, 4);
         if (!text.empty()) {
-            // Right-to-left runs are reordered by the text engine's line layout once it draws labels here.
-            const std::string shown = ui_elide(text, rect.width(), font.size);
-            text_clipped(rect, rect.x0, (rect.y0 + rect.y1) / 2 - font.size / 2, shown, font.size, t.text);
+            const float y = (rect.y0 + rect.y1) / 2 - font.size / 2;
+            if (ui_text_needs_rtl(text)) {
+                // In display order, shortened and cached by the right-to-left label path.
+                const UiLaidText laid =
+                    ui_text_bidi_elided(ctx, text, {font.size, true}, rect.width(), ui_toolkit_measure(font.size));
+                text_clipped(rect, rect.x0, y, laid.text, font.size, t.text);
+            } else {
+                text_clipped(rect, rect.x0, y, ui_elide(text, rect.width(), font.size), font.size, t.text);
+            }
         }
         if (!click.clicked) return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <vector>
 
 #include "imgui_fixture.hpp"
 #include "zelto/ui/rtl_field.hpp"
@@ -13,8 +14,48 @@
 namespace zelto {
 namespace {
 
-UiVisualLine ten_wide(std::string_view text) {
-    return ui_bidi_line_layout(text, [](char32_t) { return 10.0f; });
+// Every character 10 points wide.
+float ten_per_char(std::string_view s) {
+    float w = 0;
+    for (char c : s) w += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 10;
+    return w;
+}
+
+UiVisualLine ten_wide(std::string_view text) { return ui_bidi_line_layout(text, ten_per_char); }
+
+TEST(UiBidiLineLayout, RunsInDisplayOrderWithTheirExtents) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<UiBidiRun> want;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"left to right", "abc", {{0, 3, false, 0, 30}}, "abc"},
+        {"right to left", "\u05D0\u05D1\u05D2", {{0, 3, true, 0, 30}}, "\u05D2\u05D1\u05D0"},
+        {"mixed", "ab \u05D0\u05D1", {{0, 3, false, 0, 30}, {3, 5, true, 30, 50}}, "ab \u05D1\u05D0"},
+        // Digits keep their order inside right-to-left text: ג then "12", then בא.
+        {"digits inside right to left",
+         "\u05D0\u05D1 12 \u05D2",
+         {{5, 7, true, 0, 20}, {3, 5, false, 20, 40}, {0, 3, true, 40, 70}},
+         "\u05D2 12 \u05D1\u05D0"},
+        // A direction mark draws nothing: a zero-width run where the previous one ends.
+        {"mark at the end", "ab\u200F", {{0, 2, false, 0, 20}, {2, 3, true, 20, 20}}, "ab"},
+        {"empty", "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        const UiVisualLine line = ten_wide(c.text);
+        EXPECT_EQ(line.runs, c.want) << c.name;
+        EXPECT_EQ(line.laid.text, c.drawn) << c.name;
+        EXPECT_EQ(line.laid.sections.size(), c.want.size()) << c.name;
+        EXPECT_EQ(line.glyphs.size() * 10, static_cast<std::size_t>(line.width)) << c.name;
+    }
+    // The laid-out row's sections cover its text run by run.
+    const UiVisualLine mixed = ten_wide("ab \u05D0\u05D1");
+    ASSERT_EQ(mixed.laid.sections.size(), 2u);
+    EXPECT_EQ(mixed.laid.text.substr(mixed.laid.sections[1].begin, mixed.laid.sections[1].end - mixed.laid.sections[1].begin),
+              "\u05D1\u05D0");
+    EXPECT_TRUE(mixed.laid.sections[1].rtl);
 }
 
 TEST(UiRtlField, LineRunsAndBoundariesUnderThePointer) {

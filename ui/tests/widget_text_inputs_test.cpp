@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "widget_fixture.hpp"
+#include "zelto/ui/bidi.hpp"
 #include "zelto/ui/slots.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
@@ -213,6 +214,16 @@ TEST(InlineEdit, WideCharactersAndPlaceholder) {
     h.frame(body);
     ASSERT_TRUE(out);
     EXPECT_NE(out->find("\U00010900"), std::string::npos);
+}
+
+// A Hebrew name shows in display order: it goes through the right-to-left label path (and its cache); a
+// Latin name does not.
+TEST(TextField, RightToLeftNameShowsInDisplayOrder) {
+    WidgetHarness h;
+    h.frame([&] { (void)ui_text_field(h.ctx, kId, "Frame", kRect); });
+    EXPECT_EQ(ui_bidi_label_cache(h.ctx)->size(), 0u);
+    h.frame([&] { (void)ui_text_field(h.ctx, kId, "\xD7\x90\xD7\x91\xD7\x92", kRect); });
+    EXPECT_EQ(ui_bidi_label_cache(h.ctx)->size(), 1u);
 }
 
 TEST(TextDisplay, AMegabyteDrawsOnlyWhatShows) {

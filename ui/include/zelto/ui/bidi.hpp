@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "zelto/text/display_text.hpp"
 #include "zelto/ui/context.hpp"
@@ -38,15 +39,32 @@ struct UiFontRef {
     bool proportional = true;
 };
 
-// One line of text ready to paint: display order, its width, and whether it took the right-to-left path.
+// A run of the text engine's analysis: neighbouring characters of one direction, logically contiguous.
+struct UiDisplayRun {
+    std::size_t logical_start = 0, logical_end = 0;  // characters of the source text
+    std::size_t visual_start = 0, visual_end = 0;    // drawn characters of the display text
+    bool rtl = false;
+};
+// The runs of a prepared text, in display order.
+std::vector<UiDisplayRun> ui_display_runs(const DisplayText& prepared);
+
+// One section of a laid-out line: bytes [begin, end) of its display text, drawn in one direction.
+struct UiTextSection {
+    std::size_t begin = 0, end = 0;
+    bool rtl = false;
+};
+// One line of text ready to paint: display order, its width, whether it took the right-to-left path, and
+// on that path one section per run, in display order.
 struct UiLaidText {
     std::string text;
     float width = 0;
     bool rtl = false;
+    std::vector<UiTextSection> sections;
 };
 // A label no wider than `max_width`, shortened with "…" when needed.
 UiLaidText ui_text_bidi_elided(UiContext& ctx, std::string_view text, UiFontRef font, float max_width,
                                const UiMeasure& width);
+// The prepared text on one line, one section per run.
 UiLaidText ui_text_from_runs(const DisplayText& prepared, const UiMeasure& width);
 
 // The label cache: at most 4,096 elided texts, emptied in one step when full. Its own lock is held for a

@@ -10,27 +10,32 @@
 #include <vector>
 
 #include "zelto/text/display_text.hpp"
+#include "zelto/ui/bidi.hpp"
 #include "zelto/ui/context.hpp"
 
 namespace zelto {
 
-// A field's text as one line in display order: per logical character its x extent, and the
-// directional runs in display order with their logical ranges and x extents.
+// A field's text as one line in display order: the prepared text, its laid-out row, the x extents of the
+// row's glyphs and of each display segment (for caret and selection), and the directional runs in display order with their
+// logical ranges and x extents (left of the first glyph to right of the last).
 struct UiBidiRun {
     std::size_t logical_start = 0;
     std::size_t logical_end = 0;
     bool rtl = false;
     float left = 0;
     float right = 0;
+    friend bool operator==(const UiBidiRun&, const UiBidiRun&) = default;
 };
 struct UiVisualLine {
     DisplayText text;
+    UiLaidText laid;
+    std::vector<Extent> glyphs;  // each drawn character of the row, left to right
     std::vector<Extent> segment_extents;
     std::vector<UiBidiRun> runs;
     float width = 0;
 };
-// `advance` gives the width of one drawn character.
-UiVisualLine ui_bidi_line_layout(std::string_view text, const std::function<float(char32_t)>& advance);
+// `width` measures a text in the field's font.
+UiVisualLine ui_bidi_line_layout(std::string_view text, const UiMeasure& width);
 
 // The character boundary under x (from the text's left edge); none without runs.
 std::optional<std::size_t> ui_bidi_boundary_at(const UiVisualLine& line, float x);
