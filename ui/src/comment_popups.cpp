@@ -215,14 +215,18 @@ bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::str
     // What the caret is in now: a mention being typed shows the matching people below the field.
     const std::optional<std::size_t> caret = text_field_caret(ctx, id);
     const auto q = caret ? mention_query_at(text, *caret) : std::nullopt;
-    if (ms.dismissed && ms.dismissed->first == id && (!q || ms.dismissed->second != q->first)) ms.dismissed.reset();
+    const std::size_t at_sign = q ? q->first : std::string::npos;
+    const std::size_t query_end = q ? q->second : std::string::npos;
+    if (ms.dismissed && ms.dismissed->first == id && ms.dismissed->second != at_sign) ms.dismissed.reset();
     const bool put_away = ms.dismissed && ms.dismissed->first == id;
     std::vector<std::string> names;
-    if (q && !put_away) names = mention_suggestions(doc_comment_people(doc), std::string_view(text).substr(q->first + 1, q->second - q->first - 1), user);
+    if (at_sign != std::string::npos && !put_away)
+        names = mention_suggestions(doc_comment_people(doc),
+                                    std::string_view(text).substr(at_sign + 1, query_end - at_sign - 1), user);
     if (!names.empty()) {
-        if (ms.editor != id || ms.start != q->first || ms.names != names) ms.selected = 0;
+        if (ms.editor != id || ms.start != at_sign || ms.names != names) ms.selected = 0;
         ms.editor = id;
-        ms.start = q->first;
+        ms.start = at_sign;
         ms.names = std::move(names);
     } else if (ms.editor == id || ms.names.empty()) {
         ms.editor = id;

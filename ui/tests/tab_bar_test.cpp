@@ -3,6 +3,7 @@
 #include "frame_fixture.hpp"
 #include "window_platform_fake.hpp"
 #include "zelto/ui/shell_runner.hpp"
+#include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/tab_bar.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 
@@ -123,7 +124,8 @@ TEST_F(Tabs, DraggingATabFarBelowTheBarOpensItInAWindowOfItsOwn) {
     ui.windows_platform = platform;
     // "Second" starts at 52 + 120; the bar's centre line is at 20.
     const UiVec2 grab{232, 20};
-    auto drag_to = [&](UiVec2 end, UiVec2 from = grab) {
+    auto drag_to = [&](UiVec2 end, std::optional<UiVec2> start = std::nullopt) {
+        const UiVec2 from = start.value_or(grab);
         frame(from, false);
         frame(from, true);
         frame(UiVec2{(from.x + end.x) / 2, (from.y + end.y) / 2}, true);
@@ -159,7 +161,7 @@ TEST_F(Tabs, DraggingATabFarBelowTheBarOpensItInAWindowOfItsOwn) {
     // Where the platform has one window only, tabs are not dragged at all: nothing moves, no message.
     platform->single = true;
     ui.window.status.reset();
-    drag_to({112, 200}, {112, 20});  // the main window's last tab, "Menu"
+    drag_to({112, 200}, UiVec2{112, 20});  // the main window's last tab, "Menu"
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
     EXPECT_FALSE(ui.window.status);
 }
