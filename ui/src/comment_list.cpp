@@ -33,25 +33,32 @@ std::vector<const Comment*> comment_list_standin(const Document& doc, const Comm
         const auto it = std::ranges::find(doc.pages, page);
         return static_cast<std::size_t>(it - doc.pages.begin());
     };
-    std::vector<const Comment*> out;
+    // The sort keys are worked out once per thread, not in every comparison.
+    struct Row {
+        std::size_t page = 0;
+        std::uint64_t activity = 0;
+        const Comment* comment = nullptr;
+    };
+    std::vector<Row> rows;
+    rows.reserve(doc.comments->size());
     for (const Comment& c : *doc.comments) {
-        if (page_index(c.page) == doc.pages.size()) continue;
+        const std::size_t page = page_index(c.page);
+        if (page == doc.pages.size()) continue;
         if (q.page && c.page != *q.page) continue;
         if (!proto_comment_filter_match(kind, c, user)) continue;
         if (q.frame && proto_comment_frame(doc, c) != q.frame) continue;
         if (!search.empty() && !proto_comment_matches_text(c, search, doc)) continue;
-        out.push_back(&c);
+        rows.push_back({page, comment_latest_activity(c), &c});
     }
     // Latest activity first, then the higher id; by page the page order comes first.
-    std::ranges::stable_sort(out, [&](const Comment* a, const Comment* b) {
-        if (q.by_page) {
-            const std::size_t pa = page_index(a->page), pb = page_index(b->page);
-            if (pa != pb) return pa < pb;
-        }
-        const std::uint64_t ta = comment_latest_activity(*a), tb = comment_latest_activity(*b);
-        if (ta != tb) return ta > tb;
-        return a->id > b->id;
+    std::ranges::stable_sort(rows, [&](const Row& a, const Row& b) {
+        if (q.by_page && a.page != b.page) return a.page < b.page;
+        if (a.activity != b.activity) return a.activity > b.activity;
+        return a.comment->id > b.comment->id;
     });
+    std::vector<const Comment*> out;
+    out.reserve(rows.size());
+    for (const Row& r : rows) out.push_back(r.comment);
     return out;
 }
 

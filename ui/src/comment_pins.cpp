@@ -33,20 +33,34 @@ void pin_shape_fill(CanvasPainter& p, UiRect r, UiColor color) {
     p.rect_fill({r.x0, r.y1 - rad}, {r.x0 + rad, r.y1}, color);
 }
 
+// The corner arcs' directions, worked out once: top-left from pi, top-right from 1.5 pi, bottom-right
+// from 0, each in 8 steps of pi / 16.
+struct ArcSteps {
+    std::array<std::array<UiVec2, 9>, 3> dir;
+    ArcSteps() {
+        const float from[3] = {std::numbers::pi_v<float>, 1.5f * std::numbers::pi_v<float>, 0};
+        for (std::size_t k = 0; k < 3; ++k)
+            for (int i = 0; i <= 8; ++i) {
+                const float a = from[k] + static_cast<float>(i) * std::numbers::pi_v<float> / 16;
+                dir[k][static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+            }
+    }
+};
+
 void pin_shape_outline(CanvasPainter& p, UiRect r, UiColor color) {
+    static const ArcSteps steps;
     // The 1-px line lies inside the shape.
     const UiRect in{r.x0 + 0.5f, r.y0 + 0.5f, r.x1 - 0.5f, r.y1 - 0.5f};
     const float rad = std::min({kRound - 0.5f, in.width() / 2, in.height() / 2});
-    std::vector<UiVec2> pts{{in.x0, in.y1}};
-    const auto arc = [&](float cx, float cy, float from) {
-        for (int i = 0; i <= 8; ++i) {
-            const float a = from + static_cast<float>(i) * std::numbers::pi_v<float> / 16;
-            pts.push_back({cx + rad * std::cos(a), cy + rad * std::sin(a)});
-        }
+    std::vector<UiVec2> pts;
+    pts.reserve(28);
+    pts.push_back({in.x0, in.y1});
+    const auto arc = [&](float cx, float cy, std::size_t k) {
+        for (const UiVec2 d : steps.dir[k]) pts.push_back({cx + rad * d.x, cy + rad * d.y});
     };
-    arc(in.x0 + rad, in.y0 + rad, std::numbers::pi_v<float>);
-    arc(in.x1 - rad, in.y0 + rad, 1.5f * std::numbers::pi_v<float>);
-    arc(in.x1 - rad, in.y1 - rad, 0);
+    arc(in.x0 + rad, in.y0 + rad, 0);
+    arc(in.x1 - rad, in.y0 + rad, 1);
+    arc(in.x1 - rad, in.y1 - rad, 2);
     p.polyline(pts, true, 1, color);
 }
 
@@ -101,7 +115,10 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
         for (const Comment& c : *doc.comments)
             if (c.id == *cs.open_thread && c.page == tab->page) list.push_back(&c);
     }
-    std::ranges::stable_partition(list, [&](const Comment* c) { return c->id != cs.open_thread; });
+    // The open thread last, the others in their order (at most one thread is the open one).
+    if (const auto open = std::ranges::find_if(list, [&](const Comment* c) { return c->id == cs.open_thread; });
+        open != list.end())
+        std::rotate(open, open + 1, list.end());
     std::vector<CommentPin> pins;
     pins.reserve(list.size());
     for (const Comment* c : list) {

@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widget_common.hpp"
+#include "widget_text_edit.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/doc/comment_pins.hpp"
 #include "zelto/ui/comment_pins.hpp"
+#include "zelto/ui/comment_text.hpp"
 #include "zelto/ui/input.hpp"
 #include "zelto/ui/shell_files.hpp"
 #include "zelto/ui/shell_runner.hpp"
@@ -21,6 +26,7 @@ namespace {
 
 constexpr float kInner = 12;
 constexpr float kContentWidth = kCommentBoxWidth - 2 * kInner;
+constexpr float kMentionRowHeight = 26;
 
 Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
@@ -58,8 +64,9 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
         const bool focus = cs.draft_focus;
         cs.draft_focus = false;
         std::string text = cs.draft;
-        const bool posted = comment_editor_standin(ctx, ui_id("comment_draft_text"), text,
-                                                   ui_tr_text("Add a comment"), focus);
+        const bool posted = comment_editor_standin(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
+                                                   focus, *ui.engine.active_tab()->document,
+                                                   comment_user_name(ui.engine), cs);
         cs.draft = std::move(text);
         if (posted) comment_draft_post(ui);
     }
@@ -69,7 +76,6 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
 void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& thread, UiVec2 pin, UiRect bounds) {
     CommentsStandIn& cs = ui.window.comments_ui;
     if (cs.edit && (cs.edit->thread != thread.id || cs.edit->index > thread.replies.size())) cs.edit.reset();
-    (void)tab;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const std::uint64_t id = thread.id;
     std::optional<std::pair<std::string, Json>> run;
@@ -91,7 +97,8 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::PopStyleColor();
         std::string reply = cs.reply_draft;
-        if (comment_editor_standin(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), false)) {
+        if (comment_editor_standin(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), false, *tab.document,
+                                   comment_user_name(ui.engine), cs)) {
             std::string trimmed(ascii_trim(reply));
             run = {"comment.reply", Json{{"id", id}, {"text", trimmed}}};
         }
@@ -174,12 +181,88 @@ bool comment_escape(UiState& ui, UiContext& ctx) {
     return true;
 }
 
-bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::string_view hint, bool focus_now) {
+bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::string_view hint, bool focus_now,
+                            const Document& doc, std::string_view user, CommentsStandIn& cs) {
     if (focus_now) ui_focus_request(ctx, id);
+    MentionSuggestState ms = ui_slot_get<MentionSuggestState>(ctx, kMentionSlot).value_or(MentionSuggestState{});
+    const std::uint32_t win = ctx.current_window();
     const bool had_focus = ui_has_focus_id(ctx, id);
-    const UiResult r = ui_text_box(ctx, id, text, kContentWidth, hint);
-    const bool enter = (had_focus || r.has_focus || r.lost_focus) && ui_enter_pressed(ctx);
-    return enter && !ascii_trim(text).empty();
+    // Opening or closing a thread puts the list away.
+    const bool showing = cs.mentions_showing && ms.editor == id && !ms.names.empty();
+    // Keys for the suggestions of the last frame go before the field can see them.
+    std::optional<std::string> chosen;
+    bool enter = false;
+    if (had_focus && showing) {
+        if (ui_consume_arrow_down(ctx, win)) ms.selected = (ms.selected + 1) % ms.names.size();
+        if (ui_consume_arrow_up(ctx, win)) ms.selected = (ms.selected + ms.names.size() - 1) % ms.names.size();
+        if (ui_consume_commit(ctx, win)) chosen = ms.names.at(std::min(ms.selected, ms.names.size() - 1));
+        else if (ui_consume_escape(ctx, win)) ms.dismissed = std::pair{id, ms.start};
+    } else if (had_focus) {
+        enter = ui_consume_enter(ctx, win);
+    }
+    text_field_keep_caret_on_focus(ctx, id);
+    (void)ui_text_box(ctx, id, text, kContentWidth, hint);
+    const auto insert = [&](const std::string& name) {
+        const std::optional<std::size_t> caret = text_field_caret(ctx, id);
+        const auto q = mention_query_at(text, caret.value_or(utf8_count(text)));
+        if (!q) return;
+        const std::size_t after = insert_mention(text, q->first, q->second, name);
+        text_field_text_replaced(ctx, id, text);
+        set_text_caret(ctx, id, after);
+        ui_focus_request(ctx, id);
+    };
+    if (chosen) insert(*chosen);
+    // What the caret is in now: a mention being typed shows the matching people below the field.
+    const std::optional<std::size_t> caret = text_field_caret(ctx, id);
+    const auto q = caret ? mention_query_at(text, *caret) : std::nullopt;
+    const std::size_t at_sign = q ? q->first : std::string::npos;
+    const std::size_t query_end = q ? q->second : std::string::npos;
+    if (ms.dismissed && ms.dismissed->first == id && ms.dismissed->second != at_sign) ms.dismissed.reset();
+    const bool put_away = ms.dismissed && ms.dismissed->first == id;
+    std::vector<std::string> names;
+    if (at_sign != std::string::npos && !put_away)
+        names = mention_suggestions(doc_comment_people(doc),
+                                    std::string_view(text).substr(at_sign + 1, query_end - at_sign - 1), user);
+    if (!names.empty()) {
+        if (ms.editor != id || ms.start != at_sign || ms.names != names) ms.selected = 0;
+        ms.editor = id;
+        ms.start = at_sign;
+        ms.names = std::move(names);
+    } else if (ms.editor == id || ms.names.empty()) {
+        ms.editor = id;
+        ms.names.clear();
+        ms.selected = 0;
+    }
+    cs.mentions_showing = ms.editor == id && !ms.names.empty();
+    if (cs.mentions_showing) {
+        const Tokens t = widget::tokens(ctx);
+        std::optional<std::string> clicked;
+        for (std::size_t i = 0; i < ms.names.size(); ++i) {
+            const UiRect row = widget::alloc(kContentWidth, kMentionRowHeight);
+            const UiResult hit = widget::interact(ctx, ui_id("mention_row", id, ms.names[i]), row, widget::Sense{true, false, false});
+            if (i == ms.selected) widget::fill(row, t.selected_bg, 4);
+            else if (hit.hovered) widget::fill(row, t.hover_bg, 4);
+            const float cy = (row.y0 + row.y1) / 2;
+            widget::painter()->AddCircleFilled(ImVec2(row.x0 + 14, cy), 8, widget::col(comment_avatar_color(ms.names[i])));
+            widget::text_mid(row, row.x0 + 28, ms.names[i], 12, t.text);
+            if (hit.clicked) clicked = ms.names[i];
+        }
+        if (clicked) {
+            insert(*clicked);
+            ms.names.clear();
+            cs.mentions_showing = false;
+        }
+    }
+    ui_slot_set(ctx, kMentionSlot, std::move(ms));
+    const bool posted = enter && !ascii_trim(text).empty();
+    // Still being edited after Enter: the field's own copy must not bring the posted text back.
+    if (posted) widget::text_editor_reload(id);
+    return posted;
+}
+
+std::vector<std::string> comment_mentions_shown(UiContext& ctx, const CommentsStandIn& cs) {
+    if (!cs.mentions_showing) return {};
+    return ui_slot_get<MentionSuggestState>(ctx, kMentionSlot).value_or(MentionSuggestState{}).names;
 }
 
 void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
@@ -191,24 +274,31 @@ void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
         return;
     }
     if (!cs.open_thread) return;
+    // The open thread is always among the pins while it lies on the current page.
+    for (const CommentPin& pin : visible_comment_pins(ui))
+        if (pin.id == *cs.open_thread) {
+            comment_thread_view(ui, ctx, pin.id, pin.anchor.x, pin.anchor.y, canvas);
+            return;
+        }
+    ui_comment_thread_close(cs);
+}
+
+void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds) {
     const DocTab* tab = ui.engine.active_tab();
-    const Comment* thread = tab ? find_thread(*tab, *cs.open_thread) : nullptr;
+    if (!tab || !tab->document) return;
+    CommentsStandIn& cs = ui.window.comments_ui;
+    const Comment* thread = find_thread(*tab, id);
     if (thread) {
         comment_mark_read_step(ui, *thread);
         // The command may have replaced the document the thread was read from.
         tab = ui.engine.active_tab();
-        thread = tab ? find_thread(*tab, *cs.open_thread) : nullptr;
+        thread = tab ? find_thread(*tab, id) : nullptr;
     }
     if (!thread) {
         ui_comment_thread_close(cs);
         return;
     }
-    for (const CommentPin& pin : visible_comment_pins(ui))
-        if (pin.id == *cs.open_thread) {
-            thread_box(ui, ctx, *tab, *thread, pin.anchor, canvas);
-            return;
-        }
-    ui_comment_thread_close(cs);
+    thread_box(ui, ctx, *tab, *thread, UiVec2{pin_x, pin_y}, bounds);
 }
 
 }  // namespace zelto::shell

@@ -11,6 +11,7 @@
 #include "zelto/ui/dialog_shortcuts.hpp"
 #include "zelto/ui/dialogs.hpp"
 #include "zelto/ui/input.hpp"
+#include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/slots.hpp"
 
 namespace zelto::shell {
@@ -64,6 +65,7 @@ std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
     if (w.color_profile_dialog != 2) return DialogKind::ColorProfile;
     if (w.find_replace) return DialogKind::FindReplace;
     if (w.batch_rename) return DialogKind::Rename;
+    if (w.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
     if (w.export_open) return DialogKind::Export;
     if (w.shortcuts_open) return DialogKind::Shortcuts;
     if (w.preferences_open) return DialogKind::Preferences;
@@ -76,6 +78,7 @@ void dialog_close(WindowUi& w, DialogKind kind) {
         case DialogKind::ColorProfile: w.color_profile_dialog = 2; break;
         case DialogKind::FindReplace: w.find_replace.reset(); break;
         case DialogKind::Rename: w.batch_rename.reset(); break;
+        case DialogKind::UnsavedPrompt: w.unsaved_prompt_open = false; break;
         case DialogKind::Export: w.export_open = false; break;
         case DialogKind::Shortcuts: w.shortcuts_open = false; break;
         case DialogKind::Preferences: w.preferences_open = false; break;
@@ -112,6 +115,8 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     if (w.batch_rename) rename_dialog_show(ui, ctx, t);
     if (w.export_open) export_dialog_show(ui, ctx, t);
     if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);
+    // The windows pass's own question comes last, over the others.
+    shell_unsaved_prompt(ui, ctx);
     // Above the panels and the panel edges (which come forward every frame), keeping the dialogs'
     // own order among themselves; the toasts, drawn later, still come over them.
     std::ranges::sort(t_drawn, {}, [](ImGuiWindow* win) { return ImGui::FindWindowDisplayIndex(win); });

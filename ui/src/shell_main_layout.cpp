@@ -26,6 +26,7 @@
 #include "zelto/ui/shell_layout.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_standins.hpp"
+#include "zelto/ui/shell_window_live.hpp"
 #include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/slots.hpp"
 #include "zelto/ui/tab_bar.hpp"
@@ -196,10 +197,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     shell_window_effects(ui, ctx);
     if (w.resize_edges) ui_window_resize_edges(ui, UiRect{0, 0, ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y});
 
-    // The unsaved-changes question last of the dialogs, the window effects they queued, the toast
-    // over everything, then the focus ring over that.
+    // The window effects the dialogs queued, the toast over everything, then the focus ring over that.
     auto last_layers = [&] {
-        shell_unsaved_prompt(ui, ctx);
         shell_window_effects(ui, ctx);
         toast(ui, ctx);
         (void)a11y_focus_ring(ui, ctx);
@@ -208,8 +207,15 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     const UiRect screen{0, 0, size.x, size.y};
     // 7. A running presentation takes the whole window.
     if (w.presentation) {
+        // No dialogs over it, but a close request still gets its question.
+        shell_unsaved_prompt(ui, ctx);
         last_layers();
         return;
+    }
+    // The live sessions of this window's documents, while it shows them.
+    if (!w.home && window_has_document(ui)) {
+        shell_live_pump_window(ui, live_session_pump_stand_in());
+        tab = ui.engine.active_tab();
     }
     // 8. The home screen when the window has no document or asks for it.
     if (w.home || !window_has_document(ui)) {

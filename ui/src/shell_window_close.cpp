@@ -2,13 +2,12 @@
 // close pass at the start of the main window's frame closes the documents and removes the window. The
 // main window closing while others are open hands its place to the first of them.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 
+#include "dialog_window.hpp"
+
 #include "zelto/engine/tabs.hpp"
-#include "zelto/ui/color.hpp"
-#include "zelto/ui/input.hpp"
 #include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/slots.hpp"
 #include "zelto/ui/tokens.hpp"
@@ -108,33 +107,17 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     std::string joined;
     for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
-    const std::string title = std::string(ui_tr_text("Unsaved changes")) + "###unsaved_changes";
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowContentSize(ImVec2(kPromptWidth, 0));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(tokens.panel_bg));
-    ImGui::PushStyleColor(ImGuiCol_TitleBg, ui_color_to_toolkit(tokens.panel_bg));
-    ImGui::PushStyleColor(ImGuiCol_TitleBgActive, ui_color_to_toolkit(tokens.panel_bg));
-    ImGui::PushStyleColor(ImGuiCol_Text, ui_color_to_toolkit(tokens.text));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 13);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 12));
-    bool open = true;
     bool discard = false, cancel = false;
-    ImGui::Begin(title.c_str(), &open,
-                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor(4);
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    ui_wrapped_label(ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}}),
-                     tokens.text)(ctx);
-    ImGui::Dummy(ImVec2(0, 12));
-    discard = ui_text_button(ctx, ui_tr_text("Close without saving"), true, true).clicked;
-    ImGui::SameLine();
-    cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
-    ImGui::End();
-    // Escape answers like Cancel.
-    if (ui_consume_escape(ctx, ctx.current_window())) cancel = true;
+    const bool open = dialog_window(
+        tokens, DialogWindow{std::string(ui_tr_text("Unsaved changes")), "unsaved_changes", DialogAnchor::Centre, kPromptWidth},
+        [&] {
+            ui_wrapped_label(ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}}),
+                             tokens.text)(ctx);
+            ImGui::Dummy(ImVec2(0, 12));
+            discard = ui_text_button(ctx, ui_tr_text("Close without saving"), true, true).clicked;
+            ImGui::SameLine();
+            cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
+        });
     if (discard) {
         win.unsaved_prompt_open = false;
         ui.pending_window_closes.push_back(w);

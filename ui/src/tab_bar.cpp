@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "widget_common.hpp"
 #include "zelto/engine/app_actions.hpp"
@@ -14,7 +15,9 @@
 #include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
+#include "zelto/ui/window_platform.hpp"
 
 namespace zelto::shell {
 
@@ -35,7 +38,35 @@ std::optional<std::size_t> index_of(const Engine& e, std::uint64_t id) {
     return std::nullopt;
 }
 
+// Tabs move into windows of their own only where the platform can show more than one window.
+bool windows_can_open(const UiState& ui) {
+    return ui.windows_platform && !ui.windows_platform->single_native_window();
+}
+
+// The pointer's place on the screen: the window's content origin plus the pointer, none while the
+// platform does not know where the window is.
+std::optional<UiVec2> pointer_on_screen(const UiState& ui, UiVec2 pointer) {
+    if (!ui.windows_platform) return std::nullopt;
+    const std::uint64_t w = current_window_id(ui);
+    std::optional<UiRect> at = ui.windows_platform->inner_rect(w);
+    if (!at) at = ui.windows_platform->outer_rect(w);
+    if (!at) return std::nullopt;
+    return UiVec2{at->x0 + pointer.x, at->y0 + pointer.y};
+}
+
 }  // namespace
+
+void tab_open_in_window_menu(UiContext& ctx, const UiResult& tab, std::uint64_t tab_id, TabBarRequests& req) {
+    if (!ui_context_popup(ctx, tab)) return;
+    ImGui::Dummy(ImVec2(kTabMenuWidth, 0));
+    if (ui_menu_item(ctx, ui_tr_text("Open in new window"), {})) {
+        req.tear_off = std::pair{tab_id, std::optional<UiVec2>()};
+        ui_popup_close(ctx);
+    }
+    ui_popup_end(ctx);
+}
+
+bool tab_drag_tears_off(float pointer_y, float centre_y) { return std::abs(pointer_y - centre_y) > kTearOffDistance; }
 
 float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved) {
     float w = static_cast<float>(name_chars) * 7.2f + 64;
@@ -132,8 +163,13 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
                     closing = true;
                 }
             }
-            // One window only: tabs are not dragged and have no context menu.
-            UiResult res = interact(ctx, child_id("tab", tab.id), tr, Sense{true, false, true});
+            // With one window only, tabs are not dragged.
+            const bool draggable = windows_can_open(ui);
+            UiResult res = interact(ctx, child_id("tab", tab.id), tr, Sense{true, draggable, true});
+            // Let go well above or below the bar: the tab leaves for a window of its own.
+            if (draggable && res.drag_stopped && tab_drag_tears_off(m.y, cy))
+                req.tear_off = std::pair{tab.id, pointer_on_screen(ui, {m.x, m.y})};
+            if (draggable) tab_open_in_window_menu(ctx, res, tab.id, req);
             std::string label = name;
             if (marker == TabMarker::Private) label = ui_tr_fmt("{name}, online, open only to you", {{"name", name}});
             if (marker == TabMarker::Shared) label = ui_tr_fmt("{name}, in a live session", {{"name", name}});

@@ -61,14 +61,16 @@ TEST(CommentClusters, GridLookupAgreesWithTryingEveryCluster) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
-    for (float spread : {60.0f, 300.0f, 3000.0f}) {
-        std::vector<UiVec2> points;
-        for (int i = 0; i < 3000; ++i) points.push_back({next() * spread - spread / 2, next() * spread});
-        points.push_back({std::numeric_limits<float>::quiet_NaN(), 0});
-        points.push_back({1e30f, -1e30f});
-        EXPECT_EQ(cluster_points(points, kPinClusterDistance), cluster_points_plainly(points, kPinClusterDistance))
-            << spread;
-    }
+    // Points close together are kept in a dense grid, points far apart (or one far out) in a table.
+    for (bool far_out : {false, true})
+        for (float spread : {60.0f, 300.0f, 3000.0f, 300000.0f}) {
+            std::vector<UiVec2> points;
+            for (int i = 0; i < 3000; ++i) points.push_back({next() * spread - spread / 2, next() * spread});
+            points.push_back({std::numeric_limits<float>::quiet_NaN(), 0});
+            if (far_out) points.push_back({1e30f, -1e30f});
+            EXPECT_EQ(cluster_points(points, kPinClusterDistance), cluster_points_plainly(points, kPinClusterDistance))
+                << spread << (far_out ? " with a point far out" : "");
+        }
 }
 
 TEST(CommentClusters, OpenAndHeldPinsStayApartAndLast) {

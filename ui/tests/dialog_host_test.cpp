@@ -17,9 +17,10 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     w.batch_rename = BatchRename{};
     w.find_replace = std::pair<std::string, std::string>{};
     w.color_profile_dialog = 1;
-    const DialogKind order[] = {DialogKind::ColorProfile, DialogKind::FindReplace, DialogKind::Rename,
-                                DialogKind::Export,       DialogKind::Shortcuts,   DialogKind::Preferences,
-                                DialogKind::About};
+    w.unsaved_prompt_open = true;
+    const DialogKind order[] = {DialogKind::ColorProfile, DialogKind::FindReplace,   DialogKind::Rename,
+                                DialogKind::UnsavedPrompt, DialogKind::Export,      DialogKind::Shortcuts,
+                                DialogKind::Preferences,  DialogKind::About};
     for (DialogKind want : order) {
         const auto target = dialog_escape_target(w);
         ASSERT_EQ(target, want);
@@ -27,7 +28,7 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     }
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);
     EXPECT_EQ(w.color_profile_dialog, 2);
-    EXPECT_FALSE(w.find_replace || w.batch_rename || w.export_open || w.about_open);
+    EXPECT_FALSE(w.find_replace || w.batch_rename || w.unsaved_prompt_open || w.export_open || w.about_open);
     // The terms are not on the list.
     w.eula_open = true;
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);
@@ -138,6 +139,29 @@ TEST_F(DialogFrames, DeclineNeverDropsUnsavedWork) {
         EXPECT_EQ(ui.main_close_requested, c.close_asked);
         EXPECT_FALSE(ui.engine.prefs.eula_accepted);
     }
+}
+
+TEST_F(DialogFrames, TheUnsavedQuestionIsTheHostsLastDialogAndEscapeCancelsIt) {
+    tab().unsaved_extra = true;
+    ui.window.export_open = ui.window.unsaved_prompt_open = true;
+    frame();
+    frame();
+    const ImGuiWindow* prompt = ImGui::FindWindowByName("Unsaved changes###unsaved_changes");
+    const ImGuiWindow* exporting = ImGui::FindWindowByName("Export###export");
+    ASSERT_TRUE(prompt && prompt->Active);
+    ASSERT_TRUE(exporting && exporting->Active);
+    // Drawn last, so it lies over the dialog it was opened above.
+    EXPECT_GT(ImGui::FindWindowDisplayIndex(const_cast<ImGuiWindow*>(prompt)),
+              ImGui::FindWindowDisplayIndex(const_cast<ImGuiWindow*>(exporting)));
+    // The dialog style: the body is the question's 340 points.
+    EXPECT_NEAR(prompt->ContentSize.x, 340, 0.5f);
+    // Escape takes the question before the export dialog, and cancels: nothing is queued to close.
+    escape();
+    EXPECT_FALSE(ui.window.unsaved_prompt_open);
+    EXPECT_TRUE(ui.window.export_open);
+    EXPECT_TRUE(ui.pending_window_closes.empty());
+    escape();
+    EXPECT_FALSE(ui.window.export_open);
 }
 
 }  // namespace

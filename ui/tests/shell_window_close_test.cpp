@@ -11,6 +11,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/canvas_menu.hpp"
 #include "zelto/ui/canvas_paste.hpp"
+#include "zelto/ui/dialogs.hpp"
 #include "zelto/ui/shell_runner.hpp"
 #include "zelto/ui/shell_windows.hpp"
 
@@ -73,14 +74,16 @@ struct Closing : test::FrameFixture {
         for (const DocTab& t : ui.engine.tabs) out.push_back(t.document->name);
         return out;
     }
-    // One frame of window `id` (its prompt drawn), running `extra` after it, with `events` as input.
+    // One frame of window `id` (its dialogs drawn, Escape rule first), running `extra` after it, with
+    // `events` as input.
     void window_frame(std::uint64_t id, const std::function<void()>& extra = {}, std::vector<UiEvent> events = {}) {
         for (UiEvent& e : events) ui_push_event(ctx, 0, std::move(e));
         ui_frame_begin(ctx, 0, time, false);
         time += 1.0 / 60;
         ImGui::NewFrame();
         shell_window_frame(ui, ctx, id, [&] {
-            shell_unsaved_prompt(ui, ctx);
+            (void)dialogs_close_top_on_escape(ui, ctx);
+            show_dialogs(ui, ctx);
             if (extra) extra();
         });
         ImGui::EndFrame();

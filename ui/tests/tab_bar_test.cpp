@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "frame_fixture.hpp"
+#include "window_platform_fake.hpp"
 #include "zelto/ui/shell_runner.hpp"
+#include "zelto/ui/shell_windows.hpp"
 #include "zelto/ui/tab_bar.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -105,6 +108,62 @@ TEST_F(Tabs, ClicksOnTheBar) {
     // The theme switch.
     click({1600 - 24, y});
     EXPECT_EQ(ui.engine.command_log.back().id, "view.themeDark");
+}
+
+TEST(TabBar, TearOffNeedsMoreThan80FromTheCentreLine) {
+    const struct {
+        float y;
+        bool torn;
+    } cases[] = {{20, false}, {100, false}, {100.5f, true}, {-60, false}, {-60.5f, true}, {400, true}};
+    for (const auto& c : cases) EXPECT_EQ(tab_drag_tears_off(c.y, 20), c.torn) << c.y;
+}
+
+TEST_F(Tabs, DraggingATabFarBelowTheBarOpensItInAWindowOfItsOwn) {
+    auto platform = std::make_shared<test::FakeWindows>();
+    platform->inner[0] = UiRect{100, 50, 1700, 1050};
+    ui.windows_platform = platform;
+    // "Second" starts at 52 + 120; the bar's centre line is at 20.
+    const UiVec2 grab{232, 20};
+    auto drag_to = [&](UiVec2 end, std::optional<UiVec2> start = std::nullopt) {
+        const UiVec2 from = start.value_or(grab);
+        frame(from, false);
+        frame(from, true);
+        frame(UiVec2{(from.x + end.x) / 2, (from.y + end.y) / 2}, true);
+        frame(end, true);
+        frame(end, false);
+        frame(end, false);
+    };
+    // Sideways along the bar, and down to exactly 80 from the centre line: it stays.
+    drag_to({500, 24});
+    drag_to({232, 100});
+    EXPECT_TRUE(ui.secondary_windows.empty());
+    // Past 80: window 1 holds it, placed at the pointer's screen point less (60, 20).
+    drag_to({240, 101});
+    ASSERT_EQ(ui.secondary_windows.size(), 1u);
+    EXPECT_EQ(ui.secondary_windows[0].tabs, (std::vector<std::uint64_t>{second}));
+    EXPECT_EQ(ui.secondary_windows[0].outer_position, (UiVec2{100 + 240 - 60, 50 + 101 - 20}));
+    EXPECT_EQ(window_of_tab(ui, second), 1u);
+    // The context menu of "Third" (now at 172..292): "Open in new window" cascades from the main window.
+    platform->outer[0] = UiRect{90, 20, 1700, 1050};
+    ImGui::GetIO().MousePos = ImVec2(232, 20);
+    ImGui::GetIO().MouseDown[1] = true;
+    frame(UiVec2{232, 20});
+    ImGui::GetIO().MouseDown[1] = false;
+    frame(UiVec2{232, 20});
+    std::optional<UiRect> row;
+    for (const UiWidget& w : ctx.current().widgets)
+        if (w.click && w.rect.height() == kMenuRowHeight && w.rect.y0 > 20) row = w.rect;
+    ASSERT_TRUE(row) << "no menu row shown";
+    click({(row->x0 + row->x1) / 2, (row->y0 + row->y1) / 2});
+    ASSERT_EQ(ui.secondary_windows.size(), 2u);
+    EXPECT_EQ(ui.secondary_windows[1].tabs, (std::vector<std::uint64_t>{third}));
+    EXPECT_EQ(ui.secondary_windows[1].outer_position, (UiVec2{90 + 32, 20 + 32}));
+    // Where the platform has one window only, tabs are not dragged at all: nothing moves, no message.
+    platform->single = true;
+    ui.window.status.reset();
+    drag_to({112, 200}, UiVec2{112, 20});  // the main window's last tab, "Menu"
+    EXPECT_EQ(ui.secondary_windows.size(), 2u);
+    EXPECT_FALSE(ui.window.status);
 }
 
 }  // namespace

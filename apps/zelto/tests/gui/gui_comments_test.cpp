@@ -84,5 +84,44 @@ TEST_F(Comments, ToolClickOpensDraftPostingDrawsPinRefusalKeepsText) {
     EXPECT_TRUE(color_near(*refused, fx + 4, fy - 4, 0x0D99FF));  // the draft pin is still there
 }
 
+TEST_F(Comments, TypingAnAtSignOffersPeopleAndEnterInsertsOne) {
+    // Two people wrote comments: Ann and Anna Lee; the user is "You" again afterwards.
+    for (const char* who : {"Ann", "Anna Lee"}) {
+        app().execute("pref.userName", Json{{"name", who}});
+        app().execute("comment.add", Json{{"x", 600}, {"y", 300}, {"text", std::string("from ") + who}});
+    }
+    app().execute("pref.userName", Json{{"name", ""}});
+    app().execute("tool.comment");
+    ASSERT_TRUE(input_->focus("Zelto"));
+    const View v = view();
+    Json s = draft_at(v, 100, 220);
+    ASSERT_TRUE(comments(s)["draft"].is_array()) << s.dump();
+    input_->key("Shift_L", true);
+    tap("2");
+    input_->key("Shift_L", false);
+    tap("a");
+    s = inspect_until([](const Json& j) { return j["comments"]["draftText"] == "@a"; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    auto offered = app().screenshot("comments-mentions");
+    ASSERT_TRUE(offered);
+    // The box grew below its field: the first row is lit in the selected background, under the field.
+    const auto [dx, dy] = page_to_screen(v, 100, 220);
+    const double box_x = dx + 36, field_bottom = dy - 28 + 12 + 24;
+    EXPECT_TRUE(color_near(*offered, box_x + 150, field_bottom + 4 + 13, 0xE5F4FF, 12));
+    // Down to Anna Lee; Enter puts her in, the list goes, and typing goes on after the name.
+    tap("Down");
+    tap("Return");
+    s = inspect_until([](const Json& j) { return j["comments"]["draftText"] == "@Anna Lee "; });
+    EXPECT_TRUE(comments(s)["draft"].is_array());
+    type({"h", "i"});
+    s = inspect_until([](const Json& j) { return j["comments"]["draftText"] == "@Anna Lee hi"; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(app().screenshot("comments-mention-inserted"));
+    // Without suggestions Enter posts the comment.
+    tap("Return");
+    s = inspect_until([](const Json& j) { return j["comments"]["open"].is_number_unsigned(); });
+    EXPECT_EQ(comments(s)["draft"], nullptr);
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

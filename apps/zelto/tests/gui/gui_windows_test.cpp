@@ -162,5 +162,55 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     EXPECT_EQ(kept[1]["files"], Json::array({name}));
 }
 
+TEST_F(Windows, ATabDraggedFarBelowTheBarOpensInASecondWindow) {
+    if (!started()) return;
+    const Json before = app().call("window.list");
+    ASSERT_EQ(before.size(), 1u);
+    const std::string name = before[0]["active"].get<std::string>();
+    ASSERT_TRUE(input_->focus("Zelto"));
+    // The document's tab starts after the home tab (8 + 44); the bar's centre line is 20 down.
+    const double tab_x = 52 + 50, bar_y = 20;
+    pointer_to(tab_x, bar_y);
+    settle();
+    input_->button(1, true);
+    settle();
+    // Sideways within the bar first, then well below it, as a hand would.
+    for (int step = 1; step <= 10; ++step) {
+        pointer_to(tab_x + step * 6, bar_y + step * 16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    settle();
+    input_->button(1, false);
+    Json list;
+    for (int i = 0; i < 100; ++i) {
+        list = app().call("window.list");
+        if (list.size() == 2) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(list.size(), 2u) << list.dump();
+    EXPECT_EQ(list[0]["files"], Json::array()) << list.dump();
+    EXPECT_EQ(list[1]["files"], Json::array({name})) << list.dump();
+    // The new window draws the document: its canvas shows the red rectangle once its worker has drawn.
+    const Json mine = app().call("ui.inspect", Json{{"window", 1}});
+    ASSERT_TRUE(mine.is_object()) << mine.dump();
+    const Box canvas = box_of(mine["canvas"]["rect"]);
+    std::optional<Pixmap> shot;
+    bool red = false;
+    for (int i = 0; i < 100 && !red; ++i) {
+        const View v = view();
+        const double z = std::max(v.zoom, 1e-9);
+        const double sx = (100 - (v.cx - v.vw * 0.5 / z)) * v.zoom + canvas.x0;
+        const double sy = (50 - (v.cy - v.vh * 0.5 / z)) * v.zoom + canvas.y0;
+        shot = shot_of(1, "torn-off-window");
+        ASSERT_TRUE(shot);
+        red = color_near(*shot, sx, sy, 0xFF0000);
+        if (!red) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(red) << "window 1 never drew the document";
+    // The main window is left on its home screen, its tab strip empty.
+    auto main_shot = app().screenshot("main-after-tear-off");
+    ASSERT_TRUE(main_shot);
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

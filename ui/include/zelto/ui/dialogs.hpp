@@ -19,8 +19,18 @@
 
 namespace zelto::shell {
 
-// The dialogs Escape can close, in the order it closes them.
-enum class DialogKind : std::uint8_t { ColorProfile, FindReplace, Rename, Export, Shortcuts, Preferences, About };
+// The dialogs Escape can close, in the order it closes them; the unsaved-changes question closes as
+// its Cancel does.
+enum class DialogKind : std::uint8_t {
+    ColorProfile,
+    FindReplace,
+    Rename,
+    UnsavedPrompt,
+    Export,
+    Shortcuts,
+    Preferences,
+    About
+};
 
 // The dialog one Escape press closes: the first open one of the order above; none leaves the key to
 // the shortcuts. The terms are never on the list.
@@ -28,7 +38,8 @@ std::optional<DialogKind> dialog_escape_target(const WindowUi& w);
 void dialog_close(WindowUi& w, DialogKind kind);
 // Takes one Escape press without modifiers when a dialog of the list is open and closes that dialog.
 bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx);
-// Draws the current window's open dialogs in their fixed order and carries out what they chose.
+// Draws the current window's open dialogs in their fixed order, the unsaved-changes question last,
+// and carries out what they chose.
 void show_dialogs(UiState& ui, UiContext& ctx);
 
 // The terms show until accepted, and afterwards while asked for.

@@ -7,11 +7,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/prototype.hpp"
+#include "zelto/ui/context.hpp"
 
 namespace zelto::shell {
 
@@ -45,6 +47,10 @@ struct DelayTrigger {
 // The soonest afterDelay interaction in the frame's subtree that has not fired; the first on a tie.
 std::optional<DelayTrigger> present_next_delay_trigger(const PlaybackTiming& timing, const Document& doc, NodeId frame,
                                                        double now);
+
+// Takes every event of `key` (pressed or released, whatever the modifiers) out of this frame's input
+// of the window being drawn, so no widget drawn later sees it.
+void present_consume_key(UiContext& ctx, std::string_view key);
 
 // Solid colours of `b` move from `a`'s by t (0..1, not a number counts as 0) pairwise.
 void present_blend_paints(const std::vector<Paint>& a, std::vector<Paint>& b, double t);

@@ -9,6 +9,7 @@
 
 #include "zelto/ui/context.hpp"
 #include "zelto/ui/shell_state.hpp"
+#include "zelto/ui/widgets/response.hpp"
 
 namespace zelto::shell {
 
@@ -19,6 +20,10 @@ enum class TabMarker : std::uint8_t { None = 0, Private = 1, Shared = 2 };
 float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved);
 TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id);
 
+// A tab dragged and let go more than this far above or below the bar's centre line is torn off.
+inline constexpr float kTearOffDistance = 80;
+bool tab_drag_tears_off(float pointer_y, float centre_y);
+
 // What the bar asks for in one frame (at most one of each), by tab id.
 struct TabBarRequests {
     std::optional<std::uint64_t> switch_to;
@@ -26,6 +31,11 @@ struct TabBarRequests {
     std::optional<std::uint64_t> close;
     bool alt_held = false;
 };
+// The tab's context menu, opened by a secondary click: "Open in new window" asks to tear it off
+// without a position.
+inline constexpr float kTabMenuWidth = 200;
+void tab_open_in_window_menu(UiContext& ctx, const UiResult& tab, std::uint64_t tab_id, TabBarRequests& req);
+
 // Carries out the requests: switch, tear off, close.
 void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req);
 
