@@ -8,5 +8,7 @@ shift || true
 dir="$root/build/${type,,}"
 # Paths under the checkout hash as relative ones, so clones share cached objects.
 export CCACHE_BASEDIR="$root"
+# Debug info names the build folder; without this every clone would miss the cache.
+export CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DZELTO_WERROR="${ZELTO_WERROR:-OFF}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" ${1:+--target "$@"}

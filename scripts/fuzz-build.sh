@@ -12,6 +12,8 @@ if [ "${1:-}" = "--check" ]; then
   flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 -DZELTO_FUZZ_SANITIZE=OFF)
 fi
 export CCACHE_BASEDIR="$root"
+# Debug info names the build folder; without this every clone would miss the cache.
+export CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" -DCMAKE_CXX_COMPILER=clang++-16 \
   -DCMAKE_C_COMPILER=clang-16 -DZELTO_FUZZ=ON -DZELTO_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target zelto_fuzzers

@@ -9,6 +9,8 @@ dir="$root/build/tsan"
 bash "$root/scripts/setup.sh"
 start=$(date +%s)
 export CCACHE_BASEDIR="$root"
+# Debug info names the build folder; without this every clone would miss the cache.
+export CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
   zelto_doc_tests zelto_text_tests zelto_render_tests zelto_app_tests
