@@ -94,7 +94,7 @@ TEST(FigTree, BuiltTreeIsTheTextReadBack) {
     inst.props["nan"] = DocValue(Json(kNaN));
     Node instance = layer(12, KindBox<InstanceKind>(std::move(inst)));
     VectorNetwork net;
-    net.vertices = {Vertex{1.5, 2.25, 0, {}, {}, {}}, Vertex{-1, 1e-6, 3, StrokeJoin::round, HandleMirroring::angle, {}}};
+    net.vertices = {Vertex{1.5, 2.25, 0, {}, {}, {}}, Vertex{-1, 1e-6, 3, HandleMirroring::angle, {}, StrokeJoin::Round}};
     net.segments = {Segment{0, 1, {1.5, 0}, {-1.5, 0}}};
     Node vector = layer(13, KindBox<VectorKind>(VectorKind{std::move(net)}));
 
