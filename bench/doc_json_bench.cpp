@@ -1,14 +1,16 @@
 // A document's node map of 100k mixed layers (rectangles with paints and effects, text with style
 // runs, vectors, instances with properties): written as text (goal: 200 ms or less), read back
-// (500 ms or less) and built as the export's JSON value (400 ms or less). Also 100k text layers of
-// ten style runs each read from text (300 ms or less), and about 50 MB of vector-network layers
-// read from a value tree as an outside import hands them over (400 ms or less).
+// (500 ms or less) and built as the export's JSON value (400 ms or less; beside it the same value
+// by writing the text and reading it back). Also 100k text layers of ten style runs each read from
+// text (300 ms or less), and about 50 MB of vector-network layers read from a value tree as an
+// outside import hands them over (400 ms or less).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/codec/vector_codec.hpp"
 
@@ -84,6 +86,18 @@ void BM_NodeMapFigValue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLayers);
 }
 BENCHMARK(BM_NodeMapFigValue)->Unit(benchmark::kMillisecond);
+
+// The same value by the general road, writing the text and reading it back, for comparison.
+void BM_NodeMapFigValueByText(benchmark::State& state) {
+    const NodeMap& map = nodes();
+    for (auto _ : state) {
+        auto v = codec_fig_tree_by_text([&](JsonSink& s) { json_text_node_map(s, map); });
+        if (!v) state.SkipWithError(v.error().c_str());
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetItemsProcessed(state.iterations() * kLayers);
+}
+BENCHMARK(BM_NodeMapFigValueByText)->Unit(benchmark::kMillisecond);
 
 // Text layers whose ten runs each change a little of the base style.
 const std::string& text_layers_text() {

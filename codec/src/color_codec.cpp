@@ -191,10 +191,10 @@ Json json_ser_color_e(const Color& c) {
 
 void json_text_color(JsonSink& s, const Color& c) {
     auto o = JsonFrame::object(s);
-    o.key("r").f32(c.r);
-    o.key("g").f32(c.g);
-    o.key("b").f32(c.b);
-    o.key("a").f32(c.a);
+    o.plain_key("r").f32(c.r);
+    o.plain_key("g").f32(c.g);
+    o.plain_key("b").f32(c.b);
+    o.plain_key("a").f32(c.a);
     o.close();
 }
 

@@ -144,7 +144,7 @@ void ValueCodec<Comment>::write_text(JsonSink& s, const Comment& c) {
         if (i == kMessageAt) codec_write_fields_text(RecordTraits<Message>::def(), c.message, o);
         const auto& f = d.fields[i];
         if (f.skip && f.skip(c)) continue;
-        f.write_text(c, o.key(f.key));
+        f.write_text(c, codec_field_key(o, f));
     }
     o.close();
 }

@@ -25,9 +25,15 @@ struct Digits {
 template <class F>
 void shortest_digits(F v, Digits& out) {
     const auto dec = fmt::detail::dragonbox::to_decimal(std::fabs(v));
-    auto len = static_cast<int>(std::to_chars(out.d, out.d + sizeof out.d, dec.significand).ptr - out.d);
-    out.exp = dec.exponent + len - 1;
-    while (len > 1 && out.d[len - 1] == '0') --len;
+    // Trailing zeros come off the integer (not zero here), before any digit is written.
+    auto sig = dec.significand;
+    int exp = dec.exponent;
+    while (sig % 10 == 0) {
+        sig /= 10;
+        ++exp;
+    }
+    const auto len = static_cast<int>(std::to_chars(out.d, out.d + sizeof out.d, sig).ptr - out.d);
+    out.exp = exp + len - 1;
     out.n = len;
 }
 
@@ -113,6 +119,25 @@ std::size_t json_format_f32(char* out, float v, bool exponent_plus) {
     Digits g;
     shortest_digits(v, g);
     return layout(out, std::signbit(v), g, -6, 12, exponent_plus);
+}
+
+double json_f32_text_value(float v) {
+    if (v == 0) return static_cast<double>(v);
+    const auto dec = fmt::detail::dragonbox::to_decimal(std::fabs(v));
+    // The reader's own road for such digits: one correctly rounded multiply or divide, exact as
+    // the digits fit a double's mantissa and the power of ten is itself exact; else the text read.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double d = 0;
+    if (dec.exponent >= -22 && dec.exponent <= 22) {
+        d = static_cast<double>(dec.significand);
+        d = dec.exponent < 0 ? d / kPow10[-dec.exponent] : d * kPow10[dec.exponent];
+    } else {
+        char b[kJsonNumberPlaces];
+        const std::size_t n = json_format_f32(b, std::fabs(v));
+        std::from_chars(b, b + n, d);
+    }
+    return std::signbit(v) ? -d : d;
 }
 
 }  // namespace zelto

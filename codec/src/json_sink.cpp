@@ -1,10 +1,12 @@
 #include "zelto/codec/json_sink.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "zelto/codec/codec_error.hpp"
+#include "zelto/codec/json_tree_build.hpp"
 
 namespace zelto {
 
@@ -29,6 +31,8 @@ JsonSink::JsonSink(JsonOutput output, JsonTextForm form)
     : form_(form), own_(new char[kJsonStreamBuffer]), cur_(own_.get()), end_(own_.get() + kJsonStreamBuffer),
       output_(std::move(output)) {}
 
+JsonSink::JsonSink(JsonTreeBuilder& tree, JsonTextForm form) : form_(form), tree_(&tree) {}
+
 void JsonSink::fail(std::string error) {
     if (!ok()) return;
     error_ = error.empty() ? std::string("write failed") : std::move(error);
@@ -37,6 +41,7 @@ void JsonSink::fail(std::string error) {
 
 void JsonSink::raw_slow(std::string_view bytes) {
     if (!ok()) return;
+    if (tree_) return tree_raw(bytes);
     if (buf_) {
         buf_->append(bytes);
         return;
@@ -49,6 +54,34 @@ void JsonSink::raw_slow(std::string_view bytes) {
         cur_ += n;
         bytes.remove_prefix(n);
         if (cur_ == end_) flush();
+    }
+}
+
+// What reaches the raw road of a tree: the brackets and separators of the frames and the literals.
+void JsonSink::tree_raw(std::string_view bytes) {
+    if (bytes.size() == 1) {
+        switch (bytes[0]) {
+            case '{': return tree_->open(true);
+            case '[': return tree_->open(false);
+            case '}':
+            case ']': return tree_->close();
+            case ',': return;
+            default: return tree_->refuse();
+        }
+    }
+    if (bytes == "null") return tree_->value(Json(nullptr));
+    if (bytes == "true") return tree_->value(Json(true));
+    if (bytes == "false") return tree_->value(Json(false));
+    for (char c : bytes) {
+        switch (c) {
+            case '{': tree_->open(true); break;
+            case '[': tree_->open(false); break;
+            case '}':
+            case ']': tree_->close(); break;
+            case ',': break;
+            // Text that isn't a value's: the tree can't stand for it.
+            default: return tree_->refuse();
+        }
     }
 }
 
@@ -98,19 +131,14 @@ bool key_needs_escape(std::string_view k) {
 
 }  // namespace
 
+bool json_key_plain(std::string_view k) { return !key_needs_escape(k); }
+
 void JsonSink::key(std::string_view k, bool comma) {
     // Keys come from the tables and need no escape: checked, then copied whole straight into the
     // stream's buffer; the rare other key is written by the string rule.
-    if (cur_ && static_cast<std::size_t>(end_ - cur_) >= k.size() + 4 && !key_needs_escape(k)) {
-        char* o = cur_;
-        *o = ',';
-        o += comma ? 1 : 0;
-        *o++ = '"';
-        std::memcpy(o, k.data(), k.size());
-        o += k.size();
-        *o++ = '"';
-        *o++ = ':';
-        cur_ = o;
+    if (cur_ && static_cast<std::size_t>(end_ - cur_) >= k.size() + 4 && !key_needs_escape(k)) return put_key(k, comma);
+    if (tree_) {
+        if (ok()) tree_->key(k);
         return;
     }
     if (comma) raw(',');
@@ -118,32 +146,69 @@ void JsonSink::key(std::string_view k, bool comma) {
     raw(':');
 }
 
-// Numbers are formatted straight into the stream's buffer while it has room for the longest.
-template <class Format>
-void JsonSink::number(Format format) {
+void JsonSink::id_key(std::uint64_t id, bool comma) {
+    if (cur_ && static_cast<std::size_t>(end_ - cur_) >= kJsonNumberPlaces + 4) {
+        char* o = cur_;
+        *o = ',';
+        o += comma ? 1 : 0;
+        *o++ = '"';
+        o += json_format_u64(o, id);
+        *o++ = '"';
+        *o++ = ':';
+        cur_ = o;
+        return;
+    }
+    char b[kJsonNumberPlaces + 4];
+    b[0] = ',';
+    b[1] = '"';
+    const std::size_t n = json_format_u64(b + 2, id);
+    if (tree_) {
+        if (ok()) tree_->key(std::string_view(b + 2, n));
+        return;
+    }
+    b[n + 2] = '"';
+    b[n + 3] = ':';
+    raw(std::string_view(b + (comma ? 0 : 1), n + (comma ? 4 : 3)));
+}
+
+// Numbers are formatted straight into the stream's buffer while it has room for the longest; a tree
+// takes the value the text would read back as.
+template <class Format, class Tree>
+void JsonSink::number(Format format, Tree tree) {
     if (cur_ && static_cast<std::size_t>(end_ - cur_) >= kJsonNumberPlaces) {
         cur_ += format(cur_);
+        return;
+    }
+    if (tree_) {
+        if (ok()) tree_->value(tree());
         return;
     }
     char b[kJsonNumberPlaces];
     raw(std::string_view(b, format(b)));
 }
 
-void JsonSink::u64(std::uint64_t v) {
-    number([v](char* o) { return json_format_u64(o, v); });
+void JsonSink::u64_slow(std::uint64_t v) {
+    number([v](char* o) { return json_format_u64(o, v); }, [v] { return Json(v); });
 }
 void JsonSink::i64(std::int64_t v) {
-    number([v](char* o) { return json_format_i64(o, v); });
+    // The text of a whole number reads back unsigned unless it has a sign.
+    number([v](char* o) { return json_format_i64(o, v); }, [v] { return json_int(v); });
 }
-void JsonSink::f64(double v) {
-    number([v, plus = form_.exponent_plus](char* o) { return json_format_f64(o, v, plus); });
+void JsonSink::f64_slow(double v) {
+    number([v, plus = form_.exponent_plus](char* o) { return json_format_f64(o, v, plus); },
+           [v] { return std::isfinite(v) ? Json(v) : Json(nullptr); });
 }
-void JsonSink::f32(float v) {
+void JsonSink::f32_slow(float v) {
     if (!form_.f32_shortest) return f64(static_cast<double>(v));
-    number([v, plus = form_.exponent_plus](char* o) { return json_format_f32(o, v, plus); });
+    number([v, plus = form_.exponent_plus](char* o) { return json_format_f32(o, v, plus); },
+           [v] { return std::isfinite(v) ? Json(json_f32_text_value(v)) : Json(nullptr); });
 }
 
 void JsonSink::string(std::string_view s) {
+    if (tree_) {
+        if (ok()) tree_->string(s);
+        return;
+    }
     raw('"');
     std::size_t run = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "node_members.hpp"
+#include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/text_write.hpp"
 #include "zelto/doc/stroke.hpp"
 
@@ -46,6 +47,7 @@ FieldDef<Node> acc(std::string_view key, bool (*skip)(const Node&)) {
     f.write = +[](const Node& t, Json& o, std::string_view k) { codec_put(o, k, Codec::write(std::invoke(Get, t))); };
     f.write_text = +[](const Node& t, JsonSink& s) { codec_write_text<Codec>(s, std::invoke(Get, t)); };
     f.skip = skip;
+    f.key_plain = json_key_plain(key);
     return f;
 }
 
@@ -212,7 +214,7 @@ void ValueCodec<Node>::write_text(JsonSink& s, const Node& n) {
         if (i == kKindAt) json_text_node_kind_fields(o, n.kind);
         const auto& f = d.fields[i];
         if (f.skip && f.skip(n)) continue;
-        f.write_text(n, o.key(f.key));
+        f.write_text(n, codec_field_key(o, f));
     }
     o.close();
 }
@@ -270,23 +272,12 @@ CodecResult<void> read_id_object(JsonReader& r, Read&& read, Put&& put) {
     }
 }
 
-void write_id_key(JsonFrame& o, std::uint64_t id) {
-    JsonSink& k = o.element();
-    char b[kJsonNumberPlaces + 3];
-    b[0] = '"';
-    const std::size_t n = json_format_u64(b + 1, id);
-    b[n + 1] = '"';
-    b[n + 2] = ':';
-    k.raw(std::string_view(b, n + 3));
-}
-
 }  // namespace
 
 void json_text_node_map(JsonSink& s, const NodeMap& nodes) {
     auto o = JsonFrame::object(s, nodes.begin() == nodes.end());
     for (auto [id, ref] : nodes) {
-        write_id_key(o, id);
-        ValueCodec<Node>::write_text(s, *ref);
+        ValueCodec<Node>::write_text(o.id_key(id), *ref);
     }
     o.close();
 }
@@ -303,8 +294,7 @@ CodecResult<NodeMap> json_de_node_map_f(JsonReader& r) {
 void json_text_dev_snapshots(JsonSink& s, const DevSnapshots& snaps) {
     auto o = JsonFrame::object(s, snaps.empty());
     for (const auto& [id, snap] : snaps) {
-        write_id_key(o, id);
-        ValueCodec<DevSnapshot>::write_text(s, *snap);
+        ValueCodec<DevSnapshot>::write_text(o.id_key(id), *snap);
     }
     o.close();
 }
@@ -319,13 +309,7 @@ CodecResult<DevSnapshots> json_de_dev_snapshots_f(JsonReader& r) {
 }
 
 CodecResult<Json> json_fig_node_map(const NodeMap& nodes) {
-    std::string text;
-    {
-        JsonSink s(text);
-        json_text_node_map(s, nodes);
-    }
-    JsonReader r(text);
-    return r.value_tree();
+    return codec_fig_tree([&](JsonSink& s) { json_text_node_map(s, nodes); });
 }
 
 CodecResult<Node> json_de_node_text(std::string_view text) {

@@ -155,7 +155,7 @@ CodecResult<NodeKind> kind_from_content(const Content& c, const ReadCtx& ctx) {
 std::span<const std::string_view> node_kind_names() { return kKindNames; }
 
 void json_text_node_kind_fields(JsonFrame& obj, const NodeKind& k) {
-    obj.key("type").string(kKindNames[k.index()]);
+    obj.plain_key("type").string(kKindNames[k.index()]);
     doc_kind_visit([&]<class P>(const P& p) { codec_write_fields_text(kind_def<P>(), p, obj); }, k);
 }
 

@@ -16,6 +16,8 @@
 
 namespace zelto {
 
+class JsonTreeBuilder;
+
 // How a sink spells what the writers leave open.
 struct JsonTextForm {
     // 32-bit floats from their own value (0.3f: 0.3); off, widened to 64 bits first (0.30000001192092896)
@@ -44,6 +46,11 @@ std::size_t json_format_i64(char* out, std::int64_t v);
 std::size_t json_format_f64(char* out, double v, bool exponent_plus = true);
 // The same from the 32-bit value, plain from 1e-6 to below 1e13.
 std::size_t json_format_f32(char* out, float v, bool exponent_plus = true);
+// The double that the 32-bit text of a finite `v` reads back as (0.1f: 0.1).
+double json_f32_text_value(float v);
+
+// Whether a key is written as it is: no control byte, quote or backslash in it.
+bool json_key_plain(std::string_view k);
 
 // Two lower-case hexadecimal digits per byte, in order.
 std::string json_hex_text(std::span<const std::uint8_t> bytes);
@@ -54,6 +61,8 @@ public:
     explicit JsonSink(std::string& buffer, JsonTextForm form = {});
     // Buffers up to 64 KiB and hands it to `output`; `finish` hands over the rest.
     explicit JsonSink(JsonOutput output, JsonTextForm form = {});
+    // Builds the value tree that the text would read back as, with no text in between.
+    explicit JsonSink(JsonTreeBuilder& tree, JsonTextForm form = {});
     JsonSink(const JsonSink&) = delete;
     JsonSink& operator=(const JsonSink&) = delete;
 
@@ -83,10 +92,17 @@ public:
 
     void null() { raw("null"); }
     void boolean(bool v) { raw(v ? std::string_view("true") : std::string_view("false")); }
-    void u64(std::uint64_t v);
+    void u64(std::uint64_t v) {
+        if (!in_place([v](char* o) { return json_format_u64(o, v); })) u64_slow(v);
+    }
     void i64(std::int64_t v);
-    void f64(double v);
-    void f32(float v);
+    void f64(double v) {
+        if (!in_place([v, plus = form_.exponent_plus](char* o) { return json_format_f64(o, v, plus); })) f64_slow(v);
+    }
+    void f32(float v) {
+        if (!form_.f32_shortest || !in_place([v, plus = form_.exponent_plus](char* o) { return json_format_f32(o, v, plus); }))
+            f32_slow(v);
+    }
     // A string with the JSON escapes, runs without them copied whole; other bytes as they are.
     void string(std::string_view s);
     // A free JSON value: objects in byte order of keys, numbers in their own kind.
@@ -94,11 +110,40 @@ public:
 
     // A key that needs no escape and its colon, after the separator if any, in one append.
     void key(std::string_view k, bool comma);
+    // The same for a key known to need no escape (json_key_plain), so not checked again.
+    void plain_key(std::string_view k, bool comma) {
+        if (cur_ && static_cast<std::size_t>(end_ - cur_) >= k.size() + 4) return put_key(k, comma);
+        key(k, comma);
+    }
+    // A node id as a key: its digits in quotes and the colon, after the separator if any.
+    void id_key(std::uint64_t id, bool comma);
 
 private:
-    void raw_slow(std::string_view bytes);
+    // A number formatted straight into the stream's buffer while it has room for the longest.
     template <class Format>
-    void number(Format format);
+    bool in_place(Format format) {
+        if (!cur_ || static_cast<std::size_t>(end_ - cur_) < kJsonNumberPlaces) return false;
+        cur_ += format(cur_);
+        return true;
+    }
+    void put_key(std::string_view k, bool comma) {
+        char* o = cur_;
+        *o = ',';
+        o += comma ? 1 : 0;
+        *o++ = '"';
+        std::memcpy(o, k.data(), k.size());
+        o += k.size();
+        *o++ = '"';
+        *o++ = ':';
+        cur_ = o;
+    }
+    void u64_slow(std::uint64_t v);
+    void f64_slow(double v);
+    void f32_slow(float v);
+    void raw_slow(std::string_view bytes);
+    void tree_raw(std::string_view bytes);
+    template <class Format, class Tree>
+    void number(Format format, Tree tree);
     void flush();
     void value_at(const Json& v, int depth);
 
@@ -111,6 +156,8 @@ private:
     std::string* buf_ = nullptr;
     JsonOutput output_;
     std::string error_;
+    // Set for a tree: the text's fast roads are closed (no buffer), the slow ones hand over to it.
+    JsonTreeBuilder* tree_ = nullptr;
 };
 
 // An open object or array: its separators and its end. Known empty at opening, it is closed at once.
@@ -122,6 +169,17 @@ public:
     // The separator, the key and its colon: the sink is ready for the value.
     JsonSink& key(std::string_view k) {
         sink_.key(k, state_ == State::rest);
+        state_ = State::rest;
+        return sink_;
+    }
+    // A key known to be plain (json_key_plain).
+    JsonSink& plain_key(std::string_view k) {
+        sink_.plain_key(k, state_ == State::rest);
+        state_ = State::rest;
+        return sink_;
+    }
+    JsonSink& id_key(std::uint64_t id) {
+        sink_.id_key(id, state_ == State::rest);
         state_ = State::rest;
         return sink_;
     }

@@ -20,6 +20,7 @@ FieldDef<T> out_field(std::string_view key, bool (*skip)(const T&) = nullptr) {
     f.write = +[](const T& t, Json& o, std::string_view k) { codec_put(o, k, Codec::write(t.*M)); };
     f.write_text = +[](const T& t, JsonSink& s) { codec_write_text<Codec>(s, t.*M); };
     f.skip = skip;
+    f.key_plain = json_key_plain(key);
     return f;
 }
 

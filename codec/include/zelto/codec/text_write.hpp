@@ -23,17 +23,7 @@ void codec_write_id_map_text(JsonSink& s, const Map& m) {
     if (!std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     auto o = JsonFrame::object(s, entries.empty());
-    for (const auto& [id, v] : entries) {
-        // The quoted decimal id: digits from the fixed buffer, no escapes to look for.
-        JsonSink& k = o.element();
-        char b[kJsonNumberPlaces + 2];
-        b[0] = '"';
-        std::size_t n = json_format_u64(b + 1, id);
-        b[n + 1] = '"';
-        b[n + 2] = ':';
-        k.raw(std::string_view(b, n + 3));
-        codec_write_text<Codec>(k, *v);
-    }
+    for (const auto& [id, v] : entries) codec_write_text<Codec>(o.id_key(id), *v);
     o.close();
 }
 

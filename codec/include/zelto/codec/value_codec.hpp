@@ -309,7 +309,15 @@ struct FieldDef {
     void (*write_text)(const T&, JsonSink&) = nullptr;
     // Left out of the written object when this says so.
     bool (*skip)(const T&) = nullptr;
+    // The key needs no escape (json_key_plain), found once where the table is built.
+    bool key_plain = false;
 };
+
+// The separator and the key of a field being written.
+template <class T>
+JsonSink& codec_field_key(JsonFrame& obj, const FieldDef<T>& f) {
+    return f.key_plain ? obj.plain_key(f.key) : obj.key(f.key);
+}
 
 // A record's field table in declaration order and the value its absent members take.
 template <class T>
@@ -356,6 +364,7 @@ FieldDef<T> field(std::string_view key, Absent absent = Absent::defaulted, std::
     f.write = +[](const T& t, Json& o, std::string_view k) { codec_put(o, k, Codec::write(t.*M)); };
     f.write_text = +[](const T& t, JsonSink& s) { codec_write_text<Codec>(s, t.*M); };
     f.skip = skip;
+    f.key_plain = json_key_plain(key);
     return f;
 }
 
@@ -439,7 +448,7 @@ template <class T>
 void codec_write_fields_text(const RecordDef<T>& d, const T& t, JsonFrame& obj) {
     for (const auto& f : d.fields) {
         if (f.skip && f.skip(t)) continue;
-        JsonSink& s = obj.key(f.key);
+        JsonSink& s = codec_field_key(obj, f);
         if (f.write_text) {
             f.write_text(t, s);
         } else {
