@@ -152,11 +152,9 @@ CodecResult<Color> json_de_color_c_e(const Json& v) { return read_color(v); }
 CodecResult<Color> json_de_color_content(const Content& c) { return read_color(c); }
 
 CodecResult<Color> json_de_color_f(JsonReader& r) {
-    {
-        JsonReader start = r;
-        if (auto c = quick_text(r)) return *c;
-        r = std::move(start);
-    }
+    const auto start = r.mark();
+    if (auto c = quick_text(r)) return *c;
+    r.rewind(start);
     auto content = r.buffer();
     if (!content) return std::unexpected(std::move(content.error()));
     auto c = read_color(*content);

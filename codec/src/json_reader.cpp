@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <fmt/format.h>
 
@@ -46,6 +47,21 @@ constexpr std::array<bool, 256> kPlain = [] {
     return t;
 }();
 
+// Past the plain bytes from `j`: eight at a time while all eight are plain, then one by one.
+std::size_t plain_run(std::string_view t, std::size_t j) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto has_below = [](std::uint64_t v, std::uint64_t n) { return (v - n * kOnes) & ~v & kHigh; };
+    while (j + 8 <= t.size()) {
+        std::uint64_t v;
+        std::memcpy(&v, t.data() + j, 8);
+        if ((has_below(v, 0x20) | has_below(v ^ (std::uint64_t{'"'} * kOnes), 1) |
+            has_below(v ^ (std::uint64_t{'\\'} * kOnes), 1) | (v & kHigh)) != 0) break;
+        j += 8;
+    }
+    while (j < t.size() && kPlain[static_cast<unsigned char>(t[j])]) ++j;
+    return j;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -70,8 +86,7 @@ void put_utf8(std::string& s, char32_t cp) {
 // A string of plain bytes only, seen where it stands: the text between the quotes, with `i` (at the
 // opening quote) moved past the closing one. None, `i` left alone, where it needs decoding or checking.
 std::optional<std::string_view> plain_string(std::string_view t, std::size_t& i) {
-    std::size_t j = i + 1;
-    while (j < t.size() && kPlain[static_cast<unsigned char>(t[j])]) ++j;
+    const std::size_t j = plain_run(t, i + 1);
     if (j >= t.size() || t[j] != '"') return std::nullopt;
     const std::string_view s = t.substr(i + 1, j - i - 1);
     i = j + 1;
@@ -141,7 +156,7 @@ CodecResult<void> JsonReader::string(std::string* out) {
     if (out) out->clear();
     for (;;) {
         std::size_t run = i_;
-        while (i_ < t_.size() && kPlain[static_cast<unsigned char>(t_[i_])]) ++i_;
+        i_ = plain_run(t_, i_);
         if (out && i_ > run) out->append(t_.data() + run, i_ - run);
         if (i_ >= t_.size()) return fail(JsonSyntax::eof_string);
         unsigned char c = static_cast<unsigned char>(t_[i_]);

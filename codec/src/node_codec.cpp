@@ -180,11 +180,9 @@ CodecResult<Node> ValueCodec<Node>::read(const Json& v, const ReadCtx& ctx) {
 }
 
 CodecResult<Node> ValueCodec<Node>::read_text(JsonReader& r, const ReadCtx& ctx) {
-    {
-        JsonReader start = r;
-        if (auto quick = node_text_quick(node_def(), r, ctx)) return std::move(*quick);
-        r = std::move(start);
-    }
+    const auto start = r.mark();
+    if (auto quick = node_text_quick(node_def(), r, ctx)) return std::move(*quick);
+    r.rewind(start);
     Leftover rest;
     auto n = codec_read_record_text(node_def(), r, ctx, &rest);
     if (!n) return n;

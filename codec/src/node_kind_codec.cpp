@@ -180,39 +180,11 @@ CodecResult<NodeKind> json_de_node_kind_entries(const std::vector<ContentEntry>&
     return make_kind(index, [&](const auto& d, std::string_view) { return codec_read_record_entries(d, entries, body, "type"); });
 }
 
-namespace {
-
-// No key or alias of the table names two fields.
-template <class T>
-bool keys_unique(const RecordDef<T>& d) {
-    std::vector<std::string_view> names;
-    for (const auto& f : d.fields) {
-        names.push_back(f.key);
-        if (!f.alias.empty()) names.push_back(f.alias);
-    }
-    std::sort(names.begin(), names.end());
-    return std::adjacent_find(names.begin(), names.end()) == names.end();
-}
-
-// The field named `key` as the general rule finds it; written members come in declared order, so
-// the one after the last found is tried first where no name is shared.
-template <class T>
-std::size_t field_index_from(const RecordDef<T>& d, bool unique, std::string_view key, std::size_t& next) {
-    if (unique && next < d.fields.size()) {
-        const auto& f = d.fields[next];
-        if (f.key == key || (!f.alias.empty() && f.alias == key)) return next++;
-    }
-    const std::size_t i = codec_detail::field_index(d, key);
-    if (i < d.fields.size()) next = i + 1;
-    return i;
-}
-
-}  // namespace
-
 std::optional<Node> node_codec::node_text_quick(const RecordDef<Node>& own, JsonReader& r, const ReadCtx& ctx) {
-    static const bool unique = keys_unique(own);
-    std::size_t next = 0;
-    auto own_index = [&](std::string_view key) { return field_index_from(own, unique, key, next); };
+    codec_detail::FieldFinder<Node> own_fields(own);
+    auto own_index = [&](std::string_view key) { return own_fields.find(key); };
+    static const RecordDef<Node>* const own_first = &own;
+    const bool kind_guess = &own == own_first;
     if (r.peek() != '{' || !r.begin_object()) return std::nullopt;
     Node out = own.defaults;
     codec_detail::Seen own_seen(own.fields.size());
@@ -221,10 +193,10 @@ std::optional<Node> node_codec::node_text_quick(const RecordDef<Node>& own, Json
     std::string_view key;
     // The layer's own members before the tag; any other key could be the kind's.
     for (;;) {
-        auto more = r.next_key(first, key);
+        std::size_t i = 0;
+        auto more = own_fields.next(r, first, key, i);
         if (!more || !*more) return std::nullopt;
         if (key == "type") break;
-        const std::size_t i = own_index(key);
         if (i == own.fields.size() || !read_own(i)) return std::nullopt;
     }
     if (!r.colon() || r.peek() != '"') return std::nullopt;
@@ -235,17 +207,24 @@ std::optional<Node> node_codec::node_text_quick(const RecordDef<Node>& own, Json
     auto kind = make_kind(*index, [&]<class P>(const RecordDef<P>& d, std::string_view) -> CodecResult<P> {
         P body = d.defaults;
         codec_detail::Seen kind_seen(d.fields.size());
+        codec_detail::FieldFinder<P> kind_fields(d);
+        static const std::vector<bool> kind_only = codec_detail::keys_not_in(*own_first, d);
         for (;;) {
-            auto more = r.next_key(first, key);
-            if (!more) return std::unexpected(CodecError{});
-            if (!*more) break;
+            std::size_t i = own.fields.size(), j = d.fields.size();
+            if (!own_fields.take_expected(r, first, key, i) &&
+                !(kind_guess && kind_fields.take_expected(r, first, key, j, &kind_only))) {
+                auto more = r.next_key(first, key);
+                if (!more) return std::unexpected(CodecError{});
+                if (!*more) break;
+                i = own_index(key);
+                j = i < own.fields.size() || key == "type" ? d.fields.size() : kind_fields.find(key);
+            }
             // The layer's own members come first, as when the kind's are set aside.
-            if (const std::size_t i = own_index(key); i < own.fields.size()) {
+            if (i < own.fields.size()) {
                 if (!read_own(i)) return std::unexpected(CodecError{});
                 continue;
             }
             if (key == "type") return std::unexpected(CodecError{});
-            const std::size_t j = codec_detail::field_index(d, key);
             if (j < d.fields.size()) {
                 if (kind_seen.test_set(j) || !r.colon() || d.fields[j].read_text(body, r, ctx)) return std::unexpected(CodecError{});
             } else if (!r.colon() || !r.skip(true)) {

@@ -83,6 +83,23 @@ struct RootFacts {
 
 std::unexpected<FormatError> invalid(const CodecError& e) { return std::unexpected(FormatError::invalid(e)); }
 
+// `version` or `imageIndex` as the root gives it; a later key of the same name wins.
+void take_fact(RootFacts& facts, bool is_version, const Json& v) {
+    if (is_version) {
+        facts.version = v.is_number_unsigned() ? std::optional(v.get<std::uint64_t>()) : std::nullopt;
+    } else if (!v.is_array()) {
+        facts.image_index.reset();
+    } else {
+        std::vector<std::string> hashes;
+        for (const auto& e : v)
+            if (e.is_object())
+                if (auto h = e.find("hash"); h != e.end() && h->is_string()) hashes.push_back(h->get<std::string>());
+        std::sort(hashes.begin(), hashes.end());
+        hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+        facts.image_index = std::move(hashes);
+    }
+}
+
 // The first pass: every value checked, `version` and `imageIndex` taken, the rest skipped unread.
 std::expected<RootFacts, FormatError> read_root_facts(std::string_view text) {
     JsonReader r(text);
@@ -109,22 +126,37 @@ std::expected<RootFacts, FormatError> read_root_facts(std::string_view text) {
         }
         auto v = r.value_tree();
         if (!v) return invalid(v.error());
-        if (is_version) {
-            facts.version = v->is_number_unsigned() ? std::optional(v->get<std::uint64_t>()) : std::nullopt;
-        } else if (!v->is_array()) {
-            facts.image_index.reset();
-        } else {
-            std::vector<std::string> hashes;
-            for (const auto& e : *v)
-                if (e.is_object())
-                    if (auto h = e.find("hash"); h != e.end() && h->is_string()) hashes.push_back(h->get<std::string>());
-            std::sort(hashes.begin(), hashes.end());
-            hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
-            facts.image_index = std::move(hashes);
-        }
+        take_fact(facts, is_version, *v);
     }
     if (auto e = r.finish(); !e) return invalid(e.error());
     return facts;
+}
+
+struct OnePass {
+    RootFacts facts;
+    DocFields fields;
+};
+
+// The root read once, its facts taken on the way. A text read through to its end is valid in full,
+// so the first pass would have found the same facts and nothing else; anything refused gives
+// nothing, and the two passes find the refusal as they always did (a newer version among them).
+std::optional<OnePass> read_in_one_pass(std::string_view text) {
+    JsonReader r(text);
+    if (r.peek() != '{') return std::nullopt;
+    RootFacts facts;
+    auto fields = codec_read_record_object_text(
+        document_def(), r, ReadCtx{}, [&](std::string_view key, JsonReader& in) -> CodecResult<void> {
+            const bool is_version = key == "version";
+            if (!is_version && key != "imageIndex") return in.skip();
+            auto v = in.value_tree();
+            if (!v) return std::unexpected(std::move(v.error()));
+            take_fact(facts, is_version, *v);
+            // A newer document is refused by the passes, which read no further than its facts.
+            if (facts.version && *facts.version >= 2) return std::unexpected(CodecError{});
+            return {};
+        });
+    if (!fields || !r.finish()) return std::nullopt;
+    return OnePass{std::move(facts), std::move(*fields)};
 }
 
 }  // namespace
@@ -141,16 +173,26 @@ void document_read_check(DocumentRead& read) {
 }
 
 std::expected<DocumentRead, FormatError> json_de_document_unchecked_f(std::string_view text) {
-    auto facts = read_root_facts(text);
-    if (!facts) return std::unexpected(facts.error());
+    std::optional<RootFacts> facts;
+    std::optional<DocFields> fields;
+    if (auto once = read_in_one_pass(text)) {
+        facts = std::move(once->facts);
+        fields = std::move(once->fields);
+    } else {
+        auto checked = read_root_facts(text);
+        if (!checked) return std::unexpected(checked.error());
+        facts = std::move(*checked);
+    }
     if (facts->version && *facts->version >= 2)
         return std::unexpected(FormatError::newer_version(static_cast<std::uint32_t>(
             std::min<std::uint64_t>(*facts->version, std::numeric_limits<std::uint32_t>::max()))));
-
-    JsonReader r(text);
-    auto fields = codec_read_record_text(document_def(), r, ReadCtx{});
-    if (!fields) return invalid(fields.error());
-    if (auto e = r.finish(); !e) return invalid(e.error());
+    if (!fields) {
+        JsonReader r(text);
+        auto read = codec_read_record_text(document_def(), r, ReadCtx{});
+        if (!read) return invalid(read.error());
+        if (auto e = r.finish(); !e) return invalid(e.error());
+        fields = std::move(*read);
+    }
 
     DocumentRead out;
     Document& doc = out.document;

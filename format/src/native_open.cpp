@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
@@ -45,6 +46,52 @@ NativeFile from_read(DocumentRead&& read) {
     return out;
 }
 
+// What the archive holds beside the document, with the warnings of the library, the versions and
+// the branches in that order (the image warnings, which need the document's index, go before them).
+struct ArchiveParts {
+    ImageTable images;
+    std::vector<std::pair<std::string, FormatError>> failed;
+    std::set<std::string, std::less<>> failed_keys;
+    std::shared_ptr<const PublishedLibrary> library;
+    std::vector<VersionEntry> versions;
+    std::vector<BranchRecord> branches;
+    std::vector<std::string> warnings;
+};
+
+bool only_images_beside(const ZipArchive& archive) {
+    for (const std::string& name : archive.member_names())
+        if (name.starts_with("library/") || name.starts_with("versions/") || name.starts_with("branches/")) return false;
+    return true;
+}
+
+// Images in member order (a later member of the same key replaces an earlier one), then the
+// published library, which shares the images it has in common with the document, the versions and
+// the branches. None of it depends on the document.
+void read_parts(const ZipArchive& archive, ArchiveParts& parts) {
+    std::uint64_t budget = kImageBudget;
+    for (const std::string& name : native_image_member_names(archive.member_names())) {
+        std::string_view key = name;
+        while (key.starts_with("images/")) key.remove_prefix(7);
+        auto data = read_zip_member(archive, name, std::min(kImageCap, budget));
+        if (!data) {
+            parts.failed.emplace_back(std::string(key), data.error());
+            parts.failed_keys.insert(std::string(key));
+            continue;
+        }
+        budget -= std::min<std::uint64_t>(budget, data->size());
+        parts.images[std::string(key)] = file_image_entry(std::move(*data));
+    }
+    if (auto library = read_library_package(archive, &parts.images); !library)
+        parts.warnings.push_back(
+            fmt::format("the published library was skipped: {}", format_error_display(library.error())));
+    else if (*library)
+        parts.library = std::make_shared<const PublishedLibrary>(PublishedLibrary{
+            std::move((*library)->manifest), std::make_shared<const Document>(std::move((*library)->document))});
+    std::uint64_t version_budget = kVersionBudget;
+    parts.versions = read_version_history(archive, "versions", parts.images, parts.warnings, version_budget);
+    parts.branches = read_branches(archive, parts.images, parts.warnings);
+}
+
 }  // namespace
 
 std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes) {
@@ -58,38 +105,32 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
         return from_read(std::move(*read));
     }
 
-    auto archive = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
-    if (!archive) return std::unexpected(archive.error());
+    auto opened = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
+    if (!opened) return std::unexpected(opened.error());
+    std::optional<ZipArchive> archive(std::move(*opened));
     auto doc_bytes = read_zip_member(*archive, "document.json", kDocumentCap);
     if (!doc_bytes) return std::unexpected(doc_bytes.error());
+    // Where nothing but images stands beside the document, the archive is read out first and
+    // freed, so that it is never held beside the text and the document read from it.
+    ArchiveParts parts;
+    const bool parts_first = only_images_beside(*archive);
+    if (parts_first) {
+        read_parts(*archive, parts);
+        archive.reset();
+    }
     auto read = read_document_text(text_of(*doc_bytes));
     if (!read) return std::unexpected(read.error());
     release(*doc_bytes);
     document_read_check(*read);
     std::optional<std::vector<std::string>> index = std::move(read->image_index);
     NativeFile out = from_read(std::move(*read));
+    if (!parts_first) read_parts(*archive, parts);
+    ImageTable& images = parts.images;
 
-    // Images, in member order; a later member of the same key replaces an earlier one.
-    ImageTable images;
-    std::vector<std::pair<std::string, FormatError>> failed;
-    std::set<std::string, std::less<>> failed_keys;
-    std::uint64_t budget = kImageBudget;
-    for (const std::string& name : native_image_member_names(archive->member_names())) {
-        std::string_view key = name;
-        while (key.starts_with("images/")) key.remove_prefix(7);
-        auto data = read_zip_member(*archive, name, std::min(kImageCap, budget));
-        if (!data) {
-            failed.emplace_back(std::string(key), data.error());
-            failed_keys.insert(std::string(key));
-            continue;
-        }
-        budget -= std::min<std::uint64_t>(budget, data->size());
-        images[std::string(key)] = file_image_entry(std::move(*data));
-    }
-    std::vector<std::string> image_warnings = native_image_read_warnings(failed);
+    std::vector<std::string> image_warnings = native_image_read_warnings(parts.failed);
     if (index)
         for (const std::string& key : *index)
-            if (!images.contains(key) && !failed_keys.contains(key))
+            if (!images.contains(key) && !parts.failed_keys.contains(key))
                 image_warnings.push_back(fmt::format(
                     "image {} is used by the file but its data is missing: it is left out, and saving this file "
                     "again drops it",
@@ -100,17 +141,10 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
         image_warnings.push_back(fmt::format("{} more images couldn't be loaded", dropped));
     }
     out.warnings.insert(out.warnings.end(), image_warnings.begin(), image_warnings.end());
-
-    // The published library shares the images it has in common with the document.
-    if (auto library = read_library_package(*archive, &images); !library)
-        out.warnings.push_back(fmt::format("the published library was skipped: {}", format_error_display(library.error())));
-    else if (*library)
-        out.document.published_library = std::make_shared<const PublishedLibrary>(PublishedLibrary{
-            std::move((*library)->manifest), std::make_shared<const Document>(std::move((*library)->document))});
-
-    std::uint64_t version_budget = kVersionBudget;
-    out.versions = read_version_history(*archive, "versions", images, out.warnings, version_budget);
-    out.branches = read_branches(*archive, images, out.warnings);
+    out.warnings.insert(out.warnings.end(), parts.warnings.begin(), parts.warnings.end());
+    out.document.published_library = std::move(parts.library);
+    out.versions = std::move(parts.versions);
+    out.branches = std::move(parts.branches);
 
     // Images that only versions or branches use stay with them, out of the document's table.
     if (index) {

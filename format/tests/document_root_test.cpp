@@ -96,6 +96,16 @@ TEST(DocumentRoot, ReaderRules) {
              {"", FormatError::invalid("EOF while parsing a value at line 1 column 0")},
              {minimal_root(page, R"(,"name":"E")"), FormatError::invalid("duplicate field `name` at line 1 column " +
                                                                        std::to_string(minimal_root(page).size() + 6))},
+             // A newer version is refused whatever else is wrong, unless a later `version` says otherwise;
+             // a syntax fault anywhere comes before a member's own refusal.
+             {minimal_root(page, R"(,"version":2,"styles":null)"), FormatError::newer_version(2)},
+             {minimal_root(page, R"(,"version":2,"version":1)"), std::nullopt},
+             {minimal_root(page, R"(,"styles":null)") + " x",
+              FormatError::invalid("trailing characters at line 1 column " +
+                                   std::to_string(minimal_root(page, R"(,"styles":null)").size() + 2))},
+             {minimal_root(page, R"(,"imageIndex":)" + deep),
+              FormatError::invalid("recursion limit exceeded at line 1 column " +
+                                   std::to_string(minimal_root(page).size() + 13 + 127))},
              {minimal_root(page, R"(,"current_page":null)"), std::nullopt},
              {minimal_root(page, R"(,"format":)" + deep + R"(,"thumbnail":{"x":)" + deep + "}"), std::nullopt},
              {R"({"name":"D","pages":[],"nodes":{}})", FormatError::invalid("missing field `next_id` at line 1 column 34")},

@@ -166,6 +166,42 @@ TEST(NativeFile, OpenEdges) {
                                                           "is left out, and saving this file again drops it"});
 }
 
+// With nothing but images beside the document, the archive is read out before the document and
+// freed; a member under `library/` that is no manifest keeps the archive to the end. Both give the
+// same file, and a refused document the same refusal.
+TEST(NativeFile, ImagesReadBeforeTheDocumentGiveTheSameFile) {
+    Document doc = doc_new_document("D");
+    const std::string kept = stored_key(doc, 3);
+    doc.image_index.mut()["gone"] = ImageEntry{};
+    const Members members = {{"document.json", root_text(doc)},
+                             {"images/" + kept, std::string(doc.image_index->at(kept).data->begin(),
+                                                            doc.image_index->at(kept).data->end())},
+                             {"images/junk", "not an image"},
+                             {"images/../x", "x"}};
+    Members held = members;
+    held.emplace_back("library/notes.txt", "kept for later");
+    auto first = file_open_native(zip_of(members));
+    auto last = file_open_native(zip_of(held));
+    ASSERT_TRUE(first) << format_error_display(first.error());
+    ASSERT_TRUE(last) << format_error_display(last.error());
+    EXPECT_EQ(first->warnings, last->warnings);
+    EXPECT_EQ(first->warnings.size(), 2u);
+    EXPECT_EQ(first->document.name, "D");
+    EXPECT_EQ(*first->document.image_index, *last->document.image_index);
+    EXPECT_EQ(first->document.image_index->at(kept).width, 3u);
+
+    Members refused = members;
+    refused[0].second = R"({"name":"D","pages":[],"nodes":{}})";
+    Members refused_held = refused;
+    refused_held.emplace_back("library/notes.txt", "kept for later");
+    auto a = file_open_native(zip_of(refused));
+    auto b = file_open_native(zip_of(refused_held));
+    ASSERT_FALSE(a);
+    ASSERT_FALSE(b);
+    EXPECT_EQ(a.error(), b.error());
+    EXPECT_EQ(a.error(), FormatError::invalid("missing field `next_id` at line 1 column 34"));
+}
+
 TEST(NativeFile, HistoryAndBranchIndexesAreReadLeniently) {
     const std::string doc = root_text(doc_new_document("D"));
     std::string index = R"({"versions":[{"id":"ok","time":-5,"auto":1,"name":")" + std::string(250, 'n') +

@@ -23,13 +23,6 @@ template <class V>
 
 namespace codec_detail {
 
-template <class T>
-std::size_t field_index(const RecordDef<T>& d, std::string_view key) {
-    std::size_t i = 0;
-    while (i < d.fields.size() && d.fields[i].key != key && (d.fields[i].alias.empty() || d.fields[i].alias != key)) ++i;
-    return i;
-}
-
 // The written form read in one pass: `type` first as a name, then the record's and the kind's
 // members straight from the text. Anything else, or any fault, gives nothing and the caller reads
 // the object again by the general rule (which alone decides what is refused and how).
@@ -49,12 +42,21 @@ std::optional<T> flat_text_quick(const RecordDef<T>& own, V T::*kind, JsonReader
         const auto& d = RecordTraits<K>::def();
         K body = d.defaults;
         Seen own_seen(own.fields.size()), kind_seen(d.fields.size());
+        FieldFinder<T> own_fields(own);
+        FieldFinder<K> kind_fields(d);
+        static const RecordDef<T>* const own_first = &own;
+        static const std::vector<bool> kind_only = keys_not_in(*own_first, d);
+        const bool kind_guess = &own == own_first;
         for (;;) {
-            auto more = r.next_key(first, key);
-            if (!more) return std::unexpected(CodecError{});
-            if (!*more) break;
-            const std::size_t i = field_index(own, key);
-            const std::size_t j = i < own.fields.size() ? d.fields.size() : field_index(d, key);
+            std::size_t i = own.fields.size(), j = d.fields.size();
+            if (!own_fields.take_expected(r, first, key, i) &&
+                !(kind_guess && kind_fields.take_expected(r, first, key, j, &kind_only))) {
+                auto more = r.next_key(first, key);
+                if (!more) return std::unexpected(CodecError{});
+                if (!*more) break;
+                i = own_fields.find(key);
+                j = i < own.fields.size() ? d.fields.size() : kind_fields.find(key);
+            }
             if (key == "type" || !r.colon()) return std::unexpected(CodecError{});
             if (i < own.fields.size()) {
                 if (own_seen.test_set(i) || own.fields[i].read_text(out, r, ctx)) return std::unexpected(CodecError{});
@@ -82,11 +84,9 @@ std::optional<T> flat_text_quick(const RecordDef<T>& own, V T::*kind, JsonReader
 template <class T, class V>
 [[nodiscard]] CodecResult<T> codec_read_flat_text(const RecordDef<T>& own, V T::*kind, JsonReader& r, const ReadCtx& ctx,
                                                   std::string_view type_name) {
-    {
-        JsonReader start = r;
-        if (auto quick = codec_detail::flat_text_quick(own, kind, r, ctx)) return std::move(*quick);
-        r = std::move(start);
-    }
+    const auto start = r.mark();
+    if (auto quick = codec_detail::flat_text_quick(own, kind, r, ctx)) return std::move(*quick);
+    r.rewind(start);
     Leftover rest;
     auto out = codec_read_record_text(own, r, ctx, &rest);
     if (!out) return out;

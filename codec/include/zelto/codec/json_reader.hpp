@@ -72,6 +72,21 @@ public:
     // brace (the level given back); after each key, colon() and then the value.
     [[nodiscard]] CodecResult<void> begin_object();
     [[nodiscard]] CodecResult<bool> next_key(bool& first, std::string_view& key);
+    // The next member's key when the text gives exactly `key` here, with no blanks and (unless
+    // first) its comma: taken as next_key would take it. Otherwise nothing is taken. The key must
+    // hold plain bytes only (no quote, backslash, control or non-ASCII byte).
+    bool take_key(bool& first, std::string_view key) {
+        std::size_t j = i_;
+        if (!first) {
+            if (j >= t_.size() || t_[j] != ',') return false;
+            ++j;
+        }
+        const std::size_t end = j + key.size() + 2;
+        if (end > t_.size() || t_[j] != '"' || t_[end - 1] != '"' || t_.compare(j + 1, key.size(), key) != 0) return false;
+        i_ = end;
+        first = false;
+        return true;
+    }
     [[nodiscard]] CodecResult<void> colon();
     // The object must close here; anything else is "expected value".
     [[nodiscard]] CodecResult<void> close_object();
@@ -94,6 +109,18 @@ public:
 
     // Levels of nesting left.
     int depth_left() const { return depth_; }
+
+    // A place to come back to: a one-pass read that gives up rewinds here and the general rule
+    // reads the value again, without a copy of the reader.
+    struct Mark {
+        std::size_t at;
+        int depth;
+    };
+    Mark mark() const { return {i_, depth_}; }
+    void rewind(Mark m) {
+        i_ = m.at;
+        depth_ = m.depth;
+    }
 
 private:
     std::string_view t_;

@@ -11,11 +11,9 @@ namespace zelto {
 template <class Text = TupleText>
 struct PairReadCodec : PairCodec<Text> {
     [[nodiscard]] static CodecResult<Point> read_text(JsonReader& r, const ReadCtx& ctx) {
-        {
-            JsonReader start = r;
-            if (auto p = quick(r)) return *p;
-            r = std::move(start);
-        }
+        const auto start = r.mark();
+        if (auto p = quick(r)) return *p;
+        r.rewind(start);
         auto tree = r.value_tree();
         if (!tree) return std::unexpected(std::move(tree.error()));
         auto v = PairCodec<Text>::read(*tree, ctx);

@@ -2,6 +2,7 @@
 // Reading the value forms straight from JSON text and from buffered content, made from the same
 // codecs and field tables that read value trees. A codec with no reader of its own for a source
 // is given the value as a value tree (read by the text reader, never by a second parser).
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -105,6 +106,87 @@ private:
     std::vector<bool> many_;
 };
 
+// The first field that `key` names, by key or alias; the table's size for none.
+template <class T>
+std::size_t field_index(const RecordDef<T>& d, std::string_view key) {
+    std::size_t i = 0;
+    while (i < d.fields.size() && d.fields[i].key != key && (d.fields[i].alias.empty() || d.fields[i].alias != key)) ++i;
+    return i;
+}
+
+// No key or alias of the table names two fields, and every key is plain bytes that a text gives as
+// they stand.
+template <class T>
+bool keys_distinct_and_plain(const RecordDef<T>& d) {
+    std::vector<std::string_view> names;
+    for (const auto& f : d.fields) {
+        for (char c : f.key)
+            if (c < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) return false;
+        names.push_back(f.key);
+        if (!f.alias.empty()) names.push_back(f.alias);
+    }
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
+// Field lookup for one read of a record, finding what field_index finds. A written record gives its
+// members in table order, so the field after the last one found is tried first; only in a table
+// whose names are all distinct, where the first match is the only one.
+template <class T>
+class FieldFinder {
+public:
+    explicit FieldFinder(const RecordDef<T>& d) : d_(d), guess_(distinct(d)) {}
+    std::size_t find(std::string_view key) {
+        if (guess_ && next_ < d_.fields.size()) {
+            const auto& f = d_.fields[next_];
+            if (f.key == key || (!f.alias.empty() && f.alias == key)) return next_++;
+        }
+        const std::size_t i = field_index(d_, key);
+        if (i < d_.fields.size()) next_ = i + 1;
+        return i;
+    }
+    // The next member of the object: false at its closing brace, else true with `index` its field
+    // (the table's size for none) and `key` its name. The key the guess expects is matched in the
+    // text as it stands, which takes what next_key takes and finds the same field.
+    [[nodiscard]] CodecResult<bool> next(JsonReader& r, bool& first, std::string_view& key, std::size_t& index) {
+        if (take_expected(r, first, key, index)) return true;
+        auto more = r.next_key(first, key);
+        if (!more || !*more) return more;
+        index = find(key);
+        return true;
+    }
+    // Only the guess: the member the guess expects when the text gives it as it stands and, where
+    // given, `allowed(index)` holds.
+    bool take_expected(JsonReader& r, bool& first, std::string_view& key, std::size_t& index,
+                       const std::vector<bool>* allowed = nullptr) {
+        if (!guess_ || next_ >= d_.fields.size() || (allowed && !(*allowed)[next_])) return false;
+        if (!r.take_key(first, d_.fields[next_].key)) return false;
+        key = d_.fields[next_].key;
+        index = next_++;
+        return true;
+    }
+
+private:
+    // Worked out once, for the first table of the type met (nearly every type has one).
+    static bool distinct(const RecordDef<T>& d) {
+        static const RecordDef<T>* const first = &d;
+        static const bool unique = keys_distinct_and_plain(d);
+        return &d == first && unique;
+    }
+    const RecordDef<T>& d_;
+    bool guess_;
+    std::size_t next_ = 0;
+};
+
+// For each field of `d`, whether no field of `own` has its key: where a member's key could be either
+// record's, the own record's field takes it.
+template <class Own, class T>
+std::vector<bool> keys_not_in(const RecordDef<Own>& own, const RecordDef<T>& d) {
+    std::vector<bool> out;
+    for (const auto& f : d.fields) out.push_back(field_index(own, f.key) == own.fields.size());
+    return out;
+}
+
 template <class Codec>
 constexpr bool is_pair_codec_v =
     std::is_base_of_v<PairCodec<TupleText>, Codec> || std::is_base_of_v<PairCodec<Array2Text>, Codec>;
@@ -127,41 +209,49 @@ template <class Codec, class V = codec_value_t<Codec>>
 // What the record reads do with keys no field names: skip them, or keep them for a flattened member.
 using Leftover = std::vector<ContentEntry>;
 
+// The object form, at its `{`: a key no field names is handed to `other(key, r)` after its colon,
+// which takes the value (the key stays valid until the next string is read).
+template <class T, class Other>
+[[nodiscard]] CodecResult<T> codec_read_record_object_text(const RecordDef<T>& d, JsonReader& r, const ReadCtx& ctx,
+                                                           Other&& other) {
+    if (auto b = r.begin_object(); !b) return std::unexpected(std::move(b.error()));
+    T out = d.defaults;
+    codec_detail::Seen seen(d.fields.size());
+    codec_detail::FieldFinder<T> fields(d);
+    for (bool first = true;;) {
+        std::string_view key;
+        std::size_t i = 0;
+        auto more = fields.next(r, first, key, i);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) break;
+        if (i < d.fields.size()) {
+            if (seen.test_set(i)) return std::unexpected(r.error_taken(codec_duplicate_field(d.fields[i].key)));
+            if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
+            if (auto e = d.fields[i].read_text(out, r, ctx)) return std::unexpected(std::move(*e));
+        } else {
+            if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
+            if (auto e = other(key, r); !e) return std::unexpected(std::move(e.error()));
+        }
+    }
+    for (std::size_t i = 0; i < d.fields.size(); ++i)
+        if (!seen.test(i) && d.fields[i].absent == Absent::required)
+            return std::unexpected(r.error_taken(codec_missing_field(d.fields[i].key)));
+    return out;
+}
+
 template <class T>
 [[nodiscard]] CodecResult<T> codec_read_record_text(const RecordDef<T>& d, JsonReader& r, const ReadCtx& ctx,
                                                     Leftover* leftover = nullptr) {
     const int c = r.peek();
     if (c == '{') {
-        if (auto b = r.begin_object(); !b) return std::unexpected(std::move(b.error()));
-        T out = d.defaults;
-        codec_detail::Seen seen(d.fields.size());
-        for (bool first = true;;) {
-            std::string_view key;
-            auto more = r.next_key(first, key);
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) break;
-            std::size_t i = 0;
-            while (i < d.fields.size() && d.fields[i].key != key && (d.fields[i].alias.empty() || d.fields[i].alias != key))
-                ++i;
-            if (i < d.fields.size()) {
-                if (seen.test_set(i)) return std::unexpected(r.error_taken(codec_duplicate_field(d.fields[i].key)));
-                if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
-                if (auto e = d.fields[i].read_text(out, r, ctx)) return std::unexpected(std::move(*e));
-            } else if (leftover) {
-                std::string k(key);
-                if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
-                auto v = r.buffer();
-                if (!v) return std::unexpected(std::move(v.error()));
-                leftover->push_back(ContentEntry{std::move(k), std::move(*v)});
-            } else {
-                if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
-                if (auto e = r.skip(); !e) return std::unexpected(std::move(e.error()));
-            }
-        }
-        for (std::size_t i = 0; i < d.fields.size(); ++i)
-            if (!seen.test(i) && d.fields[i].absent == Absent::required)
-                return std::unexpected(r.error_taken(codec_missing_field(d.fields[i].key)));
-        return out;
+        if (!leftover) return codec_read_record_object_text(d, r, ctx, [](std::string_view, JsonReader& in) { return in.skip(); });
+        return codec_read_record_object_text(d, r, ctx, [&](std::string_view key, JsonReader& in) -> CodecResult<void> {
+            std::string k(key);
+            auto v = in.buffer();
+            if (!v) return std::unexpected(std::move(v.error()));
+            leftover->push_back(ContentEntry{std::move(k), std::move(*v)});
+            return {};
+        });
     }
     if (c == '[' && !leftover) {
         if (auto b = r.begin_array(); !b) return std::unexpected(std::move(b.error()));
@@ -193,11 +283,10 @@ template <class T>
                                                        std::string_view skip_key = {}, Leftover* leftover = nullptr) {
     T out = d.defaults;
     codec_detail::Seen seen(d.fields.size());
+    codec_detail::FieldFinder<T> fields(d);
     for (const auto& [key, value] : entries) {
         if (!skip_key.empty() && key == skip_key) continue;
-        std::size_t i = 0;
-        while (i < d.fields.size() && d.fields[i].key != key && (d.fields[i].alias.empty() || d.fields[i].alias != key))
-            ++i;
+        const std::size_t i = fields.find(key);
         if (i == d.fields.size()) {
             if (leftover) leftover->push_back(ContentEntry{key, value});
             continue;
