@@ -64,6 +64,26 @@ TEST_F(ShellFixture, SectionEntryFollowsLockUnlock) {
     EXPECT_FALSE(section_menu_entry(ui, {shown}));
 }
 
+// The context menu's labels live in tables, not in calls of the lookup: each must still be a key of the
+// English table, or no language could translate it and every menu would stay English.
+TEST_F(ShellFixture, ContextMenuLabelsAreKeysEveryFullLanguageTranslates) {
+    const NodeId rect = add(RectangleKind{}, 0, 0, 10, 10);
+    std::vector<std::string_view> labels = {"Remove guide", "Variables"};  // the guide's entry, the rail's tab
+    for (const auto& ids : {std::vector<NodeId>{rect}, std::vector<NodeId>{}})
+        for (const auto& [label, action] : context_menu_entries(ui, ids))
+            if (label != "-") labels.push_back(label);
+    const auto langs = ui_languages();
+    for (std::string_view label : labels) {
+        ASSERT_TRUE(ui_tr(0, label)) << "\"" << label << "\" is not an English key";
+        for (std::uint8_t i = 1; i < langs.size(); ++i) {
+            if (langs[i].fallback != 0) continue;  // a regional table takes the rest from its parent
+            const auto own = langs[i].texts;
+            const auto at = std::ranges::lower_bound(own, label, {}, &TrEntry::key);
+            EXPECT_TRUE(at != own.end() && at->key == label) << langs[i].code << ": \"" << label << "\" shows English";
+        }
+    }
+}
+
 TEST_F(ShellFixture, LayerNamesForTheSelectLayerList) {
     const NodeId named = add(RectangleKind{}, 0, 0, 10, 10);
     const NodeId unnamed = add(EllipseKind{}, 0, 0, 10, 10);
