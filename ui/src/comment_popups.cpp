@@ -253,6 +253,8 @@ bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::str
             cs.mentions_showing = false;
         }
     }
+    if (cs.mentions_showing) cs.mentions = ms.names;
+    else cs.mentions.clear();
     ui_slot_set(ctx, kMentionSlot, std::move(ms));
     const bool posted = enter && !ascii_trim(text).empty();
     // Still being edited after Enter: the field's own copy must not bring the posted text back.

@@ -102,6 +102,8 @@ Json comments_snapshot(const UiState& ui) {
     out["search"] = c.search;
     out["editing"] = c.edit ? Json::array({c.edit->thread, c.edit->index}) : Json(nullptr);
     out["mentions"] = Json::array();
+    if (c.mentions_showing)
+        for (const std::string& name : c.mentions) out["mentions"].push_back(name);
     return out;
 }
 

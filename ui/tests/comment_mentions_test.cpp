@@ -10,6 +10,7 @@
 #include "ui_events.hpp"
 #include "zelto/ui/comment_popups.hpp"
 #include "zelto/ui/comment_text.hpp"
+#include "zelto/ui/shell_snapshot.hpp"
 #include "zelto/ui/slots.hpp"
 
 namespace zelto::shell {
@@ -72,6 +73,7 @@ TEST_F(MentionEditor, TypingAnAtSignOffersPeopleAndEnterInsertsTheChosenOne) {
     frame({}, "Hi @an");
     EXPECT_EQ(text, "Hi @an");
     EXPECT_EQ(shown(), (std::vector<std::string>{"Ann", "Anna Lee"}));
+    EXPECT_EQ(ui_state_snapshot(ui)["comments"]["mentions"], Json::array({"Ann", "Anna Lee"}));
     // While they show, Escape is the editor's, not the popup's.
     EXPECT_FALSE(comment_escape(ui, ctx));
     key("ArrowDown");
@@ -85,6 +87,7 @@ TEST_F(MentionEditor, TypingAnAtSignOffersPeopleAndEnterInsertsTheChosenOne) {
     EXPECT_EQ(text, "Hi @Anna Lee ");
     EXPECT_EQ(text_field_caret(ctx, id), 13u);
     EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(ui_state_snapshot(ui)["comments"]["mentions"], Json::array());
     // The field keeps the inserted text and goes on typing after it.
     frame();
     EXPECT_EQ(text, "Hi @Anna Lee ");

@@ -182,6 +182,7 @@ struct CommentsStandIn {
     bool sort_by_page = false;
     bool scroll_to_open = false;     // one-shot: the panel scrolls to the open thread
     bool mentions_showing = false;   // the editor's mention suggestions are up
+    std::vector<std::string> mentions;  // their names, in the order shown
     bool draft_focus = false;        // the draft's field takes the keyboard when next shown
     CommentPinDrag drag;
     std::optional<CommentMessageEdit> edit;
