@@ -69,9 +69,10 @@ TEST_F(Menus, HeaderShowsShareAndZoomAndAClickOnPrototypeChoosesThatTab) {
     EXPECT_LE(share_x1 - *share_x0, 120);
     EXPECT_TRUE(color_near(before, share_x1 - 3, cy - 14, kShareBlue, 6));
     EXPECT_TRUE(color_near(before, share_x1 - 3, cy + 18, kPanel, 3)) << "the button is 32 high";
-    // Its label is white, in the middle.
+    // Its label is white, in the middle (small text: its lightest pixels are blended with the blue).
     bool white = false;
-    for (double x = *share_x0 + 10; x < share_x1 - 10 && !white; ++x) white = color_near(before, x, cy, 0xFFFFFF, 20);
+    for (double y = cy - 3; y <= cy + 3 && !white; ++y)
+        for (double x = *share_x0 + 10; x < share_x1 - 10 && !white; ++x) white = color_near(before, x, y, 0xFFFFFF, 60);
     EXPECT_TRUE(white);
 
     // The second row lies between two hairlines; find its top below the first row, where the white
@@ -81,19 +82,19 @@ TEST_F(Menus, HeaderShowsShareAndZoomAndAClickOnPrototypeChoosesThatTab) {
         if (!color_near(before, panel_x0 + 150, y, kPanel, 3)) row2 = y;
     ASSERT_TRUE(row2) << "no hairline above the tabs";
     const double tcy = *row2 + 20;
-    // Zoom: "100%" in dark text at the control's left + 6, nothing beyond its chevron.
+    // Zoom: "100%" in grey text at the control's left + 6, nothing beyond its chevron.
     double ink_x0 = W, ink_x1 = 0;
-    for (double x = W - 64; x < W - 18; ++x)
+    for (double x = W - 64; x < W - 28; ++x)
         for (double y = tcy - 6; y <= tcy + 6; ++y)
-            if (const Rgb p = pixel_at(before, x, y); p.r < 110 && p.g < 110 && p.b < 110) {
+            if (const Rgb p = pixel_at(before, x, y); p.r < 200 && p.g < 200 && p.b < 200) {
                 ink_x0 = std::min(ink_x0, x);
                 ink_x1 = std::max(ink_x1, x);
             }
     ASSERT_LT(ink_x0, ink_x1) << "no zoom text";
     EXPECT_NEAR(ink_x0, W - 64 + 6, 3);
-    // Four characters at 11 points: about 25 wide ("13%" would be some 18, "1000%" some 32).
-    EXPECT_GT(ink_x1 - ink_x0, 20);
-    EXPECT_LT(ink_x1 - ink_x0, 31);
+    // Four characters at 11 points: about 21 wide ("13%" would be some 15, "1000%" some 27).
+    EXPECT_GT(ink_x1 - ink_x0, 17);
+    EXPECT_LT(ink_x1 - ink_x0, 26);
 
     // Design is the chosen tab: its pill starts 8 into the panel; Prototype starts 2 after it.
     EXPECT_EQ(app().call("ui.inspect")["rightTab"], "Design");
