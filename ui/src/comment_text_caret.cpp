@@ -4,10 +4,12 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "widget_common.hpp"
 #include "zelto/ui/comment_text.hpp"
+#include "zelto/ui/input.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -16,14 +18,16 @@ namespace {
 ImGuiID field_im_id(UiId id) { return ImHashStr("##te", 0, widget::im_id(id)); }
 
 // The toolkit's stored state of the field: its own while it holds one, a fresh one while no other
-// field is being edited, none otherwise.
-ImGuiInputTextState* field_state(UiContext& ctx, UiId id) {
+// field is being edited (`fresh` tells), none otherwise.
+ImGuiInputTextState* field_state(UiContext& ctx, UiId id, bool* fresh = nullptr) {
     ImGuiContext* g = ctx.imgui();
     if (!g) return nullptr;
     ImGuiInputTextState& st = g->InputTextState;
     const ImGuiID iid = field_im_id(id);
+    if (fresh) *fresh = false;
     if (st.ID == iid) return &st;
     if (g->ActiveId != 0 && g->ActiveId == st.ID) return nullptr;
+    if (fresh) *fresh = true;
     st.ID = iid;
     st.TextW.resize(1);
     st.TextW[0] = 0;
@@ -40,9 +44,13 @@ ImGuiInputTextState* field_state(UiContext& ctx, UiId id) {
 }  // namespace
 
 void set_text_caret(UiContext& ctx, UiId id, std::size_t caret) {
-    ImGuiInputTextState* st = field_state(ctx, id);
+    bool fresh = false;
+    ImGuiInputTextState* st = field_state(ctx, id, &fresh);
     if (!st) return;
-    const int at = static_cast<int>(std::min<std::size_t>(caret, static_cast<std::size_t>(st->CurLenW)));
+    // A fresh state holds no text yet: the toolkit loads the field's text when it takes the keyboard
+    // and keeps the caret within it then.
+    const std::size_t len = fresh ? std::size_t{INT_MAX} : static_cast<std::size_t>(st->CurLenW);
+    const int at = static_cast<int>(std::min<std::size_t>(caret, len));
     st->Stb.cursor = st->Stb.select_start = st->Stb.select_end = at;
     st->Stb.has_preferred_x = 0;
     st->CursorFollow = true;
@@ -79,6 +87,21 @@ void text_field_keep_caret_on_focus(UiContext& ctx, UiId id) {
     const ImGuiID iid = field_im_id(id);
     // Taking the keyboard back would otherwise select the whole text.
     if (g && g->ActiveId != iid && g->InputTextState.ID == iid) g->NavActivateFlags |= ImGuiActivateFlags_TryToPreserveState;
+}
+
+void focus_comment_reply(UiContext& ctx, std::uint64_t thread, std::size_t caret) {
+    const UiId id = ui_id("comment_reply", thread);
+    // The keyboard moves to the reply box: a field still being edited gives it up now, so the box's
+    // stored caret is the one it starts with.
+    if (ImGuiContext* g = ctx.imgui(); g && g->ActiveId != 0 && g->ActiveId != field_im_id(id)) {
+        ImGuiContext* before = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(g);
+        ImGui::ClearActiveID();
+        ImGui::SetCurrentContext(before);
+    }
+    set_text_caret(ctx, id, caret);
+    text_field_keep_caret_on_focus(ctx, id);
+    ui_focus_request(ctx, id);
 }
 
 }  // namespace zelto::shell

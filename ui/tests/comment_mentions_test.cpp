@@ -10,6 +10,7 @@
 #include "ui_events.hpp"
 #include "zelto/ui/comment_popups.hpp"
 #include "zelto/ui/comment_text.hpp"
+#include "zelto/ui/input.hpp"
 #include "zelto/ui/shell_snapshot.hpp"
 #include "zelto/ui/slots.hpp"
 
@@ -122,6 +123,28 @@ TEST_F(MentionEditor, EscapePutsThemAwayForThatAtSignAndTabAlsoChooses) {
     key("Enter");
     EXPECT_TRUE(posted);
     EXPECT_EQ(text, "@a @Ann @");
+}
+
+TEST_F(MentionEditor, FocusCommentReplyPutsTheCaretInTheReplyBox) {
+    const UiId reply = ui_id("comment_reply", std::uint64_t{7});
+    std::string draft = "hello world";
+    const auto reply_frame = [&] {
+        ui_frame_begin(ctx, 0, time, false);
+        time += 1.0 / 60;
+        tk.begin();
+        (void)comment_editor_standin(ctx, reply, draft, "Reply", false, *tab().document, "You", comments());
+        tk.end();
+    };
+    reply_frame();
+    focus_comment_reply(ctx, 7, 5);
+    reply_frame();
+    reply_frame();
+    EXPECT_TRUE(ui_has_focus_id(ctx, reply));
+    EXPECT_EQ(text_field_caret(ctx, reply), 5u) << "the caret is placed, nothing selected";
+    // After the last character, as the control channel asks once it replaced the draft.
+    focus_comment_reply(ctx, 7, 99);
+    reply_frame();
+    EXPECT_EQ(text_field_caret(ctx, reply), 11u);
 }
 
 TEST_F(MentionEditor, SetTextCaretCollapsesTheSelection) {

@@ -37,6 +37,8 @@ std::optional<std::size_t> text_field_caret(UiContext& ctx, UiId id);
 void text_field_text_replaced(UiContext& ctx, UiId id, std::string_view text);
 // When field `id` next takes the keyboard back, its stored caret stays instead of selecting all.
 void text_field_keep_caret_on_focus(UiContext& ctx, UiId id);
+// Gives the reply box of `thread` the keyboard with its caret at character `caret` (its end at most).
+void focus_comment_reply(UiContext& ctx, std::uint64_t thread, std::size_t caret);
 
 struct MentionRun {
     std::string text;
