@@ -96,37 +96,39 @@ void BM_MegabyteFieldShown(benchmark::State& state) {
 }
 BENCHMARK(BM_MegabyteFieldShown)->Unit(benchmark::kMillisecond);
 
-void BM_MegabyteFieldEditing(benchmark::State& state) {
+// A focused text box holding a megabyte, after its first frame.
+struct BigBox {
     Headless h;
-    std::string big(1 << 20, 'w');
-    const UiId id = ui_id("big_box");
-    auto body = [&] { (void)ui_text_box(h.ctx, id, big, 240, {}); };
-    ui_focus_request(h.ctx, id);
-    h.frame(body);
-    for (auto _ : state) h.frame(body);
+    std::string big = std::string(1 << 20, 'w');
+    UiId id = ui_id("big_box");
+    void frame() { h.frame([&] { (void)ui_text_box(h.ctx, id, big, 240, {}); }); }
+    BigBox() {
+        ui_focus_request(h.ctx, id);
+        frame();
+    }
+};
+
+void BM_MegabyteFieldEditing(benchmark::State& state) {
+    BigBox b;
+    for (auto _ : state) b.frame();
 }
 BENCHMARK(BM_MegabyteFieldEditing)->Unit(benchmark::kMillisecond);
 
 // One character typed a frame at the end of the megabyte.
 void BM_MegabyteFieldTyping(benchmark::State& state) {
-    Headless h;
-    std::string big(1 << 20, 'w');
-    const UiId id = ui_id("big_box");
-    auto body = [&] { (void)ui_text_box(h.ctx, id, big, 240, {}); };
-    ui_focus_request(h.ctx, id);
-    h.frame(body);
+    BigBox b;
     // Focusing selects everything: Right puts the caret at the end.
     ImGuiIO& io = ImGui::GetIO();
     io.KeyMap[ImGuiKey_RightArrow] = ImGuiKey_RightArrow;
     io.KeysDown[ImGuiKey_RightArrow] = true;
-    h.frame(body);
+    b.frame();
     io.KeysDown[ImGuiKey_RightArrow] = false;
-    h.frame(body);
+    b.frame();
     for (auto _ : state) {
         io.AddInputCharacter('x');
-        h.frame(body);
+        b.frame();
     }
-    state.counters["length"] = static_cast<double>(big.size());
+    state.counters["length"] = static_cast<double>(b.big.size());
 }
 BENCHMARK(BM_MegabyteFieldTyping)->Unit(benchmark::kMillisecond);
 
