@@ -128,9 +128,17 @@ CodecResult<void> JsonReader::enter() {
     return {};
 }
 
+// A misspelling is found at its first wrong byte; a text ending inside the word lacks a value.
 CodecResult<void> JsonReader::literal(std::string_view word) {
-    if (t_.substr(i_, word.size()) != word) return fail(JsonSyntax::expected_ident);
-    i_ += word.size();
+    if (t_.compare(i_, word.size(), word) == 0) {
+        i_ += word.size();
+        return {};
+    }
+    for (char c : word) {
+        if (i_ >= t_.size()) return fail(JsonSyntax::eof_value);
+        if (t_[i_] != c) return fail(JsonSyntax::expected_ident);
+        ++i_;
+    }
     return {};
 }
 

@@ -36,7 +36,8 @@ TEST(CodecJsonText, ErrorsCarryPositions) {
              {"{1: 2}", "key must be a string at line 1 column 2"},
              {"1e999", "number out of range at line 1 column 5"},
              {"\"a\\qb\"", "invalid escape at line 1 column 4"},
-             {"nul", "expected ident at line 1 column 1"},
+             {"nul", "EOF while parsing a value at line 1 column 3"},
+             {"nux", "expected ident at line 1 column 3"},
              {"+1", "expected value at line 1 column 1"},
              {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
          })) {
