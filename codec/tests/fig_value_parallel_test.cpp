@@ -13,6 +13,8 @@
 #include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/node_codec.hpp"
 
+#include "../../bench/mixed_layers.hpp"
+
 namespace zelto {
 namespace {
 
@@ -52,58 +54,14 @@ Json nested(int levels) {
     return v;
 }
 
-// A layer of one of several kinds, its members varied by `id`.
+// The benchmark's mixed layers, with names past ASCII, negative zeros and frames among them.
 Node mixed_layer(NodeId id) {
-    Node n;
-    n.id = id;
-    n.name = "Layer " + std::to_string(id) + (id % 3 ? "" : " é名");
-    n.parent = id % 5;
-    n.width = 10.5 + static_cast<double>(id % 13);
-    n.height = id % 7 ? 3.25 : -0.0;
-    n.opacity = static_cast<float>(id % 10) / 10.0f;
-    n.transform = Affine::translate(static_cast<double>(id % 100) * 0.1, -static_cast<double>(id % 9));
-    const float shade = static_cast<float>(id % 255) / 255.0f;
-    switch (id % 5) {
-        case 0: {
-            n.kind = RectangleKind{};
-            n.set_fills({doc_solid_paint(Color{shade, 0.4f, 0.7f, 1}), doc_solid_paint(Color{0.1f, shade, 0.2f, 0.5f})});
-            DropShadow s;
-            s.radius = 8;
-            s.offset = {0, 2};
-            n.set_effects({Effect{s, true}, Effect{LayerBlur{}, id % 2 == 0}});
-            break;
-        }
-        case 1: {
-            TextData t;
-            t.characters = "Runs of text " + std::to_string(id);
-            t.style.font_size = 14;
-            for (std::uint64_t r = 0; r < id % 4; ++r) {
-                TextStyle st = t.style;
-                st.font_size = 12 + static_cast<double>(r);
-                t.runs.push_back(StyleRun{r * 3, r * 3 + 2, st});
-            }
-            n.kind = KindBox<TextData>(std::move(t));
-            break;
-        }
-        case 2: {
-            VectorNetwork net;
-            net.vertices = {Vertex{1.5, 2.25, 0, {}, {}, {}}, Vertex{-1, shade, 3, HandleMirroring::angle, {}, StrokeJoin::Round}};
-            net.segments = {Segment{0, 1, {1.5, 0}, {-1.5, 0}}};
-            n.kind = KindBox<VectorKind>(VectorKind{std::move(net)});
-            break;
-        }
-        case 3: {
-            InstanceKind inst{id / 2, {}};
-            inst.props["size"] = DocValue(Json(static_cast<std::int64_t>(id % 3) - 1));
-            inst.props["label"] = DocValue(Json("Item " + std::to_string(id)));
-            inst.props["data"] = DocValue(Json::parse(R"({"b":[1,-1,1.0,null,true],"a":{"c":0.1}})"));
-            n.kind = KindBox<InstanceKind>(std::move(inst));
-            break;
-        }
-        default:
-            n.kind = FrameKind{};
-            n.children = {id + 1, id + 2};
-            break;
+    Node n = bench::mixed_layer(id, id % 5);
+    if (id % 3 == 0) n.name += " é名";
+    if (id % 7 == 0) n.height = -0.0;
+    if (id % 11 == 0) {
+        n.kind = FrameKind{};
+        n.children = {id + 1, id + 2};
     }
     return n;
 }
