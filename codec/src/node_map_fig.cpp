@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,13 +25,14 @@ struct IdKey {
     std::uint64_t prefix;
     char digits[20];
     std::uint8_t len;
-    std::uint32_t at;
+    // The layer's place in id order.
+    std::size_t at;
 
     std::string_view text() const { return {digits, len}; }
     bool operator<(const IdKey& o) const { return prefix != o.prefix ? prefix < o.prefix : text() < o.text(); }
 };
 
-IdKey id_key(std::uint64_t id, std::uint32_t at) {
+IdKey id_key(std::uint64_t id, std::size_t at) {
     char text[kJsonNumberPlaces];
     IdKey k;
     k.len = static_cast<std::uint8_t>(json_format_u64(text, id));
@@ -49,11 +51,13 @@ constexpr std::size_t kLayersPerTask = 64;
 CodecResult<Json> json_fig_node_map(const NodeMap& nodes) {
     std::vector<const Node*> layers;
     std::vector<IdKey> keys;
+    layers.reserve(nodes.size());
+    keys.reserve(nodes.size());
     for (auto [id, ref] : nodes) {
-        keys.push_back(id_key(id, static_cast<std::uint32_t>(layers.size())));
+        keys.push_back(id_key(id, layers.size()));
         layers.push_back(&*ref);
     }
-    // Built in key order, so each worker's layers lie together in the order they are dropped.
+    // Built in key order, so the values line up with the map's members.
     std::sort(keys.begin(), keys.end());
     std::vector<Json> values(layers.size());
     std::atomic<bool> refused{false};
@@ -75,7 +79,10 @@ CodecResult<Json> json_fig_node_map(const NodeMap& nodes) {
         }
     });
     // A layer the tree can't stand for: the whole map by the one road, for the text reader's error.
-    if (refused.load()) return codec_fig_tree([&](JsonSink& s) { json_text_node_map(s, nodes); });
+    if (refused.load()) {
+        std::vector<Json>().swap(values);
+        return codec_fig_tree([&](JsonSink& s) { json_text_node_map(s, nodes); });
+    }
 
     Json out(Json::value_t::object);
     auto& m = out.get_ref<Json::object_t&>();
