@@ -87,6 +87,21 @@ void BM_NodeMapFigValue(benchmark::State& state) {
 }
 BENCHMARK(BM_NodeMapFigValue)->Unit(benchmark::kMillisecond);
 
+// Of that figure, what dropping the value costs: the value is built with the clock stopped.
+void BM_NodeMapFigValueDrop(benchmark::State& state) {
+    const NodeMap& map = nodes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto v = json_fig_node_map(map);
+        if (!v) state.SkipWithError(v.error().c_str());
+        state.ResumeTiming();
+        v = Json();
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetItemsProcessed(state.iterations() * kLayers);
+}
+BENCHMARK(BM_NodeMapFigValueDrop)->Unit(benchmark::kMillisecond);
+
 // The same value by the general road, writing the text and reading it back, for comparison.
 void BM_NodeMapFigValueByText(benchmark::State& state) {
     const NodeMap& map = nodes();

@@ -306,10 +306,6 @@ CodecResult<DevSnapshots> json_de_dev_snapshots_f(JsonReader& r) {
     return out;
 }
 
-CodecResult<Json> json_fig_node_map(const NodeMap& nodes) {
-    return codec_fig_tree([&](JsonSink& s) { json_text_node_map(s, nodes); });
-}
-
 CodecResult<Node> json_de_node_text(std::string_view text) {
     JsonReader r(text);
     auto v = ValueCodec<Node>::read_text(r, ReadCtx{});

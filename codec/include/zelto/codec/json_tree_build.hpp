@@ -25,6 +25,9 @@ public:
     void key(std::string_view k);
     void value(Json&& v);
     void string(std::string_view s);
+    // The tree stands inside `levels` open containers of an outer text, which count toward the
+    // reader's depth limit; until `clear`.
+    void nest(std::size_t levels) { outer_ = levels; }
     // Marks the tree as one the text reader would not give back.
     void refuse() { refused_ = true; }
 
@@ -57,6 +60,7 @@ private:
     std::string arena_;
     std::vector<std::size_t> order_;
     std::optional<Json> root_;
+    std::size_t outer_ = 0;
     bool refused_ = false;
 };
 
