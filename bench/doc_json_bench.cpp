@@ -76,18 +76,22 @@ void read_node_map_text(benchmark::State& state, const std::string& t) {
 void BM_ReadNodeMapText(benchmark::State& state) { read_node_map_text(state, text()); }
 BENCHMARK(BM_ReadNodeMapText)->Unit(benchmark::kMillisecond);
 
+// Built and given back, as the export does once the value is written out.
 void BM_NodeMapFigValue(benchmark::State& state) {
     const NodeMap& map = nodes();
     for (auto _ : state) {
         auto v = json_fig_node_map(map);
         if (!v) state.SkipWithError(v.error().c_str());
         benchmark::DoNotOptimize(v);
+        if (v) codec_fig_tree_drop(std::move(*v));
     }
     state.SetItemsProcessed(state.iterations() * kLayers);
 }
 BENCHMARK(BM_NodeMapFigValue)->Unit(benchmark::kMillisecond);
 
-// Of that figure, what dropping the value costs: the value is built with the clock stopped.
+// Of that figure, what giving the value back costs: the value is built with the clock stopped;
+// beside it the same value freed on one thread.
+template <bool kOnPool>
 void BM_NodeMapFigValueDrop(benchmark::State& state) {
     const NodeMap& map = nodes();
     for (auto _ : state) {
@@ -95,12 +99,17 @@ void BM_NodeMapFigValueDrop(benchmark::State& state) {
         auto v = json_fig_node_map(map);
         if (!v) state.SkipWithError(v.error().c_str());
         state.ResumeTiming();
-        v = Json();
+        if (!v) continue;
+        if constexpr (kOnPool)
+            codec_fig_tree_drop(std::move(*v));
+        else
+            *v = Json();
         benchmark::DoNotOptimize(v);
     }
     state.SetItemsProcessed(state.iterations() * kLayers);
 }
-BENCHMARK(BM_NodeMapFigValueDrop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeMapFigValueDrop<true>)->Name("BM_NodeMapFigValueDrop")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeMapFigValueDrop<false>)->Name("BM_NodeMapFigValueDropOneThread")->Unit(benchmark::kMillisecond);
 
 // The same value by the general road, writing the text and reading it back, for comparison.
 void BM_NodeMapFigValueByText(benchmark::State& state) {

@@ -134,5 +134,24 @@ TEST(FigValueParallel, RefusedLayerGivesTheReadersError) {
     EXPECT_GT(refused, 0);
 }
 
+// Handed back whole: objects, arrays and plain values alike leave nothing behind (the leak check
+// of the sanitizer build sees every block) and the caller's value is empty.
+TEST(FigValueParallel, DroppedValuesAreFreedWhole) {
+    tbb::global_control pool(tbb::global_control::max_allowed_parallelism, 4);
+    std::vector<NodeId> ids;
+    for (NodeId id = 1; id <= 2000; ++id) ids.push_back(id);
+    auto map_value = json_fig_node_map(map_of(ids));
+    ASSERT_TRUE(map_value);
+    Json list = Json::array();
+    for (int i = 0; i < 1000; ++i) list.push_back(Json::object({{"k", std::string(40, 'x')}, {"n", nested(3)}}));
+    for (Json* v : {&*map_value, &list}) {
+        codec_fig_tree_drop(std::move(*v));
+        EXPECT_TRUE(v->is_null());
+    }
+    Json text = std::string(100, 'y');
+    codec_fig_tree_drop(std::move(text));
+    codec_fig_tree_drop(Json());
+}
+
 }  // namespace
 }  // namespace zelto

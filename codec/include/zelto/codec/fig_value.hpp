@@ -35,6 +35,10 @@ template <class Write>
     return codec_fig_tree_by_text(write);
 }
 
+// Gives a large value back to the memory pool: the members of its top object or array are freed
+// on the thread pool, as freeing millions of values on the caller's thread costs more than building them.
+void codec_fig_tree_drop(Json&& v);
+
 template <class Codec, class V>
 [[nodiscard]] CodecResult<Json> codec_fig_value(const V& v) {
     return codec_fig_tree([&](JsonSink& s) { codec_write_text<Codec>(s, v); });
