@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -34,7 +35,14 @@ struct Stop {
     End end = End::failed;
     JsonReader::Mark at{};
     std::optional<CodecError> error;
+    // A piece that began at a wrong guess may throw where no reader of the real entries would; it
+    // is thrown on only where the piece counts.
+    std::exception_ptr thrown;
 };
+
+Stop stop_at(End end, const JsonReader& r, std::optional<CodecError> error = std::nullopt) {
+    return {end, r.mark(), std::move(error), nullptr};
+}
 
 // Reads entries exactly as the one-by-one loop does, handing each to `put`, until the next one
 // would start at or past `limit`, the map closes, or a read fails.
@@ -43,15 +51,15 @@ Stop read_run(JsonReader& r, bool first, std::size_t limit, Put&& put) {
     for (;;) {
         std::uint64_t id = 0;
         auto more = r.next_id_key(first, id);
-        if (!more) return {End::failed, r.mark(), std::move(more.error())};
-        if (!*more) return {End::closed, r.mark(), std::nullopt};
-        if (auto c = r.colon(); !c) return {End::failed, r.mark(), std::move(c.error())};
+        if (!more) return stop_at(End::failed, r, std::move(more.error()));
+        if (!*more) return stop_at(End::closed, r);
+        if (auto c = r.colon(); !c) return stop_at(End::failed, r, std::move(c.error()));
         auto v = ValueCodec<NodeRef>::read_text(r, ReadCtx{});
-        if (!v) return {End::failed, r.mark(), std::move(v.error())};
+        if (!v) return stop_at(End::failed, r, std::move(v.error()));
         put(id, std::move(*v));
         // Only blanks are passed; the next key's read would pass them too.
         r.peek();
-        if (r.offset() >= limit) return {End::limit, r.mark(), std::nullopt};
+        if (r.offset() >= limit) return stop_at(End::limit, r);
     }
 }
 
@@ -91,6 +99,7 @@ std::size_t pool_size() {
 }
 
 CodecResult<NodeMap> finish(JsonReader& r, NodeMap& out, Stop& s) {
+    if (s.thrown) std::rethrow_exception(s.thrown);
     r.rewind(s.at);
     if (s.error) return std::unexpected(std::move(*s.error));
     return std::move(out);
@@ -134,8 +143,12 @@ CodecResult<NodeMap> node_map_read_entries(JsonReader& r) {
                 w.rewind({from[k], start.depth});
                 const std::size_t limit = k + 1 < from.size() ? from[k + 1] : kNoLimit;
                 Piece& p = pieces[k];
-                p.stop = read_run(w, k == 0, limit,
-                                  [&](NodeId id, NodeRef n) { p.entries.emplace_back(id, std::move(n)); });
+                try {
+                    p.stop = read_run(w, k == 0, limit,
+                                      [&](NodeId id, NodeRef n) { p.entries.emplace_back(id, std::move(n)); });
+                } catch (...) {
+                    p.stop.thrown = std::current_exception();
+                }
             }
         },
         tbb::simple_partitioner());
