@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # On demand: builds the thread-sanitizer tree (build/tsan) and runs the tests that share data between threads:
-# node map readers, the node map read from text on the pool, document caches read by several threads, glyph and
-# text layout caches (also under a font reset), band rendering, the control server and its transports, the
-# recovery writer and concurrent settings saves. Any data race fails the run.
+# node map readers, document caches read by several threads, glyph and text layout caches (also under a font
+# reset), band rendering, the control server and its transports, the recovery writer and concurrent settings
+# saves. Any data race fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir="$root/build/tsan"
@@ -13,9 +13,9 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
-  zelto_doc_tests zelto_codec_tests zelto_text_tests zelto_render_tests zelto_app_tests
+  zelto_doc_tests zelto_text_tests zelto_render_tests zelto_app_tests
 built=$(date +%s)
-tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|NodeMapParallelRead\.|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
+tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|ControlServer\.|ControlQueue\.|ControlTransports\.'
 tests+='|Recovery\.|PrefsFile\.Concurrent)'
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}

@@ -98,6 +98,18 @@ std::size_t pool_size() {
                                  static_cast<std::size_t>(tbb::this_task_arena::max_concurrency())));
 }
 
+// f(k) for k in [0, n), each on a task of its own: pieces differ too much in cost for the pool to
+// group them.
+template <class F>
+void each_piece(std::size_t n, F&& f) {
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, n, 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t k = range.begin(); k != range.end(); ++k) f(k);
+        },
+        tbb::simple_partitioner());
+}
+
 CodecResult<NodeMap> finish(JsonReader& r, NodeMap& out, Stop& s) {
     if (s.thrown) std::rethrow_exception(s.thrown);
     r.rewind(s.at);
@@ -128,30 +140,25 @@ CodecResult<NodeMap> node_map_read_entries(JsonReader& r) {
     const std::size_t cuts = std::min(threads * kPiecesPerThread, left / kPieceBytes);
     std::vector<std::size_t> from(cuts, kNoLimit);
     from[0] = start.at;
-    tbb::parallel_for(std::size_t{1}, cuts, [&](std::size_t k) {
+    each_piece(cuts - 1, [&](std::size_t i) {
+        const std::size_t k = i + 1;
         from[k] = entry_guess(t, start.at + left / cuts * k, k + 1 < cuts ? start.at + left / cuts * (k + 1) : t.size());
     });
     std::erase(from, kNoLimit);
 
     // Each piece on a reader of its own over the whole text, so that places in errors are exact.
     std::vector<Piece> pieces(from.size());
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, from.size(), 1),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-            for (std::size_t k = range.begin(); k != range.end(); ++k) {
-                JsonReader w(t);
-                w.rewind({from[k], start.depth});
-                const std::size_t limit = k + 1 < from.size() ? from[k + 1] : kNoLimit;
-                Piece& p = pieces[k];
-                try {
-                    p.stop = read_run(w, k == 0, limit,
-                                      [&](NodeId id, NodeRef n) { p.entries.emplace_back(id, std::move(n)); });
-                } catch (...) {
-                    p.stop.thrown = std::current_exception();
-                }
-            }
-        },
-        tbb::simple_partitioner());
+    each_piece(from.size(), [&](std::size_t k) {
+        JsonReader w(t);
+        w.rewind({from[k], start.depth});
+        const std::size_t limit = k + 1 < from.size() ? from[k + 1] : kNoLimit;
+        Piece& p = pieces[k];
+        try {
+            p.stop = read_run(w, k == 0, limit, [&](NodeId id, NodeRef n) { p.entries.emplace_back(id, std::move(n)); });
+        } catch (...) {
+            p.stop.thrown = std::current_exception();
+        }
+    });
 
     // A piece counts only where the text read so far ends exactly at its start; past a wrong guess
     // the caller's reader goes on alone up to the next guess.

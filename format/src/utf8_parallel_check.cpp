@@ -1,6 +1,8 @@
 #include "utf8_parallel_check.hpp"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 
 #include <atomic>
 #include <cstddef>
@@ -30,11 +32,17 @@ std::optional<std::string> utf8_error_text_parallel(std::string_view text) {
     // Pieces that each begin at a character's first byte and are whole make a whole text; where
     // one is not, the one-pass check names the first fault.
     std::atomic<bool> bad{false};
-    tbb::parallel_for(std::size_t{0}, pieces, [&](std::size_t k) {
-        const std::size_t from = k == 0 ? 0 : piece_edge(text, k * kPieceBytes);
-        const std::size_t to = k + 1 == pieces ? text.size() : piece_edge(text, (k + 1) * kPieceBytes);
-        if (from < to && utf8_error_text(text.substr(from, to - from))) bad.store(true, std::memory_order_relaxed);
-    });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, pieces, 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t k = range.begin(); k != range.end(); ++k) {
+                const std::size_t from = k == 0 ? 0 : piece_edge(text, k * kPieceBytes);
+                const std::size_t to = k + 1 == pieces ? text.size() : piece_edge(text, (k + 1) * kPieceBytes);
+                if (from < to && utf8_error_text(text.substr(from, to - from)))
+                    bad.store(true, std::memory_order_relaxed);
+            }
+        },
+        tbb::simple_partitioner());
     return bad.load() ? utf8_error_text(text) : std::nullopt;
 }
 
