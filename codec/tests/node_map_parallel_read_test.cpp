@@ -18,13 +18,17 @@ namespace {
 // The layers of a map, in the text's order; an id may come twice.
 using Entries = std::vector<std::pair<NodeId, Node>>;
 
-Node text_layer(NodeId id) {
+Node layer(NodeId id, std::string name, double size, NodeKind kind) {
     Node n;
     n.id = id;
-    n.name = "Text " + std::to_string(id);
-    n.parent = 1;
-    n.width = 200;
-    n.height = 40;
+    n.name = std::move(name) + ' ' + std::to_string(id);
+    n.width = size;
+    n.height = size;
+    n.kind = std::move(kind);
+    return n;
+}
+
+Node text_layer(NodeId id) {
     TextData d;
     d.characters = "Runs of styled text, number " + std::to_string(id);
     for (std::uint64_t r = 0; r < 4; ++r) {
@@ -32,21 +36,16 @@ Node text_layer(NodeId id) {
         st.font_size = 12 + static_cast<double>(r);
         d.runs.push_back(StyleRun{r * 4, r * 4 + 3, st});
     }
-    n.kind = KindBox<TextData>(std::move(d));
+    Node n = layer(id, "Text", 200, KindBox<TextData>(std::move(d)));
+    n.parent = 1;
     return n;
 }
 
 // Its props are a map keyed by digits whose values are objects, as the map's own entries are.
 Node component_layer(NodeId id) {
-    Node n;
-    n.id = id;
-    n.name = "Component " + std::to_string(id);
-    n.width = 50;
-    n.height = 50;
     ComponentKind k;
     for (int p = 1; p <= 40; ++p) k.props[std::to_string(p)] = PropText{"default " + std::to_string(p)};
-    n.kind = KindBox<ComponentKind>(std::move(k));
-    return n;
+    return layer(id, "Component", 50, KindBox<ComponentKind>(std::move(k)));
 }
 
 // Every `component_every`-th layer a component (0: none); a few ids repeated late.
@@ -57,7 +56,7 @@ Entries layers(NodeId count, NodeId component_every, bool repeats) {
     if (repeats)
         for (NodeId id = 5; id <= count; id += count / 7) {
             Node again = text_layer(id);
-            again.name = "Again " + std::to_string(id);
+            again.name = "Again";
             out.emplace_back(id, std::move(again));
         }
     return out;
@@ -176,7 +175,7 @@ TEST(NodeMapParallelRead, GivesTheOneByOneMapAndPlaceOnEveryPoolSize) {
     // The later of two entries under one id stays, as one reader keeps it.
     const Read dup = read_nodes(document(map_text(layers(3000, 5, true))), 7);
     ASSERT_TRUE(dup.map);
-    EXPECT_EQ(doc_nodes_get(*dup.map, 5)->name, "Again 5");
+    EXPECT_EQ(doc_nodes_get(*dup.map, 5)->name, "Again");
 }
 
 TEST(NodeMapParallelRead, FaultAnywhereGivesTheOneByOneError) {
