@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "node_map_read.hpp"
 #include "node_members.hpp"
 #include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/text_write.hpp"
@@ -249,15 +250,20 @@ void ValueCodec<DevSnapshot>::write_text(JsonSink& s, const DevSnapshot& snap) {
 
 namespace {
 
-// An object keyed by quoted node ids; each value by `read`, handed to `put`.
-template <class Read, class Put>
-CodecResult<void> read_id_object(JsonReader& r, Read&& read, Put&& put) {
+// The `{` of an object keyed by quoted node ids, taken.
+CodecResult<void> begin_id_object(JsonReader& r) {
     if (r.peek() != '{') {
         auto tok = r.token();
         if (!tok) return std::unexpected(std::move(tok.error()));
         return std::unexpected(codec_detail::place(r, *tok, codec_invalid_type(*tok, "a map")));
     }
-    if (auto b = r.begin_object(); !b) return std::unexpected(std::move(b.error()));
+    return r.begin_object();
+}
+
+// An object keyed by quoted node ids; each value by `read`, handed to `put`.
+template <class Read, class Put>
+CodecResult<void> read_id_object(JsonReader& r, Read&& read, Put&& put) {
+    if (auto b = begin_id_object(r); !b) return std::unexpected(std::move(b.error()));
     for (bool first = true;;) {
         std::uint64_t id = 0;
         auto more = r.next_id_key(first, id);
@@ -281,12 +287,8 @@ void json_text_node_map(JsonSink& s, const NodeMap& nodes) {
 }
 
 CodecResult<NodeMap> json_de_node_map_f(JsonReader& r) {
-    NodeMap out;
-    auto done = read_id_object(
-        r, [&] { return ValueCodec<NodeRef>::read_text(r, ReadCtx{}); },
-        [&](std::uint64_t id, NodeRef n) { doc_nodes_insert(out, id, std::move(n)); });
-    if (!done) return std::unexpected(std::move(done.error()));
-    return out;
+    if (auto b = begin_id_object(r); !b) return std::unexpected(std::move(b.error()));
+    return node_map_read_entries(r);
 }
 
 void json_text_dev_snapshots(JsonSink& s, const DevSnapshots& snaps) {

@@ -4,12 +4,13 @@
 
 #include <fmt/format.h>
 
-#include "zelto/base/utf8.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/image_members.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/library_package.hpp"
 #include "zelto/format/native_file.hpp"
+
+#include "utf8_parallel_check.hpp"
 
 namespace zelto {
 
@@ -30,7 +31,7 @@ std::string_view text_of(const std::vector<std::uint8_t>& b) {
 
 // Unchecked: the caller frees the text before the tree check, so the two never meet in memory.
 std::expected<DocumentRead, FormatError> read_document_text(std::string_view text) {
-    if (auto bad = utf8_error_text(text)) return std::unexpected(FormatError::invalid(*bad));
+    if (auto bad = utf8_error_text_parallel(text)) return std::unexpected(FormatError::invalid(*bad));
     return json_de_document_unchecked_f(text);
 }
 
