@@ -35,11 +35,12 @@ const RecordDef<K>& kind_def() {
 template <>
 const RecordDef<PageKind>& kind_def() {
     using R = PageKind;
-    static const RecordDef<R> d{"PageKind",
-                                {tree_field<R, &R::background>("background"), tree_field<R, &R::flows, ListOf<FlowCodec>>("flows"),
-                                 tree_field<R, &R::prototype, PrototypeSettingsCodec>("prototype"),
-                                 tree_field<R, &R::guides, ListOf<GuideCodec>>("guides")},
-                                {}};
+    static const RecordDef<R> d{
+        "PageKind",
+        {tree_field<R, &R::background>("background"), tree_field<R, &R::flows, ListOf<FlowCodec>>("flows"),
+         tree_field<R, &R::prototype, PrototypeSettingsCodec>("prototype"),
+         tree_field<R, &R::guides, ListOf<GuideCodec>>("guides")},
+        {}};
     return d;
 }
 template <>
@@ -52,7 +53,9 @@ template <>
 const RecordDef<EllipseKind>& kind_def() {
     using R = EllipseKind;
     static const RecordDef<R> d{
-        "EllipseKind", {tree_field<R, &R::start>("start"), tree_field<R, &R::sweep>("sweep"), tree_field<R, &R::inner>("inner")}, {}};
+        "EllipseKind",
+        {tree_field<R, &R::start>("start"), tree_field<R, &R::sweep>("sweep"), tree_field<R, &R::inner>("inner")},
+        {}};
     return d;
 }
 template <>
@@ -64,7 +67,8 @@ const RecordDef<PolygonKind>& kind_def() {
 template <>
 const RecordDef<StarKind>& kind_def() {
     using R = StarKind;
-    static const RecordDef<R> d{"StarKind", {tree_field<R, &R::count>("count", kReq), tree_field<R, &R::inner_ratio>("inner_ratio", kReq)}, {}};
+    static const RecordDef<R> d{
+        "StarKind", {tree_field<R, &R::count>("count", kReq), tree_field<R, &R::inner_ratio>("inner_ratio", kReq)}, {}};
     return d;
 }
 template <>
@@ -87,7 +91,9 @@ template <>
 const RecordDef<ComponentKind>& kind_def() {
     using R = ComponentKind;
     static const RecordDef<R> d{
-        "ComponentKind", {tree_field<R, &R::description>("description"), tree_field<R, &R::props, MapOf<PropDefCodec>>("props")}, {}};
+        "ComponentKind",
+        {tree_field<R, &R::description>("description"), tree_field<R, &R::props, MapOf<PropDefCodec>>("props")},
+        {}};
     return d;
 }
 template <>
@@ -99,7 +105,8 @@ const RecordDef<ComponentSetKind>& kind_def() {
 template <>
 const RecordDef<InstanceKind>& kind_def() {
     using R = InstanceKind;
-    static const RecordDef<R> d{"InstanceKind", {tree_field<R, &R::component>("component", kReq), tree_field<R, &R::props>("props")}, {}};
+    static const RecordDef<R> d{
+        "InstanceKind", {tree_field<R, &R::component>("component", kReq), tree_field<R, &R::props>("props")}, {}};
     return d;
 }
 
@@ -259,7 +266,8 @@ std::optional<Node> node_codec::node_tree_quick(const RecordDef<Node>& own, cons
     auto index = codec_content_variant_id(content_from_json(*tag), kKindNames, true);
     if (!index) return std::nullopt;
     const ReadCtx body = ctx.as_buffered();
-    auto kind = make_kind(*index, [&](const auto& d, std::string_view) { return codec_read_record_tree_entries(d, rest, body, "type"); });
+    auto kind =
+        make_kind(*index, [&](const auto& d, std::string_view) { return codec_read_record_tree_entries(d, rest, body, "type"); });
     if (!kind) return std::nullopt;
     n->kind = std::move(*kind);
     node_page_takes_guides(*n);

@@ -53,17 +53,7 @@ struct ListCodec {
         return out;
     }
     [[nodiscard]] static CodecResult<std::vector<E>> read_tree(const Json& v, const ReadCtx& ctx) {
-        if (!v.is_array()) return std::unexpected(codec_invalid_type(codec_tree_found(v), "a sequence"));
-        auto inner = codec_enter(ctx);
-        if (!inner) return std::unexpected(inner.error());
-        std::vector<E> out;
-        out.reserve(v.size());
-        for (const auto& item : v) {
-            auto e = codec_tree_read<Elem>(item, *inner);
-            if (!e) return std::unexpected(std::move(e.error()));
-            out.push_back(std::move(*e));
-        }
-        return out;
+        return codec_tree_read_list<Elem>(v, ctx);
     }
     static Json write(const std::vector<E>& v) { return codec_write_list<E, Elem>(v); }
     static void write_text(JsonSink& s, const std::vector<E>& v) { codec_write_list_text<E, Elem>(s, v); }
@@ -74,23 +64,26 @@ using LoopsCodec = ListCodec<ListCodec<IndexCodec>>;
 
 const RecordDef<Vertex>& RecordTraits<Vertex>::def() {
     using V = Vertex;
-    static const RecordDef<V> d{
-        "Vertex",
-        {tree_field<V, &V::x>("x", Absent::required), tree_field<V, &V::y>("y", Absent::required), tree_field<V, &V::radius>("radius"),
-         tree_field<V, &V::mirror>("mirror", Absent::defaulted, {}, +[](const V& v) { return !v.mirror; }),
-         tree_field<V, &V::cap>("cap", Absent::defaulted, {}, +[](const V& v) { return !v.cap; }),
-         tree_field<V, &V::join>("join", Absent::defaulted, {}, +[](const V& v) { return !v.join; })},
-        {}};
+    static const RecordDef<V> d{"Vertex",
+                                {tree_field<V, &V::x>("x", Absent::required), tree_field<V, &V::y>("y", Absent::required),
+                                 tree_field<V, &V::radius>("radius"),
+                                 tree_field<V, &V::mirror>(
+                                     "mirror", Absent::defaulted, {}, +[](const V& v) { return !v.mirror; }),
+                                 tree_field<V, &V::cap>(
+                                     "cap", Absent::defaulted, {}, +[](const V& v) { return !v.cap; }),
+                                 tree_field<V, &V::join>(
+                                     "join", Absent::defaulted, {}, +[](const V& v) { return !v.join; })},
+                                {}};
     return d;
 }
 
 const RecordDef<Segment>& RecordTraits<Segment>::def() {
     using S = Segment;
-    static const RecordDef<S> d{"Segment",
-                                {tree_field<S, &S::a, IndexCodec>("a", Absent::required),
-                                 tree_field<S, &S::b, IndexCodec>("b", Absent::required), tree_field<S, &S::ta, PairReadCodec<TupleText>>("ta"),
-                                 tree_field<S, &S::tb, PairReadCodec<TupleText>>("tb")},
-                                {}};
+    static const RecordDef<S> d{
+        "Segment",
+        {tree_field<S, &S::a, IndexCodec>("a", Absent::required), tree_field<S, &S::b, IndexCodec>("b", Absent::required),
+         tree_field<S, &S::ta, PairReadCodec<TupleText>>("ta"), tree_field<S, &S::tb, PairReadCodec<TupleText>>("tb")},
+        {}};
     return d;
 }
 
@@ -103,10 +96,11 @@ const RecordDef<Region>& RecordTraits<Region>::def() {
 
 const RecordDef<VectorNetwork>& RecordTraits<VectorNetwork>::def() {
     using N = VectorNetwork;
-    static const RecordDef<N> d{"VectorNetwork",
-                                {tree_field<N, &N::vertices>("vertices", Absent::required),
-                                 tree_field<N, &N::segments>("segments", Absent::required), tree_field<N, &N::regions>("regions")},
-                                {}};
+    static const RecordDef<N> d{
+        "VectorNetwork",
+        {tree_field<N, &N::vertices>("vertices", Absent::required), tree_field<N, &N::segments>("segments", Absent::required),
+         tree_field<N, &N::regions>("regions")},
+        {}};
     return d;
 }
 

@@ -178,7 +178,8 @@ TEST(TreeRoad, NetworksReadAsTheirContentReads) {
     auto content = codec_tree_content(big, ReadCtx{});
     ASSERT_TRUE(content);
     expect_same(codec_tree_read<UsizeCodec>(big, ReadCtx{}), codec_content_read<UsizeCodec>(*content, ReadCtx{}));
-    expect_same(codec_tree_read<UsizeCodec>(Json(-1), ReadCtx{}), codec_content_read<UsizeCodec>(content_from_json(Json(-1)), ReadCtx{}));
+    expect_same(codec_tree_read<UsizeCodec>(Json(-1), ReadCtx{}),
+                codec_content_read<UsizeCodec>(content_from_json(Json(-1)), ReadCtx{}));
 }
 
 }  // namespace

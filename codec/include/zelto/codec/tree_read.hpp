@@ -35,7 +35,8 @@ namespace codec_detail {
 template <class T>
 class TreeRecord {
 public:
-    TreeRecord(const RecordDef<T>& d, const ReadCtx& ctx) : d_(d), ctx_(ctx), out_(d.defaults), seen_(d.fields.size()), fields_(d) {}
+    TreeRecord(const RecordDef<T>& d, const ReadCtx& ctx)
+        : d_(d), ctx_(ctx), out_(d.defaults), seen_(d.fields.size()), fields_(d) {}
     std::optional<CodecError> member(std::string_view key, const Json& value, TreeLeftover* leftover) {
         const std::size_t i = fields_.find(key);
         if (i == d_.fields.size()) {
@@ -76,8 +77,8 @@ template <class T>
 
 // The object form over members set aside (`skip_key` names one taken already, such as a tag).
 template <class T>
-[[nodiscard]] CodecResult<T> codec_read_record_tree_entries(const RecordDef<T>& d, const TreeLeftover& entries, const ReadCtx& ctx,
-                                                            std::string_view skip_key = {}) {
+[[nodiscard]] CodecResult<T> codec_read_record_tree_entries(const RecordDef<T>& d, const TreeLeftover& entries,
+                                                            const ReadCtx& ctx, std::string_view skip_key = {}) {
     codec_detail::TreeRecord<T> rec(d, ctx);
     for (const auto& e : entries) {
         if (!skip_key.empty() && e.key == skip_key) continue;
@@ -101,6 +102,22 @@ template <class T>
     return std::unexpected(codec_invalid_type(codec_tree_found(v), codec_struct_text(d.name)));
 }
 
+// A list whose elements go through `Elem`, one level down, as a list of content reads.
+template <class Elem, class E = codec_value_t<Elem>>
+[[nodiscard]] CodecResult<std::vector<E>> codec_tree_read_list(const Json& v, const ReadCtx& ctx) {
+    if (!v.is_array()) return std::unexpected(codec_invalid_type(codec_tree_found(v), "a sequence"));
+    auto inner = codec_enter(ctx);
+    if (!inner) return std::unexpected(inner.error());
+    std::vector<E> out;
+    out.reserve(v.size());
+    for (const auto& item : v) {
+        auto e = codec_tree_read<Elem>(item, *inner);
+        if (!e) return std::unexpected(std::move(e.error()));
+        out.push_back(std::move(*e));
+    }
+    return out;
+}
+
 template <class Codec, class V>
 CodecResult<V> codec_tree_read(const Json& v, const ReadCtx& ctx) {
     using namespace codec_detail;
@@ -119,18 +136,7 @@ CodecResult<V> codec_tree_read(const Json& v, const ReadCtx& ctx) {
         if (!r) return std::unexpected(std::move(r.error()));
         return V(std::move(*r));
     } else if constexpr (std::is_same_v<Codec, ValueCodec<V>> && is_vector<V>::value) {
-        using E = typename V::value_type;
-        if (!v.is_array()) return std::unexpected(codec_invalid_type(codec_tree_found(v), "a sequence"));
-        auto inner = codec_enter(b);
-        if (!inner) return std::unexpected(inner.error());
-        V out;
-        out.reserve(v.size());
-        for (const auto& item : v) {
-            auto e = codec_tree_read<ValueCodec<E>>(item, *inner);
-            if (!e) return std::unexpected(std::move(e.error()));
-            out.push_back(std::move(*e));
-        }
-        return out;
+        return codec_tree_read_list<ValueCodec<typename V::value_type>>(v, b);
     } else {
         return codec_content_read<Codec>(content_from_json(v), b);
     }
