@@ -15,6 +15,7 @@
 
 namespace zelto {
 
+// Null as the content sees it (anything without a content form is).
 inline bool codec_tree_is_null(const Json& v) { return codec_tree_found(v).kind == FoundValue::Kind::null; }
 // No container of `v` stands deeper than the levels the read has left (what codec_tree_content refuses).
 [[nodiscard]] bool codec_tree_within(const Json& v, const ReadCtx& ctx);
