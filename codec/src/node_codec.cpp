@@ -6,6 +6,7 @@
 
 #include "node_map_read.hpp"
 #include "node_members.hpp"
+#include "zelto/codec/tree_read.hpp"
 #include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/text_write.hpp"
 #include "zelto/doc/stroke.hpp"
@@ -41,6 +42,12 @@ FieldDef<Node> acc(std::string_view key, bool (*skip)(const Node&)) {
     };
     f.read_content = +[](Node& t, const Content& x, const ReadCtx& c) -> std::optional<CodecError> {
         auto v = codec_content_read<Codec>(x, c);
+        if (!v) return std::move(v.error());
+        std::invoke(Set, t, std::move(*v));
+        return std::nullopt;
+    };
+    f.read_tree = +[](Node& t, const Json& j, const ReadCtx& c) -> std::optional<CodecError> {
+        auto v = codec_tree_read<Codec>(j, c);
         if (!v) return std::move(v.error());
         std::invoke(Set, t, std::move(*v));
         return std::nullopt;
@@ -99,48 +106,49 @@ const RecordDef<Node>& node_def() {
     static const RecordDef<R> d{
         "Node",
         {
-            field<R, &R::id>("id", kReq),
-            field<R, &R::name>("name", kReq),
-            field<R, &R::parent>("parent", kDef, {}, +[](const R& n) { return !n.parent; }),
-            field<R, &R::children>("children", kDef, {}, +[](const R& n) { return n.children.empty(); }),
+            tree_field<R, &R::id>("id", kReq),
+            tree_field<R, &R::name>("name", kReq),
+            tree_field<R, &R::parent>("parent", kDef, {}, +[](const R& n) { return !n.parent; }),
+            tree_field<R, &R::children>("children", kDef, {}, +[](const R& n) { return n.children.empty(); }),
             acc<&get_visible, &set_visible>("visible", +[](const R& n) { return bool(n.visible); }),
             acc<&get_locked, &set_locked>("locked", +[](const R& n) { return !n.locked; }),
-            field<R, &R::opacity>("opacity", kDef, {}, +[](const R& n) { return n.opacity == 1; }),
-            field<R, &R::blend>("blend", kDef, {}, +[](const R& n) { return n.blend == BlendMode::passThrough; }),
-            field<R, &R::transform, AffineCodec>("transform", kDef, {}, +[](const R& n) { return n.transform.m == Affine{}.m; }),
-            field<R, &R::width>("width", kReq),
-            field<R, &R::height>("height", kReq),
+            tree_field<R, &R::opacity>("opacity", kDef, {}, +[](const R& n) { return n.opacity == 1; }),
+            tree_field<R, &R::blend>("blend", kDef, {}, +[](const R& n) { return n.blend == BlendMode::passThrough; }),
+            tree_field<R, &R::transform, AffineCodec>("transform", kDef, {},
+                                                      +[](const R& n) { return n.transform.m == Affine{}.m; }),
+            tree_field<R, &R::width>("width", kReq),
+            tree_field<R, &R::height>("height", kReq),
             acc<&R::fills, &R::set_fills>("fills", +[](const R& n) { return n.fills().empty(); }),
             acc<&R::strokes, &R::set_strokes>("strokes", +[](const R& n) { return n.strokes().empty(); }),
             acc<&R::stroke, &R::set_stroke, StrokePropsCodec>("stroke",
                                                                +[](const R& n) { return doc_stroke_props_is_default(n.stroke()); }),
             acc<&R::effects, &R::set_effects>("effects", +[](const R& n) { return n.effects().empty(); }),
             acc<&R::corners, &R::set_corners, CornersCodec>("corners", +[](const R& n) { return n.corners() == Corners{}; }),
-            field<R, &R::constraints>("constraints", kDef, {}, +[](const R& n) { return n.constraints == Constraints{}; }),
+            tree_field<R, &R::constraints>("constraints", kDef, {}, +[](const R& n) { return n.constraints == Constraints{}; }),
             acc<&R::layout, &R::set_layout>("layout", +[](const R& n) { return !n.layout(); }),
             acc<&R::child_layout, &R::set_child_layout, ChildLayoutCodec>(
                 "child_layout", +[](const R& n) { return n.child_layout() == ChildLayout{}; }),
             acc<&get_clip, &set_clip>("clip", +[](const R& n) { return !n.clip; }),
             acc<&get_is_mask, &set_is_mask>("is_mask", +[](const R& n) { return !n.is_mask; }),
-            field<R, &R::mask_type>("mask_type", kDef, {}, +[](const R& n) { return n.mask_type == MaskType::alpha; }),
+            tree_field<R, &R::mask_type>("mask_type", kDef, {}, +[](const R& n) { return n.mask_type == MaskType::alpha; }),
             acc<&R::grids, &R::set_grids>("grids", +[](const R& n) { return n.grids().empty(); }),
             // A page's guides are written by its kind.
             acc<&R::guides, &R::set_guides, ListOf<GuideCodec>>(
                 "guides", +[](const R& n) { return n.guides().empty() || n.is<PageKind>(); }),
             acc<&R::exports, &R::set_exports>("exports", +[](const R& n) { return n.exports().empty(); }),
             acc<&R::interactions, &R::set_interactions>("interactions", +[](const R& n) { return n.interactions().empty(); }),
-            field<R, &R::overflow>("overflow", kDef, {}, +[](const R& n) { return n.overflow == Overflow::none; }),
-            field<R, &R::scroll_position>("scroll_position", kDef, {},
-                                          +[](const R& n) { return n.scroll_position == ScrollPosition::scrolls; }),
+            tree_field<R, &R::overflow>("overflow", kDef, {}, +[](const R& n) { return n.overflow == Overflow::none; }),
+            tree_field<R, &R::scroll_position>("scroll_position", kDef, {},
+                                               +[](const R& n) { return n.scroll_position == ScrollPosition::scrolls; }),
             acc<&R::styles, &R::set_styles, StyleRefsCodec>("styles", +[](const R& n) { return no_style(n.styles()); }),
             acc<&R::bound, &R::set_bound>("bound", +[](const R& n) { return n.bound().empty(); }),
             acc<&R::var_modes, &R::set_var_modes>("var_modes", +[](const R& n) { return n.var_modes().empty(); }),
-            field<R, &R::bool_op>("bool_op", kDef, {}, +[](const R& n) { return !n.bool_op; }),
+            tree_field<R, &R::bool_op>("bool_op", kDef, {}, +[](const R& n) { return !n.bool_op; }),
             acc<&get_constrain_proportions, &set_constrain_proportions>("constrain_proportions",
                                                                         +[](const R& n) { return !n.constrain_proportions; }),
-            field<R, &R::source>("source", kDef, {}, +[](const R& n) { return !n.source; }),
+            tree_field<R, &R::source>("source", kDef, {}, +[](const R& n) { return !n.source; }),
             acc<&get_exposed, &set_exposed>("exposed", +[](const R& n) { return !n.exposed; }),
-            field<R, &R::dev_status>("dev_status", kDef, {}, +[](const R& n) { return n.dev_status == DevStatus::none; }),
+            tree_field<R, &R::dev_status>("dev_status", kDef, {}, +[](const R& n) { return n.dev_status == DevStatus::none; }),
             acc<&get_dev_changed, &set_dev_changed>("dev_changed", +[](const R& n) { return !n.dev_changed; }),
             acc<&R::dev_note, &R::set_dev_note>("dev_note", +[](const R& n) { return n.dev_note().empty(); }),
             acc<&R::overrides, &R::set_overrides, TextSetCodec>("overrides", +[](const R& n) { return n.overrides().empty(); }),
@@ -175,6 +183,7 @@ const RecordDef<DevSnapshot>& snapshot_def() {
 }  // namespace
 
 CodecResult<Node> ValueCodec<Node>::read(const Json& v, const ReadCtx& ctx) {
+    if (auto quick = node_tree_quick(node_def(), v, ctx)) return std::move(*quick);
     auto c = codec_tree_content(v, ctx);
     if (!c) return std::unexpected(std::move(c.error()));
     return read_content(*c, ctx);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "node_members.hpp"
+#include "zelto/codec/tree_read.hpp"
 
 namespace zelto {
 
@@ -34,42 +35,46 @@ const RecordDef<K>& kind_def() {
 template <>
 const RecordDef<PageKind>& kind_def() {
     using R = PageKind;
-    static const RecordDef<R> d{"PageKind",
-                                {field<R, &R::background>("background"), field<R, &R::flows, ListOf<FlowCodec>>("flows"),
-                                 field<R, &R::prototype, PrototypeSettingsCodec>("prototype"),
-                                 field<R, &R::guides, ListOf<GuideCodec>>("guides")},
-                                {}};
+    static const RecordDef<R> d{
+        "PageKind",
+        {tree_field<R, &R::background>("background"), tree_field<R, &R::flows, ListOf<FlowCodec>>("flows"),
+         tree_field<R, &R::prototype, PrototypeSettingsCodec>("prototype"),
+         tree_field<R, &R::guides, ListOf<GuideCodec>>("guides")},
+        {}};
     return d;
 }
 template <>
 const RecordDef<SectionKind>& kind_def() {
     using R = SectionKind;
-    static const RecordDef<R> d{"SectionKind", {field<R, &R::contents_hidden>("contents_hidden")}, {}};
+    static const RecordDef<R> d{"SectionKind", {tree_field<R, &R::contents_hidden>("contents_hidden")}, {}};
     return d;
 }
 template <>
 const RecordDef<EllipseKind>& kind_def() {
     using R = EllipseKind;
     static const RecordDef<R> d{
-        "EllipseKind", {field<R, &R::start>("start"), field<R, &R::sweep>("sweep"), field<R, &R::inner>("inner")}, {}};
+        "EllipseKind",
+        {tree_field<R, &R::start>("start"), tree_field<R, &R::sweep>("sweep"), tree_field<R, &R::inner>("inner")},
+        {}};
     return d;
 }
 template <>
 const RecordDef<PolygonKind>& kind_def() {
     using R = PolygonKind;
-    static const RecordDef<R> d{"PolygonKind", {field<R, &R::count>("count", kReq)}, {}};
+    static const RecordDef<R> d{"PolygonKind", {tree_field<R, &R::count>("count", kReq)}, {}};
     return d;
 }
 template <>
 const RecordDef<StarKind>& kind_def() {
     using R = StarKind;
-    static const RecordDef<R> d{"StarKind", {field<R, &R::count>("count", kReq), field<R, &R::inner_ratio>("inner_ratio", kReq)}, {}};
+    static const RecordDef<R> d{
+        "StarKind", {tree_field<R, &R::count>("count", kReq), tree_field<R, &R::inner_ratio>("inner_ratio", kReq)}, {}};
     return d;
 }
 template <>
 const RecordDef<VectorKind>& kind_def() {
     using R = VectorKind;
-    static const RecordDef<R> d{"VectorKind", {field<R, &R::network, VectorNetworkCodec>("network", kReq)}, {}};
+    static const RecordDef<R> d{"VectorKind", {tree_field<R, &R::network, VectorNetworkCodec>("network", kReq)}, {}};
     return d;
 }
 template <>
@@ -79,26 +84,29 @@ const RecordDef<TextData>& kind_def() {
 template <>
 const RecordDef<BooleanOpKind>& kind_def() {
     using R = BooleanOpKind;
-    static const RecordDef<R> d{"BooleanOpKind", {field<R, &R::op>("op", kReq)}, {}};
+    static const RecordDef<R> d{"BooleanOpKind", {tree_field<R, &R::op>("op", kReq)}, {}};
     return d;
 }
 template <>
 const RecordDef<ComponentKind>& kind_def() {
     using R = ComponentKind;
     static const RecordDef<R> d{
-        "ComponentKind", {field<R, &R::description>("description"), field<R, &R::props, MapOf<PropDefCodec>>("props")}, {}};
+        "ComponentKind",
+        {tree_field<R, &R::description>("description"), tree_field<R, &R::props, MapOf<PropDefCodec>>("props")},
+        {}};
     return d;
 }
 template <>
 const RecordDef<ComponentSetKind>& kind_def() {
     using R = ComponentSetKind;
-    static const RecordDef<R> d{"ComponentSetKind", {field<R, &R::description>("description")}, {}};
+    static const RecordDef<R> d{"ComponentSetKind", {tree_field<R, &R::description>("description")}, {}};
     return d;
 }
 template <>
 const RecordDef<InstanceKind>& kind_def() {
     using R = InstanceKind;
-    static const RecordDef<R> d{"InstanceKind", {field<R, &R::component>("component", kReq), field<R, &R::props>("props")}, {}};
+    static const RecordDef<R> d{
+        "InstanceKind", {tree_field<R, &R::component>("component", kReq), tree_field<R, &R::props>("props")}, {}};
     return d;
 }
 
@@ -241,6 +249,29 @@ std::optional<Node> node_codec::node_text_quick(const RecordDef<Node>& own, Json
     out.kind = std::move(*kind);
     node_page_takes_guides(out);
     return out;
+}
+
+std::optional<Node> node_codec::node_tree_quick(const RecordDef<Node>& own, const Json& v, const ReadCtx& ctx) {
+    // The general rule converts the whole tree first and refuses it past the depth left.
+    if (!v.is_object() || !codec_tree_within(v, ctx)) return std::nullopt;
+    auto inner = codec_enter(ctx);
+    if (!inner) return std::nullopt;
+    TreeLeftover rest;
+    auto n = codec_read_record_tree_object(own, v, inner->as_buffered(), &rest);
+    if (!n) return std::nullopt;
+    const Json* tag = nullptr;
+    for (const auto& e : rest)
+        if (e.key == "type") tag = e.value;
+    if (!tag) return std::nullopt;
+    auto index = codec_content_variant_id(content_from_json(*tag), kKindNames, true);
+    if (!index) return std::nullopt;
+    const ReadCtx body = ctx.as_buffered();
+    auto kind =
+        make_kind(*index, [&](const auto& d, std::string_view) { return codec_read_record_tree_entries(d, rest, body, "type"); });
+    if (!kind) return std::nullopt;
+    n->kind = std::move(*kind);
+    node_page_takes_guides(*n);
+    return std::move(*n);
 }
 
 void node_codec::node_page_takes_guides(Node& n) {

@@ -187,6 +187,10 @@ struct AffineCodec {
 // shape, or any fault, gives nothing: the caller reads the layer again by the general rule, which
 // sets the kind's members aside and alone decides what is refused and how.
 std::optional<Node> node_text_quick(const RecordDef<Node>& own, JsonReader& r, const ReadCtx& ctx);
+// A layer from a value tree read member by member as its buffered content reads (the kind's members
+// set aside by reference), `own` giving the layer's own members. Any fault gives nothing: the caller
+// reads the layer again by the general rule, which alone words the refusals.
+std::optional<Node> node_tree_quick(const RecordDef<Node>& own, const Json& v, const ReadCtx& ctx);
 // A page takes the `guides` read as the layer's: they belong to its kind.
 void node_page_takes_guides(Node& n);
 

@@ -6,6 +6,7 @@
 #include "zelto/codec/component_codec.hpp"
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/pair_read.hpp"
+#include "zelto/codec/tree_read.hpp"
 #include "zelto/codec/usize_codec.hpp"
 
 namespace zelto {
@@ -51,6 +52,9 @@ struct ListCodec {
         }
         return out;
     }
+    [[nodiscard]] static CodecResult<std::vector<E>> read_tree(const Json& v, const ReadCtx& ctx) {
+        return codec_tree_read_list<Elem>(v, ctx);
+    }
     static Json write(const std::vector<E>& v) { return codec_write_list<E, Elem>(v); }
     static void write_text(JsonSink& s, const std::vector<E>& v) { codec_write_list_text<E, Elem>(s, v); }
 };
@@ -60,39 +64,43 @@ using LoopsCodec = ListCodec<ListCodec<IndexCodec>>;
 
 const RecordDef<Vertex>& RecordTraits<Vertex>::def() {
     using V = Vertex;
-    static const RecordDef<V> d{
-        "Vertex",
-        {field<V, &V::x>("x", Absent::required), field<V, &V::y>("y", Absent::required), field<V, &V::radius>("radius"),
-         field<V, &V::mirror>("mirror", Absent::defaulted, {}, +[](const V& v) { return !v.mirror; }),
-         field<V, &V::cap>("cap", Absent::defaulted, {}, +[](const V& v) { return !v.cap; }),
-         field<V, &V::join>("join", Absent::defaulted, {}, +[](const V& v) { return !v.join; })},
-        {}};
+    static const RecordDef<V> d{"Vertex",
+                                {tree_field<V, &V::x>("x", Absent::required), tree_field<V, &V::y>("y", Absent::required),
+                                 tree_field<V, &V::radius>("radius"),
+                                 tree_field<V, &V::mirror>(
+                                     "mirror", Absent::defaulted, {}, +[](const V& v) { return !v.mirror; }),
+                                 tree_field<V, &V::cap>(
+                                     "cap", Absent::defaulted, {}, +[](const V& v) { return !v.cap; }),
+                                 tree_field<V, &V::join>(
+                                     "join", Absent::defaulted, {}, +[](const V& v) { return !v.join; })},
+                                {}};
     return d;
 }
 
 const RecordDef<Segment>& RecordTraits<Segment>::def() {
     using S = Segment;
-    static const RecordDef<S> d{"Segment",
-                                {field<S, &S::a, IndexCodec>("a", Absent::required),
-                                 field<S, &S::b, IndexCodec>("b", Absent::required), field<S, &S::ta, PairReadCodec<TupleText>>("ta"),
-                                 field<S, &S::tb, PairReadCodec<TupleText>>("tb")},
-                                {}};
+    static const RecordDef<S> d{
+        "Segment",
+        {tree_field<S, &S::a, IndexCodec>("a", Absent::required), tree_field<S, &S::b, IndexCodec>("b", Absent::required),
+         tree_field<S, &S::ta, PairReadCodec<TupleText>>("ta"), tree_field<S, &S::tb, PairReadCodec<TupleText>>("tb")},
+        {}};
     return d;
 }
 
 const RecordDef<Region>& RecordTraits<Region>::def() {
     using R = Region;
     static const RecordDef<R> d{
-        "Region", {field<R, &R::loops, LoopsCodec>("loops", Absent::required), field<R, &R::winding>("winding")}, {}};
+        "Region", {tree_field<R, &R::loops, LoopsCodec>("loops", Absent::required), tree_field<R, &R::winding>("winding")}, {}};
     return d;
 }
 
 const RecordDef<VectorNetwork>& RecordTraits<VectorNetwork>::def() {
     using N = VectorNetwork;
-    static const RecordDef<N> d{"VectorNetwork",
-                                {field<N, &N::vertices>("vertices", Absent::required),
-                                 field<N, &N::segments>("segments", Absent::required), field<N, &N::regions>("regions")},
-                                {}};
+    static const RecordDef<N> d{
+        "VectorNetwork",
+        {tree_field<N, &N::vertices>("vertices", Absent::required), tree_field<N, &N::segments>("segments", Absent::required),
+         tree_field<N, &N::regions>("regions")},
+        {}};
     return d;
 }
 

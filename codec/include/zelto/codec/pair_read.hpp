@@ -28,6 +28,14 @@ struct PairReadCodec : PairCodec<Text> {
         }
         return PairCodec<Text>::read(content_to_json(c), ctx.as_buffered());
     }
+    [[nodiscard]] static CodecResult<Point> read_tree(const Json& v, const ReadCtx& ctx) {
+        if (v.is_array() && v.size() == 2) {
+            auto x = codec_read_f64(codec_tree_found(v[0]));
+            auto y = codec_read_f64(codec_tree_found(v[1]));
+            if (x && y) return Point{*x, *y};
+        }
+        return read_content(content_from_json(v), ctx);
+    }
 
 private:
     static std::optional<Point> quick(JsonReader& r) {

@@ -23,6 +23,9 @@ struct UsizeCodec {
     [[nodiscard]] static CodecResult<std::uint64_t> read_content(const Content& c, const ReadCtx&) {
         return codec_read_unsigned(codec_found(c), kMax, "usize");
     }
+    [[nodiscard]] static CodecResult<std::uint64_t> read_tree(const Json& v, const ReadCtx&) {
+        return codec_read_unsigned(codec_tree_found(v), kMax, "usize");
+    }
     static Json write(std::uint64_t v) { return json_u64(v); }
     static void write_text(JsonSink& s, std::uint64_t v) { s.u64(v); }
 };

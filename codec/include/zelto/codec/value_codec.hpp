@@ -86,6 +86,9 @@ enum class F32Range : std::uint8_t { widen, refuse };
 [[nodiscard]] CodecResult<std::string> codec_read_string(const FoundValue& v);
 // Exactly two numbers; `expected` names the form ("a tuple of size 2" or "an array of length 2").
 [[nodiscard]] CodecResult<Point> codec_read_pair(const Json& v, const ReadCtx& ctx, std::string_view expected);
+// A value tree's scalar as its buffered content describes it: integers from 0 up are unsigned,
+// anything without a content form is null.
+[[nodiscard]] FoundValue codec_tree_found(const Json& v);
 // The surplus-elements error of an array read whole (direct) or from the buffered copy.
 CodecError codec_surplus(std::size_t len, std::size_t taken, const ReadCtx& ctx);
 
@@ -304,6 +307,9 @@ struct FieldDef {
     // The same field straight from the text (errors placed) and from buffered content.
     std::optional<CodecError> (*read_text)(T&, JsonReader&, const ReadCtx&) = nullptr;
     std::optional<CodecError> (*read_content)(T&, const Content&, const ReadCtx&) = nullptr;
+    // From a value tree as its buffered content would read (tree_field sets it); none: the content
+    // is built for it.
+    std::optional<CodecError> (*read_tree)(T&, const Json&, const ReadCtx&) = nullptr;
     void (*write)(const T&, Json&, std::string_view) = nullptr;
     // The value alone as text (the record writer writes the key).
     void (*write_text)(const T&, JsonSink&) = nullptr;
