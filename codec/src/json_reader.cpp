@@ -1,6 +1,7 @@
 #include "zelto/codec/json_reader.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -47,15 +48,21 @@ constexpr std::array<bool, 256> kPlain = [] {
     return t;
 }();
 
-// Past the plain bytes from `j`: eight at a time while all eight are plain, then one by one.
+// Past the plain bytes from `j`: eight at a time, the first byte that is not plain found from the
+// lowest flag of its word (the flags above it may be false, the lowest never is); the last few
+// bytes of the text one by one.
 std::size_t plain_run(std::string_view t, std::size_t j) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     auto has_below = [](std::uint64_t v, std::uint64_t n) { return (v - n * kOnes) & ~v & kHigh; };
     while (j + 8 <= t.size()) {
         std::uint64_t v;
         std::memcpy(&v, t.data() + j, 8);
-        if ((has_below(v, 0x20) | has_below(v ^ (std::uint64_t{'"'} * kOnes), 1) |
-            has_below(v ^ (std::uint64_t{'\\'} * kOnes), 1) | (v & kHigh)) != 0) break;
+        const std::uint64_t flags = has_below(v, 0x20) | has_below(v ^ (std::uint64_t{'"'} * kOnes), 1) |
+                                    has_below(v ^ (std::uint64_t{'\\'} * kOnes), 1) | (v & kHigh);
+        if (flags != 0) {
+            if constexpr (std::endian::native == std::endian::little) return j + static_cast<std::size_t>(std::countr_zero(flags) / 8);
+            break;
+        }
         j += 8;
     }
     while (j < t.size() && kPlain[static_cast<unsigned char>(t[j])]) ++j;
@@ -239,7 +246,8 @@ std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, Number
     } else if (t[i] >= '1' && t[i] <= '9') {
         while (i < t.size() && is_digit(t[i])) {
             auto d = static_cast<std::uint64_t>(t[i] - '0');
-            if (n.mag > (UINT64_MAX - d) / 10) n.wide = true;
+            // Nineteen digits always fit.
+            if (n.digits >= 19 && n.mag > (UINT64_MAX - d) / 10) n.wide = true;
             n.mag = n.mag * 10 + d;
             ++n.digits;
             ++n.scale;
@@ -283,24 +291,29 @@ std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, Number
 }  // namespace
 
 CodecResult<FoundValue> JsonReader::number() {
+    FoundValue v;
+    if (auto e = number_at(v)) return fail(*e);
+    return v;
+}
+
+std::optional<JsonSyntax> JsonReader::number_at(FoundValue& v) {
     const std::size_t start = i_;
     NumberText n;
-    if (auto e = scan_number(t_, i_, n)) return fail(*e);
+    if (auto e = scan_number(t_, i_, n)) return e;
     const bool neg = n.neg, wide = n.wide, is_float = n.is_float;
     const std::uint64_t mag = n.mag;
     const long exp10 = n.exp10;
-    FoundValue v;
     if (!is_float && !wide) {
         if (!neg || mag == 0) {
             // -0 is the unsigned zero: ids and counts never see a sign.
             v.kind = FoundValue::Kind::u64;
             v.u = mag;
-            return v;
+            return std::nullopt;
         }
         if (mag <= std::uint64_t{1} << 63) {
             v.kind = FoundValue::Kind::i64;
             v.i = mag == std::uint64_t{1} << 63 ? INT64_MIN : -static_cast<std::int64_t>(mag);
-            return v;
+            return std::nullopt;
         }
     }
     v.kind = FoundValue::Kind::f64;
@@ -312,7 +325,7 @@ CodecResult<FoundValue> JsonReader::number() {
         double d = static_cast<double>(mag);
         d = exp10 < 0 ? d / kPow10[-exp10] : d * kPow10[exp10];
         v.f = neg ? -d : d;
-        return v;
+        return std::nullopt;
     }
     const char* b = t_.data() + start;
     const char* e = t_.data() + i_;
@@ -321,12 +334,12 @@ CodecResult<FoundValue> JsonReader::number() {
     if (ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone here: strtod tells underflow (read as 0) from overflow.
         d = std::strtod(std::string(b, e).c_str(), nullptr);
-        if (!std::isfinite(d)) return fail(JsonSyntax::number_out_of_range);
+        if (!std::isfinite(d)) return JsonSyntax::number_out_of_range;
     } else if (ec != std::errc{} || p != e || !std::isfinite(d)) {
-        return fail(JsonSyntax::number_out_of_range);
+        return JsonSyntax::number_out_of_range;
     }
     v.f = d;
-    return v;
+    return std::nullopt;
 }
 
 CodecResult<FoundValue> JsonReader::token() {
@@ -361,6 +374,32 @@ CodecResult<FoundValue> JsonReader::token() {
             if (t_[i_] == '-' || is_digit(t_[i_])) return number();
             return fail(JsonSyntax::expected_value);
     }
+}
+
+bool JsonReader::take_string(std::string_view& s) {
+    if (i_ >= t_.size() || t_[i_] != '"') return false;
+    if (auto plain = plain_string(t_, i_)) {
+        s = *plain;
+        return true;
+    }
+    const std::size_t at = i_;
+    if (!string(&scratch_)) {
+        i_ = at;
+        return false;
+    }
+    s = scratch_;
+    return true;
+}
+
+bool JsonReader::take_number(FoundValue& v) {
+    if (i_ >= t_.size() || (t_[i_] != '-' && !is_digit(t_[i_]))) return false;
+    const std::size_t at = i_;
+    v = FoundValue{};
+    if (number_at(v)) {
+        i_ = at;
+        return false;
+    }
+    return true;
 }
 
 CodecResult<void> JsonReader::begin_object() {
