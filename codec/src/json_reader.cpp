@@ -1,7 +1,6 @@
 #include "zelto/codec/json_reader.hpp"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -41,34 +40,6 @@ constexpr std::array<std::string_view, 25> kSyntaxTexts = {
     "recursion limit exceeded",
 };
 
-// Bytes a string may hold as they are: no quote, no backslash, no control byte, plain ASCII.
-constexpr std::array<bool, 256> kPlain = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0x20; c < 0x80; ++c) t[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-    return t;
-}();
-
-// Past the plain bytes from `j`: eight at a time, the first byte that is not plain found from the
-// lowest flag of its word (the flags above it may be false, the lowest never is); the last few
-// bytes of the text one by one.
-std::size_t plain_run(std::string_view t, std::size_t j) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    auto has_below = [](std::uint64_t v, std::uint64_t n) { return (v - n * kOnes) & ~v & kHigh; };
-    while (j + 8 <= t.size()) {
-        std::uint64_t v;
-        std::memcpy(&v, t.data() + j, 8);
-        const std::uint64_t flags = has_below(v, 0x20) | has_below(v ^ (std::uint64_t{'"'} * kOnes), 1) |
-                                    has_below(v ^ (std::uint64_t{'\\'} * kOnes), 1) | (v & kHigh);
-        if (flags != 0) {
-            if constexpr (std::endian::native == std::endian::little) return j + static_cast<std::size_t>(std::countr_zero(flags) / 8);
-            break;
-        }
-        j += 8;
-    }
-    while (j < t.size() && kPlain[static_cast<unsigned char>(t[j])]) ++j;
-    return j;
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -93,7 +64,7 @@ void put_utf8(std::string& s, char32_t cp) {
 // A string of plain bytes only, seen where it stands: the text between the quotes, with `i` (at the
 // opening quote) moved past the closing one. None, `i` left alone, where it needs decoding or checking.
 std::optional<std::string_view> plain_string(std::string_view t, std::size_t& i) {
-    const std::size_t j = plain_run(t, i + 1);
+    const std::size_t j = json_plain_run(t, i + 1);
     if (j >= t.size() || t[j] != '"') return std::nullopt;
     const std::string_view s = t.substr(i + 1, j - i - 1);
     i = j + 1;
@@ -163,7 +134,7 @@ CodecResult<void> JsonReader::string(std::string* out) {
     if (out) out->clear();
     for (;;) {
         std::size_t run = i_;
-        i_ = plain_run(t_, i_);
+        i_ = json_plain_run(t_, i_);
         if (out && i_ > run) out->append(t_.data() + run, i_ - run);
         if (i_ >= t_.size()) return fail(JsonSyntax::eof_string);
         unsigned char c = static_cast<unsigned char>(t_[i_]);
@@ -288,6 +259,57 @@ std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, Number
     return std::nullopt;
 }
 
+// The short forms, [-]digits[.digits] with 18 digits at most and no exponent, worked out as the
+// general rule works them out (no digit is dropped and no sum can overflow); false, nothing
+// taken, for any other number.
+bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
+    constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    std::size_t j = i;
+    const bool neg = t[j] == '-';
+    if (neg) ++j;
+    if (j >= t.size() || !is_digit(t[j])) return false;
+    std::uint64_t mag = 0;
+    int digits = 0;
+    if (t[j] == '0') {
+        ++j;
+    } else {
+        while (j < t.size() && is_digit(t[j]) && digits < 18) {
+            mag = mag * 10 + static_cast<std::uint64_t>(t[j] - '0');
+            ++digits;
+            ++j;
+        }
+    }
+    int fraction = 0;
+    if (j < t.size() && t[j] == '.') {
+        ++j;
+        while (j < t.size() && is_digit(t[j]) && digits + fraction < 18) {
+            mag = mag * 10 + static_cast<std::uint64_t>(t[j] - '0');
+            ++fraction;
+            ++j;
+        }
+        if (fraction == 0) return false;
+    }
+    if (j < t.size() && (is_digit(t[j]) || t[j] == 'e' || t[j] == 'E' || t[j] == '.')) return false;
+    if (fraction == 0) {
+        if (!neg || mag == 0) {
+            v.kind = FoundValue::Kind::u64;
+            v.u = mag;
+        } else {
+            v.kind = FoundValue::Kind::i64;
+            v.i = -static_cast<std::int64_t>(mag);
+        }
+    } else {
+        if (mag > kExact) return false;
+        const double d = static_cast<double>(mag) / kPow10[fraction];
+        v.kind = FoundValue::Kind::f64;
+        v.f = neg ? -d : d;
+    }
+    i = j;
+    return true;
+}
+
 }  // namespace
 
 CodecResult<FoundValue> JsonReader::number() {
@@ -297,6 +319,7 @@ CodecResult<FoundValue> JsonReader::number() {
 }
 
 std::optional<JsonSyntax> JsonReader::number_at(FoundValue& v) {
+    if (short_number(t_, i_, v)) return std::nullopt;
     const std::size_t start = i_;
     NumberText n;
     if (auto e = scan_number(t_, i_, n)) return e;
@@ -376,12 +399,7 @@ CodecResult<FoundValue> JsonReader::token() {
     }
 }
 
-bool JsonReader::take_string(std::string_view& s) {
-    if (i_ >= t_.size() || t_[i_] != '"') return false;
-    if (auto plain = plain_string(t_, i_)) {
-        s = *plain;
-        return true;
-    }
+bool JsonReader::take_escaped_string(std::string_view& s) {
     const std::size_t at = i_;
     if (!string(&scratch_)) {
         i_ = at;

@@ -126,10 +126,10 @@ constexpr std::string_view kLineHeightType = "adjacently tagged enum LineHeight"
 constexpr std::string_view kLetterSpacingType = "adjacently tagged enum LetterSpacing";
 constexpr std::string_view kLineHeightAuto = "unit variant LineHeight::Auto";
 
-// A name of `names`, matched without making the refusal's text.
-std::optional<std::size_t> name_index(std::string_view name, std::span<const std::string_view> names) {
+// A string holding one of `names` as it stands (no escapes), taken; none, nothing taken, for any other value.
+std::optional<std::size_t> take_name(JsonReader& r, std::span<const std::string_view> names) {
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].size() == name.size() && json_same_bytes(names[i].data(), name.data(), name.size())) return i;
+        if (r.take_quoted(names[i])) return i;
     return std::nullopt;
 }
 
@@ -149,10 +149,9 @@ template <class V>
 bool take_adjacent_written(JsonReader& r, std::span<const std::string_view> units, int unit_index,
                            V (*make)(std::size_t, double), V& out) {
     const auto start = r.mark();
-    std::string_view unit;
     double x = 0;
     std::optional<std::size_t> tag;
-    if (r.take_object_open() && r.take_literal(R"("unit":)") && r.take_string(unit) && (tag = name_index(unit, units)) &&
+    if (r.take_object_open() && r.take_literal(R"("unit":)") && (tag = take_name(r, units)) &&
         (static_cast<int>(*tag) == unit_index || (r.take_literal(R"(,"value":)") && take_f64(r, x))) &&
         r.take_object_close()) {
         out = make(*tag, x);
@@ -351,9 +350,7 @@ namespace {
 
 template <class E>
 bool take_enum_name(JsonReader& r, E& out) {
-    std::string_view name;
-    if (!r.take_string(name)) return false;
-    auto i = name_index(name, std::span<const std::string_view>(EnumNames<E>::all, EnumNames<E>::count));
+    auto i = take_name(r, std::span<const std::string_view>(EnumNames<E>::all, EnumNames<E>::count));
     if (!i) return false;
     out = static_cast<E>(*i);
     return true;

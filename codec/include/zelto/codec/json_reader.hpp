@@ -2,6 +2,7 @@
 // The one JSON text reader: strict ECMA-404, errors placed by line and column, a nesting limit on
 // everything it reads or buffers, and a skip of unwanted values that keeps one bit per open bracket
 // instead of recursing.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,7 +50,7 @@ std::string_view json_syntax_text(JsonSyntax code);
 
 // The same n bytes at a and b, compared a word at a time: keys and names are short, and a call to
 // memcmp costs more than their bytes.
-inline bool json_same_bytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool json_same_bytes(const char* a, const char* b, std::size_t n) {
     auto word = [](const char* p) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
@@ -69,6 +70,29 @@ inline bool json_same_bytes(const char* a, const char* b, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k)
         if (a[k] != b[k]) return false;
     return true;
+}
+
+// Past the bytes from `j` that a string holds as they are (no quote, backslash or control byte,
+// plain ASCII): eight at a time, the first other byte found from the lowest flag of its word (the
+// flags above it may be false, the lowest never is); the last few bytes of the text one by one.
+inline std::size_t json_plain_run(std::string_view t, std::size_t j) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto below = [](std::uint64_t v, std::uint64_t n) { return (v - n * kOnes) & ~v & kHigh; };
+    while (j + 8 <= t.size()) {
+        std::uint64_t v;
+        std::memcpy(&v, t.data() + j, 8);
+        const std::uint64_t flags = below(v, 0x20) | below(v ^ (std::uint64_t{'"'} * kOnes), 1) |
+                                    below(v ^ (std::uint64_t{'\\'} * kOnes), 1) | (v & kHigh);
+        if (flags != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return j + static_cast<std::size_t>(std::countr_zero(flags) / 8);
+            break;
+        }
+        j += 8;
+    }
+    auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; };
+    while (j < t.size() && plain(static_cast<unsigned char>(t[j]))) ++j;
+    return j;
 }
 
 class JsonReader {
@@ -160,7 +184,24 @@ public:
         return true;
     }
     // A string whose text stays valid as a token's does.
-    bool take_string(std::string_view& s);
+    bool take_string(std::string_view& s) {
+        if (i_ >= t_.size() || t_[i_] != '"') return false;
+        const std::size_t j = json_plain_run(t_, i_ + 1);
+        if (j < t_.size() && t_[j] == '"') {
+            s = t_.substr(i_ + 1, j - i_ - 1);
+            i_ = j + 1;
+            return true;
+        }
+        return take_escaped_string(s);
+    }
+    // A string of exactly the bytes of `name` (plain, as keys are).
+    bool take_quoted(std::string_view name) {
+        const std::size_t end = i_ + name.size() + 2;
+        if (end > t_.size() || t_[i_] != '"' || t_[end - 1] != '"' || !json_same_bytes(t_.data() + i_ + 1, name.data(), name.size()))
+            return false;
+        i_ = end;
+        return true;
+    }
     // A number, as token() reads it.
     bool take_number(FoundValue& v);
 
@@ -207,6 +248,7 @@ private:
     std::vector<std::uint64_t> open_;  // skip: one bit per open bracket, set for an object
 
     std::unexpected<CodecError> fail(JsonSyntax code) const { return std::unexpected(error(code)); }
+    bool take_escaped_string(std::string_view& s);
     void blanks();
     [[nodiscard]] CodecResult<void> enter();
     void leave() { ++depth_; }
