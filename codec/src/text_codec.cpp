@@ -458,38 +458,44 @@ bool codec_style_run_one_pass(JsonReader& r, const ReadCtx& ctx, StyleRun& run) 
     return ValueCodec<TextStyle>::read_text_into(r, ctx, run.style).has_value() && r.take_object_close();
 }
 
-CodecResult<void> ValueCodec<TextStyle>::read_text_into(JsonReader& r, const ReadCtx& ctx, TextStyle& out) {
+namespace {
+
+// The one-pass road where it reads, else `general` from the same place; `out` set in full either way.
+template <class T, class General>
+CodecResult<void> one_pass_or(JsonReader& r, const ReadCtx& ctx, T& out, bool (*one_pass)(JsonReader&, const ReadCtx&, T&),
+                              General general) {
     r.peek();
     const auto start = r.mark();
-    if (codec_text_style_one_pass(r, ctx, out)) return {};
+    if (one_pass(r, ctx, out)) return {};
     r.rewind(start);
-    auto v = read_buffered_text<TextStyle>(r, ctx);
+    auto v = general();
     if (!v) return std::unexpected(std::move(v.error()));
     out = std::move(*v);
     return {};
 }
 
-CodecResult<TextStyle> ValueCodec<TextStyle>::read_text(JsonReader& r, const ReadCtx& ctx) {
-    TextStyle out;
-    if (auto e = read_text_into(r, ctx, out); !e) return std::unexpected(std::move(e.error()));
+template <class T>
+CodecResult<T> read_into_new(JsonReader& r, const ReadCtx& ctx) {
+    T out;
+    if (auto e = ValueCodec<T>::read_text_into(r, ctx, out); !e) return std::unexpected(std::move(e.error()));
     return out;
+}
+
+}  // namespace
+
+CodecResult<void> ValueCodec<TextStyle>::read_text_into(JsonReader& r, const ReadCtx& ctx, TextStyle& out) {
+    return one_pass_or(r, ctx, out, &codec_text_style_one_pass, [&] { return read_buffered_text<TextStyle>(r, ctx); });
+}
+CodecResult<TextStyle> ValueCodec<TextStyle>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return read_into_new<TextStyle>(r, ctx);
 }
 
 CodecResult<void> ValueCodec<StyleRun>::read_text_into(JsonReader& r, const ReadCtx& ctx, StyleRun& out) {
-    r.peek();
-    const auto start = r.mark();
-    if (codec_style_run_one_pass(r, ctx, out)) return {};
-    r.rewind(start);
-    auto v = codec_read_record_text(RecordTraits<StyleRun>::def(), r, ctx);
-    if (!v) return std::unexpected(std::move(v.error()));
-    out = std::move(*v);
-    return {};
+    return one_pass_or(r, ctx, out, &codec_style_run_one_pass,
+                       [&] { return codec_read_record_text(RecordTraits<StyleRun>::def(), r, ctx); });
 }
-
 CodecResult<StyleRun> ValueCodec<StyleRun>::read_text(JsonReader& r, const ReadCtx& ctx) {
-    StyleRun out;
-    if (auto e = read_text_into(r, ctx, out); !e) return std::unexpected(std::move(e.error()));
-    return out;
+    return read_into_new<StyleRun>(r, ctx);
 }
 
 Json json_ser_decoration_look_e(const DecorationLook& v) { return RecordCodec<DecorationLook>::write(v); }

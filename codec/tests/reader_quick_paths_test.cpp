@@ -3,6 +3,8 @@
 // writer may leave out.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -67,28 +69,78 @@ TEST(ReaderQuickPaths, ShortBytesCompareInFull) {
     }
 }
 
-// The number at the reader taken whole or not at all, as token() reads it.
-TEST(ReaderQuickPaths, NumbersTakenAsTokensReadThem) {
-    for (const char* text : {"0", "-0", "7", "1234567890123456789", "12345678901234567890", "99999999999999999999",
-                             "-9223372036854775808", "-9223372036854775809", "14.0", "0.000001", "1e3", "-2.5E-3",
-                             "1e999", "01", "-", "1.", "1e", "x", "\"1\""}) {
-        SCOPED_TRACE(text);
-        JsonReader r(text), q(text);
-        auto tok = r.token();
-        FoundValue v;
-        const bool took = q.take_number(v);
-        const bool number = tok && (tok->kind == FoundValue::Kind::u64 || tok->kind == FoundValue::Kind::i64 ||
-                                    tok->kind == FoundValue::Kind::f64);
-        ASSERT_EQ(took, number);
-        if (!took) {
-            EXPECT_EQ(q.offset(), 0u);
-            continue;
+// What a number reads to, worked out apart from the reader: a whole number in u64 or i64 where it
+// fits, else the correctly rounded double.
+FoundValue reference_number(const std::string& text) {
+    FoundValue v;
+    const bool whole = text.find_first_of(".eE") == std::string::npos;
+    if (whole && text[0] != '-') {
+        std::uint64_t u = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), u).ec == std::errc{}) {
+            v.kind = FoundValue::Kind::u64;
+            v.u = u;
+            return v;
         }
-        EXPECT_EQ(v.kind, tok->kind);
-        EXPECT_EQ(v.u, tok->u);
-        EXPECT_EQ(v.i, tok->i);
-        EXPECT_EQ(v.f, tok->f);
-        EXPECT_EQ(q.offset(), r.offset());
+    }
+    if (whole && text != "-0") {
+        std::int64_t i = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), i).ec == std::errc{}) {
+            v.kind = FoundValue::Kind::i64;
+            v.i = i;
+            return v;
+        }
+    }
+    if (text == "-0") {
+        v.kind = FoundValue::Kind::u64;
+        return v;
+    }
+    v.kind = FoundValue::Kind::f64;
+    std::from_chars(text.data(), text.data() + text.size(), v.f);
+    return v;
+}
+
+// Numbers of every length of whole and fraction digits around the short forms' limits, signed or
+// not, read by token() and take_number(): the reference value, the whole number taken.
+TEST(ReaderQuickPaths, NumbersReadToTheirValues) {
+    std::vector<std::string> texts = {"0", "-0", "0.0", "-0.0", "0.5", "1e3", "-2.5E-3", "12.5e1", "9007199254740993.0",
+                                      "0.000000000000000000001", "123456789012345678.9", "18446744073709551615",
+                                      "18446744073709551616", "-9223372036854775808", "-9223372036854775809"};
+    const std::string digits = "31415926535897932384626433";
+    for (std::size_t whole = 1; whole <= 21; ++whole)
+        for (std::size_t fraction = 0; fraction <= 21; fraction += 1)
+            for (const char* sign : {"", "-"}) {
+                std::string t = sign + digits.substr(0, whole);
+                if (fraction) t += "." + digits.substr(whole, fraction);
+                texts.push_back(t);
+                if (fraction) texts.push_back(std::string(sign) + "0." + std::string(fraction - 1, '0') + "7");
+            }
+    for (const auto& text : texts) {
+        for (const std::string& after : {std::string(), std::string(",1]"), std::string("}")}) {
+            const std::string written = text + after;
+            SCOPED_TRACE(written);
+            const FoundValue want = reference_number(text);
+            JsonReader r(written), q(written);
+            auto tok = r.token();
+            ASSERT_TRUE(tok) << tok.error();
+            FoundValue got;
+            ASSERT_TRUE(q.take_number(got));
+            for (const FoundValue& v : {*tok, got}) {
+                EXPECT_EQ(v.kind, want.kind);
+                EXPECT_EQ(v.u, want.u);
+                EXPECT_EQ(v.i, want.i);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(v.f), std::bit_cast<std::uint64_t>(want.f)) << v.f << " " << want.f;
+            }
+            EXPECT_EQ(r.offset(), text.size());
+            EXPECT_EQ(q.offset(), text.size());
+        }
+    }
+    // Not a number, or a faulty one: nothing taken, and the token's refusal.
+    for (const char* text : {"01", "-", "1.", "1e", "-x", "x", "\"1\"", "1e999"}) {
+        SCOPED_TRACE(text);
+        JsonReader q(text);
+        FoundValue v;
+        EXPECT_FALSE(q.take_number(v));
+        EXPECT_EQ(q.offset(), 0u);
     }
 }
 
