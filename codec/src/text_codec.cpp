@@ -374,9 +374,23 @@ bool take_null(JsonReader& r, std::optional<V>& out) {
     return true;
 }
 
+// Levels a paint list read from buffered content may still take (list, paint, kind, stops, stop,
+// colour), with room to spare: within them the read from the text gives what the buffered read gives.
+constexpr int kPaintLevels = 16;
+
+// `fills`: null, else a list of paints read where they stand, as the buffered rule reads them.
+bool take_fills(JsonReader& r, const ReadCtx& body, std::optional<std::vector<Paint>>& out) {
+    if (take_null(r, out)) return true;
+    if (body.depth > kCodecMaxDepth - kPaintLevels) return false;
+    auto v = codec_text_read<ValueCodec<std::vector<Paint>>>(r, body);
+    if (!v) return false;
+    out = std::move(*v);
+    return true;
+}
+
 // Member i of a text style (table order) from its value where it has the shape the writer gives;
 // false, the reader then anywhere in the value, where it has another.
-bool take_style_member(JsonReader& r, std::size_t i, TextStyle& s) {
+bool take_style_member(JsonReader& r, const ReadCtx& body, std::size_t i, TextStyle& s) {
     std::string_view t;
     switch (i) {
         case 0:
@@ -393,7 +407,7 @@ bool take_style_member(JsonReader& r, std::size_t i, TextStyle& s) {
         case 5: return take_enum_name(r, s.decoration);
         case 6: return take_null(r, s.decoration_look);
         case 7: return take_enum_name(r, s.case_);
-        case 8: return take_null(r, s.fills);
+        case 8: return take_fills(r, body, s.fills);
         case 9: return take_opt_text(r, s.link);
         case 11: return take_opt_text(r, s.style_id);
         default: return false;
@@ -437,7 +451,7 @@ bool codec_text_style_one_pass(JsonReader& r, const ReadCtx& ctx, TextStyle& s) 
             continue;
         }
         const auto value = r.mark();
-        if (take_style_member(r, i, s)) continue;
+        if (take_style_member(r, body, i, s)) continue;
         r.rewind(value);
         auto c = r.buffer();
         if (!c || d.fields[i].read_content(s, *c, body)) return false;

@@ -85,6 +85,18 @@ TEST(TextStyleOnePass, WrittenStylesReadInOnePass) {
     styles[4].case_ = TextCase::smallCaps;
     styles[5].variations = {{"opsz", 12}};
     styles[5].link = "";
+    Gradient g;
+    g.kind = GradientKind::radial;
+    g.stops = {ColorStop{0, Color{1, 0, 0, 1}}, ColorStop{1, Color{0, 0, 1, 0.5f}}};
+    g.to = {1, 1};
+    ImagePaint image;
+    image.image = "ab12";
+    image.crop = Affine::translate(3, 4);
+    Paint pattern{PatternPaint{}};
+    pattern.blend = BlendMode::multiply;
+    pattern.visible = false;
+    styles.push_back(TextStyle{});
+    styles.back().fills = std::vector<Paint>{Paint{g}, Paint{image}, pattern};
     for (const auto& want : styles) {
         const std::string text = text_of(want);
         SCOPED_TRACE(text);
@@ -109,6 +121,10 @@ TEST(TextStyleOnePass, SameAsTheBufferedRoad) {
              {R"({"fills":null})", true},
              {R"({"fills":[]})", true},
              {R"({"fills":[{"type":"solid","color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0}}]})", true},
+             {R"({"fills":[{"type":0,"color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0}}]})", true},
+             {R"({"fills":[{"type":"gradient","kind":{"radial":{}},"stops":[[0.5,{"r":1,"g":0,"b":0,"a":1}]],"from":[0,0],"to":[1,1],"width":[0,1]}]})", true},
+             {R"({"fills":[{"type":"solid","color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0},"opacity":2e40}]})", false},
+             {R"({"fills":[{"type":"gradient","stops":[[0.5,{"r":1,"g":0,"b":0,"a":1},7]]}]})", false},
              {R"({"line_height":["pixels",24]})", true},
              {R"({"line_height":{"value":24,"unit":"pixels"}})", true},
              {R"({"line_height":{"unit":"auto","value":null}})", true},
