@@ -155,7 +155,8 @@ TEST(ReaderQuickPaths, KeysSeenWhereTheyStand) {
                                                         {R"("a":1)", false, nullptr},
                                                         {R"(, "a":1)", false, nullptr},
                                                         {R"(,"a)", false, nullptr},
-                                                        {R"(,"a\"b":1)", false, "a\\"},
+                                                        {R"(,"a\"b":1)", false, nullptr},
+                                                        {",\"\xc3\xa9\":1", false, nullptr},
                                                         {"}", false, nullptr}})) {
         SCOPED_TRACE(text);
         JsonReader r(text);

@@ -146,9 +146,8 @@ public:
         first = false;
         return true;
     }
-    // The bytes of the next member's key up to its closing quote, where the key stands here as
-    // take_key takes it (with its comma unless first); nothing taken. A key holding a backslash
-    // gives bytes no plain key equals.
+    // The next member's key where it stands here as take_key takes it (with its comma unless
+    // first) and holds plain bytes only; nothing taken.
     bool key_here(bool first, std::string_view& key) const {
         std::size_t j = i_;
         if (!first) {
@@ -156,9 +155,9 @@ public:
             ++j;
         }
         if (j >= t_.size() || t_[j] != '"') return false;
-        const void* q = std::memchr(t_.data() + j + 1, '"', t_.size() - j - 1);
-        if (!q) return false;
-        key = t_.substr(j + 1, static_cast<std::size_t>(static_cast<const char*>(q) - (t_.data() + j + 1)));
+        const std::size_t end = json_plain_run(t_, j + 1);
+        if (end >= t_.size() || t_[end] != '"') return false;
+        key = t_.substr(j + 1, end - j - 1);
         return true;
     }
 
