@@ -205,7 +205,8 @@ struct NumberText {
 };
 
 // Scans the number at `i` (a '-' or a digit there); the syntax error with `i` where it lies.
-std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, NumberText& n) {
+// Inlined where it is called: the skip of a large document spends much of its time here.
+[[gnu::always_inline]] inline std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, NumberText& n) {
     if (t[i] == '-') {
         n.neg = true;
         ++i;
@@ -259,13 +260,11 @@ std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, Number
     return std::nullopt;
 }
 
-// The short forms, [-]digits[.digits] with 18 digits at most and no exponent, worked out as the
-// general rule works them out (no digit is dropped and no sum can overflow); false, nothing
-// taken, for any other number.
+// The short forms, [-]digits[.digits] with 15 digits at most and no exponent, worked out as the
+// general rule works them out (no digit is dropped, no sum can overflow and every sum is an exact
+// double); false, nothing taken, for any other number.
 bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
-    constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::size_t j = i;
     const bool neg = t[j] == '-';
     if (neg) ++j;
@@ -275,7 +274,7 @@ bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
     if (t[j] == '0') {
         ++j;
     } else {
-        while (j < t.size() && is_digit(t[j]) && digits < 18) {
+        while (j < t.size() && is_digit(t[j]) && digits < 15) {
             mag = mag * 10 + static_cast<std::uint64_t>(t[j] - '0');
             ++digits;
             ++j;
@@ -284,7 +283,7 @@ bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
     int fraction = 0;
     if (j < t.size() && t[j] == '.') {
         ++j;
-        while (j < t.size() && is_digit(t[j]) && digits + fraction < 18) {
+        while (j < t.size() && is_digit(t[j]) && digits + fraction < 15) {
             mag = mag * 10 + static_cast<std::uint64_t>(t[j] - '0');
             ++fraction;
             ++j;
@@ -301,7 +300,6 @@ bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
             v.i = -static_cast<std::int64_t>(mag);
         }
     } else {
-        if (mag > kExact) return false;
         const double d = static_cast<double>(mag) / kPow10[fraction];
         v.kind = FoundValue::Kind::f64;
         v.f = neg ? -d : d;

@@ -167,9 +167,17 @@ public:
     // given, `allowed(index)` holds.
     bool take_expected(JsonReader& r, bool& first, std::string_view& key, std::size_t& index,
                        const std::vector<bool>* allowed = nullptr) {
+        if (!guess_ || next_ >= d_.fields.size()) return false;
+        const bool ok = !allowed || (*allowed)[next_];
+        if (ok && r.take_key(first, d_.fields[next_].key)) {
+            key = d_.fields[next_].key;
+            index = next_++;
+            return true;
+        }
+        // Past the expected field only where its writer may have left it out.
         std::string_view here;
-        if (!guess_ || next_ >= d_.fields.size() || !r.key_here(first, here)) return false;
-        for (std::size_t j = next_; j < d_.fields.size(); ++j) {
+        if (!d_.fields[next_].skip || !r.key_here(first, here)) return false;
+        for (std::size_t j = next_ + 1; j < d_.fields.size(); ++j) {
             const auto& f = d_.fields[j];
             if ((!allowed || (*allowed)[j]) && f.key.size() == here.size() &&
                 json_same_bytes(f.key.data(), here.data(), here.size()) && r.take_key(first, f.key)) {
