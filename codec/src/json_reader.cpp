@@ -40,28 +40,6 @@ constexpr std::array<std::string_view, 25> kSyntaxTexts = {
     "recursion limit exceeded",
 };
 
-// Bytes a string may hold as they are: no quote, no backslash, no control byte, plain ASCII.
-constexpr std::array<bool, 256> kPlain = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0x20; c < 0x80; ++c) t[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-    return t;
-}();
-
-// Past the plain bytes from `j`: eight at a time while all eight are plain, then one by one.
-std::size_t plain_run(std::string_view t, std::size_t j) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    auto has_below = [](std::uint64_t v, std::uint64_t n) { return (v - n * kOnes) & ~v & kHigh; };
-    while (j + 8 <= t.size()) {
-        std::uint64_t v;
-        std::memcpy(&v, t.data() + j, 8);
-        if ((has_below(v, 0x20) | has_below(v ^ (std::uint64_t{'"'} * kOnes), 1) |
-            has_below(v ^ (std::uint64_t{'\\'} * kOnes), 1) | (v & kHigh)) != 0) break;
-        j += 8;
-    }
-    while (j < t.size() && kPlain[static_cast<unsigned char>(t[j])]) ++j;
-    return j;
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -86,7 +64,7 @@ void put_utf8(std::string& s, char32_t cp) {
 // A string of plain bytes only, seen where it stands: the text between the quotes, with `i` (at the
 // opening quote) moved past the closing one. None, `i` left alone, where it needs decoding or checking.
 std::optional<std::string_view> plain_string(std::string_view t, std::size_t& i) {
-    const std::size_t j = plain_run(t, i + 1);
+    const std::size_t j = json_plain_run(t, i + 1);
     if (j >= t.size() || t[j] != '"') return std::nullopt;
     const std::string_view s = t.substr(i + 1, j - i - 1);
     i = j + 1;
@@ -164,7 +142,7 @@ CodecResult<void> JsonReader::string(std::string* out) {
     if (out) out->clear();
     for (;;) {
         std::size_t run = i_;
-        i_ = plain_run(t_, i_);
+        i_ = json_plain_run(t_, i_);
         if (out && i_ > run) out->append(t_.data() + run, i_ - run);
         if (i_ >= t_.size()) return fail(JsonSyntax::eof_string);
         unsigned char c = static_cast<unsigned char>(t_[i_]);
@@ -235,7 +213,8 @@ struct NumberText {
 };
 
 // Scans the number at `i` (a '-' or a digit there); the syntax error with `i` where it lies.
-std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, NumberText& n) {
+// Inlined where it is called: the skip of a large document spends much of its time here.
+[[gnu::always_inline]] inline std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, NumberText& n) {
     if (t[i] == '-') {
         n.neg = true;
         ++i;
@@ -247,7 +226,8 @@ std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, Number
     } else if (t[i] >= '1' && t[i] <= '9') {
         while (i < t.size() && is_digit(t[i])) {
             auto d = static_cast<std::uint64_t>(t[i] - '0');
-            if (n.mag > (UINT64_MAX - d) / 10) n.wide = true;
+            // Nineteen digits always fit.
+            if (n.digits >= 19 && n.mag > (UINT64_MAX - d) / 10) n.wide = true;
             n.mag = n.mag * 10 + d;
             ++n.digits;
             ++n.scale;
@@ -288,27 +268,81 @@ std::optional<JsonSyntax> scan_number(std::string_view t, std::size_t& i, Number
     return std::nullopt;
 }
 
+// The short forms, [-]digits[.digits] with 15 digits at most and no exponent, worked out as the
+// general rule works them out (no digit is dropped, no sum can overflow and every sum is an exact
+// double); false, nothing taken, for any other number.
+bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t j = i;
+    const bool neg = t[j] == '-';
+    if (neg) ++j;
+    if (j >= t.size() || !is_digit(t[j])) return false;
+    std::uint64_t mag = 0;
+    int digits = 0;
+    if (t[j] == '0') {
+        ++j;
+    } else {
+        while (j < t.size() && is_digit(t[j]) && digits < 15) {
+            mag = mag * 10 + static_cast<std::uint64_t>(t[j] - '0');
+            ++digits;
+            ++j;
+        }
+    }
+    int fraction = 0;
+    if (j < t.size() && t[j] == '.') {
+        ++j;
+        while (j < t.size() && is_digit(t[j]) && digits + fraction < 15) {
+            mag = mag * 10 + static_cast<std::uint64_t>(t[j] - '0');
+            ++fraction;
+            ++j;
+        }
+        if (fraction == 0) return false;
+    }
+    if (j < t.size() && (is_digit(t[j]) || t[j] == 'e' || t[j] == 'E' || t[j] == '.')) return false;
+    if (fraction == 0) {
+        if (!neg || mag == 0) {
+            v.kind = FoundValue::Kind::u64;
+            v.u = mag;
+        } else {
+            v.kind = FoundValue::Kind::i64;
+            v.i = -static_cast<std::int64_t>(mag);
+        }
+    } else {
+        const double d = static_cast<double>(mag) / kPow10[fraction];
+        v.kind = FoundValue::Kind::f64;
+        v.f = neg ? -d : d;
+    }
+    i = j;
+    return true;
+}
+
 }  // namespace
 
 CodecResult<FoundValue> JsonReader::number() {
+    FoundValue v;
+    if (auto e = number_at(v)) return fail(*e);
+    return v;
+}
+
+std::optional<JsonSyntax> JsonReader::number_at(FoundValue& v) {
+    if (short_number(t_, i_, v)) return std::nullopt;
     const std::size_t start = i_;
     NumberText n;
-    if (auto e = scan_number(t_, i_, n)) return fail(*e);
+    if (auto e = scan_number(t_, i_, n)) return e;
     const bool neg = n.neg, wide = n.wide, is_float = n.is_float;
     const std::uint64_t mag = n.mag;
     const long exp10 = n.exp10;
-    FoundValue v;
     if (!is_float && !wide) {
         if (!neg || mag == 0) {
             // -0 is the unsigned zero: ids and counts never see a sign.
             v.kind = FoundValue::Kind::u64;
             v.u = mag;
-            return v;
+            return std::nullopt;
         }
         if (mag <= std::uint64_t{1} << 63) {
             v.kind = FoundValue::Kind::i64;
             v.i = mag == std::uint64_t{1} << 63 ? INT64_MIN : -static_cast<std::int64_t>(mag);
-            return v;
+            return std::nullopt;
         }
     }
     v.kind = FoundValue::Kind::f64;
@@ -320,7 +354,7 @@ CodecResult<FoundValue> JsonReader::number() {
         double d = static_cast<double>(mag);
         d = exp10 < 0 ? d / kPow10[-exp10] : d * kPow10[exp10];
         v.f = neg ? -d : d;
-        return v;
+        return std::nullopt;
     }
     const char* b = t_.data() + start;
     const char* e = t_.data() + i_;
@@ -329,12 +363,12 @@ CodecResult<FoundValue> JsonReader::number() {
     if (ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone here: strtod tells underflow (read as 0) from overflow.
         d = std::strtod(std::string(b, e).c_str(), nullptr);
-        if (!std::isfinite(d)) return fail(JsonSyntax::number_out_of_range);
+        if (!std::isfinite(d)) return JsonSyntax::number_out_of_range;
     } else if (ec != std::errc{} || p != e || !std::isfinite(d)) {
-        return fail(JsonSyntax::number_out_of_range);
+        return JsonSyntax::number_out_of_range;
     }
     v.f = d;
-    return v;
+    return std::nullopt;
 }
 
 CodecResult<FoundValue> JsonReader::token() {
@@ -369,6 +403,27 @@ CodecResult<FoundValue> JsonReader::token() {
             if (t_[i_] == '-' || is_digit(t_[i_])) return number();
             return fail(JsonSyntax::expected_value);
     }
+}
+
+bool JsonReader::take_escaped_string(std::string_view& s) {
+    const std::size_t at = i_;
+    if (!string(&scratch_)) {
+        i_ = at;
+        return false;
+    }
+    s = scratch_;
+    return true;
+}
+
+bool JsonReader::take_number(FoundValue& v) {
+    if (i_ >= t_.size() || (t_[i_] != '-' && !is_digit(t_[i_]))) return false;
+    const std::size_t at = i_;
+    v = FoundValue{};
+    if (number_at(v)) {
+        i_ = at;
+        return false;
+    }
+    return true;
 }
 
 CodecResult<void> JsonReader::begin_object() {

@@ -126,54 +126,39 @@ constexpr std::string_view kLineHeightType = "adjacently tagged enum LineHeight"
 constexpr std::string_view kLetterSpacingType = "adjacently tagged enum LetterSpacing";
 constexpr std::string_view kLineHeightAuto = "unit variant LineHeight::Auto";
 
-// The written form `{"unit":"…"}` or `{"unit":"…","value":number}` without blanks, told apart
-// before anything is taken: `unit` known, a value exactly where the unit carries one. The tag then,
-// or nothing where the value is read by the buffered rule.
-std::optional<std::size_t> adjacent_written_form(JsonReader& r, std::span<const std::string_view> units, int unit_index) {
-    constexpr std::string_view kHead = R"({"unit":")";
-    constexpr std::string_view kValue = R"(,"value":)";
-    if (r.peek() != '{') return std::nullopt;
-    std::string_view t = r.text().substr(r.offset());
-    if (!t.starts_with(kHead)) return std::nullopt;
-    t.remove_prefix(kHead.size());
-    const std::size_t quote = t.find_first_of("\\\"");
-    if (quote == std::string_view::npos || t[quote] != '"') return std::nullopt;
-    std::size_t tag = 0;
-    while (tag < units.size() && units[tag] != t.substr(0, quote)) ++tag;
-    if (tag == units.size()) return std::nullopt;
-    t.remove_prefix(quote + 1);
-    if (static_cast<int>(tag) == unit_index) return t.starts_with('}') ? std::optional(tag) : std::nullopt;
-    if (!t.starts_with(kValue)) return std::nullopt;
-    t.remove_prefix(kValue.size());
-    std::size_t n = 0;
-    while (n < t.size() && (std::isdigit(static_cast<unsigned char>(t[n])) || t[n] == '-' || t[n] == '+' || t[n] == '.' ||
-                            t[n] == 'e' || t[n] == 'E'))
-        ++n;
-    if (n == 0 || n >= t.size() || t[n] != '}') return std::nullopt;
-    return tag;
+// A string holding one of `names` as it stands (no escapes), taken; none, nothing taken, for any other value.
+std::optional<std::size_t> take_name(JsonReader& r, std::span<const std::string_view> names) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (r.take_quoted(names[i])) return i;
+    return std::nullopt;
 }
 
-// The written form read straight from the text, taking what the buffered rule would take in the same
-// order, so a fault of the text (a bad number, the nesting limit) is the same fault at the same place.
-template <class V, class Make>
-[[nodiscard]] CodecResult<V> read_adjacent_written(JsonReader& r, std::size_t tag, int unit_index, Make make) {
-    bool first = true;
-    std::string_view key;
-    if (auto b = r.begin_object(); !b) return std::unexpected(std::move(b.error()));
-    if (auto more = r.next_key(first, key); !more) return std::unexpected(std::move(more.error()));
-    if (auto c = r.colon(); !c) return std::unexpected(std::move(c.error()));
-    if (auto unit = r.token(); !unit) return std::unexpected(std::move(unit.error()));
-    CodecResult<double> x = 0.0;
-    if (static_cast<int>(tag) != unit_index) {
-        if (auto more = r.next_key(first, key); !more) return std::unexpected(std::move(more.error()));
-        if (auto c = r.colon(); !c) return std::unexpected(std::move(c.error()));
-        auto value = r.token();
-        if (!value) return std::unexpected(std::move(value.error()));
-        x = codec_read_f64(*value);
+bool take_f64(JsonReader& r, double& out) {
+    FoundValue v;
+    if (!r.take_number(v)) return false;
+    auto x = codec_read_f64(v);
+    if (!x) return false;
+    out = *x;
+    return true;
+}
+
+// The written form `{"unit":"…"}` (the unit without a value) or `{"unit":"…","value":number}`
+// without blanks, taken in one pass and giving what the buffered rule gives for it; nothing taken
+// where the text holds anything else.
+template <class V>
+bool take_adjacent_written(JsonReader& r, std::span<const std::string_view> units, int unit_index,
+                           V (*make)(std::size_t, double), V& out) {
+    const auto start = r.mark();
+    double x = 0;
+    std::optional<std::size_t> tag;
+    if (r.take_object_open() && r.take_literal(R"("unit":)") && (tag = take_name(r, units)) &&
+        (static_cast<int>(*tag) == unit_index || (r.take_literal(R"(,"value":)") && take_f64(r, x))) &&
+        r.take_object_close()) {
+        out = make(*tag, x);
+        return true;
     }
-    if (auto more = r.next_key(first, key); !more) return std::unexpected(std::move(more.error()));
-    if (!x) return std::unexpected(r.error_taken(x.error()));
-    return make(tag, *x);
+    r.rewind(start);
+    return false;
 }
 
 // The text is buffered whole and read as content; a refusal stands after the value.
@@ -181,7 +166,7 @@ template <class V>
 [[nodiscard]] CodecResult<V> read_buffered_text(JsonReader& r, const ReadCtx& ctx) {
     auto c = r.buffer();
     if (!c) return std::unexpected(std::move(c.error()));
-    auto v = ValueCodec<V>::read_content(*c, ctx);
+    auto v = codec_content_read<ValueCodec<V>>(*c, ctx);
     if (!v) return std::unexpected(r.error_taken(v.error()));
     return v;
 }
@@ -249,8 +234,8 @@ CodecResult<LineHeight> ValueCodec<LineHeight>::read_content(const Content& c, c
                                              &make_line_height);
 }
 CodecResult<LineHeight> ValueCodec<LineHeight>::read_text(JsonReader& r, const ReadCtx& ctx) {
-    if (auto tag = adjacent_written_form(r, kLineHeightUnits, 0))
-        return read_adjacent_written<LineHeight>(r, *tag, 0, &make_line_height);
+    LineHeight v;
+    if (r.peek() == '{' && take_adjacent_written(r, kLineHeightUnits, 0, &make_line_height, v)) return v;
     return read_buffered_text<LineHeight>(r, ctx);
 }
 void ValueCodec<LineHeight>::write_text(JsonSink& s, const LineHeight& v) { write_adjacent_text(s, v); }
@@ -260,8 +245,8 @@ CodecResult<LetterSpacing> ValueCodec<LetterSpacing>::read_content(const Content
                                                 &make_letter_spacing);
 }
 CodecResult<LetterSpacing> ValueCodec<LetterSpacing>::read_text(JsonReader& r, const ReadCtx& ctx) {
-    if (auto tag = adjacent_written_form(r, kLetterSpacingUnits, -1))
-        return read_adjacent_written<LetterSpacing>(r, *tag, -1, &make_letter_spacing);
+    LetterSpacing v;
+    if (r.peek() == '{' && take_adjacent_written(r, kLetterSpacingUnits, -1, &make_letter_spacing, v)) return v;
     return read_buffered_text<LetterSpacing>(r, ctx);
 }
 void ValueCodec<LetterSpacing>::write_text(JsonSink& s, const LetterSpacing& v) { write_adjacent_text(s, v); }
@@ -357,6 +342,174 @@ const RecordDef<TextData>& RecordTraits<TextData>::def() {
          field<T, &T::path>("path", Absent::defaulted, {}, +[](const T& t) { return !t.path; })},
         {}};
     return d;
+}
+
+namespace {
+
+// ---- text styles and their runs in the written form, read in one pass
+
+template <class E>
+bool take_enum_name(JsonReader& r, E& out) {
+    auto i = take_name(r, std::span<const std::string_view>(EnumNames<E>::all, EnumNames<E>::count));
+    if (!i) return false;
+    out = static_cast<E>(*i);
+    return true;
+}
+
+bool take_opt_text(JsonReader& r, std::optional<std::string>& out) {
+    if (r.take_literal("null")) {
+        out.reset();
+        return true;
+    }
+    std::string_view t;
+    if (!r.take_string(t)) return false;
+    out.emplace(t);
+    return true;
+}
+
+template <class V>
+bool take_null(JsonReader& r, std::optional<V>& out) {
+    if (!r.take_literal("null")) return false;
+    out.reset();
+    return true;
+}
+
+// Levels a paint list read from buffered content may still take (list, paint, kind, stops, stop,
+// colour), with room to spare: within them the read from the text gives what the buffered read gives.
+constexpr int kPaintLevels = 16;
+
+// `fills`: null, else a list of paints read where they stand, as the buffered rule reads them.
+bool take_fills(JsonReader& r, const ReadCtx& body, std::optional<std::vector<Paint>>& out) {
+    if (take_null(r, out)) return true;
+    if (body.depth > kCodecMaxDepth - kPaintLevels) return false;
+    auto v = codec_text_read<ValueCodec<std::vector<Paint>>>(r, body);
+    if (!v) return false;
+    out = std::move(*v);
+    return true;
+}
+
+// Member i of a text style (table order) from its value where it has the shape the writer gives;
+// false, the reader then anywhere in the value, where it has another.
+bool take_style_member(JsonReader& r, const ReadCtx& body, std::size_t i, TextStyle& s) {
+    std::string_view t;
+    switch (i) {
+        case 0:
+            if (!r.take_string(t)) return false;
+            s.font_family.assign(t);
+            return true;
+        case 1:
+            if (!r.take_string(t)) return false;
+            s.font_style.assign(t);
+            return true;
+        case 2: return take_f64(r, s.font_size);
+        case 3: return take_adjacent_written(r, kLineHeightUnits, 0, &make_line_height, s.line_height);
+        case 4: return take_adjacent_written(r, kLetterSpacingUnits, -1, &make_letter_spacing, s.letter_spacing);
+        case 5: return take_enum_name(r, s.decoration);
+        case 6: return take_null(r, s.decoration_look);
+        case 7: return take_enum_name(r, s.case_);
+        case 8: return take_fills(r, body, s.fills);
+        case 9: return take_opt_text(r, s.link);
+        case 11: return take_opt_text(r, s.style_id);
+        default: return false;
+    }
+}
+
+// Member i at the value an absent member takes.
+void reset_style_member(std::size_t i, TextStyle& s, const TextStyle& defaults) {
+    switch (i) {
+        case 0: s.font_family = defaults.font_family; break;
+        case 1: s.font_style = defaults.font_style; break;
+        case 2: s.font_size = defaults.font_size; break;
+        case 3: s.line_height = defaults.line_height; break;
+        case 4: s.letter_spacing = defaults.letter_spacing; break;
+        case 5: s.decoration = defaults.decoration; break;
+        case 6: s.decoration_look = defaults.decoration_look; break;
+        case 7: s.case_ = defaults.case_; break;
+        case 8: s.fills = defaults.fills; break;
+        case 9: s.link = defaults.link; break;
+        case 10: s.variations = defaults.variations; break;
+        case 11: s.style_id = defaults.style_id; break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+// The members in table order, any of them left out, with no blanks: each value in its written
+// shape, else read from its own buffered value as the buffered rule reads that member. True with
+// all of `s` set as the buffered rule sets it; false at the first surprise (a member out of order,
+// repeated or unknown, a blank, a value the buffered rule refuses), the reader anywhere in the value.
+bool codec_text_style_one_pass(JsonReader& r, const ReadCtx& ctx, TextStyle& s) {
+    const auto& d = RecordTraits<TextStyle>::def();
+    auto inner = codec_enter(ctx);
+    if (!inner || !r.take_object_open()) return false;
+    const ReadCtx body = inner->as_buffered();
+    bool first = true;
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        if (!r.take_member(first, d.fields[i].key)) {
+            reset_style_member(i, s, d.defaults);
+            continue;
+        }
+        const auto value = r.mark();
+        if (take_style_member(r, body, i, s)) continue;
+        r.rewind(value);
+        auto c = r.buffer();
+        if (!c || d.fields[i].read_content(s, *c, body)) return false;
+    }
+    return r.take_object_close();
+}
+
+// `{"start":n,"end":n,"style":…}` with no blanks, the style read as the style reader reads it.
+bool codec_style_run_one_pass(JsonReader& r, const ReadCtx& ctx, StyleRun& run) {
+    bool first = true;
+    FoundValue start, end;
+    if (!r.take_object_open() || !r.take_member(first, "start") || !r.take_number(start) ||
+        start.kind != FoundValue::Kind::u64 || !r.take_member(first, "end") || !r.take_number(end) ||
+        end.kind != FoundValue::Kind::u64 || !r.take_member(first, "style"))
+        return false;
+    run.start = start.u;
+    run.end = end.u;
+    return ValueCodec<TextStyle>::read_text_into(r, ctx, run.style).has_value() && r.take_object_close();
+}
+
+namespace {
+
+// The one-pass road where it reads, else `general` from the same place; `out` set in full either way.
+template <class T, class General>
+CodecResult<void> one_pass_or(JsonReader& r, const ReadCtx& ctx, T& out, bool (*one_pass)(JsonReader&, const ReadCtx&, T&),
+                              General general) {
+    r.peek();
+    const auto start = r.mark();
+    if (one_pass(r, ctx, out)) return {};
+    r.rewind(start);
+    auto v = general();
+    if (!v) return std::unexpected(std::move(v.error()));
+    out = std::move(*v);
+    return {};
+}
+
+template <class T>
+CodecResult<T> read_into_new(JsonReader& r, const ReadCtx& ctx) {
+    T out;
+    if (auto e = ValueCodec<T>::read_text_into(r, ctx, out); !e) return std::unexpected(std::move(e.error()));
+    return out;
+}
+
+}  // namespace
+
+CodecResult<void> ValueCodec<TextStyle>::read_text_into(JsonReader& r, const ReadCtx& ctx, TextStyle& out) {
+    return one_pass_or(r, ctx, out, &codec_text_style_one_pass, [&] { return read_buffered_text<TextStyle>(r, ctx); });
+}
+CodecResult<TextStyle> ValueCodec<TextStyle>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return read_into_new<TextStyle>(r, ctx);
+}
+
+CodecResult<void> ValueCodec<StyleRun>::read_text_into(JsonReader& r, const ReadCtx& ctx, StyleRun& out) {
+    return one_pass_or(r, ctx, out, &codec_style_run_one_pass,
+                       [&] { return codec_read_record_text(RecordTraits<StyleRun>::def(), r, ctx); });
+}
+CodecResult<StyleRun> ValueCodec<StyleRun>::read_text(JsonReader& r, const ReadCtx& ctx) {
+    return read_into_new<StyleRun>(r, ctx);
 }
 
 Json json_ser_decoration_look_e(const DecorationLook& v) { return RecordCodec<DecorationLook>::write(v); }

@@ -2,8 +2,11 @@
 // The one JSON text reader: strict ECMA-404, errors placed by line and column, a nesting limit on
 // everything it reads or buffers, and a skip of unwanted values that keeps one bit per open bracket
 // instead of recursing.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +48,53 @@ enum class JsonSyntax : std::uint8_t {
 };
 std::string_view json_syntax_text(JsonSyntax code);
 
+// The same n bytes at a and b, compared a word at a time: keys and names are short, and a call to
+// memcmp costs more than their bytes.
+[[gnu::always_inline]] inline bool json_same_bytes(const char* a, const char* b, std::size_t n) {
+    auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    auto half = [](const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, 4);
+        return w;
+    };
+    if (n >= 8) {
+        for (std::size_t k = 0; k + 8 < n; k += 8)
+            if (word(a + k) != word(b + k)) return false;
+        return word(a + n - 8) == word(b + n - 8);
+    }
+    if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+    for (std::size_t k = 0; k < n; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+// Past the bytes from `j` that a string holds as they are (no quote, backslash or control byte,
+// plain ASCII): eight at a time, the first other byte found from the lowest flag of its word (the
+// flags above it may be false, the lowest never is); the last few bytes of the text one by one.
+inline std::size_t json_plain_run(std::string_view t, std::size_t j) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto below = [](std::uint64_t v, std::uint64_t n) { return (v - n * kOnes) & ~v & kHigh; };
+    while (j + 8 <= t.size()) {
+        std::uint64_t v;
+        std::memcpy(&v, t.data() + j, 8);
+        const std::uint64_t flags = below(v, 0x20) | below(v ^ (std::uint64_t{'"'} * kOnes), 1) |
+                                    below(v ^ (std::uint64_t{'\\'} * kOnes), 1) | (v & kHigh);
+        if (flags != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return j + static_cast<std::size_t>(std::countr_zero(flags) / 8);
+            break;
+        }
+        j += 8;
+    }
+    auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; };
+    while (j < t.size() && plain(static_cast<unsigned char>(t[j]))) ++j;
+    return j;
+}
+
 class JsonReader {
 public:
     explicit JsonReader(std::string_view text) : t_(text) {}
@@ -76,17 +126,84 @@ public:
     // first) its comma: taken as next_key would take it. Otherwise nothing is taken. The key must
     // hold plain bytes only (no quote, backslash, control or non-ASCII byte).
     bool take_key(bool& first, std::string_view key) {
+        const std::size_t j = i_ + (first ? 0 : 1);
+        const std::size_t end = j + key.size() + 2;
+        if (end > t_.size() || (!first && t_[i_] != ',') || t_[j] != '"' || t_[end - 1] != '"' ||
+            !json_same_bytes(t_.data() + j + 1, key.data(), key.size()))
+            return false;
+        i_ = end;
+        first = false;
+        return true;
+    }
+    // The same key with its colon right after it: what take_key and colon() would take together.
+    bool take_member(bool& first, std::string_view key) {
+        const std::size_t j = i_ + (first ? 0 : 1);
+        const std::size_t end = j + key.size() + 3;
+        if (end > t_.size() || (!first && t_[i_] != ',') || t_[j] != '"' || t_[end - 2] != '"' || t_[end - 1] != ':' ||
+            !json_same_bytes(t_.data() + j + 1, key.data(), key.size()))
+            return false;
+        i_ = end;
+        first = false;
+        return true;
+    }
+    // The next member's key where it stands here as take_key takes it (with its comma unless
+    // first) and holds plain bytes only; nothing taken.
+    bool key_here(bool first, std::string_view& key) const {
         std::size_t j = i_;
         if (!first) {
             if (j >= t_.size() || t_[j] != ',') return false;
             ++j;
         }
-        const std::size_t end = j + key.size() + 2;
-        if (end > t_.size() || t_[j] != '"' || t_[end - 1] != '"' || t_.compare(j + 1, key.size(), key) != 0) return false;
-        i_ = end;
-        first = false;
+        if (j >= t_.size() || t_[j] != '"') return false;
+        const std::size_t end = json_plain_run(t_, j + 1);
+        if (end >= t_.size() || t_[end] != '"') return false;
+        key = t_.substr(j + 1, end - j - 1);
         return true;
     }
+
+    // Reads of a known written form, each at the reader with no blanks before: it takes what it
+    // names and gives true, or takes nothing and gives false (also where a read would fail).
+    // Exactly these bytes (no bracket among them: brackets take levels).
+    bool take_literal(std::string_view bytes) {
+        if (t_.size() - i_ < bytes.size() || !json_same_bytes(t_.data() + i_, bytes.data(), bytes.size())) return false;
+        i_ += bytes.size();
+        return true;
+    }
+    // `{`, taking a level as begin_object does; `}`, giving it back.
+    bool take_object_open() {
+        if (i_ >= t_.size() || t_[i_] != '{' || depth_ <= 1) return false;
+        --depth_;
+        ++i_;
+        return true;
+    }
+    bool take_object_close() {
+        if (i_ >= t_.size() || t_[i_] != '}') return false;
+        ++depth_;
+        ++i_;
+        return true;
+    }
+    // A string whose text stays valid as a token's does.
+    bool take_string(std::string_view& s) {
+        if (i_ >= t_.size() || t_[i_] != '"') return false;
+        const std::size_t j = json_plain_run(t_, i_ + 1);
+        if (j < t_.size() && t_[j] == '"') {
+            s = t_.substr(i_ + 1, j - i_ - 1);
+            i_ = j + 1;
+            return true;
+        }
+        return take_escaped_string(s);
+    }
+    // A string of exactly the bytes of `name` (plain, as keys are).
+    bool take_quoted(std::string_view name) {
+        const std::size_t end = i_ + name.size() + 2;
+        if (end > t_.size() || t_[i_] != '"' || t_[end - 1] != '"' || !json_same_bytes(t_.data() + i_ + 1, name.data(), name.size()))
+            return false;
+        i_ = end;
+        return true;
+    }
+    // A number, as token() reads it.
+    bool take_number(FoundValue& v);
+
     [[nodiscard]] CodecResult<void> colon();
     // The object must close here; anything else is "expected value".
     [[nodiscard]] CodecResult<void> close_object();
@@ -130,6 +247,7 @@ private:
     std::vector<std::uint64_t> open_;  // skip: one bit per open bracket, set for an object
 
     std::unexpected<CodecError> fail(JsonSyntax code) const { return std::unexpected(error(code)); }
+    bool take_escaped_string(std::string_view& s);
     void blanks();
     [[nodiscard]] CodecResult<void> enter();
     void leave() { ++depth_; }
@@ -138,6 +256,9 @@ private:
     [[nodiscard]] CodecResult<void> string(std::string* out);
     [[nodiscard]] CodecResult<void> hex4(char32_t& out);
     [[nodiscard]] CodecResult<FoundValue> number();
+    // The number at the reader into `v` (its kind and value set), or the syntax error with the
+    // reader where it lies.
+    std::optional<JsonSyntax> number_at(FoundValue& v);
     [[nodiscard]] CodecResult<Content> buffer_at();
     [[nodiscard]] CodecResult<Json> tree_at(bool refuse_duplicates);
     [[nodiscard]] CodecResult<bool> after_element(bool& first, char close);

@@ -3,6 +3,7 @@
 // codecs and field tables that read value trees. A codec with no reader of its own for a source
 // is given the value as a value tree (read by the text reader, never by a second parser).
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -130,23 +131,30 @@ bool keys_distinct_and_plain(const RecordDef<T>& d) {
 }
 
 // Field lookup for one read of a record, finding what field_index finds. A written record gives its
-// members in table order, so the field after the last one found is tried first; only in a table
+// members in table order, leaving out only fields its writer may skip, so the fields from the one
+// after the last found up to the next that is always written are tried first; only in a table
 // whose names are all distinct, where the first match is the only one.
 template <class T>
 class FieldFinder {
 public:
     explicit FieldFinder(const RecordDef<T>& d) : d_(d), guess_(distinct(d)) {}
     std::size_t find(std::string_view key) {
-        if (guess_ && next_ < d_.fields.size()) {
-            const auto& f = d_.fields[next_];
-            if (f.key == key || (!f.alias.empty() && f.alias == key)) return next_++;
+        if (guess_) {
+            for (std::size_t j = next_; j < d_.fields.size(); ++j) {
+                const auto& f = d_.fields[j];
+                if (f.key == key || (!f.alias.empty() && f.alias == key)) {
+                    next_ = j + 1;
+                    return j;
+                }
+                if (!f.skip) break;
+            }
         }
         const std::size_t i = field_index(d_, key);
         if (i < d_.fields.size()) next_ = i + 1;
         return i;
     }
     // The next member of the object: false at its closing brace, else true with `index` its field
-    // (the table's size for none) and `key` its name. The key the guess expects is matched in the
+    // (the table's size for none) and `key` its name. A key the guess expects is matched in the
     // text as it stands, which takes what next_key takes and finds the same field.
     [[nodiscard]] CodecResult<bool> next(JsonReader& r, bool& first, std::string_view& key, std::size_t& index) {
         if (take_expected(r, first, key, index)) return true;
@@ -155,15 +163,32 @@ public:
         index = find(key);
         return true;
     }
-    // Only the guess: the member the guess expects when the text gives it as it stands and, where
+    // Only the guess: a member the guess expects when the text gives it as it stands and, where
     // given, `allowed(index)` holds.
     bool take_expected(JsonReader& r, bool& first, std::string_view& key, std::size_t& index,
                        const std::vector<bool>* allowed = nullptr) {
-        if (!guess_ || next_ >= d_.fields.size() || (allowed && !(*allowed)[next_])) return false;
-        if (!r.take_key(first, d_.fields[next_].key)) return false;
-        key = d_.fields[next_].key;
-        index = next_++;
-        return true;
+        if (!guess_ || next_ >= d_.fields.size()) return false;
+        const bool ok = !allowed || (*allowed)[next_];
+        if (ok && r.take_key(first, d_.fields[next_].key)) {
+            key = d_.fields[next_].key;
+            index = next_++;
+            return true;
+        }
+        // Past the expected field only where its writer may have left it out.
+        std::string_view here;
+        if (!d_.fields[next_].skip || !r.key_here(first, here)) return false;
+        for (std::size_t j = next_ + 1; j < d_.fields.size(); ++j) {
+            const auto& f = d_.fields[j];
+            if ((!allowed || (*allowed)[j]) && f.key.size() == here.size() &&
+                json_same_bytes(f.key.data(), here.data(), here.size()) && r.take_key(first, f.key)) {
+                key = f.key;
+                index = j;
+                next_ = j + 1;
+                return true;
+            }
+            if (!f.skip) break;
+        }
+        return false;
     }
 
 private:
@@ -186,6 +211,13 @@ std::vector<bool> keys_not_in(const RecordDef<Own>& own, const RecordDef<T>& d) 
     for (const auto& f : d.fields) out.push_back(field_index(own, f.key) == own.fields.size());
     return out;
 }
+
+// A codec that reads a value from the text into a given place, setting all of it, as read_text
+// would give it: a list fills its elements where they stand instead of moving each in.
+template <class Codec, class V>
+constexpr bool has_read_text_into = requires(JsonReader& r, const ReadCtx& ctx, V& v) {
+    { Codec::read_text_into(r, ctx, v) } -> std::same_as<CodecResult<void>>;
+};
 
 template <class Codec>
 constexpr bool is_pair_codec_v =
@@ -490,9 +522,14 @@ CodecResult<V> codec_text_read(JsonReader& r, const ReadCtx& ctx) {
             auto more = r.next_element(first);
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return out;
-            auto e = codec_text_read<ValueCodec<E>>(r, ctx);
-            if (!e) return std::unexpected(std::move(e.error()));
-            out.push_back(std::move(*e));
+            if constexpr (has_read_text_into<ValueCodec<E>, E>) {
+                if (auto e = ValueCodec<E>::read_text_into(r, ctx, out.emplace_back()); !e)
+                    return std::unexpected(std::move(e.error()));
+            } else {
+                auto e = codec_text_read<ValueCodec<E>>(r, ctx);
+                if (!e) return std::unexpected(std::move(e.error()));
+                out.push_back(std::move(*e));
+            }
         }
     } else if constexpr (std::is_same_v<Codec, ValueCodec<V>> && is_text_map<V>::value) {
         using E = typename V::mapped_type;
@@ -575,9 +612,13 @@ CodecResult<V> codec_content_read(const Content& c, const ReadCtx& ctx) {
 
 template <class T, auto M, class Codec>
 std::optional<CodecError> codec_field_read_text(T& t, JsonReader& r, const ReadCtx& ctx) {
-    auto v = codec_text_read<Codec>(r, ctx);
-    if (!v) return std::move(v.error());
-    t.*M = std::move(*v);
+    if constexpr (codec_detail::has_read_text_into<Codec, member_value_t<M>>) {
+        if (auto e = Codec::read_text_into(r, ctx, t.*M); !e) return std::move(e.error());
+    } else {
+        auto v = codec_text_read<Codec>(r, ctx);
+        if (!v) return std::move(v.error());
+        t.*M = std::move(*v);
+    }
     return std::nullopt;
 }
 

@@ -88,10 +88,27 @@ struct RecordTraits<TextData> {
 };
 template <>
 struct ValueCodec<DecorationLook> : RecordCodec<DecorationLook> {};
+// The one-pass roads alone, at a style's or a run's written form (members in table order with no
+// blanks; a style may leave members out and give any value a shape of its own): true with `out`
+// set in full as the general road sets it, else false with the reader anywhere in the value, to be
+// rewound.
+bool codec_text_style_one_pass(JsonReader& r, const ReadCtx& ctx, TextStyle& out);
+bool codec_style_run_one_pass(JsonReader& r, const ReadCtx& ctx, StyleRun& out);
+
+// From the text, a style is buffered whole and read as content; where the text gives its members
+// in table order without blanks, each value is read where it stands in one pass instead, with the
+// same result. A refusal is the buffered one, placed after the value.
 template <>
-struct ValueCodec<TextStyle> : RecordCodec<TextStyle> {};
+struct ValueCodec<TextStyle> : RecordCodec<TextStyle> {
+    [[nodiscard]] static CodecResult<TextStyle> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<void> read_text_into(JsonReader& r, const ReadCtx& ctx, TextStyle& out);
+};
+// A run in its written form is read in one pass, its style in place; any other by the record rule.
 template <>
-struct ValueCodec<StyleRun> : RecordCodec<StyleRun> {};
+struct ValueCodec<StyleRun> : RecordCodec<StyleRun> {
+    [[nodiscard]] static CodecResult<StyleRun> read_text(JsonReader& r, const ReadCtx& ctx);
+    [[nodiscard]] static CodecResult<void> read_text_into(JsonReader& r, const ReadCtx& ctx, StyleRun& out);
+};
 template <>
 struct ValueCodec<TextPath> : RecordCodec<TextPath> {};
 template <>

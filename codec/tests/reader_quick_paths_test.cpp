@@ -1,0 +1,208 @@
+// The text reader's quick paths against its plain rules: strings scanned a word at a time, short
+// byte comparisons, keys seen where they stand, and the field guess looking past members a
+// writer may leave out.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "zelto/codec/json_reader.hpp"
+#include "zelto/codec/source_read.hpp"
+#include "zelto/codec/text_codec.hpp"
+
+namespace zelto {
+namespace {
+
+// A byte that ends a plain run at every offset of a string: the string reads to the same text, or
+// fails at the same column, whether the stop falls in a full word or in the last few bytes.
+TEST(ReaderQuickPaths, StringsStopAtTheFirstBytePlainRulesStopAt) {
+    struct Stop {
+        const char* written;
+        const char* decoded;  // null: refused
+    };
+    for (auto [written, decoded] : std::to_array<Stop>({{"", ""},
+                                                        {"\\n", "\n"},
+                                                        {"\\\"", "\""},
+                                                        {"\xc3\xa9", "\xc3\xa9"},
+                                                        {"\x7f", "\x7f"},
+                                                        {"\x01", nullptr},
+                                                        {"\xff", nullptr}})) {
+        for (std::size_t k = 0; k < 20; ++k) {
+            for (std::size_t tail : {0, 1, 9}) {
+                const std::string text = "\"" + std::string(k, 'a') + written + std::string(tail, 'b') + "\"";
+                SCOPED_TRACE(text);
+                JsonReader r(text);
+                auto tok = r.token();
+                JsonReader q(text);
+                std::string_view taken;
+                const bool took = q.take_string(taken);
+                if (!decoded) {
+                    ASSERT_FALSE(tok);
+                    EXPECT_NE(tok.error().find(" column " + std::to_string(k + 2)), std::string::npos) << tok.error();
+                    EXPECT_FALSE(took);
+                    EXPECT_EQ(q.offset(), 0u);
+                    continue;
+                }
+                const std::string want = std::string(k, 'a') + decoded + std::string(tail, 'b');
+                ASSERT_TRUE(tok) << tok.error();
+                EXPECT_EQ(tok->s, want);
+                ASSERT_TRUE(took);
+                EXPECT_EQ(taken, want);
+                EXPECT_EQ(q.offset(), text.size());
+            }
+        }
+    }
+}
+
+TEST(ReaderQuickPaths, ShortBytesCompareInFull) {
+    const std::string base = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::size_t n = 0; n <= base.size(); ++n) {
+        std::string other = base;
+        EXPECT_TRUE(json_same_bytes(base.data(), other.data(), n)) << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            other = base;
+            other[at] = '_';
+            EXPECT_FALSE(json_same_bytes(base.data(), other.data(), n)) << n << " " << at;
+        }
+    }
+}
+
+// What a number reads to, worked out apart from the reader: a whole number in u64 or i64 where it
+// fits, else the correctly rounded double.
+FoundValue reference_number(const std::string& text) {
+    FoundValue v;
+    const bool whole = text.find_first_of(".eE") == std::string::npos;
+    if (whole && text[0] != '-') {
+        std::uint64_t u = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), u).ec == std::errc{}) {
+            v.kind = FoundValue::Kind::u64;
+            v.u = u;
+            return v;
+        }
+    }
+    if (whole && text != "-0") {
+        std::int64_t i = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), i).ec == std::errc{}) {
+            v.kind = FoundValue::Kind::i64;
+            v.i = i;
+            return v;
+        }
+    }
+    if (text == "-0") {
+        v.kind = FoundValue::Kind::u64;
+        return v;
+    }
+    v.kind = FoundValue::Kind::f64;
+    std::from_chars(text.data(), text.data() + text.size(), v.f);
+    return v;
+}
+
+// Numbers of every length of whole and fraction digits around the short forms' limits, signed or
+// not, read by token() and take_number(): the reference value, the whole number taken.
+TEST(ReaderQuickPaths, NumbersReadToTheirValues) {
+    std::vector<std::string> texts = {"0", "-0", "0.0", "-0.0", "0.5", "1e3", "-2.5E-3", "12.5e1", "9007199254740993.0",
+                                      "0.000000000000000000001", "123456789012345678.9", "18446744073709551615",
+                                      "18446744073709551616", "-9223372036854775808", "-9223372036854775809"};
+    const std::string digits = "31415926535897932384626433";
+    for (std::size_t whole = 1; whole <= 21; ++whole)
+        for (std::size_t fraction = 0; fraction <= 21; fraction += 1)
+            for (const char* sign : {"", "-"}) {
+                std::string t = sign + digits.substr(0, whole);
+                if (fraction) t += "." + digits.substr(whole, fraction);
+                texts.push_back(t);
+                if (fraction) texts.push_back(std::string(sign) + "0." + std::string(fraction - 1, '0') + "7");
+            }
+    for (const auto& text : texts) {
+        for (const std::string& after : {std::string(), std::string(",1]"), std::string("}")}) {
+            const std::string written = text + after;
+            SCOPED_TRACE(written);
+            const FoundValue want = reference_number(text);
+            JsonReader r(written), q(written);
+            auto tok = r.token();
+            ASSERT_TRUE(tok) << tok.error();
+            FoundValue got;
+            ASSERT_TRUE(q.take_number(got));
+            for (const FoundValue& v : {*tok, got}) {
+                EXPECT_EQ(v.kind, want.kind);
+                EXPECT_EQ(v.u, want.u);
+                EXPECT_EQ(v.i, want.i);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(v.f), std::bit_cast<std::uint64_t>(want.f)) << v.f << " " << want.f;
+            }
+            EXPECT_EQ(r.offset(), text.size());
+            EXPECT_EQ(q.offset(), text.size());
+        }
+    }
+    // Not a number, or a faulty one: nothing taken, and the token's refusal.
+    for (const char* text : {"01", "-", "1.", "1e", "-x", "x", "\"1\"", "1e999"}) {
+        SCOPED_TRACE(text);
+        JsonReader q(text);
+        FoundValue v;
+        EXPECT_FALSE(q.take_number(v));
+        EXPECT_EQ(q.offset(), 0u);
+    }
+}
+
+TEST(ReaderQuickPaths, KeysSeenWhereTheyStand) {
+    struct Case {
+        const char* text;  // the reader stands at its start
+        bool first;
+        const char* key;  // null: none here
+    };
+    for (auto [text, first, key] : std::to_array<Case>({{R"("a":1)", true, "a"},
+                                                        {R"(,"ab":1)", false, "ab"},
+                                                        {R"("a":1)", false, nullptr},
+                                                        {R"(, "a":1)", false, nullptr},
+                                                        {R"(,"a)", false, nullptr},
+                                                        {R"(,"a\"b":1)", false, nullptr},
+                                                        {",\"\xc3\xa9\":1", false, nullptr},
+                                                        {"}", false, nullptr}})) {
+        SCOPED_TRACE(text);
+        JsonReader r(text);
+        std::string_view got;
+        const bool here = r.key_here(first, got);
+        EXPECT_EQ(here, key != nullptr);
+        if (key) {
+            EXPECT_EQ(got, key);
+        }
+        EXPECT_EQ(r.offset(), 0u);
+    }
+}
+
+// The guess finds what a search of the table finds, for keys in table order with members left
+// out, out of order, unknown and repeated.
+TEST(ReaderQuickPaths, FieldGuessLooksPastLeftOutMembers) {
+    const auto& d = RecordTraits<TextStyle>::def();
+    for (const std::vector<std::string_view>& keys :
+         {std::vector<std::string_view>{"font_family", "font_style", "decoration", "case", "fills", "link", "style_id"},
+          {"decoration", "variations", "style_id"},
+          {"case", "decoration_look", "case", "weight", "font_size", "font_family"},
+          {"link", "fills", "link"}}) {
+        codec_detail::FieldFinder<TextStyle> guess(d);
+        for (auto key : keys) EXPECT_EQ(guess.find(key), codec_detail::field_index(d, key)) << key;
+
+        // The same keys in a text: each member taken by the guess is the one the search names.
+        std::string text = "{";
+        for (std::size_t k = 0; k < keys.size(); ++k) text += (k ? ",\"" : "\"") + std::string(keys[k]) + "\":0";
+        text += "}";
+        SCOPED_TRACE(text);
+        JsonReader r(text);
+        ASSERT_TRUE(r.begin_object());
+        codec_detail::FieldFinder<TextStyle> fields(d);
+        bool first = true;
+        for (auto want : keys) {
+            std::string_view key;
+            std::size_t index = 0;
+            auto more = fields.next(r, first, key, index);
+            ASSERT_TRUE(more && *more);
+            EXPECT_EQ(key, want);
+            EXPECT_EQ(index, codec_detail::field_index(d, want));
+            ASSERT_TRUE(r.colon());
+            ASSERT_TRUE(r.token());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelto
