@@ -7,7 +7,6 @@
 #include "node_map_read.hpp"
 #include "node_members.hpp"
 #include "zelto/codec/tree_read.hpp"
-#include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/text_write.hpp"
 #include "zelto/doc/stroke.hpp"
 
