@@ -46,26 +46,7 @@ IdKey id_key(std::uint64_t id, std::size_t at) {
 // Layers per task: enough to pay for taking a builder, few enough to spread a small map.
 constexpr std::size_t kLayersPerTask = 64;
 
-// Members per freeing task: a layer's value holds some tens of values.
-constexpr std::size_t kMembersPerDropTask = 256;
-
 }  // namespace
-
-void codec_fig_tree_drop(Json&& v) {
-    Json tree = std::move(v);
-    std::vector<Json> parts;
-    if (tree.is_object()) {
-        auto& m = tree.get_ref<Json::object_t&>();
-        parts.reserve(m.size());
-        for (auto& member : m) parts.push_back(std::move(member.second));
-    } else if (tree.is_array()) {
-        parts = std::move(tree.get_ref<Json::array_t&>());
-    }
-    tree = Json();
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, parts.size(), kMembersPerDropTask), [&](const auto& r) {
-        for (std::size_t i = r.begin(); i != r.end(); ++i) parts[i] = Json();
-    });
-}
 
 CodecResult<Json> json_fig_node_map(const NodeMap& nodes) {
     std::vector<const Node*> layers;
