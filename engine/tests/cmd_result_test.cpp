@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "zelto/engine/cmd_error.hpp"
 #include "zelto/codec/json_text.hpp"
-#include "zelto/engine/tools/cmd_result.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/routines/cmd_result.hpp"
 
 namespace zelto {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine_test_support.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
-#include "zelto/engine/tools/pen.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/vector/pen.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine_test_support.hpp"
-#include "tools/pick_id_set.hpp"
+#include "tools/select/pick_id_set.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/widget_click.hpp"
 

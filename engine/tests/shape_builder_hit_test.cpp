@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "zelto/engine/shape_builder_hit.hpp"
+#include "zelto/engine/tools/builder_hit.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
-#include "zelto/engine/shape_builder_hit.hpp"
+#include "zelto/engine/tools/builder_hit.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 

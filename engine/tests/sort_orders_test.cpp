@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/engine/tools/sort_orders.hpp"
+#include "zelto/engine/routines/sort_orders.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/vectoredit/point_ops.hpp"
+#include "zelto/engine/vector/point_ops.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/tools/vertex_select.hpp"
+#include "zelto/engine/vector/vertex_select.hpp"
 
 namespace zelto {
 namespace {

@@ -18,7 +18,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/engine/tools/cmd_result.hpp"
+#include "zelto/engine/routines/cmd_result.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/native_file.hpp"
 

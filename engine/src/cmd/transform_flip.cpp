@@ -8,7 +8,7 @@
 #include "zelto/engine/structure.hpp"
 #include "zelto/engine/transform_ops.hpp"
 #include "zelto/engine/tree_order.hpp"
-#include "zelto/engine/vectoredit/point_ops.hpp"
+#include "zelto/engine/vector/point_ops.hpp"
 
 namespace zelto {
 

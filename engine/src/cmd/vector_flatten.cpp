@@ -8,8 +8,8 @@
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/vector/join.hpp"
 #include "zelto/engine/vector_layers.hpp"
-#include "zelto/engine/vectoredit/join.hpp"
 #include "zelto/render/geometry.hpp"
 
 namespace zelto {

@@ -12,7 +12,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/paint_values.hpp"
-#include "zelto/engine/vectoredit/point_ops.hpp"
+#include "zelto/engine/vector/point_ops.hpp"
 
 namespace zelto {
 

@@ -14,8 +14,8 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
+#include "zelto/engine/routines/sort_orders.hpp"
 #include "zelto/engine/tabs.hpp"
-#include "zelto/engine/tools/sort_orders.hpp"
 
 namespace zelto {
 

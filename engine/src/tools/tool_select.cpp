@@ -1,7 +1,7 @@
 // Choosing the active canvas tool.
 #include "zelto/engine/tools/tool_choice.hpp"
 
-#include "pointer_common.hpp"
+#include "tools/pointer/pointer_common.hpp"
 #include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/undo.hpp"
 

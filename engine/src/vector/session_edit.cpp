@@ -1,4 +1,4 @@
-#include "zelto/engine/vectoredit/pen.hpp"
+#include "zelto/engine/vector/session_edit.hpp"
 
 #include <algorithm>
 #include <cmath>

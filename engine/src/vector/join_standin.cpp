@@ -1,6 +1,6 @@
 // Stand-in for joining selected points in vector edit mode: refuses clearly instead of joining.
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/vectoredit/join.hpp"
+#include "zelto/engine/vector/join.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/vertex_select.hpp"
+#include "zelto/engine/vector/vertex_select.hpp"
 
 #include <algorithm>
 #include <cmath>

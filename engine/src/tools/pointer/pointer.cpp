@@ -7,7 +7,6 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/builder_pointer.hpp"
-#include "zelto/engine/tools/pen.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pick_colour.hpp"
@@ -17,6 +16,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector/pen.hpp"
 
 namespace zelto {
 

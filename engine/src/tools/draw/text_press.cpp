@@ -1,7 +1,7 @@
 // The Text tool's press: the caret in the edited text, editing an existing text, or a new one.
 #include <cmath>
 
-#include "pointer_common.hpp"
+#include "tools/pointer/pointer_common.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"

@@ -12,7 +12,7 @@
 #include "zelto/doc/vector_faces.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/shape_builder_hit.hpp"
+#include "zelto/engine/tools/builder_hit.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/stroke_cache.hpp"

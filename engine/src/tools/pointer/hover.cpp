@@ -5,13 +5,13 @@
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
-#include "zelto/engine/tools/pen.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/widget_click.hpp"
+#include "zelto/engine/vector/pen.hpp"
 
 namespace zelto {
 

@@ -4,7 +4,7 @@
 
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/vectoredit/pen.hpp"
+#include "zelto/engine/vector/session_edit.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/vectoredit/point_ops.hpp"
+#include "zelto/engine/vector/point_ops.hpp"
 
 #include <algorithm>
 #include <cmath>

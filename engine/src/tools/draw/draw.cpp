@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "pointer_common.hpp"
+#include "tools/pointer/pointer_common.hpp"
 #include "zelto/doc/numbered_names.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/engine/vectoredit/point_flip.hpp"
+#include "zelto/engine/vector/point_flip.hpp"
 
 #include <cmath>
 #include <numbers>

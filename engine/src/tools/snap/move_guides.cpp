@@ -1,6 +1,6 @@
 // The distance guides a move shows while Alt is held, in the overlay's record. Kept apart: the
 // distance library names its own guide record like the snapping's.
-#include "pointer_common.hpp"
+#include "tools/pointer/pointer_common.hpp"
 #include "zelto/engine/distance/measure.hpp"
 #include "zelto/engine/tools/measure_target.hpp"
 

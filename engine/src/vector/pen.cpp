@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/pen.hpp"
+#include "zelto/engine/vector/pen.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +15,9 @@
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
-#include "zelto/engine/tools/vertex_select.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/engine/vectoredit/pen.hpp"
+#include "zelto/engine/vector/session_edit.hpp"
+#include "zelto/engine/vector/vertex_select.hpp"
 
 namespace zelto {
 namespace {

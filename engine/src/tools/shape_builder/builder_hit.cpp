@@ -1,4 +1,4 @@
-#include "zelto/engine/shape_builder_hit.hpp"
+#include "zelto/engine/tools/builder_hit.hpp"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
-#include "zelto/engine/vectoredit/point_ops.hpp"
+#include "zelto/engine/vector/point_ops.hpp"
 
 namespace zelto {
 namespace {

@@ -1,10 +1,10 @@
-#include "zelto/engine/tools/vector_pointer.hpp"
+#include "zelto/engine/vector/pointer.hpp"
 
 #include <cmath>
 
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_faces.hpp"
-#include "zelto/engine/tools/vertex_select.hpp"
+#include "zelto/engine/vector/vertex_select.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/cmd_result.hpp"
+#include "zelto/engine/routines/cmd_result.hpp"
 
 #include <utility>
 

@@ -8,8 +8,8 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/vector/point_flip.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
-#include "zelto/engine/vectoredit/point_flip.hpp"
 
 namespace zelto {
 

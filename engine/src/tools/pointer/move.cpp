@@ -12,12 +12,10 @@
 #include "zelto/engine/props/node_resize.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/structure.hpp"
-#include "zelto/layout/node_size.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/engine/tools/drop.hpp"
 #include "zelto/engine/tools/gesture_reapply.hpp"
-#include "zelto/engine/tools/pen.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
@@ -27,6 +25,8 @@
 #include "zelto/engine/tools/tool_helpers.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/transform_ops.hpp"
+#include "zelto/engine/vector/pen.hpp"
+#include "zelto/layout/node_size.hpp"
 
 namespace zelto {
 
