@@ -266,6 +266,106 @@ Json json_ser_letter_spacing_e(const LetterSpacing& v) {
     return o;
 }
 
+namespace {
+
+// ---- text styles in the written form, read in one pass: each member's value in the shape its
+// writer gives it, taken where it stands (true), or nothing taken where it has another (false)
+
+template <class E>
+    requires std::is_enum_v<E>
+bool take_written(JsonReader& r, const ReadCtx&, E& out) {
+    auto i = take_name(r, std::span<const std::string_view>(EnumNames<E>::all, EnumNames<E>::count));
+    if (!i) return false;
+    out = static_cast<E>(*i);
+    return true;
+}
+
+bool take_written(JsonReader& r, const ReadCtx&, std::optional<std::string>& out) {
+    if (r.take_literal("null")) {
+        out.reset();
+        return true;
+    }
+    std::string_view t;
+    if (!r.take_string(t)) return false;
+    out.emplace(t);
+    return true;
+}
+
+template <class V>
+bool take_null(JsonReader& r, std::optional<V>& out) {
+    if (!r.take_literal("null")) return false;
+    out.reset();
+    return true;
+}
+
+// Levels a paint list read from buffered content may still take (list, paint, kind, stops, stop,
+// colour), with room to spare: within them the read from the text gives what the buffered read gives.
+constexpr int kPaintLevels = 16;
+
+// `fills`: null, else a list of paints read where they stand, as the buffered rule reads them.
+bool take_written(JsonReader& r, const ReadCtx& body, std::optional<std::vector<Paint>>& out) {
+    if (take_null(r, out)) return true;
+    if (body.depth > kCodecMaxDepth - kPaintLevels) return false;
+    auto v = codec_text_read<ValueCodec<std::vector<Paint>>>(r, body);
+    if (!v) return false;
+    out = std::move(*v);
+    return true;
+}
+
+bool take_written(JsonReader& r, const ReadCtx&, std::string& out) {
+    std::string_view t;
+    if (!r.take_string(t)) return false;
+    out.assign(t);
+    return true;
+}
+bool take_written(JsonReader& r, const ReadCtx&, double& out) { return take_f64(r, out); }
+bool take_written(JsonReader& r, const ReadCtx&, LineHeight& out) {
+    return take_adjacent_written(r, kLineHeightUnits, 0, &make_line_height, out);
+}
+bool take_written(JsonReader& r, const ReadCtx&, LetterSpacing& out) {
+    return take_adjacent_written(r, kLetterSpacingUnits, -1, &make_letter_spacing, out);
+}
+// A decoration look in the one-pass road only as null; any look is read from its buffered value.
+bool take_written(JsonReader& r, const ReadCtx&, std::optional<DecorationLook>& out) { return take_null(r, out); }
+// Variations always come from their buffered value (a repeated axis keeps the later value there).
+bool take_written(JsonReader&, const ReadCtx&, std::map<std::string, double>&) { return false; }
+
+// A member of a text style: its field, its written form taken where it stands, and the value it
+// takes when left out.
+struct StyleMember {
+    FieldDef<TextStyle> field;
+    bool (*take)(JsonReader&, const ReadCtx&, TextStyle&);
+    void (*reset)(TextStyle&, const TextStyle&);
+};
+
+template <auto M>
+StyleMember style_member(std::string_view key, bool (*skip)(const TextStyle&) = nullptr) {
+    return {field<TextStyle, M>(key, Absent::defaulted, {}, skip),
+            +[](JsonReader& r, const ReadCtx& body, TextStyle& s) { return take_written(r, body, s.*M); },
+            +[](TextStyle& s, const TextStyle& defaults) { s.*M = defaults.*M; }};
+}
+
+const std::vector<StyleMember>& style_members() {
+    using S = TextStyle;
+    static const std::vector<StyleMember> m{
+        style_member<&S::font_family>("font_family"),
+        style_member<&S::font_style>("font_style"),
+        style_member<&S::font_size>("font_size"),
+        style_member<&S::line_height>("line_height"),
+        style_member<&S::letter_spacing>("letter_spacing"),
+        style_member<&S::decoration>("decoration"),
+        style_member<&S::decoration_look>("decoration_look", &no_look),
+        style_member<&S::case_>("case"),
+        style_member<&S::fills>("fills"),
+        style_member<&S::link>("link"),
+        style_member<&S::variations>("variations", &no_variations),
+        style_member<&S::style_id>("style_id", &no_style_id),
+    };
+    return m;
+}
+
+}  // namespace
+
 const RecordDef<DecorationLook>& RecordTraits<DecorationLook>::def() {
     using D = DecorationLook;
     static const RecordDef<D> d{"DecorationLook",
@@ -277,17 +377,11 @@ const RecordDef<DecorationLook>& RecordTraits<DecorationLook>::def() {
 }
 
 const RecordDef<TextStyle>& RecordTraits<TextStyle>::def() {
-    using S = TextStyle;
-    static const RecordDef<S> d{"TextStyle",
-                                {field<S, &S::font_family>("font_family"), field<S, &S::font_style>("font_style"),
-                                 field<S, &S::font_size>("font_size"), field<S, &S::line_height>("line_height"),
-                                 field<S, &S::letter_spacing>("letter_spacing"),
-                                 field<S, &S::decoration>("decoration"),
-                                 field<S, &S::decoration_look>("decoration_look", Absent::defaulted, {}, &no_look),
-                                 field<S, &S::case_>("case"), field<S, &S::fills>("fills"), field<S, &S::link>("link"),
-                                 field<S, &S::variations>("variations", Absent::defaulted, {}, &no_variations),
-                                 field<S, &S::style_id>("style_id", Absent::defaulted, {}, &no_style_id)},
-                                {}};
+    static const RecordDef<TextStyle> d = [] {
+        RecordDef<TextStyle> out{"TextStyle", {}, {}};
+        for (const auto& m : style_members()) out.fields.push_back(m.field);
+        return out;
+    }();
     return d;
 }
 
@@ -344,117 +438,26 @@ const RecordDef<TextData>& RecordTraits<TextData>::def() {
     return d;
 }
 
-namespace {
-
-// ---- text styles and their runs in the written form, read in one pass
-
-template <class E>
-bool take_enum_name(JsonReader& r, E& out) {
-    auto i = take_name(r, std::span<const std::string_view>(EnumNames<E>::all, EnumNames<E>::count));
-    if (!i) return false;
-    out = static_cast<E>(*i);
-    return true;
-}
-
-bool take_opt_text(JsonReader& r, std::optional<std::string>& out) {
-    if (r.take_literal("null")) {
-        out.reset();
-        return true;
-    }
-    std::string_view t;
-    if (!r.take_string(t)) return false;
-    out.emplace(t);
-    return true;
-}
-
-template <class V>
-bool take_null(JsonReader& r, std::optional<V>& out) {
-    if (!r.take_literal("null")) return false;
-    out.reset();
-    return true;
-}
-
-// Levels a paint list read from buffered content may still take (list, paint, kind, stops, stop,
-// colour), with room to spare: within them the read from the text gives what the buffered read gives.
-constexpr int kPaintLevels = 16;
-
-// `fills`: null, else a list of paints read where they stand, as the buffered rule reads them.
-bool take_fills(JsonReader& r, const ReadCtx& body, std::optional<std::vector<Paint>>& out) {
-    if (take_null(r, out)) return true;
-    if (body.depth > kCodecMaxDepth - kPaintLevels) return false;
-    auto v = codec_text_read<ValueCodec<std::vector<Paint>>>(r, body);
-    if (!v) return false;
-    out = std::move(*v);
-    return true;
-}
-
-// Member i of a text style (table order) from its value where it has the shape the writer gives;
-// false, the reader then anywhere in the value, where it has another.
-bool take_style_member(JsonReader& r, const ReadCtx& body, std::size_t i, TextStyle& s) {
-    std::string_view t;
-    switch (i) {
-        case 0:
-            if (!r.take_string(t)) return false;
-            s.font_family.assign(t);
-            return true;
-        case 1:
-            if (!r.take_string(t)) return false;
-            s.font_style.assign(t);
-            return true;
-        case 2: return take_f64(r, s.font_size);
-        case 3: return take_adjacent_written(r, kLineHeightUnits, 0, &make_line_height, s.line_height);
-        case 4: return take_adjacent_written(r, kLetterSpacingUnits, -1, &make_letter_spacing, s.letter_spacing);
-        case 5: return take_enum_name(r, s.decoration);
-        case 6: return take_null(r, s.decoration_look);
-        case 7: return take_enum_name(r, s.case_);
-        case 8: return take_fills(r, body, s.fills);
-        case 9: return take_opt_text(r, s.link);
-        case 11: return take_opt_text(r, s.style_id);
-        default: return false;
-    }
-}
-
-// Member i at the value an absent member takes.
-void reset_style_member(std::size_t i, TextStyle& s, const TextStyle& defaults) {
-    switch (i) {
-        case 0: s.font_family = defaults.font_family; break;
-        case 1: s.font_style = defaults.font_style; break;
-        case 2: s.font_size = defaults.font_size; break;
-        case 3: s.line_height = defaults.line_height; break;
-        case 4: s.letter_spacing = defaults.letter_spacing; break;
-        case 5: s.decoration = defaults.decoration; break;
-        case 6: s.decoration_look = defaults.decoration_look; break;
-        case 7: s.case_ = defaults.case_; break;
-        case 8: s.fills = defaults.fills; break;
-        case 9: s.link = defaults.link; break;
-        case 10: s.variations = defaults.variations; break;
-        case 11: s.style_id = defaults.style_id; break;
-        default: break;
-    }
-}
-
-}  // namespace
-
 // The members in table order, any of them left out, with no blanks: each value in its written
 // shape, else read from its own buffered value as the buffered rule reads that member. True with
 // all of `s` set as the buffered rule sets it; false at the first surprise (a member out of order,
 // repeated or unknown, a blank, a value the buffered rule refuses), the reader anywhere in the value.
 bool codec_text_style_one_pass(JsonReader& r, const ReadCtx& ctx, TextStyle& s) {
-    const auto& d = RecordTraits<TextStyle>::def();
+    const TextStyle& defaults = RecordTraits<TextStyle>::def().defaults;
     auto inner = codec_enter(ctx);
     if (!inner || !r.take_object_open()) return false;
     const ReadCtx body = inner->as_buffered();
     bool first = true;
-    for (std::size_t i = 0; i < d.fields.size(); ++i) {
-        if (!r.take_member(first, d.fields[i].key)) {
-            reset_style_member(i, s, d.defaults);
+    for (const auto& m : style_members()) {
+        if (!r.take_member(first, m.field.key)) {
+            m.reset(s, defaults);
             continue;
         }
         const auto value = r.mark();
-        if (take_style_member(r, body, i, s)) continue;
+        if (m.take(r, body, s)) continue;
         r.rewind(value);
         auto c = r.buffer();
-        if (!c || d.fields[i].read_content(s, *c, body)) return false;
+        if (!c || m.field.read_content(s, *c, body)) return false;
     }
     return r.take_object_close();
 }
