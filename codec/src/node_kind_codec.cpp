@@ -189,66 +189,11 @@ CodecResult<NodeKind> json_de_node_kind_entries(const std::vector<ContentEntry>&
 }
 
 std::optional<Node> node_codec::node_text_quick(const RecordDef<Node>& own, JsonReader& r, const ReadCtx& ctx) {
-    codec_detail::FieldFinder<Node> own_fields(own);
-    auto own_index = [&](std::string_view key) { return own_fields.find(key); };
-    static const RecordDef<Node>* const own_first = &own;
-    const bool kind_guess = &own == own_first;
-    if (r.peek() != '{' || !r.begin_object()) return std::nullopt;
-    Node out = own.defaults;
-    codec_detail::Seen own_seen(own.fields.size());
-    auto read_own = [&](std::size_t i) { return !own_seen.test_set(i) && r.colon() && !own.fields[i].read_text(out, r, ctx); };
-    bool first = true;
-    std::string_view key;
-    // The layer's own members before the tag; any other key could be the kind's.
-    for (;;) {
-        std::size_t i = 0;
-        auto more = own_fields.next(r, first, key, i);
-        if (!more || !*more) return std::nullopt;
-        if (key == "type") break;
-        if (i == own.fields.size() || !read_own(i)) return std::nullopt;
-    }
-    if (!r.colon() || r.peek() != '"') return std::nullopt;
-    auto tag = r.token();
-    if (!tag) return std::nullopt;
-    auto index = codec_match_name(tag->s, kKindNames);
-    if (!index) return std::nullopt;
-    auto kind = make_kind(*index, [&]<class P>(const RecordDef<P>& d, std::string_view) -> CodecResult<P> {
-        P body = d.defaults;
-        codec_detail::Seen kind_seen(d.fields.size());
-        codec_detail::FieldFinder<P> kind_fields(d);
-        static const std::vector<bool> kind_only = codec_detail::keys_not_in(*own_first, d);
-        for (;;) {
-            std::size_t i = own.fields.size(), j = d.fields.size();
-            if (!own_fields.take_expected(r, first, key, i) &&
-                !(kind_guess && kind_fields.take_expected(r, first, key, j, &kind_only))) {
-                auto more = r.next_key(first, key);
-                if (!more) return std::unexpected(CodecError{});
-                if (!*more) break;
-                i = own_index(key);
-                j = i < own.fields.size() || key == "type" ? d.fields.size() : kind_fields.find(key);
-            }
-            // The layer's own members come first, as when the kind's are set aside.
-            if (i < own.fields.size()) {
-                if (!read_own(i)) return std::unexpected(CodecError{});
-                continue;
-            }
-            if (key == "type") return std::unexpected(CodecError{});
-            if (j < d.fields.size()) {
-                if (kind_seen.test_set(j) || !r.colon() || d.fields[j].read_text(body, r, ctx)) return std::unexpected(CodecError{});
-            } else if (!r.colon() || !r.skip(true)) {
-                return std::unexpected(CodecError{});
-            }
-        }
-        for (std::size_t j = 0; j < d.fields.size(); ++j)
-            if (!kind_seen.test(j) && d.fields[j].absent == Absent::required) return std::unexpected(CodecError{});
-        return body;
+    auto n = codec_detail::flat_text_one_pass(own, &Node::kind, kKindNames, r, ctx, [](std::size_t index, auto body) {
+        return make_kind(index, [&](const auto& d, std::string_view) { return body(d); });
     });
-    if (!kind) return std::nullopt;
-    for (std::size_t i = 0; i < own.fields.size(); ++i)
-        if (!own_seen.test(i) && own.fields[i].absent == Absent::required) return std::nullopt;
-    out.kind = std::move(*kind);
-    node_page_takes_guides(out);
-    return out;
+    if (n) node_page_takes_guides(*n);
+    return n;
 }
 
 std::optional<Node> node_codec::node_tree_quick(const RecordDef<Node>& own, const Json& v, const ReadCtx& ctx) {

@@ -1,6 +1,6 @@
 // The text reader's quick paths against its plain rules: strings scanned a word at a time, short
-// byte comparisons, keys seen where they stand, and the field guess looking past members a
-// writer may leave out.
+// byte comparisons, numbers, keys seen where they stand, the field guess looking past members a
+// writer may leave out, and records with a union in their own object read in one pass.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +10,9 @@
 
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/source_read.hpp"
+#include "zelto/codec/effect_codec.hpp"
+#include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/text_codec.hpp"
 
 namespace zelto {
@@ -202,6 +205,74 @@ TEST(ReaderQuickPaths, FieldGuessLooksPastLeftOutMembers) {
             ASSERT_TRUE(r.token());
         }
     }
+}
+
+// Records that carry a union in their own object (paints, effects, layers): the one-pass road takes
+// the record's own members before and after `type`; the same text behind an unlisted first member
+// goes down the general rule. Both give the same value (the buffered road's too), or the same refusal.
+template <class T>
+void expect_flat_roads_agree(const std::vector<std::string>& texts) {
+    auto read = [](std::string_view text) -> CodecResult<T> {
+        JsonReader r(text);
+        auto v = codec_text_read<ValueCodec<T>>(r, ReadCtx{});
+        if (!v) return v;
+        if (auto e = r.finish(); !e) return std::unexpected(std::move(e.error()));
+        return v;
+    };
+    // The general road's text is 13 bytes longer on its first line.
+    auto shifted = [](const std::string& e) {
+        const std::size_t at = e.rfind(" column ");
+        if (at == std::string::npos || e.find(" at line 1 column ") == std::string::npos) return e;
+        return e.substr(0, at) + " column " + std::to_string(std::stoul(e.substr(at + 8)) + 13);
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        auto one_pass = read(text);
+        auto general = read(R"({"unlisted":0,)" + text.substr(1));
+        ASSERT_EQ(one_pass.has_value(), general.has_value()) << (one_pass ? general.error() : one_pass.error());
+        if (!one_pass) {
+            EXPECT_EQ(shifted(one_pass.error()), general.error());
+            continue;
+        }
+        EXPECT_TRUE(*one_pass == *general);
+        JsonReader r(text);
+        auto content = r.buffer();
+        ASSERT_TRUE(content) << content.error();
+        auto buffered = codec_content_read<ValueCodec<T>>(*content, ReadCtx{});
+        ASSERT_TRUE(buffered) << buffered.error();
+        EXPECT_TRUE(*one_pass == *buffered);
+    }
+}
+
+TEST(ReaderQuickPaths, FlatRecordsReadInOnePassAsTheGeneralRule) {
+    const std::string red = R"({"r":1.0,"g":0.0,"b":0.0,"a":1.0})";
+    expect_flat_roads_agree<Paint>({
+        R"({"type":"solid","color":)" + red + R"(,"opacity":0.5,"visible":false,"blend":"multiply"})",
+        R"({"opacity":0.5,"visible":false,"type":"solid","color":)" + red + "}",
+        R"({"blend":"multiply","type":"solid","opacity":0.25,"color":)" + red + "}",
+        R"({"opacity":0.5,"type":"image","image":"ab12","scale_mode":"tile"})",
+        R"({"opacity":0.5,"type":"pattern"})",
+        R"({"opacity":"x","type":"solid","color":)" + red + "}",
+        R"({"opacity":0.5,"opacity":0.5,"type":"solid","color":)" + red + "}",
+        R"({"opacity":0.5,"type":"solid","color":)" + red + R"(,"opacity":0.5})",
+        R"({"opacity":0.5,"type":"hexagon"})",
+        R"({"opacity":0.5,"type":0,"color":)" + red + "}",
+        R"({"opacity":0.5,"type":"solid","color":7})",
+        R"({"opacity":0.5,"type":"solid","color":)" + red + R"(,"type":"solid"})",
+        R"({"opacity":0.5,"visible":true})",
+    });
+    expect_flat_roads_agree<Effect>({
+        R"({"type":"layerBlur","radius":4.0,"visible":false})",
+        R"({"visible":false,"type":"layerBlur","radius":4.0})",
+        R"({"visible":false,"type":"dropShadow","radius":"4"})",
+        R"({"visible":0,"type":"layerBlur"})",
+    });
+    expect_flat_roads_agree<Node>({
+        R"({"id":1,"name":"a","type":"polygon","count":5,"width":1.0,"height":1.0})",
+        R"({"id":1,"name":"a","width":1.0,"type":"polygon","count":5,"opacity":0.5,"height":1.0})",
+        R"({"id":1,"name":"a","type":"polygon","width":1.0,"height":1.0})",
+        R"({"id":1,"type":"polygon","name":"a","count":5,"name":"b"})",
+    });
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
-// Records that embed an internally tagged union in their own object (a paint with its kind, an
-// effect with its kind): the record's own fields come from its table, every other member is set
-// aside in the order read and the union is read from those, its tag `type` also as a variant index.
+// Records that embed an internally tagged union in their own object (a paint, an effect or a layer
+// with its kind): the record's own fields come from its table, every other member is set aside in
+// the order read and the union is read from those, its tag `type` also as a variant index.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "zelto/codec/tagged_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
@@ -23,30 +25,42 @@ template <class V>
 
 namespace codec_detail {
 
-// The written form read in one pass: `type` first as a name, then the record's and the kind's
-// members straight from the text. Anything else, or any fault, gives nothing and the caller reads
-// the object again by the general rule (which alone decides what is refused and how).
-template <class T, class V>
-std::optional<T> flat_text_quick(const RecordDef<T>& own, V T::*kind, JsonReader& r, const ReadCtx& ctx) {
+// The written form read in one pass: the record's own members, `type` as a name, then the kind's
+// members and any more of the record's own straight from the text. `make_kind(index, body)` builds
+// the union's variant `index` from `body(def)`, which reads that variant's members by its table.
+// Anything else, or any fault, gives nothing and the caller reads the object again by the general
+// rule (which alone decides what is refused and how).
+template <class T, class V, class MakeKind>
+std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::span<const std::string_view> names,
+                                    JsonReader& r, const ReadCtx& ctx, MakeKind make_kind) {
+    FieldFinder<T> own_fields(own);
+    static const RecordDef<T>* const own_first = &own;
+    const bool kind_guess = &own == own_first;
     if (r.peek() != '{' || !r.begin_object()) return std::nullopt;
+    T out = own.defaults;
+    Seen own_seen(own.fields.size());
+    auto read_own = [&](std::size_t i) { return !own_seen.test_set(i) && r.colon() && !own.fields[i].read_text(out, r, ctx); };
     bool first = true;
     std::string_view key;
-    if (auto more = r.next_key(first, key); !more || !*more || key != "type") return std::nullopt;
+    // The record's own members before the tag (a writer that puts the tag first is met at once);
+    // any other key could be the kind's.
+    for (bool tagged = r.take_key(first, "type"); !tagged;) {
+        std::size_t i = 0;
+        auto more = own_fields.next(r, first, key, i);
+        if (!more || !*more) return std::nullopt;
+        if (key == "type") break;
+        if (i == own.fields.size() || !read_own(i)) return std::nullopt;
+    }
     if (!r.colon() || r.peek() != '"') return std::nullopt;
     auto tag = r.token();
     if (!tag) return std::nullopt;
-    auto index = codec_match_name(tag->s, codec_variant_names<V>());
+    auto index = codec_match_name(tag->s, names);
     if (!index) return std::nullopt;
-    T out = own.defaults;
-    auto k = codec_make_variant<V>(*index, [&]<class K>(std::type_identity<K>) -> CodecResult<K> {
-        const auto& d = RecordTraits<K>::def();
+    auto k = make_kind(*index, [&]<class K>(const RecordDef<K>& d) -> CodecResult<K> {
         K body = d.defaults;
-        Seen own_seen(own.fields.size()), kind_seen(d.fields.size());
-        FieldFinder<T> own_fields(own);
+        Seen kind_seen(d.fields.size());
         FieldFinder<K> kind_fields(d);
-        static const RecordDef<T>* const own_first = &own;
         static const std::vector<bool> kind_only = keys_not_in(*own_first, d);
-        const bool kind_guess = &own == own_first;
         for (;;) {
             std::size_t i = own.fields.size(), j = d.fields.size();
             if (!own_fields.take_expected(r, first, key, i) &&
@@ -55,24 +69,27 @@ std::optional<T> flat_text_quick(const RecordDef<T>& own, V T::*kind, JsonReader
                 if (!more) return std::unexpected(CodecError{});
                 if (!*more) break;
                 i = own_fields.find(key);
-                j = i < own.fields.size() ? d.fields.size() : kind_fields.find(key);
+                j = i < own.fields.size() || key == "type" ? d.fields.size() : kind_fields.find(key);
             }
-            if (key == "type" || !r.colon()) return std::unexpected(CodecError{});
+            // The record's own members come first, as when the kind's are set aside.
             if (i < own.fields.size()) {
-                if (own_seen.test_set(i) || own.fields[i].read_text(out, r, ctx)) return std::unexpected(CodecError{});
-            } else if (j < d.fields.size()) {
-                if (kind_seen.test_set(j) || d.fields[j].read_text(body, r, ctx)) return std::unexpected(CodecError{});
-            } else if (!r.skip(true)) {
+                if (!read_own(i)) return std::unexpected(CodecError{});
+                continue;
+            }
+            if (key == "type") return std::unexpected(CodecError{});
+            if (j < d.fields.size()) {
+                if (kind_seen.test_set(j) || !r.colon() || d.fields[j].read_text(body, r, ctx)) return std::unexpected(CodecError{});
+            } else if (!r.colon() || !r.skip(true)) {
                 return std::unexpected(CodecError{});
             }
         }
-        for (std::size_t i = 0; i < own.fields.size(); ++i)
-            if (!own_seen.test(i) && own.fields[i].absent == Absent::required) return std::unexpected(CodecError{});
-        for (std::size_t i = 0; i < d.fields.size(); ++i)
-            if (!kind_seen.test(i) && d.fields[i].absent == Absent::required) return std::unexpected(CodecError{});
+        for (std::size_t j = 0; j < d.fields.size(); ++j)
+            if (!kind_seen.test(j) && d.fields[j].absent == Absent::required) return std::unexpected(CodecError{});
         return body;
     });
     if (!k) return std::nullopt;
+    for (std::size_t i = 0; i < own.fields.size(); ++i)
+        if (!own_seen.test(i) && own.fields[i].absent == Absent::required) return std::nullopt;
     out.*kind = std::move(*k);
     return out;
 }
@@ -85,7 +102,10 @@ template <class T, class V>
 [[nodiscard]] CodecResult<T> codec_read_flat_text(const RecordDef<T>& own, V T::*kind, JsonReader& r, const ReadCtx& ctx,
                                                   std::string_view type_name) {
     const auto start = r.mark();
-    if (auto quick = codec_detail::flat_text_quick(own, kind, r, ctx)) return std::move(*quick);
+    auto quick = codec_detail::flat_text_one_pass(own, kind, codec_variant_names<V>(), r, ctx, [](std::size_t index, auto body) {
+        return codec_make_variant<V>(index, [&]<class K>(std::type_identity<K>) { return body(RecordTraits<K>::def()); });
+    });
+    if (quick) return std::move(*quick);
     r.rewind(start);
     Leftover rest;
     auto out = codec_read_record_text(own, r, ctx, &rest);
