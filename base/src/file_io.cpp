@@ -1,14 +1,21 @@
 #include "zelto/base/file_io.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -44,9 +51,36 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-void sync_folder_of(const std::string& path) {
+constexpr std::string_view kTempPrefix = ".zelto-";
+constexpr std::string_view kTempSuffix = ".tmp-zelto";
+// The longest file name the common file systems take, in bytes.
+constexpr std::size_t kNameMax = 255;
+
+std::string folder_of(const std::string& path) {
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) folder = ".";
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+
+// Folders swept in this run: a folder written into many times (an export of many layers) is read once.
+std::mutex g_swept_mutex;
+std::set<std::string> g_swept;
+
+void sweep_once(const std::string& folder) {
+    std::error_code ec;
+    std::string key = std::filesystem::weakly_canonical(folder, ec).string();
+    if (ec) key = folder;
+    {
+        std::lock_guard lock(g_swept_mutex);
+        if (!g_swept.insert(key).second) return;
+    }
+    (void)file_remove_stale_temporaries(folder);
+}
+
+std::atomic<std::uint64_t> g_temp_serial{0};
+
+void sync_folder_of(const std::string& path) {
+    const std::string folder = folder_of(path);
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return;
     // Some file systems can't flush a folder; the file itself is already on disk then.
@@ -56,8 +90,44 @@ void sync_folder_of(const std::string& path) {
 
 }  // namespace
 
+std::expected<void, std::string> file_path_check(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return std::unexpected(fmt::format("{}: the path contains a NUL byte", path));
+    return {};
+}
+
+void file_size_limit_signal_ignore() { (void)std::signal(SIGXFSZ, SIG_IGN); }
+
+std::size_t file_remove_stale_temporaries(const std::string& folder) {
+    if (!file_path_check(folder)) return 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name.size() > kTempSuffix.size() && name.ends_with(kTempSuffix)) names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::size_t removed = 0;
+    for (const std::string& name : names) {
+        const std::string p = (std::filesystem::path(folder) / name).string();
+        // A writer holds its temporary file locked until it is renamed: a lock that can be taken
+        // belongs to a write that ended without finishing. Links and anything but files stay.
+        Fd f{::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+        if (f.fd < 0) continue;
+        struct stat st {};
+        if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) continue;
+        struct stat now {};
+        // Still the file that was locked, not one renamed into its place meanwhile.
+        if (::lstat(p.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) continue;
+        if (::unlink(p.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
 std::expected<std::vector<std::uint8_t>, FileReadError> file_read_at_most(const std::string& path, std::uint64_t max,
                                                                                 bool no_links) {
+    if (auto ok = file_path_check(path); !ok) return std::unexpected(FileReadError{false, std::move(ok.error())});
     auto fail = [&](int err) { return std::unexpected(FileReadError{false, fail_text(path, err)}); };
     auto too_large = [&] {
         return std::unexpected(FileReadError{true, fmt::format("{}: the file is too large", path)});
@@ -107,16 +177,38 @@ std::expected<std::vector<std::uint8_t>, std::string> file_read(const std::strin
 
 std::expected<void, std::string> file_write_atomic(const std::string& path, std::span<const std::uint8_t> bytes,
                                                    unsigned new_mode) {
-    const std::string tmp = path + ".tmp-zelto";
+    if (auto ok = file_path_check(path); !ok) return std::unexpected(std::move(ok.error()));
+    const std::string folder = folder_of(path);
+    sweep_once(folder);
     // The target's permission bits, when it is a file already: saving never widens or narrows them.
     std::optional<mode_t> keep;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) keep = st.st_mode & 07777;
-    // Whatever a failed write or someone else left under the temporary name goes first; the
-    // exclusive create below then never writes through a link planted there.
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return std::unexpected(fail_text(tmp, errno));
-    Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(new_mode & 07777))};
-    if (f.fd < 0) return std::unexpected(fail_text(tmp, errno));
+    const auto mode = static_cast<mode_t>(new_mode & 07777);
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    std::string tmp;
+    Fd f;
+    if (std::filesystem::path(path).filename().string().size() + kTempSuffix.size() <= kNameMax) {
+        tmp = path + std::string(kTempSuffix);
+        // Whatever a failed write or someone else left under the temporary name goes first; the
+        // exclusive create below then never writes through a link planted there.
+        if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return std::unexpected(fail_text(tmp, errno));
+        f.fd = ::open(tmp.c_str(), kCreate, mode);
+        if (f.fd < 0) return std::unexpected(fail_text(tmp, errno));
+    } else {
+        // The name leaves no room for the suffix: a short name of the writer's own in the same
+        // folder, another one taken where something stands under it already.
+        for (int attempt = 0;; ++attempt) {
+            const std::string name =
+                fmt::format("{}{}-{:x}{}", kTempPrefix, ::getpid(), g_temp_serial.fetch_add(1), kTempSuffix);
+            tmp = (std::filesystem::path(folder) / name).string();
+            f.fd = ::open(tmp.c_str(), kCreate, mode);
+            if (f.fd >= 0) break;
+            if (errno != EEXIST || attempt >= 100) return std::unexpected(fail_text(tmp, errno));
+        }
+    }
+    // Held until the file is renamed or the process ends: the sweep of stale files tells them apart so.
+    (void)::flock(f.fd, LOCK_EX | LOCK_NB);
     auto drop = [&](int err) {
         ::close(f.release());
         ::unlink(tmp.c_str());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +127,86 @@ TEST(FileRead, OnlyRegularFilesWithinTheLimit) {
     auto refused = file_read_at_most(link, 10, true);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, link + ": Too many levels of symbolic links");
+}
+
+// A NUL cuts a path short at the system call: "notes\0.zelto" would reach "notes".
+TEST(FilePaths, APathWithANulByteIsRefusedBeforeAnyFileIsTouched) {
+    Folder d;
+    const std::string notes = d / "notes";
+    std::ofstream(notes) << "unrelated";
+    const std::string cut = notes + std::string("\0.zelto", 7);
+    const std::string want = cut + ": the path contains a NUL byte";
+    auto w = file_write_atomic(cut, bytes_of("new"));
+    ASSERT_FALSE(w);
+    EXPECT_EQ(w.error(), want);
+    auto r = file_read(cut);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), want);
+    auto at_most = file_read_at_most(notes + std::string("\0x", 2), 100);
+    ASSERT_FALSE(at_most);
+    EXPECT_FALSE(at_most.error().too_large);
+    EXPECT_EQ(text_of(notes), "unrelated");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator{}), 1);
+    EXPECT_TRUE(file_path_check(notes));
+}
+
+// The temporary name must not be longer than the file system takes when the name itself is long.
+TEST(FileWriteAtomic, NamesUpToTheFileSystemLimitSave) {
+    Folder d;
+    for (std::size_t length : {245u, 246u, 250u, 255u}) {
+        const std::string p = (d.path / std::string(length - 6, 'n')).string() + ".zelto";
+        ASSERT_TRUE(file_write_atomic(p, bytes_of("saved"))) << length;
+        EXPECT_EQ(text_of(p), "saved") << length;
+        ASSERT_TRUE(file_write_atomic(p, bytes_of("again"))) << length;
+        EXPECT_EQ(text_of(p), "again") << length;
+    }
+    // Nothing but the four files is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator{}), 4);
+}
+
+// What a killed write left goes when the folder is next written into; a write still going on (its
+// file locked), links and folders of such names stay.
+TEST(FileWriteAtomic, StaleTemporaryFilesOfTheFolderAreRemovedOnTheNextWrite) {
+    Folder d, elsewhere;
+    const std::string outside = elsewhere / "victim";
+    std::ofstream(outside) << "keep me";
+    std::ofstream(d / "other.zelto.tmp-zelto") << "half written";
+    std::ofstream(d / ".zelto-77-3.tmp-zelto") << "half written";
+    std::ofstream(d / "busy.zelto.tmp-zelto") << "being written";
+    std::ofstream(d / "plain.tmp") << "someone's";
+    fs::create_symlink(outside, d / "link.tmp-zelto");
+    fs::create_directory(d / "folder.tmp-zelto");
+    const int busy = ::open((d / "busy.zelto.tmp-zelto").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    ASSERT_TRUE(file_write_atomic(d / "plan.zelto", bytes_of("saved")));
+    ::close(busy);
+    EXPECT_FALSE(fs::exists(d / "other.zelto.tmp-zelto"));
+    EXPECT_FALSE(fs::exists(d / ".zelto-77-3.tmp-zelto"));
+    EXPECT_TRUE(fs::exists(d / "busy.zelto.tmp-zelto"));
+    EXPECT_TRUE(fs::exists(d / "plain.tmp"));
+    EXPECT_TRUE(fs::is_symlink(d / "link.tmp-zelto"));
+    EXPECT_TRUE(fs::is_directory(d / "folder.tmp-zelto"));
+    EXPECT_EQ(text_of(outside), "keep me");
+    // Start-up sweeps the folders it is given the same way: now the write has ended.
+    EXPECT_EQ(file_remove_stale_temporaries(d.path.string()), 1u);
+    EXPECT_FALSE(fs::exists(d / "busy.zelto.tmp-zelto"));
+    EXPECT_EQ(file_remove_stale_temporaries((d.path / "missing").string()), 0u);
+}
+
+// Past the file-size limit the write fails with the system's text; the signal would end the program.
+void write_past_the_size_limit(const std::string& p) {
+    file_size_limit_signal_ignore();
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto w = file_write_atomic(p, std::vector<std::uint8_t>(4096, 7));
+    const bool ok = !w && w.error().ends_with(": File too large") && !fs::exists(p) && !fs::exists(p + ".tmp-zelto");
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST(FileWriteAtomic, AFileSizeLimitGivesAnErrorNotTheEndOfTheProgram) {
+    Folder d;
+    EXPECT_EXIT(write_past_the_size_limit(d / "big.zelto"), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

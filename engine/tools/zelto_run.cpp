@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "zelto/base/file_io.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
@@ -34,6 +35,8 @@ bool answer(zelto::Engine& engine, std::string_view line) {
 int main() {
     using namespace zelto;
     std::ios::sync_with_stdio(false);
+    // A file-size limit fails the write with an error reply instead of ending the process.
+    file_size_limit_signal_ignore();
     Engine engine = engine_new_with_document(new_empty_document("Untitled"));
     engine.context.image_profile_reader = render_read_image_profile_name;
     ControlFramer framer;

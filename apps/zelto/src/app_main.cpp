@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <stop_token>
 #include <thread>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "zelto/app/gui_app.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
+#include "zelto/base/file_io.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/format/native_file.hpp"
@@ -42,6 +44,7 @@ int app_main(const std::vector<std::string>& args) {
         return 0;
     }
     setup_logging();
+    file_size_limit_signal_ignore();
     CommandLine cl = parse_command_line(args);
     std::optional<std::uint16_t> port = cl.control_port;
     if (!port)
@@ -105,6 +108,18 @@ int app_main(const std::vector<std::string>& args) {
         }
         if (recent.size() > 20) recent.resize(20);
     }
+    // What saves killed halfway left beside the recent files goes, off the start-up path: a folder
+    // on a slow share must not hold up the window.
+    std::jthread stale_sweep([folders = engine.prefs.recent_files](std::stop_token stop) {
+        std::set<std::string> seen;
+        for (const std::string& file : folders) {
+            if (stop.stop_requested()) return;
+            std::string folder = std::filesystem::path(file).parent_path().string();
+            if (folder.empty() || !seen.insert(folder).second) continue;
+            if (const std::size_t n = file_remove_stale_temporaries(folder); n > 0)
+                log_main()->info("removed {} unfinished temporary files in {}", n, folder);
+        }
+    });
 
     std::size_t reopened = 0;
     if (recovery_root) {
@@ -159,6 +174,7 @@ int app_main(const std::vector<std::string>& args) {
     if (server) server->stop();
     font_scan.request_stop();
     motion_read.request_stop();
+    stale_sweep.request_stop();
     return rc;
 }
 

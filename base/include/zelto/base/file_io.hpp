@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and atomic whole-file writes: the one reader and the one writer that documents,
 // exports, preferences and recovery copies go through.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -26,14 +27,28 @@ struct FileReadError {
 // The same within kFileReadMax; "{path}: the file is too large" beyond it, "{path}: {why}" else.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> file_read(const std::string& path);
 
-// Writes the bytes to "{path}.tmp-zelto" and renames that over the path, so the path holds either
-// the old file or the whole new one. A stale temporary file is removed first and the new one is
-// created exclusively without following links; an existing target keeps its permission bits, a new
-// one gets `new_mode` (less the umask). The file and then its folder are flushed to disk. Errors are
+// Writes the bytes to "{path}.tmp-zelto" (where the name leaves no room for that suffix, to a short
+// name ".zelto-{pid}-{n}.tmp-zelto" in the same folder) and renames that over the path, so the path
+// holds either the old file or the whole new one. A stale temporary file is removed first and the
+// new one is created exclusively without following links, and kept locked while it is written; an existing target keeps its permission bits, a new one gets
+// `new_mode` (less the umask). The file and then its folder are flushed to disk. Errors are
 // "{temporary path}: {why}" for the writing and "{path}: {why}" for the rename; a failed write
-// leaves the target untouched and no temporary file behind.
+// leaves the target untouched and no temporary file behind. The first write into a folder in a run
+// removes the temporary files that killed writes left there (file_remove_stale_temporaries).
 [[nodiscard]] std::expected<void, std::string> file_write_atomic(const std::string& path,
                                                                  std::span<const std::uint8_t> bytes,
                                                                  unsigned new_mode = 0666);
+
+// Removes the folder's "*.tmp-zelto" files that no write holds locked: what a write killed halfway
+// left behind. Files being written, links and folders are left alone. Returns how many were removed.
+std::size_t file_remove_stale_temporaries(const std::string& folder);
+
+// Every path that reaches the file system goes through here first: a NUL byte would cut the path
+// short and reach a different file. Refused with "{path}: the path contains a NUL byte".
+[[nodiscard]] std::expected<void, std::string> file_path_check(const std::string& path);
+
+// A write past the process's file-size limit then fails with "File too large" instead of ending the
+// program; called once at start-up.
+void file_size_limit_signal_ignore();
 
 }  // namespace zelto
