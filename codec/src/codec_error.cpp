@@ -31,11 +31,37 @@ std::string quote_text(std::string_view s) {
 }  // namespace
 
 std::string codec_float_text(double v) {
+    // The shortest digits that read back, then written out plainly, never with an exponent.
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, ec == std::errc{} ? end : buf);
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";  // "nan"/"inf" keep their text
-    return s;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const std::string_view sci(buf, ec == std::errc{} ? end : buf);
+    const std::size_t e = sci.find('e');
+    if (e == std::string_view::npos) return std::string(sci);  // "nan", "inf"
+    std::string digits;
+    bool negative = false;
+    for (char c : sci.substr(0, e)) {
+        if (c == '-') negative = true;
+        else if (c != '.') digits.push_back(c);
+    }
+    int exp = 0;
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
+    // The point stands after digit exp + 1.
+    const long point = static_cast<long>(exp) + 1;
+    std::string out = negative ? "-" : "";
+    if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point) - digits.size(), '0');
+        out += ".0";
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(point));
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(point));
+    }
+    return out;
 }
 
 FoundValue codec_found(const Json& v) {

@@ -2,12 +2,14 @@
 // buffered content, and records, unions and enumerations read from text and from content.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <variant>
 
+#include "zelto/codec/codec_error.hpp"
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/json_text.hpp"
@@ -265,8 +267,9 @@ TEST(TextRecords, ObjectForm) {
          "invalid value: integer `256`, expected u8"},
         {R"({"id": 1, "x": "3"})", "invalid type: string \"3\", expected f64 at line 1 column 18",
          "invalid type: string \"3\", expected f64"},
-        {R"({"id": 1, "f": 1e39})", "invalid value: floating point `1e+39`, expected f32 at line 1 column 19",
-         "invalid value: floating point `1e+39`, expected f32"},
+        {R"({"id": 1, "f": 1e39})",
+         "invalid value: floating point `1000000000000000000000000000000000000000.0`, expected f32 at line 1 column 19",
+         "invalid value: floating point `1000000000000000000000000000000000000000.0`, expected f32"},
         {R"({"id": 1, "join": "Miter"})", "unknown variant `Miter`, expected one of `miter`, `bevel`, `round` at line 1 column 25",
          "unknown variant `Miter`, expected one of `miter`, `bevel`, `round`"},
         {R"("probe")", "invalid type: string \"probe\", expected struct Probe at line 1 column 7",
@@ -279,6 +282,25 @@ TEST(TextRecords, ObjectForm) {
     // A float field takes an integer; the value tree keeps an overflowing f32 as infinity.
     EXPECT_EQ(probe_text(R"({"id": 1, "x": 3})")->x, 3.0);
     EXPECT_TRUE(std::isinf(probe_tree(R"({"id": 1, "f": 1e39})")->f));
+}
+
+// Floats in error texts: the shortest plain decimal that reads back, ".0" on whole numbers.
+TEST(TextRecords, FloatsInErrorTextsArePlainDecimals) {
+    struct Case {
+        double v;
+        const char* want;
+    };
+    for (const auto& [v, want] : std::to_array<Case>({{1e20, "100000000000000000000.0"},
+                                                      {1e-06, "0.000001"},
+                                                      {1.5e-7, "0.00000015"},
+                                                      {3, "3.0"},
+                                                      {0.1, "0.1"},
+                                                      {-2.5, "-2.5"},
+                                                      {-0.0, "-0.0"},
+                                                      {123456789012345680.0, "123456789012345680.0"}}))
+        EXPECT_EQ(codec_float_text(v), want) << want;
+    EXPECT_EQ(codec_float_text(1e308).size(), 311u);
+    EXPECT_EQ(err(probe_text(R"({"id": 1e-6})")), "invalid type: floating point `0.000001`, expected u64 at line 1 column 11");
 }
 
 TEST(TextRecords, ArrayForm) {

@@ -67,11 +67,10 @@ std::expected<void, FormatError> write_branches(ZipWriter& zip, const std::vecto
 }
 
 std::expected<std::shared_ptr<const Document>, FormatError> read_branch_document(
-    const ZipArchive& archive, std::string_view id, std::uint64_t& budget, const Json& index_entry,
+    const ZipArchive& archive, std::string_view id, ReadBudget& budget, const Json& index_entry,
     const ImageTable& images, std::string_view part, std::string_view image_key) {
-    auto bytes = read_zip_member(archive, fmt::format("branches/{}/{}.json", id, part), std::min(budget, kDocumentCap));
+    auto bytes = read_zip_member(archive, fmt::format("branches/{}/{}.json", id, part), kDocumentCap, &budget);
     if (!bytes) return std::unexpected(bytes.error());
-    budget -= std::min<std::uint64_t>(budget, bytes->size());
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (auto bad = utf8_error_text(text)) return std::unexpected(FormatError::invalid(*bad));
     auto read = json_de_document_f(text);
@@ -81,33 +80,46 @@ std::expected<std::shared_ptr<const Document>, FormatError> read_branch_document
 }
 
 std::vector<BranchRecord> read_branches(const ZipArchive& archive, const ImageTable& images,
-                                        std::vector<std::string>& warnings) {
+                                        std::vector<std::string>& warnings, ReadBudget* file_budget) {
     std::vector<BranchRecord> out;
     if (!archive.has_member("branches/index.json")) return out;
-    auto index = history_read_index(archive, "branches/index.json", kIndexCap);
+    std::vector<std::string> own;
+    struct Flush {
+        std::vector<std::string>& to;
+        std::vector<std::string>& from;
+        ~Flush() { history_append_capped(to, std::move(from), "{} more branch warnings were left out"); }
+    } flush{warnings, own};
+    auto index = history_read_index(archive, "branches/index.json", kIndexCap, file_budget);
     if (!index) {
-        warnings.push_back(fmt::format("the branches were skipped: {}", format_error_display(index.error())));
+        own.push_back(fmt::format("the branches were skipped: {}", format_error_display(index.error())));
         return out;
     }
     const Json* list = history_list(*index, "branches");
     if (!list) return out;
-    std::uint64_t budget = kBranchBudget;
+    ReadBudget budget{kBranchBudget, file_budget};
     std::set<std::string, std::less<>> ids;
+    std::size_t skipped = 0;
     for (const Json& e : *list) {
         if (out.size() >= kMaxBranches) {
-            warnings.push_back(fmt::format("only the first {} branches were kept", kMaxBranches));
+            own.push_back(fmt::format("only the first {} branches were kept", kMaxBranches));
+            break;
+        }
+        if (skipped >= kHistoryMaxSkipped) {
+            own.push_back(fmt::format("the rest of the branches were skipped after {} unreadable entries", skipped));
             break;
         }
         auto id = history_entry_id(e);
         if (!id || ids.contains(*id)) {
-            warnings.push_back("a branch with an invalid id was skipped");
+            ++skipped;
+            own.push_back("a branch with an invalid id was skipped");
             continue;
         }
         // Both are read, so the head's bytes count against the budget even when the base failed.
         auto base = read_branch_document(archive, *id, budget, e, images, "base", "baseImages");
         auto head = read_branch_document(archive, *id, budget, e, images, "head", "headImages");
         if (!base || !head) {
-            warnings.push_back(fmt::format("branch `{}` was skipped: {}", *id,
+            ++skipped;
+            own.push_back(fmt::format("branch `{}` was skipped: {}", *id,
                                            format_error_display(!base ? base.error() : head.error())));
             continue;
         }
@@ -120,7 +132,7 @@ std::vector<BranchRecord> read_branches(const ZipArchive& archive, const ImageTa
         b.state = state_of(e);
         b.base = std::move(*base);
         b.head = std::move(*head);
-        b.versions = read_version_history(archive, fmt::format("branches/{}/versions", *id), images, warnings, budget);
+        b.versions = read_version_history(archive, fmt::format("branches/{}/versions", *id), images, own, budget);
         ids.insert(*id);
         out.push_back(std::move(b));
     }

@@ -1,13 +1,18 @@
 #include "zelto/format/history_fields.hpp"
 
+#include <iterator>
+
+#include <fmt/format.h>
+
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/format/native_ids.hpp"
 
 namespace zelto {
 
-std::expected<Json, FormatError> history_read_index(const ZipArchive& archive, std::string_view name, std::uint64_t cap) {
-    auto bytes = read_zip_member(archive, name, cap);
+std::expected<Json, FormatError> history_read_index(const ZipArchive& archive, std::string_view name, std::uint64_t cap,
+                                                   ReadBudget* budget) {
+    auto bytes = read_zip_member(archive, name, cap, budget);
     if (!bytes) return std::unexpected(bytes.error());
     auto value = codec_parse_json(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!value) return std::unexpected(FormatError::invalid(value.error()));
@@ -51,6 +56,13 @@ std::map<std::string, ImageEntry> history_images(const Json& entry, std::string_
         if (found != table.end()) out.insert(*found);
     }
     return out;
+}
+
+void history_append_capped(std::vector<std::string>& out, std::vector<std::string> list, std::string_view more) {
+    const std::size_t dropped = list.size() > kMaxWarningsOfAKind ? list.size() - kMaxWarningsOfAKind : 0;
+    if (dropped) list.resize(kMaxWarningsOfAKind);
+    out.insert(out.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+    if (dropped) out.push_back(fmt::format(fmt::runtime(more), dropped));
 }
 
 void history_write_image_keys(JsonSink& s, const std::map<std::string, ImageEntry>& table) {

@@ -18,11 +18,10 @@ std::string_view text_of(const std::vector<std::uint8_t>& b) {
 }
 
 // Any failure gives nothing: a library image that can't be read is left out without a word.
-std::optional<std::vector<std::uint8_t>> read_library_image(const ZipArchive& archive, std::uint64_t& budget,
+std::optional<std::vector<std::uint8_t>> read_library_image(const ZipArchive& archive, ReadBudget& budget,
                                                             const std::string& name) {
-    auto bytes = read_zip_member(archive, name, std::min(budget, kPackageImageCap));
+    auto bytes = read_zip_member(archive, name, kPackageImageCap, &budget);
     if (!bytes) return std::nullopt;
-    budget -= std::min<std::uint64_t>(budget, bytes->size());
     return std::move(*bytes);
 }
 
@@ -34,15 +33,15 @@ std::expected<std::pair<Document, std::vector<std::string>>, FormatError> read_l
     return std::pair(std::move(read->document), std::move(read->problems));
 }
 
-LibraryPackageResult read_library_package(const ZipArchive& archive, const ImageTable* shared) {
+LibraryPackageResult read_library_package(const ZipArchive& archive, const ImageTable* shared, ReadBudget* file_budget) {
     if (!archive.has_member("library/manifest.json")) return std::optional<LibraryPackage>();
-    auto manifest_bytes = read_zip_member(archive, "library/manifest.json", kPackageManifestCap);
+    auto manifest_bytes = read_zip_member(archive, "library/manifest.json", kPackageManifestCap, file_budget);
     if (!manifest_bytes) return std::unexpected(manifest_bytes.error());
     auto manifest = json_de_library_manifest_e(text_of(*manifest_bytes));
     if (!manifest) return std::unexpected(FormatError::invalid(manifest.error()));
     if (!native_id_valid(manifest->id)) return std::unexpected(FormatError::invalid("the library has an invalid id"));
 
-    auto doc_bytes = read_zip_member(archive, "library/document.json", kPackageDocumentCap);
+    auto doc_bytes = read_zip_member(archive, "library/document.json", kPackageDocumentCap, file_budget);
     if (!doc_bytes) return std::unexpected(doc_bytes.error());
     if (auto bad = utf8_error_text(text_of(*doc_bytes))) return std::unexpected(FormatError::invalid(*bad));
     auto read = read_library_document(text_of(*doc_bytes));
@@ -54,7 +53,7 @@ LibraryPackageResult read_library_package(const ZipArchive& archive, const Image
     // The images the library document uses: shared with the opened document where it has them, else
     // from the package's own folder or the file's images, within their own budget.
     ImageTable images;
-    std::uint64_t budget = kPackageImageBudget;
+    ReadBudget budget{kPackageImageBudget, file_budget};
     for (const std::string& key : doc_used_image_keys(doc)) {
         if (!library_image_key_valid(key)) continue;
         if (shared)

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "zelto/format/document_root.hpp"
+#include "zelto/format/history_fields.hpp"
 #include "zelto/format/image_members.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/library_package.hpp"
@@ -18,10 +19,7 @@ namespace {
 
 constexpr std::uint64_t kDocumentCap = 512ull << 20;
 constexpr std::uint64_t kImageCap = 512ull << 20;
-// All of a document's images together: many small, highly compressed members can't add up without bound.
-constexpr std::uint64_t kImageBudget = 2ull << 30;
 constexpr std::uint64_t kVersionBudget = 1ull << 30;
-constexpr std::size_t kMaxImageWarnings = 20;
 
 bool ascii_blank(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -65,32 +63,37 @@ bool only_images_beside(const ZipArchive& archive) {
     return true;
 }
 
-// Images in member order (a later member of the same key replaces an earlier one), then the
-// published library, which shares the images it has in common with the document, the versions and
-// the branches. None of it depends on the document.
-void read_parts(const ZipArchive& archive, ArchiveParts& parts) {
-    std::uint64_t budget = kImageBudget;
-    for (const std::string& name : native_image_member_names(archive.member_names())) {
+// Images in member order, each entry read by its place so that a later member of the same key
+// replaces an earlier one, then the published library, which shares the images it has in common with
+// the document, the versions and the branches. None of it depends on the document. A folder entry
+// ("images/", "images/a/") holds no image.
+void read_parts(const ZipArchive& archive, ArchiveParts& parts, ReadBudget& budget) {
+    const std::vector<std::string> names = archive.member_names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        if (!name.starts_with("images/") || name.ends_with('/')) continue;
         std::string_view key = name;
         while (key.starts_with("images/")) key.remove_prefix(7);
-        auto data = read_zip_member(archive, name, std::min(kImageCap, budget));
+        auto data = read_zip_member_at(archive, i, kImageCap, &budget);
         if (!data) {
+            // An earlier entry of the key that did read stays.
+            if (parts.images.contains(std::string(key))) continue;
             parts.failed.emplace_back(std::string(key), data.error());
             parts.failed_keys.insert(std::string(key));
             continue;
         }
-        budget -= std::min<std::uint64_t>(budget, data->size());
+        if (parts.failed_keys.erase(std::string(key)) > 0) std::erase_if(parts.failed, [&](const auto& f) { return f.first == key; });
         parts.images[std::string(key)] = file_image_entry(std::move(*data));
     }
-    if (auto library = read_library_package(archive, &parts.images); !library)
+    if (auto library = read_library_package(archive, &parts.images, &budget); !library)
         parts.warnings.push_back(
             fmt::format("the published library was skipped: {}", format_error_display(library.error())));
     else if (*library)
         parts.library = std::make_shared<const PublishedLibrary>(PublishedLibrary{
             std::move((*library)->manifest), std::make_shared<const Document>(std::move((*library)->document))});
-    std::uint64_t version_budget = kVersionBudget;
+    ReadBudget version_budget{kVersionBudget, &budget};
     parts.versions = read_version_history(archive, "versions", parts.images, parts.warnings, version_budget);
-    parts.branches = read_branches(archive, parts.images, parts.warnings);
+    parts.branches = read_branches(archive, parts.images, parts.warnings, &budget);
 }
 
 }  // namespace
@@ -109,14 +112,19 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
     auto opened = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
     if (!opened) return std::unexpected(opened.error());
     std::optional<ZipArchive> archive(std::move(*opened));
-    auto doc_bytes = read_zip_member(*archive, "document.json", kDocumentCap);
+    // Readers that take the first or the last of two would show different documents.
+    const std::vector<std::string> names = archive->member_names();
+    if (std::count(names.begin(), names.end(), "document.json") > 1)
+        return std::unexpected(FormatError::invalid("document.json stands more than once in the archive"));
+    ReadBudget budget{kOpenReadBudget};
+    auto doc_bytes = read_zip_member(*archive, "document.json", kDocumentCap, &budget);
     if (!doc_bytes) return std::unexpected(doc_bytes.error());
     // Where nothing but images stands beside the document, the archive is read out first and
     // freed, so that it is never held beside the text and the document read from it.
     ArchiveParts parts;
     const bool parts_first = only_images_beside(*archive);
     if (parts_first) {
-        read_parts(*archive, parts);
+        read_parts(*archive, parts, budget);
         archive.reset();
     }
     auto read = read_document_text(text_of(*doc_bytes));
@@ -125,7 +133,7 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
     document_read_check(*read);
     std::optional<std::vector<std::string>> index = std::move(read->image_index);
     NativeFile out = from_read(std::move(*read));
-    if (!parts_first) read_parts(*archive, parts);
+    if (!parts_first) read_parts(*archive, parts, budget);
     ImageTable& images = parts.images;
 
     std::vector<std::string> image_warnings = native_image_read_warnings(parts.failed);
@@ -136,12 +144,7 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
                     "image {} is used by the file but its data is missing: it is left out, and saving this file "
                     "again drops it",
                     key));
-    if (image_warnings.size() > kMaxImageWarnings) {
-        const std::size_t dropped = image_warnings.size() - kMaxImageWarnings;
-        image_warnings.resize(kMaxImageWarnings);
-        image_warnings.push_back(fmt::format("{} more images couldn't be loaded", dropped));
-    }
-    out.warnings.insert(out.warnings.end(), image_warnings.begin(), image_warnings.end());
+    history_append_capped(out.warnings, std::move(image_warnings), "{} more images couldn't be loaded");
     out.warnings.insert(out.warnings.end(), parts.warnings.begin(), parts.warnings.end());
     out.document.published_library = std::move(parts.library);
     out.versions = std::move(parts.versions);

@@ -65,34 +65,47 @@ std::expected<void, FormatError> write_version_history(ZipWriter& zip, std::stri
 
 std::vector<VersionEntry> read_version_history(const ZipArchive& archive, std::string_view prefix,
                                                const ImageTable& images, std::vector<std::string>& warnings,
-                                               std::uint64_t& budget) {
+                                               ReadBudget& budget) {
     std::vector<VersionEntry> out;
+    std::vector<std::string> own;
+    struct Flush {
+        std::vector<std::string>& to;
+        std::vector<std::string>& from;
+        ~Flush() { history_append_capped(to, std::move(from), "{} more versions couldn't be loaded"); }
+    } flush{warnings, own};
     const std::string index_name = fmt::format("{}/index.json", prefix);
     if (!archive.has_member(index_name)) return out;
-    auto index = history_read_index(archive, index_name, kIndexCap);
+    auto index = history_read_index(archive, index_name, kIndexCap, &budget);
     if (!index) {
-        warnings.push_back(fmt::format("the version history was skipped: {}", format_error_display(index.error())));
+        own.push_back(fmt::format("the version history was skipped: {}", format_error_display(index.error())));
         return out;
     }
     const Json* list = history_list(*index, "versions");
     if (!list) return out;
     std::set<std::string, std::less<>> ids;
+    std::size_t skipped = 0;
     for (const Json& e : *list) {
         if (out.size() >= kMaxVersions) {
-            warnings.push_back(fmt::format("only the first {} versions were kept", kMaxVersions));
+            own.push_back(fmt::format("only the first {} versions were kept", kMaxVersions));
+            break;
+        }
+        if (skipped >= kHistoryMaxSkipped) {
+            own.push_back(fmt::format("the rest of the version history was skipped after {} unreadable entries",
+                                      skipped));
             break;
         }
         auto id = history_entry_id(e);
         if (!id || ids.contains(*id)) {
-            warnings.push_back("a version with an invalid id was skipped");
+            ++skipped;
+            own.push_back("a version with an invalid id was skipped");
             continue;
         }
-        auto bytes = read_zip_member(archive, fmt::format("{}/{}.json", prefix, *id), std::min(budget, kVersionFileCap));
+        auto bytes = read_zip_member(archive, fmt::format("{}/{}.json", prefix, *id), kVersionFileCap, &budget);
         if (!bytes) {
-            warnings.push_back(fmt::format("version `{}` was skipped: {}", *id, format_error_display(bytes.error())));
+            ++skipped;
+            own.push_back(fmt::format("version `{}` was skipped: {}", *id, format_error_display(bytes.error())));
             continue;
         }
-        budget -= std::min<std::uint64_t>(budget, bytes->size());
         VersionEntry v;
         v.id = *id;
         v.name = history_text(e, "name", 200);

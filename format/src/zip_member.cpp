@@ -84,7 +84,7 @@ std::vector<std::string> ZipArchive::member_names() const {
     const zip_int64_t n = zip_get_num_entries(impl_->zip, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* name = zip_get_name(impl_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (name) out.emplace_back(name);
+        out.emplace_back(name ? name : "");
     }
     return out;
 }
@@ -97,9 +97,54 @@ bool zip_member_name_malicious(std::string_view name) {
     return name.find("..") != std::string_view::npos || (!name.empty() && (name[0] == '/' || name[0] == '\\'));
 }
 
+namespace {
+
+std::unexpected<FormatError> refuse(std::string text) { return std::unexpected(FormatError::invalid(std::move(text))); }
+
+std::expected<std::vector<std::uint8_t>, FormatError> read_entry(zip_t* z, zip_uint64_t i, std::string_view name,
+                                                                 std::uint64_t member_cap, ReadBudget* budget) {
+    const std::uint64_t left = budget ? budget->available() : member_cap;
+    const std::uint64_t cap = std::min(member_cap, left);
+    auto over = [&] {
+        return refuse(cap < member_cap ? fmt::format("{} is over the file's memory budget", name)
+                                       : fmt::format("{} is too large", name));
+    };
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, i, 0, &st) != 0) return refuse(fmt::format("{}: {}", name, zip_strerror(z)));
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > cap) return over();
+    zip_file_t* f = zip_fopen_index(z, i, 0);
+    if (f == nullptr) return refuse(fmt::format("{}: {}", name, zip_strerror(z)));
+    struct Closer {
+        zip_file_t* f;
+        ~Closer() { zip_fclose(f); }
+    } closer{f};
+    // At most cap + 1 bytes: one more than allowed shows the recorded size lied. The buffer grows by
+    // doubling up to that limit and no further, so a size that lies can't make it twice the cap.
+    const std::uint64_t limit = cap == std::numeric_limits<std::uint64_t>::max() ? cap : cap + 1;
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>((st.valid & ZIP_STAT_SIZE) ? st.size : 0, cap)));
+    std::uint8_t buf[65536];
+    while (out.size() < limit) {
+        const auto want = static_cast<zip_uint64_t>(std::min<std::uint64_t>(sizeof buf, limit - out.size()));
+        const zip_int64_t got = zip_fread(f, buf, want);
+        if (got < 0) return refuse(fmt::format("{}: {}", name, zip_file_strerror(f)));
+        if (got == 0) break;
+        const std::size_t need = out.size() + static_cast<std::size_t>(got);
+        if (need > out.capacity())
+            out.reserve(static_cast<std::size_t>(
+                std::min<std::uint64_t>(limit, std::max<std::uint64_t>(need, std::uint64_t{out.capacity()} * 2))));
+        out.insert(out.end(), buf, buf + got);
+    }
+    if (out.size() > cap) return over();
+    if (budget) budget->spend(out.size());
+    return out;
+}
+
+}  // namespace
+
 std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member(const ZipArchive& archive, std::string_view name,
-                                                                      std::uint64_t cap) {
-    auto refuse = [&](std::string text) { return std::unexpected(FormatError::invalid(std::move(text))); };
+                                                                      std::uint64_t cap, ReadBudget* budget) {
     if (zip_member_name_malicious(name))
         return refuse(fmt::format("malicious member path `{}`: path traversal attempt rejected", name));
     zip_t* z = archive.impl_->zip;
@@ -110,31 +155,18 @@ std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member(const ZipA
         zip_error_init_with_code(&err, ZIP_ER_NOENT);
         return refuse(fmt::format("{}: {}", name, error_text(&err)));
     }
-    const auto i = static_cast<zip_uint64_t>(index);
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(z, i, 0, &st) != 0) return refuse(fmt::format("{}: {}", name, zip_strerror(z)));
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > cap) return refuse(fmt::format("{} is too large", name));
-    zip_file_t* f = zip_fopen_index(z, i, 0);
-    if (f == nullptr) return refuse(fmt::format("{}: {}", name, zip_strerror(z)));
-    struct Closer {
-        zip_file_t* f;
-        ~Closer() { zip_fclose(f); }
-    } closer{f};
-    // At most cap + 1 bytes: one more than allowed shows the recorded size lied.
-    const std::uint64_t limit = cap == std::numeric_limits<std::uint64_t>::max() ? cap : cap + 1;
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>((st.valid & ZIP_STAT_SIZE) ? st.size : 0, cap)));
-    std::uint8_t buf[65536];
-    while (out.size() < limit) {
-        const auto want = static_cast<zip_uint64_t>(std::min<std::uint64_t>(sizeof buf, limit - out.size()));
-        const zip_int64_t got = zip_fread(f, buf, want);
-        if (got < 0) return refuse(fmt::format("{}: {}", name, zip_file_strerror(f)));
-        if (got == 0) break;
-        out.insert(out.end(), buf, buf + got);
-    }
-    if (out.size() > cap) return refuse(fmt::format("{} is too large", name));
-    return out;
+    return read_entry(z, static_cast<zip_uint64_t>(index), name, cap, budget);
+}
+
+std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member_at(const ZipArchive& archive, std::size_t index,
+                                                                         std::uint64_t cap, ReadBudget* budget) {
+    zip_t* z = archive.impl_->zip;
+    const char* raw = zip_get_name(z, index, ZIP_FL_ENC_RAW);
+    if (raw == nullptr) return refuse(fmt::format("member {}: {}", index, zip_strerror(z)));
+    const std::string_view name = raw;
+    if (zip_member_name_malicious(name))
+        return refuse(fmt::format("malicious member path `{}`: path traversal attempt rejected", name));
+    return read_entry(z, index, name, cap, budget);
 }
 
 }  // namespace zelto

@@ -16,7 +16,11 @@ constexpr std::uint16_t kDosTime = 0;
 constexpr std::uint32_t kFileMode = 0100644;
 constexpr std::uint16_t kMadeByUnix = 3 << 8 | 20;
 constexpr std::uint64_t kMaxEntryBytes = 0xFFFFFFFFull;
-constexpr std::size_t kMaxEntries = 0xFFFF;
+// Counts and offsets past these take the large-file records: the plain fields hold their all-ones
+// marks then and the values stand in the large-file extra and end records.
+constexpr std::size_t kMaxPlainEntries = 0xFFFE;
+constexpr std::uint64_t kMaxPlainOffset = 0xFFFFFFFEull;
+constexpr std::uint16_t kLargeFileVersion = 45;
 
 void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
     b.push_back(static_cast<std::uint8_t>(v));
@@ -25,6 +29,10 @@ void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
 void put32(std::vector<std::uint8_t>& b, std::uint64_t v) {
     put16(b, static_cast<std::uint32_t>(v & 0xFFFF));
     put16(b, static_cast<std::uint32_t>((v >> 16) & 0xFFFF));
+}
+void put64(std::vector<std::uint8_t>& b, std::uint64_t v) {
+    put32(b, v & 0xFFFFFFFFull);
+    put32(b, v >> 32);
 }
 void patch32(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) {
     for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -84,14 +92,12 @@ std::expected<void, FormatError> ZipWriter::begin_member(std::string_view name, 
     if (w.spent || w.failed) return std::unexpected(format_error_from_zip("the archive is already finished"));
     if (w.open) return w.fail(fmt::format("{}: another member is still being written", name));
     if (w.names.contains(name)) return w.fail(fmt::format("{}: File already exists", name));
-    if (w.entries.size() >= kMaxEntries) return w.fail("Too many members for an archive without the large-file option");
     Entry e;
     e.name = std::string(name);
     e.method = settings.deflate ? 8 : 0;
     for (char c : name)
         if (static_cast<unsigned char>(c) >= 0x80) e.flags = 1 << 11;  // the name is UTF-8
     e.offset = w.out.size();
-    if (e.offset > kMaxEntryBytes) return w.fail(fmt::format("{}: the archive is too large", name));
     // The local header; its check value and sizes are filled in when the member ends.
     auto& b = w.out;
     put32(b, 0x04034b50);
@@ -165,9 +171,10 @@ std::expected<std::vector<std::uint8_t>, FormatError> ZipWriter::finish() {
     auto& b = w.out;
     const std::uint64_t dir_start = b.size();
     for (const Entry& e : w.entries) {
+        const bool far = e.offset > kMaxPlainOffset;
         put32(b, 0x02014b50);
         put16(b, kMadeByUnix);
-        put16(b, e.method == 8 ? 20 : 10);
+        put16(b, far ? kLargeFileVersion : e.method == 8 ? 20 : 10);
         put16(b, e.flags);
         put16(b, e.method);
         put16(b, kDosTime);
@@ -176,24 +183,46 @@ std::expected<std::vector<std::uint8_t>, FormatError> ZipWriter::finish() {
         put32(b, e.packed);
         put32(b, e.size);
         put16(b, static_cast<std::uint32_t>(e.name.size()));
-        put16(b, 0);  // extra
-        put16(b, 0);  // comment
-        put16(b, 0);  // disk
-        put16(b, 0);  // internal attributes
+        put16(b, far ? 12 : 0);  // extra
+        put16(b, 0);             // comment
+        put16(b, 0);             // disk
+        put16(b, 0);             // internal attributes
         put32(b, std::uint64_t{kFileMode} << 16);
-        put32(b, e.offset);
+        put32(b, far ? 0xFFFFFFFFull : e.offset);
         b.insert(b.end(), e.name.begin(), e.name.end());
+        if (far) {
+            put16(b, 0x0001);  // the large-file extra: only the offset, the one field marked
+            put16(b, 8);
+            put64(b, e.offset);
+        }
     }
     const std::uint64_t dir_size = b.size() - dir_start;
-    if (dir_start > kMaxEntryBytes || dir_size > kMaxEntryBytes)
-        return std::unexpected(format_error_from_zip("the archive is too large"));
+    const bool large = w.entries.size() > kMaxPlainEntries || dir_start > kMaxPlainOffset || dir_size > kMaxPlainOffset;
+    if (large) {
+        const std::uint64_t record = b.size();
+        put32(b, 0x06064b50);
+        put64(b, 44);  // the record's size after this field
+        put16(b, static_cast<std::uint32_t>((kMadeByUnix & 0xFF00) | kLargeFileVersion));
+        put16(b, kLargeFileVersion);
+        put32(b, 0);
+        put32(b, 0);
+        put64(b, w.entries.size());
+        put64(b, w.entries.size());
+        put64(b, dir_size);
+        put64(b, dir_start);
+        put32(b, 0x07064b50);  // its locator
+        put32(b, 0);
+        put64(b, record);
+        put32(b, 1);
+    }
+    const auto count = static_cast<std::uint32_t>(large ? 0xFFFF : w.entries.size());
     put32(b, 0x06054b50);
     put16(b, 0);
     put16(b, 0);
-    put16(b, static_cast<std::uint32_t>(w.entries.size()));
-    put16(b, static_cast<std::uint32_t>(w.entries.size()));
-    put32(b, dir_size);
-    put32(b, dir_start);
+    put16(b, count);
+    put16(b, count);
+    put32(b, large ? 0xFFFFFFFFull : dir_size);
+    put32(b, large ? 0xFFFFFFFFull : dir_start);
     put16(b, 0);
     return std::move(b);
 }

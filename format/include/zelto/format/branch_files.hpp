@@ -27,15 +27,16 @@ struct BranchRecord {
 // An invalid or repeated id fails the whole write.
 [[nodiscard]] std::expected<void, FormatError> write_branches(ZipWriter& zip, const std::vector<BranchRecord>& branches);
 
-// Never fails: a branch that can't be read is left out with a warning. One budget of 1 GiB covers
-// every branch document and branch version file.
+// Never fails: a branch that can't be read is left out with a warning. One budget of 1 GiB, inside
+// the file's (`file_budget`, when given), covers every branch document and branch version file. The
+// warnings of all branches are capped as one list (history_cap_warnings).
 std::vector<BranchRecord> read_branches(const ZipArchive& archive, const ImageTable& images,
-                                        std::vector<std::string>& warnings);
+                                        std::vector<std::string>& warnings, ReadBudget* file_budget = nullptr);
 
 // "branches/{id}/{part}.json" as a document whose images are those of `images` named by the index
 // entry's `image_key` list.
 [[nodiscard]] std::expected<std::shared_ptr<const Document>, FormatError> read_branch_document(
-    const ZipArchive& archive, std::string_view id, std::uint64_t& budget, const Json& index_entry,
+    const ZipArchive& archive, std::string_view id, ReadBudget& budget, const Json& index_entry,
     const ImageTable& images, std::string_view part, std::string_view image_key);
 
 }  // namespace zelto

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/value_codec.hpp"
@@ -18,7 +19,7 @@ namespace zelto {
 
 // The member read with its cap and parsed; failures `invalid`.
 [[nodiscard]] std::expected<Json, FormatError> history_read_index(const ZipArchive& archive, std::string_view name,
-                                                                  std::uint64_t cap);
+                                                                  std::uint64_t cap, ReadBudget* budget = nullptr);
 // The root's array member `key`, or none when the root is no object or the member no array.
 const Json* history_list(const Json& root, std::string_view key);
 // The entry's `id` when the entry is an object and the id a valid native id.
@@ -30,6 +31,14 @@ std::uint64_t history_count(const Json& entry, std::string_view key);
 // The images of `table` named by the strings of the array member `key` (bytes shared).
 std::map<std::string, ImageEntry> history_images(const Json& entry, std::string_view key,
                                                  const std::map<std::string, ImageEntry>& table);
+// An index stops after this many skipped entries: a huge index of junk costs no more than that.
+inline constexpr std::size_t kHistoryMaxSkipped = 1000;
+// Warnings of one kind kept whole: the first 20, then one "{} more ..." line with the number dropped.
+inline constexpr std::size_t kMaxWarningsOfAKind = 20;
+// Appends `list` to `out`, the first kMaxWarningsOfAKind of it, then `more` filled with the number
+// dropped when there were more.
+void history_append_capped(std::vector<std::string>& out, std::vector<std::string> list, std::string_view more);
+
 // The table's keys as an array in byte order.
 void history_write_image_keys(JsonSink& s, const std::map<std::string, ImageEntry>& table);
 

@@ -34,9 +34,11 @@ struct LibraryPackage {
 };
 
 // None: the archive has no `library/manifest.json`. `shared` is the opened document's image table,
-// whose images the library shares before any is read from the archive.
+// whose images the library shares before any is read from the archive; every read also spends from
+// `file_budget` when one is given.
 using LibraryPackageResult = std::expected<std::optional<LibraryPackage>, FormatError>;
-[[nodiscard]] LibraryPackageResult read_library_package(const ZipArchive& archive, const ImageTable* shared = nullptr);
+[[nodiscard]] LibraryPackageResult read_library_package(const ZipArchive& archive, const ImageTable* shared = nullptr,
+                                                        ReadBudget* file_budget = nullptr);
 [[nodiscard]] LibraryPackageResult read_library_package_bytes(std::vector<std::uint8_t> archive);
 [[nodiscard]] LibraryPackageResult read_library_package_file(const std::string& path);
 

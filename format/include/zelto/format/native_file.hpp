@@ -25,6 +25,11 @@ struct NativeFile {
     const Document& doc, const std::optional<std::vector<std::uint8_t>>& thumbnail,
     const std::vector<VersionEntry>& versions, const std::vector<BranchRecord>& branches);
 
+// Everything one open reads out of an archive together (document, images, library, versions and
+// branches): a small file of highly compressed members can't make the open hold more. What is left
+// out for it is named in a warning ("... is over the file's memory budget").
+inline constexpr std::uint64_t kOpenReadBudget = std::uint64_t{2} << 30;
+
 // A `.zelto` archive, or a bare document JSON text (ASCII blanks, then `{`). Only the document
 // itself must read; every other part that fails is left out with a warning.
 [[nodiscard]] std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes);

@@ -43,10 +43,11 @@ const ImageTable& version_images(const VersionEntry& v);
                                                                      const std::vector<VersionEntry>& versions);
 
 // Never fails: what it can't take is left out with a warning. `budget` (bytes of version files)
-// goes down by what is read; `images` is the opened document's table the versions share.
+// goes down by what is read; `images` is the opened document's table the versions share. The index
+// is read until kHistoryMaxSkipped of its entries have been skipped.
 std::vector<VersionEntry> read_version_history(const ZipArchive& archive, std::string_view prefix,
                                                const ImageTable& images, std::vector<std::string>& warnings,
-                                               std::uint64_t& budget);
+                                               ReadBudget& budget);
 
 // The document of a version; a held one is read from its bytes (with its own images).
 [[nodiscard]] std::expected<std::shared_ptr<const Document>, FormatError> version_document(const VersionEntry& v);

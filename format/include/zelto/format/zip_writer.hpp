@@ -16,7 +16,8 @@ namespace zelto {
 
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-// Every entry: dated 1980-01-01 00:00:00, mode 0100644, no encryption, no large-file option.
+// Every entry: dated 1980-01-01 00:00:00, mode 0100644, no encryption. The large-file records are
+// written only where an archive needs them (more than 65,534 members, or offsets past 4 GiB).
 struct MemberSettings {
     bool deflate = false;
     int level = 0;
