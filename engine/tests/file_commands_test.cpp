@@ -12,6 +12,7 @@
 #include "file_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/command_modules.hpp"
+#include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"
 
@@ -237,6 +238,21 @@ TEST(FileThumbnail, SizeFollowsTheFirstPagesContent) {
     ASSERT_TRUE(second);
     test::add_rect(d, 0, 0, 50, 50, *second);
     EXPECT_FALSE(file_thumbnail(d));
+}
+
+// The thumbnail's drawing has a work budget: a page whose text would take long to lay out is saved
+// without one; within it the thumbnail is made.
+TEST(FileThumbnail, PastItsWorkBudgetThereIsNone) {
+    auto text_page = [](std::size_t characters) {
+        Document d = new_empty_document("T");
+        TextData t = text_data_default();
+        t.characters.assign(characters, 'w');
+        t.auto_resize = AutoResize::none;
+        test::add_node(d, std::move(t), "Long", 0, 0, 300, 200);
+        return d;
+    };
+    EXPECT_TRUE(file_thumbnail(text_page(1000)));
+    EXPECT_FALSE(file_thumbnail(text_page(600'000)));
 }
 
 TEST(FileErrors, FormatErrorsBecomeTheirMessages) {

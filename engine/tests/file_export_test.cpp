@@ -263,6 +263,31 @@ TEST_F(FileExport, ExportLayersIntoFolders) {
     EXPECT_TRUE(fs::exists(out / "Icons" / "Home@2x.png"));
 }
 
+// 200 characters of a name can be 600 bytes: the file name is cut to what the file system takes and
+// the file written beside the ones of short names.
+TEST_F(FileExport, LongNonAsciiNamesExportIntoFolders) {
+    const NodeId a = rect(0, 0, 10, 10);
+    const NodeId b = rect(20, 0, 10, 10);
+    std::string long_name;
+    for (int i = 0; i < 200; ++i) long_name += "\u6f22";  // three bytes each
+    edit(a).name = long_name;
+    edit(a).exports_mut() = {png_at(1)};
+    edit(b).name = std::string(251, 'n');
+    edit(b).exports_mut() = {png_at(1)};
+    const fs::path out = scratch.dir / "long";
+    fs::create_directory(out);
+    Json r = run("file.exportLayers", args_of({{"ids", ids({a, b})}, {"dir", out.string()}}));
+    ASSERT_EQ(r.at("files").size(), 2u);
+    for (const Json& f : r.at("files")) {
+        const fs::path path = f.at("path").get<std::string>();
+        EXPECT_LE(path.filename().string().size(), 255u) << path;
+        EXPECT_EQ(render_detect_image_format(read_file(path)), ImageFormat::png) << path;
+    }
+    EXPECT_EQ(fs::path(r.at("files")[0].at("path").get<std::string>()).filename().string(),
+              long_name.substr(0, 249) + ".png");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2) << "no temporary file left";
+}
+
 TEST_F(FileExport, FramesPdfPages) {
     const NodeId f1 = *doc_create_node(doc_mut(tab()), page, FrameKind{}, "A", 0, 0, 10, 10);
     const NodeId page2 = *doc_add_page(doc_mut(tab()), "Page 2");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "file_kinds.hpp"
 #include "zelto/base/saturate.hpp"
@@ -16,6 +18,27 @@ namespace {
 
 constexpr double kThumbnailSide = 400;
 constexpr double kThumbnailMaxScale = 2;
+// What drawing the thumbnail may cost, in units of a layer or a character of text laid out: past
+// it the file is saved without one (a page of 500,000 layers, or of one text of 500,000 characters).
+constexpr std::uint64_t kThumbnailWork = 2'000'000;
+constexpr std::uint64_t kLayerWork = 4;
+constexpr std::uint64_t kCharacterWork = 4;
+
+// Whether drawing the page's visible layers stays within the work budget; the count stops at it.
+bool thumbnail_within_budget(const Document& doc, NodeId page) {
+    std::uint64_t work = 0;
+    std::vector<NodeId> stack{page};
+    while (!stack.empty()) {
+        const Node* n = doc_node(doc, stack.back());
+        stack.pop_back();
+        if (!n || (!n->visible && n->id != page)) continue;
+        work += kLayerWork;
+        if (const auto* text = n->as<TextData>()) work += kCharacterWork * text->characters.size();
+        if (work > kThumbnailWork) return false;
+        stack.insert(stack.end(), n->children.begin(), n->children.end());
+    }
+    return true;
+}
 
 std::uint32_t thumbnail_pixels(double side, double scale) {
     const double px = std::ceil(side * scale);
@@ -36,12 +59,21 @@ std::optional<std::vector<std::uint8_t>> file_thumbnail(const Document& doc) {
     const double longer = std::isnan(h) ? w : std::max(w, h);
     const double scale = std::min(kThumbnailSide / std::max(longer, 1.0), kThumbnailMaxScale);
     if (!std::isfinite(scale) || !std::isfinite(box->x0) || !std::isfinite(box->y0)) return std::nullopt;
+    if (!thumbnail_within_budget(doc, page)) return std::nullopt;
     const RenderTarget target{box->x0, box->y0, scale, thumbnail_pixels(w, scale), thumbnail_pixels(h, scale)};
-    const std::optional<Pixmap> pixels = render_parallel_bands(doc, page, target, RenderOptions{});
-    if (!pixels) return std::nullopt;
-    auto png = render_encode_png(*pixels);
-    if (!png) return std::nullopt;
-    return std::move(*png);
+    // Drawn for its small size: layers too small to show there take their low-detail forms.
+    RenderOptions options;
+    options.simplify = true;
+    try {
+        const std::optional<Pixmap> pixels = render_parallel_bands(doc, page, target, options);
+        if (!pixels) return std::nullopt;
+        auto png = render_encode_png(*pixels);
+        if (!png) return std::nullopt;
+        return std::move(*png);
+    } catch (const std::bad_alloc&) {
+        // The thumbnail is a nicety: running out of memory for it never fails the save.
+        return std::nullopt;
+    }
 }
 
 std::expected<std::vector<std::uint8_t>, CmdError> file_tab_bytes(const DocTab& tab) {
