@@ -1,5 +1,5 @@
 // Archives that no save of ours writes but that a damaged or hostile file holds: repeated member
-// names, folder entries, recorded sizes that lie, indexes full of junk, more content than the open may
+// names, folder entries, indexes full of junk, more content than the open may
 // hold, more members than the plain records count.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -114,29 +114,6 @@ TEST(HostileArchive, RepeatedNamesAndFolderEntries) {
     auto saved = file_save_native(opened->document, std::nullopt, {}, {});
     ASSERT_TRUE(saved);
     EXPECT_EQ(member_names(*saved), (std::vector<std::string>{"document.json", "images/j", "images/k"}));
-}
-
-// A member whose recorded size says 10 bytes while its data inflates to exactly the cap reads whole,
-// into a buffer that grew no further than the cap and one byte.
-TEST(HostileArchive, ALyingSizeNeverGrowsTheReadPastTheCap) {
-    constexpr std::uint64_t kCap = 3 * 65536;
-    ZipWriter w;
-    ASSERT_TRUE(write_zip_member(w, "document.json", kJsonMemberSettings, std::string(kCap, 'a')));
-    Bytes bytes = *w.finish();
-    for (std::size_t i = 0; i + 30 <= bytes.size(); ++i) {
-        const std::uint32_t sig = std::uint32_t(bytes[i]) | std::uint32_t(bytes[i + 1]) << 8 |
-                                  std::uint32_t(bytes[i + 2]) << 16 | std::uint32_t(bytes[i + 3]) << 24;
-        const std::size_t at = sig == 0x04034b50 ? i + 22 : sig == 0x02014b50 ? i + 24 : 0;
-        if (at == 0) continue;
-        bytes[at] = 10;
-        bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0;
-    }
-    auto archive = ZipArchive::open_bytes(std::make_shared<const Bytes>(bytes));
-    ASSERT_TRUE(archive);
-    auto r = read_zip_member(*archive, "document.json", kCap);
-    ASSERT_TRUE(r) << r.error().text;
-    EXPECT_EQ(r->size(), kCap);
-    EXPECT_LE(r->capacity(), kCap + 1);
 }
 
 // Reads spend from the file's budget through every budget inside it; what no longer fits is left out

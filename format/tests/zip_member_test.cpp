@@ -164,9 +164,8 @@ TEST(ZipMember, GuardedReads) {
     }
 }
 
-TEST(ZipMember, RecordedSizeThatLiesStopsAtTheCap) {
-    Bytes bytes = archive_of({{"document.json", kJsonMemberSettings, std::string(100000, 'a')}});
-    // Claim 10 bytes in the local header and the central directory; the data still inflates to 100000.
+// Claims 10 bytes in the local headers and the central directory; the data still inflates to all it holds.
+void claim_ten_bytes(Bytes& bytes) {
     for (std::size_t i = 0; i + 30 <= bytes.size(); ++i) {
         const std::uint32_t sig = le(bytes, i, 4);
         const std::size_t at = sig == 0x04034b50 ? i + 22 : sig == 0x02014b50 ? i + 24 : 0;
@@ -174,11 +173,30 @@ TEST(ZipMember, RecordedSizeThatLiesStopsAtTheCap) {
         bytes[at] = 10;
         bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0;
     }
+}
+
+TEST(ZipMember, RecordedSizeThatLiesStopsAtTheCap) {
+    Bytes bytes = archive_of({{"document.json", kJsonMemberSettings, std::string(100000, 'a')}});
+    claim_ten_bytes(bytes);
     auto archive = ZipArchive::open_bytes(std::make_shared<const Bytes>(bytes));
     ASSERT_TRUE(archive);
     auto r = read_zip_member(*archive, "document.json", 1000);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), FormatError::invalid("document.json is too large"));
+}
+
+// A member whose recorded size says 10 bytes while its data inflates to exactly the cap reads whole,
+// into a buffer that grew no further than the cap and one byte.
+TEST(ZipMember, ALyingSizeNeverGrowsTheReadPastTheCap) {
+    constexpr std::uint64_t kCap = 3 * 65536;
+    Bytes bytes = archive_of({{"document.json", kJsonMemberSettings, std::string(kCap, 'a')}});
+    claim_ten_bytes(bytes);
+    auto archive = ZipArchive::open_bytes(std::make_shared<const Bytes>(bytes));
+    ASSERT_TRUE(archive);
+    auto r = read_zip_member(*archive, "document.json", kCap);
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(r->size(), kCap);
+    EXPECT_LE(r->capacity(), kCap + 1);
 }
 
 TEST(ZipMember, OpensFromAFileAndRefusesWhatIsNoArchive) {
