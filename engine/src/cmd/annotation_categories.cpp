@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "category_commands.hpp"
+#include "annotation_categories.hpp"
 
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/color.hpp"

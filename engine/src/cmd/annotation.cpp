@@ -1,7 +1,7 @@
 // annotation.add, .edit, .remove and .list: notes and pinned properties on layers.
 #include <fmt/format.h>
 
-#include "category_commands.hpp"
+#include "annotation_categories.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/tree_query.hpp"
