@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 #include <vector>
 
-#include "zelto/codec/command_rules.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/props/prop_table.hpp"
+#include "zelto/engine/routines/command_rules.hpp"
 
 namespace zelto {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "zelto/codec/command_checks.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/routines/command_checks.hpp"
 
 namespace zelto {
 namespace {

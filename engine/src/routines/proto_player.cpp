@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/codec/command_checks.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/expr_eval.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/var_modes.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/routines/command_checks.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/routines/node_scans.hpp"
 #include "zelto/engine/services.hpp"

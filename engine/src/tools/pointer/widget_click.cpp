@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "zelto/codec/command_steps.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/tools/pick.hpp"
 
 namespace zelto {

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "zelto/base/json.hpp"
-#include "zelto/codec/command_rules.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/comment.hpp"
+#include "zelto/engine/routines/command_rules.hpp"
 
 namespace zelto {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "zelto/codec/command_steps.hpp"
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/routines/command_steps.hpp"
 
 namespace zelto {
 namespace {

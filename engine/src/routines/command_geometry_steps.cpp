@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "zelto/codec/command_steps.hpp"
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/path_seg.hpp"
 #include "zelto/doc/render_bounds.hpp"
+#include "zelto/engine/routines/command_steps.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/codec/command_steps.hpp"
+#include "zelto/engine/routines/command_steps.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

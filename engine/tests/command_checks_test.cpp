@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/codec/command_checks.hpp"
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/routines/command_checks.hpp"
 
 namespace zelto {
 namespace {

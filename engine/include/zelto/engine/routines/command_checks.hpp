@@ -1,5 +1,5 @@
 #pragma once
-// Small steps that engine commands run beside the codec: target checks of the wrapping commands,
+// Small steps that engine commands share: target checks of the wrapping commands,
 // the colour of a new annotation category and deep copies of category and action lists.
 #include <optional>
 #include <span>

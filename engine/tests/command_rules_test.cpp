@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "zelto/codec/command_rules.hpp"
 #include "zelto/codec/result_builders.hpp"
+#include "zelto/engine/routines/command_rules.hpp"
 
 namespace zelto {
 namespace {

@@ -1,4 +1,4 @@
-#include "zelto/codec/command_checks.hpp"
+#include "zelto/engine/routines/command_checks.hpp"
 
 #include <algorithm>
 
