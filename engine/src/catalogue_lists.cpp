@@ -1,17 +1,19 @@
-// The list functions of the built command modules and the catalogue's own row groups whose areas
-// are built. Each gathers the rows of its area files (engine/src/cmd/<area>.cpp) in the order
-// clients see in the catalogue; an area file holds the rows and handlers of one id word.
+// The list functions of the built command modules and the catalogue's own row groups. Each gathers
+// the rows of its area files (engine/src/cmd/<area>.cpp) in the order clients see in the catalogue;
+// an area file holds the rows of one id word and the handlers built so far.
 #include <initializer_list>
 #include <span>
 #include <string_view>
 
 #include "cmd/app.hpp"
+#include "cmd/area_rows.hpp"
 #include "cmd/arrange.hpp"
 #include "cmd/boolean.hpp"
 #include "cmd/command.hpp"
 #include "cmd/edit.hpp"
 #include "cmd/effect.hpp"
 #include "cmd/export.hpp"
+#include "cmd/file.hpp"
 #include "cmd/fill.hpp"
 #include "cmd/frame.hpp"
 #include "cmd/grid.hpp"
@@ -99,6 +101,20 @@ std::span<const CommandArea> engine_command_areas() {
         {"arrange", arrange_rows},
         {"bool", bool_rows},
         {"annotation", annotation_rows},
+        {"file", file_rows},
+        {"version", version_rows},
+        {"doc", doc_rows},
+        {"variable", variable_rows},
+        {"shapeBuilder", shape_builder_rows},
+        {"inspect", inspect_rows},
+        {"component", component_rows},
+        {"codeConnect", code_connect_rows},
+        {"devResource", dev_resource_rows},
+        {"measure", measure_rows},
+        {"collab", collab_rows},
+        {"plugin", plugin_rows},
+        {"widget", widget_rows},
+        {"template", template_rows},
     };
     return kAreas;
 }
@@ -146,6 +162,19 @@ std::vector<CommandSpec> annotation_commands() {
         "annotation.addCategory", "annotation.editCategory", "annotation.removeCategory",
     };
     return rows_in_order(kOrder, {annotation_rows()});
+}
+
+// Files, their version history and the document tabs.
+std::vector<CommandSpec> file_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "file.new", "file.open", "file.openRecent", "file.save", "file.saveAs", "file.export", "file.exportLayers",
+        "file.exportSvg", "file.exportFramesPdf", "file.import", "file.placeImage", "file.close", "file.recover",
+        "file.rename", "file.colorProfile", "file.duplicate", "file.revert", "file.saveVersion",
+        "file.versionHistory", "version.list", "version.restore", "version.rename", "version.delete",
+        "version.preview", "version.autosave", "version.exitPreview", "version.duplicate", "doc.switch",
+        "doc.nextTab", "doc.previousTab", "doc.list", "doc.home",
+    };
+    return rows_in_order(kOrder, {file_rows(), version_rows(), doc_rows()});
 }
 
 // Pages and dividers, then ruler guides.
@@ -222,6 +251,52 @@ std::vector<CommandSpec> catalogue_image_rows() {
         "image.adjust", "image.savePreset", "image.deletePreset", "image.presets",
     };
     return rows_in_order(kOrder, {image_rows()});
+}
+
+
+// Styles, variables and images: the variable files' export and import.
+std::vector<CommandSpec> catalogue_variable_rows() {
+    static constexpr std::string_view kOrder[] = {
+        "variable.export", "variable.import",
+    };
+    return rows_in_order(kOrder, {variable_rows()});
+}
+
+// The shape builder, dev-mode inspection and the links from components to code.
+std::vector<CommandSpec> catalogue_inspect_rows() {
+    static constexpr std::string_view kOrder[] = {
+        "shapeBuilder.regions", "shapeBuilder.merge", "shapeBuilder.remove", "shapeBuilder.mode", "inspect.code",
+        "inspect.readyForDev", "inspect.assets", "inspect.properties", "inspect.componentCode",
+        "component.playground", "codeConnect.set", "codeConnect.remove", "codeConnect.export", "codeConnect.import",
+    };
+    return rows_in_order(kOrder, {shape_builder_rows(), inspect_rows(), component_rows(), code_connect_rows()});
+}
+
+// Dev resources, the measures Alt-hover shows and the changes a live session would send.
+std::vector<CommandSpec> catalogue_dev_rows() {
+    static constexpr std::string_view kOrder[] = {
+        "devResource.add", "devResource.edit", "devResource.remove", "devResource.list", "measure.distances",
+        "measure.padding", "collab.diff",
+    };
+    return rows_in_order(kOrder, {dev_resource_rows(), measure_rows(), collab_rows()});
+}
+
+// The plugin directory and plugin widgets.
+std::vector<CommandSpec> catalogue_plugin_rows() {
+    static constexpr std::string_view kOrder[] = {
+        "plugin.directory.list", "plugin.directory.install", "plugin.directory.publish",
+        "plugin.directory.unpublish", "widget.insert", "widget.click", "widget.list",
+    };
+    return rows_in_order(kOrder, {plugin_rows(), widget_rows()});
+}
+
+// Online files, then the starter templates.
+std::vector<CommandSpec> catalogue_online_rows() {
+    static constexpr std::string_view kOrder[] = {
+        "collab.files", "collab.openFile", "collab.forgetFile", "collab.recoverFile", "collab.registerLinks",
+        "template.list", "file.newFromTemplate",
+    };
+    return rows_in_order(kOrder, {collab_rows(), template_rows(), file_rows()});
 }
 
 }  // namespace zelto

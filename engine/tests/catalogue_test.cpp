@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "zelto/engine/catalogue.hpp"
@@ -74,8 +77,8 @@ TEST(Catalogue, LookupIsExactAndKeepsGatheringOrder) {
     EXPECT_EQ(all.back().id, "file.newFromTemplate");
 }
 
-// Each built area's file holds exactly the rows of its id word, and each of them reaches the
-// catalogue unchanged; a catalogue row of a built area's word is found in that area.
+// Each area's file holds exactly the rows of its id word, and each of them reaches the catalogue
+// unchanged; every catalogue row belongs to the area of its word.
 TEST(Catalogue, AreaFilesHoldTheRowsOfTheirWord) {
     std::set<std::string_view> words;
     std::size_t area_rows = 0;
@@ -92,10 +95,36 @@ TEST(Catalogue, AreaFilesHoldTheRowsOfTheirWord) {
             EXPECT_EQ(listed->mutates, row.mutates) << row.id;
         }
     }
-    std::size_t catalogue_rows_of_built_words = 0;
     for (const CommandSpec& row : engine_commands())
-        if (words.contains(row.id.substr(0, row.id.find('.')))) ++catalogue_rows_of_built_words;
-    EXPECT_EQ(catalogue_rows_of_built_words, area_rows);
+        EXPECT_TRUE(words.contains(row.id.substr(0, row.id.find('.')))) << row.id << " belongs to no area";
+    EXPECT_EQ(engine_commands().size(), area_rows);
+}
+
+// The file of an id's word: `fill.add` is written in cmd/fill*.cpp, `shapeBuilder.merge` in
+// cmd/shape_builder*.cpp.
+TEST(Catalogue, EveryRowIsWrittenInTheFileOfItsWord) {
+    std::vector<std::pair<std::string, std::string>> files;  // file name, text
+    const std::filesystem::path dir = std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/src/cmd";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        files.emplace_back(entry.path().filename().string(), text.str());
+    }
+    ASSERT_FALSE(files.empty());
+    for (const CommandSpec& row : engine_commands()) {
+        std::string prefix;
+        for (char c : row.id.substr(0, row.id.find('.'))) {
+            if (c >= 'A' && c <= 'Z') prefix += '_';
+            prefix += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        const std::string written = "{\"" + std::string(row.id) + "\",";
+        bool found = false;
+        for (const auto& [name, text] : files)
+            if (name.starts_with(prefix) && text.find(written) != std::string::npos) found = true;
+        EXPECT_TRUE(found) << row.id << " is not written in cmd/" << prefix << "*.cpp";
+    }
 }
 
 }  // namespace

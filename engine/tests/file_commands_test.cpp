@@ -70,12 +70,15 @@ TEST(FileRows, CommandsWithPathsArePinned) {
               (std::vector<std::string_view>{"file.open", "file.openRecent", "file.save", "file.saveAs", "file.export",
                                              "file.exportLayers", "file.exportSvg", "file.exportFramesPdf",
                                              "file.import", "file.placeImage", "file.recover"}));
-    // Every row whose help names a `path` or `dir` argument is listed, and nothing else.
-    for (const CommandSpec& row : file_rows()) {
-        const std::string_view help = row.args_help;
-        const bool takes = help.find("path") != std::string_view::npos || help.find("dir?") != std::string_view::npos;
-        EXPECT_EQ(takes, std::find(listed.begin(), listed.end(), row.id) != listed.end()) << row.id;
-    }
+    // Every row of the file, version and doc areas whose help names a `path` or `dir` argument is
+    // listed, and nothing else.
+    for (auto rows : {file_rows(), version_rows(), doc_rows()})
+        for (const CommandSpec& row : rows) {
+            const std::string_view help = row.args_help;
+            const bool takes =
+                help.find("path") != std::string_view::npos || help.find("dir?") != std::string_view::npos;
+            EXPECT_EQ(takes, std::find(listed.begin(), listed.end(), row.id) != listed.end()) << row.id;
+        }
 }
 
 TEST_F(FileFixture, NewDocumentsTakeTheirNameAndTheThemesBackground) {

@@ -1,4 +1,4 @@
-// The file area's catalogue rows (file, version and doc commands) and creating a document.
+// The file area's catalogue rows and creating a document.
 #include "file.hpp"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/command_modules.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/templates_standin.hpp"
 
 namespace zelto {
 
@@ -20,17 +21,12 @@ constexpr float kDarkBackground = 30.0f / 255.0f;
 constexpr float kLightBackground = 245.0f / 255.0f;
 constexpr std::size_t kRecentMax = 20;
 
-// Saving, closing and restoring act on the tab's current version, never on the one previewed.
-constexpr CommandPolicy kLeavePreview{.leaves_version_preview = true};
 // Reverting under a live session would fork the file from everyone else's copy.
 constexpr CommandPolicy kLeaveAndRefuseLive{
     .leaves_version_preview = true,
     .refused_in_live_session = true,
     .live_session_reason = "leave the live session before reverting to the saved file",
 };
-
-// The version preview swaps the document shown; no other command may change a previewed one.
-constexpr CommandPolicy kEditsPreview{.edits_version_preview = true};
 
 }  // namespace
 
@@ -93,52 +89,9 @@ std::span<const CommandSpec> file_rows() {
         {"file.versionHistory", "Show version history",
          R"~({}  opens the panel; returns the versions like `version.list`)~",
          nullptr, false},
-        {"version.list", "List versions",
-         R"~({}  the version history, oldest first: [{id, index, name, description, time (Unix seconds), auto?, previewing?}])~",
-         nullptr, false},
-        {"version.restore", "Restore version",
-         R"~({id | index}  replace the design with the version (one undo step; the file name and the comments stay; the design as it was is kept in the history first, unless a version of it was just saved or restored))~",
-         nullptr, true, kLeavePreview},
-        {"version.rename", "Rename version",
-         R"~({id | index, name, description?}  a titled autosave becomes a named version)~",
-         nullptr, false},
-        {"version.delete", "Delete version",
-         R"~({id | index})~",
-         nullptr, false},
-        {"version.preview", "View version",
-         R"~({id | index}  show the version on the canvas in place of the document (read-only; `version.restore` keeps it, `version.exitPreview` goes back))~",
-         nullptr, false, kEditsPreview},
-        {"version.autosave", "Autosave version",
-         R"~({}  save an automatic checkpoint when the document has unsaved changes since the last version (the app does this every 30 minutes); keeps the newest 20 autosaves → {saved, version?})~",
-         nullptr, false},
-        {"version.exitPreview", "Back to current version",
-         R"~({}  end a version preview)~",
-         nullptr, false},
-        {"version.duplicate", "Duplicate version",
-         R"~({id | index}  open the version as a new document; returns its tab `index`)~",
-         nullptr, false},
-        {"doc.switch", "Switch document",
-         R"~({index})~",
-         cmd_doc_switch, false},
-        {"doc.nextTab", "Next tab",
-         R"~({})~",
-         cmd_doc_next_tab, false},
-        {"doc.previousTab", "Previous tab",
-         R"~({})~",
-         cmd_doc_previous_tab, false},
-        {"doc.list", "List documents",
-         R"~({})~",
-         cmd_doc_list, false},
-        {"doc.home", "Home",
-         R"~({})~",
-         cmd_doc_home, false},
+        {"file.newFromTemplate", "New from template", R"~({template (an id from `template.list`), name? (the document's name; default the template's)}  opens a new, unsaved document built from the template → {index, template}; without `template`, returns {templates} (and the app shows them to pick from))~", cmd_file_new_from_template, false},
     };
     return kRows;
-}
-
-std::vector<CommandSpec> file_commands() {
-    auto rows = file_rows();
-    return {rows.begin(), rows.end()};
 }
 
 std::span<const std::string_view> file_commands_with_paths() {

@@ -1,6 +1,7 @@
 #pragma once
-// The file area: the catalogue rows of the file, version and document-tab commands, the file record
-// of a tab (saved state, recent files) and the handlers of creating, saving and recovering files.
+// The file area and its neighbours: the catalogue rows of the file, version and document-tab
+// commands, the file record of a tab (saved state, recent files) and the handlers of creating,
+// saving and recovering files.
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,8 +12,13 @@
 
 namespace zelto {
 
-// The 32 rows in catalogue order: file, version and doc commands.
+// Saving, closing and restoring act on the tab's current version, never on the one previewed.
+inline constexpr CommandPolicy kLeavePreview{.leaves_version_preview = true};
+
+// The rows of the file, version and doc areas, each in catalogue order.
 std::span<const CommandSpec> file_rows();
+std::span<const CommandSpec> version_rows();
+std::span<const CommandSpec> doc_rows();
 // The ids of the rows whose arguments name a file or folder (`path`, `dir`): they read or write
 // anywhere the program can, so a plugin host refuses them.
 std::span<const std::string_view> file_commands_with_paths();
