@@ -15,17 +15,7 @@ constexpr std::size_t kSnapshotRecordLimit = 20'000;
 Point doc_comment_world_pos(const Comment& comment, const Document& doc) {
     Point p{comment.x, comment.y};
     if (!comment.anchor || !doc.nodes.contains(*comment.anchor)) return p;
-    Affine m;
-    NodeId cur = *comment.anchor;
-    for (std::size_t count = 0; count < kWalkUpLimit;) {
-        const Node* n = doc_node(doc, cur);
-        if (!n || doc_is_page(*n)) break;
-        m = n->transform * m;
-        ++count;
-        if (!n->parent) break;
-        cur = *n->parent;
-    }
-    return m.apply(p);
+    return doc_node_world_transform(doc, *comment.anchor).apply(p);
 }
 
 std::vector<std::string> doc_comment_people(const Document& doc) {

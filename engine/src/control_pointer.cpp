@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -120,11 +121,9 @@ std::expected<Json, std::string> control_pointer_inject(Engine& e, const Json& p
     if (!events) return std::unexpected(events.error());
     for (const PointerEvent& ev : *events)
         if (auto r = tool_pointer(e, ev); !r) return std::unexpected(cmd_error_fmt(r.error()));
-    Json selection = Json::array();
-    if (const DocTab* t = e.active_tab())
-        for (NodeId id : t->selection) selection.push_back(id);
+    const DocTab* t = e.active_tab();
     Json out = Json::object();
-    out["selection"] = std::move(selection);
+    out["selection"] = t ? node_ids_json(t->selection) : Json::array();
     out["tool"] = std::string(tool_name(e.tool.active));
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include "zelto/doc/doc_repair.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
@@ -104,7 +105,7 @@ Document& doc_mut(DocTab& tab) {
 
 void engine_tab_sanitize(DocTab& tab) {
     const Document& doc = *tab.document;
-    // 1. Existing layers of the current page, each once, in order.
+    // Existing layers of the current page, each once, in order.
     {
         // Most selected layers sit right on the page: that answer needs no walk up.
         const Node* page_node = doc_node(doc, tab.page);
@@ -135,9 +136,9 @@ void engine_tab_sanitize(DocTab& tab) {
         }
         tab.selection = std::move(kept);
     }
-    // 2. Text editing of a layer that is gone ends.
+    // Text editing of a layer that is gone ends.
     if (tab.text_edit && !doc_node(doc, tab.text_edit->node)) tab.text_edit.reset();
-    // 3. Vector editing survives only on an existing vector layer of the current page.
+    // Vector editing survives only on an existing vector layer of the current page.
     if (tab.vector_edit) {
         const Node* n = doc_node(doc, tab.vector_edit->node);
         if (n && is_vector_layer(*n) && page_above(doc, n->id) == tab.page)
@@ -145,9 +146,9 @@ void engine_tab_sanitize(DocTab& tab) {
         else
             tab.vector_edit.reset();
     }
-    // 4. A rotation origin belongs to the selection it was set for.
+    // A rotation origin belongs to the selection it was set for.
     if (tab.rotation_origin.is_set() && tab.rotation_origin.ids != tab.selection) tab.rotation_origin = {};
-    // 5. The hovered layer must still be a layer of the current page for the canvas to show it.
+    // The hovered layer must still be a layer of the current page for the canvas to show it.
     if (tab.hovered && (*tab.hovered == tab.page || page_above(doc, *tab.hovered) != tab.page)) tab.hovered.reset();
 }
 
@@ -172,9 +173,7 @@ Json engine_status_json(const Engine& e) {
     out["path"] = tab->file ? Json(*tab->file) : Json(nullptr);
     out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
     out["page"] = Json(static_cast<std::uint64_t>(tab->page));
-    Json sel = Json::array();
-    for (NodeId id : tab->selection) sel.push_back(Json(static_cast<std::uint64_t>(id)));
-    out["selection"] = std::move(sel);
+    out["selection"] = node_ids_json(tab->selection);
     out["tool"] = std::string(tool_name(e.tool.active));
     out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
     auto [undo, redo] = engine_undo_depths(e);

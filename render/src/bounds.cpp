@@ -14,14 +14,7 @@ std::optional<Rect> render_node_page_bounds(const Document& doc, NodeId id) {
     if (!node) return std::nullopt;
     const double m = std::fabs(render_node_effect_margin(*node));
     const Rect R = render_node_cull_bounds(doc, *node, 0, std::nullopt);
-    Affine acc;
-    const Node* cur = node;
-    for (std::size_t steps = 0; cur && !doc_is_page(*cur) && steps < kWalkUpLimit; ++steps) {
-        acc = cur->transform * acc;
-        if (!cur->parent) break;
-        cur = doc_node(doc, *cur->parent);
-    }
-    return geom_affine_rect_bbox(acc, R).inflate(m);
+    return geom_affine_rect_bbox(doc_node_world_transform(doc, id), R).inflate(m);
 }
 
 double render_effect_backdrop_reach(const Effect& e) {

@@ -25,17 +25,6 @@ bool is_backdrop_kind(const Effect& e) {
 
 }  // namespace
 
-Affine render_node_world_transform(const Document& doc, NodeId id) {
-    Affine w;
-    const Node* cur = doc_node(doc, id);
-    for (std::size_t steps = 0; cur && !doc_is_page(*cur) && steps < kWalkUpLimit; ++steps) {
-        w = cur->transform * w;
-        if (!cur->parent) break;
-        cur = doc_node(doc, *cur->parent);
-    }
-    return w;
-}
-
 std::optional<Pixmap> render_node_isolated(const Document& doc, NodeId id, const RenderTarget& target,
                                            bool content_only) {
     Document copy = doc;
@@ -60,7 +49,7 @@ std::optional<Rect> render_node_visual_bounds(const Document& doc, NodeId id) {
     if (!node) return std::nullopt;
     auto bounds = doc_node_render_bounds(doc, id);
     if (!bounds) return std::nullopt;
-    double k = std::sqrt(std::fabs(render_node_world_transform(doc, id).determinant()));
+    double k = std::sqrt(std::fabs(doc_node_world_transform(doc, id).determinant()));
     if (!std::isfinite(k) || k == 0) k = 1;
     double o = std::fabs(render_node_effect_margin(*node)) * k;
     if (!std::isfinite(o)) o = 0;
@@ -74,7 +63,7 @@ std::optional<Rect> render_node_geometry_bounds(const Document& doc, NodeId id) 
     if (!shape) return std::nullopt;
     auto box = path_bbox(shape->path);
     if (!box) return std::nullopt;
-    return geom_affine_rect_bbox(render_node_world_transform(doc, id), *box);
+    return geom_affine_rect_bbox(doc_node_world_transform(doc, id), *box);
 }
 
 void render_hide_node_and_above(Document& copy, NodeId id, std::span<const NodeId> roots) {
@@ -143,7 +132,7 @@ std::optional<Pixmap> render_backdrop_effect_image(const Document& doc, std::spa
                 if (!(px >= cx0 && px < cx1 && py >= cy0 && py < cy1)) std::fill_n(backdrop->pixel(col, row), 4, 0);
             }
     }
-    const Affine L = render_target_transform(target) * render_node_world_transform(doc, id);
+    const Affine L = render_target_transform(target) * doc_node_world_transform(doc, id);
     return render_backdrop_effects(*node, *shape, *backdrop, std::int32_t(m), side(target.width), side(target.height), L,
                                    target.scale);
 }

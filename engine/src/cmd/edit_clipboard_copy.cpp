@@ -4,6 +4,7 @@
 #include "edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/tree_order.hpp"
 
@@ -91,10 +92,8 @@ CmdResult cmd_edit_cut(Engine& e, const Json& args) {
     auto targets = cmd_target_ids("edit.cut", e, args);
     if (!targets) return std::unexpected(targets.error());
     if (auto r = clipboard_copy(e, *targets); !r) return std::unexpected(r.error());
-    Json ids = Json::array();
-    for (NodeId id : *targets) ids.push_back(id);
     Json del = Json::object();
-    del["ids"] = std::move(ids);
+    del["ids"] = node_ids_json(*targets);
     return cmd_edit_delete(e, del);
 }
 

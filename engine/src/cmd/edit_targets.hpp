@@ -6,13 +6,12 @@
 
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {
 
-// Layer ids as a JSON array.
-Json node_ids_json(const std::vector<NodeId>& ids);
 // Selects the layers a command made and answers {"ids": [...]}.
 Json select_made_layers(Engine& e, const std::vector<NodeId>& ids);
 

@@ -4,6 +4,7 @@
 #include <compare>
 #include <limits>
 
+#include "edit_targets.hpp"
 #include "layout.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/curves/shapes.hpp"
@@ -117,8 +118,7 @@ CmdResult cmd_layout_add(Engine& e, const Json& args) {
     std::vector<NodeId> frames = *targets;
     if (!takes_layout_directly(*tab->document, frames)) {
         Json wrap_args = Json::object();
-        wrap_args["ids"] = Json::array();
-        for (NodeId id : frames) wrap_args["ids"].push_back(id);
+        wrap_args["ids"] = node_ids_json(frames);
         auto wrapped = cmd_wrap_layers(e, wrap_args, WrapKind::frame);
         if (!wrapped) return wrapped;
         const NodeId frame = (*wrapped)["id"].get<NodeId>();
@@ -131,11 +131,7 @@ CmdResult cmd_layout_add(Engine& e, const Json& args) {
     Document& doc = doc_mut(*tab);
     for (NodeId id : frames)
         if (auto ok = add_layout(doc, id, direction); !ok) return std::unexpected(ok.error());
-    engine_set_selection(e, frames);
-    Json out = Json::object();
-    out["ids"] = Json::array();
-    for (NodeId id : frames) out["ids"].push_back(id);
-    return out;
+    return select_made_layers(e, frames);
 }
 
 CmdResult cmd_layout_remove(Engine& e, const Json& args) {

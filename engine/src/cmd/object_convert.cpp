@@ -2,6 +2,7 @@
 // first change, so one refused layer leaves the whole selection as it was.
 #include <fmt/format.h>
 
+#include "edit_targets.hpp"
 #include "object.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
@@ -93,8 +94,7 @@ CmdResult cmd_convert_container(Engine& e, const Json& args, std::string_view cm
         if (auto r = doc_fit_to_children(doc, id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     }
     Json out = Json::object();
-    out["ids"] = Json::array();
-    for (NodeId id : listed) out["ids"].push_back(id);
+    out["ids"] = node_ids_json(listed);
     return out;
 }
 

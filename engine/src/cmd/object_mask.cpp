@@ -2,6 +2,7 @@
 // masks the rest; releasing clears the flag.
 #include "object.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/structure.hpp"
 
@@ -19,8 +20,7 @@ CmdResult cmd_object_mask(Engine& e, const Json& args) {
         return cmd_ok();
     }
     Json wrap_args = Json::object();
-    wrap_args["ids"] = Json::array();
-    for (NodeId id : *targets) wrap_args["ids"].push_back(id);
+    wrap_args["ids"] = node_ids_json(*targets);
     wrap_args["name"] = "Mask group";
     auto wrapped = cmd_wrap_layers(e, wrap_args, WrapKind::group);
     if (!wrapped) return wrapped;

@@ -1,6 +1,7 @@
 // Rasterize: each target replaced by a rectangle filled with a PNG image of it, on its visual box.
 #include <cmath>
 
+#include "edit_targets.hpp"
 #include "vector_ops.hpp"
 #include "zelto/doc/render_bounds.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -87,11 +88,7 @@ CmdResult cmd_object_rasterize(Engine& e, const Json& args) {
         if (!placed) return std::unexpected(placed.error());
         made.push_back(*placed);
     }
-    engine_set_selection(e, made);
-    Json out = Json::object();
-    out["ids"] = Json::array();
-    for (NodeId m : made) out["ids"].push_back(Json(static_cast<std::uint64_t>(m)));
-    return out;
+    return select_made_layers(e, made);
 }
 
 }  // namespace zelto

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "edit_targets.hpp"
 #include "object.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/numbered_names.hpp"
@@ -154,11 +155,7 @@ CmdResult cmd_object_ungroup(Engine& e, const Json& args) {
         }
         if (auto r = doc_remove_node(doc, id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     }
-    engine_set_selection(e, taken);
-    Json out = Json::object();
-    out["ids"] = Json::array();
-    for (NodeId id : taken) out["ids"].push_back(id);
-    return out;
+    return select_made_layers(e, taken);
 }
 
 }  // namespace zelto

@@ -44,6 +44,15 @@ CmdStatus cmd_node_move_by(Document& doc, NodeId id, double dx, double dy, std::
     return {};
 }
 
+CmdStatus cmd_node_move_by_axes(Document& doc, NodeId id, double dx, double dy, std::string_view cmd,
+                                std::string_view kx, std::string_view ky) {
+    if (dx != 0 || dy == 0)
+        if (auto ok = cmd_node_move_by(doc, id, dx, 0, cmd, kx); !ok) return ok;
+    if (dy != 0)
+        if (auto ok = cmd_node_move_by(doc, id, 0, dy, cmd, ky); !ok) return ok;
+    return {};
+}
+
 std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeId>& ids) {
     std::optional<Rect> acc;
     const auto take = [](double& into, double v, bool smaller) {

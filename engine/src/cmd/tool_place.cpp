@@ -1,6 +1,7 @@
 // `tool.place`: what a click with the current shape or frame tool makes, centred on a point.
 #include "tool.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 
 namespace zelto {
@@ -16,10 +17,8 @@ CmdResult cmd_tool_place(Engine& e, const Json& args) {
     std::optional<Point> centre;
     if (x && y) centre = Point{*x, *y};
     if (auto placed = tool_place(e, centre); !placed) return std::unexpected(placed.error());
-    Json ids = Json::array();
-    for (NodeId id : engine_selection_ids(e)) ids.push_back(id);
     Json out = Json::object();
-    out["ids"] = std::move(ids);
+    out["ids"] = node_ids_json(engine_selection_ids(e));
     return out;
 }
 

@@ -89,14 +89,9 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
             continue;
         }
         if (!moves) continue;
-        // In page space, whatever the parents' rotation or scale; one axis at a time so that an
-        // overflow names its own argument.
-        if (mx != 0)
-            if (auto ok = cmd_node_move_by(doc, id, mx, 0, "transform.nudge", "dx"); !ok)
-                return std::unexpected(ok.error());
-        if (my != 0)
-            if (auto ok = cmd_node_move_by(doc, id, 0, my, "transform.nudge", "dy"); !ok)
-                return std::unexpected(ok.error());
+        // In page space, whatever the parents' rotation or scale.
+        if (auto ok = cmd_node_move_by_axes(doc, id, mx, my, "transform.nudge", "dx", "dy"); !ok)
+            return std::unexpected(ok.error());
         changed = true;
     }
     // Moving free layers changes no flow membership: without flow children there is no step to take.

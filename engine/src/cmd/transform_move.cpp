@@ -7,20 +7,6 @@
 
 namespace zelto {
 
-namespace {
-
-// One axis at a time, so an overflow names the argument of its own axis.
-CmdStatus move_xy(Document& doc, NodeId id, double dx, double dy, std::string_view cmd, std::string_view kx,
-                  std::string_view ky) {
-    if (dx != 0 || dy == 0)
-        if (auto ok = cmd_node_move_by(doc, id, dx, 0, cmd, kx); !ok) return ok;
-    if (dy != 0)
-        if (auto ok = cmd_node_move_by(doc, id, 0, dy, cmd, ky); !ok) return ok;
-    return {};
-}
-
-}  // namespace
-
 CmdResult cmd_transform_move(Engine& e, const Json& args) {
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
@@ -28,7 +14,8 @@ CmdResult cmd_transform_move(Engine& e, const Json& args) {
     if (!targets) return std::unexpected(targets.error());
     auto& [doc, top] = *targets;
     for (NodeId id : top)
-        if (auto ok = move_xy(doc, id, dx, dy, "transform.move", "dx", "dy"); !ok) return std::unexpected(ok.error());
+        if (auto ok = cmd_node_move_by_axes(doc, id, dx, dy, "transform.move", "dx", "dy"); !ok)
+            return std::unexpected(ok.error());
     return cmd_ok();
 }
 
@@ -41,7 +28,8 @@ CmdResult cmd_transform_move_to(Engine& e, const Json& args) {
     const double x = cmd_arg_number_opt(args, "x").value_or(box->x0);
     const double y = cmd_arg_number_opt(args, "y").value_or(box->y0);
     for (NodeId id : top)
-        if (auto ok = move_xy(doc, id, x - box->x0, y - box->y0, "transform.moveTo", "x", "y"); !ok)
+        if (auto ok = cmd_node_move_by_axes(doc, id, x - box->x0, y - box->y0, "transform.moveTo", "x", "y");
+            !ok)
             return std::unexpected(ok.error());
     return cmd_ok();
 }

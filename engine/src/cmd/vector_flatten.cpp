@@ -5,6 +5,7 @@
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tree_order.hpp"
@@ -16,12 +17,6 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kFlatten = "vector.flatten";
-
-Json ids_json(const std::vector<NodeId>& ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(Json(static_cast<std::uint64_t>(id)));
-    return a;
-}
 
 Node flattened_record(NodeId id, const Node& first, const FittedPath& fit, bool even_odd) {
     Node out = doc_node_new_owned(id, VectorKind{fit.network}, first.name, fit.w, fit.h);
@@ -156,7 +151,7 @@ CmdResult join(Engine& e, const Json& args, bool smooth) {
     if (!targets) return std::unexpected(targets.error());
     if (targets->size() >= 2) {
         Json flat = Json::object();
-        flat["ids"] = ids_json(*targets);
+        flat["ids"] = node_ids_json(*targets);
         return cmd_vector_flatten(e, flat);
     }
     return join_one(e, targets->front());

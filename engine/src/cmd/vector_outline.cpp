@@ -2,6 +2,7 @@
 // fill and is grouped with its outline; any other target is replaced by it.
 #include <algorithm>
 
+#include "edit_targets.hpp"
 #include "vector_ops.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/doc/geometry.hpp"
@@ -116,11 +117,7 @@ CmdResult cmd_vector_outline_stroke(Engine& e, const Json& args) {
         if (!replaced) return std::unexpected(replaced.error());
         made.push_back(*replaced);
     }
-    if (e.active_tab()) engine_set_selection(e, made);
-    Json out = Json::object();
-    out["ids"] = Json::array();
-    for (NodeId m : made) out["ids"].push_back(Json(static_cast<std::uint64_t>(m)));
-    return out;
+    return select_made_layers(e, made);
 }
 
 }  // namespace zelto

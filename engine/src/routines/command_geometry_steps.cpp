@@ -3,16 +3,10 @@
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/path_seg.hpp"
 #include "zelto/doc/render_bounds.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 
 namespace zelto {
-
-namespace {
-
-// Layers composed at most this deep for a pivot.
-constexpr std::size_t kPivotDepth = 10'001;
-
-}  // namespace
 
 std::optional<std::size_t> tool_pick_corner_handle(std::span<const Point> handles, Point pointer, double zoom) {
     double reach = 6.0 / zoom;
@@ -32,14 +26,7 @@ std::optional<std::size_t> tool_pick_corner_handle(std::span<const Point> handle
 std::vector<LocalPivot> node_local_pivots(const Document& doc, std::span<const NodeId> ids, Point page_point) {
     std::vector<LocalPivot> out;
     for (NodeId id : ids) {
-        Affine world = Affine::identity();
-        std::optional<NodeId> cur = id;
-        for (std::size_t depth = 0; cur && depth < kPivotDepth; ++depth) {
-            const Node* n = doc_node(doc, *cur);
-            if (!n || n->is<PageKind>()) break;
-            world = n->transform * world;
-            cur = n->parent;
-        }
+        const Affine world = doc_node_world_transform(doc, id);
         if (!(std::abs(world.determinant()) > 1e-12)) continue;
         auto inv = world.inverse();
         if (!inv) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zelto/doc/color.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/render/export_raster.hpp"
@@ -26,12 +27,10 @@ CmdStatus tool_pick_color(Engine& e, const PointerEvent& ev) {
                        static_cast<float>(rgba[2]) / 255.0f, 1.0f};
 
     if (!tab->selection.empty()) {
-        Json ids = Json::array();
-        for (NodeId id : tab->selection) ids.push_back(Json(static_cast<std::uint64_t>(id)));
         Json props = Json::object();
         props["fill"] = doc_color_hex(colour);
         Json args = Json::object();
-        args["ids"] = std::move(ids);
+        args["ids"] = node_ids_json(tab->selection);
         args["props"] = std::move(props);
         if (auto set = e.execute("node.set", args); !set) return std::unexpected(set.error());
     }

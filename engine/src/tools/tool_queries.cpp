@@ -169,13 +169,7 @@ std::optional<RadiusHandleAt> tool_radius_handle_at(const Document& doc, NodeId 
 std::optional<Rect> node_page_bounds(const Document& doc, NodeId id, const Affine& extra) {
     const Node* n = doc_node(doc, id);
     if (!n) return std::nullopt;
-    Affine acc;
-    const Node* cur = n;
-    for (std::size_t i = 0; i < 10'000 && cur && !doc_is_page(*cur); ++i) {
-        acc = cur->transform * acc;
-        cur = cur->parent ? doc_node(doc, *cur->parent) : nullptr;
-    }
-    return Rect{0, 0, n->width, n->height}.transformed(extra * acc);
+    return Rect{0, 0, n->width, n->height}.transformed(extra * doc_node_world_transform(doc, id));
 }
 
 std::optional<std::string> tool_arc_label(double start, double sweep, double ratio, ArcHandle which) {

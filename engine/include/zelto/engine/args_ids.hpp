@@ -1,5 +1,6 @@
 #pragma once
-// Readers of layer ids in command arguments beyond the single-id readers of args.hpp.
+// Readers of layer ids in command arguments beyond the single-id readers of args.hpp, and the id
+// arrays of command results.
 #include <optional>
 #include <vector>
 
@@ -15,5 +16,8 @@ std::optional<NodeId> cmd_parent_arg(const Json& args);
 // `ids` as an array (integers of at least 0 without fraction, or id texts; the rest skipped),
 // else `id`; no fallback to the selection.
 std::vector<NodeId> cmd_arg_explicit_ids(const Json& args);
+
+// Layer ids as a JSON array of whole numbers, in the given order.
+Json node_ids_json(const std::vector<NodeId>& ids);
 
 }  // namespace zelto

@@ -34,6 +34,10 @@ private:
 // that would leave a non-finite number fails naming argument `key` of command `cmd`, unchanged.
 [[nodiscard]] CmdStatus cmd_node_move_by(Document& doc, NodeId id, double dx, double dy, std::string_view cmd,
                                          std::string_view key, ParentWorlds* parents = nullptr);
+// cmd_node_move_by one axis at a time, so an overflow names the argument of its own axis (`kx` or
+// `ky`); a move by nothing still fails for a missing layer.
+[[nodiscard]] CmdStatus cmd_node_move_by_axes(Document& doc, NodeId id, double dx, double dy, std::string_view cmd,
+                                              std::string_view kx, std::string_view ky);
 // The layer's page-space box (as doc_node_world_bounds gives it for a layer) with its parent's
 // world transform taken from `parents`; none for a missing layer or a page.
 std::optional<Rect> cmd_layer_box(const Document& doc, NodeId id, ParentWorlds& parents);

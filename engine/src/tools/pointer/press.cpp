@@ -1,4 +1,5 @@
-// The Move and Scale tools' press: the first rule that applies decides what the drag will do.
+// The Move and Scale tools' press: the rules below are tried in order and the first that applies
+// decides what the drag will do.
 #include <cmath>
 
 #include "pointer_common.hpp"
@@ -80,12 +81,12 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const double z = zoom_of(ev);
     const Point p = page_point(ev);
-    // 1. The text being edited.
+    // The text being edited.
     if (auto r = press_in_text(e, ev, 4 / z)) return *r;
     if (!finite(p)) return {};
     const bool scale_tool = e.tool.active == tool_kind::Scale;
     const std::vector<NodeId> sel = tab->selection;
-    // 2. Corner-radius and star handles of the selected shape (Move only).
+    // Corner-radius and star handles of the selected shape (Move only).
     const bool handles_idle = std::holds_alternative<drag::Idle>(e.tool.drag) ||
                               std::holds_alternative<drag::ArcHandle>(e.tool.drag) ||
                               std::holds_alternative<drag::ShapeHandle>(e.tool.drag);
@@ -105,7 +106,7 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
             return {};
         }
     }
-    // 3. The selection's handles.
+    // The selection's handles.
     if (auto h = tool_selection_handle_hit(*tab->document, sel, p, ev.zoom)) {
         const std::vector<NodeId> ids = top_level_of(*tab->document, sel);
         auto box = tool_selection_box(*tab->document, ids);
@@ -128,7 +129,7 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
         drag_start(e, drag::Resize{p, Boxed<ResizeStart>(std::move(start)), scale_tool, false});
         return {};
     }
-    // 4. A frame's name label, 5. the layer under the pointer.
+    // A frame's name label, then the layer under the pointer.
     std::optional<NodeId> target = tool_frame_label_at(e, p);
     if (!target) {
         if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, p.x, p.y, 2 / z)) {
@@ -138,14 +139,14 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
         }
     }
     if (target) {
-        // 6. The selection.
+        // The selection.
         std::vector<NodeId> next = selection_after(*tab->document, sel, *target, p, ev.shift);
         tab->selection = next;
         engine_tab_sanitize(*tab);
         ++tab->revision;
         const Node* t = doc_node(*tab->document, *target);
         if (tab->selection.empty() || !t || t->locked) return {};
-        // 7. The move.
+        // The move.
         std::vector<NodeId> ids;
         for (NodeId id : top_level_of(*tab->document, tab->selection))
             if (!tool_node_locked_deep(*tab->document, id)) ids.push_back(id);
@@ -156,7 +157,7 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
         e.tool.overlay.cursor = cursor_of(ev.alt ? CursorKind::copy : CursorKind::default_);
         return {};
     }
-    // 8. The marquee.
+    // The marquee.
     auto scope = tool_marquee_scope(e, p.x, p.y);
     if (!scope) return std::unexpected(scope.error());
     if (ev.shift) {

@@ -11,6 +11,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
@@ -19,31 +20,11 @@
 namespace zelto {
 namespace {
 
-constexpr std::size_t kWorldWalkLimit = 10001;
 constexpr std::size_t kPointsLooked = 10000;
 constexpr std::string_view kNothingPicked =
     "no region picked: pass `regions` (indexes from shapeBuilder.regions) or `points` inside regions";
 
-Json ids_json(const std::vector<NodeId>& ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(Json(static_cast<std::uint64_t>(id)));
-    return a;
-}
-
 bool contains(const auto& list, const auto& value) { return std::find(list.begin(), list.end(), value) != list.end(); }
-
-// The container's transform composed with its ancestors' up to, not including, the page.
-Affine container_world(const Document& doc, NodeId id) {
-    Affine w;
-    std::optional<NodeId> at = id;
-    for (std::size_t steps = 0; at && steps < kWorldWalkLimit; ++steps) {
-        const Node* p = doc_node(doc, *at);
-        if (!p || p->is<PageKind>()) break;
-        w = p->transform * w;
-        at = p->parent;
-    }
-    return w;
-}
 
 bool scaled_to_nothing(const Affine& m) {
     const double det = m.determinant();
@@ -153,7 +134,7 @@ std::expected<NodeId, CmdError> tool_builder_place_shape(Document& doc, NodeId s
     if (!source->parent) return std::unexpected(CmdError::message("no parent"));
     const NodeId parent = *source->parent;
 
-    const Affine world = container_world(doc, parent);
+    const Affine world = doc_node_world_transform(doc, parent);
     if (scaled_to_nothing(world))
         return std::unexpected(CmdError::message("can't place a shape in a container scaled to nothing"));
     const auto inverse = world.inverse();
@@ -299,8 +280,8 @@ CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& ar
     for (const auto& pair : outlines) outline_ids.push_back(Json(static_cast<std::uint64_t>(pair.second)));
     Json out = Json::object();
     out["id"] = merged ? Json(static_cast<std::uint64_t>(*merged)) : Json();
-    out["changed"] = ids_json(changed);
-    out["removed"] = ids_json(removed);
+    out["changed"] = node_ids_json(changed);
+    out["removed"] = node_ids_json(removed);
     out["outlines"] = std::move(outline_ids);
     out["regions"] = std::move(picked_json);
     return out;

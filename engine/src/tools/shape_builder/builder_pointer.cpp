@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zelto/doc/hit_test.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/pick.hpp"
@@ -108,12 +109,10 @@ CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) {
         if (!d) return {};
         overlay.builder_regions.clear();
         if (!d->regions.empty()) {
-            Json ids = Json::array();
-            for (NodeId id : selection) ids.push_back(Json(static_cast<std::uint64_t>(id)));
             Json picked = Json::array();
             for (std::uint64_t i : d->regions) picked.push_back(Json(i));
             Json args = Json::object();
-            args["ids"] = std::move(ids);
+            args["ids"] = node_ids_json(selection);
             args["regions"] = std::move(picked);
             auto ran = e.execute(d->remove ? "shapeBuilder.remove" : "shapeBuilder.merge", args);
             if (!ran) result = std::unexpected(ran.error());

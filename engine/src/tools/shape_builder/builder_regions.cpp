@@ -11,6 +11,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_faces.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_hit.hpp"
 #include "zelto/engine/tree_order.hpp"
@@ -21,7 +22,6 @@ namespace zelto {
 namespace {
 
 constexpr std::size_t kGroupDepthLimit = 64;
-constexpr std::size_t kWorldWalkLimit = 10001;
 
 bool kind_takes_part(const Node& n) {
     return n.is<RectangleKind>() || n.is<EllipseKind>() || n.is<PolygonKind>() || n.is<StarKind>() ||
@@ -30,7 +30,7 @@ bool kind_takes_part(const Node& n) {
 
 bool under_boolean_or_instance(const Document& doc, const Node& n) {
     std::optional<NodeId> at = n.parent;
-    for (std::size_t steps = 0; at && steps < kWorldWalkLimit; ++steps) {
+    for (std::size_t steps = 0; at && steps < kWalkUpLimit; ++steps) {
         const Node* p = doc_node(doc, *at);
         if (!p) return false;
         if (p->is<BooleanOpKind>() || p->is<InstanceKind>()) return true;
@@ -39,26 +39,13 @@ bool under_boolean_or_instance(const Document& doc, const Node& n) {
     return false;
 }
 
-// The node's own transform composed with its ancestors' up to, not including, the page.
-Affine world_of(const Document& doc, const Node& node) {
-    Affine w = node.transform;
-    std::optional<NodeId> at = node.parent;
-    for (std::size_t steps = 0; at && steps < kWorldWalkLimit; ++steps) {
-        const Node* p = doc_node(doc, *at);
-        if (!p || p->is<PageKind>()) break;
-        w = p->transform * w;
-        at = p->parent;
-    }
-    return w;
-}
-
 struct GatheredPart {
     RegionPart part;
     OverlapShape shape;
 };
 
 std::optional<OverlapShape> page_shape(const Document& doc, const Node& node, BezPath path, bool even_odd) {
-    path.apply_affine(world_of(doc, node));
+    path.apply_affine(doc_node_world_transform(doc, node.id));
     if (path.elements().empty() || !geom_path_is_valid(path)) return std::nullopt;
     return OverlapShape{std::move(path), even_odd};
 }
@@ -84,12 +71,6 @@ bool region_before(const BuilderRegion& a, const BuilderRegion& b) {
 }
 
 Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(); }
-
-Json ids_json(const std::vector<NodeId>& ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(Json(static_cast<std::uint64_t>(id)));
-    return a;
-}
 
 }  // namespace
 
@@ -197,7 +178,7 @@ Json tool_builder_region_json(const BuilderRegion& region, std::size_t index) {
     Json out = Json::object();
     out["index"] = Json(static_cast<std::uint64_t>(index));
     out["path"] = path_to_svg(region.outline, true);
-    out["sources"] = ids_json(region.sources);
+    out["sources"] = node_ids_json(region.sources);
     Json parts = Json::array();
     for (const RegionPart& p : region.parts) {
         Json part = Json::object();
@@ -222,7 +203,7 @@ CmdResult cmd_shape_builder_regions(Engine& e, const Json& args) {
     for (std::size_t i = 0; i < (*regions)->regions.size(); ++i)
         list.push_back(tool_builder_region_json((*regions)->regions[i], i));
     Json out = Json::object();
-    out["sources"] = ids_json((*regions)->sources);
+    out["sources"] = node_ids_json((*regions)->sources);
     out["regions"] = std::move(list);
     return out;
 }

@@ -73,7 +73,7 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
     ctx.frame = frame;
     const Affine inv = *inverse;
 
-    // 1. The moving layers' union.
+    // The moving layers' union.
     for (NodeId id : moving)
         if (auto b = node_box_in_frame(doc, inv, id)) {
             if (!ctx.moving_bounds) ctx.moving_bounds = *b;
@@ -84,7 +84,7 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
             }
         }
 
-    // 2. The parent frame and its layout grid.
+    // The parent frame and its layout grid.
     const std::optional<NodeId> parent = parent_of(doc, moving);
     if (parent && *parent != page && !is_page(doc, *parent))
         if (auto pb = node_box_in_frame(doc, inv, *parent)) {
@@ -96,7 +96,7 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
                 if (std::isfinite(y)) ctx.y_targets.push_back({y, (*pb)[0], (*pb)[2]});
         }
 
-    // 3. The siblings: the scope's world transform is taken once for all its children.
+    // The siblings: the scope's world transform is taken once for all its children.
     const NodeId scope = parent.value_or(page);
     if (const Node* s = doc_node(doc, scope)) {
         const bool page_scope = doc_is_page(*s);
@@ -118,10 +118,10 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
         }
     }
 
-    // 4. The page's ruler guides, reaching far both ways.
+    // The page's ruler guides, reaching far both ways.
     tool_guide_snap_targets(doc, page, inv, std::nullopt, ctx);
 
-    // 5. The ruler guides of the top-level frame holding the scope, across that frame.
+    // The ruler guides of the top-level frame holding the scope, across that frame.
     if (auto top = doc_top_frame_of(doc, scope))
         if (auto tb = tool_node_box_in_frame(doc, inv, *top))
             tool_guide_snap_targets(doc, *top, inv * doc_node_world_transform(doc, *top), tb, ctx);

@@ -22,8 +22,6 @@ std::optional<Pixmap> render_node_isolated(const Document& doc, NodeId node, con
 std::optional<Rect> render_node_visual_bounds(const Document& doc, NodeId node);
 // Page-space box of the node's geometry (a group's deep outline).
 std::optional<Rect> render_node_geometry_bounds(const Document& doc, NodeId node);
-// Parents' transforms down to the node's own, stopping at the page.
-Affine render_node_world_transform(const Document& doc, NodeId node);
 
 // In the copy: hides the node, everything drawn above it up to the last of `roots`, and the
 // strokes of its ancestors (strokes are drawn above children).
