@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "file_kinds.hpp"
-#include "zelto/format/zip_member.hpp"
+#include "zelto/format/zip_sniff.hpp"
 #include "zelto/format/zip_writer.hpp"
 
 namespace zelto {
@@ -17,8 +17,8 @@ std::expected<std::pair<std::vector<std::string>, NodeId>, std::string> svg_impo
 bool file_sniff_fig(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "fig-", 4) == 0) return true;
     if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != 'K') return false;
-    auto archive = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
-    return archive && archive->has_member("canvas.fig");
+    // Looked up in the central directory where the bytes lie: the file is neither copied nor inflated.
+    return zip_bytes_have_member(bytes, "canvas.fig");
 }
 
 ImportResult import_fig_file(std::span<const std::uint8_t>, const std::string&) {
