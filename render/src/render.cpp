@@ -15,6 +15,7 @@
 #include "zelto/render/bounds.hpp"
 #include "zelto/render/painter.hpp"
 #include "occlusion.hpp"
+#include "page_index.hpp"
 
 namespace zelto {
 namespace {
@@ -28,6 +29,9 @@ void fill_pixmap(Pixmap& p, const Color& c) {
 }
 
 std::uint32_t side(std::uint32_t v) { return std::clamp<std::uint32_t>(v, 1, kMaxPixmapSide); }
+
+// Pages with fewer layers are walked whole: the index would cost more than it saves.
+constexpr std::size_t kIndexedChildren = 256;
 
 }  // namespace
 
@@ -57,6 +61,45 @@ void render_draw_list(const Document& doc, const std::vector<NodeId>& ids, const
     for (NodeId id : ids) render_draw_node(ctx, pixmap, id, S * render_ancestor_transform(doc, id), 0);
 }
 
+namespace {
+
+std::uint32_t pool_threads() {
+    return std::uint32_t(std::max<std::size_t>(
+        1, std::min<std::size_t>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism),
+                                 std::size_t(tbb::this_task_arena::max_concurrency()))));
+}
+
+// The target drawn band by band on the worker pool: `rows_of(top, rows)` draws rows [top, top +
+// rows) of the whole image, each band with the plan's margin above and below so that effects
+// reading their surroundings see the same pixels as in one piece.
+template <class Rows>
+std::optional<Pixmap> draw_in_bands(const RenderTarget& target, const BandPlan& plan, Rows rows_of) {
+    const std::uint32_t n = plan.count, r = plan.rows, m = plan.margin, height = target.height;
+    std::vector<std::optional<Pixmap>> bands(n);
+    tbb::parallel_for(std::uint32_t(0), n, [&](std::uint32_t i) {
+        const std::uint32_t y = i * r;
+        std::uint32_t c = y > height ? 0 : std::min(height - y, r);
+        c = std::max<std::uint32_t>(c, 1);
+        const std::uint32_t top = y > m ? y - m : 0;
+        const std::uint32_t bottom = std::max(std::min(height, y + c + m), y + c);
+        auto pix = rows_of(top, bottom - top);
+        if (!pix) return;
+        if (m == 0) {
+            bands[i] = std::move(pix);
+            return;
+        }
+        auto crop = Pixmap::create(pix->width, c);
+        if (!crop) return;
+        const std::size_t from = std::size_t(y - top) * pix->stride();
+        const std::size_t len = std::min(crop->data.size(), pix->data.size() - std::min(pix->data.size(), from));
+        std::memcpy(crop->data.data(), pix->data.data() + from, len);
+        bands[i] = std::move(crop);
+    });
+    return render_join_bands(bands, target.width, target.height, r);
+}
+
+}  // namespace
+
 std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vector<NodeId>& ids, const Rect& bounds,
                                              double scale, double time) {
     scale = (std::isfinite(scale) && scale > 0) ? std::min(scale, 64.0) : 1.0;
@@ -68,10 +111,27 @@ std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vec
     const double w = dim((bounds.x1 - bounds.x0) * scale), h = dim((bounds.y1 - bounds.y0) * scale);
     if (w > kMaxPixmapSide || h > kMaxPixmapSide) return std::nullopt;
     RenderTarget target{bounds.x0, bounds.y0, scale, std::uint32_t(w), std::uint32_t(h)};
-    auto pix = Pixmap::create(target.width, target.height);
-    if (!pix) return std::nullopt;
-    render_draw_list(doc, ids, target, *pix, time);
-    return pix;
+    const BandPlan plan = render_band_plan(doc, target, pool_threads());
+    if (plan.count <= 1) {
+        auto pix = Pixmap::create(target.width, target.height);
+        if (!pix) return std::nullopt;
+        render_draw_list(doc, ids, target, *pix, time);
+        return pix;
+    }
+    // Large images in bands, as the canvas draws pages: each band shifts the whole image's transform
+    // by whole rows, so every band computes the same device coordinates and the pixels agree.
+    return draw_in_bands(target, plan, [&](std::uint32_t top, std::uint32_t rows) -> std::optional<Pixmap> {
+        auto pix = Pixmap::create(target.width, rows);
+        if (!pix) return std::nullopt;
+        RenderCtx ctx;
+        ctx.scale = target.scale;
+        ctx.time = time;
+        ctx.doc = &doc;
+        Affine S = render_target_transform(target);
+        S.m[5] -= double(top);
+        for (NodeId id : ids) render_draw_node(ctx, *pix, id, S * render_ancestor_transform(doc, id), 0);
+        return pix;
+    });
 }
 
 namespace {
@@ -124,7 +184,20 @@ std::optional<Pixmap> render_page_rows(const Document& doc, NodeId page, const R
             cur = doc_node(doc, *cur->parent);
         }
     }
-    const std::vector<NodeId>& children = page_node->children;
+    const std::vector<NodeId>& all = page_node->children;
+    // On a large page only the layers that can reach these rows are visited; the painter culls the
+    // rest anyway, so the pixels are the same.
+    std::vector<NodeId> reaching;
+    bool indexed = false;
+    if (all.size() >= kIndexedChildren && std::isfinite(target.scale) && target.scale > 0) {
+        const double slack = 1 / target.scale;
+        const Rect area{target.x - slack, target.y + double(top) / target.scale - slack,
+                        target.x + double(pix->width) / target.scale + slack,
+                        target.y + double(top + pix->height) / target.scale + slack};
+        reaching = render_page_index_query(*render_page_index(doc, page), area);
+        indexed = true;
+    }
+    const std::vector<NodeId>& children = indexed ? reaching : all;
     const std::vector<bool> covered = render_covered_layers(ctx, children, S, pix->width, pix->height);
     for (std::size_t i = 0; i < children.size(); ++i)
         if (!covered[i]) render_draw_node(ctx, *pix, children[i], S, 0);
@@ -157,33 +230,14 @@ BandPlan render_band_plan(const Document& doc, const RenderTarget& target, std::
 
 std::optional<Pixmap> render_parallel_bands(const Document& doc, NodeId page, const RenderTarget& target,
                                             const RenderOptions& options) {
-    const std::uint32_t threads = std::uint32_t(std::max<std::size_t>(
-        1, std::min<std::size_t>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism),
-                                 std::size_t(tbb::this_task_arena::max_concurrency()))));
-    const BandPlan plan = render_band_plan(doc, target, threads);
+    const BandPlan plan = render_band_plan(doc, target, pool_threads());
     if (plan.count <= 1) return render_page(doc, page, target, options);
-    const std::uint32_t n = plan.count, r = plan.rows, m = plan.margin, height = target.height;
-    std::vector<std::optional<Pixmap>> bands(n);
-    tbb::parallel_for(std::uint32_t(0), n, [&](std::uint32_t i) {
-        const std::uint32_t y = i * r;
-        std::uint32_t c = y > height ? 0 : std::min(height - y, r);
-        c = std::max<std::uint32_t>(c, 1);
-        const std::uint32_t top = y > m ? y - m : 0;
-        const std::uint32_t bottom = std::max(std::min(height, y + c + m), y + c);
-        auto pix = render_page_rows(doc, page, target, options, top, bottom - top);
-        if (!pix) return;
-        if (m == 0) {
-            bands[i] = std::move(pix);
-            return;
-        }
-        auto crop = Pixmap::create(pix->width, c);
-        if (!crop) return;
-        const std::size_t from = std::size_t(y - top) * pix->stride();
-        const std::size_t len = std::min(crop->data.size(), pix->data.size() - std::min(pix->data.size(), from));
-        std::memcpy(crop->data.data(), pix->data.data() + from, len);
-        bands[i] = std::move(crop);
+    // The bands of a new version share one index, made here before they start.
+    if (const Node* p = doc_node(doc, page); p && p->children.size() >= kIndexedChildren)
+        (void)render_page_index(doc, page);
+    return draw_in_bands(target, plan, [&](std::uint32_t top, std::uint32_t rows) {
+        return render_page_rows(doc, page, target, options, top, rows);
     });
-    return render_join_bands(bands, target.width, target.height, r);
 }
 
 std::optional<Pixmap> render_join_bands(std::span<const std::optional<Pixmap>> bands, std::uint32_t width,

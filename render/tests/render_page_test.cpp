@@ -153,6 +153,31 @@ TEST(RenderPage, BandsMatchFullRenderForSampledFillsAtFractionalScales) {
     }
 }
 
+// A node list (what an export draws) goes in bands too when the image is large, with the same pixels
+// as one piece drawn on one thread, a backdrop margin included.
+TEST(RenderPage, RasterizedNodesInBandsMatchOnePiece) {
+    DocBuilder b = busy_scene();
+    NodeId r = b.rect(b.page, 300, 300, 40, 40, {1, 0, 0, 1});
+    b.node(r).effects_mut() = {Effect{BackgroundBlur{Blur{20}}, true}};
+    const std::vector<NodeId> ids = doc_node(b.doc, b.page)->children;
+    const Rect box{3.5, -2.25, 1003.5, 997.75};
+    for (double scale : {1.0, 0.73}) {
+        const RenderTarget t{box.x0, box.y0, scale, std::uint32_t(std::ceil(1000 * scale)), std::uint32_t(std::ceil(1000 * scale))};
+        ASSERT_GT(render_band_plan(b.doc, t, 8).count, 1u) << scale;
+        std::optional<Pixmap> one, bands;
+        {
+            tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+            one = render_rasterize_nodes(b.doc, ids, box, scale, 0);
+        }
+        {
+            tbb::global_control pool(tbb::global_control::max_allowed_parallelism, 8);
+            bands = render_rasterize_nodes(b.doc, ids, box, scale, 0);
+        }
+        ASSERT_TRUE(one && bands) << scale;
+        EXPECT_EQ(test::bytes_differing(*one, *bands), 0u) << scale;
+    }
+}
+
 TEST(RenderPage, FailedBandFailsTheWholeRender) {
     // The join must not hand out an image with a transparent hole where a band belongs.
     std::vector<std::optional<Pixmap>> bands;
