@@ -10,6 +10,7 @@
 #include "cmd/arrange.hpp"
 #include "cmd/boolean.hpp"
 #include "cmd/command.hpp"
+#include "cmd/component.hpp"
 #include "cmd/edit.hpp"
 #include "cmd/effect.hpp"
 #include "cmd/export.hpp"
@@ -20,6 +21,7 @@
 #include "cmd/guide.hpp"
 #include "cmd/help.hpp"
 #include "cmd/image.hpp"
+#include "cmd/instance.hpp"
 #include "cmd/layers.hpp"
 #include "cmd/layout.hpp"
 #include "cmd/libraries.hpp"
@@ -108,6 +110,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"shapeBuilder", shape_builder_rows},
         {"inspect", inspect_rows},
         {"component", component_rows},
+        {"instance", instance_rows},
         {"codeConnect", code_connect_rows},
         {"devResource", dev_resource_rows},
         {"measure", measure_rows},
@@ -175,6 +178,14 @@ std::vector<CommandSpec> file_commands() {
         "doc.nextTab", "doc.previousTab", "doc.list", "doc.home",
     };
     return rows_in_order(kOrder, {file_rows(), version_rows(), doc_rows()});
+}
+
+// Components and instances: making components, placing instances, detaching them.
+std::vector<CommandSpec> component_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "component.create", "instance.create", "instance.place", "component.detach",
+    };
+    return rows_in_order(kOrder, {component_rows(), instance_rows()});
 }
 
 // Pages and dividers, then ruler guides.

@@ -21,7 +21,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"catalogue_image_rows", catalogue_image_rows},
         // {"variable_commands", variable_commands},
         {"catalogue_variable_rows", catalogue_variable_rows},
-        // {"component_commands", component_commands},
+        {"component_commands", component_commands},
         // {"library_commands", library_commands},
         // {"proto_commands", proto_commands},
         // {"proto_action_commands", proto_action_commands},

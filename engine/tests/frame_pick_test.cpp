@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/guide_distance.hpp"
 
 namespace zelto {
@@ -79,11 +80,11 @@ TEST(FramePick, SlotContentInsideInstanceIsFound) {
     d.add(20, 21, InstanceKind{}, 0, 0, 100, 100);
     d.add(21, 22, FrameKind{}, 0, 0, 50, 50);
     d.mut(22).prop_refs_mut()["slot"] = "content";
-    EXPECT_TRUE(pick_is_slot_content(d.doc, 22));
+    EXPECT_TRUE(comp_slot_prop_of_frame(d.doc, 22));
     EXPECT_EQ(d.container(10, 10), 22u);
     EXPECT_EQ(d.layer(10, 10), 22u);
     d.mut(22).prop_refs_mut()["slot"] = "other";
-    EXPECT_FALSE(pick_is_slot_content(d.doc, 22));
+    EXPECT_FALSE(comp_slot_prop_of_frame(d.doc, 22));
     EXPECT_EQ(d.container(10, 10), 20u);
 }
 

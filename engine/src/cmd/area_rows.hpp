@@ -9,7 +9,6 @@ namespace zelto {
 
 std::span<const CommandSpec> code_connect_rows();
 std::span<const CommandSpec> collab_rows();
-std::span<const CommandSpec> component_rows();
 std::span<const CommandSpec> dev_resource_rows();
 std::span<const CommandSpec> inspect_rows();
 std::span<const CommandSpec> measure_rows();

@@ -39,8 +39,5 @@ std::vector<std::size_t> al_wrapped_lines(const Document& doc, const std::vector
 // excluded layers left out), as an index into its child list; none when the point gives no place.
 std::optional<std::uint64_t> al_drop_child_index(const Document& doc, NodeId frame, Point page,
                                                  const std::vector<NodeId>& excluded);
-// Whether the layer is an instance or lies inside one (below a filled slot), so its content takes
-// no new children.
-bool al_is_locked_instance_layer(const Document& doc, NodeId id);
 
 }  // namespace zelto

@@ -8,12 +8,10 @@
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/layout/frame_layout.hpp"
 
 namespace zelto {
-
-bool al_is_locked_instance_layer(const Document& doc, NodeId id) { return comp_enclosing_instance(doc, id).has_value(); }
 
 std::optional<std::uint64_t> al_drop_child_index(const Document& doc, NodeId frame, Point page,
                                                  const std::vector<NodeId>& excluded) {
@@ -73,7 +71,7 @@ std::expected<bool, CmdError> al_move_to_neighbour(Document& doc, NodeId frame, 
     const NodeId target = step.forward ? *(self + 1) : *(self - 1);
     const Node* nb = doc_node(doc, target);
     if (!nb || !al_is_flow_frame(*nb) || nb->locked || nb->layout()->mode == LayoutMode::grid ||
-        al_is_locked_instance_layer(doc, target))
+        comp_is_locked_instance_layer(doc, target))
         return false;
     auto nbox = doc_node_world_bounds(doc, target);
     auto mbox = doc_nodes_bounds(doc, moved);

@@ -22,7 +22,7 @@
 #include "zelto/engine/dev_resources.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/props/brush_values.hpp"
-#include "zelto/engine/routines/component_slots.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/layout/grid_layout.hpp"
 

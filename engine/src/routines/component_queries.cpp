@@ -16,15 +16,12 @@ bool is_kind(const Node* n) {
 }  // namespace
 
 std::vector<NodeId> comp_ancestor_chain_to_slot(const Document& doc, NodeId id) {
-    std::vector<NodeId> chain;
-    const Node* n = doc_node(doc, id);
-    if (!n) return chain;
-    chain.push_back(id);
-    while (n->parent && chain.size() < kWalkUpLimit) {
-        const Node* p = doc_node(doc, *n->parent);
-        if (!p || p->overrides().contains("slot")) break;
-        chain.push_back(p->id);
-        n = p;
+    // The node starts the chain even when the document lacks it; it is never tested itself.
+    std::vector<NodeId> chain{id};
+    for (NodeId a : doc_ancestor_ids(doc, id)) {
+        const Node* p = doc_node(doc, a);
+        if (p && p->overrides().contains("slot")) break;
+        chain.push_back(a);
     }
     return chain;
 }

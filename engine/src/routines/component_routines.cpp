@@ -2,20 +2,16 @@
 
 #include <algorithm>
 
-#include "zelto/base/ascii.hpp"
-#include "zelto/engine/props/prop_table.hpp"
+#include "zelto/engine/components/comp_groups.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
-#include "zelto/engine/routines/map_filters.hpp"
+#include "zelto/engine/unicode_space.hpp"
 
 namespace zelto {
-namespace {
-
-}  // namespace
 
 std::optional<std::pair<std::string, std::string>> comp_variant_pair_parse(std::string_view piece) {
     auto eq = piece.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    return std::pair{std::string(ascii_trim(piece.substr(0, eq))), std::string(ascii_trim(piece.substr(eq + 1)))};
+    return std::pair{std::string(unicode_trim(piece.substr(0, eq))), std::string(unicode_trim(piece.substr(eq + 1)))};
 }
 
 std::optional<std::string> comp_variant_pair_text(std::string_view name, const VariantProps& props) {
@@ -61,18 +57,8 @@ std::vector<std::string> comp_overridden_groups(const std::vector<std::string>& 
 }
 
 std::optional<std::string> comp_bound_in_group(const std::vector<std::string>& keys, std::string_view group) {
-    for (const std::string& key : keys) {
-        if (key.starts_with("componentProperties/")) continue;
-        std::string g;
-        if (auto b = var_parse_bound_field(key)) {
-            if (b->list == "layoutGrids") continue;
-            g = b->list;
-        } else {
-            g = cmd_prop_override_group(key);
-            if (g == "other") continue;
-        }
-        if (g == group) return key;
-    }
+    for (const std::string& key : keys)
+        if (auto g = comp_binding_group(key); g && *g == group) return key;
     return std::nullopt;
 }
 

@@ -5,11 +5,11 @@
 #include <variant>
 
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/tools/drop.hpp"
 
 namespace zelto {
 namespace {
-
-bool is_instance(const Node& n) { return n.is<InstanceKind>(); }
 
 bool is_container(const Node& n) {
     return n.is<FrameKind>() || n.is<SectionKind>() ||
@@ -39,40 +39,10 @@ const Node* common_checks(const Document& doc, NodeId id, const std::vector<Node
 }
 
 bool opaque_of(const Document& doc, const Node& n, bool parent_opaque) {
-    return is_instance(n) || (parent_opaque && !pick_is_slot_content(doc, n.id));
-}
-
-std::optional<NodeId> enclosing_component(const Document& doc, NodeId id) {
-    NodeId cur = id;
-    for (std::size_t i = 0; i < kWalkUpLimit; ++i) {
-        const Node* n = doc_node(doc, cur);
-        if (n == nullptr) return std::nullopt;
-        if (n->is<ComponentKind>()) return cur;
-        if (!n->parent) return std::nullopt;
-        cur = *n->parent;
-    }
-    return std::nullopt;
+    return comp_children_locked(doc, n.id, parent_opaque);
 }
 
 }  // namespace
-
-bool pick_is_slot_content(const Document& doc, NodeId id) {
-    NodeId cur = id;
-    for (int level = 0; level < 16; ++level) {
-        const Node* n = doc_node(doc, cur);
-        if (n == nullptr || (level > 0 && !doc_kind_is_frame_like(n->kind))) return false;
-        if (auto ref = n->prop_refs().find("slot"); ref != n->prop_refs().end()) {
-            if (auto comp = enclosing_component(doc, cur)) {
-                const auto& props = (*doc_node(doc, *comp)->as<ComponentKind>()).props;
-                auto def = props.find(ref->second);
-                if (def != props.end() && std::holds_alternative<PropSlot>(def->second)) return true;
-            }
-        }
-        if (!n->parent) return false;
-        cur = *n->parent;
-    }
-    return false;
-}
 
 std::optional<NodeId> engine_pick_container_at(const Document& doc, NodeId id, double x, double y,
                                                const std::vector<NodeId>& excluded, std::size_t depth,
@@ -111,8 +81,21 @@ std::optional<NodeId> engine_pick_layer_at(const Document& doc, NodeId id, doubl
             return hit;
     }
     if (opaque) return std::nullopt;
-    if (has_layout || !inside_auto_layout || pick_is_slot_content(doc, id)) return id;
+    if (has_layout || !inside_auto_layout || comp_enclosing_slot_frame(doc, id)) return id;
     return std::nullopt;
+}
+
+DropTarget engine_drop_target_at(const Document& doc, NodeId page, double x, double y) {
+    DropTarget out{page, std::nullopt};
+    if (const Node* p = doc_node(doc, page))
+        for (auto it = p->children.rbegin(); it != p->children.rend(); ++it)
+            if (auto hit = engine_pick_layer_at(doc, *it, x, y, {}, false, false, 0)) {
+                out.container = *hit;
+                break;
+            }
+    if (const Node* c = doc_node(doc, out.container); c && c->layout())
+        if (auto spot = layout_auto_drop_index(doc, out.container, x, y, {})) out.index = spot->index;
+    return out;
 }
 
 }  // namespace zelto

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "zelto/doc/tree_query.hpp"
-#include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/component_roots.hpp"
 
 namespace zelto {
@@ -27,15 +27,6 @@ bool on_page(const Document& doc, NodeId id, std::optional<NodeId> page) {
 const InstanceKind* instance_of(const Node& n) { return n.as<InstanceKind>(); }
 
 }  // namespace
-
-bool comp_nested_in_instance(const Document& doc, NodeId id) {
-    const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, id);
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        const Node* n = doc_node(doc, chain[i]);
-        if (n && instance_of(*n)) return true;
-    }
-    return false;
-}
 
 std::optional<NodeId> doc_next_node_off_page(const Document& doc, NodeId from, std::optional<NodeId> page) {
     return scan(doc, from, [&](const Node& n) -> std::optional<NodeId> {
@@ -73,7 +64,7 @@ std::optional<NodeId> lib_next_listed_component(const Document& doc, NodeId from
     return scan(doc, from, [&](const Node& n) -> std::optional<NodeId> {
         if (!comp_is_own_root(doc, n.id)) return std::nullopt;
         if (doc_is_in_library_store(doc, n.id)) return std::nullopt;
-        if (comp_nested_in_instance(doc, n.id)) return std::nullopt;
+        if (comp_is_inside_instance(doc, n.id)) return std::nullopt;
         return n.id;
     });
 }
@@ -82,7 +73,7 @@ std::optional<UsedAsset> lib_swap_next_used_asset(const Document& doc, NodeId fr
                                                   const Document& library) {
     return scan(doc, from, [&](const Node& n) -> std::optional<UsedAsset> {
         const InstanceKind* inst = instance_of(n);
-        if (!inst || on_page(doc, n.id, page) || comp_nested_in_instance(doc, n.id)) return std::nullopt;
+        if (!inst || on_page(doc, n.id, page) || comp_is_inside_instance(doc, n.id)) return std::nullopt;
         auto root = lib_asset_root(library, inst->component);
         if (!root) return std::nullopt;
         return UsedAsset{n.id, *root};
@@ -94,7 +85,7 @@ std::optional<std::pair<NodeId, NodeId>> lib_swap_next_instance(const Document& 
                                                                 const std::map<NodeId, NodeId>& replacements) {
     return scan(doc, from, [&](const Node& n) -> std::optional<std::pair<NodeId, NodeId>> {
         const InstanceKind* inst = instance_of(n);
-        if (!inst || on_page(doc, n.id, page) || comp_nested_in_instance(doc, n.id)) return std::nullopt;
+        if (!inst || on_page(doc, n.id, page) || comp_is_inside_instance(doc, n.id)) return std::nullopt;
         auto it = replacements.find(inst->component);
         if (it == replacements.end()) return std::nullopt;
         return std::pair{n.id, it->second};

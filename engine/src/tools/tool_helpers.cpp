@@ -7,7 +7,7 @@
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
 
 namespace zelto {
 
@@ -22,7 +22,7 @@ bool zeroish(double v) { return std::fabs(v) < 1e-7; }
 bool tool_keeps_children(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (n && (n->is<GroupKind>() || n->is<BooleanOpKind>())) return true;
-    return comp_enclosing_instance(doc, id).has_value();
+    return comp_is_locked_instance_layer(doc, id);
 }
 
 std::optional<LineSeg> tool_insert_line(const Engine& e, const std::vector<NodeId>& ids, bool vertical_flow,

@@ -7,6 +7,8 @@
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
+#include "zelto/engine/components/comp_locks.hpp"
+#include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/post_edit.hpp"
 #include "zelto/engine/props/node_resize.hpp"
@@ -19,7 +21,6 @@
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_helpers.hpp"
@@ -463,7 +464,7 @@ bool tool_move_blocked(const Engine& e, std::span<const NodeId> ids) {
     const DocTab* tab = e.active_tab();
     if (!tab || !tab->gesture || ids.empty()) return false;
     for (NodeId id : ids)
-        if (tool_comp_change_locked_standin(*tab->gesture->document, *tab->document, id)) return true;
+        if (comp_drag_locked(*tab->gesture->document, *tab->document, id, true)) return true;
     return false;
 }
 

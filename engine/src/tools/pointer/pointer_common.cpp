@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "zelto/doc/tree_query.hpp"
-#include "zelto/engine/tools/pointer_standins.hpp"
+#include "zelto/engine/components/comp_locks.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 
@@ -136,7 +136,7 @@ bool locked_change(const Engine& e) {
     const DocTab* tab = e.active_tab();
     if (!tab || !tab->gesture) return false;
     for (NodeId id : tab->selection)
-        if (tool_comp_change_locked_standin(*tab->gesture->document, *tab->document, id)) return true;
+        if (comp_drag_locked(*tab->gesture->document, *tab->document, id, false)) return true;
     return false;
 }
 

@@ -55,7 +55,6 @@ CmdStatus tool_vec_edit_escape_standin(Engine& e) {
     return {};
 }
 
-bool tool_comp_change_locked_standin(const Document&, const Document&, NodeId) { return false; }
 
 bool tool_follow_stop_standin(Engine&) { return false; }
 

@@ -10,8 +10,8 @@
 
 namespace zelto {
 
-// The node, then its ancestors upward (parent first), ending below the first ancestor whose
-// overrides hold `slot` (a filled slot). Empty for a missing node; at most 10,001 entries.
+// The node (also when missing), then its ancestors upward (parent first), ending below the first
+// ancestor whose overrides hold `slot` (a filled slot); at most 10,002 entries.
 std::vector<NodeId> comp_ancestor_chain_to_slot(const Document& doc, NodeId id);
 // The node when it is an instance, else its nearest instance ancestor below a filled slot.
 std::optional<NodeId> comp_enclosing_instance(const Document& doc, NodeId id);

@@ -2,6 +2,7 @@
 // Frame picking under a page point: the container a new or dropped layer goes into, and the frame
 // that receives dragged or placed layers (auto layout aware). Only boxes are tested.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,12 @@ std::optional<NodeId> engine_pick_layer_at(const Document& doc, NodeId id, doubl
                                            const std::vector<NodeId>& excluded, bool inside_auto_layout,
                                            bool parent_opaque, std::size_t depth);
 
-// Whether a layer is slot content: it or a frame above it (at most 16 levels) is bound to a slot
-// property that its enclosing component defines.
-bool pick_is_slot_content(const Document& doc, NodeId id);
+// Where a layer dropped at the page point goes: the container the click hit test finds among the
+// page's children (topmost first), else the page, with the insertion index when it has auto layout.
+struct DropTarget {
+    NodeId container = 0;
+    std::optional<std::uint64_t> index;
+};
+DropTarget engine_drop_target_at(const Document& doc, NodeId page, double x, double y);
 
 }  // namespace zelto

@@ -44,7 +44,4 @@ std::optional<std::pair<NodeId, NodeId>> lib_swap_next_instance(const Document& 
 std::optional<std::pair<NodeId, std::vector<Interaction>>> proto_next_instance_play_interactions(const Document& doc,
                                                                                                  NodeId from);
 
-// Whether the chain up to a filled slot holds an instance other than the node itself.
-bool comp_nested_in_instance(const Document& doc, NodeId id);
-
 }  // namespace zelto

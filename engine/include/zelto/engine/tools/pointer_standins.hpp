@@ -27,9 +27,6 @@ namespace zelto {
 [[nodiscard]] CmdStatus tool_vec_edit_begin_standin(Engine& e, std::span<const NodeId> ids);
 // Stand-in for the vector edit mode's Escape: leaves the session.
 [[nodiscard]] CmdStatus tool_vec_edit_escape_standin(Engine& e);
-// Stand-in for the component checks: whether a layer's change since the snapshot breaks its
-// instance. Instances are not checked yet: always false.
-bool tool_comp_change_locked_standin(const Document& before, const Document& after, NodeId id);
 // Stand-in for following a peer in a live session: nothing is followed (false).
 bool tool_follow_stop_standin(Engine& e);
 

@@ -1,0 +1,198 @@
+#include "zelto/engine/components/comp_structure.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/doc/hit_test.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/tools/pick.hpp"
+#include "zelto/engine/unicode_space.hpp"
+
+namespace zelto {
+namespace {
+
+bool is_instance(const Node* n) { return n != nullptr && n->is<InstanceKind>(); }
+
+}  // namespace
+
+bool comp_is_inside_instance(const Document& doc, NodeId id) {
+    const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, id);
+    return std::any_of(chain.begin() + (chain.empty() ? 0 : 1), chain.end(),
+                       [&](NodeId a) { return is_instance(doc_node(doc, a)); });
+}
+
+std::optional<std::pair<std::string, std::vector<NodeId>>> comp_slot_prop_of_frame(const Document& doc, NodeId id) {
+    NodeId cur = id;
+    for (int hops = 0;; ++hops) {
+        const Node* n = doc_node(doc, cur);
+        if (!n || !n->is<FrameKind>()) return std::nullopt;
+        if (auto ref = n->prop_refs().find("slot"); ref != n->prop_refs().end()) {
+            auto comp = comp_enclosing_component(doc, cur);
+            if (!comp) return std::nullopt;
+            const auto& props = doc_node(doc, *comp)->as<ComponentKind>()->props;
+            auto def = props.find(ref->second);
+            if (def == props.end()) return std::nullopt;
+            const auto* slot = std::get_if<PropSlot>(&def->second);
+            if (!slot) return std::nullopt;
+            return std::pair{ref->second, slot->preferred};
+        }
+        if (!n->source || hops >= kCompSourceHops) return std::nullopt;
+        cur = *n->source;
+    }
+}
+
+std::optional<NodeId> comp_enclosing_slot_frame(const Document& doc, NodeId id) {
+    std::vector<NodeId> walk{id};
+    const std::vector<NodeId> up = doc_ancestor_ids(doc, id);
+    walk.insert(walk.end(), up.begin(), up.end());
+    for (NodeId a : walk) {
+        if (is_instance(doc_node(doc, a))) return std::nullopt;
+        if (comp_slot_prop_of_frame(doc, a)) return a;
+    }
+    return std::nullopt;
+}
+
+bool comp_is_locked_instance_layer(const Document& doc, NodeId id) {
+    const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, id);
+    const bool in_instance = std::ranges::any_of(chain, [&](NodeId a) { return is_instance(doc_node(doc, a)); });
+    return in_instance && !comp_enclosing_slot_frame(doc, id);
+}
+
+bool comp_children_locked(const Document& doc, NodeId id, bool inherited) {
+    const Node* n = doc_node(doc, id);
+    if (is_instance(n)) return true;
+    if (!inherited) return false;
+    if (!n) return true;
+    return !comp_slot_prop_of_frame(doc, id);
+}
+
+std::vector<std::pair<NodeId, std::string>> comp_list_slot_frames(const Document& doc, NodeId component) {
+    std::vector<std::pair<NodeId, std::string>> out;
+    const Node* c = doc_node(doc, component);
+    if (!c) return out;
+    std::vector<NodeId> stack(c->children.rbegin(), c->children.rend());
+    std::size_t taken = 0;
+    while (!stack.empty()) {
+        if (taken + 1 > kCompVisitLimit) break;
+        ++taken;
+        const NodeId id = stack.back();
+        stack.pop_back();
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        if (auto slot = comp_slot_prop_of_frame(doc, id)) out.emplace_back(id, slot->first);
+        if (n->is<InstanceKind>() || n->overrides().contains("slot")) continue;
+        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+    }
+    return out;
+}
+
+std::optional<NodeId> comp_set_default_variant(const Document& doc, NodeId set) {
+    const Node* s = doc_node(doc, set);
+    if (!s) return std::nullopt;
+    const Node* best = nullptr;
+    for (NodeId c : s->children) {
+        const Node* n = doc_node(doc, c);
+        if (!n || !n->is<ComponentKind>()) continue;
+        if (!best) {
+            best = n;
+            continue;
+        }
+        const double x = n->transform.m[4], y = n->transform.m[5];
+        const double bx = best->transform.m[4], by = best->transform.m[5];
+        if (x + y < bx + by || (x + y == bx + by && (y < by || (y == by && x < bx)))) best = n;
+    }
+    if (!best) return std::nullopt;
+    return best->id;
+}
+
+std::vector<VariantAxis> comp_variant_axes(const Document& doc, NodeId set) {
+    std::vector<VariantAxis> out;
+    const Node* s = doc_node(doc, set);
+    if (!s) return out;
+    for (NodeId c : s->children) {
+        const Node* n = doc_node(doc, c);
+        if (!n) continue;
+        std::string_view name = n->name;
+        for (std::size_t start = 0; start <= name.size();) {
+            std::size_t comma = name.find(',', start);
+            if (comma == std::string_view::npos) comma = name.size();
+            const std::string_view piece = name.substr(start, comma - start);
+            start = comma + 1;
+            const std::size_t eq = piece.find('=');
+            if (eq == std::string_view::npos) continue;
+            std::string prop(unicode_trim(piece.substr(0, eq)));
+            std::string value(unicode_trim(piece.substr(eq + 1)));
+            auto axis = std::ranges::find(out, prop, &VariantAxis::property);
+            if (axis == out.end()) {
+                out.push_back({std::move(prop), {std::move(value)}});
+            } else if (std::ranges::find(axis->values, value) == axis->values.end()) {
+                axis->values.push_back(std::move(value));
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> comp_set_name_of_variant(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    if (!n || !n->parent) return std::nullopt;
+    const Node* p = doc_node(doc, *n->parent);
+    if (!p || !p->is<ComponentSetKind>()) return std::nullopt;
+    return p->name;
+}
+
+std::string comp_default_instance_name(const Document& doc, NodeId component) {
+    const Node* n = doc_node(doc, component);
+    if (!n) return "Instance";
+    if (auto set = comp_set_name_of_variant(doc, component)) return *set;
+    return n->name;
+}
+
+std::optional<NodeId> comp_instance_at_point(const Document& doc, NodeId page, double x, double y,
+                                             const std::optional<std::string>& set_name,
+                                             std::optional<NodeId> excluded) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    const OutlineFn outline = tool_outline_fn(doc, {});
+    const auto hit = doc_hit_test(doc, page, x, y, 0, &outline);
+    if (!hit) return std::nullopt;
+    std::vector<NodeId> walk{*hit};
+    const std::vector<NodeId> up = doc_ancestor_ids(doc, *hit);
+    walk.insert(walk.end(), up.begin(), up.end());
+    std::vector<NodeId> candidates;
+    for (NodeId a : walk) {
+        if (!is_instance(doc_node(doc, a))) continue;
+        if (excluded) {
+            bool inside = false;
+            const Node* cur = doc_node(doc, a);
+            for (std::size_t steps = 0; cur && steps <= kPageOfLimit; ++steps) {
+                if (cur->id == *excluded) {
+                    inside = true;
+                    break;
+                }
+                if (!cur->parent) break;
+                cur = doc_node(doc, *cur->parent);
+            }
+            if (inside) continue;
+        }
+        candidates.push_back(a);
+    }
+    if (candidates.empty()) return std::nullopt;
+    if (set_name) {
+        for (NodeId c : candidates) {
+            const NodeId main = doc_node(doc, c)->as<InstanceKind>()->component;
+            if (!doc_node(doc, main)) continue;
+            if (auto set = comp_set_name_of_variant(doc, main); set && *set == *set_name) return c;
+        }
+    }
+    return candidates.front();
+}
+
+std::optional<NodeId> comp_resolve_component(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return std::nullopt;
+    if (n->is<ComponentKind>()) return id;
+    if (n->is<ComponentSetKind>()) return comp_set_default_variant(doc, id);
+    return std::nullopt;
+}
+
+}  // namespace zelto
