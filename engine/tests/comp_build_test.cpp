@@ -4,6 +4,7 @@
 
 #include "comp_fixture.hpp"
 #include "zelto/engine/components/comp_build.hpp"
+#include "zelto/engine/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 
 namespace zelto {
@@ -57,6 +58,8 @@ TEST_F(CompBuild, RebuildFollowsAddedRemovedAndMovedMainLayers) {
     const NodeId inst = instance(card, 300, 0);
     const NodeId bg_copy = copy_of(inst, bg);
     set(bg_copy, R"({"opacity": 0.5})");
+    // A group name this build doesn't know is kept as it is.
+    edit(bg_copy).overrides_mut().insert("future");
     // A layer moved into a new frame of the main keeps its copy (found by its source) and overrides.
     Document& d = doc_mut(tab());
     const NodeId box = add_node(d, FrameKind{}, "Box", 0, 0, 50, 50, card);
@@ -66,6 +69,7 @@ TEST_F(CompBuild, RebuildFollowsAddedRemovedAndMovedMainLayers) {
     rebuild(inst);
     EXPECT_EQ(copy_of(inst, bg), bg_copy);
     EXPECT_EQ(node(bg_copy).opacity, 0.5f);
+    EXPECT_EQ(node(bg_copy).overrides(), (std::set<std::string>{"future", "opacity"}));
     EXPECT_EQ(node(bg_copy).parent, copy_of(inst, box));
     const NodeId added_copy = copy_of(inst, added);
     EXPECT_EQ(node(inst).children.back(), added_copy);
@@ -74,8 +78,7 @@ TEST_F(CompBuild, RebuildFollowsAddedRemovedAndMovedMainLayers) {
 
 TEST_F(CompBuild, LayerPathsNumberRepeatedNames) {
     Document& d = doc_mut(tab());
-    const NodeId twin = add_rect(d, 0, 0, 5, 5, card);
-    doc_node_mut_opt(d, twin)->name = "Bg";
+    const NodeId twin = add_node(d, FrameKind{}, "Bg", 0, 0, 5, 5, card);
     const NodeId dot = add_rect(d, 0, 0, 5, 5, twin);
     doc_node_mut_opt(d, dot)->name = "Dot";
     EXPECT_EQ(comp_layer_paths(doc(), card, false),
@@ -198,7 +201,7 @@ TEST_F(CompBuild, SwapValueClosingACycleIsIgnored) {
     const NodeId inst = instance(holder, 400, 300);
     const NodeId copy = copy_of(inst, nested);
     EXPECT_EQ(node(copy).as<InstanceKind>()->component, card);
-    EXPECT_EQ(node(node(copy).children.front()).source, bg);
+    EXPECT_EQ(node(node(copy).children.front()).source, node(nested).children.front());
 }
 
 TEST_F(CompBuild, NoIdLeftFailsTheInstanceInsteadOfDroppingCopies) {
@@ -235,6 +238,37 @@ TEST_F(CompBuild, TextStyleKeptOnShorterTextKeepsItsRunsInsideIt) {
         ASSERT_EQ(node(copy).as<TextData>()->runs.size(), 1u) << rebuilt;
         EXPECT_EQ(node(copy).as<TextData>()->runs[0].end, 2u) << rebuilt;
     }
+}
+
+TEST_F(CompBuild, CraftedTreesEndInTheirLimits) {
+    Document& d = doc_mut(tab());
+    // An instance holding a chain of 100,000 frames: the deepest one's walks stop at their limits.
+    const NodeId inst = add_node(d, InstanceKind{card, {}}, "Card", 400, 0, 100, 50);
+    doc_node_mut_opt(d, inst)->source = card;
+    NodeId at = inst;
+    for (int i = 0; i < 100'000; ++i) at = add_node(d, FrameKind{}, "F", 0, 0, 10, 10, at);
+    EXPECT_EQ(comp_ancestor_chain_to_slot(d, at).size(), 10'002u);
+    EXPECT_FALSE(comp_is_locked_instance_layer(d, at));
+    EXPECT_FALSE(comp_enclosing_slot_frame(d, at));
+    // Sources that point at each other end too.
+    const NodeId first = doc_node(d, inst)->children.front();
+    const NodeId second = doc_node(d, first)->children.front();
+    doc_node_mut_opt(d, first)->source = second;
+    doc_node_mut_opt(d, second)->source = first;
+    EXPECT_FALSE(comp_slot_prop_of_frame(d, second));
+    comp_relink_instance(d, inst);
+    EXPECT_FALSE(doc_node(d, first)->source);
+    // The rebuild puts the main's layers in place of the chain.
+    comp_rebuild_instance(d, inst);
+    EXPECT_EQ(doc_node(d, inst)->children.size(), 2u);
+    // A main holding an instance of itself: that instance is never built, and edits of the main
+    // still reach the others.
+    const NodeId loop = add_node(d, InstanceKind{card, {}}, "Loop", 0, 0, 10, 10, card);
+    comp_rebuild_instance(d, loop);
+    EXPECT_TRUE(doc_node(d, loop)->children.empty());
+    d.changed.clear();
+    set(bg, R"({"opacity": 0.5})");
+    EXPECT_EQ(node(copy_of(inst, bg)).opacity, 0.5f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "comp_fixture.hpp"
+#include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 
 namespace zelto {
@@ -83,10 +84,14 @@ TEST_F(CompCommands, InstanceCreateArguments) {
     EXPECT_EQ(fail("instance.create", args),
               "invalid parameters for `instance.create`: `component` must be a component or component set");
     args["component"] = card;
-    args["parent"] = label;
-    EXPECT_EQ(fail("instance.create", args), fmt::format("{} can't contain children", label));
+    const NodeId loose = add_rect(doc_mut(tab()), 0, 900, 5, 5);
+    args["parent"] = loose;
+    EXPECT_EQ(fail("instance.create", args), fmt::format("{} can't contain children", loose));
+    args["parent"] = 987654;
+    EXPECT_EQ(fail("instance.create", args), "no such node 987654");
+    // Inside the main: refused before anything else is asked of the parent.
     args["parent"] = bg;
-    EXPECT_EQ(fail("instance.create", args), fmt::format("{} can't contain children", bg));
+    EXPECT_EQ(fail("instance.create", args), "an instance can't be placed inside its own main component");
     args["parent"] = card;
     EXPECT_EQ(fail("instance.create", args), "an instance can't be placed inside its own main component");
     // A parent scaled to nothing has no space to map the point into.

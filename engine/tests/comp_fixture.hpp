@@ -42,6 +42,18 @@ struct CompFixture : EngineFixture {
             if (id != inst && node(id).source == main_layer) return id;
         throw std::runtime_error(fmt::format("no copy of {} in {}", main_layer, inst));
     }
+    // The layer of the instance whose chain of sources leads to `main_layer`, through nested copies.
+    NodeId copy_through(NodeId inst, NodeId main_layer) {
+        for (NodeId id : doc_subtree_ids(doc(), inst)) {
+            std::optional<NodeId> s = node(id).source;
+            for (int hop = 0; s && hop < 16; ++hop) {
+                if (*s == main_layer) return id;
+                const Node* sn = doc_node(doc(), *s);
+                s = sn ? sn->source : std::nullopt;
+            }
+        }
+        throw std::runtime_error(fmt::format("no copy of {} in {}", main_layer, inst));
+    }
     void set(NodeId id, const char* props) {
         Json args = Json::object();
         args["ids"] = ids({id});

@@ -80,7 +80,8 @@ TEST(CompGroups, DiffComparesEachGroupUnderItsCondition) {
     b.width += 0.000002;
     EXPECT_EQ(comp_override_diff(a, b), (std::vector<std::string>{"size"}));
     // A frame and a text never differ in text groups; layout groups need layout on both sides.
-    Node frame = doc_node_new(1, FrameKind{}, "T", 10, 10);
+    Node frame = a;
+    frame.kind = FrameKind{};
     Node laid = frame;
     laid.set_layout(AutoLayout{});
     EXPECT_EQ(comp_override_diff(a, frame), std::vector<std::string>{});

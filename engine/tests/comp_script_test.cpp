@@ -52,10 +52,16 @@ const Node& at(const Document& d, NodeId id) {
     return *n;
 }
 
-// The instance layer copying `main`, found below `inst`.
+// The instance layer whose chain of sources leads to `main`, found below `inst`.
 NodeId copy(const Document& d, NodeId inst, NodeId main) {
-    for (NodeId id : doc_subtree_ids(d, inst))
-        if (id != inst && at(d, id).source == main) return id;
+    for (NodeId id : doc_subtree_ids(d, inst)) {
+        std::optional<NodeId> s = id == inst ? std::nullopt : at(d, id).source;
+        for (int hop = 0; s && hop < 16; ++hop) {
+            if (*s == main) return id;
+            const Node* sn = doc_node(d, *s);
+            s = sn ? sn->source : std::nullopt;
+        }
+    }
     return 0;
 }
 
@@ -128,7 +134,7 @@ TEST(CompScript, ComponentsInstancesOverridesLocksAndDetach) {
         {"instance.create", with(R"({"component":{top},"x":500,"y":800})"), made("t")},
         {"node.set", with(R"({"ids":[{bg}],"props":{"opacity":0.5}})"),
          [](const Document& d, const Json&, Names& n) {
-             const NodeId deep = copy(d, copy(d, copy(d, n["t"], n["inTop"]), n["inMid"]), n["bg"]);
+             const NodeId deep = copy(d, n["t"], n["bg"]);
              ASSERT_NE(deep, 0u);
              EXPECT_EQ(at(d, deep).opacity, 0.5f);
          }},
@@ -136,9 +142,11 @@ TEST(CompScript, ComponentsInstancesOverridesLocksAndDetach) {
          [](const Document& d, const Json& r, Names& n) {
              EXPECT_EQ(r["ids"][0], n["t"]);
              EXPECT_TRUE(at(d, n["t"]).is<FrameKind>());
-             const NodeId nested = copy(d, n["t"], n["inTop"]);
-             ASSERT_NE(nested, 0u);
-             EXPECT_EQ(at(d, nested).source, n["mid"]);
+             // The nested instance is linked afresh to its own main.
+             const std::vector<NodeId>& kids = at(d, n["t"]).children;
+             ASSERT_FALSE(kids.empty());
+             EXPECT_TRUE(at(d, kids.front()).is<InstanceKind>());
+             EXPECT_EQ(at(d, kids.front()).source, n["mid"]);
          }},
     };
 

@@ -66,25 +66,36 @@ TEST_F(CompSync, LockedChangesAreRefusedAndLeaveNothing) {
 }
 
 TEST_F(CompSync, LockReasonsFollowTheTableOrder) {
+    const NodeId box = test::add_node(doc_mut(tab()), FrameKind{}, "Box", 0, 0, 50, 50, card);
+    const NodeId laid = test::add_node(doc_mut(tab()), FrameKind{}, "Laid", 50, 0, 50, 50, card);
+    doc_node_mut_opt(doc_mut(tab()), laid)->set_layout(AutoLayout{});
     const NodeId inst = instance(card, 300, 0);
-    const NodeId copy = copy_of(inst, bg);
+    const NodeId box_copy = copy_of(inst, box), laid_copy = copy_of(inst, laid), bg_copy = copy_of(inst, bg);
     struct Case {
+        NodeId id;
         const char* props;
         const char* reason;  // null: allowed
     };
     for (const Case& c : std::to_array<Case>({
-             {R"({"width": 70})", "A layer's size"},
-             {R"({"layoutMode": "vertical"})", nullptr},
-             {R"({"opacity": 0.3})", nullptr},
+             {box_copy, R"({"layout": "vertical"})", "The auto layout direction"},
+             {laid_copy, R"({"wrap": true})", "This auto layout setting"},
+             {laid_copy, R"({"padding": 3, "itemSpacing": 4})", nullptr},
+             {bg_copy, R"({"width": 70})", "A layer's size"},
+             {bg_copy, R"({"y": 7})", "A layer's position"},
+             {bg_copy, R"({"opacity": 0.3})", nullptr},
          })) {
-        const std::string got = set_err(copy, c.props);
+        const std::string got = set_err(c.id, c.props);
         if (c.reason)
-            EXPECT_NE(got.find(c.reason), std::string::npos) << c.props << ": " << got;
+            EXPECT_EQ(got, fmt::format("command `node.set` is not available right now: {} comes from the main component "
+                                       "in an instance: edit the main component, or detach the instance",
+                                       c.reason))
+                << c.props;
         else
             EXPECT_EQ(got, "ok") << c.props;
     }
-    // Resizing the outer instance is free and resizes what follows constraints.
+    // Resizing the outer instance is free; its layers follow by their constraints.
     EXPECT_EQ(set_err(inst, R"({"width": 140})"), "ok");
+    EXPECT_TRUE(node(inst).overrides().contains("size"));
 }
 
 TEST_F(CompSync, ChangeFollowsLayoutForTextThatSizesItself) {
@@ -150,19 +161,21 @@ TEST_F(CompSync, NestedMainsAreFollowedThroughEveryLevel) {
     const NodeId top = add_node(d, ComponentKind{}, "Top", 0, 600, 300, 200);
     const NodeId in_top = *comp_instantiate(d, mid, top, 0, 0);
     const NodeId inst = instance(top, 500, 600);
-    const NodeId deep = copy_of(copy_of(copy_of(inst, in_top), in_mid), bg);
+    const NodeId deep = copy_through(inst, bg);
+    EXPECT_EQ(node(node(deep).parent.value()).parent, copy_of(inst, in_top));
     set(bg, R"({"opacity": 0.4})");
     EXPECT_EQ(node(deep).opacity, 0.4f);
     Json args = Json::object();
     args["type"] = "ellipse";
     args["parent"] = card;
     const NodeId added = run("node.create", args)["id"].get<NodeId>();
-    const NodeId deep_added = copy_of(copy_of(copy_of(inst, in_top), in_mid), added);
-    EXPECT_EQ(node(deep_added).parent, copy_of(copy_of(inst, in_top), in_mid));
+    const NodeId deep_added = copy_through(inst, added);
+    EXPECT_EQ(node(deep_added).parent, node(deep).parent);
     // A renamed main rebuilds its instances: the default names follow.
     set(card, R"({"name": "Tile"})");
     EXPECT_EQ(node(copy_of(inst, in_top)).name, "Mid");
     EXPECT_EQ(node(in_mid).name, "Tile");
+    EXPECT_EQ(node(node(deep).parent.value()).name, "Tile");
 }
 
 TEST_F(CompSync, PastedLayersAreLinkedOrUnlinked) {
@@ -206,6 +219,16 @@ TEST_F(CompSync, PlacingAnInstanceInsideAMainItShowsIsRefused) {
     EXPECT_EQ(fail("node.reparent", args),
               "command `node.reparent` is not available right now: an instance can't be placed inside its own main "
               "component");
+    EXPECT_EQ(tab().document, before);
+}
+
+TEST_F(CompSync, ACopyWithoutAnIdFailsTheEdit) {
+    instance(card, 300, 0);
+    // One id left: the new rectangle's, none for its copy in the instance.
+    doc_mut(tab()).next_id = std::numeric_limits<std::uint64_t>::max() - 1;
+    const DocPtr before = tab().document;
+    const std::string got = fail("node.create", Json::parse(fmt::format(R"({{"type":"rectangle","parent":{}}})", card)));
+    EXPECT_NE(got.find("no node ids are left in this id space"), std::string::npos) << got;
     EXPECT_EQ(tab().document, before);
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::size_t kWalkSteps = 10'000;
 constexpr std::size_t kListLimit = 1'000'000;
+constexpr std::size_t kPathBytesLimit = 64u << 20;
 
 // Walking up from `from` (itself first) meets `target`.
 bool walk_up_meets(const Document& doc, NodeId from, NodeId target) {
@@ -112,6 +113,9 @@ std::expected<void, DocError> comp_insert_record(Document& doc, Node record) {
 
 std::map<NodeId, std::string> comp_layer_paths(const Document& doc, NodeId root, bool by_source) {
     std::map<NodeId, std::string> out;
+    // Paths grow with depth: a crafted tree thousands of layers deep would need their square in
+    // memory, so the walk also ends once the paths hold this many bytes.
+    std::size_t bytes = 0;
     std::vector<std::pair<NodeId, std::string>> stack{{root, {}}};
     while (!stack.empty()) {
         auto [id, prefix] = std::move(stack.back());
@@ -131,8 +135,9 @@ std::map<NodeId, std::string> comp_layer_paths(const Document& doc, NodeId root,
             const int seen = repeats[key]++;
             if (seen > 0) key = fmt::format("{}#{}", key, seen);
             std::string path = prefix.empty() ? key : fmt::format("{}/{}", prefix, key);
+            bytes += path.size();
             out.emplace(c, path);
-            if (out.size() > kListLimit) return out;
+            if (out.size() > kListLimit || bytes > kPathBytesLimit) return out;
             if (by_source && cn->overrides().contains("slot")) continue;
             stack.emplace_back(c, std::move(path));
         }
@@ -328,7 +333,8 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
                     auto [it, fresh] = old_by_path->try_emplace(path, id);
                     if (!fresh && id > it->second) it->second = id;
                 }
-                main_paths = comp_layer_paths(doc, main, false);
+                // Without old layers no path can match: the main's paths are never needed.
+                if (!old_by_path->empty()) main_paths = comp_layer_paths(doc, main, false);
             }
             if (auto mp = main_paths.find(l); mp != main_paths.end())
                 if (auto it = old_by_path->find(mp->second); it != old_by_path->end()) x = it->second;

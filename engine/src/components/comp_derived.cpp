@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -56,7 +57,7 @@ CompDerivedIndex full_index(const NodeMap& nodes) {
 struct IndexCache {
     std::mutex mu;
     NodeMap nodes;
-    std::shared_ptr<const CompDerivedIndex> index;
+    std::shared_ptr<CompDerivedIndex> index;
 };
 
 IndexCache& index_cache() {
@@ -74,13 +75,15 @@ std::shared_ptr<const CompDerivedIndex> comp_derived_index(const Document& doc) 
         auto differ = doc.nodes.diff(cache.nodes, limit, [](const NodeRef& a, const NodeRef& b) { return a.same(b); });
         if (differ && differ->empty()) return cache.index;
         if (differ) {
-            auto index = std::make_shared<CompDerivedIndex>(*cache.index);
+            // Updated in place unless a caller still reads the index it was given.
+            const std::shared_ptr<const CompDerivedIndex> before = cache.index;
+            std::shared_ptr<CompDerivedIndex> index = cache.index;
+            if (cache.index.use_count() > 3) index = std::make_shared<CompDerivedIndex>(*cache.index);
             // A changed record moves its own entries; the copies of it may change lists too (a
             // nested instance is swapped by its source's main).
             std::vector<NodeId> redo = *differ;
             for (NodeId id : *differ)
-                for (const CompDerivedIndex* from : {cache.index.get(), static_cast<const CompDerivedIndex*>(index.get())})
-                    if (auto it = from->find(id); it != from->end()) redo.insert(redo.end(), it->second.begin(), it->second.end());
+                if (auto it = before->find(id); it != before->end()) redo.insert(redo.end(), it->second.begin(), it->second.end());
             std::ranges::sort(redo);
             redo.erase(std::unique(redo.begin(), redo.end()), redo.end());
             for (NodeId id : redo) {
@@ -95,7 +98,7 @@ std::shared_ptr<const CompDerivedIndex> comp_derived_index(const Document& doc) 
         }
     }
     cache.nodes = doc.nodes;
-    cache.index = std::make_shared<const CompDerivedIndex>(full_index(doc.nodes));
+    cache.index = std::make_shared<CompDerivedIndex>(full_index(doc.nodes));
     return cache.index;
 }
 

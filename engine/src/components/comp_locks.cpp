@@ -97,9 +97,9 @@ bool comp_change_follows_layout(const Document& after, const Document& before, N
 std::optional<std::string_view> comp_locked_change_reason(const Document& before, const Document& after, NodeId id) {
     const Node *n = doc_node(after, id), *o = doc_node(before, id);
     if (!n || !o || doc_is_in_library_store(after, id)) return std::nullopt;
-    if (n->source != o->source) return std::nullopt;
+    // The cheap tests first: a layer without a source follows nothing, whatever its chain.
+    if (n->source != o->source || !n->source) return std::nullopt;
     if (!chain_has_instance(before, id) || !chain_has_instance(after, id)) return std::nullopt;
-    if (!n->source) return std::nullopt;
     const Node *sn = doc_node(after, *n->source), *so = doc_node(before, *n->source);
     if (!sn || !so) return std::nullopt;
     if (direction(*n) != direction(*o) && direction(*sn) == direction(*so)) return "The auto layout direction";

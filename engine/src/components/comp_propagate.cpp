@@ -28,10 +28,6 @@ bool is_instance(const Node* n) { return n && n->is<InstanceKind>(); }
 
 bool holds(const std::vector<std::string>& list, std::string_view g) { return std::ranges::find(list, g) != list.end(); }
 
-bool chain_has_instance(const Document& doc, NodeId id) {
-    return std::ranges::any_of(comp_ancestor_chain_to_slot(doc, id), [&](NodeId a) { return is_instance(doc_node(doc, a)); });
-}
-
 // The fresh id of a copy; an edit that can't have one fails rather than dropping the copy.
 NodeId fresh_id(Document& doc) {
     auto id = doc_alloc_node_id(doc);
@@ -39,11 +35,12 @@ NodeId fresh_id(Document& doc) {
     return *id;
 }
 
-void structure_candidates(Document& doc, const Document& before, const std::vector<NodeId>& live, SyncSets& sets) {
+void structure_candidates(Document& doc, const Document& before, const std::vector<NodeId>& live, SyncSets& sets,
+                          ChainMemo& chains) {
     for (NodeId id : live) {
         const Node *n = doc_node(doc, id), *o = doc_node(before, id);
         if (!n || !o || n->children == o->children) continue;
-        if (chain_has_instance(doc, id) || !comp_enclosing_component(doc, id)) continue;
+        if (chains.first_instance(id) || !chains.enclosing_component(id)) continue;
         Node same = *n;
         same.children = o->children;
         same.set_overrides(o->overrides());
@@ -91,11 +88,12 @@ bool bound_to_group(const Document& doc, const Node& n, const std::vector<std::s
     return false;
 }
 
-void other_changes(Document& doc, const Document& before, const std::vector<NodeId>& live, SyncSets& sets) {
+void other_changes(Document& doc, const Document& before, const std::vector<NodeId>& live, SyncSets& sets,
+                   ChainMemo& chains) {
     for (NodeId id : live) {
         if (sets.handled.contains(id) || std::ranges::find(sets.structure_parents, id) != sets.structure_parents.end())
             continue;
-        const auto c = comp_enclosing_component(doc, id);
+        const auto c = chains.enclosing_component(id);
         if (!c) continue;
         const Node *n = doc_node(doc, id), *o = doc_node(before, id);
         if (!n || !o) {
@@ -308,8 +306,9 @@ void full_rebuild(Document& doc, const std::set<NodeId>& components) {
 
 void comp_propagate_mains(Document& doc, const Document& before, const std::vector<NodeId>& live,
                           const std::vector<NodeId>& changed, SyncSets& sets) {
-    structure_candidates(doc, before, live, sets);
-    other_changes(doc, before, live, sets);
+    ChainMemo chains(doc);
+    structure_candidates(doc, before, live, sets, chains);
+    other_changes(doc, before, live, sets, chains);
     for (NodeId id : changed) {
         if (doc_node(doc, id) || sets.handled.contains(id)) continue;
         if (auto c = comp_enclosing_component(before, id); c && doc_node(doc, *c)) sets.rebuild_components.insert(*c);

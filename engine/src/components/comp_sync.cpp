@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "zelto/doc/tree_query.hpp"
+
 #include "comp_sync_steps.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_groups.hpp"
@@ -17,8 +19,31 @@ namespace {
 
 bool is_instance(const Node* n) { return n && n->is<InstanceKind>(); }
 
-bool chain_has_instance(const Document& doc, const std::vector<NodeId>& chain) {
-    return std::ranges::any_of(chain, [&](NodeId a) { return is_instance(doc_node(doc, a)); });
+template <class Decides>
+std::optional<NodeId> memo_walk(const Document& doc, std::unordered_map<NodeId, std::optional<NodeId>>& memo, NodeId id,
+                                bool stop_at_slots, Decides&& decides) {
+    std::vector<NodeId> walked;
+    std::optional<NodeId> answer;
+    NodeId cur = id;
+    for (std::size_t steps = 0;; ++steps) {
+        if (auto it = memo.find(cur); it != memo.end()) {
+            answer = it->second;
+            break;
+        }
+        walked.push_back(cur);
+        const Node* n = doc_node(doc, cur);
+        if (!n) break;
+        if (decides(*n)) {
+            answer = cur;
+            break;
+        }
+        if (!n->parent || steps >= kWalkUpLimit) break;
+        const Node* p = doc_node(doc, *n->parent);
+        if (!p || (stop_at_slots && p->overrides().contains("slot"))) break;
+        cur = *n->parent;
+    }
+    for (NodeId w : walked) memo[w] = answer;
+    return answer;
 }
 
 void remove_groups(std::vector<std::string>& from, std::initializer_list<std::string_view> what) {
@@ -39,7 +64,7 @@ void fill_slots(Document& doc, const Document& before, const std::vector<NodeId>
     for (NodeId id : live) {
         const Node *n = doc_node(doc, id), *o = doc_node(before, id);
         if (!n || !o || n->children == o->children) continue;
-        if (!chain_has_instance(doc, comp_ancestor_chain_to_slot(doc, id))) continue;
+        if (!comp_enclosing_instance(doc, id)) continue;
         auto frame = comp_enclosing_slot_frame(doc, id);
         if (!frame || doc_node(doc, *frame)->overrides().contains("slot")) continue;
         doc_node_mut_opt(doc, *frame)->overrides_mut().insert("slot");
@@ -47,14 +72,14 @@ void fill_slots(Document& doc, const Document& before, const std::vector<NodeId>
     }
 }
 
-void link_new_layers(Document& doc, const Document& before, const std::vector<NodeId>& live) {
+void link_new_layers(Document& doc, const Document& before, const std::vector<NodeId>& live, ChainMemo& chains) {
     for (NodeId id : live) {
         if (doc_node(before, id)) continue;
         const Node* n = doc_node(doc, id);
         if (!n) continue;
         if (const InstanceKind* inst = n->as<InstanceKind>()) {
             const Node* main = doc_node(doc, inst->component);
-            if (!main || !main->is<ComponentKind>() || comp_is_inside_instance(doc, id)) continue;
+            if (!main || !main->is<ComponentKind>() || chains.inside_instance(id)) continue;
             if (n->source != inst->component) {
                 comp_relink_instance(doc, id);
                 continue;
@@ -65,21 +90,21 @@ void link_new_layers(Document& doc, const Document& before, const std::vector<No
             continue;
         }
         if (!n->source && n->overrides().empty()) continue;
-        if (chain_has_instance(doc, comp_ancestor_chain_to_slot(doc, id))) continue;
+        if (chains.first_instance(id)) continue;
         Node* w = doc_node_mut_opt(doc, id);
         w->source.reset();
         if (!w->overrides().empty()) w->set_overrides({});
     }
 }
 
-void record_overrides(Document& doc, const Document& before, const std::vector<NodeId>& live, SyncSets& sets) {
+void record_overrides(Document& doc, const Document& before, const std::vector<NodeId>& live, SyncSets& sets,
+                      ChainMemo& chains) {
     for (NodeId id : live) {
         const Node *n = doc_node(doc, id), *o = doc_node(before, id);
         if (!n || !o) continue;
-        const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, id);
-        const auto first = std::ranges::find_if(chain, [&](NodeId a) { return is_instance(doc_node(doc, a)); });
-        if (first == chain.end()) continue;
-        const bool outer = *first == id && !comp_is_inside_instance(doc, id);
+        const std::optional<NodeId> first = chains.first_instance(id);
+        if (!first) continue;
+        const bool outer = *first == id && !chains.inside_instance(id);
         if (outer && is_instance(o)) {
             const InstanceKind *ni = n->as<InstanceKind>(), *oi = o->as<InstanceKind>();
             if (ni->component != oi->component || !(ni->props == oi->props)) sets.rebuild_instances.insert(id);
@@ -126,7 +151,7 @@ void record_overrides(Document& doc, const Document& before, const std::vector<N
         }
         if (reset) {
             NodeId outermost = *first;
-            for (NodeId a : chain)
+            for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
                 if (is_instance(doc_node(doc, a))) outermost = a;
             sets.rebuild_instances.insert(outermost);
         }
@@ -135,12 +160,30 @@ void record_overrides(Document& doc, const Document& before, const std::vector<N
 
 }  // namespace
 
+std::optional<NodeId> ChainMemo::first_instance(NodeId id) {
+    return memo_walk(doc_, instance_, id, true, [](const Node& n) { return n.is<InstanceKind>(); });
+}
+
+bool ChainMemo::inside_instance(NodeId id) {
+    const Node* n = doc_node(doc_, id);
+    if (!n || !n->parent) return false;
+    const Node* p = doc_node(doc_, *n->parent);
+    if (!p || p->overrides().contains("slot")) return false;
+    return first_instance(*n->parent).has_value();
+}
+
+std::optional<NodeId> ChainMemo::enclosing_component(NodeId id) {
+    return memo_walk(doc_, component_, id, false, [](const Node& n) { return n.is<ComponentKind>(); });
+}
+
 void comp_sync_instances(Document& doc, const Document& before, const std::vector<NodeId>& live,
                          const std::vector<NodeId>& changed) {
     SyncSets sets;
     fill_slots(doc, before, live);
-    link_new_layers(doc, before, live);
-    record_overrides(doc, before, live, sets);
+    // Filling slots was the last change of where chains stop.
+    ChainMemo chains(doc);
+    link_new_layers(doc, before, live, chains);
+    record_overrides(doc, before, live, sets, chains);
     comp_propagate_mains(doc, before, live, changed, sets);
 }
 
