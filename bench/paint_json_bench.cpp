@@ -7,6 +7,7 @@
 
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/json_reader.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/stroke_codec.hpp"
 
 #include "data_scale.hpp"

@@ -1,4 +1,5 @@
 #include "zelto/codec/annotation_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 
 namespace zelto {
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
+
 namespace zelto {
 
 namespace {

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "zelto/codec/content.hpp"
+#include "zelto/codec/json_reader.hpp"
+
 namespace zelto {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "zelto/codec/component_codec.hpp"
 
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/tagged_codec.hpp"
 
 namespace zelto {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "zelto/base/json.hpp"
+
 
 namespace zelto {
 

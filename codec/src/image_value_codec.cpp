@@ -1,4 +1,5 @@
 #include "zelto/codec/image_value_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 
 namespace zelto {
 

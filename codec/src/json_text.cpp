@@ -1,5 +1,6 @@
 #include "zelto/codec/json_text.hpp"
 
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_reader.hpp"
 
 namespace zelto {

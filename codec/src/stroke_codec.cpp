@@ -1,5 +1,7 @@
 #include "zelto/codec/stroke_codec.hpp"
 
+#include "zelto/codec/source_read.hpp"
+
 namespace zelto {
 
 namespace {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "zelto/codec/enum_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/tagged_codec.hpp"
 #include "zelto/codec/text_write.hpp"
 

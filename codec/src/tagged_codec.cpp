@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "zelto/codec/source_read.hpp"
+
 namespace zelto {
 
 std::string codec_variant_ident(std::string_view name) {

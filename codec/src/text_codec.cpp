@@ -7,6 +7,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/enum_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/usize_codec.hpp"
 
 namespace zelto {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zelto/codec/comment_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/text_write.hpp"
 
 namespace zelto {

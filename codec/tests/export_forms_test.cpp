@@ -6,6 +6,7 @@
 
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/layout_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/text_write.hpp"
 
 namespace zelto {

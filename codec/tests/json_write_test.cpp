@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 
 namespace zelto {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "zelto/codec/library_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/text_write.hpp"
 
 namespace zelto {

@@ -12,6 +12,7 @@
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/text_codec.hpp"
 
 namespace zelto {

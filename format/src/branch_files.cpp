@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/utf8.hpp"
+#include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/history_fields.hpp"

@@ -7,6 +7,7 @@
 #include "zelto/codec/library_codec.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/style_codec.hpp"
 #include "zelto/doc/doc_repair.hpp"
 #include "zelto/format/document_root.hpp"

@@ -1,6 +1,7 @@
 #include "zelto/app/stored_records.hpp"
 
 #include "record_fields.hpp"
+#include "zelto/codec/plugin_codec.hpp"
 
 namespace zelto {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-namespace zelto {
+#include "zelto/base/json_fwd.hpp"
 
-using Json = nlohmann::json;
+namespace zelto {
 
 // Stores non-negative integers as unsigned, recursively, so equal values have one form.
 Json json_normalize(Json v);

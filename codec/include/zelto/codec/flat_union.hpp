@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/tagged_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
 

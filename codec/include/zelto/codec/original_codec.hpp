@@ -5,6 +5,7 @@
 
 #include "zelto/codec/node_kind_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/codec/stroke_codec.hpp"
 #include "zelto/doc/node.hpp"
 

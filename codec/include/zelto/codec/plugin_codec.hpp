@@ -9,48 +9,12 @@
 
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/result_record.hpp"
+#include "zelto/doc/plugin_manifest.hpp"
 
 namespace zelto {
 
-enum class PluginAccess : std::uint8_t { read, write };
-enum class ParamKind : std::uint8_t { text, number, boolean, select, color, list, button, note };
 ZELTO_CODEC_ENUM_NAMES(PluginAccess, "read", "write");
 ZELTO_CODEC_ENUM_NAMES(ParamKind, "text", "number", "boolean", "select", "color", "list", "button", "note");
-
-struct Permissions {
-    PluginAccess access = PluginAccess::read;
-    std::vector<std::string> commands;  // command ids or "prefix.*"
-};
-
-// A command parameter, also a control of the plugin panel.
-struct Param {
-    std::string name;
-    std::string label;
-    ParamKind type = ParamKind::text;
-    std::optional<Json> default_value;  // "default"
-    std::vector<std::string> options;
-    std::optional<double> min;
-    std::optional<double> max;
-};
-
-struct PluginCommand {
-    std::string id;
-    std::string label;
-    std::vector<Param> params;
-};
-
-struct Manifest {
-    std::string id;
-    std::string name;
-    std::string version;
-    std::string description;
-    std::string author;
-    std::string main;
-    std::uint32_t api = 0;
-    Permissions permissions;
-    std::vector<PluginCommand> commands;
-    bool widget = false;
-};
 
 Json json_ser_permissions_e(const Permissions& p);
 Json json_ser_param_e(const Param& p);

@@ -1,6 +1,7 @@
 #pragma once
 // The shared machinery of every JSON value conversion: read context, value forms of members,
-// field tables of records and their object, array and writer walks.
+// field tables of records and their object, array and writer walks. The readers straight from text
+// and from buffered content are in source_read.hpp, for the translation units that read text.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -486,7 +487,7 @@ struct RecordCodec {
 
 }  // namespace zelto
 
-// The text and buffered-content readers of the same codecs and tables.
+// Building a variant alternative by index, shared by every reader.
 namespace zelto {
 
 // Alternative `index` of V, built by `make(std::type_identity<K>{})` (a CodecResult<K>) for its type K.
@@ -510,4 +511,3 @@ template <class V, class Make>
 
 }  // namespace zelto
 
-#include "zelto/codec/source_read.hpp"

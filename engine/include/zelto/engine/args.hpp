@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/effect.hpp"
 #include "zelto/doc/paint.hpp"

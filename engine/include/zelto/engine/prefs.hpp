@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/codec/plugin_codec.hpp"
+#include "zelto/doc/plugin_manifest.hpp"
 
 namespace zelto {
 

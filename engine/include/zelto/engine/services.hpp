@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/paint.hpp"
 

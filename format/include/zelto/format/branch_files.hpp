@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "zelto/codec/engine_state_codec.hpp"
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/doc/view_records.hpp"
 #include "zelto/format/version_history.hpp"
 
 namespace zelto {

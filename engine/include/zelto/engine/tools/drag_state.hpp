@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/doc/node_id.hpp"
+#include "zelto/doc/view_records.hpp"
 #include "zelto/engine/tools/selection_box.hpp"
 
 namespace zelto {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/curves/stroke_style.hpp"
 #include "zelto/doc/color.hpp"
+#include "zelto/doc/view_records.hpp"
 #include "zelto/engine/tools/builder_region.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/tools/pen_path.hpp"
