@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers, runs every test through
-# CTest, then runs each benchmark once with a tiny minimum time so a broken one is seen, and last compiles every
-# libFuzzer target, unoptimised (clang, build/fuzz-check), so none of them rots. The thread-sanitizer run is on
+# CTest, builds the program once in Release with warnings as errors, then runs each benchmark once with a tiny
+# minimum time so a broken one is seen, and last compiles every libFuzzer target, unoptimised (clang,
+# build/fuzz-check), so none of them rots. The thread-sanitizer run is on
 # demand: scripts/tsan.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,6 +15,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600
+# Full optimisation warns where the sanitizer build does not look.
+ZELTO_WERROR=ON bash "$root/scripts/build.sh" Release zelto
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 for b in "$dir"/bench/bench_*; do

@@ -41,7 +41,10 @@ void put_sig(Bytes& out, std::string_view sig) {
     for (char ch : sig) out.push_back(static_cast<std::uint8_t>(ch));
 }
 
-void put_zeros(Bytes& out, size_t n) { out.insert(out.end(), n, 0); }
+// One byte at a time: GCC 12 warns of false overreads in the bulk insert and resize of a young vector.
+void put_zeros(Bytes& out, size_t n) {
+    for (size_t i = 0; i < n; ++i) out.push_back(0);
+}
 
 void put_s15f16(Bytes& out, double v) {
     std::int32_t fixed = 0;
