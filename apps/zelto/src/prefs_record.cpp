@@ -74,7 +74,10 @@ std::vector<OnlineFile> read_online_files(const Json& v) {
     return out;
 }
 
-std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProtector& tp) {
+namespace {
+
+// The one table of the record: each field's reader and writer side by side, so the two never drift.
+Fields<Prefs> prefs_fields(const TokenProtector& tp) {
     auto widths = [](const Json& x) -> std::expected<std::array<float, 2>, Err> {
         if (!x.is_array() || x.size() != 2 || !x[0].is_number() || !x[1].is_number())
             return std::unexpected("two numbers expected");
@@ -86,6 +89,9 @@ std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProt
         };
         return std::array<float, 2>{narrow(x[0].get<double>()), narrow(x[1].get<double>())};
     };
+    auto write_widths = [](const std::array<float, 2>& w) -> std::optional<Json> {
+        return Json::array({static_cast<double>(w[0]), static_cast<double>(w[1])});
+    };
     auto settings = [](const Json& x) -> std::expected<std::map<std::string, std::map<std::string, Json>>, Err> {
         if (!x.is_object()) return std::unexpected("object expected");
         std::map<std::string, std::map<std::string, Json>> out;
@@ -96,6 +102,22 @@ std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProt
         }
         return out;
     };
+    auto write_settings = [](const std::map<std::string, std::map<std::string, Json>>& all) -> std::optional<Json> {
+        if (all.empty()) return std::nullopt;
+        Json s = Json::object();
+        for (const auto& [k, m] : all) {
+            Json inner = Json::object();
+            for (const auto& [k2, v] : m) inner[k2] = v;
+            s[k] = std::move(inner);
+        }
+        return s;
+    };
+    auto write_plugins = [](const std::vector<InstalledPlugin>& list) -> std::optional<Json> {
+        Json plugins = Json::array();
+        for (const InstalledPlugin& ip : list)
+            if (ip.path) plugins.push_back(installed_plugin_to_json(ip));  // the others last only until the program ends
+        return plugins;
+    };
     auto views = [](const Json& x) -> std::expected<std::map<std::string, std::string>, Err> {
         if (!x.is_object()) return std::unexpected("object expected");
         std::map<std::string, std::string> out;
@@ -104,6 +126,12 @@ std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProt
             out[it.key()] = it.value().get<std::string>();
         }
         return out;
+    };
+    auto write_views = [](const std::map<std::string, std::string>& m) -> std::optional<Json> {
+        if (m.empty()) return std::nullopt;
+        Json v = Json::object();
+        for (const auto& [k, s] : m) v[k] = s;
+        return v;
     };
     // Never fails: bad entries are skipped one by one.
     auto online = [&tp](const Json& x) -> std::expected<std::vector<OnlineFile>, Err> {
@@ -114,69 +142,10 @@ std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProt
         // A value that can't be turned back stays as stored: never dropped, never protected twice.
         return list;
     };
-    const Fields<Prefs> f{{
-        {"nudge_small", member(&Prefs::nudge_small, rd_f64)},
-        {"nudge_big", member(&Prefs::nudge_big, rd_f64)},
-        {"keep_tool", member(&Prefs::keep_tool, rd_bool)},
-        {"rename_duplicates", member(&Prefs::rename_duplicates, rd_bool)},
-        {"highlight_on_hover", member(&Prefs::highlight_on_hover, rd_bool)},
-        {"number_keys_opacity", member(&Prefs::number_keys_opacity, rd_bool)},
-        {"show_dimensions", member(&Prefs::show_dimensions, rd_bool)},
-        {"theme", member(&Prefs::theme, rd_str)},
-        {"panel_widths", member(&Prefs::panel_widths, widths)},
-        {"language", member(&Prefs::language, rd_str)},
-        {"user_name", member(&Prefs::user_name, rd_str)},
-        {"reduce_motion", member(&Prefs::reduce_motion, rd_bool)},
-        {"invite_links", member(&Prefs::invite_links, rd_opt(rd_bool))},
-        {"plugins", member(&Prefs::plugins, rd_list(installed_plugin_from_json))},
-        {"plugin_settings", member(&Prefs::plugin_settings, settings)},
-        {"plugin_directory", member(&Prefs::plugin_directory, rd_opt(rd_str))},
-        {"publish_server", member(&Prefs::publish_server, rd_str)},
-        {"recent_files", member(&Prefs::recent_files, rd_strings)},
-        {"online_files", member(&Prefs::online_files, online)},
-        {"getting_started_dismissed", member(&Prefs::getting_started_dismissed, rd_bool)},
-        {"home_views", member(&Prefs::home_views, views)},
-        {"home_sort", member(&Prefs::home_sort, rd_str)},
-        {"home_order", member(&Prefs::home_order, rd_str)},
-        {"eula_accepted", member(&Prefs::eula_accepted, rd_bool)},
-    }};
-    return f.read(v);
-}
-
-Json prefs_to_json(const Prefs& p, const TokenProtector& tp) {
-    Json o = Json::object();
-    o["nudge_small"] = p.nudge_small;
-    o["nudge_big"] = p.nudge_big;
-    o["keep_tool"] = p.keep_tool;
-    o["rename_duplicates"] = p.rename_duplicates;
-    o["highlight_on_hover"] = p.highlight_on_hover;
-    o["number_keys_opacity"] = p.number_keys_opacity;
-    o["show_dimensions"] = p.show_dimensions;
-    o["theme"] = p.theme;
-    o["panel_widths"] = Json::array({static_cast<double>(p.panel_widths[0]), static_cast<double>(p.panel_widths[1])});
-    o["language"] = p.language;
-    o["user_name"] = p.user_name;
-    o["reduce_motion"] = p.reduce_motion;
-    o["invite_links"] = p.invite_links ? Json(*p.invite_links) : Json(nullptr);
-    Json plugins = Json::array();
-    for (const InstalledPlugin& ip : p.plugins)
-        if (ip.path) plugins.push_back(installed_plugin_to_json(ip));  // the others last only until the program ends
-    o["plugins"] = std::move(plugins);
-    if (!p.plugin_settings.empty()) {
-        Json s = Json::object();
-        for (const auto& [k, m] : p.plugin_settings) {
-            Json inner = Json::object();
-            for (const auto& [k2, v] : m) inner[k2] = v;
-            s[k] = std::move(inner);
-        }
-        o["plugin_settings"] = std::move(s);
-    }
-    if (p.plugin_directory) o["plugin_directory"] = *p.plugin_directory;
-    o["publish_server"] = p.publish_server;
-    o["recent_files"] = p.recent_files;
-    if (!p.online_files.empty()) {
+    auto write_online = [&tp](const std::vector<OnlineFile>& list) -> std::optional<Json> {
+        if (list.empty()) return std::nullopt;
         Json a = Json::array();
-        for (OnlineFile f : p.online_files) {
+        for (OnlineFile f : list) {
             if (!f.owner.empty() && !f.owner.starts_with(kProtectedPrefix)) {
                 auto prot = tp.protect ? tp.protect(f.owner) : std::nullopt;
                 // Never write a token in the clear: without protection the token is not stored.
@@ -184,18 +153,40 @@ Json prefs_to_json(const Prefs& p, const TokenProtector& tp) {
             }
             a.push_back(online_file_to_json(f));
         }
-        o["online_files"] = std::move(a);
-    }
-    o["getting_started_dismissed"] = p.getting_started_dismissed;
-    if (!p.home_views.empty()) {
-        Json v = Json::object();
-        for (const auto& [k, s] : p.home_views) v[k] = s;
-        o["home_views"] = std::move(v);
-    }
-    o["home_sort"] = p.home_sort;
-    o["home_order"] = p.home_order;
-    o["eula_accepted"] = p.eula_accepted;
-    return o;
+        return a;
+    };
+    return Fields<Prefs>{{
+        rw("nudge_small", &Prefs::nudge_small, rd_f64, wr_plain),
+        rw("nudge_big", &Prefs::nudge_big, rd_f64, wr_plain),
+        rw("keep_tool", &Prefs::keep_tool, rd_bool, wr_plain),
+        rw("rename_duplicates", &Prefs::rename_duplicates, rd_bool, wr_plain),
+        rw("highlight_on_hover", &Prefs::highlight_on_hover, rd_bool, wr_plain),
+        rw("number_keys_opacity", &Prefs::number_keys_opacity, rd_bool, wr_plain),
+        rw("show_dimensions", &Prefs::show_dimensions, rd_bool, wr_plain),
+        rw("theme", &Prefs::theme, rd_str, wr_plain),
+        rw("panel_widths", &Prefs::panel_widths, widths, write_widths),
+        rw("language", &Prefs::language, rd_str, wr_plain),
+        rw("user_name", &Prefs::user_name, rd_str, wr_plain),
+        rw("reduce_motion", &Prefs::reduce_motion, rd_bool, wr_plain),
+        rw("invite_links", &Prefs::invite_links, rd_opt(rd_bool), wr_opt),
+        rw("plugins", &Prefs::plugins, rd_list(installed_plugin_from_json), write_plugins),
+        rw("plugin_settings", &Prefs::plugin_settings, settings, write_settings),
+        rw("plugin_directory", &Prefs::plugin_directory, rd_opt(rd_str), wr_set),
+        rw("publish_server", &Prefs::publish_server, rd_str, wr_plain),
+        rw("recent_files", &Prefs::recent_files, rd_strings, wr_plain),
+        rw("online_files", &Prefs::online_files, online, write_online),
+        rw("getting_started_dismissed", &Prefs::getting_started_dismissed, rd_bool, wr_plain),
+        rw("home_views", &Prefs::home_views, views, write_views),
+        rw("home_sort", &Prefs::home_sort, rd_str, wr_plain),
+        rw("home_order", &Prefs::home_order, rd_str, wr_plain),
+        rw("eula_accepted", &Prefs::eula_accepted, rd_bool, wr_plain),
+    }};
 }
+
+}  // namespace
+
+std::expected<Prefs, std::string> prefs_from_json(const Json& v, const TokenProtector& tp) { return prefs_fields(tp).read(v); }
+
+Json prefs_to_json(const Prefs& p, const TokenProtector& tp) { return prefs_fields(tp).write(p); }
 
 }  // namespace zelto

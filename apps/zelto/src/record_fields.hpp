@@ -1,6 +1,7 @@
 #pragma once
-// Reading stored records from state.json: an object by member names, or an array by field order.
-// Unknown members are skipped, the first bad value rejects the record, required fields must appear.
+// Stored records in state.json from one field table that reads and writes them: read from an object by
+// member names or an array by field order (unknown members skipped, the first bad value rejects the
+// record, required fields must appear), written as an object of the fields that give a value.
 #include <cstdint>
 #include <cstring>
 #include <expected>
@@ -83,12 +84,19 @@ auto rd_list(F f) {
 template <class Rec>
 using FieldReader = std::function<std::expected<void, Err>(Rec&, const Json&)>;
 
+// A field's written value; none leaves the member out.
+template <class Rec>
+using FieldWriter = std::function<std::optional<Json>(const Rec&)>;
+
 template <class Rec>
 struct Field {
+    Field(const char* k, FieldReader<Rec> r, bool req = false, const char* al = nullptr)
+        : key(k), read(std::move(r)), required(req), alias(al) {}
     const char* key;
     FieldReader<Rec> read;
     bool required = false;
     const char* alias = nullptr;  // a second member name for the same field
+    FieldWriter<Rec> write;       // none: the field is read only
 };
 
 // The fields in declaration order, which is also the order of the array form.
@@ -120,6 +128,15 @@ struct Fields {
             if (list[i].required && !seen[i]) return std::unexpected(fmt::format("`{}` required", list[i].key));
         return rec;
     }
+
+    // The object of every field that writes a value, under its first name.
+    [[nodiscard]] Json write(const Rec& rec) const {
+        Json o = Json::object();
+        for (const Field<Rec>& f : list)
+            if (f.write)
+                if (auto v = f.write(rec)) o[f.key] = std::move(*v);
+        return o;
+    }
 };
 
 // A field stored in member `m`, read by `f`.
@@ -132,5 +149,24 @@ FieldReader<Rec> member(T Rec::*m, F f) {
         return {};
     };
 }
+
+// A field stored in member `m`, read by `rd` and written by `wr`, which maps the member's value to
+// its JSON value or to none (the member left out).
+template <class Rec, class T, class R, class W>
+Field<Rec> rw(const char* key, T Rec::*m, R rd, W wr) {
+    Field<Rec> f{key, member(m, rd)};
+    f.write = [m, wr](const Rec& r) -> std::optional<Json> { return wr(r.*m); };
+    return f;
+}
+
+// The member's value as it stands.
+inline constexpr auto wr_plain = [](const auto& v) -> std::optional<Json> { return Json(v); };
+// An unset optional as null.
+inline constexpr auto wr_opt = [](const auto& v) -> std::optional<Json> { return v ? Json(*v) : Json(nullptr); };
+// An unset optional left out.
+inline constexpr auto wr_set = [](const auto& v) -> std::optional<Json> {
+    if (!v) return std::nullopt;
+    return Json(*v);
+};
 
 }  // namespace zelto::records

@@ -272,6 +272,79 @@ TEST(PrefsFile, InstalledPluginsReadIntoTheirManifestAndOnlyThoseWithAPathAreWri
         EXPECT_FALSE(load_text(d, std::string(R"({"prefs":{"theme":"dark","plugins":)") + bad + "}}")) << bad;
 }
 
+// Every field set, and the file written is the form the readers and earlier builds know, byte for
+// byte: sorted keys, compact, the empty and unset members left out as before.
+TEST(PrefsFile, WrittenFileKeepsItsExactForm) {
+    test::TempDir d;
+    const std::string owner = *test_tp().protect("tok-1");
+    Prefs p;
+    p.nudge_small = 0.5;
+    p.nudge_big = 20;
+    p.keep_tool = true;
+    p.rename_duplicates = true;
+    p.highlight_on_hover = false;
+    p.number_keys_opacity = false;
+    p.show_dimensions = false;
+    p.theme = "dark";
+    p.panel_widths = {300.5f, 260};
+    p.language = "de";
+    p.user_name = "Ann";
+    p.reduce_motion = true;
+    p.invite_links = true;
+    InstalledPlugin kept{manifest_default(), "/p/zelto-plugin.json", "wss://dir.example/"};
+    kept.manifest.id = "p1";
+    kept.manifest.name = "One";
+    kept.manifest.main = "m.wasm";
+    InstalledPlugin passing = kept;  // no file: lasts only until the program ends
+    passing.manifest.id = "p2";
+    passing.path.reset();
+    p.plugins = {kept, passing};
+    p.plugin_settings["p1"]["n"] = Json(1u);
+    p.plugin_settings["p1"]["s"] = Json("x");
+    p.plugin_directory = "wss://dir.example/";
+    p.publish_server = "wss://pub.example/";
+    p.recent_files = {"/a.zelto", "/b.zelto"};
+    OnlineFile f;
+    f.server = "wss://s.example/";
+    f.file = "abc";
+    f.name = "Plan";
+    f.owner = owner;
+    f.edit = "https://s.example/e";
+    f.created = 5;
+    f.opened = 6;
+    f.shared = OnlineShared{SharedLink{"l1", "https://s.example/j", "123"}, std::nullopt};
+    p.online_files = {f};
+    p.getting_started_dismissed = true;
+    p.home_views["recents"] = "grid";
+    p.home_sort = "name";
+    p.home_order = "asc";
+    p.eula_accepted = true;
+    ASSERT_TRUE(prefs_save(d.path, p, test_tp()));
+    EXPECT_EQ(read(d.path / "state.json"),
+              R"({"prefs":{"eula_accepted":true,"getting_started_dismissed":true,"highlight_on_hover":false,)"
+              R"("home_order":"asc","home_sort":"name","home_views":{"recents":"grid"},"invite_links":true,)"
+              R"("keep_tool":true,"language":"de","nudge_big":20.0,"nudge_small":0.5,"number_keys_opacity":false,)"
+              R"("online_files":[{"created":5,"edit":"https://s.example/e","file":"abc","name":"Plan","opened":6,)"
+              R"("owner":")" + owner +
+                  R"(","server":"wss://s.example/","shared":{"edit":{"code":"123","id":"l1","link":"https://s.example/j"},)"
+                  R"("view":null},"view":""}],"panel_widths":[300.5,260.0],"plugin_directory":"wss://dir.example/",)"
+                  R"("plugin_settings":{"p1":{"n":1,"s":"x"}},"plugins":[{"manifest":{"api":1,"commands":[],"id":"p1",)"
+                  R"("main":"m.wasm","name":"One","permissions":{"access":"read"},"version":""},"path":"/p/zelto-plugin.json",)"
+                  R"("source":"wss://dir.example/"}],"publish_server":"wss://pub.example/",)"
+                  R"("recent_files":["/a.zelto","/b.zelto"],"reduce_motion":true,"rename_duplicates":true,)"
+                  R"("show_dimensions":false,"theme":"dark","user_name":"Ann"}})");
+    // A fresh record leaves out the empty lists and maps and the unset directory, and writes the unset
+    // choice as null.
+    Prefs fresh;
+    ASSERT_TRUE(prefs_save(d.path, fresh, test_tp()));
+    EXPECT_EQ(read(d.path / "state.json"),
+              R"({"prefs":{"eula_accepted":false,"getting_started_dismissed":false,"highlight_on_hover":true,)"
+              R"("home_order":"desc","home_sort":"modified","invite_links":null,"keep_tool":false,"language":"system",)"
+              R"("nudge_big":10.0,"nudge_small":1.0,"number_keys_opacity":true,"panel_widths":[240.0,240.0],)"
+              R"("plugins":[],"publish_server":"wss://publish.zelto.app/","recent_files":[],"reduce_motion":false,)"
+              R"("rename_duplicates":false,"show_dimensions":true,"theme":"light","user_name":"You"}})");
+}
+
 // A file as the build before this one wrote it: plugin records kept as they were read, the four
 // later fields beside the others. Everything in it must survive a load and a save.
 TEST(PrefsFile, FileOfTheEarlierBuildLoadsWhole) {
