@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "../ui/tests/imgui_fixture.hpp"
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/context.hpp"
-#include "zelto/ui/home.hpp"
-#include "zelto/ui/home_recents.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/home/home.hpp"
+#include "zelto/ui/home/recents.hpp"
 
 namespace zelto {
 namespace {

@@ -13,7 +13,7 @@
 #include "zelto/doc/paint.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/render_worker.hpp"
+#include "zelto/ui/canvas/render_worker.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -10,10 +10,10 @@
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/comment_list.hpp"
-#include "zelto/ui/comment_pins.hpp"
-#include "zelto/ui/playback.hpp"
-#include "zelto/ui/shell_snapshot.hpp"
+#include "zelto/ui/standins/comment_list.hpp"
+#include "zelto/ui/comments/pins.hpp"
+#include "zelto/ui/player/playback.hpp"
+#include "zelto/ui/shell/snapshot.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -8,13 +8,13 @@
 #include <memory>
 #include <thread>
 
-#include "../ui/tests/imgui_fixture.hpp"
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/context.hpp"
-#include "zelto/ui/render_worker.hpp"
-#include "zelto/ui/shell_frame.hpp"
-#include "zelto/ui/shell_state.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/canvas/render_worker.hpp"
+#include "zelto/ui/shell/frame.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 namespace {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "../ui/tests/imgui_fixture.hpp"
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/a11y.hpp"
-#include "zelto/ui/keyboard.hpp"
-#include "zelto/ui/palette.hpp"
-#include "zelto/ui/popup_menus.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/keyboard/keyboard.hpp"
+#include "zelto/ui/menus/palette.hpp"
+#include "zelto/ui/menus/popup_menus.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "../ui/tests/imgui_fixture.hpp"
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/context.hpp"
-#include "zelto/ui/layers.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/panels/layers/layers.hpp"
 
 namespace zelto {
 namespace {

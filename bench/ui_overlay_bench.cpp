@@ -10,8 +10,8 @@
 #include "zelto/doc/paint.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/canvas_overlay.hpp"
-#include "zelto/ui/shell_state.hpp"
+#include "zelto/ui/canvas/overlays/order.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zelto/ui/look.hpp"
+#include "zelto/ui/theme/look.hpp"
 
 namespace zelto {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../ui/tests/imgui_fixture.hpp"
-#include "zelto/ui/bidi.hpp"
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "zelto/ui/i18n/bidi.hpp"
 
 namespace zelto {
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../ui/tests/imgui_fixture.hpp"
-#include "zelto/ui/context.hpp"
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/input.hpp"
+#include "zelto/ui/host/input.hpp"
 
 namespace zelto {
 namespace {

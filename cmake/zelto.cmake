@@ -1,9 +1,10 @@
 include(GoogleTest)
 
-# zelto_add_library(<name> [DEPS targets...] [PRIVATE_DEPS targets...])
-# Builds zelto_<name> from src/**.cpp with include/ public, and zelto_<name>_tests from tests/*_test.cpp.
+# zelto_add_library(<name> [TESTS_IN_FOLDERS] [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
+# Builds zelto_<name> from src/**.cpp with include/ public, and zelto_<name>_tests from tests/*.cpp
+# (tests/**.cpp with TESTS_IN_FOLDERS, for a library whose tests mirror the folders of its sources).
 function(zelto_add_library name)
-  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "TESTS_IN_FOLDERS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(srcs)
     add_library(zelto_${name} STATIC ${srcs})
@@ -16,13 +17,22 @@ function(zelto_add_library name)
     target_link_libraries(zelto_${name} INTERFACE ${A_DEPS})
   endif()
   add_library(zelto::${name} ALIAS zelto_${name})
-  zelto_add_tests(${name} DEPS ${A_TEST_DEPS})
+  if(A_TESTS_IN_FOLDERS)
+    zelto_add_tests(${name} IN_FOLDERS DEPS ${A_TEST_DEPS})
+  else()
+    zelto_add_tests(${name} DEPS ${A_TEST_DEPS})
+  endif()
 endfunction()
 
-# zelto_add_tests(<name> [DEPS targets...]): one GoogleTest program per library.
+# zelto_add_tests(<name> [IN_FOLDERS] [DEPS targets...]): one GoogleTest program per library, from tests/*.cpp
+# or, with IN_FOLDERS, from every .cpp below tests/.
 function(zelto_add_tests name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(A "IN_FOLDERS" "" "DEPS" ${ARGN})
+  if(A_IN_FOLDERS)
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  else()
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
   if(NOT tests)
     return()
   endif()

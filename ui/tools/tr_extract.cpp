@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         }
 
     std::ostringstream o;
-    o << "// Made by zelto_tr_extract; do not edit.\n#include \"translate_table.hpp\"\n\nnamespace zelto {\n"
+    o << "// Made by zelto_tr_extract; do not edit.\n#include \"i18n/translate_table.hpp\"\n\nnamespace zelto {\n"
          "namespace {\n";
     std::vector<std::string> rows;
     std::string en_span = emit_table(o, "kEnglish", english);

@@ -9,11 +9,11 @@
 #include <fmt/ranges.h>
 
 #include "zelto/doc/paint.hpp"
-#include "zelto/ui/a11y.hpp"
-#include "zelto/ui/focus_ring.hpp"
-#include "zelto/ui/input.hpp"
-#include "zelto/ui/slots.hpp"
-#include "zelto/ui/tokens.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/keyboard/focus_ring.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"

@@ -14,13 +14,13 @@
 
 #include "gallery_page.hpp"
 #include "zelto/text/font_db.hpp"
-#include "zelto/ui/context.hpp"
-#include "zelto/ui/input.hpp"
-#include "zelto/ui/look.hpp"
-#include "zelto/ui/sdl_input.hpp"
-#include "zelto/ui/shell_fonts.hpp"
-#include "zelto/ui/slots.hpp"
-#include "zelto/ui/tokens.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/theme/look.hpp"
+#include "zelto/ui/host/sdl_input.hpp"
+#include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::gallery {

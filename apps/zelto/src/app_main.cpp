@@ -23,8 +23,8 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/text/font_db.hpp"
-#include "zelto/ui/shell_runner.hpp"
-#include "zelto/ui/translate.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto {
 namespace {

@@ -7,14 +7,14 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
-#include "zelto/ui/a11y.hpp"
-#include "zelto/ui/canvas_menu.hpp"
-#include "zelto/ui/input.hpp"
-#include "zelto/ui/shell_effects.hpp"
-#include "zelto/ui/shell_files.hpp"
-#include "zelto/ui/shell_frame.hpp"
-#include "zelto/ui/shell_snapshot.hpp"
-#include "zelto/ui/shell_windows.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/shell/frame.hpp"
+#include "zelto/ui/shell/snapshot.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
 
 namespace zelto {
 namespace {

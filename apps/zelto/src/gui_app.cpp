@@ -11,12 +11,12 @@
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/engine/comment_commands_standin.hpp"
-#include "zelto/ui/shell_frame.hpp"
-#include "zelto/ui/shell_main_layout.hpp"
-#include "zelto/ui/shell_runner.hpp"
-#include "zelto/ui/shell_theme.hpp"
-#include "zelto/ui/shell_windows.hpp"
-#include "zelto/ui/slots.hpp"
+#include "zelto/ui/shell/frame.hpp"
+#include "zelto/ui/shell/main_layout.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/theme.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/host/slots.hpp"
 
 namespace zelto {
 namespace {

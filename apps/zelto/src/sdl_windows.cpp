@@ -8,8 +8,8 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
-#include "zelto/ui/a11y_bridge.hpp"
-#include "zelto/ui/shell_windows.hpp"
+#include "zelto/ui/a11y/bridge.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
 
 namespace zelto {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/ui/window_platform.hpp"
+#include "zelto/ui/shell/windows/platform.hpp"
 
 struct ImGuiContext;
 

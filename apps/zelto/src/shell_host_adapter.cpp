@@ -4,7 +4,7 @@
 
 #include "logging.hpp"
 #include "zelto/app/command_line.hpp"
-#include "zelto/ui/shell_theme.hpp"
+#include "zelto/ui/shell/theme.hpp"
 
 namespace zelto {
 

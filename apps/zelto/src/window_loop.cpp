@@ -24,14 +24,14 @@
 #include "zelto/app/gui_app.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/text/font_db.hpp"
-#include "zelto/ui/a11y.hpp"
-#include "zelto/ui/a11y_bridge.hpp"
-#include "zelto/ui/input.hpp"
-#include "zelto/ui/render_worker.hpp"
-#include "zelto/ui/sdl_input.hpp"
-#include "zelto/ui/shell_fonts.hpp"
-#include "zelto/ui/shell_runner.hpp"
-#include "zelto/ui/shell_windows.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/a11y/bridge.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/canvas/render_worker.hpp"
+#include "zelto/ui/host/sdl_input.hpp"
+#include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
 
 namespace zelto {
 namespace {

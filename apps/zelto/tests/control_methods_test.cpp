@@ -11,8 +11,8 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/render/image_decode.hpp"
-#include "zelto/ui/a11y.hpp"
-#include "zelto/ui/input.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/input.hpp"
 
 namespace zelto {
 namespace {

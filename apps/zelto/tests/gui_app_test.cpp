@@ -13,7 +13,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/process.hpp"
-#include "zelto/ui/shell_frame.hpp"
+#include "zelto/ui/shell/frame.hpp"
 
 namespace zelto {
 namespace {

@@ -10,7 +10,7 @@
 #include "gui_window_fixture.hpp"
 #include "x_display.hpp"
 #include "zelto/render/export_raster.hpp"
-#include "zelto/ui/home_recents.hpp"
+#include "zelto/ui/home/recents.hpp"
 
 namespace zelto::gui_test {
 namespace {

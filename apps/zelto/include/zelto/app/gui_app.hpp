@@ -16,8 +16,8 @@
 #include "zelto/app/host_services.hpp"
 #include "zelto/app/recovery.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/context.hpp"
-#include "zelto/ui/shell_state.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "zelto/app/host_services.hpp"
-#include "zelto/ui/shell_state.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zelto/ui/icons.hpp"
+#include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "zelto/ui/icons.hpp"
+#include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/ui/color.hpp"
+#include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto {

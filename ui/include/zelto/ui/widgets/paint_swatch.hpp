@@ -9,7 +9,7 @@
 
 #include "zelto/doc/color_profile.hpp"
 #include "zelto/doc/paint.hpp"
-#include "zelto/ui/icons.hpp"
+#include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto {

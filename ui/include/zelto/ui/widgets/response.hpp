@@ -2,7 +2,7 @@
 // What a shared widget did this frame, and the hover texts attached to it.
 #include <string_view>
 
-#include "zelto/ui/context.hpp"
+#include "zelto/ui/host/context.hpp"
 
 namespace zelto {
 

@@ -1,0 +1,22 @@
+#pragma once
+// Open, import and save behind the host's file dialogs, and the conversions between screen points
+// and page units of the active document.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+void shell_open_dialog(UiState& ui);
+void shell_import_dialog(UiState& ui, bool place_image);
+void shell_save(UiState& ui);
+void shell_save_as(UiState& ui);
+
+// Page point under a screen point, and back; (0, 0) with no active document.
+std::pair<double, double> screen_to_page(const UiState& ui, double x, double y);
+std::pair<double, double> page_to_screen(const UiState& ui, double x, double y);
+
+}  // namespace zelto::shell

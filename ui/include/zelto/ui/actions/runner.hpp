@@ -1,0 +1,47 @@
+#pragma once
+// The one door through which the interface runs engine commands, the error report and the status
+// line shown as a toast.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+inline constexpr double kToastSeconds = 3.0;
+
+// Replaces the status line with `text`, not yet drawn.
+void set_status(UiState& ui, std::string text);
+
+// Runs the command, applies the effects it queued (after a failure too) and reports a failure.
+// None when it failed.
+std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params);
+
+// Runs a command whose result may come after a server answers; a newer call for the same id drops
+// the older callback uncalled. The callback never runs for a failed command.
+void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,
+                            std::function<void(UiState&, const Json&)> callback);
+// Forgets every callback waiting for `id`.
+void shell_cancel_pending(UiState& ui, std::string_view id);
+
+// Logs "{id}: {text}" under "zelto_ui", shows the text as the status and keeps it as the last error.
+void shell_report_error(UiState& ui, std::string_view id, const CmdError& error);
+
+// The toast's timing for a frame at input time `now`: marks a new status shown, clears one shown for
+// 3 seconds. Gives the seconds left (the frame asks for a repaint after them), none when nothing shows.
+std::optional<double> status_toast_tick(UiState& ui, double now);
+
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+
+// Draws the status toast for a frame at input time `now` (a toolkit frame must be open): a dark
+// frame whose bottom centre sits 96 points above the middle of the screen's bottom edge. Gives the
+// seconds after which the window must repaint so the toast leaves on time, none when nothing shows.
+std::optional<double> show_status_toast(UiState& ui, double now);
+
+}  // namespace zelto::shell

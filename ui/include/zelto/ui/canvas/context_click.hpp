@@ -1,0 +1,12 @@
+#pragma once
+// A secondary click (or long touch) on the canvas: selects what the click hits unless it is already
+// selected, then asks for the canvas context menu at that point with the selection as its layers.
+#include "zelto/ui/host/context.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+void canvas_context_click(UiState& ui, float x, float y, bool deep);
+
+}  // namespace zelto::shell

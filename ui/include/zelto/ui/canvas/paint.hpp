@@ -1,0 +1,73 @@
+#pragma once
+// The canvas overlays' painter: every overlay adds plain shapes in screen points to one list, which the
+// canvas hands to the toolkit at the end. Tests and benchmarks read the list itself. A shape with a
+// coordinate that is not finite (or does not fit a 32-bit float) is dropped, so broken geometry never
+// draws a stray line across the screen; a stroke of width 0 or a fully zero colour adds nothing.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/theme/icons.hpp"
+
+struct ImDrawList;
+
+namespace zelto::shell {
+
+struct CanvasShape {
+    enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic, icon, poly_fill };
+    Kind kind = Kind::segment;
+    std::vector<UiVec2> points;  // segment 2; polyline and poly_fill the points; rect min, max; cubic 4; text its top-left
+    bool closed = false;
+    UiVec2 centre;               // circles
+    float radius = 0;            // circle radius, rect corner radius
+    float width = 0;             // stroke width
+    UiColor color;
+    std::string text;
+    float font_size = 0;
+    bool semibold = false;
+    Icon icon = Icon::Move;  // icon: drawn in the rectangle points[0]..points[1]
+};
+
+// Text size in points of a text at a font size; the toolkit's current font when none is given.
+using CanvasMeasure = std::function<UiVec2(std::string_view text, float size, bool semibold)>;
+
+class CanvasPainter {
+public:
+    explicit CanvasPainter(CanvasMeasure measure = {}) : measure_(std::move(measure)) {}
+
+    void segment(UiVec2 a, UiVec2 b, float width, UiColor color);
+    void polyline(std::span<const UiVec2> points, bool closed, float width, UiColor color);
+    // A dashed polyline: dashes `dash` long with gaps `gap` long, running on across corners.
+    void dashed(std::span<const UiVec2> points, bool closed, float width, UiColor color, float dash, float gap);
+    void rect_fill(UiVec2 min, UiVec2 max, UiColor color, float radius = 0);
+    // A convex polygon filled (a quadrilateral of a turned rectangle); fewer than 3 points add nothing.
+    void polygon_fill(std::span<const UiVec2> points, UiColor color);
+    // The border lies inside the rectangle's edge.
+    void rect_stroke(UiVec2 min, UiVec2 max, float width, UiColor color, float radius = 0);
+    void circle_fill(UiVec2 centre, float radius, UiColor color);
+    void circle_stroke(UiVec2 centre, float radius, float width, UiColor color);
+    void cubic(UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, float width, UiColor color);
+    void text(UiVec2 top_left, std::string_view text, float size, bool semibold, UiColor color);
+    void icon(UiRect rect, Icon icon, UiColor color);
+    UiVec2 text_size(std::string_view text, float size, bool semibold) const;
+
+    const std::vector<CanvasShape>& shapes() const { return shapes_; }
+    void clear() { shapes_.clear(); }
+
+private:
+    std::vector<CanvasShape> shapes_;
+    CanvasMeasure measure_;
+};
+
+// A fixed-width measure for tests and benchmarks: 0.6 × size per byte, height = size.
+UiVec2 canvas_measure_fixed(std::string_view text, float size, bool semibold);
+
+// Hands the shapes to the toolkit's draw list (the "semibold" family for semibold text when loaded).
+void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pixels_per_point = 1);
+
+}  // namespace zelto::shell

@@ -1,0 +1,64 @@
+#pragma once
+// The boxes beside a comment pin: the draft box where a new comment is written and the open thread's
+// popup with its messages and reply box. The header, message rows and mention-aware editor inside them
+// are stand-ins until the comments interface is built: a title, plain rows and a one-line field.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zelto/doc/comment.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/store.hpp"
+
+namespace zelto::shell {
+
+inline constexpr float kCommentBoxWidth = 300;
+
+// Top-left corner of a box for a pin anchored at `pin`, kept inside `bounds`.
+UiVec2 comment_box_origin(UiRect bounds, UiVec2 pin);
+
+// Drops the open thread and any draft, and starts an empty draft at the page point.
+void start_comment_draft(CommentsStandIn& c, double x, double y);
+
+// Posts the draft: `comment.add` through the command runner. Only a success removes the draft (and
+// opens the new thread); a refusal keeps the text for another try. False when nothing was sent.
+bool comment_draft_post(UiState& ui);
+
+// Asks for the open thread to be marked read when the user is missing from its read-by list: once per
+// opening, again after the document changed, never again after a refusal. True when it ran the command.
+bool comment_mark_read_step(UiState& ui, const Comment& thread);
+
+// Escape: drops a message edit first (false: the popup stays), else closes the thread and the draft.
+bool comment_escape(UiState& ui, UiContext& ctx);
+
+// The open thread's popup for a pin anchored (bottom-left corner) at the pin point, kept inside
+// `bounds`: the canvas, or the window in a presentation. A thread that is gone closes.
+void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds);
+
+// The canvas's hook, once per frame after the overlays.
+void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas);
+
+// The names the comment editor offers while a mention is typed in it; kept in the toolkit's storage
+// under `kMentionSlot`, shown while `mentions_showing` is set.
+struct MentionSuggestState {
+    UiId editor = 0;                 // the editor they show for
+    std::vector<std::string> names;  // in the order shown
+    std::size_t selected = 0;
+    std::size_t start = 0;           // byte of the query's at sign in the editor's text
+    // Escape put them away for the query at this at sign of this editor.
+    std::optional<std::pair<UiId, std::size_t>> dismissed;
+};
+inline const UiId kMentionSlot = ui_id("comment_mentions");
+// What the editor offers now: empty while no suggestions show.
+std::vector<std::string> comment_mentions_shown(UiContext& ctx, const CommentsStandIn& cs);
+
+// Stand-in for the comments interface's editor: a one-line field; Enter posts a text that is not blank.
+// While a mention is typed at the caret it offers the people of the document's comments below the
+// field: the arrows move the choice, Enter or Tab (or a click) puts "@name " in place of the query with
+// the caret after it, Escape puts the list away for that at sign.
+bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::string_view hint, bool focus_now,
+                            const Document& doc, std::string_view user, CommentsStandIn& cs);
+
+}  // namespace zelto::shell

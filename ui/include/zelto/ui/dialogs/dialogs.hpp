@@ -1,0 +1,85 @@
+#pragma once
+// The application dialogs (terms, about, preferences, find and replace, rename layers, export, colour
+// profile) and the keyboard shortcuts window: drawn after the panels while their fields say they are
+// open, in one fixed order, none of them modal. Bodies only draw and fill result slots; the engine
+// commands they lead to run once the window has been drawn.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/color.hpp"
+#include "zelto/doc/export_setting.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+// The dialogs Escape can close, in the order it closes them; the unsaved-changes question closes as
+// its Cancel does.
+enum class DialogKind : std::uint8_t {
+    ColorProfile,
+    FindReplace,
+    Rename,
+    UnsavedPrompt,
+    Export,
+    Shortcuts,
+    Preferences,
+    About
+};
+
+// The dialog one Escape press closes: the first open one of the order above; none leaves the key to
+// the shortcuts. The terms are never on the list.
+std::optional<DialogKind> dialog_escape_target(const WindowUi& w);
+void dialog_close(WindowUi& w, DialogKind kind);
+// Takes one Escape press without modifiers when a dialog of the list is open and closes that dialog.
+bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx);
+// Draws the current window's open dialogs in their fixed order, the unsaved-changes question last,
+// and carries out what they chose.
+void show_dialogs(UiState& ui, UiContext& ctx);
+
+// The terms show until accepted, and afterwards while asked for.
+bool dialog_terms_shown(const UiState& ui);
+// "Accept & Continue": accepted, saved at once, the dialog closed.
+void terms_accept(UiState& ui);
+// "Decline & Exit": leaves at once when no document has unsaved changes; otherwise asks for the main
+// window's ordinary close, whose question keeps unsaved work (and its recovery copies) from being lost.
+void terms_decline(UiState& ui);
+
+// Preferences: whether a stored language value picks a choice ("system" or a code), in any ASCII case.
+bool prefs_language_selected(std::string_view stored, std::string_view choice);
+
+// Find and replace: the command's arguments, none while the find text is empty.
+std::optional<Json> find_replace_args(const std::string& find, const std::string& replace, bool replace_all);
+
+// Rename layers: what the planner makes of the dialog's fields, for the first five layers.
+struct RenamePreview {
+    std::optional<std::string> error;                         // the planner refused the fields
+    bool valid = false;                                       // a plan, and something to rename by
+    std::vector<std::pair<std::string, std::string>> rows;    // current and new name, at most five
+    std::size_t more = 0;                                     // layers beyond the rows shown
+};
+inline constexpr std::size_t kRenamePreviewRows = 5;
+RenamePreview rename_preview(const BatchRename& r, const Document* doc);
+Json rename_args(const BatchRename& r);
+
+// Export: the seven one-file presets with the dialog's print options, and their labels.
+std::array<ExportSetting, 7> export_presets(const PrintSettings& print);
+std::string export_preset_label(const ExportSetting& s);
+// The layers exported as one file: the selection, else the page's top-level layers.
+std::vector<NodeId> export_one_file_layers(const DocTab& tab);
+// The layers exported by their own settings: the selection, else every layer of the page that has one.
+std::vector<NodeId> export_settings_layers(const DocTab& tab);
+std::string export_default_file_name(const Document& doc, const std::vector<NodeId>& layers, const ExportSetting& s);
+Json export_preset_args(const std::vector<NodeId>& layers, const ExportSetting& s, const std::string& path);
+// The status after a whole-file export: the warnings' count when some content was left out.
+std::string export_fig_status(std::string_view file_name, const Json& result);
+
+// Colour profile: the command's arguments for a decision on the chosen profile.
+Json color_profile_args(ColorProfile choice, bool convert);
+
+}  // namespace zelto::shell

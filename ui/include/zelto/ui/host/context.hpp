@@ -1,0 +1,210 @@
+#pragma once
+// The interface's host context: one per process, beside the GUI toolkit's context. It keeps, per window,
+// the list of this frame's input events (the source of truth for the input queries), the widgets laid out
+// in this and the previous frame, the areas, keyboard focus, the accessibility node tree and the
+// platform output; and, for the whole program, the typed state store and the style. One reader-writer
+// lock guards it; every operation takes it for its own call only (it is not re-entrant).
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "zelto/ui/a11y/node.hpp"
+#include "zelto/ui/host/store.hpp"
+
+struct ImGuiContext;
+
+namespace zelto {
+
+struct UiVec2 {
+    float x = 0;
+    float y = 0;
+    friend bool operator==(const UiVec2&, const UiVec2&) = default;
+};
+
+struct UiRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
+    friend bool operator==(const UiRect&, const UiRect&) = default;
+};
+
+// Modifiers held with a key press. `command` is Ctrl except on macOS, where it is `mac_cmd`.
+struct UiMods {
+    bool alt = false;
+    bool ctrl = false;
+    bool shift = false;
+    bool mac_cmd = false;
+    bool command = false;
+    bool any() const { return alt || ctrl || shift || mac_cmd || command; }
+    friend bool operator==(const UiMods&, const UiMods&) = default;
+};
+
+enum class UiButton : std::uint8_t { primary, secondary, middle, extra1, extra2 };
+
+enum class UiEventKind : std::uint8_t {
+    key,             // press (also an auto-repeat) or release
+    text,            // typed text
+    ime,             // text being composed or committed by an input method
+    pointer_moved,
+    pointer_button,  // press or release; a release that completed a click carries its count
+    wheel,
+    touch,           // touch or pen, with an optional force
+    copy,            // made from Command+C
+    cut,             // made from Command+X
+    paste,           // made from Command+V; `text` holds the clipboard text when the host had one
+};
+
+struct UiEvent {
+    UiEventKind kind = UiEventKind::key;
+    // key: the key's name as the engine's shortcut texts write it ("A", "/", "ArrowUp", "Escape");
+    // physical: the name of the key at that place on a US layout, empty when unknown.
+    std::string key;
+    std::string physical;
+    bool pressed = false;
+    bool repeat = false;
+    UiMods mods;
+    std::string text;
+    UiButton button = UiButton::primary;
+    UiVec2 pos;
+    std::uint8_t clicks = 0;  // 1, 2 or 3 on a release that completed a click
+    std::optional<float> force;
+    int toolkit_key = -1;  // the toolkit's key slot, to hide a consumed press from it
+};
+
+// A widget as laid out in a frame: its layer, rectangle, what it senses and whether it is enabled.
+enum class UiOrder : std::uint8_t { background, middle, foreground, tooltip, debug };
+struct UiLayer {
+    UiOrder order = UiOrder::background;
+    UiId id = 0;
+    friend bool operator==(const UiLayer&, const UiLayer&) = default;
+};
+struct UiWidget {
+    UiId id = 0;
+    UiLayer layer;
+    UiRect rect;
+    bool click = false;
+    bool drag = false;
+    bool focusable = false;
+    bool enabled = true;
+};
+
+enum class UiFocusMove : std::uint8_t { none, next, previous, up, down, left, right };
+
+// One window's frame: input, focus, widgets, areas, accessibility tree and platform output.
+struct UiWindowFrame {
+    std::vector<UiEvent> incoming;  // arrived since the frame began
+    std::vector<UiEvent> events;    // this frame's input
+    UiVec2 incoming_delta;          // pointer movement since the frame began
+    std::optional<UiVec2> incoming_raw;
+    bool incoming_close = false;
+    // Pointer and keyboard state now.
+    bool buttons_down[5] = {};
+    std::optional<UiVec2> pointer;
+    std::optional<UiVec2> press_pos;
+    UiVec2 pointer_delta;
+    std::optional<UiVec2> raw_motion;  // physical pixels, summed over the frame
+    float pixels_per_point = 1;
+    UiRect screen;
+    UiMods held;
+    double time = 0;
+    // Window state as the platform reports it.
+    bool maximized = false;
+    bool fullscreen = false;
+    bool focused = false;
+    bool close_requested = false;
+    // Keyboard focus and the pending focus move of this frame.
+    UiId focus = 0;
+    UiFocusMove focus_move = UiFocusMove::none;
+    std::vector<UiWidget> widgets;       // this frame, in the order added
+    std::vector<UiWidget> prev_widgets;  // the previous frame
+    std::unordered_map<UiId, UiRect> areas;
+    std::optional<std::string> open_popup;  // one open popup per window, by id text
+    UiVec2 open_popup_pos;
+    // Accessibility: built only while an assistive technology asked for a tree.
+    bool a11y_active = false;
+    A11yTree a11y;
+    // Platform output: where text is being typed.
+    std::optional<UiRect> ime_area;
+    std::optional<UiRect> ime_cursor;
+};
+
+// The text styles of the program's style: size and family, five styles only.
+enum class UiTextStyle : std::uint8_t { small, body, button, heading, monospace };
+struct UiFontSpec {
+    float size = 11;
+    std::string family;  // "proportional", "monospace" or a named family such as "semibold"
+    friend bool operator==(const UiFontSpec&, const UiFontSpec&) = default;
+};
+struct UiStyle {
+    UiVec2 item_spacing{8, 3};
+    UiVec2 button_padding{4, 1};
+    UiVec2 interact_size{40, 18};
+    float window_margin = 6;
+    float menu_margin = 6;
+    std::map<UiTextStyle, UiFontSpec> text_styles;
+    float tooltip_delay = 0.5f;
+    float animation_time = 1.0f / 12.0f;
+    float scroll_min_duration = 0.1f;
+    float scroll_max_duration = 0.3f;
+    float scroll_speed = 1000;  // points per second; infinite: no animation
+};
+
+class UiContext {
+public:
+    explicit UiContext(ImGuiContext* imgui = nullptr) : imgui_(imgui) {}
+    UiContext(const UiContext&) = delete;
+    UiContext& operator=(const UiContext&) = delete;
+
+    // The toolkit context whose key state consumed presses are hidden from; none in pure tests.
+    ImGuiContext* imgui() const { return imgui_; }
+    void set_imgui(ImGuiContext* c) { imgui_ = c; }
+
+    // Locked access for the operations of this library; never held across two operations.
+    std::shared_mutex& lock() const { return mutex_; }
+    UiStore& store() { return store_; }
+    const UiStore& store() const { return store_; }
+    UiStyle& style() { return style_; }
+
+    // The window being drawn; every query reads it. Created on first use.
+    UiWindowFrame& window(std::uint32_t id) { return windows_[id]; }
+    UiWindowFrame* find_window(std::uint32_t id);
+    std::uint32_t current_window() const { return current_; }
+    UiWindowFrame& current() { return windows_[current_]; }
+    void set_current_window(std::uint32_t id) { current_ = id; }
+
+private:
+    mutable std::shared_mutex mutex_;
+    ImGuiContext* imgui_;
+    UiStore store_;
+    UiStyle style_;
+    std::unordered_map<std::uint32_t, UiWindowFrame> windows_;
+    std::uint32_t current_ = 0;
+};
+
+// Frame bookkeeping of one window, called by the host around the window's frame:
+// begin makes the events that arrived since the last frame this frame's input, moves this frame's widgets
+// to the previous frame and empties the accessibility tree; `a11y` says whether a tree is wanted now.
+void ui_frame_begin(UiContext& ctx, std::uint32_t window, double time, bool a11y);
+// Adds an event to the window's incoming list, keeping the pointer, button and modifier state: a
+// Command+C, X or V press is followed by a copy, cut or paste event.
+void ui_push_event(UiContext& ctx, std::uint32_t window, UiEvent event);
+// Raw mouse motion in physical pixels; a close request; the window state the platform reports.
+void ui_push_raw_motion(UiContext& ctx, std::uint32_t window, UiVec2 delta);
+void ui_push_close_request(UiContext& ctx, std::uint32_t window);
+void ui_window_state_set(UiContext& ctx, std::uint32_t window, bool maximized, bool fullscreen, bool focused,
+                         UiRect screen, float pixels_per_point);
+// Records a widget laid out in this frame of the current window.
+void ui_widget_add(UiContext& ctx, const UiWidget& widget);
+// A widget of the previous frame of the current window; its rectangle as added so far in this frame.
+std::optional<UiWidget> ui_widget_info(UiContext& ctx, UiId id);
+std::optional<UiRect> ui_widget_rect_now(UiContext& ctx, UiId id);
+// Records where an area (popup, floating window) lies in the current window.
+void ui_area_set(UiContext& ctx, UiId id, UiRect rect);
+
+}  // namespace zelto

@@ -1,0 +1,63 @@
+#pragma once
+// The interface's font set: which font files make the proportional and "semibold" families, found in
+// the system font folders, and their installation into the toolkit's atlas between frames.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/ui/i18n/font_faces.hpp"
+
+struct ImFont;
+struct ImFontAtlas;
+
+namespace zelto {
+struct FontDb;
+}
+
+namespace zelto::shell {
+
+// The interface face: Inter from its package, else Noto Sans; none of them: the toolkit's built-in font.
+struct UiFaceFiles {
+    std::string family;  // "Inter", "Noto Sans" or empty
+    std::optional<std::filesystem::path> regular;
+    std::optional<std::filesystem::path> semibold;  // a heavier cut of the same family when it has one
+    friend bool operator==(const UiFaceFiles&, const UiFaceFiles&) = default;
+};
+
+// Looks through `folders` (and their subfolders) by file name only; nothing is read.
+UiFaceFiles ui_interface_faces(const std::vector<std::filesystem::path>& folders);
+// The same over the system font folders, looked up once per process.
+const UiFaceFiles& ui_interface_faces_system();
+
+// What `install_ui_fonts` decided; the window loop builds it into the atlas before the next frame.
+struct UiFontSet {
+    std::vector<std::filesystem::path> proportional;  // in fallback order; empty: the built-in font
+    std::vector<std::filesystem::path> semibold;
+    // With scripts: the system's Hebrew and Arabic faces, and one face per script of the set in the
+    // order the interface language gives, baked for the characters of `glyphs` only.
+    bool with_scripts = false;
+    std::uint8_t scripts = 0;
+    std::string language;  // the interface language's tag
+    UiGlyphSet glyphs;
+    friend bool operator==(const UiFontSet&, const UiFontSet&) = default;
+};
+
+UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t scripts, std::string language = {},
+                      UiGlyphSet glyphs = {});
+
+// Interface text is drawn at 12 points most often: the atlas holds the faces at that size, scaled
+// for the screen's pixels per point.
+inline constexpr float kUiFontPoints = 12;
+
+// Replaces the atlas's fonts with the set (the caller rebuilds the renderer's font texture after).
+// A file that does not load is skipped; with none the built-in font is used. False when the atlas
+// could not be built at all. Script faces are looked up in `db` (the system's font database).
+[[nodiscard]] bool ui_fonts_build(ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point, FontDb& db);
+
+// The toolkit font of a family ("proportional", "semibold") in the atlas built last; null before.
+ImFont* ui_font_family(std::string_view family);
+
+}  // namespace zelto::shell

@@ -1,0 +1,68 @@
+#pragma once
+// Keyboard navigation between the window's regions (toolbar, left panel, canvas, right panel) and
+// between the widgets of a region, focus that follows into a popup and back, and the descriptions that
+// split a widget text into its label and shortcut. The toolkit's own Tab and arrow navigation is off:
+// every focus move is made here, over the widgets of the previous frame.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto {
+
+using shell::A11yRegion;
+using shell::A11yRegions;
+using shell::UiState;
+
+// Navigation state of a window beyond the interface state's fields (kept in the store per window).
+struct A11yNavState {
+    struct Tracking {
+        UiLayer layer;
+        UiId opener = 0;
+        UiId popup = 0;
+    };
+    std::optional<Tracking> popup;  // focus was moved into this popup
+    UiId remembered_right = 0;      // last widget focused in the right panel, to scroll into view once
+    std::uint8_t layer_refocus = 0; // frames left in which focus follows the selected layer row
+};
+A11yNavState& a11y_nav_state(UiContext& ctx);
+
+// What belongs to other parts of the interface: the idle test, the layers panel's arrow-key walk and the
+// key-action runner. Left empty: every window is idle when it shows a document and nothing modal is
+// open, layer arrows do nothing and key actions are not run.
+struct A11yNavHooks {
+    std::function<bool(const UiState&)> idle;
+    std::function<bool(UiState&, std::string_view key, bool shift)> layer_arrow;
+    std::function<void(UiState&, std::string_view action)> run_key_action;
+};
+
+A11yRegion a11y_region_at(const A11yRegions& regions, float x, float y);
+// Once per frame, early in the layout, before the panels draw.
+void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks = {});
+void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region);
+void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step);
+// The focused widget's recorded label; empty when nothing has focus.
+std::string a11y_focused_label(UiContext& ctx);
+// Takes the remembered right-panel widget and gives its rectangle when the right panel's scrolling area
+// (visible rectangle) must scroll to show it.
+std::optional<UiRect> a11y_scroll_to_remembered(UiContext& ctx, const A11yRegions& known, UiRect visible);
+
+// Removes every key event of this frame with that key, exactly those modifiers and that pressed state.
+void ui_consume_chord(UiContext& ctx, std::string_view key, const UiMods& mods, bool pressed);
+// Switches the toolkit's own keyboard navigation off and drops a Tab move it queued this frame.
+void ui_toolkit_navigation_off(UiContext& ctx);
+
+// A widget text "Label  Shortcut" split at its first two spaces: the label without trailing white space,
+// the shortcut without leading white space; no shortcut when nothing but white space follows.
+std::pair<std::string_view, std::optional<std::string_view>> ui_a11y_split_label(std::string_view text);
+// Describe a widget by its text; a focused widget's label becomes the focused label.
+void ui_a11y_button_text(UiContext& ctx, UiId id, UiRect rect, std::string_view text);
+void ui_a11y_toggle_text(UiContext& ctx, UiId id, UiRect rect, std::string_view text, bool on);
+void ui_a11y_combo_box(UiContext& ctx, UiId id, UiRect rect, std::string_view label, std::string_view value,
+                       bool expanded);
+
+}  // namespace zelto

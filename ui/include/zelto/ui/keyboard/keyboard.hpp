@@ -1,0 +1,57 @@
+#pragma once
+// The keyboard of the main window: every frame's key presses, clipboard and input-method events
+// turned into actions on the canvas or on the text being edited. Chords come from the engine's
+// action table; this module owns only what the table cannot say (the keyboard selection box, arrow
+// nudging and panning, clipboard events, digit keys and the keys of a text-editing session).
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "zelto/engine/app_actions.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+// The frame's input as the dispatcher sees it, copied out of the toolkit under its lock.
+struct KeyFrame {
+    std::span<const UiEvent> events;  // in arrival order
+    double time = 0;                  // the input clock, seconds
+    bool mac = false;                 // the program runs on a Mac
+    bool triple_click = false;        // the primary button was triple-clicked this frame
+    std::optional<UiVec2> pointer;
+    UiContext* ctx = nullptr;         // the window's memory, for the colour popup's selected stop
+};
+
+// The chord of a pressed key: cmd is Command or the Mac's Cmd key, and shift is dropped for a
+// punctuation key that the layout needs shift to type (the physical key differs from the logical).
+PressedMods key_chord_mods(const UiEvent& e);
+
+// The whole dispatcher for one frame of the current window. `skip`: keyboard focus left the
+// accessibility anchor for another widget (the main layout works it out).
+void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip);
+// The part after the focus checks, on input already copied out of the toolkit.
+void keyboard_dispatch(UiState& ui, const KeyFrame& frame);
+
+// Runs one action id of the action table, handling Escape, Delete and Enter itself.
+void shell_run_key_action(UiState& ui, std::string_view id);
+// A digit key sets the selection's opacity; two digits within 0.6 s set a percentage. True when used.
+bool handle_number_key(UiState& ui, std::string_view key, double time);
+
+// Seconds within which a second digit joins the first.
+inline constexpr double kNumberKeyPairSeconds = 0.6;
+
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+
+// ---- neighbours not built yet: named stand-ins that say so
+
+// A tool operation waiting to be finished (a pen path being drawn).
+bool tool_operation_pending(const Engine& e);
+// Finishes it through the pen's own stand-in, which reports that it could not.
+[[nodiscard]] CmdStatus tool_finish_pending(Engine& e);
+// Stand-in for starting text editing on a text layer: not available yet.
+[[nodiscard]] CmdStatus text_edit_begin_stand_in(Engine& e, NodeId node);
+
+}  // namespace zelto::shell

@@ -1,0 +1,39 @@
+#pragma once
+// Small fixed menus shown inside the shared popups: play and zoom (right-panel header), help
+// (toolbar) and a page row's context menu. Each row runs one command and closes its popup.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/node_id.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+// One row of a small menu: an English label, the command and its arguments, the shortcut in the
+// action table's notation (empty: none) and, for check rows, whether it is ticked.
+struct SmallMenuRow {
+    std::string_view label;
+    std::string_view command;
+    Json args = Json::object();
+    std::string shortcut;
+    std::optional<bool> checked;
+    bool separator_before = false;
+};
+
+// The rows as they are now (read once when the menu draws).
+std::vector<SmallMenuRow> play_menu_rows(const UiState& ui);
+std::vector<SmallMenuRow> zoom_menu_rows(const UiState& ui);
+std::vector<SmallMenuRow> help_menu_rows();
+
+// Popup contents: draw the rows; a clicked row runs its command, drops the result and closes the popup.
+void play_menu(UiState& ui, UiContext& ctx);
+void zoom_menu(UiState& ui, UiContext& ctx);
+void help_menu(UiState& ui, UiContext& ctx);
+// A page row's menu: "Rename page" starts the page list's inline rename; the others run page commands.
+void page_context_menu(UiState& ui, UiContext& ctx, NodeId page, std::string_view name);
+
+}  // namespace zelto::shell

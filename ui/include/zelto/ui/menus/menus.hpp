@@ -1,0 +1,52 @@
+#pragma once
+// Menu rows of the main window's popups: the entry row, the submenu row, the separator and the rows
+// of one menu path drawn from the menu table (a toolkit frame must be open for all of them).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+
+namespace zelto::shell {
+
+inline constexpr float kMenuEntryHeight = 28;
+inline constexpr float kMenuMinWidth = 240;
+
+// One 28-point entry across the menu; true when clicked, enabled or not (the caller ignores clicks on
+// disabled entries). `shortcut` is in the action table's notation; empty for none.
+bool canvas_menu_entry(UiContext& ctx, std::string_view label, std::string_view shortcut, bool enabled, bool checked,
+                       float indent, const Tokens& tokens);
+// The width an entry needs.
+float canvas_menu_entry_width(std::string_view label, std::string_view shortcut, float indent);
+// A row naming a submenu with a chevron; true while hovered.
+bool submenu_row(std::string_view title, const Tokens& tokens);
+void menu_separator(const Tokens& tokens);
+
+// Draws the entries of `path` from the menu table, with its submenus as nested popups; runs the
+// clicked entry. True when an entry ran (the menu then closes).
+bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const Tokens& tokens);
+
+// Opens a popup area of the menu frame style at `pos` (kept inside the screen), laid out at the
+// width the popup remembers (at least 240); every call is paired with menu_popup_end, which stores a
+// wider need reported by the rows and asks for another frame.
+void menu_popup_begin(UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens);
+void menu_popup_end(UiState& ui, UiContext& ctx);
+// Width memory of popup bodies: under "menu_w", the interface language's code and the popup's id;
+// it only grows while the program runs.
+UiId menu_width_key(std::string_view popup);
+float menu_body_width(UiContext& ctx, std::string_view popup);
+// A row of the popup body being drawn needs this width.
+void menu_note_width(float needed);
+// Forgets the bodies being drawn (a frame that ended early may have left some open).
+void menu_bodies_reset();
+
+// The label of a recent file: its final component, or the whole path when it has none, with invalid
+// UTF-8 replaced.
+std::string recent_file_label(std::string_view path);
+
+// Whether the action can run: a catalogue command or one of the interface's own ids.
+bool menu_action_enabled(std::string_view action);
+
+}  // namespace zelto::shell

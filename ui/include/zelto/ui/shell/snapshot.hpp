@@ -1,0 +1,39 @@
+#pragma once
+// What the interface shows, as one JSON object for local automation tools: built on request, never
+// per frame, from the state at that moment.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+// Every key of the snapshot, each built by one row of the key table in shell_snapshot.cpp (a new key
+// is a new row there). Object keys come out sorted; a number that is not finite becomes null.
+Json ui_state_snapshot(const UiState& ui);
+
+// The canvas cursor's name ("default", "grab", "pen-add", "rotate 45", ...); kind 254 is no cursor.
+std::string canvas_cursor_name(std::uint64_t code);
+
+// A finite number as itself, anything else as null.
+Json snapshot_number(double v);
+
+// One entry per open tab: its document's name and, for a tab shown in an established session,
+// "private" (an online file not being shared) or "shared".
+Json snapshot_tabs(const UiState& ui);
+// The list line under an online file's name.
+std::string online_file_detail(const OnlineFile& f);
+// The stored online files as the home screen lists them.
+Json online_file_rows(const std::vector<OnlineFile>& files);
+struct HotspotRow {
+    NodeId id = 0;
+    UiRect rect;
+};
+Json hotspot_rows(std::span<const HotspotRow> rows);
+// The open thread, the draft, the panel's filter, sort and search, and the message being edited.
+Json comments_snapshot(const UiState& ui);
+
+}  // namespace zelto::shell

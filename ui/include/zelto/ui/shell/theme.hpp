@@ -1,0 +1,32 @@
+#pragma once
+// Each frame makes the interface follow the preferences: the language, fonts able to show the
+// scripts on screen, the light or dark theme and reduced motion.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+// "dark" is dark; "system" follows the desktop (light while its wish is unknown); anything else light.
+bool theme_is_dark(std::string_view preference, std::optional<bool> system_dark);
+
+// The desktop's colour-scheme setting as its settings tool prints it ('prefer-dark', 'prefer-light',
+// 'default', quoted or not, with a line end): dark or not; none for anything else.
+std::optional<bool> os_dark_from_color_scheme(std::string_view printed);
+
+// Scripts that need fonts of their own, by the primary subtag of a language tag: ja 5, ko 2, zh 4.
+std::uint8_t ui_lang_script(std::string_view tag);
+// The scripts of every layer name and text of the document.
+std::uint8_t doc_text_scripts(const Document& doc);
+
+// Decides the interface's font set and leaves it for the window loop to install before the next frame.
+void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts);
+
+// First thing in every window's frame (a toolkit frame must be open when the context has one).
+void apply_language_theme(UiState& ui, UiContext& ctx);
+
+}  // namespace zelto::shell

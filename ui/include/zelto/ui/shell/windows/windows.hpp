@@ -1,0 +1,116 @@
+#pragma once
+// Secondary windows: which window a document belongs to, opening a document in a window of its own,
+// declaring the windows every frame, exchanging a window's state with the one the layout reads, the
+// active document of the window being drawn, focus, the effects commands queue for windows, the
+// window list of the control channel, a secondary window's frame, closing windows and the resize
+// edges of a frameless window.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+// ---- ownership ----
+
+// The secondary window whose list holds the tab; 0 (the main window) when none does.
+std::uint64_t window_of_tab(const UiState& ui, std::uint64_t tab_id);
+// The window whose frame runs: 0 for the main window.
+std::uint64_t current_window_id(const UiState& ui);
+// The tab belongs to the window being drawn.
+bool tab_in_current_window(const UiState& ui, std::uint64_t tab_id);
+SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id);
+
+// ---- opening, declaring, exchanging ----
+
+struct OpenIndex {
+    std::size_t index = 0;
+};
+struct OpenPath {
+    std::string path;
+};
+struct OpenNew {};
+using OpenSource = std::variant<OpenIndex, OpenPath, OpenNew>;
+
+// Moves an open document, opens a file or makes a new document in a new secondary window. The new
+// window's id, or the message saying why nothing moved.
+std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiContext& ctx, const OpenSource& source,
+                                                              std::optional<UiVec2> position = std::nullopt);
+
+// "Name • – Zelto" for the window's remembered document, "Zelto" without one.
+std::string secondary_window_title(const UiState& ui, const SecondaryWindow& w);
+// Declares every secondary window for this frame (once per frame of the main window).
+void shell_show_windows(UiState& ui);
+
+// Exchanges the current window's block with the record's; the clipboard marker, the theme, the
+// closing flag, the status message and the last error stay in the interface state.
+void shell_swap_window_state(UiState& ui, WindowUi& w, WindowExtra& extra);
+
+// Makes a document of the window being drawn active: the remembered one, else the active one when it
+// is this window's, else this window's first. The active index and the number of documents.
+std::pair<std::size_t, std::size_t> shell_pick_window_tab(UiState& ui, std::optional<std::uint64_t> remembered);
+
+// After a window's layout: a document that became active in another window takes that window to the
+// front, unless a document was closed in this frame.
+void shell_follow_active_tab(UiState& ui, std::size_t tabs_before);
+
+// {"focused": id}, or "no window {id}".
+std::variant<Json, std::string> shell_focus_window(UiState& ui, std::uint64_t id);
+
+// Carries out the window effects queued since the last call (window.new, window.focus,
+// window.fullscreen); their messages become the status message.
+void shell_window_effects(UiState& ui, UiContext& ctx);
+
+// One entry per window, the main window first: id, main, title, files, active, focused.
+Json shell_window_list(const UiState& ui);
+
+// ---- a secondary window's frame ----
+
+// Runs `body`; the message of what it threw, or none.
+std::optional<std::string> shell_catch_panic(const std::function<void()>& body);
+// Runs `body`; a failure is logged by the platform, shown as "Internal error (please report): …",
+// answered with a repaint of `window` and an immediate recovery copy. True when one was caught.
+bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body);
+
+// Draws secondary window `id`: its state exchanged in, `layout` run (the theme and the main layout
+// when empty), documents opened meanwhile joined to it, everything exchanged back and the main
+// window's document made active again. The borrow of the state is the caller's.
+void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout = {});
+
+// ---- closing ----
+
+// Names of the window's documents that a plain close would refuse (unsaved), in tab order.
+std::vector<std::string> window_unsaved_names(const UiState& ui, std::uint64_t window);
+// A close request of the window being drawn: asked about unsaved work, else queued.
+void shell_intercept_close(UiState& ui);
+// The "Unsaved changes" question of the window being drawn, while it is open.
+void shell_unsaved_prompt(UiState& ui, UiContext& ctx);
+// Carries out the queued closes (once per frame of the main window, before its layout).
+void shell_close_windows(UiState& ui);
+
+// ---- resize edges of a frameless window ----
+
+struct EdgeRegion {
+    UiRect rect;
+    std::uint8_t direction = 255;  // 0 N, 1 S, 2 E, 3 W, 4 NE, 5 SE, 6 NW, 7 SW; 255 ends the list
+    std::uint8_t cursor = 0;       // the toolkit's resize cursor for the direction
+};
+inline constexpr float kResizeBand = 5;
+
+// The eight bands along the inside of `screen`: top, bottom, left, right, then the corner squares.
+std::array<EdgeRegion, 8> window_edge_regions(UiRect screen);
+// The region under `point` (first match in list order), none elsewhere.
+std::optional<EdgeRegion> window_edge_at(const std::array<EdgeRegion, 8>& regions, UiVec2 point);
+// Shows the resize cursor over a band of the window being drawn (frameless, not maximized or
+// fullscreen); the platform starts the native resize when one is dragged.
+void ui_window_resize_edges(UiState& ui, UiRect screen);
+
+}  // namespace zelto::shell

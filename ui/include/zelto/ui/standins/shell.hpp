@@ -1,0 +1,39 @@
+#pragma once
+// Stand-ins for neighbours of the shell that are built later. Each is named as such, draws a plain
+// placeholder where it has a place on screen, and never reports success for work it did not do.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+// Placeholders for panels drawn in a toolkit window of their own (a toolkit frame must be open):
+// a line of secondary text naming what is not available, inside `rect`.
+void tab_bar_stand_in(UiState& ui, UiRect rect);
+void rail_stand_in(UiState& ui, UiRect rect);
+void left_panel_stand_in(UiState& ui, UiRect rect);
+void home_stand_in(UiState& ui, UiRect rect);
+
+// Neighbours of the right panel's header, each a line of secondary text at the layout cursor (the
+// people strip draws nothing: there is no live session to show).
+void live_people_strip_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
+void frame_presets_panel_stand_in(UiState& ui, UiContext& ctx);
+void design_tab_body_stand_in(UiState& ui, UiContext& ctx);
+void proto_panel_show_stand_in(UiState& ui, UiContext& ctx);
+void inspect_tab_stand_in(UiState& ui, UiContext& ctx);
+// The Share popup's section of controls (start sharing, join codes, host, joined).
+void live_share_section_stand_in(UiState& ui, UiContext& ctx);
+
+// The passes of live collaboration and of the prototype preview: nothing to do yet.
+void live_pass_stand_in(UiState& ui);
+void prototype_pass_stand_in(UiState& ui);
+// The engine's network poll: no live sessions yet, so it never takes an event.
+bool network_poll_stand_in(UiState& ui);
+
+// The tab bar's height while the tab bar is a stand-in.
+inline constexpr float kTabBarHeight = 40;
+
+}  // namespace zelto::shell

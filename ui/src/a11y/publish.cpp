@@ -1,0 +1,176 @@
+#include "zelto/ui/a11y/publish.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace zelto {
+namespace {
+
+using namespace atspi;
+
+bool is_region(const A11yNode& n) {
+    if (!n.role) return false;
+    switch (*n.role) {
+    case A11yRole::Toolbar:
+    case A11yRole::Navigation:
+    case A11yRole::Pane:
+    case A11yRole::Group: return true;
+    default: return false;
+    }
+}
+
+std::uint32_t role_number(const A11yNode& n, bool canvas) {
+    if (canvas) return kRoleCanvas;
+    if (!n.role) return kRolePanel;
+    switch (*n.role) {
+    case A11yRole::Button: return n.toggled ? kRoleToggleButton : kRolePushButton;
+    case A11yRole::Link: return kRoleLink;
+    case A11yRole::Tab: return kRolePageTab;
+    case A11yRole::TextInput: return kRoleEntry;
+    case A11yRole::ColorWell: return kRolePushButton;
+    case A11yRole::ComboBox: return kRoleComboBox;
+    case A11yRole::RadioButton: return kRoleRadioButton;
+    case A11yRole::CheckBox: return kRoleCheckBox;
+    case A11yRole::SpinButton: return kRoleSpinButton;
+    case A11yRole::Status: return kRoleStatusBar;
+    case A11yRole::MenuItem: return kRoleMenuItem;
+    case A11yRole::MenuItemCheckBox: return kRoleCheckMenuItem;
+    case A11yRole::ListBoxOption: return kRoleListItem;
+    case A11yRole::TreeItem: return kRoleTreeItem;
+    case A11yRole::Group: return kRoleGrouping;
+    case A11yRole::Toolbar: return kRoleToolBar;
+    case A11yRole::Navigation: return kRoleLandmark;
+    case A11yRole::Pane: return kRolePanel;
+    }
+    return kRolePanel;
+}
+
+bool acts(const A11yNode& n) {
+    if (!n.role || n.disabled) return false;
+    switch (*n.role) {
+    case A11yRole::Button:
+    case A11yRole::Link:
+    case A11yRole::Tab:
+    case A11yRole::ColorWell:
+    case A11yRole::ComboBox:
+    case A11yRole::RadioButton:
+    case A11yRole::CheckBox:
+    case A11yRole::MenuItem:
+    case A11yRole::MenuItemCheckBox:
+    case A11yRole::ListBoxOption:
+    case A11yRole::TreeItem: return true;
+    default: return false;
+    }
+}
+
+bool finite_rect(const A11yBounds& b) {
+    return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
+}
+
+double area(const UiRect& r) { return double(r.width()) * double(r.height()); }
+
+bool holds(const UiRect& outer, const UiRect& inner) {
+    const float cx = (inner.x0 + inner.x1) / 2, cy = (inner.y0 + inner.y1) / 2;
+    return cx >= outer.x0 && cx < outer.x1 && cy >= outer.y0 && cy < outer.y1;
+}
+
+}  // namespace
+
+int A11yPublished::index_of(UiId id) const {
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+        if (nodes[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+A11yPublished a11y_publish(const A11yTree& tree, std::uint32_t window, std::string_view title, UiRect window_rect,
+                           bool window_focused, UiId canvas, UiId focus) {
+    A11yPublished out;
+    out.window = window;
+    A11yPubNode& root = out.nodes.emplace_back();
+    root.role = kRoleFrame;
+    root.name = title;
+    root.has_bounds = true;
+    root.bounds = window_rect;
+    for (State s : {kEnabled, kSensitive, kVisible, kShowing}) root.set(s);
+    if (window_focused) root.set(kActive);
+
+    std::vector<int> regions;
+    for (UiId id : tree.order) {
+        const A11yNode* n = tree.find(id);
+        if (!n) continue;
+        A11yPubNode p;
+        p.id = id;
+        p.role = role_number(*n, id == canvas);
+        p.name = n->label.value_or("");
+        p.description = n->description.value_or("");
+        p.value = n->value.value_or("");
+        p.shortcut = n->shortcut.value_or("");
+        if (n->bounds && finite_rect(*n->bounds)) {
+            p.has_bounds = true;
+            p.bounds = UiRect{float(n->bounds->x0), float(n->bounds->y0), float(n->bounds->x1), float(n->bounds->y1)};
+        }
+        p.actionable = acts(*n);
+        if (n->numeric_value && std::isfinite(*n->numeric_value)) {
+            p.has_number = true;
+            p.number = *n->numeric_value;
+        }
+        p.text = n->role == A11yRole::TextInput;
+        p.set(kVisible);
+        p.set(kShowing);
+        if (!n->disabled) {
+            p.set(kEnabled);
+            p.set(kSensitive);
+        }
+        if (p.actionable || p.text || id == canvas) p.set(kFocusable);
+        if (focus != 0 && id == focus) p.set(kFocused);
+        if (n->toggled) {
+            p.set(kCheckable);
+            if (*n->toggled) p.set(n->role == A11yRole::Button ? kPressed : kChecked);
+            if (*n->toggled && n->role == A11yRole::Button) p.set(kChecked);
+        }
+        if (n->selected) {
+            p.set(kSelectable);
+            if (*n->selected) p.set(kSelected);
+            if (*n->selected && (n->role == A11yRole::CheckBox || n->role == A11yRole::RadioButton ||
+                                 n->role == A11yRole::MenuItemCheckBox))
+                p.set(kChecked);
+        }
+        if (n->expanded) {
+            p.set(kExpandable);
+            if (*n->expanded) p.set(kExpanded);
+        }
+        if (n->has_popup_menu) p.set(kHasPopup);
+        if (p.text) {
+            p.set(kEditable);
+            p.set(kSingleLine);
+        }
+        if (is_region(*n) && p.has_bounds) regions.push_back(static_cast<int>(out.nodes.size()));
+        out.nodes.push_back(std::move(p));
+    }
+
+    // The parent of each node: the smallest region holding its centre that is larger than it, or made
+    // before it at the same size (so two regions of one rectangle nest in the order they were made).
+    // Costs nodes times regions; a window has few regions.
+    for (std::size_t i = 1; i < out.nodes.size(); ++i) {
+        A11yPubNode& n = out.nodes[i];
+        int best = 0;
+        double best_area = std::numeric_limits<double>::infinity();
+        if (n.has_bounds)
+            for (int r : regions) {
+                if (r == static_cast<int>(i)) continue;
+                const A11yPubNode& region = out.nodes[static_cast<std::size_t>(r)];
+                const double a = area(region.bounds);
+                if (!holds(region.bounds, n.bounds)) continue;
+                if (a < area(n.bounds) || (a == area(n.bounds) && r > static_cast<int>(i))) continue;
+                if (a <= best_area) {  // of equal regions the later one, nested in the earlier
+                    best = r;
+                    best_area = a;
+                }
+            }
+        n.parent = best;
+        out.nodes[static_cast<std::size_t>(best)].children.push_back(static_cast<int>(i));
+    }
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,322 @@
+#include "zelto/ui/actions/effects.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/tree_order.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/comments/pins.hpp"
+#include "zelto/ui/comments/popups.hpp"
+#include "zelto/ui/panels/layers/layers.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+// The product's help page, opened by the help effect.
+constexpr const char* kHelpUrl = "https://zelto.app/help";
+
+const Json* arg(const Json& args, const char* key) {
+    if (!args.is_object()) return nullptr;
+    auto it = args.find(key);
+    return it == args.end() ? nullptr : &*it;
+}
+
+std::optional<double> number_arg(const Json& args, const char* key) {
+    const Json* v = arg(args, key);
+    if (!v || !v->is_number()) return std::nullopt;
+    return v->get<double>();
+}
+
+std::optional<bool> bool_arg(const Json& args, const char* key) {
+    const Json* v = arg(args, key);
+    if (!v || !v->is_boolean()) return std::nullopt;
+    return v->get<bool>();
+}
+
+std::optional<NodeId> node_id_value(const Json& v) {
+    if (v.is_string()) {
+        auto id = doc_parse_node_id(v.get_ref<const std::string&>());
+        return id ? std::optional<NodeId>(*id) : std::nullopt;
+    }
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    if (v.is_number_integer()) {
+        auto i = v.get<std::int64_t>();
+        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A JSON integer clamped to −4…4; anything else counts as 1.
+std::int32_t region_step(const Json& args) {
+    const Json* v = arg(args, "step");
+    if (!v) return 1;
+    if (v->is_number_unsigned())
+        return static_cast<std::int32_t>(std::min<std::uint64_t>(v->get<std::uint64_t>(), 4));
+    if (v->is_number_integer())
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v->get<std::int64_t>(), -4, 4));
+    return 1;
+}
+
+std::int32_t add_saturating(std::int32_t a, std::int32_t b) {
+    std::int64_t s = std::int64_t{a} + std::int64_t{b};
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(s, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+void focus_region(UiState& ui, const Json& args) {
+    std::int32_t step = region_step(args);
+    auto& pending = ui.window.focus_step;
+    if (pending && pending->kind == FocusStep::Kind::Steps) pending->steps = add_saturating(pending->steps, step);
+    else pending = FocusStep{FocusStep::Kind::Steps, step, A11yRegion::None};
+}
+
+void panel_widths(UiState& ui, const Json& args) {
+    auto left = number_arg(args, "left");
+    auto right = number_arg(args, "right");
+    auto widths = ui.window.panel_widths;
+    if (!left && !right) {
+        widths = {kDefaultPanelWidth, kDefaultPanelWidth};
+    } else {
+        // Clamped while still a double: a finite width beyond the float range is a wide panel, not
+        // an infinite one (and converting it unclamped is undefined).
+        auto fit = [](double w, double lo) {
+            return std::isfinite(w) ? static_cast<float>(std::clamp(w, lo, 480.0)) : kDefaultPanelWidth;
+        };
+        if (left) widths[0] = fit(*left, 200.0);
+        if (right) widths[1] = fit(*right, 240.0);
+    }
+    widths[0] = clamp_left_width(widths[0]);
+    widths[1] = clamp_right_width(widths[1]);
+    ui.window.panel_widths = widths;
+    if (!ui.current_window) {
+        ui.engine.prefs.panel_widths = widths;
+        ui.host->save_prefs(ui.engine.prefs);
+    }
+}
+
+void present_options(UiState& ui, const Json& args) {
+    auto& o = ui.window.present_options;
+    if (const Json* s = arg(args, "scale"); s && s->is_string()) {
+        std::string_view v = s->get_ref<const std::string&>();
+        if (v == "fit") o.scale = PresentScale::Fit;
+        else if (v == "fitWidth") o.scale = PresentScale::FitWidth;
+        else if (v == "fill") o.scale = PresentScale::Fill;
+        else if (v == "actual") o.scale = PresentScale::Actual;
+    }
+    if (auto b = bool_arg(args, "deviceFrame")) o.device_frame = *b;
+    if (auto b = bool_arg(args, "hotspotHints")) o.hotspot_hints = *b;
+    if (auto b = bool_arg(args, "inspect")) o.inspect = *b;
+    if (auto& p = ui.window.presentation) {
+        p->options.device_frame = o.device_frame;
+        p->options.hotspot_hints = o.hotspot_hints;
+        p->options.inspect = o.inspect;
+        p->options.scale = o.scale;
+        ++p->layout_reset;
+    }
+}
+
+void preview(UiState& ui, const Json& args) {
+    auto start = effect_node_id(args, "start");
+    if (!start) return;
+    PreviewStandIn p;
+    p.start = *start;
+    if (const DocTab* tab = ui.engine.active_tab()) {
+        p.doc_tab = tab->id;
+        if (!tab->selection.empty()) p.top_frame = doc_top_frame_of(*tab->document, tab->selection.front());
+    }
+    ui.window.preview = p;
+}
+
+void select_area(UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab) return;
+    double z = std::max(tab->viewport.zoom, 1e-6);
+    std::optional<Rect> box;
+    for (NodeId id : tab->selection) {
+        auto b = doc_node_world_bounds(*tab->document, id);
+        if (!b || std::isnan(b->x0) || std::isnan(b->y0) || std::isnan(b->x1) || std::isnan(b->y1)) continue;
+        doc_rect_add(box, b);
+    }
+    PageBox area;
+    if (box) {
+        double g = 8 / z;
+        area = {box->x0 - g, box->y0 - g, box->x1 + g, box->y1 + g};
+    } else {
+        const UiRect& r = ui.window.canvas_rect;
+        auto [cx, cy] = screen_to_page(ui, (double{r.x0} + double{r.x1}) / 2, (double{r.y0} + double{r.y1}) / 2);
+        double hw = 100 / z, hh = 75 / z;
+        area = {cx - hw, cy - hh, cx + hw, cy + hh};
+    }
+    ui.window.select_area = area;
+    std::string cmd = format_shortcut(std::string_view("Cmd"), ui_shortcut_style() == ShortcutStyle::word);
+    set_status(ui, ui_tr_fmt("Selection box: arrows move it, Shift+arrows or {cmd}+arrows size it, Enter selects, "
+                             "Escape cancels",
+                             {{"cmd", cmd}}));
+}
+
+// Ancestors of `id` below its page (the page itself and what lies above it stay out).
+void expand_ancestors(UiState& ui, const Document& doc, NodeId id) {
+    auto page = doc_page_of(doc, id);
+    for (NodeId a : doc_ancestor_ids(doc, id)) {
+        if (page && a == *page) break;
+        ui.window.expanded_layers.insert(a);
+    }
+}
+
+void layers_rename(UiState& ui, const Json& args) {
+    std::vector<NodeId> ids;
+    if (const Json* v = arg(args, "ids"); v && v->is_array()) {
+        for (const Json& e : *v)
+            if (auto id = node_id_value(e)) ids.push_back(*id);
+    }
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || ids.empty()) return;
+    const Document& doc = *tab->document;
+    if (ids.size() >= 2) {
+        BatchRename dialog;
+        dialog.ids = cmd_ids_in_tree_order(doc, ids);
+        ui.window.batch_rename = std::move(dialog);
+        return;
+    }
+    NodeId id = ids.front();
+    expand_ancestors(ui, doc, id);
+    // Only a layer of the page shown has a row to rename in.
+    if (id == tab->page || doc_page_of(doc, id) != std::optional<NodeId>(tab->page)) return;
+    ui.window.left_tab = LeftTab::File;
+    ui.window.left_collapsed = false;
+    layer_start_rename(ui, id);
+}
+
+void layers_collapse_all(UiState& ui) {
+    ui.window.expanded_layers.clear();
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab) return;
+    for (NodeId id : tab->selection) expand_ancestors(ui, *tab->document, id);
+}
+
+void apply_one(UiState& ui, UiEffect& effect) {
+    std::string_view name = effect.name;
+    const Json& args = effect.args;
+    WindowUi& w = ui.window;
+    if (name == "home") {
+        w.home = true;
+    } else if (name == "home.templates") {
+        w.home = true;
+        w.home_section = HomeSection::Templates;
+    } else if (name == "home.gettingStarted") {
+        w.home = true;
+        w.home_section = HomeSection::Recents;
+        ui.host->save_prefs(ui.engine.prefs);
+    } else if (name == "present") {
+        auto start = effect_node_id(args, "start");
+        if (!start) return;
+        w.presentation = PresentationStandIn{*start, w.present_options, 0};
+    } else if (name == "preview") {
+        preview(ui, args);
+    } else if (name == "preview.close") {
+        w.preview.reset();
+    } else if (name == "present.options") {
+        present_options(ui, args);
+    } else if (name == "open.help") {
+        ui.host->open_url(kHelpUrl);
+    } else if (name == "selectArea") {
+        select_area(ui);
+    } else if (name == "contextMenu") {
+        w.context_menu_requested = true;
+    } else if (name == "comment.new") {
+        double x = number_arg(args, "x").value_or(0);
+        double y = number_arg(args, "y").value_or(0);
+        start_comment_draft(w.comments_ui, x, y);
+    } else if (name == "comment.open") {
+        const Json* id = arg(args, "id");
+        if (id && id->is_number_unsigned()) ui_comment_thread_open(w.comments_ui, id->get<std::uint64_t>());
+        else if (id && id->is_number_integer() && id->get<std::int64_t>() >= 0)
+            ui_comment_thread_open(w.comments_ui, static_cast<std::uint64_t>(id->get<std::int64_t>()));
+    } else if (name == "dialog.about") {
+        w.about_open = true;
+        w.about_page = 0;
+    } else if (name == "dialog.eula") {
+        w.eula_open = true;
+    } else if (name == "dialog.preferences") {
+        w.preferences_open = true;
+    } else if (name == "dialog.plugins") {
+        w.plugins_open = true;
+    } else if (name == "dialog.unsaved") {
+        set_status(ui, std::string(ui_tr_text("This file has unsaved changes")));
+    } else if (name == "dialog.saveAs") {
+        shell_save_as(ui);
+    } else if (name == "dialog.colorProfile") {
+        const DocTab* tab = ui.engine.active_tab();
+        w.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
+    } else if (name == "dialog.cursorChat") {
+        // Stand-in until live sessions have an interface: say so instead of doing nothing.
+        ui.host->log_warning("zelto_ui", "cursor chat not available");
+    } else if (name == "palette.actions") {
+        w.palette_query = std::string();
+    } else if (name == "panel.layers") {
+        w.left_tab = LeftTab::File;
+    } else if (name == "panel.assets") {
+        w.left_tab = LeftTab::Assets;
+    } else if (name == "panel.libraries") {
+        w.left_tab = LeftTab::Assets;
+        w.left_collapsed = false;
+        w.libraries_open = true;
+    } else if (name == "panel.versionHistory") {
+        w.version_history_open = true;
+        w.left_collapsed = false;
+        w.left_tab = LeftTab::File;
+    } else if (name == "panel.leftSidebar") {
+        w.left_collapsed = !w.left_collapsed;
+    } else if (name == "panel.design") {
+        w.right_tab = RightTab::Design;
+    } else if (name == "panel.prototype") {
+        w.right_tab = RightTab::Prototype;
+    } else if (name == "panel.designPrototype") {
+        w.right_tab = w.right_tab == RightTab::Prototype ? RightTab::Design : RightTab::Prototype;
+    } else if (name == "panel.devMode") {
+        w.right_tab = w.right_tab == RightTab::Inspect ? RightTab::Design : RightTab::Inspect;
+    } else if (name == "panel.shortcuts") {
+        w.shortcuts_open = !w.shortcuts_open;
+    } else if (name == "panel.widths") {
+        panel_widths(ui, args);
+    } else if (name == "focus.region") {
+        focus_region(ui, args);
+    } else if (name == "layers.rename") {
+        layers_rename(ui, args);
+    } else if (name == "layers.collapseAll") {
+        layers_collapse_all(ui);
+    } else if (name == "view.devCompare") {
+        auto id = effect_node_id(args, "id");
+        if (id) w.dev_compare = DevCompareStandIn{*id, 0.5};
+        else w.dev_compare.reset();
+    } else if (name == "window.new" || name == "window.focus" || name == "window.fullscreen") {
+        ui.deferred_effects.push_back(std::move(effect));
+    }
+}
+
+}  // namespace
+
+std::optional<NodeId> effect_node_id(const Json& args, const char* key) {
+    const Json* v = arg(args, key);
+    return v ? node_id_value(*v) : std::nullopt;
+}
+
+void shell_apply_effects(UiState& ui) {
+    std::vector<UiEffect> effects = std::move(ui.engine.effects);
+    ui.engine.effects.clear();
+    for (UiEffect& e : effects) apply_one(ui, e);
+    // The engine keeps no status message of its own yet (the network layer will leave one); when it
+    // does, it is taken here and shown with set_status.
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,107 @@
+#include "zelto/ui/actions/files.hpp"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <vector>
+
+#include "zelto/base/path_text.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+// The path as command text; a path that is not UTF-8 is refused as the command's error, never
+// handed on altered (it would name another file).
+std::optional<std::string> path_argument(UiState& ui, std::string_view command, const std::filesystem::path& path) {
+    auto text = path_to_utf8(path);
+    if (!text) {
+        shell_report_error(ui, command, CmdError::message(text.error()));
+        return std::nullopt;
+    }
+    return std::move(*text);
+}
+
+bool run_with_path(UiState& ui, std::string_view command, const std::filesystem::path& path) {
+    auto text = path_argument(ui, command, path);
+    if (!text) return false;
+    return shell_run_command(ui, command, Json{{"path", *text}}).has_value();
+}
+
+// The file that a save writes: for a branch whose file is open in another tab, that file's path.
+std::optional<std::string> save_path(Engine& e) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::nullopt;
+    if (tab->branch) {
+        if (DocTab* file = e.tab_by_id(tab->branch->file_tab)) return file->file;
+    }
+    return tab->file;
+}
+
+struct ViewNumbers {
+    double cx, cy, z, zp, vw, vh, ox, oy;
+};
+
+std::optional<ViewNumbers> view_numbers(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab) return std::nullopt;
+    const Viewport& v = tab->viewport;
+    return ViewNumbers{v.cx, v.cy, v.zoom, std::max(v.zoom, 1e-9), v.vw, v.vh,
+                       double{ui.window.canvas_rect.x0}, double{ui.window.canvas_rect.y0}};
+}
+
+}  // namespace
+
+void shell_open_dialog(UiState& ui) {
+    static const std::vector<std::string> kExt{"zelto", "fig", "json", "svg", "png", "jpg",
+                                               "jpeg",  "webp", "gif", "tif", "tiff"};
+    auto path = ui.host->pick_open_file(std::string(ui_tr_text("Open")), kExt);
+    if (!path) return;
+    if (run_with_path(ui, "file.open", *path)) ui.window.home = false;
+}
+
+void shell_import_dialog(UiState& ui, bool place_image) {
+    static const std::vector<std::string> kImport{"svg", "png", "jpg",  "jpeg",  "webp",
+                                                  "gif", "tif", "tiff", "zelto", "fig"};
+    static const std::vector<std::string> kImages{"png", "jpg", "jpeg", "webp", "gif", "tif", "tiff"};
+    auto path = place_image ? ui.host->pick_open_file(std::string(ui_tr_text("Place image")), kImages)
+                            : ui.host->pick_open_file(std::string(ui_tr_text("Import")), kImport);
+    if (!path) return;
+    (void)run_with_path(ui, "file.import", *path);
+}
+
+void shell_save(UiState& ui) {
+    if (!save_path(ui.engine)) {
+        shell_save_as(ui);
+        return;
+    }
+    if (shell_run_command(ui, "file.save", Json::object())) set_status(ui, std::string(ui_tr_text("Saved")));
+}
+
+void shell_save_as(UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    std::string name = tab ? tab->document->name : std::string("Untitled");
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")), fmt::format("{}.zelto", name), {"zelto"});
+    if (!path) return;
+    if (!run_with_path(ui, "file.saveAs", *path)) return;
+    std::string file = path_to_utf8(path->filename()).value_or(std::string());
+    set_status(ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
+}
+
+std::pair<double, double> screen_to_page(const UiState& ui, double x, double y) {
+    auto v = view_numbers(ui);
+    if (!v) return {0, 0};
+    double sx = double{static_cast<float>(x)}, sy = double{static_cast<float>(y)};
+    return {(sx - v->ox) / v->zp + v->cx - v->vw / (2 * v->zp), (sy - v->oy) / v->zp + v->cy - v->vh / (2 * v->zp)};
+}
+
+std::pair<double, double> page_to_screen(const UiState& ui, double x, double y) {
+    auto v = view_numbers(ui);
+    if (!v) return {0, 0};
+    float sx = static_cast<float>(v->z * (x - (v->cx - v->vw / (2 * v->zp))));
+    float sy = static_cast<float>(v->z * (y - (v->cy - v->vh / (2 * v->zp))));
+    return {double{sx} + v->ox, double{sy} + v->oy};
+}
+
+}  // namespace zelto::shell

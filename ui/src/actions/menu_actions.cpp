@@ -1,0 +1,147 @@
+// The menu action runner shared by the menus, the keyboard, the palette and the control channel.
+#include "zelto/ui/actions/menu_actions.hpp"
+
+#include <fmt/format.h>
+
+#include "zelto/base/utf8.hpp"
+#include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/file_selection_raster.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/render.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/canvas/paste.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+const Document* open_document(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    return tab && tab->document ? tab->document.get() : nullptr;
+}
+
+void to_clipboard(UiState& ui, const std::string& text) { ui.host->set_clipboard_text(text); }
+
+void copy_or_cut(UiState& ui, std::string_view id) {
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine);
+    std::optional<std::string> svg;
+    // The export comes first so that a cut still has the layers it removes.
+    if (const Document* doc = open_document(ui); doc && !ids.empty()) svg = layers_svg_text(*doc, ids);
+    shell_run_command(ui, id, Json::object());
+    std::string text = svg ? std::move(*svg) : clipboard_copy_marker(ids.size());
+    to_clipboard(ui, text);
+    ui.clipboard_marker = std::move(text);
+}
+
+void copy_as_png(UiState& ui) {
+    const Document* doc = open_document(ui);
+    if (!doc) return;
+    auto image = file_render_layers_2x(*doc, engine_selection_ids(ui.engine));
+    if (!image) {
+        if (image.error() == LayersRasterError::too_large)
+            set_status(ui, std::string(ui_tr_text("Selection too large to copy as PNG")));
+        else if (image.error() == LayersRasterError::failed)
+            set_status(ui, std::string(ui_tr_text("Could not draw the selection")));
+        return;
+    }
+    if (doc->color_profile != ColorProfile::srgb) render_pixmap_to_srgb(*image, doc->color_profile);
+    ui.host->set_clipboard_image(image->width, image->height, render_pixmap_to_rgba(*image));
+    set_status(ui, std::string(ui_tr_text("Copied as PNG")));
+}
+
+void copy_as_text(UiState& ui) {
+    std::string out;
+    if (const Document* doc = open_document(ui)) {
+        bool first = true;
+        for (NodeId id : engine_selection_ids(ui.engine)) {
+            const Node* n = doc_node(*doc, id);
+            const TextData* t = n ? n->as<TextData>() : nullptr;
+            if (!t) continue;
+            if (!first) out += '\n';
+            out += t->characters;
+            first = false;
+        }
+    }
+    to_clipboard(ui, out);
+    set_status(ui, std::string(ui_tr_text("Copied as text")));
+}
+
+bool tab_unsaved(const DocTab& tab) { return tab.unsaved_extra || tab.document != tab.saved; }
+
+// Neighbours whose dialogs are not built yet say so instead of acting.
+void not_available(UiState& ui, std::string_view what) {
+    set_status(ui, ui_tr_fmt("{name} is not available yet", {{"name", ui_tr_text(what)}}));
+}
+
+}  // namespace
+
+std::string clipboard_copy_marker(std::size_t selected) { return fmt::format("zelto://clipboard/{}", selected); }
+
+std::optional<std::string> layers_svg_text(const Document& doc, const std::vector<NodeId>& ids) {
+    auto bytes = file_export_bytes_default(doc, ids, ExportFormat::svg, 1.0);
+    if (!bytes) return std::nullopt;
+    std::string text(bytes->begin(), bytes->end());
+    if (!utf8_valid(text)) return std::nullopt;
+    return text;
+}
+
+void canvas_menu_action(UiState& ui, std::string_view id) {
+    const bool words = ui_shortcut_style() == ShortcutStyle::word;
+    if (id == "edit.cut" || id == "edit.copy") return copy_or_cut(ui, id);
+    if (id == "edit.paste") return canvas_paste(ui, std::nullopt);
+    if (id == "file.open") return shell_open_dialog(ui);
+    if (id == "file.save") return shell_save(ui);
+    if (id == "file.saveAs") return shell_save_as(ui);
+    if (id == "file.import") return shell_import_dialog(ui, false);
+    if (id == "file.placeImage") return shell_import_dialog(ui, true);
+    if (id == "file.close") {
+        const DocTab* tab = ui.engine.active_tab();
+        if (tab && tab->document && tab_unsaved(*tab) && !tab->branch) {
+            const std::string save = format_shortcut(engine_action_shortcut("file.save", words), words);
+            const std::string alt = format_shortcut(std::string_view("Alt"), words);
+            set_status(ui, ui_tr_fmt("Unsaved changes: save first ({save}), or close the tab with {alt}-click to discard",
+                                     {{"save", save}, {"alt", alt}}));
+            return;
+        }
+        shell_run_command(ui, "file.close", Json::object());
+        return;
+    }
+    if (id == "file.export" || id == "file.exportSvg") {
+        ui.window.export_open = true;
+        return;
+    }
+    if (id == "collab.join") return not_available(ui, "Join a server");
+    if (id == "collab.publish") return not_available(ui, "Publish to a server");
+    if (id == "plugin.import") return not_available(ui, "Import plugin");
+    if (id == "branch.create" || id == "file.saveVersion") return not_available(ui, "Version history");
+    if (id == "edit.findReplace") {
+        ui.window.find_replace = std::pair<std::string, std::string>{};
+        return;
+    }
+    if (id == "edit.copyLink") {
+        const auto ids = engine_selection_ids(ui.engine);
+        const NodeId first = open_document(ui) && !ids.empty() ? ids.front() : 0;
+        return to_clipboard(ui, fmt::format("zelto://node/{}", first));
+    }
+    if (id == "edit.copyAsSvg") {
+        const Document* doc = open_document(ui);
+        if (!doc) return;
+        auto svg = layers_svg_text(*doc, engine_selection_ids(ui.engine));
+        if (!svg) return;
+        to_clipboard(ui, *svg);
+        set_status(ui, std::string(ui_tr_text("Copied as SVG")));
+        return;
+    }
+    if (id == "edit.copyAsPng") return copy_as_png(ui);
+    if (id == "edit.copyAsText") return copy_as_text(ui);
+    if (id == "edit.copyAsCss") {
+        if (!open_document(ui) || engine_selection_ids(ui.engine).empty()) return;
+        return not_available(ui, "Copy as CSS");
+    }
+    shell_run_command(ui, id, Json::object());
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,59 @@
+#include "zelto/ui/actions/runner.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "zelto/ui/actions/effects.hpp"
+
+namespace zelto::shell {
+
+void set_status(UiState& ui, std::string text) { ui.window.status = StatusLine{std::move(text), std::nullopt}; }
+
+std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params) {
+    CmdResult result = ui.engine.execute(id, params);
+    shell_apply_effects(ui);
+    if (!result) {
+        shell_report_error(ui, id, result.error());
+        return std::nullopt;
+    }
+    return std::move(*result);
+}
+
+void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,
+                            std::function<void(UiState&, const Json&)> callback) {
+    shell_cancel_pending(ui, id);
+    // The engine has no requests that wait for a server yet: every command answers at once, so
+    // nothing is ever appended to `pending` here.
+    CmdResult result = ui.engine.execute(id, params);
+    shell_apply_effects(ui);
+    if (!result) {
+        shell_report_error(ui, id, result.error());
+        return;
+    }
+    if (callback) callback(ui, *result);
+}
+
+void shell_cancel_pending(UiState& ui, std::string_view id) {
+    std::erase_if(ui.pending, [&](const auto& entry) { return entry.first == id; });
+}
+
+void shell_report_error(UiState& ui, std::string_view id, const CmdError& error) {
+    std::string text = cmd_error_fmt(error);
+    ui.host->log_warning("zelto_ui", fmt::format("{}: {}", id, text));
+    set_status(ui, text);
+    ui.window.last_error = std::move(text);
+}
+
+std::optional<double> status_toast_tick(UiState& ui, double now) {
+    auto& status = ui.window.status;
+    if (!status) return std::nullopt;
+    if (!status->shown_since) status->shown_since = now;
+    double left = *status->shown_since - now + kToastSeconds;
+    if (!(left > 0)) {
+        status.reset();
+        return std::nullopt;
+    }
+    return left;
+}
+
+}  // namespace zelto::shell

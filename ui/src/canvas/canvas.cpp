@@ -1,0 +1,455 @@
+#include "zelto/ui/canvas/canvas.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <shared_mutex>
+#include <utility>
+
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/canvas/cursor.hpp"
+#include "zelto/ui/canvas/image.hpp"
+#include "zelto/ui/host/pinch.hpp"
+#include "zelto/ui/canvas/region.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr UiColor kAccent = ui_rgb(0x0D99FF);
+constexpr UiColor kZoomRectFill{1, 15, 26, 26};
+
+bool inside(UiRect r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
+
+void bump(DocTab& tab) { ++tab.revision; }
+
+// The vector edit hover highlight goes when the pointer leaves the canvas.
+void clear_vector_hover(UiState& ui) {
+    DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->vector_edit) return;
+    ui.engine.tool.overlay.vector_hover.reset();
+    ui.engine.tool.overlay.vector_hover_on.reset();
+    bump(*tab);
+}
+
+Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+void zoom_drag_close(UiState& ui, const CanvasInput& in, UiVec2 pointer) {
+    CanvasUiState& c = ui.window.canvas;
+    c.zoom_drag_active = false;
+    const float x0 = std::min(c.zoom_drag_start.x, pointer.x), x1 = std::max(c.zoom_drag_start.x, pointer.x);
+    const float y0 = std::min(c.zoom_drag_start.y, pointer.y), y1 = std::max(c.zoom_drag_start.y, pointer.y);
+    Json args = Json::object();
+    if (x1 - x0 > 4 && y1 - y0 > 4) {
+        const auto [px0, py0] = screen_to_page(ui, x0, y0);
+        const auto [px1, py1] = screen_to_page(ui, x1, y1);
+        args["x"] = finite_or_null(px0);
+        args["y"] = finite_or_null(py0);
+        args["width"] = finite_or_null(px1 - px0);
+        args["height"] = finite_or_null(py1 - py0);
+    } else {
+        const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
+        args["x"] = finite_or_null(px);
+        args["y"] = finite_or_null(py);
+        args["out"] = in.alt;
+    }
+    shell_run_command(ui, "view.zoomAt", args);
+}
+
+void pan_move(UiState& ui, UiVec2 pointer) {
+    CanvasUiState& c = ui.window.canvas;
+    DocTab* tab = ui.engine.active_tab();
+    if (!tab) return;
+    const double z = std::max(tab->viewport.zoom, 1e-6);
+    tab->viewport.cx = c.pan_start_centre.first - double(pointer.x - c.pan_start_pointer.x) / z;
+    tab->viewport.cy = c.pan_start_centre.second - double(pointer.y - c.pan_start_pointer.y) / z;
+    bump(*tab);
+}
+
+PointerEvent pointer_event(UiState& ui, const CanvasInput& in, UiVec2 pointer, PointerKind kind) {
+    const CanvasUiState& c = ui.window.canvas;
+    PointerEvent ev;
+    ev.pressure = c.pressure;
+    const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
+    ev.x = px;
+    ev.y = py;
+    ev.screen_x = pointer.x;
+    ev.screen_y = pointer.y;
+    const DocTab* tab = ui.engine.active_tab();
+    ev.zoom = tab ? tab->viewport.zoom : 1;
+    ev.shift = in.shift;
+    ev.alt = in.alt;
+    ev.command = in.command;
+    ev.ctrl = in.ctrl;
+    ev.kind = kind;
+    return ev;
+}
+
+void send_to_tools(UiState& ui, const CanvasHooks& hooks, const PointerEvent& ev) {
+    if (!hooks.tool_pointer) return;
+    if (CmdStatus r = hooks.tool_pointer(ui.engine, ev); !r) set_status(ui, cmd_error_fmt(r.error()));
+}
+
+// Steps 1 to 3 of the routing: wheel and pinch, the zoom tool, the pan. True when the frame's routing
+// ends there.
+bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer) {
+    CanvasUiState& c = ui.window.canvas;
+    WindowUi& w = ui.window;
+    if (hovered) {
+        if (in.any_pressed) {
+            w.select_area.reset();
+            w.layers_keyboard_focus = false;
+        }
+        if (std::abs(in.zoom_factor - 1) > 1e-4f) {
+            if (DocTab* tab = ui.engine.active_tab()) {
+                const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
+                engine_viewport_zoom_at(tab->viewport, tab->viewport.zoom * double(in.zoom_factor), px, py);
+                bump(*tab);
+            }
+        } else if (in.scroll.x != 0 || in.scroll.y != 0) {
+            const UiVec2 d = in.shift && in.scroll.x == 0 ? UiVec2{in.scroll.y, 0} : in.scroll;
+            if (DocTab* tab = ui.engine.active_tab()) {
+                if (std::isfinite(d.x) && std::isfinite(d.y)) {
+                    const double z = std::max(tab->viewport.zoom, 1e-6);
+                    tab->viewport.cx -= double(d.x) / z;
+                    tab->viewport.cy -= double(d.y) / z;
+                }
+                bump(*tab);
+            }
+        }
+    }
+
+    if (in.keyboard_busy || in.ctrl) c.zoom_tool_mode = ZoomToolMode::off;
+    else if (in.z_held) c.zoom_tool_mode = in.alt ? ZoomToolMode::out : ZoomToolMode::in;
+    else c.zoom_tool_mode = ZoomToolMode::off;
+    const bool mode_on = c.zoom_tool_mode != ZoomToolMode::off;
+    if (mode_on && !c.zoom_drag_active && in.primary_pressed && hovered) {
+        c.zoom_drag_active = true;
+        c.zoom_drag_start = in.press_at.value_or(pointer);
+    }
+    if (c.zoom_drag_active && !in.primary_down) {
+        zoom_drag_close(ui, in, pointer);
+        return true;  // the frame that closes the drag does nothing else
+    }
+    if (mode_on || c.zoom_drag_active) return true;
+
+    const bool wants_pan = in.middle_down || (c.space_pan_armed && in.primary_down);
+    if (wants_pan && (hovered || c.pan_active)) {
+        if (!c.pan_active) {
+            c.pan_active = true;
+            // From the press itself: motion that came in the same batch already moves the view.
+            c.pan_start_pointer = in.press_at.value_or(pointer);
+            if (const DocTab* tab = ui.engine.active_tab()) c.pan_start_centre = {tab->viewport.cx, tab->viewport.cy};
+        }
+        pan_move(ui, pointer);
+        return true;
+    }
+    if (c.pan_active) {
+        // Space or the middle button let go first: the pan follows whichever button is still down.
+        pan_move(ui, pointer);
+        if (!in.middle_down && !in.primary_down) c.pan_active = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void canvas_arm_space_pan(CanvasUiState& canvas, const CanvasInput& in) {
+    canvas.space_pan_armed = in.space_held && !in.keyboard_busy;
+}
+
+bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, UiRect rect,
+                          const CanvasHooks& hooks) {
+    CanvasUiState& c = ui.window.canvas;
+    if (!in.pointer) return false;
+    const UiVec2 pointer = *in.pointer;
+    // A gesture begun on the canvas follows the pointer out of it, so that its release is never lost.
+    const bool gesture_open = c.canvas_press || c.pan_active || c.zoom_drag_active;
+    if (!inside(rect, pointer) && !gesture_open) {
+        if (!c.canvas_press && c.hover_sent) {
+            c.hover_sent = false;
+            clear_vector_hover(ui);
+        }
+        return false;
+    }
+
+    if (route_view(ui, in, hovered, pointer)) return false;
+
+    if (!c.canvas_press) {
+        const bool pin_held = hooks.comment_pin_pressed && hooks.comment_pin_pressed(ui);
+        if ((hovered || pin_held) && hooks.comment_pins_pointer && hooks.comment_pins_pointer(ui, ctx, pointer))
+            return true;
+        if (hovered && hooks.guides_pointer && hooks.guides_pointer(ui, ctx, pointer)) return true;
+        if (hovered && hooks.handles_pointer && hooks.handles_pointer(ui, ctx, pointer)) return true;
+    }
+
+    if (in.long_touch || in.secondary_clicked) {
+        if (hooks.context_click) hooks.context_click(ui, ctx, pointer, in.ctrl);
+        return false;
+    }
+
+    if (in.primary_released && c.canvas_press && c.double_click_press) {
+        // The second click's release is the double click: no release event follows it.
+        send_to_tools(ui, hooks, pointer_event(ui, in, pointer, PointerKind::DoubleClick));
+        c.canvas_press = false;
+        c.double_click_press = false;
+        return false;
+    }
+
+    PointerKind kind;
+    if (hovered && in.primary_pressed) {
+        c.canvas_press = true;
+        c.double_click_press = in.primary_double_pressed;
+        ui.window.context_menu.reset();
+        ui.window.open_flyout.reset();
+        ui_focus_clear(ctx);
+        kind = PointerKind::Press;
+    } else if (in.primary_released && c.canvas_press) {
+        c.canvas_press = false;
+        c.double_click_press = false;
+        kind = PointerKind::Release;
+    } else if (in.primary_down && c.canvas_press) {
+        kind = PointerKind::Move;
+    } else if (hovered) {
+        c.hover_sent = true;
+        kind = PointerKind::Hover;
+    } else {
+        if (c.hover_sent) {
+            c.hover_sent = false;
+            clear_vector_hover(ui);
+        }
+        return false;
+    }
+    if (in.force) c.pressure = std::min(*in.force, 1.0f);
+    // A press is where the button went down, even when motion came in the same batch.
+    const UiVec2 at = kind == PointerKind::Press ? in.press_at.value_or(pointer) : pointer;
+    const PointerEvent ev = pointer_event(ui, in, at, kind);
+    if (kind == PointerKind::Release) c.pressure.reset();
+    c.last_pointer_page = std::pair{ev.x, ev.y};
+    send_to_tools(ui, hooks, ev);
+    shell_apply_effects(ui);
+    return false;
+}
+
+void canvas_fit_view_size(Engine& engine, CanvasUiState& canvas, float width, float height) {
+    DocTab* tab = engine.active_tab();
+    if (!tab) return;
+    Viewport& vp = tab->viewport;
+    if (std::abs(vp.vw - double(width)) <= 0.5 && std::abs(vp.vh - double(height)) <= 0.5) return;
+    const bool initial = vp.vw == 1200 && vp.vh == 800;
+    vp.vw = width;
+    vp.vh = height;
+    if (initial && canvas.fitted_tabs.insert(tab->id).second) engine_tab_fit_page(*tab);
+}
+
+void canvas_cursor_step(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,
+                        const CanvasHooks& hooks) {
+    CanvasUiState& c = ui.window.canvas;
+    c.cursor_code = kCursorKindNone;
+    ui.window.cursor = kCursorKindNone;
+    if (!hovered || !in.pointer || overlay_took) return;
+    const ToolCursor hint = hooks.tool_cursor_hint ? hooks.tool_cursor_hint(ui.engine) : ToolCursor{};
+    const std::uint64_t code = canvas_cursor_choose(c.pan_active || c.space_pan_armed, in.any_down, c.zoom_tool_mode, hint);
+    if (hooks.cursor_show) hooks.cursor_show(ctx, code, *in.pointer);
+    c.cursor_code = code;
+    ui.window.cursor = cursor_code_kind(code);
+}
+
+void canvas_zoom_rect_draw(const CanvasUiState& canvas, std::optional<UiVec2> pointer) {
+    if (!canvas.zoom_drag_active || !pointer) return;
+    const UiVec2 a = canvas.zoom_drag_start, b = *pointer;
+    const ImVec2 lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y));
+    if (hi.x - lo.x <= 4 && hi.y - lo.y <= 4) return;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(lo, hi, ui_color_to_toolkit(kZoomRectFill));
+    draw->AddRect(lo, hi, ui_color_to_toolkit(kAccent), 0, 0, 1);
+}
+
+CanvasEventInput canvas_event_input(const std::vector<UiEvent>& events) {
+    CanvasEventInput out;
+    std::optional<UiMods> held;  // as the newest key event left them
+    for (const UiEvent& e : events) {
+        if (e.kind == UiEventKind::key) {
+            held = e.mods;
+        } else if (e.kind == UiEventKind::wheel) {
+            out.wheel_seen = true;
+            const UiMods m = held.value_or(e.mods);
+            if (m.ctrl || m.command) {
+                out.zoom_factor *= std::pow(kCanvasWheelZoom, e.pos.y);
+            } else {
+                out.scroll.x += e.pos.x * kCanvasWheelStep;
+                out.scroll.y += e.pos.y * kCanvasWheelStep;
+            }
+        } else if (e.kind == UiEventKind::pointer_button && e.pressed && !out.press_at &&
+                   (e.button == UiButton::primary || e.button == UiButton::middle)) {
+            out.press_at = e.pos;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// This frame's input from the toolkit (pointer, buttons, keys, wheel) and the host context (pen force,
+// keyboard focus).
+CanvasInput read_input(UiState& ui, UiContext& ctx) {
+    const ImGuiIO& io = ImGui::GetIO();
+    CanvasInput in;
+    if (ImGui::IsMousePosValid()) in.pointer = UiVec2{io.MousePos.x, io.MousePos.y};
+    in.shift = io.KeyShift;
+    in.alt = io.KeyAlt;
+    in.ctrl = io.KeyCtrl;
+    in.command = io.KeyCtrl;
+    const auto key_down = [](ImGuiKey key) {
+        const int index = ImGui::GetKeyIndex(key);
+        return index >= 0 && ImGui::IsKeyDown(index);
+    };
+    in.space_held = key_down(ImGuiKey_Space);
+    in.z_held = key_down(ImGuiKey_Z);
+    if (io.KeyCtrl) {
+        if (io.MouseWheel != 0) in.zoom_factor = std::pow(kCanvasWheelZoom, io.MouseWheel);
+    } else {
+        in.scroll = UiVec2{io.MouseWheelH * kCanvasWheelStep, io.MouseWheel * kCanvasWheelStep};
+    }
+    for (int b = 0; b < 3; ++b) {
+        in.any_pressed |= ImGui::IsMouseClicked(b);
+        in.any_down |= ImGui::IsMouseDown(b);
+    }
+    in.primary_pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    in.primary_double_pressed = in.primary_pressed && ImGui::GetMouseClickedCount(ImGuiMouseButton_Left) == 2;
+    in.primary_released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+    in.primary_down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    in.middle_down = ImGui::IsMouseDown(ImGuiMouseButton_Middle);
+    // A secondary click: released where it was pressed, not dragged.
+    in.secondary_clicked = ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
+                           io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] <= 6.0f * 6.0f;
+    // The window's own event list keeps each event's place in the batch; the toolkit sums a frame's wheel
+    // under the modifiers held at its end. Headless frames without host events keep the toolkit's values.
+    CanvasEventInput host;
+    {
+        std::shared_lock lock(ctx.lock());
+        if (const UiWindowFrame* w = ctx.find_window(ctx.current_window())) host = canvas_event_input(w->events);
+    }
+    if (host.wheel_seen) {
+        in.scroll = host.scroll;
+        in.zoom_factor = host.zoom_factor;
+    }
+    // A pinch going on gives the zoom factor; like the wheel's, it zooms about the pointer.
+    if (const auto pinch = canvas_pinch_of(canvas_pinch_take(ctx, ctx.current_window())))
+        in.zoom_factor = pinch->factor;
+    in.press_at = host.press_at;
+    in.force = ui_pen_pressure(ctx);
+    const DocTab* tab = ui.engine.active_tab();
+    const UiId focused = ui_focused_widget(ctx);
+    in.keyboard_busy = (tab && tab->text_edit) || (focused != 0 && focused != ui_a11y_focus_get(ctx)) ||
+                       io.WantTextInput;
+    return in;
+}
+
+}  // namespace
+
+void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const CanvasHooks& hooks) {
+    CanvasUiState& c = ui.window.canvas;
+    const ImGuiIO& io = ImGui::GetIO();
+
+    // 1. The canvas rect, first thing: every conversion and overlay reads it.
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const UiRect rect{pos.x, pos.y, pos.x + std::max(avail.x, 0.0f), pos.y + std::max(avail.y, 0.0f)};
+    ui.window.canvas_rect = rect;
+    const float ppp = std::isfinite(io.DisplayFramebufferScale.x) && io.DisplayFramebufferScale.x > 0
+                          ? io.DisplayFramebufferScale.x
+                          : 1.0f;
+
+    // 2. One widget that senses clicks and drags and can take the keyboard.
+    ImGui::InvisibleButton("canvas", ImVec2(std::max(rect.width(), 1.0f), std::max(rect.height(), 1.0f)),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_MouseButtonMiddle);
+    const bool hovered = ImGui::IsItemHovered();
+    const UiId widget = ImGui::GetItemID();
+    UiWidget info;
+    info.id = widget;
+    info.layer = UiLayer{UiOrder::background, ImGui::GetCurrentWindow()->ID};
+    info.rect = rect;
+    info.click = info.drag = info.focusable = true;
+    ui_widget_add(ctx, info);
+    std::optional<A11yBox> box;
+    if (const auto& a = ui.window.select_area) box = A11yBox{a->x0, a->y0, a->x1, a->y1};
+    const std::function<std::string()> summary = [&] {
+        return hooks.a11y_description ? hooks.a11y_description(ui) : std::string();
+    };
+    canvas_region_record(ui.regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
+
+    // 3. The view follows the canvas's size.
+    canvas_fit_view_size(ui.engine, c, rect.width(), rect.height());
+
+    // 4 to 7. The prototype connection drag first, then this frame's input and the routing.
+    const CanvasInput in = read_input(ui, ctx);
+    bool overlay_took = false;
+    const bool proto_used = hooks.proto_canvas_drag && hooks.proto_canvas_drag(ui, ctx, hovered);
+    if (!proto_used) {
+        canvas_arm_space_pan(c, in);
+        if (hooks.import_dropped_files) hooks.import_dropped_files(ui, ctx, rect);
+        overlay_took = canvas_route_pointer(ui, ctx, in, hovered, rect, hooks);
+    }
+
+    // 8. Passes after the pointer handling.
+    if (hooks.live_canvas_pass) hooks.live_canvas_pass(ui, ctx);
+    if (hooks.ime_preview_refresh) hooks.ime_preview_refresh(ui);
+
+    // 9. The request for this view, the newest finished image, and the image under everything.
+    if (const DocTab* tab = ui.engine.active_tab()) {
+        std::shared_ptr<const Document> doc = hooks.ime_preview_doc ? hooks.ime_preview_doc(ui) : nullptr;
+        const CanvasImageSize size = canvas_image_size(tab->viewport, rect, ppp);
+        if (auto key = canvas_render_key(ui.engine, size, std::move(doc))) {
+            const std::uint32_t limit = hooks.texture_limit ? hooks.texture_limit() : kUiTextureSideMax;
+            canvas_image_request(c, worker, *key, size, canvas_request_side_max(limit));
+        }
+    }
+    canvas_image_receive(ui, worker, hooks);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    canvas_image_draw(ui, ctx, draw, rect);
+
+    // 10. The canvas overlays; the frame-title areas they drew are what the tools hit-test.
+    if (hooks.overlays) ui.engine.tool.label_areas = hooks.overlays(ui, ctx, rect);
+
+    // 11. The zoom rectangle, then the other layers, each above the one before.
+    canvas_zoom_rect_draw(c, in.pointer);
+    for (const CanvasDrawHook* layer : {&hooks.dev_overlays, &hooks.handles_paint, &hooks.paint_comment_pins,
+                                        &hooks.live_peer_text_overlay, &hooks.live_overlays,
+                                        &hooks.show_comment_popups, &hooks.banners, &hooks.dev_focus_bar})
+        if (*layer) (*layer)(ui, ctx, rect);
+
+    // 12. The cursor.
+    canvas_cursor_step(ui, ctx, in, hovered, overlay_took, hooks);
+}
+
+void canvas_worker_ensure(UiState& ui) {
+    if (ui.window.render_worker) return;
+    RenderWorkerConfig config;
+    if (ui.host) config.wake = ui.host->repaint_waker();
+    ShellHost* host = ui.host.get();
+    config.log_error = [host](std::string_view line) {
+        if (host) host->log_warning("zelto_ui::render_worker", line);
+    };
+    ui.window.render_worker = render_worker_handle(std::move(config));
+}
+
+void canvas_area_show(UiState& ui, UiContext& ctx, const CanvasHooks& hooks) {
+    canvas_worker_ensure(ui);
+    RenderWorkerHandle worker = std::move(*ui.window.render_worker);
+    ui.window.render_worker.reset();
+    canvas_show(ui, ctx, worker, hooks);
+    ui.window.render_worker = std::move(worker);
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,97 @@
+#include "zelto/ui/canvas/overlays/text_edit.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/text/caret.hpp"
+#include "zelto/ui/canvas/overlays/outline.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/slots.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr UiColor kSelectionFill{4, 46, 77, 77};
+
+// The composed characters' underline needs the composition's preview document, which the text
+// composition service builds; until it does, a composition shows its caret but no underline.
+void composition_underline_standin(CanvasPainter&, const CanvasTextLayer&, const TextEditState&) {}
+
+std::array<UiVec2, 4> text_box(const CanvasMap& map, const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    const Affine w = doc_node_world_transform(doc, id);
+    auto at = [&](double x, double y) { return map.to_screen(w.apply({x, y})); };
+    return {at(0, 0), at(n->width, 0), at(n->width, n->height), at(0, n->height)};
+}
+
+}  // namespace
+
+std::optional<CanvasTextLayer> canvas_text_layer(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return std::nullopt;
+    auto laid = text_layout_in_box(*n);
+    if (!laid || !laid->first) return std::nullopt;
+    CanvasTextLayer out{laid->first, {}};
+    out.geometry = TextGeometry{out.layout.get(), laid->second, doc_node_world_transform(doc, id)};
+    return out;
+}
+
+std::array<UiVec2, 2> ui_caret_on_canvas(const TextGeometry& text, const UiState& ui, std::uint64_t offset,
+                                         double zoom) {
+    const auto& lines = text.layout ? text.layout->lines : std::vector<LayoutLine>{};
+    if (lines.empty()) {
+        // Empty text: at its start (on the path when it runs along one), 14 page units tall.
+        const UiVec2 top = ui_text_point_on_canvas(text, ui, 0, 0);
+        return {top, UiVec2{top.x, static_cast<float>(top.y + 14 * zoom)}};
+    }
+    const auto [index, x] = text_caret_x(*text.layout, offset);
+    const LayoutLine& line = lines[std::min<std::size_t>(index, lines.size() - 1)];
+    return {ui_text_point_on_canvas(text, ui, x, line.top), ui_text_point_on_canvas(text, ui, x, line.top + line.height)};
+}
+
+bool canvas_caret_shown(double time) {
+    if (!std::isfinite(time)) return true;
+    return std::fmod(std::floor(time * 2), 2.0) == 0;
+}
+
+double canvas_caret_flip_delay(double time) {
+    if (!std::isfinite(time)) return 0.5;
+    const double next = (std::floor(time * 2) + 1) / 2;
+    return std::clamp(next - time, 0.0, 0.5) + 0.02;
+}
+
+void canvas_caret_repaint_ask(UiContext& ctx, const UiState& ui, double time) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->text_edit) return;
+    const UiId id = ui_id("caret_repaint");
+    const double next = canvas_caret_flip_delay(time);
+    const std::optional<double> asked = ui_mem_get_f64(ctx, id);
+    ui_mem_set_f64(ctx, id, asked ? std::min(*asked, next) : next);
+}
+
+void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, const Document& doc,
+                           const Tokens& tokens, double time) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->text_edit) return;
+    const TextEditState& edit = *tab->text_edit;
+    if (!doc_node(doc, edit.node)) return;
+    canvas_quad_outline(painter, text_box(map, doc, edit.node), 1, kCanvasAccent);
+    const auto layer = canvas_text_layer(doc, edit.node);
+    if (!layer) return;
+    const bool selecting = edit.caret != edit.anchor;
+    if (edit.preedit) {
+        composition_underline_standin(painter, *layer, edit);
+    } else if (selecting) {
+        const auto quads = ui_text_selection_on_canvas(layer->geometry, ui, std::min(edit.caret, edit.anchor),
+                                                       std::max(edit.caret, edit.anchor));
+        for (const auto& q : quads) painter.polygon_fill(q, kSelectionFill);
+    }
+    if (selecting || canvas_caret_shown(time)) {
+        const auto caret = ui_caret_on_canvas(layer->geometry, ui, edit.caret, map.zoom);
+        painter.segment(caret[0], caret[1], 1, tokens.text);
+    }
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,302 @@
+#include "zelto/ui/comments/pins.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "widgets/common.hpp"
+#include "zelto/base/ascii.hpp"
+#include "zelto/doc/comment_pins.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/standins/comment_list.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
+
+namespace zelto::shell {
+namespace {
+
+constexpr UiColor kAccent = ui_rgb(0x0D99FF);
+constexpr UiColor kWhite = ui_rgb(0xFFFFFF);
+constexpr UiColor kShadow{0, 0, 0, 40};
+constexpr UiColor kEdge{0, 0, 0, 30};
+constexpr float kRound = 14;
+
+UiRect moved(UiRect r, float dx, float dy) { return {r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy}; }
+
+// The pin's shape: rounded but for the square bottom-left corner that marks the comment's point.
+void pin_shape_fill(CanvasPainter& p, UiRect r, UiColor color) {
+    const float rad = std::min({kRound, r.width() / 2, r.height() / 2});
+    p.rect_fill({r.x0, r.y0}, {r.x1, r.y1}, color, rad);
+    p.rect_fill({r.x0, r.y1 - rad}, {r.x0 + rad, r.y1}, color);
+}
+
+// The corner arcs' directions, worked out once: top-left from pi, top-right from 1.5 pi, bottom-right
+// from 0, each in 8 steps of pi / 16.
+struct ArcSteps {
+    std::array<std::array<UiVec2, 9>, 3> dir;
+    ArcSteps() {
+        const float from[3] = {std::numbers::pi_v<float>, 1.5f * std::numbers::pi_v<float>, 0};
+        for (std::size_t k = 0; k < 3; ++k)
+            for (int i = 0; i <= 8; ++i) {
+                const float a = from[k] + static_cast<float>(i) * std::numbers::pi_v<float> / 16;
+                dir[k][static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+            }
+    }
+};
+
+void pin_shape_outline(CanvasPainter& p, UiRect r, UiColor color) {
+    static const ArcSteps steps;
+    // The 1-px line lies inside the shape.
+    const UiRect in{r.x0 + 0.5f, r.y0 + 0.5f, r.x1 - 0.5f, r.y1 - 0.5f};
+    const float rad = std::min({kRound - 0.5f, in.width() / 2, in.height() / 2});
+    std::vector<UiVec2> pts;
+    pts.reserve(28);
+    pts.push_back({in.x0, in.y1});
+    const auto arc = [&](float cx, float cy, std::size_t k) {
+        for (const UiVec2 d : steps.dir[k]) pts.push_back({cx + rad * d.x, cy + rad * d.y});
+    };
+    arc(in.x0 + rad, in.y0 + rad, 0);
+    arc(in.x1 - rad, in.y0 + rad, 1);
+    arc(in.x1 - rad, in.y1 - rad, 2);
+    p.polyline(pts, true, 1, color);
+}
+
+void text_centred(CanvasPainter& p, UiVec2 centre, std::string_view text, float size, UiColor color) {
+    const UiVec2 s = p.text_size(text, size, true);
+    p.text({centre.x - s.x / 2, centre.y - s.y / 2}, text, size, true, color);
+}
+
+UiVec2 to_screen(const UiState& ui, double x, double y) {
+    const auto [sx, sy] = page_to_screen(ui, x, y);
+    return {static_cast<float>(sx), static_cast<float>(sy)};
+}
+
+Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+}  // namespace
+
+std::string comment_user_name(const Engine& engine) {
+    const std::string_view name = ascii_trim(engine.prefs.user_name);
+    return name.empty() ? std::string("You") : std::string(name);
+}
+
+CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor) {
+    CommentPin pin;
+    pin.author = c.message.author;
+    pin.id = c.id;
+    pin.anchor = anchor;
+    pin.resolved = c.resolved;
+    pin.unread = c.read_by && std::ranges::find(*c.read_by, user) == c.read_by->end();
+    pin.mine = c.message.author == user;
+    return pin;
+}
+
+bool comment_pins_shown(const UiState& ui) {
+    const CommentsStandIn& c = ui.window.comments_ui;
+    const DocTab* tab = ui.engine.active_tab();
+    return ui.engine.tool.active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
+           c.new_comment;
+}
+
+std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab) return {};
+    const Document& doc = *tab->document;
+    const CommentsStandIn& cs = ui.window.comments_ui;
+    const std::string user = comment_user_name(ui.engine);
+    std::vector<const Comment*> list =
+        comment_list_standin(doc, CommentListQuery{tab->page, std::nullopt, "", false, cs.filter}, user);
+    std::ranges::reverse(list);
+    if (cs.open_thread && !std::ranges::any_of(list, [&](const Comment* c) { return c->id == *cs.open_thread; })) {
+        // The open thread keeps its pin while the filter hides it.
+        for (const Comment& c : *doc.comments)
+            if (c.id == *cs.open_thread && c.page == tab->page) list.push_back(&c);
+    }
+    // The open thread last, the others in their order (at most one thread is the open one).
+    if (const auto open = std::ranges::find_if(list, [&](const Comment* c) { return c->id == cs.open_thread; });
+        open != list.end())
+        std::rotate(open, open + 1, list.end());
+    std::vector<CommentPin> pins;
+    pins.reserve(list.size());
+    for (const Comment* c : list) {
+        UiVec2 anchor;
+        if (cs.drag.phase == PinDragPhase::dragging && cs.drag.id == c->id) {
+            anchor = cs.drag.anchor;
+        } else {
+            const Point world = doc_comment_world_pos(*c, doc);
+            anchor = to_screen(ui, world.x, world.y);
+        }
+        pins.push_back(comment_pin_of(*c, user, anchor));
+    }
+    return pins;
+}
+
+std::vector<PinItem> comment_pin_layout(const UiState& ui) {
+    const CommentsStandIn& cs = ui.window.comments_ui;
+    std::optional<std::uint64_t> held;
+    if (cs.drag.phase != PinDragPhase::none) held = cs.drag.id;
+    const std::vector<CommentPin> pins = visible_comment_pins(ui);
+    return comment_pin_layout_of(pins, cs.open_thread, held);
+}
+
+void paint_comment_pin(CanvasPainter& p, UiRect r, const CommentPin& pin, bool highlighted) {
+    pin_shape_fill(p, moved(r, 0, 1), kShadow);
+    pin_shape_fill(p, r, highlighted ? kAccent : kWhite);
+    pin_shape_outline(p, r, kEdge);
+    const UiVec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    p.circle_fill(centre, 11, pin.resolved ? ui_rgb(0x969696) : comment_avatar_color(pin.author));
+    text_centred(p, centre, comment_initials(pin.author), 9, kWhite);
+    if (pin.unread) {
+        p.circle_fill({r.x1 - 2, r.y0 + 2}, 4.5f, kWhite);
+        p.circle_fill({r.x1 - 2, r.y0 + 2}, 3.5f, kAccent);
+    }
+    if (pin.resolved) {
+        const UiVec2 c{r.x1 - 3, r.y1 - 3};
+        p.icon({c.x - 5, c.y - 5, c.x + 5, c.y + 5}, Icon::Check, kAccent);
+    }
+}
+
+void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec2> pointer) {
+    if (!comment_pins_shown(ui)) return;
+    const CommentsStandIn& cs = ui.window.comments_ui;
+    for (const PinItem& item : comment_pin_layout(ui)) {
+        if (item.pin) {
+            const UiRect r = comment_pin_rect(item.anchor);
+            const bool lit = item.pin->id == cs.open_thread || (pointer && widget::contains(r, *pointer));
+            paint_comment_pin(p, r, *item.pin, lit);
+            continue;
+        }
+        const UiRect r = cluster_bubble_rect(item.anchor, item.count());
+        const bool hovered = pointer && widget::contains(r, *pointer);
+        pin_shape_fill(p, moved(r, 3, -3), kWhite);
+        pin_shape_outline(p, moved(r, 3, -3), kEdge);
+        pin_shape_fill(p, moved(r, 0, 1), kShadow);
+        pin_shape_fill(p, r, hovered ? kAccent : kWhite);
+        pin_shape_outline(p, r, kEdge);
+        const UiRect core{r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3};
+        p.rect_fill({core.x0, core.y0}, {core.x1, core.y1}, ui_rgb(0x2C2C2C), 11);
+        text_centred(p, {(core.x0 + core.x1) / 2, (core.y0 + core.y1) / 2}, std::to_string(item.count()), 11, kWhite);
+    }
+    if (cs.new_comment) {
+        const UiRect r = comment_pin_rect(to_screen(ui, cs.new_comment->first, cs.new_comment->second));
+        pin_shape_fill(p, r, kAccent);
+        p.circle_fill({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, 3, kWhite);
+    }
+}
+
+void ui_comment_thread_open(CommentsStandIn& c, std::uint64_t id) {
+    if (c.open_thread != id) c.read_asked.reset();
+    // The reply draft belongs to one thread: reopening it finds the text again, another one starts empty.
+    if (c.reply_thread != id) c.reply_draft.clear();
+    c.reply_thread = id;
+    c.open_thread = id;
+    c.new_comment.reset();
+    c.draft.clear();
+    c.edit.reset();
+    c.mentions_showing = false;
+}
+
+void ui_comment_thread_close(CommentsStandIn& c) {
+    c.open_thread.reset();
+    c.read_asked.reset();
+    c.new_comment.reset();
+    c.draft.clear();
+    c.edit.reset();
+    c.mentions_showing = false;
+}
+
+PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& in) {
+    CommentsStandIn& cs = ui.window.comments_ui;
+    PinPointerOutcome out;
+    if (!comment_pins_shown(ui)) {
+        cs.drag.phase = PinDragPhase::none;
+        return out;
+    }
+    const CommentPinDrag previous = cs.drag;
+    cs.drag.phase = PinDragPhase::none;
+    if (previous.phase == PinDragPhase::none) {
+        const std::vector<PinItem> items = comment_pin_layout(ui);
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (it->cluster()) {
+                if (!widget::contains(cluster_bubble_rect(it->anchor, it->count()), in.pointer)) continue;
+                out.consumed = true;
+                out.cursor = PinCursor::zoom_in;
+                if (in.pressed) out.command = {"comment.zoom", Json{{"ids", it->members}}};
+                return out;
+            }
+            if (!widget::contains(comment_pin_rect(it->anchor), in.pointer)) continue;
+            out.consumed = true;
+            out.cursor = PinCursor::hand;
+            if (in.pressed) {
+                const UiVec2 a = it->anchor;
+                cs.drag = CommentPinDrag{it->pin->id, in.pointer, {in.pointer.x - a.x, in.pointer.y - a.y}, a,
+                                         it->pin->mine, PinDragPhase::pressed};
+            }
+            return out;
+        }
+        if (in.pressed && cs.open_thread) {
+            ui_comment_thread_close(cs);
+            // The comment tool still gets the click that closed the thread.
+            out.consumed = ui.engine.tool.active != tool_kind::Comment;
+        }
+        return out;
+    }
+    out.consumed = true;
+    if (!in.down) {
+        if (previous.phase == PinDragPhase::pressed) {
+            if (cs.open_thread == previous.id) ui_comment_thread_close(cs);
+            else ui_comment_thread_open(cs, previous.id);
+        } else {
+            const auto [x, y] = screen_to_page(ui, previous.anchor.x, previous.anchor.y);
+            out.command = {"comment.move", Json{{"id", previous.id}, {"x", number_or_null(x)}, {"y", number_or_null(y)}}};
+        }
+        return out;
+    }
+    CommentPinDrag next = previous;
+    const bool far = std::hypot(in.pointer.x - previous.press.x, in.pointer.y - previous.press.y) > kPinDragSlop;
+    if (previous.phase == PinDragPhase::dragging || (previous.mine && far)) {
+        next.phase = PinDragPhase::dragging;
+        next.anchor = {in.pointer.x - previous.grab.x, in.pointer.y - previous.grab.y};
+        out.cursor = PinCursor::grabbing;
+    }
+    cs.drag = next;
+    return out;
+}
+
+bool comment_pin_held(const UiState& ui) { return ui.window.comments_ui.drag.phase != PinDragPhase::none; }
+
+bool comment_pins_pointer(UiState& ui, UiContext&, UiVec2 pointer) {
+    PinPointerInput in{pointer, false, false};
+    if (ImGui::GetCurrentContext()) {
+        in.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+        in.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    }
+    PinPointerOutcome out = comment_pins_pointer_step(ui, in);
+    if (out.command) (void)shell_run_command(ui, out.command->first, out.command->second);
+    if (ImGui::GetCurrentContext()) {
+        switch (out.cursor) {
+            case PinCursor::hand: ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); break;
+            case PinCursor::zoom_in: ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); break;
+            case PinCursor::grabbing: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll); break;
+            case PinCursor::none: break;
+        }
+    }
+    return out.consumed;
+}
+
+void paint_comment_pins_hook(UiState& ui, UiContext&, UiRect canvas) {
+    if (!ImGui::GetCurrentContext()) return;
+    CanvasPainter painter;
+    std::optional<UiVec2> pointer;
+    if (ImGui::IsMousePosValid()) pointer = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
+    paint_comment_pins(ui, painter, pointer);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
+    canvas_paint_flush(painter, draw);
+    draw->PopClipRect();
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,70 @@
+// The colour profile dialog: switch the document between sRGB and Display P3, converting or not.
+#include <imgui.h>
+
+#include "dialogs/window.hpp"
+#include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+std::string_view profile_name(ColorProfile p) { return p == ColorProfile::srgb ? "sRGB" : "Display P3"; }
+
+std::string radio_label(ColorProfile p, ColorProfile current) {
+    if (p != current) return std::string(profile_name(p));
+    return ui_tr_fmt("{profile} (current)", {{"profile", profile_name(p)}});
+}
+
+}  // namespace
+
+Json color_profile_args(ColorProfile choice, bool convert) {
+    return Json{{"profile", choice == ColorProfile::srgb ? "srgb" : "displayP3"}, {"convert", convert}};
+}
+
+void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) {
+        ui.window.color_profile_dialog = 2;
+        return;
+    }
+    const ColorProfile current = tab->document->color_profile;
+    ColorProfile choice = ui.window.color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
+    std::optional<bool> convert;
+    const bool open = dialog_window(t, {std::string(ui_tr_text("Color profile")), "color_profile", DialogAnchor::Centre, 340},
+                                    [&] {
+        ui_label_small(ctx, ui_tr_text("Color values in this file are in this color space."), t.text_secondary);
+        ImGui::Dummy(ImVec2(0, 8));
+        for (ColorProfile p : {ColorProfile::srgb, ColorProfile::displayP3})
+            if (ui_radio(ctx, choice == p, radio_label(p, current))) choice = p;
+        ImGui::Dummy(ImVec2(0, 8));
+        if (choice == current) {
+            ui_label_small(ctx, ui_tr_text("Choose another profile to change it."), t.text_secondary);
+            return;
+        }
+        ui_wrapped_label(ui_tr_fmt("Keep appearance converts every color value to {profile} so colors look the same. "
+                                   "Keep values leaves the numbers as they are, so colors shift.",
+                                   {{"profile", profile_name(choice)}}),
+                         t.text)(ctx);
+        if (choice == ColorProfile::displayP3) {
+            ImGui::Dummy(ImVec2(0, 4));
+            ui_wrapped_label(ui_tr_text("The canvas previews colors in sRGB; exported PNG, JPG and WebP files are tagged "
+                                        "Display P3."),
+                             t.text_secondary)(ctx);
+        }
+        ImGui::Dummy(ImVec2(0, 12));
+        if (ui_text_button(ctx, ui_tr_text("Keep appearance"), true, true).clicked) convert = true;
+        ImGui::SameLine();
+        if (ui_text_button(ctx, ui_tr_text("Keep values"), false, true).clicked) convert = false;
+    });
+    ui.window.color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
+    if (convert) {
+        ui.window.color_profile_dialog = 2;
+        (void)shell_run_command(ui, "file.colorProfile", color_profile_args(choice, *convert));
+    }
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,263 @@
+// The export dialog: the layers' own export settings, seven one-file presets with the PDF print
+// options, and the whole file as .fig. The choice is carried out after the window is drawn.
+#include <imgui.h>
+
+#include <filesystem>
+#include <set>
+#include <variant>
+
+#include "dialogs/window.hpp"
+#include "widgets/common.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/export_jobs.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+using namespace widget;
+
+constexpr std::size_t kJobsListed = 6;
+
+struct OwnSettings {};
+struct WholeFile {};
+using ExportChoice = std::variant<std::monostate, OwnSettings, ExportSetting, WholeFile>;
+
+std::string_view format_display(ExportFormat f) {
+    switch (f) {
+        case ExportFormat::png: return "PNG";
+        case ExportFormat::jpg: return "JPG";
+        case ExportFormat::svg: return "SVG";
+        case ExportFormat::pdf: return "PDF";
+        case ExportFormat::webp: return "WebP";
+    }
+    return "PNG";
+}
+
+std::string_view format_extension(ExportFormat f) {
+    switch (f) {
+        case ExportFormat::png: return "png";
+        case ExportFormat::jpg: return "jpg";
+        case ExportFormat::svg: return "svg";
+        case ExportFormat::pdf: return "pdf";
+        case ExportFormat::webp: return "webp";
+    }
+    return "png";
+}
+
+void collect_with_settings(const Document& doc, NodeId parent, std::vector<NodeId>& out) {
+    const Node* p = doc_node(doc, parent);
+    if (!p) return;
+    for (NodeId c : p->children) {
+        const Node* n = doc_node(doc, c);
+        if (!n) continue;
+        if (!n->exports().empty()) out.push_back(c);
+        collect_with_settings(doc, c, out);
+    }
+}
+
+void small_label(UiContext& ctx, std::string_view s, const Tokens& t) { ui_label_small(ctx, s, t.text_secondary); }
+
+void divider(const Tokens& t) {
+    ImGui::Dummy(ImVec2(0, 10));
+    const UiRect r = alloc(320, 1);
+    fill(r, t.border, 0);
+    ImGui::Dummy(ImVec2(0, 10));
+}
+
+bool choice_row(UiContext& ctx, std::string_view label, const Tokens& t) {
+    const UiRect r = alloc(320, 30);
+    const UiResult res = interact(ctx, child_id("export_choice", 0, label), r, Sense{true, false, true});
+    ui_a11y_button(ctx, res.id, r, label);
+    if (res.hovered) fill(r, t.hover_bg, 5);
+    text_mid(r, r.x0 + 10, label, 12, t.text);
+    return res.clicked;
+}
+
+Json ids_json(const std::vector<NodeId>& ids) {
+    Json out = Json::array();
+    for (NodeId id : ids) out.push_back(static_cast<std::uint64_t>(id));
+    return out;
+}
+
+Json print_args(const PrintSettings& p) {
+    return Json{{"bleed", p.bleed}, {"cropMarks", p.cropMarks}, {"bleedMarks", p.bleedMarks}, {"cmyk", p.cmyk}};
+}
+
+std::string file_name_of(const std::filesystem::path& p) { return p.filename().string(); }
+
+// The PDF print options, edited on a copy; true when one changed.
+bool print_options(PrintSettings& p) {
+    ImGui::PushID("export_dialog_print");
+    bool changed = false;
+    float bleed = static_cast<float>(p.bleed);
+    ImGui::SetNextItemWidth(80);
+    if (ImGui::DragFloat(std::string(ui_tr_text("Bleed")).c_str(), &bleed, 0.5f, 0.0f, 72.0f, "%g pt", ImGuiSliderFlags_AlwaysClamp)) {
+        p.bleed = bleed;
+        changed = true;
+    }
+    changed = ImGui::Checkbox(std::string(ui_tr_text("Crop marks")).c_str(), &p.cropMarks) || changed;
+    ImGui::SameLine();
+    changed = ImGui::Checkbox(std::string(ui_tr_text("Bleed marks")).c_str(), &p.bleedMarks) || changed;
+    ImGui::SameLine();
+    changed = ImGui::Checkbox(std::string(ui_tr_text("CMYK")).c_str(), &p.cmyk) || changed;
+    ImGui::PopID();
+    return changed;
+}
+
+void export_own_settings(UiState& ui, const Document& doc, const std::vector<NodeId>& layers,
+                         const std::vector<ExportJob>& jobs) {
+    if (jobs.empty()) return;
+    // The files go into the folder of the first one's chosen place.
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), file_name_of(jobs.front().name), {});
+    if (!path) return;
+    (void)doc;
+    if (auto r = shell_run_command(ui, "file.exportLayers", Json{{"ids", ids_json(layers)}, {"dir", path->parent_path().string()}})) {
+        const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
+        set_status(ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
+    }
+}
+
+void export_preset(UiState& ui, const Document& doc, const std::vector<NodeId>& layers, const ExportSetting& s) {
+    if (layers.empty()) {
+        set_status(ui, std::string(ui_tr_text("Nothing to export")));
+        return;
+    }
+    const std::string name = export_default_file_name(doc, layers, s);
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), name, {std::string(format_extension(s.format))});
+    if (!path) return;
+    if (shell_run_command(ui, "file.export", export_preset_args(layers, s, path->string())))
+        set_status(ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*path)}}));
+}
+
+void export_whole_file(UiState& ui, const Document& doc) {
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), doc.name + ".fig", {"fig"});
+    if (!path) return;
+    if (auto r = shell_run_command(ui, "file.export", Json{{"format", "fig"}, {"path", path->string()}}))
+        set_status(ui, export_fig_status(file_name_of(*path), *r));
+}
+
+}  // namespace
+
+std::array<ExportSetting, 7> export_presets(const PrintSettings& print) {
+    constexpr std::pair<double, ExportFormat> kPresets[] = {
+        {1, ExportFormat::png}, {2, ExportFormat::png},  {3, ExportFormat::png}, {2, ExportFormat::jpg},
+        {2, ExportFormat::webp}, {1, ExportFormat::svg}, {1, ExportFormat::pdf}};
+    std::array<ExportSetting, 7> out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        ExportSetting& s = out[i];
+        s.size = ExportScale{kPresets[i].first};
+        s.format = kPresets[i].second;
+        s.suffix.clear();
+        s.contentsOnly = true;
+        s.includeBoundingBox = false;
+        s.svgOutlineText = true;
+        s.svgIdAttribute = false;
+        s.svgSimplifyStroke = true;
+        s.print = print;
+    }
+    return out;
+}
+
+std::string export_preset_label(const ExportSetting& s) {
+    std::string out(format_display(s.format));
+    if (s.format == ExportFormat::svg || s.format == ExportFormat::pdf) return out;
+    return out + " @" + doc_export_size_text(s.size);
+}
+
+std::vector<NodeId> export_one_file_layers(const DocTab& tab) {
+    if (!tab.selection.empty()) return tab.selection;
+    const Node* page = tab.document ? doc_node(*tab.document, tab.page) : nullptr;
+    return page ? page->children : std::vector<NodeId>{};
+}
+
+std::vector<NodeId> export_settings_layers(const DocTab& tab) {
+    if (!tab.selection.empty()) return tab.selection;
+    std::vector<NodeId> out;
+    if (tab.document) collect_with_settings(*tab.document, tab.page, out);
+    return out;
+}
+
+std::string export_default_file_name(const Document& doc, const std::vector<NodeId>& layers, const ExportSetting& s) {
+    const Node* first = layers.empty() ? nullptr : doc_node(doc, layers.front());
+    const std::string name = first ? first->name : std::string("Export");
+    return name + doc_export_suffix(s) + "." + std::string(format_extension(s.format));
+}
+
+Json export_preset_args(const std::vector<NodeId>& layers, const ExportSetting& s, const std::string& path) {
+    Json out{{"ids", ids_json(layers)}, {"format", std::string(format_extension(s.format))}, {"path", path}};
+    if (const auto* scale = std::get_if<ExportScale>(&s.size)) out["scale"] = scale->value;
+    else out["size"] = doc_export_size_text(s.size);
+    if (s.format == ExportFormat::pdf) {
+        const Json print = print_args(s.print);
+        for (const auto& [k, v] : print.items()) out[k] = v;
+    }
+    return out;
+}
+
+std::string export_fig_status(std::string_view file_name, const Json& result) {
+    const Json* w = result.is_object() && result.contains("warnings") ? &result["warnings"] : nullptr;
+    const std::size_t n = w && w->is_array() ? w->size() : 0;
+    if (n > 0) return ui_tr_plural("Exported {name}; {n} kinds of content were left out", n, {{"name", file_name}});
+    return ui_tr_fmt("Exported {name}", {{"name", file_name}});
+}
+
+void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) {
+        ui.window.export_open = false;
+        return;
+    }
+    const Document& doc = *tab->document;
+    const std::vector<NodeId> one_file = export_one_file_layers(*tab);
+    const std::vector<NodeId> with_settings = export_settings_layers(*tab);
+    const std::vector<ExportJob> jobs = file_export_jobs(doc, with_settings);
+    PrintSettings print = ui.window.export_print;
+    const auto presets = export_presets(print);
+    ExportChoice choice;
+    const bool open = dialog_window(t, {std::string(ui_tr_text("Export")), "export", DialogAnchor::Centre, 320}, [&] {
+        if (!jobs.empty()) {
+            small_label(ctx, ui_tr_text("With the layers' export settings"), t);
+            for (std::size_t i = 0; i < jobs.size() && i < kJobsListed; ++i) {
+                const UiRect r = alloc(320, 16);
+                text_mid(r, r.x0, ui_elide(jobs[i].name, 320, 12), 12, t.text);
+            }
+            if (jobs.size() > kJobsListed) small_label(ctx, ui_tr_plural("and {n} more", jobs.size() - kJobsListed), t);
+            ImGui::Dummy(ImVec2(0, 6));
+            std::set<NodeId> layers;
+            for (const ExportJob& j : jobs) layers.insert(j.node);
+            if (ui_text_button(ctx, ui_tr_plural("Export {n} layers", layers.size()), true, true).clicked)
+                choice = OwnSettings{};
+            divider(t);
+        }
+        small_label(ctx, ui_tr_plural("{n} layers as one file", one_file.size()), t);
+        ImGui::Dummy(ImVec2(0, 4));
+        for (const ExportSetting& p : presets)
+            if (choice_row(ctx, export_preset_label(p), t)) choice = p;
+        ImGui::Dummy(ImVec2(0, 6));
+        small_label(ctx, ui_tr_text("PDF print options"), t);
+        PrintSettings working = print;
+        if (print_options(working)) ui.window.export_print = working;
+        divider(t);
+        small_label(ctx, ui_tr_text("The whole file"), t);
+        ImGui::Dummy(ImVec2(0, 4));
+        if (choice_row(ctx, ui_tr_text(".fig (experimental)"), t)) choice = WholeFile{};
+        small_label(ctx, ui_tr_text("Other apps may not open every .fig file exported here."), t);
+    });
+    const bool chosen = !std::holds_alternative<std::monostate>(choice);
+    if (!open || chosen) ui.window.export_open = false;
+    // The commands below may replace the tab's document: keep this one alive.
+    const DocPtr keep = tab->document;
+    const Document& snapshot = *keep;
+    if (std::holds_alternative<OwnSettings>(choice)) export_own_settings(ui, snapshot, with_settings, jobs);
+    else if (const auto* preset = std::get_if<ExportSetting>(&choice)) export_preset(ui, snapshot, one_file, *preset);
+    else if (std::holds_alternative<WholeFile>(choice)) export_whole_file(ui, snapshot);
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,152 @@
+// Find and replace, and rename layers: bulk edits of texts and names through engine commands.
+#include <imgui.h>
+
+#include "dialogs/window.hpp"
+#include "widgets/common.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/batch_rename.hpp"
+#include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+using namespace widget;
+
+std::uint64_t start_of(const BatchRename& r) { return r.start < 0 ? 0 : static_cast<std::uint64_t>(r.start); }
+
+}  // namespace
+
+std::optional<Json> find_replace_args(const std::string& find, const std::string& replace, bool replace_all) {
+    if (find.empty()) return std::nullopt;
+    if (replace_all) return Json{{"find", find}, {"replace", replace}, {"layerNames", false}};
+    return Json{{"find", find}, {"layerNames", true}};
+}
+
+RenamePreview rename_preview(const BatchRename& r, const Document* doc) {
+    RenamePreview out;
+    const bool by_match = !r.find.empty();
+    auto plan = batch_rename_plan(r.find, r.regex, by_match ? r.replace : std::string(),
+                                  by_match ? std::nullopt : std::optional<std::string>(r.replace), start_of(r));
+    if (!plan) {
+        out.error = std::move(plan.error());
+        return out;
+    }
+    out.valid = !r.find.empty() || !r.replace.empty();
+    if (!out.valid || !doc) return out;
+    const std::uint64_t count = r.ids.size();
+    for (std::size_t i = 0; i < r.ids.size() && i < kRenamePreviewRows; ++i) {
+        const Node* n = doc_node(*doc, r.ids[i]);
+        const std::string current = n ? n->name : std::string();
+        auto name = batch_rename_new_name(*plan, current, i, count);
+        if (!name) {
+            out.error = std::move(name.error());
+            out.valid = false;
+            out.rows.clear();
+            return out;
+        }
+        out.rows.emplace_back(current, std::move(*name));
+    }
+    out.more = r.ids.size() > kRenamePreviewRows ? r.ids.size() - kRenamePreviewRows : 0;
+    return out;
+}
+
+Json rename_args(const BatchRename& r) {
+    Json ids = Json::array();
+    for (NodeId id : r.ids) ids.push_back(static_cast<std::uint64_t>(id));
+    Json out{{"ids", std::move(ids)}, {"regex", r.regex}, {"start", start_of(r)}};
+    if (!r.find.empty()) {
+        out["find"] = r.find;
+        out["replace"] = r.replace;
+    } else {
+        out["name"] = r.replace;
+    }
+    return out;
+}
+
+void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
+    auto [find, replace] = *ui.window.find_replace;
+    std::optional<bool> action;  // false: find, true: replace all
+    const std::string title(ui_tr_text("Find and replace"));
+    const bool open = dialog_window(t, {title, "Find and replace", DialogAnchor::TopLeft, 280, true}, [&] {
+        (void)ui_text_box(ctx, ui_id("find_replace_find"), find, 260, ui_tr_text("Find"));
+        (void)ui_text_box(ctx, ui_id("find_replace_with"), replace, 260, ui_tr_text("Replace with"));
+        if (ui_text_button(ctx, ui_tr_text("Find"), false, true).clicked) action = false;
+        ImGui::SameLine();
+        if (ui_text_button(ctx, ui_tr_text("Replace all"), true, true).clicked) action = true;
+    });
+    if (!open) {
+        ui.window.find_replace.reset();
+        return;
+    }
+    ui.window.find_replace = std::pair{find, replace};
+    if (!action) return;
+    const auto args = find_replace_args(find, replace, *action);
+    if (!args) return;
+    if (auto r = shell_run_command(ui, "edit.findReplace", *args)) {
+        const Json* m = r->is_object() && r->contains("matches") ? &(*r)["matches"] : nullptr;
+        const std::uint64_t n = m && m->is_array() ? m->size() : 0;
+        set_status(ui, ui_tr_plural("{n} matches", n));
+    }
+}
+
+void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
+    BatchRename r = *ui.window.batch_rename;
+    const DocTab* tab = ui.engine.active_tab();
+    const RenamePreview preview = rename_preview(r, tab ? tab->document.get() : nullptr);
+    bool cancel = false, rename = false;
+    const UiId name_id = ui_id("rename_layers_to");
+    const bool open = dialog_window(t, {std::string(ui_tr_text("Rename layers")), "Rename layers", DialogAnchor::Centre, 320},
+                                    [&] {
+        ui_label_small(ctx, ui_tr_plural("{n} layers", r.ids.size()), t.text_secondary);
+        ImGui::Dummy(ImVec2(0, 6));
+        (void)ui_text_box(ctx, ui_id("rename_layers_match"), r.find, 300, ui_tr_text("Match (empty: the whole name)"));
+        if (ui_checkbox(ctx, r.regex, ui_tr_text("Regular expression"))) r.regex = !r.regex;
+        const UiResult to = ui_text_box(ctx, name_id, r.replace, 300, ui_tr_text("Rename to"));
+        if (to.has_focus && preview.valid && ui_enter_pressed(ctx)) rename = true;
+        constexpr std::pair<std::string_view, std::string_view> kCodes[] = {
+            {ui_tr_key("Current name"), "$&"}, {ui_tr_key("Number ↑"), "$n"}, {ui_tr_key("Number ↓"), "$N"}};
+        bool first = true;
+        for (const auto& [label, code] : kCodes) {
+            if (!first) ImGui::SameLine();
+            first = false;
+            if (ui_text_button(ctx, ui_tr_text(label), false, true).clicked) {
+                r.replace += code;
+                ui_focus_request(ctx, name_id);
+            }
+        }
+        ui_label_small(ctx, ui_tr_text("Start ascending from / stop descending at"), t.text_secondary);
+        int start = static_cast<int>(std::clamp<std::int64_t>(r.start, 0, 1'000'000));
+        ImGui::SetNextItemWidth(120);
+        if (ImGui::DragInt("##rename_start", &start, 1, 0, 1'000'000, "%d", ImGuiSliderFlags_AlwaysClamp)) r.start = start;
+        ImGui::Dummy(ImVec2(0, 8));
+        if (preview.error) {
+            ui_wrapped_label(*preview.error, t.danger)(ctx);
+        } else {
+            for (const auto& [current, next] : preview.rows) {
+                ui_label_small(ctx, current, t.text_secondary);
+                ImGui::SameLine();
+                ui_label_small(ctx, "→", t.text_secondary);
+                ImGui::SameLine();
+                ui_label_small(ctx, next, t.text);
+            }
+            if (preview.valid && preview.more > 0)
+                ui_label_small(ctx, ui_tr_plural("and {n} more", preview.more), t.text_secondary);
+        }
+        ImGui::Dummy(ImVec2(0, 8));
+        cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
+        ImGui::SameLine();
+        if (ui_text_button(ctx, ui_tr_text("Rename"), true, preview.valid).clicked && preview.valid) rename = true;
+    });
+    if (rename) (void)shell_run_command(ui, "object.batchRename", rename_args(r));
+    if (!open || cancel || rename) ui.window.batch_rename.reset();
+    else ui.window.batch_rename = std::move(r);
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,127 @@
+// The dialog host: the window style, the fixed drawing order and the Escape rule.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "dialogs/window.hpp"
+#include "zelto/base/ascii.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/dialogs/shortcuts.hpp"
+#include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/host/slots.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+// The dialog windows drawn in this frame.
+thread_local std::vector<ImGuiWindow*> t_drawn;
+
+bool has_document(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    return tab && tab->document;
+}
+
+}  // namespace
+
+bool dialog_window(const Tokens& t, const DialogWindow& d, const std::function<void()>& body) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImVec2 pos(display.x / 2, display.y / 2), pivot(0.5f, 0.5f);
+    if (d.anchor == DialogAnchor::BottomCentre) {
+        pos = ImVec2(display.x / 2, display.y - 16);
+        pivot = ImVec2(0.5f, 1);
+    } else if (d.anchor == DialogAnchor::TopLeft) {
+        pos = ImVec2(260, 120);
+        pivot = ImVec2(0, 0);
+    }
+    ImGui::SetNextWindowPos(pos, ImGuiCond_Always, pivot);
+    ImGui::SetNextWindowContentSize(ImVec2(d.width, 0));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoMove;
+    int vars = 0, colours = 0;
+    if (!d.plain) {
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20, 20));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(t.panel_bg));
+        vars = 1;
+        colours = 1;
+    }
+    bool open = true;
+    const std::string label = d.title + "###" + d.id;
+    const bool visible = ImGui::Begin(label.c_str(), d.closable ? &open : nullptr, flags);
+    ImGui::PopStyleColor(colours);
+    ImGui::PopStyleVar(vars);
+    if (visible) body();
+    t_drawn.push_back(ImGui::GetCurrentWindow());
+    ImGui::End();
+    return open;
+}
+
+std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
+    if (w.color_profile_dialog != 2) return DialogKind::ColorProfile;
+    if (w.find_replace) return DialogKind::FindReplace;
+    if (w.batch_rename) return DialogKind::Rename;
+    if (w.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
+    if (w.export_open) return DialogKind::Export;
+    if (w.shortcuts_open) return DialogKind::Shortcuts;
+    if (w.preferences_open) return DialogKind::Preferences;
+    if (w.about_open) return DialogKind::About;
+    return std::nullopt;
+}
+
+void dialog_close(WindowUi& w, DialogKind kind) {
+    switch (kind) {
+        case DialogKind::ColorProfile: w.color_profile_dialog = 2; break;
+        case DialogKind::FindReplace: w.find_replace.reset(); break;
+        case DialogKind::Rename: w.batch_rename.reset(); break;
+        case DialogKind::UnsavedPrompt: w.unsaved_prompt_open = false; break;
+        case DialogKind::Export: w.export_open = false; break;
+        case DialogKind::Shortcuts: w.shortcuts_open = false; break;
+        case DialogKind::Preferences: w.preferences_open = false; break;
+        case DialogKind::About: w.about_open = false; break;
+    }
+}
+
+bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx) {
+    const auto target = dialog_escape_target(ui.window);
+    if (!target) return false;
+    if (!ui_consume_escape(ctx, ctx.current_window())) return false;
+    dialog_close(ui.window, *target);
+    return true;
+}
+
+bool dialog_terms_shown(const UiState& ui) { return !ui.engine.prefs.eula_accepted || ui.window.eula_open; }
+
+bool prefs_language_selected(std::string_view stored, std::string_view choice) { return ascii_iequal(stored, choice); }
+
+void show_dialogs(UiState& ui, UiContext& ctx) {
+    WindowUi& w = ui.window;
+    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
+    // The export and colour profile dialogs work on the open document: without one they close.
+    if (!has_document(ui)) {
+        w.export_open = false;
+        w.color_profile_dialog = 2;
+    }
+    t_drawn.clear();
+    if (dialog_terms_shown(ui)) terms_dialog_show(ui, ctx, t);
+    if (w.about_open) about_window_show(ui, ctx, t);
+    if (w.preferences_open) prefs_dialog_show(ui, ctx, t);
+    shortcuts_window_show(ui, ctx);
+    if (w.find_replace) find_replace_show(ui, ctx, t);
+    if (w.batch_rename) rename_dialog_show(ui, ctx, t);
+    if (w.export_open) export_dialog_show(ui, ctx, t);
+    if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);
+    // The windows pass's own question comes last, over the others.
+    shell_unsaved_prompt(ui, ctx);
+    // Above the panels and the panel edges (which come forward every frame), keeping the dialogs'
+    // own order among themselves; the toasts, drawn later, still come over them.
+    std::ranges::sort(t_drawn, {}, [](ImGuiWindow* win) { return ImGui::FindWindowDisplayIndex(win); });
+    for (ImGuiWindow* win : t_drawn) ImGui::BringWindowToDisplayFront(win);
+    t_drawn.clear();
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,35 @@
+#pragma once
+// What the dialog files share: the dialog window and each dialog's drawing, called by the host.
+#include <functional>
+#include <string>
+
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+
+namespace zelto::shell {
+
+enum class DialogAnchor : std::uint8_t { Centre, BottomCentre, TopLeft };
+
+struct DialogWindow {
+    std::string title;  // shown, translated
+    std::string id;     // the toolkit's id text
+    DialogAnchor anchor = DialogAnchor::Centre;
+    float width = 320;  // the body's fixed width
+    bool plain = false; // the toolkit's own frame instead of the dialog style
+    bool closable = true;
+};
+
+// One dialog window drawn with its body; false when its close button was used this frame.
+bool dialog_window(const Tokens& t, const DialogWindow& w, const std::function<void()>& body);
+
+void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
+void about_window_show(UiState& ui, UiContext& ctx, const Tokens& t);
+void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
+void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t);
+void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
+void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
+void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t);
+// The legal block shared by the terms dialog and the about window.
+void legal_terms_block(UiState& ui, UiContext& ctx, const Tokens& t, UiColor subtitle);
+
+}  // namespace zelto::shell

@@ -1,0 +1,172 @@
+#include "zelto/ui/i18n/fonts.hpp"
+
+#include <imgui.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <system_error>
+
+#include "zelto/text/font_db.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Candidate {
+    std::string_view family;
+    std::array<std::string_view, 2> regular;  // file names, first found wins
+    std::array<std::string_view, 2> semibold;
+};
+
+// Inter first; Noto Sans has no semibold cut in every release, so it may stand alone.
+constexpr std::array<Candidate, 2> kCandidates = {{
+    {"Inter", {"Inter-Regular.otf", "Inter-Regular.ttf"}, {"Inter-SemiBold.otf", "Inter-SemiBold.ttf"}},
+    {"Noto Sans", {"NotoSans-Regular.ttf", "NotoSans-Regular.otf"}, {"NotoSans-SemiBold.ttf", "NotoSans-SemiBold.otf"}},
+}};
+
+// Font folders nest a few levels (type, then package); deeper trees are not font folders.
+constexpr int kMaxDepth = 4;
+constexpr std::size_t kMaxFontBytes = 64u << 20;
+
+void index_names(const fs::path& folder, int depth, std::map<std::string, fs::path>& found) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    if (ec) return;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) return;
+        const fs::directory_entry& e = *it;
+        std::error_code sec;
+        if (e.is_directory(sec)) {
+            if (depth < kMaxDepth) index_names(e.path(), depth + 1, found);
+        } else {
+            found.try_emplace(e.path().filename().string(), e.path());  // the earlier folder wins
+        }
+    }
+}
+
+// Latin with its extensions, general punctuation (•, –, …), currency, arrows, technical symbols (the
+// shortcut glyphs), box drawing and geometric shapes.
+const ImWchar kRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF,
+                           0x2300, 0x23FF, 0x2500, 0x25FF, 0};
+
+// The whole file in memory the atlas may own; none when it can't be read or is empty or huge.
+void* read_font_file(const fs::path& path, int& size) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    std::vector<unsigned char> bytes;
+    unsigned char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < kMaxFontBytes) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    if (bytes.empty() || bytes.size() >= kMaxFontBytes) return nullptr;
+    void* out = ImGui::MemAlloc(bytes.size());
+    std::memcpy(out, bytes.data(), bytes.size());
+    size = static_cast<int>(bytes.size());
+    return out;
+}
+
+// One family: the files in order, each later one filling the glyphs the first lacks; the built-in
+// font when none could be read.
+ImFont* add_family(ImFontAtlas& atlas, const std::vector<fs::path>& files, float ppp) {
+    ImFont* font = nullptr;
+    for (const fs::path& f : files) {
+        int size = 0;
+        void* data = read_font_file(f, size);
+        if (!data) continue;
+        ImFontConfig cfg;
+        cfg.MergeMode = font != nullptr;
+        ImFont* added = atlas.AddFontFromMemoryTTF(data, size, kUiFontPoints * ppp, &cfg, kRanges);
+        if (!font) font = added;
+    }
+    if (font) return font;
+    ImFontConfig cfg;
+    cfg.SizePixels = 13 * ppp;
+    return atlas.AddFontDefault(&cfg);
+}
+
+ImFont* g_proportional = nullptr;
+ImFont* g_semibold = nullptr;
+// The script faces' bytes and glyph ranges, read by the atlas until it is built again.
+UiFallbackBake g_script_bake;
+
+}  // namespace
+
+UiFaceFiles ui_interface_faces(const std::vector<fs::path>& folders) {
+    std::map<std::string, fs::path> found;
+    for (const fs::path& f : folders) index_names(f, 0, found);
+    auto first = [&](const std::array<std::string_view, 2>& names) -> std::optional<fs::path> {
+        for (std::string_view n : names)
+            if (auto it = found.find(std::string(n)); it != found.end()) return it->second;
+        return std::nullopt;
+    };
+    for (const Candidate& c : kCandidates) {
+        if (auto regular = first(c.regular)) return UiFaceFiles{std::string(c.family), regular, first(c.semibold)};
+    }
+    return {};
+}
+
+const UiFaceFiles& ui_interface_faces_system() {
+    static const UiFaceFiles faces = ui_interface_faces(text_system_font_folders());
+    return faces;
+}
+
+UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t scripts, std::string language,
+                      UiGlyphSet glyphs) {
+    UiFontSet set;
+    if (faces.regular) set.proportional.push_back(*faces.regular);
+    // "semibold" shows the same list, in the heavier cut when the family has one.
+    set.semibold = set.proportional;
+    if (faces.semibold && !set.semibold.empty()) set.semibold.front() = *faces.semibold;
+    set.with_scripts = with_scripts;
+    set.scripts = scripts;
+    if (with_scripts) {
+        set.language = std::move(language);
+        set.glyphs = std::move(glyphs);
+    }
+    return set;
+}
+
+bool ui_fonts_build(ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point, FontDb& db) {
+    const float ppp = pixels_per_point > 0 && std::isfinite(pixels_per_point) ? pixels_per_point : 1;
+    std::vector<UiNamedFace> rtl;
+    std::vector<SharedFace> cjk;
+    if (set.with_scripts) {
+        const UiFaceLookup lookup = ui_font_db_lookup(db);
+        rtl = ui_rtl_fallback_faces(nullptr, lookup);
+        cjk = ui_cjk_fallback_faces(set.scripts, set.language, nullptr, lookup);
+    }
+    // Each family gets the script faces merged in, so both draw every script.
+    auto family = [&](const std::vector<fs::path>& files) {
+        ImFont* font = add_family(atlas, files, ppp);
+        if (set.with_scripts) ui_font_atlas_merge_fallbacks(atlas, kUiFontPoints * ppp, rtl, cjk, set.glyphs, g_script_bake);
+        return font;
+    };
+    auto build = [&](bool with_files) -> bool {
+        atlas.Clear();
+        g_script_bake = {};
+        ImFont* proportional = family(with_files ? set.proportional : std::vector<fs::path>{});
+        ImFont* semibold = set.semibold == set.proportional || !with_files ? proportional : family(set.semibold);
+        if (!atlas.Build()) return false;
+        // Glyphs rasterised for the pixel density are drawn at their size in points.
+        for (ImFont* f : atlas.Fonts) f->Scale = 1 / ppp;
+        g_proportional = proportional;
+        g_semibold = semibold;
+        return true;
+    };
+    g_proportional = g_semibold = nullptr;
+    // A file the rasteriser refuses fails the whole atlas: the built-in font is better than none.
+    return build(true) || build(false);
+}
+
+ImFont* ui_font_family(std::string_view family) {
+    if (family == "semibold") return g_semibold;
+    if (family == "proportional") return g_proportional;
+    return nullptr;
+}
+
+}  // namespace zelto::shell

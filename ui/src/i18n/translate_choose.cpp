@@ -1,0 +1,95 @@
+// The language chooser: the `language` preference and the operating system's preferred languages
+// become the current language.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "zelto/ui/i18n/translate.hpp"
+
+namespace zelto {
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ascii_nocase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+std::string_view trim(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+    std::vector<std::string_view> out;
+    for (;;) {
+        auto at = s.find(sep);
+        out.push_back(s.substr(0, at));
+        if (at == std::string_view::npos) return out;
+        s.remove_prefix(at + 1);
+    }
+}
+
+bool any_of_nocase(std::span<const std::string_view> subtags, std::span<const std::string_view> wanted) {
+    for (auto t : subtags)
+        for (auto w : wanted)
+            if (equal_ascii_nocase(t, w)) return true;
+    return false;
+}
+
+constexpr std::array<std::string_view, 21> kLatinAmerica{"419", "AR", "BO", "CL", "CO", "CR", "CU",
+                                                         "DO",  "EC", "GT", "HN", "MX", "NI", "PA",
+                                                         "PE",  "PR", "PY", "SV", "US", "UY", "VE"};
+
+// The language number of one item of the list; none when it names no language of the table.
+std::optional<std::uint8_t> match_item(std::string_view raw) {
+    std::string_view cut = trim(raw);
+    // de_DE.UTF-8 and de@euro name German: the codeset and modifier are not part of the tag.
+    if (auto at = cut.find_first_of(".@"); at != std::string_view::npos) cut = cut.substr(0, at);
+    std::string item(cut);
+    for (char& ch : item)
+        if (ch == '_') ch = '-';
+    auto parts = split(item, '-');
+    std::string_view primary = parts.front();
+    std::span<const std::string_view> others(parts.data() + 1, parts.size() - 1);
+    auto langs = ui_languages();
+    if (equal_ascii_nocase(primary, "zh")) {
+        // Traditional Chinese is not served by Simplified Chinese: the next item is tried.
+        constexpr std::array<std::string_view, 1> hant{"Hant"}, hans{"Hans"};
+        constexpr std::array<std::string_view, 3> trad_regions{"TW", "HK", "MO"};
+        if (any_of_nocase(others, hant)) return std::nullopt;
+        if (!any_of_nocase(others, hans) && any_of_nocase(others, trad_regions)) return std::nullopt;
+    }
+    if (equal_ascii_nocase(primary, "es") && any_of_nocase(others, kLatinAmerica))
+        for (std::uint8_t i = 0; i < langs.size(); ++i)
+            if (langs[i].code == "es-419") return i;
+    for (std::uint8_t i = 0; i < langs.size(); ++i)
+        if (equal_ascii_nocase(item, langs[i].code)) return i;
+    for (std::uint8_t i = 0; i < langs.size(); ++i) {
+        std::string_view code = langs[i].code;
+        if (equal_ascii_nocase(primary, code.substr(0, code.find('-')))) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::uint8_t ui_choose_language(std::string_view preference, std::optional<std::string_view> system_languages) {
+    std::string_view list = preference;
+    if (preference.empty() || equal_ascii_nocase(preference, "system")) list = system_languages ? *system_languages : "en";
+    std::uint8_t chosen = 0;
+    for (std::string_view item : split(list, ','))
+        if (auto lang = match_item(item)) {
+            chosen = *lang;
+            break;
+        }
+    ui_set_current_language(chosen);
+    return chosen;
+}
+
+}  // namespace zelto

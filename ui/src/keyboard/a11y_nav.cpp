@@ -1,0 +1,466 @@
+#include "zelto/ui/keyboard/a11y_nav.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/input.hpp"
+
+namespace zelto {
+namespace {
+
+using shell::FocusStep;
+using shell::RenameStage;
+
+const UiLayer kMain{UiOrder::background, ui_id("background")};
+
+bool contains(UiRect r, float x, float y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
+UiVec2 centre(UiRect r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
+bool usable(const UiWidget& w) {
+    const UiRect& r = w.rect;
+    return w.enabled && w.focusable && std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) &&
+           std::isfinite(r.y1) && r.x1 > r.x0 && r.y1 > r.y0;
+}
+
+std::vector<UiWidget> previous_widgets(UiContext& ctx) {
+    std::shared_lock lock(ctx.lock());
+    const UiWindowFrame* w = ctx.find_window(ctx.current_window());
+    return w ? w->prev_widgets : std::vector<UiWidget>{};
+}
+
+std::optional<UiWidget> previous_widget(const std::vector<UiWidget>& list, UiId id) {
+    if (id == 0) return std::nullopt;
+    for (const UiWidget& w : list)
+        if (w.id == id) return w;
+    return std::nullopt;
+}
+
+// The focusable widgets of a region in the previous frame, in layout order.
+std::vector<UiWidget> region_widgets(const std::vector<UiWidget>& list, const A11yRegions& known, A11yRegion region) {
+    static const UiId left_resize = ui_id_child(ui_id("left_panel"), "__resize");
+    static const UiId right_resize = ui_id_child(ui_id("right_panel"), "__resize");
+    std::vector<UiWidget> out;
+    for (const UiWidget& w : list) {
+        if (!(w.layer == kMain) || !usable(w)) continue;
+        if (w.id == known.canvas_widget || w.id == left_resize || w.id == right_resize) continue;
+        UiVec2 c = centre(w.rect);
+        if (a11y_region_at(known, c.x, c.y) == region) out.push_back(w);
+    }
+    return out;
+}
+
+struct FrameFacts {
+    bool pointer_pressed = false;
+    std::optional<UiVec2> pointer;
+    bool toolkit_popup_open = false;
+    std::vector<UiRect> areas;
+};
+
+FrameFacts frame_facts(UiContext& ctx) {
+    std::shared_lock lock(ctx.lock());
+    FrameFacts f;
+    const UiWindowFrame* w = ctx.find_window(ctx.current_window());
+    if (!w) return f;
+    for (const UiEvent& e : w->events)
+        if (e.kind == UiEventKind::pointer_button && e.pressed) f.pointer_pressed = true;
+    f.pointer = w->pointer;
+    f.toolkit_popup_open = w->open_popup.has_value() || (ctx.imgui() && ctx.imgui()->OpenPopupStack.Size > 0);
+    for (const auto& [id, rect] : w->areas) f.areas.push_back(rect);
+    return f;
+}
+
+bool key_pressed_exact(UiContext& ctx, std::string_view key, const UiMods& mods) {
+    std::shared_lock lock(ctx.lock());
+    const UiWindowFrame* w = ctx.find_window(ctx.current_window());
+    if (!w) return false;
+    for (const UiEvent& e : w->events)
+        if (e.kind == UiEventKind::key && e.pressed && e.key == key && e.mods == mods) return true;
+    return false;
+}
+
+// The toolkit's pending focus move (Tab or arrows) is dropped.
+void cancel_toolkit_move(UiContext& ctx) {
+    ui_focus_move_cancel(ctx);
+    if (ImGuiContext* g = ctx.imgui()) {
+        ImGuiContext* before = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(g);
+        if (g->NavMoveSubmitted || g->NavMoveScoringItems) ImGui::NavMoveRequestCancel();
+        ImGui::SetCurrentContext(before);
+    }
+}
+
+void repaint(UiState& ui, UiContext& ctx) { ++ui.repaint_causes[{"a11y", ctx.current_window()}]; }
+
+bool renaming(const UiState& ui) { return ui.window.layer_rename.stage == RenameStage::Editing; }
+
+bool default_idle(const UiState& ui) {
+    const auto& w = ui.window;
+    return !ui.engine.tabs.empty() && !w.home && !w.about_open && !w.preferences_open && !w.shortcuts_open &&
+           !w.eula_open && !w.main_menu_open && !w.open_flyout && !w.palette_query && !w.batch_rename &&
+           w.color_profile_dialog == 2 && !renaming(ui) && !w.libraries_open && !w.plugins_open;
+}
+
+A11yRegion current(const UiState& ui) { return static_cast<A11yRegion>(ui.window.focused_region); }
+void set_current(UiState& ui, A11yRegion r) { ui.window.focused_region = static_cast<std::uint8_t>(r); }
+
+bool present(const A11yRegions& t, A11yRegion r) {
+    switch (r) {
+    case A11yRegion::Toolbar: return t.toolbar.present;
+    case A11yRegion::LeftPanel: return t.left_panel.present;
+    case A11yRegion::Canvas: return true;  // always part of region cycling
+    case A11yRegion::RightPanel: return t.right_panel.present;
+    default: return false;
+    }
+}
+
+A11yRegion walk(const A11yRegions& t, A11yRegion from, std::int32_t count) {
+    count = std::clamp(count, -4, 4);
+    int pos = from == A11yRegion::None ? static_cast<int>(A11yRegion::Canvas) : static_cast<int>(from);
+    int dir = count < 0 ? -1 : 1;
+    int left = std::abs(count);
+    int tries = 4 * std::max(1, left);
+    A11yRegion reached = static_cast<A11yRegion>(pos);
+    while (left > 0 && tries-- > 0) {
+        pos = (pos + dir + 4) % 4;
+        if (present(t, static_cast<A11yRegion>(pos))) {
+            reached = static_cast<A11yRegion>(pos);
+            --left;
+        }
+    }
+    return reached;
+}
+
+void focus_first_or_last(UiState& ui, UiContext& ctx, A11yRegion region, bool last) {
+    auto list = region_widgets(previous_widgets(ctx), ui.regions_known, region);
+    if (list.empty()) return;
+    ui_focus_request(ctx, last ? list.back().id : list.front().id);
+    repaint(ui, ctx);
+}
+
+void popup_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav, UiId focused) {
+    auto popup_first = [&](const UiLayer& layer, UiId popup) -> UiId {
+        const UiId handle = ui_id_child(popup, "move");
+        for (const UiWidget& w : prev)
+            if (w.layer == layer && usable(w) && w.id != handle) return w.id;
+        return 0;
+    };
+    if (!nav.popup) {
+        if (!ui.window.keyboard_focus || focused == 0) return;
+        auto f = previous_widget(prev, focused);
+        if (!f || !(f->layer == kMain)) return;
+        const A11yRegions& known = ui.regions_known;
+        if (known.popup_opener != focused || known.popup == 0) return;
+        const UiLayer layer{UiOrder::foreground, known.popup};
+        if (UiId first = popup_first(layer, known.popup)) {
+            ui_focus_request(ctx, first);
+            nav.popup = A11yNavState::Tracking{layer, focused, known.popup};
+            repaint(ui, ctx);
+        }
+        return;
+    }
+    auto f = previous_widget(prev, focused);
+    if (f && f->layer == nav.popup->layer) return;
+    if (focused == 0) {
+        UiId opener = nav.popup->opener;
+        nav.popup.reset();
+        if (previous_widget(prev, opener)) {
+            ui_focus_request(ctx, opener);
+            repaint(ui, ctx);
+        }
+        return;
+    }
+    if (popup_first(nav.popup->layer, nav.popup->popup) == 0) nav.popup.reset();
+}
+
+}  // namespace
+
+A11yNavState& a11y_nav_state(UiContext& ctx) {
+    return ctx.store().get_or_create<A11yNavState>(ui_id("a11y_nav", ctx.current_window()));
+}
+
+A11yRegion a11y_region_at(const A11yRegions& t, float x, float y) {
+    if (t.toolbar.present && contains(t.toolbar.rect, x, y)) return A11yRegion::Toolbar;
+    // A side panel claims its whole column from the top of its area downwards.
+    auto column = [&](const shell::RegionArea& a) { return a.present && x >= a.rect.x0 && x <= a.rect.x1 && y >= a.rect.y0; };
+    if (column(t.left_panel)) return A11yRegion::LeftPanel;
+    if (column(t.right_panel)) return A11yRegion::RightPanel;
+    if (t.canvas.present && contains(t.canvas.rect, x, y)) return A11yRegion::Canvas;
+    return A11yRegion::None;
+}
+
+void ui_consume_chord(UiContext& ctx, std::string_view key, const UiMods& mods, bool pressed) {
+    std::unique_lock lock(ctx.lock());
+    UiWindowFrame* w = ctx.find_window(ctx.current_window());
+    if (!w) return;
+    std::erase_if(w->events, [&](const UiEvent& e) {
+        if (e.kind != UiEventKind::key || e.key != key || !(e.mods == mods) || e.pressed != pressed) return false;
+        // A consumed press is hidden from the toolkit too: held, but not newly pressed.
+        if (ImGuiContext* g = ctx.imgui(); g && pressed && e.toolkit_key >= 0 && e.toolkit_key < IM_ARRAYSIZE(g->IO.KeysDownDuration)) {
+            float& d = g->IO.KeysDownDuration[e.toolkit_key];
+            if (d == 0.0f) d = FLT_MIN;
+        }
+        return true;
+    });
+}
+
+void ui_toolkit_navigation_off(UiContext& ctx) {
+    ImGuiContext* g = ctx.imgui();
+    if (!g) return;
+    g->IO.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
+    if (g->NavMoveSubmitted && (g->NavMoveFlags & ImGuiNavMoveFlags_Tabbing)) {
+        ImGuiContext* before = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(g);
+        ImGui::NavMoveRequestCancel();
+        ImGui::SetCurrentContext(before);
+    }
+}
+
+void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
+    ui_toolkit_navigation_off(ctx);
+    // 1. The table recorded last frame becomes the known one.
+    shell::a11y_regions_next_frame(ui.regions_known, ui.regions_recording);
+    const A11yRegions& known = ui.regions_known;
+    A11yNavState& nav = a11y_nav_state(ctx);
+    const std::vector<UiWidget> prev = previous_widgets(ctx);
+    const FrameFacts facts = frame_facts(ctx);
+    UiId focused = ui_focused_widget(ctx);
+    auto finish = [&] { ui_a11y_frame_reset(ctx); };
+
+    // 2. A pointer press ends keyboard navigation; the region under the pointer becomes current.
+    if (facts.pointer_pressed && facts.pointer) {
+        ui.window.keyboard_focus = false;
+        nav.popup.reset();
+        nav.layer_refocus = 0;
+        const UiVec2 p = *facts.pointer;
+        bool over_other_layer = false;
+        for (const UiRect& a : facts.areas) over_other_layer |= contains(a, p.x, p.y);
+        for (const UiWidget& w : prev) over_other_layer |= !(w.layer == kMain) && contains(w.rect, p.x, p.y);
+        if (!over_other_layer)
+            if (A11yRegion r = a11y_region_at(known, p.x, p.y); r != A11yRegion::None) set_current(ui, r);
+    }
+    // 3. The region follows the focused widget.
+    auto focused_widget = previous_widget(prev, focused);
+    if (focused_widget && focused_widget->layer == kMain && !facts.pointer_pressed) {
+        UiVec2 c = centre(focused_widget->rect);
+        if (A11yRegion r = a11y_region_at(known, c.x, c.y); r != A11yRegion::None) set_current(ui, r);
+    }
+    // 4. Only while nothing modal holds the keyboard and a document shows.
+    const bool idle = hooks.idle ? hooks.idle(ui) : default_idle(ui);
+    if (!idle) {
+        ui.window.focus_step.reset();
+        return finish();
+    }
+    // 5. Region requests: the region actions' keys, or a request queued by a command or the control channel.
+    std::optional<FocusStep> request = std::exchange(ui.window.focus_step, std::nullopt);
+    static constexpr std::string_view kRegionActions[] = {"view.nextRegion", "view.previousRegion"};
+    if (auto press = ui_action_key_pressed(ctx, kRegionActions)) {
+        ui_consume_chord(ctx, press->key, press->mods, true);
+        std::int32_t step = press->action == "view.nextRegion" ? 1 : -1;
+        if (request && request->kind == FocusStep::Kind::Steps) {
+            std::int64_t sum = std::int64_t{request->steps} + step;
+            step = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+        }
+        request = FocusStep{FocusStep::Kind::Steps, step, A11yRegion::None};
+    }
+    if (request) {
+        cancel_toolkit_move(ctx);
+        A11yRegion target = request->kind == FocusStep::Kind::Enter ? request->region : walk(known, current(ui), request->steps);
+        if (target != A11yRegion::None) a11y_enter_region(ui, ctx, target);
+        return finish();
+    }
+    // 6. Focus follows into a popup opened by the focused widget, and back to its opener.
+    popup_focus(ui, ctx, prev, nav, focused);
+    focused = ui_focused_widget(ctx);
+    focused_widget = previous_widget(prev, focused);
+
+    // 7. The current region's keys, while focus is on the main layer or nowhere.
+    if (focused == 0 || (focused_widget && focused_widget->layer == kMain)) {
+        const UiMods none{}, shift{false, false, true, false, false};
+        const bool tab = key_pressed_exact(ctx, "Tab", none), back_tab = key_pressed_exact(ctx, "Tab", shift);
+        if ((tab || back_tab) && !renaming(ui)) {
+            cancel_toolkit_move(ctx);
+            if (current(ui) != A11yRegion::Canvas) {
+                ui_consume_chord(ctx, "Tab", none, true);
+                ui_consume_chord(ctx, "Tab", shift, true);
+                ui.window.keyboard_focus = true;
+                focus_step(ui, ctx, current(ui), back_tab ? -1 : 1);
+            }
+        }
+        static constexpr std::string_view kArrows[] = {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
+        if (focused != 0)
+            for (auto a : kArrows)
+                if (key_pressed_exact(ctx, a, none) || key_pressed_exact(ctx, a, shift)) cancel_toolkit_move(ctx);
+        focused = ui_focused_widget(ctx);
+        focused_widget = previous_widget(prev, focused);
+        const bool in_region = focused_widget && focused != known.canvas_widget &&
+                               a11y_region_at(known, centre(focused_widget->rect).x, centre(focused_widget->rect).y) == current(ui);
+        if (in_region && current(ui) == A11yRegion::Toolbar) {
+            for (auto [key, step] : {std::pair{"ArrowLeft", -1}, std::pair{"ArrowRight", 1}})
+                if (key_pressed_exact(ctx, key, none)) {
+                    ui_consume_chord(ctx, key, none, true);
+                    ui.window.keyboard_focus = true;
+                    focus_step(ui, ctx, A11yRegion::Toolbar, step);
+                }
+            for (auto [key, last] : {std::pair{"Home", false}, std::pair{"End", true}})
+                if (key_pressed_exact(ctx, key, none)) {
+                    ui_consume_chord(ctx, key, none, true);
+                    ui.window.keyboard_focus = true;
+                    focus_first_or_last(ui, ctx, A11yRegion::Toolbar, last);
+                }
+        } else if (in_region && current(ui) == A11yRegion::LeftPanel && known.layer_rows_shown) {
+            static constexpr std::string_view kLayerActions[] = {"object.rename", "view.contextMenu"};
+            if (auto press = ui_action_key_pressed(ctx, kLayerActions)) {
+                ui_consume_chord(ctx, press->key, press->mods, true);
+                if (hooks.run_key_action) hooks.run_key_action(ui, press->action);
+            }
+            for (auto a : kArrows) {
+                const bool vertical = a == "ArrowUp" || a == "ArrowDown";
+                for (bool with_shift : {false, true}) {
+                    if (with_shift && !vertical) continue;
+                    const UiMods& mods = with_shift ? shift : none;
+                    if (!key_pressed_exact(ctx, a, mods)) continue;
+                    if (hooks.layer_arrow && hooks.layer_arrow(ui, a, with_shift)) {
+                        ui_consume_chord(ctx, a, mods, true);
+                        ui.window.keyboard_focus = true;
+                        nav.layer_refocus = 3;
+                    }
+                }
+            }
+        }
+    }
+    // 8. Escape returns to the canvas when nothing else wants it.
+    if (current(ui) != A11yRegion::Canvas && !renaming(ui) && !facts.toolkit_popup_open && !nav.popup &&
+        !ui.window.main_menu_open && !ui.window.open_flyout && !ui.window.context_menu_requested &&
+        !ui.window.context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
+        if (ui.window.keyboard_focus) a11y_enter_region(ui, ctx, A11yRegion::Canvas);
+        else set_current(ui, A11yRegion::Canvas);
+    }
+    // 9. The canvas takes focus when the keyboard arrived there and nothing else has it.
+    if (current(ui) == A11yRegion::Canvas && ui.window.keyboard_focus && ui_focused_widget(ctx) == 0 && known.canvas_widget != 0)
+        ui_focus_request(ctx, known.canvas_widget);
+    finish();
+}
+
+void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
+    {
+        std::unique_lock lock(ctx.lock());
+        ctx.current().open_popup.reset();
+    }
+    if (ImGuiContext* g = ctx.imgui()) {
+        ImGuiContext* before = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(g);
+        if (g->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, false);
+        ImGui::SetCurrentContext(before);
+    }
+    ui.window.main_menu_open = false;
+    ui.window.open_flyout.reset();
+    ui.window.context_menu_requested = false;
+    ui.window.context_menu.reset();
+    set_current(ui, region);
+    ui.window.keyboard_focus = true;
+    A11yNavState& nav = a11y_nav_state(ctx);
+    nav.popup.reset();
+    nav.layer_refocus = 0;
+    const A11yRegions& known = ui.regions_known;
+    if (region == A11yRegion::Canvas) {
+        if (known.canvas_widget != 0) ui_focus_request(ctx, known.canvas_widget);
+        else ui_focus_clear(ctx);
+        return repaint(ui, ctx);
+    }
+    auto list = region_widgets(previous_widgets(ctx), known, region);
+    UiId preferred = region == A11yRegion::Toolbar ? known.toolbar_target
+                     : region == A11yRegion::LeftPanel ? known.layer_row_target
+                                                       : 0;
+    UiId take = 0;
+    for (const UiWidget& w : list)
+        if (preferred != 0 && w.id == preferred) take = w.id;
+    if (take == 0 && !list.empty()) take = list.front().id;
+    if (take == 0) ui_focus_clear(ctx);
+    else ui_focus_request(ctx, take);
+    if (region == A11yRegion::RightPanel) nav.remembered_right = take;
+    repaint(ui, ctx);
+}
+
+void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step) {
+    auto list = region_widgets(previous_widgets(ctx), ui.regions_known, region);
+    if (list.empty()) return;
+    const UiId focused = ui_focused_widget(ctx);
+    const int n = static_cast<int>(list.size());
+    const int s = step < 0 ? -1 : 1;
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (list[static_cast<std::size_t>(i)].id == focused) at = i;
+    UiId take = 0;
+    if (at < 0) {
+        take = s > 0 ? list.front().id : list.back().id;
+    } else {
+        const UiVec2 c = centre(list[static_cast<std::size_t>(at)].rect);
+        for (int k = 1; k <= n; ++k) {
+            const UiWidget& w = list[static_cast<std::size_t>(((at + k * s) % n + n) % n)];
+            // A row or card enclosing the focused control is passed over.
+            if (w.id != focused && contains(w.rect, c.x, c.y)) continue;
+            take = w.id;
+            break;
+        }
+        if (take == 0) return;
+    }
+    ui_focus_request(ctx, take);
+    if (current(ui) == A11yRegion::RightPanel) a11y_nav_state(ctx).remembered_right = take;
+    repaint(ui, ctx);
+}
+
+std::string a11y_focused_label(UiContext& ctx) {
+    if (ui_focused_widget(ctx) == 0) return {};
+    return ui_a11y_focus_label_get(ctx);
+}
+
+std::optional<UiRect> a11y_scroll_to_remembered(UiContext& ctx, const A11yRegions& known, UiRect visible) {
+    UiId id = std::exchange(a11y_nav_state(ctx).remembered_right, 0);
+    if (id == 0) return std::nullopt;
+    auto rect = ui_widget_rect_now(ctx, id);
+    if (!rect) return std::nullopt;
+    UiVec2 c = centre(*rect);
+    if (a11y_region_at(known, c.x, c.y) != A11yRegion::RightPanel) return std::nullopt;
+    const bool inside = rect->x0 >= visible.x0 && rect->x1 <= visible.x1 && rect->y0 >= visible.y0 && rect->y1 <= visible.y1;
+    if (inside) return std::nullopt;
+    return rect;
+}
+
+std::pair<std::string_view, std::optional<std::string_view>> ui_a11y_split_label(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t at = text.find("  ");
+    if (at == std::string_view::npos) return {text, std::nullopt};
+    std::string_view label = text.substr(0, at), rest = text.substr(at + 2);
+    while (!rest.empty() && space(rest.front())) rest.remove_prefix(1);
+    if (rest.empty()) return {text, std::nullopt};
+    while (!label.empty() && space(label.back())) label.remove_suffix(1);
+    return {label, rest};
+}
+
+void ui_a11y_button_text(UiContext& ctx, UiId id, UiRect rect, std::string_view text) {
+    auto [label, shortcut] = ui_a11y_split_label(text);
+    if (!label.empty() && ui_has_focus_id(ctx, id)) ui_a11y_focus_label(ctx, label);
+    ui_a11y_button(ctx, id, rect, label, shortcut);
+}
+
+void ui_a11y_toggle_text(UiContext& ctx, UiId id, UiRect rect, std::string_view text, bool on) {
+    auto [label, shortcut] = ui_a11y_split_label(text);
+    if (!label.empty() && ui_has_focus_id(ctx, id)) ui_a11y_focus_label(ctx, label);
+    ui_a11y_toggle_button(ctx, id, rect, label, on, shortcut);
+}
+
+void ui_a11y_combo_box(UiContext& ctx, UiId id, UiRect rect, std::string_view label, std::string_view value,
+                       bool expanded) {
+    std::string_view focus_text = label.empty() ? value : label;
+    if (!focus_text.empty() && ui_has_focus_id(ctx, id)) ui_a11y_focus_label(ctx, focus_text);
+    ui_a11y_combo_node(ctx, id, rect, label, value, expanded);
+}
+
+}  // namespace zelto

@@ -1,0 +1,99 @@
+// What one action id of the action table does when its key is pressed, and the digit keys.
+#include <string>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/tools/pointer.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/keyboard/keyboard.hpp"
+#include "zelto/ui/actions/runner.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+bool places_on_enter(ToolKind t) { return t >= tool_kind::Frame && t <= tool_kind::Star; }
+
+bool vector_editable(const Node& n) {
+    return n.is<RectangleKind>() || n.is<EllipseKind>() || n.is<PolygonKind>() || n.is<StarKind>() ||
+           n.is<LineKind>() || n.is<VectorKind>();
+}
+
+// Enter: place with a drawing tool, or edit the selected shapes' points or text. False when the
+// general case applies.
+bool enter_key(UiState& ui) {
+    if (places_on_enter(ui.engine.tool.active)) {
+        shell_run_command(ui, "tool.place", Json::object());
+        return true;
+    }
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return false;
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine);
+    if (ids.empty()) return false;
+    const Document& doc = *tab->document;
+    if (ids.size() == 1) {
+        const Node* n = doc_node(doc, ids.front());
+        if (!n) return false;
+        if (vector_editable(*n)) {
+            shell_run_command(ui, "vector.edit.begin", Json{{"id", ids.front()}});
+            return true;
+        }
+        if (n->is<TextData>()) {
+            (void)text_edit_begin_stand_in(ui.engine, ids.front());
+            return true;
+        }
+        return false;
+    }
+    Json list = Json::array();
+    for (NodeId id : ids) {
+        const Node* n = doc_node(doc, id);
+        if (!n || !(vector_editable(*n) || n->is<BooleanOpKind>())) return false;
+        list.push_back(id);
+    }
+    shell_run_command(ui, "vector.edit.begin", Json{{"ids", std::move(list)}});
+    return true;
+}
+
+}  // namespace
+
+void shell_run_key_action(UiState& ui, std::string_view id) {
+    if (id == "select.none") {
+        if (auto done = tool_escape(ui.engine); !done) set_status(ui, cmd_error_fmt(done.error()));
+        ui.window.context_menu.reset();
+        return;
+    }
+    if (id == "edit.delete" && tool_operation_pending(ui.engine)) {
+        (void)tool_finish_pending(ui.engine);
+        return;
+    }
+    if (id == "select.children" && enter_key(ui)) return;
+    canvas_menu_action(ui, id);
+}
+
+bool handle_number_key(UiState& ui, std::string_view key, double time) {
+    if (key.size() != 1 || key[0] < '0' || key[0] > '9') return false;
+    if (!ui.engine.prefs.number_keys_opacity || !ui.engine.active_tab() || engine_selection_ids(ui.engine).empty())
+        return false;
+    NumberKeyState& st = ui.keys.number;
+    const NumberKeyState was = st;
+    st.pending = false;
+    std::string digits;
+    if (was.pending && time - was.time <= kNumberKeyPairSeconds) {
+        digits = {static_cast<char>('0' + was.digit), key[0]};
+    } else {
+        digits = std::string(1, key[0]);
+        st = NumberKeyState{true, static_cast<std::uint8_t>(key[0] - '0'), time};
+    }
+    shell_run_command(ui, "object.opacityKeys", Json{{"digits", digits}});
+    return true;
+}
+
+bool tool_operation_pending(const Engine& e) { return e.tool.active == tool_kind::Pen && tool_state_busy(e.tool); }
+
+CmdStatus tool_finish_pending(Engine& e) { return tool_pen_finish(e); }
+
+CmdStatus text_edit_begin_stand_in(Engine&, NodeId) {
+    return std::unexpected(CmdError::unavailable("text.edit.begin", "text editing is not available yet"));
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,224 @@
+// The per-frame keyboard dispatcher: focus checks, then the canvas pass or the text-editing pass.
+#include "zelto/ui/keyboard/keyboard.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/canvas/overlays/handles.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/canvas/paste.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/keyboard/text.hpp"
+#include "zelto/ui/actions/runner.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+bool is_press(const UiEvent& e) { return e.kind == UiEventKind::key && e.pressed; }
+
+bool is_arrow(std::string_view k) {
+    return k == "ArrowLeft" || k == "ArrowRight" || k == "ArrowUp" || k == "ArrowDown";
+}
+
+std::pair<double, double> arrow_dir(std::string_view k) {
+    if (k == "ArrowRight") return {1, 0};
+    if (k == "ArrowLeft") return {-1, 0};
+    if (k == "ArrowDown") return {0, 1};
+    return {0, -1};
+}
+
+bool command_held(const UiMods& m) { return m.command || m.mac_cmd; }
+
+Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+// The keyboard selection box's keys; true when the key was used.
+bool select_area_key(UiState& ui, const UiEvent& e) {
+    auto& area = ui.window.select_area;
+    if (!area) return false;
+    const bool cmd = command_held(e.mods);
+    if (is_arrow(e.key)) {
+        const DocTab* tab = ui.engine.active_tab();
+        const double zoom = tab ? std::max(tab->viewport.zoom, 1e-6) : 1.0;
+        const double step = (e.mods.shift && cmd ? 50.0 : 10.0) / zoom;
+        auto [dx, dy] = arrow_dir(e.key);
+        area->x1 += dx * step;
+        area->y1 += dy * step;
+        if (!e.mods.shift && !cmd) {
+            area->x0 += dx * step;
+            area->y0 += dy * step;
+        }
+        return true;
+    }
+    if (e.key == "Escape") {
+        area.reset();
+        return true;
+    }
+    if (e.key == "Enter") {
+        const PageBox box = *area;
+        area.reset();
+        Json args = Json::object();
+        args["x"] = finite_or_null(box.x0);
+        args["y"] = finite_or_null(box.y0);
+        args["width"] = finite_or_null(box.x1 - box.x0);
+        args["height"] = finite_or_null(box.y1 - box.y0);
+        args["add"] = e.mods.shift;
+        args["deep"] = cmd;
+        shell_run_command(ui, "select.area", args);
+        return true;
+    }
+    return false;
+}
+
+// Keys that stay with the action table even while held down.
+bool repeats_allowed(std::string_view id) {
+    return id == "edit.undo" || id == "edit.redo" || id == "view.zoomIn" || id == "view.zoomOut";
+}
+
+void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
+    const double time = f.time;
+    const UiMods& m = e.mods;
+    const bool cmd = command_held(m);
+    // 1. The keyboard selection box.
+    if (ui.window.select_area) {
+        if (select_area_key(ui, e)) return;
+    }
+    // 2. A gradient stop of the open colour popup.
+    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && ui.window.color_popup && f.ctx) {
+        if (handles_remove_gradient_stop(ui, *f.ctx)) return;
+    }
+    // 3. The tools' own keys (vector editing, a selected guide, the shape builder).
+    if (ui.engine.active_tab()) {
+        auto used = tool_key(ui.engine, e.key, m.shift, m.alt, m.command);
+        if (!used) {
+            set_status(ui, cmd_error_fmt(used.error()));
+            return;
+        }
+        if (*used) return;
+    }
+    // 4. The action table.
+    if (const AppAction* a = engine_action_for_key(ui_shortcut_style() == ShortcutStyle::word, false, e.key,
+                                                   key_chord_mods(e))) {
+        if (a->id == "edit.copy" || a->id == "edit.cut" || a->id == "edit.paste") return;
+        if (e.repeat && !repeats_allowed(a->id)) return;
+        shell_run_key_action(ui, a->id);
+        return;
+    }
+    // 5. The layer list's keys while it holds the keyboard: its navigation is not built yet.
+    // 6. Arrows nudge the selection or pan the view.
+    if (is_arrow(e.key)) {
+        if (m.alt) return;
+        auto [dx, dy] = arrow_dir(e.key);
+        Json args = Json::object();
+        if (!engine_selection_ids(ui.engine).empty()) {
+            if (cmd) {
+                args["dw"] = dx;
+                args["dh"] = dy;
+            } else {
+                args["dx"] = dx;
+                args["dy"] = dy;
+            }
+            args["big"] = m.shift;
+            shell_run_command(ui, cmd ? "transform.nudgeSize" : "transform.nudge", args);
+        } else {
+            args["dx"] = dx;
+            args["dy"] = dy;
+            args["big"] = m.shift;
+            shell_run_command(ui, "view.pan", args);
+        }
+        return;
+    }
+    // 7. Digits, then Enter finishing a pending tool operation.
+    if (!m.any() && !e.repeat && handle_number_key(ui, e.key, time)) return;
+    if (e.key == "Enter" && tool_operation_pending(ui.engine)) (void)tool_finish_pending(ui.engine);
+}
+
+void canvas_pass(UiState& ui, const KeyFrame& f) {
+    // Paste with only an image on the clipboard brings no Paste event: the key pastes, once.
+    const bool has_paste_event =
+        std::ranges::any_of(f.events, [](const UiEvent& e) { return e.kind == UiEventKind::paste; });
+    if (!has_paste_event) {
+        const bool paste_key = std::ranges::any_of(f.events, [](const UiEvent& e) {
+            return is_press(e) && e.key == "V" && command_held(e.mods) && !e.mods.shift && !e.mods.alt && !e.repeat;
+        });
+        if (paste_key) canvas_paste(ui, std::nullopt);
+    }
+    for (const UiEvent& e : f.events) {
+        switch (e.kind) {
+            case UiEventKind::copy: canvas_menu_action(ui, "edit.copy"); break;
+            case UiEventKind::cut: canvas_menu_action(ui, "edit.cut"); break;
+            case UiEventKind::paste: canvas_paste(ui, e.text); break;
+            case UiEventKind::key:
+                if (e.pressed) canvas_key(ui, e, f);
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+PressedMods key_chord_mods(const UiEvent& e) {
+    static constexpr std::array<std::string_view, 11> kShiftCarried = {",", "\\", "/", "[", "]", "`",
+                                                                       "-", ".", "=", ";", "'"};
+    bool shift = e.mods.shift;
+    if (shift && !e.physical.empty() && e.physical != e.key &&
+        std::ranges::find(kShiftCarried, std::string_view(e.key)) != kShiftCarried.end())
+        shift = false;
+    return PressedMods{shift, e.mods.alt, command_held(e.mods), e.mods.ctrl};
+}
+
+void keyboard_dispatch(UiState& ui, const KeyFrame& f) {
+    if (f.events.empty()) return;
+    const DocTab* tab = ui.engine.active_tab();
+    if (tab && tab->text_edit)
+        keyboard_text_pass(ui, f);
+    else
+        canvas_pass(ui, f);
+}
+
+void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
+#ifdef __APPLE__
+    constexpr bool kMac = true;
+#else
+    constexpr bool kMac = false;
+#endif
+    // 1. The display style of shortcuts follows the platform, before any early return.
+    ui_shortcut_style_set(kMac ? ShortcutStyle::glyph : ShortcutStyle::word);
+    // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
+    // and no widget that kept the keys can end it.
+    if (tool_state_busy(ui.engine.tool) && ui_consume_escape(ctx, ctx.current_window())) {
+        shell_run_key_action(ui, "select.none");
+        return;
+    }
+    if (skip) return;
+    // 2. A focused widget other than the accessibility anchor, or the open palette, keeps the keys.
+    const UiId focused = ui_focused_widget(ctx);
+    if (focused != 0 && focused != ui_a11y_focus_get(ctx)) return;
+    if (ui.window.palette_query) return;
+    // The input method's caret follows the edited text.
+    if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.window.canvas_rect, *caret);
+    // 3. The frame's events, copied so that no lock is held while actions run.
+    std::vector<UiEvent> events;
+    {
+        std::shared_lock lock(ctx.lock());
+        events = ctx.current().events;
+    }
+    if (events.empty()) return;
+    KeyFrame f;
+    f.events = events;
+    f.time = ui_input_time(ctx);
+    f.mac = kMac;
+    f.triple_click = ui_primary_triple_clicked(ctx);
+    f.ctx = &ctx;
+    keyboard_dispatch(ui, f);
+}
+
+}  // namespace zelto::shell

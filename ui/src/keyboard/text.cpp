@@ -1,0 +1,163 @@
+// The text-editing pass of the keyboard dispatcher.
+#include "zelto/ui/keyboard/text.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/base/utf8.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/tools/caret.hpp"
+#include "zelto/text/caret.hpp"
+#include "zelto/text/text_layout.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+CmdStatus unavailable(std::string_view op) {
+    return std::unexpected(CmdError::unavailable(std::string(op), "text editing is not available yet"));
+}
+
+void report(UiState& ui, const CmdStatus& r) {
+    if (!r) set_status(ui, cmd_error_fmt(r.error()));
+}
+
+// The editing keys; true when the key is one of them.
+void editing_key(UiState& ui, const UiEvent& e, bool mac) {
+    const bool cmd = e.mods.command || e.mods.mac_cmd;
+    static constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
+        {"ArrowLeft", "Left"}, {"ArrowRight", "Right"}, {"ArrowUp", "Up"},     {"ArrowDown", "Down"},
+        {"Home", "Home"},      {"End", "End"},          {"Backspace", "Backspace"}, {"Delete", "Delete"},
+        {"Tab", "Tab"},        {"Escape", "Escape"}};
+    for (auto [key, name] : kKeys)
+        if (e.key == key) return report(ui, text_edit_key_stand_in(ui.engine, name, text_key_flags(e.mods, name, mac)));
+    if (e.key == "Enter") {
+        if (cmd) return text_edit_end(ui.engine);
+        return report(ui, text_edit_key_stand_in(ui.engine, "Enter", text_key_flags(e.mods, "Enter", mac)));
+    }
+    if (e.key == "A" && cmd) return report(ui, text_edit_key_stand_in(ui.engine, "SelectAll", {}));
+    if (e.key == "Z" && cmd) {
+        text_edit_end(ui.engine);
+        shell_run_command(ui, e.mods.shift ? "edit.redo" : "edit.undo", Json::object());
+    }
+}
+
+}  // namespace
+
+TextKeyFlags text_key_flags(const UiMods& m, std::string_view key, bool mac) {
+    const bool cmd = m.command || m.mac_cmd;
+    if (mac) return {m.shift, m.alt, m.mac_cmd};
+    if (key == "Home" || key == "End") return {m.shift, false, m.ctrl || cmd};
+    return {m.shift, m.ctrl || cmd, false};
+}
+
+std::optional<std::string> text_edit_selected_text(const Engine& e) {
+    const DocTab* tab = e.active_tab();
+    if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
+    const Node* n = doc_node(*tab->document, tab->text_edit->node);
+    const TextData* t = n ? n->as<TextData>() : nullptr;
+    if (!t) return std::nullopt;
+    const std::size_t a = std::min(tab->text_edit->caret, tab->text_edit->anchor);
+    const std::size_t b = std::max(tab->text_edit->caret, tab->text_edit->anchor);
+    const std::size_t from = utf8_offset(t->characters, a);
+    const std::size_t to = utf8_offset(t->characters, b);
+    return t->characters.substr(from, to - from);
+}
+
+void text_edit_end(Engine& e) {
+    if (DocTab* tab = e.active_tab()) tab->text_edit.reset();
+}
+
+CmdStatus text_edit_key_stand_in(Engine&, std::string_view, TextKeyFlags) { return unavailable("text.edit.key"); }
+CmdStatus text_edit_insert_stand_in(Engine&, std::string_view) { return unavailable("text.edit.insert"); }
+CmdStatus text_edit_preedit_stand_in(Engine&, std::string_view) { return unavailable("text.edit.preedit"); }
+CmdStatus text_edit_select_line_stand_in(Engine&, std::uint64_t) { return unavailable("text.edit.selectLine"); }
+
+std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer) {
+    const DocTab* tab = ui.engine.active_tab();
+    const UiRect& c = ui.window.canvas_rect;
+    if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
+    if (!(pointer.x >= c.x0 && pointer.x <= c.x1 && pointer.y >= c.y0 && pointer.y <= c.y1)) return std::nullopt;
+    const auto [x, y] = screen_to_page(ui, pointer.x, pointer.y);
+    const auto box = doc_node_world_bounds(*tab->document, tab->text_edit->node);
+    if (!box || !(x >= box->x0 && x < box->x1 && y >= box->y0 && y < box->y1)) return std::nullopt;
+    auto index = tool_text_caret_at(ui.engine, tab->text_edit->node, x, y);
+    if (!index) return std::nullopt;
+    return *index;
+}
+
+std::optional<UiRect> text_ime_caret_rect(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
+    // The composition preview is not built yet: the caret is looked up in the tab's document.
+    const Document& doc = *tab->document;
+    const Node* n = doc_node(doc, tab->text_edit->node);
+    if (!n) return std::nullopt;
+    const auto laid = text_layout_in_box(*n);
+    if (!laid || !laid->first) return std::nullopt;
+    const TextLayout& layout = *laid->first;
+    const auto [line, x] = text_caret_x(layout, tab->text_edit->caret);
+    double top = 0, bottom = 14;
+    if (line < layout.lines.size()) {
+        top = layout.lines[line].top;
+        bottom = top + layout.lines[line].height;
+    }
+    const Affine world = doc_node_world_transform(doc, tab->text_edit->node);
+    const Point a = world.apply({x, top + laid->second});
+    const Point b = world.apply({x, bottom + laid->second});
+    const auto [x0, y0] = page_to_screen(ui, a.x, a.y);
+    const auto [x1, y1] = page_to_screen(ui, b.x, b.y);
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
+    // The caret widened by one point.
+    return UiRect{static_cast<float>(std::min(x0, x1 + 1)), static_cast<float>(std::min(y0, y1)),
+                  static_cast<float>(std::max(x0, x1 + 1)), static_cast<float>(std::max(y0, y1))};
+}
+
+void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
+    bool drop_next_text = false;
+    for (const UiEvent& e : f.events) {
+        switch (e.kind) {
+            case UiEventKind::copy:
+            case UiEventKind::cut: {
+                auto sel = text_edit_selected_text(ui.engine);
+                if (!sel || sel->empty()) break;
+                ui.host->set_clipboard_text(*sel);
+                if (e.kind == UiEventKind::cut) report(ui, text_edit_key_stand_in(ui.engine, "Delete", {}));
+                break;
+            }
+            case UiEventKind::paste: report(ui, text_edit_insert_stand_in(ui.engine, e.text)); break;
+            case UiEventKind::text:
+                if (std::exchange(drop_next_text, false)) break;
+                report(ui, text_edit_insert_stand_in(ui.engine, e.text));
+                break;
+            case UiEventKind::ime:
+                // Compositions; a committed text arrives as a Text event.
+                report(ui, text_edit_preedit_stand_in(ui.engine, e.text));
+                break;
+            case UiEventKind::key: {
+                if (!e.pressed) break;
+                if (e.mods.command || e.mods.mac_cmd || e.mods.alt || e.mods.ctrl) {
+                    if (const AppAction* a = engine_action_for_key(!f.mac, true, e.key, key_chord_mods(e))) {
+                        canvas_menu_action(ui, a->id);
+                        drop_next_text = true;
+                        break;
+                    }
+                }
+                editing_key(ui, e, f.mac);
+                break;
+            }
+            default: break;
+        }
+    }
+    // A triple click on the edited text selects its line.
+    if (f.triple_click && f.pointer)
+        if (auto index = text_triple_click_index(ui, *f.pointer))
+            report(ui, text_edit_select_line_stand_in(ui.engine, *index));
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,280 @@
+// Menu rows and the popups that hold them.
+#include "zelto/ui/menus/menus.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "zelto/engine/app_actions.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/view_toggle_state.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/theme/icons.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/menus/model.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr float kLabelSize = 12;
+
+std::string shown_shortcut(std::string_view shortcut) {
+    if (shortcut.empty()) return {};
+    return format_shortcut(shortcut, ui_shortcut_style() == ShortcutStyle::word);
+}
+
+// The interface's own ids, which the menu action runner handles without the catalogue.
+constexpr std::array<std::string_view, 12> kOwnIds = {
+    "edit.copyLink", "edit.copyAsCss", "edit.copyAsSvg", "edit.copyAsPng", "edit.copyAsText", "edit.findReplace",
+    "file.saveVersion", "branch.create", "collab.join", "collab.publish", "plugin.import", "file.openRecent"};
+
+// Popup bodies being drawn, innermost last: the width each remembers and the widest row asked for.
+struct Body {
+    UiId key = 0;
+    float remembered = 0;
+    float needed = 0;
+};
+std::vector<Body>& bodies() {
+    static std::vector<Body> stack;
+    return stack;
+}
+
+std::string_view language_code() {
+    const auto langs = ui_languages();
+    const std::uint8_t i = ui_current_language();
+    return i < langs.size() ? langs[i].code : std::string_view();
+}
+
+std::string_view submenu_name(std::string_view path, std::string_view row_path) {
+    // A direct child path: "View/Panels" under "View".
+    if (row_path.size() <= path.size() + 1 || !row_path.starts_with(path) || row_path[path.size()] != '/') return {};
+    std::string_view rest = row_path.substr(path.size() + 1);
+    if (rest.find('/') != std::string_view::npos) return {};
+    return rest;
+}
+
+}  // namespace
+
+bool menu_action_enabled(std::string_view action) {
+    return engine_command_lookup(action) != nullptr || std::ranges::find(kOwnIds, action) != kOwnIds.end();
+}
+
+float canvas_menu_entry_width(std::string_view label, std::string_view shortcut, float indent) {
+    const std::string sc = shown_shortcut(shortcut);
+    return ui_text_width(label, kLabelSize) + indent + 28 + (sc.empty() ? 8 : ui_text_width(sc, kLabelSize) + 26);
+}
+
+UiId menu_width_key(std::string_view popup) { return ui_id("menu_w", ui_id(popup), language_code()); }
+
+float menu_body_width(UiContext& ctx, std::string_view popup) {
+    return std::max(kMenuMinWidth, ui_mem_get_f32(ctx, menu_width_key(popup)).value_or(0));
+}
+
+void menu_bodies_reset() { bodies().clear(); }
+
+void menu_note_width(float needed) {
+    if (!bodies().empty() && std::isfinite(needed)) bodies().back().needed = std::max(bodies().back().needed, needed);
+}
+
+bool canvas_menu_entry(UiContext&, std::string_view label, std::string_view shortcut, bool enabled, bool checked,
+                       float indent, const Tokens& tokens) {
+    menu_note_width(canvas_menu_entry_width(label, shortcut, indent));
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    ImGui::PushID(label.data(), label.data() + label.size());
+    const bool clicked = ImGui::InvisibleButton("entry", ImVec2(w, kMenuEntryHeight));
+    const bool hovered = ImGui::IsItemHovered() || ImGui::IsItemFocused();
+    ImGui::PopID();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 q(p.x + w, p.y + kMenuEntryHeight);
+    const bool lit = enabled && hovered;
+    if (lit) draw->AddRectFilled(p, q, ui_color_to_toolkit(tokens.menu_highlight), 5);
+    const UiColor main = enabled ? tokens.menu_text : tokens.menu_text_secondary;
+    if (checked)
+        ui_icon_paint_in_rect(draw, ImGui::GetIO().DisplayFramebufferScale.x,
+                              UiRect{p.x + 6, p.y + kMenuEntryHeight / 2 - 6, p.x + 18, p.y + kMenuEntryHeight / 2 + 6},
+                              Icon::Check, main);
+    const float ty = p.y + (kMenuEntryHeight - kLabelSize) / 2 - 1;
+    draw->PushClipRect(ImVec2(p.x + 28 + indent, p.y), ImVec2(q.x - 8, q.y), true);
+    const std::string text(label);
+    draw->AddText(ImGui::GetFont(), kLabelSize, ImVec2(p.x + 28 + indent, ty), ui_color_to_toolkit(main), text.c_str());
+    draw->PopClipRect();
+    if (const std::string sc = shown_shortcut(shortcut); !sc.empty()) {
+        const UiColor c = lit ? tokens.menu_text : tokens.menu_text_secondary;
+        draw->AddText(ImGui::GetFont(), kLabelSize, ImVec2(q.x - 10 - ui_text_width(sc, kLabelSize), ty),
+                      ui_color_to_toolkit(c), sc.c_str());
+    }
+    return clicked;
+}
+
+bool submenu_row(std::string_view title, const Tokens& tokens) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    ImGui::PushID(title.data(), title.data() + title.size());
+    ImGui::InvisibleButton("submenu", ImVec2(w, kMenuEntryHeight));
+    const bool hovered = ImGui::IsItemHovered() || ImGui::IsItemFocused();
+    ImGui::PopID();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (hovered) draw->AddRectFilled(p, ImVec2(p.x + w, p.y + kMenuEntryHeight), ui_color_to_toolkit(tokens.menu_highlight), 5);
+    const std::string text(title);
+    menu_note_width(ui_text_width(title, kLabelSize) + 56);
+    draw->AddText(ImGui::GetFont(), kLabelSize, ImVec2(p.x + 28, p.y + (kMenuEntryHeight - kLabelSize) / 2 - 1),
+                  ui_color_to_toolkit(tokens.menu_text), text.c_str());
+    ui_icon_paint_in_rect(draw, ImGui::GetIO().DisplayFramebufferScale.x,
+                          UiRect{p.x + w - 22, p.y + kMenuEntryHeight / 2 - 6, p.x + w - 10, p.y + kMenuEntryHeight / 2 + 6},
+                          Icon::ChevronRight, tokens.menu_text_secondary);
+    return hovered;
+}
+
+void menu_separator(const Tokens& tokens) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float w = ImGui::GetContentRegionAvail().x;
+    ImGui::Dummy(ImVec2(w, 9));
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 8, p.y + 4.5f), ImVec2(p.x + w - 8, p.y + 4.5f),
+                                        ui_color_to_toolkit(UiColor{tokens.menu_text_secondary.r, tokens.menu_text_secondary.g,
+                                                                    tokens.menu_text_secondary.b, 77}),
+                                        1);
+}
+
+void menu_popup_begin(UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens) {
+    const float width = menu_body_width(ctx, id);
+    bodies().push_back({menu_width_key(id), ui_mem_get_f32(ctx, menu_width_key(id)).value_or(0), 0});
+    // Kept inside the screen, by last frame's height for the bottom edge.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImGuiWindow* last = ImGui::FindWindowByName(id);
+    const float height = last ? last->Size.y : 0;
+    const float x = std::clamp(pos.x, 0.0f, std::max(0.0f, display.x - width - 16));
+    const float y = std::clamp(pos.y, 0.0f, std::max(0.0f, display.y - height));
+    ImGui::SetNextWindowPos(ImVec2(x, y));
+    ImGui::SetNextWindowSize(ImVec2(width + 16, 0));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(tokens.menu_bg));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 13);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    ImGui::Begin(id, nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+}
+
+void menu_popup_end(UiState& ui, UiContext& ctx) {
+    ImGui::End();
+    ImGui::PopStyleVar(4);
+    ImGui::PopStyleColor();
+    if (bodies().empty()) return;
+    const Body body = bodies().back();
+    bodies().pop_back();
+    // Only ever wider: the next frame lays the popup out again.
+    if (body.needed > body.remembered && body.needed > 0) {
+        ui_mem_set_f32(ctx, body.key, body.needed);
+        if (body.needed > kMenuMinWidth) ui.repaint.now = true;
+    }
+}
+
+namespace {
+
+// The recent files as a submenu of their own: a click opens one, or clears the list.
+bool open_recent_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
+    const std::vector<std::string> files = ui.engine.prefs.recent_files;
+    std::optional<Json> args;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(std::filesystem::path(files[i]), ec) && !ec;
+        const std::string label = recent_file_label(files[i]);
+        ImGui::PushID(static_cast<int>(i));
+        const bool clicked = canvas_menu_entry(ctx, label, {}, exists, false, 0, tokens);
+        ImGui::PopID();
+        if (clicked && exists && !args) args = Json{{"index", i}};
+    }
+    if (!files.empty()) menu_separator(tokens);
+    if (canvas_menu_entry(ctx, ui_tr_text("Clear recent"), {}, !files.empty(), false, 0, tokens) && !files.empty() &&
+        !args)
+        args = Json{{"clear", true}};
+    if (!args) return false;
+    if (auto result = shell_run_command(ui, "file.openRecent", *args); result && result->is_object() &&
+                                                                         result->contains("index"))
+        ui.window.home = false;
+    return true;
+}
+
+}  // namespace
+
+std::string recent_file_label(std::string_view path) {
+    const std::filesystem::path p{std::string(path)};
+    std::string name = p.filename().string();
+    if (name.empty()) name = std::string(path);
+    return utf8_valid(name) ? name : utf8_encode(utf8_decode(name));
+}
+
+bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const Tokens& tokens) {
+    const auto rows = menu_model();
+    const bool not_mac = ui_shortcut_style() == ShortcutStyle::word;
+    bool ran = false;
+    std::optional<std::string_view> clicked;
+    bool after_separator = true;  // drops leading separators and runs of them
+    std::vector<std::string_view> shown_submenus;
+    std::string open_key = "menu_open/" + std::string(path);
+    ImGuiStorage* store = ImGui::GetStateStorage();
+    const ImGuiID open_id = ImGui::GetID(open_key.c_str());
+    // A submenu row that opens its popup to the right of the row; true when the row is hovered.
+    auto nested = [&](std::string_view title, const std::string& full, auto&& body) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float w = ImGui::GetContentRegionAvail().x;
+        const ImGuiID sub_id = ImGui::GetID(full.c_str());
+        if (submenu_row(title, tokens)) store->SetInt(open_id, static_cast<int>(sub_id));
+        if (store->GetInt(open_id, 0) != static_cast<int>(sub_id)) return;
+        menu_popup_begin(ctx, ("menu/" + full).c_str(), UiVec2{at.x + w + 4, at.y - 8}, tokens);
+        if (body()) ran = true;
+        menu_popup_end(ui, ctx);
+    };
+    for (const MenuRow& r : rows) {
+        if (ran) break;
+        if (r.path == path) {
+            if (menu_row_separator(r)) {
+                if (!after_separator) menu_separator(tokens);
+                after_separator = true;
+                continue;
+            }
+            after_separator = false;
+            if (r.action == "file.openRecent") {
+                const std::string full = std::string(path) + "/" + std::string(r.label);
+                nested(ui_tr_cmd_label(true, r.action, r.label).view(), full,
+                       [&] { return open_recent_body(ui, ctx, tokens); });
+                continue;
+            }
+            const auto sc = engine_action_shortcut(r.action, not_mac);
+            const bool enabled = menu_action_enabled(r.action);
+            const bool ticked = engine_view_toggle_state(ui.engine, r.action).value_or(false);
+            const TrLabel label = ui_tr_cmd_label(true, r.action, r.label);
+            if (canvas_menu_entry(ctx, label.view(), sc.value_or(std::string_view()), enabled, ticked, 0, tokens) &&
+                enabled && !clicked)
+                clicked = r.action;
+            continue;
+        }
+        const std::string_view sub = submenu_name(path, r.path);
+        if (sub.empty() || std::ranges::find(shown_submenus, sub) != shown_submenus.end()) continue;
+        shown_submenus.push_back(sub);
+        after_separator = false;
+        const std::string sub_path(r.path);
+        nested(ui_tr_text(sub), sub_path, [&] { return show_menu_items(ui, ctx, sub_path, tokens); });
+    }
+    if (ran) return true;
+    if (!clicked) return false;
+    canvas_menu_action(ui, *clicked);
+    return true;
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,130 @@
+// The action palette: its rows, their ranking and its floating window.
+#include "zelto/ui/menus/palette.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+#include "zelto/doc/unicode_text.hpp"
+#include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/menus/model.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/orders.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+// Menu actions the palette offers besides the catalogue's commands.
+constexpr std::array<std::string_view, 13> kMenuActions = {
+    "file.open",      "file.save",     "file.saveAs",    "file.import",    "file.export",
+    "file.exportSvg", "file.placeImage", "plugin.import", "edit.copyLink", "edit.copyAsCss",
+    "edit.copyAsSvg", "edit.copyAsPng", "edit.copyAsText"};
+
+struct Source {
+    std::string_view action;
+    std::string_view english;
+};
+
+bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+
+}  // namespace
+
+std::vector<PaletteRow> palette_results(std::string_view query) {
+    const std::string q = doc_unicode_lower(query);
+    const bool words = ui_shortcut_style() == ShortcutStyle::word;
+    std::vector<PaletteRow> out;
+    auto consider = [&](Source s) {
+        const TrLabel label = ui_tr_cmd_label(false, s.action, s.english);
+        if (!q.empty() && !contains(doc_unicode_lower(label.view()), q) && !contains(doc_unicode_lower(s.english), q) &&
+            !contains(doc_unicode_lower(s.action), q))
+            return;
+        auto shortcut = engine_action_shortcut(s.action, words);
+        out.push_back({std::string(label.view()), s.action, shortcut ? format_shortcut(*shortcut, words) : std::string()});
+    };
+    for (const CommandSpec& c : engine_commands()) consider({c.id, c.title});
+    for (const MenuRow& r : menu_model())
+        if (std::ranges::find(kMenuActions, r.action) != kMenuActions.end()) consider({r.action, r.label});
+    std::ranges::stable_sort(out, [&](const PaletteRow& a, const PaletteRow& b) {
+        return palette_result_order(q, a.label, b.label);
+    });
+    auto dup = std::ranges::unique(out, [](const PaletteRow& a, const PaletteRow& b) { return a.action == b.action; });
+    out.erase(dup.begin(), dup.end());
+    return out;
+}
+
+void show_palette(UiState& ui, UiContext& ctx) {
+    auto& query = ui.window.palette_query;
+    if (!query) return;
+    if (ui_consume_escape(ctx, ctx.current_window())) {
+        query.reset();
+        return;
+    }
+    const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f - kPaletteWidth * 0.5f, 120));
+    ImGui::SetNextWindowSize(ImVec2(kPaletteWidth, 0));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(tokens.panel_bg));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 13);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
+    ImGui::Begin("palette", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+
+    // The search field keeps the keyboard every frame.
+    ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(500);
+    std::array<char, 256> buf{};
+    const std::size_t n = std::min(query->size(), buf.size() - 1);
+    std::copy_n(query->data(), n, buf.data());
+    const bool entered = ImGui::InputTextWithHint("##palette_search", std::string(ui_tr_text("Search actions, layers and tools")).c_str(),
+                                                  buf.data(), buf.size(), ImGuiInputTextFlags_EnterReturnsTrue);
+    *query = std::string(buf.data());
+    ImGui::Dummy(ImVec2(0, 4));
+
+    const std::vector<PaletteRow> rows = palette_results(*query);
+    std::optional<std::string> chosen;
+    if (entered && !rows.empty()) chosen = std::string(rows.front().action);
+    ImGui::BeginChild("palette_results", ImVec2(500, std::min(360.0f, 30.0f * static_cast<float>(std::min(rows.size(), kPaletteMaxRows)))));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    for (std::size_t i = 0; i < rows.size() && i < kPaletteMaxRows; ++i) {
+        const PaletteRow& row = rows[i];
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        const float w = ImGui::GetContentRegionAvail().x;
+        ImGui::PushID(static_cast<int>(i));
+        const bool clicked = ImGui::InvisibleButton("row", ImVec2(w, 30));
+        const bool hovered = ImGui::IsItemHovered();
+        ImGui::PopID();
+        if (clicked) chosen = std::string(row.action);
+        const ImVec2 q1(p.x + w, p.y + 30);
+        if (hovered)
+            draw->AddRectFilled(p, q1, ui_color_to_toolkit(tokens.accent), 5);
+        else if (i == 0)
+            draw->AddRectFilled(p, q1, ui_color_to_toolkit(tokens.hover_bg), 5);
+        const std::uint32_t label_col = hovered ? 0xFFFFFFFFu : ui_color_to_toolkit(tokens.text);
+        const std::uint32_t key_col = hovered ? 0xFFFFFFFFu : ui_color_to_toolkit(tokens.text_secondary);
+        draw->AddText(ImGui::GetFont(), 12, ImVec2(p.x + 10, p.y + 9), label_col, row.label.c_str());
+        if (!row.shortcut.empty()) {
+            const float sw = ui_text_width(row.shortcut, 11);
+            draw->AddText(ImGui::GetFont(), 11, ImVec2(q1.x - 10 - sw, p.y + 9.5f), key_col, row.shortcut.c_str());
+        }
+    }
+    ImGui::EndChild();
+    ImGui::End();
+    if (chosen) {
+        query.reset();
+        canvas_menu_action(ui, *chosen);
+    }
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,11 @@
+#include "zelto/ui/panels/layers/branch_form.hpp"
+
+namespace zelto {
+
+void ui_open_branch_form(shell::UiState& ui) {
+    ui.window.left_tab = shell::LeftTab::File;
+    ui.window.left_collapsed = false;
+    ui.window.version_history_open = true;
+}
+
+}  // namespace zelto

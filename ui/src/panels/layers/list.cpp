@@ -1,0 +1,278 @@
+// The layers list: header and search row, selection tracking, the cached rows, and what the rows
+// asked for, carried out after drawing.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "panels/layers/internal.hpp"
+#include "widgets/common.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+using namespace widget;
+
+Json ids_json(const std::vector<NodeId>& ids) { return Json(ids); }
+
+// Takes the tab's selection as seen, and its set for the rows' fills.
+void see_selection(LayersUi& st, const std::vector<NodeId>& selection) {
+    st.selection_seen = selection;
+    st.selected = std::unordered_set<NodeId>(selection.begin(), selection.end());
+}
+
+// The digest of the expanded set, worked out again only when the set differs from the one last keyed.
+std::uint64_t expanded_key(LayersUi& st, const std::set<NodeId>& expanded) {
+    if (!st.expanded_seen || *st.expanded_seen != expanded) {
+        st.expanded_seen = expanded;
+        st.expanded_digest = layer_expanded_digest(expanded);
+    }
+    return st.expanded_digest;
+}
+
+void header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
+    LayersUi& st = ui.window.layers;
+    text_mid(r, r.x0 + 16, ui_tr_text("Layers"), 11, t.text);
+    const UiRect btn = square_at(r.x1 - 22, (r.y0 + r.y1) / 2, 24);
+    UiResult b = interact(ctx, child_id("layer_search_btn"), btn, Sense{true, false, true});
+    ui_hover_text_labelled(ctx, b, ui_tr_text("Search layers"));
+    if (b.hovered || st.search_open) fill(btn, t.hover_bg, 5);
+    icon(inset(btn, 5), Icon::Search, t.icon);
+    if (b.clicked) {
+        st.search_open = !st.search_open;
+        st.search.clear();
+        if (st.search_open) ui_focus_request(ctx, child_id("layer_search_field"));
+    }
+}
+
+void search_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
+    LayersUi& st = ui.window.layers;
+    const UiRect bg{r.x0 + 12, r.y0 + 2, r.x1 - 12, r.y1 - 6};
+    fill(bg, t.field_bg, 5);
+    icon(square_at(bg.x0 + 12, (bg.y0 + bg.y1) / 2, 12), Icon::Search, t.icon_secondary);
+    const float cy = (bg.y0 + bg.y1) / 2;
+    const UiRect edit{bg.x0 + 24 - 8, cy - 7 - 4, bg.x1 - 6 + 8, cy + 7 + 4};
+    UiResult e = ui_text_edit_in_rect(ctx, edit, child_id("layer_search_field"), st.search, ui_tr_text("Find layers"));
+    if (e.has_focus) outline(bg, t.accent, 5, 1);
+    if ((e.has_focus || e.lost_focus) && ui_escape_pressed(ctx)) {
+        st.search_open = false;
+        st.search.clear();
+    }
+}
+
+}  // namespace
+
+std::vector<LayerRow> layers_current_rows(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return {};
+    return layer_rows_for(*tab->document, tab->page, layer_query(ui.window.layers.search), ui.window.expanded_layers);
+}
+
+void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional<NodeId> anchor) {
+    ui.window.layers.anchor = anchor;
+    (void)shell_run_command(ui, "select.set", Json{{"ids", ids_json(ids)}});
+}
+
+void layer_start_rename(UiState& ui, NodeId id) {
+    ui.window.layer_rename = LayerRename{id, RenameStage::WaitingForFocus};
+    DocTab* tab = ui.engine.active_tab();
+    if (!tab) return;
+    if (tab->selection != std::vector<NodeId>{id}) (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({id})}});
+    ui.window.layers.anchor = id;
+    if (DocTab* now = ui.engine.active_tab()) see_selection(ui.window.layers, now->selection);
+}
+
+bool ui_layers_navigate(UiState& ui, std::uint8_t direction, bool extend) {
+    if (direction > 3) return false;
+    DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return false;
+    const std::string query = layer_query(ui.window.layers.search);
+    const std::vector<LayerRow> rows = layers_current_rows(ui);
+    const LayerNavPlan plan = layer_nav_plan(*tab->document, tab->page, rows, tab->selection, ui.window.layers.anchor,
+                                             ui.window.expanded_layers, !query.empty(),
+                                             static_cast<LayerNav>(direction), extend);
+    if (plan.expand) ui.window.expanded_layers.insert(*plan.expand);
+    if (plan.collapse) ui.window.expanded_layers.erase(*plan.collapse);
+    if (plan.select) layer_select_ids(ui, plan.select->ids, plan.select->anchor);
+    return true;
+}
+
+void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerRequests& req) {
+    DocTab* tab = ui.engine.active_tab();
+    if (!tab) return;
+    WindowUi& w = ui.window;
+    // 12. Hover.
+    if (req.hovered) tab->hovered = req.hovered;
+    // 13, 14. Expanding.
+    if (req.toggle && !w.expanded_layers.erase(*req.toggle)) w.expanded_layers.insert(*req.toggle);
+    if (req.recursive && tab->document) {
+        for (NodeId id : layer_subtree_ids(*tab->document, req.recursive->first)) {
+            if (req.recursive->second)
+                w.expanded_layers.insert(id);
+            else
+                w.expanded_layers.erase(id);
+        }
+    }
+    // 15. Eye and lock.
+    if (req.eye) (void)shell_run_command(ui, "object.toggleVisible", Json{{"ids", Json::array({*req.eye})}});
+    if (req.lock) (void)shell_run_command(ui, "object.toggleLock", Json{{"ids", Json::array({*req.lock})}});
+    // 16. A committed rename.
+    if (req.rename)
+        (void)shell_run_command(ui, "object.rename",
+                                Json{{"ids", Json::array({req.rename->first})}, {"name", req.rename->second}});
+    // 17. Tab moved the rename on.
+    if (req.tab_move) layer_start_rename(ui, *req.tab_move);
+    // 19. A click on a row.
+    if (req.click) {
+        w.layers_keyboard_focus = true;
+        tab = ui.engine.active_tab();
+        if (!tab) return;
+        const LayerClickMods mods{req.click->mods.shift, req.click->mods.command, false};
+        const LayerSelectPlan plan = layer_click_plan(rows, tab->selection, w.layers.anchor, req.click->id, mods);
+        layer_select_ids(ui, plan.ids, plan.anchor);
+        if (DocTab* now = ui.engine.active_tab()) {
+            see_selection(w.layers, now->selection);
+            now->text_edit.reset();
+        }
+    }
+}
+
+void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
+    WindowUi& w = ui.window;
+    LayersUi& st = w.layers;
+    const Tokens t = widget::tokens(ctx);
+    // 1, 2. Header and search row.
+    UiRect head{rect.x0, rect.y0, rect.x1, std::min(rect.y1, rect.y0 + kLayersHeaderHeight)};
+    header(ui, ctx, head, t);
+    float top = head.y1;
+    if (st.search_open) {
+        search_row(ui, ctx, {rect.x0, top, rect.x1, top + kLayerSearchRowHeight}, t);
+        top += kLayerSearchRowHeight;
+    }
+    // 3. Nothing more without a document.
+    DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return;
+    const DocPtr doc_ptr = tab->document;
+    const Document& doc = *doc_ptr;
+    // 4. A selection made elsewhere is revealed and scrolled to.
+    bool scroll_to_selection = false;
+    if (tab->selection != st.selection_seen) {
+        for (NodeId id : tab->selection)
+            for (NodeId a : doc_ancestor_ids(doc, id)) {
+                if (a == tab->page) break;
+                const Node* an = doc_nodes_get(doc.nodes, a);
+                if (!an || an->is<PageKind>()) break;
+                w.expanded_layers.insert(a);
+            }
+        see_selection(st, tab->selection);
+        scroll_to_selection = !tab->selection.empty();
+    }
+    // 5. The rows, rebuilt only when the document, the page, the expanded set or the query changed.
+    const std::string query = layer_query(st.search);
+    const std::uint64_t digest = query.empty() ? expanded_key(st, w.expanded_layers) : 0;
+    const std::set<NodeId>& expanded = w.expanded_layers;
+    const std::shared_ptr<const std::vector<LayerRow>> rows_ptr = ui_layer_rows_cached<std::vector<LayerRow>>(
+        ctx, std::shared_ptr<const void>(doc_ptr), tab->page, digest, query,
+        [&] { return layer_rows_for(doc, tab->page, query, expanded); });
+    const std::vector<LayerRow>& rows = *rows_ptr;
+    std::optional<std::size_t> scroll_to;
+    if (scroll_to_selection) scroll_to = layer_row_index(rows, tab->selection.front());
+    // 6. The rename target; Tab moves it on while editing.
+    LayerRequests req;
+    req.rename_was_active = w.layer_rename.stage != RenameStage::None;
+    if (w.layer_rename.stage != RenameStage::None) {
+        const auto at = layer_row_index(rows, w.layer_rename.node);
+        if (!at) {
+            w.layer_rename = LayerRename{};
+        } else if (w.layer_rename.stage == RenameStage::WaitingForFocus) {
+            scroll_to = *at;
+        } else if (const int dir = ui_consume_tab_dir(ctx); dir != 2) {
+            if (dir == 0 && *at + 1 < rows.size()) req.tab_move = rows[*at + 1].id;
+            if (dir == 1 && *at > 0) req.tab_move = rows[*at - 1].id;
+        }
+    }
+    // 7. The drag: Escape cancels it.
+    const UiId drag_slot = ui_id(slot::kLayerDrag);
+    if (ui_slot_is_set<NodeId>(ctx, drag_slot) && ui_escape_pressed(ctx)) ui_layer_drag_end(ctx, drag_slot);
+    LayerBody body;
+    body.doc = &doc;
+    body.rows = &rows;
+    body.scroll_to = scroll_to;
+    body.canvas_hovered = tab->hovered;
+    body.query = !query.empty();
+    body.drag = ui_slot_get<NodeId>(ctx, drag_slot);
+    if (body.drag) body.dragged = layer_dragged_ids(*body.drag, tab->selection);
+    const UiId sweep_slot = ui_id(slot::kLayerToggleSweep);
+    body.sweep = ui_slot_get<LayerSweep>(ctx, sweep_slot);
+    body.tokens = t;
+    // 8. The scroll area.
+    const UiRect area{rect.x0, top, rect.x1, std::max(top, rect.y1)};
+    ImGui::SetCursorScreenPos(ImVec2(area.x0, area.y0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    if (ImGui::BeginChild("layers_scroll", ImVec2(area.width(), std::max(1.0f, area.height())), false,
+                          ImGuiWindowFlags_NoSavedSettings)) {
+        ImGui::PopStyleVar();
+        layer_rows_body(ui, ctx, body, req);
+    } else {
+        ImGui::PopStyleVar();
+    }
+    ImGui::EndChild();
+    ui.regions_recording.layer_rows_shown = true;
+    // 9. The floating label of the drag.
+    const ImVec2 m = ImGui::GetIO().MousePos;
+    const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+    if (body.drag && ImGui::IsMousePosValid(&m)) {
+        std::string label;
+        if (body.dragged.size() == 1) {
+            if (const Node* n = doc_nodes_get(doc.nodes, body.dragged.front())) label = n->name;
+        } else {
+            label = ui_tr_plural("{n} layers", body.dragged.size());
+        }
+        ui_drag_ghost(ctx, {m.x, m.y}, ui_elide(label, 240, 11));
+        if (req.not_allowed) ImGui::SetMouseCursor(ImGuiMouseCursor_NotAllowed);
+    }
+    // 10. A sweep ends with the button.
+    if (req.sweep_start) {
+        ui_slot_set(ctx, sweep_slot, *req.sweep_start);
+    } else if (body.sweep) {
+        if (released) {
+            const LayerSweep s = *ui_slot_get<LayerSweep>(ctx, sweep_slot);
+            ui_slot_remove<LayerSweep>(ctx, sweep_slot);
+            if (s.lock)
+                (void)shell_run_command(ui, "object.toggleLock", Json{{"ids", ids_json(s.ids)}, {"locked", s.value}});
+            else
+                (void)shell_run_command(ui, "object.toggleVisible", Json{{"ids", ids_json(s.ids)}, {"visible", s.value}});
+        } else if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            ui_slot_remove<LayerSweep>(ctx, sweep_slot);
+        }
+    }
+    // 11. The drop; the drag ends with any release.
+    if (req.drop && body.drag) {
+        if (auto args = layer_drop_args(doc, body.dragged, req.drop->first, req.drop->second))
+            (void)shell_run_command(ui, "node.reparent", *args);
+    }
+    if (body.drag && released) ui_layer_drag_end(ctx, drag_slot);
+    // An empty-space click clears the selection.
+    if (req.empty_space_clicked) {
+        (void)shell_run_command(ui, "select.none", Json::object());
+        if (DocTab* now = ui.engine.active_tab()) see_selection(st, now->selection);
+        return;
+    }
+    // 12 – 19.
+    layers_apply(ui, rows, req);
+    // 18. A finished rename hands the keyboard region back to the left panel.
+    if (req.rename_was_active && w.layer_rename.stage == RenameStage::None && w.keyboard_focus)
+        a11y_enter_region(ui, ctx, A11yRegion::LeftPanel);
+}
+
+}  // namespace zelto::shell

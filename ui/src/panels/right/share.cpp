@@ -1,0 +1,134 @@
+// The Share popup: which title, status line and section fit the active file's live session.
+#include "zelto/ui/panels/right/share.hpp"
+
+#include <imgui.h>
+
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/panels/right/header.hpp"
+#include "zelto/ui/standins/shell.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+bool session_up(LiveStatus s) {
+    return s == LiveStatus::connecting || s == LiveStatus::live || s == LiveStatus::reconnecting;
+}
+
+// The share record counts only while the session is up.
+const ShareRecord::Share* share_of(const ShareRecord& r) {
+    return r.share && session_up(r.status) ? &*r.share : nullptr;
+}
+
+std::string people_line(std::string_view templ, std::uint32_t others) {
+    return ui_tr_fmt(templ, {{"people", live_people_text(others)}});
+}
+
+}  // namespace
+
+std::string live_people_text(std::uint32_t others) {
+    if (others == 0) return std::string(ui_tr_text("nobody else here yet"));
+    return ui_tr_plural("{n} people joined", others);
+}
+
+std::string live_status_text(const ShareRecord& r) {
+    switch (r.status) {
+        case LiveStatus::off: return std::string(ui_tr_text("Not in a live session"));
+        case LiveStatus::connecting: return std::string(ui_tr_text("Joining…"));
+        case LiveStatus::live: return std::string(ui_tr_text("Live"));
+        case LiveStatus::reconnecting:
+            return ui_tr_fmt("Connection lost, reconnecting (attempt {attempt})…", {{"attempt", r.attempt}});
+        case LiveStatus::failed: return r.reason;
+    }
+    return {};
+}
+
+ShareView share_popup_view(const ShareRecord& r) {
+    ShareView v;
+    const ShareRecord::Share* share = share_of(r);
+    const bool host = r.connection && r.connection->host;
+    v.title = std::string(session_up(r.status) ? ui_tr_text("Live session") : ui_tr_text("Share this file"));
+    // The status line.
+    switch (r.status) {
+        case LiveStatus::off: break;
+        case LiveStatus::connecting:
+            if (share)
+                v.line = std::string(ui_tr_text("Starting to share…"));
+            else if (!r.connection && r.publishing)
+                v.line = std::string(ui_tr_text("Publishing…"));
+            else
+                v.line = live_status_text(r);
+            break;
+        case LiveStatus::live:
+            v.tone = ShareTone::success;
+            if (share && !share->code) {
+                v.line = std::string(ui_tr_text("Not shared"));
+                v.tone = ShareTone::secondary;
+            } else if (share) {
+                v.line = people_line(share->online ? ui_tr_key("Sharing online · {people}") : ui_tr_key("Sharing on your network · {people}"),
+                                     r.others);
+            } else if (host) {
+                v.line = people_line(ui_tr_key("Live · {people}"), r.others);
+            } else if (r.published) {
+                v.line = people_line(ui_tr_key("Published · {people}"), r.others);
+            } else if (r.connection && !r.connection->file.empty()) {
+                v.line = ui_tr_fmt("Joined {file}", {{"file", r.connection->file}});
+            } else {
+                v.line = std::string(ui_tr_text("Joined"));
+            }
+            break;
+        case LiveStatus::reconnecting: v.line = live_status_text(r); break;
+        case LiveStatus::failed:
+            v.line = r.reason;  // never translated
+            v.tone = ShareTone::danger;
+            break;
+    }
+    if (v.line && v.line->empty()) v.line.reset();
+    // The section.
+    if (r.status == LiveStatus::off || r.status == LiveStatus::failed)
+        v.section = ShareSection::start;
+    else if (r.status == LiveStatus::live && share && !share->code)
+        v.section = ShareSection::unshared;
+    else if (share)
+        v.section = ShareSection::share_codes;
+    else if (r.status == LiveStatus::live && host)
+        v.section = ShareSection::host;
+    else
+        v.section = ShareSection::joined;
+    return v;
+}
+
+ShareRecord share_record_stand_in(const UiState&) { return ShareRecord{}; }
+
+void share_menu(UiState& ui, UiContext& ctx) {
+    const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
+    ImGui::BeginGroup();
+    ImGui::Dummy(ImVec2(300, 4));
+    const ShareView v = share_popup_view(share_record_stand_in(ui));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(300, 16));
+    header_text_semibold(UiVec2{at.x, at.y + 1}, v.title, 12, tokens.text);
+    if (v.line) {
+        const UiColor c = v.tone == ShareTone::success  ? tokens.success
+                          : v.tone == ShareTone::danger ? tokens.danger
+                                                        : tokens.text_secondary;
+        ui_wrapped_label(*v.line, c)(ctx);
+    }
+    ImGui::PopTextWrapPos();
+    live_share_section_stand_in(ui, ctx);  // the section chosen is v.section
+    ImGui::EndGroup();
+    ImGui::Separator();
+    if (ui_menu_item(ctx, ui_tr_text("Export…"), {})) {
+        ui_popup_close(ctx);
+        canvas_menu_action(ui, "file.export");
+    }
+    ImGui::PopStyleVar();
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,126 @@
+#include "zelto/ui/shell/frame.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/shell/main_layout.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/standins/shell.hpp"
+#include "zelto/ui/shell/theme.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+void repaint_after(UiState& ui, double seconds) {
+    if (!std::isfinite(seconds)) return;
+    ui.repaint.after = std::min(ui.repaint.after.value_or(seconds), seconds);
+}
+
+// The widths follow a panel-edge drag every frame and are saved once when it ends: only other
+// changes are saved at the end of the frame.
+bool prefs_changed_beyond_widths(Prefs& seen, const Prefs& now) {
+    const auto kept = std::exchange(seen.panel_widths, now.panel_widths);
+    const bool differ = !(seen == now);
+    seen.panel_widths = kept;
+    return differ;
+}
+
+}  // namespace
+
+void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
+    for (ServerResult& r : results) {
+        shell_apply_effects(ui);
+        std::function<void(UiState&, const Json&)> callback;
+        auto it = std::ranges::find_if(ui.pending, [&](const auto& p) { return p.first == r.id; });
+        if (it != ui.pending.end()) {
+            callback = std::move(it->second);
+            ui.pending.erase(it);
+        }
+        if (!r.result) shell_report_error(ui, r.id, r.result.error());
+        else if (callback) callback(ui, *r.result);
+    }
+}
+
+void autosave_pass(UiState& ui, std::string_view command) {
+    Engine& e = ui.engine;
+    const std::size_t active = e.active;
+    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
+        e.active = i;
+        auto r = e.execute(command, Json::object());
+        // The engine may close or open tabs; a name is only read from a tab that is still there.
+        if (!r && ui.host) {
+            const DocTab* tab = e.active_tab();
+            const std::string name = tab && tab->document ? tab->document->name : std::string();
+            ui.host->log_warning("zelto_ui", fmt::format("autosave of \"{}\": {}", name, cmd_error_fmt(r.error())));
+        }
+    }
+    e.active = active;
+}
+
+void update_frame(UiState& ui, UiContext& ctx) {
+    // 1. Frame time starts.
+    const auto start = std::chrono::steady_clock::now();
+    ui.repaint = RepaintAsk{};
+    // What the preferences were before anything of this run changed them.
+    if (!ui.prefs_seen) ui.prefs_seen = ui.engine.prefs;
+    // 2. Statistics for the control channel. The toolkit reports no repaint causes.
+    ++ui.frames_drawn;
+    // 3. Language, fonts and theme; the first frame installs the fonts.
+    const bool fonts_were_installed = ui.fonts_installed;
+    apply_language_theme(ui, ctx);
+    // 4, 5. Autosave: the first pass only arms the timer, then every 30 minutes.
+    const double t = ui_input_time(ctx);
+    WindowUi& w = ui.window;
+    if (t < w.next_autosave) {
+        repaint_after(ui, w.next_autosave - t);
+    } else {
+        if (w.next_autosave > 0) autosave_pass(ui);
+        w.next_autosave = t + kAutosaveSeconds;
+        repaint_after(ui, kAutosaveSeconds);
+    }
+    // 6. The first frame draws nothing, so the next one already has the fonts.
+    if (!fonts_were_installed) {
+        ui.repaint.now = true;
+        return;
+    }
+    // 7. Results that waited for a server arrive after a network poll that took an event.
+    if (network_poll_stand_in(ui)) shell_take_server_results(ui, {});
+    // 8 – 11. Queued window closes, then the main window's layout, then every secondary window declared.
+    shell_close_windows(ui);
+    show_main_layout(ui, ctx);
+    shell_show_windows(ui);
+    // 12 – 14. Changed preferences show in every window at once and are saved.
+    if (!(*ui.prefs_seen == ui.engine.prefs)) {
+        ui.repaint.other_windows = true;
+        if (prefs_changed_beyond_widths(*ui.prefs_seen, ui.engine.prefs) && ui.host) ui.host->save_prefs(ui.engine.prefs);
+        ui.prefs_seen = ui.engine.prefs;
+    }
+    // A focused field's blinking caret asks for the frame that flips it.
+    if (auto caret = ui_caret_repaint_take(ctx)) repaint_after(ui, *caret);
+    // 15. Frame time.
+    w.frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string main_window_title(const UiState& ui) {
+    // The main window's document: the active one, or the one set aside while another window draws.
+    const DocTab* tab = ui.engine.active_tab();
+    if (ui.current_window) {
+        tab = nullptr;
+        for (const DocTab& t : ui.engine.tabs)
+            if (ui.main_saved_tab == t.id) tab = &t;
+    }
+    if (tab && window_of_tab(ui, tab->id) != 0) tab = nullptr;
+    if (!tab || !tab->document) return "Zelto";
+    return fmt::format("{}{} – Zelto", tab->document->name, engine_tab_unsaved(*tab) ? " •" : "");
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,196 @@
+#include "zelto/ui/shell/snapshot.hpp"
+
+#include <cmath>
+
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/ui/home/home.hpp"
+
+namespace zelto::shell {
+namespace {
+
+constexpr std::uint64_t kNoCursor = 254;
+
+const char* right_tab_name(RightTab t) {
+    switch (t) {
+        case RightTab::Prototype: return "Prototype";
+        case RightTab::Inspect: return "Inspect";
+        case RightTab::Design: break;
+    }
+    return "Design";
+}
+
+const char* region_name(std::uint8_t region) {
+    switch (region) {
+        case 1: return "layers";
+        case 2: return "canvas";
+        case 3: return "properties";
+        default: return "toolbar";
+    }
+}
+
+// The last render the worker answered with: full, partial (with the pixels drawn again) or reused.
+Json render_work_json(const std::optional<RenderStats>& stats) {
+    if (!stats) return nullptr;
+    switch (stats->work.kind) {
+        case RenderWorkKind::reused: return Json{{"kind", "reused"}};
+        case RenderWorkKind::partial: return Json{{"kind", "partial"}, {"pixels", stats->work.redrawn}};
+        case RenderWorkKind::full: break;
+    }
+    return Json{{"kind", "full"}};
+}
+
+Json rect_json(const UiRect& r) {
+    return Json::array({snapshot_number(r.x0), snapshot_number(r.y0), snapshot_number(r.x1), snapshot_number(r.y1)});
+}
+
+}  // namespace
+
+Json snapshot_number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+namespace {
+
+const char* present_scale_name(PresentScale s) {
+    switch (s) {
+        case PresentScale::FitWidth: return "fitWidth";
+        case PresentScale::Fill: return "fill";
+        case PresentScale::Actual: return "actual";
+        case PresentScale::Fit: break;
+    }
+    return "fit";
+}
+
+const char* home_section_name(HomeSection s) {
+    switch (s) {
+        case HomeSection::Online: return "online";
+        case HomeSection::Templates: return "templates";
+        case HomeSection::Recents: break;
+    }
+    return "recents";
+}
+
+// The presentation and the preview are stand-ins that keep no hotspots yet.
+Json presenter_json(const PresentationStandIn& p) {
+    return Json{{"start", p.start}, {"hotspots", hotspot_rows({})}};
+}
+
+Json preview_json(const PreviewStandIn& p) {
+    return Json{{"start", p.start}, {"hotspots", hotspot_rows({})}};
+}
+
+Json online_json(const UiState& ui) {
+    const WindowUi& w = ui.window;
+    return Json{{"open", w.home && w.home_section == HomeSection::Online},
+                {"files", online_file_rows(ui.engine.prefs.online_files)},
+                {"checking", false},
+                {"problems", 0},
+                {"confirmRemove", nullptr},
+                {"rename", nullptr}};
+}
+
+Json repaint_causes_json(const UiState& ui) {
+    Json out = Json::object();
+    for (const auto& [where, count] : ui.repaint_causes) out[where.first + ":" + std::to_string(where.second)] = count;
+    return out;
+}
+
+// The live-collaboration interface is not built: only the engine's session count.
+Json live_json(const UiState& ui) {
+    return Json{{"session", nullptr}, {"sessions", ui.engine.live_state.sessions.size()}, {"status", "none"}};
+}
+
+using KeyBuilder = Json (*)(const UiState&);
+struct SnapshotKey {
+    const char* key;
+    KeyBuilder build;
+};
+
+// One row per key, in the order they are built. The window keys (`window`, `windows`) come with the
+// windows' own work.
+const SnapshotKey kSnapshotKeys[] = {
+    {"rightTab", [](const UiState& ui) { return Json(right_tab_name(ui.window.right_tab)); }},
+    {"leftTab", [](const UiState& ui) { return Json(ui.window.left_tab == LeftTab::Assets ? "Assets" : "File"); }},
+    {"home", [](const UiState& ui) { return Json(ui.window.home); }},
+    {"online", online_json},
+    {"tabs", snapshot_tabs},
+    {"homeSection", [](const UiState& ui) { return Json(home_section_name(ui.window.home_section)); }},
+    {"homeRecents", home_recents_snapshot},
+    {"dark", [](const UiState& ui) { return Json(ui.dark); }},
+    {"focus",
+     [](const UiState& ui) {
+         return Json{{"region", region_name(ui.window.focused_region)}, {"keyboard", ui.window.keyboard_focus}};
+     }},
+    // The preference wins; the system is asked only when it is off.
+    {"reduceMotion",
+     [](const UiState& ui) { return Json(ui.engine.prefs.reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
+    {"presenting", [](const UiState& ui) { return Json(ui.window.presentation.has_value()); }},
+    {"presenter",
+     [](const UiState& ui) { return ui.window.presentation ? presenter_json(*ui.window.presentation) : Json(nullptr); }},
+    {"presentOptions",
+     [](const UiState& ui) {
+         const PresentOptions& o = ui.window.present_options;
+         return Json{{"scale", present_scale_name(o.scale)}, {"deviceFrame", o.device_frame}, {"comments", o.comments},
+                     {"hotspotHints", o.hotspot_hints}, {"inspect", o.inspect}};
+     }},
+    {"preview", [](const UiState& ui) { return ui.window.preview ? preview_json(*ui.window.preview) : Json(nullptr); }},
+    {"mainMenu", [](const UiState& ui) { return Json(ui.window.main_menu_open); }},
+    {"palette", [](const UiState& ui) { return Json(ui.window.palette_query.has_value()); }},
+    // No variables window, branch review, Dev Mode focus, annotation filter or style picker yet.
+    {"variables", [](const UiState&) { return Json(false); }},
+    {"versionHistory", [](const UiState& ui) { return Json(ui.window.version_history_open); }},
+    {"branchReview", [](const UiState&) { return Json(nullptr); }},
+    {"devCompare",
+     [](const UiState& ui) {
+         const auto& d = ui.window.dev_compare;
+         if (!d) return Json(nullptr);
+         return Json{{"id", d->node}, {"mode", "sideBySide"}, {"split", snapshot_number(static_cast<float>(d->split))}};
+     }},
+    {"devFocus", [](const UiState&) { return Json(nullptr); }},
+    {"annotationFilter", [](const UiState&) { return Json("all"); }},
+    {"colorProfileDialog",
+     [](const UiState& ui) {
+         switch (ui.window.color_profile_dialog) {
+             case 0: return Json("srgb");
+             case 1: return Json("displayP3");
+             default: return Json(nullptr);
+         }
+     }},
+    {"stylePicker", [](const UiState&) { return Json(nullptr); }},
+    {"stylePickerView", [](const UiState&) { return Json("grid"); }},
+    {"textPreview", [](const UiState& ui) { return Json(ui.window.text_preview.has_value()); }},
+    {"comments", comments_snapshot},
+    {"frameMs", [](const UiState& ui) { return snapshot_number(ui.window.frame_ms); }},
+    {"renderMs", [](const UiState& ui) { return snapshot_number(ui.window.render_ms); }},
+    {"framesDrawn", [](const UiState& ui) { return Json(ui.frames_drawn); }},
+    {"repaintCauses", repaint_causes_json},
+    {"canvas",
+     [](const UiState& ui) {
+         return Json{{"rect", rect_json(ui.window.canvas_rect)}, {"renderWork", render_work_json(ui.window.canvas.stats)}};
+     }},
+    {"live", live_json},
+    {"tool", [](const UiState& ui) { return tool_snapshot(ui.engine); }},
+    {"cursor",
+     [](const UiState& ui) {
+         const std::uint64_t cursor = ui.window.canvas.cursor_code;
+         return (cursor & 0xFF) == kNoCursor ? Json(nullptr) : Json(canvas_cursor_name(cursor));
+     }},
+    {"panels",
+     [](const UiState& ui) {
+         const WindowUi& w = ui.window;
+         return Json{{"left", snapshot_number(w.panel_widths[0])},
+                     {"right", snapshot_number(w.panel_widths[1])},
+                     {"leftCollapsed", w.left_collapsed}};
+     }},
+    {"status", [](const UiState& ui) { return engine_status_json(ui.engine); }},
+    {"lastError", [](const UiState& ui) { return ui.window.last_error ? Json(*ui.window.last_error) : Json(nullptr); }},
+    {"toast", [](const UiState& ui) { return ui.window.status ? Json(ui.window.status->text) : Json(nullptr); }},
+};
+
+}  // namespace
+
+Json ui_state_snapshot(const UiState& ui) {
+    Json out = Json::object();
+    for (const SnapshotKey& k : kSnapshotKeys) out[k.key] = k.build(ui);
+    return out;
+}
+
+}  // namespace zelto::shell

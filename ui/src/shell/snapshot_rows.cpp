@@ -1,0 +1,110 @@
+// The snapshot's lists: tabs, online files and presentation hotspots, and the comments state.
+#include <algorithm>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "zelto/engine/online_files.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/ui/standins/comment_list.hpp"
+#include "zelto/ui/shell/snapshot.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+
+namespace zelto::shell {
+namespace {
+
+const OnlineFile* online_record(const Prefs& prefs, const LiveSession& s) {
+    for (const OnlineFile& f : prefs.online_files)
+        if (f.file == s.file && live_same_server(f.server, s.server)) return &f;
+    return nullptr;
+}
+
+std::string day_of(std::uint64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(std::min<std::uint64_t>(seconds, 253402300799ULL));
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return {};
+    return fmt::format("{:04}-{:02}-{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+}  // namespace
+
+Json snapshot_tabs(const UiState& ui) {
+    Json out = Json::array();
+    const LiveState& live = ui.engine.live_state;
+    for (const DocTab& tab : ui.engine.tabs) {
+        const auto session = live_session_of_tab(live, tab.id);
+        const auto it = session ? live.sessions.find(*session) : live.sessions.end();
+        const LiveSession& rec = it != live.sessions.end() ? it->second : live.default_session;
+        Json kind = nullptr;
+        // A session counts once it is shown in this very tab and done publishing.
+        if (it != live.sessions.end() && rec.tab == tab.id && !rec.publishing) {
+            const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(ui.engine.prefs, rec) : nullptr;
+            kind = file && !file->shared ? "private" : "shared";
+        }
+        out.push_back(Json{{"name", tab.document->name}, {"live", kind}});
+    }
+    return out;
+}
+
+std::string online_file_detail(const OnlineFile& f) {
+    const std::string_view shared = f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared");
+    const std::string_view line = ui_tr_text("{server} · {shared} · Opened {date}");
+    const std::string date = day_of(f.opened);
+    // One pass over the pattern, so a server name holding braces stays as written.
+    std::string out;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line.substr(i).starts_with("{server}")) {
+            out += f.server;
+            i += 8;
+        } else if (line.substr(i).starts_with("{shared}")) {
+            out += shared;
+            i += 8;
+        } else if (line.substr(i).starts_with("{date}")) {
+            out += date;
+            i += 6;
+        } else {
+            out.push_back(line[i++]);
+        }
+    }
+    return out;
+}
+
+Json online_file_rows(const std::vector<OnlineFile>& files) {
+    Json out = Json::array();
+    for (const OnlineFile& f : files)
+        out.push_back(Json{{"file", f.file},
+                           {"name", f.name},
+                           {"detail", online_file_detail(f)},
+                           {"shared", f.shared.has_value()},
+                           {"state", "unknown"},
+                           {"hasOwnerToken", online_file_has_owner_token(f)}});
+    return out;
+}
+
+Json hotspot_rows(std::span<const HotspotRow> rows) {
+    Json out = Json::array();
+    for (const HotspotRow& h : rows)
+        out.push_back(Json{{"id", h.id},
+                           {"rect", Json::array({snapshot_number(h.rect.x0), snapshot_number(h.rect.y0),
+                                                 snapshot_number(h.rect.x1), snapshot_number(h.rect.y1)})}});
+    return out;
+}
+
+Json comments_snapshot(const UiState& ui) {
+    const CommentsStandIn& c = ui.window.comments_ui;
+    Json out = Json::object();
+    out["open"] = c.open_thread ? Json(*c.open_thread) : Json(nullptr);
+    out["draft"] = c.new_comment ? Json::array({snapshot_number(c.new_comment->first), snapshot_number(c.new_comment->second)})
+                                 : Json(nullptr);
+    out["draftText"] = c.new_comment ? Json(c.draft) : Json(nullptr);
+    out["filter"] = std::string(comment_filter_name(c.filter));
+    out["sort"] = c.sort_by_page ? "page" : "date";
+    out["search"] = c.search;
+    out["editing"] = c.edit ? Json::array({c.edit->thread, c.edit->index}) : Json(nullptr);
+    out["mentions"] = Json::array();
+    if (c.mentions_showing)
+        for (const std::string& name : c.mentions) out["mentions"].push_back(name);
+    return out;
+}
+
+}  // namespace zelto::shell

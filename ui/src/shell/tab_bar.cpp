@@ -1,0 +1,222 @@
+// The tab bar: home tab, document tabs with their markers and close buttons, new document and theme.
+#include "zelto/ui/shell/tab_bar.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "widgets/common.hpp"
+#include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "zelto/ui/shell/windows/platform.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+using namespace widget;
+
+constexpr UiColor kLogoBlue{0x0D, 0x99, 0xFF, 255};
+
+std::size_t scalar_count(std::string_view s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::optional<std::size_t> index_of(const Engine& e, std::uint64_t id) {
+    for (std::size_t i = 0; i < e.tabs.size(); ++i)
+        if (e.tabs[i].id == id) return i;
+    return std::nullopt;
+}
+
+// Tabs move into windows of their own only where the platform can show more than one window.
+bool windows_can_open(const UiState& ui) {
+    return ui.windows_platform && !ui.windows_platform->single_native_window();
+}
+
+// The pointer's place on the screen: the window's content origin plus the pointer, none while the
+// platform does not know where the window is.
+std::optional<UiVec2> pointer_on_screen(const UiState& ui, UiVec2 pointer) {
+    if (!ui.windows_platform) return std::nullopt;
+    const std::uint64_t w = current_window_id(ui);
+    std::optional<UiRect> at = ui.windows_platform->inner_rect(w);
+    if (!at) at = ui.windows_platform->outer_rect(w);
+    if (!at) return std::nullopt;
+    return UiVec2{at->x0 + pointer.x, at->y0 + pointer.y};
+}
+
+}  // namespace
+
+void tab_open_in_window_menu(UiContext& ctx, const UiResult& tab, std::uint64_t tab_id, TabBarRequests& req) {
+    if (!ui_context_popup(ctx, tab)) return;
+    ImGui::Dummy(ImVec2(kTabMenuWidth, 0));
+    if (ui_menu_item(ctx, ui_tr_text("Open in new window"), {})) {
+        req.tear_off = std::pair{tab_id, std::optional<UiVec2>()};
+        ui_popup_close(ctx);
+    }
+    ui_popup_end(ctx);
+}
+
+bool tab_drag_tears_off(float pointer_y, float centre_y) { return std::abs(pointer_y - centre_y) > kTearOffDistance; }
+
+float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved) {
+    float w = static_cast<float>(name_chars) * 7.2f + 64;
+    if (marker != TabMarker::None) {
+        w += 18;
+        if (unsaved) w += 12;
+    }
+    return std::clamp(w, 120.0f, 220.0f);
+}
+
+TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id) {
+    const LiveSession* s = live_session_shown_in(engine.live_state, tab_id);
+    if (!s) return TabMarker::None;
+    return s->kind == LiveSessionKind::live ? TabMarker::Shared : TabMarker::Private;
+}
+
+void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
+    if (req.switch_to) {
+        if (auto i = index_of(ui.engine, *req.switch_to)) {
+            (void)shell_run_command(ui, "doc.switch", Json{{"index", *i}});
+            ui.window.home = false;
+        }
+    }
+    if (req.tear_off) {
+        std::optional<UiVec2> at;
+        if (req.tear_off->second) at = UiVec2{req.tear_off->second->x - 60, req.tear_off->second->y - 20};
+        const auto i = index_of(ui.engine, req.tear_off->first);
+        auto r = i ? shell_open_in_window(ui, ctx, OpenIndex{*i}, at)
+                   : std::variant<std::uint64_t, std::string>(
+                         ui_tr_fmt("no open file {index}", {{"index", std::to_string(req.tear_off->first)}}));
+        if (auto* message = std::get_if<std::string>(&r)) set_status(ui, *message);
+    }
+    if (req.close) {
+        const auto i = index_of(ui.engine, *req.close);
+        if (!i) return;
+        const DocTab& tab = ui.engine.tabs[*i];
+        if (!engine_tab_unsaved(tab) || tab.branch) {
+            (void)shell_run_command(ui, "file.close", Json{{"index", *i}});
+            return;
+        }
+        ui.window.find_replace.reset();
+        const std::string alt = format_shortcut(std::string_view("Alt"), ui_shortcut_style() == ShortcutStyle::word);
+        set_status(ui, ui_tr_fmt("Unsaved changes: save first, or close again with {key} to discard", {{"key", alt}}));
+        if (req.alt_held) (void)shell_run_command(ui, "file.close", Json{{"index", *i}, {"force", true}});
+    }
+}
+
+void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
+    const Tokens t = widget::tokens(ctx);
+    fill(r, t.tab_bar_bg, 0);
+    const float cy = (r.y0 + r.y1) / 2;
+    const bool has_doc_tab = std::ranges::any_of(ui.engine.tabs, [&](const DocTab& d) { return tab_in_current_window(ui, d.id); });
+    TabBarRequests req;
+    // 1, 2. Home tab.
+    const UiRect home{r.x0 + 8, r.y0, r.x0 + 52, r.y1};
+    {
+        UiResult h = interact(ctx, child_id("home"), home, Sense{true, false, true});
+        const bool selected = ui.window.home || !has_doc_tab;
+        ui_hover_text(h, ui_tr_text("Home"));
+        ui_a11y_tab(ctx, h.id, home, ui_tr_text("Home"), selected);
+        if (selected)
+            fill(home, t.tab_selected_bg, 0);
+        else if (h.hovered)
+            fill(home, t.hover_bg, 0);
+        icon(square_at((home.x0 + home.x1) / 2, cy, 16), Icon::Home, t.icon);
+        if (h.clicked) ui.window.home = true;
+        painter()->AddLine(ImVec2(home.x1 - 0.5f, r.y0), ImVec2(home.x1 - 0.5f, r.y1), col(t.border), 1);
+    }
+    // 3. The tabs of the documents that belong to this window.
+    float x = home.x1;
+    {
+        for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i) {
+            const DocTab& tab = ui.engine.tabs[i];
+            if (!tab_in_current_window(ui, tab.id)) continue;  // another window's document
+            const std::string name = tab.document ? tab.document->name : std::string();
+            const TabMarker marker = tab_marker(ui.engine, tab.id);
+            const bool unsaved = engine_tab_unsaved(tab);
+            const float w = tab_width(scalar_count(name), marker, unsaved);
+            const UiRect tr{x, r.y0, x + w, r.y1};
+            x += w;
+            const bool selected = i == ui.engine.active && !ui.window.home;
+            // The close button takes the pointer before the tab under it does.
+            const ImVec2 m = ImGui::GetIO().MousePos;
+            const bool pointer_in = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+                                    contains(tr, {m.x, m.y});
+            bool closing = false;
+            if (selected || pointer_in) {
+                const UiRect cb = square_at(tr.x1 - 16, cy, 18);
+                UiResult c = interact(ctx, child_id("tabclose", tab.id), cb, Sense{true, false, true});
+                ui_hover_text_labelled(ctx, c, ui_tr_text("Close tab"));
+                if (c.hovered) fill(cb, t.pressed_bg, 4);
+                if (c.clicked) {
+                    req.close = tab.id;
+                    closing = true;
+                }
+            }
+            // With one window only, tabs are not dragged.
+            const bool draggable = windows_can_open(ui);
+            UiResult res = interact(ctx, child_id("tab", tab.id), tr, Sense{true, draggable, true});
+            // Let go well above or below the bar: the tab leaves for a window of its own.
+            if (draggable && res.drag_stopped && tab_drag_tears_off(m.y, cy))
+                req.tear_off = std::pair{tab.id, pointer_on_screen(ui, {m.x, m.y})};
+            if (draggable) tab_open_in_window_menu(ctx, res, tab.id, req);
+            std::string label = name;
+            if (marker == TabMarker::Private) label = ui_tr_fmt("{name}, online, open only to you", {{"name", name}});
+            if (marker == TabMarker::Shared) label = ui_tr_fmt("{name}, in a live session", {{"name", name}});
+            ui_a11y_tab(ctx, res.id, tr, label, selected);
+            if (marker != TabMarker::None) ui_hover_text(res, label);
+            if (selected)
+                fill(tr, t.tab_selected_bg, 0);
+            else if (pointer_in)
+                fill(tr, t.hover_bg, 0);
+            icon(square_at(tr.x0 + 18, cy, 14), Icon::Logo, kLogoBlue);
+            const float room = w - (marker != TabMarker::None ? 18.0f : 0.0f) - (unsaved ? 72.0f : 60.0f);
+            const std::string shown = ui_elide(name, std::max(0.0f, room), 12);
+            text({tr.x0 + 32, cy - 6}, shown, 12, t.text);
+            if (marker != TabMarker::None)
+                icon(square_at(tr.x1 - 38, cy, 14), marker == TabMarker::Private ? Icon::LivePrivate : Icon::LiveShared,
+                     marker == TabMarker::Private ? t.icon_secondary : t.success);
+            if (unsaved) text({tr.x0 + 32 + text_width(shown, 12) + 4, cy - 6}, "•", 12, t.text);
+            if (selected || pointer_in) icon(square_at(tr.x1 - 16, cy, 10), Icon::Close, t.icon_secondary);
+            if (res.clicked && !closing && !req.close) req.switch_to = tab.id;
+            if (pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Middle)) req.close = tab.id;
+            painter()->AddLine(ImVec2(tr.x1 - 0.5f, r.y0 + 10), ImVec2(tr.x1 - 0.5f, r.y1 - 10), col(t.border), 1);
+        }
+    }
+    // 4. New document.
+    {
+        const UiRect nb = square_at(x + 20, cy, 28);
+        UiResult n = interact(ctx, child_id("newtab"), nb, Sense{true, false, true});
+        ui_hover_text_labelled(
+            ctx, n, ui_label_with_shortcut(ui_tr_text("New design file"), engine_action_shortcut("file.new", true)));
+        if (n.hovered) fill(nb, t.hover_bg, 5);
+        icon(square_at(x + 20, cy, 14), Icon::Plus, t.icon);
+        if (n.clicked) {
+            (void)shell_run_command(ui, "file.new", Json::object());
+            ui.window.home = false;
+        }
+    }
+    // 5. Theme switch.
+    {
+        const UiRect tb = square_at(r.x1 - 24, cy, 28);
+        UiResult s = interact(ctx, child_id("theme"), tb, Sense{true, false, true});
+        ui_hover_text_labelled(ctx, s, ui_tr_text("Toggle light/dark theme"));
+        if (s.hovered) fill(tb, t.hover_bg, 5);
+        icon(square_at(r.x1 - 24, cy, 14), ui.dark ? Icon::Sun : Icon::Moon, t.icon);
+        if (s.clicked) (void)shell_run_command(ui, ui.dark ? "view.themeLight" : "view.themeDark", Json::object());
+    }
+    req.alt_held = ImGui::GetIO().KeyAlt;
+    tab_bar_apply(ui, ctx, req);
+}
+
+}  // namespace zelto::shell

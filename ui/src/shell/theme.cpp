@@ -1,0 +1,159 @@
+#include "zelto/ui/shell/theme.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <shared_mutex>
+
+#include "zelto/base/ascii.hpp"
+#include "zelto/doc/node.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/text/font_db.hpp"
+#include "zelto/ui/canvas/canvas.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/theme/look.hpp"
+#include "zelto/ui/i18n/script_classes.hpp"
+#include "zelto/ui/standins/shell.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr std::uint8_t kAllScripts = kScriptKana | kScriptHangul | kScriptHan;
+
+// Every language the interface has a table for, whether or not it is installed yet.
+constexpr std::array<std::string_view, 9> kLanguageCodes = {"en", "de", "es", "es-419", "fr",
+                                                            "ja", "ko", "pt-BR", "zh-Hans"};
+
+std::string_view current_language_code() {
+    const auto langs = ui_languages();
+    const std::uint8_t i = ui_current_language();
+    return i < langs.size() ? langs[i].code : std::string_view("en");
+}
+
+bool any_button_down(UiContext& ctx) {
+    std::shared_lock lock(ctx.lock());
+    const UiWindowFrame* w = ctx.find_window(ctx.current_window());
+    return w && std::ranges::any_of(w->buttons_down, [](bool down) { return down; });
+}
+
+bool font_database_loaded() {
+    FontDb& db = text_font_db();
+    std::shared_lock lock(db.mutex);
+    return db.system_fonts_scanned;
+}
+
+// Steps of the script set on later frames: it only grows while the language stays.
+void follow_scripts(UiState& ui, UiContext& ctx) {
+    std::uint8_t set = ui.font_language ? ui.font_scripts : 0;
+    if (set != kAllScripts) {
+        set |= ui_lang_script(current_language_code());
+        if (ui.window.preferences_open)
+            for (std::string_view code : kLanguageCodes) set |= ui_lang_script(code);
+        set |= static_cast<std::uint8_t>(ui_typed_scripts(ctx) & kAllScripts);
+        const DocTab* tab = ui.engine.active_tab();
+        // A drag changes the document every frame; it is scanned once the button is up.
+        if (tab && tab->document && !any_button_down(ctx)) {
+            const std::pair<std::uint64_t, std::uint64_t> key{tab->id, tab->revision};
+            if (ui.font_scan != key) {
+                ui.font_scan = key;
+                set |= doc_text_scripts(*tab->document);
+            }
+        }
+    }
+    const std::string code(current_language_code());
+    if (ui.font_language != code || set != ui.font_scripts) {
+        ui.font_language = code;
+        ui.font_scripts = set;
+        install_ui_fonts(ui, true, set);
+    }
+}
+
+}  // namespace
+
+bool theme_is_dark(std::string_view preference, std::optional<bool> system_dark) {
+    if (preference == "dark") return true;
+    if (preference == "system") return system_dark.value_or(false);
+    return false;
+}
+
+std::optional<bool> os_dark_from_color_scheme(std::string_view printed) {
+    std::string_view v = ascii_trim(printed);
+    if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'') v = v.substr(1, v.size() - 2);
+    if (v == "prefer-dark") return true;
+    if (v == "prefer-light" || v == "default") return false;
+    return std::nullopt;
+}
+
+std::uint8_t ui_lang_script(std::string_view tag) {
+    const std::string_view primary = tag.substr(0, tag.find_first_of("-_"));
+    if (ascii_iequal(primary, "ja")) return kScriptKana | kScriptHan;
+    if (ascii_iequal(primary, "ko")) return kScriptHangul;
+    if (ascii_iequal(primary, "zh")) return kScriptHan;
+    return 0;
+}
+
+std::uint8_t doc_text_scripts(const Document& doc) {
+    std::uint32_t set = 0;
+    for (const auto& [id, ref] : doc.nodes) {
+        if (!ref) continue;
+        set |= ui_text_scripts(ref->name);
+        if (const TextData* t = doc_kind_get<TextData>(ref->kind)) set |= ui_text_scripts(t->characters);
+        if ((set & kAllScripts) == kAllScripts) break;
+    }
+    return static_cast<std::uint8_t>(set & kAllScripts);
+}
+
+void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
+    // Only the characters the interface can show are baked from the script faces: the language's
+    // texts (every language's name while the preferences show the list) and the active document's
+    // layer names and texts.
+    UiGlyphSet glyphs;
+    if (with_scripts) {
+        ui_glyphs_add_language(glyphs, ui_current_language(), ui.window.preferences_open);
+        if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document)
+            for (const auto& [id, ref] : tab->document->nodes) {
+                if (!ref) continue;
+                glyphs.add_text(ref->name);
+                if (const TextData* t = doc_kind_get<TextData>(ref->kind)) glyphs.add_text(t->characters);
+            }
+    }
+    ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts,
+                                   std::string(current_language_code()), std::move(glyphs));
+}
+
+void apply_language_theme(UiState& ui, UiContext& ctx) {
+    const Prefs& prefs = ui.engine.prefs;
+    // 1. Language, chosen again only when the preference changed.
+    if (ui.seen_language != prefs.language) {
+        const std::optional<std::string> system = ui.host ? ui.host->system_languages() : std::nullopt;
+        (void)ui_choose_language(prefs.language, system ? std::optional<std::string_view>(*system) : std::nullopt);
+        ui.seen_language = prefs.language;
+    }
+    // 2, 3. Fonts: the plain set on the first frame, then whatever the scripts on screen need.
+    if (!ui.fonts_installed) {
+        install_ui_fonts(ui, false, 0);
+        ui.fonts_installed = true;
+    } else if (font_database_loaded()) {
+        follow_scripts(ui, ctx);
+    }
+    // 4, 5. Theme and its tokens, into the toolkit's look.
+    const bool dark = theme_is_dark(prefs.theme, ui.host ? ui.host->system_dark() : std::nullopt);
+    ui.dark = dark;
+    if (ui.engine.dark_theme != (dark ? 1 : 0)) engine_set_dark_theme(ui.engine, dark);
+    const Tokens& tokens = dark ? ui_tokens_dark() : ui_tokens_light();
+    ui_tokens_set(ctx, tokens);
+    if (ImGuiContext* g = ctx.imgui()) ui_look_apply(ui_visuals_from_tokens(tokens), g->Style);
+    // 6. Reduced motion: the preference, else the desktop's wish.
+    ui_style_install(ctx, prefs.reduce_motion || (ui.host && ui.host->system_reduce_motion()));
+    // 7. This window's render worker, started by its first frame.
+    canvas_worker_ensure(ui);
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,164 @@
+// Closing windows: the platform's close request is intercepted, unsaved work is asked about, and the
+// close pass at the start of the main window's frame closes the documents and removes the window. The
+// main window closing while others are open hands its place to the first of them.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "dialogs/window.hpp"
+
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr float kPromptWidth = 340;
+
+void repaint(UiState& ui, std::uint64_t window) {
+    if (ui.windows_platform) ui.windows_platform->repaint(window);
+}
+
+std::optional<std::size_t> index_of_tab(const Engine& e, std::uint64_t tab_id) {
+    for (std::size_t i = 0; i < e.tabs.size(); ++i)
+        if (e.tabs[i].id == tab_id) return i;
+    return std::nullopt;
+}
+
+// Every document of the window closes without being saved; refusals are of no interest here.
+void close_documents_of(UiState& ui, std::uint64_t window) {
+    std::vector<std::uint64_t> ids;
+    for (const DocTab& t : ui.engine.tabs)
+        if (window_of_tab(ui, t.id) == window) ids.push_back(t.id);
+    for (std::uint64_t id : ids)
+        if (auto i = index_of_tab(ui.engine, id))
+            (void)ui.engine.execute("file.close", Json{{"index", *i}, {"force", true}});
+}
+
+// The first secondary window takes the main window's place: its state, position, size and documents.
+void promote_first(UiState& ui) {
+    SecondaryWindow first = std::move(ui.secondary_windows.front());
+    ui.secondary_windows.erase(ui.secondary_windows.begin());
+    shell_swap_window_state(ui, first.ui, first.extra);
+    if (WindowPlatform* p = ui.windows_platform.get()) {
+        if (first.outer_position) p->move_root(*first.outer_position);
+        p->resize_root(first.inner_size);
+    }
+    ui.focused_window = 0;
+    // Its documents are listed nowhere now, so they belong to the main window.
+    (void)shell_pick_window_tab(ui, first.remembered_tab);
+}
+
+}  // namespace
+
+std::vector<std::string> window_unsaved_names(const UiState& ui, std::uint64_t window) {
+    std::vector<std::string> names;
+    for (const DocTab& t : ui.engine.tabs)
+        if (window_of_tab(ui, t.id) == window && !t.branch && engine_tab_unsaved(t))
+            names.push_back(t.document ? t.document->name : std::string());
+    return names;
+}
+
+void shell_intercept_close(UiState& ui) {
+    WindowPlatform* p = ui.windows_platform.get();
+    const std::uint64_t w = current_window_id(ui);
+    // A dialog's way out (the terms' decline) asks as the main window's close button does.
+    const bool dialog_asked = w == 0 && std::exchange(ui.main_close_requested, false);
+    if (ui.quit_confirmed || !p || !(p->close_requested(w) || dialog_asked)) return;
+    const bool unsaved = !window_unsaved_names(ui, w).empty();
+    if (w == 0) {
+        if (unsaved) {
+            p->cancel_close(0);
+            ui.window.unsaved_prompt_open = true;
+            p->repaint(0);
+            return;
+        }
+        // The program ends only with the last window.
+        if (!ui.secondary_windows.empty()) p->cancel_close(0);
+        ui.pending_window_closes.push_back(0);
+        p->repaint(0);
+        return;
+    }
+    if (unsaved) {
+        ui.window.unsaved_prompt_open = true;
+        p->repaint(w);
+        return;
+    }
+    ui.pending_window_closes.push_back(w);
+    p->repaint(0);
+}
+
+void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
+    WindowUi& win = ui.window;
+    if (!win.unsaved_prompt_open) return;
+    const std::uint64_t w = current_window_id(ui);
+    const std::vector<std::string> names = window_unsaved_names(ui, w);
+    // Saved or closed meanwhile: the question is moot and the window stays.
+    if (names.empty()) {
+        win.unsaved_prompt_open = false;
+        return;
+    }
+    const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
+    std::string joined;
+    for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
+    bool discard = false, cancel = false;
+    const bool open = dialog_window(
+        tokens, DialogWindow{std::string(ui_tr_text("Unsaved changes")), "unsaved_changes", DialogAnchor::Centre, kPromptWidth},
+        [&] {
+            ui_wrapped_label(ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}}),
+                             tokens.text)(ctx);
+            ImGui::Dummy(ImVec2(0, 12));
+            discard = ui_text_button(ctx, ui_tr_text("Close without saving"), true, true).clicked;
+            ImGui::SameLine();
+            cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
+        });
+    if (discard) {
+        win.unsaved_prompt_open = false;
+        ui.pending_window_closes.push_back(w);
+        repaint(ui, 0);
+        return;
+    }
+    win.unsaved_prompt_open = !cancel && open;
+}
+
+void shell_close_windows(UiState& ui) {
+    // 1. The queued closes, in the order they were asked for.
+    const std::vector<std::uint64_t> closes = std::exchange(ui.pending_window_closes, {});
+    for (std::uint64_t id : closes) {
+        if (id == 0 && ui.secondary_windows.empty()) {
+            ui.quit_confirmed = true;
+            if (ui.windows_platform) ui.windows_platform->close_root();
+            continue;
+        }
+        if (ui.secondary_windows.empty()) continue;
+        if (id != 0 && !find_secondary_window(ui, id)) continue;
+        close_documents_of(ui, id);
+        if (id != 0) std::erase_if(ui.secondary_windows, [&](const SecondaryWindow& w) { return w.id == id; });
+        else promote_first(ui);
+    }
+    // 2. Documents closed elsewhere leave their windows; a window without documents goes.
+    for (SecondaryWindow& w : ui.secondary_windows)
+        std::erase_if(w.tabs, [&](std::uint64_t t) { return !index_of_tab(ui.engine, t); });
+    std::erase_if(ui.secondary_windows, [](const SecondaryWindow& w) { return w.tabs.empty(); });
+    // 3. Focus.
+    if (ui.focused_window != 0 && !find_secondary_window(ui, ui.focused_window)) ui.focused_window = 0;
+    if (ui.windows_platform && ui.windows_platform->has_focus(0)) ui.focused_window = 0;
+    // 4. The main window draws now: its document is the active one.
+    Engine& e = ui.engine;
+    const DocTab* active = e.active_tab();
+    if (active && window_of_tab(ui, active->id) == 0) return;
+    for (std::size_t i = 0; i < e.tabs.size(); ++i)
+        if (window_of_tab(ui, e.tabs[i].id) == 0) {
+            e.active = i;
+            return;
+        }
+    if (ui.secondary_windows.empty() && !active && !e.tabs.empty()) e.active = 0;
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,121 @@
+// A secondary window's frame: its state exchanged in, the shared layout drawn under the panic guard,
+// and everything put back, so one layout serves every window.
+#include <algorithm>
+#include <exception>
+
+#include "zelto/ui/shell/main_layout.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/theme.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+void report_panic(UiState& ui, std::uint64_t window, const std::string& message) {
+    set_status(ui, "Internal error (please report): " + message);
+    if (WindowPlatform* p = ui.windows_platform.get()) {
+        p->panic_reported(ui, message);
+        p->repaint(window);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> shell_catch_panic(const std::function<void()>& body) {
+    try {
+        body();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    } catch (...) {
+        return std::string("panic");
+    }
+}
+
+bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body) {
+    const auto message = shell_catch_panic(body);
+    if (!message) return false;
+    report_panic(ui, window, *message);
+    return true;
+}
+
+void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout) {
+    // 2. A window that is gone draws nothing; it closes once no longer declared.
+    if (!find_secondary_window(ui, id)) return;
+    WindowUi waiting = window_state_default();
+    WindowExtra waiting_extra;
+    bool swapped = false;
+    std::optional<std::uint64_t> main_tab;
+    // Puts the main window's state back and this window's into its record (dropped when the record
+    // went away), then makes the main window's document active again.
+    auto restore = [&](bool belongs, std::optional<UiRect> outer, std::optional<UiRect> inner) {
+        if (swapped) {
+            shell_swap_window_state(ui, waiting, waiting_extra);
+            swapped = false;
+            if (SecondaryWindow* w = find_secondary_window(ui, id)) {
+                if (belongs && ui.engine.active_tab()) w->remembered_tab = ui.engine.active_tab()->id;
+                if (outer) w->outer_position = UiVec2{outer->x0, outer->y0};
+                if (inner) w->inner_size = UiVec2{inner->width(), inner->height()};
+                w->ui = std::move(waiting);
+                w->extra = std::move(waiting_extra);
+            }
+        }
+        ui.current_window.reset();
+        (void)shell_pick_window_tab(ui, std::exchange(ui.main_saved_tab, std::nullopt));
+    };
+    const bool failed = shell_panic_guard(ui, id, [&] {
+        // 3. What the frame starts from.
+        if (const DocTab* t = ui.engine.active_tab()) main_tab = t->id;
+        const std::size_t tabs_before = ui.engine.tabs.size();
+        std::uint64_t largest = 0;
+        for (const DocTab& t : ui.engine.tabs) largest = std::max(largest, t.id);
+        const Prefs prefs = ui.engine.prefs;
+        // 4, 5. This window's state where the layout reads it; its document active.
+        SecondaryWindow* rec = find_secondary_window(ui, id);
+        waiting = std::exchange(rec->ui, window_state_default());
+        waiting_extra = std::exchange(rec->extra, WindowExtra{});
+        const std::optional<std::uint64_t> remembered = rec->remembered_tab;
+        shell_swap_window_state(ui, waiting, waiting_extra);
+        swapped = true;
+        ui.current_window = id;
+        ui.main_saved_tab = main_tab;
+        (void)shell_pick_window_tab(ui, remembered);
+        // 6.
+        WindowPlatform* platform = ui.windows_platform.get();
+        if (platform && platform->has_focus(id)) ui.focused_window = id;
+        // 7. The layout under its own guard: the bookkeeping below runs whatever happened there.
+        shell_intercept_close(ui);
+        (void)shell_panic_guard(ui, id, [&] {
+            if (layout) {
+                layout();
+            } else {
+                apply_language_theme(ui, ctx);
+                show_main_layout(ui, ctx);
+            }
+        });
+        // 8. Documents opened in this frame join this window.
+        if (SecondaryWindow* w = find_secondary_window(ui, id))
+            for (const DocTab& t : ui.engine.tabs)
+                if (t.id > largest && window_of_tab(ui, t.id) == 0) w->tabs.push_back(t.id);
+        // 9, 10.
+        shell_follow_active_tab(ui, tabs_before);
+        if (!(prefs == ui.engine.prefs) && platform) {
+            platform->repaint(0);
+            for (const SecondaryWindow& w : ui.secondary_windows)
+                if (w.id != id) platform->repaint(w.id);
+        }
+        // 11 – 14.
+        const DocTab* active = ui.engine.active_tab();
+        const bool belongs = active && tab_in_current_window(ui, active->id);
+        std::optional<UiRect> outer, inner;
+        if (platform) {
+            outer = platform->outer_rect(id);
+            inner = platform->inner_rect(id);
+        }
+        restore(belongs, outer, inner);
+    });
+    if (failed && (swapped || ui.current_window)) restore(false, std::nullopt, std::nullopt);
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,272 @@
+// Secondary windows: ownership of documents, opening a document in a window of its own, declaring the
+// windows, exchanging a window's state, the active document per window, focus, window effects, list.
+#include "zelto/ui/shell/windows/windows.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "zelto/base/path_text.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr UiVec2 kDefaultInnerSize{1280, 800};
+constexpr float kCascade = 32;
+
+std::optional<std::size_t> index_of_tab(const Engine& e, std::uint64_t tab_id) {
+    for (std::size_t i = 0; i < e.tabs.size(); ++i)
+        if (e.tabs[i].id == tab_id) return i;
+    return std::nullopt;
+}
+
+std::string tab_name(const DocTab& t) { return t.document ? t.document->name : std::string(); }
+
+std::string title_of(const DocTab* tab) {
+    if (!tab) return "Zelto";
+    return fmt::format("{}{} – Zelto", tab_name(*tab), engine_tab_unsaved(*tab) ? " •" : "");
+}
+
+const DocTab* open_tab(const Engine& e, std::optional<std::uint64_t> tab_id) {
+    if (!tab_id) return nullptr;
+    auto i = index_of_tab(e, *tab_id);
+    return i ? &e.tabs[*i] : nullptr;
+}
+
+// The active document of window `w` as the window itself would show it: the engine's while its frame
+// runs, else the one its saved state keeps.
+const DocTab* window_active_tab(const UiState& ui, std::uint64_t w) {
+    const Engine& e = ui.engine;
+    std::optional<std::uint64_t> id;
+    if (w == current_window_id(ui)) {
+        if (const DocTab* t = e.active_tab()) id = t->id;
+    } else if (w == 0) {
+        id = ui.main_saved_tab;
+    } else {
+        for (const SecondaryWindow& s : ui.secondary_windows)
+            if (s.id == w) id = s.remembered_tab;
+    }
+    const DocTab* t = open_tab(e, id);
+    return t && window_of_tab(ui, t->id) == w ? t : nullptr;
+}
+
+void remove_everywhere(UiState& ui, std::uint64_t tab_id) {
+    for (SecondaryWindow& w : ui.secondary_windows) std::erase(w.tabs, tab_id);
+}
+
+std::optional<std::uint64_t> non_negative(const Json& args, const char* key) {
+    if (!args.is_object()) return std::nullopt;
+    auto it = args.find(key);
+    if (it == args.end() || !it->is_number_integer()) return std::nullopt;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    const auto v = it->get<std::int64_t>();
+    return v >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(v)) : std::nullopt;
+}
+
+}  // namespace
+
+std::uint64_t window_of_tab(const UiState& ui, std::uint64_t tab_id) {
+    for (const SecondaryWindow& w : ui.secondary_windows)
+        if (std::ranges::find(w.tabs, tab_id) != w.tabs.end()) return w.id;
+    return 0;
+}
+
+std::uint64_t current_window_id(const UiState& ui) { return ui.current_window.value_or(0); }
+
+bool tab_in_current_window(const UiState& ui, std::uint64_t tab_id) {
+    return window_of_tab(ui, tab_id) == current_window_id(ui);
+}
+
+SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id) {
+    for (SecondaryWindow& w : ui.secondary_windows)
+        if (w.id == id) return &w;
+    return nullptr;
+}
+
+std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiContext&, const OpenSource& source,
+                                                              std::optional<UiVec2> position) {
+    // 1. Why files would stay tabs here.
+    WindowPlatform* platform = ui.windows_platform.get();
+    std::optional<std::string> message;
+    if (!platform || platform->single_native_window())
+        message = std::string(ui_tr_text("This build has one window: files open as tabs"));
+    else if (platform->screen_reader_active())
+        message = std::string(ui_tr_text("With a screen reader running, files open as tabs in the main window"));
+    // 2, 3. The document.
+    std::uint64_t tab_id = 0;
+    if (const auto* by_index = std::get_if<OpenIndex>(&source)) {
+        if (by_index->index >= ui.engine.tabs.size())
+            return ui_tr_fmt("no open file {index}", {{"index", std::to_string(by_index->index)}});
+        if (message) return *message;
+        tab_id = ui.engine.tabs[by_index->index].id;
+    } else {
+        std::optional<Json> ran;
+        if (const auto* by_path = std::get_if<OpenPath>(&source)) {
+            // The path's bytes go on as they are or not at all: a repaired name would be another file.
+            auto text = path_bytes_to_utf8(by_path->path);
+            if (!text) {
+                ui.window.home = false;
+                ui.window.last_error = text.error();
+                return text.error();
+            }
+            ran = shell_run_command(ui, "file.open", Json{{"path", *text}});
+        } else {
+            ran = shell_run_command(ui, "file.new", Json::object());
+        }
+        const DocTab* active = ui.engine.active_tab();
+        ui.window.home = false;
+        if (!ran || !active) return ui.window.last_error.value_or(std::string(ui_tr_text("no file opened")));
+        if (message) return *message;
+        tab_id = active->id;
+    }
+    // 4. A document belongs to one window only.
+    remove_everywhere(ui, tab_id);
+    // 5 – 7. The new window copies the layout of the one it was opened from and cascades from it.
+    const std::uint64_t from = current_window_id(ui);
+    const std::optional<UiRect> outer = platform->outer_rect(from);
+    const std::optional<UiRect> inner = platform->inner_rect(from);
+    SecondaryWindow w;
+    w.id = ++ui.window_counter;
+    w.tabs = {tab_id};
+    w.remembered_tab = tab_id;
+    w.ui.panel_widths = ui.window.panel_widths;
+    w.ui.left_tab = ui.window.left_tab;
+    w.ui.right_tab = ui.window.right_tab;
+    w.ui.resize_edges = ui.window.resize_edges;
+    w.inner_size = inner ? UiVec2{inner->width(), inner->height()} : kDefaultInnerSize;
+    if (position) w.outer_position = position;
+    else if (outer) w.outer_position = UiVec2{outer->x0 + kCascade, outer->y0 + kCascade};
+    // 8.
+    const std::uint64_t id = w.id;
+    ui.secondary_windows.push_back(std::move(w));
+    ui.focused_window = id;
+    platform->repaint(0);
+    return id;
+}
+
+std::string secondary_window_title(const UiState& ui, const SecondaryWindow& w) {
+    return title_of(open_tab(ui.engine, w.remembered_tab));
+}
+
+void shell_show_windows(UiState& ui) {
+    WindowPlatform* platform = ui.windows_platform.get();
+    if (!platform) return;
+    for (const SecondaryWindow& w : ui.secondary_windows) {
+        NativeWindowDesc d;
+        d.title = secondary_window_title(ui, w);
+        d.position = w.outer_position;
+        d.inner_size = w.inner_size;
+        d.min_inner_size = {800, 500};
+        d.drop_files = true;
+        d.title_bar_style = w.ui.resize_edges ? 1 : 0;
+        platform->declare(w.id, d);
+    }
+}
+
+void shell_swap_window_state(UiState& ui, WindowUi& w, WindowExtra& extra) {
+    std::swap(ui.window, w);
+    // The status message and the last error describe the program, not a window: swapped back.
+    std::swap(ui.window.status, w.status);
+    std::swap(ui.window.last_error, w.last_error);
+    std::swap(ui.regions_known, extra.regions_known);
+    std::swap(ui.regions_recording, extra.regions_recording);
+    std::swap(ui.keys, extra.keys);
+    // The clipboard marker, the theme and the closing flag live outside the exchanged blocks.
+}
+
+std::pair<std::size_t, std::size_t> shell_pick_window_tab(UiState& ui, std::optional<std::uint64_t> remembered) {
+    Engine& e = ui.engine;
+    const std::size_t n = e.tabs.size();
+    if (remembered)
+        if (auto i = index_of_tab(e, *remembered); i && tab_in_current_window(ui, *remembered)) {
+            e.active = *i;
+            return {e.active, n};
+        }
+    if (const DocTab* t = e.active_tab(); t && tab_in_current_window(ui, t->id)) return {e.active, n};
+    for (std::size_t i = 0; i < n; ++i)
+        if (tab_in_current_window(ui, e.tabs[i].id)) {
+            e.active = i;
+            break;
+        }
+    return {e.active, n};
+}
+
+void shell_follow_active_tab(UiState& ui, std::size_t tabs_before) {
+    const DocTab* t = ui.engine.active_tab();
+    if (!t || tab_in_current_window(ui, t->id)) return;
+    // A closed document hands the active index on; the window that lost it keeps the focus.
+    if (ui.engine.tabs.size() < tabs_before) return;
+    const std::uint64_t owner = window_of_tab(ui, t->id);
+    WindowPlatform* platform = ui.windows_platform.get();
+    if (owner == 0) {
+        ui.main_saved_tab = t->id;
+    } else if (SecondaryWindow* w = find_secondary_window(ui, owner)) {
+        w->remembered_tab = t->id;
+    }
+    ui.focused_window = owner;
+    if (platform) {
+        platform->focus(owner);
+        platform->repaint(owner);
+    }
+}
+
+std::variant<Json, std::string> shell_focus_window(UiState& ui, std::uint64_t id) {
+    if (id != 0 && !find_secondary_window(ui, id)) return ui_tr_fmt("no window {id}", {{"id", std::to_string(id)}});
+    ui.focused_window = id;
+    if (ui.windows_platform) ui.windows_platform->focus(id);
+    return Json{{"focused", id}};
+}
+
+void shell_window_effects(UiState& ui, UiContext& ctx) {
+    std::vector<UiEffect> effects = std::move(ui.deferred_effects);
+    ui.deferred_effects.clear();
+    for (const UiEffect& e : effects) {
+        if (e.name == "window.new") {
+            OpenSource source = OpenNew{};
+            if (auto index = non_negative(e.args, "index")) source = OpenIndex{static_cast<std::size_t>(*index)};
+            else if (e.args.is_object() && e.args.contains("path") && e.args["path"].is_string())
+                source = OpenPath{e.args["path"].get<std::string>()};
+            auto r = shell_open_in_window(ui, ctx, source);
+            if (auto* m = std::get_if<std::string>(&r)) set_status(ui, *m);
+        } else if (e.name == "window.fullscreen") {
+            WindowPlatform* platform = ui.windows_platform.get();
+            if (!platform) continue;
+            const std::uint64_t w = current_window_id(ui);
+            bool on = !platform->fullscreen(w);
+            if (e.args.is_object() && e.args.contains("on") && e.args["on"].is_boolean()) on = e.args["on"].get<bool>();
+            platform->set_fullscreen(w, on);
+        } else {
+            const std::uint64_t id = non_negative(e.args, "id").value_or(std::numeric_limits<std::uint64_t>::max());
+            auto r = shell_focus_window(ui, id);
+            if (auto* m = std::get_if<std::string>(&r)) set_status(ui, *m);
+        }
+    }
+}
+
+Json shell_window_list(const UiState& ui) {
+    Json out = Json::array();
+    auto entry = [&](std::uint64_t w) {
+        const DocTab* active = window_active_tab(ui, w);
+        Json files = Json::array();
+        for (const DocTab& t : ui.engine.tabs)
+            if (window_of_tab(ui, t.id) == w) files.push_back(tab_name(t));
+        Json o = Json::object();
+        o["id"] = w;
+        o["main"] = w == 0;
+        o["title"] = title_of(active);
+        o["files"] = std::move(files);
+        o["active"] = active ? Json(tab_name(*active)) : Json(nullptr);
+        o["focused"] = w == ui.focused_window;
+        out.push_back(std::move(o));
+    };
+    entry(0);
+    for (const SecondaryWindow& w : ui.secondary_windows) entry(w.id);
+    return out;
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,59 @@
+#include "zelto/ui/standins/shell.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+// One line of secondary text 12 points in from the rectangle's top left, clipped to it.
+void placeholder(const UiState& ui, UiRect rect, std::string_view text) {
+    if (rect.width() <= 0 || rect.height() <= 0) return;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const Tokens& tokens = ui.dark ? ui_tokens_dark() : ui_tokens_light();
+    draw->PushClipRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), true);
+    draw->AddText(ImVec2(rect.x0 + 12, rect.y0 + 12), ui_color_to_toolkit(tokens.text_secondary), text.data(),
+                  text.data() + text.size());
+    draw->PopClipRect();
+}
+
+// The same at the layout cursor, taking the room of one line from the layout.
+void placeholder_here(UiState& ui, std::string_view text) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    ImGui::Dummy(ImVec2(1, 36));  // height only: an auto-sized popup must not grow with it
+    placeholder(ui, UiRect{p.x, p.y, p.x + w, p.y + 36}, text);
+}
+
+}  // namespace
+
+void tab_bar_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Tabs not available yet")); }
+void rail_stand_in(UiState&, UiRect) {}
+void left_panel_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Layers not available yet")); }
+void home_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Home screen not available yet")); }
+void live_people_strip_stand_in(UiState&, UiContext&, UiRect) {}
+void frame_presets_panel_stand_in(UiState& ui, UiContext&) {
+    placeholder_here(ui, ui_tr_text("Frame presets not available yet"));
+}
+void design_tab_body_stand_in(UiState& ui, UiContext&) {
+    placeholder_here(ui, ui_tr_text("Design properties not available yet"));
+}
+void proto_panel_show_stand_in(UiState& ui, UiContext&) {
+    placeholder_here(ui, ui_tr_text("Prototype panel not available yet"));
+}
+void inspect_tab_stand_in(UiState& ui, UiContext&) { placeholder_here(ui, ui_tr_text("Dev Mode not available yet")); }
+void live_share_section_stand_in(UiState& ui, UiContext&) {
+    placeholder_here(ui, ui_tr_text("Live sessions not available yet"));
+}
+void live_pass_stand_in(UiState&) {}
+void prototype_pass_stand_in(UiState&) {}
+bool network_poll_stand_in(UiState&) { return false; }
+
+}  // namespace zelto::shell

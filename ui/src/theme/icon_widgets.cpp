@@ -1,0 +1,113 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/theme/icons.hpp"
+#include "zelto/ui/host/slots.hpp"
+
+namespace zelto {
+namespace {
+
+constexpr float kGalleryCellW = 118, kGalleryCellH = 70, kGalleryMargin = 10;
+
+float pixels_per_point() {
+    float s = ImGui::GetIO().DisplayFramebufferScale.x;
+    return s > 0 ? s : 1;
+}
+
+UiRect item_rect() {
+    ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    return {a.x, a.y, b.x, b.y};
+}
+
+UiLayer current_layer() {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    if (w->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip))
+        return {UiOrder::foreground, ui_id("window", std::uint64_t{w->ID})};
+    return {UiOrder::background, ui_id("background")};
+}
+
+}  // namespace
+
+UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, std::string_view tooltip) {
+    const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
+    ImGui::PushID(static_cast<int>(icon));
+    std::string label = "##" + std::string(tooltip);
+    UiResponse r;
+    r.clicked = ImGui::InvisibleButton(label.c_str(), ImVec2(size, size));
+    r.id = ImGui::GetItemID();
+    r.rect = item_rect();
+    r.hovered = ImGui::IsItemHovered();
+    r.held = ImGui::IsItemActive();
+    ImGui::PopID();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    std::optional<UiColor> bg;
+    if (selected) bg = tokens.selected_bg;
+    else if (r.held) bg = tokens.pressed_bg;
+    else if (r.hovered) bg = tokens.hover_bg;
+    if (bg) draw->AddRectFilled(ImVec2(r.rect.x0, r.rect.y0), ImVec2(r.rect.x1, r.rect.y1), ui_color_to_toolkit(*bg), 5);
+    const float side = size >= 22 ? 16 : 12;
+    const float cx = (r.rect.x0 + r.rect.x1) / 2, cy = (r.rect.y0 + r.rect.y1) / 2;
+    ui_icon_paint_in_rect(draw, pixels_per_point(), {cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2}, icon,
+                          selected ? tokens.link : tokens.icon);
+    if (!tooltip.empty()) {
+        // Stand-in for the labelled hover text of the shared widgets: the toolkit's tooltip.
+        if (r.hovered) ImGui::SetTooltip("%.*s", static_cast<int>(tooltip.size()), tooltip.data());
+        ui_a11y_button(ctx, r.id, r.rect, tooltip);
+        if (selected) ui_a11y_toggle_button(ctx, r.id, r.rect, tooltip, true);
+    }
+    UiWidget w;
+    w.id = r.id;
+    w.layer = current_layer();
+    w.rect = r.rect;
+    w.click = true;
+    w.focusable = true;
+    ui_widget_add(ctx, w);
+    return r;
+}
+
+UiVec2 icon_gallery_cell(std::size_t i, float width) {
+    std::size_t cols = static_cast<std::size_t>(std::max(1.0f, std::floor((width - 20) / kGalleryCellW)));
+    return {kGalleryMargin + kGalleryCellW * static_cast<float>(i % cols),
+            kGalleryMargin + kGalleryCellH * static_cast<float>(i / cols)};
+}
+
+void icon_gallery(UiContext& ctx) {
+    const std::optional<Tokens> tokens = ui_tokens(ctx);
+    const UiColor bg = tokens ? tokens->panel_bg : ui_rgb(0xFFFFFF);
+    const UiColor icon_color = tokens ? tokens->icon : ui_rgb(0x1E1E1E);
+    const UiColor text_color = tokens ? tokens->text : ui_rgb(0x1E1E1E);
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(bg));
+    ImGui::Begin("icon_gallery", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##icon_gallery", vp->Size);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float ppp = pixels_per_point();
+    constexpr float sizes[4] = {12, 16, 24, 32}, lefts[4] = {0, 16, 40, 72};
+    for (std::size_t i = 0; i < kIconCount; ++i) {
+        UiVec2 cell = icon_gallery_cell(i, vp->Size.x);
+        float x = origin.x + cell.x, y = origin.y + cell.y;
+        for (int k = 0; k < 4; ++k)
+            ui_icon_paint_in_rect(draw, ppp, {x + lefts[k], y, x + lefts[k] + sizes[k], y + sizes[k]}, static_cast<Icon>(i),
+                                  icon_color);
+        std::string_view name = ui_icon_name(static_cast<Icon>(i));
+        draw->AddText(ImGui::GetFont(), 10, ImVec2(x, y + 40), ui_color_to_toolkit(text_color), name.data(),
+                      name.data() + name.size());
+    }
+    ImGui::End();
+}
+
+}  // namespace zelto

@@ -1,0 +1,213 @@
+#include "widgets/common.hpp"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/slots.hpp"
+
+namespace zelto::widget {
+namespace {
+
+thread_local int popup_depth = 0;
+
+}  // namespace
+
+UiLayer current_layer() {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    if (popup_depth > 0 || (w->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)))
+        return {UiOrder::foreground, ui_id("window", std::uint64_t{w->ID})};
+    return {UiOrder::background, ui_id("background")};
+}
+
+namespace {
+
+// Layout-order counters per toolkit window, started afresh every frame.
+struct AutoIds {
+    ImGuiContext* context = nullptr;
+    int frame = -1;
+    std::unordered_map<ImGuiID, std::uint64_t> next;
+};
+
+}  // namespace
+
+Tokens tokens(UiContext& ctx) { return ui_tokens(ctx).value_or(ui_tokens_light()); }
+
+UiColor dim(UiColor c) {
+    auto d = [](std::uint8_t v) {
+        return static_cast<std::uint8_t>(std::trunc(std::clamp(v * 0.4 + 0.5, 0.0, 255.0)));
+    };
+    return {d(c.r), d(c.g), d(c.b), d(c.a)};
+}
+
+ImGuiID im_id(UiId id) { return static_cast<ImGuiID>(id ^ (id >> 32)); }
+
+UiId parent_id() { return ui_id("parent", std::uint64_t{ImGui::GetCurrentWindow()->IDStack.back()}); }
+
+UiId child_id(std::string_view literal, std::uint64_t index, std::string_view text) {
+    return ui_id_child(ui_id(literal, index ^ parent_id(), text), "w");
+}
+
+UiId auto_id(std::string_view kind) {
+    static thread_local AutoIds ids;
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    ImGuiContext* c = ImGui::GetCurrentContext();
+    if (ids.context != c || ids.frame != ImGui::GetFrameCount()) {
+        ids.context = c;
+        ids.frame = ImGui::GetFrameCount();
+        ids.next.clear();
+    }
+    return ui_id(kind, ids.next[w->ID]++ ^ parent_id());
+}
+
+UiRect alloc(float w, float h) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const UiRect r{p.x, p.y, p.x + w, p.y + h};
+    ImGui::ItemSize(ImVec2(w, h));
+    return r;
+}
+
+float available_width() { return ImGui::GetContentRegionAvail().x; }
+
+bool activation_key(UiContext& ctx) { return ui_key_pressed_bare(ctx, "Enter") || ui_key_pressed_bare(ctx, "Space"); }
+
+UiResult interact(UiContext& ctx, UiId id, UiRect rect, Sense sense, bool enabled) {
+    UiResult r;
+    r.id = id;
+    r.rect = rect;
+    r.enabled = enabled;
+    r.senses_click = sense.click && enabled;
+    const ImGuiID iid = im_id(id);
+    const ImRect bb(rect.x0, rect.y0, rect.x1, rect.y1);
+    // Our ids are made without the toolkit's id stack, which is what keeps a held widget active from
+    // frame to frame: without this a press held over two frames loses the widget, and no click follows.
+    ImGui::KeepAliveID(iid);
+    ImGui::ItemAdd(bb, iid);
+    bool hovered = false, held = false, pressed = false;
+    if ((sense.click || sense.drag) && enabled) {
+        pressed = ImGui::ButtonBehavior(bb, iid, &hovered, &held, ImGuiButtonFlags_MouseButtonLeft);
+    } else {
+        // Hover without taking the pointer: a clickable widget drawn over this area still gets it.
+        hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+                  ImGui::IsMouseHoveringRect(bb.Min, bb.Max);
+    }
+    r.hovered = hovered;
+    r.held = held;
+    if (enabled && (sense.click || sense.drag)) {
+        if (sense.focusable && ImGui::IsItemActivated()) ui_focus_request(ctx, id);
+        r.has_focus = sense.focusable && ui_has_focus_id(ctx, id);
+        bool was_dragging = false;
+        if (sense.drag) {
+            const UiId drag_slot = ui_id_child(id, "drag_state");
+            was_dragging = ui_mem_get_bool(ctx, drag_slot).value_or(false);
+            const bool dragging = held && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+            r.dragged = dragging;
+            r.drag_started = dragging && !was_dragging;
+            r.drag_stopped = was_dragging && !dragging;
+            if (dragging != was_dragging) ui_mem_set_bool(ctx, drag_slot, dragging);
+        }
+        r.clicked = sense.click && pressed && !was_dragging;
+        if (sense.click && r.has_focus && activation_key(ctx)) r.clicked = true;
+        r.secondary_clicked = sense.click && hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right);
+    }
+    if (sense.click || sense.drag || sense.focusable) {
+        UiWidget w;
+        w.id = id;
+        w.layer = current_layer();
+        w.rect = rect;
+        w.click = sense.click;
+        w.drag = sense.drag;
+        w.focusable = sense.focusable;
+        w.enabled = enabled;
+        ui_widget_add(ctx, w);
+    }
+    return r;
+}
+
+void popup_depth_push() { ++popup_depth; }
+void popup_depth_pop() { popup_depth = std::max(0, popup_depth - 1); }
+
+ImDrawList* painter() { return ImGui::GetWindowDrawList(); }
+
+void fill(UiRect r, UiColor c, float radius) {
+    if (c.a == 0) return;
+    painter()->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), col(c), radius);
+}
+
+void outline(UiRect r, UiColor c, float radius, float width) {
+    if (c.a == 0 || width <= 0) return;
+    const float h = width / 2;
+    painter()->AddRect(ImVec2(r.x0 + h, r.y0 + h), ImVec2(r.x1 - h, r.y1 - h), col(c), std::max(0.0f, radius - h), 0,
+                       width);
+}
+
+float text_width(std::string_view s, float size) { return ui_text_width(s, size); }
+float text_height(float size) { return size; }
+
+void text(UiVec2 p, std::string_view s, float size, UiColor c) {
+    if (s.empty()) return;
+    painter()->AddText(ImGui::GetFont(), size, iv(p), col(c), s.data(), s.data() + s.size());
+}
+
+void text_mid(UiRect r, float x, std::string_view s, float size, UiColor c) {
+    text({x, (r.y0 + r.y1) / 2 - size / 2}, s, size, c);
+}
+
+void text_centred(UiRect r, std::string_view s, float size, UiColor c) {
+    const float w = text_width(s, size);
+    text({(r.x0 + r.x1) / 2 - w / 2, (r.y0 + r.y1) / 2 - size / 2}, s, size, c);
+}
+
+float pixels_per_point() {
+    const float s = ImGui::GetIO().DisplayFramebufferScale.x;
+    return s > 0 ? s : 1;
+}
+
+void icon(UiRect r, Icon i, UiColor c) { ui_icon_paint_in_rect(painter(), pixels_per_point(), r, i, c); }
+
+void text_clipped(UiRect clip, float x, float y, std::string_view s, float size, UiColor c) {
+    if (s.empty() || clip.x1 <= clip.x0) return;
+    ImFont* font = ImGui::GetFont();
+    const float scale = size / font->FontSize;
+    // Skip what lies left of the clip and stop past its right edge: a pasted megabyte costs what shows.
+    const char* p = s.data();
+    const char* end = s.data() + s.size();
+    const char* first = p;
+    float fx = x;
+    while (p < end) {
+        unsigned int ch = 0;
+        const int n = ImTextCharFromUtf8(&ch, p, end);
+        const float adv = font->GetCharAdvance(static_cast<ImWchar>(ch)) * scale;
+        if (fx + adv >= clip.x0) break;
+        fx += adv;
+        p += n > 0 ? n : 1;
+        first = p;
+    }
+    float lx = fx;
+    while (p < end && lx <= clip.x1) {
+        unsigned int ch = 0;
+        const int n = ImTextCharFromUtf8(&ch, p, end);
+        lx += font->GetCharAdvance(static_cast<ImWchar>(ch)) * scale;
+        p += n > 0 ? n : 1;
+    }
+    const ImVec4 cr(clip.x0, clip.y0, clip.x1, clip.y1);
+    painter()->AddText(font, size, ImVec2(fx, y), col(c), first, p, 0, &cr);
+}
+
+}  // namespace zelto::widget
+
+namespace zelto {
+
+const UiResult& ui_hover_text(const UiResult& r, std::string_view text) {
+    if (r.hovered && !text.empty() && ImGui::GetCurrentContext())
+        ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+    return r;
+}
+
+const UiResult& ui_hover_text_labelled(UiContext& ctx, const UiResult& r, std::string_view text) {
+    if (r.senses_click) ui_a11y_button(ctx, r.id, r.rect, text);
+    return ui_hover_text(r, text);
+}
+
+}  // namespace zelto

@@ -1,0 +1,124 @@
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <mutex>
+
+#include "widgets/common.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+
+namespace zelto {
+
+using namespace widget;
+
+namespace {
+
+constexpr float kMinPopupWidth = 48;
+
+UiId area_id(std::string_view popup) { return ui_id("popup_area", popup); }
+
+std::optional<std::string> open_popup(UiContext& ctx) {
+    std::shared_lock lock(ctx.lock());
+    return ctx.current().open_popup;
+}
+
+UiVec2 open_pos(UiContext& ctx) {
+    std::shared_lock lock(ctx.lock());
+    return ctx.current().open_popup_pos;
+}
+
+// Closes the open popup on a primary press outside it and outside its widget, or on Escape.
+bool closes_now(UiContext& ctx, std::string_view popup, UiRect widget) {
+    if (ui_consume_escape(ctx, ctx.current_window())) return true;
+    if (!ui_primary_pressed(ctx)) return false;
+    const std::optional<UiRect> area = ui_area_rect(ctx, area_id(popup));
+    return ui_pressed_outside_both(ctx, widget, area);
+}
+
+bool show(UiContext& ctx, const std::string& popup, float min_width) {
+    UiVec2 pos = open_pos(ctx);
+    const std::string name = "##popup_" + popup;
+    // Kept on the screen, as the toolkit's own menus are: by the size the popup had last frame (and
+    // its minimum width in the first), a popup near the right or bottom edge opens further in.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImGuiWindow* last = ImGui::FindWindowByName(name.c_str());
+    const ImVec2 size = last ? ImVec2(std::max(last->Size.x, min_width), last->Size.y) : ImVec2(min_width, 0);
+    pos.x = std::max(0.0f, std::min(pos.x, display.x - size.x));
+    pos.y = std::max(0.0f, std::min(pos.y, display.y - size.y));
+    ImGui::SetNextWindowPos(ImVec2(pos.x, pos.y));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
+    const Tokens t = tokens(ctx);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 13);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, col(t.panel_bg));
+    ImGui::PushStyleColor(ImGuiCol_Border, col(t.border));
+    ImGui::Begin(name.c_str(), nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(5);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
+    ui_area_set(ctx, area_id(popup), {p.x, p.y, p.x + s.x, p.y + s.y});
+    widget::popup_depth_push();
+    return true;
+}
+
+}  // namespace
+
+std::string ui_popup_id(const UiResult& w) { return fmt::format("{:016x}/popup", w.id); }
+
+bool ui_popup_is_open(UiContext& ctx, std::string_view popup) {
+    const auto open = open_popup(ctx);
+    return open && *open == popup;
+}
+
+bool ui_popup_is_open(UiContext& ctx, const UiResult& widget) { return ui_popup_is_open(ctx, ui_popup_id(widget)); }
+
+void ui_popup_close(UiContext& ctx) {
+    std::unique_lock lock(ctx.lock());
+    ctx.current().open_popup.reset();
+}
+
+bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
+    const std::string popup = ui_popup_id(w);
+    bool open = ui_popup_is_open(ctx, popup);
+    if (w.clicked) {
+        if (open) ui_popup_close(ctx);
+        else ui_popup_open_at(ctx, popup, {w.rect.x0, w.rect.y1});
+        open = !open;
+    } else if (open && closes_now(ctx, popup, w.rect)) {
+        ui_popup_close(ctx);
+        open = false;
+    }
+    if (!open) return false;
+    return show(ctx, popup, std::max({w.rect.width(), kMinPopupWidth, min_width}));
+}
+
+bool ui_context_popup(UiContext& ctx, const UiResult& row) {
+    const std::string popup = ui_popup_id(row);
+    bool open = ui_popup_is_open(ctx, popup);
+    if (row.secondary_clicked) {
+        const ImVec2 m = ImGui::GetMousePos();
+        ui_popup_open_at(ctx, popup, {m.x, m.y});
+        open = true;
+    } else if (row.clicked && open) {
+        ui_popup_close(ctx);
+        open = false;
+    } else if (open && closes_now(ctx, popup, row.rect)) {
+        ui_popup_close(ctx);
+        open = false;
+    }
+    if (!open) return false;
+    return show(ctx, popup, kMinPopupWidth);
+}
+
+void ui_popup_end(UiContext&) {
+    widget::popup_depth_pop();
+    ImGui::End();
+}
+
+}  // namespace zelto

@@ -1,0 +1,120 @@
+// Open, import and save through the host's dialogs, and the screen/page conversions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/actions/files.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::ShellFixture;
+
+// The file commands run for real, in a scratch folder of the test's own.
+struct FilesFixture : ShellFixture {
+    std::filesystem::path dir;
+    void SetUp() override {
+        ShellFixture::SetUp();
+        dir = std::filesystem::path(::testing::TempDir()) / ("shell_files_" + std::string(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
+    const std::filesystem::path target = dir / "Menu.zelto";
+    host->answers.push_back(target);
+    shell_save(ui);  // never saved: save as
+    ASSERT_EQ(host->dialogs.size(), 1u);
+    EXPECT_EQ(host->dialogs[0].title, "Save as");
+    EXPECT_EQ(host->dialogs[0].suggested, "Menu.zelto");
+    EXPECT_EQ(host->dialogs[0].extensions, (std::vector<std::string>{"zelto"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(target));
+    EXPECT_EQ(tab().file, target.string());
+    ASSERT_TRUE(ui.window.status);
+    EXPECT_EQ(ui.window.status->text, "Saved Menu.zelto");
+
+    // With a path the save runs without a dialog.
+    std::filesystem::remove(target);
+    shell_save(ui);
+    EXPECT_EQ(host->dialogs.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(target));
+    EXPECT_EQ(ui.window.status->text, "Saved");
+
+    // No document: Untitled; a cancelled dialog does nothing.
+    ui.engine.active = 9;
+    ui.window.status.reset();
+    shell_save(ui);
+    EXPECT_EQ(host->dialogs.back().suggested, "Untitled.zelto");
+    EXPECT_FALSE(ui.window.status);
+}
+
+TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
+    const std::filesystem::path saved = dir / "Plan.zelto";
+    ASSERT_TRUE(ui.engine.execute("file.saveAs", Json{{"path", saved.string()}}));
+    ASSERT_TRUE(ui.engine.execute("file.close", Json::object()));
+    const std::size_t tabs = ui.engine.tabs.size();
+    ui.window.home = true;
+    host->answers.push_back(saved);
+    shell_open_dialog(ui);
+    EXPECT_EQ(host->dialogs[0].title, "Open");
+    EXPECT_EQ(host->dialogs[0].extensions.front(), "zelto");
+    EXPECT_EQ(host->dialogs[0].extensions.size(), 11u);
+    EXPECT_FALSE(ui.window.home);
+    EXPECT_EQ(ui.engine.tabs.size(), tabs + 1);
+
+    shell_import_dialog(ui, true);  // cancelled
+    EXPECT_EQ(host->dialogs[1].title, "Place image");
+    EXPECT_EQ(host->dialogs[1].extensions.front(), "png");
+    host->answers.push_back(dir / "b.png");
+    shell_import_dialog(ui, false);
+    EXPECT_EQ(host->dialogs[2].title, "Import");
+    EXPECT_EQ(host->dialogs[2].extensions.back(), "fig");
+    EXPECT_TRUE(ui.window.last_error);  // the import's own failure is shown
+
+    // A name that is not UTF-8 would become another file if repaired: refused, shown, nothing run.
+    ui.window.home = true;
+    host->answers.push_back(std::filesystem::path(std::string("/tmp/caf\xE9.zelto")));
+    shell_open_dialog(ui);
+    EXPECT_EQ(ui.engine.tabs.size(), tabs + 1);
+    EXPECT_TRUE(ui.window.home);
+    EXPECT_EQ(ui.window.last_error, "path is not valid UTF-8");
+    EXPECT_EQ(ui.window.status->text, "path is not valid UTF-8");
+    host->answers.push_back(dir / std::string("\xFF.zelto"));
+    ui.window.last_error.reset();
+    shell_save_as(ui);
+    EXPECT_EQ(ui.window.last_error, "path is not valid UTF-8");
+    EXPECT_FALSE(std::filesystem::exists(dir / std::string("\xFF.zelto")));
+}
+
+TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {
+    Viewport& v = tab().viewport;
+    v.cx = 0;
+    v.cy = 0;
+    v.zoom = 2;
+    v.vw = 800;
+    v.vh = 600;
+    ui.window.canvas_rect = {100, 50, 900, 650};
+    struct Case {
+        double sx, sy, px, py;
+    };
+    const Case cases[] = {{500, 350, 0, 0}, {520, 350, 10, 0}, {100, 50, -200, -150}, {900, 650, 200, 150}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(screen_to_page(ui, c.sx, c.sy), (std::pair{c.px, c.py})) << c.sx << "," << c.sy;
+        EXPECT_EQ(page_to_screen(ui, c.px, c.py), (std::pair{c.sx, c.sy})) << c.px << "," << c.py;
+    }
+    // Zoom 0 divides by the smallest zoom instead of zero; no document gives the origin.
+    v.zoom = 0;
+    auto p = screen_to_page(ui, 101, 50);
+    EXPECT_TRUE(std::isfinite(p.first));
+    EXPECT_EQ(page_to_screen(ui, 5, 5), (std::pair{100.0, 50.0}));
+    ui.engine.active = 3;
+    EXPECT_EQ(screen_to_page(ui, 500, 350), (std::pair{0.0, 0.0}));
+    EXPECT_EQ(page_to_screen(ui, 10, 0), (std::pair{0.0, 0.0}));
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,128 @@
+// The menu action runner: copy and cut with their clipboard text, copy as PNG with its size cap,
+// copy as text and link, closing a modified tab, dialogs, and every other id as a command.
+#include <gtest/gtest.h>
+
+#include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/layer_clipboard.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::KeysFixture;
+
+std::string status_of(const UiState& ui) { return ui.window.status ? ui.window.status->text : ""; }
+
+TEST_F(KeysFixture, CopyAndCutFillTheEngineClipboardAndPutSvgOrTheMarker) {
+    const std::vector<NodeId> ids{add(RectangleKind{}, 0, 0, 10, 10), add(RectangleKind{}, 20, 0, 10, 10),
+                                  add(RectangleKind{}, 40, 0, 10, 10)};
+    engine_set_selection(ui.engine, ids);
+    canvas_menu_action(ui, "edit.copy");
+    ASSERT_EQ(host->texts_set.size(), 1u);
+    // SVG text when the exporter gives it, else the marker with the count.
+    const std::string& put = host->texts_set.back();
+    if (auto svg = layers_svg_text(doc(), ids))
+        EXPECT_EQ(put, *svg);
+    else
+        EXPECT_EQ(put, "zelto://clipboard/3");
+    EXPECT_EQ(ui.clipboard_marker, put);
+    ASSERT_TRUE(ui.engine.clipboard);
+    EXPECT_EQ(ui.engine.clipboard->roots.size(), 3u);
+
+    canvas_menu_action(ui, "edit.cut");
+    EXPECT_EQ(page_children(), 0u);
+    EXPECT_EQ(host->texts_set.size(), 2u);
+
+    engine_set_selection(ui.engine, {});
+    ASSERT_TRUE(ui.engine.execute("file.close", Json{{"force", true}}));
+    canvas_menu_action(ui, "edit.copy");
+    EXPECT_EQ(host->texts_set.back(), "zelto://clipboard/0");
+}
+
+TEST_F(KeysFixture, CopyAsPngRefusesTooLargeSelectionsBeforeDrawing) {
+    NodeId small = add(RectangleKind{}, 0, 0, 100, 50);
+    NodeId huge = add(FrameKind{}, 0, 0, 50000, 50000);
+    engine_set_selection(ui.engine, {small});
+    canvas_menu_action(ui, "edit.copyAsPng");
+    ASSERT_EQ(host->images_set.size(), 1u);
+    EXPECT_EQ(host->images_set[0].width, 200u);
+    EXPECT_EQ(host->images_set[0].height, 100u);
+    EXPECT_EQ(host->images_set[0].rgba.size(), 200u * 100u * 4u);
+    EXPECT_EQ(status_of(ui), "Copied as PNG");
+
+    engine_set_selection(ui.engine, {huge});
+    canvas_menu_action(ui, "edit.copyAsPng");
+    EXPECT_EQ(host->images_set.size(), 1u);
+    EXPECT_EQ(status_of(ui), "Selection too large to copy as PNG");
+    // The program goes on: another copy still works.
+    engine_set_selection(ui.engine, {small});
+    canvas_menu_action(ui, "edit.copyAsPng");
+    EXPECT_EQ(host->images_set.size(), 2u);
+}
+
+TEST_F(KeysFixture, CopyAsTextAndLinkWriteWhatTheyShould) {
+    NodeId r = add(RectangleKind{}, 0, 0, 10, 10);
+    TextData a;
+    a.characters = "first";
+    TextData b;
+    b.characters = "second";
+    NodeId ta = add(std::move(a), 0, 0, 10, 10);
+    NodeId tb = add(std::move(b), 0, 0, 10, 10);
+    engine_set_selection(ui.engine, {tb, r, ta});
+    canvas_menu_action(ui, "edit.copyAsText");
+    EXPECT_EQ(host->texts_set.back(), "second\nfirst");
+    EXPECT_EQ(status_of(ui), "Copied as text");
+    canvas_menu_action(ui, "edit.copyLink");
+    EXPECT_EQ(host->texts_set.back(), "zelto://node/" + std::to_string(tb));
+
+    engine_set_selection(ui.engine, {});
+    canvas_menu_action(ui, "edit.copyLink");
+    EXPECT_EQ(host->texts_set.back(), "zelto://node/0");
+    ASSERT_TRUE(ui.engine.execute("file.close", Json{{"force", true}}));
+    canvas_menu_action(ui, "edit.copyAsText");
+    EXPECT_EQ(host->texts_set.back(), "");
+    const std::size_t before = host->texts_set.size();
+    canvas_menu_action(ui, "edit.copyAsSvg");
+    canvas_menu_action(ui, "edit.copyAsPng");
+    EXPECT_EQ(host->texts_set.size(), before);
+    EXPECT_TRUE(host->images_set.empty());
+}
+
+TEST_F(KeysFixture, CloseAsksToSaveAModifiedTabAndClosesASavedOne) {
+    add(RectangleKind{}, 0, 0, 10, 10);
+    canvas_menu_action(ui, "file.close");
+    ASSERT_NE(ui.engine.active_tab(), nullptr);
+    EXPECT_EQ(status_of(ui), "Unsaved changes: save first (Ctrl+S), or close the tab with Alt-click to discard");
+    tab().saved = tab().document;
+    tab().unsaved_extra = false;
+    canvas_menu_action(ui, "file.close");
+    EXPECT_EQ(ui.engine.active_tab(), nullptr);
+}
+
+TEST_F(KeysFixture, DialogsAndOtherIds) {
+    // A cancelled import dialog runs nothing.
+    canvas_menu_action(ui, "file.import");
+    ASSERT_EQ(host->dialog_titles.size(), 1u);
+    EXPECT_FALSE(ui.window.status);
+    // Any other id is a command with no arguments.
+    const double zoom = tab().viewport.zoom;
+    canvas_menu_action(ui, "view.zoomIn");
+    EXPECT_GT(tab().viewport.zoom, zoom);
+    canvas_menu_action(ui, "no.suchAction");
+    EXPECT_EQ(status_of(ui), "unknown command `no.suchAction`");
+    // Dialogs not built yet say so rather than doing nothing.
+    canvas_menu_action(ui, "plugin.import");
+    EXPECT_NE(status_of(ui).find("not available"), std::string::npos);
+    // The export and find dialogs open in this window; find starts empty even when it was open.
+    for (const char* id : {"file.export", "file.exportSvg"}) {
+        ui.window.export_open = false;
+        canvas_menu_action(ui, id);
+        EXPECT_TRUE(ui.window.export_open) << id;
+    }
+    ui.window.find_replace = std::pair<std::string, std::string>{"old", "new"};
+    canvas_menu_action(ui, "edit.findReplace");
+    EXPECT_EQ(ui.window.find_replace, (std::pair<std::string, std::string>{}));
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,94 @@
+// The command runner: errors reach the log, the toast and the last error; effects run after failures
+// too; the toast's three seconds.
+#include <gtest/gtest.h>
+
+#include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/actions/runner.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::ShellFixture;
+
+CmdResult queue_then_fail(Engine& e, const Json&) {
+    engine_push_effect(e, "panel.assets", Json::object());
+    return std::unexpected(CmdError::message("refused on purpose"));
+}
+
+CmdResult queue_then_succeed(Engine& e, const Json&) {
+    engine_push_effect(e, "panel.prototype", Json::object());
+    return Json{{"done", true}};
+}
+
+struct RunnerFixture : ShellFixture {
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ui.engine.local_commands.push_back({"test.fail", "Fail", "{}", queue_then_fail, false});
+        ui.engine.local_commands.push_back({"test.succeed", "Succeed", "{}", queue_then_succeed, false});
+    }
+};
+
+TEST_F(RunnerFixture, UnknownCommandIsLoggedShownAndKept) {
+    EXPECT_FALSE(shell_run_command(ui, "no.suchThing", Json::object()));
+    const std::string text = "unknown command `no.suchThing`";
+    ASSERT_EQ(host->warnings.size(), 1u);
+    EXPECT_EQ(host->warnings[0].first, "zelto_ui");
+    EXPECT_EQ(host->warnings[0].second, "no.suchThing: " + text);
+    ASSERT_TRUE(ui.window.status);
+    EXPECT_EQ(ui.window.status->text, text);
+    EXPECT_FALSE(ui.window.status->shown_since);
+    EXPECT_EQ(ui.window.last_error, text);
+}
+
+TEST_F(RunnerFixture, EffectsRunAfterFailureAndSuccessAndSuccessKeepsTheLastError) {
+    EXPECT_FALSE(shell_run_command(ui, "test.fail", Json::object()));
+    EXPECT_EQ(ui.window.left_tab, LeftTab::Assets);
+    EXPECT_EQ(ui.window.last_error, "refused on purpose");
+    EXPECT_TRUE(ui.engine.effects.empty());
+
+    auto r = shell_run_command(ui, "test.succeed", Json::object());
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["done"], true);
+    EXPECT_EQ(ui.window.right_tab, RightTab::Prototype);
+    EXPECT_EQ(ui.window.last_error, "refused on purpose");
+}
+
+TEST_F(RunnerFixture, CallbacksRunOnlyForSuccessAndANewerCallReplacesAWaitingOne) {
+    int called = 0;
+    shell_run_command_then(ui, "test.fail", Json::object(), [&](UiState&, const Json&) { ++called; });
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(ui.window.last_error, "refused on purpose");
+    shell_run_command_then(ui, "test.succeed", Json::object(), [&](UiState&, const Json& v) {
+        EXPECT_EQ(v["done"], true);
+        ++called;
+    });
+    EXPECT_EQ(called, 1);
+
+    // A callback still waiting for an id is dropped uncalled by a newer call and by a cancel.
+    int stale = 0;
+    ui.pending.emplace_back("test.succeed", [&](UiState&, const Json&) { ++stale; });
+    ui.pending.emplace_back("other.cmd", [&](UiState&, const Json&) { ++stale; });
+    shell_run_command_then(ui, "test.succeed", Json::object(), nullptr);
+    ASSERT_EQ(ui.pending.size(), 1u);
+    EXPECT_EQ(ui.pending[0].first, "other.cmd");
+    shell_cancel_pending(ui, "other.cmd");
+    EXPECT_TRUE(ui.pending.empty());
+    EXPECT_EQ(stale, 0);
+}
+
+TEST_F(ShellFixture, ToastShowsThreeSecondsFromItsFirstFrameAndTheNewestWins) {
+    EXPECT_FALSE(status_toast_tick(ui, 10.0));  // nothing to show
+    set_status(ui, "first");
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 100.0), 3.0);  // first drawn now
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 101.5), 1.5);
+    set_status(ui, "second");  // replaces the first and starts afresh
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 102.0), 3.0);
+    EXPECT_EQ(ui.window.status->text, "second");
+    EXPECT_TRUE(status_toast_tick(ui, 104.9));
+    // Three seconds after its first frame it is gone, even when frames came rarely.
+    EXPECT_FALSE(status_toast_tick(ui, 105.0));
+    EXPECT_FALSE(ui.window.status);
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,167 @@
+// The text being edited on the canvas: caret geometry, the blink and its repaint, selection quads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "fixtures/shell_fixture.hpp"
+#include "fixtures/two_line_layout.hpp"
+#include "zelto/engine/routines/text_routines.hpp"
+#include "zelto/ui/canvas/overlays/outline.hpp"
+#include "zelto/ui/canvas/overlays/order.hpp"
+#include "zelto/ui/canvas/overlays/text_edit.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using Kind = CanvasShape::Kind;
+constexpr UiColor kSelectionFill{4, 46, 77, 77};
+
+struct CanvasTextEdit : test::ShellFixture {
+    NodeId text = 0;
+    void SetUp() override {
+        ShellFixture::SetUp();
+        show_canvas_800x600(1);
+        TextData t = text_data_default();
+        t.characters = "first\nsecond";
+        text = add(t, 100, 50, 200, 80);
+        TextEditState edit;
+        edit.node = text;
+        tab().text_edit = edit;
+    }
+    std::vector<CanvasShape> paint(double time) {
+        CanvasPainter p(canvas_measure_fixed);
+        canvas_paint_overlays(ui, p, ui_tokens_light(), ui.window.canvas_rect, time);
+        return p.shapes();
+    }
+    // The caret: a 1-point segment in the text colour.
+    static std::vector<CanvasShape> carets(const std::vector<CanvasShape>& shapes) {
+        std::vector<CanvasShape> out;
+        for (const CanvasShape& s : shapes)
+            if (s.kind == Kind::segment && s.width == 1 && s.color == ui_tokens_light().text) out.push_back(s);
+        return out;
+    }
+    static long fills(const std::vector<CanvasShape>& shapes) {
+        return std::count_if(shapes.begin(), shapes.end(),
+                             [](const CanvasShape& s) { return s.kind == Kind::poly_fill && s.color == kSelectionFill; });
+    }
+};
+
+TEST_F(CanvasTextEdit, CaretStandsOnItsLineUnderTheLayersTransformAndTheView) {
+    const TextLayout l = zelto::test::two_line_layout();
+    struct Case {
+        const char* what;
+        TextGeometry g;
+        std::uint64_t offset;
+        double zoom;
+        UiVec2 top, bottom;
+    };
+    // The view shows page (400, 300) at the canvas centre (400, 300); at zoom 2 page (0, 0) is (-400, -300).
+    const Case cases[] = {
+        {"start", {&l, 0, Affine::identity()}, 0, 1, {0, 0}, {0, 20}},
+        {"after one character", {&l, 0, Affine::identity()}, 1, 1, {10, 0}, {10, 20}},
+        {"second line", {&l, 0, Affine::identity()}, 3, 1, {10, 20}, {10, 40}},
+        {"the end stands on the last line", {&l, 0, Affine::identity()}, 4, 1, {20, 20}, {20, 40}},
+        {"past the end", {&l, 0, Affine::identity()}, 99, 1, {20, 20}, {20, 40}},
+        {"vertical offset and transform", {&l, 5, Affine::translate(100, 50)}, 0, 1, {100, 55}, {100, 75}},
+        {"zoomed", {&l, 0, Affine::identity()}, 1, 2, {-380, -300}, {-380, -260}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tab().viewport.zoom = c.zoom;
+        const auto got = ui_caret_on_canvas(c.g, ui, c.offset, c.zoom);
+        EXPECT_EQ(got[0], c.top);
+        EXPECT_EQ(got[1], c.bottom);
+    }
+    // Empty text at zoom 2: 28 points tall at the layer's origin, shifted by the vertical offset.
+    const TextLayout empty;
+    tab().viewport.zoom = 2;
+    const auto got = ui_caret_on_canvas({&empty, 3, Affine::translate(410, 310)}, ui, 0, 2);
+    EXPECT_EQ(got[0], (UiVec2{420, 326}));
+    EXPECT_EQ(got[1], (UiVec2{420, 354}));
+}
+
+TEST(CanvasCaretBlink, ShowsInTheFirstHalfOfEverySecondAndAsksForTheFlip) {
+    const struct {
+        double time;
+        bool shown;
+        double delay;
+    } cases[] = {
+        {0, true, 0.52},  {0.2, true, 0.32},  {0.5, false, 0.52}, {0.99, false, 0.03},
+        {1.0, true, 0.52}, {7.75, false, 0.27}, {std::numeric_limits<double>::quiet_NaN(), true, 0.5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(canvas_caret_shown(c.time), c.shown) << c.time;
+        EXPECT_NEAR(canvas_caret_flip_delay(c.time), c.delay, 1e-9) << c.time;
+    }
+}
+
+TEST_F(CanvasTextEdit, CaretBlinksAndASelectionShowsItsQuadsAndAStillCaret) {
+    // A caret alone: shown at 0.2 s, hidden at 0.7 s; no selection fill.
+    auto shapes = paint(0.2);
+    ASSERT_EQ(carets(shapes).size(), 1u);
+    const CanvasShape caret = carets(shapes)[0];
+    EXPECT_NEAR(caret.points[0].x, 100, 0.5);
+    EXPECT_NEAR(caret.points[0].y, 50, 0.5);
+    EXPECT_GT(caret.points[1].y - caret.points[0].y, 4);
+    EXPECT_EQ(fills(shapes), 0);
+    EXPECT_TRUE(carets(paint(0.7)).empty());
+    // The edited text's box is outlined in the accent.
+    EXPECT_TRUE(std::any_of(shapes.begin(), shapes.end(), [](const CanvasShape& s) {
+        return s.kind == Kind::polyline && s.closed && s.color == kCanvasAccent &&
+               s.points == std::vector<UiVec2>{{100, 50}, {300, 50}, {300, 130}, {100, 130}};
+    }));
+    // Across the line break: one quad per line, and the caret stays while selecting.
+    tab().text_edit->anchor = 2;
+    tab().text_edit->caret = 8;
+    shapes = paint(0.7);
+    EXPECT_EQ(fills(shapes), 2);
+    EXPECT_EQ(carets(shapes).size(), 1u);
+    // The same range backwards gives the same quads.
+    tab().text_edit->anchor = 8;
+    tab().text_edit->caret = 2;
+    EXPECT_EQ(fills(paint(0.7)), 2);
+    // A composition shows no selection.
+    tab().text_edit->preedit = "ka";
+    EXPECT_EQ(fills(paint(0.2)), 0);
+    EXPECT_EQ(carets(paint(0.2)).size(), 1u);
+}
+
+TEST_F(CanvasTextEdit, BrokenOrMissingTextDrawsNothing) {
+    const struct {
+        const char* what;
+        std::function<void(CanvasTextEdit&)> change;
+    } cases[] = {
+        {"layer gone", [](CanvasTextEdit& f) { f.tab().text_edit->node = 987654; }},
+        {"not a number in the transform",
+         [](CanvasTextEdit& f) {
+             doc_node_mut(doc_mut(f.tab()), f.text).value()->transform.m[4] = std::numeric_limits<double>::quiet_NaN();
+         }},
+        {"transform out of range",
+         [](CanvasTextEdit& f) { doc_node_mut(doc_mut(f.tab()), f.text).value()->transform.m[5] = 1e300; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.change(*this);
+        tab().text_edit->anchor = 3;
+        EXPECT_TRUE(paint(0).empty());
+    }
+}
+
+TEST_F(CanvasTextEdit, TheRepaintIsAskedOnlyWhileATextIsEdited) {
+    UiContext ctx;
+    canvas_caret_repaint_ask(ctx, ui, 0.2);
+    const auto first = ui_caret_repaint_take(ctx);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(*first, 0.32, 1e-9);
+    EXPECT_FALSE(ui_caret_repaint_take(ctx)) << "taken once";
+    tab().text_edit.reset();
+    canvas_caret_repaint_ask(ctx, ui, 0.2);
+    EXPECT_FALSE(ui_caret_repaint_take(ctx));
+}
+
+}  // namespace
+}  // namespace zelto::shell

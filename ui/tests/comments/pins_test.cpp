@@ -1,0 +1,176 @@
+#include "zelto/ui/comments/pins.hpp"
+
+#include <gtest/gtest.h>
+
+
+#include "comments/comment_fixture.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::CommentFixture;
+
+using CommentPins = CommentFixture;
+
+TEST_F(CommentPins, ListOrderFilterAndOpenThread) {
+    const auto a = thread(100, 100, "You", 10);
+    const auto b = thread(300, 300, "Ann", 30, std::vector<std::string>{"Ann"});
+    const auto c = thread(500, 300, "Bob", 20, std::nullopt, true);
+    auto ids = [&] {
+        std::vector<std::uint64_t> out;
+        for (const CommentPin& p : visible_comment_pins(ui)) out.push_back(p.id);
+        return out;
+    };
+    comments().filter = 0;  // all
+    // Oldest activity first, newest on top.
+    EXPECT_EQ(ids(), (std::vector<std::uint64_t>{a, c, b}));
+    // The open thread comes last.
+    comments().open_thread = a;
+    EXPECT_EQ(ids(), (std::vector<std::uint64_t>{c, b, a}));
+    // Filter "resolved" hides a and b, but the open thread keeps its pin.
+    comments().filter = 2;
+    EXPECT_EQ(ids(), (std::vector<std::uint64_t>{c, a}));
+    // Flags and anchors: page and screen coincide here.
+    comments().filter = 0;
+    comments().open_thread.reset();
+    const auto pins = visible_comment_pins(ui);
+    EXPECT_EQ(pins[0].anchor, (UiVec2{100, 100}));
+    EXPECT_TRUE(pins[0].mine);
+    EXPECT_FALSE(pins[0].unread);
+    EXPECT_TRUE(pins[1].resolved);
+    EXPECT_TRUE(pins[2].unread);  // read by Ann only
+    EXPECT_FALSE(pins[2].mine);
+}
+
+TEST_F(CommentPins, HiddenWithoutToolViewThreadOrDraft) {
+    thread(100, 100);
+    tab().viewport.comments = false;
+    ui.engine.tool.active = tool_kind::Move;
+    CanvasPainter painter(canvas_measure_fixed);
+    paint_comment_pins(ui, painter, std::nullopt);
+    EXPECT_TRUE(painter.shapes().empty());
+    comments().drag.phase = PinDragPhase::pressed;
+    EXPECT_FALSE(comment_pins_pointer_step(ui, {{110, 90}, true, true}).consumed);
+    EXPECT_EQ(comments().drag.phase, PinDragPhase::none);
+
+    for (auto show : {+[](CommentPins& f) { f.tab().viewport.comments = true; },
+                      +[](CommentPins& f) { f.ui.engine.tool.active = tool_kind::Comment; },
+                      +[](CommentPins& f) { f.comments().new_comment = std::pair{0.0, 0.0}; }}) {
+        tab().viewport.comments = false;
+        ui.engine.tool.active = tool_kind::Move;
+        comments().new_comment.reset();
+        show(*this);
+        CanvasPainter p(canvas_measure_fixed);
+        paint_comment_pins(ui, p, std::nullopt);
+        EXPECT_FALSE(p.shapes().empty());
+    }
+}
+
+TEST_F(CommentPins, PaintHighlightsOpenOrHoveredPin) {
+    thread(100, 100);
+    const auto body_colour = [&](std::optional<UiVec2> pointer) {
+        CanvasPainter p(canvas_measure_fixed);
+        paint_comment_pins(ui, p, pointer);
+        // The body: the first opaque rounded fill of the pin square.
+        for (const CanvasShape& s : p.shapes())
+            if (s.kind == CanvasShape::Kind::rect_fill && s.color.a == 255 && s.points[0] == UiVec2{100, 72})
+                return s.color;
+        return UiColor{};
+    };
+    EXPECT_EQ(body_colour(std::nullopt), ui_rgb(0xFFFFFF));
+    EXPECT_EQ(body_colour(UiVec2{128, 100}), ui_rgb(0x0D99FF));  // the edge counts
+    EXPECT_EQ(body_colour(UiVec2{129, 100}), ui_rgb(0xFFFFFF));
+    comments().open_thread = 1;
+    EXPECT_EQ(body_colour(std::nullopt), ui_rgb(0x0D99FF));
+}
+
+TEST_F(CommentPins, ClickOpensAndClosesAndSlopKeepsAClick) {
+    const auto id = thread(100, 100);
+    const struct {
+        const char* what;
+        UiVec2 release;
+        bool open_before;
+        std::optional<std::uint64_t> open_after;
+    } cases[] = {
+        {"click opens", {110, 90}, false, id},
+        {"3 px is still a click", {113, 90}, false, id},
+        {"click on the open pin closes", {110, 90}, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        comments().open_thread = c.open_before ? std::optional(id) : std::nullopt;
+        ui.engine.tool.active = tool_kind::Comment;
+        auto press = comment_pins_pointer_step(ui, {{110, 90}, true, true});
+        EXPECT_TRUE(press.consumed) << c.what;
+        EXPECT_EQ(press.cursor, PinCursor::hand) << c.what;
+        auto hold = comment_pins_pointer_step(ui, {c.release, false, true});
+        EXPECT_EQ(comments().drag.phase, PinDragPhase::pressed) << c.what;
+        EXPECT_NE(hold.cursor, PinCursor::grabbing) << c.what;
+        auto release = comment_pins_pointer_step(ui, {c.release, false, false});
+        EXPECT_TRUE(release.consumed) << c.what;
+        EXPECT_FALSE(release.command) << c.what;
+        EXPECT_EQ(comments().open_thread, c.open_after) << c.what;
+        EXPECT_EQ(comments().drag.phase, PinDragPhase::none) << c.what;
+    }
+}
+
+TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
+    ui.engine.tool.active = tool_kind::Comment;
+    const auto mine = thread(100, 100, "You");
+    const auto theirs = thread(400, 100, "Ann");
+    // Mine: more than 3 px drags; release asks to move it to the new page point.
+    comment_pins_pointer_step(ui, {{110, 90}, true, true});
+    auto drag = comment_pins_pointer_step(ui, {{160, 140}, false, true});
+    EXPECT_EQ(drag.cursor, PinCursor::grabbing);
+    EXPECT_EQ(comments().drag.phase, PinDragPhase::dragging);
+    EXPECT_EQ(visible_comment_pins(ui)[0].anchor, (UiVec2{150, 150}));  // drawn where it is held
+    auto drop = comment_pins_pointer_step(ui, {{160, 140}, false, false});
+    ASSERT_TRUE(drop.command);
+    EXPECT_EQ(drop.command->first, "comment.move");
+    EXPECT_EQ(drop.command->second, (Json{{"id", mine}, {"x", 150.0}, {"y", 150.0}}));
+    EXPECT_FALSE(comments().open_thread);
+    // Theirs: the same motion is a click that opens it.
+    comment_pins_pointer_step(ui, {{410, 90}, true, true});
+    comment_pins_pointer_step(ui, {{460, 140}, false, true});
+    EXPECT_EQ(comments().drag.phase, PinDragPhase::pressed);
+    auto up = comment_pins_pointer_step(ui, {{460, 140}, false, false});
+    EXPECT_FALSE(up.command);
+    EXPECT_EQ(comments().open_thread, theirs);
+}
+
+TEST_F(CommentPins, ClusterClickZoomsAndEmptyClickClosesThread) {
+    const auto a = thread(100, 100);
+    const auto b = thread(105, 100);
+    auto hover = comment_pins_pointer_step(ui, {{110, 90}, false, false});
+    EXPECT_TRUE(hover.consumed);
+    EXPECT_EQ(hover.cursor, PinCursor::zoom_in);
+    EXPECT_FALSE(hover.command);
+    auto press = comment_pins_pointer_step(ui, {{110, 90}, true, true});
+    ASSERT_TRUE(press.command);
+    EXPECT_EQ(press.command->first, "comment.zoom");
+    EXPECT_EQ(press.command->second, (Json{{"ids", {a, b}}}));
+
+    // An empty spot: closes the open thread; the comment tool still gets the click.
+    for (bool comment_tool : {false, true}) {
+        ui.engine.tool.active = comment_tool ? tool_kind::Comment : tool_kind::Move;
+        comments().open_thread = a;
+        auto r = comment_pins_pointer_step(ui, {{600, 500}, true, true});
+        EXPECT_FALSE(comments().open_thread);
+        EXPECT_EQ(r.consumed, !comment_tool);
+    }
+    // Nothing open, nothing hit: not taken.
+    EXPECT_FALSE(comment_pins_pointer_step(ui, {{600, 500}, true, true}).consumed);
+}
+
+TEST_F(CommentPins, OpenThreadIsFoundFirstOverAStack) {
+    const auto a = thread(100, 100);
+    const auto b = thread(100, 100);
+    comments().open_thread = a;
+    // Both pins cover the point; the open one is last in the layout and hit first.
+    comment_pins_pointer_step(ui, {{110, 90}, true, true});
+    EXPECT_EQ(comments().drag.id, a);
+    (void)b;
+}
+
+}  // namespace
+}  // namespace zelto::shell

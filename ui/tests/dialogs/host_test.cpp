@@ -1,0 +1,168 @@
+// The dialog host: the drawing order's rules, the Escape order, the terms and their ways out.
+#include <gtest/gtest.h>
+
+#include "dialogs/dialog_fixture.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/dialogs/dialogs.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::DialogFrames;
+
+TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
+    WindowUi w;
+    w.about_open = w.preferences_open = w.shortcuts_open = w.export_open = true;
+    w.batch_rename = BatchRename{};
+    w.find_replace = std::pair<std::string, std::string>{};
+    w.color_profile_dialog = 1;
+    w.unsaved_prompt_open = true;
+    const DialogKind order[] = {DialogKind::ColorProfile, DialogKind::FindReplace,   DialogKind::Rename,
+                                DialogKind::UnsavedPrompt, DialogKind::Export,      DialogKind::Shortcuts,
+                                DialogKind::Preferences,  DialogKind::About};
+    for (DialogKind want : order) {
+        const auto target = dialog_escape_target(w);
+        ASSERT_EQ(target, want);
+        dialog_close(w, *target);
+    }
+    EXPECT_EQ(dialog_escape_target(w), std::nullopt);
+    EXPECT_EQ(w.color_profile_dialog, 2);
+    EXPECT_FALSE(w.find_replace || w.batch_rename || w.unsaved_prompt_open || w.export_open || w.about_open);
+    // The terms are not on the list.
+    w.eula_open = true;
+    EXPECT_EQ(dialog_escape_target(w), std::nullopt);
+}
+
+TEST_F(DialogFrames, EscapePressesCloseExportThenPreferencesThenAbout) {
+    ui.window.about_open = ui.window.preferences_open = ui.window.export_open = true;
+    frame();
+    frame();
+    for (const char* window : {"###about", "###preferences", "###export"}) EXPECT_TRUE(drawn(window)) << window;
+    ui.window.select_area = PageBox{0, 0, 10, 10};
+    escape();
+    EXPECT_FALSE(ui.window.export_open);
+    EXPECT_TRUE(ui.window.preferences_open);
+    escape();
+    EXPECT_FALSE(ui.window.preferences_open);
+    EXPECT_TRUE(ui.window.about_open);
+    escape();
+    EXPECT_FALSE(ui.window.about_open);
+    frame();
+    EXPECT_FALSE(drawn("###about"));
+    // The dialogs took every press: the selection box the keyboard would cancel is still there.
+    EXPECT_TRUE(ui.window.select_area.has_value());
+    escape();
+    EXPECT_FALSE(ui.window.select_area.has_value());
+}
+
+TEST_F(DialogFrames, MenusOpenTheirDialogs) {
+    struct Case {
+        const char* action;
+        const char* window;
+        bool (*open)(const WindowUi&);
+    };
+    const Case cases[] = {
+        {"app.preferences", "###preferences", [](const WindowUi& w) { return w.preferences_open; }},
+        {"help.about", "###about", [](const WindowUi& w) { return w.about_open && w.about_page == 0; }},
+        {"help.shortcuts", "###shortcuts", [](const WindowUi& w) { return w.shortcuts_open; }},
+        {"file.export", "###export", [](const WindowUi& w) { return w.export_open; }},
+        {"edit.findReplace", "###Find and replace", [](const WindowUi& w) { return w.find_replace.has_value(); }},
+        {"file.colorProfile", "###color_profile", [](const WindowUi& w) { return w.color_profile_dialog == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        canvas_menu_action(ui, c.action);
+        EXPECT_TRUE(c.open(ui.window));
+        frame();
+        EXPECT_TRUE(drawn(c.window));
+    }
+}
+
+TEST_F(DialogFrames, DialogsThatNeedADocumentCloseWithoutOne) {
+    ui.window.export_open = true;
+    ui.window.color_profile_dialog = 1;
+    ui.engine.tabs.clear();
+    frame();
+    EXPECT_FALSE(ui.window.export_open);
+    EXPECT_EQ(ui.window.color_profile_dialog, 2);
+    EXPECT_FALSE(drawn("###export"));
+}
+
+TEST_F(DialogFrames, TermsUntilAcceptedThenOnlyWhenAsked) {
+    ui.engine.prefs.eula_accepted = false;
+    EXPECT_TRUE(press("I have read and agree to the Terms of Service and EULA"));
+    EXPECT_TRUE(ui.window.terms_agreed);
+    ui.window.terms_agreed = false;
+    frame();
+    frame();
+    // Escape never closes them, and the accept button waits for the box.
+    escape();
+    frame();
+    EXPECT_TRUE(drawn("###terms"));
+    const A11yNode* accept = node("Accept & Continue");
+    ASSERT_NE(accept, nullptr);
+    EXPECT_TRUE(accept->disabled);
+    EXPECT_TRUE(press("Accept & Continue"));
+    EXPECT_FALSE(ui.engine.prefs.eula_accepted);
+    EXPECT_TRUE(press("I have read and agree to the Terms of Service and EULA"));
+    EXPECT_TRUE(press("Accept & Continue"));
+    EXPECT_TRUE(ui.engine.prefs.eula_accepted);
+    ASSERT_FALSE(host->saved.empty());
+    EXPECT_TRUE(host->saved.back().eula_accepted);
+    frame();
+    EXPECT_FALSE(drawn("###terms"));
+    // Asked for again: they show, and now Escape is still not theirs but the close button is.
+    canvas_menu_action(ui, "help.eula");
+    frame();
+    EXPECT_TRUE(drawn("###terms"));
+    EXPECT_TRUE(dialog_terms_shown(ui));
+}
+
+TEST_F(DialogFrames, DeclineNeverDropsUnsavedWork) {
+    struct Case {
+        const char* name;
+        bool unsaved;
+        bool quit, close_asked;
+    };
+    const Case cases[] = {{"nothing unsaved: leave at once", false, true, false},
+                          {"unsaved: the ordinary close with its question", true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.quit_confirmed = ui.main_close_requested = false;
+        ui.engine.prefs.eula_accepted = false;
+        tab().saved = tab().document;
+        tab().unsaved_extra = c.unsaved;
+        ASSERT_EQ(engine_tab_unsaved(tab()), c.unsaved);
+        EXPECT_TRUE(press("Decline & Exit"));
+        EXPECT_EQ(ui.quit_confirmed, c.quit);
+        EXPECT_EQ(ui.main_close_requested, c.close_asked);
+        EXPECT_FALSE(ui.engine.prefs.eula_accepted);
+    }
+}
+
+TEST_F(DialogFrames, TheUnsavedQuestionIsTheHostsLastDialogAndEscapeCancelsIt) {
+    tab().unsaved_extra = true;
+    ui.window.export_open = ui.window.unsaved_prompt_open = true;
+    frame();
+    frame();
+    const ImGuiWindow* prompt = ImGui::FindWindowByName("Unsaved changes###unsaved_changes");
+    const ImGuiWindow* exporting = ImGui::FindWindowByName("Export###export");
+    ASSERT_TRUE(prompt && prompt->Active);
+    ASSERT_TRUE(exporting && exporting->Active);
+    // Drawn last, so it lies over the dialog it was opened above.
+    EXPECT_GT(ImGui::FindWindowDisplayIndex(const_cast<ImGuiWindow*>(prompt)),
+              ImGui::FindWindowDisplayIndex(const_cast<ImGuiWindow*>(exporting)));
+    // The dialog style: the body is the question's 340 points.
+    EXPECT_NEAR(prompt->ContentSize.x, 340, 0.5f);
+    // Escape takes the question before the export dialog, and cancels: nothing is queued to close.
+    escape();
+    EXPECT_FALSE(ui.window.unsaved_prompt_open);
+    EXPECT_TRUE(ui.window.export_open);
+    EXPECT_TRUE(ui.pending_window_closes.empty());
+    escape();
+    EXPECT_FALSE(ui.window.export_open);
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,88 @@
+// The preferences and colour profile dialogs: what their rows show and the commands they run.
+#include <gtest/gtest.h>
+
+#include "dialogs/dialog_fixture.hpp"
+#include "zelto/ui/dialogs/dialogs.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::DialogFrames;
+
+TEST(PreferencesDialog, LanguageAndThemeChoicesIgnoreCase) {
+    struct Case {
+        const char* stored;
+        const char* choice;
+        bool selected;
+    };
+    const Case cases[] = {{"system", "system", true}, {"SYSTEM", "system", true}, {"System", "system", true},
+                          {"pt-br", "pt-BR", true},   {"de", "de-AT", false},     {"", "system", false},
+                          {"light", "Light", true},   {"dark", "Light", false}};
+    for (const Case& c : cases) EXPECT_EQ(prefs_language_selected(c.stored, c.choice), c.selected) << c.stored << " " << c.choice;
+}
+
+struct PrefsFrames : DialogFrames {
+    // "System" names a theme and a language: the language row is the lower one.
+    const A11yNode* language_system() {
+        const A11yNode* found = nullptr;
+        for (const auto& [id, n] : ctx.current().a11y.nodes)
+            if (n.label == "System" && n.bounds && (!found || n.bounds->y0 > found->bounds->y0)) found = &n;
+        return found;
+    }
+};
+
+TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
+    ui.window.preferences_open = true;
+    const bool keep = ui.engine.prefs.keep_tool;
+    EXPECT_TRUE(press("Keep tool selected after use", "###preferences"));
+    EXPECT_EQ(ui.engine.prefs.keep_tool, !keep);
+    // A language chosen by its native name; the word system in any case shows as "System".
+    EXPECT_TRUE(press("Deutsch", "###preferences"));
+    EXPECT_EQ(ui.engine.prefs.language, "de");
+    ui.engine.prefs.language = "en";
+    frame();
+    frame();
+    ASSERT_NE(language_system(), nullptr);
+    const A11yBounds b = *language_system()->bounds;
+    click({static_cast<float>((b.x0 + b.x1) / 2), static_cast<float>((b.y0 + b.y1) / 2)});
+    EXPECT_EQ(ui.engine.prefs.language, "system");
+    ui.engine.prefs.language = "SYSTEM";
+    frame();
+    ASSERT_NE(language_system(), nullptr);
+    EXPECT_EQ(language_system()->selected, true);
+    // Switched off sharing shows its note; Reset brings the built-in server back.
+    ui.engine.prefs.publish_server.clear();
+    EXPECT_TRUE(press("Reset", "###preferences"));
+    EXPECT_EQ(ui.engine.prefs.publish_server, Prefs{}.publish_server);
+    frame();
+    frame();
+    ASSERT_NE(node("Reset", "###preferences"), nullptr);
+    EXPECT_TRUE(node("Reset", "###preferences")->disabled);
+}
+
+TEST(ColorProfileDialog, Arguments) {
+    EXPECT_EQ(color_profile_args(ColorProfile::displayP3, false), (Json{{"profile", "displayP3"}, {"convert", false}}));
+    EXPECT_EQ(color_profile_args(ColorProfile::srgb, true), (Json{{"profile", "srgb"}, {"convert", true}}));
+}
+
+TEST_F(DialogFrames, ColorProfileChoiceAndDecision) {
+    ui.window.color_profile_dialog = 0;  // opened on the document's sRGB
+    frame();
+    frame();
+    // The current profile again: no decision buttons.
+    EXPECT_EQ(node("Keep values", "###color_profile"), nullptr);
+    EXPECT_TRUE(press("Display P3", "###color_profile"));
+    EXPECT_EQ(ui.window.color_profile_dialog, 1);
+    EXPECT_TRUE(press("Keep values", "###color_profile"));
+    EXPECT_EQ(ui.window.color_profile_dialog, 2);
+    EXPECT_EQ(tab().document->color_profile, ColorProfile::displayP3);
+    // Escape closes it before any other dialog.
+    ui.window.color_profile_dialog = 1;
+    ui.window.about_open = true;
+    escape();
+    EXPECT_EQ(ui.window.color_profile_dialog, 2);
+    EXPECT_TRUE(ui.window.about_open);
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/frame_fixture.hpp"
+#include "zelto/ui/home/home.hpp"
+
+namespace zelto::shell {
+namespace {
+
+TEST(Home, ViewModeAndTipsLayout) {
+    struct Mode {
+        std::optional<std::string> entry;
+        HomeViewMode want;
+    };
+    const Mode modes[] = {{std::nullopt, HomeViewMode::Grid}, {"grid", HomeViewMode::Grid},
+                          {"list", HomeViewMode::List},      {"List", HomeViewMode::Grid},
+                          {"rows", HomeViewMode::Grid}};
+    for (const Mode& m : modes) {
+        Prefs p;
+        if (m.entry) p.home_views["recents"] = *m.entry;
+        EXPECT_EQ(home_view_mode(p), m.want) << m.entry.value_or("(none)");
+    }
+    struct Tips {
+        float available;
+        HomeTipsLayout want;
+    };
+    const Tips tips[] = {{600, {600, 1, 432}}, {719, {719, 1, 432}}, {720, {720, 3, 184}}, {1280, {784, 3, 184}}};
+    for (const Tips& t : tips) EXPECT_EQ(home_tips_layout(t.available), t.want) << t.available;
+}
+
+struct HomeFrames : test::FrameFixture {
+    void SetUp() override {
+        FrameFixture::SetUp();
+        ui.window.home = true;
+        started();
+    }
+    std::string last() const { return ui.engine.command_log.empty() ? "" : ui.engine.command_log.back().id; }
+    // The content starts 240 + 40 in and 40 + 24 down; the bands follow at fixed heights.
+    static constexpr float kX = 280, kCards = 112, kTipsTop = 288, kOpenRows = 524;
+};
+
+TEST_F(HomeFrames, SidebarSectionsAndTemplatesLink) {
+    click({100, 40 + 68 + 34 * 2 + 16});
+    EXPECT_EQ(ui.window.home_section, HomeSection::Templates);
+    click({100, 40 + 68 + 16});
+    EXPECT_EQ(ui.window.home_section, HomeSection::Recents);
+    click({100, 40 + 68 + 34 + 16});
+    EXPECT_EQ(ui.window.home_section, HomeSection::Online);
+    EXPECT_TRUE(drawn("home"));
+}
+
+TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
+    // The open file's row switches to it and leaves home.
+    click({kX + 100, kOpenRows + 18});
+    EXPECT_EQ(last(), "doc.switch");
+    EXPECT_FALSE(ui.window.home);
+    // Hiding the tips runs the command and saves the preferences.
+    ui.window.home = true;
+    frame();
+    click({kX + 784 - 24, kTipsTop + 24});
+    EXPECT_EQ(last(), "help.gettingStarted");
+    EXPECT_TRUE(ui.engine.prefs.getting_started_dismissed);
+    ASSERT_FALSE(host->saved.empty());
+    EXPECT_TRUE(host->saved.back().getting_started_dismissed);
+    // "New design file" leaves home with a new tab.
+    click({kX + 130, kCards + 36});
+    EXPECT_EQ(last(), "file.new");
+    EXPECT_FALSE(ui.window.home);
+    EXPECT_EQ(ui.engine.tabs.size(), 2u);
+    // "Open file" asks the host (the user cancels here).
+    ui.window.home = true;
+    frame();
+    click({kX + 280 + 130, kCards + 36});
+    ASSERT_EQ(host->dialogs.size(), 1u);
+    EXPECT_EQ(host->dialogs[0].title, "Open");
+    EXPECT_TRUE(ui.window.home);
+}
+
+}  // namespace
+}  // namespace zelto::shell

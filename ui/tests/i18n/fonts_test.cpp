@@ -1,0 +1,163 @@
+// The interface face found in font folders and the atlas built from it.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "zelto/text/font_db.hpp"
+#include "zelto/ui/i18n/fonts.hpp"
+
+namespace zelto::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder of its own under the test's temporary folder, removed afterwards.
+struct Folder {
+    fs::path dir;
+    Folder() {
+        static int n = 0;
+        dir = fs::path(::testing::TempDir()) / ("shell_fonts_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    const fs::path& path() const { return dir; }
+};
+
+void touch(const fs::path& p, std::string bytes = "not a font") {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+TEST(InterfaceFaces, InterFirstThenNotoSansByFileName) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;  // relative to the first folder
+        std::string family;
+        std::string regular;  // file name, empty: none
+        std::string semibold;
+    };
+    const Case cases[] = {
+        {"inter with its semibold cut",
+         {"opentype/inter/Inter-Regular.otf", "opentype/inter/Inter-SemiBold.otf", "truetype/noto/NotoSans-Regular.ttf"},
+         "Inter", "Inter-Regular.otf", "Inter-SemiBold.otf"},
+        {"noto sans alone", {"truetype/noto/NotoSans-Regular.ttf", "truetype/noto/NotoSans-Bold.ttf"}, "Noto Sans",
+         "NotoSans-Regular.ttf", ""},
+        {"neither", {"truetype/dejavu/DejaVuSans.ttf"}, "", "", ""},
+        {"too deep to be a font folder", {"a/b/c/d/e/f/Inter-Regular.otf"}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        for (const std::string& f : c.files) touch(dir.path() / f);
+        const UiFaceFiles faces = ui_interface_faces({dir.path()});
+        EXPECT_EQ(faces.family, c.family);
+        EXPECT_EQ(faces.regular ? faces.regular->filename().string() : "", c.regular);
+        EXPECT_EQ(faces.semibold ? faces.semibold->filename().string() : "", c.semibold);
+    }
+}
+
+TEST(InterfaceFaces, TheEarlierFolderWinsAndMissingFoldersAreSkipped) {
+    Folder a, b;
+    touch(b.path() / "Inter-Regular.otf");
+    touch(a.path() / "x/Inter-Regular.otf");
+    const UiFaceFiles faces = ui_interface_faces({a.path() / "missing", a.path(), b.path()});
+    ASSERT_TRUE(faces.regular.has_value());
+    EXPECT_EQ(*faces.regular, a.path() / "x/Inter-Regular.otf");
+}
+
+TEST(FontSet, SemiboldUsesTheHeavierCutWhenThereIsOne) {
+    const UiFontSet both = ui_font_set({"Inter", fs::path("r.otf"), fs::path("s.otf")}, false, 0);
+    EXPECT_EQ(both.proportional, std::vector<fs::path>{"r.otf"});
+    EXPECT_EQ(both.semibold, std::vector<fs::path>{"s.otf"});
+    const UiFontSet regular_only = ui_font_set({"Noto Sans", fs::path("n.ttf"), std::nullopt}, true, 5);
+    EXPECT_EQ(regular_only.semibold, regular_only.proportional);
+    EXPECT_TRUE(regular_only.with_scripts);
+    EXPECT_EQ(regular_only.scripts, 5);
+    const UiFontSet none = ui_font_set({}, false, 0);
+    EXPECT_TRUE(none.proportional.empty());
+    EXPECT_TRUE(none.semibold.empty());
+}
+
+TEST(FontAtlas, UnreadableOrBrokenFilesFallBackToTheBuiltInFont) {
+    Folder dir;
+    touch(dir.path() / "broken.otf", std::string(4096, 'x'));
+    struct Case {
+        const char* name;
+        std::vector<fs::path> files;
+    };
+    const Case cases[] = {
+        {"no file", {}},
+        {"missing file", {dir.path() / "missing.otf"}},
+        {"not a font", {dir.path() / "broken.otf"}},
+    };
+    FontDb db;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImFontAtlas atlas;
+        UiFontSet set;
+        set.proportional = c.files;
+        set.semibold = c.files;
+        ASSERT_TRUE(ui_fonts_build(atlas, set, 2, db));
+        ASSERT_EQ(atlas.Fonts.Size, 1);
+        EXPECT_EQ(ui_font_family("proportional"), atlas.Fonts[0]);
+        EXPECT_EQ(ui_font_family("semibold"), atlas.Fonts[0]);
+        EXPECT_FLOAT_EQ(atlas.Fonts[0]->FontSize * atlas.Fonts[0]->Scale, 13);  // points, whatever the density
+    }
+}
+
+TEST(FontAtlas, TheSystemInterfaceFaceBuildsWithItsSemiboldCut) {
+    const UiFaceFiles& faces = ui_interface_faces_system();
+    if (!faces.regular) GTEST_SKIP() << "neither Inter nor Noto Sans is installed";
+    FontDb db;
+    ImFontAtlas atlas;
+    ASSERT_TRUE(ui_fonts_build(atlas, ui_font_set(faces, false, 0), 1.5f, db));
+    ImFont* regular = ui_font_family("proportional");
+    ASSERT_NE(regular, nullptr);
+    EXPECT_FLOAT_EQ(regular->FontSize * regular->Scale, kUiFontPoints);
+    EXPECT_NE(regular->FindGlyphNoFallback(U'•'), nullptr);  // the unsaved mark of the title
+    EXPECT_NE(regular->FindGlyphNoFallback(U'–'), nullptr);
+    if (faces.semibold) {
+        EXPECT_NE(ui_font_family("semibold"), regular);
+    }
+    // The families are gone with a later build.
+    ImFontAtlas other;
+    ASSERT_TRUE(ui_fonts_build(other, {}, 1, db));
+    EXPECT_EQ(ui_font_family("proportional"), other.Fonts[0]);
+}
+
+// With the machine's fonts: a Japanese interface draws its texts in both families, from a system face
+// baked for the characters it shows; without scripts nothing of it is baked.
+TEST(FontAtlas, ScriptFacesJoinBothFamiliesForTheCharactersShown) {
+    const fs::path noto = "/usr/share/fonts/opentype/noto", dejavu = "/usr/share/fonts/truetype/dejavu";
+    const UiFaceFiles& faces = ui_interface_faces_system();
+    if (!fs::exists(noto) || !fs::exists(dejavu) || !faces.regular) GTEST_SKIP() << "no CJK or interface fonts";
+    FontDb db;
+    ASSERT_TRUE(text_fonts_scan_folders(db, {noto, dejavu}));
+    UiGlyphSet glyphs;
+    glyphs.add_text("\xE7\xA7\xBB\xE5\x8B\x95");  // 移動
+    for (const bool with_scripts : {true, false}) {
+        SCOPED_TRACE(with_scripts);
+        ImFontAtlas atlas;
+        ASSERT_TRUE(ui_fonts_build(atlas, ui_font_set(faces, with_scripts, 5, "ja", glyphs), 1, db));
+        for (const char* family : {"proportional", "semibold"}) {
+            ImFont* f = ui_font_family(family);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->FindGlyphNoFallback(U'\u79FB') != nullptr, with_scripts) << family;  // 移
+            EXPECT_EQ(f->FindGlyphNoFallback(U'\u05D0') != nullptr, with_scripts) << family;  // Hebrew
+            EXPECT_EQ(f->FindGlyphNoFallback(U'\u9F8D'), nullptr) << family;  // never shown, never baked
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,92 @@
+// The text pass's input-method caret rectangle and triple-click line selection.
+#include <gtest/gtest.h>
+
+#include "fixtures/keys_fixture.hpp"
+#include "zelto/doc/text_data.hpp"
+#include "zelto/engine/routines/text_routines.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/keyboard/text.hpp"
+#include "zelto/ui/actions/files.hpp"
+
+namespace zelto::shell {
+namespace {
+
+struct TextCaret : test::KeysFixture {
+    NodeId text = 0;
+    void SetUp() override {
+        KeysFixture::SetUp();
+        ui.window.canvas_rect = UiRect{0, 0, 800, 600};
+        TextData t = text_data_default();
+        t.characters = "first\nsecond";
+        text = add(t, 100, 50, 200, 80);
+        TextEditState edit;
+        edit.node = text;
+        tab().text_edit = edit;
+    }
+    UiVec2 screen(double x, double y) {
+        const auto [sx, sy] = page_to_screen(ui, x, y);
+        return {static_cast<float>(sx), static_cast<float>(sy)};
+    }
+};
+
+TEST_F(TextCaret, ImeRectangleIsTheCaretOnePointWide) {
+    const auto first = text_ime_caret_rect(ui);
+    ASSERT_TRUE(first);
+    const UiVec2 origin = screen(100, 50);
+    EXPECT_NEAR(first->x0, origin.x, 0.5);
+    EXPECT_NEAR(first->width(), 1, 1e-3);
+    EXPECT_NEAR(first->y0, origin.y, 0.5);
+    EXPECT_GT(first->height(), 4);
+    // On the second line the caret is lower, back at the left edge.
+    tab().text_edit->caret = 8;
+    const auto second = text_ime_caret_rect(ui);
+    ASSERT_TRUE(second);
+    EXPECT_NEAR(second->y0, first->y1, 1);
+    EXPECT_GT(second->x0, first->x0) << "two characters in";
+    // At twice the zoom the caret is twice as tall.
+    tab().viewport.zoom = 2;
+    const auto zoomed = text_ime_caret_rect(ui);
+    ASSERT_TRUE(zoomed);
+    EXPECT_NEAR(zoomed->height(), second->height() * 2, 0.5);
+    EXPECT_NEAR(zoomed->width(), 1, 1e-3) << "one point wide at any zoom";
+    // Without a session, or with a session on a layer that is gone: no rectangle.
+    tab().text_edit->node = 987654;
+    EXPECT_FALSE(text_ime_caret_rect(ui));
+    tab().text_edit.reset();
+    EXPECT_FALSE(text_ime_caret_rect(ui));
+}
+
+TEST_F(TextCaret, TripleClickSelectsTheLineUnderThePointer) {
+    struct Case {
+        const char* name;
+        UiVec2 at;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"on the first line", screen(102, 52), true},
+        {"outside the text's box", screen(90, 52), false},
+        {"outside the canvas", UiVec2{900, 52}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text_triple_click_index(ui, c.at).has_value(), c.hits);
+    }
+    EXPECT_EQ(text_triple_click_index(ui, screen(101, 52)), 0u);
+    // The dispatcher runs the line selection, which reports that it is not available yet.
+    KeyFrame f;
+    std::vector<UiEvent> events = {test::plain_event(UiEventKind::pointer_button)};
+    f.events = events;
+    f.triple_click = true;
+    f.pointer = screen(102, 52);
+    keyboard_dispatch(ui, f);
+    ASSERT_TRUE(ui.window.status);
+    EXPECT_NE(ui.window.status->text.find("text.edit.selectLine"), std::string::npos) << ui.window.status->text;
+    // No triple click: nothing.
+    ui.window.status.reset();
+    f.triple_click = false;
+    keyboard_dispatch(ui, f);
+    EXPECT_FALSE(ui.window.status);
+}
+
+}  // namespace
+}  // namespace zelto::shell

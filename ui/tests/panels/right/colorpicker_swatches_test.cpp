@@ -1,0 +1,69 @@
+// The colour popup's swatch rows: which colours each row shows, the swatch of a translucent colour,
+// and what a click writes to a solid fill, a gradient's stop and the page background.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/panels/right/colorpicker_swatches.hpp"
+#include "zelto/ui/host/slots.hpp"
+
+namespace zelto::shell {
+namespace {
+
+TEST(ColorSwatchRows, RecentShowsFourteenAndThePageShowsAll) {
+    const std::vector<Color> twenty(20, Color{0.2f, 0.4f, 0.6f, 1});
+    EXPECT_EQ(color_swatch_row_colors(twenty, true).size(), 14u);
+    EXPECT_EQ(color_swatch_row_colors(twenty, false).size(), 20u);
+    EXPECT_EQ(color_swatch_row_colors(std::span<const Color>(twenty).first(3), true).size(), 3u);
+}
+
+TEST(ColorSwatchRows, ATranslucentColourIsAnOpaqueSwatchAtItsOpacity) {
+    const Paint p = color_swatch_paint({1, 0, 0, 0.5f});
+    EXPECT_EQ(std::get<SolidPaint>(p.kind).color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(p.opacity, 0.5f);
+    EXPECT_TRUE(p.visible);
+    EXPECT_EQ(p.blend, BlendMode::normal);
+}
+
+struct SwatchApplyFixture : test::ShellFixture {
+    UiContext ctx;
+    NodeId layer = 0;
+    const UiId stop_id = ui_id("cp_stop");
+    void SetUp() override {
+        ShellFixture::SetUp();
+        layer = add(RectangleKind{}, 0, 0, 10, 10);
+        ui.window.color_popup = ColorPopupNodePaint{{layer}, 0, true};
+    }
+    const Paint& fill() { return doc_node(*tab().document, layer)->fills()[0]; }
+};
+
+TEST_F(SwatchApplyFixture, ASolidFillTakesTheColourAndItsAlphaAsOpacity) {
+    doc_node_mut(doc_mut(tab()), layer).value()->set_fills({doc_solid_paint({0, 0, 0, 1})});
+    ASSERT_TRUE(color_picker_apply_swatch(ui, ctx, fill(), {0, 0.5f, 1, 0.5f}, stop_id));
+    EXPECT_EQ(std::get<SolidPaint>(fill().kind).color, (Color{0, 0.5f, 1, 1}));
+    EXPECT_EQ(fill().opacity, 0.5f);
+}
+
+TEST_F(SwatchApplyFixture, AGradientRecoloursTheSelectedStopOrTheFirst) {
+    Gradient g;
+    g.stops = {{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}};
+    doc_node_mut(doc_mut(tab()), layer).value()->set_fills({Paint{g}});
+    ASSERT_TRUE(color_picker_apply_swatch(ui, ctx, fill(), {1, 0, 0, 1}, stop_id));
+    EXPECT_EQ(std::get<Gradient>(fill().kind).stops[0].color, (Color{1, 0, 0, 1}));
+    ui_mem_set_index(ctx, stop_id, 1);
+    ASSERT_TRUE(color_picker_apply_swatch(ui, ctx, fill(), {0, 1, 0, 1}, stop_id));
+    EXPECT_EQ(std::get<Gradient>(fill().kind).stops[1].color, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(std::get<Gradient>(fill().kind).stops[0].color, (Color{1, 0, 0, 1}));
+}
+
+TEST_F(SwatchApplyFixture, ThePageBackgroundTakesTheColour) {
+    ui.window.color_popup = ColorPopupPageBackground{};
+    ASSERT_TRUE(color_picker_apply_swatch(ui, ctx, Paint{}, {1, 0, 0, 1}, stop_id));
+    EXPECT_EQ(doc_node(*tab().document, page)->as<PageKind>()->background, (Color{1, 0, 0, 1}));
+    ui.window.color_popup.reset();
+    EXPECT_FALSE(color_picker_apply_swatch(ui, ctx, Paint{}, {1, 0, 0, 1}, stop_id));
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,371 @@
+// The right panel's header: body dispatch, zoom text, the play and zoom menus, the Share popup's
+// choice of title, line and section, and the header driven through whole frames.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <limits>
+
+#include "fixtures/frame_fixture.hpp"
+#include "fixtures/widget_fixture.hpp"
+#include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/menus/header_menus.hpp"
+#include "zelto/ui/panels/right/header.hpp"
+#include "zelto/ui/panels/right/share.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::FrameFixture;
+using test::ShellFixture;
+
+// An interface state over one empty document, outside a test fixture.
+struct RecordingHostHolder {
+    UiState ui = new_ui_state(engine_new_with_document(new_empty_document("Pages")),
+                              std::make_unique<test::RecordingHost>());
+};
+
+TEST(RightHeader, BodyFollowsToolThenTab) {
+    struct Case {
+        ToolKind tool;
+        RightTab tab;
+        RightBody body;
+    };
+    const Case cases[] = {
+        {tool_kind::Move, RightTab::Design, RightBody::Design},
+        {tool_kind::Frame, RightTab::Design, RightBody::FramePresets},
+        {tool_kind::Frame, RightTab::Prototype, RightBody::Prototype},
+        {tool_kind::Frame, RightTab::Inspect, RightBody::Inspect},
+        {tool_kind::Comment, RightTab::Design, RightBody::Comments},
+        {tool_kind::Comment, RightTab::Prototype, RightBody::Comments},
+        {tool_kind::Comment, RightTab::Inspect, RightBody::Comments},
+        {tool_kind::Rectangle, RightTab::Inspect, RightBody::Inspect},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(right_body_kind(c.tool, c.tab), c.body) << int(c.tool) << " " << int(c.tab);
+}
+
+TEST(RightHeader, ZoomTextAndShareWidth) {
+    struct Case {
+        std::optional<double> zoom;
+        const char* text;
+    };
+    const Case cases[] = {{std::nullopt, "100%"},
+                          {1.0, "100%"},
+                          {0.125, "13%"},
+                          {2.0, "200%"},
+                          {0.333, "33%"},
+                          {0.005, "1%"},
+                          {0.004, "0%"},
+                          {256.0, "25600%"},
+                          {std::numeric_limits<double>::quiet_NaN(), "100%"},
+                          {std::numeric_limits<double>::infinity(), "100%"},
+                          {1e300, "100%"}};
+    for (const Case& c : cases) EXPECT_EQ(right_header_zoom_text(c.zoom), c.text) << c.zoom.value_or(-1);
+    // Never narrower than 56; a long label widens the button.
+    EXPECT_EQ(right_header_share_width(0), 56);
+    EXPECT_EQ(right_header_share_width(32), 56);
+    EXPECT_EQ(right_header_share_width(100), 124);
+}
+
+TEST(RightHeader, PresentTextHasTwoSpacesThenTheShortcut) {
+    for (ShortcutStyle style : {ShortcutStyle::word, ShortcutStyle::glyph}) {
+        ui_shortcut_style_set(style);
+        const bool words = style == ShortcutStyle::word;
+        const auto sc = engine_action_shortcut("proto.present", words);
+        ASSERT_TRUE(sc);
+        EXPECT_EQ(right_header_present_text(), "Present  " + format_shortcut(*sc, words));
+    }
+    ui_shortcut_style_set(ShortcutStyle::word);
+}
+
+// The rows of a menu as (label, command, args, checked).
+struct RowView {
+    std::string label, command;
+    Json args;
+    std::optional<bool> checked;
+};
+std::vector<RowView> view(const std::vector<SmallMenuRow>& rows) {
+    std::vector<RowView> out;
+    for (const SmallMenuRow& r : rows) out.push_back({std::string(r.label), std::string(r.command), r.args, r.checked});
+    return out;
+}
+
+TEST_F(ShellFixture, PlayMenuFollowsThePreview) {
+    auto rows = play_menu_rows(ui);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].command, "proto.present");
+    EXPECT_EQ(rows[0].shortcut, engine_action_shortcut("proto.present", true).value_or(""));
+    EXPECT_EQ(rows[1].label, "Preview");
+    EXPECT_EQ(rows[1].command, "proto.preview");
+    EXPECT_EQ(rows[1].shortcut, "") << "the second row never shows a shortcut";
+    ui.window.preview = PreviewStandIn{};
+    rows = play_menu_rows(ui);
+    EXPECT_EQ(rows[1].label, "Close preview");
+    EXPECT_EQ(rows[1].command, "proto.closePreview");
+    EXPECT_EQ(rows[1].shortcut, "");
+}
+
+TEST_F(ShellFixture, ZoomMenuRowsAndTheirChecks) {
+    Viewport& v = tab().viewport;
+    // The seven zoom rows carry their own shortcuts ("none" where the action table has none).
+    auto rows = zoom_menu_rows(ui);
+    ASSERT_EQ(rows.size(), 14u);
+    const char* zooms[] = {"view.zoomIn",  "view.zoomOut", "view.zoomFit",      "view.zoom50",
+                           "view.zoom100", "view.zoom200", "view.zoomSelection"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(rows[i].command, zooms[i]);
+        EXPECT_EQ(rows[i].shortcut, engine_action_shortcut(zooms[i], true).value_or("")) << zooms[i];
+        EXPECT_FALSE(rows[i].checked);
+    }
+    EXPECT_EQ(rows[3].shortcut, "");
+    EXPECT_TRUE(rows[7].separator_before);
+    // Pixel preview: the checked row turns it off, the other turns it on at its own scale.
+    struct Case {
+        bool on;
+        std::uint8_t scale;
+        bool checked1, checked2;
+        Json args1, args2;
+    };
+    const Case cases[] = {
+        {true, 2, false, true, {{"on", true}, {"scale", 1}}, {{"on", false}, {"scale", 2}}},
+        {true, 1, true, false, {{"on", false}, {"scale", 1}}, {{"on", true}, {"scale", 2}}},
+        {false, 2, false, false, {{"on", true}, {"scale", 1}}, {{"on", true}, {"scale", 2}}},
+    };
+    for (const Case& c : cases) {
+        v.pixel_preview = c.on;
+        v.pixel_scale = c.scale;
+        rows = zoom_menu_rows(ui);
+        EXPECT_EQ(rows[7].checked, c.checked1);
+        EXPECT_EQ(rows[8].checked, c.checked2);
+        EXPECT_EQ(rows[7].args, c.args1);
+        EXPECT_EQ(rows[8].args, c.args2);
+        EXPECT_EQ(rows[7].args.begin().key(), "on") << "the key \"on\" comes first";
+        EXPECT_TRUE(rows[7].args["scale"].is_number_unsigned());
+    }
+    // The view toggles read the tab; without `on` their commands flip the flag.
+    v.rulers = true;
+    v.outlines = false;
+    rows = zoom_menu_rows(ui);
+    const auto views = view(rows);
+    EXPECT_EQ(views[12].command, "view.rulers");
+    EXPECT_EQ(views[12].checked, true);
+    EXPECT_EQ(views[13].command, "view.outlines");
+    EXPECT_EQ(views[13].checked, false);
+    EXPECT_EQ(views[13].args, Json::object());
+    // With no document only the zoom rows remain.
+    ui.engine.active = ui.engine.tabs.size();
+    EXPECT_EQ(zoom_menu_rows(ui).size(), 7u);
+}
+
+TEST(RightHeader, HelpRowsInOrderWithTheirShortcuts) {
+    const auto rows = help_menu_rows();
+    ASSERT_EQ(rows.size(), 4u);
+    const char* ids[] = {"help.gettingStarted", "help.shortcuts", "help.page", "help.about"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i].command, ids[i]);
+        EXPECT_EQ(rows[i].shortcut, engine_action_shortcut(ids[i], true).value_or(""));
+    }
+    EXPECT_EQ(rows[3].label, "About Zelto");
+}
+
+TEST(ShareView, TitleLineAndSectionByState) {
+    using S = LiveStatus;
+    using R = ShareRecord;
+    const auto host = R::Connection{true, "Mine"};
+    const auto guest = R::Connection{false, "Theirs"};
+    const auto guest_unnamed = R::Connection{false, ""};
+    const auto online = R::Share{true, "ABC-123"};
+    const auto local = R::Share{false, "XYZ"};
+    const auto closed = R::Share{true, std::nullopt};
+    struct Case {
+        const char* name;
+        R record;
+        const char* title;
+        std::optional<std::string> line;
+        ShareTone tone;
+        ShareSection section;
+    };
+    auto rec = [](S s, std::optional<R::Connection> c = {}, std::optional<R::Share> sh = {}, std::uint32_t others = 0) {
+        R r;
+        r.status = s;
+        r.connection = c;
+        r.share = sh;
+        r.others = others;
+        return r;
+    };
+    R publishing = rec(S::connecting);
+    publishing.publishing = true;
+    R published = rec(S::live, guest, {}, 1);
+    published.published = true;
+    R reconnecting = rec(S::reconnecting, guest);
+    reconnecting.attempt = 3;
+    R reconnecting_shared = reconnecting;
+    reconnecting_shared.share = online;
+    R failed = rec(S::failed, {}, online);  // a share record does not count once failed
+    failed.reason = "Server refused the key";
+    const Case cases[] = {
+        {"never shared", R{}, "Share this file", std::nullopt, ShareTone::secondary, ShareSection::start},
+        {"hosting alone", rec(S::live, host), "Live session", "Live · nobody else here yet", ShareTone::success,
+         ShareSection::host},
+        {"online, two others", rec(S::live, host, online, 2), "Live session", "Sharing online · 2 people joined",
+         ShareTone::success, ShareSection::share_codes},
+        {"online, one other", rec(S::live, host, online, 1), "Live session", "Sharing online · 1 person joined",
+         ShareTone::success, ShareSection::share_codes},
+        {"network", rec(S::live, host, local, 0), "Live session", "Sharing on your network · nobody else here yet",
+         ShareTone::success, ShareSection::share_codes},
+        {"nobody can enter", rec(S::live, host, closed, 4), "Live session", "Not shared", ShareTone::secondary,
+         ShareSection::unshared},
+        {"starting to share", rec(S::connecting, {}, online), "Live session", "Starting to share…",
+         ShareTone::secondary, ShareSection::share_codes},
+        {"publishing", publishing, "Live session", "Publishing…", ShareTone::secondary, ShareSection::joined},
+        {"joining", rec(S::connecting, guest), "Live session", "Joining…", ShareTone::secondary,
+         ShareSection::joined},
+        {"joined named", rec(S::live, guest), "Live session", "Joined Theirs", ShareTone::success,
+         ShareSection::joined},
+        {"joined unnamed", rec(S::live, guest_unnamed), "Live session", "Joined", ShareTone::success,
+         ShareSection::joined},
+        {"no connection", rec(S::live), "Live session", "Joined", ShareTone::success, ShareSection::joined},
+        {"published", published, "Live session", "Published · 1 person joined", ShareTone::success,
+         ShareSection::joined},
+        {"reconnecting", reconnecting, "Live session", "Connection lost, reconnecting (attempt 3)…",
+         ShareTone::secondary, ShareSection::joined},
+        {"reconnecting shared", reconnecting_shared, "Live session", "Connection lost, reconnecting (attempt 3)…",
+         ShareTone::secondary, ShareSection::share_codes},
+        {"failed", failed, "Share this file", "Server refused the key", ShareTone::danger, ShareSection::start},
+        {"failed silently", rec(S::failed), "Share this file", std::nullopt, ShareTone::danger, ShareSection::start},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShareView v = share_popup_view(c.record);
+        EXPECT_EQ(v.title, c.title);
+        EXPECT_EQ(v.line, c.line);
+        if (c.line) {
+            EXPECT_EQ(v.tone, c.tone);
+        }
+        EXPECT_EQ(v.section, c.section);
+    }
+}
+
+// Whole frames: the header inside the right panel (1360 – 1600, from y 40).
+struct HeaderFrames : FrameFixture {
+    float gap() const { return ImGui::GetStyle().ItemSpacing.y; }
+    float tab_row_mid() const { return 40 + kRightHeaderRow1 + gap() + kRightHeaderRow2 / 2; }
+    UiVec2 design_tab() const { return {1368 + 8, tab_row_mid()}; }
+    UiVec2 prototype_tab() const {
+        return {1368 + header_text_semibold_width("Design", 11) + 16 + 2 + 8, tab_row_mid()};
+    }
+    UiVec2 zoom_control() const { return {1600 - 36, tab_row_mid()}; }
+    float share_left() const { return 1600 - 14 - right_header_share_width(header_text_semibold_width("Share", 11.5f)); }
+    // A click whose press and release also reach the interface's own event list (the shared popups
+    // close on a press they see there).
+    void click(UiVec2 at) {
+        frame(at, false, {zelto::test::moved(at)});
+        frame(at, true, {zelto::test::button(UiButton::primary, true, at)});
+        frame(at, false, {zelto::test::button(UiButton::primary, false, at, 1)});
+    }
+    // The open popup of the shared popup code, if any.
+    static ImGuiWindow* open_popup() {
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (w->Active && std::string_view(w->Name).starts_with("##popup_")) return w;
+        return nullptr;
+    }
+};
+
+TEST_F(HeaderFrames, ShareButtonTabsAndZoomControl) {
+    started();
+    // Share in its fixed blue, 14 points from the panel's right edge and 32 high.
+    EXPECT_TRUE(has_colour("right_panel", kShareBlue, UiRect{share_left(), 40 + 8, 1586, 40 + 40}));
+    // The Prototype tab switches the body in the same frame; the Design tab switches it back.
+    click(prototype_tab());
+    EXPECT_EQ(ui.window.right_tab, RightTab::Prototype);
+    ui.window.right_tab = RightTab::Inspect;
+    click(design_tab());
+    EXPECT_EQ(ui.window.right_tab, RightTab::Design) << "a tab leaves dev mode";
+    // The zoom control opens its menu below it; "Zoom to 200%" runs and closes it.
+    click(zoom_control());
+    ImGuiWindow* popup = open_popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_GE(popup->Size.x, 200);
+    EXPECT_NEAR(popup->Pos.y, tab_row_mid() + 12, 1);
+    const float row_y = popup->Pos.y + 6 + 5 * (kMenuRowHeight + gap()) + kMenuRowHeight / 2;  // sixth row
+    click({popup->Pos.x + 40, row_y});
+    EXPECT_DOUBLE_EQ(tab().viewport.zoom, 2.0);
+    EXPECT_EQ(ui.engine.command_log.back().id, "view.zoom200");
+    frame();
+    EXPECT_EQ(open_popup(), nullptr);
+}
+
+TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
+    started();
+    const float cy = 40 + kRightHeaderRow1 / 2;
+    const float L = share_left();
+    // The menu part opens the play menu (at least 200 wide), the play part presents.
+    click({L - 16, cy});
+    ImGuiWindow* popup = open_popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_GE(popup->Size.x, 200);
+    click({L - 40, cy});
+    EXPECT_EQ(open_popup(), nullptr) << "a press outside closes the menu";
+    const auto errors_before = ui.window.last_error;
+    const std::size_t log_before = ui.engine.command_log.size();
+    click({L - 40, cy});
+    const bool ran = ui.engine.command_log.size() > log_before || ui.window.last_error != errors_before ||
+                     ui.window.status.has_value();
+    EXPECT_TRUE(ran) << "proto.present ran or reported its error";
+    EXPECT_EQ(open_popup(), nullptr) << "the play part opens no menu";
+    // Share opens its popup, 300 wide, ending with "Export…".
+    ui.window.status.reset();
+    click({L + 10, cy});
+    frame();
+    frame();  // an auto-sized popup knows its size from its second frame
+    popup = open_popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_GE(popup->Size.x, 300);
+    EXPECT_LE(popup->Pos.x + popup->Size.x, 1600) << "kept on the screen at the panel's right edge";
+    click({popup->Pos.x + 40, popup->Pos.y + popup->Size.y - 6 - kMenuRowHeight / 2});
+    frame();
+    EXPECT_EQ(open_popup(), nullptr);
+    EXPECT_TRUE(ui.window.export_open) << "Export… opened the export dialog, as the menus' Export does";
+}
+
+// A page row's menu inside a plain toolkit window: rename starts the page list's editor, the others
+// run their page commands with the page's id.
+TEST(PageMenu, RenameDuplicateDelete) {
+    auto h = std::make_unique<RecordingHostHolder>();
+    zelto::test::WidgetHarness w;
+    UiState& ui = h->ui;
+    const NodeId page = ui.engine.active_tab()->page;
+    std::array<float, 3> rows{};
+    auto body = [&] {
+        ImGui::BeginChild("menu", ImVec2(200, 200), false);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+        const float y = ImGui::GetCursorScreenPos().y;
+        for (int i = 0; i < 3; ++i) rows[static_cast<std::size_t>(i)] = y + kMenuRowHeight * static_cast<float>(i) + 13;
+        page_context_menu(ui, w.ctx, page, "Page 1");
+        ImGui::PopStyleVar();
+        ImGui::EndChild();
+    };
+    w.frame(body);
+    w.click(40, rows[0], body);
+    ASSERT_TRUE(ui.window.layers.page_rename);
+    EXPECT_EQ(*ui.window.layers.page_rename, (std::pair<NodeId, std::string>{page, "Page 1"}));
+    EXPECT_TRUE(ui.engine.command_log.empty()) << "renaming runs no command";
+    const std::size_t pages = ui.engine.active_tab()->document->pages.size();
+    w.click(40, rows[1], body);
+    ASSERT_FALSE(ui.engine.command_log.empty());
+    EXPECT_EQ(ui.engine.command_log.back().id, "page.duplicate");
+    EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"id", page}}));
+    EXPECT_EQ(ui.engine.active_tab()->document->pages.size(), pages + 1);
+    w.click(40, rows[2], body);
+    EXPECT_EQ(ui.engine.command_log.back().id, "page.delete");
+    EXPECT_EQ(ui.engine.active_tab()->document->pages.size(), pages);
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,187 @@
+// The main window's frame: its order, the autosave timer, results that waited for a server,
+// preferences and the title.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/slots.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::FrameFixture;
+using test::ShellFixture;
+
+TEST_F(FrameFixture, TheFirstFrameInstallsFontsDrawsNothingAndAsksForAnother) {
+    frame();
+    EXPECT_TRUE(ui.repaint.now);
+    EXPECT_TRUE(ui.fonts_installed);
+    ASSERT_TRUE(ui.fonts_pending.has_value());
+    EXPECT_FALSE(ui.fonts_pending->with_scripts);
+    EXPECT_FALSE(drawn("left_rail"));
+    EXPECT_FALSE(drawn("central_panel"));
+    EXPECT_EQ(ui.window.frame_ms, 0);  // not written on the first frame
+    EXPECT_EQ(ui.frames_drawn, 1u);
+
+    ui.fonts_pending.reset();
+    frame();
+    EXPECT_FALSE(ui.repaint.now);
+    EXPECT_TRUE(drawn("left_rail"));
+    EXPECT_TRUE(drawn("central_panel"));
+    EXPECT_GT(ui.window.frame_ms, 0);
+    EXPECT_EQ(ui.frames_drawn, 2u);
+}
+
+TEST_F(FrameFixture, TheAutosaveTimerArmsFirstThenRunsEveryHalfHour) {
+    // The stand-in autosave fails for every document: one warning each per pass.
+    struct Case {
+        double at;
+        bool pass;             // a pass runs in this frame
+        double repaint_after;  // seconds
+    };
+    const Case cases[] = {
+        {0, false, 1800},     // the first frame only arms the timer
+        {100, false, 1700},   // waiting: a repaint when it is due
+        {1800, true, 1800},   // due: a pass, armed again
+        {1801, false, 1799},
+        {3600, true, 1800},
+    };
+    std::size_t passes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        time = c.at;
+        frame();
+        if (c.pass) ++passes;
+        EXPECT_EQ(host->warnings.size(), passes);
+        ASSERT_TRUE(ui.repaint.after.has_value());
+        EXPECT_NEAR(*ui.repaint.after, c.repaint_after, 1e-6);
+    }
+    EXPECT_NEAR(ui.window.next_autosave, 3600 + kAutosaveSeconds, 1e-6);
+    EXPECT_TRUE(ui.window.status == std::nullopt);  // no toast for a failed autosave
+    EXPECT_FALSE(ui.window.last_error.has_value());
+}
+
+struct AutosaveFixture : ShellFixture {
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ui.engine.local_commands.push_back(
+            {"test.autosave", "Autosave", "{}", [](Engine& e, const Json&) -> CmdResult {
+                 // Notes which document was active when it ran.
+                 e.command_log.push_back({"seen", Json(static_cast<std::uint64_t>(e.active))});
+                 if (e.tabs[e.active].document->name == "Broken")
+                     return std::unexpected(CmdError::message("disk full"));
+                 return Json::object();
+             }, false});
+    }
+    void open(std::string name) {
+        engine_add_tab(ui.engine, engine_tab_new(new_empty_document(std::move(name)), std::nullopt));
+    }
+};
+
+TEST_F(AutosaveFixture, APassVisitsEveryDocumentInTabOrderAndLeavesTheActiveOne) {
+    open("Broken");
+    open("Third");
+    ui.engine.active = 1;
+    ui.engine.command_log.clear();
+    autosave_pass(ui, "test.autosave");
+    std::vector<std::uint64_t> seen;
+    for (const LogEntry& l : ui.engine.command_log)
+        if (l.id == "seen") seen.push_back(l.args.get<std::uint64_t>());
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 1, 2}));
+    EXPECT_EQ(ui.engine.active, 1u);
+    ASSERT_EQ(host->warnings.size(), 1u);  // only the failing document
+    EXPECT_EQ(host->warnings[0].first, "zelto_ui");
+    EXPECT_NE(host->warnings[0].second.find("Broken"), std::string::npos);
+    EXPECT_NE(host->warnings[0].second.find("disk full"), std::string::npos);
+    EXPECT_FALSE(ui.window.status.has_value());
+
+    // With no documents the pass runs nothing and changes nothing.
+    ui.engine.tabs.clear();
+    ui.engine.active = 0;
+    ui.engine.command_log.clear();
+    autosave_pass(ui, "test.autosave");
+    EXPECT_TRUE(ui.engine.command_log.empty());
+    EXPECT_EQ(host->warnings.size(), 1u);
+}
+
+TEST_F(ShellFixture, ServerResultsGoToTheFirstWaitingCallbackOfTheirId) {
+    std::vector<std::string> called;
+    auto note = [&](std::string tag) {
+        return [&called, tag](UiState&, const Json& v) { called.push_back(tag + "=" + v.dump()); };
+    };
+    ui.pending.emplace_back("a", note("first a"));
+    ui.pending.emplace_back("b", note("b"));
+    ui.pending.emplace_back("a", note("second a"));
+    std::vector<ServerResult> results;
+    results.push_back({"a", Json(1)});
+    results.push_back({"c", Json(2)});                                        // nobody waits: dropped
+    results.push_back({"b", std::unexpected(CmdError::message("offline"))});  // reported, callback dropped
+    shell_take_server_results(ui, std::move(results));
+    EXPECT_EQ(called, (std::vector<std::string>{"first a=1"}));
+    ASSERT_EQ(ui.pending.size(), 1u);
+    EXPECT_EQ(ui.pending[0].first, "a");  // the second callback of "a" keeps waiting
+    EXPECT_EQ(ui.window.last_error, "offline");
+    ASSERT_EQ(host->warnings.size(), 1u);
+    EXPECT_EQ(host->warnings[0].second, "b: offline");
+}
+
+TEST_F(FrameFixture, ChangedPreferencesRepaintOtherWindowsAndAreSavedOnce) {
+    frame();
+    // A change between the first frame and the second (a control request) is seen too.
+    ui.engine.prefs.nudge_big = 20;
+    frame();
+    ASSERT_EQ(host->saved.size(), 1u);
+    EXPECT_EQ(host->saved[0].nudge_big, 20);
+    frame();
+    EXPECT_FALSE(ui.repaint.other_windows);
+    host->saved.clear();
+
+    // A theme change: every window repaints, the record is saved, the theme is in force.
+    ui.engine.prefs.theme = "dark";
+    frame();
+    EXPECT_TRUE(ui.repaint.other_windows);
+    ASSERT_EQ(host->saved.size(), 1u);
+    EXPECT_EQ(host->saved[0].theme, "dark");
+    EXPECT_TRUE(ui.dark);
+    EXPECT_EQ(ui_tokens(ctx), ui_tokens_dark());
+    frame();
+    EXPECT_FALSE(ui.repaint.other_windows);
+    EXPECT_EQ(host->saved.size(), 1u);
+
+    // Widths alone repaint the others; the panel edge saves them when its drag ends.
+    ui.engine.prefs.panel_widths = {300, 240};
+    frame();
+    EXPECT_TRUE(ui.repaint.other_windows);
+    EXPECT_EQ(host->saved.size(), 1u);
+}
+
+TEST(MainWindowTitle, NameUnsavedMarkAndNoDocument) {
+    struct Case {
+        const char* name;  // none: no document
+        bool unsaved;
+        bool active_past_end;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Menu", false, false, "Menu – Zelto"},
+        {"Menu", true, false, "Menu • – Zelto"},
+        {"Menu", false, true, "Zelto"},
+        {nullptr, false, false, "Zelto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Engine e = c.name ? engine_new_with_document(new_empty_document(c.name)) : Engine();
+        if (c.unsaved) engine_tab_mark_unsaved(e.tabs[0]);
+        if (c.active_past_end) e.active = e.tabs.size();
+        UiState ui = new_ui_state(std::move(e), nullptr);
+        EXPECT_EQ(main_window_title(ui), c.title);
+    }
+}
+
+}  // namespace
+}  // namespace zelto::shell

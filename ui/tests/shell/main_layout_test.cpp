@@ -1,0 +1,150 @@
+// The main window's layout: where the panels go, what is drawn in which case, and the floating parts.
+#include <gtest/gtest.h>
+
+#include "fixtures/frame_fixture.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/shell/main_layout.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/standins/shell.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/canvas/toolbar.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::FrameFixture;
+
+TEST(MainLayout, PanelRectangles) {
+    const UiRect screen{0, 0, 1600, 1000};
+    const float top = kTabBarHeight;
+    struct Case {
+        const char* name;
+        UiRect screen;
+        bool hidden, collapsed;
+        float left, right;
+        std::optional<UiRect> rail, left_rect, right_rect;
+        UiRect canvas;
+    };
+    const Case cases[] = {
+        {"both panels", screen, false, false, 240, 240, UiRect{0, top, 56, 1000}, UiRect{56, top, 296, 1000},
+         UiRect{1360, top, 1600, 1000}, {296, top, 1360, 1000}},
+        {"narrow: the right panel first", {0, 0, 656, 800}, false, false, 240, 240, UiRect{0, top, 56, 800},
+         UiRect{56, top, 256, 800}, UiRect{416, top, 656, 800}, {256, top, 416, 800}},
+        {"left collapsed: the right may take 480", {0, 0, 696, 800}, false, true, 240, 480, UiRect{0, top, 56, 800},
+         std::nullopt, UiRect{216, top, 696, 800}, {56, top, 216, 800}},
+        {"interface hidden: the canvas alone", screen, true, false, 240, 240, std::nullopt, std::nullopt, std::nullopt,
+         {0, top, 1600, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MainLayout l = main_layout_rects(c.screen, c.hidden, c.collapsed, c.left, c.right);
+        EXPECT_EQ(l.tab_bar, (UiRect{c.screen.x0, c.screen.y0, c.screen.x1, top}));
+        EXPECT_EQ(l.rail, c.rail);
+        EXPECT_EQ(l.left, c.left_rect);
+        EXPECT_EQ(l.right, c.right_rect);
+        EXPECT_EQ(l.canvas, c.canvas);
+    }
+}
+
+TEST_F(FrameFixture, PanelsAreDrawnInTheThemeColours) {
+    struct Case {
+        const char* theme;
+        UiColor panel, canvas;
+    };
+    const Case cases[] = {{"light", ui_rgb(0xFFFFFF), ui_rgb(0xF5F5F5)}, {"dark", ui_rgb(0x2C2C2C), ui_rgb(0x1E1E1E)}};
+    started();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theme);
+        ui.engine.prefs.theme = c.theme;
+        frame();
+        for (const char* w : {"left_rail", "left_panel", "right_panel"}) EXPECT_TRUE(has_colour(w, c.panel)) << w;
+        EXPECT_TRUE(has_colour("central_panel", c.canvas));
+    }
+    EXPECT_EQ(ui.window.canvas_rect, (UiRect{296, kTabBarHeight, 1360, 1000}));
+    // The regions: rail and left panel together, the right panel alone.
+    EXPECT_EQ(ui.window.left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
+    EXPECT_EQ(ui.window.right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
+}
+
+TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
+    started();
+    struct Case {
+        const char* name;
+        void (*set)(UiState&);
+        bool home, rail, left, right, toolbar;
+    };
+    const Case cases[] = {
+        {"document", [](UiState&) {}, false, true, true, true, true},
+        {"left collapsed", [](UiState& u) { u.window.left_collapsed = true; }, false, true, false, true, true},
+        {"interface hidden", [](UiState& u) { u.engine.active_tab()->viewport.ui_hidden = true; }, false, false, false,
+         false, false},
+        {"home asked for", [](UiState& u) { u.window.home = true; }, true, false, false, false, false},
+        // (An active index past the end is made valid by the close pass, so the documents go.)
+        {"no document", [](UiState& u) { u.engine.tabs.clear(); }, true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameFixture::SetUp();  // a fresh state for each case
+        started();
+        c.set(ui);
+        frame();
+        EXPECT_EQ(drawn("home"), c.home);
+        EXPECT_EQ(drawn("left_rail"), c.rail);
+        EXPECT_EQ(drawn("left_panel"), c.left);
+        EXPECT_EQ(drawn("right_panel"), c.right);
+        EXPECT_EQ(drawn("toolbar"), c.toolbar);
+        EXPECT_EQ(drawn("central_panel"), !c.home);
+    }
+}
+
+TEST_F(FrameFixture, TheToastShowsOverTheLayoutAndAsksForItsEnd) {
+    started();
+    set_status(ui, "Saved Menu");
+    frame();
+    EXPECT_TRUE(drawn("toast"));
+    ASSERT_TRUE(ui.repaint.after.has_value());
+    EXPECT_LE(*ui.repaint.after, kToastSeconds);
+    time += kToastSeconds;
+    frame();
+    EXPECT_FALSE(drawn("toast"));
+}
+
+TEST_F(FrameFixture, ARenameWaitingForFocusAsksForFramesWhileTheLayersShow) {
+    // The layer must have a row: the list drops a rename whose layer it does not show.
+    const NodeId layer = add(RectangleKind{}, 0, 0, 10, 10);
+    started();
+    ui.window.layer_rename = {layer, RenameStage::WaitingForFocus};
+    frame();
+    EXPECT_TRUE(ui.repaint.now);
+    ui.window.left_tab = LeftTab::Assets;
+    frame();
+    EXPECT_FALSE(ui.repaint.now);
+}
+
+TEST_F(FrameFixture, EscapeClosesOneThingAndIsTakenFromLaterHandlers) {
+    started();
+    ui.window.dev_compare = DevCompareStandIn{};
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    EXPECT_FALSE(ui.window.dev_compare.has_value());
+    EXPECT_FALSE(ui_escape_pressed(ctx));  // the keyboard handling after it does not see the press
+
+    // An open flyout, drawn with the canvas, takes the press first; the compare window stays.
+    ui.window.dev_compare = DevCompareStandIn{};
+    ui.window.open_flyout = "shape";
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    EXPECT_FALSE(ui.window.open_flyout.has_value());
+    EXPECT_TRUE(ui.window.dev_compare.has_value());
+}
+
+TEST_F(FrameFixture, TheToastTextWrapsWithTheWindow) {
+    struct Case {
+        float screen;
+        float wrap;
+    };
+    const Case cases[] = {{1000, 480}, {400, 336}, {150, 120}, {0, 120}};
+    for (const Case& c : cases) EXPECT_EQ(toast_wrap_width(c.screen), c.wrap) << c.screen;
+}
+
+}  // namespace
+}  // namespace zelto::shell

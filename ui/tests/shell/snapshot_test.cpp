@@ -1,0 +1,228 @@
+#include "zelto/ui/shell/snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <limits>
+
+#include "fixtures/shell_fixture.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::ShellFixture;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::uint64_t rotate_code(float degrees) {
+    return (std::uint64_t{std::bit_cast<std::uint32_t>(degrees)} << 32) | 0u;
+}
+std::uint64_t system_code(std::uint8_t icon) { return (std::uint64_t{icon} << 8) | 255u; }
+std::uint64_t pen_code(std::uint8_t variant) { return (std::uint64_t{variant} << 8) | 1u; }
+
+TEST(CanvasCursorName, EveryKindAndIcon) {
+    const struct {
+        std::uint64_t code;
+        const char* name;
+    } cases[] = {
+        {rotate_code(45.0f), "rotate 45"},      {rotate_code(44.5f), "rotate 45"},
+        {rotate_code(-44.5f), "rotate -45"},    {rotate_code(-0.2f), "rotate 0"},
+        {rotate_code(359.6f), "rotate 360"},    {rotate_code(std::numeric_limits<float>::quiet_NaN()), "rotate 0"},
+        {pen_code(0), "pen"},                   {pen_code(1), "pen-close"},
+        {pen_code(2), "pen-add"},               {pen_code(3), "pen-bend"},
+        {pen_code(9), "pen"},                   {2, "eyedropper"},
+        {3, "comment"},                         {system_code(0), "default"},
+        {system_code(4), "pointer"},            {system_code(8), "crosshair"},
+        {system_code(9), "text"},               {system_code(12), "copy"},
+        {system_code(13), "move"},              {system_code(15), "not-allowed"},
+        {system_code(16), "grab"},              {system_code(17), "grabbing"},
+        {system_code(19), "ew-resize"},         {system_code(20), "nesw-resize"},
+        {system_code(21), "nwse-resize"},       {system_code(22), "ns-resize"},
+        {system_code(33), "zoom-in"},           {system_code(34), "zoom-out"},
+        {system_code(1), "other"},              {system_code(35), "other"},
+        {system_code(200), "other"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(canvas_cursor_name(c.code), c.name) << std::hex << c.code;
+}
+
+using Snapshot = ShellFixture;
+
+TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
+    const Json s = ui_state_snapshot(ui);
+    std::vector<std::string> keys;
+    for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "annotationFilter", "branchReview", "canvas", "colorProfileDialog", "comments", "cursor",
+                        "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
+                        "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "presentOptions",
+                        "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaintCauses", "rightTab",
+                        "status", "stylePicker", "stylePickerView", "tabs", "textPreview", "toast", "tool",
+                        "variables", "versionHistory"}));
+    // The canvas has not been drawn: its corners are infinite and come out as null.
+    EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}}));
+    EXPECT_EQ(s["cursor"], nullptr);
+    EXPECT_EQ(s["dark"], false);
+    EXPECT_EQ(s["focus"], (Json{{"keyboard", false}, {"region", "toolbar"}}));
+    EXPECT_EQ(s["frameMs"], 0.0);
+    EXPECT_EQ(s["framesDrawn"], 0u);
+    EXPECT_EQ(s["lastError"], nullptr);
+    EXPECT_EQ(s["toast"], nullptr);
+    EXPECT_EQ(s["panels"], (Json{{"left", 240.0}, {"leftCollapsed", false}, {"right", 240.0}}));
+    EXPECT_EQ(s["rightTab"], "Design");
+    EXPECT_EQ(s["status"]["document"], "Menu");
+    EXPECT_EQ(s["tool"]["tool"], "move");
+}
+
+TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
+    ui.dark = true;
+    ui.frames_drawn = 12;
+    ui.window.canvas_rect = UiRect{241, 40, 1359, 1000};
+    ui.window.canvas.cursor_code = system_code(16);
+    ui.window.frame_ms = 2.5;
+    ui.window.render_ms = kInf;
+    ui.window.last_error = "no open document";
+    ui.window.panel_widths = {300, 260};
+    ui.window.left_collapsed = true;
+    ui.window.keyboard_focus = true;
+    const Json s = ui_state_snapshot(ui);
+    EXPECT_EQ(s["canvas"]["rect"], (Json{241.0, 40.0, 1359.0, 1000.0}));
+    EXPECT_EQ(s["cursor"], "grab");
+    EXPECT_EQ(s["dark"], true);
+    EXPECT_EQ(s["frameMs"], 2.5);
+    EXPECT_EQ(s["renderMs"], nullptr);
+    EXPECT_EQ(s["framesDrawn"], 12u);
+    EXPECT_EQ(s["lastError"], "no open document");
+    EXPECT_EQ(s["panels"], (Json{{"left", 300.0}, {"leftCollapsed", true}, {"right", 260.0}}));
+    EXPECT_EQ(s["focus"]["keyboard"], true);
+}
+
+TEST_F(Snapshot, TabAndRegionNames) {
+    const struct {
+        RightTab tab;
+        const char* tab_name;
+        std::uint8_t region;
+        const char* region_name;
+    } cases[] = {
+        {RightTab::Design, "Design", 0, "toolbar"},
+        {RightTab::Prototype, "Prototype", 1, "layers"},
+        {RightTab::Inspect, "Inspect", 2, "canvas"},
+        {RightTab::Design, "Design", 3, "properties"},
+    };
+    for (const auto& c : cases) {
+        ui.window.right_tab = c.tab;
+        ui.window.focused_region = c.region;
+        const Json s = ui_state_snapshot(ui);
+        EXPECT_EQ(s["rightTab"], c.tab_name);
+        EXPECT_EQ(s["focus"]["region"], c.region_name);
+    }
+}
+
+TEST_F(Snapshot, RenderWorkOfTheLastImage) {
+    const struct {
+        std::optional<RenderStats> stats;
+        Json expected;
+    } cases[] = {
+        {std::nullopt, nullptr},
+        {RenderStats{RenderWork{RenderWorkKind::full, 0}, 3.5}, Json{{"kind", "full"}}},
+        {RenderStats{RenderWork{RenderWorkKind::partial, 1234}, 1}, Json{{"kind", "partial"}, {"pixels", 1234u}}},
+        {RenderStats{RenderWork{RenderWorkKind::reused, 0}, 0}, Json{{"kind", "reused"}}},
+    };
+    for (const auto& c : cases) {
+        ui.window.canvas.stats = c.stats;
+        EXPECT_EQ(ui_state_snapshot(ui)["canvas"]["renderWork"], c.expected);
+    }
+}
+
+TEST(SnapshotNoDocument, StatusSaysNoDocument) {
+    UiState ui = new_ui_state(Engine{}, nullptr);
+    const Json s = ui_state_snapshot(ui);
+    EXPECT_EQ(s["status"], (Json{{"documents", 0u}}));
+    EXPECT_EQ(s["tabs"], Json::array());
+    EXPECT_EQ(s["devFocus"], nullptr);
+    EXPECT_EQ(s["textPreview"], false);
+}
+
+TEST_F(Snapshot, PresentationAndDialogState) {
+    ui.window.present_options.scale = PresentScale::FitWidth;
+    ui.window.present_options.comments = true;
+    Json s = ui_state_snapshot(ui);
+    // Closed: no presenter, but the options the next one will use.
+    EXPECT_EQ(s["presenting"], false);
+    EXPECT_EQ(s["presenter"], nullptr);
+    EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
+                                         {"inspect", false}, {"scale", "fitWidth"}}));
+    ui.window.presentation = PresentationStandIn{7, {}, 0};
+    ui.window.color_profile_dialog = 1;
+    ui.window.left_tab = LeftTab::Assets;
+    ui.window.home = true;
+    ui.window.home_section = HomeSection::Online;
+    ui.window.palette_query = "";
+    ui.window.dev_compare = DevCompareStandIn{5, 0.25};
+    host->reduce_motion = true;
+    s = ui_state_snapshot(ui);
+    EXPECT_EQ(s["presenting"], true);
+    EXPECT_EQ(s["presenter"], (Json{{"hotspots", Json::array()}, {"start", 7u}}));
+    EXPECT_EQ(s["colorProfileDialog"], "displayP3");
+    EXPECT_EQ(s["leftTab"], "Assets");
+    EXPECT_EQ(s["homeSection"], "online");
+    EXPECT_EQ(s["online"]["open"], true);
+    EXPECT_EQ(s["palette"], true);
+    EXPECT_EQ(s["devCompare"], (Json{{"id", 5u}, {"mode", "sideBySide"}, {"split", 0.25}}));
+    EXPECT_EQ(s["reduceMotion"], true);
+    ui.window.color_profile_dialog = 2;
+    EXPECT_EQ(ui_state_snapshot(ui)["colorProfileDialog"], nullptr);
+}
+
+TEST_F(Snapshot, CommentsState) {
+    EXPECT_EQ(ui_state_snapshot(ui)["comments"],
+              (Json{{"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "open"},
+                    {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
+    CommentsStandIn& c = ui.window.comments_ui;
+    c.open_thread = 4;
+    c.new_comment = std::pair{kInf, 2.5};
+    c.draft = "half";
+    c.filter = 4;
+    c.sort_by_page = true;
+    c.search = "logo";
+    c.edit = CommentMessageEdit{4, 2, "x"};
+    EXPECT_EQ(ui_state_snapshot(ui)["comments"],
+              (Json{{"draft", {nullptr, 2.5}}, {"draftText", "half"}, {"editing", {4u, 2u}}, {"filter", "unread"},
+                    {"mentions", Json::array()}, {"open", 4u}, {"search", "logo"}, {"sort", "page"}}));
+}
+
+TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
+    OnlineFile shared{"wss://a.example", "f1", "Shared one", "tok", "", "", 0, 86400 * 365, OnlineShared{}};
+    OnlineFile alone{"wss://a.example", "f2", "Private one", "", "", "", 0, 0, std::nullopt};
+    ui.engine.prefs.online_files = {shared, alone};
+    const Json rows = ui_state_snapshot(ui)["online"]["files"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (Json{{"detail", "wss://a.example · Shared · Opened 1971-01-01"}, {"file", "f1"},
+                             {"hasOwnerToken", true}, {"name", "Shared one"}, {"shared", true}, {"state", "unknown"}}));
+    // The owner token is told as it is: an empty one is no token.
+    EXPECT_EQ(rows[1]["hasOwnerToken"], false);
+    EXPECT_EQ(rows[1]["shared"], false);
+    EXPECT_EQ(rows[1]["detail"], "wss://a.example · Not shared · Opened 1970-01-01");
+
+    // A tab shown in an online-file session that nobody shares is private; a live session is shared.
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"], (Json::array({Json{{"live", nullptr}, {"name", "Menu"}}})));
+    LiveSession s;
+    s.tab = tab().id;
+    s.kind = LiveSessionKind::onlineFile;
+    s.server = "wss://a.example";
+    s.file = "f2";
+    ui.engine.live_state.sessions[1] = s;
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "private");
+    ui.engine.live_state.sessions[1].file = "f1";
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "shared");
+    ui.engine.live_state.sessions[1].kind = LiveSessionKind::live;
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "shared");
+    ui.engine.live_state.sessions[1].tab = tab().id + 1;  // shown elsewhere
+    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], nullptr);
+
+    const HotspotRow spots[] = {{3, {1, 2, 3, 4}}, {4, {0, std::numeric_limits<float>::quiet_NaN(), 1, 1}}};
+    EXPECT_EQ(hotspot_rows(spots), (Json::array({Json{{"id", 3u}, {"rect", {1.0, 2.0, 3.0, 4.0}}},
+                                                 Json{{"id", 4u}, {"rect", {0.0, nullptr, 1.0, 1.0}}}})));
+}
+
+}  // namespace
+}  // namespace zelto::shell

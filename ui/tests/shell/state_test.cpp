@@ -1,0 +1,114 @@
+// The interface state: starting values, the per-window block and what stays shared, the region tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::ShellFixture;
+
+void expect_fresh_window(const WindowUi& w) {
+    EXPECT_FALSE(w.status);
+    EXPECT_FALSE(w.last_error);
+    EXPECT_EQ(w.panel_widths, (std::array<float, 2>{240, 240}));
+    EXPECT_EQ(w.left_tab, LeftTab::File);
+    EXPECT_EQ(w.right_tab, RightTab::Design);
+    EXPECT_TRUE(w.present_options.device_frame);
+    EXPECT_TRUE(w.present_options.hotspot_hints);
+    EXPECT_FALSE(w.present_options.comments);
+    EXPECT_FALSE(w.present_options.inspect);
+    EXPECT_EQ(w.present_options.scale, PresentScale::Fit);
+    EXPECT_FALSE(w.home);
+    EXPECT_TRUE(w.pages_expanded);
+    EXPECT_EQ(w.color_profile_dialog, 2);
+    EXPECT_EQ(w.cursor, 254);
+    EXPECT_EQ(w.layer_rename.stage, RenameStage::None);
+    // The canvas rectangle starts empty: its min lies past its max.
+    EXPECT_TRUE(std::isinf(w.canvas_rect.x0) && w.canvas_rect.x0 > 0);
+    EXPECT_TRUE(std::isinf(w.canvas_rect.x1) && w.canvas_rect.x1 < 0);
+    EXPECT_GT(w.canvas_rect.y0, w.canvas_rect.y1);
+}
+
+TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
+    expect_fresh_window(ui.window);
+    EXPECT_FALSE(ui.dark);
+    EXPECT_FALSE(ui.quit_confirmed);
+    EXPECT_FALSE(ui.clipboard_marker);
+    EXPECT_FALSE(ui.current_window);
+    EXPECT_EQ(ui.frames_drawn, 0u);
+    EXPECT_FALSE(ui.fonts_installed);
+    EXPECT_FALSE(ui.panel_widths_dirty);
+    EXPECT_EQ(ui.regions_known, A11yRegions{});
+    EXPECT_EQ(ui.regions_recording, A11yRegions{});
+    EXPECT_EQ(ui.engine.tabs.size(), 1u);  // the engine was moved in whole
+
+    // A window opened after the main window changed its tabs and widths starts from the defaults.
+    ui.window.right_tab = RightTab::Inspect;
+    ui.window.panel_widths = {300, 400};
+    ui.window.left_tab = LeftTab::Assets;
+    expect_fresh_window(window_state_default());
+}
+
+TEST(ShellState, MissingHostBecomesAStandInThatRefusesAndSaysSo) {
+    UiState ui = new_ui_state(Engine(), nullptr);
+    ASSERT_TRUE(ui.host);
+    EXPECT_FALSE(ui.host->pick_open_file("Open", {"zelto"}));
+    EXPECT_FALSE(ui.host->pick_save_file("Save as", "Untitled.zelto", {"zelto"}));
+    ui.host->save_prefs(ui.engine.prefs);
+    ui.host->open_url("https://example.invalid/");
+    auto& standin = dynamic_cast<ShellHostUnavailable&>(*ui.host);
+    ASSERT_EQ(standin.warnings.size(), 4u);
+    EXPECT_EQ(standin.warnings[0], "file dialog not available: Open");
+    EXPECT_EQ(standin.warnings[2], "preferences file not available");
+}
+
+TEST_F(ShellFixture, ExchangingWindowsMovesTheBlockAndKeepsSharedFields) {
+    ui.window.right_tab = RightTab::Prototype;
+    ui.window.status = StatusLine{"main", std::nullopt};
+    ui.window.panel_widths = {300, 260};
+    ui.clipboard_marker = "zelto://clipboard/2";
+    ui.dark = true;
+
+    WindowUi secondary = window_state_default();
+    window_ui_exchange(ui, secondary);  // the secondary window draws
+    expect_fresh_window(ui.window);
+    ui.window.left_collapsed = true;
+    ui.quit_confirmed = true;  // set while another window draws: still one value for all
+    ui.clipboard_marker = "zelto://clipboard/5";
+    ui.dark = false;
+    window_ui_exchange(ui, secondary);  // and back
+
+    EXPECT_EQ(ui.window.right_tab, RightTab::Prototype);
+    EXPECT_EQ(ui.window.status->text, "main");
+    EXPECT_EQ(ui.window.panel_widths, (std::array<float, 2>{300, 260}));
+    EXPECT_FALSE(ui.window.left_collapsed);
+    EXPECT_TRUE(secondary.left_collapsed);
+    EXPECT_TRUE(ui.quit_confirmed);
+    EXPECT_EQ(ui.clipboard_marker, "zelto://clipboard/5");
+    EXPECT_FALSE(ui.dark);
+}
+
+TEST(ShellRegions, RecordersUniteTheirAreasAndAFrameStartsARecordingAfresh) {
+    A11yRegions known, recording;
+    region_area_record(recording.toolbar, {10, 20, 30, 40});
+    region_area_record(recording.toolbar, {5, 25, 20, 60});
+    recording.toolbar_target = 7;
+    EXPECT_TRUE(recording.toolbar.present);
+    EXPECT_EQ(recording.toolbar.rect, (UiRect{5, 20, 30, 60}));
+    // A first record takes its rectangle as it is, even one at the origin.
+    region_area_record(recording.canvas, {0, 0, 0, 0});
+    EXPECT_TRUE(recording.canvas.present);
+    EXPECT_FALSE(recording.left_panel.present);
+
+    a11y_regions_next_frame(known, recording);
+    EXPECT_EQ(known.toolbar.rect, (UiRect{5, 20, 30, 60}));
+    EXPECT_EQ(known.toolbar_target, 7u);
+    EXPECT_EQ(recording, A11yRegions{});
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/frame_fixture.hpp"
+#include "fixtures/window_platform_fake.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/shell/tab_bar.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+
+namespace zelto::shell {
+namespace {
+
+TEST(TabBar, WidthsFollowTheNameAndMarkers) {
+    struct Case {
+        std::size_t chars;
+        TabMarker marker;
+        bool unsaved;
+        float want;
+    };
+    const Case cases[] = {
+        {3, TabMarker::None, false, 120},      {30, TabMarker::None, false, 220},
+        {10, TabMarker::None, false, 136},     {10, TabMarker::None, true, 136},  // no marker: no growth
+        {10, TabMarker::Private, false, 154},  {10, TabMarker::Private, true, 166},
+        {10, TabMarker::Shared, true, 166},    {0, TabMarker::Shared, true, 120},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(tab_width(c.chars, c.marker, c.unsaved), c.want) << c.chars;
+}
+
+struct Tabs : test::FrameFixture {
+    std::uint64_t first = 0, second = 0, third = 0;
+    void SetUp() override {
+        FrameFixture::SetUp();
+        first = tab().id;
+        second = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
+        third = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Third"), std::nullopt)).id;
+        started();
+    }
+    DocTab* by_id(std::uint64_t id) { return ui.engine.tab_by_id(id); }
+    void close(std::uint64_t id, bool alt = false) {
+        TabBarRequests r;
+        r.close = id;
+        r.alt_held = alt;
+        tab_bar_apply(ui, ctx, r);
+    }
+};
+
+TEST_F(Tabs, ClosingNamesTheTabByIdAndGuardsUnsavedChanges) {
+    by_id(second)->unsaved_extra = true;
+    ui.window.find_replace = std::pair<std::string, std::string>{"a", "b"};
+    // A plain close of an unsaved tab: the toast, the find bar closed, the tab kept.
+    close(second);
+    ASSERT_TRUE(by_id(second));
+    ASSERT_TRUE(ui.window.status);
+    EXPECT_EQ(ui.window.status->text, "Unsaved changes: save first, or close again with Alt to discard");
+    EXPECT_FALSE(ui.window.find_replace);
+    // The first tab closes; the request still names the unsaved tab by its id, now at another index.
+    close(first);
+    ASSERT_FALSE(by_id(first));
+    ASSERT_EQ(ui.engine.tabs[0].id, second);
+    close(second, true);
+    EXPECT_FALSE(by_id(second));
+    ASSERT_EQ(ui.engine.tabs.size(), 1u);
+    EXPECT_EQ(ui.engine.tabs[0].id, third);
+    // A tab that is gone: nothing happens.
+    close(second);
+    EXPECT_EQ(ui.engine.tabs.size(), 1u);
+}
+
+TEST_F(Tabs, ABranchTabClosesWithoutForceAndWithoutAToast) {
+    by_id(third)->unsaved_extra = true;
+    by_id(third)->branch = BranchLink{first, "idea"};
+    ui.window.status.reset();
+    close(third);
+    EXPECT_FALSE(by_id(third));
+    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.engine.command_log.back().args.contains("force"));
+}
+
+TEST_F(Tabs, SwitchingAndTearingOff) {
+    ui.window.home = true;
+    TabBarRequests go;
+    go.switch_to = first;
+    tab_bar_apply(ui, ctx, go);
+    EXPECT_EQ(ui.engine.active, 0u);
+    EXPECT_FALSE(ui.window.home);
+    TabBarRequests tear;
+    tear.tear_off = std::pair{second, std::optional<UiVec2>(UiVec2{300, 300})};
+    tab_bar_apply(ui, ctx, tear);
+    ASSERT_TRUE(ui.window.status);
+    EXPECT_EQ(ui.window.status->text, "This build has one window: files open as tabs");
+    EXPECT_EQ(ui.engine.tabs.size(), 3u);
+}
+
+TEST_F(Tabs, ClicksOnTheBar) {
+    // Tabs start after the home tab (8 + 44): "Menu" (120), "Second" (120), "Third" (120).
+    const float y = 20;
+    click({52 + 120 + 60, y});
+    EXPECT_EQ(ui.engine.active, 1u);
+    click({30, y});
+    EXPECT_TRUE(ui.window.home);
+    // The close button of a hovered, unselected tab closes that tab without switching to it.
+    ui.window.home = false;
+    frame();
+    click({52 + 3 * 120 - 16, y});
+    EXPECT_EQ(ui.engine.tabs.size(), 2u);
+    EXPECT_FALSE(ui.engine.tab_by_id(third));
+    EXPECT_EQ(ui.engine.tabs[ui.engine.active].id, second);
+    // The theme switch.
+    click({1600 - 24, y});
+    EXPECT_EQ(ui.engine.command_log.back().id, "view.themeDark");
+}
+
+TEST(TabBar, TearOffNeedsMoreThan80FromTheCentreLine) {
+    const struct {
+        float y;
+        bool torn;
+    } cases[] = {{20, false}, {100, false}, {100.5f, true}, {-60, false}, {-60.5f, true}, {400, true}};
+    for (const auto& c : cases) EXPECT_EQ(tab_drag_tears_off(c.y, 20), c.torn) << c.y;
+}
+
+TEST_F(Tabs, DraggingATabFarBelowTheBarOpensItInAWindowOfItsOwn) {
+    auto platform = std::make_shared<test::FakeWindows>();
+    platform->inner[0] = UiRect{100, 50, 1700, 1050};
+    ui.windows_platform = platform;
+    // "Second" starts at 52 + 120; the bar's centre line is at 20.
+    const UiVec2 grab{232, 20};
+    auto drag_to = [&](UiVec2 end, std::optional<UiVec2> start = std::nullopt) {
+        const UiVec2 from = start.value_or(grab);
+        frame(from, false);
+        frame(from, true);
+        frame(UiVec2{(from.x + end.x) / 2, (from.y + end.y) / 2}, true);
+        frame(end, true);
+        frame(end, false);
+        frame(end, false);
+    };
+    // Sideways along the bar, and down to exactly 80 from the centre line: it stays.
+    drag_to({500, 24});
+    drag_to({232, 100});
+    EXPECT_TRUE(ui.secondary_windows.empty());
+    // Past 80: window 1 holds it, placed at the pointer's screen point less (60, 20).
+    drag_to({240, 101});
+    ASSERT_EQ(ui.secondary_windows.size(), 1u);
+    EXPECT_EQ(ui.secondary_windows[0].tabs, (std::vector<std::uint64_t>{second}));
+    EXPECT_EQ(ui.secondary_windows[0].outer_position, (UiVec2{100 + 240 - 60, 50 + 101 - 20}));
+    EXPECT_EQ(window_of_tab(ui, second), 1u);
+    // The context menu of "Third" (now at 172..292): "Open in new window" cascades from the main window.
+    platform->outer[0] = UiRect{90, 20, 1700, 1050};
+    ImGui::GetIO().MousePos = ImVec2(232, 20);
+    ImGui::GetIO().MouseDown[1] = true;
+    frame(UiVec2{232, 20});
+    ImGui::GetIO().MouseDown[1] = false;
+    frame(UiVec2{232, 20});
+    std::optional<UiRect> row;
+    for (const UiWidget& w : ctx.current().widgets)
+        if (w.click && w.rect.height() == kMenuRowHeight && w.rect.y0 > 20) row = w.rect;
+    ASSERT_TRUE(row) << "no menu row shown";
+    click({(row->x0 + row->x1) / 2, (row->y0 + row->y1) / 2});
+    ASSERT_EQ(ui.secondary_windows.size(), 2u);
+    EXPECT_EQ(ui.secondary_windows[1].tabs, (std::vector<std::uint64_t>{third}));
+    EXPECT_EQ(ui.secondary_windows[1].outer_position, (UiVec2{90 + 32, 20 + 32}));
+    // Where the platform has one window only, tabs are not dragged at all: nothing moves, no message.
+    platform->single = true;
+    ui.window.status.reset();
+    drag_to({112, 200}, UiVec2{112, 20});  // the main window's last tab, "Menu"
+    EXPECT_EQ(ui.secondary_windows.size(), 2u);
+    EXPECT_FALSE(ui.window.status);
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,155 @@
+// Language, fonts and theme: what each frame makes the interface follow.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "fixtures/shell_fixture.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/text/font_db.hpp"
+#include "zelto/ui/i18n/script_classes.hpp"
+#include "zelto/ui/shell/theme.hpp"
+#include "zelto/ui/host/slots.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::ShellFixture;
+
+TEST(Theme, PreferenceAndDesktopWish) {
+    struct Case {
+        const char* preference;
+        std::optional<bool> system;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"dark", std::nullopt, true}, {"dark", false, true},  {"light", true, false},
+        {"system", true, true},       {"system", false, false}, {"system", std::nullopt, false},
+        {"Dark", true, false},        {"", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preference);
+        EXPECT_EQ(theme_is_dark(c.preference, c.system), c.dark);
+    }
+}
+
+TEST(Theme, DesktopColourSchemeAsPrinted) {
+    struct Case {
+        const char* printed;
+        std::optional<bool> dark;
+    };
+    const Case cases[] = {
+        {"'prefer-dark'\n", true}, {"prefer-dark", true},   {"'prefer-light'\n", false},
+        {"'default'", false},      {"", std::nullopt},      {"'dark'", std::nullopt},
+        {"'prefer-dark", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(os_dark_from_color_scheme(c.printed), c.dark);
+    }
+}
+
+TEST(Theme, ScriptsOfLanguageTags) {
+    struct Case {
+        const char* tag;
+        std::uint8_t scripts;
+    };
+    const Case cases[] = {{"ja", 5}, {"ja-JP", 5}, {"ko", 2}, {"zh-Hans", 4}, {"ZH_TW", 4},
+                          {"en", 0}, {"", 0},      {"jav", 0}, {"es-419", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(ui_lang_script(c.tag), c.scripts);
+    }
+}
+
+struct ThemeFixture : ShellFixture {
+    UiContext ctx;
+    void SetUp() override {
+        ShellFixture::SetUp();
+        // The system fonts count as loaded (an empty folder list): later frames follow the scripts.
+        ASSERT_TRUE(text_fonts_scan_folders(text_font_db(), {}));
+    }
+    NodeId text(std::string characters) {
+        TextData t;
+        t.characters = std::move(characters);
+        NodeId id = add(NodeKind{KindBox<TextData>(std::move(t))}, 0, 0, 100, 20);
+        ++tab().revision;  // as a command's edit does
+        return id;
+    }
+    // A frame's step, as the next frame starts with nothing left to install.
+    void apply() {
+        ui.fonts_pending.reset();
+        apply_language_theme(ui, ctx);
+    }
+};
+
+TEST_F(ThemeFixture, TheSystemThemeFollowsTheDesktopOnTheNextFrame) {
+    ui.engine.prefs.theme = "system";
+    apply();
+    EXPECT_FALSE(ui.dark);
+    EXPECT_EQ(ui_tokens(ctx), ui_tokens_light());
+    host->dark = true;
+    apply();
+    EXPECT_TRUE(ui.dark);
+    EXPECT_EQ(ui_tokens(ctx), ui_tokens_dark());
+    EXPECT_EQ(ui.engine.dark_theme, 1);
+}
+
+TEST_F(ThemeFixture, ReducedMotionFromThePreferenceOrTheDesktop) {
+    struct Case {
+        bool preference;
+        bool desktop;
+        bool reduced;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases) {
+        ui.engine.prefs.reduce_motion = c.preference;
+        host->reduce_motion = c.desktop;
+        apply();
+        EXPECT_EQ(ctx.style().animation_time == 0, c.reduced) << c.preference << c.desktop;
+    }
+}
+
+TEST_F(ThemeFixture, FontsFollowTheScriptsOnScreenAndOnlyGrow) {
+    apply();  // first frame: the plain set
+    ASSERT_TRUE(ui.fonts_pending.has_value());
+    EXPECT_FALSE(ui.fonts_pending->with_scripts);
+    EXPECT_EQ(ui.seen_language, "system");
+
+    apply();  // English, nothing in other scripts: the set with scripts, empty
+    ASSERT_TRUE(ui.fonts_pending.has_value());
+    EXPECT_TRUE(ui.fonts_pending->with_scripts);
+    EXPECT_EQ(ui.font_scripts, 0);
+    apply();
+    EXPECT_FALSE(ui.fonts_pending.has_value());  // nothing changed: nothing installed
+
+    // A Japanese text: installed once the document has been scanned.
+    text("メニュー表示");
+    apply();
+    EXPECT_EQ(ui.font_scripts, kScriptKana | kScriptHan);
+    ASSERT_TRUE(ui.fonts_pending.has_value());
+    EXPECT_EQ(ui.fonts_pending->scripts, kScriptKana | kScriptHan);
+    // An edit that adds no new script installs nothing more.
+    text("plain");
+    apply();
+    EXPECT_FALSE(ui.fonts_pending.has_value());
+    // The preferences dialog needs every language's scripts at once.
+    ui.window.preferences_open = true;
+    apply();
+    EXPECT_EQ(ui.font_scripts, kScriptKana | kScriptHangul | kScriptHan);
+    ui.window.preferences_open = false;
+    apply();
+    EXPECT_EQ(ui.font_scripts, kScriptKana | kScriptHangul | kScriptHan);  // the set never shrinks
+}
+
+TEST_F(ThemeFixture, DocumentScriptsComeFromNamesAndTexts) {
+    EXPECT_EQ(doc_text_scripts(*tab().document), 0);
+    auto id = text("plain");
+    doc_node_mut_opt(doc_mut(tab()), id)->name = "안녕";
+    EXPECT_EQ(doc_text_scripts(*tab().document), kScriptHangul);
+    text("漢字");
+    EXPECT_EQ(doc_text_scripts(*tab().document), kScriptHangul | kScriptHan);
+}
+
+}  // namespace
+}  // namespace zelto::shell

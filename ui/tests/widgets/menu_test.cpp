@@ -1,0 +1,172 @@
+// Menu rows, the label-with-shortcut cache and the popups: sizes, highlight, activation, opening and closing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixtures/widget_fixture.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/shortcut_label.hpp"
+
+namespace zelto {
+namespace {
+
+using namespace zelto::test;
+
+TEST(MenuRow, SizeHighlightAndActivation) {
+    WidgetHarness h;
+    bool clicked = false;
+    float row_w = 0, row_h = 0;
+    auto body = [&] {
+        ImGui::BeginChild("menu", ImVec2(200, 200), false);
+        const ImVec2 a = ImGui::GetCursorScreenPos();
+        clicked = ui_menu_item(h.ctx, "Rename", "");
+        row_w = ImGui::GetItemRectMax().x - a.x;
+        row_h = ImGui::GetItemRectMax().y - a.y;
+        ImGui::EndChild();
+    };
+    const ImU32 blue = ui_color_to_toolkit(ui_rgb(0x0D99FF));
+    EXPECT_FALSE(draws_color(h.frame(body), blue));
+    EXPECT_FLOAT_EQ(row_h, 26);
+    EXPECT_FLOAT_EQ(row_w, 200 - 0);  // the child's full width (no padding in a child)
+    h.move(30, 20);
+    EXPECT_TRUE(draws_color(h.frame(body), blue));
+    EXPECT_TRUE(draws_color(h.frame(body), ui_color_to_toolkit(ui_rgb(0xFFFFFF))));
+    h.move(500, 500);
+    EXPECT_FALSE(draws_color(h.frame(body), blue));
+    h.click(30, 20, body);
+    EXPECT_TRUE(clicked);
+}
+
+TEST(MenuRow, FocusedRowIsHighlightedAndActivatedByTheKeyboard) {
+    WidgetHarness h;
+    int clicks = 0;
+    auto body = [&] { clicks += ui_menu_item(h.ctx, "Duplicate", "Ctrl+D"); };
+    h.frame(body);
+    const auto widgets = ui_region_widgets(h.ctx, nullptr);
+    ASSERT_EQ(widgets.size(), 1u);
+    ui_focus_request(h.ctx, widgets[0].first);
+    EXPECT_TRUE(draws_color(h.frame(body), ui_color_to_toolkit(ui_rgb(0x0D99FF))));
+    h.key_press("Enter", ImGuiKey_Enter);
+    h.frame(body);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(MenuRow, WidthRule) {
+    EXPECT_FLOAT_EQ(ui_menu_row_width(40.2f, 0, false), 57);
+    EXPECT_FLOAT_EQ(ui_menu_row_width(40, 30, true), 110);
+    EXPECT_FLOAT_EQ(ui_menu_row_width(0, 0, true), 40);
+}
+
+TEST(MenuRow, CheckedRowAndItsAccessibleName) {
+    WidgetHarness h;
+    h.a11y = true;
+    h.frame([&] {
+        (void)ui_menu_item_check(h.ctx, false, "Rulers", "Shift+R");
+        (void)ui_menu_item_check(h.ctx, true, "Grid", "");
+    });
+    h.a11y = true;
+    const auto& nodes = h.ctx.current().a11y.nodes;
+    int checkable = 0;
+    for (const auto& [id, n] : nodes) {
+        if (n.role != A11yRole::MenuItemCheckBox) continue;
+        ++checkable;
+        const std::string label = n.label.value_or("");
+        EXPECT_TRUE(label == "Rulers" || label == "Grid") << label;
+        EXPECT_EQ(n.toggled, label == "Grid");
+    }
+    EXPECT_EQ(checkable, 2);
+}
+
+TEST(LabelWithShortcut, CachedAndIdentical) {
+    const std::string_view a = ui_label_with_shortcut("Move", "V");
+    const std::string_view b = ui_label_with_shortcut(std::string("Move"), std::string("V"));
+    EXPECT_EQ(a.data(), b.data());
+    EXPECT_EQ(a, "Move  V");
+    const std::string label = "Frame";
+    EXPECT_EQ(ui_label_with_shortcut(label, std::nullopt).data(), label.data());
+    EXPECT_NE(ui_label_with_shortcut("Move", "Shift+V").data(), a.data());
+}
+
+TEST(Popups, BelowAWidgetOpensClosesOnOutsidePressAndEscape) {
+    WidgetHarness h;
+    bool open = false;
+    UiResult button;
+    auto body = [&] {
+        button = ui_text_button(h.ctx, "Options", false, true);
+        open = ui_popup_below(h.ctx, button);
+        if (open) {
+            (void)ui_menu_item(h.ctx, "One", "");
+            ui_popup_end(h.ctx);
+        }
+    };
+    h.frame(body);
+    h.click(20, 20, body);
+    EXPECT_TRUE(open);
+    h.frame(body);
+    EXPECT_TRUE(open);
+    h.click(20, 20, body);  // a second click closes it
+    EXPECT_FALSE(open);
+    h.click(20, 20, body);
+    EXPECT_TRUE(open);
+    h.key_press("Escape", ImGuiKey_Escape);
+    h.frame(body);
+    EXPECT_FALSE(open);
+    h.click(20, 20, body);
+    h.frame(body);
+    h.move(600, 500);
+    h.press();
+    h.frame(body);
+    EXPECT_FALSE(open);
+    h.release();
+    h.frame(body);
+    EXPECT_FALSE(open);
+}
+
+TEST(Popups, ContextPopupOnSecondaryClickOnly) {
+    WidgetHarness h;
+    bool open = false;
+    auto body = [&] {
+        const UiResult row = ui_text_button(h.ctx, "Layer row", false, true);
+        open = ui_context_popup(h.ctx, row);
+        if (open) {
+            (void)ui_menu_item(h.ctx, "Delete", "Delete");
+            ui_popup_end(h.ctx);
+        }
+    };
+    h.frame(body);
+    h.click(20, 20, body);
+    EXPECT_FALSE(open);
+    h.click(20, 20, body, UiButton::secondary);
+    EXPECT_TRUE(open);
+    h.click(12, 12, body);  // a left click on the row (beside the popup) closes it
+    EXPECT_FALSE(open);
+}
+
+TEST(Popups, RowsInsideAPopupRunAndClose) {
+    WidgetHarness h;
+    bool chosen = false, open = false;
+    auto body = [&] {
+        const UiResult b = ui_text_button(h.ctx, "Options", false, true);
+        open = ui_popup_below(h.ctx, b);
+        if (open) {
+            if (ui_menu_item(h.ctx, "Choose", "")) {
+                chosen = true;
+                ui_popup_close(h.ctx);
+            }
+            ui_popup_end(h.ctx);
+        }
+    };
+    h.frame(body);
+    h.click(20, 20, body);
+    h.frame(body);
+    // The popup stands below the button (8..32), its padding 6: the row at y ≈ 32 + 6 + 13.
+    h.click(30, 51, body);
+    EXPECT_TRUE(chosen);
+    h.frame(body);
+    EXPECT_FALSE(open);
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,127 @@
+// Swatches per kind of paint, the checkerboard, paint descriptions, and the variable chip.
+#include <gtest/gtest.h>
+
+#include "fixtures/widget_fixture.hpp"
+#include "zelto/ui/widgets/paint_swatch.hpp"
+
+namespace zelto {
+namespace {
+
+using namespace zelto::test;
+
+Paint solid(Color c, float opacity = 1) {
+    Paint p = doc_solid_paint(c);
+    p.opacity = opacity;
+    return p;
+}
+
+TEST(Swatch, Checkerboard) {
+    const auto parts = ui_checkerboard_parts({0, 0, 24, 20}, 6);  // 4 columns, ceil(20 / 6) = 4 rows
+    ASSERT_EQ(parts.size(), 1u + 8u);
+    EXPECT_EQ(parts[0].color, ui_rgb(0xFFFFFF));
+    EXPECT_EQ(parts[1].rect, (UiRect{6, 0, 12, 6}));  // the top-left cell stays white
+    EXPECT_EQ(parts.back().rect, (UiRect{12, 18, 18, 20}));  // clipped to the rectangle
+    EXPECT_EQ(ui_checkerboard_parts({0, 0, 24, 24}, 0).size(), 1u);
+}
+
+TEST(Swatch, SolidHalvesAndOpaque) {
+    const UiRect r{0, 0, 24, 24};
+    const auto opaque = ui_swatch_parts(r, solid({1, 0, 0, 1}), std::nullopt);
+    EXPECT_EQ(opaque.back().rect, r);
+    EXPECT_EQ(opaque.back().color, ui_rgb(0xFF0000));
+    const auto half = ui_swatch_parts(r, solid({1, 0, 0, 0.5f}), std::nullopt);
+    const SwatchPart& left = half[half.size() - 2];
+    const SwatchPart& right = half.back();
+    EXPECT_EQ(left.rect, (UiRect{0, 0, 12, 24}));
+    EXPECT_EQ(left.color, ui_rgb(0xFF0000));
+    EXPECT_EQ(right.rect, (UiRect{12, 0, 24, 24}));
+    EXPECT_EQ(right.color.a, 128);
+    // A non-finite opacity counts as transparent.
+    EXPECT_EQ(ui_swatch_parts(r, solid({1, 0, 0, 1}, NAN), std::nullopt).back().color.a, 0);
+}
+
+TEST(Swatch, GradientStripsAndPlaceholders) {
+    Paint g;
+    Gradient gr;
+    gr.stops = {{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}};
+    g.kind = gr;
+    g.opacity = 0.2f;  // not applied
+    const auto parts = ui_swatch_parts({0, 0, 32, 16}, g, std::nullopt);
+    ASSERT_GE(parts.size(), 16u);
+    const SwatchPart* strips = &parts[parts.size() - 16];
+    EXPECT_EQ(strips[0].color, ui_rgb(0x000000));
+    EXPECT_EQ(strips[15].color, ui_rgb(0xFFFFFF));
+    EXPECT_EQ(strips[1].rect, (UiRect{2, 0, 4, 16}));
+    Paint img;
+    img.kind = ImagePaint{};
+    auto ip = ui_swatch_parts({0, 0, 24, 24}, img, std::nullopt);
+    EXPECT_EQ(ip.back().icon, Icon::Image);
+    EXPECT_EQ(ip[ip.size() - 2].color, ui_rgb(0xB3B3B3));
+    Paint pat;
+    pat.kind = PatternPaint{};
+    EXPECT_EQ(ui_swatch_parts({0, 0, 24, 24}, pat, std::nullopt).back().icon, Icon::ViewGrid);
+}
+
+TEST(Swatch, Descriptions) {
+    struct Case {
+        Paint paint;
+        std::string want;
+    };
+    Paint grad;
+    grad.kind = Gradient{};
+    Paint img;
+    img.kind = ImagePaint{};
+    Paint pat;
+    pat.kind = PatternPaint{};
+    const Case cases[] = {
+        {solid({1, 0, 0, 1}, 0.5f), "FF0000 50%"},
+        {solid({1, 0, 0, 0.998f}), "FF0000 100%"},
+        {solid({1, 0, 0, 0.9995f}), "FF0000"},
+        {solid({0, 0, 1, 1}, NAN), "0000FF 0%"},
+        {grad, "Gradient"},
+        {img, "Image"},
+        {pat, "Pattern"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui_paint_description(c.paint), c.want);
+}
+
+TEST(BoundField, LabelsNamesAndChip) {
+    EXPECT_EQ(ui_bound_label_width(FieldLabelText{"Gap"}), 33);
+    EXPECT_EQ(ui_bound_label_width(FieldLabelText{"X"}), 24);
+    EXPECT_EQ(ui_bound_label_width(FieldLabelIcon{Icon::Gap, "Gap"}), 24);
+    EXPECT_EQ(ui_bound_label_width(std::monostate{}), 4);
+    EXPECT_EQ(ui_variable_short_name("colors/brand/primary"), "primary");
+    EXPECT_EQ(ui_variable_short_name("primary"), "primary");
+    EXPECT_EQ(ui_field_label_name(FieldLabelText{"H"}), "Height");
+    EXPECT_EQ(ui_field_label_name(FieldLabelText{"W"}), "Width");
+    EXPECT_EQ(ui_field_label_name(FieldLabelHidden{"Spacing"}), "Spacing");
+}
+
+TEST(BoundField, PickerDetachAndHiddenButton) {
+    WidgetHarness h;
+    BoundFieldAction got;
+    const UiRect rect{10, 10, 130, 34};
+    auto body = [&] { got = ui_bound_field(h.ctx, ui_id("chip"), FieldLabelText{"W"}, rect, "spacing/large"); };
+    h.click(60, 20, body);
+    EXPECT_EQ(got, (BoundFieldAction{BindOpenPicker{10, 34}}));
+    h.click(119, 22, body);  // the detach square is centred 11 left of the right edge
+    EXPECT_EQ(got, (BoundFieldAction{BindDetach{}}));
+    h.move(500, 500);
+    h.frame(body);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(got));
+}
+
+TEST(ColorWell, DescribedOnlyWhileAScreenReaderListens) {
+    for (bool a11y : {false, true}) {
+        WidgetHarness h;
+        h.a11y = a11y;
+        h.frame([&] { (void)ui_color_well(h.ctx, solid({1, 0, 0, 1}, 0.5f), 24); });
+        bool found = false;
+        for (const auto& [id, n] : h.ctx.current().a11y.nodes)
+            if (n.value && *n.value == "FF0000 50%") found = true;
+        EXPECT_EQ(found, a11y);
+    }
+}
+
+}  // namespace
+}  // namespace zelto
