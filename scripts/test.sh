@@ -7,6 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
+bash "$root/scripts/check-ui-layers.sh"
 bash "$root/scripts/setup.sh"
 # CI builds warning-free: a new warning fails the run.
 ZELTO_WERROR=${ZELTO_WERROR:-ON} bash "$root/scripts/build.sh" Asan

@@ -32,28 +32,6 @@ TEST(AppActions, TableShape) {
     EXPECT_EQ(rows[148].title, "Insert a component (Assets)");
 }
 
-TEST(AppActions, KeyNormalisation) {
-    EXPECT_EQ(engine_shortcut_key("Plus"), (ShortcutKey{"=", true}));
-    EXPECT_EQ(engine_shortcut_key("?"), (ShortcutKey{"/", true}));
-    EXPECT_EQ(engine_shortcut_key("@"), (ShortcutKey{"@", false}));
-    EXPECT_EQ(engine_shortcut_key("Backspace"), (ShortcutKey{"Delete", false}));
-    EXPECT_EQ(engine_shortcut_key("é"), (ShortcutKey{"é", false}));
-    EXPECT_EQ(engine_shortcut_key("pageup"), (ShortcutKey{"pageup", false}));
-    EXPECT_EQ(engine_shortcut_key("f12"), (ShortcutKey{"f12", false}));
-    EXPECT_EQ(engine_shortcut_key("F13"), std::nullopt);
-    EXPECT_EQ(engine_shortcut_key(""), std::nullopt);
-    EXPECT_EQ(engine_shortcut_key("Whatever"), std::nullopt);
-}
-
-TEST(AppActions, Parsing) {
-    auto c = engine_parse_shortcut("Ctrl+Shift+?");
-    ASSERT_TRUE(c);
-    EXPECT_EQ(*c, (KeyChord{true, false, false, true, "/"}));
-    EXPECT_EQ(engine_parse_shortcut("Option+X")->alt, true);
-    for (auto bad : {"A+B", "Ctrl+Shift", "Ctrl+", "", "Ctrl+Nope"})
-        EXPECT_FALSE(engine_parse_shortcut(bad)) << bad;
-}
-
 TEST(AppActions, LookupByChord) {
     const PressedMods none{}, ctrl{false, false, false, true}, cmd{false, false, true, false};
     const PressedMods ctrl_shift{true, false, false, true};
@@ -94,27 +72,6 @@ TEST(AppActions, ShortcutOfAction) {
     EXPECT_EQ(engine_action_shortcut("view.fullscreen", true), "F11");
     EXPECT_EQ(engine_action_shortcut("view.fullscreen", false), "Ctrl+Cmd+F");
     EXPECT_EQ(engine_action_shortcut("no.such", true), std::nullopt);
-}
-
-TEST(AppActions, DisplayForms) {
-    struct Case {
-        const char* text;
-        const char* words;
-        const char* symbols;
-    };
-    for (auto [text, words, symbols] : std::to_array<Case>({
-             {"Alt+Cmd+Enter", "Ctrl+Alt+Enter", "⌥⌘↵"},
-             {"Shift+Cmd+=", "Ctrl++", "⌘+"},
-             {"Shift+Delete", "Shift+Backspace", "⇧⌫"},
-             {"PageDown", "PgDn", "⇟"},
-             {"Ctrl+Alt+Shift+Tab", "Ctrl+Alt+Shift+Tab", "⌃⌥⇧⇥"},
-             {"Escape", "Esc", "Esc"},
-             {"Shift+ArrowUp", "Shift+↑", "⇧↑"},
-         })) {
-        EXPECT_EQ(format_shortcut(text, true), words) << text;
-        EXPECT_EQ(format_shortcut(text, false), symbols) << text;
-    }
-    EXPECT_EQ(format_shortcut(std::nullopt, true), "");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "zelto/base/saturate.hpp"
-#include "zelto/engine/app_actions.hpp"
+#include "zelto/base/shortcut_text.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 

@@ -1,5 +1,6 @@
 #include "zelto/ui/canvas/drop.hpp"
 
+#include "zelto/ui/host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
 
 #include <cmath>
@@ -12,20 +13,6 @@
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
-
-namespace {
-UiId drops_id(std::uint32_t window) { return ui_id("canvas_drops", window); }
-}  // namespace
-
-void canvas_drop_push(UiContext& ctx, std::uint32_t window, std::string path_bytes) {
-    ctx.store().get_or_create<std::vector<std::string>>(drops_id(window)).push_back(std::move(path_bytes));
-}
-
-std::vector<std::string> canvas_drops_take(UiContext& ctx, std::uint32_t window) {
-    std::vector<std::string> out;
-    if (auto* q = ctx.store().find<std::vector<std::string>>(drops_id(window))) out.swap(*q);
-    return out;
-}
 
 void canvas_import_dropped_files(UiState& ui, UiContext& ctx, UiRect) {
     const std::vector<std::string> drops = canvas_drops_take(ctx, ctx.current_window());

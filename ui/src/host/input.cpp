@@ -8,7 +8,6 @@
 #include <limits>
 #include <mutex>
 
-#include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/script_classes.hpp"
 
@@ -325,28 +324,13 @@ std::optional<UiKeyPress> ui_first_key_press(UiContext& ctx) {
     return std::nullopt;
 }
 
-std::optional<UiActionPress> ui_action_key_pressed(UiContext& ctx, std::span<const std::string_view> actions) {
+std::vector<UiEvent> ui_key_presses(UiContext& ctx) {
     std::vector<UiEvent> presses;
-    {
-        std::shared_lock lock(ctx.lock());
-        if (const UiWindowFrame* w = cur(ctx))
-            for (const UiEvent& e : w->events)
-                if (is_press(e)) presses.push_back(e);
-    }
-    const bool not_mac = ui_shortcut_style() == ShortcutStyle::word;
-    for (const UiEvent& e : presses) {
-        static constexpr std::string_view kShiftCarried[] = {",", "\\", "/", "[", "]", "`", "-", ".", "=", ";", "'"};
-        bool shift = e.mods.shift;
-        if (shift && !e.physical.empty() && e.physical != e.key)
-            for (auto k : kShiftCarried)
-                if (e.key == k) shift = false;
-        PressedMods mods{shift, e.mods.alt, e.mods.mac_cmd, e.mods.ctrl};
-        const AppAction* a = engine_action_for_key(not_mac, false, e.key, mods);
-        if (!a) continue;
-        for (auto id : actions)
-            if (a->id == id) return UiActionPress{std::string(a->id), e.key, e.mods};
-    }
-    return std::nullopt;
+    std::shared_lock lock(ctx.lock());
+    if (const UiWindowFrame* w = cur(ctx))
+        for (const UiEvent& e : w->events)
+            if (is_press(e)) presses.push_back(e);
+    return presses;
 }
 
 int ui_consume_tab_dir(UiContext& ctx) {

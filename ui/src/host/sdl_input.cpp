@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/ui/canvas/drop.hpp"
+#include "zelto/ui/host/drop_queue.hpp"
 
 namespace zelto {
 namespace {

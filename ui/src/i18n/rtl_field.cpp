@@ -7,7 +7,7 @@
 #include <cmath>
 #include <shared_mutex>
 
-#include "widgets/text_edit.hpp"
+#include "host/text_buffer.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/text/break_class.hpp"
 #include "zelto/text/utf8.hpp"
@@ -152,7 +152,7 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
         }
         ImGui::SetNextItemWidth(width);
         out.changed = ImGui::InputText(label, buffer.data(), buffer.capacity() + 1, ImGuiInputTextFlags_CallbackResize,
-                                       widget::text_editor_resize, &buffer);
+                                       ui_text_buffer_resize, &buffer);
         out.deactivated = ImGui::IsItemDeactivated();
         return out;
     }
@@ -197,7 +197,7 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
     ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, IM_COL32(0, 0, 0, 0));
     ImGui::SetNextItemWidth(width);
     out.changed = ImGui::InputText(label, buffer.data(), buffer.capacity() + 1, ImGuiInputTextFlags_CallbackResize,
-                                   widget::text_editor_resize, &buffer);
+                                   ui_text_buffer_resize, &buffer);
     out.deactivated = ImGui::IsItemDeactivated();
     ImGui::PopStyleColor(2);
     const ImRect frame(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());

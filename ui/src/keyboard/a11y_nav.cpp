@@ -12,6 +12,7 @@
 
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/keyboard/action_keys.hpp"
 
 namespace zelto {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "widgets/common.hpp"
-#include "zelto/engine/app_actions.hpp"
+#include "zelto/base/shortcut_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 

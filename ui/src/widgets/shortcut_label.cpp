@@ -2,7 +2,7 @@
 #include <mutex>
 #include <string>
 
-#include "zelto/engine/app_actions.hpp"
+#include "zelto/base/shortcut_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
 

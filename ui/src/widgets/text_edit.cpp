@@ -28,15 +28,6 @@ constexpr float kCaretPeriod = 1.2f, kCaretShown = 0.8f;
 
 }  // namespace
 
-int text_editor_resize(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* s = static_cast<std::string*>(data->UserData);
-        s->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = s->data();
-    }
-    return 0;
-}
-
 void caret_blink_repaint(UiContext& ctx, float anim) {
     if (!ImGui::GetIO().ConfigInputTextCursorBlink) return;
     double next = 0;
@@ -83,7 +74,7 @@ UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, s
     } else {
         changed = ImGui::InputTextEx("##te", hint_z.empty() ? nullptr : hint_z.c_str(), buffer.data(),
                                      static_cast<int>(buffer.capacity()) + 1, ImVec2(look.width, look.height), flags,
-                                     text_editor_resize, &buffer);
+                                     ui_text_buffer_resize, &buffer);
     }
     ImGui::PopID();
     ImGui::PopStyleColor();

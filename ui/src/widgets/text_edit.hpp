@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/text_buffer.hpp"
 #include "widgets/common.hpp"
 
 namespace zelto::widget {
@@ -17,8 +18,6 @@ struct EditorLook {
 // The edit at `pos`; the host focus on `te` makes it the active edit in this same frame.
 UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, std::string_view hint,
                      const EditorLook& look);
-// The toolkit's resize callback for an edit bound to a std::string (its user data).
-int text_editor_resize(ImGuiInputTextCallbackData* data);
 // Asks for the frame that shows or hides a focused editor's blinking caret, from the toolkit's caret clock.
 void caret_blink_repaint(UiContext& ctx, float cursor_anim);
 // Selects the whole text of the active edit `te` (when it is active).

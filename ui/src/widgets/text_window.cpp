@@ -278,13 +278,13 @@ bool text_window_edit(UiContext& ctx, ImGuiID iid, std::string& buffer, const ch
     const ImVec2 size(width, 0);
     if (whole_frame) {
         changed = ImGui::InputTextEx("##te", hint, buffer.data(), static_cast<int>(buffer.capacity()) + 1, size, flags,
-                                     text_editor_resize, &buffer);
+                                     ui_text_buffer_resize, &buffer);
         frame.byte1 = buffer.size();
     } else {
         std::string win = buffer.substr(frame.byte0, frame.byte1 - frame.byte0);
         win.reserve(win.size() + 64);
         changed = ImGui::InputTextEx("##te", hint, win.data(), static_cast<int>(win.capacity()) + 1, size, flags,
-                                     text_editor_resize, &win);
+                                     ui_text_buffer_resize, &win);
         if (changed) {
             const std::size_t old_end = frame.byte1;
             buffer.replace(frame.byte0, frame.byte1 - frame.byte0, win);

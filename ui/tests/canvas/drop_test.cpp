@@ -6,6 +6,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/ui/canvas/drop.hpp"
+#include "zelto/ui/host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
 
 namespace zelto::shell {

@@ -56,14 +56,13 @@ TEST(TextPoints, SelectionAcrossTwoLines) {
 }  // namespace zelto
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/panels/layers/branch_form.hpp"
 
 namespace zelto::shell::test {
 namespace {
 
-using WidgetShell = ShellFixture;
+using TextPointsShell = ShellFixture;
 
-TEST_F(WidgetShell, TextPointsFollowTheActiveTabAndTheCanvasCorner) {
+TEST_F(TextPointsShell, TextPointsFollowTheActiveTabAndTheCanvasCorner) {
     TextLayout l;
     tab().viewport.cx = 0;
     tab().viewport.cy = 0;
@@ -72,15 +71,6 @@ TEST_F(WidgetShell, TextPointsFollowTheActiveTabAndTheCanvasCorner) {
     tab().viewport.vh = 60;
     ui.window.canvas_rect = {240, 40, 1000, 800};
     EXPECT_EQ(ui_text_point_on_canvas({&l, 0, Affine::identity()}, ui, 10, 10), (UiVec2{300, 80}));
-}
-
-TEST_F(WidgetShell, BranchFormOpensTheHistory) {
-    ui.window.left_tab = LeftTab::Assets;
-    ui.window.left_collapsed = true;
-    ui_open_branch_form(ui);
-    EXPECT_EQ(ui.window.left_tab, LeftTab::File);
-    EXPECT_FALSE(ui.window.left_collapsed);
-    EXPECT_TRUE(ui.window.version_history_open);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "fixtures/ui_events.hpp"
-#include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/script_classes.hpp"
 
@@ -171,36 +170,6 @@ TEST(UiInput, ScrubDelta) {
     ui_frame_begin(ctx, 1, 0, false);
     EXPECT_EQ(ui_scrub_delta(ctx, true).dx, 25);
     EXPECT_EQ(ui_scrub_delta(ctx, false).dx, 25);
-}
-
-TEST(UiInput, ActionKeysFollowTheShiftRuleOfPunctuation) {
-    auto action_for = [](UiEvent e) -> std::string {
-        UiContext ctx;
-        frame(ctx, std::move(e));
-        std::vector<std::string_view> all;
-        for (const AppAction& a : engine_app_actions()) all.push_back(a.id);
-        auto r = ui_action_key_pressed(ctx, all);
-        return r ? r->action : std::string();
-    };
-    struct Case {
-        UiEvent press;
-        bool want_actions;  // Ctrl+/ opens the actions list
-    };
-    for (const Case& c : std::to_array<Case>({
-             {key("/", mods(true), true, "/"), true},
-             // The slash's character already carries the Shift of another physical key.
-             {key("/", mods(true, true), true, "7"), true},
-             {key("/", mods(true, true), true, "/"), false},
-             {key("/", mods(true, true), true, ""), false},  // physical key unknown: Shift counts
-         }))
-        EXPECT_EQ(action_for(c.press) == "app.actions", c.want_actions) << c.press.physical;
-    // Plus is not one of those keys: its Shift counts.
-    EXPECT_EQ(action_for(key("+", mods(false, true), true, "=")), "view.zoomIn");
-    // An action outside the list is not answered.
-    UiContext ctx;
-    frame(ctx, key("/", mods(true)));
-    std::array<std::string_view, 1> none{"no.such"};
-    EXPECT_FALSE(ui_action_key_pressed(ctx, none));
 }
 
 TEST(UiInput, PointerQueries) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/ui/canvas/drop.hpp"
+#include "zelto/ui/host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
 

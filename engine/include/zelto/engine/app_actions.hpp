@@ -1,11 +1,13 @@
 #pragma once
-// The compiled-in table of keyboard-reachable actions, shortcut-text parsing and display.
+// The compiled-in table of keyboard-reachable actions and the lookup of an action by its key.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "zelto/base/shortcut_text.hpp"
 
 namespace zelto {
 
@@ -28,21 +30,6 @@ struct AppAction {
 // The 151 rows in table order; the first matching row wins.
 std::span<const AppAction> engine_app_actions();
 
-struct KeyChord {
-    bool shift = false;
-    bool alt = false;
-    bool cmd = false;
-    bool ctrl = false;
-    std::string_view key;  // normalised key text (points into the parsed text or static storage)
-    friend bool operator==(const KeyChord&, const KeyChord&) = default;
-};
-
-struct ShortcutKey {
-    std::string_view key;
-    bool implied_shift = false;
-    friend bool operator==(const ShortcutKey&, const ShortcutKey&) = default;
-};
-
 struct PressedMods {
     bool shift = false;
     bool alt = false;
@@ -50,16 +37,10 @@ struct PressedMods {
     bool ctrl = false;
 };
 
-// Normalises a key name of a shortcut text or of a pressed key.
-std::optional<ShortcutKey> engine_shortcut_key(std::string_view name);
-std::optional<KeyChord> engine_parse_shortcut(std::string_view text);
 // `not_mac`: true on every platform except macOS. `editing_text`: a text is being edited.
 const AppAction* engine_action_for_key(bool not_mac, bool editing_text, std::string_view key, PressedMods mods);
 std::optional<std::string_view> engine_action_shortcut(std::string_view id, bool not_mac);
 // The same over another table (a changed or trimmed copy of the compiled-in one).
 std::optional<std::string_view> engine_action_shortcut_in(std::span<const AppAction> actions, std::string_view id,
                                                           bool not_mac);
-// Words (Ctrl+Alt+Enter) when `words`, symbols (⌥⌘↵) otherwise.
-std::string format_shortcut(std::optional<std::string_view> text, bool words);
-
 }  // namespace zelto

@@ -91,12 +91,8 @@ struct UiKeyPress {
     friend bool operator==(const UiKeyPress&, const UiKeyPress&) = default;
 };
 std::optional<UiKeyPress> ui_first_key_press(UiContext& ctx);
-struct UiActionPress {
-    std::string action;
-    std::string key;
-    UiMods mods;
-};
-std::optional<UiActionPress> ui_action_key_pressed(UiContext& ctx, std::span<const std::string_view> actions);
+// This frame's key presses in the current window, oldest first; nothing is taken out.
+std::vector<UiEvent> ui_key_presses(UiContext& ctx);
 int ui_consume_tab_dir(UiContext& ctx);
 void ui_consume_tab(UiContext& ctx);
 std::optional<double> ui_arrow_nudge_step(UiContext& ctx, double big, double small);

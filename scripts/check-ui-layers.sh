@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Fails when a file of the interface includes a folder its own folder may not use (the table below, kept in
+# ui/README.md too). A folder is the first one or two path parts below ui/src or ui/include/zelto/ui; the engine
+# counts as the folder "engine". Prints file:line for each break. Run by scripts/test.sh.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root/ui"
+
+# Who may include whom. The foundation folders may use one another; widgets may use the foundation; none of
+# them uses the engine or a folder above them. Every other folder may use the foundation, widgets, the engine
+# and the folders listed after it. A folder may always use itself.
+base="host a11y i18n theme"
+upper="$base widgets engine"
+declare -A allowed=(
+  [host]="$base" [a11y]="$base" [i18n]="$base" [theme]="$base"
+  [widgets]="$base"
+  [player]="$upper"
+  [standins]="$upper shell"
+  [menus]="$upper actions shell"
+  [actions]="$upper canvas comments panels/layers shell"
+  [keyboard]="$upper actions canvas canvas/overlays menus shell"
+  [canvas]="$upper actions canvas/overlays comments keyboard menus shell"
+  [canvas/overlays]="$upper actions canvas panels/right shell"
+  [comments]="$upper actions canvas shell standins"
+  [dialogs]="$upper actions keyboard shell shell/windows"
+  [home]="$upper actions menus panels/layers shell"
+  [panels/layers]="$upper actions keyboard menus shell"
+  [panels/right]="$upper actions comments keyboard menus shell standins"
+  [shell/windows]="$upper actions dialogs shell"
+  [shell]="$upper actions canvas canvas/overlays comments dialogs home keyboard menus panels/layers panels/right
+           player shell/windows standins"
+)
+
+# The folder a path below src/ or zelto/ui/ is in ("shell/windows", "panels/layers" or its first part),
+# left in $dir; empty for a file at the top.
+folder() {
+  dir=""
+  case "$1" in
+    canvas/overlays/*|shell/windows/*|panels/*/*) local rest=${1#*/}; dir=${1%%/*}/${rest%%/*} ;;
+    */*) dir=${1%%/*} ;;
+  esac
+}
+
+bad=0
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  line=${rest%%:*}
+  target=${rest#*\"}
+  target=${target%%\"*}
+  rel=${file#src/}
+  folder "${rel#include/zelto/ui/}"
+  from=$dir
+  case "$target" in
+    zelto/engine/*) dir=engine ;;
+    zelto/ui/*) folder "${target#zelto/ui/}" ;;
+    zelto/*) continue ;;
+    *) folder "$target" ;;
+  esac
+  to=$dir
+  [ -n "$to" ] && [ -n "$from" ] && [ "$to" != "$from" ] || continue
+  [ -n "${allowed[$to]+x}" ] || [ "$to" = engine ] || continue  # not a folder of the interface
+  if [ -z "${allowed[$from]+x}" ]; then
+    echo "$file:$line: folder $from is not in the table of scripts/check-ui-layers.sh"
+    bad=1
+  else
+    may=" ${allowed[$from]//$'\n'/ } "
+    if [[ "$may" != *" $to "* ]]; then
+      echo "$file:$line: $from may not include $to ($target)"
+      bad=1
+    fi
+  fi
+done < <(grep -rnE '^\s*#\s*include\s*"' src include)
+if [ "$bad" != 0 ]; then
+  echo "interface layers: broken (see ui/README.md)"
+  exit 1
+fi
+echo "interface layers: kept"

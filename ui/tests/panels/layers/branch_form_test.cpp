@@ -1,0 +1,22 @@
+// The menu action that opens the version history ready for a branch.
+#include <gtest/gtest.h>
+
+#include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/panels/layers/branch_form.hpp"
+
+namespace zelto::shell::test {
+namespace {
+
+using LeftPanelShell = ShellFixture;
+
+TEST_F(LeftPanelShell, BranchFormOpensTheHistory) {
+    ui.window.left_tab = LeftTab::Assets;
+    ui.window.left_collapsed = true;
+    ui_open_branch_form(ui);
+    EXPECT_EQ(ui.window.left_tab, LeftTab::File);
+    EXPECT_FALSE(ui.window.left_collapsed);
+    EXPECT_TRUE(ui.window.version_history_open);
+}
+
+}  // namespace
+}  // namespace zelto::shell::test
