@@ -14,6 +14,7 @@
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/player/playback.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -14,6 +14,7 @@
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

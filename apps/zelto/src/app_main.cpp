@@ -25,6 +25,7 @@
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 namespace {

@@ -15,6 +15,7 @@
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 namespace {

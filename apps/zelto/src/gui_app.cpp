@@ -17,6 +17,7 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 namespace {

@@ -17,6 +17,7 @@
 #include "zelto/ui/shell/layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

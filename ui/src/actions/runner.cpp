@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -19,6 +19,7 @@
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

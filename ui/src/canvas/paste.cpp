@@ -10,6 +10,7 @@
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/pixmap.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

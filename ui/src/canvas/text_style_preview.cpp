@@ -2,6 +2,7 @@
 // shell keeps asking every frame and only runs the engine again when the request or the document
 // changed.
 #include "zelto/ui/canvas/text_style_preview.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 #include "zelto/base/json.hpp"
 

@@ -18,6 +18,7 @@
 #include "zelto/ui/canvas/bars.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/shell/state.hpp"
 #include "canvas/overlay_area.hpp"
 #include "widgets/common.hpp"
 

@@ -12,6 +12,7 @@
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/ui/standins/comment_list.hpp"
 #include "zelto/ui/comments/popups.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

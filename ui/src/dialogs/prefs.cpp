@@ -12,6 +12,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

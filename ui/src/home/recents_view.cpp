@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -24,6 +24,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

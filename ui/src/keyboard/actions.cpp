@@ -7,6 +7,7 @@
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

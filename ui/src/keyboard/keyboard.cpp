@@ -17,6 +17,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -9,6 +9,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

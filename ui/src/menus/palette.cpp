@@ -18,6 +18,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/orders.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

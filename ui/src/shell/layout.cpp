@@ -1,4 +1,5 @@
 #include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 #include <algorithm>
 #include <cmath>

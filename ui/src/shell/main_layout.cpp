@@ -34,6 +34,7 @@
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "canvas/overlay_area.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -8,6 +8,7 @@
 #include "zelto/ui/shell/layout.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

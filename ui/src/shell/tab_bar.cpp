@@ -18,6 +18,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
 #include "zelto/ui/shell/windows/platform.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -7,6 +7,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

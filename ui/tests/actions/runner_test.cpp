@@ -4,6 +4,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

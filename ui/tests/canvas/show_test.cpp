@@ -18,6 +18,7 @@
 #include "zelto/ui/canvas/image.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

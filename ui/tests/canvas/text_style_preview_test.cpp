@@ -4,6 +4,7 @@
 
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/ui/canvas/text_style_preview.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

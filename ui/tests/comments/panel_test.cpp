@@ -7,6 +7,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/comments/filter_menu.hpp"
 #include "zelto/ui/comments/pins.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

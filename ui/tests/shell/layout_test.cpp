@@ -5,6 +5,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

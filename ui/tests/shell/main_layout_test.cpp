@@ -9,6 +9,7 @@
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -9,6 +9,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/shell/layout.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

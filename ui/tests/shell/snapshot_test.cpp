@@ -1,4 +1,5 @@
 #include "zelto/ui/shell/snapshot.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 #include <gtest/gtest.h>
 

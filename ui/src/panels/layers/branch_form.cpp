@@ -1,4 +1,5 @@
 #include "zelto/ui/panels/layers/branch_form.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 

@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

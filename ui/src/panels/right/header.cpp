@@ -19,6 +19,7 @@
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

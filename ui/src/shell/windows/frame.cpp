@@ -7,6 +7,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -11,6 +11,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -3,6 +3,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/panels/layers/branch_form.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell::test {
 namespace {

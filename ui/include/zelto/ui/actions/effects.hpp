@@ -4,9 +4,10 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/doc/node_id.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 // Empties the engine's effect queue and performs each effect in order; window effects are handed on
 // to `deferred_effects`, unknown names are dropped.

@@ -8,9 +8,10 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 inline constexpr double kToastSeconds = 3.0;
 

@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "zelto/ui/theme/icons.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 // The tools of the vector edit session, in bar order.
 struct VectorToolInfo {

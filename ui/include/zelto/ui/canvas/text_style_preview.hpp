@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "zelto/base/json.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 // Asks for the preview of running `id` with `params` on the selection, this frame.
 void shell_text_preview(UiState& ui, std::string_view id, Json params);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 struct CommentPanelRow {
     std::uint64_t id = 0;

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "zelto/ui/comments/pins.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/doc/node_id.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 // Where the presented frame lies on screen: its top-left world point is drawn at `origin`, at `scale`
 // screen points per unit.

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/keyboard/shortcut_rows.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 inline constexpr std::uint8_t kShortcutCategories = 12;
 

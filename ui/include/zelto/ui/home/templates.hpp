@@ -14,10 +14,11 @@
 
 #include "zelto/engine/templates_standin.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/host/texture.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 // Whether the template passes the kind filter (255: all) and the query (trimmed, lower-cased) is in
 // its names, descriptions, kind labels (English and translated) or size text.

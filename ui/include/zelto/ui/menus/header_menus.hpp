@@ -9,9 +9,10 @@
 #include "zelto/base/json.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 // One row of a small menu: an English label, the command and its arguments, the shortcut in the
 // action table's notation (empty: none) and, for check rows, whether it is ticked.

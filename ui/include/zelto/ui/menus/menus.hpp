@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 inline constexpr float kMenuEntryHeight = 28;
 inline constexpr float kMenuMinWidth = 240;

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 struct PaletteRow {
     std::string label;  // translated

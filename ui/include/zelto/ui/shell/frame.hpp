@@ -7,9 +7,10 @@
 
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 inline constexpr double kAutosaveSeconds = 1800;
 inline constexpr std::string_view kAutosaveCommand = "version.autosave";

@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 inline constexpr float kRailWidth = 56;
 inline constexpr float kDefaultPanelWidth = 240;

@@ -5,9 +5,10 @@
 
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 // The current window's frame (a toolkit frame must be open). The toast's timing and a waiting layer
 // rename ask for repaints through `ui.repaint`.

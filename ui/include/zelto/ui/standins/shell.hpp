@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 // Placeholders for panels drawn in a toolkit window of their own (a toolkit frame must be open):
 // a line of secondary text naming what is not available, inside `rect`.

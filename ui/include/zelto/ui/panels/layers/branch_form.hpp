@@ -1,6 +1,9 @@
 #pragma once
 // The menu action that opens the version history ready to create a branch.
-#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+struct UiState;
+}  // namespace zelto::shell
 
 namespace zelto {
 

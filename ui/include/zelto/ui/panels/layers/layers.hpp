@@ -5,9 +5,11 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/layers/rows.hpp"
 #include "zelto/ui/panels/layers/select.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/doc/node_id.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 // The rail: the main menu button and the File, Assets and Variables tabs.
 void show_left_rail(UiState& ui, UiContext& ctx, UiRect rect);

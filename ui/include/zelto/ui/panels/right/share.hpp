@@ -6,10 +6,11 @@
 #include <string>
 
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {
+
+struct UiState;
 
 enum class LiveStatus : std::uint8_t { off, connecting, live, reconnecting, failed };
 
