@@ -176,6 +176,7 @@ bool render_node_needs_layer(const Node& node) {
 
 void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Affine& to_pixels, std::uint64_t depth) {
     if (depth > kPainterDepthLimit || !ctx.doc) return;
+    if (ctx.stop && ctx.stop->stop_requested()) return;
     if (in_list(ctx.hidden_ids, id)) return;
     const Node* node = doc_node(*ctx.doc, id);
     if (!node || node->is_mask) return;

@@ -166,6 +166,7 @@ std::optional<Pixmap> render_page_rows(const Document& doc, NodeId page, const R
     ctx.outline_all = options.outline_all;
     ctx.light_outlines = light;
     ctx.simplify_small = options.simplify && target.scale <= 0.5 && !options.outline_all;
+    ctx.stop = &options.stop;
     Affine S = render_target_transform(target);
     S.m[5] -= double(top);
     if (!page_node) return pix;
@@ -176,6 +177,7 @@ std::optional<Pixmap> render_page_rows(const Document& doc, NodeId page, const R
             if (doc_is_page(*cur)) {
                 if (cur->id == page) {
                     render_draw_node(ctx, *pix, f, S * render_ancestor_transform(doc, f), 0);
+                    if (options.stop.stop_requested()) return std::nullopt;
                     return pix;
                 }
                 break;
@@ -201,6 +203,8 @@ std::optional<Pixmap> render_page_rows(const Document& doc, NodeId page, const R
     const std::vector<bool> covered = render_covered_layers(ctx, children, S, pix->width, pix->height);
     for (std::size_t i = 0; i < children.size(); ++i)
         if (!covered[i]) render_draw_node(ctx, *pix, children[i], S, 0);
+    // A stopped render is unfinished: no one may take it for the page.
+    if (options.stop.stop_requested()) return std::nullopt;
     return pix;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stop_token>
 
 #include "render_test_doc.hpp"
 #include "zelto/render/viewport.hpp"
@@ -38,6 +39,27 @@ TEST(Viewport, TargetAndInvalidViews) {
         EXPECT_FALSE(slot.has_value());
     }
     EXPECT_EQ(render_viewport(slot, doc, b.page, {0, 0, 1, 80, 60}, canvas_options()).kind, ViewportResultKind::full);
+}
+
+// A stop asked for before or during the render gives no image, never a half-drawn one taken for the
+// page, and leaves nothing retained; without a stop the same view draws in full.
+TEST(Viewport, AStoppedRenderGivesNoImageAndRetainsNothing) {
+    test::DocBuilder b;
+    auto doc = scene(b);
+    std::stop_source stop;
+    RenderOptions o = canvas_options();
+    o.stop = stop.get_token();
+    std::optional<RetainedViewport> slot;
+    ASSERT_EQ(render_viewport(slot, doc, b.page, {0, 0, 1, 80, 60}, o).kind, ViewportResultKind::full);
+    stop.request_stop();
+    EXPECT_FALSE(render_page(*doc, b.page, RenderTarget{0, 0, 1, 80, 60}, o).has_value());
+    EXPECT_FALSE(render_parallel_bands(*doc, b.page, RenderTarget{0, 0, 1, 2000, 2000}, o).has_value());
+    // A retained image is not handed out either: the pan would redraw a strip with the stopped renderer.
+    auto stopped = render_viewport(slot, doc, b.page, {5, 0, 1, 80, 60}, o);
+    EXPECT_EQ(stopped.kind, ViewportResultKind::none);
+    EXPECT_EQ(stopped.pixmap, nullptr);
+    EXPECT_FALSE(slot.has_value());
+    EXPECT_EQ(render_viewport(slot, doc, b.page, {5, 0, 1, 80, 60}, canvas_options()).kind, ViewportResultKind::full);
 }
 
 TEST(Viewport, PanRedrawsTheStripAndMatchesAFullRender) {

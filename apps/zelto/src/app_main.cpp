@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "exit_deadline.hpp"
 #include "logging.hpp"
 #include "zelto/app/command_line.hpp"
 #include "zelto/app/gui_app.hpp"
@@ -29,6 +30,9 @@
 
 namespace zelto {
 namespace {
+
+// From the end of the windowing loop to the end of the process, at most.
+constexpr std::chrono::milliseconds kQuitLimit{4000};
 
 std::filesystem::path own_executable() {
     std::error_code ec;
@@ -52,6 +56,8 @@ int app_main(const std::vector<std::string>& args) {
         if (const char* env = std::getenv("ZELTO_CONTROL_PORT")) port = parse_port(env);
 
     auto slot = std::make_shared<ContextSlot>();
+    // Declared before every thread below, so it is the last to go: quitting never takes longer.
+    ExitDeadline exit_deadline(kQuitLimit);
     // The system font scan runs beside start-up; a frame drawn before it ends is drawn again after.
     // Quitting stops it and waits for it, so nothing tears the font database down under it.
     std::jthread font_scan([slot](std::stop_token stop) {
@@ -170,9 +176,16 @@ int app_main(const std::vector<std::string>& args) {
 
     install_ui_state(std::move(ui));
     WindowOptions opts;
-    int rc = run_window_loop(opts, std::make_unique<GuiApp>(queue, slot, recovery));
+    auto app = std::make_unique<GuiApp>(queue, slot, recovery);
+    app->on_leaving = [&exit_deadline](const char* stage) {
+        exit_deadline.start();
+        exit_deadline.stage(stage);
+    };
+    int rc = run_window_loop(opts, std::move(app));
     // Connections still waiting are closed and every thread is joined before the process ends.
+    exit_deadline.stage("stopping the control server");
     if (server) server->stop();
+    exit_deadline.stage("stopping the start-up readers");
     font_scan.request_stop();
     motion_read.request_stop();
     stale_sweep.request_stop();

@@ -201,9 +201,11 @@ void GuiApp::draw_window_frame(std::uint64_t id, double now) {
 }
 
 void GuiApp::on_exit() {
+    leaving("saving the preferences");
     if (UiBorrow ui; ui) {
         if (auto dir = config_dir()) prefs_save(*dir, ui->engine.prefs);
     }
+    leaving("finishing the recovery copies");
     std::lock_guard lock(recovery_->mutex);
     if (recovery_->recovery) {
         recovery_->recovery->finish();

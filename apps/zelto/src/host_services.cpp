@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <mutex>
 #include <stop_token>
 #include <thread>
 
@@ -103,20 +107,76 @@ std::optional<ProcessResult> run_process(const std::vector<std::string>& argv, c
     return r;
 }
 
-bool spawn_process(const std::vector<std::string>& argv) {
+// The programs started to run on their own (a browser, a file manager), each waited for by a
+// "zelto-reveal" thread so it leaves no zombie. The waits end with their owner: the threads stop
+// looking and are joined, and a program still running is left to the system, which takes it over
+// once this process has ended.
+class ChildWaits {
+public:
+    ChildWaits() = default;
+    ChildWaits(const ChildWaits&) = delete;
+    ChildWaits& operator=(const ChildWaits&) = delete;
+    ~ChildWaits() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        for (Wait& w : waits_) w.thread.join();
+    }
+
+    void wait_for(pid_t pid) {
+        std::lock_guard lock(m_);
+        // Waits that have ended are joined here; their thread has nothing left to do but return.
+        for (auto it = waits_.begin(); it != waits_.end();) {
+            if (!it->done) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = waits_.erase(it);
+        }
+        Wait& w = waits_.emplace_back();
+        try {
+            w.thread = std::thread([this, pid, &w] { run(pid, w); });
+        } catch (const std::system_error&) {
+            waits_.pop_back();  // nothing to release but the zombie, which the system takes when we exit
+        }
+    }
+
+private:
+    struct Wait {
+        std::thread thread;
+        bool done = false;  // under m_
+    };
+
+    void run(pid_t pid, Wait& w) {
+        set_current_thread_name("zelto-reveal");
+        std::unique_lock lock(m_);
+        while (!stop_) {
+            lock.unlock();
+            int status = 0;
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            const int err = errno;
+            lock.lock();
+            if (r == pid || (r < 0 && err != EINTR)) break;
+            cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; });
+        }
+        w.done = true;
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::list<Wait> waits_;
+    bool stop_ = false;
+};
+
+bool spawn_process(const std::vector<std::string>& argv, ChildWaits& waits) {
     if (argv.empty()) return false;
     pid_t pid = 0;
     auto args = argv_of(argv);
     if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    try {
-        std::thread([pid] {
-            set_current_thread_name("zelto-reveal");
-            int status;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-        }).detach();
-    } catch (const std::system_error&) {
-        // Nothing to release but the zombie, which init takes when we exit.
-    }
+    waits.wait_for(pid);
     return true;
 }
 
@@ -288,7 +348,9 @@ Platform linux_platform(std::stop_token stop) {
     p.run = [stop](const std::vector<std::string>& argv, const std::string* input) {
         return run_process(argv, input, stop);
     };
-    p.spawn = spawn_process;
+    p.spawn = [waits = std::make_shared<ChildWaits>()](const std::vector<std::string>& argv) {
+        return spawn_process(argv, *waits);
+    };
     p.clipboard_get = []() -> std::optional<std::string> {
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return std::nullopt;
         char* t = SDL_GetClipboardText();

@@ -127,9 +127,9 @@ bool write_snapshot_file(const fs::path& path, const Document& doc, const SaveNa
 bool tab_has_unsaved_changes(const DocTab& tab) { return engine_tab_unsaved(tab); }
 
 Recovery::~Recovery() {
-    // Writers still running own their document and paths; never leave a joinable thread behind.
+    // A writer still running is waited for: its copy lands whole, and no thread outlives its owner.
     for (auto& [_, e] : snapshots)
-        if (e.job && e.job.use_count() == 1 && e.job->joinable()) e.job->detach();
+        if (e.job && e.job->joinable()) e.job->join();
 }
 
 std::optional<Recovery> Recovery::claim_lock(const fs::path& root) {

@@ -450,6 +450,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     }
 
     app->on_exit();
+    app->leaving("closing the windows and their workers");
     {
         auto state = uninstall_ui_state();
     }

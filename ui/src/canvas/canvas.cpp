@@ -442,6 +442,7 @@ void canvas_worker_ensure(UiState& ui) {
     config.log_error = [host](std::string_view line) {
         if (host) host->log_warning("zelto_ui::render_worker", line);
     };
+    config.failures = ui.worker_failures;
     ui.window.render_worker = render_worker_handle(std::move(config));
 }
 

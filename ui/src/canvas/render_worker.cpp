@@ -4,10 +4,13 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <stop_token>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,16 +18,20 @@
 #include <fmt/format.h>
 
 #include "zelto/doc/color_profile.hpp"
+#include "zelto/ui/host/worker_failures.hpp"
 
 namespace zelto::shell {
 
-// Both channels of one worker under one lock. The UI end closes both when its handle goes; the worker
-// end is gone once the thread has ended (or never started).
+// Both channels of one worker under one lock, and its thread. The UI end closes both when its handle
+// goes, stops the render in progress and joins the thread; the worker end is gone once the thread has
+// ended (or never started).
 struct RenderChannel {
     std::mutex mutex;
     std::condition_variable wake_worker;
     std::deque<RenderRequest> requests;
     std::deque<RenderResult> results;
+    std::stop_source stop;      // asked when the handle goes: the render in progress ends early
+    std::thread thread;         // touched by the UI end only
     bool ui_closed = false;     // the handle was dropped
     bool worker_gone = false;   // the thread ended or never started
 };
@@ -36,6 +43,22 @@ struct WorkerState {
     RenderWorkerConfig config;
     std::optional<RetainedViewport> retained;
 };
+
+constexpr std::string_view kTarget = "zelto_ui::render_worker";
+
+void note_failure(const WorkerState& s, std::string_view kind, std::string_view detail) {
+    if (s.config.failures) s.config.failures->record("render", kTarget, kind, fmt::format("render worker: {}", detail));
+}
+
+std::string what_of(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return x.what();
+    } catch (...) {
+    }
+    return "unknown failure";
+}
 
 RenderWork work_of(const ViewportResult& r) {
     switch (r.kind) {
@@ -57,30 +80,49 @@ std::optional<RenderRequest> next_request(RenderChannel& ch) {
     return newest;  // `dropped` releases its documents outside the lock
 }
 
-// One request drawn and answered; false when the result can no longer be delivered.
+// A view the renderer draws whenever it has a document: finite, positive scale, origin in range.
+bool drawable(const RenderRequest& r) {
+    const RenderTarget& t = r.target;
+    return r.document && std::isfinite(t.scale) && t.scale > 0 && std::isfinite(t.x) && std::isfinite(t.y) &&
+           std::abs(t.x * t.scale) < 1e15 && std::abs(t.y * t.scale) < 1e15;
+}
+
+// One request drawn and answered; false when the result can no longer be delivered. A failure is
+// counted and answers nothing; the next request starts from an empty cache.
 bool serve(WorkerState& s, const RenderRequest& request) {
     const auto start = std::chrono::steady_clock::now();
-    const RenderOptions options = render_request_options(request);
+    RenderOptions options = render_request_options(request);
+    options.stop = s.channel->stop.get_token();
     std::optional<RenderResult> result;
+    ViewportResult drawn;
+    bool failed = false;
     try {
-        ViewportResult drawn = s.config.render
-                                   ? s.config.render(s.retained, request, options)
-                                   : render_viewport(s.retained, request.document, request.page,
-                                                     ViewportView{request.target.x, request.target.y,
-                                                                  request.target.scale, request.target.width,
-                                                                  request.target.height},
-                                                     options);
-        if (drawn.pixmap) {
+        drawn = s.config.render ? s.config.render(s.retained, request, options)
+                                : render_viewport(s.retained, request.document, request.page,
+                                                  ViewportView{request.target.x, request.target.y, request.target.scale,
+                                                               request.target.width, request.target.height},
+                                                  options);
+    } catch (...) {
+        s.retained.reset();
+        drawn = {};
+        failed = true;
+        note_failure(s, "render", fmt::format("the renderer failed: {}", what_of(std::current_exception())));
+    }
+    if (options.stop.stop_requested()) return false;
+    if (drawn.pixmap) {
+        try {
             RenderResult r;
             r.work = work_of(drawn);
             r.drawn = drawn.target;
             r.image = render_result_image(*drawn.pixmap, request);
             r.render_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             result = std::move(r);
+        } catch (...) {
+            s.retained.reset();
+            note_failure(s, "image", fmt::format("the page image could not be made: {}", what_of(std::current_exception())));
         }
-    } catch (...) {
-        // The renderer or the conversion failed: start the next request from an empty cache.
-        s.retained.reset();
+    } else if (!failed && drawable(request)) {
+        note_failure(s, "empty", fmt::format("the renderer drew nothing for page {}", request.page));
     }
     if (result) {
         std::lock_guard lock(s.channel->mutex);
@@ -93,8 +135,17 @@ bool serve(WorkerState& s, const RenderRequest& request) {
 
 void worker_main(WorkerState s) {
     pthread_setname_np(pthread_self(), "zelto-render");
-    while (auto request = next_request(*s.channel))
-        if (!serve(s, *request)) break;
+    while (auto request = next_request(*s.channel)) {
+        bool go_on = false;
+        try {
+            go_on = serve(s, *request);
+        } catch (...) {
+            // Only the result's delivery is left to fail here (no memory for the queue): the thread
+            // still ends as it should.
+            note_failure(s, "worker", fmt::format("the worker failed: {}", what_of(std::current_exception())));
+        }
+        if (!go_on) break;
+    }
     s.retained.reset();
     {
         std::lock_guard lock(s.channel->mutex);
@@ -107,6 +158,8 @@ void worker_main(WorkerState s) {
 }
 
 }  // namespace
+
+RenderWorkerHandle::RenderWorkerHandle(std::shared_ptr<RenderChannel> channel) : channel_(std::move(channel)) {}
 
 RenderWorkerHandle& RenderWorkerHandle::operator=(RenderWorkerHandle&& o) noexcept {
     if (this != &o) {
@@ -128,7 +181,11 @@ void RenderWorkerHandle::close() {
         requests.swap(channel_->requests);  // no one will see what these would draw
         results.swap(channel_->results);
     }
+    channel_->stop.request_stop();
     channel_->wake_worker.notify_all();
+    requests.clear();  // released before the wait
+    results.clear();
+    if (channel_->thread.joinable()) channel_->thread.join();
     channel_.reset();
 }
 
@@ -138,7 +195,7 @@ RenderWorkerHandle render_worker_handle(RenderWorkerConfig config) {
     auto log_error = std::move(config.log_error);
     config.log_error = nullptr;
     try {
-        std::thread(worker_main, WorkerState{channel, std::move(config), std::nullopt}).detach();
+        channel->thread = std::thread(worker_main, WorkerState{channel, std::move(config), std::nullopt});
     } catch (const std::system_error& e) {
         channel->worker_gone = true;
         if (log_error) log_error(fmt::format("render thread: {}", e.what()));

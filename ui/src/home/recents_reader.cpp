@@ -11,25 +11,33 @@
 #include <system_error>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "zelto/ui/home/recents.hpp"
+#include "zelto/ui/host/worker_failures.hpp"
 
 namespace zelto::shell {
 
-// Both channels behind one lock: jobs one way, results the other. The thread holds a share, so the
-// reader may be dropped while a job runs.
+// Both channels behind one lock: jobs one way, results the other, and the thread. The reader joins
+// the thread when it goes, after the job in progress.
 struct RecentsChannels {
     std::mutex m;
     std::condition_variable cv;
     std::deque<RecentsJob> jobs;
     std::deque<RecentsResult> results;
+    std::thread thread;         // touched by the reader only
     bool jobs_closed = false;   // the reader is gone
     bool thread_gone = false;   // the thread has ended
 };
 
 namespace {
 
+const std::string& job_path(const RecentsJob& job) {
+    return std::visit([](const auto& j) -> const std::string& { return j.path; }, job);
+}
+
 void reader_main(std::shared_ptr<RecentsChannels> ch, std::function<RecentsResult(const RecentsJob&)> run,
-                 std::function<void()> waker) {
+                 std::function<void()> waker, std::shared_ptr<WorkerFailures> failures) {
     for (;;) {
         RecentsJob job;
         {
@@ -42,8 +50,15 @@ void reader_main(std::shared_ptr<RecentsChannels> ch, std::function<RecentsResul
         std::optional<RecentsResult> result;
         try {
             result = run(job);
-        } catch (...) {
+        } catch (const std::exception& e) {
             // A failed read sends nothing; the entry stays pending until the view shows again.
+            if (failures)
+                failures->record("recents", "zelto_ui::home_recents", "read",
+                                 fmt::format("recent files: reading {} failed: {}", job_path(job), e.what()));
+        } catch (...) {
+            if (failures)
+                failures->record("recents", "zelto_ui::home_recents", "read",
+                                 fmt::format("recent files: reading {} failed", job_path(job)));
         }
         if (result) {
             std::lock_guard lock(ch->m);
@@ -56,14 +71,12 @@ void reader_main(std::shared_ptr<RecentsChannels> ch, std::function<RecentsResul
     ch->thread_gone = true;
 }
 
-std::expected<void, std::string> start_named_thread(std::function<void()> body) {
+std::expected<std::thread, std::string> start_named_thread(std::function<void()> body) {
     try {
-        std::thread t([body = std::move(body)] {
+        return std::thread([body = std::move(body)] {
             pthread_setname_np(pthread_self(), "zelto-recents");
             body();
         });
-        t.detach();
-        return {};
     } catch (const std::system_error& e) {
         return std::unexpected(std::string(e.what()));
     }
@@ -83,17 +96,25 @@ RecentsReader::RecentsReader() : start_thread(start_named_thread), make_texture(
 
 RecentsReader::~RecentsReader() {
     if (!channels) return;
-    std::lock_guard lock(channels->m);
-    channels->jobs_closed = true;
+    std::deque<RecentsJob> jobs;
+    {
+        std::lock_guard lock(channels->m);
+        channels->jobs_closed = true;
+        jobs.swap(channels->jobs);  // never read now
+    }
     channels->cv.notify_all();
+    if (channels->thread.joinable()) channels->thread.join();
 }
 
 void recents_start(RecentsReader& r, const std::function<void(const std::string&)>& warn) {
     if (r.mode != RecentsMode::NotStarted) return;
     auto ch = std::make_shared<RecentsChannels>();
-    auto started = r.start_thread ? r.start_thread([ch, run = r.run_job, waker = r.waker] { reader_main(ch, run, waker); })
-                                  : std::expected<void, std::string>(std::unexpected(std::string("no thread starter")));
+    auto started = r.start_thread ? r.start_thread([ch, run = r.run_job, waker = r.waker, failures = r.failures] {
+        reader_main(ch, run, waker, failures);
+    })
+                                  : std::expected<std::thread, std::string>(std::unexpected(std::string("no thread starter")));
     if (started) {
+        ch->thread = std::move(*started);
         r.channels = std::move(ch);
         r.mode = RecentsMode::Thread;
         return;

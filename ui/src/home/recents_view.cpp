@@ -345,6 +345,7 @@ RecentsReader& recents_reader_of(UiState& ui) {
     if (!ui.window.recents) {
         ui.window.recents = std::make_shared<RecentsReader>();
         ui.window.recents->waker = ui.host->repaint_waker();
+        ui.window.recents->failures = ui.worker_failures;
     }
     return *ui.window.recents;
 }

@@ -8,6 +8,7 @@
 
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -75,6 +76,10 @@ void update_frame(UiState& ui, UiContext& ctx) {
     if (!ui.prefs_seen) ui.prefs_seen = ui.engine.prefs;
     // 2. Statistics for the control channel. The toolkit reports no repaint causes.
     ++ui.frames_drawn;
+    // What the background threads failed at since the last frame, the first of each kind.
+    if (ui.worker_failures)
+        for (const WorkerFailureLine& line : ui.worker_failures->take_lines())
+            if (ui.host) ui.host->log_warning(line.target, line.text);
     // 3. Language, fonts and theme; the first frame installs the fonts.
     const bool fonts_were_installed = ui.fonts_installed;
     apply_language_theme(ui, ctx);

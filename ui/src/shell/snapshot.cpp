@@ -4,6 +4,7 @@
 
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/home/home.hpp"
+#include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -38,6 +39,23 @@ Json render_work_json(const std::optional<RenderStats>& stats) {
         case RenderWorkKind::full: break;
     }
     return Json{{"kind", "full"}};
+}
+
+// Each background worker's failures: how many, and how many of each kind.
+Json workers_json(const UiState& ui) {
+    const WorkerFailures::Counts counts = ui.worker_failures ? ui.worker_failures->counts() : WorkerFailures::Counts{};
+    Json out = Json::object();
+    for (const char* worker : {"render", "recents"}) {
+        std::uint64_t total = 0;
+        Json kinds = Json::object();
+        if (auto it = counts.find(worker); it != counts.end())
+            for (const auto& [kind, n] : it->second) {
+                kinds[kind] = n;
+                total += n;
+            }
+        out[worker] = Json{{"failures", total}, {"kinds", std::move(kinds)}};
+    }
+    return out;
 }
 
 Json rect_json(const UiRect& r) {
@@ -162,6 +180,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"frameMs", [](const UiState& ui) { return snapshot_number(ui.window.frame_ms); }},
     {"renderMs", [](const UiState& ui) { return snapshot_number(ui.window.render_ms); }},
     {"framesDrawn", [](const UiState& ui) { return Json(ui.frames_drawn); }},
+    {"workers", workers_json},
     {"repaintCauses", repaint_causes_json},
     {"canvas",
      [](const UiState& ui) {

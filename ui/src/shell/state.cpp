@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "zelto/ui/host/worker_failures.hpp"
+
 namespace zelto::shell {
 
 std::optional<std::filesystem::path> ShellHostUnavailable::pick_open_file(const std::string& title,
@@ -51,6 +53,7 @@ UiState new_ui_state(Engine engine, std::unique_ptr<ShellHost> host) {
     ui.engine = std::move(engine);
     ui.window = window_state_default();
     ui.host = host ? std::move(host) : std::make_unique<ShellHostUnavailable>();
+    ui.worker_failures = std::make_shared<WorkerFailures>();
     return ui;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <stop_token>
 
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/paint.hpp"
@@ -67,6 +68,16 @@ public:
     void pass() {
         std::unique_lock lock(m_);
         cv_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
+    }
+    // Waits until opened or until `stop` is asked for; true when it was opened.
+    bool pass(const std::stop_token& stop) {
+        std::stop_callback wake(stop, [this] {
+            std::lock_guard lock(m_);
+            cv_.notify_all();
+        });
+        std::unique_lock lock(m_);
+        cv_.wait_for(lock, std::chrono::seconds(20), [&] { return open_ || stop.stop_requested(); });
+        return open_;
     }
 
 private:

@@ -9,6 +9,7 @@
 
 #include "canvas/canvas_fixture.hpp"
 #include "zelto/ui/canvas/render_worker.hpp"
+#include "zelto/ui/host/worker_failures.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -31,11 +32,13 @@ struct FakeRenderer {
     std::vector<double> drawn;
     Gate* hold_first = nullptr;
     Signal started;
+    std::atomic<bool> saw_stop = false;  // the held render was stopped instead of let through
     std::vector<double> throw_at;
     std::vector<double> bad_buffer_at;
+    std::vector<double> empty_at;
 
     RenderCall call() {
-        return [this](std::optional<RetainedViewport>& retained, const RenderRequest& req, const RenderOptions&) {
+        return [this](std::optional<RetainedViewport>& retained, const RenderRequest& req, const RenderOptions& o) {
             started.notify();
             bool hold = false;
             {
@@ -43,9 +46,14 @@ struct FakeRenderer {
                 drawn.push_back(req.target.x);
                 hold = drawn.size() == 1 && hold_first;
             }
-            if (hold) hold_first->pass();
+            if (hold && !hold_first->pass(o.stop)) {
+                saw_stop = true;
+                return ViewportResult{};
+            }
             for (double t : throw_at)
                 if (t == req.target.x) throw std::runtime_error("renderer failed");
+            for (double t : empty_at)
+                if (t == req.target.x) return ViewportResult{};
             const bool was_empty = !retained.has_value();
             retained.emplace();
             retained->pixmap = *Pixmap::create(4, 3);
@@ -69,11 +77,13 @@ struct Worker {
     FakeRenderer fake;
     Signal wakes;
     Signal ended;
+    std::shared_ptr<WorkerFailures> failures = std::make_shared<WorkerFailures>();
     RenderWorkerHandle handle;
     void start(bool fake_renderer = true) {
         RenderWorkerConfig c;
         c.wake = [this] { wakes.notify(); };
         c.on_exit = [this] { ended.notify(); };
+        c.failures = failures;
         if (fake_renderer) c.render = fake.call();
         handle = render_worker_handle(std::move(c));
     }
@@ -156,8 +166,8 @@ TEST(RenderWorker, FailuresAnswerNothingWakeTheWindowAndTheNextRequestIsDrawnInF
     }
 }
 
-TEST(RenderWorker, DroppingTheHandleEndsTheWorkerAfterTheRenderInProgress) {
-    Gate gate;
+TEST(RenderWorker, DroppingTheHandleStopsTheRenderInProgressAndJoinsTheWorker) {
+    Gate gate;  // never opened: only the stop lets the render end
     Worker w;
     w.fake.hold_first = &gate;
     auto doc = test::red_box_document();
@@ -171,12 +181,13 @@ TEST(RenderWorker, DroppingTheHandleEndsTheWorkerAfterTheRenderInProgress) {
         render_worker_send(w.handle, request_at(5, std::move(queued)));
     }
     w.handle = RenderWorkerHandle{};
-    // The queued request's document is released at once, not after the render.
+    // The thread has ended when the handle is gone: its render was stopped, the queued request's
+    // document released and never drawn.
+    EXPECT_EQ(w.ended.count(), 1);
+    EXPECT_TRUE(w.fake.saw_stop);
     EXPECT_TRUE(queued_doc.expired());
-    EXPECT_EQ(w.ended.count(), 0);
-    gate.open();
-    ASSERT_TRUE(w.ended.wait_for(1));
     EXPECT_EQ(w.fake.seen(), (std::vector<double>{0}));
+    EXPECT_EQ(w.failures->counts().size(), 0u);  // a stop is no failure
     // Sending and polling on a dropped handle do nothing.
     render_worker_send(w.handle, request_at(1));
     EXPECT_FALSE(render_worker_poll(w.handle).has_value());
@@ -186,7 +197,49 @@ TEST(RenderWorker, AnIdleWorkerEndsAsSoonAsItsHandleGoes) {
     Worker w;
     w.start();
     w.handle = RenderWorkerHandle{};
-    EXPECT_TRUE(w.ended.wait_for(1));
+    EXPECT_EQ(w.ended.count(), 1);
+}
+
+// Every failure is counted by its kind; only the first of a kind waits to be logged.
+TEST(RenderWorker, FailuresAreCountedByKindAndTheFirstOfEachKindIsLogged) {
+    struct Case {
+        const char* name;
+        std::vector<double> sent;
+        std::map<std::string, std::uint64_t, std::less<>> counts;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"the renderer throws", {7, 7, 7}, {{"render", 3}}, {"render worker: the renderer failed: renderer failed"}},
+        {"the image can't be made", {8, 8}, {{"image", 2}}, {"render worker: the page image could not be made"}},
+        {"the renderer draws nothing", {9}, {{"empty", 1}}, {"render worker: the renderer drew nothing for page"}},
+        {"each kind once", {7, 8, 9, 7, 1}, {{"empty", 1}, {"image", 1}, {"render", 2}},
+         {"the renderer failed", "could not be made", "drew nothing"}},
+        {"drawn well", {1, 2}, {}, {}},
+    };
+    auto doc = test::red_box_document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Worker w;
+        w.fake.throw_at = {7};
+        w.fake.bad_buffer_at = {8};
+        w.fake.empty_at = {9};
+        w.start();
+        int n = 0;
+        for (double x : c.sent) {
+            render_worker_send(w.handle, request_at(x, doc));
+            ASSERT_TRUE(w.wakes.wait_for(++n));  // one at a time, so none is replaced
+        }
+        const auto counts = w.failures->counts();
+        if (c.counts.empty()) EXPECT_FALSE(counts.contains("render"));
+        else EXPECT_EQ(counts.at("render"), c.counts);
+        const std::vector<WorkerFailureLine> lines = w.failures->take_lines();
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].target, "zelto_ui::render_worker");
+            EXPECT_NE(lines[i].text.find(c.lines[i]), std::string::npos) << lines[i].text;
+        }
+        EXPECT_TRUE(w.failures->take_lines().empty());  // taken once
+    }
 }
 
 TEST(RenderWorker, TwoWindowsKeepTheirOwnRequests) {

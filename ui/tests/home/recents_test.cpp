@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "zelto/ui/home/recents.hpp"
+#include "zelto/ui/host/worker_failures.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -240,7 +245,7 @@ struct InPlace : ::testing::Test {
     FilePreview next_preview;
 
     void SetUp() override {
-        r.start_thread = [](std::function<void()>) -> std::expected<void, std::string> {
+        r.start_thread = [](std::function<void()>) -> std::expected<std::thread, std::string> {
             return std::unexpected(std::string("Resource temporarily unavailable"));
         };
         r.run_job = [this](const RecentsJob& j) -> RecentsResult {
@@ -389,6 +394,64 @@ TEST(RecentsThread, ReadsOffTheInterfaceThreadAndEndsWithTheReader) {
     }
     EXPECT_FALSE(on_ui_thread.load());
     EXPECT_TRUE(warnings.empty());
+}
+
+// Dropping the reader waits for the job in progress: its thread has ended once the reader is gone. A
+// job that throws is counted, and only the first failure of its kind waits to be logged.
+TEST(RecentsThread, DroppingTheReaderJoinsItsThreadAndFailedReadsAreCounted) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool in_job = false, release = false;
+    std::atomic<int> ran = 0;
+    std::atomic<bool> thread_done = false;
+    auto failures = std::make_shared<WorkerFailures>();
+    std::thread releaser;
+    {
+        RecentsReader r;
+        r.failures = failures;
+        const auto start = r.start_thread;
+        r.start_thread = [&, start](std::function<void()> body) {
+            return start([&thread_done, body = std::move(body)] {
+                body();
+                thread_done = true;
+            });
+        };
+        r.run_job = [&](const RecentsJob& j) -> RecentsResult {
+            ++ran;
+            const std::string& path = std::get<RecentsStatJob>(j).path;
+            if (path.starts_with("/bad")) throw std::runtime_error("disk on fire");
+            if (path == "/slow") {
+                std::unique_lock lock(m);
+                in_job = true;
+                cv.notify_all();
+                cv.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+            }
+            return RecentsStatResult{RecentFileStat{}, path};
+        };
+        recents_start(r, {});
+        ASSERT_EQ(r.mode, RecentsMode::Thread);
+        for (const char* p : {"/bad-1", "/bad-2", "/slow"}) recents_send_job(r, RecentsStatJob{p});
+        {
+            std::unique_lock lock(m);
+            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return in_job; }));
+        }
+        // Let go only once the reader is being dropped (give or take), so the drop has to wait.
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::lock_guard lock(m);
+            release = true;
+            cv.notify_all();
+        });
+    }
+    releaser.join();
+    // The thread has ended by the time the reader is gone.
+    EXPECT_TRUE(thread_done.load());
+    EXPECT_EQ(ran.load(), 3);
+    EXPECT_EQ(failures->counts().at("recents").at("read"), 2u);
+    const auto lines = failures->take_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].target, "zelto_ui::home_recents");
+    EXPECT_EQ(lines[0].text, "recent files: reading /bad-1 failed: disk on fire");
 }
 
 }  // namespace

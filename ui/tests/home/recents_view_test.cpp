@@ -38,7 +38,7 @@ struct RecentsFrames : test::FrameFixture {
         ui.engine.prefs.home_views["recents"] = "list";
         ui.window.home = true;
         auto reader = std::make_shared<RecentsReader>();
-        reader->start_thread = [](std::function<void()>) -> std::expected<void, std::string> {
+        reader->start_thread = [](std::function<void()>) -> std::expected<std::thread, std::string> {
             return std::unexpected(std::string("no threads here"));
         };
         reader->make_texture = [this](const std::string& name, const UiColorImage& img) -> std::expected<RecentsPicture, std::string> {

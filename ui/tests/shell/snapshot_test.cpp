@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/host/worker_failures.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
                         "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "presentOptions",
                         "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaintCauses", "rightTab",
                         "status", "stylePicker", "stylePickerView", "tabs", "textPreview", "toast", "tool",
-                        "variables", "versionHistory"}));
+                        "variables", "versionHistory", "workers"}));
     // The canvas has not been drawn: its corners are infinite and come out as null.
     EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}}));
     EXPECT_EQ(s["cursor"], nullptr);
@@ -72,6 +73,18 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(s["rightTab"], "Design");
     EXPECT_EQ(s["status"]["document"], "Menu");
     EXPECT_EQ(s["tool"]["tool"], "move");
+    const Json none{{"failures", 0}, {"kinds", Json::object()}};
+    EXPECT_EQ(s["workers"], (Json{{"recents", none}, {"render", none}}));
+}
+
+TEST_F(Snapshot, WorkersReportTheirFailuresByKind) {
+    ui.worker_failures->record("render", "zelto_ui::render_worker", "render", "render worker: the renderer failed");
+    ui.worker_failures->record("render", "zelto_ui::render_worker", "render", "render worker: the renderer failed");
+    ui.worker_failures->record("render", "zelto_ui::render_worker", "empty", "render worker: the renderer drew nothing");
+    ui.worker_failures->record("recents", "zelto_ui::home_recents", "read", "recent files: reading /a failed");
+    const Json w = ui_state_snapshot(ui)["workers"];
+    EXPECT_EQ(w["render"], (Json{{"failures", 3}, {"kinds", {{"empty", 1}, {"render", 2}}}}));
+    EXPECT_EQ(w["recents"], (Json{{"failures", 1}, {"kinds", {{"read", 1}}}}));
 }
 
 TEST_F(Snapshot, ReportsWhatTheWindowHolds) {

@@ -99,9 +99,9 @@ std::optional<Pixmap> GuiProgram::screenshot(const std::string& name) {
     return std::move(decoded->pixmap);
 }
 
-int GuiProgram::wait_exit() {
+int GuiProgram::wait_exit(std::chrono::seconds limit) {
     conn_.reset();
-    return process_->wait(std::chrono::seconds(60));
+    return process_->wait(limit);
 }
 
 Rgb pixel_at(const Pixmap& image, double x, double y) {

@@ -3,6 +3,7 @@
 // through the port it reports, looked at through its screenshots.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -35,8 +36,8 @@ public:
     Json execute(const std::string& command, const Json& params = Json::object());
     // The window as it is now.
     std::optional<Pixmap> screenshot(const std::string& name);
-    // Waits for the program to end; its exit code, -1 when it did not end in time.
-    int wait_exit();
+    // Waits for the program to end; its exit code, -1 when it did not end within `limit`.
+    int wait_exit(std::chrono::seconds limit = std::chrono::seconds(60));
 
 private:
     test::TempDir dir_;

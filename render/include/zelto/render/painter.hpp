@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
@@ -43,6 +44,7 @@ struct RenderCtx {
     bool light_outlines = false;
     bool outline_all = false;
     bool simplify_small = false;
+    const std::stop_token* stop = nullptr;  // asked: no further node is drawn
 };
 
 struct InnerShadowSource {

@@ -1,6 +1,7 @@
 #pragma once
 // Raster jobs: node lists and page regions into pixmaps, large pages in parallel bands.
 #include <optional>
+#include <stop_token>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct RenderOptions {
     bool outline_hidden = false;
     bool outline_boxes = false;
     bool simplify = false;
+    // A stop asked for ends the render early, without an image.
+    std::stop_token stop;
 };
 
 Affine render_target_transform(const RenderTarget& target);

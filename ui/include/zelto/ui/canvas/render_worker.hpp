@@ -1,7 +1,7 @@
 #pragma once
 // The canvas's render worker: one background thread per window ("zelto-render") that draws the newest
-// requested view of a page into a premultiplied image and hands it back. The UI end only queues requests
-// and takes results; it never waits for the thread.
+// requested view of a page into a premultiplied image and hands it back. The UI end queues requests and
+// takes results without waiting; it waits only when the handle goes, for the render in progress to stop.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +13,10 @@
 #include "zelto/render/render.hpp"
 #include "zelto/render/viewport.hpp"
 #include "zelto/ui/theme/look.hpp"
+
+namespace zelto {
+class WorkerFailures;
+}
 
 namespace zelto::shell {
 
@@ -59,16 +63,18 @@ struct RenderWorkerConfig {
     // Called on the worker thread as its last act.
     std::function<void()> on_exit;
     RenderCall render;  // empty: `render_viewport`
+    // Where a failed render is counted (worker "render"); none: not counted.
+    std::shared_ptr<WorkerFailures> failures;
 };
 
 struct RenderChannel;
 
-// The UI end of one worker. Moved, never shared; dropping it closes both ends, which ends the worker
-// after the render in progress.
+// The UI end of one worker. Moved, never shared; dropping it closes both ends, stops the render in
+// progress (the renderer looks between nodes) and joins the thread.
 class RenderWorkerHandle {
 public:
     RenderWorkerHandle() = default;
-    explicit RenderWorkerHandle(std::shared_ptr<RenderChannel> channel) : channel_(std::move(channel)) {}
+    explicit RenderWorkerHandle(std::shared_ptr<RenderChannel> channel);
     RenderWorkerHandle(RenderWorkerHandle&&) noexcept = default;
     RenderWorkerHandle& operator=(RenderWorkerHandle&& o) noexcept;
     RenderWorkerHandle(const RenderWorkerHandle&) = delete;

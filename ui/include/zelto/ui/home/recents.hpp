@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -17,6 +18,10 @@
 #include "zelto/format/preview.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/host/texture.hpp"
+
+namespace zelto {
+class WorkerFailures;
+}
 
 namespace zelto::shell {
 
@@ -92,7 +97,8 @@ enum class RecentsMode : std::uint8_t { NotStarted, Thread, InPlace };
 
 struct RecentsChannels;
 
-// One per window; the thread ends when the reader is dropped (its job channel closes).
+// One per window; dropping the reader closes its job channel and joins the thread after the job in
+// progress.
 struct RecentsReader {
     RecentsReader();
     ~RecentsReader();
@@ -106,12 +112,13 @@ struct RecentsReader {
     std::map<std::string, RecentsEntry> entries;
     std::optional<std::uint64_t> last_frame;
 
-    // Seams: the thread starter (false: no thread, and the system's reason) and the texture maker.
-    std::function<std::expected<void, std::string>(std::function<void()> body)> start_thread;
+    // Seams: the thread starter (no thread: the system's reason) and the texture maker.
+    std::function<std::expected<std::thread, std::string>(std::function<void()> body)> start_thread;
     std::function<std::expected<RecentsPicture, std::string>(const std::string& name, const UiColorImage& image)>
         make_texture;
     std::function<void()> waker;  // asks the window loop for a frame
     std::function<RecentsResult(const RecentsJob&)> run_job = recents_run_job;
+    std::shared_ptr<WorkerFailures> failures;  // a failed read is counted here (worker "recents")
 };
 
 // Starts the thread (or falls back to reading in place, with a warning through `warn`).

@@ -30,6 +30,10 @@
 #include "zelto/ui/canvas/render_worker.hpp"
 #include "zelto/ui/shell/windows/platform.hpp"
 
+namespace zelto {
+class WorkerFailures;
+}
+
 namespace zelto::shell {
 
 struct HostClipboardImage {
@@ -333,6 +337,7 @@ struct UiState {
     std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
     std::optional<std::string> seen_language;
     std::unique_ptr<ShellHost> host;
+    std::shared_ptr<WorkerFailures> worker_failures;  // every window's render worker and recent-files reader
     std::uint8_t font_scripts = 0;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> font_scan;  // (tab id, revision) last scanned
     std::optional<UiFontSet> fonts_pending;  // built by the frame, installed by the window loop between frames
