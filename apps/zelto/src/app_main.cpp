@@ -174,9 +174,9 @@ int app_main(const std::vector<std::string>& args) {
             log_control()->warn("control server: ZELTO_CONTROL_TOKEN is not set, so any local process can drive the program");
     }
 
-    install_ui_state(std::move(ui));
     WindowOptions opts;
     auto app = std::make_unique<GuiApp>(queue, slot, recovery);
+    app->install_ui_state(std::move(ui));
     app->on_leaving = [&exit_deadline](const char* stage) {
         exit_deadline.start();
         exit_deadline.stage(stage);

@@ -20,29 +20,27 @@
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
-namespace {
 
-thread_local std::unique_ptr<shell::UiState> t_state;
-thread_local bool t_borrowed = false;
-
-}  // namespace
-
-void install_ui_state(std::unique_ptr<shell::UiState> state) { t_state = std::move(state); }
-
-std::unique_ptr<shell::UiState> uninstall_ui_state() {
-    t_borrowed = false;
-    return std::move(t_state);
+void GuiApp::install_ui_state(std::unique_ptr<shell::UiState> state) {
+    ui_ = std::move(state);
+    borrowed_ = false;
 }
 
-UiBorrow::UiBorrow() {
-    if (t_state && !t_borrowed) {
-        t_borrowed = true;
-        state_ = t_state.get();
+std::unique_ptr<shell::UiState> GuiApp::uninstall_ui_state() {
+    borrowed_ = false;
+    return std::move(ui_);
+}
+
+UiBorrow::UiBorrow(GuiApp& app) {
+    if (app.ui_ && !app.borrowed_) {
+        app.borrowed_ = true;
+        app_ = &app;
+        state_ = app.ui_.get();
     }
 }
 
 UiBorrow::~UiBorrow() {
-    if (state_) t_borrowed = false;
+    if (app_) app_->borrowed_ = false;
 }
 
 std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<HostServices> host,
@@ -81,8 +79,8 @@ GuiApp::GuiApp(std::shared_ptr<ControlQueue> queue, std::shared_ptr<ContextSlot>
                std::shared_ptr<RecoverySlot> recovery)
     : queue_(std::move(queue)), slot_(std::move(slot)), recovery_(std::move(recovery)) {}
 
-bool GuiApp::may_close() const {
-    UiBorrow ui;
+bool GuiApp::may_close() {
+    UiBorrow ui(*this);
     return ui && ui->quit_confirmed;
 }
 
@@ -107,7 +105,7 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
     }
     repaint_ = repaint;
     take_control_requests(*queue_, in_hand_);
-    if (UiBorrow ui; ui) {
+    if (UiBorrow ui(*this); ui) {
         // The main window's close request: asked about unsaved work, else queued for the close pass.
         ui->current_window.reset();
         if (ui->windows_platform) {
@@ -124,7 +122,7 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
         }
     }
     std::optional<std::pair<bool, double>> tick;
-    if (UiBorrow ui; ui) {
+    if (UiBorrow ui(*this); ui) {
         std::lock_guard lock(recovery_->mutex);
         if (recovery_->recovery) tick = recovery_->recovery->tick(ui->engine, now);
     }
@@ -132,7 +130,7 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
 }
 
 void GuiApp::draw_frame(const std::function<void()>& repaint, double now) {
-    UiBorrow ui;
+    UiBorrow ui(*this);
     if (!ui) return;
     // Requests may change documents after this frame's recovery pass: one more frame lets the
     // pass see them, or an idle window would never write the copy of what a script changed.
@@ -168,7 +166,7 @@ void GuiApp::draw_frame(const std::function<void()>& repaint, double now) {
 
 void GuiApp::draw_window_frame(std::uint64_t id, double now) {
     last_ask_ = {};
-    UiBorrow ui;
+    UiBorrow ui(*this);
     if (!ui) {
         if (log_window()->should_log(spdlog::level::warn))
             log_window()->warn("window {}: the app is busy or not installed", id);
@@ -202,7 +200,7 @@ void GuiApp::draw_window_frame(std::uint64_t id, double now) {
 
 void GuiApp::on_exit() {
     leaving("saving the preferences");
-    if (UiBorrow ui; ui) {
+    if (UiBorrow ui(*this); ui) {
         if (auto dir = config_dir()) prefs_save(*dir, ui->engine.prefs);
     }
     leaving("finishing the recovery copies");

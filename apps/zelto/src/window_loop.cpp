@@ -70,9 +70,9 @@ bool has_display() {
 
 // The fonts a frame chose are installed between frames (the toolkit's atlas is locked inside one),
 // and the GPU copy of the atlas is made again.
-void install_pending_fonts(float pixels_per_point) {
+void install_pending_fonts(GuiApp& app, float pixels_per_point) {
     std::optional<shell::UiFontSet> set;
-    if (UiBorrow ui; ui) set = std::exchange(ui->fonts_pending, std::nullopt);
+    if (UiBorrow ui(app); ui) set = std::exchange(ui->fonts_pending, std::nullopt);
     if (!set) return;
     if (!shell::ui_fonts_build(*ImGui::GetIO().Fonts, *set, pixels_per_point, text_font_db()))
         log_window()->warn("fonts: the interface fonts could not be built; the built-in font stays");
@@ -215,7 +215,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     };
     auto repaint_now = [repaint] { repaint(0); };
     // The render worker wakes the loop with the same event.
-    if (UiBorrow ui; ui)
+    if (UiBorrow ui(*app); ui)
         if (auto* host = dynamic_cast<HostShellAdapter*>(ui->host.get()))
             host->set_repaint_waker(shell::render_worker_sdl_waker(wake_event, SDL_GetWindowID(window)));
     auto set_title = [window](const std::string& t) { SDL_SetWindowTitle(window, t.c_str()); };
@@ -232,7 +232,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (log_window()->should_log(spdlog::level::err)) log_window()->error("UI panic: {}", message);
         if (HostServices* host = app_host_services(ui)) host->snapshot_now(ui.engine);
     };
-    if (UiBorrow ui; ui) ui->windows_platform = windows;
+    if (UiBorrow ui(*app); ui) ui->windows_platform = windows;
 
     int frames_owed = 2;  // ImGui settles layout over a couple of frames
     // Each window's input waits for its frame, which takes it up to a button change: every press and
@@ -299,13 +299,13 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (ev.type == SDL_QUIT ||
             (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
              ev.window.windowID == SDL_GetWindowID(window))) {
-            if (UiBorrow ui; ui) windows->ask_main_close();
+            if (UiBorrow ui(*app); ui) windows->ask_main_close();
             else running = false;
         } else if (ev.type == SDL_DROPFILE) {
             std::string path = ev.drop.file ? ev.drop.file : "";
             SDL_free(ev.drop.file);
             // The dropped name goes on as it is or not at all: a repaired name would be another file.
-            if (UiBorrow ui; ui && !path.empty()) {
+            if (UiBorrow ui(*app); ui && !path.empty()) {
                 if (auto text = path_bytes_to_utf8(path)) (void)shell::shell_run_command(*ui, "file.open", Json{{"path", *text}});
                 else shell::set_status(*ui, text.error());
             }
@@ -419,7 +419,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         const UiToolkitInput in = input.take(ctx, main_id, pixel_scale());
         if (input.pending(main_id)) frames_owed = std::max(frames_owed, 2);
         ui_frame_begin(ctx, main_id, now, a11y_on);
-        install_pending_fonts(pixel_scale());
+        install_pending_fonts(*app, pixel_scale());
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ui_toolkit_input_apply(ImGui::GetIO(), in);
@@ -452,7 +452,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     app->on_exit();
     app->leaving("closing the windows and their workers");
     {
-        auto state = uninstall_ui_state();
+        auto state = app->uninstall_ui_state();
     }
     windows.reset();
     ImGui_ImplOpenGL3_Shutdown();

@@ -75,8 +75,8 @@ TEST(GuiApp, PrepareFrameSendsTheTitleOnlyWhenItChanges) {
     auto queue = std::make_shared<ControlQueue>();
     auto slot = std::make_shared<ContextSlot>();
     auto rec = std::make_shared<RecoverySlot>();
-    install_ui_state(new_app_ui_state(Engine{}, nullptr));
     GuiApp app(queue, slot, rec);
+    app.install_ui_state(new_app_ui_state(Engine{}, nullptr));
     std::vector<std::string> titles;
     int repaints = 0;
     auto repaint = [&](double) { ++repaints; };
@@ -89,12 +89,12 @@ TEST(GuiApp, PrepareFrameSendsTheTitleOnlyWhenItChanges) {
     slot->request_repaint();
     EXPECT_EQ(repaints, 1);
     {
-        UiBorrow b;
+        UiBorrow b(app);
         ASSERT_TRUE(b);
-        UiBorrow second;  // borrowing is exclusive
+        UiBorrow second(app);  // borrowing is exclusive
         EXPECT_FALSE(second);
     }
-    uninstall_ui_state();
+    app.uninstall_ui_state();
 }
 
 TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
@@ -138,8 +138,8 @@ TEST(GuiApp, FrameThatFailsMidWindowStillEndsAndTheNextFrameDraws) {
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     int snaps = 0, saves = 0;
-    install_ui_state(new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
     GuiApp app(std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>());
+    app.install_ui_state(new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
     int failures = 2;
     app.frame_extra = [&](shell::UiState&) {
         if (failures-- <= 0) return;
@@ -155,12 +155,12 @@ TEST(GuiApp, FrameThatFailsMidWindowStillEndsAndTheNextFrameDraws) {
         EXPECT_NO_THROW(ImGui::Render()) << frame;
     }
     {
-        UiBorrow b;
+        UiBorrow b(app);
         ASSERT_TRUE(b);
         EXPECT_TRUE(toast(*b).starts_with("Internal error (please report): GUI check failed: ")) << toast(*b);
     }
     EXPECT_EQ(snaps, 2);
-    uninstall_ui_state();
+    app.uninstall_ui_state();
     ImGui::DestroyContext();
 }
 
@@ -173,8 +173,8 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     int snaps = 0, saves = 0;
-    install_ui_state(new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
     GuiApp app(std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>());
+    app.install_ui_state(new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
     auto frame = [&] {
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
@@ -186,7 +186,7 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
     frame();
     EXPECT_EQ(saves, 0);  // nothing changed
     {
-        UiBorrow b;
+        UiBorrow b(app);
         ASSERT_TRUE(b);
         b->engine.prefs.home_views["recents"] = "list";
         b->engine.prefs.plugin_settings["p"]["k"] = Json(1u);
@@ -196,12 +196,12 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
     frame();
     EXPECT_EQ(saves, 1);
     {
-        UiBorrow b;
+        UiBorrow b(app);
         b->engine.prefs.invite_links = false;
     }
     frame();
     EXPECT_EQ(saves, 2);
-    uninstall_ui_state();
+    app.uninstall_ui_state();
     ImGui::DestroyContext();
 }
 

@@ -21,14 +21,13 @@
 
 namespace zelto {
 
-// Moves the interface state into the UI thread's cell, and back out at the end.
-void install_ui_state(std::unique_ptr<shell::UiState> state);
-std::unique_ptr<shell::UiState> uninstall_ui_state();
+class GuiApp;
 
-// Exclusive borrow of the UI thread's state; empty when none is installed or it is already borrowed.
+// Exclusive borrow of the application's interface state; empty when none is installed or it is
+// already borrowed.
 class UiBorrow {
 public:
-    UiBorrow();
+    explicit UiBorrow(GuiApp& app);
     ~UiBorrow();
     UiBorrow(const UiBorrow&) = delete;
     UiBorrow& operator=(const UiBorrow&) = delete;
@@ -37,6 +36,7 @@ public:
     explicit operator bool() const { return state_ != nullptr; }
 
 private:
+    GuiApp* app_ = nullptr;
     shell::UiState* state_ = nullptr;
 };
 
@@ -87,6 +87,10 @@ class GuiApp {
 public:
     GuiApp(std::shared_ptr<ControlQueue> queue, std::shared_ptr<ContextSlot> slot, std::shared_ptr<RecoverySlot> recovery);
 
+    // The interface state the frames draw, owned by the application from start-up to the end.
+    void install_ui_state(std::unique_ptr<shell::UiState> state);
+    std::unique_ptr<shell::UiState> uninstall_ui_state();
+
     // The host context of the window; the loop feeds it the platform's events.
     UiContext& ui_context() { return ctx_; }
 
@@ -105,7 +109,7 @@ public:
     // The user asked to close the main window, without native windows of the shell's own.
     void request_close() { close_.requested = true; }
     // True once the main window may close.
-    bool may_close() const;
+    bool may_close();
 
     // Control requests are waiting for a frame to take them.
     bool control_requests_waiting() const;
@@ -125,6 +129,9 @@ public:
     }
 
 private:
+    friend class UiBorrow;
+    std::unique_ptr<shell::UiState> ui_;
+    bool borrowed_ = false;
     std::string last_title_;
     std::shared_ptr<ControlQueue> queue_;
     std::shared_ptr<ContextSlot> slot_;
