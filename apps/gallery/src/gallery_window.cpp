@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "gallery_page.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -49,7 +51,7 @@ void install_theme(UiContext& ctx) {
 
 }  // namespace
 
-int run_gallery_window(const std::function<void(std::string_view)>& report) {
+int run_gallery_window(const std::function<void(std::string_view)>& report, bool report_frames) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "zelto-gallery: can't start the window system: %s\n", SDL_GetError());
         return 1;
@@ -86,6 +88,7 @@ int run_gallery_window(const std::function<void(std::string_view)>& report) {
 
     GalleryPage page(report);
     const std::uint32_t id = SDL_GetWindowID(window);
+    std::uint64_t frames_drawn = 0;
     int frames_owed = 4;  // the toolkit measures new windows over the first frames
     double wake_at = INFINITY;  // when a blinking caret wants its next frame
     bool running = true;
@@ -141,6 +144,7 @@ int run_gallery_window(const std::function<void(std::string_view)>& report) {
         SDL_GL_SwapWindow(window);
         ui_sdl_apply_output(ctx, id);
         if (auto caret = ui_caret_repaint_take(ctx)) wake_at = std::min(wake_at, now_seconds() + *caret);
+        if (report_frames) report(fmt::format("frame {}{}", ++frames_drawn, frames_owed > 0 ? "" : " idle"));
     }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();

@@ -6,7 +6,8 @@
 
 namespace zelto::gallery {
 
-// Runs until the window is closed; each reported line goes to `report`. 0 on success.
-int run_gallery_window(const std::function<void(std::string_view)>& report);
+// Runs until the window is closed; each reported line goes to `report`. With `report_frames`, window
+// tests also get "frame N" after every frame, "frame N idle" when it left no frame owed. 0 on success.
+int run_gallery_window(const std::function<void(std::string_view)>& report, bool report_frames = false);
 
 }  // namespace zelto::gallery

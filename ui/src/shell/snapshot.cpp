@@ -181,6 +181,10 @@ const SnapshotKey kSnapshotKeys[] = {
     {"renderMs", [](const UiState& ui) { return snapshot_number(ui.window.render_ms); }},
     {"framesDrawn", [](const UiState& ui) { return Json(ui.frames_drawn); }},
     {"workers", workers_json},
+    {"repaint",
+     [](const UiState& ui) {
+         return Json{{"now", ui.repaint.now}, {"after", ui.repaint.after ? Json(*ui.repaint.after) : Json(nullptr)}};
+     }},
     {"repaintCauses", repaint_causes_json},
     {"canvas",
      [](const UiState& ui) {

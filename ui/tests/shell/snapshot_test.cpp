@@ -57,7 +57,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
                         "annotationFilter", "branchReview", "canvas", "colorProfileDialog", "comments", "cursor",
                         "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
                         "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "presentOptions",
-                        "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaintCauses", "rightTab",
+                        "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaint", "repaintCauses", "rightTab",
                         "status", "stylePicker", "stylePickerView", "tabs", "textPreview", "toast", "tool",
                         "variables", "versionHistory", "workers"}));
     // The canvas has not been drawn: its corners are infinite and come out as null.
@@ -67,6 +67,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(s["focus"], (Json{{"keyboard", false}, {"region", "toolbar"}}));
     EXPECT_EQ(s["frameMs"], 0.0);
     EXPECT_EQ(s["framesDrawn"], 0u);
+    EXPECT_EQ(s["repaint"], (Json{{"after", nullptr}, {"now", false}}));
     EXPECT_EQ(s["lastError"], nullptr);
     EXPECT_EQ(s["toast"], nullptr);
     EXPECT_EQ(s["panels"], (Json{{"left", 240.0}, {"leftCollapsed", false}, {"right", 240.0}}));
@@ -90,6 +91,7 @@ TEST_F(Snapshot, WorkersReportTheirFailuresByKind) {
 TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.dark = true;
     ui.frames_drawn = 12;
+    ui.repaint = RepaintAsk{true, 0.25, false};
     ui.window.canvas_rect = UiRect{241, 40, 1359, 1000};
     ui.window.canvas.cursor_code = system_code(16);
     ui.window.frame_ms = 2.5;
@@ -105,6 +107,7 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     EXPECT_EQ(s["frameMs"], 2.5);
     EXPECT_EQ(s["renderMs"], nullptr);
     EXPECT_EQ(s["framesDrawn"], 12u);
+    EXPECT_EQ(s["repaint"], (Json{{"after", 0.25}, {"now", true}}));
     EXPECT_EQ(s["lastError"], "no open document");
     EXPECT_EQ(s["panels"], (Json{{"left", 300.0}, {"leftCollapsed", true}, {"right", 260.0}}));
     EXPECT_EQ(s["focus"]["keyboard"], true);

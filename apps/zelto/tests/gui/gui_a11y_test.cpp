@@ -165,7 +165,7 @@ TEST(ScreenReader, FindsToolbarPressedMoveAndCanvasAndPressesATool) {
     PrivateBuses buses(dir.path / "bus");
     if (!buses.ready()) GTEST_SKIP() << "no private accessibility bus could be started";
     VirtualScreen screen(1280, 800, 24);
-    if (screen.display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+    ZELTO_REQUIRE_SCREEN(screen.display());
 
     ::setenv("DBUS_SESSION_BUS_ADDRESS", buses.address().c_str(), 1);
     ::unsetenv("DISPLAY");

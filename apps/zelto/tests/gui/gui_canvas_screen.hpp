@@ -1,10 +1,8 @@
 #pragma once
 // A program on screen whose canvas is probed: where the canvas and the window lie, page points in
-// window terms, pointer moves, a pause for the window to draw, and counts of pixels of a colour.
+// window terms, pointer moves, a wait for the window to draw, and counts of pixels of a colour.
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "gui_window_fixture.hpp"
@@ -35,14 +33,13 @@ protected:
         input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
         input_->flush();
     }
-    // A shot taken once the window had time to draw what was asked.
+    // A shot taken once the window drew what was asked.
     Pixmap shot(const std::string& name) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        settle();
         auto s = app().screenshot(name);
         EXPECT_TRUE(s);
         return s ? *s : Pixmap{};
     }
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
     // Pixels within `tolerance` of the colour in every channel.
     static int count_near(const Pixmap& img, Box area, std::uint32_t colour, int tolerance) {
         int n = 0;

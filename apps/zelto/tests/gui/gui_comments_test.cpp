@@ -2,9 +2,6 @@
 // and its pin is drawn where the click was; a comment the engine refuses keeps what was typed.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "gui_window_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -12,16 +9,12 @@ namespace {
 
 class Comments : public Window {
 protected:
-    void tap(const char* key) {
-        input_->tap(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
     void type(std::initializer_list<const char*> keys) {
         for (const char* k : keys) tap(k);
     }
     // A click with the comment tool at a page point; the snapshot once the draft box is up.
     Json draft_at(const View& v, double px, double py) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        settle();
         const auto [sx, sy] = page_to_screen(v, px, py);
         pointer_to(sx, sy);
         settle();
@@ -41,7 +34,7 @@ TEST_F(Comments, ToolClickOpensDraftPostingDrawsPinRefusalKeepsText) {
     Json s = draft_at(v, 100, 220);
     EXPECT_EQ(comments(s)["draft"], (Json::array({100.0, 220.0}))) << s.dump();
     EXPECT_EQ(comments(s)["open"], nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    settle();
     auto drafting = app().screenshot("comments-draft");
     ASSERT_TRUE(drafting);
     // The draft's pin: accent blue, its square's bottom-left corner at the click.
@@ -56,7 +49,7 @@ TEST_F(Comments, ToolClickOpensDraftPostingDrawsPinRefusalKeepsText) {
     s = inspect_until([](const Json& j) { return j["comments"]["open"].is_number_unsigned(); });
     EXPECT_EQ(comments(s)["draft"], nullptr);
     EXPECT_EQ(s["lastError"], nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    settle();
     auto posted = app().screenshot("comments-posted");
     ASSERT_TRUE(posted);
     // The posted thread is open: its pin is drawn highlighted at the click, the avatar in its middle.
@@ -77,7 +70,7 @@ TEST_F(Comments, ToolClickOpensDraftPostingDrawsPinRefusalKeepsText) {
     EXPECT_NE(s["lastError"].get<std::string>().find("outside the canvas"), std::string::npos) << s["lastError"];
     EXPECT_TRUE(comments(s)["draft"].is_array());
     EXPECT_EQ(comments(s)["draftText"], "keep");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    settle();
     auto refused = app().screenshot("comments-refused");
     ASSERT_TRUE(refused);
     const auto [fx, fy] = page_to_screen(far, far.cx, far.cy);
@@ -101,7 +94,7 @@ TEST_F(Comments, TypingAnAtSignOffersPeopleAndEnterInsertsOne) {
     input_->key("Shift_L", false);
     tap("a");
     s = inspect_until([](const Json& j) { return j["comments"]["draftText"] == "@a"; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    settle();
     auto offered = app().screenshot("comments-mentions");
     ASSERT_TRUE(offered);
     // The box grew below its field: the first row is lit in the selected background, under the field.
@@ -115,7 +108,7 @@ TEST_F(Comments, TypingAnAtSignOffersPeopleAndEnterInsertsOne) {
     EXPECT_TRUE(comments(s)["draft"].is_array());
     type({"h", "i"});
     s = inspect_until([](const Json& j) { return j["comments"]["draftText"] == "@Anna Lee hi"; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    settle();
     ASSERT_TRUE(app().screenshot("comments-mention-inserted"));
     // Without suggestions Enter posts the comment.
     tap("Return");

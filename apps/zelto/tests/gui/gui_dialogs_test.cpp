@@ -2,10 +2,8 @@
 // menus, and Escape shutting the topmost one.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <optional>
-#include <thread>
 
 #include "gui_window_fixture.hpp"
 
@@ -51,7 +49,7 @@ std::string read_file(const std::filesystem::path& p) {
 class FirstStart : public ProgramOnScreen {
 protected:
     void SetUp() override {
-        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+        ZELTO_REQUIRE_SCREEN(screen_->display());
         program_ = std::make_unique<GuiProgram>(screen_->display(), R"({"prefs":{}})");
         ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
         input_ = std::make_unique<XInput>(screen_->display());
@@ -61,10 +59,7 @@ protected:
         app().execute("file.new");
         inspect_until([](const Json& j) { return j.contains("canvas") && j["canvas"].contains("rect"); });
         std::optional<std::pair<int, int>> origin;
-        for (int i = 0; i < 50 && !origin; ++i) {
-            origin = input_->window_origin("Zelto");
-            if (!origin) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        inspect_until([&](const Json&) { return (origin = input_->window_origin("Zelto")).has_value(); });
         ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
         origin_ = *origin;
     }
@@ -72,16 +67,16 @@ protected:
         // Two motions a frame apart: the toolkit sees the pointer over the widget before the press.
         input_->move(origin_.first + static_cast<int>(x) - 1, origin_.second + static_cast<int>(y));
         input_->flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        settle();
         input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
         input_->flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        settle();
         input_->button(1, true);
         input_->flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        app().await_frames(1);
         input_->button(1, false);
         input_->flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        settle();
     }
     std::filesystem::path state_file() const { return program_->dir() / "appdata" / "Zelto" / "state.json"; }
     std::pair<int, int> origin_;
@@ -133,13 +128,11 @@ TEST_F(FirstStart, TickingTheAgreeBoxEnablesAcceptWhichIsSaved) {
     EXPECT_GT(find_colour(*shot, kAccent, accept.box, 8).count, accept.count / 2) << "Accept is enabled";
     click_at(accept.box.cx(), accept.box.cy());
     std::string state;
-    for (int i = 0; i < 50; ++i) {
+    inspect_until([&](const Json&) {
         state = read_file(state_file());
-        if (state.find("\"eula_accepted\":true") != std::string::npos ||
-            state.find("\"eula_accepted\": true") != std::string::npos)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+        return state.find("\"eula_accepted\":true") != std::string::npos ||
+               state.find("\"eula_accepted\": true") != std::string::npos;
+    });
     EXPECT_TRUE(state.find("\"eula_accepted\":true") != std::string::npos ||
                 state.find("\"eula_accepted\": true") != std::string::npos)
         << state;
@@ -150,14 +143,10 @@ TEST_F(FirstStart, TickingTheAgreeBoxEnablesAcceptWhichIsSaved) {
 
 class Dialogs : public Window {
 protected:
-    void tap(const char* key) {
-        input_->tap(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
     void invoke(const char* id) {
         const Json r = app().call("ui.menu.invoke", Json{{"id", id}});
         EXPECT_EQ(r.value("ok", false), true) << id;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        settle();
     }
 };
 

@@ -55,6 +55,7 @@ TEST_F(EditModes, ADoubleClickOnATextOpensItsEditingWithABlinkingCaret) {
     std::vector<Pixmap> shots;
     for (int i = 0; i < 8; ++i) {
         shots.push_back(shot("text-caret-" + std::to_string(i)));
+        // A caret blinks by the clock: the time between shots is what is looked at.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     // The editing box: an accent outline along the top edge.

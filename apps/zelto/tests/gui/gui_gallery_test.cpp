@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -88,7 +89,8 @@ public:
         std::vector<std::string> env = testkit::environment_with(
             {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
         std::string program = ZELTO_GALLERY_PATH;
-        std::vector<char*> argv{program.data(), nullptr}, envp;
+        std::string frames = "--frames";
+        std::vector<char*> argv{program.data(), frames.data(), nullptr}, envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         posix_spawn_file_actions_t fa;
@@ -127,8 +129,21 @@ public:
     }
     // Skips what was printed so far.
     void drain() {
-        while (read_some(50ms)) {}
+        while (read_some(0ms)) {}
         next_ = lines_.size();
+    }
+    // The frames drawn as far as the gallery has said.
+    std::uint64_t frames() {
+        while (read_some(0ms)) {}
+        return frames_;
+    }
+    // Waits until a frame after `after` has left the gallery owing none (ten seconds at most).
+    void until_idle(std::uint64_t after) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!(frames_ > after && idle_)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !read_some(left)) return;
+        }
     }
     // Asks the window to close, as the desktop does; the exit code.
     int quit() {
@@ -154,8 +169,15 @@ private:
         if (n <= 0) return false;
         partial_.append(buf, static_cast<std::size_t>(n));
         for (auto at = partial_.find('\n'); at != std::string::npos; at = partial_.find('\n')) {
-            lines_.push_back(partial_.substr(0, at));
+            std::string line = partial_.substr(0, at);
             partial_.erase(0, at + 1);
+            // "frame N", with " idle" when the frame left none owed, is kept apart from the value lines.
+            if (line.starts_with("frame ")) {
+                idle_ = line.ends_with(" idle");
+                frames_ = std::strtoull(line.c_str() + 6, nullptr, 10);
+                continue;
+            }
+            lines_.push_back(std::move(line));
         }
         return true;
     }
@@ -165,6 +187,8 @@ private:
     std::string partial_;
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
+    std::uint64_t frames_ = 0;
+    bool idle_ = false;
 };
 
 constexpr int kScreenW = 1200, kScreenH = 800;
@@ -177,7 +201,7 @@ protected:
         screen_ = nullptr;
     }
     void SetUp() override {
-        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+        ZELTO_REQUIRE_SCREEN(screen_->display());
         gallery_ = std::make_unique<GalleryProcess>(screen_->display(), dir_.path / "stderr.txt");
         ASSERT_TRUE(gallery_->started());
         // The places of the widgets come before "ready".
@@ -211,35 +235,42 @@ protected:
         EXPECT_NE(it, places_.end()) << "the gallery reported no place for " << name;
         return it == places_.end() ? Place{} : it->second;
     }
-    static void settle() { std::this_thread::sleep_for(150ms); }
+    // Sends input and returns once the gallery drew it: every event it gets asks for frames, and it
+    // says which frame left none owed.
+    void send(const std::function<void()>& input) {
+        const std::uint64_t mark = gallery_->frames();
+        input();
+        gallery_->until_idle(mark);
+    }
     void pointer_to(double x, double y) {
-        input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
-        std::this_thread::sleep_for(30ms);
+        send([&] { input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y)); });
     }
-    // The pointer rests on the place for a few frames before the press, as a hand's does.
-    void press_at(double x, double y, int button = 1) {
+    void button(int number, bool down) {
+        send([&] { input_->button(number, down); });
+    }
+    void key(const char* name, bool down) {
+        send([&] { input_->key(name, down); });
+    }
+    // The pointer rests on the place for a frame before the press, as a hand's does.
+    void press_at(double x, double y, int number = 1) {
         pointer_to(x + 1, y);
-        settle();
         pointer_to(x, y);
-        input_->button(button, true);
-        std::this_thread::sleep_for(40ms);
+        button(number, true);
     }
-    void click_at(double x, double y, int button = 1) {
-        press_at(x, y, button);
-        input_->button(button, false);
-        settle();
+    void click_at(double x, double y, int number = 1) {
+        press_at(x, y, number);
+        button(number, false);
     }
-    void tap(const char* key) {
-        input_->key(key, true);
-        std::this_thread::sleep_for(60ms);
-        input_->key(key, false);
-        std::this_thread::sleep_for(30ms);
+    // Down and up a frame apart: the toolkit's own fields read key state once a frame.
+    void tap(const char* name) {
+        key(name, true);
+        key(name, false);
     }
     // Ctrl+A: the whole text of the focused editor.
     void select_all() {
-        input_->key("Control_L", true);
+        key("Control_L", true);
         tap("a");
-        input_->key("Control_L", false);
+        key("Control_L", false);
     }
     // Clicks until the gallery reports `name` (synthetic input into a busy software-rendered window
     // can arrive between two frames and be seen by neither); its value.
@@ -259,7 +290,6 @@ protected:
     }
     // The window as it shows now, in window points; kept as a PNG when ZELTO_GUI_SHOTS names a folder.
     Pixmap shot(const std::string& name) {
-        settle();
         auto screen = grab_screen(screen_->display(), kScreenW, kScreenH);
         EXPECT_TRUE(screen);
         if (!screen) return {};
@@ -324,9 +354,9 @@ TEST_F(Gallery, ClicksChangeToggles) {
     }
     // A disabled button says nothing.
     const Place off = at("disabled");
-    click_at(off.cx(), off.cy());
     gallery_->drain();
-    EXPECT_FALSE(gallery_->line_starting("value disabled", 300ms));
+    click_at(off.cx(), off.cy());
+    EXPECT_FALSE(gallery_->line_starting("value disabled", 0ms));
 }
 
 // Hovering a secondary button fills it; the page around stays white.
@@ -378,14 +408,11 @@ TEST_F(Gallery, NumericFieldScrubAndTyping) {
     press_at(x, y);
     for (int dx = 4; dx <= 36; dx += 4) {
         pointer_to(x + dx, y);
-        settle();
     }
     pointer_to(x + 37, y);
-    settle();
-    input_->button(1, false);
-    settle();
+    button(1, false);
     std::string last, all;
-    while (auto line = gallery_->line_starting("value scrub ", 500ms)) {
+    while (auto line = gallery_->line_starting("value scrub ", 0ms)) {
         last = *line;
         all += *line + "; ";
     }
@@ -402,7 +429,6 @@ TEST_F(Gallery, NumericFieldScrubAndTyping) {
     const Place expr = at("expr");
     for (const Case& c : cases) {
         click_at(expr.x0 + 60, expr.cy());
-        settle();
         select_all();
         for (const char* k : c.keys) tap(k);
         tap("Return");
@@ -416,7 +442,7 @@ TEST_F(Gallery, TypingEditsText) {
     click_at(text.x1 - 10, text.cy());
     for (const char* k : {"x", "y"}) tap(k);
     std::string last;
-    while (auto line = gallery_->line_starting("value text ", 500ms)) last = *line;
+    while (auto line = gallery_->line_starting("value text ", 0ms)) last = *line;
     EXPECT_EQ(last, "value text Helloxy");
 }
 
@@ -425,9 +451,7 @@ TEST_F(Gallery, DragListReorders) {
     const Place first = at("row_0"), third = at("row_2");
     press_at(first.x0 + 8, first.cy());
     for (double y = first.cy(); y <= third.y1 - 4; y += 6) pointer_to(first.x0 + 8, y);
-    settle();
-    input_->button(1, false);
-    settle();
+    button(1, false);
     EXPECT_EQ(value_of("order"), "Beta,Gamma,Alpha,Delta");
 }
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "gui_window_fixture.hpp"
 #include "x_display.hpp"
@@ -58,17 +57,13 @@ protected:
         app().execute("help.gettingStarted", Json{{"show", false}});
         app().execute("doc.home");
         std::optional<std::pair<int, int>> origin;
-        for (int i = 0; i < 100 && !origin; ++i) {
-            origin = input_->window_origin("Zelto");
-            if (!origin) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        inspect_until([&](const Json&) { return (origin = input_->window_origin("Zelto")).has_value(); });
         ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
         origin_ = *origin;
         auto shot = app().screenshot("home_size");
         ASSERT_TRUE(shot);
         width_ = static_cast<double>(shot->width);
     }
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
     void pointer_to(double x, double y) {
         input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
         settle();
@@ -78,10 +73,7 @@ protected:
         input_->click(1);
         settle();
     }
-    void key(const char* name) {
-        input_->tap(name);
-        settle();
-    }
+    void key(const char* name) { tap(name); }
     Json recents() { return app().call("ui.inspect")["homeRecents"]; }
 
     std::vector<std::string> paths_;
@@ -101,17 +93,19 @@ TEST_F(HomeWindow, RecentPicturesShowThumbnailsThenAListSortedByName) {
     EXPECT_EQ(grid["homeRecents"]["view"], "grid");
     EXPECT_EQ(grid["homeRecents"]["files"][0]["name"], "blue");
     EXPECT_EQ(grid["homeRecents"]["files"][2]["name"], "red");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // past the fade
-    auto shot = app().screenshot("home_recents_grid");
-    ASSERT_TRUE(shot);
     const shell::RecentsGridLayout lay = shell::recents_grid_layout(static_cast<float>(width_ - 320));
     ASSERT_GE(lay.columns, 3);
     const std::uint32_t want[] = {0x0000FF, 0x00C000, 0xFF0000};
-    for (int k = 0; k < 3; ++k) {
+    const auto card = [&](const Pixmap& p, int k) {
         const double cx = kContentX + static_cast<double>(k) * (lay.card_w + 32) + lay.card_w / 2.0;
         const double cy = kBodyY + lay.thumb_h / 2;
-        EXPECT_TRUE(color_near(*shot, cx, cy, want[k], 24)) << "card " << k;
-    }
+        return color_near(p, cx, cy, want[k], 24);
+    };
+    // The pictures fade in: the shot is taken once the last card shows its own.
+    settle();
+    auto shot = shot_until("home_recents_grid", [&](const Pixmap& p) { return card(p, 2); });
+    ASSERT_TRUE(shot);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(card(*shot, k)) << "card " << k;
     // The list segment (the right one of the toggle at the row's right end).
     click_at(width_ - 40 - 14, kHeaderY + 12);
     inspect_until([](const Json& j) { return j["homeRecents"]["view"] == "list"; });
@@ -128,7 +122,7 @@ TEST_F(HomeWindow, RecentPicturesShowThumbnailsThenAListSortedByName) {
     // A row click selects its file.
     click_at(kContentX + 100, kBodyY + 32 + 44 + 22);
     const Json sel = inspect_until([](const Json& j) { return j["homeRecents"]["files"][1]["selected"] == true; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    settle();
     auto list = app().screenshot("home_recents_list");
     ASSERT_TRUE(list);
     // The selected row's light blue, the other rows white.
@@ -141,7 +135,7 @@ TEST_F(HomeWindow, TemplatesSearchShowsTwoCardsAndAClickOpensOne) {
     click_at(100, 40 + 68 + 34 * 2 + 16);  // the sidebar's Templates row
     click_at(kContentX + 100, 64 + 48 + 12);  // the search box
     for (const char* k : {"s", "l", "i", "d", "e", "s"}) key(k);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the previews, one a frame
+    settle();  // the previews, one a frame
     auto shot = app().screenshot("home_templates_slides");
     ASSERT_TRUE(shot);
     // Cards start at 64 + 48 + 24 + 24 = 160, 248 wide with 20-px gaps: two shown, no third.
@@ -151,7 +145,7 @@ TEST_F(HomeWindow, TemplatesSearchShowsTwoCardsAndAClickOpensOne) {
     click_at(kContentX + 268 + 124, 160 + 74);
     const Json s = inspect_until([](const Json& j) { return j["status"]["documents"] == 1; });
     EXPECT_EQ(s["status"]["document"], "Presentation slides");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    settle();
     app().screenshot("home_template_opened");
 }
 

@@ -2,10 +2,9 @@
 // desktop's clipboard, SVG from another program, and a too-large Copy as PNG refused.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "gui_window_fixture.hpp"
 #include "x_display.hpp"
@@ -34,10 +33,9 @@ protected:
         input_->move(origin_.first + static_cast<int>(canvas_[0] + 40), origin_.second + static_cast<int>(canvas_[1] + 40));
         input_->click(1);
         input_->flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        app().settle();
     }
 
-    void tap(const char* key) { input_->tap(key); }
     void chord(const char* modifier, const char* key) {
         input_->key(modifier, true);
         tap(key);
@@ -76,10 +74,10 @@ TEST_F(Keys, OneThenFiveSetFifteenPercentOpacity) {
     app().execute("select.set", Json{{"ids", {rect_}}});
     tap("1");
     tap("5");
-    for (int i = 0; i < 100 && opacity() > 0.2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    inspect_until([&](const Json&) { return opacity() <= 0.2; });
     EXPECT_NEAR(opacity(), 0.15, 1e-6);
     // The red over the page's #F5F5F5 at 15 %: (246, 208, 208).
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    app().settle();
     auto shot = app().screenshot("keys_opacity");
     ASSERT_TRUE(shot);
     const auto [x, y] = page_to_window(100, 50);
@@ -89,9 +87,8 @@ TEST_F(Keys, OneThenFiveSetFifteenPercentOpacity) {
 TEST_F(Keys, CopyThenPasteAddsASecondRectangle) {
     app().execute("select.set", Json{{"ids", {rect_}}});
     chord("Control_L", "c");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     chord("Control_L", "v");
-    for (int i = 0; i < 100 && layer_count() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    inspect_until([&](const Json&) { return layer_count() >= 2; });
     EXPECT_EQ(layer_count(), 2u);
 }
 
@@ -99,7 +96,6 @@ TEST_F(Keys, SvgFromAnotherProgramReachesTheImport) {
     const std::string cmd = "printf '%s' '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>' | "
                             "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -i";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "xclip could not set the clipboard";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     chord("Control_L", "v");
     const Json s = inspect_until([](const Json& j) { return j["lastError"].is_string(); });
     EXPECT_NE(s["lastError"].get<std::string>().find("file.import"), std::string::npos) << s["lastError"];
@@ -122,14 +118,12 @@ TEST_F(Keys, CopyAsPngOfAHugeFrameIsRefusedAndTheProgramGoesOn) {
 TEST_F(Keys, CtrlKOpensThePaletteAndEnterRunsTheFirstResult) {
     const double zoom = app().execute("view.get")["zoom"].get<double>();
     chord("Control_L", "k");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    inspect_until([](const Json& j) { return j["palette"] == true; });
     for (const char* k : {"z", "o", "o", "m", "space", "i", "n"}) tap(k);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto shot = app().screenshot("keys_palette");
     ASSERT_TRUE(shot);
     tap("Return");
-    for (int i = 0; i < 100 && app().execute("view.get")["zoom"].get<double>() == zoom; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    inspect_until([&](const Json&) { return app().execute("view.get")["zoom"].get<double>() != zoom; });
     EXPECT_GT(app().execute("view.get")["zoom"].get<double>(), zoom);
     // The palette closed: keys reach the canvas again.
     tap("r");

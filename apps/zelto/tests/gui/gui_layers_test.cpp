@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <thread>
+#include <optional>
 
 #include "gui_window_fixture.hpp"
 #include "x_display.hpp"
@@ -38,10 +37,7 @@ protected:
         ASSERT_TRUE(inspect.is_object());
         // The window shows once its first frames are drawn.
         std::optional<std::pair<int, int>> origin;
-        for (int i = 0; i < 100 && !origin; ++i) {
-            origin = input_->window_origin("Zelto");
-            if (!origin) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        inspect_until([&](const Json&) { return (origin = input_->window_origin("Zelto")).has_value(); });
         ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
         origin_ = *origin;
         const Json& c = inspect["canvas"]["rect"];
@@ -49,7 +45,6 @@ protected:
         canvas_y0_ = c[1].get<double>();
         left_x0_ = canvas_x0_ - inspect["panels"]["left"].get<double>();
     }
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
     void pointer_to(double x, double y) {
         input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
@@ -69,10 +64,7 @@ protected:
         input_->button(1, false);
         settle();
     }
-    void key(const char* name) {
-        input_->tap(name);
-        settle();
-    }
+    void key(const char* name) { tap(name); }
     // The centre of layer row i (0 is the top-most layer) with `pages` page rows shown.
     double row_y(int i, int pages = 1) const {
         return canvas_y0_ + kHeader + kPagesRow + kPageRow * pages + 1 + kLayersHeader + kPitch * i + 16;
@@ -118,8 +110,8 @@ TEST_F(LayersWindow, RowsSelectAndTheEyeHides) {
     pointer_to(row_x(), row_y(0));
     click_at(eye_x(), row_y(0));
     EXPECT_EQ(node(frames_[2])["visible"], false) << node(frames_[2]).dump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    auto after = app().screenshot("layers_after_eye");
+    // The canvas image without F3 is made off the interface thread.
+    auto after = shot_until("layers_after_eye", [&](const Pixmap& p) { return !color_near(p, px, py, 0xFF0000, 60); });
     ASSERT_TRUE(after);
     EXPECT_FALSE(color_near(*after, px, py, 0xFF0000, 60));
 
@@ -131,7 +123,7 @@ TEST_F(LayersWindow, DoubleClickRenamesTabMovesOnAndADragReparents) {
     // Two clicks in separate frames but within the double-click time.
     pointer_to(row_x(), row_y(0));
     input_->click(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    app().await_frames(1);
     input_->click(1);
     settle();
     app().screenshot("layers_renaming");
@@ -180,7 +172,7 @@ TEST_F(LayersWindow, TheThemeSwitchDarkensThePanels) {
     EXPECT_TRUE(color_near(*shot, canvas_x0_ - 120, canvas_y0_ + 400, 0xFFFFFF));
     click_at(static_cast<double>(shot->width) - 24, 20);
     inspect_until([](const Json& j) { return j["dark"] == true; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    settle();
     auto dark = app().screenshot("tabs_dark");
     ASSERT_TRUE(dark);
     EXPECT_TRUE(color_near(*dark, canvas_x0_ - 120, canvas_y0_ + 400, 0x2C2C2C));

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 
 #include "gui_window_fixture.hpp"
 
@@ -21,9 +19,8 @@ constexpr double kMenuPad = 8, kMenuRow = 28, kMainMenuX = 8, kMainMenuY = 88, k
 
 class Menus : public Window {
 protected:
-    // A shot once the window had time to draw what was asked.
+    // A shot once the window drew what was asked.
     Pixmap shot(const char* name) {
-        settle();
         settle();
         auto s = app().screenshot(name);
         EXPECT_TRUE(s);
@@ -137,7 +134,7 @@ TEST_F(Menus, RightClickOnTheRectangleOpensTheMenuThereAndDeleteRemovesIt) {
     EXPECT_TRUE(color_near(lit, col, delete_y, kShareBlue, 8)) << "the entry under the pointer is not lit";
     input_->click(1);
     input_->flush();
-    for (int i = 0; i < 100 && exists(fixture_["rect"]); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    inspect_until([&](const Json&) { return !exists(fixture_["rect"]); });
     EXPECT_FALSE(exists(fixture_["rect"])) << "the rectangle is still there";
     EXPECT_TRUE(exists(fixture_["ellipse"]));
     const Pixmap closed = shot("context_menu_closed");

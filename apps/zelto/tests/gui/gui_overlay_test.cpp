@@ -3,9 +3,7 @@
 // builder's bar, and a view far from the page origin that keeps drawing frames.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "gui_canvas_screen.hpp"
 #include "x_display.hpp"

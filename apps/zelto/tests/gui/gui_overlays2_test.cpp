@@ -2,8 +2,6 @@
 // shapes and hatches the one under the pointer.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "gui_canvas_screen.hpp"
 #include "x_display.hpp"

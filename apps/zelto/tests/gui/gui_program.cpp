@@ -1,5 +1,6 @@
 #include "gui_program.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -15,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kListening = "listening on 127.0.0.1:";
+constexpr std::chrono::seconds kLongestWait{10};
 
 // The port the program names on its standard error once its control server is bound.
 std::optional<std::uint16_t> port_from(const fs::path& err) {
@@ -97,6 +99,44 @@ std::optional<Pixmap> GuiProgram::screenshot(const std::string& name) {
     auto decoded = render_decode_image(bytes, ColorProfile::srgb);
     if (!decoded) return std::nullopt;
     return std::move(decoded->pixmap);
+}
+
+std::uint64_t GuiProgram::frames_drawn() {
+    const Json s = call("ui.inspect");
+    return s.is_object() && s["framesDrawn"].is_number_unsigned() ? s["framesDrawn"].get<std::uint64_t>() : 0;
+}
+
+// Every look is answered in a frame of its own, so these loops pace themselves by the window's frames.
+Json GuiProgram::inspect_until(const std::function<bool(const Json&)>& ok) {
+    const auto end = std::chrono::steady_clock::now() + kLongestWait;
+    Json s;
+    while (ready()) {
+        s = call("ui.inspect");
+        if (s.is_object() && ok(s)) return s;
+        if (std::chrono::steady_clock::now() > end) break;
+    }
+    ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
+    return s;
+}
+
+void GuiProgram::await_frames(std::uint64_t count) {
+    const std::uint64_t want = frames_drawn() + count;
+    inspect_until([&](const Json& s) { return s["framesDrawn"].get<std::uint64_t>() >= want; });
+}
+
+void GuiProgram::settle() {
+    await_frames(2);
+    // A repaint asked within this long is part of what was sent (a fade, a picture on its way); a
+    // caret's blink or the autosave timer is not. A window that asks for every frame (a drag that
+    // scrolls, a running animation) has drawn what was sent once a few more frames went by.
+    constexpr double kSoon = 0.3;
+    constexpr int kLooks = 30;
+    for (int look = 0; look < kLooks && ready(); ++look) {
+        const Json s = call("ui.inspect");
+        if (!s.is_object()) return;
+        const Json& ask = s["repaint"];
+        if (ask["now"] != true && !(ask["after"].is_number() && ask["after"].get<double>() < kSoon)) return;
+    }
 }
 
 int GuiProgram::wait_exit(std::chrono::seconds limit) {

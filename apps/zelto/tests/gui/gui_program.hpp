@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,17 @@ public:
     Json execute(const std::string& command, const Json& params = Json::object());
     // The window as it is now.
     std::optional<Pixmap> screenshot(const std::string& name);
+
+    // The frames the main window has drawn so far (each look asks for one).
+    std::uint64_t frames_drawn();
+    // Returns once the window has drawn `count` frames more than when it was called.
+    void await_frames(std::uint64_t count);
+    // Returns once the window has drawn what was sent so far: two frames at least, then until a frame
+    // asks for no further repaint of its own soon (an animation, a thumbnail arriving), thirty looks
+    // at most, as a window that asks for every frame never stops asking.
+    void settle();
+    // Looks at the interface until `ok` holds for the snapshot (ten seconds at most); the last snapshot.
+    Json inspect_until(const std::function<bool(const Json&)>& ok);
     // Waits for the program to end; its exit code, -1 when it did not end within `limit`.
     int wait_exit(std::chrono::seconds limit = std::chrono::seconds(60));
 

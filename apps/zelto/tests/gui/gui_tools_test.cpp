@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,10 +19,12 @@ namespace {
 
 class Tools : public Window {
 protected:
+    // The toolkit tells a double click by the clock: a press this long after the last one starts anew.
+    static void past_double_click() { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }
     // A drag with the left button as a hand makes it: over several frames, and long enough after the
     // last click that its press is no double click.
     void drag_page(const View& v, std::pair<double, double> from, std::pair<double, double> to) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        past_double_click();
         const auto [x0, y0] = page_to_screen(v, from.first, from.second);
         const auto [x1, y1] = page_to_screen(v, to.first, to.second);
         pointer_to(x0, y0);
@@ -36,7 +39,7 @@ protected:
         settle();
     }
     void click_page(const View& v, double px, double py) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        past_double_click();
         const auto [sx, sy] = page_to_screen(v, px, py);
         pointer_to(sx, sy);
         settle();
@@ -67,8 +70,7 @@ protected:
     }
     void tap(const char* name) {
         input_->focus("Zelto");
-        input_->tap(name);
-        settle();
+        Window::tap(name);
     }
     // The page point must lie on the canvas, or the probes below would look at a panel.
     void expect_on_canvas(const View& v, double px, double py) {
@@ -76,9 +78,16 @@ protected:
         ASSERT_TRUE(sx > canvas_.x0 + 10 && sx < canvas_.x1 - 10 && sy > canvas_.y0 + 10 && sy < canvas_.y1 - 70)
             << "page " << px << ", " << py << " is off the canvas";
     }
-    std::optional<Pixmap> shot(const char* name) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        return app().screenshot(name);
+    // A shot once the window drew what was sent and, the canvas image being made off the interface
+    // thread, once `ok` holds for it.
+    std::optional<Pixmap> shot(const char* name, const std::function<bool(const Pixmap&)>& ok = {}) {
+        settle();
+        return ok ? shot_until(name, ok) : app().screenshot(name);
+    }
+    // The page point's colour on the screen, as a condition for a shot.
+    std::function<bool(const Pixmap&)> shows(const View& v, double px, double py, std::uint32_t colour) const {
+        const std::pair<double, double> at = page_to_screen(v, px, py);
+        return [at, colour](const Pixmap& p) { return color_near(p, at.first, at.second, colour); };
     }
     // Whether something is drawn within `reach` pixels of the point: a pixel far from the page's
     // #F5F5F5 (a selected stroke shows under the selection's accent line).
@@ -105,8 +114,7 @@ TEST_F(Tools, ClickMoveDuplicateAndDraw) {
     drag_page(v, {100, 50}, {100, 200});
     s = wait_undo(undo0 + 1);
     EXPECT_EQ(status(s)["selection"], Json::array({fixture_["rect"]}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    auto moved = app().screenshot("tools-moved");
+    auto moved = shot("tools-moved", shows(v, 100, 20, 0xF5F5F5));
     ASSERT_TRUE(moved);
     auto [mx, my] = page_to_screen(v, 100, 200);
     EXPECT_TRUE(color_near(*moved, mx, my, 0xFF0000));
@@ -121,8 +129,7 @@ TEST_F(Tools, ClickMoveDuplicateAndDraw) {
     s = wait_undo(undo0 + 2);
     ASSERT_EQ(status(s)["selection"].size(), 1u);
     EXPECT_NE(status(s)["selection"][0], fixture_["rect"]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    auto copied = app().screenshot("tools-duplicated");
+    auto copied = shot("tools-duplicated", shows(v, 100, 350, 0xFF0000));
     ASSERT_TRUE(copied);
     EXPECT_TRUE(color_near(*copied, mx, my, 0xFF0000));
     auto [cx, cy] = page_to_screen(v, 100, 350);
@@ -150,7 +157,7 @@ TEST_F(Tools, EscapeMidDragThenResizeAndRotateByHandles) {
     inspect_until([&](const Json& j) { return status(j)["selection"] == Json::array({rect}); });
 
     // Escape while the button is still down: the drag ends and the document is as before.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    past_double_click();
     const auto [sx, sy] = page_to_screen(v, 100, 50);
     pointer_to(sx, sy);
     settle();
@@ -169,7 +176,7 @@ TEST_F(Tools, EscapeMidDragThenResizeAndRotateByHandles) {
     s = inspect_until([](const Json& j) { return !j["tool"]["busy"].get<bool>(); });
     EXPECT_EQ(status(s)["undo"], undo0);
     EXPECT_EQ(node(rect)["y"], 0) << "back where it was";
-    auto escaped = shot("tools-escape");
+    auto escaped = shot("tools-escape", shows(v, 100, 140, 0xF5F5F5));
     ASSERT_TRUE(escaped);
     // The rectangle stays selected, so its corner handles cover the points 10 inside each corner:
     // the probes keep clear of them.
@@ -189,7 +196,7 @@ TEST_F(Tools, EscapeMidDragThenResizeAndRotateByHandles) {
     Json got = node(rect);
     EXPECT_NEAR(got["width"].get<double>(), 300, 1.5);
     EXPECT_NEAR(got["height"].get<double>() * 2, got["width"].get<double>(), 1e-6) << "Shift keeps the shape";
-    auto resized = shot("tools-resized");
+    auto resized = shot("tools-resized", shows(v, 275, 125, 0xFF0000));
     ASSERT_TRUE(resized);
     for (auto [px, py] : {std::pair{275.0, 125.0}, {25.0, 125.0}}) {
         const auto [qx, qy] = page_to_screen(v, px, py);
@@ -205,7 +212,7 @@ TEST_F(Tools, EscapeMidDragThenResizeAndRotateByHandles) {
     s = wait_undo(undo0 + 2);
     got = node(rect);
     EXPECT_NEAR(std::fabs(got.value("rotation", 0.0)), 90, 1e-6);
-    auto rotated = shot("tools-rotated");
+    auto rotated = shot("tools-rotated", shows(v, 150, 200, 0xFF0000));
     ASSERT_TRUE(rotated);
     const auto [ix, iy] = page_to_screen(v, 150, 200);
     EXPECT_TRUE(color_near(*rotated, ix, iy, 0xFF0000)) << "below the old bottom edge, inside now";
@@ -228,7 +235,7 @@ TEST_F(Tools, PenPencilPickColourAndShapeBuilder) {
     Json s = wait_undo(++undo);
     ASSERT_EQ(status(s)["selection"].size(), 1u) << "the closed path is selected";
     EXPECT_EQ(node(status(s)["selection"][0])["type"], "VECTOR");
-    auto penned = shot("tools-pen");
+    auto penned = shot("tools-pen", shows(v, 470, 200, 0xD9D9D9));
     ASSERT_TRUE(penned);
     const auto [fx, fy] = page_to_screen(v, 470, 200);
     EXPECT_TRUE(color_near(*penned, fx, fy, 0xD9D9D9)) << "inside the closed path";
@@ -240,7 +247,8 @@ TEST_F(Tools, PenPencilPickColourAndShapeBuilder) {
     EXPECT_EQ(inspect_until([](const Json& j) { return j["tool"]["tool"] == "pencil"; })["cursor"], "crosshair");
     drag_page(v, {0, 360}, {200, 360});
     s = wait_undo(++undo);
-    auto pencilled = shot("tools-pencil");
+    const std::pair<double, double> mid = page_to_screen(v, 100, 360);
+    auto pencilled = shot("tools-pencil", [&](const Pixmap& p) { return drawn_near(p, mid.first, mid.second); });
     ASSERT_TRUE(pencilled);
     for (double px : {40.0, 100.0, 160.0}) {
         const auto [qx, qy] = page_to_screen(v, px, 360);
@@ -255,7 +263,7 @@ TEST_F(Tools, PenPencilPickColourAndShapeBuilder) {
     s = wait_undo(++undo);
     EXPECT_EQ(s["tool"]["tool"], "move");
     EXPECT_EQ(node(fixture_["ellipse"])["fills"][0]["color"], "#FF0000");
-    auto picked = shot("tools-picked");
+    auto picked = shot("tools-picked", shows(v, 320, 50, 0xFF0000));
     ASSERT_TRUE(picked);
     const auto [ex, ey] = page_to_screen(v, 320, 50);
     EXPECT_TRUE(color_near(*picked, ex, ey, 0xFF0000)) << "the ellipse took the red";
@@ -281,7 +289,7 @@ TEST_F(Tools, PenPencilPickColourAndShapeBuilder) {
     const auto [off_x, off_y] = page_to_screen(v, -250, 150);
     pointer_to(off_x, off_y);
     settle();
-    auto built = shot("tools-merged");
+    auto built = shot("tools-merged", shows(v, -225, 300, 0x00C000));
     ASSERT_TRUE(built);
     for (double px : {-290.0, -225.0, -160.0}) {
         const auto [qx, qy] = page_to_screen(v, px, 300);

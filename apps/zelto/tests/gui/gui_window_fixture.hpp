@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "gui_program.hpp"
@@ -46,7 +44,7 @@ protected:
     }
     // A test's SetUp calls it first and returns when it skipped or failed (`started()` false).
     void start_program() {
-        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+        ZELTO_REQUIRE_SCREEN(screen_->display());
         program_ = std::make_unique<GuiProgram>(screen_->display());
         ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
         input_ = std::make_unique<XInput>(screen_->display());
@@ -61,16 +59,26 @@ protected:
         EXPECT_EQ(code, 0) << app().stderr_tail();
     }
     GuiProgram& app() { return *program_; }
-    // Polls the interface snapshot until `ok` holds for it (ten seconds at most); the last snapshot.
-    Json inspect_until(const std::function<bool(const Json&)>& ok) {
-        Json s;
-        for (int i = 0; i < 200; ++i) {
-            s = app().call("ui.inspect");
-            if (s.is_object() && ok(s)) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
-        return s;
+    Json inspect_until(const std::function<bool(const Json&)>& ok) { return app().inspect_until(ok); }
+    // The window drew the input sent so far, as between the motions of a hand.
+    void settle() { app().settle(); }
+    // A key held over a frame of the window's, as a hand holds it: the toolkit's own fields read key
+    // state once a frame, and a press released within one frame never reaches them.
+    void tap(const char* keysym_name) {
+        input_->key(keysym_name, true);
+        app().await_frames(1);
+        input_->key(keysym_name, false);
+        settle();
+    }
+    // Screenshots until `ok` holds for one (the canvas image is made off the interface thread and
+    // shown when it is ready); the last one taken.
+    std::optional<Pixmap> shot_until(const std::string& name, const std::function<bool(const Pixmap&)>& ok) {
+        std::optional<Pixmap> shot;
+        inspect_until([&](const Json&) {
+            shot = app().screenshot(name);
+            return shot && ok(*shot);
+        });
+        return shot;
     }
 
     inline static VirtualScreen* screen_ = nullptr;
@@ -118,12 +126,10 @@ protected:
     // Waits until the view differs from `before`; the new view.
     View view_changed_from(const View& before) {
         View v = before;
-        for (int i = 0; i < 200; ++i) {
+        inspect_until([&](const Json&) {
             v = view();
-            if (v.zoom != before.zoom || v.cx != before.cx || v.cy != before.cy) return v;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the view never changed";
+            return v.zoom != before.zoom || v.cx != before.cx || v.cy != before.cy;
+        });
         return v;
     }
     // The red rectangle covers page (0, 0)-(200, 100), the blue ellipse (260, 0)-(380, 100).
@@ -140,9 +146,6 @@ protected:
             EXPECT_TRUE(color_near(shot, sx, sy, 0xF5F5F5)) << "page " << px << ", " << py;
         }
     }
-
-    // Time for the window to draw the input sent so far, as between the motions of a hand.
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
 
     // Real pointer input at a window point.
     void pointer_to(double x, double y) {

@@ -2,9 +2,7 @@
 // that it ends cleanly.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <thread>
 
 #include "gui_window_fixture.hpp"
@@ -37,11 +35,7 @@ TEST_F(Window, TheCanvasShowsThePageWithItsLayers) {
     // The canvas image is made off the interface thread and shown when it is ready: a shot taken just
     // after the last fill may still show the image from before it, so wait for the ellipse's fill.
     const auto [ex, ey] = page_to_screen(v, 320, 50);
-    auto shot = app().screenshot("canvas");
-    for (int i = 0; i < 30 && shot && !color_near(*shot, ex, ey, 0x0000FF); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shot = app().screenshot("canvas");
-    }
+    auto shot = shot_until("canvas", [&](const Pixmap& p) { return color_near(p, ex, ey, 0x0000FF); });
     ASSERT_TRUE(shot);
     expect_fixture_at(*shot, v);
 }
@@ -64,8 +58,7 @@ TEST_F(Window, CtrlWheelZoomKeepsThePagePointUnderThePointer) {
     EXPECT_NEAR(qy, py, 1.0 / after.zoom + 0.5);
     // Wait for the new image, then look: the layers sit where the new view puts them.
     inspect_until([](const Json& j) { return !j["canvas"]["renderWork"].is_null(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    auto shot = app().screenshot("zoomed");
+    auto shot = shot_until("zoomed", [&](const Pixmap& p) { return color_near(p, sx + 2, sy + 2, 0xFF0000); });
     ASSERT_TRUE(shot);
     expect_fixture_at(*shot, view());
     EXPECT_TRUE(color_near(*shot, sx + 2, sy + 2, 0xFF0000));
@@ -91,12 +84,12 @@ TEST_F(Window, AMiddleDragMovesTheImageAtOnceAndAfterTheNewImage) {
     ASSERT_TRUE(during);
     expect_fixture_at(*during, view());
     input_->button(2, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    auto after = app().screenshot("pan-after");
+    settle();
+    // The rectangle left the place it was at before the drag, once the new image shows.
+    auto [ox, oy] = page_to_screen(before, 100, 50);
+    auto after = shot_until("pan-after", [&](const Pixmap& p) { return !color_near(p, ox - 60, oy, 0xFF0000); });
     ASSERT_TRUE(after);
     expect_fixture_at(*after, view());
-    // The rectangle left the place it was at before the drag.
-    auto [ox, oy] = page_to_screen(before, 100, 50);
     EXPECT_FALSE(color_near(*after, ox - 60, oy, 0xFF0000));
 }
 
@@ -104,10 +97,11 @@ TEST_F(Window, AnIdleWindowDrawsNoFrames) {
     // Let the start-up frames and the first image pass, with the pointer parked on the canvas.
     pointer_to(canvas_.cx(), canvas_.cy());
     inspect_until([](const Json& j) { return !j["canvas"]["renderWork"].is_null(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::uint64_t first = app().call("ui.inspect")["framesDrawn"].get<std::uint64_t>();
+    settle();
+    const std::uint64_t first = app().frames_drawn();
+    // The time watched is what the test is about: two seconds of an idle window.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const std::uint64_t second = app().call("ui.inspect")["framesDrawn"].get<std::uint64_t>();
+    const std::uint64_t second = app().frames_drawn();
     // Only the frames that answered the two requests, not a frame per refresh of the screen.
     EXPECT_LE(second - first, 4u);
 }
@@ -141,7 +135,7 @@ TEST_F(Window, TheRailButtonOpensTheMainMenu) {
     pointer_to(canvas_.cx(), canvas_.cy());
     settle();
     ASSERT_TRUE(input_->focus("Zelto"));
-    input_->tap("Escape");
+    tap("Escape");
     inspect_until([](const Json& j) { return j["mainMenu"] == false; });
 }
 

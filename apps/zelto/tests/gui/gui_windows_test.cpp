@@ -1,9 +1,7 @@
 // Secondary windows on a real screen: a document moved into a window of its own is drawn there, and
 // closing that window through the window system asks about unsaved work first.
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "gui_window_fixture.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -109,14 +107,13 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     };
     // The window's canvas is painted by its own render worker: wait for the picture.
     std::optional<Pixmap> shot;
-    for (int i = 0; i < 100; ++i) {
+    inspect_until([&](const Json&) {
         v = view();
         shot = shot_of(1, "second-window");
-        ASSERT_TRUE(shot);
         auto [sx, sy] = at(100, 50);
-        if (color_near(*shot, sx, sy, 0xFF0000)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return shot && color_near(*shot, sx, sy, 0xFF0000);
+    });
+    ASSERT_TRUE(shot);
     for (auto [px, py] : {std::pair{10.0, 10.0}, {100.0, 50.0}, {190.0, 90.0}}) {
         auto [sx, sy] = at(px, py);
         EXPECT_TRUE(color_near(*shot, sx, sy, 0xFF0000)) << "page " << px << ", " << py;
@@ -135,11 +132,11 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     ASSERT_TRUE(send_close_request(screen_->display(), name + " •"));
     std::optional<Box> blue;
     std::optional<Pixmap> asked;
-    for (int i = 0; i < 100 && !blue; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    inspect_until([&](const Json&) {
         asked = shot_of(1, "second-window-asks");
         if (asked) blue = accent_box(*asked);
-    }
+        return blue.has_value();
+    });
     ASSERT_TRUE(blue) << "no question drawn in window 1";
     EXPECT_EQ(app().call("window.list").size(), 2u);
     // Cancel, right of "Close without saving", keeps the window and the document.
@@ -150,11 +147,10 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     settle();
     input_->click(1);
     std::optional<Pixmap> after;
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    inspect_until([&](const Json&) {
         after = shot_of(1, "second-window-cancelled");
-        if (after && !accent_box(*after)) break;
-    }
+        return after && !accent_box(*after);
+    });
     ASSERT_TRUE(after);
     EXPECT_FALSE(accent_box(*after)) << "the question is still shown";
     const Json kept = app().call("window.list");
@@ -177,16 +173,15 @@ TEST_F(Windows, ATabDraggedFarBelowTheBarOpensInASecondWindow) {
     // Sideways within the bar first, then well below it, as a hand would.
     for (int step = 1; step <= 10; ++step) {
         pointer_to(tab_x + step * 6, bar_y + step * 16);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        settle();
     }
     settle();
     input_->button(1, false);
     Json list;
-    for (int i = 0; i < 100; ++i) {
+    inspect_until([&](const Json&) {
         list = app().call("window.list");
-        if (list.size() == 2) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return list.size() == 2;
+    });
     ASSERT_EQ(list.size(), 2u) << list.dump();
     EXPECT_EQ(list[0]["files"], Json::array()) << list.dump();
     EXPECT_EQ(list[1]["files"], Json::array({name})) << list.dump();
@@ -196,16 +191,15 @@ TEST_F(Windows, ATabDraggedFarBelowTheBarOpensInASecondWindow) {
     const Box canvas = box_of(mine["canvas"]["rect"]);
     std::optional<Pixmap> shot;
     bool red = false;
-    for (int i = 0; i < 100 && !red; ++i) {
+    inspect_until([&](const Json&) {
         const View v = view();
         const double z = std::max(v.zoom, 1e-9);
         const double sx = (100 - (v.cx - v.vw * 0.5 / z)) * v.zoom + canvas.x0;
         const double sy = (50 - (v.cy - v.vh * 0.5 / z)) * v.zoom + canvas.y0;
         shot = shot_of(1, "torn-off-window");
-        ASSERT_TRUE(shot);
-        red = color_near(*shot, sx, sy, 0xFF0000);
-        if (!red) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        red = shot && color_near(*shot, sx, sy, 0xFF0000);
+        return red;
+    });
     EXPECT_TRUE(red) << "window 1 never drew the document";
     // The main window is left on its home screen, its tab strip empty.
     auto main_shot = app().screenshot("main-after-tear-off");

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace zelto::gui_test {
 namespace {
@@ -27,6 +26,11 @@ std::string find_on_path(const std::string& name) {
 }
 
 }  // namespace
+
+bool screen_required() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
 
 VirtualScreen::VirtualScreen(int width, int height, int depth) {
     const std::string program = find_on_path("Xvfb");
@@ -112,12 +116,6 @@ void XInput::key(const char* keysym_name, bool down) {
     const KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym_name));
     XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
     flush();
-}
-
-void XInput::tap(const char* keysym_name) {
-    key(keysym_name, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    key(keysym_name, false);
 }
 
 void XInput::flush() { XSync(dpy_, False); }

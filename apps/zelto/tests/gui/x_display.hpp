@@ -1,6 +1,7 @@
 #pragma once
 // A virtual X screen for window tests and real input sent into it through the XTEST extension.
-#include <chrono>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,18 @@
 struct _XDisplay;
 
 namespace zelto::gui_test {
+
+// Under CI (the `CI` variable set) the window tests must run: a missing virtual screen fails them.
+bool screen_required();
+
+// In a test's set-up: fails or skips the test when `display` is empty.
+#define ZELTO_REQUIRE_SCREEN(display)                                                           \
+    do {                                                                                        \
+        if ((display).empty()) {                                                                \
+            if (::zelto::gui_test::screen_required()) FAIL() << "no virtual X screen could be started"; \
+            GTEST_SKIP() << "no virtual X screen could be started";                             \
+        }                                                                                       \
+    } while (false)
 
 // An X server without a screen of its own, started on a free display number it reports itself.
 class VirtualScreen {
@@ -50,9 +63,6 @@ public:
         button(number, false);
     }
     void key(const char* keysym_name, bool down);
-    // A key held 60 ms, as a hand does: the toolkit's own fields read key state once a frame, and a
-    // press released within one frame never reaches them.
-    void tap(const char* keysym_name);
     void flush();
 
 private:
