@@ -1,7 +1,6 @@
 #include "zelto/ui/comments/popups.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,9 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -53,7 +55,7 @@ bool box_begin(UiContext& ctx, const char* name, UiVec2 at) {
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
     // Above the canvas and the panels drawn before it.
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ui_window_to_front();
     return shown;
 }
 
@@ -84,8 +86,8 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
     if (box_begin(ctx, "comment_thread", comment_box_origin(bounds, pin))) {
         ImGui::PushStyleColor(ImGuiCol_Text, ui_color_to_toolkit(t.text));
         ImGui::TextUnformatted(std::string(ui_tr_text("Comment")).c_str());
-        ImGui::SameLine(kContentWidth - 16);
-        if (ImGui::SmallButton("x")) close = true;
+        ImGui::SameLine(kContentWidth - 24);
+        if (ui_flat_icon_button(ctx, Icon::Close, ui_tr_text("Close"))) close = true;
         ImGui::Dummy(ImVec2(0, 8));
         const auto row = [&](const Message& m) {
             ImGui::TextUnformatted(m.author.c_str());
@@ -239,10 +241,14 @@ bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::str
         const Tokens t = widget::tokens(ctx);
         std::optional<std::string> clicked;
         for (std::size_t i = 0; i < ms.names.size(); ++i) {
-            const UiRect row = widget::alloc(kContentWidth, kMentionRowHeight);
-            const UiResult hit = widget::interact(ctx, ui_id("mention_row", id, ms.names[i]), row, widget::Sense{true, false, false});
+            UiMenuRowSpec spec;
+            spec.key = ms.names[i];
+            spec.height = kMentionRowHeight;
+            spec.label = ms.names[i];
+            const UiMenuRow hit = ui_menu_row(ctx, spec);
+            const UiRect row = hit.rect;
             if (i == ms.selected) widget::fill(row, t.selected_bg, 4);
-            else if (hit.hovered) widget::fill(row, t.hover_bg, 4);
+            else if (hit.lit) widget::fill(row, t.hover_bg, 4);
             const float cy = (row.y0 + row.y1) / 2;
             widget::painter()->AddCircleFilled(ImVec2(row.x0 + 14, cy), 8, widget::col(comment_avatar_color(ms.names[i])));
             widget::text_mid(row, row.x0 + 28, ms.names[i], 12, t.text);

@@ -2,7 +2,6 @@
 #include "zelto/ui/menus/menus.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +22,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -89,18 +90,22 @@ void menu_note_width(float needed) {
     if (!bodies().empty() && std::isfinite(needed)) bodies().back().needed = std::max(bodies().back().needed, needed);
 }
 
-bool canvas_menu_entry(UiContext&, std::string_view label, std::string_view shortcut, bool enabled, bool checked,
+bool canvas_menu_entry(UiContext& ctx, std::string_view label, std::string_view shortcut, bool enabled, bool checked,
                        float indent, const Tokens& tokens) {
     menu_note_width(canvas_menu_entry_width(label, shortcut, indent));
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);
     ImGui::PushID(label.data(), label.data() + label.size());
-    const bool clicked = ImGui::InvisibleButton("entry", ImVec2(w, kMenuEntryHeight));
-    const bool hovered = ImGui::IsItemHovered() || ImGui::IsItemFocused();
+    UiMenuRowSpec spec;
+    spec.key = "entry";
+    spec.height = kMenuEntryHeight;
+    spec.label = label;
+    spec.shortcut = shortcut;
+    spec.check = checked ? A11yCheck::checked : A11yCheck::not_checkable;
+    spec.enabled = enabled;
+    const UiMenuRow row = ui_menu_row(ctx, spec);
     ImGui::PopID();
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 q(p.x + w, p.y + kMenuEntryHeight);
-    const bool lit = enabled && hovered;
+    const ImVec2 p(row.rect.x0, row.rect.y0), q(row.rect.x1, row.rect.y1);
+    const bool lit = enabled && row.lit;
     if (lit) draw->AddRectFilled(p, q, ui_color_to_toolkit(tokens.menu_highlight), 5);
     const UiColor main = enabled ? tokens.menu_text : tokens.menu_text_secondary;
     if (checked)
@@ -117,18 +122,22 @@ bool canvas_menu_entry(UiContext&, std::string_view label, std::string_view shor
         draw->AddText(ImGui::GetFont(), kLabelSize, ImVec2(q.x - 10 - ui_text_width(sc, kLabelSize), ty),
                       ui_color_to_toolkit(c), sc.c_str());
     }
-    return clicked;
+    return row.clicked;
 }
 
-bool submenu_row(std::string_view title, const Tokens& tokens) {
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+bool submenu_row(UiContext& ctx, std::string_view title, const Tokens& tokens) {
     ImGui::PushID(title.data(), title.data() + title.size());
-    ImGui::InvisibleButton("submenu", ImVec2(w, kMenuEntryHeight));
-    const bool hovered = ImGui::IsItemHovered() || ImGui::IsItemFocused();
+    UiMenuRowSpec spec;
+    spec.key = "submenu";
+    spec.height = kMenuEntryHeight;
+    spec.label = title;
+    spec.kind = UiMenuRowKind::submenu;
+    const UiMenuRow row = ui_menu_row(ctx, spec);
     ImGui::PopID();
+    const ImVec2 p(row.rect.x0, row.rect.y0);
+    const float w = row.rect.x1 - row.rect.x0;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    if (hovered) draw->AddRectFilled(p, ImVec2(p.x + w, p.y + kMenuEntryHeight), ui_color_to_toolkit(tokens.menu_highlight), 5);
+    if (row.lit) draw->AddRectFilled(p, ImVec2(p.x + w, p.y + kMenuEntryHeight), ui_color_to_toolkit(tokens.menu_highlight), 5);
     const std::string text(title);
     menu_note_width(ui_text_width(title, kLabelSize) + 56);
     draw->AddText(ImGui::GetFont(), kLabelSize, ImVec2(p.x + 28, p.y + (kMenuEntryHeight - kLabelSize) / 2 - 1),
@@ -136,7 +145,7 @@ bool submenu_row(std::string_view title, const Tokens& tokens) {
     ui_icon_paint_in_rect(draw, ImGui::GetIO().DisplayFramebufferScale.x,
                           UiRect{p.x + w - 22, p.y + kMenuEntryHeight / 2 - 6, p.x + w - 10, p.y + kMenuEntryHeight / 2 + 6},
                           Icon::ChevronRight, tokens.menu_text_secondary);
-    return hovered;
+    return row.lit;
 }
 
 void menu_separator(const Tokens& tokens) {
@@ -154,8 +163,7 @@ void menu_popup_begin(UiContext& ctx, const char* id, UiVec2 pos, const Tokens& 
     bodies().push_back({menu_width_key(id), ui_mem_get_f32(ctx, menu_width_key(id)).value_or(0), 0});
     // Kept inside the screen, by last frame's height for the bottom edge.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const ImGuiWindow* last = ImGui::FindWindowByName(id);
-    const float height = last ? last->Size.y : 0;
+    const float height = ui_window_last_height(id);
     const float x = std::clamp(pos.x, 0.0f, std::max(0.0f, display.x - width - 16));
     const float y = std::clamp(pos.y, 0.0f, std::max(0.0f, display.y - height));
     ImGui::SetNextWindowPos(ImVec2(x, y));
@@ -168,7 +176,7 @@ void menu_popup_begin(UiContext& ctx, const char* id, UiVec2 pos, const Tokens& 
     ImGui::Begin(id, nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ui_window_to_front();
 }
 
 void menu_popup_end(UiState& ui, UiContext& ctx) {
@@ -235,7 +243,7 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float w = ImGui::GetContentRegionAvail().x;
         const ImGuiID sub_id = ImGui::GetID(full.c_str());
-        if (submenu_row(title, tokens)) store->SetInt(open_id, static_cast<int>(sub_id));
+        if (submenu_row(ctx, title, tokens)) store->SetInt(open_id, static_cast<int>(sub_id));
         if (store->GetInt(open_id, 0) != static_cast<int>(sub_id)) return;
         menu_popup_begin(ctx, ("menu/" + full).c_str(), UiVec2{at.x + w + 4, at.y - 8}, tokens);
         if (body()) ran = true;

@@ -17,6 +17,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/orders.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -100,13 +101,18 @@ void show_palette(UiState& ui, UiContext& ctx) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     for (std::size_t i = 0; i < rows.size() && i < kPaletteMaxRows; ++i) {
         const PaletteRow& row = rows[i];
-        const ImVec2 p = ImGui::GetCursorScreenPos();
-        const float w = ImGui::GetContentRegionAvail().x;
         ImGui::PushID(static_cast<int>(i));
-        const bool clicked = ImGui::InvisibleButton("row", ImVec2(w, 30));
-        const bool hovered = ImGui::IsItemHovered();
+        UiMenuRowSpec spec;
+        spec.key = "row";
+        spec.height = 30;
+        spec.label = row.label;
+        spec.shortcut = row.shortcut;
+        const UiMenuRow hit = ui_menu_row(ctx, spec);
         ImGui::PopID();
-        if (clicked) chosen = std::string(row.action);
+        const ImVec2 p(hit.rect.x0, hit.rect.y0);
+        const float w = hit.rect.x1 - hit.rect.x0;
+        const bool hovered = hit.lit;
+        if (hit.clicked) chosen = std::string(row.action);
         const ImVec2 q1(p.x + w, p.y + 30);
         if (hovered)
             draw->AddRectFilled(p, q1, ui_color_to_toolkit(tokens.accent), 5);

@@ -3,7 +3,6 @@
 #include "zelto/ui/menus/popup_menus.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +24,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -37,42 +38,43 @@ constexpr std::array<std::string_view, 11> kTopMenus = {"File",    "Edit",      
 bool words() { return ui_shortcut_style() == ShortcutStyle::word; }
 
 // Whether the pointer is over the toolkit window named `id`.
-bool hovered_window(const char* id) {
-    ImGuiWindow* hovered = GImGui->HoveredWindow;
-    ImGuiWindow* w = ImGui::FindWindowByName(id);
-    return w && hovered && (hovered == w || hovered->RootWindow == w);
-}
+bool hovered_window(const char* id) { return ui_window_hovered(id); }
 
 // The pointer is over one of the menus' popups (names "main_menu", "ctx_menu", "menu/...").
 bool over_any_popup() {
-    ImGuiWindow* hovered = GImGui->HoveredWindow;
-    if (!hovered) return false;
-    const std::string_view name = hovered->RootWindow ? hovered->RootWindow->Name : hovered->Name;
+    const std::string_view name = ui_hovered_root_window();
+    if (name.empty()) return false;
     return name == "main_menu" || name == "ctx_menu" || name == "ctx_select_layer" || name.starts_with("menu/") ||
            name == "palette";
 }
 
-bool actions_row(const Tokens& tokens) {
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const float w = ImGui::GetContentRegionAvail().x;
-    const bool clicked = ImGui::InvisibleButton("actions_row", ImVec2(w, 30));
+bool actions_row(UiContext& ctx, const Tokens& tokens) {
+    const std::string label(ui_tr_text("Actions…"));
+    const auto sc = engine_action_shortcut("app.actions", words());
+    UiMenuRowSpec spec;
+    spec.key = "actions_row";
+    spec.height = 30;
+    spec.label = label;
+    spec.shortcut = sc.value_or(std::string_view());
+    const UiMenuRow row = ui_menu_row(ctx, spec);
+    const ImVec2 p(row.rect.x0, row.rect.y0);
+    const float w = row.rect.x1 - row.rect.x0;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(p.x + 2, p.y + 2), ImVec2(p.x + w - 2, p.y + 28), IM_COL32(255, 255, 255, 18), 5);
     ui_icon_paint_in_rect(draw, ImGui::GetIO().DisplayFramebufferScale.x, UiRect{p.x + 9, p.y + 8, p.x + 23, p.y + 22},
                           Icon::Search, tokens.menu_text_secondary);
-    const std::string label(ui_tr_text("Actions…"));
     draw->AddText(ImGui::GetFont(), 12, ImVec2(p.x + 32, p.y + 8), ui_color_to_toolkit(tokens.menu_text_secondary), label.c_str());
-    if (auto sc = engine_action_shortcut("app.actions", words())) {
+    if (sc) {
         const std::string text = format_shortcut(*sc, words());
         draw->AddText(ImGui::GetFont(), 12, ImVec2(p.x + w - 10 - ui_text_width(text, 12), p.y + 8),
                       ui_color_to_toolkit(tokens.menu_text_secondary), text.c_str());
     }
-    return clicked;
+    return row.clicked;
 }
 
 bool main_menu_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
     bool close = false;
-    if (actions_row(tokens)) {
+    if (actions_row(ctx, tokens)) {
         ui.window.palette_query = std::string();
         close = true;
     }
@@ -80,7 +82,7 @@ bool main_menu_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
     for (std::string_view name : kTopMenus) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float w = ImGui::GetContentRegionAvail().x;
-        if (submenu_row(ui_tr_text(name), tokens)) ui.keys.main_open = std::string(name);
+        if (submenu_row(ctx, ui_tr_text(name), tokens)) ui.keys.main_open = std::string(name);
         if (ui.keys.main_open != name) continue;
         menu_popup_begin(ctx, ("menu/" + std::string(name)).c_str(), UiVec2{at.x + w + 12, at.y - 8}, tokens);
         if (show_menu_items(ui, ctx, name, tokens)) close = true;
@@ -122,7 +124,7 @@ bool select_layer_row(UiState& ui, UiContext& ctx, UiVec2 pos, const Tokens& tok
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float w = ImGui::GetContentRegionAvail().x;
     const UiId open_key = ui_id("ctx_select_layer_open");
-    if (submenu_row(ui_tr_text("Select layer"), tokens)) ui_mem_set_bool(ctx, open_key, true);
+    if (submenu_row(ctx, ui_tr_text("Select layer"), tokens)) ui_mem_set_bool(ctx, open_key, true);
     std::optional<NodeId> chosen;
     if (ui_mem_get_bool(ctx, open_key).value_or(false)) {
         menu_popup_begin(ctx, "ctx_select_layer", UiVec2{at.x + w + 4, at.y - 8}, tokens);

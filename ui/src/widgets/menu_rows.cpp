@@ -12,36 +12,48 @@ using namespace widget;
 
 namespace {
 
-struct Row {
-    UiResult r;
-    bool hot = false;
-};
+// A row's press, focus and accessibility node at its place.
+UiMenuRow place_row(UiContext& ctx, UiId id, UiRect rect, const UiMenuRowSpec& spec, std::string_view focus_label) {
+    const UiResult r = interact(ctx, id, rect, {true, false, true}, spec.enabled);
+    if (r.has_focus && !focus_label.empty()) ui_a11y_focus_label(ctx, focus_label);
+    if (spec.kind == UiMenuRowKind::submenu) ui_a11y_submenu_item(ctx, r.id, rect, spec.label);
+    else ui_a11y_menu_item(ctx, r.id, rect, spec.label, spec.check, spec.shortcut);
+    if (!spec.enabled) ui_a11y_disabled(ctx, r.id, rect);
+    if (r.has_focus) ui_a11y_focus_id(ctx, r.id);
+    return UiMenuRow{rect, r.id, r.clicked, r.hovered || r.has_focus};
+}
 
-Row menu_row(UiContext& ctx, std::string_view shown, std::string_view shortcut, std::string_view a11y_label,
-             A11yCheck check) {
+// The row of the shared widgets' own menus: light, lit in the menu blue.
+UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shortcut, std::string_view a11y_label,
+                   A11yCheck check) {
     const Tokens t = tokens(ctx);
     const float lw = shown.empty() ? 0 : text_width(shown, kMenuLabelSize);
     std::string sc;
     if (!shortcut.empty()) sc = format_shortcut(shortcut, ui_shortcut_style() == ShortcutStyle::word);
     const float sw = sc.empty() ? 0 : text_width(sc, kTextSize);
     const float w = std::max(available_width(), ui_menu_row_width(lw, sw, !shortcut.empty()));
-    const UiRect rect = alloc(w, kMenuRowHeight);
-    Row row;
-    row.r = interact(ctx, auto_id("menu_item"), rect, {true, false, true});
-    if (row.r.has_focus && !a11y_label.empty()) ui_a11y_focus_label(ctx, a11y_label);
-    ui_a11y_menu_item(ctx, row.r.id, rect, shown, A11yCheck::not_checkable, shortcut);
-    if (row.r.has_focus) ui_a11y_focus_id(ctx, row.r.id);
-    row.hot = row.r.hovered || row.r.has_focus;
-    if (row.hot) fill(rect, kMenuBlue, 5);
-    const UiColor label_c = row.hot ? kWhite : t.text;
-    const UiColor short_c = row.hot ? kWhite : t.text_secondary;
+    // A checked row is announced by its label without the tick drawn before it.
+    const std::string_view spoken = check == A11yCheck::not_checkable ? shown : a11y_label;
+    UiMenuRowSpec spec;
+    spec.label = spoken;
+    spec.shortcut = shortcut;
+    spec.check = check;
+    const UiMenuRow row = place_row(ctx, auto_id("menu_item"), alloc(w, kMenuRowHeight), spec, a11y_label);
+    const UiRect rect = row.rect;
+    if (row.lit) fill(rect, kMenuBlue, 5);
+    const UiColor label_c = row.lit ? kWhite : t.text;
+    const UiColor short_c = row.lit ? kWhite : t.text_secondary;
     if (lw > 0) text({rect.x0 + 8, (rect.y0 + rect.y1) / 2 - kMenuLabelSize / 2}, shown, kMenuLabelSize, label_c);
     if (sw > 0) text({rect.x1 - 8 - sw, (rect.y0 + rect.y1) / 2 - kTextSize / 2}, sc, kTextSize, short_c);
-    if (check != A11yCheck::not_checkable) ui_a11y_menu_item(ctx, row.r.id, rect, a11y_label, check, shortcut);
     return row;
 }
 
 }  // namespace
+
+UiMenuRow ui_menu_row(UiContext& ctx, const UiMenuRowSpec& spec) {
+    const UiRect rect = alloc(std::max(1.0f, available_width()), spec.height);
+    return place_row(ctx, child_id("menu_row", 0, spec.key), rect, spec, spec.label);
+}
 
 float ui_menu_row_width(float label_width, float shortcut_width, bool has_shortcut) {
     const float s = std::max(shortcut_width + 8, 0.0f);
@@ -49,12 +61,12 @@ float ui_menu_row_width(float label_width, float shortcut_width, bool has_shortc
 }
 
 bool ui_menu_item(UiContext& ctx, std::string_view label, std::string_view shortcut) {
-    return menu_row(ctx, label, shortcut, label, A11yCheck::not_checkable).r.clicked;
+    return menu_row(ctx, label, shortcut, label, A11yCheck::not_checkable).clicked;
 }
 
 bool ui_menu_item_check(UiContext& ctx, bool checked, std::string_view label, std::string_view shortcut) {
     const std::string shown = (checked ? std::string("\xE2\x9C\x93 ") : std::string("    ")) + std::string(label);
-    return menu_row(ctx, shown, shortcut, label, checked ? A11yCheck::checked : A11yCheck::unchecked).r.clicked;
+    return menu_row(ctx, shown, shortcut, label, checked ? A11yCheck::checked : A11yCheck::unchecked).clicked;
 }
 
 }  // namespace zelto

@@ -9,6 +9,10 @@
 #include "widgets/text_edit.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 
+// The window writes the toolkit's own editor state (its text, cursor and undo record), which the
+// toolkit keeps private and changes between versions: a new version is read against this code first.
+static_assert(IMGUI_VERSION_NUM == 18600, "the long-text window writes the toolkit's private editor state");
+
 namespace zelto::widget {
 namespace {
 

@@ -15,14 +15,14 @@ struct UiState;
 inline constexpr float kMenuEntryHeight = 28;
 inline constexpr float kMenuMinWidth = 240;
 
-// One 28-point entry across the menu; true when clicked, enabled or not (the caller ignores clicks on
-// disabled entries). `shortcut` is in the action table's notation; empty for none.
+// One 28-point entry across the menu; true when clicked or activated while enabled. `shortcut` is in
+// the action table's notation; empty for none.
 bool canvas_menu_entry(UiContext& ctx, std::string_view label, std::string_view shortcut, bool enabled, bool checked,
                        float indent, const Tokens& tokens);
 // The width an entry needs.
 float canvas_menu_entry_width(std::string_view label, std::string_view shortcut, float indent);
 // A row naming a submenu with a chevron; true while hovered.
-bool submenu_row(std::string_view title, const Tokens& tokens);
+bool submenu_row(UiContext& ctx, std::string_view title, const Tokens& tokens);
 void menu_separator(const Tokens& tokens);
 
 // Draws the entries of `path` from the menu table, with its submenus as nested popups; runs the

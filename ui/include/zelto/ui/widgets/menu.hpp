@@ -1,15 +1,38 @@
 #pragma once
 // Menu rows and the popups that hold them. One popup is open per window at a fixed place on the top
 // layer; a press outside it (and outside its widget) or Escape closes it.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto {
 
 inline constexpr float kMenuRowHeight = 26;
 inline constexpr float kMenuLabelSize = 11.5f;
+
+// One row of a menu, the palette or a popup's list, across the width left at the layout cursor: the
+// press and the keyboard's activation, its keyboard focus and its accessibility node, the same for
+// every row whatever it paints. `key` tells rows with one parent id apart.
+struct UiMenuRow {
+    UiRect rect;
+    UiId id = 0;
+    bool clicked = false;  // clicked or activated, and enabled
+    bool lit = false;      // hovered or holding the keyboard
+};
+enum class UiMenuRowKind : std::uint8_t { item, submenu };
+struct UiMenuRowSpec {
+    std::string_view key;
+    float height = kMenuRowHeight;
+    std::string_view label;     // what a reader says
+    std::string_view shortcut;  // empty: none
+    A11yCheck check = A11yCheck::not_checkable;
+    bool enabled = true;
+    UiMenuRowKind kind = UiMenuRowKind::item;
+};
+UiMenuRow ui_menu_row(UiContext& ctx, const UiMenuRowSpec& spec);
 
 // A row with a label and an optional shortcut text (empty: none); true when clicked or activated.
 bool ui_menu_item(UiContext& ctx, std::string_view label, std::string_view shortcut);
