@@ -35,10 +35,6 @@ void placeholder_here(UiState& ui, std::string_view text) {
 
 }  // namespace
 
-void tab_bar_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Tabs not available yet")); }
-void rail_stand_in(UiState&, UiRect) {}
-void left_panel_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Layers not available yet")); }
-void home_stand_in(UiState& ui, UiRect rect) { placeholder(ui, rect, ui_tr_text("Home screen not available yet")); }
 void live_people_strip_stand_in(UiState&, UiContext&, UiRect) {}
 void frame_presets_panel_stand_in(UiState& ui, UiContext&) {
     placeholder_here(ui, ui_tr_text("Frame presets not available yet"));

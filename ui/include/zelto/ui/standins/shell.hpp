@@ -11,13 +11,6 @@ namespace zelto::shell {
 
 struct UiState;
 
-// Placeholders for panels drawn in a toolkit window of their own (a toolkit frame must be open):
-// a line of secondary text naming what is not available, inside `rect`.
-void tab_bar_stand_in(UiState& ui, UiRect rect);
-void rail_stand_in(UiState& ui, UiRect rect);
-void left_panel_stand_in(UiState& ui, UiRect rect);
-void home_stand_in(UiState& ui, UiRect rect);
-
 // Neighbours of the right panel's header, each a line of secondary text at the layout cursor (the
 // people strip draws nothing: there is no live session to show).
 void live_people_strip_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
