@@ -22,6 +22,7 @@
 #include "zelto/ui/host/sdl_input.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/sdl_start.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
@@ -52,38 +53,23 @@ void install_theme(UiContext& ctx) {
 }  // namespace
 
 int run_gallery_window(const std::function<void(std::string_view)>& report, bool report_frames) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "zelto-gallery: can't start the window system: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    constexpr const char* kProgram = "zelto-gallery";
+    if (!ui_sdl_start(kProgram)) return 1;
     SDL_Window* window = SDL_CreateWindow("Widget gallery", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           static_cast<int>(kPageWidth), static_cast<int>(kPageHeight),
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
     if (!window) {
-        std::fprintf(stderr, "zelto-gallery: can't create the window: %s\n", SDL_GetError());
-        SDL_Quit();
+        std::fprintf(stderr, "%s: can't create the window: %s\n", kProgram, SDL_GetError());
+        ui_sdl_stop(nullptr, nullptr);
         return 1;
     }
-    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    void* gl = ui_toolkit_start(kProgram, window);
     if (!gl) {
-        std::fprintf(stderr, "zelto-gallery: can't create the OpenGL context: %s\n", SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_Quit();
+        ui_sdl_stop(window, nullptr);
         return 1;
     }
-    SDL_GL_MakeCurrent(window, gl);
-    SDL_GL_SetSwapInterval(1);
-
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
     UiContext ctx(ImGui::GetCurrentContext());
     install_theme(ctx);
-    ImGui_ImplSDL2_InitForOpenGL(window, gl);
-    ImGui_ImplOpenGL3_Init("#version 150");
     install_fonts(1);
 
     GalleryPage page(report);
@@ -146,12 +132,7 @@ int run_gallery_window(const std::function<void(std::string_view)>& report, bool
         if (auto caret = ui_caret_repaint_take(ctx)) wake_at = std::min(wake_at, now_seconds() + *caret);
         if (report_frames) report(fmt::format("frame {}{}", ++frames_drawn, frames_owed > 0 ? "" : " idle"));
     }
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    ui_sdl_stop(window, gl);
     return status;
 }
 

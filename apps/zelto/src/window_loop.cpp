@@ -25,6 +25,7 @@
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/sdl_start.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/canvas/render_worker.hpp"
@@ -134,10 +135,7 @@ std::optional<ScreenshotImage> read_back_buffer(SDL_Window* window) {
 }  // namespace
 
 int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "zelto: can't start the window system: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (!ui_sdl_start("zelto")) return 1;
     if (!has_display()) {
         std::fputs("zelto: can't open the window: no display (DISPLAY and WAYLAND_DISPLAY name none that answers; "
                    "SDL_VIDEODRIVER=offscreen runs without one)\n",
@@ -147,11 +145,6 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     }
     // Gamepads are optional: a missing joystick subsystem must not stop the program.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!opts.decorated) flags |= SDL_WINDOW_BORDERLESS;
     // On a screen smaller than the window, fit it so its own title bar stays reachable.
@@ -173,24 +166,14 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         SDL_FreeSurface(icon);
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    SDL_GLContext gl = ui_toolkit_start("zelto", window);
     if (!gl) {
-        std::fprintf(stderr, "zelto: can't create the OpenGL context: %s\n", SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_Quit();
+        ui_sdl_stop(window, nullptr);
         return 1;
     }
-    SDL_GL_MakeCurrent(window, gl);
-    SDL_GL_SetSwapInterval(1);
-
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;  // the program keeps no toolkit storage
     ImGui::StyleColorsLight();
     UiContext& ctx = app->ui_context();
     ctx.set_imgui(ImGui::GetCurrentContext());
-    ImGui_ImplSDL2_InitForOpenGL(window, gl);
-    ImGui_ImplOpenGL3_Init("#version 150");
 
     // Repaint requests from any thread: the wake event owes a frame; a delayed request sets a deadline,
     // and only when it brings the deadline nearer does a second event make the loop recompute its wait
@@ -455,12 +438,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         auto state = app->uninstall_ui_state();
     }
     windows.reset();
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    ui_sdl_stop(window, gl);
     return 0;
 }
 
