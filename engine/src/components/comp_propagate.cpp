@@ -101,7 +101,8 @@ void other_changes(Document& doc, const Document& before, const std::vector<Node
             continue;
         }
         if (*n == *o) continue;
-        bool property = n->children == o->children && n->parent == o->parent && n->kind == o->kind;
+        // The same kind of layer: its payload (a text's characters, an instance's values) may differ.
+        bool property = n->children == o->children && n->parent == o->parent && n->kind.index() == o->kind.index();
         std::vector<std::string> g;
         if (property) {
             g = comp_override_diff(*o, *n);
