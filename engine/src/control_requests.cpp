@@ -34,7 +34,7 @@ namespace {
 std::expected<Json, std::string> control_node_get(const Engine& e, const Json& params) {
     const Json* id_value = params.is_object() && params.contains("id") ? &params["id"] : nullptr;
     const auto id = id_value ? cmd_json_node_id(*id_value) : std::nullopt;
-    if (!id) return std::unexpected("`id` must be a node id");
+    if (!id) return std::unexpected("`id` required");
     std::uint64_t depth = 1;
     if (params.is_object() && params.contains("depth")) {
         const Json& d = params["depth"];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/doc_compare.hpp"
 
 namespace zelto {
@@ -21,6 +22,25 @@ struct AutoLayoutFixture : test::PageFixture {
         return run(cmd, extra);
     }
 };
+
+TEST(AutoLayoutRows, TitlesAndHelpAsTheCatalogueShowsThem) {
+    struct Row {
+        const char* id;
+        const char* title;
+        const char* help;
+    };
+    for (auto [id, title, help] : std::to_array<Row>({
+             {"layout.add", "Add auto layout", "{ids?, direction? (horizontal|vertical|grid)}"},
+             {"layout.remove", "Remove auto layout", "{ids?}"},
+             {"layout.suggest", "Suggest auto layout", "{ids?}"},
+         })) {
+        const CommandSpec* row = engine_command_lookup(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_EQ(row->title, title) << id;
+        EXPECT_EQ(row->args_help, help) << id;
+        EXPECT_TRUE(row->mutates) << id;
+    }
+}
 
 TEST_F(AutoLayoutFixture, InfersDirectionGapAndPaddingFromPlaces) {
     struct Case {

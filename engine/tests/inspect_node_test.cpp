@@ -348,7 +348,8 @@ TEST_F(Describe, NodeGetAndTheControlRequest) {
     EXPECT_EQ(*request(args_of({{"id", frame}, {"depth", -1}})), get(frame, 1));
     const Json all = *request(args_of({{"id", frame}, {"depth", std::numeric_limits<std::uint64_t>::max()}}));
     EXPECT_EQ(all["children"][0]["children"][0]["type"], "RECTANGLE");
-    EXPECT_EQ(request(args_of({{"depth", 1}})).error(), "`id` must be a node id");
+    for (const Json& params : {args_of({{"depth", 1}}), args_of({{"id", "abc"}}), args_of({{"id", -1}}), Json(nullptr)})
+        EXPECT_EQ(request(params).error(), "`id` required") << params.dump();
     Engine none;
     EXPECT_EQ(control_engine_method(none, "node.get", args_of({{"id", 1}})).error(), "no open document");
 }

@@ -59,14 +59,14 @@ TEST_F(BuilderFixture, OnlyWholeIndexesInRangePickAndEachOnce) {
     EXPECT_EQ(by_point["regions"], Json::parse("[0]"));
 }
 
-// F7: merging everything one shape has changes nothing and still answers every key.
+// F7: merging everything one shape has changes nothing and answers its four keys.
 TEST_F(BuilderFixture, MergingAllOfOneShapeChangesNothing) {
     const NodeId a = filled(0, 0, 100, 100);
     select({a});
     const DocPtr before = tab().document;
     const std::size_t undo_before = tab().undo.size();
     EXPECT_EQ(run("shapeBuilder.merge", test::args_of({{"regions", picks({0})}})),
-              Json::parse(R"({"id": null, "changed": [], "removed": [], "outlines": [], "regions": [0]})"));
+              Json::parse(R"({"id": null, "changed": [], "removed": [], "regions": [0]})"));
     EXPECT_TRUE(engine_document_eq(*before, doc()));
     EXPECT_EQ(tab().undo.size(), undo_before);
     const Json removed = run("shapeBuilder.remove", test::args_of({{"regions", picks({0})}}));

@@ -196,12 +196,11 @@ CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& ar
         for (std::size_t i = 0; i < regions->regions.size() && !elsewhere; ++i)
             elsewhere = !contains(picked, i) && contains(regions->regions[i].sources, touched[0]);
         if (!elsewhere) {
-            // Nothing to merge: the answer keeps every key of a merge, all of them empty.
+            // Nothing to merge: no shape was made, changed or removed, and no stroke was outlined.
             Json out = Json::object();
             out["id"] = Json();
             out["changed"] = Json::array();
             out["removed"] = Json::array();
-            out["outlines"] = Json::array();
             out["regions"] = std::move(picked_json);
             return out;
         }
