@@ -1,7 +1,6 @@
 #include "zelto/doc/numbered_names.hpp"
 
 #include <cstdint>
-#include <limits>
 
 #include <fmt/format.h>
 
@@ -14,21 +13,29 @@ constexpr std::uint64_t kCatchUpLimit = 4096;
 
 }  // namespace
 
-std::optional<std::pair<std::string_view, std::uint64_t>> doc_name_number_split(std::string_view name) {
+std::optional<std::pair<std::string_view, std::string_view>> doc_name_number_split(std::string_view name) {
     const std::size_t space = name.rfind(' ');
     if (space == std::string_view::npos || space == 0) return std::nullopt;
     std::string_view rest = name.substr(space + 1);
     if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
     if (rest.empty()) return std::nullopt;
-    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t n = 0;
-    for (char ch : rest) {
+    for (char ch : rest)
         if (ch < '0' || ch > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(ch - '0');
-        if (n > (kMax - digit) / 10) return std::nullopt;
-        n = n * 10 + digit;
+    const std::size_t first = rest.find_first_not_of('0');
+    return std::pair{name.substr(0, space), first == std::string_view::npos ? std::string_view{} : rest.substr(first)};
+}
+
+std::string doc_decimal_increment(std::string_view digits) {
+    std::string out(digits);
+    for (std::size_t i = out.size(); i-- > 0;) {
+        if (out[i] != '9') {
+            ++out[i];
+            return out;
+        }
+        out[i] = '0';
     }
-    return std::pair{name.substr(0, space), n};
+    out.insert(out.begin(), '1');
+    return out;
 }
 
 void NameNumbers::count(const Node& n, int delta) {
@@ -37,14 +44,14 @@ void NameNumbers::count(const Node& n, int delta) {
     auto it = used_.find(split->first);
     if (it == used_.end()) {
         if (delta < 0) return;
-        it = used_.emplace(std::string(split->first), std::map<std::uint64_t, std::uint32_t>{}).first;
+        it = used_.try_emplace(std::string(split->first)).first;
     }
     auto& numbers = it->second;
     if (delta > 0) {
-        ++numbers[split->second];
+        ++numbers[std::string(split->second)];
         return;
     }
-    auto at = numbers.find(split->second);
+    auto at = numbers.find(std::string(split->second));
     if (at == numbers.end()) return;
     if (--at->second == 0) numbers.erase(at);
     if (numbers.empty()) used_.erase(it);
@@ -74,18 +81,16 @@ void NameNumbers::catch_up(const Document& doc) {
     seen_ = doc.nodes;
 }
 
-std::uint64_t NameNumbers::largest(const Document& doc, std::string_view base) {
+std::string NameNumbers::largest(const Document& doc, std::string_view base) {
     catch_up(doc);
     auto it = used_.find(base);
-    return it != used_.end() && !it->second.empty() ? it->second.rbegin()->first : 0;
+    return it != used_.end() && !it->second.empty() ? it->second.rbegin()->first : std::string();
 }
 
 std::string doc_next_numbered_name(const Document& doc, std::string_view base, NameNumbers* numbers) {
     NameNumbers once;
-    const std::uint64_t best = (numbers ? *numbers : once).largest(doc, base);
-    // One past the largest 64-bit number is still written exactly.
-    if (best == std::numeric_limits<std::uint64_t>::max()) return fmt::format("{} 18446744073709551616", base);
-    return fmt::format("{} {}", base, best + 1);
+    // Numbers of any length count: the next one is the largest plus one, written exactly.
+    return fmt::format("{} {}", base, doc_decimal_increment((numbers ? *numbers : once).largest(doc, base)));
 }
 
 }  // namespace zelto

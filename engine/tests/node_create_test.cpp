@@ -123,6 +123,11 @@ TEST_F(NodeCreate, NumberedNamesFollowRenamesDeletesUndoAndNewDocuments) {
     tab().page = tab().document->pages.front();
     EXPECT_EQ(frame_name(), "Frame 9999");
     EXPECT_EQ(frame_name(), "Frame 10000");
+
+    // Numbers longer than any machine word are followed by one more, digit by digit.
+    doc_node_mut_opt(doc_mut(tab()), create("node.create", args_of({{"type", "frame"}})))->name =
+        "Frame 99999999999999999999";
+    EXPECT_EQ(frame_name(), "Frame 100000000000000000000");
 }
 
 TEST_F(NodeCreate, ParentsIndexAndSelection) {

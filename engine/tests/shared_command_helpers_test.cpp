@@ -45,11 +45,12 @@ TEST_F(NewLayerNames, TextLayersTakeTheirFirstLine) {
         << "cut at 64 characters, not bytes";
 }
 
-TEST_F(NewLayerNames, NumberedTypesSkipNumbersPast64Bits) {
-    ASSERT_TRUE(e.execute("node.create", args_of({{"type", "rect"}, {"name", "Frame 99999999999999999999"}})));
-    EXPECT_EQ(created_name(args_of({{"type", "frame"}})), "Frame 1") << "an oversized number is no number";
+TEST_F(NewLayerNames, NumberedTypesCountNumbersOfAnyLength) {
     ASSERT_TRUE(e.execute("node.create", args_of({{"type", "rect"}, {"name", "Frame 18446744073709551615"}})));
     EXPECT_EQ(created_name(args_of({{"type", "frame"}})), "Frame 18446744073709551616");
+    ASSERT_TRUE(e.execute("node.create", args_of({{"type", "rect"}, {"name", "Frame 99999999999999999999"}})));
+    EXPECT_EQ(created_name(args_of({{"type", "frame"}})), "Frame 100000000000000000000")
+        << "a number past 64 bits is still a number";
     EXPECT_EQ(created_name(args_of({{"type", "rect"}})), "Rectangle");
     // Grouping numbers its groups with the same function.
     const NodeId a = run("node.create", args_of({{"type", "rect"}})).at("id").get<NodeId>();

@@ -15,14 +15,16 @@
 namespace zelto {
 
 // The base and number of a name made of a base, one space, an optional '+' and decimal digits;
-// none for other names, and none when the number does not fit in 64 bits (such a name counts as
-// unnumbered rather than as the largest number).
-std::optional<std::pair<std::string_view, std::uint64_t>> doc_name_number_split(std::string_view name);
+// none for other names. The number is its digits without leading zeros ("" for zero), of any length.
+std::optional<std::pair<std::string_view, std::string_view>> doc_name_number_split(std::string_view name);
+
+// Decimal digits (no leading zeros, "" for zero) plus one.
+std::string doc_decimal_increment(std::string_view digits);
 
 class NameNumbers {
 public:
-    // The largest number used after `base` in the document (0 when none is).
-    std::uint64_t largest(const Document& doc, std::string_view base);
+    // The largest number used after `base` in the document, as digits ("" when none is).
+    std::string largest(const Document& doc, std::string_view base);
 
 private:
     void catch_up(const Document& doc);
@@ -35,8 +37,14 @@ private:
     };
     // The node map last seen; shares its chunks and records with the document, so holding it is cheap.
     std::optional<NodeMap> seen_;
+    // Shorter digit strings are smaller numbers; equal lengths compare as text.
+    struct DecimalLess {
+        bool operator()(const std::string& a, const std::string& b) const {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        }
+    };
     // Base -> number -> how many layers use it.
-    std::unordered_map<std::string, std::map<std::uint64_t, std::uint32_t>, Hash, std::equal_to<>> used_;
+    std::unordered_map<std::string, std::map<std::string, std::uint32_t, DecimalLess>, Hash, std::equal_to<>> used_;
 };
 
 // The base, a space and one more than the largest number that any layer of the document (every
