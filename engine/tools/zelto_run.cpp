@@ -1,5 +1,6 @@
 // zelto-run: answers newline-delimited JSON control requests from standard input with one engine
-// holding one new empty document; one reply line per request on standard output.
+// holding one new empty document; one reply line per request on standard output, and nothing
+// else there: the log goes to standard error.
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,9 @@
 #include <iostream>
 #include <optional>
 #include <string>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
 
 #include "zelto/base/file_io.hpp"
 #include "zelto/engine/control_requests.hpp"
@@ -37,6 +41,8 @@ int main() {
     std::ios::sync_with_stdio(false);
     // A file-size limit fails the write with an error reply instead of ending the process.
     file_size_limit_signal_ignore();
+    // Before any logger is made: the engine's named loggers copy the default one's sinks.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = engine_new_with_document(new_empty_document("Untitled"));
     engine.context.image_profile_reader = render_read_image_profile_name;
     ControlFramer framer;
