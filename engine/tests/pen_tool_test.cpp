@@ -153,6 +153,35 @@ TEST_F(PenFixture, PressesOnEarlierAnchors) {
     }
 }
 
+// Two anchors are too few to close: a press on the first adds a third anchor there, and the layer
+// keeps it as a vertex of its own instead of merging it into the first.
+TEST_F(PenFixture, AThirdAnchorOnTheFirstStaysAVertex) {
+    press(0, 0);
+    press(100, 0);
+    press(2, 1);  // within 8 screen pixels of the first anchor
+    ASSERT_EQ(anchors(), 3u);
+    const NodeId id = layer();
+    {
+        const VectorNetwork& v = net(id);
+        ASSERT_EQ(v.vertices.size(), 3u);
+        ASSERT_EQ(v.segments.size(), 2u);
+        EXPECT_EQ(v.segments[1].a, 1u);
+        EXPECT_EQ(v.segments[1].b, 2u);
+        EXPECT_TRUE(v.regions.empty());
+        EXPECT_TRUE(node(id).fills().empty());
+    }
+    // Exactly on the first anchor as well, and the path goes on from there.
+    SetUp();
+    press(0, 0);
+    press(100, 0);
+    press(0, 0);
+    EXPECT_EQ(net(layer()).vertices.size(), 3u);
+    press(0, 100);
+    EXPECT_EQ(anchors(), 4u);
+    EXPECT_EQ(net(layer()).vertices.size(), 4u);
+    EXPECT_EQ(net(layer()).segments.size(), 3u);
+}
+
 TEST_F(PenFixture, ShiftTurnsTheAnchorOntoAMultipleOf45Degrees) {
     press(0, 0);
     press(10, 3, true);

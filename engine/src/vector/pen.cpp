@@ -66,6 +66,23 @@ struct PenShape {
     Rect box;
 };
 
+// The network of an open path of cubics: one vertex per point, one segment per piece.
+VectorNetwork open_network(const BezPath& bez) {
+    VectorNetwork net;
+    Point last{0, 0};
+    for (const PathEl& el : bez) {
+        const Point to = el.kind == PathElKind::CubicTo ? el.p[2] : el.p[0];
+        Vertex v;
+        v.x = to.x;
+        v.y = to.y;
+        net.vertices.push_back(v);
+        if (el.kind == PathElKind::CubicTo)
+            net.segments.push_back({net.vertices.size() - 2, net.vertices.size() - 1, el.p[0] - last, el.p[1] - to});
+        last = to;
+    }
+    return net;
+}
+
 std::expected<PenShape, CmdError> pen_shape(const PenPath& path, const Affine& m) {
     std::vector<PenAnchorHandles> anchors;
     anchors.reserve(path.points.size());
@@ -84,7 +101,9 @@ std::expected<PenShape, CmdError> pen_shape(const PenPath& path, const Affine& m
         return std::unexpected(CmdError::message("the pen path has coordinates out of range"));
     bez.apply_affine(Affine::translate(-box->x0, -box->y0));
 
-    VectorNetwork net = doc_network_from_path(bez);
+    // Only a press on the first anchor closes the path: an open path keeps one vertex per anchor,
+    // also where its last anchor lies on its first.
+    VectorNetwork net = path.closed ? doc_network_from_path(bez) : open_network(bez);
     for (Segment& s : net.segments)
         if (std::abs(s.ta.x) + std::abs(s.ta.y) < 1e-9 && std::abs(s.tb.x) + std::abs(s.tb.y) < 1e-9) {
             s.ta = {0, 0};
