@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "engine_test_support.hpp"
+#include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/vector_layers.hpp"
 
 namespace zelto {
@@ -128,6 +131,54 @@ TEST_F(VectorOps, OutlineStrokeGroupsFilledShapesAndReplacesTheRest) {
     EXPECT_TRUE(node(hidden).strokes().size() == 1);
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{r["ids"][0].get<NodeId>(), r["ids"][1].get<NodeId>(),
                                                     r["ids"][2].get<NodeId>()}));
+}
+
+// The outline of an inside or outside stroke is the ring the stroke paints, hole and all: its area
+// (counted on a grid under the outline's own winding rule) and a point in the hole tell.
+TEST_F(VectorOps, OutlineStrokeOfInsideAndOutsideStrokesIsTheRing) {
+    // An ellipse's stroke runs between it and the ellipse whose half axes are one weight shorter
+    // (inside) or longer (outside).
+    const double pi = std::numbers::pi;
+    struct Case {
+        const char* what;
+        bool ellipse;
+        StrokeAlignment align;
+        double area;  // the painted ring
+        bool hole;
+    };
+    for (const Case& c : {
+             Case{"rectangle inside", false, StrokeAlignment::Inside, 5000 - 92 * 42, true},
+             Case{"rectangle outside", false, StrokeAlignment::Outside, 108 * 58 - 5000, true},
+             Case{"rectangle centre", false, StrokeAlignment::Center, 104 * 54 - 96 * 46, true},
+             Case{"ellipse inside", true, StrokeAlignment::Inside, pi * (50 * 25 - 46 * 21), true},
+             Case{"ellipse outside", true, StrokeAlignment::Outside, pi * (54 * 29 - 50 * 25), true},
+         }) {
+        SetUp();
+        const NodeId shape = c.ellipse ? test::add_node(doc_mut(tab()), EllipseKind{}, "E", 0, 0, 100, 50)
+                                       : rect(0, 0, 100, 50);
+        stroke(shape, 4, c.align);
+        edit(shape).set_fills({});
+        const Json r = run("vector.outlineStroke", targets({shape}));
+        ASSERT_EQ(r["ids"].size(), 1u) << c.what;
+        const Node& out = node(r["ids"][0].get<NodeId>());
+        const VectorNetwork& v = out.as<VectorKind>()->network;
+        ASSERT_EQ(v.regions.size(), 1u) << c.what;
+        const BezPath region = *doc_region_path(v, 0);
+        const bool even_odd = v.regions[0].winding == WindingRule::evenOdd;
+        auto covered = [&](Point p) {
+            const int w = path_winding(region, p);
+            return even_odd ? (w % 2) != 0 : w != 0;
+        };
+        constexpr double kStep = 0.25;
+        double area = 0;
+        for (double y = kStep / 2; y < out.height; y += kStep)
+            for (double x = kStep / 2; x < out.width; x += kStep)
+                if (covered({x, y})) area += kStep * kStep;
+        EXPECT_NEAR(area, c.area, c.area * 0.01) << c.what;
+        // The shape's middle, in the outline's own units, is the ring's hole.
+        const Point middle{50 - out.transform.e(), 25 - out.transform.f()};
+        EXPECT_EQ(covered(middle), !c.hole) << c.what;
+    }
 }
 
 TEST_F(VectorOps, OutlineStrokeOfOpenPathsIgnoresAlignmentAndKeepsHiddenPaints) {

@@ -181,6 +181,11 @@ SharedOutline render_stroke_outline_for_drawing(const Node& node, const BezPath&
     return stroke_outline(node, source, honour, true);
 }
 
+bool render_stroke_outline_even_odd(const Node& node, bool honour) {
+    return node.stroke().sides.has_value() ||
+           (honour && node.stroke().dashes.empty() && node.stroke().align != StrokeAlign::Center);
+}
+
 std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Document& doc, const Node& node) {
     bool any = false;
     for (const auto& p : node.strokes()) any = any || p.visible;
@@ -199,9 +204,7 @@ std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Docu
     }
     if (!src) return std::nullopt;
     SharedPath outline = render_stroke_outline_cached(node, *src, honour);
-    bool eo = node.stroke().sides.has_value() ||
-              (honour && node.stroke().dashes.empty() && node.stroke().align != StrokeAlign::Center);
-    return std::make_pair(std::move(outline), eo);
+    return std::make_pair(std::move(outline), render_stroke_outline_even_odd(node, honour));
 }
 
 StrokeCacheStats render_stroke_cache_stats() {

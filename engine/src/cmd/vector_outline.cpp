@@ -5,6 +5,8 @@
 #include "edit_targets.hpp"
 #include "vector_ops.hpp"
 #include "zelto/curves/boolean.hpp"
+#include "zelto/curves/polyline.hpp"
+#include "zelto/curves/sweep.hpp"
 #include "zelto/doc/geometry.hpp"
 #include "zelto/doc/network_paths.hpp"
 #include "zelto/doc/tree_edit.hpp"
@@ -46,6 +48,18 @@ std::optional<StrokeSource> stroke_source(const Document& doc, const Node& n) {
     return StrokeSource{std::move(*p), true};
 }
 
+// The outline as contours that do not cross, each point inside at most once; none when it has
+// invalid coordinates.
+std::optional<BezPath> cleaned_outline(const BezPath& raw, FillRule rule) {
+    if (raw.empty()) return BezPath{};
+    if (!geom_path_is_valid(raw)) return std::nullopt;
+    auto contours = sweep_boolean(path_close_open_subpaths(raw), BezPath{}, rule, PathOp::Union);
+    if (!contours) return std::nullopt;
+    BezPath out;
+    for (const SweepContour& c : *contours) out.append(c.path);
+    return out;
+}
+
 bool any_visible(const std::vector<Paint>& paints) {
     return std::any_of(paints.begin(), paints.end(), [](const Paint& p) { return p.visible; });
 }
@@ -70,7 +84,10 @@ CmdResult cmd_vector_outline_stroke(Engine& e, const Json& args) {
         if (!source) continue;
 
         const SharedPath raw = render_stroke_outline_cached(src, source->path, source->honour);
-        auto clean = path_boolean_op(*raw, BezPath{}, PathOp::Union);
+        // The clean-up reads the outline under the rule it is filled with: a ring (inside or outside
+        // stroke) read nonzero would fill its hole.
+        const bool even_odd = render_stroke_outline_even_odd(src, source->honour);
+        auto clean = cleaned_outline(*raw, even_odd ? FillRule::EvenOdd : FillRule::NonZero);
         const FittedPath fit = cmd_vector_from_path(clean ? *clean : *raw, WindingRule::evenOdd);
 
         auto new_id = doc_alloc_node_id(doc);

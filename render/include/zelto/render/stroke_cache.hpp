@@ -30,6 +30,10 @@ struct StrokeOutline {
 };
 std::shared_ptr<const StrokeOutline> render_stroke_outline_for_drawing(const Node& node, const BezPath& source,
                                                                        bool honour_alignment);
+// Whether the node's stroke outline (with alignment honoured or not) is filled even-odd: a
+// stroke inside or outside its shape, or one with per-side weights, is a ring of two contours
+// running the same way.
+bool render_stroke_outline_even_odd(const Node& node, bool honour_alignment);
 // The outline for path operations with the rule it is filled with (true: even-odd).
 std::optional<std::pair<SharedPath, bool>> render_node_stroke_outline(const Document& doc, const Node& node);
 // The node's shape moved inwards by d (outwards for d < 0); none for shapes that have no simple offset.
