@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "zelto/base/saturate.hpp"
@@ -53,17 +54,20 @@ public:
         auto [k, t] = locate(u);
         return segs_[k].eval(t);
     }
+    // A join inside the run is smooth by the run's making (corners end runs), though its two sides
+    // may turn a little (samples of a curve joined by lines): both pieces fitted either side of it
+    // leave along the mean direction, so they meet without a kink.
     Point tangent_at_start(double u) const {
+        if (auto joint = joint_tangent(u)) return *joint;
         auto [k, t] = locate(u);
         if (t == 0) return start_tangent(segs_[k]);
         Point d = unit(segs_[k].deriv(t));
         return d == Point{} ? unit(segs_[k].end() - segs_[k].eval(t)) : d;
     }
     Point tangent_at_end(double u) const {
-        // The end of segment k − 1 when u lies on a boundary.
-        double k = std::floor(u);
-        if (u == k && k > 0) return end_tangent(segs_[saturating_cast<std::size_t>(k) - 1]);
+        if (auto joint = joint_tangent(u)) return *joint;
         auto [j, t] = locate(u);
+        if (t == 1) return end_tangent(segs_[j]);
         Point d = unit(segs_[j].deriv(t));
         return d == Point{} ? unit(segs_[j].eval(t) - segs_[j].start()) : d;
     }
@@ -88,6 +92,14 @@ public:
     }
 
 private:
+    std::optional<Point> joint_tangent(double u) const {
+        const double k = std::floor(u);
+        if (u != k || k <= 0 || k >= size()) return std::nullopt;
+        const auto i = saturating_cast<std::size_t>(k);
+        const Point mean = unit(end_tangent(segs_[i - 1]) + start_tangent(segs_[i]));
+        if (mean == Point{}) return std::nullopt;
+        return mean;
+    }
     std::pair<std::size_t, double> locate(double u) const {
         double k = std::clamp(std::floor(u), 0.0, size() - 1);
         return {saturating_cast<std::size_t>(k), std::clamp(u - k, 0.0, 1.0)};
@@ -203,18 +215,29 @@ void emit_run(const std::vector<PathSeg>& segs, double acc, BezPath& out) {
     fit_range(run, 0, run.size(), acc, 0, out);
 }
 
+// The chord length of a segment, how far its end point is from its start.
+double chord(const PathSeg& s) { return distance(s.start(), s.end()); }
+
+// A join is a corner when its tangents turn by more than the threshold and a smooth curve could
+// not pass it within the accuracy: the corner cut at half the shorter neighbour's length stands
+// deeper than half the accuracy. Samples of a curve joined by straight lines turn at every join,
+// but only by a little over a short distance, so they fit as the curve they came from.
+bool is_corner(const PathSeg& before, const PathSeg& after, double acc, double thresh) {
+    const Point te = end_tangent(before), ts = start_tangent(after);
+    const double angle = std::atan2(std::abs(cross(te, ts)), dot(te, ts));
+    if (!(angle > thresh)) return false;
+    const double reach = std::min(chord(before), chord(after)) / 2;
+    return reach * std::sin(angle / 2) > acc / 2;
+}
+
 void simplify_subpath(const std::vector<PathSeg>& segs, bool closed, Point start, double acc, double thresh,
                       BezPath& out) {
     out.move_to(start);
     std::vector<PathSeg> run;
     for (const PathSeg& s : segs) {
-        if (!run.empty()) {
-            Point te = end_tangent(run.back()), ts = start_tangent(s);
-            double angle = std::atan2(std::abs(cross(te, ts)), dot(te, ts));
-            if (angle > thresh) {
-                emit_run(run, acc, out);
-                run.clear();
-            }
+        if (!run.empty() && is_corner(run.back(), s, acc, thresh)) {
+            emit_run(run, acc, out);
+            run.clear();
         }
         run.push_back(s);
     }

@@ -99,6 +99,77 @@ TEST(Simplify, StraightRunsAndCornersSurvive) {
     expect_within(v, sv, 0.05);
 }
 
+// Largest distance from each given point to the path.
+double farthest_sample(const std::vector<Point>& pts, const BezPath& p) {
+    double worst = 0;
+    for (Point q : pts) {
+        auto n = path_nearest(p, q);
+        worst = std::max(worst, n ? std::sqrt(n->distance_sq) : INFINITY);
+    }
+    return worst;
+}
+
+BezPath polyline(const std::vector<Point>& pts, bool closed = false) {
+    BezPath p;
+    p.move_to(pts[0]);
+    for (std::size_t i = 1; i < pts.size(); ++i) p.line_to(pts[i]);
+    if (closed) p.close_path();
+    return p;
+}
+
+// Samples of a curve joined by straight lines (a pencil stroke, a traced outline) are fitted as the
+// curve: every join turns, but none is a corner. Real corners of sampled outlines stay.
+TEST(Simplify, SampledCurvesFitWithFewSegments) {
+    struct Case {
+        const char* what;
+        std::vector<Point> pts;
+        bool closed;
+        double acc;
+        std::size_t most;  // segments at most
+    };
+    std::vector<Point> arc, sine, ring, square;
+    for (int i = 0; i < 120; ++i) {
+        const double a = 1.5 * std::numbers::pi * i / 119;
+        arc.push_back({100 + 50 * std::cos(a), 100 + 50 * std::sin(a)});
+    }
+    for (int i = 0; i < 100; ++i) sine.push_back({3.0 * i, 40 * std::sin(2 * std::numbers::pi * i / 50.0)});
+    for (int i = 0; i < 200; ++i) {
+        const double a = 2 * std::numbers::pi * i / 200;
+        ring.push_back({30 * std::cos(a), 30 * std::sin(a)});
+    }
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < 25; ++i) {
+            const double t = 4.0 * i;
+            const Point corners[] = {{t, 0}, {100, t}, {100 - t, 100}, {0, 100 - t}};
+            square.push_back(corners[side]);
+        }
+    for (const Case& c : {
+             Case{"three-quarter circle of 120 samples", arc, false, 0.5, 8},
+             Case{"two sine periods of 100 samples", sine, false, 2, 12},
+             Case{"closed circle of 200 samples", ring, true, 0.5, 8},
+             Case{"square sampled every 4 units", square, true, 0.5, 4},
+         }) {
+        const BezPath src = polyline(c.pts, c.closed);
+        const BezPath s = simplify_path(src, {c.acc, 0.001});
+        EXPECT_LE(drawn(s), c.most) << c.what;
+        EXPECT_GE(drawn(s), c.closed ? 2u : 1u) << c.what;
+        EXPECT_LE(farthest_sample(c.pts, s), c.acc * 1.02) << c.what;
+        expect_within(src, s, c.acc);
+        EXPECT_EQ(s[0], src[0]) << c.what;
+        if (c.closed) EXPECT_EQ(s[s.size() - 1], PathEl::close_path()) << c.what;
+        else EXPECT_EQ(s.current_point(), src.current_point()) << c.what;
+    }
+    // The square's corners stay vertices and its sides straight lines.
+    const BezPath sq = simplify_path(polyline(square, true), {0.5, 0.001});
+    for (Point corner : {Point{100, 0}, Point{100, 100}, Point{0, 100}}) {
+        bool kept = false;
+        for (const PathEl& el : sq)
+            if (auto e = el.end_point()) kept |= distance(*e, corner) < 1e-9;
+        EXPECT_TRUE(kept) << corner.x << "," << corner.y;
+    }
+    for (const PathEl& el : sq) EXPECT_NE(el.kind, PathElKind::CubicTo);
+}
+
 TEST(Simplify, DegenerateInput) {
     BezPath bad;
     bad.move_to({0, 0});

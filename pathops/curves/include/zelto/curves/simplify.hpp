@@ -7,7 +7,8 @@ namespace zelto {
 struct SimplifyOptions {
     // Largest distance, both ways, between the result and the source path.
     double accuracy = 0.5;
-    // Joins whose tangents turn by more than this many radians are corners and are kept.
+    // Joins whose tangents turn by more than this many radians, too sharply for a curve within the
+    // accuracy to round them, are corners and are kept.
     double corner_threshold = 0.001;
 };
 
