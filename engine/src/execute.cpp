@@ -185,9 +185,15 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
                     engine_document_eq(*tab->document, *handed))
                     tab->document = handed;
             }
+            // A command that wrote records back as they were changed nothing: no step that undo
+            // would seem to skip. The version it started from comes back when nothing else differs.
+            const bool same = engine_document_eq(*tab->document, *snap->document);
+            if (same && tab->document->next_id == snap->document->next_id &&
+                tab->document->client == snap->document->client)
+                tab->document = snap->document;
             engine_tab_sanitize(*tab);
             ++tab->revision;
-            if (!tab->gesture) {
+            if (!tab->gesture && !same) {
                 std::optional<std::string> label;
                 if (command.mutates) label = std::string(command.title);
                 engine_push_undo(e, tab->id, std::move(label), std::move(snap->document), std::move(snap->selection),

@@ -52,6 +52,40 @@ TEST_F(UndoFixture, UndoRedoMoveBetweenWholeVersions) {
     EXPECT_EQ(engine_gesture_begin(none, "x").error(), CmdError::no_document());
 }
 
+// Commands that leave every record as it was push no step, so undo never seems to do nothing; the
+// document stays the very version it was and the log still records each command.
+TEST_F(UndoFixture, CommandsThatChangeNothingPushNoStep) {
+    struct Case {
+        const char* command;
+        Json args;
+    };
+    const Json one = args_of({{"ids", Json::array({r1})}});
+    for (const auto& [command, args] : std::to_array<Case>({
+             {"object.releaseMask", one},
+             {"align.left", one},
+             {"align.bottom", one},
+             {"node.set", args_of({{"id", r1}, {"opacity", 1}, {"name", "Rectangle"}})},
+             {"test.rename", args_of({{"id", r1}, {"name", "Rectangle"}})},
+         })) {
+        const DocPtr before = tab().document;
+        const auto depths = engine_undo_depths(e);
+        const std::size_t logged = e.command_log.size();
+        ASSERT_TRUE(e.execute(command, args)) << command;
+        EXPECT_EQ(engine_undo_depths(e), depths) << command;
+        EXPECT_EQ(tab().document, before) << command;
+        ASSERT_EQ(e.command_log.size(), logged + 1) << command;
+        EXPECT_EQ(e.command_log.back().id, command);
+    }
+    // A real change is still one step, and a no-op after it keeps the redo of an undone one.
+    ASSERT_TRUE(rename(r1, "A"));
+    EXPECT_EQ(engine_undo_depths(e), (std::pair<std::size_t, std::size_t>{1, 0}));
+    ASSERT_TRUE(engine_undo(e).value());
+    ASSERT_TRUE(e.execute("align.left", one));
+    EXPECT_EQ(engine_undo_depths(e), (std::pair<std::size_t, std::size_t>{0, 1}));
+    EXPECT_TRUE(engine_redo(e).value());
+    EXPECT_EQ(name_of(r1), "A");
+}
+
 // test.addVariable {name}: adds a variable and writes no layer.
 [[nodiscard]] CmdResult add_variable(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
