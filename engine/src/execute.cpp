@@ -38,6 +38,14 @@ bool moved_through_history(const DocTab& tab, const DocPtr& before) {
            (!tab.redo.empty() && tab.redo.back().document == before);
 }
 
+// The document a step of a running batch starts from: its tab's as the batch began, so that the
+// step edits the tab's one private copy in place; none outside batches and for tabs a batch opened.
+const DocPtr* batch_base(const Engine& e, std::uint64_t tab) {
+    for (const auto& [id, doc] : e.batch_bases)
+        if (id == tab) return &doc;
+    return nullptr;
+}
+
 }  // namespace
 
 CmdResult engine_command_guard(std::string_view id, const std::function<CmdResult()>& run) {
@@ -125,7 +133,15 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
         if (policy.leaves_version_preview) engine_tab_exit_preview(*tab);
     }
     std::optional<TabSnapshot> snap;
-    if (const DocTab* tab = e.active_tab()) snap = TabSnapshot{tab->selection, tab->document, tab->page, tab->id};
+    // A batch step holds no reference to its tab's document: it would make every edit copy what it
+    // writes (a page's list of children, grown by each creation). The batch records one step and
+    // puts every tab back when a step fails.
+    bool batch_step = false;
+    if (const DocTab* tab = e.active_tab()) {
+        const DocPtr* base = batch_base(e, tab->id);
+        batch_step = base != nullptr;
+        snap = TabSnapshot{tab->selection, base ? *base : tab->document, tab->page, tab->id};
+    }
 
     CmdResult result = run_guarded(e, command, args);
 
@@ -187,13 +203,13 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             }
             // A command that wrote records back as they were changed nothing: no step that undo
             // would seem to skip. The version it started from comes back when nothing else differs.
-            const bool same = engine_document_eq(*tab->document, *snap->document);
+            const bool same = !batch_step && engine_document_eq(*tab->document, *snap->document);
             if (same && tab->document->next_id == snap->document->next_id &&
                 tab->document->client == snap->document->client)
                 tab->document = snap->document;
             engine_tab_sanitize(*tab);
             ++tab->revision;
-            if (!tab->gesture && !same) {
+            if (!tab->gesture && !same && !batch_step) {
                 std::optional<std::string> label;
                 if (command.mutates) label = std::string(command.title);
                 engine_push_undo(e, tab->id, std::move(label), std::move(snap->document), std::move(snap->selection),

@@ -165,6 +165,17 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std
     const std::size_t active_before = e.active;
     const std::size_t log_before = e.command_log.size();
     for (DocTab& t : e.tabs) t.undo_limit = std::numeric_limits<std::size_t>::max();
+    // The outermost batch names the documents its steps start from (batches inside it share them).
+    const bool outermost = e.batch_bases.empty();
+    if (outermost)
+        for (const BatchSnapshot& b : snaps) e.batch_bases.emplace_back(b.tab.id, b.tab.document);
+    struct BasesGuard {
+        Engine& engine;
+        bool owns;
+        ~BasesGuard() {
+            if (owns) engine.batch_bases.clear();
+        }
+    } bases_guard{e, outermost};
 
     std::vector<std::uint64_t> held;
     for (auto& [sid, s] : e.live_state.sessions) {
@@ -211,6 +222,13 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std
         for (const BatchSnapshot& b : snaps) {
             DocTab* t = e.tab_by_id(b.tab.id);
             if (!t || t->document == b.tab.document || t->gesture) continue;
+            // Steps that together changed nothing record nothing; the version the batch began
+            // with comes back when nothing else differs.
+            if (engine_document_eq(*t->document, *b.tab.document)) {
+                if (t->document->next_id == b.tab.document->next_id && t->document->client == b.tab.document->client)
+                    t->document = b.tab.document;
+                continue;
+            }
             engine_push_undo(e, b.tab.id, label, b.tab.document, b.tab.selection, b.tab.page);
         }
         return results;

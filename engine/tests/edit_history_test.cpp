@@ -148,6 +148,43 @@ TEST_F(HistoryFixture, BatchLeavesOneStepPerChangedTab) {
     EXPECT_EQ(name_of(r2), "F");
 }
 
+// A batch's steps edit one private copy of the document: none of them records a step of its own or
+// keeps the version it found, so a step writes in place instead of copying what it changes (a page's
+// children, grown by every creation). Nothing changed by the whole batch records nothing.
+TEST_F(HistoryFixture, BatchStepsEditOnePrivateCopy) {
+    e.local_commands.push_back({"test.probe", "Probe", "{}",
+                                [](Engine& en, const Json&) -> CmdResult {
+                                    const DocTab& t = *en.active_tab();
+                                    Json out = Json::object();
+                                    out["undo"] = Json(static_cast<std::uint64_t>(t.undo.size()));
+                                    out["holders"] = Json(static_cast<std::int64_t>(t.document.use_count()));
+                                    return out;
+                                },
+                                true});
+    const DocPtr before = tab().document;
+    auto r = e.execute("command.batch", batch({step("test.rename", rename(r1, "A")), step("test.probe", Json::object()),
+                                               step("test.rename", rename(r2, "B")), step("test.probe", Json::object()),
+                                               step("node.create", args_of({{"type", "rect"}})),
+                                               step("test.probe", Json::object())}));
+    ASSERT_TRUE(r) << cmd_error_fmt(r.error());
+    for (std::size_t i : {1u, 3u, 5u}) {
+        EXPECT_EQ((*r)[i]["undo"], 0u) << i;
+        EXPECT_EQ((*r)[i]["holders"], 1) << i;
+    }
+    ASSERT_EQ(tab().undo.size(), 1u);
+    EXPECT_EQ(tab().undo.back().document, before);
+    EXPECT_EQ(name_of(r1), "A");
+    EXPECT_EQ(name_of(r2), "B");
+
+    // Renaming there and back again in one batch changes nothing: no step, the same version.
+    const DocPtr now = tab().document;
+    ASSERT_TRUE(e.execute("command.batch", batch({step("test.rename", rename(r1, "Z")), step("test.rename", rename(r1, "A"))})));
+    EXPECT_EQ(tab().undo.size(), 1u);
+    EXPECT_EQ(tab().document, now);
+    ASSERT_TRUE(e.execute("edit.undo", Json::object()));
+    EXPECT_EQ(tab().document, before);
+}
+
 TEST_F(HistoryFixture, MalformedBatchesRunNothing) {
     struct Case {
         Json args;

@@ -217,6 +217,9 @@ public:
     std::vector<CommandSpec> local_commands;
     // How deep command batches are nested right now (a batch may hold batches).
     int batch_depth = 0;
+    // While a batch runs: the document each tab had when the outermost batch began, by tab id. The
+    // batch's steps edit their tab's one private copy in place and compare with these.
+    std::vector<std::pair<std::uint64_t, DocPtr>> batch_bases;
     // A repeated command is running: it may not ask for a repeat itself.
     bool repeating = false;
     // The id the next added tab gets; ids of closed tabs are not handed out again.

@@ -1,0 +1,96 @@
+// Command batches: 100,000 creations in one batch (goal: at most 1 s, and the engine holding at most
+// twice what the same document takes when opened from its file), and 2,000 creations in one batch
+// onto a page of 100,000 layers against an empty page (goal: at most 1.5 times as long).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "heap_count.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/format/native_file.hpp"
+
+namespace zelto {
+namespace {
+
+Json create_batch(int count) {
+    Json steps = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json params = Json::object();
+        params["type"] = "rect";
+        params["x"] = Json(static_cast<double>((i % 400) * 20));
+        params["y"] = Json(static_cast<double>((i / 400) * 20));
+        Json step = Json::object();
+        step["command"] = "node.create";
+        step["params"] = std::move(params);
+        steps.push_back(std::move(step));
+    }
+    Json batch = Json::object();
+    batch["commands"] = std::move(steps);
+    return batch;
+}
+
+// Heap held by the document of an opened file: the bytes read, then what stays after they go.
+long long opened_bytes(const Document& doc) {
+    auto bytes = file_save_native(doc, std::nullopt, {}, {});
+    if (!bytes) return -1;
+    const long long before = bench::g_live_bytes.load();
+    long long held = 0;
+    {
+        auto opened = file_open_native(std::move(*bytes));
+        if (!opened) return -1;
+        held = bench::g_live_bytes.load() - before;
+    }
+    return held;
+}
+
+void BM_HundredThousandCreationsInOneBatch(benchmark::State& state) {
+    const Json batch = create_batch(100'000);
+    long long held = 0, peak = 0, opened = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+        e->command_log.clear();
+        const long long base = bench::restart_heap_peak();
+        state.ResumeTiming();
+        if (!e->execute("command.batch", batch)) state.SkipWithError("command.batch failed");
+        state.PauseTiming();
+        // The command log keeps each step's arguments: a copy of the request, not the document.
+        e->command_log.clear();
+        e->command_log.shrink_to_fit();
+        held = bench::g_live_bytes.load() - base;
+        peak = bench::g_peak_bytes.load() - base;
+        opened = opened_bytes(*e->tabs[0].document);
+        e.reset();
+        state.ResumeTiming();
+    }
+    state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["opened_MB"] = static_cast<double>(opened) / 1e6;
+    state.counters["held_per_opened"] = opened > 0 ? static_cast<double>(held) / static_cast<double>(opened) : 0;
+}
+BENCHMARK(BM_HundredThousandCreationsInOneBatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Argument: the layers already on the page.
+void BM_TwoThousandCreationsInOneBatch(benchmark::State& state) {
+    const Json batch = create_batch(2'000);
+    Document doc = new_empty_document("Bench");
+    for (int i = 0; i < state.range(0); ++i)
+        (void)doc_create_node(doc, doc.pages[0], RectangleKind{}, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = std::make_unique<Engine>(engine_new_with_document(doc_document_clone(doc)));
+        state.ResumeTiming();
+        if (!e->execute("command.batch", batch)) state.SkipWithError("command.batch failed");
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TwoThousandCreationsInOneBatch)->Arg(0)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();
