@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "zelto/curves/boolean.hpp"
 #include "zelto/curves/path_metrics.hpp"
@@ -262,15 +263,19 @@ CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& ar
         changed.push_back(layer);
     }
 
+    // Sets, not scans: the ids may be every layer of a page.
+    const std::unordered_set<NodeId> gone(removed.begin(), removed.end());
+    const std::unordered_set<NodeId> given(ids.begin(), ids.end());
     std::vector<NodeId> selection;
     for (NodeId id : ids)
-        if (!contains(removed, id)) selection.push_back(id);
+        if (!gone.contains(id)) selection.push_back(id);
     for (const auto& [source, outline] : outlines)
-        if (contains(ids, source)) selection.push_back(outline);
+        if (given.contains(source)) selection.push_back(outline);
     if (merged) {
+        const std::unordered_set<NodeId> selected(selection.begin(), selection.end());
         const auto ancestors = doc_ancestor_ids(doc, *merged);
-        const bool covered = std::any_of(ancestors.begin(), ancestors.end(),
-                                         [&](NodeId a) { return contains(selection, a); });
+        const bool covered =
+            std::any_of(ancestors.begin(), ancestors.end(), [&](NodeId a) { return selected.contains(a); });
         if (!covered) selection.push_back(*merged);
     }
     engine_set_selection(e, std::move(selection));

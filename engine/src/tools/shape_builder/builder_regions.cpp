@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <unordered_set>
 
 #include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
@@ -90,12 +91,13 @@ std::vector<NodeId> tool_builder_sources(const Document& doc, const std::vector<
     for (NodeId id : ids)
         if (doc_node(doc, id)) present.push_back(id);
     if (present.empty()) return {};
+    // A set: callers may pass every layer of a page.
+    const std::unordered_set<NodeId> given(present.begin(), present.end());
     std::vector<NodeId> collected;
     for (NodeId id : present) {
         const auto ancestors = doc_ancestor_ids(doc, id);
-        const bool inner = std::any_of(ancestors.begin(), ancestors.end(), [&](NodeId a) {
-            return std::find(present.begin(), present.end(), a) != present.end();
-        });
+        const bool inner =
+            std::any_of(ancestors.begin(), ancestors.end(), [&](NodeId a) { return given.contains(a); });
         if (!inner) tool_builder_collect(doc, id, 0, collected);
     }
     std::vector<NodeId> ordered = cmd_ids_in_tree_order(doc, collected);
