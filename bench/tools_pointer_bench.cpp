@@ -1,5 +1,7 @@
 // Moving one of 10,000 siblings on a page of 100,000 layers with snapping on, through the canvas
-// tools' pointer entry: goals at most 4 ms per pointer move and 15 ms for the press.
+// tools' pointer entry: goals at most 4 ms per pointer move and 15 ms for the press. Dragging
+// thousands of selected layers on a page of 100,000: at most 4 ms per move step with 4,096 selected,
+// fewer selected costing less.
 #include <benchmark/benchmark.h>
 
 #include "zelto/doc/tree_edit.hpp"
@@ -79,6 +81,36 @@ void BM_ToolPointerMove(benchmark::State& state) {
     (void)tool_escape(e);
 }
 BENCHMARK(BM_ToolPointerMove)->Unit(benchmark::kMillisecond);
+
+// Rectangles 30 units wide on a grid 50 apart, 400 to a row, straight on the page.
+Document flat_scene() {
+    Document doc = new_empty_document("Bench");
+    const NodeId page = doc.pages.front();
+    for (int i = 0; i < 100'000; ++i)
+        (void)doc_create_node(doc, page, RectangleKind{}, "R", (i % 400) * 50.0, (i / 400) * 50.0, 30, 30);
+    return doc;
+}
+
+// Argument: how many layers are selected (the first ones of the page, the pressed one among them).
+void BM_DragSelectedLayersMoveStep(benchmark::State& state) {
+    static Engine e = [] {
+        Engine made = engine_new_with_document(flat_scene());
+        made.active_tab()->viewport.snap_objects = true;
+        return made;
+    }();
+    DocTab& tab = *e.active_tab();
+    const auto& kids = doc_node(*tab.document, tab.page)->children;
+    engine_set_selection(e, std::vector<NodeId>(kids.begin(), kids.begin() + state.range(0)));
+    if (auto r = tool_pointer(e, at(PointerKind::Press, 15, 15)); !r) state.SkipWithError("press refused");
+    double dx = 0;
+    for (auto _ : state) {
+        dx = dx > 400 ? -400 : dx + 7.3;
+        if (auto r = tool_pointer(e, at(PointerKind::Move, 15 + dx, 15 + dx * 0.5)); !r)
+            state.SkipWithError("move refused");
+    }
+    (void)tool_escape(e);
+}
+BENCHMARK(BM_DragSelectedLayersMoveStep)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -32,7 +32,7 @@ bool point_inside(const Document& doc, const Node& n, double x, double y) {
 
 const Node* common_checks(const Document& doc, NodeId id, const std::vector<NodeId>& excluded, std::size_t depth) {
     if (depth > kPickMaxDepth) return nullptr;
-    if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) return nullptr;
+    if (std::binary_search(excluded.begin(), excluded.end(), id)) return nullptr;
     const Node* n = doc_node(doc, id);
     if (n == nullptr || !n->visible || n->locked) return nullptr;
     return n;

@@ -1,4 +1,5 @@
 // Where a move drops its layers: the container under the pointer and a grid layout's cell.
+#include <algorithm>
 #include <cmath>
 
 #include "zelto/doc/tree_query.hpp"
@@ -10,9 +11,11 @@ namespace zelto {
 NodeId tool_drop_container_at(const Document& doc, NodeId page, Point p, std::span<const NodeId> moving) {
     const Node* pg = doc_node(doc, page);
     if (!pg || !std::isfinite(p.x) || !std::isfinite(p.y)) return page;
-    const std::vector<NodeId> excluded(moving.begin(), moving.end());
+    // Sorted for the pick's lookups: thousands of moving layers over a page of many more.
+    std::vector<NodeId> excluded(moving.begin(), moving.end());
+    std::sort(excluded.begin(), excluded.end());
     for (auto it = pg->children.rbegin(); it != pg->children.rend(); ++it) {
-        if (std::ranges::find(excluded, *it) != excluded.end()) continue;
+        if (std::binary_search(excluded.begin(), excluded.end(), *it)) continue;
         if (auto found = engine_pick_container_at(doc, *it, p.x, p.y, excluded, 0, false)) return *found;
     }
     return page;

@@ -12,6 +12,9 @@ namespace zelto {
 
 inline constexpr std::size_t kPickMaxDepth = 128;
 
+// `excluded` lists ids in ascending order: a drag passes every layer it moves, looked up at each
+// layer the pick visits.
+
 std::optional<NodeId> engine_pick_container_at(const Document& doc, NodeId id, double x, double y,
                                                const std::vector<NodeId>& excluded, std::size_t depth,
                                                bool parent_opaque);
