@@ -12,7 +12,6 @@
 #include "expr_chars.hpp"
 #include "expr_names.hpp"
 #include "zelto/doc/color.hpp"
-#include "zelto/doc/expr_display.hpp"
 #include "zelto/doc/expr_type.hpp"
 
 namespace zelto {
@@ -83,11 +82,8 @@ public:
         if (!r) return r;
         const int deepest = shown_depth(*r, 0);
         if (deepest >= kExprMaxDepth) return fail(std::string(kTooDeep));
-        if (deepest >= kShownTextCheckDepth) {
-            Parser again(detail::utf8_to_chars(expr_to_text(*r, vars_)), vars_);
-            const Result shown = again.parse_text();
-            if (!shown && shown.error().message == kTooDeep) return fail(std::string(kTooDeep));
-        }
+        if (deepest >= kShownTextCheckDepth && shown_text_depth(*r, 0) >= kExprParseMaxDepth - 1)
+            return fail(std::string(kTooDeep));
         return r;
     }
 
@@ -110,6 +106,44 @@ private:
         if (node)
             for (const Expr& arg : node->args) deepest = std::max(deepest, shown_depth(arg, depth + 1));
         return deepest;
+    }
+
+    // The grammar depth at which reading the shown text of a tree would take its deepest primary,
+    // worked out from the tree the way the display writes it and this parser reads it back: a
+    // primary that reads a number with its minus counts one level less (it may stand on the
+    // last level). Too deep from kExprParseMaxDepth - 1 on.
+    //
+    // Text read from parse_or at `depth`: every operand of a node reaches its primary six levels
+    // down, the one of a `not` seven (the `not` level recurses once).
+    static int shown_text_depth(const Expr& e, int depth) {
+        const auto* node = std::get_if<ExprOpNode>(&e.v);
+        if (node && node->op == ExprOp::not_ && node->args.size() == 1) return operand_depth(node->args[0], depth + 7);
+        if (node && node->args.size() > 1) {
+            int deepest = depth;
+            for (const Expr& arg : node->args) deepest = std::max(deepest, operand_depth(arg, depth + 6));
+            return deepest;
+        }
+        return operand_depth(e, depth + 6);
+    }
+
+    // An operand as the display writes it (parenthesised when it needs it), read from a primary at
+    // `depth`: "(" reads its inside from parse_or two levels down; "-" a primary one level down.
+    static int operand_depth(const Expr& e, int depth) {
+        const auto* node = std::get_if<ExprOpNode>(&e.v);
+        if (!node) {
+            const auto* value = std::get_if<ExprValue>(&e.v);
+            const auto* number = value ? std::get_if<double>(&value->value) : nullptr;
+            return number && std::signbit(*number) ? depth - 1 : depth;
+        }
+        if (node->args.size() > 1 || node->op == ExprOp::not_) return std::max(depth, shown_text_depth(e, depth + 2));
+        if (node->args.empty()) return depth;
+        const Expr& inner = node->args[0];
+        if (node->op != ExprOp::negate) return operand_depth(inner, depth);
+        // "-" before a number reads back as one number.
+        const auto* value = std::get_if<ExprValue>(&inner.v);
+        const auto* number = value ? std::get_if<double>(&value->value) : nullptr;
+        if (number && !std::signbit(*number)) return depth - 1;
+        return std::max(depth, operand_depth(inner, depth + 1));
     }
 
     [[nodiscard]] Result parse_text() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -144,6 +145,96 @@ TEST_F(ExprDisplayTest, DeepParsedTextsReadBackOrAreRefused) {
             EXPECT_EQ(*again, *first) << text << " -> " << shown;
         }
     }
+}
+
+// Writes a tree with the fewest parentheses that read back to the same tree: a child is grouped
+// only when it binds no tighter than its parent.
+int binding(const Expr& e) {
+    const auto* node = std::get_if<ExprOpNode>(&e.v);
+    if (!node || node->args.size() < 2) return node && node->op == ExprOp::not_ ? 3 : 7;
+    switch (node->op) {
+        case ExprOp::or_: return 1;
+        case ExprOp::and_: return 2;
+        case ExprOp::add:
+        case ExprOp::subtract: return 5;
+        case ExprOp::multiply:
+        case ExprOp::divide: return 6;
+        default: return 4;  // comparisons
+    }
+}
+
+std::string sparse_text(const Expr& e, const Variables& store) {
+    const auto* node = std::get_if<ExprOpNode>(&e.v);
+    if (!node) return expr_to_text(e, store);
+    const auto child = [&](const Expr& c, int floor) {
+        const std::string t = sparse_text(c, store);
+        return binding(c) <= floor ? "(" + t + ")" : t;
+    };
+    if (node->op == ExprOp::not_) return "not " + child(node->args[0], 2);
+    if (node->op == ExprOp::negate) return "-" + child(node->args[0], 6);
+    const std::string symbol = expr_to_text(op(node->op, {num(1), num(2)}), store);
+    const std::string sep = symbol.substr(1, symbol.size() - 2);
+    std::string out;
+    for (std::size_t i = 0; i < node->args.size(); ++i) out += (i ? sep : "") + child(node->args[i], binding(e));
+    return out;
+}
+
+// Random deep trees written with few parentheses: whether the parser refuses one as nested too
+// deeply is exactly whether the text the display would show for it reads back, checked here by
+// reading that text.
+TEST_F(ExprDisplayTest, DeepSparseTextsAreRefusedExactlyWhenTheirShownTextIsTooDeep) {
+    std::mt19937 rng(2024);
+    const ExprOp binary[] = {ExprOp::or_,      ExprOp::and_,   ExprOp::add, ExprOp::subtract,
+                             ExprOp::multiply, ExprOp::divide, ExprOp::less, ExprOp::equals};
+    std::function<Expr(int)> grow = [&](int depth) -> Expr {
+        if (depth == 0) {
+            switch (rng() % 3) {
+                case 0: return num(double(rng() % 9));
+                case 1: return num(-1.5);
+                default: return boolean(true);
+            }
+        }
+        switch (rng() % 6) {
+            case 0: return op(ExprOp::not_, {grow(depth - 1)});
+            case 1: {
+                Expr inner = grow(depth - 1);
+                // A minus before a number that is not negative reads back as one number.
+                if (const auto* v = std::get_if<ExprValue>(&inner.v); v && std::holds_alternative<double>(v->value))
+                    inner = num(-2);
+                return op(ExprOp::negate, {std::move(inner)});
+            }
+            default: {
+                Expr deep = grow(depth - 1), flat = grow(rng() % 2);
+                const bool deep_first = rng() % 2;
+                return op(binary[rng() % std::size(binary)],
+                          deep_first ? std::vector<Expr>{std::move(deep), std::move(flat)}
+                                     : std::vector<Expr>{std::move(flat), std::move(deep)});
+            }
+        }
+    };
+    int refused = 0, taken = 0;
+    for (int i = 0; i < 600; ++i) {
+        const Expr tree = grow(20 + i % 12);
+        const std::string sparse = sparse_text(tree, store);
+        const std::string shown = show(tree);
+        const auto read = expr_parse(sparse, store);
+        const auto shown_read = expr_parse(shown, store);
+        // Past the display's depth the text ends in an ellipsis: such a tree is refused for its depth.
+        const bool shown_too_deep = shown.find("\u2026") != std::string::npos ||
+                                    (!shown_read && shown_read.error().message == "The expression is nested too deeply");
+        if (read) {
+            ++taken;
+            EXPECT_EQ(*read, tree) << sparse;
+            EXPECT_FALSE(shown_too_deep) << sparse;
+        } else {
+            ++refused;
+            EXPECT_EQ(read.error().message, "The expression is nested too deeply") << sparse;
+            EXPECT_TRUE(shown_too_deep) << sparse << " -> " << shown;
+        }
+    }
+    // Both sides of the line were met.
+    EXPECT_GT(refused, 5);
+    EXPECT_GT(taken, 5);
 }
 
 TEST_F(ExprDisplayTest, NumbersReadBackExactly) {
