@@ -1,0 +1,157 @@
+// Every catalogue row with bad arguments: missing, of the wrong type, not finite, huge, in huge
+// arrays and deeply nested. No command may crash, hang, store a number that is not finite, or leave
+// a change behind when it fails.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <set>
+
+#include "engine_test_support.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+namespace {
+
+using test::args_of;
+
+// The argument keys a row's help names ("{ids?, direction? (…)}" → ids, direction), and the usual ones.
+std::set<std::string> keys_of(std::string_view help) {
+    std::set<std::string> keys{"id", "ids"};
+    const auto word_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    for (std::size_t i = 0; i < help.size();) {
+        if (!word_char(help[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < help.size() && word_char(help[end])) ++end;
+        std::size_t next = end;
+        while (next < help.size() && help[next] == ' ') ++next;
+        if (next < help.size() && std::string_view("?:,}").find(help[next]) != std::string_view::npos)
+            keys.emplace(help.substr(i, end - i));
+        i = end;
+    }
+    return keys;
+}
+
+Json deep(int levels) {
+    Json v = Json::array({1});
+    for (int i = 0; i < levels; ++i) v = Json::array({std::move(v)});
+    return v;
+}
+
+// The values tried for every key.
+std::vector<std::pair<const char*, Json>> bad_values() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Json huge = Json::array();
+    for (int i = 0; i < 3000; ++i) huge.push_back(Json(1e308));
+    Json many_ids = Json::array();
+    for (int i = 0; i < 3000; ++i) many_ids.push_back(Json(static_cast<std::uint64_t>(i)));
+    return {
+        {"null", Json(nullptr)},
+        {"NaN", Json(nan)},
+        {"1e308", Json(1e308)},
+        {"-1e308", Json(-1e308)},
+        {"-1", Json(-1)},
+        {"largest u64", Json(std::numeric_limits<std::uint64_t>::max())},
+        {"text", Json("nonsense")},
+        {"number text", Json("1e308")},
+        {"true", Json(true)},
+        {"empty array", Json::array()},
+        {"empty object", Json::object()},
+        {"NaN pair", Json::array({nan, nan})},
+        {"huge array", huge},
+        {"many ids", many_ids},
+        {"deep nesting", deep(100)},
+        {"object of NaN", args_of({{"x", nan}, {"y", 1e308}})},
+    };
+}
+
+// Numbers a layer keeps that must stay finite.
+std::optional<std::string> non_finite(const Document& doc) {
+    for (const auto& [id, ref] : doc.nodes) {
+        if (!ref) continue;
+        const Node& n = *ref;
+        bool ok = std::isfinite(n.width) && std::isfinite(n.height) && std::isfinite(n.opacity) &&
+                  std::isfinite(n.stroke().weight);
+        for (double m : n.transform.m) ok = ok && std::isfinite(m);
+        if (!ok) return fmt::format("layer {} holds a number that is not finite", id);
+    }
+    return std::nullopt;
+}
+
+// A small document: a frame with a rectangle, an ellipse and a text, all selected.
+Engine small_engine() {
+    Document doc = new_empty_document("Doc");
+    const NodeId frame = test::add_node(doc, FrameKind{}, "Frame", 0, 0, 40, 40);
+    const NodeId r = test::add_rect(doc, 5, 5, 10, 10, frame);
+    const NodeId el = test::add_node(doc, EllipseKind{}, "Ellipse", 20, 20, 10, 10);
+    Engine e = engine_new_with_document(std::move(doc));
+    engine_set_selection(e, {frame, r, el});
+    return e;
+}
+
+struct Scratch {
+    std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / fmt::format("zelto_sweep_{}", ::getpid());
+    // Paths the commands are given are taken from here, never from the checkout.
+    Scratch() {
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+    }
+    ~Scratch() {
+        std::filesystem::current_path(was);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+TEST(CommandBadArgs, EveryRowSurvivesBadArgumentsAndFailsWithoutAChange) {
+    const Scratch scratch;
+    const auto values = bad_values();
+    std::size_t runs = 0;
+    for (const CommandSpec& row : engine_commands()) {
+        std::vector<std::pair<std::string, Json>> tries{{"no arguments", Json::object()},
+                                                        {"null arguments", Json(nullptr)},
+                                                        {"array arguments", Json::array({1, 2})},
+                                                        {"text arguments", Json("x")}};
+        for (const std::string& key : keys_of(row.args_help))
+            for (const auto& [name, value] : values) tries.emplace_back(key + " " + name, args_of({{key.c_str(), value}}));
+        Engine e = small_engine();
+        for (const auto& [what, args] : tries) {
+            if (e.tabs.empty() || e.active >= e.tabs.size()) e = small_engine();
+            const std::string label = fmt::format("{} with {}", row.id, what);
+            const DocTab& tab = e.tabs[e.active];
+            const std::uint64_t tab_id = tab.id;
+            const DocPtr doc = tab.document;
+            const std::vector<NodeId> selection = tab.selection;
+            const auto depths = engine_undo_depths(e);
+            const std::size_t tabs = e.tabs.size();
+            const auto r = e.execute(row.id, args);
+            ++runs;
+            e.effects.clear();
+            if (!r) {
+                const DocTab* after = e.tab_by_id(tab_id);
+                ASSERT_NE(after, nullptr) << label << ": a failure closed the tab";
+                EXPECT_EQ(after->document, doc) << label << ": " << cmd_error_fmt(r.error());
+                EXPECT_EQ(after->selection, selection) << label;
+                EXPECT_EQ(e.tabs.size(), tabs) << label;
+                EXPECT_EQ(engine_undo_depths(e), depths) << label;
+                continue;
+            }
+            for (const DocTab& t : e.tabs)
+                if (auto bad = non_finite(*t.document)) ADD_FAILURE() << label << ": " << *bad;
+        }
+    }
+    EXPECT_GT(runs, 10'000u);
+}
+
+}  // namespace
+}  // namespace zelto
