@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 
 #include "zelto/base/ascii.hpp"
@@ -100,15 +101,63 @@ std::uint8_t ui_lang_script(std::string_view tag) {
     return 0;
 }
 
-std::uint8_t doc_text_scripts(const Document& doc) {
-    std::uint32_t set = 0;
-    for (const auto& [id, ref] : doc.nodes) {
-        if (!ref) continue;
-        set |= ui_text_scripts(ref->name);
-        if (const TextData* t = doc_kind_get<TextData>(ref->kind)) set |= ui_text_scripts(t->characters);
-        if ((set & kAllScripts) == kAllScripts) break;
-    }
+namespace {
+
+// Changed layers beyond this many are counted afresh: finding them would cost as much.
+constexpr std::uint64_t kScriptDiffLimit = 4096;
+constexpr std::array<std::uint8_t, 3> kScriptBits = {kScriptKana, kScriptHangul, kScriptHan};
+
+std::uint8_t layer_scripts(const Node& n) {
+    std::uint32_t set = ui_text_scripts(n.name);
+    if (const TextData* t = doc_kind_get<TextData>(n.kind)) set |= ui_text_scripts(t->characters);
     return static_cast<std::uint8_t>(set & kAllScripts);
+}
+
+// How many layers of one version of the node map use each script: a newer version is counted from
+// the last one by the layers that differ, so a revision of a large document costs what it changed.
+struct ScriptCount {
+    NodeMap nodes;
+    std::array<std::uint64_t, 3> layers{};
+    void add(const Node* n, std::int64_t sign) {
+        if (!n) return;
+        const std::uint8_t s = layer_scripts(*n);
+        for (std::size_t i = 0; i < kScriptBits.size(); ++i)
+            if (s & kScriptBits[i]) layers[i] += static_cast<std::uint64_t>(sign);
+    }
+    std::uint8_t set() const {
+        std::uint8_t out = 0;
+        for (std::size_t i = 0; i < kScriptBits.size(); ++i)
+            if (layers[i] > 0) out |= kScriptBits[i];
+        return out;
+    }
+};
+
+// Process-wide, behind its lock: the interface asks for the document it shows, version after version.
+std::mutex g_script_count_mu;
+std::optional<ScriptCount> g_script_count;
+
+}  // namespace
+
+std::uint8_t doc_text_scripts(const Document& doc) {
+    std::lock_guard lock(g_script_count_mu);
+    std::optional<ScriptCount>& last = g_script_count;
+    if (last && last->nodes.same_tree(doc.nodes)) return last->set();
+    if (last)
+        if (auto changed = last->nodes.diff(doc.nodes, kScriptDiffLimit,
+                                            [](const NodeRef& a, const NodeRef& b) { return a.get() == b.get(); })) {
+            for (NodeId id : *changed) {
+                last->add(doc_nodes_get(last->nodes, id), -1);
+                last->add(doc_nodes_get(doc.nodes, id), 1);
+            }
+            last->nodes = doc.nodes;
+            return last->set();
+        }
+    ScriptCount fresh;
+    fresh.nodes = doc.nodes;
+    for (const auto& [id, ref] : doc.nodes)
+        if (ref) fresh.add(ref.get(), 1);
+    last = std::move(fresh);
+    return last->set();
 }
 
 void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {

@@ -151,5 +151,20 @@ TEST_F(ThemeFixture, DocumentScriptsComeFromNamesAndTexts) {
     EXPECT_EQ(doc_text_scripts(*tab().document), kScriptHangul | kScriptHan);
 }
 
+// The set follows the layers as they change, removals included, counted from the version before.
+TEST_F(ThemeFixture, DocumentScriptsFollowEachVersion) {
+    auto id = text("plain");
+    doc_node_mut_opt(doc_mut(tab()), id)->name = "안녕";
+    const auto han = text("漢字");
+    EXPECT_EQ(doc_text_scripts(*tab().document), kScriptHangul | kScriptHan);
+    doc_node_mut_opt(doc_mut(tab()), id)->name = "plain again";
+    EXPECT_EQ(doc_text_scripts(*tab().document), kScriptHan);
+    const auto before = tab().document;
+    ASSERT_TRUE(doc_remove_node(doc_mut(tab()), han));
+    EXPECT_EQ(doc_text_scripts(*tab().document), 0);
+    // An older version still answers for itself.
+    EXPECT_EQ(doc_text_scripts(*before), kScriptHan);
+}
+
 }  // namespace
 }  // namespace zelto::shell
