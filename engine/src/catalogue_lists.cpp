@@ -180,10 +180,17 @@ std::vector<CommandSpec> file_commands() {
     return rows_in_order(kOrder, {file_rows(), version_rows(), doc_rows()});
 }
 
-// Components and instances: making components, placing instances, detaching them.
+// Components and instances: making components and variants, placing, exposing and slotting
+// instances, publishing names, detaching and resetting, main components, swaps, properties.
 std::vector<CommandSpec> component_commands() {
     static constexpr std::string_view kOrder[] = {
-        "component.create", "instance.create", "instance.place", "component.detach",
+        "component.create", "component.createMultiple", "component.combineVariants", "component.addVariant",
+        "instance.create", "instance.place", "component.exposeInstance", "instance.exposed", "component.makeSlot",
+        "component.removeSlot", "instance.slotInsert", "instance.resetSlot", "component.hideWhenPublishing",
+        "component.detach", "component.resetInstance", "component.resetOverride", "component.goToMain",
+        "component.pushChanges", "component.restoreMain", "instance.swap", "instance.swapAt",
+        "instance.setProperties", "component.addProperty", "component.editProperty", "component.deleteProperty",
+        "component.bindProperty", "component.properties", "component.list",
     };
     return rows_in_order(kOrder, {component_rows(), instance_rows()});
 }

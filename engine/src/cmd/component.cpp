@@ -1,13 +1,17 @@
-// The component area: a layer becomes a component; an instance is detached from its main.
+// The component area: layers become components or variants of a set; an instance is detached from
+// its main. The rows of the whole area are gathered here; their handlers live in the verb files.
 #include "component.hpp"
 
 #include <algorithm>
+
+#include <fmt/format.h>
 
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/command_modules.hpp"
 #include "zelto/engine/components/comp_groups.hpp"
+#include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -19,6 +23,7 @@ namespace {
 
 constexpr std::string_view kCreate = "component.create";
 constexpr std::string_view kDetach = "component.detach";
+constexpr std::string_view kCombine = "component.combineVariants";
 
 Json id_json(NodeId id) { return Json(static_cast<std::uint64_t>(id)); }
 
@@ -96,6 +101,51 @@ CmdResult cmd_component_create(Engine& e, const Json& args) {
     return out;
 }
 
+CmdResult cmd_component_create_multiple(Engine& e, const Json& args) {
+    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
+    auto targets = cmd_target_ids("component.createMultiple", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    Json made = Json::array();
+    std::vector<NodeId> selection;
+    for (NodeId id : *targets) {
+        Json one = Json::object();
+        one["ids"] = Json::array({id_json(id)});
+        auto r = cmd_component_create(e, one);
+        if (!r) return std::unexpected(r.error());
+        const auto c = r->is_object() && r->contains("id") ? cmd_json_node_id((*r)["id"]) : std::nullopt;
+        made.push_back(c ? id_json(*c) : Json());
+        if (c) selection.push_back(*c);
+    }
+    engine_set_selection(e, selection);
+    Json out = Json::object();
+    out["ids"] = std::move(made);
+    return out;
+}
+
+CmdResult cmd_component_combine_variants(Engine& e, const Json& args) {
+    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
+    auto targets = cmd_target_ids(kCombine, e, args);
+    if (!targets) return std::unexpected(targets.error());
+    Document& doc = doc_mut(*e.active_tab());
+    for (NodeId id : *targets) {
+        const Node* n = doc_node(doc, id);
+        if (!n || !n->is<ComponentKind>()) return std::unexpected(cmd_error(kCombine, "select components only"));
+    }
+    const std::vector<NodeId> ordered = cmd_ids_in_tree_order(doc, *targets);
+    auto set = comp_combine_into_set(doc, ordered);
+    if (!set) return std::unexpected(set.error());
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        Node* w = doc_node_mut_opt(doc, ordered[i]);
+        if (!w) return std::unexpected(CmdError::no_such_node(ordered[i]));
+        if (w->name.find('=') != std::string::npos) continue;
+        w->name = i == 0 ? std::string("Property 1=Default") : fmt::format("Property 1=Variant{}", i + 1);
+    }
+    engine_set_selection(e, {*set});
+    Json out = Json::object();
+    out["id"] = id_json(*set);
+    return out;
+}
+
 CmdResult cmd_component_detach(Engine& e, const Json& args) {
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     auto targets = cmd_target_ids(kDetach, e, args);
@@ -132,7 +182,63 @@ std::span<const CommandSpec> component_rows() {
         {"component.create", "Create component",
          "{ids?}  (one frame/group becomes a component; several layers are wrapped in one)", cmd_component_create,
          true},
+        {"component.createMultiple", "Create multiple components", "{ids?}", cmd_component_create_multiple, true},
+        {"component.combineVariants", "Combine as variants", "{ids? (components)}", cmd_component_combine_variants,
+         true},
+        {"component.addVariant", "Add variant",
+         "{id? (component set or variant), property?, value?}  (duplicates the variant; `property`=`value` names the "
+         "new one)",
+         cmd_component_add_variant, true},
+        {"component.exposeInstance", "Expose nested instance",
+         "{id? (an instance inside a main component), exposed? (default true)} — its properties then show on the "
+         "main's instances",
+         cmd_component_expose_instance, true},
+        {"component.makeSlot", "Make slot",
+         "{id? (a frame inside a main component), name? (the slot property's name; the frame's by default), "
+         "preferred? [component or set ids]}  (its instances take any content there)",
+         cmd_component_make_slot, true},
+        {"component.removeSlot", "Remove slot",
+         "{id? (a slot frame of a main component)}  (instances lose their own content in it)",
+         cmd_component_remove_slot, true},
+        {"component.hideWhenPublishing", "Hide when publishing",
+         "{ids? (components, sets or layers in them; default the selection), on? (default: toggle, hiding unless all "
+         "are hidden)}  keeps them out of the library this file publishes, the way a name starting with `.` or `_` "
+         "does: hiding puts a `.` before the name, showing takes the leading `.` and `_` away → {ids, hidden}",
+         cmd_component_hide_when_publishing, true},
         {"component.detach", "Detach instance", "{ids?}", cmd_component_detach, true},
+        {"component.resetInstance", "Reset all changes", "{ids?}", cmd_component_reset_instance, true},
+        {"component.resetOverride", "Reset override",
+         "{id?, group? "
+         "(fills|strokes|effects|opacity|visible|name|corners|characters|textStyle|padding|gap|alignment|grids|"
+         "exports|interactions|size|position|component|props|slot; all when omitted)}",
+         cmd_component_reset_override, true},
+        {"component.goToMain", "Go to main component", "{id?}", cmd_component_go_to_main, false},
+        {"component.pushChanges", "Push changes to main component", "{id?}", cmd_component_push_changes, true},
+        {"component.restoreMain", "Restore main component",
+         "{id?}  (an instance whose main was deleted becomes the main again, in its place)",
+         cmd_component_restore_main, true},
+        {"component.addProperty", "Add component property",
+         "{id? (component, set, or a layer inside a component: it gets bound), name, type: "
+         "boolean|text|instanceSwap|variant|slot, default?, layer? (node bound to it; a frame for slots), preferred? "
+         "(instance swap and slot properties: component or set ids offered first)}",
+         cmd_component_add_property, true},
+        {"component.editProperty", "Edit component property",
+         "{id? (component or set), name, newName?, default? (variant properties: that variant takes the top-left "
+         "place), value? + newValue? (rename a variant value), index? (variant properties: move to this place; the "
+         "variants' names follow), preferred? (instance swap and slot properties: component or set ids offered "
+         "first)}",
+         cmd_component_edit_property, true},
+        {"component.deleteProperty", "Delete component property", "{id? (component or set), name}",
+         cmd_component_delete_property, true},
+        {"component.bindProperty", "Bind layer to property",
+         "{layer?, property (null/\"\" unbinds), field?: visible|characters|mainComponent|slot}",
+         cmd_component_bind_property, true},
+        {"component.properties", "Component properties", "{id? (component, set or instance)}",
+         cmd_component_properties, false},
+        {"component.list", "List components",
+         "{} → [{id, name, type, page, instances, folder (the Assets panel's folders: page, frames, slash names), "
+         "label, library?}]",
+         cmd_component_list, false},
         // Gathered with the inspection rows; its handler comes with the code generation of components.
         {"component.playground", "Component playground", R"~({id? (an instance, a component or a component set; default the selection), properties? {name: value} (variant, boolean, text and instance-swap properties, as instance.setProperties takes them), language? css|html|react|swiftui|compose (default react), path? (write the preview there as a PNG), scale? (the PNG's, default 2)} → {component, properties: [{name, type, options?, value}], language, code, width, height, path?}  the component with those property values, tried on a copy: its code and its look. Nothing in the document changes)~", nullptr, false},
     };

@@ -1,5 +1,6 @@
 #pragma once
-// The instance area: new instances of components, by position or at a page point.
+// The instance area: new instances of components, by position or at a page point; their property
+// values, swaps, slots and exposed nested instances.
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
@@ -12,5 +13,13 @@ std::span<const CommandSpec> instance_rows();
 
 [[nodiscard]] CmdResult cmd_instance_create(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_instance_place(Engine& e, const Json& args);
+// instance_props.cpp
+[[nodiscard]] CmdResult cmd_instance_set_properties(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_swap(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_swap_at(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_exposed(Engine& e, const Json& args);
+// instance_slots.cpp
+[[nodiscard]] CmdResult cmd_instance_slot_insert(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_reset_slot(Engine& e, const Json& args);
 
 }  // namespace zelto

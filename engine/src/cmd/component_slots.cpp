@@ -1,0 +1,75 @@
+// Slots of main components by command: a frame of a main component becomes a slot (a slot property
+// bound to it) or stops being one.
+#include <fmt/format.h>
+
+#include "component.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/components/comp_ops.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/routines/module_routines.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kMakeSlot = "component.makeSlot";
+constexpr std::string_view kRemoveSlot = "component.removeSlot";
+
+bool chain_holds_instance(const Document& doc, NodeId id) {
+    for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
+        if (const Node* n = doc_node(doc, a); n && n->is<InstanceKind>()) return true;
+    return false;
+}
+
+}  // namespace
+
+CmdResult cmd_component_make_slot(Engine& e, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+    if (targets.empty()) return std::unexpected(cmd_error(kMakeSlot, "select a frame inside a main component"));
+    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
+    const Document& doc = *e.active_tab()->document;
+    const NodeId target = targets.front();
+    const Node* frame = doc_node(doc, target);
+    if (!frame) return std::unexpected(CmdError::no_such_node(target));
+    const auto component = comp_enclosing_component(doc, target);
+    if (!component || *component == target || chain_holds_instance(doc, target) || !frame->is<FrameKind>())
+        return std::unexpected(
+            cmd_error(kMakeSlot, "only a frame inside a main component (not inside an instance) can become a slot"));
+    if (comp_slot_prop_of_frame(doc, target))
+        return std::unexpected(
+            CmdError::unavailable(std::string(kMakeSlot), fmt::format("\"{}\" is already a slot", frame->name)));
+    const PropertyOwner owner = comp_property_owner(doc, target);
+    if (owner.kind == PropertyOwnerKind::none)
+        return std::unexpected(cmd_error(kMakeSlot, "the frame isn't inside a component"));
+    Json add = Json::object();
+    add["id"] = static_cast<std::uint64_t>(target);
+    add["layer"] = static_cast<std::uint64_t>(target);
+    add["name"] = cmd_arg_str_opt(args, "name").value_or(
+        comp_default_slot_name(doc, target, owner.id, owner.kind == PropertyOwnerKind::set));
+    add["type"] = "slot";
+    const Json* preferred = cmd_arg_value_opt(args, "preferred");
+    add["preferred"] = preferred ? *preferred : Json();
+    return cmd_component_add_property(e, add);
+}
+
+CmdResult cmd_component_remove_slot(Engine& e, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+    if (targets.empty()) return std::unexpected(cmd_error(kRemoveSlot, "select a slot frame of a main component"));
+    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
+    const Document& doc = *e.active_tab()->document;
+    const NodeId target = targets.front();
+    if (chain_holds_instance(doc, target))
+        return std::unexpected(CmdError::unavailable(std::string(kRemoveSlot), "slots are removed on the main component"));
+    const auto slot = comp_slot_prop_of_frame(doc, target);
+    if (!slot) return std::unexpected(cmd_error(kRemoveSlot, "not a slot frame of a main component"));
+    Json del = Json::object();
+    del["id"] = static_cast<std::uint64_t>(target);
+    del["name"] = slot->first;
+    if (auto r = cmd_component_delete_property(e, del); !r) return std::unexpected(r.error());
+    Json out = Json::object();
+    out["id"] = static_cast<std::uint64_t>(target);
+    out["name"] = slot->first;
+    return out;
+}
+
+}  // namespace zelto
