@@ -19,7 +19,7 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kAddVariant = "component.addVariant";
-constexpr int kVariantNumberLimit = 10001;
+constexpr std::size_t kVariantNumberLimit = 10001;
 
 // The last component child: a copy of a frame or a text layer would be no variant at all.
 std::optional<NodeId> last_variant(const Document& doc, const Node& set) {
@@ -79,7 +79,7 @@ CmdResult cmd_component_add_variant(Engine& e, const Json& args) {
         if (existing.contains(pairs)) return std::unexpected(cmd_error(kAddVariant, "that variant already exists"));
     } else {
         const std::string key = order.empty() ? std::string("Property 1") : order.front();
-        int n = static_cast<int>(std::min<std::size_t>(existing.size(), kVariantNumberLimit)) + 1;
+        std::size_t n = existing.size() + 1;
         pairs.insert_or_assign(key, fmt::format("Variant{}", n));
         while (existing.contains(pairs) && n < kVariantNumberLimit) pairs.insert_or_assign(key, fmt::format("Variant{}", ++n));
     }

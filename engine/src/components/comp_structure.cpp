@@ -1,6 +1,8 @@
 #include "zelto/engine/components/comp_structure.hpp"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cmath>
 
 #include "zelto/doc/hit_test.hpp"
@@ -109,6 +111,9 @@ std::vector<VariantAxis> comp_variant_axes(const Document& doc, NodeId set) {
     std::vector<VariantAxis> out;
     const Node* s = doc_node(doc, set);
     if (!s) return out;
+    // The values seen per axis, so a set of many variants is read in one pass, not by comparing
+    // every value with every other.
+    std::map<std::string, std::pair<std::size_t, std::set<std::string, std::less<>>>> seen;
     for (NodeId c : s->children) {
         const Node* n = doc_node(doc, c);
         if (!n) continue;
@@ -121,13 +126,11 @@ std::vector<VariantAxis> comp_variant_axes(const Document& doc, NodeId set) {
             const std::size_t eq = piece.find('=');
             if (eq == std::string_view::npos) continue;
             std::string prop(unicode_trim(piece.substr(0, eq)));
-            std::string value(unicode_trim(piece.substr(eq + 1)));
-            auto axis = std::ranges::find(out, prop, &VariantAxis::property);
-            if (axis == out.end()) {
-                out.push_back({std::move(prop), {std::move(value)}});
-            } else if (std::ranges::find(axis->values, value) == axis->values.end()) {
-                axis->values.push_back(std::move(value));
-            }
+            const std::string_view value = unicode_trim(piece.substr(eq + 1));
+            auto [axis, fresh] = seen.try_emplace(prop, out.size(), std::set<std::string, std::less<>>{});
+            if (fresh) out.push_back({std::move(prop), {}});
+            if (axis->second.second.insert(std::string(value)).second)
+                out[axis->second.first].values.emplace_back(value);
         }
     }
     return out;
