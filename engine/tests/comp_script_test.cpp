@@ -1,7 +1,10 @@
-// The components road as a control-channel script: a frame becomes a component, instances follow
-// its edits, an instance's own fill is an override until set back, locked edits are refused with
-// nothing changed, nested mains are followed, and an instance is detached. Every step is undone and
-// redone exactly, and the runner answers the same lines through a pipe identically.
+// The components road as control-channel scripts. The first: a frame becomes a component, instances
+// follow its edits, an instance's own fill is an override until set back, locked edits are refused
+// with nothing changed, nested mains are followed, and an instance is detached. The second: variant
+// sets, properties and their bindings, variants, instance values, the report, swaps, overrides reset
+// and pushed, a main deleted and restored, slots, going to a main, exposure, the list and hiding
+// from publishing. Every change is undone and redone exactly, and the runner answers the same lines
+// through a pipe identically.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,42 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "control_script.hpp"
 #include "engine_test_support.hpp"
+#include "script_steps.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/doc/tree_query.hpp"
 
 namespace zelto {
 namespace {
 
-using Names = std::map<std::string, NodeId>;
-using Check = std::function<void(const Document&, const Json& result, Names&)>;
-
-struct Step {
-    const char* command;
-    std::function<std::string(const Names&)> args;
-    Check check;
-    const char* error = nullptr;  // the step must fail with this text
-};
-
-// Arguments with `{name}` placeholders replaced by the ids met earlier.
-std::function<std::string(const Names&)> with(std::string text) {
-    return [text = std::move(text)](const Names& n) {
-        std::string out = text;
-        for (const auto& [name, id] : n) {
-            const std::string key = "{" + name + "}";
-            for (std::size_t at; (at = out.find(key)) != std::string::npos;) out.replace(at, key.size(), std::to_string(id));
-        }
-        return out;
-    };
-}
-
-Check made(const char* name) {
-    return [name](const Document& d, const Json& r, Names& n) {
-        n[name] = r["id"].get<NodeId>();
-        EXPECT_NE(doc_node(d, n[name]), nullptr) << name;
-    };
-}
+using test::made;
+using test::Names;
+using test::with;
+using Check = test::StepCheck;
 
 const Node& at(const Document& d, NodeId id) {
     const Node* n = doc_node(d, id);
@@ -76,7 +55,7 @@ Check copies(const char* main) {
 }
 
 TEST(CompScript, ComponentsInstancesOverridesLocksAndDetach) {
-    const std::vector<Step> steps = {
+    const std::vector<test::ScriptStep> steps = {
         {"node.create", with(R"({"type":"frame","x":0,"y":0,"width":100,"height":60,"name":"Card"})"), made("card")},
         {"node.create", with(R"({"type":"rectangle","x":0,"y":0,"width":100,"height":60,"parent":{card},"name":"Bg"})"),
          made("bg")},
@@ -153,21 +132,140 @@ TEST(CompScript, ComponentsInstancesOverridesLocksAndDetach) {
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
     test::ControlScript script(e);
     Names names;
-    for (const Step& s : steps) {
-        const DocPtr before = e.active_tab()->document;
-        const Json reply = script.execute(s.command, s.args(names));
-        if (s.error) {
-            EXPECT_EQ(reply["ok"], false) << s.command;
-            EXPECT_EQ(reply["error"], s.error) << s.command;
-            EXPECT_EQ(e.active_tab()->document, before) << s.command;
-            continue;
-        }
-        ASSERT_EQ(reply["ok"], true) << s.command << ": " << script.replies().back();
-        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
-        script.expect_undo_redo(before, e.active_tab()->document, s.command);
-        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
-    }
+    test::run_script_steps(e, script, steps, names);
     script.expect_runner_agrees("components");
+}
+
+
+const InstanceKind& inst_of(const Document& d, NodeId id) { return *at(d, id).as<InstanceKind>(); }
+
+TEST(CompScript, VariantsPropertiesSwapsOverridesSlotsAndPublishing) {
+    const std::vector<test::ScriptStep> steps = {
+        {"node.create", with(R"({"type":"component","x":0,"y":0,"width":120,"height":40,"name":"Button"})"), made("c1")},
+        {"node.create", with(R"({"type":"text","x":10,"y":10,"parent":{c1},"text":"Go","name":"Label"})"), made("t1")},
+        {"node.create", with(R"({"type":"rectangle","x":90,"y":10,"width":20,"height":20,"parent":{c1},"name":"Icon"})"),
+         made("r1")},
+        {"node.create", with(R"({"type":"component","x":0,"y":60,"width":120,"height":40,"name":"Button"})"), made("c2")},
+        {"node.create", with(R"({"type":"component","x":0,"y":120,"width":120,"height":40,"name":"Button"})"), made("c3")},
+        {"component.combineVariants", with(R"({"ids":[{c1},{c2},{c3}]})"),
+         [](const Document& d, const Json& r, Names& n) {
+             made("set")(d, r, n);
+             EXPECT_EQ(at(d, n["set"]).name, "Button");
+             EXPECT_EQ(at(d, n["c1"]).name, "Property 1=Default");
+             EXPECT_EQ(at(d, n["c3"]).name, "Property 1=Variant3");
+         }},
+        {"node.create", with(R"({"type":"component","x":400,"y":0,"width":60,"height":20,"name":"Badge"})"), made("badge")},
+        {"component.addProperty", with(R"({"id":{badge},"name":"Tone","type":"variant","default":"Info"})"),
+         [](const Document& d, const Json& r, Names& n) {
+             made("badgeSet")(d, r, n);
+             EXPECT_EQ(at(d, n["badge"]).name, "Tone=Info");
+             EXPECT_EQ(at(d, n["badge"]).parent, n["badgeSet"]);
+         }},
+        {"component.addProperty", with(R"({"id":{t1},"name":"Text","type":"text"})"),
+         [](const Document& d, const Json&, Names& n) {
+             EXPECT_EQ(at(d, n["t1"]).prop_refs().at("characters"), "Text");
+             EXPECT_TRUE(at(d, n["c2"]).as<ComponentKind>()->props.contains("Text"));
+         }},
+        {"component.addProperty", with(R"({"id":{set},"name":"Show icon","type":"boolean","layer":{r1}})"),
+         [](const Document& d, const Json&, Names& n) {
+             EXPECT_EQ(at(d, n["r1"]).prop_refs().at("visible"), "Show icon");
+         }},
+        {"component.addVariant", with(R"({"id":{set},"property":"Property 1","value":"Hover"})"),
+         [](const Document& d, const Json& r, Names& n) {
+             made("c4")(d, r, n);
+             EXPECT_EQ(at(d, n["c4"]).name, "Property 1=Hover");
+         }},
+        {"instance.create", with(R"({"component":{set},"x":600,"y":0})"),
+         [](const Document& d, const Json& r, Names& n) {
+             made("inst")(d, r, n);
+             EXPECT_EQ(inst_of(d, n["inst"]).component, n["c1"]);
+         }},
+        {"instance.setProperties", with(R"({"ids":[{inst}],"properties":{"Property 1":"Variant2","Show icon":false}})"),
+         [](const Document& d, const Json&, Names& n) {
+             EXPECT_EQ(inst_of(d, n["inst"]).component, n["c2"]);
+             EXPECT_EQ(inst_of(d, n["inst"]).props.at("Show icon"), Json(false));
+         }},
+        {"instance.setProperties", with(R"({"ids":[{inst}],"properties":{"Property 1":"Pressed"}})"), nullptr,
+         R"(invalid parameters for `instance.setProperties`: `Property 1` must be one of ["Default", "Variant2", "Variant3", "Hover"])"},
+        {"component.properties", with(R"({"id":{inst}})"),
+         [](const Document&, const Json& r, Names&) {
+             EXPECT_EQ(r["properties"][0]["value"], "Variant2");
+             EXPECT_EQ(r["properties"][1], Json::parse(R"({"name":"Show icon","type":"boolean","default":true,"value":false})"));
+         }},
+        {"instance.swap", with(R"({"ids":[{inst}],"component":{c3}})"),
+         [](const Document& d, const Json&, Names& n) {
+             EXPECT_EQ(inst_of(d, n["inst"]).component, n["c3"]);
+             EXPECT_EQ(inst_of(d, n["inst"]).props.at("Show icon"), Json(false));
+         }},
+        {"node.set", with(R"({"ids":[{inst}],"props":{"opacity":0.5}})"),
+         [](const Document& d, const Json&, Names& n) { EXPECT_TRUE(at(d, n["inst"]).overrides().contains("opacity")); }},
+        {"component.resetOverride", with(R"({"id":{inst},"group":"opacity"})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["changed"], true);
+             EXPECT_EQ(at(d, n["inst"]).opacity, 1.0f);
+         }},
+        {"node.set", with(R"({"ids":[{inst}],"props":{"opacity":0.5}})"), nullptr},
+        {"component.pushChanges", with(R"({"id":{inst}})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["layers"], 1u);
+             EXPECT_EQ(at(d, n["c3"]).opacity, 0.5f);
+             EXPECT_FALSE(at(d, n["inst"]).overrides().contains("opacity"));
+         }},
+        {"instance.create", with(R"({"component":{badge},"x":600,"y":300})"), made("binst")},
+        {"edit.delete", with(R"({"ids":[{badgeSet}]})"),
+         [](const Document& d, const Json&, Names& n) { EXPECT_EQ(doc_node(d, n["badge"]), nullptr); }},
+        {"component.restoreMain", with(R"({"id":{binst}})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["id"], n["badge"]);
+             EXPECT_TRUE(at(d, n["badge"]).is<ComponentKind>());
+             EXPECT_EQ(doc_node(d, n["binst"]), nullptr);
+         }},
+        {"node.create", with(R"({"type":"frame","x":0,"y":0,"width":60,"height":20,"parent":{c1},"name":"Body"})"),
+         made("body")},
+        {"component.makeSlot", with(R"({"id":{body}})"),
+         [](const Document&, const Json& r, Names& n) {
+             EXPECT_EQ(r["id"], n["set"]);
+             EXPECT_EQ(r["name"], "Body");
+         }},
+        {"instance.create", with(R"({"component":{c1},"x":900,"y":0})"), made("inst2")},
+        {"instance.slotInsert", with(R"({"id":{inst2},"slot":"Body","component":{badge}})"),
+         [](const Document& d, const Json& r, Names& n) {
+             n["slot"] = r["slot"].get<NodeId>();
+             EXPECT_TRUE(at(d, n["slot"]).overrides().contains("slot"));
+         }},
+        {"instance.resetSlot", with(R"({"id":{slot}})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["changed"], true);
+             EXPECT_TRUE(at(d, n["slot"]).children.empty());
+         }},
+        {"component.goToMain", with(R"({"id":{slot}})"),
+         [](const Document&, const Json& r, Names& n) { EXPECT_EQ(r["id"], n["c1"]); }},
+        {"instance.create", with(R"({"component":{badge},"parent":{c1},"x":0,"y":20})"), made("nested")},
+        {"component.exposeInstance", with(R"({"id":{nested}})"),
+         [](const Document& d, const Json&, Names& n) { EXPECT_TRUE(at(d, n["nested"]).exposed); }},
+        {"instance.exposed", with(R"({"id":{inst2}})"),
+         [](const Document&, const Json& r, Names&) { EXPECT_EQ(r["instances"].size(), 1u); }},
+        {"component.list", with("{}"),
+         [](const Document&, const Json& r, Names& n) {
+             ASSERT_EQ(r.size(), 6u);  // four variants, their set and the badge
+             for (const Json& row : r) {
+                 if (row["id"] == n["c1"]) {
+                     EXPECT_EQ(row["instances"], 1u);
+                 }
+             }
+         }},
+        {"component.hideWhenPublishing", with(R"({"ids":[{r1}]})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["hidden"], true);
+             EXPECT_EQ(at(d, n["set"]).name, ".Button");
+         }},
+    };
+
+    Engine e = engine_new_with_document(new_empty_document("Untitled"));
+    test::ControlScript script(e);
+    Names names;
+    test::run_script_steps(e, script, steps, names);
+    script.expect_runner_agrees("component_sets");
 }
 
 }  // namespace

@@ -8,20 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "control_script.hpp"
 #include "engine_test_support.hpp"
+#include "script_steps.hpp"
 #include "zelto/doc/tree_query.hpp"
 
 namespace zelto {
 namespace {
 
-using Names = std::map<std::string, NodeId>;
-
-struct Step {
-    const char* command;
-    std::function<std::string(const Names&)> args;
-    std::function<void(const Document&, const Json& result, Names&)> check;
-};
+using test::made;
+using test::Names;
 
 // Arguments naming layers met earlier in the script.
 std::function<std::string(const Names&)> on(std::vector<const char*> names, std::string extra = "") {
@@ -36,16 +31,8 @@ std::function<std::string(const Names&)> fixed(const char* args) {
     return [args](const Names&) { return std::string(args); };
 }
 
-// Records the new layer's id under `name`.
-std::function<void(const Document&, const Json&, Names&)> made(const char* name) {
-    return [name](const Document& d, const Json& r, Names& n) {
-        n[name] = r["id"].get<NodeId>();
-        EXPECT_NE(doc_node(d, n[name]), nullptr) << name;
-    };
-}
-
 TEST(StructureScript, GroupingMasksBooleansAndAutoLayoutStepByStep) {
-    const std::vector<Step> steps = {
+    const std::vector<test::ScriptStep> steps = {
         {"node.create", fixed(R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})"), made("a")},
         {"node.create", fixed(R"({"type":"rectangle","x":30,"y":0,"width":10,"height":10})"), made("b")},
         {"node.create", fixed(R"({"type":"ellipse","x":60,"y":0,"width":20,"height":20})"), made("c")},
@@ -107,14 +94,7 @@ TEST(StructureScript, GroupingMasksBooleansAndAutoLayoutStepByStep) {
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
     test::ControlScript script(e);
     Names names;
-    for (const Step& s : steps) {
-        const DocPtr before = e.active_tab()->document;
-        const Json reply = script.execute(s.command, s.args(names));
-        ASSERT_EQ(reply["ok"], true) << s.command << ": " << script.replies().back();
-        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
-        script.expect_undo_redo(before, e.active_tab()->document, s.command);
-        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
-    }
+    test::run_script_steps(e, script, steps, names);
     script.expect_runner_agrees("structure");
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+// Steps of a control-channel script that name the layers they make: each step runs through the
+// channel and is checked in process; a step that changes the document is undone and redone exactly
+// and checked again; a step that must fail leaves the very document it found.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "control_script.hpp"
+#include "zelto/doc/tree_query.hpp"
+
+namespace zelto::test {
+
+using Names = std::map<std::string, NodeId>;
+using StepCheck = std::function<void(const Document&, const Json& result, Names&)>;
+
+struct ScriptStep {
+    const char* command;
+    std::function<std::string(const Names&)> args;
+    StepCheck check;
+    const char* error = nullptr;  // the step must fail with this text
+};
+
+// Arguments with `{name}` placeholders replaced by the ids met earlier.
+inline std::function<std::string(const Names&)> with(std::string text) {
+    return [text = std::move(text)](const Names& n) {
+        std::string out = text;
+        for (const auto& [name, id] : n) {
+            const std::string key = "{" + name + "}";
+            for (std::size_t at; (at = out.find(key)) != std::string::npos;) out.replace(at, key.size(), std::to_string(id));
+        }
+        return out;
+    };
+}
+
+// Records the new layer's id under `name`.
+inline StepCheck made(const char* name) {
+    return [name](const Document& d, const Json& r, Names& n) {
+        n[name] = r["id"].get<NodeId>();
+        EXPECT_NE(doc_node(d, n[name]), nullptr) << name;
+    };
+}
+
+inline void run_script_steps(Engine& e, ControlScript& script, const std::vector<ScriptStep>& steps, Names& names) {
+    for (const ScriptStep& s : steps) {
+        const DocPtr before = e.active_tab()->document;
+        const Json reply = script.execute(s.command, s.args(names));
+        if (s.error) {
+            EXPECT_EQ(reply["ok"], false) << s.command;
+            EXPECT_EQ(reply["error"], s.error) << s.command;
+            EXPECT_EQ(e.active_tab()->document, before) << s.command;
+            continue;
+        }
+        ASSERT_EQ(reply["ok"], true) << s.command << ": " << script.replies().back();
+        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
+        if (e.active_tab()->document == before) continue;  // a query: no undo step
+        script.expect_undo_redo(before, e.active_tab()->document, s.command);
+        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
+    }
+}
+
+}  // namespace zelto::test
