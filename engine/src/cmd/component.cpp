@@ -25,8 +25,6 @@ constexpr std::string_view kCreate = "component.create";
 constexpr std::string_view kDetach = "component.detach";
 constexpr std::string_view kCombine = "component.combineVariants";
 
-Json id_json(NodeId id) { return Json(static_cast<std::uint64_t>(id)); }
-
 // The frame that `object.frameSelection` wraps the layers in.
 std::expected<NodeId, CmdError> wrap_in_frame(Engine& e, const std::vector<NodeId>& ids) {
     const CommandSpec* wrap = nullptr;
@@ -36,7 +34,7 @@ std::expected<NodeId, CmdError> wrap_in_frame(Engine& e, const std::vector<NodeI
     if (!wrap) return std::unexpected(CmdError::message("frame selection unavailable"));
     Json args = Json::object();
     args["ids"] = Json::array();
-    for (NodeId id : ids) args["ids"].push_back(id_json(id));
+    for (NodeId id : ids) args["ids"].push_back(comp_id_json(id));
     auto r = wrap->handler(e, args);
     if (!r) return std::unexpected(r.error());
     auto frame = r->is_object() && r->contains("id") ? cmd_json_node_id((*r)["id"]) : std::nullopt;
@@ -97,7 +95,7 @@ CmdResult cmd_component_create(Engine& e, const Json& args) {
     n.kind = KindBox<ComponentKind>(ComponentKind{});
     engine_set_selection(e, {target});
     Json out = Json::object();
-    out["id"] = id_json(target);
+    out["id"] = comp_id_json(target);
     return out;
 }
 
@@ -109,11 +107,11 @@ CmdResult cmd_component_create_multiple(Engine& e, const Json& args) {
     std::vector<NodeId> selection;
     for (NodeId id : *targets) {
         Json one = Json::object();
-        one["ids"] = Json::array({id_json(id)});
+        one["ids"] = Json::array({comp_id_json(id)});
         auto r = cmd_component_create(e, one);
         if (!r) return std::unexpected(r.error());
         const auto c = r->is_object() && r->contains("id") ? cmd_json_node_id((*r)["id"]) : std::nullopt;
-        made.push_back(c ? id_json(*c) : Json());
+        made.push_back(c ? comp_id_json(*c) : Json());
         if (c) selection.push_back(*c);
     }
     engine_set_selection(e, selection);
@@ -142,7 +140,7 @@ CmdResult cmd_component_combine_variants(Engine& e, const Json& args) {
     }
     engine_set_selection(e, {*set});
     Json out = Json::object();
-    out["id"] = id_json(*set);
+    out["id"] = comp_id_json(*set);
     return out;
 }
 
@@ -173,7 +171,7 @@ CmdResult cmd_component_detach(Engine& e, const Json& args) {
     engine_set_selection(e, detached);
     Json out = Json::object();
     out["ids"] = Json::array();
-    for (NodeId id : detached) out["ids"].push_back(id_json(id));
+    for (NodeId id : detached) out["ids"].push_back(comp_id_json(id));
     return out;
 }
 

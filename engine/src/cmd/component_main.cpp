@@ -8,6 +8,7 @@
 #include "component.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/components/lib_assets.hpp"
 #include "zelto/engine/select_reveal.hpp"
@@ -21,13 +22,10 @@ constexpr std::string_view kGoToMain = "component.goToMain";
 constexpr std::string_view kExpose = "component.exposeInstance";
 constexpr std::string_view kHide = "component.hideWhenPublishing";
 
-Json id_json(NodeId id) { return Json(static_cast<std::uint64_t>(id)); }
-
 bool is_instance(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     return n && n->is<InstanceKind>();
 }
-
 }  // namespace
 
 CmdResult cmd_component_go_to_main(Engine& e, const Json& args) {
@@ -35,17 +33,11 @@ CmdResult cmd_component_go_to_main(Engine& e, const Json& args) {
     if (targets.empty()) return std::unexpected(cmd_error(kGoToMain, "select an instance"));
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     const DocPtr doc = e.active_tab()->document;
-    std::optional<NodeId> inst;
-    for (NodeId a : comp_ancestor_chain_to_slot(*doc, targets.front()))
-        if (is_instance(*doc, a)) {
-            inst = a;
-            break;
-        }
-    if (!inst) return std::unexpected(cmd_error(kGoToMain, "not an instance"));
-    const NodeId main = doc_node(*doc, *inst)->as<InstanceKind>()->component;
+    const std::vector<NodeId> chain = comp_chain_instances(*doc, targets.front());
+    if (chain.empty()) return std::unexpected(cmd_error(kGoToMain, "not an instance"));
+    const NodeId main = doc_node(*doc, chain.front())->as<InstanceKind>()->component;
     if (!doc_node(*doc, main))
-        return std::unexpected(CmdError::unavailable(std::string(kGoToMain),
-                                                     "the main component was deleted (use component.restoreMain)"));
+        return std::unexpected(CmdError::unavailable(std::string(kGoToMain), std::string(kCompDeletedMainMessage)));
     if (auto library = lib_component_library_id(*doc, main)) {
         std::string name = *library;
         for (const LibraryLink& l : doc->libraries->enabled)
@@ -59,7 +51,7 @@ CmdResult cmd_component_go_to_main(Engine& e, const Json& args) {
     if (auto r = engine_select_reveal(e, {main}); !r) return std::unexpected(r.error());
     if (auto box = doc_node_world_bounds(*doc, main)) engine_viewport_fit_rect(e.active_tab()->viewport, *box, 2);
     Json out = Json::object();
-    out["id"] = id_json(main);
+    out["id"] = comp_id_json(main);
     return out;
 }
 
@@ -76,7 +68,7 @@ CmdResult cmd_component_expose_instance(Engine& e, const Json& args) {
         return std::unexpected(cmd_error(kExpose, "only instances nested inside a main component can be exposed"));
     doc_node_mut_opt(doc, target)->exposed = exposed;
     Json out = Json::object();
-    out["id"] = id_json(target);
+    out["id"] = comp_id_json(target);
     out["exposed"] = exposed;
     return out;
 }
@@ -95,11 +87,11 @@ CmdResult cmd_component_list(Engine& e, const Json&) {
     for (NodeId id : assets) {
         const Node* n = doc_node(doc, id);
         Json row = Json::object();
-        row["id"] = id_json(id);
+        row["id"] = comp_id_json(id);
         row["name"] = n->name;
         row["type"] = n->is<ComponentKind>() ? "COMPONENT" : "COMPONENT_SET";
         const auto page = doc_page_of(doc, id);
-        row["page"] = page ? id_json(*page) : Json();
+        row["page"] = page ? comp_id_json(*page) : Json();
         auto it = counts.find(id);
         row["instances"] = it == counts.end() ? std::uint64_t{0} : it->second;
         auto [folders, label] = lib_asset_path(doc, id);
@@ -144,7 +136,7 @@ CmdResult cmd_component_hide_when_publishing(Engine& e, const Json& args) {
     for (NodeId id : assets) {
         Node* w = doc_node_mut_opt(doc, id);
         w->name = lib_hidden_asset_name(w->name, *hide);
-        ids.push_back(id_json(id));
+        ids.push_back(comp_id_json(id));
     }
     Json out = Json::object();
     out["ids"] = std::move(ids);

@@ -12,9 +12,11 @@
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_groups.hpp"
+#include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -27,7 +29,6 @@ constexpr std::string_view kResetOverride = "component.resetOverride";
 constexpr std::string_view kResetInstance = "component.resetInstance";
 constexpr std::string_view kPush = "component.pushChanges";
 constexpr std::string_view kRestore = "component.restoreMain";
-constexpr std::string_view kDeletedMain = "the main component was deleted (use component.restoreMain)";
 constexpr std::size_t kWalkUp = 10'000;
 
 // The groups in the order the reset command's help and its error list them.
@@ -35,18 +36,6 @@ constexpr std::array<std::string_view, 20> kResetGroups = {
     "fills",     "strokes", "effects", "opacity", "visible",      "name", "corners", "characters", "textStyle", "padding",
     "gap", "alignment", "grids", "exports", "interactions", "size", "position", "component", "props", "slot",
 };
-
-bool is_instance(const Document& doc, NodeId id) {
-    const Node* n = doc_node(doc, id);
-    return n && n->is<InstanceKind>();
-}
-
-std::vector<NodeId> instances_in_chain(const Document& doc, NodeId id) {
-    std::vector<NodeId> out;
-    for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
-        if (is_instance(doc, a)) out.push_back(a);
-    return out;
-}
 
 // An outermost instance's values back to its main's defaults; whether they changed.
 bool reset_values(Document& doc, NodeId instance) {
@@ -70,15 +59,6 @@ bool inside(const Document& doc, NodeId id, NodeId root) {
     return false;
 }
 
-Json id_json(NodeId id) { return Json(static_cast<std::uint64_t>(id)); }
-
-// A non-negative JSON integer; fractions, negatives and other values give none.
-std::optional<NodeId> whole_id(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
-    if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return static_cast<NodeId>(v.get<std::int64_t>());
-    return std::nullopt;
-}
-
 }  // namespace
 
 CmdResult cmd_component_reset_override(Engine& e, const Json& args) {
@@ -95,7 +75,7 @@ CmdResult cmd_component_reset_override(Engine& e, const Json& args) {
     Document& doc = doc_mut(*e.active_tab());
     const NodeId target = targets.front();
     const Node* t = doc_node(doc, target);
-    if (!t || !t->source || instances_in_chain(doc, target).empty())
+    if (!t || !t->source || comp_chain_instances(doc, target).empty())
         return std::unexpected(cmd_error(kResetOverride, "not a layer of an instance"));
     const bool outermost = t->is<InstanceKind>() && !comp_is_inside_instance(doc, target);
     const std::set<std::string> was = t->overrides();
@@ -118,7 +98,7 @@ CmdResult cmd_component_reset_instance(Engine& e, const Json& args) {
     Document& doc = doc_mut(*e.active_tab());
     Json list = Json::array();
     for (NodeId target : *targets) {
-        const std::vector<NodeId> chain = instances_in_chain(doc, target);
+        const std::vector<NodeId> chain = comp_chain_instances(doc, target);
         if (chain.empty()) continue;
         const NodeId inst = chain.front();
         const bool outermost = !comp_is_inside_instance(doc, inst);
@@ -136,7 +116,7 @@ CmdResult cmd_component_reset_instance(Engine& e, const Json& args) {
                 std::erase_if(doc_node_mut_opt(doc, inst)->bound_mut(),
                               [](const auto& kv) { return comp_is_property_binding(kv.first); });
         }
-        list.push_back(id_json(inst));
+        list.push_back(comp_id_json(inst));
     }
     if (list.empty()) return std::unexpected(CmdError::unavailable(std::string(kResetInstance), "select an instance"));
     Json out = Json::object();
@@ -149,11 +129,11 @@ CmdResult cmd_component_push_changes(Engine& e, const Json& args) {
     if (targets.empty()) return std::unexpected(cmd_error(kPush, "select an instance"));
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*e.active_tab());
-    const std::vector<NodeId> chain = instances_in_chain(doc, targets.front());
+    const std::vector<NodeId> chain = comp_chain_instances(doc, targets.front());
     if (chain.empty()) return std::unexpected(cmd_error(kPush, "not an instance"));
     const NodeId inst = chain.back();
     const NodeId main = doc_node(doc, inst)->as<InstanceKind>()->component;
-    if (!doc_node(doc, main)) return std::unexpected(CmdError::unavailable(std::string(kPush), std::string(kDeletedMain)));
+    if (!doc_node(doc, main)) return std::unexpected(CmdError::unavailable(std::string(kPush), std::string(kCompDeletedMainMessage)));
     std::uint64_t layers = 0;
     for (NodeId id : doc_subtree_ids(doc, inst)) {
         const Node* n = doc_node(doc, id);
@@ -225,7 +205,7 @@ CmdResult cmd_component_restore_main(Engine& e, const Json& args) {
                 const Json& v = value.json();
                 if (v.is_boolean()) k.props.emplace(name, PropBoolean{v.get<bool>()});
                 else if (v.is_string()) k.props.emplace(name, PropText{v.get<std::string>()});
-                else if (auto ref = whole_id(v); ref && doc_node(doc, *ref))
+                else if (auto ref = comp_json_whole(v); ref && doc_node(doc, *ref))
                     k.props.emplace(name, PropInstanceSwap{*ref, {}});
             }
             c.kind = KindBox<ComponentKind>(std::move(k));
@@ -248,7 +228,7 @@ CmdResult cmd_component_restore_main(Engine& e, const Json& args) {
     for (NodeId inner : nested) comp_relink_instance(doc, inner);
     engine_set_selection(e, {main});
     Json out = Json::object();
-    out["id"] = id_json(main);
+    out["id"] = comp_id_json(main);
     return out;
 }
 

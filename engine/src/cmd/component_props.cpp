@@ -27,8 +27,6 @@ constexpr std::string_view kDelete = "component.deleteProperty";
 constexpr std::string_view kBind = "component.bindProperty";
 constexpr std::string_view kProperties = "component.properties";
 
-Json id_json(NodeId id) { return Json(static_cast<std::uint64_t>(id)); }
-
 std::expected<std::string, CmdError> text_arg(std::string_view cmd, const Json& args, std::string_view key) {
     if (auto v = cmd_arg_str_opt(args, key)) return *v;
     return std::unexpected(cmd_error_owned(cmd, fmt::format("`{}` must be a string", key)));
@@ -125,7 +123,7 @@ CmdResult add_variant_property(Engine& e, Document& doc, const Json& args, const
     }
     engine_set_selection(e, {set});
     Json out = Json::object();
-    out["id"] = id_json(set);
+    out["id"] = comp_id_json(set);
     return out;
 }
 
@@ -205,7 +203,7 @@ CmdResult cmd_component_add_property(Engine& e, const Json& args) {
         if (auto bound = check_property_binding(kAdd, doc, *layer, name, std::nullopt); !bound)
             return std::unexpected(bound.error());
     Json out = Json::object();
-    out["id"] = id_json(owner.id);
+    out["id"] = comp_id_json(owner.id);
     out["name"] = name;
     return out;
 }
@@ -251,9 +249,7 @@ CmdResult cmd_component_edit_property(Engine& e, const Json& args) {
         const std::string key = new_name.value_or(name);
         std::ranges::replace(order, name, key);
         if (const Json* index = cmd_arg_value_opt(args, "index")) {
-            const auto at = index->is_number_unsigned() || (index->is_number_integer() && index->get<std::int64_t>() >= 0)
-                                ? std::optional<std::uint64_t>(index->get<std::uint64_t>())
-                                : std::nullopt;
+            const auto at = comp_json_whole(*index);
             if (!at) return std::unexpected(cmd_error(kEdit, "`index`: a property place (0 = first)"));
             std::erase(order, key);
             order.insert(order.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(*at, order.size())), key);

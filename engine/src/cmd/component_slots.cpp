@@ -15,11 +15,7 @@ namespace {
 constexpr std::string_view kMakeSlot = "component.makeSlot";
 constexpr std::string_view kRemoveSlot = "component.removeSlot";
 
-bool chain_holds_instance(const Document& doc, NodeId id) {
-    for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
-        if (const Node* n = doc_node(doc, a); n && n->is<InstanceKind>()) return true;
-    return false;
-}
+bool chain_holds_instance(const Document& doc, NodeId id) { return !comp_chain_instances(doc, id).empty(); }
 
 }  // namespace
 

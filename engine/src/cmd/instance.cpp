@@ -8,6 +8,7 @@
 
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr std::string_view kCreate = "instance.create";
 constexpr std::string_view kPlace = "instance.place";
-
-Json id_json(NodeId id) { return Json(static_cast<std::uint64_t>(id)); }
 
 std::expected<NodeId, CmdError> main_of(std::string_view cmd, const Document& doc, NodeId component) {
     if (auto c = comp_resolve_component(doc, component)) return *c;
@@ -46,8 +45,8 @@ CmdResult made(Engine& e, std::expected<NodeId, DocError> id, std::optional<Node
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     engine_set_selection(e, {*id});
     Json out = Json::object();
-    out["id"] = id_json(*id);
-    if (parent) out["parent"] = id_json(*parent);
+    out["id"] = comp_id_json(*id);
+    if (parent) out["parent"] = comp_id_json(*parent);
     return out;
 }
 

@@ -22,8 +22,6 @@ constexpr std::string_view kSetProperties = "instance.setProperties";
 constexpr std::string_view kSwap = "instance.swap";
 constexpr std::string_view kSwapAt = "instance.swapAt";
 
-Json id_json(NodeId id) { return Json(static_cast<std::uint64_t>(id)); }
-
 // A set's axes and its variants' pairs, read once per command however many instances use them.
 struct SetNames {
     std::vector<VariantAxis> axes;
@@ -155,13 +153,13 @@ CmdResult cmd_instance_swap_at(Engine& e, const Json& args) {
         return std::unexpected(CmdError::unavailable(std::string(kSwapAt), "there is no instance at that point to swap"));
     comp_reset_overrides_after_swap(doc_mut(*tab), *inst);
     Json swap = Json::object();
-    swap["ids"] = Json::array({id_json(*inst)});
-    swap["component"] = id_json(*main);
+    swap["ids"] = Json::array({comp_id_json(*inst)});
+    swap["component"] = comp_id_json(*main);
     if (auto r = cmd_instance_swap(e, swap); !r) return std::unexpected(r.error());
     engine_set_selection(e, {*inst});
     Json out = Json::object();
-    out["id"] = id_json(*inst);
-    out["component"] = id_json(*main);
+    out["id"] = comp_id_json(*inst);
+    out["component"] = comp_id_json(*main);
     return out;
 }
 

@@ -25,12 +25,8 @@ CmdResult cmd_instance_slot_insert(Engine& e, const Json& args) {
     if (targets.empty()) return std::unexpected(cmd_error(kInsert, "select a slot inside an instance"));
     ChildIndex index;
     if (const Json* i = cmd_arg_value_opt(args, "index")) {
-        if (i->is_number_unsigned())
-            index = i->get<std::uint64_t>();
-        else if (i->is_number_integer() && i->get<std::int64_t>() >= 0)
-            index = static_cast<std::uint64_t>(i->get<std::int64_t>());
-        else
-            return std::unexpected(cmd_error(kInsert, "`index`: a child index (0 = bottom)"));
+        index = comp_json_whole(*i);
+        if (!index) return std::unexpected(cmd_error(kInsert, "`index`: a child index (0 = bottom)"));
     }
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*e.active_tab());

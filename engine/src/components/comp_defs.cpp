@@ -22,8 +22,8 @@ std::string compact(const Json& v) { return v.dump(); }
 
 }  // namespace
 
-VariantProps comp_variant_pairs(std::string_view name) {
-    VariantProps out;
+void comp_each_variant_pair(std::string_view name,
+                            const std::function<void(std::string_view, std::string_view)>& f) {
     for (std::size_t start = 0; start <= name.size();) {
         std::size_t comma = name.find(',', start);
         if (comma == std::string_view::npos) comma = name.size();
@@ -31,9 +31,15 @@ VariantProps comp_variant_pairs(std::string_view name) {
         start = comma + 1;
         const std::size_t eq = piece.find('=');
         if (eq == std::string_view::npos) continue;
-        out.insert_or_assign(std::string(unicode_trim(piece.substr(0, eq))),
-                             std::string(unicode_trim(piece.substr(eq + 1))));
+        f(unicode_trim(piece.substr(0, eq)), unicode_trim(piece.substr(eq + 1)));
     }
+}
+
+VariantProps comp_variant_pairs(std::string_view name) {
+    VariantProps out;
+    comp_each_variant_pair(name, [&](std::string_view property, std::string_view value) {
+        out.insert_or_assign(std::string(property), std::string(value));
+    });
     return out;
 }
 

@@ -42,17 +42,28 @@ std::string_view field_of(const PropDef& def) {
 
 }  // namespace
 
+Json comp_id_json(NodeId id) { return Json(static_cast<std::uint64_t>(id)); }
+
+std::optional<std::uint64_t> comp_json_whole(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v.get<std::int64_t>());
+    return std::nullopt;
+}
+
+std::vector<NodeId> comp_chain_instances(const Document& doc, NodeId id) {
+    std::vector<NodeId> out;
+    for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
+        if (const Node* n = doc_node(doc, a); n && n->is<InstanceKind>()) out.push_back(a);
+    return out;
+}
+
 std::expected<NodeId, CmdError> comp_combine_into_set(Document& doc, const std::vector<NodeId>& ids) {
     if (ids.empty()) return std::unexpected(cmd_error(kCombine, "select components only"));
     const NodeId last = ids.back();
     const Node* l = doc_node(doc, last);
     if (!l || !l->parent) return std::unexpected(cmd_error(kCombine, "select components only"));
     const NodeId parent = *l->parent;
-    const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, parent);
-    if (comp_is_inside_instance(doc, last) || std::ranges::any_of(chain, [&](NodeId a) {
-            const Node* n = doc_node(doc, a);
-            return n && n->is<InstanceKind>();
-        }))
+    if (comp_is_inside_instance(doc, last) || !comp_chain_instances(doc, parent).empty())
         return std::unexpected(
             CmdError::unavailable(std::string(kCombine), "components inside an instance can't be combined"));
 
@@ -88,11 +99,8 @@ CmdStatus check_property_binding(std::string_view cmd, Document& doc, NodeId lay
                                  const std::optional<std::string>& property, const std::optional<std::string>& field) {
     const Node* n = doc_node(doc, layer);
     if (!n) return std::unexpected(CmdError::no_such_node(layer));
-    const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, layer);
-    if (std::any_of(chain.begin() + (chain.empty() ? 0 : 1), chain.end(), [&](NodeId a) {
-            const Node* x = doc_node(doc, a);
-            return x && x->is<InstanceKind>();
-        }))
+    const std::vector<NodeId> around = comp_chain_instances(doc, layer);
+    if (std::ranges::any_of(around, [&](NodeId a) { return a != layer; }))
         return std::unexpected(cmd_error(
             cmd, "layers inside an instance can't be bound (bind the nested instance itself, or edit its main)"));
     const auto component = comp_enclosing_component(doc, layer);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/utf8.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
@@ -16,13 +17,6 @@ namespace zelto {
 
 namespace {
 
-Json id_json(NodeId id) { return Json(static_cast<std::uint64_t>(id)); }
-
-Json ids_json(const std::vector<NodeId>& ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(id_json(id));
-    return out;
-}
 
 Json strings_json(const std::vector<std::string>& texts) {
     Json out = Json::array();
@@ -45,14 +39,14 @@ void add_definition(Json& entry, const PropDef& def) {
     if (const auto* b = std::get_if<PropBoolean>(&def)) entry["default"] = b->default_value;
     if (const auto* t = std::get_if<PropText>(&def)) entry["default"] = t->default_value;
     if (const auto* s = std::get_if<PropInstanceSwap>(&def)) {
-        entry["default"] = id_json(s->default_value);
-        entry["preferred"] = ids_json(s->preferred);
+        entry["default"] = comp_id_json(s->default_value);
+        entry["preferred"] = node_ids_json(s->preferred);
     }
     if (const auto* v = std::get_if<PropVariant>(&def)) {
         entry["options"] = strings_json(v->options);
         entry["default"] = v->default_value;
     }
-    if (const auto* s = std::get_if<PropSlot>(&def)) entry["preferred"] = ids_json(s->preferred);
+    if (const auto* s = std::get_if<PropSlot>(&def)) entry["preferred"] = node_ids_json(s->preferred);
 }
 
 }  // namespace
@@ -102,13 +96,13 @@ Json comp_properties_json(const Document& doc, NodeId id) {
                 for (const auto& [frame, prop] : frames)
                     if (prop == name) bound.push_back(frame);
                 if (!is_instance) {
-                    e["layers"] = ids_json(bound);
+                    e["layers"] = node_ids_json(bound);
                 } else if (bound.empty()) {
                     e["value"] = Json();
                 } else {
                     const Node* f = doc_node(doc, bound.front());
                     Json v = Json::object();
-                    v["layer"] = id_json(bound.front());
+                    v["layer"] = comp_id_json(bound.front());
                     v["edited"] = f->overrides().contains("slot");
                     v["layers"] = static_cast<std::uint64_t>(f->children.size());
                     e["value"] = std::move(v);
@@ -120,11 +114,11 @@ Json comp_properties_json(const Document& doc, NodeId id) {
             list.push_back(std::move(e));
         }
     }
-    out["component"] = id_json(*comp);
-    out["set"] = set ? id_json(*set) : Json();
+    out["component"] = comp_id_json(*comp);
+    out["set"] = set ? comp_id_json(*set) : Json();
     Json conflicts = Json::array();
     if (set)
-        for (const auto& group : comp_variant_conflicts(doc, *set)) conflicts.push_back(ids_json(group));
+        for (const auto& group : comp_variant_conflicts(doc, *set)) conflicts.push_back(node_ids_json(group));
     out["conflicts"] = std::move(conflicts);
     return out;
 }
@@ -178,12 +172,7 @@ std::expected<NodeId, CmdError> comp_resolve_slot(std::string_view cmd, const Do
         if (it == frames.end()) return std::unexpected(cmd_error_owned(cmd, fmt::format("no slot named `{}`", *slot)));
         frame = it->first;
     }
-    const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, frame);
-    const bool in_instance = std::ranges::any_of(chain, [&](NodeId a) {
-        const Node* n = doc_node(doc, a);
-        return n && n->is<InstanceKind>();
-    });
-    if (!comp_slot_prop_of_frame(doc, frame) || !in_instance)
+    if (!comp_slot_prop_of_frame(doc, frame) || comp_chain_instances(doc, frame).empty())
         return std::unexpected(
             cmd_error(cmd, "not a slot of an instance (a main component's slot takes layers like any frame)"));
     return frame;

@@ -1,5 +1,7 @@
 #include "zelto/engine/components/comp_structure.hpp"
 
+#include "zelto/engine/components/comp_defs.hpp"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -117,21 +119,12 @@ std::vector<VariantAxis> comp_variant_axes(const Document& doc, NodeId set) {
     for (NodeId c : s->children) {
         const Node* n = doc_node(doc, c);
         if (!n) continue;
-        std::string_view name = n->name;
-        for (std::size_t start = 0; start <= name.size();) {
-            std::size_t comma = name.find(',', start);
-            if (comma == std::string_view::npos) comma = name.size();
-            const std::string_view piece = name.substr(start, comma - start);
-            start = comma + 1;
-            const std::size_t eq = piece.find('=');
-            if (eq == std::string_view::npos) continue;
-            std::string prop(unicode_trim(piece.substr(0, eq)));
-            const std::string_view value = unicode_trim(piece.substr(eq + 1));
-            auto [axis, fresh] = seen.try_emplace(prop, out.size(), std::set<std::string, std::less<>>{});
-            if (fresh) out.push_back({std::move(prop), {}});
+        comp_each_variant_pair(n->name, [&](std::string_view property, std::string_view value) {
+            auto [axis, fresh] = seen.try_emplace(std::string(property), out.size(), std::set<std::string, std::less<>>{});
+            if (fresh) out.push_back({std::string(property), {}});
             if (axis->second.second.insert(std::string(value)).second)
                 out[axis->second.first].values.emplace_back(value);
-        }
+        });
     }
     return out;
 }

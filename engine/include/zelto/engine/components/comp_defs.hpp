@@ -3,6 +3,7 @@
 // by a property's type, variant names read as pairs and written back, renaming what refers to a
 // property, the instances of a component, growing a set around its variants and finding a variant.
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ inline constexpr std::size_t kCompPreferredMax = 500;
 // A variant name as property -> value: pieces split at ",", each at its first "=", both sides
 // trimmed; pieces without "=" skipped; a repeated property keeps its later value.
 VariantProps comp_variant_pairs(std::string_view name);
+// Calls `f(property, value)` for each piece of the name holding "=", both sides trimmed, in order.
+void comp_each_variant_pair(std::string_view name,
+                            const std::function<void(std::string_view, std::string_view)>& f);
 // The pairs of `order` that the map holds, then the others by name, as "p=v" joined by ", ".
 std::string comp_variant_name_from_pairs(const VariantProps& pairs, const std::vector<std::string>& order);
 // ["a", "b"]: each text quoted, quotes and backslashes escaped.

@@ -16,6 +16,14 @@ namespace zelto {
 
 inline constexpr std::size_t kCompExposedVisits = 100'000;
 inline constexpr std::string_view kCompCycleMessage = "an instance can't show the component it is inside";
+inline constexpr std::string_view kCompDeletedMainMessage = "the main component was deleted (use component.restoreMain)";
+
+// An id as command results write it: an unsigned JSON number.
+Json comp_id_json(NodeId id);
+// A non-negative JSON integer (an index or an id); fractions, negatives and other values give none.
+std::optional<std::uint64_t> comp_json_whole(const Json& v);
+// The instances of the layer's chain up to a filled slot, the layer itself first when it is one.
+std::vector<NodeId> comp_chain_instances(const Document& doc, NodeId id);
 
 // The set of `component.combineVariants` around the components (in tree order), inserted above the
 // last one in its parent; the components keep their page positions. Errors name that command.
