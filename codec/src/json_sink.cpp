@@ -195,10 +195,12 @@ void JsonSink::i64(std::int64_t v) {
     number([v](char* o) { return json_format_i64(o, v); }, [v] { return json_int(v); });
 }
 void JsonSink::f64_slow(double v) {
+    if (form_.refuse_non_finite && !std::isfinite(v)) return fail(std::string(kJsonNonFinite));
     number([v, plus = form_.exponent_plus](char* o) { return json_format_f64(o, v, plus); },
            [v] { return std::isfinite(v) ? Json(v) : Json(nullptr); });
 }
 void JsonSink::f32_slow(float v) {
+    if (form_.refuse_non_finite && !std::isfinite(v)) return fail(std::string(kJsonNonFinite));
     if (!form_.f32_shortest) return f64(static_cast<double>(v));
     number([v, plus = form_.exponent_plus](char* o) { return json_format_f32(o, v, plus); },
            [v] { return std::isfinite(v) ? Json(json_f32_text_value(v)) : Json(nullptr); });

@@ -8,7 +8,47 @@
 #include "zelto/doc/library.hpp"
 #include "zelto/format/document_root.hpp"
 
+#include <fmt/format.h>
+
 namespace zelto {
+
+namespace {
+
+constexpr JsonTextForm refusing_form() {
+    JsonTextForm f;
+    f.refuse_non_finite = true;
+    return f;
+}
+constexpr JsonTextForm kRefusingForm = refusing_form();
+
+// The key whose value the text stopped at: the last `"name":` of it.
+std::string last_key(std::string_view text) {
+    const std::size_t colon = text.rfind("\":");
+    if (colon == std::string_view::npos) return {};
+    const std::size_t open = text.rfind('"', colon == 0 ? 0 : colon - 1);
+    if (open == std::string_view::npos || open >= colon) return {};
+    return std::string(text.substr(open + 1, colon - open - 1));
+}
+
+// Only after a write stopped at a number that is not finite: which layer and field hold it, found
+// by writing the layers one at a time, then the rest of the document without them.
+std::string non_finite_text(const Document& doc) {
+    for (auto [id, ref] : doc.nodes) {
+        std::string text;
+        JsonSink s(text, kRefusingForm);
+        ValueCodec<Node>::write_text(s, *ref);
+        if (s.ok()) continue;
+        return fmt::format("layer {} \"{}\": the field `{}` is not a finite number", id, ref->name, last_key(text));
+    }
+    Document rest = doc;
+    rest.nodes = NodeMap();
+    std::string text;
+    JsonSink s(text, kRefusingForm);
+    json_text_document_root(s, rest);
+    return fmt::format("the field `{}` of the document is not a finite number", last_key(text));
+}
+
+}  // namespace
 
 void json_text_document_root(JsonSink& s, const Document& doc) {
     auto o = JsonFrame::object(s);
@@ -46,15 +86,19 @@ void json_text_document_root(JsonSink& s, const Document& doc) {
 std::expected<void, FormatError> write_document_json(ZipWriter& zip, std::string_view member, const Document& doc) {
     if (auto r = zip.begin_member(member, kJsonMemberSettings); !r) return r;
     std::optional<FormatError> zip_error;
-    JsonSink sink([&](std::string_view piece) -> std::expected<void, std::string> {
-        auto r = zip.write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
-        if (r) return {};
-        zip_error = r.error();
-        return std::unexpected(r.error().text);
-    });
+    JsonSink sink(
+        [&](std::string_view piece) -> std::expected<void, std::string> {
+            auto r = zip.write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+            if (r) return {};
+            zip_error = r.error();
+            return std::unexpected(r.error().text);
+        },
+        kRefusingForm);
     json_text_document_root(sink, doc);
     if (auto r = sink.finish(); !r) {
         if (zip_error) return std::unexpected(*zip_error);
+        // Written as null it would make a file that no reader takes back.
+        if (r.error() == kJsonNonFinite) return std::unexpected(FormatError::plain(non_finite_text(doc)));
         return std::unexpected(format_error_from_json(r.error(), 0, 0));
     }
     return zip.end_member();

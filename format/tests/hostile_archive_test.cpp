@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/doc/tree_edit.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/history_fields.hpp"
 #include "zelto/format/image_members.hpp"
@@ -243,6 +246,27 @@ TEST(HostileArchive, TheSeedCorpusOpensWithinBounds) {
         EXPECT_LE(opened->warnings.size(), 2 * (kMaxWarningsOfAKind + 1));
         EXPECT_EQ(opened->document.image_index->size(), c.images);
         EXPECT_TRUE(file_save_native(opened->document, std::nullopt, opened->versions, opened->branches));
+    }
+}
+
+// A number that is not finite would be written as null, which the reader refuses: the save fails and
+// says where it is.
+TEST(HostileArchive, ANonFiniteNumberFailsTheSaveNamingLayerAndField) {
+    struct Case {
+        double opacity, width;
+        const char* field;
+    };
+    for (const auto& c : std::to_array<Case>({{std::nan(""), 10, "opacity"},
+                                              {1, std::numeric_limits<double>::infinity(), "width"},
+                                              {0.5, -std::numeric_limits<double>::infinity(), "width"}})) {
+        Document doc = doc_new_document("D");
+        Node n = doc_node_new(50, RectangleKind{}, "Card", c.width, 10);
+        n.opacity = c.opacity;
+        ASSERT_TRUE(doc_insert_node(doc, std::move(n), doc.pages.at(0)));
+        auto saved = file_save_native(doc, std::nullopt, {}, {});
+        ASSERT_FALSE(saved) << c.field;
+        EXPECT_EQ(saved.error(),
+                  FormatError::plain(fmt::format("layer 50 \"Card\": the field `{}` is not a finite number", c.field)));
     }
 }
 

@@ -2,6 +2,7 @@
 // Compact JSON text written straight into a byte sink: a growing in-memory buffer that never fails,
 // or a 64 KiB buffered stream over an output whose first failure stops the write. Numbers and
 // strings have one formatting for every writer; the few ways the writers differ are the form's flags.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -29,7 +30,12 @@ struct JsonTextForm {
     bool refuse_unwritable = false;
     // Free JSON values nested deeper than this fail the write; 0: no limit.
     int max_depth = 0;
+    // A number that is not finite fails the write (kJsonNonFinite) instead of becoming null, which
+    // a reader would refuse.
+    bool refuse_non_finite = false;
 };
+
+inline constexpr std::string_view kJsonNonFinite = "a number is not finite";
 
 // The bytes of a buffered stream's output; an error text stops the write.
 using JsonOutput = std::function<std::expected<void, std::string>(std::string_view)>;
@@ -97,10 +103,13 @@ public:
     }
     void i64(std::int64_t v);
     void f64(double v) {
-        if (!in_place([v, plus = form_.exponent_plus](char* o) { return json_format_f64(o, v, plus); })) f64_slow(v);
+        if (!std::isfinite(v) ||
+            !in_place([v, plus = form_.exponent_plus](char* o) { return json_format_f64(o, v, plus); }))
+            f64_slow(v);
     }
     void f32(float v) {
-        if (!form_.f32_shortest || !in_place([v, plus = form_.exponent_plus](char* o) { return json_format_f32(o, v, plus); }))
+        if (!form_.f32_shortest || !std::isfinite(v) ||
+            !in_place([v, plus = form_.exponent_plus](char* o) { return json_format_f32(o, v, plus); }))
             f32_slow(v);
     }
     // A string with the JSON escapes, runs without them copied whole; other bytes as they are.
