@@ -261,7 +261,7 @@ TEST(HostileArchive, ANonFiniteNumberFailsTheSaveNamingLayerAndField) {
                                               {0.5, -std::numeric_limits<double>::infinity(), "width"}})) {
         Document doc = doc_new_document("D");
         Node n = doc_node_new(50, RectangleKind{}, "Card", c.width, 10);
-        n.opacity = c.opacity;
+        n.opacity = static_cast<float>(c.opacity);
         ASSERT_TRUE(doc_insert_node(doc, std::move(n), doc.pages.at(0)));
         auto saved = file_save_native(doc, std::nullopt, {}, {});
         ASSERT_FALSE(saved) << c.field;
