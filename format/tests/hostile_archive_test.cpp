@@ -260,7 +260,9 @@ TEST(HostileArchive, ANonFiniteNumberFailsTheSaveNamingLayerAndField) {
                                               {1, std::numeric_limits<double>::infinity(), "width"},
                                               {0.5, -std::numeric_limits<double>::infinity(), "width"}})) {
         Document doc = doc_new_document("D");
-        Node n = doc_node_new(50, RectangleKind{}, "Card", c.width, 10);
+        Node n = doc_node_new(50, RectangleKind{}, "Card", 10, 10);
+        // Set past the constructor, which clamps sizes, as a faulty edit would leave them.
+        n.width = c.width;
         n.opacity = static_cast<float>(c.opacity);
         ASSERT_TRUE(doc_insert_node(doc, std::move(n), doc.pages.at(0)));
         auto saved = file_save_native(doc, std::nullopt, {}, {});
