@@ -94,9 +94,15 @@ std::string shortest(double v) {
 }
 
 std::string number_2dp(double v) {
-    double r = std::round(v * 100) / 100;
-    if (std::fabs(r - std::trunc(r)) < 1e-9 || std::isnan(r)) {
-        return std::to_string(saturating_cast<std::int64_t>(r));
+    if (std::isnan(v)) return "0";
+    // Past about 1.8e306, v * 100 is not finite; such values are whole already.
+    const double scaled = v * 100;
+    double r = std::isfinite(scaled) ? std::round(scaled) / 100 : v;
+    if (std::fabs(r - std::trunc(r)) < 1e-9) {
+        r = std::round(r);
+        // Whole values in integer form at any magnitude; zero without a sign.
+        if (std::fabs(r) < 9.0e18) return std::to_string(static_cast<std::int64_t>(r));
+        return shortest(r);
     }
     return shortest(r);
 }

@@ -35,6 +35,7 @@
 #include "cmd/text.hpp"
 #include "cmd/tool.hpp"
 #include "cmd/transform.hpp"
+#include "cmd/variable.hpp"
 #include "cmd/vector.hpp"
 #include "cmd/view.hpp"
 #include "cmd/window.hpp"
@@ -271,6 +272,25 @@ std::vector<CommandSpec> catalogue_image_rows() {
     return rows_in_order(kOrder, {image_rows()});
 }
 
+
+// Styles and the basic variable commands. The style rows come first once the style commands are
+// built; the variable rows end the list.
+std::vector<CommandSpec> style_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "variable.createCollection", "variable.addMode", "variable.create", "variable.set",
+        "variable.delete", "variable.bind", "variable.setMode", "variable.list",
+    };
+    return rows_in_order(kOrder, {variable_rows()});
+}
+
+// Variable details and the mode and collection edits.
+std::vector<CommandSpec> variable_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "variable.update", "variable.duplicate", "variable.renameMode", "variable.removeMode",
+        "variable.moveMode", "variable.renameCollection", "variable.deleteCollection", "variable.resetOverride",
+    };
+    return rows_in_order(kOrder, {variable_rows()});
+}
 
 // Styles, variables and images: the variable files' export and import.
 std::vector<CommandSpec> catalogue_variable_rows() {

@@ -2,6 +2,7 @@
 
 #include "zelto/engine/components/comp_locks.hpp"
 #include "zelto/engine/components/comp_sync.hpp"
+#include "zelto/engine/variables/var_apply.hpp"
 
 namespace zelto {
 
@@ -12,6 +13,7 @@ const EngineServices& engine_build_services() {
         s.comp_check_instance_structure = comp_check_instance_structure;
         s.comp_check_instance_overrides = comp_check_locked_properties;
         s.comp_sync_instances = comp_sync_instances;
+        s.var_apply_bound_values = var_apply_bound_values;
         return s;
     }();
     return kServices;

@@ -15,7 +15,6 @@ std::span<const CommandSpec> measure_rows();
 std::span<const CommandSpec> plugin_rows();
 std::span<const CommandSpec> shape_builder_rows();
 std::span<const CommandSpec> template_rows();
-std::span<const CommandSpec> variable_rows();
 std::span<const CommandSpec> widget_rows();
 
 }  // namespace zelto

@@ -127,8 +127,9 @@ std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view
         if (first != std::string::npos && text[first] == '{') {
             json_text = text;
         } else {
-            auto bytes = file_read(text);
-            if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error())));
+            // A regular file of at most 256 MiB: a variables file is never larger.
+            auto bytes = file_read_at_most(text, kSidecarMaxBytes);
+            if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error().message)));
             json_text.assign(as_text(*bytes));
         }
         auto parsed = codec_parse_json(json_text);

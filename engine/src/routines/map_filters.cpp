@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <variant>
 
+#include "zelto/engine/variables/var_fields.hpp"
+
 namespace zelto {
 namespace {
 
@@ -22,22 +24,6 @@ bool is_one_of(std::string_view s, std::initializer_list<std::string_view> words
     return std::find(words.begin(), words.end(), s) != words.end();
 }
 
-// "stops/<n>/color" names the colour of stop n (n one or more decimal digits).
-std::optional<std::uint64_t> stop_colour_index(std::string_view field) {
-    if (!starts_with(field, "stops/")) return std::nullopt;
-    field.remove_prefix(6);
-    auto slash = field.find('/');
-    if (slash == std::string_view::npos || field.substr(slash) != "/color") return std::nullopt;
-    std::string_view digits = field.substr(0, slash);
-    if (digits.empty()) return std::nullopt;
-    for (char c : digits)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t n = 0;
-    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (r.ec != std::errc()) return std::nullopt;  // too many digits: no gradient has that stop
-    return n;
-}
-
 std::optional<VariableType> paint_field_type(const StylePaint& p, const ListBinding& b) {
     if (b.list != "fills" || b.index >= p.paints.size()) return std::nullopt;
     const PaintKind& kind = p.paints[b.index].kind;
@@ -46,7 +32,7 @@ std::optional<VariableType> paint_field_type(const StylePaint& p, const ListBind
         return std::nullopt;
     }
     const auto* g = std::get_if<Gradient>(&kind);
-    auto n = stop_colour_index(b.field);
+    auto n = var_parse_stop_field(b.field);
     if (g != nullptr && n && *n < g->stops.size()) return VariableType::color;
     return std::nullopt;
 }

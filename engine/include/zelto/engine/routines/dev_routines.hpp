@@ -17,6 +17,7 @@
 #include "zelto/doc/comment.hpp"
 #include "zelto/doc/effect.hpp"
 #include "zelto/doc/text_data.hpp"
+#include "zelto/doc/variables.hpp"
 #include "zelto/doc/width_profile.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
@@ -48,6 +49,11 @@ std::array<std::string, 4> dev_corner_radius_values(const std::array<double, 4>&
 std::vector<std::string> dev_export_labels(const std::vector<ExportSetting>& exports);
 
 // At most two decimals, whole values without a point, non-finite as 0.
+// "--" and the lower-cased text's letters, digits and '_' (first 80 characters looked at), each
+// run of other characters one '-'; "--variable" when nothing is left.
+std::string dev_css_ident(std::string_view text);
+// The variable's "WEB" code name when it is a custom property name already, else an identifier.
+std::string dev_css_var_name(const Variable& v);
 std::string dev_css_number(double v);
 
 // "2px 4.5px 8.26px 0px <colour>", "inset ..." for inner shadows; none for other kinds.

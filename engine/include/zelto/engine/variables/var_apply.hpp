@@ -1,0 +1,22 @@
+#pragma once
+// Bound layers take their variables' values, each in its own effective modes.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/variables.hpp"
+#include "zelto/base/json.hpp"
+
+namespace zelto {
+
+// Every bound layer of the scope (all bound layers without one), in id order: plain keys go through
+// the property applier, list keys into copies of the lists that are written only when they differ,
+// component property keys into the instance's values and its variant.
+void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope);
+
+// The JSON value a plain key takes for a resolved variable value (null for a number that converts
+// to something not finite).
+Json var_plain_value_json(std::string_view key, const VariableValue& value);
+
+}  // namespace zelto

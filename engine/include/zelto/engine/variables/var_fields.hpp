@@ -1,0 +1,43 @@
+#pragma once
+// Field keys of variable bindings beyond the parser in map_filters.hpp: stop fields, the canonical
+// key form, the colour key of a paint, the bindings a style takes from a layer, and the writes of a
+// value into one entry of a paint, effect or layout-grid list.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/doc/effect.hpp"
+#include "zelto/doc/layout_records.hpp"
+#include "zelto/doc/node.hpp"
+#include "zelto/doc/paint.hpp"
+#include "zelto/doc/style.hpp"
+#include "zelto/doc/variables.hpp"
+#include "zelto/engine/routines/map_filters.hpp"
+
+namespace zelto {
+
+// "stops/<j>/color" with j one or more ASCII digits (no overflow): j.
+std::optional<std::uint64_t> var_parse_stop_field(std::string_view field);
+// A list key as "{list}/{index}/{field}" ("fill" -> "fills/0/color"); any other key unchanged.
+std::string var_canonical_field_key(std::string_view key);
+// The first key of the layer's bindings (key order) that binds the colour of that fill or stroke.
+std::optional<std::string> var_bound_color_key(const Node& layer, bool fills, std::uint64_t index);
+// Bindings for a style made from the layer in `slot` ("fillStyle", "strokeStyle", ...).
+std::map<std::string, std::string> style_bindings_from_node(const Node& layer, std::string_view slot,
+                                                            const Style& style);
+
+// The value written into list entries: finite numbers only; anything else writes nothing.
+void var_set_effect_field(std::vector<Effect>& effects, std::uint64_t index, std::string_view field,
+                          const VariableValue& value);
+// The paint becomes solid in that colour (its opacity, visibility and blend stay); index 0 of an
+// empty list appends an opaque solid paint; other indexes past the end write nothing.
+void var_set_paint_color(std::vector<Paint>& paints, std::uint64_t index, Color color);
+// Stop `stop` of the gradient at `index` takes the colour; nothing for other paints.
+void var_set_stop_color(std::vector<Paint>& paints, std::uint64_t index, std::uint64_t stop, Color color);
+// "size", "gutter" (at least 0), "offset", "count" (half away from zero, 1..1000).
+void var_set_grid_field(std::vector<LayoutGrid>& grids, std::uint64_t index, std::string_view field, double value);
+
+}  // namespace zelto

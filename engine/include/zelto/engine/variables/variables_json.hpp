@@ -1,0 +1,38 @@
+#pragma once
+// The local variables JSON (collections and variables keyed by id under `meta`) written from and
+// read into a variables store, and the CSS custom properties of collections.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/variables.hpp"
+
+namespace zelto {
+
+// {"status": 200, "error": false, "meta": {"variableCollections", "variables"}} of the collections
+// (in the given order) and of their variables. Aliases to variables left out are written as the
+// value they resolve to in the default modes.
+Json rest_variables_json_write(const Variables& store, const std::vector<const Collection*>& collections);
+
+struct VariablesJsonRead {
+    Variables store;
+    std::vector<std::string> warnings;  // "{text} (×{n})" for a text seen n times
+};
+// None without `variableCollections` (under `meta` or at the top); the rest is read within limits
+// and what can't be used becomes a warning.
+std::optional<VariablesJsonRead> rest_variables_json_read(const Json& value);
+// A variable's `scopes` elements in stored form: none means every scope.
+std::optional<std::vector<std::string>> rest_read_scopes(VariableType type, const Json& elements);
+
+// Two spaces per level, one member per line, keys in byte order, no final line feed.
+std::string var_json_text_pretty(const Json& value);
+
+// Per collection and mode a comment and a rule (":root" for the first mode, else
+// [data-{collection}="{mode}"]) with a custom property per variable that has a value there.
+std::string var_css_text(const Variables& store, const std::vector<const Collection*>& collections);
+// Comment-safe text: "*/" becomes "* /"; quotes, backslashes, line feeds, carriage returns, form
+// feeds and NUL become spaces.
+std::string var_css_comment_safe(std::string_view text);
+
+}  // namespace zelto

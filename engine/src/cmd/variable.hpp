@@ -1,0 +1,36 @@
+#pragma once
+// Handlers of the variable area: collections and modes, variables and their values, bindings and
+// modes on layers, details, and the exchange as variables JSON or CSS.
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+class Engine;
+
+std::span<const CommandSpec> variable_rows();
+
+CmdResult cmd_variable_create_collection(Engine& e, const Json& args);
+CmdResult cmd_variable_add_mode(Engine& e, const Json& args);
+CmdResult cmd_variable_rename_mode(Engine& e, const Json& args);
+CmdResult cmd_variable_remove_mode(Engine& e, const Json& args);
+CmdResult cmd_variable_move_mode(Engine& e, const Json& args);
+CmdResult cmd_variable_rename_collection(Engine& e, const Json& args);
+CmdResult cmd_variable_delete_collection(Engine& e, const Json& args);
+
+CmdResult cmd_variable_create(Engine& e, const Json& args);
+CmdResult cmd_variable_set(Engine& e, const Json& args);
+CmdResult cmd_variable_delete(Engine& e, const Json& args);
+CmdResult cmd_variable_list(Engine& e, const Json& args);
+
+CmdResult cmd_variable_bind(Engine& e, const Json& args);
+CmdResult cmd_variable_set_mode(Engine& e, const Json& args);
+
+CmdResult cmd_variable_update(Engine& e, const Json& args);
+CmdResult cmd_variable_duplicate(Engine& e, const Json& args);
+CmdResult cmd_variable_reset_override(Engine& e, const Json& args);
+
+CmdResult cmd_variable_export(Engine& e, const Json& args);
+CmdResult cmd_variable_import(Engine& e, const Json& args);
+
+}  // namespace zelto

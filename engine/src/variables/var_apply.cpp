@@ -1,0 +1,298 @@
+// The layer pass of variables: resolve every binding of a bound layer in the layer's modes and
+// write the values, comparing before writing so untouched records stay shared.
+#include "zelto/engine/variables/var_apply.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "standins/comp_set_find_variant_standin.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/props/apply_props.hpp"
+#include "zelto/engine/routines/map_filters.hpp"
+#include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/variables/var_fields.hpp"
+
+namespace zelto {
+
+Json var_plain_value_json(std::string_view key, const VariableValue& value) {
+    if (const double* d = std::get_if<double>(&value)) {
+        double v = *d;
+        if (key == "characters") return std::isfinite(v) ? Json(doc_number_text_2dp(v)) : Json();
+        if (key == "opacity") v = std::clamp(v / 100, 0.0, 1.0);
+        else if (key == "arcSweep") v = v * 3.6;
+        else if (key == "arcInner") v = v / 100;
+        return std::isfinite(v) ? Json(v) : Json();
+    }
+    if (const auto* s = std::get_if<std::string>(&value)) return Json(*s);
+    if (const bool* b = std::get_if<bool>(&value)) return Json(*b);
+    if (const Color* c = std::get_if<Color>(&value)) return Json(doc_color_hex(*c));
+    return Json();
+}
+
+namespace {
+
+// Effective modes per layer, built once per parent chain: a layer without modes of its own shares
+// its parent's map.
+class ModesMemo {
+    const Document& doc_;
+    std::unordered_map<NodeId, std::shared_ptr<const ModeChoices>> memo_;
+    std::shared_ptr<const ModeChoices> empty_ = std::make_shared<const ModeChoices>();
+
+public:
+    explicit ModesMemo(const Document& doc) : doc_(doc) {}
+
+    std::shared_ptr<const ModeChoices> of(NodeId id) {
+        std::vector<const Node*> chain;
+        std::shared_ptr<const ModeChoices> base = empty_;
+        std::vector<NodeId> seen;
+        for (std::optional<NodeId> at = id; at;) {
+            if (auto it = memo_.find(*at); it != memo_.end()) {
+                base = it->second;
+                break;
+            }
+            const Node* n = doc_node(doc_, *at);
+            if (!n || std::find(seen.begin(), seen.end(), *at) != seen.end()) break;
+            seen.push_back(*at);
+            chain.push_back(n);
+            at = n->parent;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Node* n = *it;
+            if (!n->var_modes().empty()) {
+                auto merged = std::make_shared<ModeChoices>(*base);
+                for (const auto& [collection, mode] : n->var_modes()) (*merged)[collection] = mode;
+                base = std::move(merged);
+            }
+            memo_.emplace(n->id, base);
+        }
+        return base;
+    }
+};
+
+// Resolutions shared between layers in the same modes: one lookup per variable and mode map.
+class ResolveMemo {
+    const Variables& vars_;
+    std::map<std::pair<const ModeChoices*, std::string>, std::optional<VariableValue>, std::less<>> memo_;
+
+public:
+    explicit ResolveMemo(const Variables& vars) : vars_(vars) {}
+    const std::optional<VariableValue>& of(const std::string& ref, const ModeChoices* modes) {
+        auto key = std::make_pair(modes, ref);
+        auto it = memo_.find(key);
+        if (it == memo_.end()) it = memo_.emplace(std::move(key), doc_variable_resolve(vars_, ref, *modes)).first;
+        return it->second;
+    }
+};
+
+struct PaintWrite {
+    bool fills = true;
+    std::uint64_t index = 0;
+    std::optional<std::uint64_t> stop;
+    Color color;
+};
+struct EffectWrite {
+    std::uint64_t index = 0;
+    std::string field;
+    VariableValue value;
+};
+struct GridWrite {
+    std::uint64_t index = 0;
+    std::string field;
+    double value = 0;
+};
+
+struct LayerWrites {
+    Json props = Json::object();
+    std::vector<PaintWrite> paints;
+    std::vector<EffectWrite> effects;
+    std::vector<GridWrite> grids;
+    std::vector<std::pair<std::string, VariableValue>> component_props;
+};
+
+constexpr std::string_view kComponentProps = "componentProperties/";
+
+LayerWrites gather(const Node& layer, const ModeChoices* modes, ResolveMemo& resolve) {
+    LayerWrites w;
+    for (const auto& [key, ref] : layer.bound()) {
+        const std::optional<VariableValue>& value = resolve.of(ref, modes);
+        if (!value) continue;
+        auto b = var_parse_bound_field(key);
+        if (!b) {
+            if (key.starts_with(kComponentProps)) w.component_props.emplace_back(key.substr(kComponentProps.size()), *value);
+            else w.props[key] = var_plain_value_json(key, *value);
+            continue;
+        }
+        if (b->list == "fills" || b->list == "strokes") {
+            const Color* c = std::get_if<Color>(&*value);
+            if (!c) continue;
+            if (b->field == "color") w.paints.push_back({b->list == "fills", b->index, std::nullopt, *c});
+            else if (auto stop = var_parse_stop_field(b->field)) w.paints.push_back({b->list == "fills", b->index, stop, *c});
+        } else if (b->list == "effects") {
+            w.effects.push_back({b->index, b->field, *value});
+        } else if (const double* d = std::get_if<double>(&*value)) {
+            w.grids.push_back({b->index, b->field, *d});
+        }
+    }
+    return w;
+}
+
+Node* layer_for_writing(Document& doc, NodeId id) {
+    NodeRef* slot = doc_nodes_get_mut(doc.nodes, id);
+    if (!slot) return nullptr;
+    doc_mark_changed(doc, id);
+    return &doc_node_make_mut(*slot);
+}
+
+void apply_props(Document& doc, NodeId id, const Json& props) {
+    const NodeRef* stored = doc.nodes.find(id);
+    if (!stored) return;
+    const NodeRef kept = *stored;
+    const bool was_marked = doc.changed.contains(id);
+    (void)cmd_apply_props("variables", doc, id, props);
+    const Node* now = doc_node(doc, id);
+    if (now && now->overrides() != kept->overrides()) {
+        if (Node* n = layer_for_writing(doc, id)) n->set_overrides(kept->overrides());
+    }
+    doc_reshare_node(doc, kept, was_marked);
+}
+
+void apply_paints(Document& doc, NodeId id, const std::vector<PaintWrite>& writes) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return;
+    std::vector<Paint> fills = n->fills();
+    std::vector<Paint> strokes = n->strokes();
+    // A paint made solid by its colour key takes no stop key after it in the same pass.
+    std::vector<std::pair<bool, std::uint64_t>> made_solid;
+    for (const PaintWrite& w : writes) {
+        std::vector<Paint>& list = w.fills ? fills : strokes;
+        if (!w.stop) {
+            var_set_paint_color(list, w.index, w.color);
+            made_solid.emplace_back(w.fills, w.index);
+        } else if (std::find(made_solid.begin(), made_solid.end(), std::make_pair(w.fills, w.index)) == made_solid.end()) {
+            var_set_stop_color(list, w.index, *w.stop, w.color);
+        }
+    }
+    if (fills == n->fills() && strokes == n->strokes()) return;
+    if (Node* m = layer_for_writing(doc, id)) {
+        m->set_fills(std::move(fills));
+        m->set_strokes(std::move(strokes));
+    }
+}
+
+void apply_effects(Document& doc, NodeId id, const std::vector<EffectWrite>& writes) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return;
+    std::vector<Effect> effects = n->effects();
+    for (const EffectWrite& w : writes) var_set_effect_field(effects, w.index, w.field, w.value);
+    if (effects == n->effects()) return;
+    if (Node* m = layer_for_writing(doc, id)) m->set_effects(std::move(effects));
+}
+
+void apply_grids(Document& doc, NodeId id, const std::vector<GridWrite>& writes) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return;
+    std::vector<LayoutGrid> grids = n->grids();
+    for (const GridWrite& w : writes) var_set_grid_field(grids, w.index, w.field, w.value);
+    if (grids == n->grids()) return;
+    if (Node* m = layer_for_writing(doc, id)) m->set_grids(std::move(grids));
+}
+
+// "Prop=Value, Prop2=Value2" read the way the set's axes are read.
+std::map<std::string, std::string> variant_values_of(std::string_view name) {
+    std::map<std::string, std::string> out;
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t comma = name.find(',', start);
+        if (comma == std::string_view::npos) comma = name.size();
+        const std::string_view piece = name.substr(start, comma - start);
+        start = comma + 1;
+        const std::size_t eq = piece.find('=');
+        if (eq == std::string_view::npos) continue;
+        out.emplace(std::string(unicode_trim(piece.substr(0, eq))), std::string(unicode_trim(piece.substr(eq + 1))));
+    }
+    return out;
+}
+
+void apply_component_props(Document& doc, NodeId id, const std::vector<std::pair<std::string, VariableValue>>& writes) {
+    const Node* n = doc_node(doc, id);
+    const InstanceKind* inst = n ? n->as<InstanceKind>() : nullptr;
+    if (!inst) return;
+    const Node* main = doc_node(doc, inst->component);
+    if (!main) return;
+    if (main->parent) {
+        const Node* set = doc_node(doc, *main->parent);
+        if (set && set->is<ComponentSetKind>()) {
+            const std::vector<VariantAxis> axes = comp_variant_axes(doc, set->id);
+            const std::map<std::string, std::string> own = variant_values_of(main->name);
+            std::map<std::string, std::string> wanted = own;
+            for (const auto& [name, value] : writes) {
+                const auto* text = std::get_if<std::string>(&value);
+                auto axis = std::find_if(axes.begin(), axes.end(), [&](const VariantAxis& a) { return a.property == name; });
+                if (!text || axis == axes.end()) continue;
+                if (std::find(axis->values.begin(), axis->values.end(), *text) != axis->values.end()) wanted[name] = *text;
+            }
+            if (wanted != own) {
+                if (auto variant = comp_set_find_variant_standin(doc, set->id, wanted); variant && *variant != inst->component) {
+                    if (Node* m = layer_for_writing(doc, id)) m->as_mut<InstanceKind>()->component = *variant;
+                }
+            }
+        }
+    }
+    n = doc_node(doc, id);
+    inst = n ? n->as<InstanceKind>() : nullptr;
+    if (!inst) return;
+    main = doc_node(doc, inst->component);
+    const ComponentKind* comp = main ? main->as<ComponentKind>() : nullptr;
+    if (!comp) return;
+    std::map<std::string, DocValue> values = inst->props;
+    for (const auto& [name, value] : writes) {
+        auto def = comp->props.find(name);
+        if (def == comp->props.end()) continue;
+        if (std::holds_alternative<PropText>(def->second)) {
+            if (const auto* s = std::get_if<std::string>(&value)) values[name] = DocValue(Json(*s));
+        } else if (std::holds_alternative<PropBoolean>(def->second)) {
+            if (const bool* b = std::get_if<bool>(&value)) values[name] = DocValue(Json(*b));
+        }
+    }
+    if (values == inst->props) return;
+    if (Node* m = layer_for_writing(doc, id)) m->as_mut<InstanceKind>()->props = std::move(values);
+}
+
+}  // namespace
+
+void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
+    if (doc.variables->variables.empty()) return;
+    std::vector<NodeId> layers;
+    if (scope) {
+        for (NodeId id : *scope) {
+            const Node* n = doc_node(doc, id);
+            if (n && !n->bound().empty()) layers.push_back(id);
+        }
+        std::sort(layers.begin(), layers.end());
+        layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+    } else {
+        for (const auto& [id, record] : doc.nodes)
+            if (!record->bound().empty()) layers.push_back(id);
+    }
+    if (layers.empty()) return;
+    // The store is only read while layers are written; a copy of its handle keeps it alive.
+    const Cow<Variables> vars = doc.variables;
+    ResolveMemo resolve(*vars);
+    ModesMemo modes(doc);
+    for (NodeId id : layers) {
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        auto m = modes.of(id);
+        LayerWrites w = gather(*n, m.get(), resolve);
+        if (!w.props.empty()) apply_props(doc, id, w.props);
+        if (!w.paints.empty()) apply_paints(doc, id, w.paints);
+        if (!w.effects.empty()) apply_effects(doc, id, w.effects);
+        if (!w.grids.empty()) apply_grids(doc, id, w.grids);
+        if (!w.component_props.empty()) apply_component_props(doc, id, w.component_props);
+    }
+}
+
+}  // namespace zelto
