@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "var_fixture.hpp"
+#include "zelto/testkit/process.hpp"
 #include "zelto/engine/routines/dev_routines.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/engine/variables/variables_json.hpp"
@@ -84,6 +85,31 @@ TEST_F(VarExchange, CssTextIsCommentSafe) {
     EXPECT_EQ(text.find("inf"), std::string::npos);
     EXPECT_NE(text.find("  --big: 1000000000000000010979"), std::string::npos) << text;
     EXPECT_EQ(var_css_comment_safe(std::string("a\0b", 3)), "a b");
+}
+
+// Hostile names and values still give CSS that an independent parser reads as rules on selector
+// lists holding custom properties only.
+TEST_F(VarExchange, CssParsesWithAnIndependentParser) {
+    const std::string nasty = std::string("a */ b \" c \\ d \r e \n f \f g ") + '\0' + " h   {}; ]";
+    const std::string c = collection(nasty.c_str(), Json::array({"Light", nasty, "*/", "\r"}));
+    variable(c, nasty.c_str(), "string", nasty);
+    variable(c, "Big", "number", 1e308);
+    variable(c, "Neg", "number", -1e300);
+    variable(c, "Col", "color", Json::array({0.2, 0.4, 0.6, 0.25}));
+    variable(c, "Flag", "boolean", false);
+    variable(c, "Al", "color", Json::parse(R"({"alias":"Col"})"));
+    const std::string path = ::testing::TempDir() + "vars55_check.css";
+    run("variable.export", args_of({{"format", "css"}, {"path", path}}));
+    const std::string err = ::testing::TempDir() + "vars55_check.err";
+    testkit::ChildProcess py("/usr/bin/python3",
+                             {std::string(ZELTO_TEST_DATA_DIR) + "/var_css_check.py", path, "4", "24"}, {}, err);
+    ASSERT_TRUE(py.started());
+    const int status = py.wait(std::chrono::seconds(60));
+    std::ifstream f(err);
+    const std::string problems((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << problems;
+    std::filesystem::remove(path);
+    std::filesystem::remove(err);
 }
 
 TEST_F(VarExchange, SelectionFormatAndErrors) {

@@ -1,0 +1,129 @@
+// The variables road as a control-channel script: a Theme with Light and Dark, variables of the
+// four types and an alias, fill and opacity bindings in and out of a frame set to Dark, a value
+// change followed, a mode added and removed, a bound variable deleted, the CSS export of the theme
+// and a JSON export imported back adding nothing. Each edit is one undo step, and the runner
+// answers the same lines identically.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "control_script.hpp"
+#include "engine_test_support.hpp"
+
+namespace zelto {
+namespace {
+
+using Names = std::map<std::string, NodeId>;
+using Check = std::function<void(const Document&, const Json& result, Names&)>;
+
+struct Step {
+    const char* command;
+    std::function<std::string(const Names&)> args;
+    Check check;
+    bool edits = true;
+};
+
+std::function<std::string(const Names&)> with(std::string text) {
+    return [text = std::move(text)](const Names& n) {
+        std::string out = text;
+        for (const auto& [name, id] : n) {
+            const std::string key = "{" + name + "}";
+            for (std::size_t at; (at = out.find(key)) != std::string::npos;) out.replace(at, key.size(), std::to_string(id));
+        }
+        return out;
+    };
+}
+
+Check made(const char* name) {
+    return [name](const Document&, const Json& r, Names& n) { n[name] = r["id"].get<NodeId>(); };
+}
+
+const Node& at(const Document& d, NodeId id) {
+    const Node* n = doc_node(d, id);
+    if (!n) throw std::runtime_error(fmt::format("missing {}", id));
+    return *n;
+}
+
+Color fill(const Document& d, NodeId id) { return std::get<SolidPaint>(at(d, id).fills().at(0).kind).color; }
+
+TEST(VarScript, ThemeBindingsModesExportAndImport) {
+    std::string exported;
+    const std::vector<Step> steps = {
+        {"variable.createCollection", with(R"({"name":"Theme","modes":["Light","Dark"]})"), nullptr},
+        {"variable.createCollection", with(R"({"name":"Flags","modes":["Default"]})"), nullptr},
+        {"variable.create", with(R"({"collection":"Theme","name":"Color/Background","type":"color","values":{"Light":"#FFFFFF","Dark":[0,0,0,0.5]}})"), nullptr},
+        {"variable.create", with(R"({"collection":"Theme","name":"Radius","type":"number","values":{"Light":4,"Dark":2}})"), nullptr},
+        {"variable.create", with(R"({"collection":"Theme","name":"Accent","type":"color","value":{"alias":"Color/Background"}})"), nullptr},
+        {"variable.create", with(R"({"collection":"Flags","name":"Alpha","type":"number","value":50})"), nullptr},
+        {"variable.create", with(R"({"collection":"Flags","name":"Label","type":"string","value":"Hi"})"), nullptr},
+        {"variable.create", with(R"({"collection":"Flags","name":"Shown","type":"boolean","value":true})"), nullptr},
+        {"node.create", with(R"({"type":"frame","x":0,"y":0,"width":200,"height":200,"name":"Card"})"), made("frame")},
+        {"node.create", with(R"({"type":"rectangle","x":10,"y":10,"width":50,"height":50,"parent":{frame}})"), made("in")},
+        {"node.create", with(R"({"type":"rectangle","x":300,"y":0,"width":50,"height":50})"), made("out")},
+        {"variable.bind", with(R"({"ids":[{in}],"field":"fill","variable":"Color/Background"})"),
+         [](const Document& d, const Json&, Names& n) { EXPECT_EQ(fill(d, n["in"]), (Color{1, 1, 1, 1})); }},
+        {"variable.bind", with(R"({"ids":[{in},{out}],"field":"opacity","variable":"Alpha"})"),
+         [](const Document& d, const Json&, Names& n) { EXPECT_FLOAT_EQ(at(d, n["out"]).opacity, 0.5f); }},
+        {"variable.bind", with(R"({"ids":[{out}],"field":"fill","variable":"Accent"})"), nullptr},
+        {"variable.bind", with(R"({"ids":[{in}],"field":"cornerRadius","variable":"Radius"})"), nullptr},
+        {"variable.setMode", with(R"({"ids":[{frame}],"collection":"Theme","mode":"Dark"})"),
+         [](const Document& d, const Json&, Names& n) {
+             EXPECT_EQ(fill(d, n["in"]), (Color{0, 0, 0, 0.5f}));
+             EXPECT_EQ(fill(d, n["out"]), (Color{1, 1, 1, 1}));
+             EXPECT_EQ(at(d, n["in"]).corners().radii[0], 2);
+         }},
+        {"variable.set", with(R"({"variable":"Radius","mode":"Dark","value":1.125})"),
+         [](const Document& d, const Json&, Names& n) { EXPECT_EQ(at(d, n["in"]).corners().radii[0], 1.125); }},
+        {"variable.addMode", with(R"({"collection":"Theme","name":"Dim"})"), nullptr},
+        {"variable.setMode", with(R"({"ids":[{out}],"collection":"Theme","mode":"Dim"})"), nullptr},
+        {"variable.removeMode", with(R"({"collection":"Theme","mode":"Dim"})"),
+         [](const Document& d, const Json&, Names& n) { EXPECT_TRUE(at(d, n["out"]).var_modes().empty()); }},
+        {"variable.create", with(R"({"collection":"Flags","name":"Temp","type":"number","value":30})"), nullptr},
+        {"variable.bind", with(R"({"ids":[{out}],"field":"opacity","variable":"Temp"})"), nullptr},
+        {"variable.delete", with(R"({"variable":"Temp"})"),
+         [](const Document& d, const Json&, Names& n) {
+             EXPECT_FLOAT_EQ(at(d, n["out"]).opacity, 0.3f);
+             EXPECT_FALSE(at(d, n["out"]).bound().contains("opacity"));
+         }},
+        {"variable.export", with(R"({"collections":["Theme"],"format":"css"})"),
+         [](const Document&, const Json& r, Names&) {
+             EXPECT_EQ(r["text"], "/* Theme \u00b7 Light */\n:root {\n  --color-background: #FFFFFF;\n  --radius: 4;\n"
+                                  "  --accent: var(--color-background);\n}\n/* Theme \u00b7 Dark */\n"
+                                  "[data-theme=\"Dark\"] {\n  --color-background: rgba(0, 0, 0, 0.50);\n"
+                                  "  --radius: 1.13;\n  --accent: var(--color-background);\n}\n");
+         },
+         false},
+        {"variable.export", with("{}"), [&](const Document&, const Json& r, Names&) { exported = r["text"]; }, false},
+        {"variable.import", [&](const Names&) { return Json{{"variables", exported}}.dump(); },
+         [](const Document&, const Json& r, Names&) {
+             EXPECT_EQ(r, Json::parse(R"({"collections":0,"variables":0,"updated":6,"warnings":[]})"));
+         },
+         false},
+    };
+
+    Engine e = engine_new_with_document(new_empty_document("Untitled"));
+    test::ControlScript script(e);
+    Names names;
+    for (const Step& s : steps) {
+        const DocPtr before = e.active_tab()->document;
+        const std::size_t undo = e.active_tab()->undo.size();
+        const Json reply = script.execute(s.command, s.args(names));
+        ASSERT_EQ(reply["ok"], true) << s.command << ": " << script.replies().back();
+        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
+        if (!s.edits) {
+            EXPECT_TRUE(engine_document_eq(*before, *e.active_tab()->document)) << s.command;
+            EXPECT_EQ(e.active_tab()->undo.size(), undo) << s.command;
+            continue;
+        }
+        EXPECT_EQ(e.active_tab()->undo.size(), undo + 1) << s.command;
+        script.expect_undo_redo(before, e.active_tab()->document, s.command);
+        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
+    }
+    script.expect_runner_agrees("variables");
+}
+
+}  // namespace
+}  // namespace zelto
