@@ -125,18 +125,24 @@ TEST(Variables, LookupsTakeFirstMatch) {
 TEST(Variables, ValueText) {
     struct Case {
         double v;
-        const char* want;
+        std::string want;
     };
-    for (auto [v, want] : std::to_array<Case>({{3, "3"},
+    for (const auto& [v, want] : std::to_array<Case>({{3, "3"},
                                                {2.5, "2.5"},
                                                {0.333, "0.33"},
                                                {2.999, "3"},
                                                {-0.004, "0"},
-                                               {1e20, "9223372036854775807"},
-                                               {-1e20, "-9223372036854775808"},
+                                               {1e20, "100000000000000000000"},
+                                               {-1e20, "-100000000000000000000"},
                                                {NAN, "0"},
                                                {-1.25, "-1.25"}}))
         EXPECT_EQ(doc_variable_value_text(v), want) << v;
+    // Whole numbers past what v * 100 can hold are written whole too, never as "inf".
+    for (double v : {1e307, -5e307, 1.7e308}) {
+        const std::string text = doc_variable_value_text(v);
+        EXPECT_EQ(text.find_first_not_of("-0123456789"), std::string::npos) << text;
+        EXPECT_EQ(std::stod(text), v) << text;
+    }
     EXPECT_EQ(doc_variable_value_text(VariableAlias{"VariableID:7"}), "\u2192 VariableID:7");
     EXPECT_EQ(doc_variable_value_text(Color{1, 0.5f, 0, 0.2f}), "FF8000");
     EXPECT_EQ(doc_variable_value_text(true), "true");

@@ -1,12 +1,20 @@
 #pragma once
 // Handlers of the variable area: collections and modes, variables and their values, bindings and
 // modes on layers, details, and the exchange as variables JSON or CSS.
+#include <expected>
+
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 
-class Engine;
+// The variable that the `variable` argument names (first by id or name) in the active tab.
+struct VariableArg {
+    DocTab* tab = nullptr;
+    std::size_t index = 0;
+};
+[[nodiscard]] std::expected<VariableArg, CmdError> variable_arg(std::string_view cmd, Engine& e, const Json& args);
 
 std::span<const CommandSpec> variable_rows();
 

@@ -64,14 +64,12 @@ std::expected<std::optional<std::map<std::string, std::string>>, CmdError> read_
 
 CmdResult cmd_variable_update(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.update";
-    auto vtext = cmd_arg_str(cmd, args, "variable");
-    if (!vtext) return std::unexpected(vtext.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    auto found = variable_arg(cmd, e, args);
+    if (!found) return std::unexpected(found.error());
+    DocTab* tab = found->tab;
     const Variables& vars = *tab->document->variables;
-    auto vi = var_find_variable_index(vars, *vtext);
-    if (!vi) return std::unexpected(cmd_error(cmd, "no such variable"));
-    const Variable& v = vars.variables[*vi];
+    const std::size_t vi = found->index;
+    const Variable& v = vars.variables[vi];
     std::optional<std::string> name;
     if (auto given = cmd_arg_str_opt(args, "name")) {
         if (v.extends)
@@ -87,7 +85,7 @@ CmdResult cmd_variable_update(Engine& e, const Json& args) {
     if (!code) return std::unexpected(code.error());
     const std::optional<std::string> description = cmd_arg_str_opt(args, "description");
     const std::optional<bool> hidden = cmd_arg_bool_opt(args, "hiddenFromPublishing");
-    Variable& w = doc_mut(*tab).variables.mut().variables[*vi];
+    Variable& w = doc_mut(*tab).variables.mut().variables[vi];
     if (*code) w.codeSyntax = std::move(**code);
     if (name) w.name = std::move(*name);
     if (description) w.description = utf8_prefix(*description, 10'000);
@@ -98,14 +96,12 @@ CmdResult cmd_variable_update(Engine& e, const Json& args) {
 
 CmdResult cmd_variable_duplicate(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.duplicate";
-    auto vtext = cmd_arg_str(cmd, args, "variable");
-    if (!vtext) return std::unexpected(vtext.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    auto found = variable_arg(cmd, e, args);
+    if (!found) return std::unexpected(found.error());
+    DocTab* tab = found->tab;
     const Variables& vars = *tab->document->variables;
-    auto vi = var_find_variable_index(vars, *vtext);
-    if (!vi) return std::unexpected(cmd_error(cmd, "no such variable"));
-    const Variable& v = vars.variables[*vi];
+    const std::size_t vi = found->index;
+    const Variable& v = vars.variables[vi];
     std::set<std::string_view> taken;
     for (const Variable& o : vars.variables)
         if (o.collection == v.collection) taken.insert(o.name);
@@ -124,20 +120,18 @@ CmdResult cmd_variable_duplicate(Engine& e, const Json& args) {
     Json out = Json::object();
     out["id"] = copy.id;
     auto& list = doc.variables.mut().variables;
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(*vi) + 1, std::move(copy));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(vi) + 1, std::move(copy));
     return out;
 }
 
 CmdResult cmd_variable_reset_override(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.resetOverride";
-    auto vtext = cmd_arg_str(cmd, args, "variable");
-    if (!vtext) return std::unexpected(vtext.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    auto found = variable_arg(cmd, e, args);
+    if (!found) return std::unexpected(found.error());
+    DocTab* tab = found->tab;
     const Variables& vars = *tab->document->variables;
-    auto vi = var_find_variable_index(vars, *vtext);
-    if (!vi) return std::unexpected(cmd_error(cmd, "no such variable"));
-    const Variable& v = vars.variables[*vi];
+    const std::size_t vi = found->index;
+    const Variable& v = vars.variables[vi];
     const Variable* parent = v.extends ? doc_variable_find(vars, *v.extends) : nullptr;
     if (!parent) return std::unexpected(cmd_error(cmd, "only variables an extended collection inherits have overrides"));
     std::vector<std::string> modes;
@@ -151,7 +145,7 @@ CmdResult cmd_variable_reset_override(Engine& e, const Json& args) {
         modes.assign(v.overrides.begin(), v.overrides.end());
     }
     const std::map<std::string, VariableValue> inherited = parent->values;
-    Variable& w = doc_mut(*tab).variables.mut().variables[*vi];
+    Variable& w = doc_mut(*tab).variables.mut().variables[vi];
     for (const std::string& m : modes) {
         w.overrides.erase(m);
         if (auto it = inherited.find(m); it != inherited.end()) w.values[m] = it->second;

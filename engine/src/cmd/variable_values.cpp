@@ -10,6 +10,16 @@
 
 namespace zelto {
 
+std::expected<VariableArg, CmdError> variable_arg(std::string_view cmd, Engine& e, const Json& args) {
+    auto text = cmd_arg_str(cmd, args, "variable");
+    if (!text) return std::unexpected(text.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto index = var_find_variable_index(*tab->document->variables, *text);
+    if (!index) return std::unexpected(cmd_error(cmd, "no such variable"));
+    return VariableArg{tab, *index};
+}
+
 CmdResult cmd_variable_create(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.create";
     auto ctext = cmd_arg_str(cmd, args, "collection");
@@ -66,14 +76,12 @@ CmdResult cmd_variable_create(Engine& e, const Json& args) {
 
 CmdResult cmd_variable_set(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.set";
-    auto vtext = cmd_arg_str(cmd, args, "variable");
-    if (!vtext) return std::unexpected(vtext.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    auto found = variable_arg(cmd, e, args);
+    if (!found) return std::unexpected(found.error());
+    DocTab* tab = found->tab;
     const Variables& vars = *tab->document->variables;
-    auto vi = var_find_variable_index(vars, *vtext);
-    if (!vi) return std::unexpected(cmd_error(cmd, "no such variable"));
-    const Variable& var = vars.variables[*vi];
+    const std::size_t vi = found->index;
+    const Variable& var = vars.variables[vi];
     const Collection* c = doc_collection_find(vars.collections, var.collection);
     if (!c) return std::unexpected(cmd_error(cmd, "variable has no collection"));
     std::string mode;
@@ -93,7 +101,7 @@ CmdResult cmd_variable_set(Engine& e, const Json& args) {
         if (!target) return std::unexpected(cmd_error_owned(cmd, std::move(target.error())));
         a->id = std::move(*target);
     }
-    Variable& w = doc_mut(*tab).variables.mut().variables[*vi];
+    Variable& w = doc_mut(*tab).variables.mut().variables[vi];
     w.values[mode] = std::move(*read);
     if (w.extends) w.overrides.insert(mode);
     return cmd_ok();
@@ -101,16 +109,14 @@ CmdResult cmd_variable_set(Engine& e, const Json& args) {
 
 CmdResult cmd_variable_delete(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.delete";
-    auto vtext = cmd_arg_str(cmd, args, "variable");
-    if (!vtext) return std::unexpected(vtext.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    auto found = variable_arg(cmd, e, args);
+    if (!found) return std::unexpected(found.error());
+    DocTab* tab = found->tab;
     const Variables& vars = *tab->document->variables;
-    auto vi = var_find_variable_index(vars, *vtext);
-    if (!vi) return std::unexpected(cmd_error(cmd, "no such variable"));
-    if (vars.variables[*vi].extends)
+    const std::size_t vi = found->index;
+    if (vars.variables[vi].extends)
         return std::unexpected(cmd_error(cmd, "an inherited variable stays while the collection it extends has it"));
-    const std::set<std::string> ids{vars.variables[*vi].id};
+    const std::set<std::string> ids{vars.variables[vi].id};
     auto removed = var_remove_variables(doc_mut(*tab), ids);
     if (!removed) return std::unexpected(removed.error());
     return cmd_ok();
