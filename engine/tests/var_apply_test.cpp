@@ -176,5 +176,25 @@ TEST_F(VarApply, InstancePropertiesAndOverrides) {
     EXPECT_FALSE(node(sub).overrides().contains("opacity"));
 }
 
+TEST_F(VarApply, AVariantPropertySwitchesTheVariant) {
+    Document& d = doc_mut(tab());
+    const NodeId set = add_node(d, ComponentSetKind{}, "Button", 0, 0, 300, 100);
+    const NodeId small_default = add_node(d, ComponentKind{}, "Size=Small, State=Default", 0, 0, 50, 20, set);
+    const NodeId small_hover = add_node(d, ComponentKind{}, "Size=Small, State=Hover", 60, 0, 50, 20, set);
+    add_node(d, ComponentKind{}, "Size=Large, State=Hover", 120, 0, 50, 20, set);
+    const NodeId inst =
+        run("instance.create", args_of({{"component", small_default}, {"x", 400}, {"y", 0}}))["id"].get<NodeId>();
+    const std::string c = collection("C", Json::array({"M"}));
+    const std::string state = variable(c, "State", "string", "Hover");
+    EXPECT_EQ(err("variable.bind", args_of({{"ids", ids({inst})}, {"field", "componentProperties/State"},
+                                            {"variable", variable(c, "Flag", "boolean", true)}})),
+              "invalid parameters for `variable.bind`: `State` is a variant property: bind a string variable");
+    run("variable.bind", args_of({{"ids", ids({inst})}, {"field", "componentProperties/State"}, {"variable", state}}));
+    EXPECT_EQ(node(inst).as<InstanceKind>()->component, small_hover);
+    // A value the set does not offer leaves the main as it is.
+    run("variable.set", args_of({{"variable", state}, {"value", "Pressed"}}));
+    EXPECT_EQ(node(inst).as<InstanceKind>()->component, small_hover);
+}
+
 }  // namespace
 }  // namespace zelto

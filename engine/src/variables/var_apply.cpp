@@ -8,12 +8,11 @@
 #include <memory>
 #include <unordered_map>
 
-#include "standins/comp_set_find_variant_standin.hpp"
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
-#include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
 
 namespace zelto {
@@ -201,21 +200,6 @@ void apply_grids(Document& doc, NodeId id, const std::vector<GridWrite>& writes)
     if (Node* m = layer_for_writing(doc, id)) m->set_grids(std::move(grids));
 }
 
-// "Prop=Value, Prop2=Value2" read the way the set's axes are read.
-std::map<std::string, std::string> variant_values_of(std::string_view name) {
-    std::map<std::string, std::string> out;
-    for (std::size_t start = 0; start <= name.size();) {
-        std::size_t comma = name.find(',', start);
-        if (comma == std::string_view::npos) comma = name.size();
-        const std::string_view piece = name.substr(start, comma - start);
-        start = comma + 1;
-        const std::size_t eq = piece.find('=');
-        if (eq == std::string_view::npos) continue;
-        out.emplace(std::string(unicode_trim(piece.substr(0, eq))), std::string(unicode_trim(piece.substr(eq + 1))));
-    }
-    return out;
-}
-
 void apply_component_props(Document& doc, NodeId id, const std::vector<std::pair<std::string, VariableValue>>& writes) {
     const Node* n = doc_node(doc, id);
     const InstanceKind* inst = n ? n->as<InstanceKind>() : nullptr;
@@ -226,8 +210,8 @@ void apply_component_props(Document& doc, NodeId id, const std::vector<std::pair
         const Node* set = doc_node(doc, *main->parent);
         if (set && set->is<ComponentSetKind>()) {
             const std::vector<VariantAxis> axes = comp_variant_axes(doc, set->id);
-            const std::map<std::string, std::string> own = variant_values_of(main->name);
-            std::map<std::string, std::string> wanted = own;
+            const VariantProps own = comp_variant_pairs(main->name);
+            VariantProps wanted = own;
             for (const auto& [name, value] : writes) {
                 const auto* text = std::get_if<std::string>(&value);
                 auto axis = std::find_if(axes.begin(), axes.end(), [&](const VariantAxis& a) { return a.property == name; });
@@ -235,7 +219,7 @@ void apply_component_props(Document& doc, NodeId id, const std::vector<std::pair
                 if (std::find(axis->values.begin(), axis->values.end(), *text) != axis->values.end()) wanted[name] = *text;
             }
             if (wanted != own) {
-                if (auto variant = comp_set_find_variant_standin(doc, set->id, wanted); variant && *variant != inst->component) {
+                if (auto variant = comp_set_find_variant(doc, set->id, wanted); variant && *variant != inst->component) {
                     if (Node* m = layer_for_writing(doc, id)) m->as_mut<InstanceKind>()->component = *variant;
                 }
             }

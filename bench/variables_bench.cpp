@@ -1,0 +1,111 @@
+// Variables through the executor (handler, post-edit pass, undo step): a mode switch on a frame of
+// bound layers, one value change among many bound layers, and an import into a document that
+// already holds every variable.
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace zelto {
+namespace {
+
+Json args(std::initializer_list<std::pair<const char*, Json>> kv) {
+    Json o = Json::object();
+    for (auto& [k, v] : kv) o[k] = v;
+    return o;
+}
+
+void must(Engine& e, std::string_view cmd, const Json& a) {
+    if (!e.execute(cmd, a)) throw std::runtime_error(std::string(cmd));
+}
+
+// A Theme collection (Light, Dark) with `colors` colour and `numbers` number variables.
+void theme(Engine& e, int colors, int numbers) {
+    must(e, "variable.createCollection", args({{"name", "Theme"}, {"modes", Json::array({"Light", "Dark"})}}));
+    for (int i = 0; i < colors; ++i)
+        must(e, "variable.create", args({{"collection", "Theme"}, {"name", fmt::format("c{}", i)}, {"type", "color"},
+                                         {"values", args({{"Light", "#FFFFFF"}, {"Dark", fmt::format("#{:06X}", i)}})}}));
+    for (int i = 0; i < numbers; ++i)
+        must(e, "variable.create", args({{"collection", "Theme"}, {"name", fmt::format("n{}", i)}, {"type", "number"},
+                                         {"values", args({{"Light", 100}, {"Dark", i % 100}})}}));
+}
+
+// Layers bound straight in the records (set-up, not timed): fill to a colour variable and opacity
+// to a number variable.
+void bind_all(Engine& e, const std::vector<NodeId>& ids, int colors, int numbers) {
+    Document& d = doc_mut(e.tabs[0]);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        Node* n = doc_node_mut_opt(d, ids[i]);
+        n->bound_mut()["fill"] = d.variables->variables[i % static_cast<std::size_t>(colors)].id;
+        n->bound_mut()["opacity"] = d.variables->variables[static_cast<std::size_t>(colors) + i % static_cast<std::size_t>(numbers)].id;
+    }
+    d.changed.clear();
+}
+
+// variable.setMode on a frame holding `count` bound layers (200 variables), Light and Dark in turn.
+void BM_VariableSetModeOnBoundFrame(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Document doc = new_empty_document("Bench");
+    const NodeId frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Frame", 0, 0, 2000, 2000);
+    std::vector<NodeId> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(*doc_create_node(doc, frame, RectangleKind{}, "R", i % 100 * 20, i / 100 * 20, 10, 10));
+    Engine e = engine_new_with_document(std::move(doc));
+    theme(e, 100, 100);
+    bind_all(e, ids, 100, 100);
+    must(e, "variable.set", args({{"variable", "c0"}, {"value", "#000001"}}));
+    const Json to[2] = {args({{"ids", Json::array({frame})}, {"collection", "Theme"}, {"mode", "Dark"}}),
+                        args({{"ids", Json::array({frame})}, {"collection", "Theme"}, {"mode", "Light"}})};
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(e.execute("variable.setMode", to[k++ % 2]));
+        e.tabs[0].undo.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_VariableSetModeOnBoundFrame)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// variable.set of a variable bound by 100 layers, with `bound` layers bound in all (the others to
+// other variables).
+void BM_VariableSetAmongBoundLayers(benchmark::State& state) {
+    const auto bound = static_cast<int>(state.range(0));
+    Document doc = new_empty_document("Bench");
+    std::vector<NodeId> ids;
+    for (int i = 0; i < bound; ++i)
+        ids.push_back(*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "R", i % 300 * 20, i / 300 * 20, 10, 10));
+    Engine e = engine_new_with_document(std::move(doc));
+    theme(e, 1000, 1);
+    // Layers 0, 1000, 2000, ... share c0 when there are 100,000; with 100 layers all of them do.
+    bind_all(e, ids, bound >= 1000 ? 1000 : 1, 1);
+    const Json set[2] = {args({{"variable", "c0"}, {"mode", "Light"}, {"value", "#FF0000"}}),
+                         args({{"variable", "c0"}, {"mode", "Light"}, {"value", "#00FF00"}})};
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(e.execute("variable.set", set[k++ % 2]));
+        e.tabs[0].undo.clear();
+    }
+}
+BENCHMARK(BM_VariableSetAmongBoundLayers)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// variable.import of `count` variables into a document that holds them all already.
+void BM_VariableImportKnown(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Engine e = engine_new_with_document(new_empty_document("Bench"));
+    theme(e, count / 2, count / 2);
+    const Json text = *e.execute("variable.export", Json::object());
+    const Json in = args({{"variables", Json::parse(text["text"].get<std::string>())}});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(e.execute("variable.import", in));
+        e.tabs[0].undo.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_VariableImportKnown)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();
