@@ -1,7 +1,7 @@
 // Main components as a whole by command: going to an instance's main, exposing nested instances,
 // the list of components with their asset folders, and hiding components from publishing.
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -77,32 +77,34 @@ CmdResult cmd_component_list(Engine& e, const Json&) {
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     const Document& doc = *e.active_tab()->document;
     // Instance counts from one pass over the document.
-    std::map<NodeId, std::uint64_t> counts;
-    std::vector<NodeId> assets;
+    std::unordered_map<NodeId, std::uint64_t> counts;
+    std::vector<const Node*> assets;
     for (const auto& [id, n] : doc.nodes) {
         if (const InstanceKind* k = n->as<InstanceKind>()) ++counts[k->component];
-        if (n->is<ComponentKind>() || n->is<ComponentSetKind>()) assets.push_back(id);
+        if (n->is<ComponentKind>() || n->is<ComponentSetKind>()) assets.push_back(n.get());
     }
+    const bool has_store = doc_valid_library_store(doc).has_value();
     Json rows = Json::array();
-    for (NodeId id : assets) {
-        const Node* n = doc_node(doc, id);
+    rows.get_ref<Json::array_t&>().reserve(assets.size());
+    for (const Node* n : assets) {
+        const NodeId id = n->id;
         Json row = Json::object();
         row["id"] = comp_id_json(id);
         row["name"] = n->name;
         row["type"] = n->is<ComponentKind>() ? "COMPONENT" : "COMPONENT_SET";
-        const auto page = doc_page_of(doc, id);
-        row["page"] = page ? comp_id_json(*page) : Json();
+        LibAssetPlace place = lib_asset_place(doc, id);
+        row["page"] = place.page ? comp_id_json(*place.page) : Json();
         auto it = counts.find(id);
         row["instances"] = it == counts.end() ? std::uint64_t{0} : it->second;
-        auto [folders, label] = lib_asset_path(doc, id);
         Json folder = Json::array();
-        for (std::string& f : folders) folder.push_back(std::move(f));
+        for (std::string& f : place.folders) folder.push_back(std::move(f));
         row["folder"] = std::move(folder);
-        row["label"] = std::move(label);
-        if (auto library = lib_component_library_id(doc, id)) {
-            row["library"] = *library;
-            row["page"] = Json();
-        }
+        row["label"] = std::move(place.name);
+        if (has_store)
+            if (auto library = lib_component_library_id(doc, id)) {
+                row["library"] = *library;
+                row["page"] = Json();
+            }
         rows.push_back(std::move(row));
     }
     return rows;

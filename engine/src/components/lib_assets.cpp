@@ -9,20 +9,36 @@
 
 namespace zelto {
 
-std::pair<std::vector<std::string>, std::string> lib_asset_path(const Document& doc, NodeId id) {
-    std::vector<std::string> folders;
+namespace {
+constexpr std::size_t kAncestorLimit = 10'001;
+}  // namespace
+
+LibAssetPlace lib_asset_place(const Document& doc, NodeId id) {
+    LibAssetPlace out;
     const Node* n = doc_node(doc, id);
-    if (!n) return {};
-    std::vector<NodeId> up = doc_ancestor_ids(doc, id);
-    std::ranges::reverse(up);
-    for (NodeId a : up)
-        if (const Node* p = doc_node(doc, a)) folders.emplace_back(unicode_trim(p->name));
+    if (!n) return out;
+    for (const Node* up = n; up->parent && out.folders.size() < kAncestorLimit;) {
+        up = doc_node(doc, *up->parent);
+        if (!up) break;
+        out.folders.emplace_back(unicode_trim(up->name));
+        if (doc_is_page(*up)) {
+            out.page = up->id;
+            break;
+        }
+    }
+    std::ranges::reverse(out.folders);
     std::string_view rest = n->name;
     for (std::size_t slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
-        folders.emplace_back(rest.substr(0, slash));
+        out.folders.emplace_back(rest.substr(0, slash));
         rest.remove_prefix(slash + 1);
     }
-    return {std::move(folders), std::string(rest)};
+    out.name = std::string(rest);
+    return out;
+}
+
+std::pair<std::vector<std::string>, std::string> lib_asset_path(const Document& doc, NodeId id) {
+    LibAssetPlace p = lib_asset_place(doc, id);
+    return {std::move(p.folders), std::move(p.name)};
 }
 
 std::optional<std::string> lib_component_library_id(const Document& doc, NodeId id) {

@@ -14,6 +14,13 @@ namespace zelto {
 // (folders, name): the names of the node's ancestors from its page down, each trimmed, then the
 // "/"-separated groups of its own name but the last; the last group is the name.
 std::pair<std::vector<std::string>, std::string> lib_asset_path(const Document& doc, NodeId id);
+// The same with the page the walk up met (none when the node lies on no page), from one walk.
+struct LibAssetPlace {
+    std::vector<std::string> folders;
+    std::string name;
+    std::optional<NodeId> page;
+};
+LibAssetPlace lib_asset_place(const Document& doc, NodeId id);
 // The library of the imported component whose root is the node's asset root, for a node in the
 // library store; none otherwise.
 std::optional<std::string> lib_component_library_id(const Document& doc, NodeId id);
