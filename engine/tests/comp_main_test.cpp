@@ -267,6 +267,9 @@ TEST_F(CompMain, ListHasTheAssetsPanelsFolders) {
     EXPECT_EQ(by_id[chip]["library"], "lib-1");
     EXPECT_EQ(by_id[chip]["page"], Json());
     EXPECT_FALSE(by_id[card].contains("library"));
+    EXPECT_EQ(lib_asset_path(doc(), 987654), (std::pair<std::vector<std::string>, std::string>{}));
+    EXPECT_EQ(lib_component_library_id(doc(), chip), "lib-1");
+    EXPECT_EQ(lib_component_library_id(doc(), button), std::nullopt);
 }
 
 TEST_F(CompMain, HidingFromPublishingByName) {
