@@ -1,7 +1,8 @@
 // Component commands over large documents, through the executor: the component list of 10,000
 // components with 100,000 instances; 1,000 selected instances switched between variants of a
 // 200-variant set by their property values, beside the same switch by swapping (same run); and the
-// properties report of a set of 1,000 variants named with three axes.
+// properties report of a set of 1,000 variants named with three axes; and a property of those 1,000
+// variants renamed in a document of 100,000 layers.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -109,6 +110,31 @@ void BM_ComponentPropertiesOfAThousandVariants(benchmark::State& state) {
     for (auto _ : state) run(state, e, "component.properties", args);
 }
 BENCHMARK(BM_ComponentPropertiesOfAThousandVariants)->Unit(benchmark::kMillisecond);
+
+// A text property of a set of 1,000 variants renamed and back, beside 100,000 other layers.
+void BM_RenamePropertyOfAThousandVariants(benchmark::State& state) {
+    Document d = new_empty_document("Rename");
+    const NodeId set = layer(d, ComponentSetKind{}, d.pages.front(), "Set", 0, 0, 10'000, 10'000);
+    for (int i = 0; i < 1'000; ++i) {
+        ComponentKind k;
+        k.props.emplace("Label", PropText{"Go"});
+        layer(d, KindBox<ComponentKind>(std::move(k)), set, fmt::format("Size=size {}", i), (i % 40) * 130.0,
+              (i / 40) * 70.0, 120, 60);
+    }
+    const NodeId other = *doc_add_page(d, "Other");
+    for (int i = 0; i < 100'000; ++i) layer(d, RectangleKind{}, other, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
+    d.changed.clear();
+    Engine e = engine_new_with_document(std::move(d));
+    Json args = Json::object();
+    args["id"] = static_cast<std::uint64_t>(set);
+    bool second = false;
+    for (auto _ : state) {
+        args["name"] = second ? "Caption" : "Label";
+        args["newName"] = (second = !second) ? "Caption" : "Label";
+        run(state, e, "component.editProperty", args);
+    }
+}
+BENCHMARK(BM_RenamePropertyOfAThousandVariants)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

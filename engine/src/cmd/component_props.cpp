@@ -3,7 +3,6 @@
 // them and the properties report.
 #include <algorithm>
 #include <functional>
-#include <set>
 
 #include <fmt/format.h>
 
@@ -45,15 +44,6 @@ bool carriers_hold(const Document& doc, const std::vector<NodeId>& carriers, con
         const ComponentKind* k = n ? n->as<ComponentKind>() : nullptr;
         return k && k->props.contains(name);
     });
-}
-
-// Every instance of any of the components, in id order, found in one pass.
-std::vector<NodeId> instances_of_any(const Document& doc, const std::vector<NodeId>& components) {
-    const std::set<NodeId> wanted(components.begin(), components.end());
-    std::vector<NodeId> out;
-    for (const auto& [id, n] : doc.nodes)
-        if (const InstanceKind* k = n->as<InstanceKind>(); k && wanted.contains(k->component)) out.push_back(id);
-    return out;
 }
 
 enum class PropType : std::uint8_t { boolean, text, instance_swap, variant, slot };
@@ -193,11 +183,12 @@ CmdResult cmd_component_add_property(Engine& e, const Json& args) {
     }
     if (*which != PropType::slot) {
         const Json dflt = comp_prop_default_json(def);
-        for (NodeId inst : instances_of_any(doc, carriers)) {
-            const InstanceKind* k = doc_node(doc, inst)->as<InstanceKind>();
-            if (k->props.contains(name)) continue;
-            doc_node_mut_opt(doc, inst)->as_mut<InstanceKind>()->props.emplace(name, dflt);
-        }
+        for (const auto& [main, instances] : comp_instances_by_main(doc, carriers))
+            for (NodeId inst : instances) {
+                const InstanceKind* k = doc_node(doc, inst)->as<InstanceKind>();
+                if (k->props.contains(name)) continue;
+                doc_node_mut_opt(doc, inst)->as_mut<InstanceKind>()->props.emplace(name, dflt);
+            }
     }
     if (layer)
         if (auto bound = check_property_binding(kAdd, doc, *layer, name, std::nullopt); !bound)
@@ -321,6 +312,7 @@ CmdResult cmd_component_edit_property(Engine& e, const Json& args) {
         if (auto* s = std::get_if<PropInstanceSwap>(&def)) s->preferred = *preferred;
         if (auto* s = std::get_if<PropSlot>(&def)) s->preferred = *preferred;
     }
+    const auto instances = new_name ? comp_instances_by_main(doc, carriers) : std::map<NodeId, std::vector<NodeId>>{};
     for (NodeId c : carriers) {
         const Node* n = doc_node(doc, c);
         if (!n) return std::unexpected(CmdError::no_such_node(c));
@@ -330,7 +322,8 @@ CmdResult cmd_component_edit_property(Engine& e, const Json& args) {
         w->props.erase(name);
         w->props.insert_or_assign(new_name.value_or(name), def);
         if (new_name)
-            if (auto r = comp_rename_prop_refs(doc, c, name, *new_name); !r) return std::unexpected(r.error());
+            if (auto r = comp_rename_prop_refs(doc, c, name, *new_name, instances.at(c)); !r)
+                return std::unexpected(r.error());
     }
     return cmd_ok();
 }
@@ -357,13 +350,16 @@ CmdResult cmd_component_delete_property(Engine& e, const Json& args) {
         }
     }
     bool held = false;
-    for (NodeId c : comp_property_targets(owner.kind, owner.id, doc)) {
+    const std::vector<NodeId> carriers = comp_property_targets(owner.kind, owner.id, doc);
+    const auto instances = comp_instances_by_main(doc, carriers);
+    for (NodeId c : carriers) {
         const Node* n = doc_node(doc, c);
         const ComponentKind* k = n ? n->as<ComponentKind>() : nullptr;
         if (!k || !k->props.contains(name)) continue;
         held = true;
         doc_node_mut_opt(doc, c)->as_mut<ComponentKind>()->props.erase(name);
-        if (auto r = comp_rename_prop_refs(doc, c, name, std::nullopt); !r) return std::unexpected(r.error());
+        if (auto r = comp_rename_prop_refs(doc, c, name, std::nullopt, instances.at(c)); !r)
+            return std::unexpected(r.error());
     }
     if (!held) return std::unexpected(cmd_error_owned(kDelete, fmt::format("no property named `{}`", name)));
     return cmd_ok();

@@ -138,6 +138,11 @@ Json comp_prop_default_json(const PropDef& def) {
 
 CmdStatus comp_rename_prop_refs(Document& doc, NodeId component, std::string_view old_name,
                                 std::optional<std::string_view> new_name) {
+    return comp_rename_prop_refs(doc, component, old_name, new_name, comp_instances_of(doc, component));
+}
+
+CmdStatus comp_rename_prop_refs(Document& doc, NodeId component, std::string_view old_name,
+                                std::optional<std::string_view> new_name, const std::vector<NodeId>& instances) {
     for (NodeId id : doc_subtree_ids(doc, component)) {
         const Node* n = doc_node(doc, id);
         if (!n || std::ranges::none_of(n->prop_refs(), [&](const auto& kv) { return kv.second == old_name; }))
@@ -152,7 +157,7 @@ CmdStatus comp_rename_prop_refs(Document& doc, NodeId component, std::string_vie
         }
     }
     const std::string old_key = std::string(kPropertyBinding) + std::string(old_name);
-    for (NodeId id : comp_instances_of(doc, component)) {
+    for (NodeId id : instances) {
         auto w = doc_node_mut(doc, id);
         if (!w) return std::unexpected(CmdError::no_such_node(id));
         Node& inst = **w;
@@ -177,6 +182,15 @@ std::vector<NodeId> comp_instances_of(const Document& doc, NodeId component) {
     std::vector<NodeId> out;
     for (const auto& [id, n] : doc.nodes)
         if (const InstanceKind* k = n->as<InstanceKind>(); k && k->component == component) out.push_back(id);
+    return out;
+}
+
+std::map<NodeId, std::vector<NodeId>> comp_instances_by_main(const Document& doc, const std::vector<NodeId>& components) {
+    std::map<NodeId, std::vector<NodeId>> out;
+    for (NodeId c : components) out.try_emplace(c);
+    for (const auto& [id, n] : doc.nodes)
+        if (const InstanceKind* k = n->as<InstanceKind>())
+            if (auto it = out.find(k->component); it != out.end()) it->second.push_back(id);
     return out;
 }
 

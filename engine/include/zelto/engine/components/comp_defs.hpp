@@ -4,6 +4,7 @@
 // property, the instances of a component, growing a set around its variants and finding a variant.
 #include <expected>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +50,15 @@ Json comp_prop_default_json(const PropDef& def);
 // and value bindings of its instances.
 [[nodiscard]] CmdStatus comp_rename_prop_refs(Document& doc, NodeId component, std::string_view old_name,
                                               std::optional<std::string_view> new_name);
+// The same with the component's instances already found.
+[[nodiscard]] CmdStatus comp_rename_prop_refs(Document& doc, NodeId component, std::string_view old_name,
+                                              std::optional<std::string_view> new_name,
+                                              const std::vector<NodeId>& instances);
 // Every instance of the document whose main component is `component`, in id order.
 std::vector<NodeId> comp_instances_of(const Document& doc, NodeId component);
+// The instances of each of the components (id order), from one pass over the document: a set's
+// variants are many components, and one pass each would walk the document once per variant.
+std::map<NodeId, std::vector<NodeId>> comp_instances_by_main(const Document& doc, const std::vector<NodeId>& components);
 // Widens the set to its children's right and bottom edges plus 20; never shrinks, moves nothing.
 void comp_grow_set_to_fit(Document& doc, NodeId set);
 
