@@ -36,9 +36,9 @@ double now_seconds() {
 }
 
 // The interface's own faces at its size, or the toolkit's built-in font when the system has none.
-void install_fonts(float pixels_per_point) {
+void install_fonts(UiContext& ctx, float pixels_per_point) {
     const shell::UiFontSet set = shell::ui_font_set(shell::ui_interface_faces_system(), false, 0);
-    if (!shell::ui_fonts_build(*ImGui::GetIO().Fonts, set, pixels_per_point, text_font_db()))
+    if (!shell::ui_fonts_build(ctx, *ImGui::GetIO().Fonts, set, pixels_per_point, text_font_db()))
         std::fputs("zelto-gallery: the interface fonts could not be built; the built-in font stays\n", stderr);
 }
 
@@ -70,7 +70,7 @@ int run_gallery_window(const std::function<void(std::string_view)>& report, bool
     }
     UiContext ctx(ImGui::GetCurrentContext());
     install_theme(ctx);
-    install_fonts(1);
+    install_fonts(ctx, 1);
 
     GalleryPage page(report);
     const std::uint32_t id = SDL_GetWindowID(window);

@@ -75,7 +75,7 @@ void install_pending_fonts(GuiApp& app, float pixels_per_point) {
     std::optional<shell::UiFontSet> set;
     if (UiBorrow ui(app); ui) set = std::exchange(ui->fonts_pending, std::nullopt);
     if (!set) return;
-    if (!shell::ui_fonts_build(*ImGui::GetIO().Fonts, *set, pixels_per_point, text_font_db()))
+    if (!shell::ui_fonts_build(app.ui_context(), *ImGui::GetIO().Fonts, *set, pixels_per_point, text_font_db()))
         log_window()->warn("fonts: the interface fonts could not be built; the built-in font stays");
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();

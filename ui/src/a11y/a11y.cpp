@@ -4,7 +4,6 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <mutex>
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/shortcut_text.hpp"
@@ -16,11 +15,10 @@ namespace {
 
 std::atomic<ShortcutStyle> g_shortcut_style{ShortcutStyle::word};
 
-// The common steps of every builder: under the lock, the widget's node of this frame (none when no tree
+// The common steps of every builder: the widget's node of this frame (none when no tree
 // is built), with its bounds and, unless `always_label`, a non-empty label.
 template <class F>
 bool build(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool always_label, F&& fill) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame* w = ctx.find_window(ctx.current_window());
     if (!w || !w->a11y_active) return false;
     A11yNode& n = w->a11y.node(id);
@@ -193,17 +191,11 @@ bool ui_a11y_tree_item(UiContext& ctx, UiId id, UiRect rect, std::string_view la
 
 bool ui_a11y_canvas(UiContext& ctx, UiId id, UiRect rect, std::string_view label, std::optional<A11yBox> box,
                     const std::function<std::string()>& summary) {
-    // The summary reads the document, not the context: it is asked for before the lock is taken, and only
-    // when a tree is being built.
+    // The summary reads the whole document: it is asked for only when a tree is being built.
     std::optional<std::string> summary_text;
     if (!box) {
-        bool active;
-        {
-            std::shared_lock lock(ctx.lock());
-            UiWindowFrame* w = ctx.find_window(ctx.current_window());
-            active = w && w->a11y_active;
-        }
-        if (!active) return false;
+        const UiWindowFrame* w = ctx.find_window(ctx.current_window());
+        if (!w || !w->a11y_active) return false;
         summary_text = summary ? summary() : std::string();
     }
     return build(ctx, id, rect, label, false, [&](A11yNode& n) {
@@ -233,23 +225,19 @@ bool ui_a11y_set_bounds(UiContext& ctx, UiId id, UiRect rect) {
 }
 
 void ui_a11y_focus_label(UiContext& ctx, std::string_view label) {
-    std::unique_lock lock(ctx.lock());
     A11yState& s = state(ctx);
     if (s.focus_label != label) s.focus_label.assign(label);
 }
 
 std::string ui_a11y_focus_label_get(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     return state(ctx).focus_label;
 }
 
 void ui_a11y_focus_id(UiContext& ctx, UiId widget) {
-    std::unique_lock lock(ctx.lock());
     state(ctx).self_drawn_focus_id = widget;
 }
 
 void ui_a11y_focus_ring_set(UiContext& ctx, UiId widget, UiRect ring, UiRect clip) {
-    std::unique_lock lock(ctx.lock());
     A11yState& s = state(ctx);
     s.ring_id = widget;
     s.ring_rect = ring;
@@ -257,17 +245,14 @@ void ui_a11y_focus_ring_set(UiContext& ctx, UiId widget, UiRect ring, UiRect cli
 }
 
 void ui_a11y_canvas_id_set(UiContext& ctx, UiId canvas) {
-    std::unique_lock lock(ctx.lock());
     state(ctx).canvas_id = canvas;
 }
 
 UiId ui_a11y_focus_get(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     return state(ctx).canvas_id;
 }
 
 A11yFocusMatch ui_a11y_focus_match(UiContext& ctx, UiId focused) {
-    std::unique_lock lock(ctx.lock());
     const A11yState& s = state(ctx);
     A11yFocusMatch m;
     if (focused == 0) return m;  // a stored 0 never matches
@@ -282,7 +267,6 @@ A11yFocusMatch ui_a11y_focus_match(UiContext& ctx, UiId focused) {
 }
 
 void ui_a11y_frame_reset(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     A11yState& s = state(ctx);
     s.focus_label.clear();
     s.self_drawn_focus_id = 0;

@@ -22,10 +22,6 @@ constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 0xFF};
 constexpr std::string_view kPublishing =
     "The file is being published: you can edit it again once it is on the server";
 
-ImFont* semibold() {
-    ImFont* f = ui_font_family("semibold");
-    return f ? f : ImGui::GetFont();
-}
 float width_of(ImFont* font, float size, std::string_view text) {
     return font->CalcTextSizeA(size, 1e9f, 0, text.data(), text.data() + text.size()).x;
 }
@@ -83,7 +79,7 @@ bool toolbar_done_button(UiContext& ctx, UiColor separator_colour, UiColor hover
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), ui_color_to_toolkit(hovered ? hover_fill : kAccent), 6);
     const std::string_view done = ui_tr_text("Done");
-    ImFont* f = semibold();
+    ImFont* f = ui_font_or_current(ctx, "semibold");
     const float tw = width_of(f, 11.5f, done);
     text_at(f, 11.5f, ImVec2((r.x0 + r.x1 - tw) / 2, cy - 11.5f * 0.6f), UiColor{255, 255, 255, 255}, done);
     if (hovered && !tooltip.empty()) ImGui::SetTooltip("%.*s", static_cast<int>(tooltip.size()), tooltip.data());
@@ -98,7 +94,7 @@ void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (current != tool_kind::Move && current != tool_kind::Hand) run(ui, "tool.set", "tool", "move");
     const Tokens t = tokens_now(ctx);
     const std::string_view label = view_only_label(reason);
-    ImFont* f = semibold();
+    ImFont* f = ui_font_or_current(ctx, "semibold");
     const float lw = width_of(f, 11.5f, label);
     const UiRect bar = toolbar_frame(ui, canvas, lw + 32 + 12 + 92 + 8, t.panel_bg, t.border);
     const float cy = (bar.y0 + bar.y1) / 2;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <shared_mutex>
 #include <utility>
 
 #include "zelto/engine/tabs.hpp"
@@ -336,10 +335,7 @@ CanvasInput read_input(UiState& ui, UiContext& ctx) {
     // The window's own event list keeps each event's place in the batch; the toolkit sums a frame's wheel
     // under the modifiers held at its end. Headless frames without host events keep the toolkit's values.
     CanvasEventInput host;
-    {
-        std::shared_lock lock(ctx.lock());
-        if (const UiWindowFrame* w = ctx.find_window(ctx.current_window())) host = canvas_event_input(w->events);
-    }
+    if (const UiWindowFrame* w = ctx.find_window(ctx.current_window())) host = canvas_event_input(w->events);
     if (host.wheel_seen) {
         in.scroll = host.scroll;
         in.zoom_factor = host.zoom_factor;

@@ -31,7 +31,7 @@ void live_canvas_pass_standin(UiState&, UiContext&) {}
 void ime_preview_refresh_standin(UiState&) {}
 std::shared_ptr<const Document> ime_preview_doc_standin(UiState&) { return nullptr; }
 std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
-    CanvasPainter painter;
+    CanvasPainter painter(ctx);
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     const double time = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
     guides_drag_settle(ui, ctx);
@@ -51,7 +51,7 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
 void dev_overlays_standin(UiState&, UiContext&, UiRect) {}
 void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
-    CanvasPainter painter;
+    CanvasPainter painter(ctx);
     std::optional<UiVec2> hover;
     if (ImGui::IsMousePosValid()) hover = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
     handles_paint(painter, ui, ctx, hover);

@@ -159,10 +159,12 @@ void CanvasPainter::icon(UiRect rect, Icon icon, UiColor color) {
     s.icon = icon;
 }
 
+CanvasPainter::CanvasPainter(UiContext& ctx) : semibold_(ui_font_family(ctx, "semibold")) {}
+
 UiVec2 CanvasPainter::text_size(std::string_view text, float size, bool semibold) const {
     if (measure_) return measure_(text, size, semibold);
     if (!ImGui::GetCurrentContext()) return canvas_measure_fixed(text, size, semibold);
-    ImFont* font = semibold ? ui_font_family("semibold") : nullptr;
+    ImFont* font = semibold ? semibold_ : nullptr;
     if (!font) font = ImGui::GetFont();
     ImVec2 s = font->CalcTextSizeA(size, 1e9f, 0, text.data(), text.data() + text.size());
     return {s.x, s.y};
@@ -211,7 +213,7 @@ void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pi
                                   s.icon, s.color);
             break;
         case CanvasShape::Kind::text: {
-            ImFont* font = s.semibold ? ui_font_family("semibold") : nullptr;
+            ImFont* font = s.semibold ? painter.semibold_font() : nullptr;
             if (!font) font = ImGui::GetFont();
             draw->AddText(font, s.font_size, v(s.points[0]), c, s.text.data(), s.text.data() + s.text.size());
             break;

@@ -13,6 +13,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/canvas/bars.hpp"
@@ -81,7 +82,7 @@ Hit hit_button(UiContext& ctx, const char* id, UiRect r) {
     h.keyboard = ui_has_focus_id(ctx, h.id) && ui_enter_pressed(ctx);
     UiWidget w;
     w.id = h.id;
-    w.layer = widget::current_layer();
+    w.layer = ui_current_layer(ctx);
     w.rect = r;
     w.click = true;
     w.focusable = true;

@@ -288,9 +288,9 @@ bool comment_pins_pointer(UiState& ui, UiContext&, UiVec2 pointer) {
     return out.consumed;
 }
 
-void paint_comment_pins_hook(UiState& ui, UiContext&, UiRect canvas) {
+void paint_comment_pins_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
-    CanvasPainter painter;
+    CanvasPainter painter(ctx);
     std::optional<UiVec2> pointer;
     if (ImGui::IsMousePosValid()) pointer = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
     paint_comment_pins(ui, painter, pointer);

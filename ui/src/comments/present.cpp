@@ -60,7 +60,7 @@ void present_comment_pins(UiState& ui, UiContext& ctx, NodeId frame, const Prese
         ImGui::PopStyleVar(3);
         const UiResult hit = widget::interact(ctx, ui_id("present_comment_pin", pin.id), r, widget::Sense{true, false, false});
         if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        CanvasPainter painter;
+        CanvasPainter painter(ctx);
         paint_comment_pin(painter, r, pin, hit.hovered || cs.open_thread == pin.id);
         canvas_paint_flush(painter, ImGui::GetWindowDrawList());
         ImGui::End();

@@ -317,7 +317,7 @@ void about_page(UiState& ui, UiContext& ctx, const Tokens& t) {
 
 void about_window_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     std::uint8_t page = ui.window.about_page < 4 ? ui.window.about_page : 0;
-    const bool open = dialog_window(t, {std::string(ui_tr_text("About Zelto")), "about", DialogAnchor::Centre, 640}, [&] {
+    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("About Zelto")), "about", DialogAnchor::Centre, 640}, [&] {
         for (std::uint8_t i = 0; i < 4; ++i) {
             if (i > 0) ImGui::SameLine();
             if (tab_button(ctx, ui_tr_text(kPages[i]), page == i, t)) page = i;

@@ -35,7 +35,7 @@ void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const ColorProfile current = tab->document->color_profile;
     ColorProfile choice = ui.window.color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
     std::optional<bool> convert;
-    const bool open = dialog_window(t, {std::string(ui_tr_text("Color profile")), "color_profile", DialogAnchor::Centre, 340},
+    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Color profile")), "color_profile", DialogAnchor::Centre, 340},
                                     [&] {
         ui_label_small(ctx, ui_tr_text("Color values in this file are in this color space."), t.text_secondary);
         ImGui::Dummy(ImVec2(0, 8));

@@ -222,7 +222,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     PrintSettings print = ui.window.export_print;
     const auto presets = export_presets(print);
     ExportChoice choice;
-    const bool open = dialog_window(t, {std::string(ui_tr_text("Export")), "export", DialogAnchor::Centre, 320}, [&] {
+    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Export")), "export", DialogAnchor::Centre, 320}, [&] {
         if (!jobs.empty()) {
             small_label(ctx, ui_tr_text("With the layers' export settings"), t);
             for (std::size_t i = 0; i < jobs.size() && i < kJobsListed; ++i) {

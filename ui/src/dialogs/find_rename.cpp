@@ -75,7 +75,7 @@ void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     auto [find, replace] = *ui.window.find_replace;
     std::optional<bool> action;  // false: find, true: replace all
     const std::string title(ui_tr_text("Find and replace"));
-    const bool open = dialog_window(t, {title, "Find and replace", DialogAnchor::TopLeft, 280, true}, [&] {
+    const bool open = dialog_window(ctx, t, {title, "Find and replace", DialogAnchor::TopLeft, 280, true}, [&] {
         (void)ui_text_box(ctx, ui_id("find_replace_find"), find, 260, ui_tr_text("Find"));
         (void)ui_text_box(ctx, ui_id("find_replace_with"), replace, 260, ui_tr_text("Replace with"));
         if (ui_text_button(ctx, ui_tr_text("Find"), false, true).clicked) action = false;
@@ -103,7 +103,7 @@ void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const RenamePreview preview = rename_preview(r, tab ? tab->document.get() : nullptr);
     bool cancel = false, rename = false;
     const UiId name_id = ui_id("rename_layers_to");
-    const bool open = dialog_window(t, {std::string(ui_tr_text("Rename layers")), "Rename layers", DialogAnchor::Centre, 320},
+    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Rename layers")), "Rename layers", DialogAnchor::Centre, 320},
                                     [&] {
         ui_label_small(ctx, ui_tr_plural("{n} layers", r.ids.size()), t.text_secondary);
         ImGui::Dummy(ImVec2(0, 6));

@@ -19,9 +19,6 @@ namespace zelto::shell {
 
 namespace {
 
-// The dialog windows drawn in this frame.
-thread_local std::vector<ImGuiWindow*> t_drawn;
-
 bool has_document(const UiState& ui) {
     const DocTab* tab = ui.engine.active_tab();
     return tab && tab->document;
@@ -29,7 +26,7 @@ bool has_document(const UiState& ui) {
 
 }  // namespace
 
-bool dialog_window(const Tokens& t, const DialogWindow& d, const std::function<void()>& body) {
+bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const std::function<void()>& body) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImVec2 pos(display.x / 2, display.y / 2), pivot(0.5f, 0.5f);
     if (d.anchor == DialogAnchor::BottomCentre) {
@@ -57,7 +54,7 @@ bool dialog_window(const Tokens& t, const DialogWindow& d, const std::function<v
     ImGui::PopStyleColor(colours);
     ImGui::PopStyleVar(vars);
     if (visible) body();
-    t_drawn.push_back(ImGui::GetCurrentWindow());
+    ctx.scratch().dialogs_drawn.push_back(ImGui::GetCurrentWindow());
     ImGui::End();
     return open;
 }
@@ -107,7 +104,8 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
         w.export_open = false;
         w.color_profile_dialog = 2;
     }
-    t_drawn.clear();
+    std::vector<ImGuiWindow*>& drawn = ctx.scratch().dialogs_drawn;
+    drawn.clear();
     if (dialog_terms_shown(ui)) terms_dialog_show(ui, ctx, t);
     if (w.about_open) about_window_show(ui, ctx, t);
     if (w.preferences_open) prefs_dialog_show(ui, ctx, t);
@@ -120,9 +118,9 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     shell_unsaved_prompt(ui, ctx);
     // Above the panels and the panel edges (which come forward every frame), keeping the dialogs'
     // own order among themselves; the toasts, drawn later, still come over them.
-    std::ranges::sort(t_drawn, {}, [](ImGuiWindow* win) { return ImGui::FindWindowDisplayIndex(win); });
-    for (ImGuiWindow* win : t_drawn) ImGui::BringWindowToDisplayFront(win);
-    t_drawn.clear();
+    std::ranges::sort(drawn, {}, [](ImGuiWindow* win) { return ImGui::FindWindowDisplayIndex(win); });
+    for (ImGuiWindow* win : drawn) ImGui::BringWindowToDisplayFront(win);
+    drawn.clear();
 }
 
 }  // namespace zelto::shell

@@ -69,7 +69,7 @@ void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     // What every row shows: the values before this frame's clicks.
     const Prefs p = ui.engine.prefs;
     std::vector<std::pair<std::string, Json>> commands;
-    const bool open = dialog_window(t, {std::string(ui_tr_text("Preferences")), "preferences", DialogAnchor::Centre, 360},
+    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Preferences")), "preferences", DialogAnchor::Centre, 360},
                                     [&] {
         std::vector<std::string_view> switched;
         for (const Switch& s : kSwitches)

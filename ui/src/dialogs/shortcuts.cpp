@@ -168,7 +168,7 @@ void shortcuts_window_show(UiState& ui, UiContext& ctx) {
     const float height = shortcuts_rows_height();
     const bool not_mac = ui_shortcut_style() == ShortcutStyle::word;
     const bool open = dialog_window(
-        t, {std::string(ui_tr_text("Keyboard shortcuts")), "shortcuts", DialogAnchor::BottomCentre, width}, [&] {
+        ctx, t, {std::string(ui_tr_text("Keyboard shortcuts")), "shortcuts", DialogAnchor::BottomCentre, width}, [&] {
             category_chips(ctx, w.shortcuts_category, width - 190, t);
             ImGui::SameLine();
             (void)ui_text_box(ctx, ui_id("shortcuts_query"), w.shortcuts_query, 180, ui_tr_text("Search shortcuts"));

@@ -92,7 +92,7 @@ void terms_decline(UiState& ui) {
 void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     bool accept = false, decline = false;
     const bool open = dialog_window(
-        t, {std::string(ui_tr_text("Zelto Terms of Service & EULA - Tarnwick Studios")), "terms", DialogAnchor::Centre, 540},
+        ctx, t, {std::string(ui_tr_text("Zelto Terms of Service & EULA - Tarnwick Studios")), "terms", DialogAnchor::Centre, 540},
         [&] {
             legal_terms_block(ui, ctx, t, t.text_secondary);
             ImGui::Dummy(ImVec2(0, 12));

@@ -20,7 +20,7 @@ struct DialogWindow {
 };
 
 // One dialog window drawn with its body; false when its close button was used this frame.
-bool dialog_window(const Tokens& t, const DialogWindow& w, const std::function<void()>& body);
+bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& w, const std::function<void()>& body);
 
 void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
 void about_window_show(UiState& ui, UiContext& ctx, const Tokens& t);

@@ -1,7 +1,8 @@
 #include "zelto/ui/host/context.hpp"
 
 #include <cmath>
-#include <mutex>
+
+#include "zelto/base/internal_error.hpp"
 
 namespace zelto {
 namespace {
@@ -12,13 +13,15 @@ constexpr float kClickSlop = 6;  // points a press may travel and still end in a
 
 }  // namespace
 
+void UiContext::off_thread() { throw InternalError("the interface context was used off the interface thread"); }
+
 UiWindowFrame* UiContext::find_window(std::uint32_t id) {
+    check_thread();
     auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : &it->second;
 }
 
 void ui_frame_begin(UiContext& ctx, std::uint32_t window, double time, bool a11y) {
-    std::unique_lock lock(ctx.lock());
     ctx.set_current_window(window);
     UiWindowFrame& w = ctx.window(window);
     w.events = std::move(w.incoming);
@@ -40,7 +43,6 @@ void ui_frame_begin(UiContext& ctx, std::uint32_t window, double time, bool a11y
 }
 
 void ui_push_event(UiContext& ctx, std::uint32_t window, UiEvent ev) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame& w = ctx.window(window);
     switch (ev.kind) {
     case UiEventKind::key:
@@ -83,20 +85,17 @@ void ui_push_event(UiContext& ctx, std::uint32_t window, UiEvent ev) {
 }
 
 void ui_push_raw_motion(UiContext& ctx, std::uint32_t window, UiVec2 delta) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame& w = ctx.window(window);
     UiVec2 sum = w.incoming_raw.value_or(UiVec2{});
     w.incoming_raw = UiVec2{sum.x + delta.x, sum.y + delta.y};
 }
 
 void ui_push_close_request(UiContext& ctx, std::uint32_t window) {
-    std::unique_lock lock(ctx.lock());
     ctx.window(window).incoming_close = true;
 }
 
 void ui_window_state_set(UiContext& ctx, std::uint32_t window, bool maximized, bool fullscreen, bool focused,
                          UiRect screen, float pixels_per_point) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame& w = ctx.window(window);
     w.maximized = maximized;
     w.fullscreen = fullscreen;
@@ -106,12 +105,10 @@ void ui_window_state_set(UiContext& ctx, std::uint32_t window, bool maximized, b
 }
 
 void ui_widget_add(UiContext& ctx, const UiWidget& widget) {
-    std::unique_lock lock(ctx.lock());
     ctx.current().widgets.push_back(widget);
 }
 
 std::optional<UiWidget> ui_widget_info(UiContext& ctx, UiId id) {
-    std::shared_lock lock(ctx.lock());
     UiWindowFrame* w = ctx.find_window(ctx.current_window());
     if (!w) return std::nullopt;
     for (const UiWidget& x : w->prev_widgets)
@@ -120,7 +117,6 @@ std::optional<UiWidget> ui_widget_info(UiContext& ctx, UiId id) {
 }
 
 std::optional<UiRect> ui_widget_rect_now(UiContext& ctx, UiId id) {
-    std::shared_lock lock(ctx.lock());
     UiWindowFrame* w = ctx.find_window(ctx.current_window());
     if (!w) return std::nullopt;
     std::optional<UiRect> r;
@@ -130,7 +126,6 @@ std::optional<UiRect> ui_widget_rect_now(UiContext& ctx, UiId id) {
 }
 
 void ui_area_set(UiContext& ctx, UiId id, UiRect rect) {
-    std::unique_lock lock(ctx.lock());
     ctx.current().areas[id] = rect;
 }
 

@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/script_classes.hpp"
@@ -78,7 +77,6 @@ bool ui_mods_match_exact(const UiMods& held, const UiWantMods& want) {
 }
 
 bool ui_consume_key_mods(UiContext& ctx, const UiWantMods& mods, std::string_view key, std::uint32_t window) {
-    std::unique_lock lock(ctx.lock());
     return remove_presses(ctx, window, [&](const UiEvent& e) { return e.key == key && ui_mods_match_loose(e.mods, mods); });
 }
 bool ui_consume_key(UiContext& ctx, std::string_view key, std::uint32_t window) {
@@ -95,7 +93,6 @@ bool ui_consume_arrow_down(UiContext& ctx, std::uint32_t window) { return ui_con
 
 bool ui_consume_enter(UiContext& ctx, std::uint32_t window) {
     {
-        std::shared_lock lock(ctx.lock());
         const UiWindowFrame* w = ctx.find_window(window);
         if (!w || w->held.shift) return false;
     }
@@ -105,7 +102,6 @@ bool ui_consume_enter(UiContext& ctx, std::uint32_t window) {
 bool ui_consume_commit(UiContext& ctx, std::uint32_t window) {
     if (ui_consume_enter(ctx, window)) return true;
     // Tab commits with or without Shift.
-    std::unique_lock lock(ctx.lock());
     return remove_presses(ctx, window,
                           [](const UiEvent& e) { return e.key == "Tab" && ui_mods_match_loose(e.mods, kNoMods); });
 }
@@ -113,22 +109,18 @@ bool ui_consume_commit(UiContext& ctx, std::uint32_t window) {
 bool ui_escape_pressed(UiContext& ctx) { return ui_key_pressed(ctx, "Escape"); }
 bool ui_enter_pressed(UiContext& ctx) { return ui_key_pressed(ctx, "Enter"); }
 bool ui_key_pressed(UiContext& ctx, std::string_view key) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [&](const UiEvent& e) { return is_press(e) && e.key == key; });
 }
 bool ui_key_pressed_bare(UiContext& ctx, std::string_view key) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     if (!w || w->held.any()) return false;
     return any_event(ctx, [&](const UiEvent& e) { return is_press(e) && e.key == key; });
 }
 bool ui_shortcut_pressed(UiContext& ctx, std::string_view key, const UiWantMods& mods) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [&](const UiEvent& e) { return is_press(e) && e.key == key && ui_mods_match_exact(e.mods, mods); });
 }
 
 std::uint32_t ui_typed_scripts(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     std::uint32_t bits = 0;
     if (const UiWindowFrame* w = cur(ctx))
         for (const UiEvent& e : w->events)
@@ -137,28 +129,23 @@ std::uint32_t ui_typed_scripts(UiContext& ctx) {
 }
 
 double ui_input_time(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     return w ? w->time : 0;
 }
 
 bool ui_copy_requested(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [](const UiEvent& e) { return e.kind == UiEventKind::copy; });
 }
 bool ui_cut_requested(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [](const UiEvent& e) { return e.kind == UiEventKind::cut; });
 }
 std::optional<std::string> ui_paste_requested(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     if (const UiWindowFrame* w = cur(ctx))
         for (const UiEvent& e : w->events)
             if (e.kind == UiEventKind::paste) return e.text;
     return std::nullopt;
 }
 bool ui_consume_clipboard_event(UiContext& ctx, UiEventKind kind, std::uint32_t window) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame* w = ctx.find_window(window);
     if (!w) return false;
     return std::erase_if(w->events, [&](const UiEvent& e) { return e.kind == kind; }) > 0;
@@ -173,37 +160,30 @@ bool released_click(const UiEvent& e, std::optional<UiButton> b, int count) {
 }  // namespace
 
 bool ui_pointer_any_click(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [](const UiEvent& e) { return released_click(e, std::nullopt, 0); });
 }
 bool ui_pointer_clicked(UiContext& ctx, UiButton button) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [&](const UiEvent& e) { return released_click(e, button, 0); });
 }
 bool ui_pointer_double_clicked(UiContext& ctx, UiButton button) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [&](const UiEvent& e) { return released_click(e, button, 2); });
 }
 bool ui_pointer_triple_clicked(UiContext& ctx, UiButton button) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [&](const UiEvent& e) { return released_click(e, button, 3); });
 }
 bool ui_primary_triple_clicked(UiContext& ctx) { return ui_pointer_triple_clicked(ctx, UiButton::primary); }
 bool ui_secondary_clicked(UiContext& ctx) { return ui_pointer_clicked(ctx, UiButton::secondary); }
 bool ui_primary_pressed(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [](const UiEvent& e) {
         return e.kind == UiEventKind::pointer_button && e.pressed && e.button == UiButton::primary;
     });
 }
 bool ui_primary_released(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     return any_event(ctx, [](const UiEvent& e) {
         return e.kind == UiEventKind::pointer_button && !e.pressed && e.button == UiButton::primary;
     });
 }
 bool ui_primary_down(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     return w && w->buttons_down[0];
 }
@@ -211,7 +191,6 @@ bool ui_primary_down(UiContext& ctx) {
 bool ui_pressed_outside(UiContext& ctx, UiRect rect) { return ui_pressed_outside_both(ctx, rect, std::nullopt); }
 
 bool ui_pressed_outside_both(UiContext& ctx, UiRect rect, std::optional<UiRect> second) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     if (!w) return false;
     bool pressed = false;
@@ -227,7 +206,6 @@ bool ui_pressed_outside_both(UiContext& ctx, UiRect rect, std::optional<UiRect> 
 
 bool ui_drag_should_cancel(UiContext& ctx, std::uint32_t window) {
     if (ui_consume_escape(ctx, window)) return true;
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = ctx.find_window(window);
     if (!w) return true;
     if (w->buttons_down[0]) return false;
@@ -238,29 +216,24 @@ bool ui_drag_should_cancel(UiContext& ctx, std::uint32_t window) {
 
 // Window.
 bool ui_window_maximized(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     return w && w->maximized;
 }
 bool ui_window_fullscreen(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     return w && w->fullscreen;
 }
 bool ui_window_maximized_or_fullscreen(UiContext& ctx) { return ui_window_maximized(ctx) || ui_window_fullscreen(ctx); }
 bool ui_window_focused(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     return w && w->focused;
 }
 bool ui_window_close_requested(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     return w && w->close_requested;
 }
 
 void ui_popup_open_at(UiContext& ctx, std::string_view popup, UiVec2 pos) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame& w = ctx.current();
     w.open_popup = std::string(popup);
     w.open_popup_pos = pos;
@@ -273,7 +246,6 @@ float ui_text_width(std::string_view text, float size) {
 
 // Focus, areas, input and style.
 std::optional<UiRect> ui_area_rect(UiContext& ctx, UiId area) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     if (!w) return std::nullopt;
     auto it = w->areas.find(area);
@@ -282,34 +254,28 @@ std::optional<UiRect> ui_area_rect(UiContext& ctx, UiId area) {
 }
 
 void ui_focus_request(UiContext& ctx, UiId id) {
-    std::unique_lock lock(ctx.lock());
     ctx.current().focus = id;
 }
 
 void ui_focus_surrender(UiContext& ctx, std::uint64_t node) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame& w = ctx.current();
     if (w.focus != 0 && w.focus == ui_id_child(ui_id("rename", node), "te")) w.focus = 0;
 }
 
 void ui_focus_clear(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     ctx.current().focus = 0;
 }
 
 void ui_focus_move_cancel(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     ctx.current().focus_move = UiFocusMove::none;
 }
 
 UiId ui_focused_widget(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     return w ? w->focus : 0;
 }
 
 bool ui_has_focus_id(UiContext& ctx, UiId id) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     return w && id != 0 && w->focus == id;
 }
@@ -317,7 +283,6 @@ bool ui_has_focus_id(UiContext& ctx, UiId id) {
 bool ui_has_focus(UiContext& ctx, std::string_view key) { return ui_has_focus_id(ctx, ui_id("home_recent_file", key)); }
 
 std::optional<UiKeyPress> ui_first_key_press(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     if (const UiWindowFrame* w = cur(ctx))
         for (const UiEvent& e : w->events)
             if (is_press(e)) return UiKeyPress{e.key, e.mods};
@@ -326,7 +291,6 @@ std::optional<UiKeyPress> ui_first_key_press(UiContext& ctx) {
 
 std::vector<UiEvent> ui_key_presses(UiContext& ctx) {
     std::vector<UiEvent> presses;
-    std::shared_lock lock(ctx.lock());
     if (const UiWindowFrame* w = cur(ctx))
         for (const UiEvent& e : w->events)
             if (is_press(e)) presses.push_back(e);
@@ -334,7 +298,6 @@ std::vector<UiEvent> ui_key_presses(UiContext& ctx) {
 }
 
 int ui_consume_tab_dir(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     std::uint32_t win = ctx.current_window();
     if (remove_presses(ctx, win, [](const UiEvent& e) { return is_tab_press(e) && e.mods.shift; })) return 1;
     if (remove_presses(ctx, win, [](const UiEvent& e) { return is_tab_press(e) && !e.mods.shift; })) return 0;
@@ -342,14 +305,12 @@ int ui_consume_tab_dir(UiContext& ctx) {
 }
 
 void ui_consume_tab(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     std::uint32_t win = ctx.current_window();
     remove_presses(ctx, win, [](const UiEvent& e) { return is_tab_press(e) && e.mods.shift; });
     remove_presses(ctx, win, [](const UiEvent& e) { return is_tab_press(e) && !e.mods.shift; });
 }
 
 std::optional<double> ui_arrow_nudge_step(UiContext& ctx, double big, double small) {
-    std::shared_lock lock(ctx.lock());
     if (const UiWindowFrame* w = cur(ctx))
         for (const UiEvent& e : w->events) {
             if (!is_press(e)) continue;
@@ -360,7 +321,6 @@ std::optional<double> ui_arrow_nudge_step(UiContext& ctx, double big, double sma
 }
 
 std::optional<float> ui_pen_pressure(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     if (!w) return std::nullopt;
     for (auto it = w->events.rbegin(); it != w->events.rend(); ++it)
@@ -375,7 +335,6 @@ std::pair<bool, bool> ui_primary_press_and_hold(UiContext& ctx) {
 }
 
 UiEnterEscape ui_enter_escape_pressed(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     UiEnterEscape r;
     if (const UiWindowFrame* w = cur(ctx))
         for (const UiEvent& e : w->events) {
@@ -390,7 +349,6 @@ UiEnterEscape ui_enter_escape_pressed(UiContext& ctx) {
 }
 
 UiPressRelease ui_pointer_press_release(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     UiPressRelease r;
     if (const UiWindowFrame* w = cur(ctx)) {
         for (const UiEvent& e : w->events)
@@ -401,7 +359,6 @@ UiPressRelease ui_pointer_press_release(UiContext& ctx) {
 }
 
 UiScrub ui_scrub_delta(UiContext& ctx, bool from_press) {
-    std::shared_lock lock(ctx.lock());
     UiScrub s;
     const UiWindowFrame* w = cur(ctx);
     if (!w) return s;
@@ -426,7 +383,6 @@ UiScrub ui_scrub_delta(UiContext& ctx, bool from_press) {
 std::vector<std::pair<UiId, UiRect>> ui_region_widgets(UiContext& ctx, const std::function<bool(const UiWidget&)>& filter) {
     std::vector<UiWidget> list;
     {
-        std::shared_lock lock(ctx.lock());
         const UiWindowFrame* w = cur(ctx);
         if (!w) return {};
         const UiLayer background{UiOrder::background, ui_id("background")};
@@ -440,7 +396,6 @@ std::vector<std::pair<UiId, UiRect>> ui_region_widgets(UiContext& ctx, const std
 }
 
 UiId ui_layer_first_focusable(UiContext& ctx, UiLayer layer, UiId excluded) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = cur(ctx);
     if (!w) return 0;
     for (const UiWidget& x : w->widgets)
@@ -450,7 +405,6 @@ UiId ui_layer_first_focusable(UiContext& ctx, UiLayer layer, UiId excluded) {
 }
 
 void ui_style_install(UiContext& ctx, bool reduce_motion) {
-    std::unique_lock lock(ctx.lock());
     UiStyle& s = ctx.style();
     s.item_spacing = {8, 6};
     s.button_padding = {8, 4};
@@ -484,7 +438,6 @@ void ui_style_install(UiContext& ctx, bool reduce_motion) {
 }
 
 void ui_ime_rect_set(UiContext& ctx, UiRect input_area, UiRect caret) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame& w = ctx.current();
     w.ime_area = input_area;
     w.ime_cursor = caret;

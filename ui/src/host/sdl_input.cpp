@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <mutex>
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/host/drop_queue.hpp"
@@ -205,10 +204,7 @@ void ui_sdl_window_state(UiContext& ctx, SDL_Window* window) {
 
 void ui_sdl_apply_output(UiContext& ctx, std::uint32_t window) {
     std::optional<UiRect> caret;
-    {
-        std::shared_lock lock(ctx.lock());
-        if (UiWindowFrame* w = ctx.find_window(window)) caret = w->ime_cursor;
-    }
+    if (const UiWindowFrame* w = ctx.find_window(window)) caret = w->ime_cursor;
     if (!caret) return;
     SDL_Rect r{static_cast<int>(std::lround(caret->x0)), static_cast<int>(std::lround(caret->y0)),
                static_cast<int>(std::lround(caret->width())), static_cast<int>(std::lround(caret->height()))};

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <mutex>
-#include <shared_mutex>
 
 #include "zelto/ui/host/sdl_input.hpp"
 
@@ -46,7 +44,6 @@ std::optional<std::size_t> button_slot(std::uint8_t b) {
 }
 
 UiVec2 window_size(UiContext& ctx, std::uint32_t window) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = ctx.find_window(window);
     return w ? UiVec2{w->screen.width(), w->screen.height()} : UiVec2{};
 }

@@ -16,7 +16,6 @@ constexpr std::uint8_t kToolbarToolMax = 17;
 }  // namespace
 
 void ui_slot_toggle(UiContext& ctx, UiId id) {
-    std::unique_lock lock(ctx.lock());
     const bool* v = std::as_const(ctx.store()).find<bool>(id);
     ctx.store().set<bool>(id, !(v && *v));
 }
@@ -88,7 +87,6 @@ void ui_recent_fonts_add(UiContext& ctx, std::string_view family) {
 }
 
 void ui_row_flags_move(UiContext& ctx, std::string_view literal, std::size_t count, std::size_t from, std::size_t to) {
-    std::unique_lock lock(ctx.lock());
     UiStore& store = ctx.store();
     std::vector<std::optional<bool>> flags(count);
     for (std::size_t p = 0; p < count; ++p)
@@ -111,27 +109,23 @@ void ui_row_flags_move(UiContext& ctx, std::string_view literal, std::size_t cou
 void ui_numeric_edit_begin(UiContext& ctx, UiId buffer, UiId kept, UiId field, std::optional<std::string_view> text,
                            std::optional<double> value, bool select_all_off) {
     std::string kept_text = value ? ui_number_text(*value) : std::string();
-    std::unique_lock lock(ctx.lock());
     ctx.store().set<std::string>(buffer, std::string(text.value_or(std::string_view())));
     ctx.store().set<std::string>(kept, std::move(kept_text));
     ctx.store().set<bool>(ui_id_child(field, slot::kSelectAll), !select_all_off);
 }
 
 void ui_text_edit_begin(UiContext& ctx, UiId buffer, std::string text, UiId field) {
-    std::unique_lock lock(ctx.lock());
     ctx.store().set<std::string>(buffer, std::move(text));
     ctx.store().set<bool>(ui_id_child(field, slot::kSelectAll), true);
 }
 
 void ui_layer_drag_end(UiContext& ctx, UiId layer_drag) {
-    std::unique_lock lock(ctx.lock());
     ctx.store().remove<NodeId>(layer_drag);
     ctx.store().remove<UiLayerHold>(ui_id(slot::kLayerDragHold));
 }
 
 void ui_devres_state_set(UiContext& ctx, UiId adding, bool adding_flag, UiId editing,
                          std::optional<std::size_t> editing_index) {
-    std::unique_lock lock(ctx.lock());
     ctx.store().set<bool>(adding, adding_flag);
     if (editing_index) ctx.store().set<std::size_t>(editing, *editing_index);
     else ctx.store().remove<std::size_t>(editing);

@@ -3,6 +3,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+
+#include "zelto/ui/host/slots.hpp"
+
 namespace zelto {
 
 void ui_window_to_front() { ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow()); }
@@ -22,6 +26,19 @@ bool ui_window_hovered(const char* name) {
     const ImGuiWindow* hovered = GImGui->HoveredWindow;
     const ImGuiWindow* w = ImGui::FindWindowByName(name);
     return w && hovered && (hovered == w || hovered->RootWindow == w);
+}
+
+UiLayer ui_current_layer(UiContext& ctx) {
+    const ImGuiWindow* w = ImGui::GetCurrentWindow();
+    if (ctx.scratch().popup_depth > 0 || (w->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)))
+        return {UiOrder::foreground, ui_id("window", std::uint64_t{w->ID})};
+    return {UiOrder::background, ui_id("background")};
+}
+
+void ui_popup_layer_push(UiContext& ctx) { ++ctx.scratch().popup_depth; }
+void ui_popup_layer_pop(UiContext& ctx) {
+    int& depth = ctx.scratch().popup_depth;
+    depth = std::max(0, depth - 1);
 }
 
 }  // namespace zelto

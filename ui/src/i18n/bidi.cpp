@@ -177,7 +177,6 @@ std::size_t UiBidiLabelCache::size() const {
 }
 
 std::shared_ptr<UiBidiLabelCache> ui_bidi_label_cache(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     auto& slot = ctx.store().get_or_create<std::shared_ptr<UiBidiLabelCache>>(ui_id("bidi_elided"));
     if (!slot) slot = std::make_shared<UiBidiLabelCache>();
     return slot;

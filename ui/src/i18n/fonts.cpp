@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "zelto/text/font_db.hpp"
+#include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {
 
@@ -89,11 +90,6 @@ ImFont* add_family(ImFontAtlas& atlas, const std::vector<fs::path>& files, float
     return atlas.AddFontDefault(&cfg);
 }
 
-ImFont* g_proportional = nullptr;
-ImFont* g_semibold = nullptr;
-// The script faces' bytes and glyph ranges, read by the atlas until it is built again.
-UiFallbackBake g_script_bake;
-
 }  // namespace
 
 UiFaceFiles ui_interface_faces(const std::vector<fs::path>& folders) {
@@ -131,7 +127,8 @@ UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t 
     return set;
 }
 
-bool ui_fonts_build(ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point, FontDb& db) {
+bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point, FontDb& db) {
+    UiFonts& fonts = ctx.fonts();
     const float ppp = pixels_per_point > 0 && std::isfinite(pixels_per_point) ? pixels_per_point : 1;
     std::vector<UiNamedFace> rtl;
     std::vector<SharedFace> cjk;
@@ -143,30 +140,40 @@ bool ui_fonts_build(ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_p
     // Each family gets the script faces merged in, so both draw every script.
     auto family = [&](const std::vector<fs::path>& files) {
         ImFont* font = add_family(atlas, files, ppp);
-        if (set.with_scripts) ui_font_atlas_merge_fallbacks(atlas, kUiFontPoints * ppp, rtl, cjk, set.glyphs, g_script_bake);
+        if (set.with_scripts) ui_font_atlas_merge_fallbacks(atlas, kUiFontPoints * ppp, rtl, cjk, set.glyphs, *fonts.bake);
         return font;
     };
     auto build = [&](bool with_files) -> bool {
         atlas.Clear();
-        g_script_bake = {};
+        // The script faces' bytes and glyph ranges: the atlas reads them until it is built again.
+        fonts.bake = std::make_shared<UiFallbackBake>();
         ImFont* proportional = family(with_files ? set.proportional : std::vector<fs::path>{});
         ImFont* semibold = set.semibold == set.proportional || !with_files ? proportional : family(set.semibold);
         if (!atlas.Build()) return false;
         // Glyphs rasterised for the pixel density are drawn at their size in points.
         for (ImFont* f : atlas.Fonts) f->Scale = 1 / ppp;
-        g_proportional = proportional;
-        g_semibold = semibold;
+        fonts.atlas = &atlas;
+        fonts.proportional = proportional;
+        fonts.semibold = semibold;
         return true;
     };
-    g_proportional = g_semibold = nullptr;
+    fonts.atlas = nullptr;
+    fonts.proportional = fonts.semibold = nullptr;
     // A file the rasteriser refuses fails the whole atlas: the built-in font is better than none.
     return build(true) || build(false);
 }
 
-ImFont* ui_font_family(std::string_view family) {
-    if (family == "semibold") return g_semibold;
-    if (family == "proportional") return g_proportional;
-    return nullptr;
+ImFont* ui_font_family(UiContext& ctx, std::string_view family) {
+    const UiFonts& fonts = ctx.fonts();
+    ImFont* font = family == "semibold" ? fonts.semibold : family == "proportional" ? fonts.proportional : nullptr;
+    if (!font || !ImGui::GetCurrentContext()) return font;
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    return atlas == fonts.atlas && atlas->Fonts.contains(font) ? font : nullptr;
+}
+
+ImFont* ui_font_or_current(UiContext& ctx, std::string_view family) {
+    ImFont* font = ui_font_family(ctx, family);
+    return font ? font : ImGui::GetFont();
 }
 
 }  // namespace zelto::shell

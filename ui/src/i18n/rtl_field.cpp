@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <shared_mutex>
 
 #include "host/text_buffer.hpp"
 #include "zelto/base/utf8.hpp"
@@ -147,7 +146,6 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
 
     if (!rtl) {
         {
-            std::unique_lock lock(ctx.lock());
             ctx.store().remove<float>(scroll_id);
         }
         ImGui::SetNextItemWidth(width);
@@ -162,7 +160,6 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
         std::vector<std::pair<bool, bool>> arrows;  // (right, shift)
         std::vector<std::pair<std::string, UiMods>> taken;
         {
-            std::shared_lock lock(ctx.lock());
             if (const UiWindowFrame* w = ctx.find_window(ctx.current_window()))
                 for (const UiEvent& e : w->events)
                     if (e.kind == UiEventKind::key && e.pressed && (e.key == "ArrowLeft" || e.key == "ArrowRight") &&
@@ -173,7 +170,6 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
         }
         for (const auto& [key, mods] : taken) {
             // Remove them (and hide them from the toolkit) as the navigation does.
-            std::unique_lock lock(ctx.lock());
             if (UiWindowFrame* w = ctx.find_window(ctx.current_window()))
                 std::erase_if(w->events, [&](const UiEvent& e) {
                     if (e.kind != UiEventKind::key || !e.pressed || e.key != key || !(e.mods == mods)) return false;
@@ -208,7 +204,6 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
     const UiVisualLine line = ui_bidi_line_layout(buffer, advance);
     float scroll = 0;
     {
-        std::shared_lock lock(ctx.lock());
         if (const float* s = ctx.store().find<float>(scroll_id)) scroll = *s;
     }
     const float text_left = inner.Min.x - scroll;
@@ -224,12 +219,10 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
                 range.range = {last, first};
             } else if (ImGui::IsMouseClicked(0)) {
                 range.range = {*b, *b};
-                std::unique_lock lock(ctx.lock());
                 ctx.store().set<std::size_t>(anchor_id, *b);
             } else if (ImGui::IsMouseDragging(0)) {
                 std::size_t anchor = *b;
                 {
-                    std::shared_lock lock(ctx.lock());
                     if (const std::size_t* a = ctx.store().find<std::size_t>(anchor_id)) anchor = *a;
                 }
                 range.range = {*b, anchor};
@@ -242,7 +235,6 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
     const float cx = static_cast<float>(caret_x(line, range.valid ? range.range.cursor : 0));
     scroll = ui_bidi_scroll(inner.GetWidth(), cx, scroll, line.width);
     {
-        std::unique_lock lock(ctx.lock());
         ctx.store().set<float>(scroll_id, scroll);
     }
 

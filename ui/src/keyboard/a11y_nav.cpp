@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <mutex>
-#include <shared_mutex>
 #include <vector>
 
 #include "zelto/ui/a11y/a11y.hpp"
@@ -31,7 +29,6 @@ bool usable(const UiWidget& w) {
 }
 
 std::vector<UiWidget> previous_widgets(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = ctx.find_window(ctx.current_window());
     return w ? w->prev_widgets : std::vector<UiWidget>{};
 }
@@ -65,7 +62,6 @@ struct FrameFacts {
 };
 
 FrameFacts frame_facts(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     FrameFacts f;
     const UiWindowFrame* w = ctx.find_window(ctx.current_window());
     if (!w) return f;
@@ -78,7 +74,6 @@ FrameFacts frame_facts(UiContext& ctx) {
 }
 
 bool key_pressed_exact(UiContext& ctx, std::string_view key, const UiMods& mods) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = ctx.find_window(ctx.current_window());
     if (!w) return false;
     for (const UiEvent& e : w->events)
@@ -197,7 +192,6 @@ A11yRegion a11y_region_at(const A11yRegions& t, float x, float y) {
 }
 
 void ui_consume_chord(UiContext& ctx, std::string_view key, const UiMods& mods, bool pressed) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame* w = ctx.find_window(ctx.current_window());
     if (!w) return;
     std::erase_if(w->events, [&](const UiEvent& e) {
@@ -351,7 +345,6 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
 
 void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
     {
-        std::unique_lock lock(ctx.lock());
         ctx.current().open_popup.reset();
     }
     if (ImGuiContext* g = ctx.imgui()) {

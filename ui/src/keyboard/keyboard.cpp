@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <mutex>
-#include <shared_mutex>
 #include <vector>
 
 #include "zelto/engine/tools/tool_choice.hpp"
@@ -209,7 +207,6 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // 3. The frame's events, copied so that no lock is held while actions run.
     std::vector<UiEvent> events;
     {
-        std::shared_lock lock(ctx.lock());
         events = ctx.current().events;
     }
     if (events.empty()) return;

@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <mutex>
 
 #include "zelto/ui/player/playback.hpp"
 
 namespace zelto::shell {
 
 void present_consume_key(UiContext& ctx, std::string_view key) {
-    std::unique_lock lock(ctx.lock());
     UiWindowFrame* w = ctx.find_window(ctx.current_window());
     if (!w) return;
     ImGuiContext* g = ctx.imgui();

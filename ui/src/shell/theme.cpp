@@ -40,7 +40,6 @@ std::string_view current_language_code() {
 }
 
 bool any_button_down(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     const UiWindowFrame* w = ctx.find_window(ctx.current_window());
     return w && std::ranges::any_of(w->buttons_down, [](bool down) { return down; });
 }

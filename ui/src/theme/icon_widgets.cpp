@@ -8,6 +8,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
 
 namespace zelto {
 namespace {
@@ -22,13 +23,6 @@ float pixels_per_point() {
 UiRect item_rect() {
     ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     return {a.x, a.y, b.x, b.y};
-}
-
-UiLayer current_layer() {
-    ImGuiWindow* w = ImGui::GetCurrentWindow();
-    if (w->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip))
-        return {UiOrder::foreground, ui_id("window", std::uint64_t{w->ID})};
-    return {UiOrder::background, ui_id("background")};
 }
 
 }  // namespace
@@ -62,7 +56,7 @@ UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, 
     }
     UiWidget w;
     w.id = r.id;
-    w.layer = current_layer();
+    w.layer = ui_current_layer(ctx);
     w.rect = r.rect;
     w.click = true;
     w.focusable = true;

@@ -13,7 +13,7 @@ UiResult ui_text_button(UiContext& ctx, std::string_view label, bool primary, bo
     const Tokens t = tokens(ctx);
     const float w = text_width(label, kTextSize);
     const UiRect rect = alloc(w + 24, 24);
-    UiResult r = interact(ctx, auto_id("text_button"), rect, {enabled, false, enabled}, enabled);
+    UiResult r = interact(ctx, auto_id(ctx, "text_button"), rect, {enabled, false, enabled}, enabled);
     // Two spaces part a label from its shortcut text; the description names them apart.
     if (const auto gap = label.find("  "); gap != std::string_view::npos)
         ui_a11y_button(ctx, r.id, rect, label.substr(0, gap), label.substr(gap + 2));
@@ -53,7 +53,7 @@ bool ui_flat_icon_button(UiContext& ctx, Icon i, std::string_view tooltip) {
 bool ui_checkbox(UiContext& ctx, bool checked, std::string_view label) {
     const Tokens t = tokens(ctx);
     const UiRect rect = alloc(std::min(available_width(), 200.0f), 24);
-    UiResult r = interact(ctx, auto_id("checkbox"), rect, {true, false, true});
+    UiResult r = interact(ctx, auto_id(ctx, "checkbox"), rect, {true, false, true});
     if (r.has_focus && !label.empty()) ui_a11y_focus_label(ctx, label);
     ui_a11y_checkbox(ctx, r.id, rect, label, checked);
     const float cy = (rect.y0 + rect.y1) / 2;
@@ -71,7 +71,7 @@ bool ui_checkbox(UiContext& ctx, bool checked, std::string_view label) {
 bool ui_radio(UiContext& ctx, bool selected, std::string_view label) {
     const Tokens t = tokens(ctx);
     const UiRect rect = alloc(std::min(available_width(), 240.0f), 24);
-    UiResult r = interact(ctx, auto_id("radio"), rect, {true, false, true});
+    UiResult r = interact(ctx, auto_id(ctx, "radio"), rect, {true, false, true});
     if (r.has_focus && !label.empty()) ui_a11y_focus_label(ctx, label);
     ui_a11y_radio(ctx, r.id, rect, label, selected);
     const ImVec2 c(rect.x0 + 7, (rect.y0 + rect.y1) / 2);
@@ -89,7 +89,7 @@ bool ui_radio(UiContext& ctx, bool selected, std::string_view label) {
 bool ui_disclosure_button(UiContext& ctx, std::string_view label, bool expanded) {
     const Tokens t = tokens(ctx);
     const UiRect rect = alloc(text_width(label, kTextSize) + 22, 24);
-    UiResult r = interact(ctx, auto_id("disclosure"), rect, {true, false, true});
+    UiResult r = interact(ctx, auto_id(ctx, "disclosure"), rect, {true, false, true});
     if (r.has_focus && !label.empty()) ui_a11y_focus_label(ctx, label);
     ui_a11y_expand_button(ctx, r.id, rect, label, expanded);
     if (r.hovered) fill(rect, t.hover_bg, 4);
@@ -103,7 +103,7 @@ std::optional<std::size_t> ui_section_header(UiContext& ctx, std::string_view ti
                                              std::span<const std::pair<Icon, std::string_view>> buttons, bool muted) {
     const Tokens t = tokens(ctx);
     const UiRect rect = alloc(available_width(), 40);
-    interact(ctx, auto_id("section_header"), rect, {});
+    interact(ctx, auto_id(ctx, "section_header"), rect, {});
     // The semibold face is loaded by the font set-up; until then the regular face stands in.
     text_mid(rect, rect.x0 + 16, title, kTextSize, muted ? t.text_secondary : t.text);
     std::optional<std::size_t> hit;

@@ -6,31 +6,9 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
 
 namespace zelto::widget {
-namespace {
-
-thread_local int popup_depth = 0;
-
-}  // namespace
-
-UiLayer current_layer() {
-    ImGuiWindow* w = ImGui::GetCurrentWindow();
-    if (popup_depth > 0 || (w->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)))
-        return {UiOrder::foreground, ui_id("window", std::uint64_t{w->ID})};
-    return {UiOrder::background, ui_id("background")};
-}
-
-namespace {
-
-// Layout-order counters per toolkit window, started afresh every frame.
-struct AutoIds {
-    ImGuiContext* context = nullptr;
-    int frame = -1;
-    std::unordered_map<ImGuiID, std::uint64_t> next;
-};
-
-}  // namespace
 
 Tokens tokens(UiContext& ctx) { return ui_tokens(ctx).value_or(ui_tokens_light()); }
 
@@ -49,16 +27,16 @@ UiId child_id(std::string_view literal, std::uint64_t index, std::string_view te
     return ui_id_child(ui_id(literal, index ^ parent_id(), text), "w");
 }
 
-UiId auto_id(std::string_view kind) {
-    static thread_local AutoIds ids;
+UiId auto_id(UiContext& ctx, std::string_view kind) {
+    UiFrameScratch& ids = ctx.scratch();
     ImGuiWindow* w = ImGui::GetCurrentWindow();
     ImGuiContext* c = ImGui::GetCurrentContext();
-    if (ids.context != c || ids.frame != ImGui::GetFrameCount()) {
-        ids.context = c;
-        ids.frame = ImGui::GetFrameCount();
-        ids.next.clear();
+    if (ids.ids_context != c || ids.ids_frame != ImGui::GetFrameCount()) {
+        ids.ids_context = c;
+        ids.ids_frame = ImGui::GetFrameCount();
+        ids.next_ids.clear();
     }
-    return ui_id(kind, ids.next[w->ID]++ ^ parent_id());
+    return ui_id(kind, ids.next_ids[w->ID]++ ^ parent_id());
 }
 
 UiRect alloc(float w, float h) {
@@ -114,7 +92,7 @@ UiResult interact(UiContext& ctx, UiId id, UiRect rect, Sense sense, bool enable
     if (sense.click || sense.drag || sense.focusable) {
         UiWidget w;
         w.id = id;
-        w.layer = current_layer();
+        w.layer = ui_current_layer(ctx);
         w.rect = rect;
         w.click = sense.click;
         w.drag = sense.drag;
@@ -124,9 +102,6 @@ UiResult interact(UiContext& ctx, UiId id, UiRect rect, Sense sense, bool enable
     }
     return r;
 }
-
-void popup_depth_push() { ++popup_depth; }
-void popup_depth_pop() { popup_depth = std::max(0, popup_depth - 1); }
 
 ImDrawList* painter() { return ImGui::GetWindowDrawList(); }
 

@@ -26,15 +26,12 @@ inline UiRect square_at(float cx, float cy, float side) {
 }
 inline bool contains(UiRect r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
 
-// The layer a widget drawn now belongs to: its popup's or tooltip's, else the main one.
-UiLayer current_layer();
-
 ImGuiID im_id(UiId id);
 // The toolkit's id stack as a host id; combined with a literal and an index.
 UiId parent_id();
 UiId child_id(std::string_view literal, std::uint64_t index = 0, std::string_view text = {});
-// Ids in layout order for widgets without a salt.
-UiId auto_id(std::string_view kind);
+// Ids in layout order for widgets without a salt, counted afresh every frame.
+UiId auto_id(UiContext& ctx, std::string_view kind);
 
 // Takes w × h from the layout at the cursor.
 UiRect alloc(float w, float h);
@@ -50,9 +47,6 @@ UiResult interact(UiContext& ctx, UiId id, UiRect rect, Sense sense, bool enable
 bool activation_key(UiContext& ctx);
 
 ImDrawList* painter();
-// Widgets drawn between these count as on the popup layer.
-void popup_depth_push();
-void popup_depth_pop();
 void fill(UiRect r, UiColor c, float radius);
 // A line of `width` drawn inside the rectangle.
 void outline(UiRect r, UiColor c, float radius, float width = 1);

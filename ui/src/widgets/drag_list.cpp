@@ -101,7 +101,6 @@ std::optional<DragMove> ui_drag_list_finish(DragList&& list, UiContext& ctx) {
     const bool released = ui_primary_released(ctx);
     std::optional<UiVec2> pointer;
     {
-        std::shared_lock lock(ctx.lock());
         pointer = ctx.current().pointer;
     }
     DropTarget target;

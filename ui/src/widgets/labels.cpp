@@ -33,7 +33,7 @@ UiResult ui_label_small(UiContext& ctx, std::string_view s, UiColor color) {
     const float w = text_width(s, kTextSize);
     const float avail = available_width();
     const UiRect rect = alloc(std::min(w, std::max(avail, 0.0f)), kTextSize + 2);
-    UiResult r = interact(ctx, auto_id("label"), rect, {});
+    UiResult r = interact(ctx, auto_id(ctx, "label"), rect, {});
     if (w > rect.width()) {
         const std::string shown = ui_elide(s, rect.width(), kTextSize);
         text({rect.x0, rect.y0 + 1}, shown, kTextSize, color);
@@ -49,7 +49,7 @@ UiResult UiWrappedLabel::operator()(UiContext& ctx) const {
     ImFont* font = ImGui::GetFont();
     const ImVec2 size = font->CalcTextSizeA(kTextSize, FLT_MAX, avail, text.data(), text.data() + text.size());
     const UiRect rect = alloc(std::min(size.x, avail), size.y);
-    UiResult r = interact(ctx, auto_id("label"), rect, {});
+    UiResult r = interact(ctx, auto_id(ctx, "label"), rect, {});
     painter()->AddText(font, kTextSize, ImVec2(rect.x0, rect.y0), col(color), text.data(), text.data() + text.size(),
                        avail);
     return r;
@@ -67,7 +67,7 @@ void ui_prop_row(UiContext& ctx, std::string_view label, std::optional<std::stri
     const Tokens t = tokens(ctx);
     const float w = available_width();
     const UiRect rect = alloc(w, 18);
-    interact(ctx, auto_id("prop_row"), rect, {});
+    interact(ctx, auto_id(ctx, "prop_row"), rect, {});
     const PropRowColumns cols = ui_prop_row_columns(w, second.has_value());
     constexpr float size = 10;
     auto column = [&](std::string_view s, float x, float width, std::uint64_t index) {

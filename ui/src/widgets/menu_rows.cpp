@@ -38,7 +38,7 @@ UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shor
     spec.label = spoken;
     spec.shortcut = shortcut;
     spec.check = check;
-    const UiMenuRow row = place_row(ctx, auto_id("menu_item"), alloc(w, kMenuRowHeight), spec, a11y_label);
+    const UiMenuRow row = place_row(ctx, auto_id(ctx, "menu_item"), alloc(w, kMenuRowHeight), spec, a11y_label);
     const UiRect rect = row.rect;
     if (row.lit) fill(rect, kMenuBlue, 5);
     const UiColor label_c = row.lit ? kWhite : t.text;

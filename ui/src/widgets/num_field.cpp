@@ -26,7 +26,6 @@ std::size_t char_count(std::string_view s) {
 }
 
 std::string typed_text(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     std::string out;
     for (const UiEvent& e : ctx.current().events)
         if (e.kind == UiEventKind::text) out += e.text;

@@ -102,12 +102,11 @@ std::string ui_paint_description(const Paint& paint) {
 
 UiResult ui_color_well(UiContext& ctx, const Paint& paint, float size) {
     const UiRect rect = alloc(size, size);
-    UiResult r = interact(ctx, auto_id("color_well"), rect, {true, false, true});
+    UiResult r = interact(ctx, auto_id(ctx, "color_well"), rect, {true, false, true});
     const std::string_view label = ui_tr_text("Color");
     if (r.has_focus) ui_a11y_focus_label(ctx, label);
     bool active = false;
     {
-        std::shared_lock lock(ctx.lock());
         active = ctx.current().a11y_active;
     }
     // Formatting only while a screen reader listens keeps frames with many wells cheap.

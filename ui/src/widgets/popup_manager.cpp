@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
-#include <mutex>
 
 #include "widgets/common.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 
 namespace zelto {
@@ -18,12 +18,10 @@ constexpr float kMinPopupWidth = 48;
 UiId area_id(std::string_view popup) { return ui_id("popup_area", popup); }
 
 std::optional<std::string> open_popup(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     return ctx.current().open_popup;
 }
 
 UiVec2 open_pos(UiContext& ctx) {
-    std::shared_lock lock(ctx.lock());
     return ctx.current().open_popup_pos;
 }
 
@@ -63,7 +61,7 @@ bool show(UiContext& ctx, const std::string& popup, float min_width) {
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
     ui_area_set(ctx, area_id(popup), {p.x, p.y, p.x + s.x, p.y + s.y});
-    widget::popup_depth_push();
+    ui_popup_layer_push(ctx);
     return true;
 }
 
@@ -79,7 +77,6 @@ bool ui_popup_is_open(UiContext& ctx, std::string_view popup) {
 bool ui_popup_is_open(UiContext& ctx, const UiResult& widget) { return ui_popup_is_open(ctx, ui_popup_id(widget)); }
 
 void ui_popup_close(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     ctx.current().open_popup.reset();
 }
 
@@ -116,8 +113,8 @@ bool ui_context_popup(UiContext& ctx, const UiResult& row) {
     return show(ctx, popup, kMinPopupWidth);
 }
 
-void ui_popup_end(UiContext&) {
-    widget::popup_depth_pop();
+void ui_popup_end(UiContext& ctx) {
+    ui_popup_layer_pop(ctx);
     ImGui::End();
 }
 

@@ -2,7 +2,6 @@
 #include "widgets/text_window.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -129,7 +128,6 @@ namespace zelto {
 std::optional<double> ui_caret_repaint_take(UiContext& ctx) {
     std::optional<double> asked = ui_mem_get_f64(ctx, widget::kCaretRepaint);
     if (asked) {
-        std::unique_lock lock(ctx.lock());
         ctx.store().remove<double>(widget::kCaretRepaint);
     }
     return asked;

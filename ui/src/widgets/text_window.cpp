@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <shared_mutex>
 #include <string_view>
 
 #include "widgets/text_edit.hpp"
@@ -19,18 +17,15 @@ namespace {
 UiId window_id(ImGuiID iid) { return ui_id("text_window", iid); }
 
 std::optional<TextWindow> load(UiContext& ctx, ImGuiID iid) {
-    std::shared_lock lock(ctx.lock());
     if (const TextWindow* w = ctx.store().find<TextWindow>(window_id(iid))) return *w;
     return std::nullopt;
 }
 
 void save(UiContext& ctx, ImGuiID iid, TextWindow w) {
-    std::unique_lock lock(ctx.lock());
     ctx.store().set<TextWindow>(window_id(iid), std::move(w));
 }
 
 void forget(UiContext& ctx, ImGuiID iid) {
-    std::unique_lock lock(ctx.lock());
     ctx.store().remove<TextWindow>(window_id(iid));
 }
 

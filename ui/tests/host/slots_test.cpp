@@ -7,7 +7,10 @@
 #include <set>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "zelto/base/internal_error.hpp"
 
 #include "zelto/ui/host/slots.hpp"
 
@@ -21,6 +24,37 @@ TEST(UiIds, EqualInputsGiveEqualIdsAndPartsStaySeparate) {
     EXPECT_NE(ui_id("fx_open", std::uint64_t{1}), ui_id("fx_open", "1"));
     EXPECT_NE(ui_id_child(ui_id("field"), "editing"), ui_id_child(ui_id("field"), "kept"));
     EXPECT_NE(ui_id_child(ui_id("a"), "b"), ui_id("a", "b"));
+}
+
+// The context has no lock: only the thread that made it may touch it, and any other is stopped at the
+// first access, whichever it is, before it reads or writes anything.
+TEST(UiContextThread, AccessFromAnotherThreadIsAnInternalError) {
+    UiContext ctx;
+    ui_mem_set_string(ctx, ui_id("slot"), "kept");
+    int refused = 0, reached = 0;
+    std::thread other([&] {
+        auto attempt = [&](auto&& f) {
+            try {
+                f();
+                ++reached;
+            } catch (const InternalError&) {
+                ++refused;
+            }
+        };
+        attempt([&] { ui_mem_set_string(ctx, ui_id("slot"), "overwritten"); });
+        attempt([&] { (void)ui_mem_get_string(ctx, ui_id("slot")); });
+        attempt([&] { (void)ctx.current_window(); });
+        attempt([&] { (void)ctx.find_window(0); });
+        attempt([&] { ui_frame_begin(ctx, 1, 0, false); });
+        attempt([&] { ++ctx.scratch().popup_depth; });
+        attempt([&] { (void)ctx.fonts(); });
+    });
+    other.join();
+    EXPECT_EQ(refused, 7);
+    EXPECT_EQ(reached, 0);
+    EXPECT_EQ(ui_mem_get_string(ctx, ui_id("slot")), "kept");
+    EXPECT_EQ(ctx.find_window(1), nullptr);
+    EXPECT_EQ(ctx.scratch().popup_depth, 0);
 }
 
 TEST(UiStore, ReadsCheckTheTypeAndWritesReplace) {

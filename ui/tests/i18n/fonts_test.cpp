@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "zelto/text/font_db.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
+#include "fixtures/imgui_fixture.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -103,14 +106,15 @@ TEST(FontAtlas, UnreadableOrBrokenFilesFallBackToTheBuiltInFont) {
     FontDb db;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        UiContext ctx;
         ImFontAtlas atlas;
         UiFontSet set;
         set.proportional = c.files;
         set.semibold = c.files;
-        ASSERT_TRUE(ui_fonts_build(atlas, set, 2, db));
+        ASSERT_TRUE(ui_fonts_build(ctx, atlas, set, 2, db));
         ASSERT_EQ(atlas.Fonts.Size, 1);
-        EXPECT_EQ(ui_font_family("proportional"), atlas.Fonts[0]);
-        EXPECT_EQ(ui_font_family("semibold"), atlas.Fonts[0]);
+        EXPECT_EQ(ui_font_family(ctx, "proportional"), atlas.Fonts[0]);
+        EXPECT_EQ(ui_font_family(ctx, "semibold"), atlas.Fonts[0]);
         EXPECT_FLOAT_EQ(atlas.Fonts[0]->FontSize * atlas.Fonts[0]->Scale, 13);  // points, whatever the density
     }
 }
@@ -119,20 +123,21 @@ TEST(FontAtlas, TheSystemInterfaceFaceBuildsWithItsSemiboldCut) {
     const UiFaceFiles& faces = ui_interface_faces_system();
     if (!faces.regular) GTEST_SKIP() << "neither Inter nor Noto Sans is installed";
     FontDb db;
+    UiContext ctx;
     ImFontAtlas atlas;
-    ASSERT_TRUE(ui_fonts_build(atlas, ui_font_set(faces, false, 0), 1.5f, db));
-    ImFont* regular = ui_font_family("proportional");
+    ASSERT_TRUE(ui_fonts_build(ctx, atlas, ui_font_set(faces, false, 0), 1.5f, db));
+    ImFont* regular = ui_font_family(ctx, "proportional");
     ASSERT_NE(regular, nullptr);
     EXPECT_FLOAT_EQ(regular->FontSize * regular->Scale, kUiFontPoints);
     EXPECT_NE(regular->FindGlyphNoFallback(U'•'), nullptr);  // the unsaved mark of the title
     EXPECT_NE(regular->FindGlyphNoFallback(U'–'), nullptr);
     if (faces.semibold) {
-        EXPECT_NE(ui_font_family("semibold"), regular);
+        EXPECT_NE(ui_font_family(ctx, "semibold"), regular);
     }
     // The families are gone with a later build.
     ImFontAtlas other;
-    ASSERT_TRUE(ui_fonts_build(other, {}, 1, db));
-    EXPECT_EQ(ui_font_family("proportional"), other.Fonts[0]);
+    ASSERT_TRUE(ui_fonts_build(ctx, other, {}, 1, db));
+    EXPECT_EQ(ui_font_family(ctx, "proportional"), other.Fonts[0]);
 }
 
 // With the machine's fonts: a Japanese interface draws its texts in both families, from a system face
@@ -147,16 +152,40 @@ TEST(FontAtlas, ScriptFacesJoinBothFamiliesForTheCharactersShown) {
     glyphs.add_text("\xE7\xA7\xBB\xE5\x8B\x95");  // 移動
     for (const bool with_scripts : {true, false}) {
         SCOPED_TRACE(with_scripts);
+        UiContext ctx;
         ImFontAtlas atlas;
-        ASSERT_TRUE(ui_fonts_build(atlas, ui_font_set(faces, with_scripts, 5, "ja", glyphs), 1, db));
+        ASSERT_TRUE(ui_fonts_build(ctx, atlas, ui_font_set(faces, with_scripts, 5, "ja", glyphs), 1, db));
         for (const char* family : {"proportional", "semibold"}) {
-            ImFont* f = ui_font_family(family);
+            ImFont* f = ui_font_family(ctx, family);
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f->FindGlyphNoFallback(U'\u79FB') != nullptr, with_scripts) << family;  // 移
             EXPECT_EQ(f->FindGlyphNoFallback(U'\u05D0') != nullptr, with_scripts) << family;  // Hebrew
             EXPECT_EQ(f->FindGlyphNoFallback(U'\u9F8D'), nullptr) << family;  // never shown, never baked
         }
     }
+}
+
+// The families belong to the context that built them and to their atlas: a context that built none
+// hands out none, and while the toolkit draws from another atlas (one whose fonts may be gone) the
+// family's font is not offered, the toolkit's own font is.
+TEST(FontAtlas, AFamilyIsOfferedOnlyByItsContextAndOnlyOverItsAtlas) {
+    FontDb db;
+    UiContext built;
+    auto atlas = std::make_unique<ImFontAtlas>();
+    ASSERT_TRUE(ui_fonts_build(built, *atlas, {}, 1, db));
+    ImFont* own = atlas->Fonts[0];
+    EXPECT_EQ(ui_font_family(built, "semibold"), own);
+
+    UiContext fresh;
+    EXPECT_EQ(ui_font_family(fresh, "semibold"), nullptr);
+    EXPECT_EQ(ui_font_family(fresh, "proportional"), nullptr);
+
+    test::HeadlessToolkit toolkit;  // its own atlas
+    EXPECT_EQ(ui_font_family(built, "semibold"), nullptr);
+    EXPECT_EQ(ui_font_or_current(built, "semibold"), ImGui::GetFont());
+    EXPECT_EQ(ui_font_or_current(fresh, "proportional"), ImGui::GetFont());
+    atlas.reset();
+    EXPECT_EQ(ui_font_or_current(built, "semibold"), ImGui::GetFont());
 }
 
 }  // namespace

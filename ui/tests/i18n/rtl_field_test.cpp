@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -144,13 +143,11 @@ TEST(UiRtlField, FieldKeepsScrollOnlyForRightToLeftAndCharactersAboveTheBasicPla
     draw();
     const UiId scroll_id = ui_id("bidi_scroll", ImHashStr("##name", 0, ImGui::FindWindowByName("test")->ID));
     {
-        std::shared_lock lock(ctx.lock());
         EXPECT_TRUE(ctx.store().find<float>(scroll_id));
     }
     text = "plain";
     draw();
     {
-        std::shared_lock lock(ctx.lock());
         EXPECT_FALSE(ctx.store().find<float>(scroll_id));  // no right-to-left text: no scroll kept
     }
     // Typing an emoji and a CJK Extension B character keeps them whole.
@@ -203,7 +200,6 @@ TEST(UiRtlField, FocusedFieldTakesArrowsAndMovesOnScreen) {
     EXPECT_EQ(st->Stb.select_start, st->Stb.select_end);
     draw("ArrowLeft");  // one character left on screen is one forward in memory
     EXPECT_EQ(st->Stb.cursor, 1);
-    std::shared_lock lock(ctx.lock());
     EXPECT_TRUE(ctx.current().events.empty());  // the arrows were taken from the input
 }
 

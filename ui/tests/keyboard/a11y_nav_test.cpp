@@ -223,7 +223,6 @@ TEST_F(Nav, ToolbarArrowsHomeEndAndEscape) {
     run(key("Escape"));
     EXPECT_EQ(region(), A11yRegion::Toolbar);
     {
-        std::unique_lock lock(ctx.lock());
         ctx.current().open_popup.reset();
     }
     run(key("Escape"));
@@ -384,7 +383,6 @@ TEST(UiA11yText, ConsumeChordTakesOnlyExactModifiers) {
     frame(ctx, key("F6"), key("F6", mods(false, true)), key("F6", {}, false), key("F7"));
     ui_consume_chord(ctx, "F6", {}, true);
     EXPECT_TRUE(ui_shortcut_pressed(ctx, "F6", UiWantMods{false, false, true, false, false}));
-    std::shared_lock lock(ctx.lock());
     EXPECT_EQ(ctx.current().events.size(), 3u);  // Shift+F6, the release and F7 stay
 }
 

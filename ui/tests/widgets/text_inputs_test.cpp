@@ -167,7 +167,6 @@ TEST(TextBox, RightToLeftTextSwitchesToTheDisplayOrderEditor) {
         h.frame(body);
         bool arrow_left = false;
         {
-            std::shared_lock lock(h.ctx.lock());
             for (const UiEvent& e : h.ctx.current().events) arrow_left = arrow_left || e.key == "ArrowLeft";
         }
         EXPECT_EQ(arrow_left, !c.takes_arrows) << c.text;

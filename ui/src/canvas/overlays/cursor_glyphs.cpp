@@ -98,7 +98,7 @@ void canvas_cursor_show(UiContext& ctx, std::uint64_t code, UiVec2 pointer) {
     if (!ImGui::GetCurrentContext()) return;
     ImGui::SetMouseCursor(ImGuiMouseCursor_None);
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_DISABLE);
-    CanvasPainter painter;
+    CanvasPainter painter(ctx);
     cursor_glyph_paint(painter, pointer.x, pointer.y, code);
     // The foreground list lies above every window and popup of the frame.
     canvas_paint_flush(painter, ImGui::GetForegroundDrawList(), ImGui::GetIO().DisplayFramebufferScale.x);

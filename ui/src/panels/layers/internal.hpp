@@ -59,7 +59,7 @@ struct LayerBody {
 };
 
 // One line of text in a font family ("proportional", "semibold"), top left at `at`.
-void layers_text(const char* family, UiVec2 at, std::string_view s, float size, UiColor c);
+void layers_text(UiContext& ctx, const char* family, UiVec2 at, std::string_view s, float size, UiColor c);
 // A primary double click this frame. The toolkit's own count misses one whose two clicks reach it in
 // frames that follow each other while the button still reads down (a slow frame under real input); the
 // platform's click count on the event list does not.

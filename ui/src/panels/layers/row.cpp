@@ -174,7 +174,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
         const float max_w = std::max(20.0f, inner.x1 - 56 - (x0 + 36));
         const std::string shown = ui_elide(name, max_w, font_size);
         UiColor c = component ? (visible_clear ? kPurple : kDimPurple) : (visible_clear ? t.text : t.text_tertiary);
-        layers_text(starts_bold(doc, *n) ? "semibold" : "proportional", {x0 + 36, cy - font_size / 2}, shown, font_size,
+        layers_text(ctx, starts_bold(doc, *n) ? "semibold" : "proportional", {x0 + 36, cy - font_size / 2}, shown, font_size,
                      c);
     } else {
         const UiRect field{x0 + 32, r.y0 + 4, inner.x1 - 4, r.y1 - 4};
@@ -236,13 +236,9 @@ bool layers_double_clicked(UiContext& ctx) {
     return ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) || ui_pointer_double_clicked(ctx, UiButton::primary);
 }
 
-void layers_text(const char* family, UiVec2 at, std::string_view s, float size, UiColor c) {
+void layers_text(UiContext& ctx, const char* family, UiVec2 at, std::string_view s, float size, UiColor c) {
     if (s.empty()) return;
-    // The family's font only when it lives in this context's atlas (another context may have built last).
-    ImFont* font = ui_font_family(family);
-    const ImVector<ImFont*>& fonts = ImGui::GetIO().Fonts->Fonts;
-    if (!font || !fonts.contains(font)) font = ImGui::GetFont();
-    painter()->AddText(font, size, iv(at), col(c), s.data(), s.data() + s.size());
+    painter()->AddText(ui_font_or_current(ctx, family), size, iv(at), col(c), s.data(), s.data() + s.size());
 }
 
 void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req) {

@@ -27,13 +27,6 @@ namespace {
 
 using namespace widget;
 
-// The family's font only when it lives in this context's atlas (another context may have built last).
-ImFont* semibold_font() {
-    ImFont* font = ui_font_family("semibold");
-    const ImVector<ImFont*>& fonts = ImGui::GetIO().Fonts->Fonts;
-    return font && fonts.contains(font) ? font : ImGui::GetFont();
-}
-
 void stroke_triangle(UiVec2 c, UiColor colour) {
     const ImVec2 pts[3] = {ImVec2(c.x - 5, c.y - 7), ImVec2(c.x + 7, c.y), ImVec2(c.x - 5, c.y + 7)};
     painter()->AddPolyline(pts, 3, col(colour), ImDrawFlags_Closed, 1.4f);
@@ -71,13 +64,13 @@ std::string right_header_present_text() {
     return out;
 }
 
-void header_text_semibold(UiVec2 at, std::string_view s, float size, UiColor c) {
+void header_text_semibold(UiContext& ctx, UiVec2 at, std::string_view s, float size, UiColor c) {
     if (s.empty()) return;
-    painter()->AddText(semibold_font(), size, iv(at), col(c), s.data(), s.data() + s.size());
+    painter()->AddText(ui_font_or_current(ctx, "semibold"), size, iv(at), col(c), s.data(), s.data() + s.size());
 }
 
-float header_text_semibold_width(std::string_view s, float size) {
-    return semibold_font()->CalcTextSizeA(size, 1e9f, 0, s.data(), s.data() + s.size()).x;
+float header_text_semibold_width(UiContext& ctx, std::string_view s, float size) {
+    return ui_font_or_current(ctx, "semibold")->CalcTextSizeA(size, 1e9f, 0, s.data(), s.data() + s.size()).x;
 }
 
 void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
@@ -89,13 +82,13 @@ void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
     const float right = R.x1 - 14;
     // Share.
     const std::string_view share_label = ui_tr_text("Share");
-    const float w = right_header_share_width(header_text_semibold_width(share_label, 11.5f));
+    const float w = right_header_share_width(header_text_semibold_width(ctx, share_label, 11.5f));
     const UiRect S{right - w, cy - 16, right, cy + 16};
     UiResult share = interact(ctx, child_id("share"), S, Sense{true, false, true});
     ui_hover_text_labelled(ctx, share, ui_tr_text("Share: live session, export"));
     fill(S, share.hovered ? t.accent_hover : kShareBlue, 6);
-    const float sw = header_text_semibold_width(share_label, 11.5f);
-    header_text_semibold({(S.x0 + S.x1 - sw) / 2, cy - 11.5f / 2 - 1}, share_label, 11.5f, kWhite);
+    const float sw = header_text_semibold_width(ctx, share_label, 11.5f);
+    header_text_semibold(ctx, {(S.x0 + S.x1 - sw) / 2, cy - 11.5f / 2 - 1}, share_label, 11.5f, kWhite);
     if (ui_popup_below(ctx, share, 300)) {
         share_menu(ui, ctx);
         ui_popup_end(ctx);
@@ -129,14 +122,14 @@ void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
     for (const TabEntry& e : {TabEntry{RightTab::Design, ui_tr_key("Design")},
                               TabEntry{RightTab::Prototype, ui_tr_key("Prototype")}}) {
         const std::string_view label = ui_tr_text(e.label);
-        const float tw = header_text_semibold_width(label, 11);
+        const float tw = header_text_semibold_width(ctx, label, 11);
         const UiRect tab{x, tcy - 12, x + tw + 16, tcy + 12};
         UiResult r = interact(ctx, child_id("rtab", 0, label), tab, Sense{true, false, true});
         const bool selected = ui.window.right_tab == e.tab;
         if (r.has_focus && !label.empty()) ui_a11y_focus_label(ctx, label);
         ui_a11y_tab(ctx, r.id, tab, label, selected);
         if (selected) fill(tab, t.hover_bg, 5);
-        header_text_semibold({x + 8, tcy - 11.0f / 2 - 1}, label, 11, selected ? t.text : t.text_secondary);
+        header_text_semibold(ctx, {x + 8, tcy - 11.0f / 2 - 1}, label, 11, selected ? t.text : t.text_secondary);
         // The body of this very frame follows the new tab.
         if (r.clicked) ui.window.right_tab = e.tab;
         x = tab.x1 + 2;

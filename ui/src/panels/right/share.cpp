@@ -114,7 +114,7 @@ void share_menu(UiState& ui, UiContext& ctx) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(300, 16));
-    header_text_semibold(UiVec2{at.x, at.y + 1}, v.title, 12, tokens.text);
+    header_text_semibold(ctx, UiVec2{at.x, at.y + 1}, v.title, 12, tokens.text);
     if (v.line) {
         const UiColor c = v.tone == ShareTone::success  ? tokens.success
                           : v.tone == ShareTone::danger ? tokens.danger

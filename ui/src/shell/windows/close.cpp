@@ -109,7 +109,7 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
     bool discard = false, cancel = false;
     const bool open = dialog_window(
-        tokens, DialogWindow{std::string(ui_tr_text("Unsaved changes")), "unsaved_changes", DialogAnchor::Centre, kPromptWidth},
+        ctx, tokens, DialogWindow{std::string(ui_tr_text("Unsaved changes")), "unsaved_changes", DialogAnchor::Centre, kPromptWidth},
         [&] {
             ui_wrapped_label(ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}}),
                              tokens.text)(ctx);

@@ -258,11 +258,11 @@ struct HeaderFrames : FrameFixture {
     float gap() const { return ImGui::GetStyle().ItemSpacing.y; }
     float tab_row_mid() const { return 40 + kRightHeaderRow1 + gap() + kRightHeaderRow2 / 2; }
     UiVec2 design_tab() const { return {1368 + 8, tab_row_mid()}; }
-    UiVec2 prototype_tab() const {
-        return {1368 + header_text_semibold_width("Design", 11) + 16 + 2 + 8, tab_row_mid()};
+    UiVec2 prototype_tab() {
+        return {1368 + header_text_semibold_width(ctx, "Design", 11) + 16 + 2 + 8, tab_row_mid()};
     }
     UiVec2 zoom_control() const { return {1600 - 36, tab_row_mid()}; }
-    float share_left() const { return 1600 - 14 - right_header_share_width(header_text_semibold_width("Share", 11.5f)); }
+    float share_left() { return 1600 - 14 - right_header_share_width(header_text_semibold_width(ctx, "Share", 11.5f)); }
     // A click whose press and release also reach the interface's own event list (the shared popups
     // close on a press they see there).
     void click(UiVec2 at) {

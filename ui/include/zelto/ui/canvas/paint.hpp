@@ -15,6 +15,7 @@
 #include "zelto/ui/theme/icons.hpp"
 
 struct ImDrawList;
+struct ImFont;
 
 namespace zelto::shell {
 
@@ -39,6 +40,8 @@ using CanvasMeasure = std::function<UiVec2(std::string_view text, float size, bo
 class CanvasPainter {
 public:
     explicit CanvasPainter(CanvasMeasure measure = {}) : measure_(std::move(measure)) {}
+    // Semibold text measured and drawn in the interface's semibold font of `ctx`, when it has one.
+    explicit CanvasPainter(UiContext& ctx);
 
     void segment(UiVec2 a, UiVec2 b, float width, UiColor color);
     void polyline(std::span<const UiVec2> points, bool closed, float width, UiColor color);
@@ -57,11 +60,13 @@ public:
     UiVec2 text_size(std::string_view text, float size, bool semibold) const;
 
     const std::vector<CanvasShape>& shapes() const { return shapes_; }
+    ImFont* semibold_font() const { return semibold_; }
     void clear() { shapes_.clear(); }
 
 private:
     std::vector<CanvasShape> shapes_;
     CanvasMeasure measure_;
+    ImFont* semibold_ = nullptr;
 };
 
 // A fixed-width measure for tests and benchmarks: 0.6 × size per byte, height = size.

@@ -2,22 +2,27 @@
 // The interface's host context: one per process, beside the GUI toolkit's context. It keeps, per window,
 // the list of this frame's input events (the source of truth for the input queries), the widgets laid out
 // in this and the previous frame, the areas, keyboard focus, the accessibility node tree and the
-// platform output; and, for the whole program, the typed state store and the style. One reader-writer
-// lock guards it; every operation takes it for its own call only (it is not re-entrant).
+// platform output; for the whole program, the typed state store, the style and the interface fonts; and the
+// bookkeeping the widgets keep for one frame. Only the interface thread touches it: there is no lock, and
+// every access checks the thread (another one is an internal error).
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "zelto/ui/a11y/node.hpp"
 #include "zelto/ui/host/store.hpp"
 
+struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
+struct ImGuiWindow;
 
 namespace zelto {
 
@@ -155,6 +160,26 @@ struct UiStyle {
     float scroll_speed = 1000;  // points per second; infinite: no animation
 };
 
+// The interface fonts built last into the toolkit's atlas (null before), and what that atlas reads from
+// while it lives: the script faces' bytes and glyph ranges.
+struct UiFallbackBake;
+struct UiFonts {
+    ImFontAtlas* atlas = nullptr;
+    ImFont* proportional = nullptr;
+    ImFont* semibold = nullptr;
+    std::shared_ptr<UiFallbackBake> bake;
+};
+
+// What the widgets keep for the frame being laid out; the counters start afresh every frame.
+struct UiFrameScratch {
+    int popup_depth = 0;  // popups open around the widget being laid out
+    // Layout-order counters of the automatic widget ids, per toolkit window, for one context and frame.
+    ImGuiContext* ids_context = nullptr;
+    int ids_frame = -1;
+    std::unordered_map<std::uint32_t, std::uint64_t> next_ids;
+    std::vector<ImGuiWindow*> dialogs_drawn;  // the dialog windows drawn in this frame
+};
+
 class UiContext {
 public:
     explicit UiContext(ImGuiContext* imgui = nullptr) : imgui_(imgui) {}
@@ -162,27 +187,47 @@ public:
     UiContext& operator=(const UiContext&) = delete;
 
     // The toolkit context whose key state consumed presses are hidden from; none in pure tests.
-    ImGuiContext* imgui() const { return imgui_; }
-    void set_imgui(ImGuiContext* c) { imgui_ = c; }
+    ImGuiContext* imgui() const { return checked(imgui_); }
+    void set_imgui(ImGuiContext* c) { checked(imgui_) = c; }
 
-    // Locked access for the operations of this library; never held across two operations.
-    std::shared_mutex& lock() const { return mutex_; }
-    UiStore& store() { return store_; }
-    const UiStore& store() const { return store_; }
-    UiStyle& style() { return style_; }
+    UiStore& store() { return checked(store_); }
+    const UiStore& store() const { return checked(store_); }
+    UiStyle& style() { return checked(style_); }
+    UiFonts& fonts() { return checked(fonts_); }
+    UiFrameScratch& scratch() { return checked(scratch_); }
 
     // The window being drawn; every query reads it. Created on first use.
-    UiWindowFrame& window(std::uint32_t id) { return windows_[id]; }
+    UiWindowFrame& window(std::uint32_t id) { return checked(windows_)[id]; }
     UiWindowFrame* find_window(std::uint32_t id);
-    std::uint32_t current_window() const { return current_; }
-    UiWindowFrame& current() { return windows_[current_]; }
-    void set_current_window(std::uint32_t id) { current_ = id; }
+    std::uint32_t current_window() const { return checked(current_); }
+    UiWindowFrame& current() { return checked(windows_)[current_]; }
+    void set_current_window(std::uint32_t id) { checked(current_) = id; }
+
+    // Throws an internal error unless called on the thread that made the context.
+    void check_thread() const {
+        if (std::this_thread::get_id() != owner_) [[unlikely]]
+            off_thread();
+    }
 
 private:
-    mutable std::shared_mutex mutex_;
+    template <class T>
+    T& checked(T& member) const {
+        check_thread();
+        return member;
+    }
+    template <class T>
+    const T& checked(const T& member) const {
+        check_thread();
+        return member;
+    }
+    [[noreturn]] static void off_thread();
+
+    std::thread::id owner_ = std::this_thread::get_id();
     ImGuiContext* imgui_;
     UiStore store_;
     UiStyle style_;
+    UiFonts fonts_;
+    UiFrameScratch scratch_;
     std::unordered_map<std::uint32_t, UiWindowFrame> windows_;
     std::uint32_t current_ = 0;
 };

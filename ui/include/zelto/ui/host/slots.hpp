@@ -1,10 +1,9 @@
 #pragma once
-// Accessors of the typed state slots: each locks the context for its one operation (shared for reads,
-// exclusive for writes) and returns owned values or new references, never a borrow past its return.
+// Accessors of the typed state slots: each is one operation on the context and returns owned values or new
+// references, never a borrow past its return.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,29 +22,24 @@ namespace zelto {
 // Generic slot operations, for every (id, type) pair the interface keeps.
 template <class T>
 std::optional<T> ui_slot_get(UiContext& ctx, UiId id) {
-    std::shared_lock lock(ctx.lock());
     if (const T* v = std::as_const(ctx.store()).template find<T>(id)) return *v;
     return std::nullopt;
 }
 template <class T>
 bool ui_slot_is_set(UiContext& ctx, UiId id) {
-    std::shared_lock lock(ctx.lock());
     return std::as_const(ctx.store()).template find<T>(id) != nullptr;
 }
 template <class T>
 void ui_slot_set(UiContext& ctx, UiId id, T value) {
-    std::unique_lock lock(ctx.lock());
     ctx.store().set<T>(id, std::move(value));
 }
 template <class T>
 void ui_slot_remove(UiContext& ctx, UiId id) {
-    std::unique_lock lock(ctx.lock());
     ctx.store().remove<T>(id);
 }
-// Runs f on the value in place, made from the type's default when absent, under the exclusive lock.
+// Runs f on the value in place, made from the type's default when absent.
 template <class T, class F>
 decltype(auto) ui_slot_with(UiContext& ctx, UiId id, F&& f) {
-    std::unique_lock lock(ctx.lock());
     return std::forward<F>(f)(ctx.store().get_or_create<T>(id));
 }
 // Reads the flag (absent counts as false) and stores its negation.
@@ -126,27 +120,23 @@ void ui_var_picker_open(UiContext& ctx, VariablePickerState state) {
 // Removes the picker and its search text, whether or not a picker was open.
 template <class VariablePickerState>
 void ui_var_picker_close(UiContext& ctx, UiId query_id) {
-    std::unique_lock lock(ctx.lock());
     ctx.store().remove<VariablePickerState>(ui_id(slot::kVariablePicker));
     ctx.store().remove<std::string>(query_id);
 }
 template <class GuidePreview>
 void ui_guide_preview_set(UiContext& ctx, std::optional<GuidePreview> preview) {
-    std::unique_lock lock(ctx.lock());
     if (preview) ctx.store().set<GuidePreview>(ui_id(slot::kGuidePreview), std::move(*preview));
     else ctx.store().remove<GuidePreview>(ui_id(slot::kGuidePreview));
 }
 template <class GuideDrag, class GuidePreview>
 void ui_guide_drag_end(UiContext& ctx) {
-    std::unique_lock lock(ctx.lock());
     ctx.store().remove<GuideDrag>(ui_id(slot::kGuideDrag));
     ctx.store().remove<GuidePreview>(ui_id(slot::kGuidePreview));
 }
 // A holder shared with other threads (pending screenshots, listings): created on first use; the caller
-// keeps the returned reference after the lock is released.
+// may keep the returned reference.
 template <class Holder>
 std::shared_ptr<Holder> ui_shared_holder(UiContext& ctx, UiId id) {
-    std::unique_lock lock(ctx.lock());
     auto& h = ctx.store().get_or_create<std::shared_ptr<Holder>>(id);
     if (!h) h = std::make_shared<Holder>();
     return h;
@@ -157,7 +147,7 @@ std::shared_ptr<PendingShots> ui_pending_shots(UiContext& ctx) {
 }
 
 // The layers panel's rows, rebuilt only when the node map object, the page, the expansion digest or the
-// search text changed. `build` makes the rows (search or tree) under the exclusive lock, so it must not
+// search text changed. `build` makes the rows (search or tree) while the slot is held, so it must not
 // call another accessor.
 template <class Rows>
 struct UiLayerRowsCache {
@@ -171,7 +161,6 @@ struct UiLayerRowsCache {
 template <class Rows, class Build>
 std::shared_ptr<const Rows> ui_layer_rows_cached(UiContext& ctx, std::shared_ptr<const void> node_map, NodeId page,
                                                  std::uint64_t digest, std::string_view search, Build&& build) {
-    std::unique_lock lock(ctx.lock());
     auto& c = ctx.store().get_or_create<UiLayerRowsCache<Rows>>(ui_id(slot::kLayerRows));
     if (c.built && c.node_map == node_map && c.page == page && c.digest == digest && c.search == search) return c.rows;
     c.rows = std::make_shared<const Rows>(std::forward<Build>(build)());

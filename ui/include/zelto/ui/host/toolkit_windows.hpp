@@ -1,7 +1,9 @@
 #pragma once
 // The toolkit's windows as the interface's popups ask about them: which is under the pointer, how tall
-// one was drawn, and bringing one to the front.
+// one was drawn, bringing one to the front, and the layer of the widgets drawn in one.
 #include <string_view>
+
+#include "zelto/ui/host/context.hpp"
 
 namespace zelto {
 
@@ -14,5 +16,11 @@ float ui_window_last_height(const char* name);
 std::string_view ui_hovered_root_window();
 // Whether the pointer is over the named window or a child of it.
 bool ui_window_hovered(const char* name);
+
+// The layer a widget drawn now belongs to: its popup's or tooltip's, else the main one. Widgets drawn
+// between a push and its pop count as on a popup's layer (the interface's own popups are plain windows).
+UiLayer ui_current_layer(UiContext& ctx);
+void ui_popup_layer_push(UiContext& ctx);
+void ui_popup_layer_pop(UiContext& ctx);
 
 }  // namespace zelto

@@ -15,6 +15,7 @@ struct ImFontAtlas;
 
 namespace zelto {
 struct FontDb;
+class UiContext;
 }
 
 namespace zelto::shell {
@@ -52,12 +53,17 @@ UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t 
 // for the screen's pixels per point.
 inline constexpr float kUiFontPoints = 12;
 
-// Replaces the atlas's fonts with the set (the caller rebuilds the renderer's font texture after).
-// A file that does not load is skipped; with none the built-in font is used. False when the atlas
-// could not be built at all. Script faces are looked up in `db` (the system's font database).
-[[nodiscard]] bool ui_fonts_build(ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point, FontDb& db);
+// Replaces the atlas's fonts with the set (the caller rebuilds the renderer's font texture after) and
+// keeps its families in `ctx`. A file that does not load is skipped; with none the built-in font is used.
+// False when the atlas could not be built at all. Script faces are looked up in `db` (the system's font
+// database).
+[[nodiscard]] bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point,
+                                  FontDb& db);
 
-// The toolkit font of a family ("proportional", "semibold") in the atlas built last; null before.
-ImFont* ui_font_family(std::string_view family);
+// The toolkit font of a family ("proportional", "semibold") that `ctx` built last; null before, and null
+// while the current toolkit context draws from another atlas (a font of it would not be there).
+ImFont* ui_font_family(UiContext& ctx, std::string_view family);
+// The family's font as above, else the toolkit's current font.
+ImFont* ui_font_or_current(UiContext& ctx, std::string_view family);
 
 }  // namespace zelto::shell

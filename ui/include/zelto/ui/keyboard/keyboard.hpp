@@ -13,7 +13,7 @@
 
 namespace zelto::shell {
 
-// The frame's input as the dispatcher sees it, copied out of the toolkit under its lock.
+// The frame's input as the dispatcher sees it, copied out of the toolkit.
 struct KeyFrame {
     std::span<const UiEvent> events;  // in arrival order
     double time = 0;                  // the input clock, seconds

@@ -32,8 +32,8 @@ std::string right_header_present_text();
 
 // One line in the "semibold" family (the default font while that family is not in this context's
 // atlas), drawn into the current toolkit window.
-void header_text_semibold(UiVec2 top_left, std::string_view text, float size, UiColor color);
-float header_text_semibold_width(std::string_view text, float size);
+void header_text_semibold(UiContext& ctx, UiVec2 top_left, std::string_view text, float size, UiColor color);
+float header_text_semibold_width(UiContext& ctx, std::string_view text, float size);
 
 // Draws both header rows into the right panel's toolkit window over `panel`, runs their commands,
 // shows their popups and then the body (a toolkit frame must be open).
