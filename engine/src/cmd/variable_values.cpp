@@ -55,11 +55,10 @@ CmdResult cmd_variable_create(Engine& e, const Json& args) {
         for (const Mode& m : c.modes) v.values.try_emplace(m.id, *read);
     }
     for (const Mode& m : c.modes) v.values.try_emplace(m.id, var_default_value(*type));
-    const VarIndex index(vars);
     for (auto& [mode, value] : v.values) {
         auto* a = std::get_if<VariableAlias>(&value);
         if (!a) continue;
-        const Variable* target = index.find(a->id);
+        const Variable* target = doc_variable_find(vars, a->id);
         if (!target || target->resolvedType != *type)
             return std::unexpected(cmd_error_owned(
                 cmd, fmt::format("no {} variable `{}` to alias", doc_variable_type_name(*type), a->id)));
