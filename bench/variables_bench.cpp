@@ -18,19 +18,33 @@ Json args(std::initializer_list<std::pair<const char*, Json>> kv) {
     return o;
 }
 
+// A set-up step; its undo step is dropped so that set-up keeps no history of copies.
 void must(Engine& e, std::string_view cmd, const Json& a) {
     if (!e.execute(cmd, a)) throw std::runtime_error(std::string(cmd));
+    e.tabs[0].undo.clear();
 }
 
-// A Theme collection (Light, Dark) with `colors` colour and `numbers` number variables.
+// A Theme collection (Light, Dark) with `colors` colour and `numbers` number variables, written
+// straight into the store (set-up, not timed).
 void theme(Engine& e, int colors, int numbers) {
     must(e, "variable.createCollection", args({{"name", "Theme"}, {"modes", Json::array({"Light", "Dark"})}}));
-    for (int i = 0; i < colors; ++i)
-        must(e, "variable.create", args({{"collection", "Theme"}, {"name", fmt::format("c{}", i)}, {"type", "color"},
-                                         {"values", args({{"Light", "#FFFFFF"}, {"Dark", fmt::format("#{:06X}", i)}})}}));
-    for (int i = 0; i < numbers; ++i)
-        must(e, "variable.create", args({{"collection", "Theme"}, {"name", fmt::format("n{}", i)}, {"type", "number"},
-                                         {"values", args({{"Light", 100}, {"Dark", i % 100}})}}));
+    Variables& store = doc_mut(e.tabs[0]).variables.mut();
+    const std::string cid = store.collections.front().id;
+    const std::string light = cid + "/mode1", dark = cid + "/mode2";
+    for (int i = 0; i < colors + numbers; ++i) {
+        Variable v;
+        v.id = fmt::format("VariableID:{}", i + 1);
+        v.collection = cid;
+        if (i < colors) {
+            v.name = fmt::format("c{}", i);
+            v.values = {{light, Color{1, 1, 1, 1}}, {dark, Color{0, 0, static_cast<float>(i % 256) / 255, 1}}};
+        } else {
+            v.name = fmt::format("n{}", i - colors);
+            v.resolvedType = VariableType::number;
+            v.values = {{light, 100.0}, {dark, static_cast<double>(i % 100)}};
+        }
+        store.variables.push_back(std::move(v));
+    }
 }
 
 // Layers bound straight in the records (set-up, not timed): fill to a colour variable and opacity

@@ -330,5 +330,32 @@ TEST_F(VarCommands, UpdateDuplicateAndResetOverride) {
               "invalid parameters for `variable.update`: an inherited variable's name comes from the collection it extends (edit it there)");
 }
 
+TEST_F(VarCommands, CollectionsWithoutModesAndHugeNumbers) {
+    const std::string c = run("variable.createCollection", Json::parse(R"({"name":"Bare","modes":[]})"))["id"];
+    const std::string v = variable(c, "V", "number", 3);
+    EXPECT_TRUE(var(v).values.empty());
+    EXPECT_EQ(e("variable.set", R"({"variable":"V","value":1})"),
+              "invalid parameters for `variable.set`: collection has no modes");
+    EXPECT_EQ(err("variable.removeMode", args_of({{"collection", c}, {"mode", "x"}})),
+              "invalid parameters for `variable.removeMode`: no such mode");
+    const NodeId r = rect(0, 0, 10, 10);
+    bind(r, "opacity", v);
+    const Json json = Json::parse(run("variable.export")["text"].get<std::string>());
+    EXPECT_TRUE(json["meta"]["variableCollections"][c]["defaultModeId"].is_null());
+    EXPECT_EQ(run("variable.export", args_of({{"format", "css"}}))["text"], "");
+    EXPECT_EQ(run("variable.import", args_of({{"variables", json}})),
+              Json::parse(R"({"collections":0,"variables":0,"updated":0,"warnings":["variable collections without modes were skipped",
+                          "variables whose collection isn't in the variables JSON were skipped"]})"));
+    const std::string m = run("variable.addMode", args_of({{"collection", c}, {"name", "First"}}))["id"];
+    EXPECT_EQ(m, c + "/mode1");
+    run("variable.set", args_of({{"variable", v}, {"value", 1e308}}));
+    // Converted values that are not finite never reach a layer.
+    const NodeId ellipse = test::add_node(doc_mut(tab()), EllipseKind{}, "E", 0, 0, 10, 10);
+    bind(ellipse, "arcSweep", v);
+    bind(ellipse, "rotation", v);
+    EXPECT_TRUE(std::isfinite(node(ellipse).transform.m[0]));
+    EXPECT_FLOAT_EQ(node(r).opacity, 1.f);
+}
+
 }  // namespace
 }  // namespace zelto
