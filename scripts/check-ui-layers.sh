@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file of the interface includes a folder its own folder may not use (the table below, kept in
 # ui/README.md too). A folder is the first one or two path parts below ui/src or ui/include/zelto/ui; the engine
-# counts as the folder "engine". Prints file:line for each break. Run by scripts/test.sh.
+# counts as the folder "engine"; the toolkit's private header is kept to the sources of host/ and widgets/.
+# Prints file:line for each break. Run by scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root/ui"
@@ -71,6 +72,19 @@ while IFS= read -r hit; do
     fi
   fi
 done < <(grep -rnE '^\s*#\s*include\s*"' src include)
+
+# The toolkit's private header: only the sources of host/ and widgets/ include it, and no header does (it
+# would reach every file that includes that header). Other folders use host/toolkit_state.hpp.
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  line=${rest%%:*}
+  case "$file" in
+    src/host/*.cpp|src/widgets/*.cpp) continue ;;
+  esac
+  echo "$file:$line: only the sources of host/ and widgets/ may include imgui_internal.h"
+  bad=1
+done < <(grep -rnE '^\s*#\s*include\s*[<"]imgui_internal\.h[>"]' src include)
 if [ "$bad" != 0 ]; then
   echo "interface layers: broken (see ui/README.md)"
   exit 1

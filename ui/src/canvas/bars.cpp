@@ -1,7 +1,6 @@
 #include "zelto/ui/canvas/bars.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -12,6 +11,7 @@
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -69,7 +69,7 @@ bool toolbar_done_button(UiContext& ctx, UiColor separator_colour, UiColor hover
     ImGui::SetCursorScreenPos(ImVec2(r.x0, r.y0));
     const bool clicked = ImGui::InvisibleButton("tool_done", ImVec2(r.width(), r.height()));
     const bool hovered = ImGui::IsItemHovered();
-    const UiId id = ImGui::GetItemID();
+    const UiId id = ui_toolkit_item_id();
     UiWidget w;
     w.id = id;
     w.rect = r;
@@ -115,7 +115,7 @@ void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     ImGui::SetCursorScreenPos(ImVec2(hover.x0, hover.y0));
     ImGui::InvisibleButton("view_only", ImVec2(hover.width(), hover.height()));
     if (ImGui::IsItemHovered() && !reason.empty()) ImGui::SetTooltip("%s", reason.c_str());
-    ui_a11y_status(ctx, ImGui::GetItemID(), hover, label, reason);
+    ui_a11y_status(ctx, ui_toolkit_item_id(), hover, label, reason);
     ui_icon_paint_in_rect(ImGui::GetWindowDrawList(), ImGui::GetIO().DisplayFramebufferScale.x,
                           {hover.x0 + 12, cy - 7, hover.x0 + 26, cy + 7}, Icon::Eye, t.icon_secondary);
     text_at(f, 11.5f, ImVec2(hover.x0 + 32, cy - 11.5f * 0.6f), t.text, label);

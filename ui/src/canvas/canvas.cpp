@@ -1,7 +1,6 @@
 #include "zelto/ui/canvas/canvas.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -372,10 +372,10 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                ImGuiButtonFlags_MouseButtonMiddle);
     const bool hovered = ImGui::IsItemHovered();
-    const UiId widget = ImGui::GetItemID();
+    const UiId widget = ui_toolkit_item_id();
     UiWidget info;
     info.id = widget;
-    info.layer = UiLayer{UiOrder::background, ImGui::GetCurrentWindow()->ID};
+    info.layer = UiLayer{UiOrder::background, ui_toolkit_window_id()};
     info.rect = rect;
     info.click = info.drag = info.focusable = true;
     ui_widget_add(ctx, info);

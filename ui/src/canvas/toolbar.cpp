@@ -1,7 +1,6 @@
 #include "zelto/ui/canvas/toolbar.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +21,7 @@
 #include "zelto/ui/shell/state.hpp"
 #include "canvas/overlay_area.hpp"
 #include "widgets/common.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -77,7 +77,7 @@ Hit hit_button(UiContext& ctx, const char* id, UiRect r) {
     ImGui::SetCursorScreenPos(v2(r.x0, r.y0));
     Hit h;
     h.clicked = ImGui::InvisibleButton(id, v2(r.width(), r.height()));
-    h.id = ImGui::GetItemID();
+    h.id = ui_toolkit_item_id();
     h.hovered = ImGui::IsItemHovered();
     h.keyboard = ui_has_focus_id(ctx, h.id) && ui_enter_pressed(ctx);
     UiWidget w;
@@ -150,8 +150,8 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
                      ImGuiWindowFlags_NoFocusOnAppearing);
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(3);
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    ui_area_set(ctx, ImGui::GetCurrentWindow()->ID, area);
+    ui_window_to_front();
+    ui_area_set(ctx, ui_toolkit_window_id(), area);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ToolKind current = ui.engine.tool.active;
     std::optional<ToolKind> picked;
@@ -412,9 +412,7 @@ void show_toolbar(UiState& ui, UiContext& ctx, UiRect canvas) {
 }
 
 void toolbar_region(UiState& ui, UiContext& ctx, UiRect canvas) {
-    ImGuiWindow* w = ImGui::GetCurrentWindow();
-    const UiRect r{w->Pos.x, w->Pos.y, w->Pos.x + w->Size.x, w->Pos.y + w->Size.y};
-    ui_a11y_node(ctx, w->ID, r, A11yRole::Toolbar, ui_tr_text("Tools"));
+    ui_a11y_node(ctx, ui_toolkit_window_id(), ui_toolkit_window_rect(), A11yRole::Toolbar, ui_tr_text("Tools"));
     show_toolbar(ui, ctx, canvas);
 }
 

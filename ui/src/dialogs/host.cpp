@@ -1,6 +1,5 @@
 // The dialog host: the window style, the fixed drawing order and the Escape rule.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -54,7 +54,7 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
     ImGui::PopStyleColor(colours);
     ImGui::PopStyleVar(vars);
     if (visible) body();
-    ctx.scratch().dialogs_drawn.push_back(ImGui::GetCurrentWindow());
+    ctx.scratch().dialogs_drawn.push_back(ui_toolkit_window());
     ImGui::End();
     return open;
 }
@@ -118,8 +118,7 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     shell_unsaved_prompt(ui, ctx);
     // Above the panels and the panel edges (which come forward every frame), keeping the dialogs'
     // own order among themselves; the toasts, drawn later, still come over them.
-    std::ranges::sort(drawn, {}, [](ImGuiWindow* win) { return ImGui::FindWindowDisplayIndex(win); });
-    for (ImGuiWindow* win : drawn) ImGui::BringWindowToDisplayFront(win);
+    ui_toolkit_windows_to_front(drawn);
     drawn.clear();
 }
 

@@ -2,7 +2,6 @@
 #include "zelto/ui/home/home.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>

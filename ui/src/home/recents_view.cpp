@@ -1,7 +1,6 @@
 // The recent files view of the home view: header with sort menu and view toggle, the list or the grid
 // with thumbnails, keyboard moves, and the one action of the frame applied after drawing.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -181,7 +181,7 @@ void list_view(Frame& f) {
         }
     }
     painter()->AddLine(ImVec2(head.x0, head.y1 - 0.5f), ImVec2(head.x1, head.y1 - 0.5f), col(f.t.border), 1);
-    const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+    const UiRect clip = ui_toolkit_window_clip();
     const UiColor line = scaled(f.t.border, 0.6f);
     for (const RecentFileRecord& r : f.records) {
         const UiRect row = alloc(W, 44);
@@ -190,7 +190,7 @@ void list_view(Frame& f) {
         f.item_ids.push_back(res.id);
         ui_a11y_button(f.ctx, res.id, row, a11y_label(r, subtitle));
         item_interact(f, r, res);
-        if (row.y1 < clip.Min.y || row.y0 > clip.Max.y) continue;
+        if (row.y1 < clip.y0 || row.y0 > clip.y1) continue;
         if (f.reader.selected == r.path) {
             fill(row, f.t.selected_bg, 5);
         } else {
@@ -237,7 +237,7 @@ void paint_thumbnail(Frame& f, UiRect area, const RecentsEntry& e, bool exists, 
 int grid_view(Frame& f) {
     const RecentsGridLayout lay = recents_grid_layout(available_width());
     const float W = std::isfinite(available_width()) ? std::max(available_width(), 1.0f) : 260.0f;
-    const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+    const UiRect clip = ui_toolkit_window_clip();
     bool fading = false;
     for (std::size_t first = 0; first < f.records.size(); first += static_cast<std::size_t>(lay.columns)) {
         const UiRect row = alloc(W, lay.card_h);
@@ -251,7 +251,7 @@ int grid_view(Frame& f) {
             f.item_ids.push_back(res.id);
             ui_a11y_button(f.ctx, res.id, card, a11y_label(r, subtitle));
             item_interact(f, r, res);
-            if (card.y1 < clip.Min.y || card.y0 > clip.Max.y) continue;
+            if (card.y1 < clip.y0 || card.y0 > clip.y1) continue;
             const float b = card.y0 + lay.thumb_h - 1;
             const UiRect area{x + 1, card.y0 + 1, x + lay.card_w - 1, b};
             if (!r.stat) {

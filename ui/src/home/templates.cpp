@@ -2,7 +2,6 @@
 #include "zelto/ui/home/templates.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -135,8 +135,8 @@ void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEnt
     const bool dark = ui.dark;
     bool rendered = false;
     const TemplateEntry* clicked = nullptr;
-    const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
-    const bool visible = !ImGui::GetCurrentWindow()->SkipItems;
+    const UiRect clip = ui_toolkit_window_clip();
+    const bool visible = !ui_toolkit_window_skips_items();
     for (std::size_t first = 0; first < templates.size(); first += static_cast<std::size_t>(n)) {
         const std::size_t end = std::min(templates.size(), first + static_cast<std::size_t>(n));
         const UiRect row = alloc(available_width(), kCardH);
@@ -146,7 +146,7 @@ void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEnt
             const UiRect card{x, row.y0, x + kCardW, row.y1};
             const auto key = std::make_pair(std::string(t.id), dark);
             auto it = cache.entries.find(key);
-            const bool in_view = card.y1 >= clip.Min.y && card.y0 <= clip.Max.y && card.x1 >= clip.Min.x && card.x0 <= clip.Max.x;
+            const bool in_view = card.y1 >= clip.y0 && card.y0 <= clip.y1 && card.x1 >= clip.x0 && card.x0 <= clip.x1;
             if (it == cache.entries.end() && visible && in_view) {
                 if (rendered) {
                     ui.repaint.now = true;  // one preview a frame; the next comes with the next frame

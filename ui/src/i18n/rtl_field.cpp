@@ -1,7 +1,6 @@
 #include "zelto/ui/i18n/rtl_field.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "zelto/text/break_class.hpp"
 #include "zelto/text/utf8.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto {
 namespace {
@@ -38,20 +38,17 @@ struct EditorRange {
     bool valid = false;
 };
 
-EditorRange read_state(ImGuiInputTextState* st) {
+EditorRange read_state(const std::optional<UiEditorCaret>& st) {
     if (!st) return {};
-    const int cur = st->Stb.cursor, a = st->Stb.select_start, b = st->Stb.select_end;
+    const int cur = st->cursor, a = st->select_start, b = st->select_end;
     int anchor = cur;
     if (a != b) anchor = cur == b ? a : b;
     return {{static_cast<std::size_t>(std::max(cur, 0)), static_cast<std::size_t>(std::max(anchor, 0))}, true};
 }
 
-void write_state(ImGuiInputTextState* st, UiCursorRange r) {
-    if (!st) return;
-    st->Stb.cursor = static_cast<int>(r.cursor);
-    st->Stb.select_start = static_cast<int>(r.anchor);
-    st->Stb.select_end = static_cast<int>(r.cursor);
-    st->CursorFollow = true;
+void write_state(ImGuiContext* g, std::uint32_t editor, UiCursorRange r) {
+    const int cursor = static_cast<int>(r.cursor);
+    ui_toolkit_editor_caret_set(g, editor, {cursor, static_cast<int>(r.anchor), cursor}, false);
 }
 
 }  // namespace
@@ -134,11 +131,11 @@ float ui_bidi_scroll(float field_width, float x, float s, float text_width) {
 }
 
 UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::string& buffer, float font_size, float width) {
-    ImGuiContext& g = *GImGui;
+    ImGuiContext* g = ImGui::GetCurrentContext();
     const ImGuiID wid = ImGui::GetID(label);
     const UiId scroll_id = ui_id("bidi_scroll", wid), anchor_id = ui_id("bidi_anchor", wid);
     const bool rtl = ui_text_needs_rtl(buffer);
-    const bool focused = g.ActiveId == wid;
+    const bool focused = ui_toolkit_active_id(g) == wid;
     ImFont* font = ImGui::GetFont();
     const UiMeasure advance = ui_toolkit_measure(font_size);
     UiTextEditResult out;
@@ -173,17 +170,16 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
             if (UiWindowFrame* w = ctx.find_window(ctx.current_window()))
                 std::erase_if(w->events, [&](const UiEvent& e) {
                     if (e.kind != UiEventKind::key || !e.pressed || e.key != key || !(e.mods == mods)) return false;
-                    if (e.toolkit_key >= 0 && e.toolkit_key < IM_ARRAYSIZE(g.IO.KeysDownDuration) && g.IO.KeysDownDuration[e.toolkit_key] == 0.0f)
-                        g.IO.KeysDownDuration[e.toolkit_key] = FLT_MIN;
+                    ui_toolkit_hide_press(g, e.toolkit_key);
                     return true;
                 });
         }
         if (!arrows.empty()) {
             const UiVisualLine line = ui_bidi_line_layout(buffer, advance);
-            EditorRange st = read_state(ImGui::GetInputTextState(wid));
+            EditorRange st = read_state(ui_toolkit_editor_caret(g, wid));
             if (st.valid) {
                 for (auto [right, shift] : arrows) st.range = ui_bidi_arrow(line, st.range, right, shift);
-                write_state(ImGui::GetInputTextState(wid), st.range);
+                write_state(g, wid, st.range);
             }
         }
     }
@@ -196,23 +192,23 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
                                    ui_text_buffer_resize, &buffer);
     out.deactivated = ImGui::IsItemDeactivated();
     ImGui::PopStyleColor(2);
-    const ImRect frame(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-    const ImVec2 pad = g.Style.FramePadding;
-    const ImRect inner(frame.Min.x + pad.x, frame.Min.y + pad.y, frame.Max.x - pad.x, frame.Max.y - pad.y);
-    const bool now_focused = g.ActiveId == wid;
+    const ImVec2 frame_min = ImGui::GetItemRectMin(), frame_max = ImGui::GetItemRectMax();
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    const UiRect inner{frame_min.x + pad.x, frame_min.y + pad.y, frame_max.x - pad.x, frame_max.y - pad.y};
+    const bool now_focused = ui_toolkit_active_id(g) == wid;
 
     const UiVisualLine line = ui_bidi_line_layout(buffer, advance);
     float scroll = 0;
     {
         if (const float* s = ctx.store().find<float>(scroll_id)) scroll = *s;
     }
-    const float text_left = inner.Min.x - scroll;
-    ImGuiInputTextState* st = now_focused ? ImGui::GetInputTextState(wid) : nullptr;
+    const float text_left = inner.x0 - scroll;
+    const std::optional<UiEditorCaret> st = now_focused ? ui_toolkit_editor_caret(g, wid) : std::nullopt;
     EditorRange range = read_state(st);
 
     // Pointer: presses, drags and double clicks map to boundaries of the display-order line.
     if (now_focused && st && ImGui::IsItemHovered()) {
-        const float px = g.IO.MousePos.x - text_left;
+        const float px = ImGui::GetIO().MousePos.x - text_left;
         if (auto b = ui_bidi_boundary_at(line, px)) {
             if (ImGui::IsMouseDoubleClicked(0)) {
                 auto [first, last] = ui_bidi_word_at(text_utf8_decode(buffer), *b);
@@ -227,20 +223,20 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
                 }
                 range.range = {*b, anchor};
             }
-            write_state(st, range.range);
+            write_state(g, wid, range.range);
         }
     }
 
     // Scroll keeps the caret inside the field.
     const float cx = static_cast<float>(caret_x(line, range.valid ? range.range.cursor : 0));
-    scroll = ui_bidi_scroll(inner.GetWidth(), cx, scroll, line.width);
+    scroll = ui_bidi_scroll(inner.width(), cx, scroll, line.width);
     {
         ctx.store().set<float>(scroll_id, scroll);
     }
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->PushClipRect(ImVec2(inner.Min.x - 1, frame.Min.y), ImVec2(inner.Max.x + 1, frame.Max.y), true);
-    const float left = inner.Min.x - scroll, top = inner.Min.y, bottom = inner.Min.y + font_size;
+    dl->PushClipRect(ImVec2(inner.x0 - 1, frame_min.y), ImVec2(inner.x1 + 1, frame_max.y), true);
+    const float left = inner.x0 - scroll, top = inner.y0, bottom = inner.y0 + font_size;
     if (now_focused && range.valid && range.range.cursor != range.range.anchor)
         for (const Extent& span : text_display_selection_spans(line.text, range.range.anchor, range.range.cursor, line.segment_extents))
             dl->AddRectFilled(ImVec2(left + static_cast<float>(span.first), top), ImVec2(left + static_cast<float>(span.second), bottom),
@@ -249,8 +245,8 @@ UiTextEditResult ui_text_edit_bidi(UiContext& ctx, const char* label, std::strin
         dl->AddText(font, font_size, ImVec2(left, top), ImGui::GetColorU32(ImGuiCol_Text), line.laid.text.data(),
                     line.laid.text.data() + line.laid.text.size());
     // The caret blinks with the toolkit's own caret clock: shown 0.8 s of every 1.2 s, and after typing.
-    const bool caret_shown = !g.IO.ConfigInputTextCursorBlink || !st || st->CursorAnim <= 0 ||
-                             ImFmod(st->CursorAnim, 1.2f) <= 0.8f;
+    const bool caret_shown = !ImGui::GetIO().ConfigInputTextCursorBlink || !st || st->blink <= 0 ||
+                             std::fmod(st->blink, 1.2f) <= 0.8f;
     if (now_focused && caret_shown) {
         const float x = std::round(left + static_cast<float>(caret_x(line, range.valid ? range.range.cursor : 0))) + 0.5f;
         dl->AddLine(ImVec2(x, top), ImVec2(x, bottom), ImGui::GetColorU32(ImGuiCol_Text));

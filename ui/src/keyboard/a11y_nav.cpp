@@ -1,16 +1,15 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <vector>
 
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/action_keys.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto {
 namespace {
@@ -68,7 +67,7 @@ FrameFacts frame_facts(UiContext& ctx) {
     for (const UiEvent& e : w->events)
         if (e.kind == UiEventKind::pointer_button && e.pressed) f.pointer_pressed = true;
     f.pointer = w->pointer;
-    f.toolkit_popup_open = w->open_popup.has_value() || (ctx.imgui() && ctx.imgui()->OpenPopupStack.Size > 0);
+    f.toolkit_popup_open = w->open_popup.has_value() || ui_toolkit_popup_open(ctx.imgui());
     for (const auto& [id, rect] : w->areas) f.areas.push_back(rect);
     return f;
 }
@@ -84,12 +83,7 @@ bool key_pressed_exact(UiContext& ctx, std::string_view key, const UiMods& mods)
 // The toolkit's pending focus move (Tab or arrows) is dropped.
 void cancel_toolkit_move(UiContext& ctx) {
     ui_focus_move_cancel(ctx);
-    if (ImGuiContext* g = ctx.imgui()) {
-        ImGuiContext* before = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(g);
-        if (g->NavMoveSubmitted || g->NavMoveScoringItems) ImGui::NavMoveRequestCancel();
-        ImGui::SetCurrentContext(before);
-    }
+    ui_toolkit_move_cancel(ctx.imgui());
 }
 
 void repaint(UiState& ui, UiContext& ctx) { ++ui.repaint_causes[{"a11y", ctx.current_window()}]; }
@@ -197,25 +191,12 @@ void ui_consume_chord(UiContext& ctx, std::string_view key, const UiMods& mods, 
     std::erase_if(w->events, [&](const UiEvent& e) {
         if (e.kind != UiEventKind::key || e.key != key || !(e.mods == mods) || e.pressed != pressed) return false;
         // A consumed press is hidden from the toolkit too: held, but not newly pressed.
-        if (ImGuiContext* g = ctx.imgui(); g && pressed && e.toolkit_key >= 0 && e.toolkit_key < IM_ARRAYSIZE(g->IO.KeysDownDuration)) {
-            float& d = g->IO.KeysDownDuration[e.toolkit_key];
-            if (d == 0.0f) d = FLT_MIN;
-        }
+        if (pressed) ui_toolkit_hide_press(ctx.imgui(), e.toolkit_key);
         return true;
     });
 }
 
-void ui_toolkit_navigation_off(UiContext& ctx) {
-    ImGuiContext* g = ctx.imgui();
-    if (!g) return;
-    g->IO.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
-    if (g->NavMoveSubmitted && (g->NavMoveFlags & ImGuiNavMoveFlags_Tabbing)) {
-        ImGuiContext* before = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(g);
-        ImGui::NavMoveRequestCancel();
-        ImGui::SetCurrentContext(before);
-    }
-}
+void ui_toolkit_navigation_off(UiContext& ctx) { zelto::ui_toolkit_navigation_off(ctx.imgui()); }
 
 void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     ui_toolkit_navigation_off(ctx);
@@ -347,12 +328,7 @@ void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
     {
         ctx.current().open_popup.reset();
     }
-    if (ImGuiContext* g = ctx.imgui()) {
-        ImGuiContext* before = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(g);
-        if (g->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, false);
-        ImGui::SetCurrentContext(before);
-    }
+    ui_toolkit_popups_close(ctx.imgui());
     ui.window.main_menu_open = false;
     ui.window.open_flyout.reset();
     ui.window.context_menu_requested = false;

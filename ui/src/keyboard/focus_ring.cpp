@@ -1,7 +1,6 @@
 #include "zelto/ui/keyboard/focus_ring.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -10,6 +9,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto {
 namespace {
@@ -63,7 +63,7 @@ std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx) {
     auto tokens = ui_tokens(ctx);
     ring.color = tokens ? tokens->focus_ring : kRingFallback;
     ring.layer = info ? info->layer : UiLayer{UiOrder::background, ui_id("background")};
-    if (ImGuiContext* g = ctx.imgui(); g && g == ImGui::GetCurrentContext() && g->WithinFrameScope)
+    if (ui_toolkit_in_frame(ctx.imgui()))
         ui_paint_focus_ring(*ImGui::GetForegroundDrawList(), ring);
     return ring;
 }

@@ -1,7 +1,6 @@
 #include "zelto/ui/shell/main_layout.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string_view>
@@ -35,6 +34,7 @@
 #include "canvas/overlay_area.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -65,7 +65,7 @@ void panel(const char* id, UiRect rect, UiColor fill, UiColor border, Side line,
         draw->AddLine(ImVec2(rect.x1 - 0.5f, rect.y0), ImVec2(rect.x1 - 0.5f, rect.y1), ui_color_to_toolkit(border), 1);
     else if (line == Side::left)
         draw->AddLine(ImVec2(rect.x0 + 0.5f, rect.y0), ImVec2(rect.x0 + 0.5f, rect.y1), ui_color_to_toolkit(border), 1);
-    body(ImGui::GetCurrentWindow()->ID);
+    body(ui_toolkit_window_id());
     ImGui::End();
 }
 

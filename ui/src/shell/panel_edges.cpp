@@ -1,5 +1,4 @@
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
@@ -9,6 +8,8 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
 
 namespace zelto::shell {
 
@@ -32,7 +33,7 @@ void edge_strip(UiState& ui, UiContext& ctx, const PanelEdge& edge, float y0, fl
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
                                         ImGuiWindowFlags_NoFocusOnAppearing;
     ImGui::Begin(name.c_str(), nullptr, kFlags);
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ui_window_to_front();
     ImGui::InvisibleButton(name.c_str(), ImVec2(x1 - x0, y1 - y0));
     const bool hovered = ImGui::IsItemHovered();
     const bool held = ImGui::IsItemActive();

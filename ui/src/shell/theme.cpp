@@ -1,7 +1,6 @@
 #include "zelto/ui/shell/theme.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +21,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -198,7 +198,7 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
     if (ui.engine.dark_theme != (dark ? 1 : 0)) engine_set_dark_theme(ui.engine, dark);
     const Tokens& tokens = dark ? ui_tokens_dark() : ui_tokens_light();
     ui_tokens_set(ctx, tokens);
-    if (ImGuiContext* g = ctx.imgui()) ui_look_apply(ui_visuals_from_tokens(tokens), g->Style);
+    if (ImGuiStyle* style = ui_toolkit_style(ctx.imgui())) ui_look_apply(ui_visuals_from_tokens(tokens), *style);
     // 6. Reduced motion: the preference, else the desktop's wish.
     ui_style_install(ctx, prefs.reduce_motion || (ui.host && ui.host->system_reduce_motion()));
     // 7. This window's render worker, started by its first frame.

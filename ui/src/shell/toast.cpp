@@ -1,5 +1,4 @@
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
 
 namespace zelto::shell {
 
@@ -29,7 +30,7 @@ std::optional<double> show_status_toast(UiState& ui, double now) {
         if (font && font->FontSize * font->Scale > 0) ImGui::SetWindowFontScale(12.0f / (font->FontSize * font->Scale));
         toast_text(ui.window.status->text, UiRect{0, 0, screen.x, screen.y});
         // Over the panels and dialogs drawn before it this frame.
-        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        ui_window_to_front();
     }
     ImGui::End();
     ImGui::PopStyleVar(3);

@@ -1,5 +1,4 @@
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/ui/theme/icons.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto {
 namespace {
@@ -317,7 +317,7 @@ void ui_paint_shapes(ImDrawList* draw, std::span<const IconShape> shapes) {
         case IconShape::Kind::mesh: {
             const int nv = static_cast<int>(s.points.size()), ni = static_cast<int>(s.indices.size());
             draw->PrimReserve(ni, nv);
-            const ImVec2 uv = draw->_Data->TexUvWhitePixel;
+            const ImVec2 uv = v(ui_toolkit_white_uv(*draw));
             const auto base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
             for (UiVec2 q : s.points) draw->PrimWriteVtx(v(q), uv, fill);
             for (std::uint32_t i : s.indices) draw->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));

@@ -1,5 +1,4 @@
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto {
 namespace {
@@ -33,7 +33,7 @@ UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, 
     std::string label = "##" + std::string(tooltip);
     UiResponse r;
     r.clicked = ImGui::InvisibleButton(label.c_str(), ImVec2(size, size));
-    r.id = ImGui::GetItemID();
+    r.id = ui_toolkit_item_id();
     r.rect = item_rect();
     r.hovered = ImGui::IsItemHovered();
     r.held = ImGui::IsItemActive();

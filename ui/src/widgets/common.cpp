@@ -1,5 +1,8 @@
 #include "widgets/common.hpp"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cmath>
 #include <unordered_map>
 

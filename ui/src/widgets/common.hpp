@@ -1,7 +1,6 @@
 #pragma once
 // Shared helpers of the widgets: tokens, ids, interaction over the host context, and painting in points.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <string_view>
 

@@ -1,5 +1,8 @@
 #include <cmath>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "widgets/common.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slot_ids.hpp"

@@ -1,4 +1,7 @@
 #include <cmath>
+
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <string>
 
 #include "widgets/common.hpp"

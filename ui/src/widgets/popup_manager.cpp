@@ -1,4 +1,7 @@
 #include <algorithm>
+
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <cmath>
 #include <fmt/format.h>
 

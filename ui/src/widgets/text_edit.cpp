@@ -1,4 +1,7 @@
 #include "widgets/text_edit.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
 #include "widgets/text_window.hpp"
 
 #include <algorithm>

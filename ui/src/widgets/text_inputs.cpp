@@ -1,5 +1,8 @@
 #include <string>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "widgets/common.hpp"
 #include "widgets/text_edit.hpp"
 #include "zelto/doc/unicode_text.hpp"

@@ -1,5 +1,8 @@
 #include "widgets/text_window.hpp"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>

@@ -1,7 +1,6 @@
 // The layers list: header and search row, selection tracking, the cached rows, and what the rows
 // asked for, carried out after drawing.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 

@@ -1,7 +1,6 @@
 // The rows of the layers list that are in view: fills, indent, triangle, icon, name, rename field,
 // eye and lock, and the drop zones of a layer being dragged.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -244,11 +244,11 @@ void layers_text(UiContext& ctx, const char* family, UiVec2 at, std::string_view
 void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req) {
     const std::vector<LayerRow>& rows = *b.rows;
     const Tokens& t = b.tokens;
-    ImGuiWindow* win = ImGui::GetCurrentWindow();
+    const UiRect inner_rect = ui_toolkit_window_inner();
     const float pitch = kLayerRowHeight + ImGui::GetStyle().ItemSpacing.y;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
-    const float view_h = win->InnerRect.GetHeight();
+    const float view_h = inner_rect.height();
     const float scroll = ImGui::GetScrollY();
     const float total = static_cast<float>(rows.size()) * pitch;
 
@@ -264,8 +264,8 @@ void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerReque
     // 3. Scrolling near an edge while a layer is dragged.
     if (b.drag) {
         const ImVec2 m = ImGui::GetIO().MousePos;
-        const float top = win->InnerRect.Min.y, bottom = win->InnerRect.Max.y;
-        if (m.x >= win->InnerRect.Min.x && m.x <= win->InnerRect.Max.x) {
+        const float top = inner_rect.y0, bottom = inner_rect.y1;
+        if (m.x >= inner_rect.x0 && m.x <= inner_rect.x1) {
             float step = 0;
             if (m.y >= top && m.y < top + 28) step = -std::min(14.0f, (top + 28 - m.y) / 2);
             if (m.y <= bottom && m.y > bottom - 28) step = std::min(14.0f, (m.y - (bottom - 28)) / 2);

@@ -2,7 +2,6 @@
 #include "zelto/ui/panels/right/header.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <cmath>
 
@@ -20,6 +19,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
 
@@ -173,8 +173,7 @@ void right_panel_body(UiState& ui, UiContext& ctx) {
     }
     ImGui::Dummy(ImVec2(0, 80));
     if (kind != RightBody::Comments) {
-        ImGuiWindow* win = ImGui::GetCurrentWindow();
-        const UiRect visible{win->InnerRect.Min.x, win->InnerRect.Min.y, win->InnerRect.Max.x, win->InnerRect.Max.y};
+        const UiRect visible = ui_toolkit_window_inner();
         if (auto target = a11y_scroll_to_remembered(ctx, ui.regions_known, visible))
             ImGui::SetScrollY(ImGui::GetScrollY() + (target->y0 - visible.y0));
     }
