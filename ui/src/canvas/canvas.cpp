@@ -98,7 +98,7 @@ void send_to_tools(UiState& ui, const CanvasHooks& hooks, const PointerEvent& ev
     if (CmdStatus r = hooks.tool_pointer(ui.engine, ev); !r) set_status(ui, cmd_error_fmt(r.error()));
 }
 
-// Steps 1 to 3 of the routing: wheel and pinch, the zoom tool, the pan. True when the frame's routing
+// The first part of the routing: wheel and pinch, the zoom tool, the pan. True when the frame's routing
 // ends there.
 bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer) {
     CanvasUiState& c = ui.window.canvas;
@@ -358,7 +358,7 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     CanvasUiState& c = ui.window.canvas;
     const ImGuiIO& io = ImGui::GetIO();
 
-    // 1. The canvas rect, first thing: every conversion and overlay reads it.
+    // The canvas rect, first thing: every conversion and overlay reads it.
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const UiRect rect{pos.x, pos.y, pos.x + std::max(avail.x, 0.0f), pos.y + std::max(avail.y, 0.0f)};
@@ -367,7 +367,7 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
                           ? io.DisplayFramebufferScale.x
                           : 1.0f;
 
-    // 2. One widget that senses clicks and drags and can take the keyboard.
+    // One widget that senses clicks and drags and can take the keyboard.
     ImGui::InvisibleButton("canvas", ImVec2(std::max(rect.width(), 1.0f), std::max(rect.height(), 1.0f)),
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                ImGuiButtonFlags_MouseButtonMiddle);
@@ -386,7 +386,7 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     };
     canvas_region_record(ui.regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
 
-    // 3. The view follows the canvas's size.
+    // The view follows the canvas's size.
     canvas_fit_view_size(ui.engine, c, rect.width(), rect.height());
 
     // 4 to 7. The prototype connection drag first, then this frame's input and the routing.
@@ -399,11 +399,11 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
         overlay_took = canvas_route_pointer(ui, ctx, in, hovered, rect, hooks);
     }
 
-    // 8. Passes after the pointer handling.
+    // Passes after the pointer handling.
     if (hooks.live_canvas_pass) hooks.live_canvas_pass(ui, ctx);
     if (hooks.ime_preview_refresh) hooks.ime_preview_refresh(ui);
 
-    // 9. The request for this view, the newest finished image, and the image under everything.
+    // The request for this view, the newest finished image, and the image under everything.
     if (const DocTab* tab = ui.engine.active_tab()) {
         std::shared_ptr<const Document> doc = hooks.ime_preview_doc ? hooks.ime_preview_doc(ui) : nullptr;
         const CanvasImageSize size = canvas_image_size(tab->viewport, rect, ppp);
@@ -416,17 +416,17 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     canvas_image_draw(ui, ctx, draw, rect);
 
-    // 10. The canvas overlays; the frame-title areas they drew are what the tools hit-test.
+    // The canvas overlays; the frame-title areas they drew are what the tools hit-test.
     if (hooks.overlays) ui.engine.tool.label_areas = hooks.overlays(ui, ctx, rect);
 
-    // 11. The zoom rectangle, then the other layers, each above the one before.
+    // The zoom rectangle, then the other layers, each above the one before.
     canvas_zoom_rect_draw(c, in.pointer);
     for (const CanvasDrawHook* layer : {&hooks.dev_overlays, &hooks.handles_paint, &hooks.paint_comment_pins,
                                         &hooks.live_peer_text_overlay, &hooks.live_overlays,
                                         &hooks.show_comment_popups, &hooks.banners, &hooks.dev_focus_bar})
         if (*layer) (*layer)(ui, ctx, rect);
 
-    // 12. The cursor.
+    // The cursor.
     canvas_cursor_step(ui, ctx, in, hovered, overlay_took, hooks);
 }
 

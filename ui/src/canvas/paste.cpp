@@ -95,20 +95,20 @@ bool svg_text_sniff_stand_in(std::string_view text) {
 
 PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>& given) {
     const PasteCommand engine_paste{"edit.paste", Json::object()};
-    // 1. The text: the host's clipboard first, else the paste event's.
+    // The text: the host's clipboard first, else the paste event's.
     std::optional<std::string> text;
     if (auto host_text = ui.host->clipboard_text()) {
         if (!host_text->empty()) text = std::move(*host_text);
     } else if (given && !given->empty()) {
         text = *given;
     }
-    // 2. The program's own copy: the engine's layers.
+    // The program's own copy: the engine's layers.
     if (text && ui.clipboard_marker && *ui.clipboard_marker == *text) return engine_paste;
-    // 3. An image.
+    // An image.
     if (auto image = paste_image(ui)) return std::move(*image);
-    // 4. No text, or layers copied in a run whose marker was lost.
+    // No text, or layers copied in a run whose marker was lost.
     if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return engine_paste;
-    // 5. A comment link, SVG markup or plain text.
+    // A comment link, SVG markup or plain text.
     const std::string_view trimmed = trim(*text);
     if (trimmed.size() >= kCommentLink.size() && trimmed.starts_with(kCommentLink))
         return {"comment.open", Json{{"link", std::string(trimmed)}}};

@@ -68,7 +68,7 @@ RenderWork work_of(const ViewportResult& r) {
     }
 }
 
-// Steps 1 and 2: the newest queued request, replaced ones dropped at once; none when closed and empty.
+// The newest queued request, replaced ones dropped at once; none when closed and empty.
 std::optional<RenderRequest> next_request(RenderChannel& ch) {
     std::unique_lock lock(ch.mutex);
     ch.wake_worker.wait(lock, [&] { return ch.ui_closed || !ch.requests.empty(); });

@@ -216,7 +216,7 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     float x = bar.x0 + 8;
     std::optional<std::pair<const ToolGroup*, float>> flyout;
 
-    // 1. Tool groups.
+    // Tool groups.
     for (const ToolGroup& g : kGroups) {
         const GroupShown shown = toolbar_group_shown(g, current, ui_toolbar_last_get(ctx, g.key));
         const UiRect r{x, cy - kButton / 2, x + kButton, cy + kButton / 2};
@@ -250,7 +250,7 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         x += advance + kGap;
     }
 
-    // 2. Resources and actions.
+    // Resources and actions.
     {
         const UiRect r{x, cy - kButton / 2, x + kButton, cy + kButton / 2};
         const std::string tip = label_with_shortcut(ui_tr_text("Resources"), "Shift+I");
@@ -277,11 +277,11 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         x += kButton;
     }
 
-    // 3. Separator.
+    // Separator.
     x += 2;
     draw->AddLine(v2(x + 0.5f, cy - 14), v2(x + 0.5f, cy + 14), col(t.border), 1);
 
-    // 4. Mode switch.
+    // Mode switch.
     x += 8;
     const UiRect sw{x, cy - 18, x + 140, cy + 18};
     draw->AddRectFilled(v2(sw.x0, sw.y0), v2(sw.x1, sw.y1), col(t.field_bg), 8);
@@ -331,7 +331,7 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         }
     }
 
-    // 5. Help, outside the bar; then the open flyout over everything.
+    // Help, outside the bar; then the open flyout over everything.
     show_help_button(ui, ctx, t, canvas);
     if (flyout) show_flyout(ui, ctx, t, *flyout->first, flyout->second, bar);
 }

@@ -140,11 +140,11 @@ void open_files(UiState& ui, UiContext& ctx, const Tokens& t) {
 }
 
 void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
-    // 1. Title.
+    // Title.
     const UiRect title = band(24);
     text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Recents"), 18, t.text);
     (void)band(24);
-    // 2. Action cards.
+    // Action cards.
     const UiRect cards = band(72);
     const bool new_file = action_card(ctx, t, {cards.x0, cards.y0, cards.x0 + 260, cards.y1}, Icon::Plus,
                                       ui_tr_text("New design file"), ui_tr_text("Start from a blank canvas"));
@@ -155,16 +155,16 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
         ui.window.home = false;
     }
     if (open) shell_open_dialog(ui);
-    // 3. Joining with a code comes with live collaboration.
+    // Joining with a code comes with live collaboration.
     heading(ctx, ui_tr_text("Join with a code"), t);
     const UiRect join = band(24);
     text_lc(ctx, "proportional", join.x0, join.y0 + 12, ui_tr_text("Joining with a code is not available yet"), 11,
             t.text_secondary);
-    // 5. Tips.
+    // Tips.
     if (!ui.engine.prefs.getting_started_dismissed) tips_card(ui, ctx, t);
-    // 6. Open files.
+    // Open files.
     open_files(ui, ctx, t);
-    // 7. Recent files, or a way to the templates.
+    // Recent files, or a way to the templates.
     if (!ui.engine.prefs.recent_files.empty()) {
         recent_files_view(ui, ctx);
         return;

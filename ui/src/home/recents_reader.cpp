@@ -200,13 +200,11 @@ void recents_request_preview(RecentsReader& r, const std::string& path) {
 
 void recents_frame(RecentsReader& r, const std::vector<std::string>& shown, std::uint64_t frame, double now_input,
                    const std::function<void(const std::string&)>& warn) {
-    // 1. Coming back after a frame away reads the metadata again.
+    // Coming back after a frame away reads the metadata again.
     if (r.last_frame && *r.last_frame + 1 < frame)
         for (auto& [_, e] : r.entries) e.stat_asked = false;
     r.last_frame = frame;
-    // 2.
     recents_start(r, warn);
-    // 3.
     for (RecentsResult& res : recents_take_results(r)) {
         if (auto* s = std::get_if<RecentsStatResult>(&res)) {
             if (auto it = r.entries.find(s->path); it != r.entries.end()) {
@@ -217,11 +215,9 @@ void recents_frame(RecentsReader& r, const std::vector<std::string>& shown, std:
             recents_accept_preview(r, std::get<RecentsPreviewResult>(std::move(res)), now_input);
         }
     }
-    // 4. and 5.
     const std::set<std::string> shown_set(shown.begin(), shown.end());
     std::erase_if(r.entries, [&](const auto& kv) { return !shown_set.contains(kv.first); });
     if (r.selected && !shown_set.contains(*r.selected)) r.selected.reset();
-    // 6.
     for (const std::string& p : shown) {
         RecentsEntry& e = r.entries[p];
         if (e.stat_asked || e.stat_pending) continue;

@@ -355,15 +355,12 @@ Json home_recents_snapshot(const UiState& ui) { return recents_snapshot(ui.engin
 void recent_files_view(UiState& ui, UiContext& ctx) {
     const Tokens t = widget::tokens(ctx);
     RecentsReader& reader = recents_reader_of(ui);
-    // 1.
     const std::vector<std::string> shown = recents_collect_paths(ui.engine.prefs);
     const auto clock = std::chrono::system_clock::now().time_since_epoch();
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(clock).count();
     const HomeViewMode mode = home_view_mode(ui.engine.prefs);
-    // 2.
     recents_frame(reader, shown, static_cast<std::uint64_t>(ImGui::GetFrameCount()), ui_input_time(ctx),
                   [&](const std::string& line) { ui.host->log_warning(kLogTarget, line); });
-    // 3.
     std::vector<RecentFileRecord> records = recents_build_records(shown, reader.entries);
     Frame f{ui,
             ctx,
@@ -380,7 +377,6 @@ void recent_files_view(UiState& ui, UiContext& ctx) {
     recents_sort_records(records, f.sort);
     f.any_created = std::any_of(records.begin(), records.end(),
                                 [](const RecentFileRecord& r) { return r.stat && r.stat->created; });
-    // 4. and 5.
     (void)alloc(available_width(), 28);
     header_row(f, mode);
     (void)alloc(available_width(), 16);
@@ -389,9 +385,8 @@ void recent_files_view(UiState& ui, UiContext& ctx) {
         list_view(f);
     else
         columns = grid_view(f);
-    // 6.
     key_nav(f, columns, mode == HomeViewMode::Grid);
-    // 7. The header's action wins over a file's.
+    // The header's action wins over a file's.
     if (f.header_action) apply(ui, *f.header_action);
     else if (f.item_action) apply(ui, *f.item_action);
 }

@@ -200,7 +200,7 @@ void ui_toolkit_navigation_off(UiContext& ctx) { zelto::ui_toolkit_navigation_of
 
 void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     ui_toolkit_navigation_off(ctx);
-    // 1. The table recorded last frame becomes the known one.
+    // The table recorded last frame becomes the known one.
     shell::a11y_regions_next_frame(ui.regions_known, ui.regions_recording);
     const A11yRegions& known = ui.regions_known;
     A11yNavState& nav = a11y_nav_state(ctx);
@@ -209,7 +209,7 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     UiId focused = ui_focused_widget(ctx);
     auto finish = [&] { ui_a11y_frame_reset(ctx); };
 
-    // 2. A pointer press ends keyboard navigation; the region under the pointer becomes current.
+    // A pointer press ends keyboard navigation; the region under the pointer becomes current.
     if (facts.pointer_pressed && facts.pointer) {
         ui.window.keyboard_focus = false;
         nav.popup.reset();
@@ -221,19 +221,19 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
         if (!over_other_layer)
             if (A11yRegion r = a11y_region_at(known, p.x, p.y); r != A11yRegion::None) set_current(ui, r);
     }
-    // 3. The region follows the focused widget.
+    // The region follows the focused widget.
     auto focused_widget = previous_widget(prev, focused);
     if (focused_widget && focused_widget->layer == kMain && !facts.pointer_pressed) {
         UiVec2 c = centre(focused_widget->rect);
         if (A11yRegion r = a11y_region_at(known, c.x, c.y); r != A11yRegion::None) set_current(ui, r);
     }
-    // 4. Only while nothing modal holds the keyboard and a document shows.
+    // Only while nothing modal holds the keyboard and a document shows.
     const bool idle = hooks.idle ? hooks.idle(ui) : default_idle(ui);
     if (!idle) {
         ui.window.focus_step.reset();
         return finish();
     }
-    // 5. Region requests: the region actions' keys, or a request queued by a command or the control channel.
+    // Region requests: the region actions' keys, or a request queued by a command or the control channel.
     std::optional<FocusStep> request = std::exchange(ui.window.focus_step, std::nullopt);
     static constexpr std::string_view kRegionActions[] = {"view.nextRegion", "view.previousRegion"};
     if (auto press = ui_action_key_pressed(ctx, kRegionActions)) {
@@ -251,12 +251,12 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
         if (target != A11yRegion::None) a11y_enter_region(ui, ctx, target);
         return finish();
     }
-    // 6. Focus follows into a popup opened by the focused widget, and back to its opener.
+    // Focus follows into a popup opened by the focused widget, and back to its opener.
     popup_focus(ui, ctx, prev, nav, focused);
     focused = ui_focused_widget(ctx);
     focused_widget = previous_widget(prev, focused);
 
-    // 7. The current region's keys, while focus is on the main layer or nowhere.
+    // The current region's keys, while focus is on the main layer or nowhere.
     if (focused == 0 || (focused_widget && focused_widget->layer == kMain)) {
         const UiMods none{}, shift{false, false, true, false, false};
         const bool tab = key_pressed_exact(ctx, "Tab", none), back_tab = key_pressed_exact(ctx, "Tab", shift);
@@ -311,14 +311,14 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
             }
         }
     }
-    // 8. Escape returns to the canvas when nothing else wants it.
+    // Escape returns to the canvas when nothing else wants it.
     if (current(ui) != A11yRegion::Canvas && !renaming(ui) && !facts.toolkit_popup_open && !nav.popup &&
         !ui.window.main_menu_open && !ui.window.open_flyout && !ui.window.context_menu_requested &&
         !ui.window.context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
         if (ui.window.keyboard_focus) a11y_enter_region(ui, ctx, A11yRegion::Canvas);
         else set_current(ui, A11yRegion::Canvas);
     }
-    // 9. The canvas takes focus when the keyboard arrived there and nothing else has it.
+    // The canvas takes focus when the keyboard arrived there and nothing else has it.
     if (current(ui) == A11yRegion::Canvas && ui.window.keyboard_focus && ui_focused_widget(ctx) == 0 && known.canvas_widget != 0)
         ui_focus_request(ctx, known.canvas_widget);
     finish();

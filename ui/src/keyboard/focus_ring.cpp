@@ -26,10 +26,10 @@ bool empty(UiRect r) { return !(r.x1 > r.x0 && r.y1 > r.y0); }
 
 std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx) {
     auto& w = ui.window;
-    // 1. A popup opener stays recorded only while a menu it opened can be open.
+    // A popup opener stays recorded only while a menu it opened can be open.
     if (!w.main_menu_open && !w.open_flyout && !w.context_menu_requested && !w.context_menu)
         ui.regions_recording.popup_opener = 0;
-    // 2. After arrow keys in the layer tree, focus follows the selected row once it is drawn.
+    // After arrow keys in the layer tree, focus follows the selected row once it is drawn.
     A11yNavState& nav = a11y_nav_state(ctx);
     if (nav.layer_refocus > 0) {
         --nav.layer_refocus;
@@ -39,7 +39,7 @@ std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx) {
         }
         ++ui.repaint_causes[{"a11y", ctx.current_window()}];
     }
-    // 3. The ring, while the keyboard moved focus last.
+    // The ring, while the keyboard moved focus last.
     const UiId focused = ui_focused_widget(ctx);
     if (!w.keyboard_focus || focused == 0) return std::nullopt;
     const A11yFocusMatch match = ui_a11y_focus_match(ctx, focused);

@@ -85,15 +85,15 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
     const double time = f.time;
     const UiMods& m = e.mods;
     const bool cmd = command_held(m);
-    // 1. The keyboard selection box.
+    // The keyboard selection box.
     if (ui.window.select_area) {
         if (select_area_key(ui, e)) return;
     }
-    // 2. A gradient stop of the open colour popup.
+    // A gradient stop of the open colour popup.
     if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && ui.window.color_popup && f.ctx) {
         if (handles_remove_gradient_stop(ui, *f.ctx)) return;
     }
-    // 3. The tools' own keys (vector editing, a selected guide, the shape builder).
+    // The tools' own keys (vector editing, a selected guide, the shape builder).
     if (ui.engine.active_tab()) {
         auto used = tool_key(ui.engine, e.key, m.shift, m.alt, m.command);
         if (!used) {
@@ -102,7 +102,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         }
         if (*used) return;
     }
-    // 4. The action table.
+    // The action table.
     if (const AppAction* a = engine_action_for_key(ui_shortcut_style() == ShortcutStyle::word, false, e.key,
                                                    key_chord_mods(e))) {
         if (a->id == "edit.copy" || a->id == "edit.cut" || a->id == "edit.paste") return;
@@ -110,8 +110,8 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         shell_run_key_action(ui, a->id);
         return;
     }
-    // 5. The layer list's keys while it holds the keyboard: its navigation is not built yet.
-    // 6. Arrows nudge the selection or pan the view.
+    // The layer list's keys while it holds the keyboard: its navigation is not built yet.
+    // Arrows nudge the selection or pan the view.
     if (is_arrow(e.key)) {
         if (m.alt) return;
         auto [dx, dy] = arrow_dir(e.key);
@@ -134,7 +134,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         }
         return;
     }
-    // 7. Digits, then Enter finishing a pending tool operation.
+    // Digits, then Enter finishing a pending tool operation.
     if (!m.any() && !e.repeat && handle_number_key(ui, e.key, time)) return;
     if (e.key == "Enter" && tool_operation_pending(ui.engine)) (void)tool_finish_pending(ui.engine);
 }
@@ -189,7 +189,7 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
 #else
     constexpr bool kMac = false;
 #endif
-    // 1. The display style of shortcuts follows the platform, before any early return.
+    // The display style of shortcuts follows the platform, before any early return.
     ui_shortcut_style_set(kMac ? ShortcutStyle::glyph : ShortcutStyle::word);
     // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
     // and no widget that kept the keys can end it.
@@ -198,13 +198,13 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
         return;
     }
     if (skip) return;
-    // 2. A focused widget other than the accessibility anchor, or the open palette, keeps the keys.
+    // A focused widget other than the accessibility anchor, or the open palette, keeps the keys.
     const UiId focused = ui_focused_widget(ctx);
     if (focused != 0 && focused != ui_a11y_focus_get(ctx)) return;
     if (ui.window.palette_query) return;
     // The input method's caret follows the edited text.
     if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.window.canvas_rect, *caret);
-    // 3. The frame's events, copied so that no lock is held while actions run.
+    // The frame's events, copied: the actions they run may consume events from the list.
     std::vector<UiEvent> events;
     {
         events = ctx.current().events;

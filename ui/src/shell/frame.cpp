@@ -69,21 +69,21 @@ void autosave_pass(UiState& ui, std::string_view command) {
 }
 
 void update_frame(UiState& ui, UiContext& ctx) {
-    // 1. Frame time starts.
+    // Frame time starts.
     const auto start = std::chrono::steady_clock::now();
     ui.repaint = RepaintAsk{};
     // What the preferences were before anything of this run changed them.
     if (!ui.prefs_seen) ui.prefs_seen = ui.engine.prefs;
-    // 2. Statistics for the control channel. The toolkit reports no repaint causes.
+    // Statistics for the control channel. The toolkit reports no repaint causes.
     ++ui.frames_drawn;
     // What the background threads failed at since the last frame, the first of each kind.
     if (ui.worker_failures)
         for (const WorkerFailureLine& line : ui.worker_failures->take_lines())
             if (ui.host) ui.host->log_warning(line.target, line.text);
-    // 3. Language, fonts and theme; the first frame installs the fonts.
+    // Language, fonts and theme; the first frame installs the fonts.
     const bool fonts_were_installed = ui.fonts_installed;
     apply_language_theme(ui, ctx);
-    // 4, 5. Autosave: the first pass only arms the timer, then every 30 minutes.
+    // Autosave: the first pass only arms the timer, then every 30 minutes.
     const double t = ui_input_time(ctx);
     WindowUi& w = ui.window;
     if (t < w.next_autosave) {
@@ -93,18 +93,18 @@ void update_frame(UiState& ui, UiContext& ctx) {
         w.next_autosave = t + kAutosaveSeconds;
         repaint_after(ui, kAutosaveSeconds);
     }
-    // 6. The first frame draws nothing, so the next one already has the fonts.
+    // The first frame draws nothing, so the next one already has the fonts.
     if (!fonts_were_installed) {
         ui.repaint.now = true;
         return;
     }
-    // 7. Results that waited for a server arrive after a network poll that took an event.
+    // Results that waited for a server arrive after a network poll that took an event.
     if (network_poll_stand_in(ui)) shell_take_server_results(ui, {});
-    // 8 – 11. Queued window closes, then the main window's layout, then every secondary window declared.
+    // Queued window closes, then the main window's layout, then every secondary window declared.
     shell_close_windows(ui);
     show_main_layout(ui, ctx);
     shell_show_windows(ui);
-    // 12 – 14. Changed preferences show in every window at once and are saved.
+    // Changed preferences show in every window at once and are saved.
     if (!(*ui.prefs_seen == ui.engine.prefs)) {
         ui.repaint.other_windows = true;
         if (prefs_changed_beyond_widths(*ui.prefs_seen, ui.engine.prefs) && ui.host) ui.host->save_prefs(ui.engine.prefs);
@@ -112,7 +112,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
     }
     // A focused field's blinking caret asks for the frame that flips it.
     if (auto caret = ui_caret_repaint_take(ctx)) repaint_after(ui, *caret);
-    // 15. Frame time.
+    // Frame time.
     w.frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

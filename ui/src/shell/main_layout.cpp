@@ -174,25 +174,25 @@ const A11yNavHooks& shell_nav_hooks() {
 
 void show_main_layout(UiState& ui, UiContext& ctx) {
     WindowUi& w = ui.window;
-    // 1. Theme colours, the light set until tokens are stored.
+    // Theme colours, the light set until tokens are stored.
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
-    // 2. Whether keyboard focus moved away from the accessibility focus (kept for the keyboard).
+    // Whether keyboard focus moved away from the accessibility focus (kept for the keyboard).
     const bool focus_moved =
         std::exchange(w.focus_moved, false) ||
         (ui_focused_widget(ctx) != 0 && ui_focused_widget(ctx) != ui_a11y_focus_get(ctx));
-    // 3. Keyboard navigation between regions over last frame's table (which it makes the known one);
+    // Keyboard navigation between regions over last frame's table (which it makes the known one);
     // the icon gallery when asked for.
     a11y_navigation(ui, ctx, shell_nav_hooks());
     w.left_region_rect.reset();
     w.right_region_rect.reset();
     w.toolbar_region_rect.reset();
     if (w.icon_gallery_open) icon_gallery(ctx);
-    // 4, 5. What shared widgets read: the colour conversion of the document shown and the nudges.
+    // What shared widgets read: the colour conversion of the document shown and the nudges.
     const DocTab* tab = ui.engine.active_tab();
     const ColorProfile profile = tab && tab->document ? tab->document->color_profile : ColorProfile::srgb;
     ui_screen_conversion_set(ctx, doc_color_profile_converter(profile, ColorProfile::srgb));
     ui_field_nudge_set(ctx, {ui.engine.prefs.nudge_small, ui.engine.prefs.nudge_big});
-    // 6. Dev Mode follows the right panel's tab.
+    // Dev Mode follows the right panel's tab.
     ui.engine.tool.inspect = w.right_tab == RightTab::Inspect;
     // Window effects queued since the last frame; a frameless window's resize edges.
     shell_window_effects(ui, ctx);
@@ -206,7 +206,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     };
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     const UiRect screen{0, 0, size.x, size.y};
-    // 7. A running presentation takes the whole window.
+    // A running presentation takes the whole window.
     if (w.presentation) {
         // No dialogs over it, but a close request still gets its question.
         shell_unsaved_prompt(ui, ctx);
@@ -218,7 +218,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         shell_live_pump_window(ui, live_session_pump_stand_in());
         tab = ui.engine.active_tab();
     }
-    // 8. The home screen when the window has no document or asks for it.
+    // The home screen when the window has no document or asks for it.
     if (w.home || !window_has_document(ui)) {
         panel("home", screen, tokens.panel_bg, tokens.border, Side::none, [&](UiId) {
             show_tab_bar(ui, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
@@ -228,7 +228,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         last_layers();
         return;
     }
-    // 9 – 12. Document layout.
+    // Document layout.
     const bool ui_hidden = tab->viewport.ui_hidden;
     const MainLayout layout = main_layout_rects(screen, ui_hidden, w.left_collapsed, w.panel_widths[0], w.panel_widths[1]);
     panel("tab_bar", layout.tab_bar, tokens.tab_bar_bg, tokens.border, Side::none,
@@ -244,13 +244,13 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
               [&](UiId id) { right_panel_body(ui, ctx, id, *layout.right); });
     panel("central_panel", layout.canvas, tokens.canvas_bg, tokens.border, Side::none,
           [&](UiId) { central_panel_body(ui, ctx, layout.canvas, ui_hidden); });
-    // 13. The edges between the panels and the canvas; a finished drag is saved.
+    // The edges between the panels and the canvas; a finished drag is saved.
     const float area_x0 = layout.rail ? layout.rail->x1 : screen.x0;
     const std::vector<PanelEdge> edges =
         panel_edges(area_x0, screen.x1, layout.left.has_value(), layout.right.has_value(),
                     layout.left ? layout.left->width() : 0, layout.right ? layout.right->width() : 0);
     panel_edges_handle(ui, ctx, edges, layout.tab_bar.y1, screen.y1);
-    // 14 – 16. The preview pane and the live overlays come later; the compare window closes on Escape.
+    // The preview pane and the live overlays come later; the compare window closes on Escape.
     prototype_pass_stand_in(ui);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
     live_pass_stand_in(ui);
@@ -261,18 +261,18 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(ui, ctx, focus_moved);
     show_popup_menus(ui, ctx);
-    // 17. A text-style preview lives only while something asks for it every frame.
+    // A text-style preview lives only while something asks for it every frame.
     if (!std::exchange(w.text_preview_requested, false)) {
         shell_text_preview_end(ui);
         if (DocTab* t = ui.engine.active_tab(); t && t->text_preview_base) engine_end_text_preview(*t);
     }
-    // 18. The toast and the focus ring over everything.
+    // The toast and the focus ring over everything.
     last_layers();
-    // 19. A rename waiting for the keyboard focus needs the next frame at once.
+    // A rename waiting for the keyboard focus needs the next frame at once.
     if (w.layer_rename.stage == RenameStage::WaitingForFocus && !ui_hidden && !w.left_collapsed &&
         w.left_tab == LeftTab::File)
         ui.repaint.now = true;
-    // 20. Whether the keyboard focus moved, for the next frame.
+    // Whether the keyboard focus moved, for the next frame.
     const UiId focused = ui_focused_widget(ctx);
     w.focus_moved = focused != 0 && focused != ui_a11y_focus_get(ctx);
 }

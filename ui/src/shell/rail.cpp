@@ -33,7 +33,7 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
     WindowUi& w = ui.window;
     const Tokens t = widget::tokens(ctx);
     const float cx = (r.x0 + r.x1) / 2;
-    // 1. Main menu button.
+    // Main menu button.
     const UiRect menu{cx - 18, r.y0 + 8, cx + 18, r.y0 + 40};
     UiResult m = interact(ctx, child_id("rail_menu"), menu, Sense{true, false, true});
     ui_hover_text_labelled(ctx, m, ui_tr_text("Main menu"));
@@ -42,9 +42,9 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
     if (m.clicked) w.main_menu_open = !w.main_menu_open;
     // The menu's code opens its popup at the button.
     if (w.main_menu_open) ui_mem_set_f64_pair(ctx, ui_id("main_menu", "anchor"), {menu.x0, menu.y1});
-    // 2. Separator.
+    // Separator.
     painter()->AddLine(ImVec2(r.x0 + 18, r.y0 + 52.5f), ImVec2(r.x1 - 18, r.y0 + 52.5f), col(t.border), 1);
-    // 3. Tabs.
+    // Tabs.
     float y = r.y0 + 64;
     for (const RailTab& tab : kTabs) {
         const std::string_view label = ui_tr_text(tab.label);

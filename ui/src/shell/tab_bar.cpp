@@ -121,7 +121,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
     const float cy = (r.y0 + r.y1) / 2;
     const bool has_doc_tab = std::ranges::any_of(ui.engine.tabs, [&](const DocTab& d) { return tab_in_current_window(ui, d.id); });
     TabBarRequests req;
-    // 1, 2. Home tab.
+    // Home tab.
     const UiRect home{r.x0 + 8, r.y0, r.x0 + 52, r.y1};
     {
         UiResult h = interact(ctx, child_id("home"), home, Sense{true, false, true});
@@ -136,7 +136,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
         if (h.clicked) ui.window.home = true;
         painter()->AddLine(ImVec2(home.x1 - 0.5f, r.y0), ImVec2(home.x1 - 0.5f, r.y1), col(t.border), 1);
     }
-    // 3. The tabs of the documents that belong to this window.
+    // The tabs of the documents that belong to this window.
     float x = home.x1;
     {
         for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i) {
@@ -194,7 +194,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             painter()->AddLine(ImVec2(tr.x1 - 0.5f, r.y0 + 10), ImVec2(tr.x1 - 0.5f, r.y1 - 10), col(t.border), 1);
         }
     }
-    // 4. New document.
+    // New document.
     {
         const UiRect nb = square_at(x + 20, cy, 28);
         UiResult n = interact(ctx, child_id("newtab"), nb, Sense{true, false, true});
@@ -207,7 +207,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             ui.window.home = false;
         }
     }
-    // 5. Theme switch.
+    // Theme switch.
     {
         const UiRect tb = square_at(r.x1 - 24, cy, 28);
         UiResult s = interact(ctx, child_id("theme"), tb, Sense{true, false, true});

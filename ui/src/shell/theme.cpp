@@ -179,29 +179,29 @@ void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
 
 void apply_language_theme(UiState& ui, UiContext& ctx) {
     const Prefs& prefs = ui.engine.prefs;
-    // 1. Language, chosen again only when the preference changed.
+    // Language, chosen again only when the preference changed.
     if (ui.seen_language != prefs.language) {
         const std::optional<std::string> system = ui.host ? ui.host->system_languages() : std::nullopt;
         (void)ui_choose_language(prefs.language, system ? std::optional<std::string_view>(*system) : std::nullopt);
         ui.seen_language = prefs.language;
     }
-    // 2, 3. Fonts: the plain set on the first frame, then whatever the scripts on screen need.
+    // Fonts: the plain set on the first frame, then whatever the scripts on screen need.
     if (!ui.fonts_installed) {
         install_ui_fonts(ui, false, 0);
         ui.fonts_installed = true;
     } else if (font_database_loaded()) {
         follow_scripts(ui, ctx);
     }
-    // 4, 5. Theme and its tokens, into the toolkit's look.
+    // Theme and its tokens, into the toolkit's look.
     const bool dark = theme_is_dark(prefs.theme, ui.host ? ui.host->system_dark() : std::nullopt);
     ui.dark = dark;
     if (ui.engine.dark_theme != (dark ? 1 : 0)) engine_set_dark_theme(ui.engine, dark);
     const Tokens& tokens = dark ? ui_tokens_dark() : ui_tokens_light();
     ui_tokens_set(ctx, tokens);
     if (ImGuiStyle* style = ui_toolkit_style(ctx.imgui())) ui_look_apply(ui_visuals_from_tokens(tokens), *style);
-    // 6. Reduced motion: the preference, else the desktop's wish.
+    // Reduced motion: the preference, else the desktop's wish.
     ui_style_install(ctx, prefs.reduce_motion || (ui.host && ui.host->system_reduce_motion()));
-    // 7. This window's render worker, started by its first frame.
+    // This window's render worker, started by its first frame.
     canvas_worker_ensure(ui);
 }
 

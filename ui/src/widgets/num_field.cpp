@@ -88,7 +88,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
     std::optional<UiResult> bind;
     if (std::holds_alternative<FieldBindable>(binding) && !was_editing)
         bind = interact(ctx, ui_id_child(id, "bind"), bind_sq, {true, false, true});
-    // 2. Value area and its description.
+    // Value area and its description.
     const UiResult field = interact(ctx, ui_id_child(id, "field"), value_rect, {true, false, true});
     const std::string name = ui_field_label_name(label);
     ui_a11y_spin_button(ctx, field.id, value_rect, name, value, suffix, mixed_text);
@@ -97,20 +97,20 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
         const ImVec4 c = ImGui::GetWindowDrawList()->_ClipRectStack.back();
         ui_a11y_focus_ring_set(ctx, field.id, rect, {c.x - 4, c.y - 4, c.z + 4, c.w + 4});
     }
-    // 3. Label area.
+    // Label area.
     const UiResult lead = interact(ctx, ui_id_child(id, "lead"), lead_rect, {true, true, false});
-    // 4. Background and outline.
+    // Background and outline.
     fill(rect, t.field_bg, 5);
     if (was_editing) outline(rect, t.accent, 5);
     else if (field.hovered || lead.hovered) outline(rect, t.border_hover, 5);
-    // 5. Label.
+    // Label.
     if (const auto* lt = std::get_if<FieldLabelText>(&label))
         text_mid(rect, rect.x0 + 8, lt->text, kTextSize, t.text_secondary);
     else if (const auto* li = std::get_if<FieldLabelIcon>(&label))
         icon(square_at((lead_rect.x0 + lead_rect.x1) / 2 + 1, (rect.y0 + rect.y1) / 2, 14), li->icon, t.icon_secondary);
-    // 6. Cursor.
+    // Cursor.
     if (lead.hovered || lead.dragged) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
-    // 7. Scrubbing.
+    // Scrubbing.
     if (value && (lead.dragged || lead.drag_stopped)) {
         UiF64Pair s = lead.drag_started ? UiF64Pair{*value, 0} : ui_mem_get_f64_pair(ctx, scrub_id).value_or(UiF64Pair{*value, 0});
         const UiScrub d = ui_scrub_delta(ctx, lead.drag_started);
@@ -127,7 +127,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
         }
         out.edit = NumSet{v, NumSource::scrub, lead.drag_stopped};
     }
-    // 8. Nudge distances.
+    // Nudge distances.
     double small = step, big = 10 * step;
     if (suffix.empty() && step == 1)
         if (auto n = ui_field_nudge_get(ctx); n && std::isfinite(n->first) && n->first > 0 && std::isfinite(n->second) &&
@@ -135,7 +135,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
             small = n->first;
             big = n->second;
         }
-    // 9. Arrow keys on the focused field.
+    // Arrow keys on the focused field.
     if (!was_editing && field.has_focus)
         if (auto nudge = ui_arrow_nudge_step(ctx, big, small)) {
             if (value) {
@@ -145,7 +145,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
                 out.edit = NumRelative{NumOp::add, *nudge};
             }
         }
-    // 10. Starting to edit.
+    // Starting to edit.
     bool began = false, began_typing = false;
     if (!was_editing) {
         const std::string typed = !field.clicked && field.has_focus ? typed_text(ctx) : std::string();
@@ -161,7 +161,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
             began_typing = by_typing;
         }
     }
-    // 11. Editing.
+    // Editing.
     if (edit_text) {
         const UiVec2 cursor{ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
         ImGui::PushStyleColor(ImGuiCol_Text, col(t.text));
@@ -213,12 +213,12 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
             ui_mem_set_string(ctx, editing_id, std::move(*edit_text));
         }
     } else {
-        // 12. The value.
+        // The value.
         const float y = (rect.y0 + rect.y1) / 2 - kTextSize / 2;
         if (value) text_clipped(value_rect, value_rect.x0, y, ui_num_field_format(*value) + std::string(suffix), kTextSize, t.text);
         else text_clipped(value_rect, value_rect.x0, y, mixed_text, kTextSize, t.text_secondary);
     }
-    // 13. Bind button.
+    // Bind button.
     if (bind && !began) {
         ui_hover_text_labelled(ctx, *bind, ui_tr_text("Apply variable"));
         const bool inside = ImGui::IsMouseHoveringRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), false);

@@ -250,12 +250,12 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     const Viewport& view = tab->viewport;
     if (cache) cache->use(tab->document, 0.5 / map.zoom_safe);
 
-    // 1. Pixel grid.
+    // Pixel grid.
     if (view.zoom >= 3.999999999 && view.pixel_grid) canvas_pixel_grid_draw(p, map, canvas);
-    // 2. Layer decorations and frame titles; 3. prototype connections.
+    // Layer decorations and frame titles; prototype connections.
     std::vector<LabelArea> areas = frame_titles_standin(ui, p);
     proto_connections_standin(ui, p);
-    // 4. Hover outline.
+    // Hover outline.
     const bool hovered_selected =
         tab->hovered && std::find(tab->selection.begin(), tab->selection.end(), *tab->hovered) != tab->selection.end();
     if (tab->hovered && !hovered_selected &&
@@ -265,14 +265,14 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     std::optional<CanvasSelectionFacts> own_facts;
     const CanvasSelectionFacts& facts = cache ? cache->selection_facts(doc, tab->selection)
                                               : own_facts.emplace(canvas_selection_facts(doc, tab->selection));
-    // 5. Boolean operands; 6. view outlines.
+    // Boolean operands; view outlines.
     boolean_operands(p, map, doc, *tab, facts, cache);
     view_outlines(p, map, doc, *tab, tokens, cache);
-    // 7. Drop target.
+    // Drop target.
     if (o.drop_target) p.polyline(node_box(map, doc, *o.drop_target), true, 1, kCanvasAccent);
-    // 8. Slots.
+    // Slots.
     slot_frames_standin(ui, p);
-    // 9. Swap target.
+    // Swap target.
     if (o.swap_target) {
         const auto box = node_box(map, doc, *o.swap_target);
         p.rect_fill({std::min({box[0].x, box[1].x, box[2].x, box[3].x}), std::min({box[0].y, box[1].y, box[2].y, box[3].y})},
@@ -285,12 +285,12 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.rect_fill(lo, {lo.x + ts.x + 26, lo.y + 18}, kCanvasPurple, 4);
         p.text({lo.x + 20, lo.y + 9 - ts.y / 2}, label, 10, true, kCanvasWhite);
     }
-    // 10. Insertion line.
+    // Insertion line.
     if (o.insert_line) {
         const auto& q = *o.insert_line;
         p.segment(map.to_screen(q[0], q[1]), map.to_screen(q[2], q[3]), 2, kCanvasAccent);
     }
-    // 11. Drop cell.
+    // Drop cell.
     if (o.drop_cell) {
         const auto& q = *o.drop_cell;
         const UiRect r = page_rect(map, q[0], q[1], q[2], q[3]);
@@ -298,19 +298,19 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         const std::array<UiVec2, 4> pts{UiVec2{r.x0, r.y0}, UiVec2{r.x1, r.y0}, UiVec2{r.x1, r.y1}, UiVec2{r.x0, r.y1}};
         p.dashed(pts, true, 1.5f, kCanvasAccent, 4, 3);
     }
-    // 12. Vector edit.
+    // Vector edit.
     if (tab->vector_edit) vector_edit_step(p, map, ui, doc, *tab->vector_edit);
-    // 13. Selection.
+    // Selection.
     std::vector<UiRect> occupied;
     if (!tab->text_edit && !tab->selection.empty() && !tab->vector_edit)
         occupied = selection_step(p, map, ui, doc, *tab, facts, cache);
-    // 14. Shape builder regions, outlined, the ones under the sweep hatched.
+    // Shape builder regions, outlined, the ones under the sweep hatched.
     if (e.tool.active == tool_kind::ShapeBuilder) builder_regions_step(p, map, e, *tab, tokens);
-    // 15. Text editing: box, selection and the blinking caret.
+    // Text editing: box, selection and the blinking caret.
     if (tab->text_edit) canvas_text_edit_draw(p, map, ui, doc, tokens, time);
-    // 16. Measurements, clear of the size label.
+    // Measurements, clear of the size label.
     measure_overlay_draw(p, map, o, tokens, occupied);
-    // 17. Marquee, else the keyboard area selection.
+    // Marquee, else the keyboard area selection.
     std::optional<std::array<double, 4>> area = o.marquee;
     if (!area && ui.window.select_area) {
         const PageBox& b = *ui.window.select_area;
@@ -321,7 +321,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.rect_fill({r.x0, r.y0}, {r.x1, r.y1}, kMarqueeFill);
         p.rect_stroke({r.x0, r.y0}, {r.x1, r.y1}, 1, kCanvasAccent);
     }
-    // 18. Pen and pencil points.
+    // Pen and pencil points.
     if (!o.pen.empty()) {
         std::vector<UiVec2> pts;
         for (Point pt : o.pen) pts.push_back(map.to_screen(pt));
@@ -338,7 +338,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
             }
         }
     }
-    // 19. Brush.
+    // Brush.
     if (o.brush) {
         const auto& b = *o.brush;
         const UiVec2 c = map.to_screen(b[0], b[1]);
@@ -346,13 +346,13 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.circle_stroke(c, r, 3, kCanvasWhite);
         p.circle_stroke(c, r, 1.5f, kCanvasAccent);
     }
-    // 20. Lasso.
+    // Lasso.
     if (o.lasso.size() >= 2) {
         std::vector<UiVec2> pts;
         for (Point pt : o.lasso) pts.push_back(map.to_screen(pt));
         p.dashed(pts, true, 1, kCanvasAccent, 4, 3);
     }
-    // 21. Guides, then rulers.
+    // Guides, then rulers.
     guides_draw(p, map, ui, canvas, guides);
     if (view.rulers) {
         std::optional<Rect> span;

@@ -111,9 +111,9 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
     DocTab* tab = ui.engine.active_tab();
     if (!tab) return;
     WindowUi& w = ui.window;
-    // 12. Hover.
+    // Hover.
     if (req.hovered) tab->hovered = req.hovered;
-    // 13, 14. Expanding.
+    // Expanding.
     if (req.toggle && !w.expanded_layers.erase(*req.toggle)) w.expanded_layers.insert(*req.toggle);
     if (req.recursive && tab->document) {
         for (NodeId id : layer_subtree_ids(*tab->document, req.recursive->first)) {
@@ -123,16 +123,16 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
                 w.expanded_layers.erase(id);
         }
     }
-    // 15. Eye and lock.
+    // Eye and lock.
     if (req.eye) (void)shell_run_command(ui, "object.toggleVisible", Json{{"ids", Json::array({*req.eye})}});
     if (req.lock) (void)shell_run_command(ui, "object.toggleLock", Json{{"ids", Json::array({*req.lock})}});
-    // 16. A committed rename.
+    // A committed rename.
     if (req.rename)
         (void)shell_run_command(ui, "object.rename",
                                 Json{{"ids", Json::array({req.rename->first})}, {"name", req.rename->second}});
-    // 17. Tab moved the rename on.
+    // Tab moved the rename on.
     if (req.tab_move) layer_start_rename(ui, *req.tab_move);
-    // 19. A click on a row.
+    // A click on a row.
     if (req.click) {
         w.layers_keyboard_focus = true;
         tab = ui.engine.active_tab();
@@ -151,7 +151,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     WindowUi& w = ui.window;
     LayersUi& st = w.layers;
     const Tokens t = widget::tokens(ctx);
-    // 1, 2. Header and search row.
+    // Header and search row.
     UiRect head{rect.x0, rect.y0, rect.x1, std::min(rect.y1, rect.y0 + kLayersHeaderHeight)};
     header(ui, ctx, head, t);
     float top = head.y1;
@@ -159,12 +159,12 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
         search_row(ui, ctx, {rect.x0, top, rect.x1, top + kLayerSearchRowHeight}, t);
         top += kLayerSearchRowHeight;
     }
-    // 3. Nothing more without a document.
+    // Nothing more without a document.
     DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return;
     const DocPtr doc_ptr = tab->document;
     const Document& doc = *doc_ptr;
-    // 4. A selection made elsewhere is revealed and scrolled to.
+    // A selection made elsewhere is revealed and scrolled to.
     bool scroll_to_selection = false;
     if (tab->selection != st.selection_seen) {
         for (NodeId id : tab->selection)
@@ -177,7 +177,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
         see_selection(st, tab->selection);
         scroll_to_selection = !tab->selection.empty();
     }
-    // 5. The rows, rebuilt only when the document, the page, the expanded set or the query changed.
+    // The rows, rebuilt only when the document, the page, the expanded set or the query changed.
     const std::string query = layer_query(st.search);
     const std::uint64_t digest = query.empty() ? expanded_key(st, w.expanded_layers) : 0;
     const std::set<NodeId>& expanded = w.expanded_layers;
@@ -187,7 +187,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     const std::vector<LayerRow>& rows = *rows_ptr;
     std::optional<std::size_t> scroll_to;
     if (scroll_to_selection) scroll_to = layer_row_index(rows, tab->selection.front());
-    // 6. The rename target; Tab moves it on while editing.
+    // The rename target; Tab moves it on while editing.
     LayerRequests req;
     req.rename_was_active = w.layer_rename.stage != RenameStage::None;
     if (w.layer_rename.stage != RenameStage::None) {
@@ -201,7 +201,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
             if (dir == 1 && *at > 0) req.tab_move = rows[*at - 1].id;
         }
     }
-    // 7. The drag: Escape cancels it.
+    // The drag: Escape cancels it.
     const UiId drag_slot = ui_id(slot::kLayerDrag);
     if (ui_slot_is_set<NodeId>(ctx, drag_slot) && ui_escape_pressed(ctx)) ui_layer_drag_end(ctx, drag_slot);
     LayerBody body;
@@ -215,7 +215,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     const UiId sweep_slot = ui_id(slot::kLayerToggleSweep);
     body.sweep = ui_slot_get<LayerSweep>(ctx, sweep_slot);
     body.tokens = t;
-    // 8. The scroll area.
+    // The scroll area.
     const UiRect area{rect.x0, top, rect.x1, std::max(top, rect.y1)};
     ImGui::SetCursorScreenPos(ImVec2(area.x0, area.y0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -228,7 +228,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     }
     ImGui::EndChild();
     ui.regions_recording.layer_rows_shown = true;
-    // 9. The floating label of the drag.
+    // The floating label of the drag.
     const ImVec2 m = ImGui::GetIO().MousePos;
     const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
     if (body.drag && ImGui::IsMousePosValid(&m)) {
@@ -241,7 +241,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
         ui_drag_ghost(ctx, {m.x, m.y}, ui_elide(label, 240, 11));
         if (req.not_allowed) ImGui::SetMouseCursor(ImGuiMouseCursor_NotAllowed);
     }
-    // 10. A sweep ends with the button.
+    // A sweep ends with the button.
     if (req.sweep_start) {
         ui_slot_set(ctx, sweep_slot, *req.sweep_start);
     } else if (body.sweep) {
@@ -256,7 +256,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
             ui_slot_remove<LayerSweep>(ctx, sweep_slot);
         }
     }
-    // 11. The drop; the drag ends with any release.
+    // The drop; the drag ends with any release.
     if (req.drop && body.drag) {
         if (auto args = layer_drop_args(doc, body.dragged, req.drop->first, req.drop->second))
             (void)shell_run_command(ui, "node.reparent", *args);
@@ -268,9 +268,8 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
         if (DocTab* now = ui.engine.active_tab()) see_selection(st, now->selection);
         return;
     }
-    // 12 – 19.
     layers_apply(ui, rows, req);
-    // 18. A finished rename hands the keyboard region back to the left panel.
+    // A finished rename hands the keyboard region back to the left panel.
     if (req.rename_was_active && w.layer_rename.stage == RenameStage::None && w.keyboard_focus)
         a11y_enter_region(ui, ctx, A11yRegion::LeftPanel);
 }

@@ -145,22 +145,22 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
             st.page_rename_focus = true;
         }
     }
-    // 1. A reorder.
+    // A reorder.
     if (auto move = ui_drag_list_finish(std::move(list), ctx); move && move->from < pages.size())
         (void)shell_run_command(ui, "page.move", Json{{"id", pages[move->from].id}, {"index", move->to}});
-    // 2. A rename.
+    // A rename.
     if (renamed) {
         st.page_rename.reset();
         (void)shell_run_command(ui, "page.rename", Json{{"id", renamed->first}, {"name", renamed->second}});
     }
-    // 3. Layers dropped on a page.
+    // Layers dropped on a page.
     if (dropped_on && dragged_layer) {
         const std::vector<NodeId> ids = layer_dragged_ids(*dragged_layer, ui.engine.active_tab()->selection);
         ui_layer_drag_end(ctx, ui_id(slot::kLayerDrag));
         if (shell_run_command(ui, "object.moveToPage", Json{{"ids", ids}, {"page", dropped_on->first}}))
             set_status(ui, ui_tr_fmt("Moved to {name}", {{"name", dropped_on->second}}));
     }
-    // 4. Another page chosen.
+    // Another page chosen.
     if (clicked && *clicked != current) (void)shell_run_command(ui, "page.select", Json{{"id", *clicked}});
     return y - area.y0;
 }
@@ -170,31 +170,31 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
 void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
     WindowUi& w = ui.window;
     const Tokens t = widget::tokens(ctx);
-    // 1. The version history replaces the panel; until it is built the panel says so.
+    // The version history replaces the panel; until it is built the panel says so.
     if (w.version_history_open) {
         text({r.x0 + 16, r.y0 + 16}, ui_tr_text("Version history not available yet"), 11, t.text_secondary);
         return;
     }
-    // 2. Header.
+    // Header.
     const UiRect head{r.x0, r.y0, r.x1, r.y0 + kLeftHeaderHeight};
     panel_header(ui, ctx, head, t);
-    // 3. Assets browser (built with the assets panel).
+    // Assets browser (built with the assets panel).
     if (w.left_tab == LeftTab::Assets) {
         text({r.x0 + 16, head.y1 + 16}, ui_tr_text("Assets not available yet"), 11, t.text_secondary);
         return;
     }
-    // 4. Pages row.
+    // Pages row.
     const UiRect prow{r.x0, head.y1, r.x1, head.y1 + kPagesRowHeight};
     pages_row(ui, ctx, prow, t);
     float top = prow.y1;
-    // 5. The pages list and a separator.
+    // The pages list and a separator.
     const DocTab* tab = ui.engine.active_tab();
     if (w.pages_expanded && tab && tab->document) {
         top += pages_list(ui, ctx, {r.x0, top, r.x1, r.y1}, t);
         painter()->AddLine(ImVec2(r.x0, top + 0.5f), ImVec2(r.x1, top + 0.5f), col(t.border), 1);
         top += 1;
     }
-    // 6. The layers list.
+    // The layers list.
     layers_list(ui, ctx, {r.x0, top, r.x1, r.y1});
 }
 

@@ -252,7 +252,7 @@ void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerReque
     const float scroll = ImGui::GetScrollY();
     const float total = static_cast<float>(rows.size()) * pitch;
 
-    // 2. Bring the target row into view.
+    // Bring the target row into view.
     if (b.scroll_to && *b.scroll_to < rows.size()) {
         const float top = static_cast<float>(*b.scroll_to) * pitch;
         if (top < scroll)
@@ -261,7 +261,7 @@ void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerReque
             ImGui::SetScrollY(top + kLayerRowHeight - view_h);
         ui.repaint.now = true;
     }
-    // 3. Scrolling near an edge while a layer is dragged.
+    // Scrolling near an edge while a layer is dragged.
     if (b.drag) {
         const ImVec2 m = ImGui::GetIO().MousePos;
         const float top = inner_rect.y0, bottom = inner_rect.y1;
@@ -275,14 +275,14 @@ void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerReque
             }
         }
     }
-    // 4. Nothing to list.
+    // Nothing to list.
     if (rows.empty()) {
         const std::string_view label =
             b.query ? ui_tr_text("No matching layers") : ui_tr_text("Add a frame (F) or a shape (R) to get started");
         const float w = text_width(label, 11);
         text({origin.x + (width - w) / 2, origin.y + 24}, label, 11, t.text_secondary);
     }
-    // 1. The rows in view only.
+    // The rows in view only.
     const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(scroll / pitch)));
     const auto last = std::min(rows.size(), static_cast<std::size_t>(std::max(0.0f, std::ceil((scroll + view_h) / pitch))) + 1);
     std::optional<std::size_t> rename_row;
@@ -292,7 +292,7 @@ void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerReque
         return UiRect{origin.x, y, origin.x + width, y + kLayerRowHeight};
     };
     for (std::size_t i = std::min(first, rows.size()); i < last; ++i) one_row(ui, ctx, b, req, rows[i], row_rect(i), origin.x + width);
-    // 5. A rename field scrolled out of view keeps its focus.
+    // A rename field scrolled out of view keeps its focus.
     if (rename_row && (*rename_row < first || *rename_row >= last))
         one_row(ui, ctx, b, req, rows[*rename_row], row_rect(*rename_row), origin.x + width);
     // The body is as tall as every row; 6. below the rows, a click selects nothing.

@@ -128,7 +128,7 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
 }
 
 void shell_close_windows(UiState& ui) {
-    // 1. The queued closes, in the order they were asked for.
+    // The queued closes, in the order they were asked for.
     const std::vector<std::uint64_t> closes = std::exchange(ui.pending_window_closes, {});
     for (std::uint64_t id : closes) {
         if (id == 0 && ui.secondary_windows.empty()) {
@@ -142,14 +142,14 @@ void shell_close_windows(UiState& ui) {
         if (id != 0) std::erase_if(ui.secondary_windows, [&](const SecondaryWindow& w) { return w.id == id; });
         else promote_first(ui);
     }
-    // 2. Documents closed elsewhere leave their windows; a window without documents goes.
+    // Documents closed elsewhere leave their windows; a window without documents goes.
     for (SecondaryWindow& w : ui.secondary_windows)
         std::erase_if(w.tabs, [&](std::uint64_t t) { return !index_of_tab(ui.engine, t); });
     std::erase_if(ui.secondary_windows, [](const SecondaryWindow& w) { return w.tabs.empty(); });
-    // 3. Focus.
+    // Focus.
     if (ui.focused_window != 0 && !find_secondary_window(ui, ui.focused_window)) ui.focused_window = 0;
     if (ui.windows_platform && ui.windows_platform->has_focus(0)) ui.focused_window = 0;
-    // 4. The main window draws now: its document is the active one.
+    // The main window draws now: its document is the active one.
     Engine& e = ui.engine;
     const DocTab* active = e.active_tab();
     if (active && window_of_tab(ui, active->id) == 0) return;

@@ -42,7 +42,7 @@ bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<vo
 }
 
 void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout) {
-    // 2. A window that is gone draws nothing; it closes once no longer declared.
+    // A window that is gone draws nothing; it closes once no longer declared.
     if (!find_secondary_window(ui, id)) return;
     WindowUi waiting = window_state_default();
     WindowExtra waiting_extra;
@@ -66,13 +66,13 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         (void)shell_pick_window_tab(ui, std::exchange(ui.main_saved_tab, std::nullopt));
     };
     const bool failed = shell_panic_guard(ui, id, [&] {
-        // 3. What the frame starts from.
+        // What the frame starts from.
         if (const DocTab* t = ui.engine.active_tab()) main_tab = t->id;
         const std::size_t tabs_before = ui.engine.tabs.size();
         std::uint64_t largest = 0;
         for (const DocTab& t : ui.engine.tabs) largest = std::max(largest, t.id);
         const Prefs prefs = ui.engine.prefs;
-        // 4, 5. This window's state where the layout reads it; its document active.
+        // This window's state where the layout reads it; its document active.
         SecondaryWindow* rec = find_secondary_window(ui, id);
         waiting = std::exchange(rec->ui, window_state_default());
         waiting_extra = std::exchange(rec->extra, WindowExtra{});
@@ -82,10 +82,9 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         ui.current_window = id;
         ui.main_saved_tab = main_tab;
         (void)shell_pick_window_tab(ui, remembered);
-        // 6.
         WindowPlatform* platform = ui.windows_platform.get();
         if (platform && platform->has_focus(id)) ui.focused_window = id;
-        // 7. The layout under its own guard: the bookkeeping below runs whatever happened there.
+        // The layout under its own guard: the bookkeeping below runs whatever happened there.
         shell_intercept_close(ui);
         (void)shell_panic_guard(ui, id, [&] {
             if (layout) {
@@ -95,18 +94,16 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
                 show_main_layout(ui, ctx);
             }
         });
-        // 8. Documents opened in this frame join this window.
+        // Documents opened in this frame join this window.
         if (SecondaryWindow* w = find_secondary_window(ui, id))
             for (const DocTab& t : ui.engine.tabs)
                 if (t.id > largest && window_of_tab(ui, t.id) == 0) w->tabs.push_back(t.id);
-        // 9, 10.
         shell_follow_active_tab(ui, tabs_before);
         if (!(prefs == ui.engine.prefs) && platform) {
             platform->repaint(0);
             for (const SecondaryWindow& w : ui.secondary_windows)
                 if (w.id != id) platform->repaint(w.id);
         }
-        // 11 – 14.
         const DocTab* active = ui.engine.active_tab();
         const bool belongs = active && tab_in_current_window(ui, active->id);
         std::optional<UiRect> outer, inner;

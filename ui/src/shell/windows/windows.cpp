@@ -91,14 +91,14 @@ SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id) {
 
 std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiContext&, const OpenSource& source,
                                                               std::optional<UiVec2> position) {
-    // 1. Why files would stay tabs here.
+    // Why files would stay tabs here.
     WindowPlatform* platform = ui.windows_platform.get();
     std::optional<std::string> message;
     if (!platform || platform->single_native_window())
         message = std::string(ui_tr_text("This build has one window: files open as tabs"));
     else if (platform->screen_reader_active())
         message = std::string(ui_tr_text("With a screen reader running, files open as tabs in the main window"));
-    // 2, 3. The document.
+    // The document.
     std::uint64_t tab_id = 0;
     if (const auto* by_index = std::get_if<OpenIndex>(&source)) {
         if (by_index->index >= ui.engine.tabs.size())
@@ -125,9 +125,9 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
         if (message) return *message;
         tab_id = active->id;
     }
-    // 4. A document belongs to one window only.
+    // A document belongs to one window only.
     remove_everywhere(ui, tab_id);
-    // 5 – 7. The new window copies the layout of the one it was opened from and cascades from it.
+    // The new window copies the layout of the one it was opened from and cascades from it.
     const std::uint64_t from = current_window_id(ui);
     const std::optional<UiRect> outer = platform->outer_rect(from);
     const std::optional<UiRect> inner = platform->inner_rect(from);
@@ -142,7 +142,6 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
     w.inner_size = inner ? UiVec2{inner->width(), inner->height()} : kDefaultInnerSize;
     if (position) w.outer_position = position;
     else if (outer) w.outer_position = UiVec2{outer->x0 + kCascade, outer->y0 + kCascade};
-    // 8.
     const std::uint64_t id = w.id;
     ui.secondary_windows.push_back(std::move(w));
     ui.focused_window = id;
