@@ -1,8 +1,11 @@
 // The methods of the control channel that the interface answers.
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
+#include "control_methods.hpp"
+#include "zelto/app/control_params.hpp"
 #include "zelto/app/gui_app.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/control_pointer.hpp"
@@ -16,21 +19,69 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/menus/model.hpp"
+#include "zelto/ui/standins/dev_inspect.hpp"
 
 namespace zelto {
 namespace {
 
 // Runs the command, then performs what it queued for the interface except dialogs: a tool driving
 // the program must never leave a dialog waiting for a person.
-std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const Json& params) {
-    const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
-    if (!cmd || !cmd->is_string()) return std::unexpected("`command` required");
-    const Json args = params.contains("params") ? params["params"] : Json::object();
-    auto r = ui.engine.execute(cmd->get<std::string>(), args);
+std::expected<Json, std::string> run_without_dialogs(shell::UiState& ui, const std::string& command, const Json& args) {
+    auto r = ui.engine.execute(command, args);
     std::erase_if(ui.engine.effects, [](const UiEffect& e) { return e.name.starts_with("dialog."); });
     shell::shell_apply_effects(ui);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);
+}
+
+std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const Json& params) {
+    const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
+    if (!cmd || !cmd->is_string()) return std::unexpected("`command` required");
+    const Json args = params.contains("params") ? params["params"] : Json::object();
+    return run_without_dialogs(ui, cmd->get<std::string>(), args);
+}
+
+// The catalogue, each command with the main menu's submenu whose entry runs it.
+Json commands_with_menus() {
+    Json out = control_engine_commands();
+    for (Json& row : out) {
+        const std::string id = row["id"].get<std::string>();
+        row["menu"] = nullptr;
+        for (const shell::MenuRow& m : shell::menu_model())
+            if (!shell::menu_row_separator(m) && m.action == id) {
+                row["menu"] = std::string(m.path);
+                break;
+            }
+    }
+    return out;
+}
+
+// document.inspect {depth?: 8, allPages?: false}.
+Json document_inspect(const shell::UiState& ui, const Json& params) {
+    const std::uint64_t depth = control_param_unsigned(params, "depth").value_or(8);
+    bool all_pages = false;
+    if (params.is_object())
+        if (auto it = params.find("allPages"); it != params.end() && it->is_boolean()) all_pages = it->get<bool>();
+    return dev_inspect_document_stand_in(ui.engine, depth, all_pages);
+}
+
+// ui.render {path, scale?: 1, ids?}: a PNG export through the engine.
+std::expected<Json, std::string> render(shell::UiState& ui, const Json& params) {
+    auto path = control_param_text(params, "path");
+    if (!path) return std::unexpected("`path` required");
+    Json scale = 1;
+    if (auto it = params.find("scale"); it != params.end() && it->is_number()) {
+        const double v = it->get<double>();
+        scale = std::isfinite(v) ? *it : Json(nullptr);
+    }
+    Json args = Json{{"format", "png"}, {"scale", scale}, {"path", *path}};
+    if (auto it = params.find("ids"); it != params.end() && it->is_array()) {
+        const std::vector<Json> elements(it->begin(), it->end());
+        const std::vector<NodeId> ids = control_param_ids(elements);
+        if (!ids.empty()) args["ids"] = ids;
+    }
+    return run_without_dialogs(ui, "file.export", args);
 }
 
 // ui.pointer: a point given on the screen is read through the canvas as it is drawn; the tools'
@@ -69,29 +120,13 @@ std::expected<Json, std::string> menu_invoke(shell::UiState& ui, const Json& par
 }
 
 // The window a request names: its "window" member when that is a non-negative integer.
-std::optional<std::uint64_t> named_window(const Json& params) {
-    if (!params.is_object()) return std::nullopt;
-    auto it = params.find("window");
-    if (it == params.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
-    const auto v = it->get<std::int64_t>();
-    return v >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(v)) : std::nullopt;
-}
-
-std::optional<std::uint64_t> non_negative(const Json& params, const char* key) {
-    if (!params.is_object()) return std::nullopt;
-    auto it = params.find(key);
-    if (it == params.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
-    const auto v = it->get<std::int64_t>();
-    return v >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(v)) : std::nullopt;
-}
+std::optional<std::uint64_t> named_window(const Json& params) { return control_param_unsigned(params, "window"); }
 
 // window.new: the open document at "index" moves into a new window, else the file at "path" opens in
 // one, else a new document does.
 std::expected<Json, std::string> window_new(ControlScope scope, const Json& params) {
     shell::OpenSource source = shell::OpenNew{};
-    if (auto index = non_negative(params, "index")) source = shell::OpenIndex{static_cast<std::size_t>(*index)};
+    if (auto index = control_param_unsigned(params, "index")) source = shell::OpenIndex{static_cast<std::size_t>(*index)};
     else if (params.is_object() && params.contains("path") && params["path"].is_string())
         source = shell::OpenPath{params["path"].get<std::string>()};
     auto r = shell::shell_open_in_window(scope.ui, scope.ctx, source);
@@ -100,7 +135,7 @@ std::expected<Json, std::string> window_new(ControlScope scope, const Json& para
 }
 
 std::expected<Json, std::string> window_focus(ControlScope scope, const Json& params) {
-    auto id = non_negative(params, "id");
+    auto id = control_param_unsigned(params, "id");
     if (!id) return std::unexpected("`id` required");
     auto r = shell::shell_focus_window(scope.ui, *id);
     if (auto* message = std::get_if<std::string>(&r)) return std::unexpected(*message);
@@ -113,25 +148,29 @@ std::expected<Json, std::string> window_focus(ControlScope scope, const Json& pa
 std::expected<Json, std::string> handle_control_request(ControlScope scope, const std::string& method,
                                                         const Json& params) {
     shell::UiState& ui = scope.ui;
+    if (method == "ui.set") return control_ui_set(scope, params);
+    if (method == "ui.input") return control_ui_input(scope, params);
+    if (method == "ui.key") return control_ui_key(scope, params);
+    if (method == "ui.type") return control_ui_type(scope, params);
+    if (method == "ui.pointer") return pointer(ui, params);
+    if (method == "engine.execute") return execute_with_effects(ui, params);
+    if (method == "engine.commands") return commands_with_menus();
+    if (method == "ui.menu.invoke") return menu_invoke(ui, params);
+    if (method == "node.get") return control_engine_method(ui.engine, method, params);
+    if (method == "document.inspect") return document_inspect(ui, params);
+    if (method == "ui.inspect") return inspect(scope);
+    if (method == "ui.render") return render(ui, params);
+    if (method == "window.new") return window_new(scope, params);
+    if (method == "window.list") return control_window_list(scope);
+    if (method == "window.focus") return window_focus(scope, params);
     if (method == "app.quit") {
-        // A tool asking to quit gets the same question as the user when work is unsaved, unless forced.
-        const bool force = params.is_object() && params.contains("force") && params["force"] == true;
-        if (ui_has_unsaved(ui) && !force) {
-            ui.window.unsaved_prompt_open = true;
-            return std::unexpected("unsaved changes: pass {\"force\": true} to quit anyway");
-        }
+        // Nothing is asked and nothing is lost: the exit keeps a recovery copy of unsaved work.
         ui.quit_confirmed = true;
+        scope.close.by_request = true;
         return Json{{"ok", true}};
     }
     if (method == "app.title") return Json(shell::main_window_title(ui));
-    if (method == "ui.inspect") return inspect(scope);
-    if (method == "engine.execute") return execute_with_effects(ui, params);
-    if (method == "ui.menu.invoke") return menu_invoke(ui, params);
-    if (method == "ui.pointer") return pointer(ui, params);
-    if (method == "window.new") return window_new(scope, params);
-    if (method == "window.list") return shell::shell_window_list(ui);
-    if (method == "window.focus") return window_focus(scope, params);
-    return control_engine_method(ui.engine, method, params);
+    return std::unexpected(fmt::format("unknown method `{}`", method));
 }
 
 bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in_hand, PendingShots& shots,

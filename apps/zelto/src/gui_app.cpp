@@ -151,7 +151,7 @@ void GuiApp::draw_frame(const std::function<void()>& repaint, double now) {
             last_ask_ = ui->repaint;
             if (repaint_ && ui->repaint.now) repaint_(0);
             if (repaint_ && ui->repaint.after) repaint_(*ui->repaint.after);
-            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, 0, &default_target_}, in_hand_,
+            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, 0, &default_target_, &synthetic_[0]}, in_hand_,
                                                     *shots, delivered ? &*delivered : nullptr, now);
         } catch (...) {
             // Close what the failed frame left open so the toolkit can end the frame.
@@ -186,7 +186,7 @@ void GuiApp::draw_window_frame(std::uint64_t id, double now) {
             if (frame_extra) frame_extra(*ui);
             shell::apply_language_theme(*ui, ctx_);
             shell::show_main_layout(*ui, ctx_);
-            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, id, &default_target_}, in_hand_,
+            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, id, &default_target_, &synthetic_[id]}, in_hand_,
                                                     *shots, delivered ? &*delivered : nullptr, now);
         } catch (...) {
             // Close what the failed frame left open so the toolkit can end the frame.
@@ -198,15 +198,31 @@ void GuiApp::draw_window_frame(std::uint64_t id, double now) {
     if (runs_requests || shots_waiting) last_ask_.now = true;
 }
 
+std::vector<SyntheticEvent> GuiApp::take_synthetic_input(std::uint64_t window) {
+    auto it = synthetic_.find(window);
+    if (it == synthetic_.end()) return {};
+    return std::exchange(it->second.events, {});
+}
+
 void GuiApp::on_exit() {
     leaving("saving the preferences");
+    bool keep_unsaved = false;
     if (UiBorrow ui(*this); ui) {
         if (auto dir = config_dir()) prefs_save(*dir, ui->engine.prefs);
+        // A control client's quit asks no question, so the unsaved documents wait for the next start
+        // as after an unexpected end: written now, and their folder left behind.
+        keep_unsaved = close_.by_request && ui_has_unsaved(*ui);
+        if (keep_unsaved) {
+            leaving("writing the recovery copies of unsaved documents");
+            std::lock_guard lock(recovery_->mutex);
+            if (recovery_->recovery) recovery_->recovery->write_snapshots(ui->engine, true);
+        }
     }
     leaving("finishing the recovery copies");
     std::lock_guard lock(recovery_->mutex);
     if (recovery_->recovery) {
-        recovery_->recovery->finish();
+        if (keep_unsaved) recovery_->recovery->leave_for_next_start();
+        else recovery_->recovery->finish();
         recovery_->recovery.reset();
     }
 }

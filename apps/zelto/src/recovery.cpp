@@ -327,6 +327,15 @@ void Recovery::write_snapshots(Engine& engine, bool blocking) {
     }
 }
 
+void Recovery::leave_for_next_start() {
+    for (auto& [_, e] : snapshots)
+        if (e.job && e.job->joinable()) e.job->join();
+    snapshots.clear();
+    lock_file.reset();
+    pending.clear();
+    folder.clear();
+}
+
 void Recovery::finish() {
     for (auto& [_, e] : snapshots)
         if (e.job && e.job->joinable()) e.job->join();

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string_view>
 
 #include <spdlog/spdlog.h>
@@ -221,6 +222,8 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     // Each window's input waits for its frame, which takes it up to a button change: every press and
     // release reaches the toolkit in a frame of its own, at its own place.
     UiSdlInputQueue input;
+    // Control requests' input joins each window's after the platform's, where its pointer last was.
+    std::map<std::uint64_t, std::optional<std::pair<float, float>>> synthetic_pointer;
     bool running = true;
     // Physical pixels per point of the window, for the pointer positions the host context keeps.
     auto pixel_scale = [window] {
@@ -310,6 +313,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         ImGui::GetIO().FontGlobalScale = font_scale;
         ImGui::GetStyle() = style;
         ui_sdl_window_state(ctx, n.sdl);
+        control_input_to_sdl(input, n.sdl_id, app->take_synthetic_input(n.id), synthetic_pointer[n.id]);
         const UiToolkitInput in = input.take(ctx, n.sdl_id, pixel_scale());
         if (input.pending(n.sdl_id)) n.frames_owed = std::max(n.frames_owed, 2);
         ui_frame_begin(ctx, n.sdl_id, now, false);
@@ -399,6 +403,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         windows->begin_declarations();
         app->prepare_frame(repaint, set_title, now);
         ui_sdl_window_state(ctx, window);
+        control_input_to_sdl(input, main_id, app->take_synthetic_input(0), synthetic_pointer[0]);
         const UiToolkitInput in = input.take(ctx, main_id, pixel_scale());
         if (input.pending(main_id)) frames_owed = std::max(frames_owed, 2);
         ui_frame_begin(ctx, main_id, now, a11y_on);

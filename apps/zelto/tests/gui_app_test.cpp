@@ -112,9 +112,10 @@ TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
     main_window_close_check(*dirty, dirty_close);
     EXPECT_FALSE(dirty->quit_confirmed);
     EXPECT_TRUE(dirty->window.unsaved_prompt_open);
-    EXPECT_FALSE(handle_control_request({*dirty, ctx, dirty_close}, "app.quit", Json::object()));
-    EXPECT_TRUE(handle_control_request({*dirty, ctx, dirty_close}, "app.quit", Json{{"force", true}}));
+    // A control client's quit asks nothing: the exit keeps the unsaved work for the next start.
+    EXPECT_EQ(handle_control_request({*dirty, ctx, dirty_close}, "app.quit", Json::object()), (Json{{"ok", true}}));
     EXPECT_TRUE(dirty->quit_confirmed);
+    EXPECT_TRUE(dirty_close.by_request);
 }
 
 TEST(GuiApp, ControlRequestsAnsweredFromTheEngine) {
@@ -453,6 +454,58 @@ TEST(Program, WithoutADisplaySaysWhyAndFails) {
     Program app({}, program_env(d, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}), err);
     EXPECT_EQ(app.wait(std::chrono::seconds(60)), 1);
     EXPECT_EQ(count_in_file(err, "zelto: can't open the window: no display"), 1u);
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+std::size_t copies_in(const fs::path& recovery) {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator f(recovery, ec); !ec && f != fs::recursive_directory_iterator(); f.increment(ec))
+        if (f->path().extension() == ".zelto") ++n;
+    return n;
+}
+
+// A tool's quit asks nothing and loses nothing: the unsaved document is written as a recovery copy
+// that the next start reopens; a quit with nothing unsaved leaves no copy behind.
+TEST(Program, QuitByControlKeepsUnsavedWorkForTheNextStart) {
+    test::TempDir d;
+    const fs::path recovery = d.path / "appdata" / "Zelto" / "Recovery";
+    std::uint16_t port = free_loopback_port();
+    {
+        Program app({"--control", std::to_string(port)}, program_env(d));
+        Conn c(port);
+        ASSERT_TRUE(c.connected());
+        result_of(c.ask(execute_line(1, "file.new", Json{{"name", "Sketch"}})));
+        result_of(c.ask(execute_line(2, "node.create", Json{{"type", "rectangle"}, {"width", 50}, {"height", 20}})));
+        EXPECT_EQ(c.ask(R"({"id":3,"method":"app.quit"})"), R"({"id":3,"ok":true,"result":{"ok":true}})");
+        EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+    }
+    EXPECT_EQ(copies_in(recovery), 1u);
+    port = free_loopback_port();
+    Program again({"--control", std::to_string(port)}, program_env(d));
+    Conn c(port);
+    ASSERT_TRUE(c.connected());
+    const Json list = result_of(c.ask(execute_line(1, "doc.list")));
+    const auto it = std::find_if(list.begin(), list.end(), [](const Json& t) { return t["name"] == "Sketch"; });
+    ASSERT_NE(it, list.end()) << list.dump();
+    EXPECT_EQ((*it)["dirty"], true);
+    const Json doc = result_of(c.ask(R"({"id":2,"method":"document.inspect","params":{"depth":1}})"));
+    ASSERT_EQ(doc["pages"].size(), 1u) << doc.dump();
+    EXPECT_EQ(doc["pages"][0]["children"].size(), 1u) << doc.dump();
+    // Nothing unsaved any more: the quit keeps no copy.
+    while (true) {
+        const Json tabs = result_of(c.ask(execute_line(3, "doc.list")));
+        if (tabs.empty()) break;
+        result_of(c.ask(execute_line(4, "file.close", Json{{"force", true}})));
+    }
+    EXPECT_EQ(c.ask(R"({"id":5,"method":"app.quit"})"), R"({"id":5,"ok":true,"result":{"ok":true}})");
+    EXPECT_EQ(again.wait(std::chrono::seconds(60)), 0);
+    EXPECT_EQ(copies_in(recovery), 0u);
 }
 
 }  // namespace

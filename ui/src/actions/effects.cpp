@@ -298,7 +298,7 @@ void apply_one(UiState& ui, UiEffect& effect) {
         layers_collapse_all(ui);
     } else if (name == "view.devCompare") {
         auto id = effect_node_id(args, "id");
-        if (id) w.dev_compare = DevCompareStandIn{*id, 0.5};
+        if (id) w.dev_compare = DevCompareStandIn{*id, 0.5, false};
         else w.dev_compare.reset();
     } else if (name == "window.new" || name == "window.focus" || name == "window.fullscreen") {
         ui.deferred_effects.push_back(std::move(effect));

@@ -104,7 +104,7 @@ UiMods ui_sdl_mods(std::uint16_t mod) {
     return m;
 }
 
-bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& ev, float scale) {
+bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& ev, float scale, std::uint16_t held_mod) {
     UiEvent e;
     std::uint32_t window = 0;
     switch (ev.type) {
@@ -149,7 +149,7 @@ bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& ev, float scale) {
         }
         e.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
         e.pos = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
-        e.mods = ui_sdl_mods(static_cast<std::uint16_t>(SDL_GetModState()));
+        e.mods = ui_sdl_mods(static_cast<std::uint16_t>(SDL_GetModState() | held_mod));
         if (!e.pressed) e.clicks = static_cast<std::uint8_t>(std::min<int>(ev.button.clicks, 3));
         break;
     }
@@ -157,7 +157,7 @@ bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& ev, float scale) {
         window = ev.wheel.windowID;
         e.kind = UiEventKind::wheel;
         e.pos = {static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y)};
-        e.mods = ui_sdl_mods(static_cast<std::uint16_t>(SDL_GetModState()));
+        e.mods = ui_sdl_mods(static_cast<std::uint16_t>(SDL_GetModState() | held_mod));
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

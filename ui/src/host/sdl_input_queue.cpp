@@ -113,8 +113,14 @@ UiToolkitInput UiSdlInputQueue::take(UiContext& ctx, std::uint32_t window, float
             s.wheel_x += static_cast<float>((e.wheel.x > 0) - (e.wheel.x < 0));
             s.wheel_y += static_cast<float>((e.wheel.y > 0) - (e.wheel.y < 0));
             break;
-        case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (e.key.keysym.scancode == SDL_SCANCODE_UNKNOWN && e.key.keysym.unused == kUiSyntheticModsMark) {
+                h.synthetic_mod = e.key.keysym.mod;
+                set_mods(s, e.key.keysym.mod);
+                continue;
+            }
+            [[fallthrough]];
+        case SDL_KEYDOWN:
             s.keys.emplace_back(static_cast<int>(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
             set_mods(s, e.key.keysym.mod);
             break;
@@ -129,7 +135,7 @@ UiToolkitInput UiSdlInputQueue::take(UiContext& ctx, std::uint32_t window, float
             continue;
         default: break;
         }
-        ui_push_sdl_event(ctx, e, scale);
+        ui_push_sdl_event(ctx, e, scale, h.synthetic_mod);
     }
     h.events.erase(h.events.begin(), h.events.begin() + static_cast<std::ptrdiff_t>(n));
     // A pointer that left the window is gone once no button holds it and nothing of it waits.

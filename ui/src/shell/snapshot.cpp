@@ -1,6 +1,9 @@
 #include "zelto/ui/shell/snapshot.hpp"
 
+#include <algorithm>
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/home/home.hpp"
@@ -106,11 +109,20 @@ Json online_json(const UiState& ui) {
                 {"rename", nullptr}};
 }
 
-Json repaint_causes_json(const UiState& ui) {
-    Json out = Json::object();
-    for (const auto& [where, count] : ui.repaint_causes) out[where.first + ":" + std::to_string(where.second)] = count;
+}  // namespace
+
+Json repaint_causes_json(const std::map<std::pair<std::string, std::uint32_t>, std::uint64_t>& causes) {
+    // The most frequent first; equal counts stay in file-then-line order.
+    std::vector<std::pair<const std::pair<std::string, std::uint32_t>*, std::uint64_t>> rows;
+    for (const auto& [where, count] : causes) rows.emplace_back(&where, count);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    Json out = Json::array();
+    for (std::size_t i = 0; i < rows.size() && i < kRepaintCausesShown; ++i)
+        out.push_back(Json{{"at", fmt::format("{}:{}", rows[i].first->first, rows[i].first->second)}, {"count", rows[i].second}});
     return out;
 }
+
+namespace {
 
 // The live-collaboration interface is not built: only the engine's session count.
 Json live_json(const UiState& ui) {
@@ -161,7 +173,7 @@ const SnapshotKey kSnapshotKeys[] = {
      [](const UiState& ui) {
          const auto& d = ui.window.dev_compare;
          if (!d) return Json(nullptr);
-         return Json{{"id", d->node}, {"mode", "sideBySide"}, {"split", snapshot_number(static_cast<float>(d->split))}};
+         return Json{{"id", d->node}, {"mode", d->overlay ? "overlay" : "sideBySide"}, {"split", snapshot_number(static_cast<float>(d->split))}};
      }},
     {"devFocus", [](const UiState&) { return Json(nullptr); }},
     {"annotationFilter", [](const UiState&) { return Json("all"); }},
@@ -185,7 +197,7 @@ const SnapshotKey kSnapshotKeys[] = {
      [](const UiState& ui) {
          return Json{{"now", ui.repaint.now}, {"after", ui.repaint.after ? Json(*ui.repaint.after) : Json(nullptr)}};
      }},
-    {"repaintCauses", repaint_causes_json},
+    {"repaintCauses", [](const UiState& ui) { return repaint_causes_json(ui.repaint_causes); }},
     {"canvas",
      [](const UiState& ui) {
          return Json{{"rect", rect_json(ui.window.canvas_rect)}, {"renderWork", render_work_json(ui.window.canvas.stats)}};

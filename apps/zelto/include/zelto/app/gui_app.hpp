@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "zelto/app/control.hpp"
+#include "zelto/app/control_input.hpp"
 #include "zelto/app/control_screenshot.hpp"
 #include "zelto/app/host_services.hpp"
 #include "zelto/app/recovery.hpp"
@@ -51,6 +52,7 @@ bool ui_has_unsaved(const shell::UiState& ui);
 // questioned while work is unsaved, accepted.
 struct MainWindowClose {
     bool requested = false;
+    bool by_request = false;  // a control client quit: unsaved work is kept for the next start
 };
 // Applies a close request: refused (and the unsaved-changes question opened) while documents have
 // unsaved changes; accepted closing sets the shell's `quit_confirmed`.
@@ -64,6 +66,7 @@ struct ControlScope {
     MainWindowClose& close;
     std::uint64_t window = 0;
     std::uint64_t* default_target = nullptr;
+    SyntheticInput* input = nullptr;  // the running window's queue of synthetic input
 };
 
 // The UI end of the control channel: `app.quit`, `app.title`, `ui.inspect`, `engine.execute` (with the
@@ -111,6 +114,9 @@ public:
     // True once the main window may close.
     bool may_close();
 
+    // The synthetic input that control requests queued for the window, in order; the queue is left empty.
+    std::vector<SyntheticEvent> take_synthetic_input(std::uint64_t window);
+
     // Control requests are waiting for a frame to take them.
     bool control_requests_waiting() const;
 
@@ -142,6 +148,7 @@ private:
     std::map<std::uint64_t, ScreenshotImage> delivered_;  // by window
     std::function<void(double)> repaint_;
     std::uint64_t default_target_ = 0;
+    std::map<std::uint64_t, SyntheticInput> synthetic_;  // by window
     shell::RepaintAsk last_ask_;
 };
 

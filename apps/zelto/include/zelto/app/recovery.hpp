@@ -84,6 +84,9 @@ public:
     std::pair<bool, double> tick(Engine& engine, double now);
     void write_snapshots(Engine& engine, bool blocking);
     void finish();
+    // Waits for the copies being written and gives the folder up with its copies in it: the next
+    // start finds its lock free and reopens them.
+    void leave_for_next_start();
 
     Recovery(Recovery&&) = default;
     Recovery& operator=(Recovery&&) = default;

@@ -27,9 +27,13 @@ std::string ui_sdl_key_name(std::int32_t keycode);
 std::string ui_sdl_physical_name(int scancode);
 // Modifiers from SDL's modifier bits (Command is Ctrl on this platform).
 UiMods ui_sdl_mods(std::uint16_t mod);
-// Routes one SDL event to the window it names; `scale` is the window's physical pixels per point.
+// Routes one SDL event to the window it names; `scale` is the window's physical pixels per point, and
+// `held_mod` (SDL modifier bits) is held besides the keyboard's for pointer buttons and the wheel.
 // Returns true when the event was input of a window. A dropped file's name is copied, not freed.
-bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& event, float scale = 1);
+bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& event, float scale = 1, std::uint16_t held_mod = 0);
+// Synthetic input's change of the held modifiers: a key release of no key (scancode 0) with this mark
+// in its `keysym.unused` and the modifiers held from now on in `keysym.mod`.
+inline constexpr std::uint32_t kUiSyntheticModsMark = 0x5A170D5u;
 // A pinch step from SDL's multi-touch gesture and the finger move that made it (the gesture names no
 // window and reports only the change of that finger's distance from the centre, in the device's 0..1
 // terms): the factor is the distance now over the distance before, the centre in points of a window of
@@ -85,6 +89,7 @@ private:
         std::vector<SDL_Event> last_finger;  // the newest finger move (none or one): a pinch step follows it
         UiToolkitInput state;  // as the last frame left it (no keys, wheel or text)
         bool left = false;
+        std::uint16_t synthetic_mod = 0;  // modifiers synthetic input holds (SDL bits)
     };
     std::unordered_map<std::uint32_t, Held> windows_;
 };

@@ -2,6 +2,8 @@
 // What the interface shows, as one JSON object for local automation tools: built on request, never
 // per frame, from the state at that moment.
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +19,11 @@ Json ui_state_snapshot(const UiState& ui);
 
 // The canvas cursor's name ("default", "grab", "pen-add", "rotate 45", ...); kind 254 is no cursor.
 std::string canvas_cursor_name(std::uint64_t code);
+
+// The places that asked for repaints most often, at most 12, as {"at": "file:line", "count"}: by count,
+// largest first, equal counts in file-then-line order.
+inline constexpr std::size_t kRepaintCausesShown = 12;
+Json repaint_causes_json(const std::map<std::pair<std::string, std::uint32_t>, std::uint64_t>& causes);
 
 // A finite number as itself, anything else as null.
 Json snapshot_number(double v);

@@ -172,6 +172,7 @@ struct PreviewStandIn {
 struct DevCompareStandIn {
     NodeId node = 0;
     double split = 0.5;
+    bool overlay = false;  // else side by side
 };
 
 // Stand-in for the comment threads' state until the comments panel is built.

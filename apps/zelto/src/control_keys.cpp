@@ -1,0 +1,115 @@
+// ui.key and ui.type: one key press decided as the keyboard layer decides it, and done in the same
+// request, so the answer tells what the key did.
+#include <fmt/format.h>
+
+#include "control_methods.hpp"
+#include "zelto/base/shortcut_text.hpp"
+#include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/comments/panel.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/keyboard/keyboard.hpp"
+#include "zelto/ui/keyboard/text.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto {
+namespace {
+
+bool flag(const Json& p, const char* k) { return p.contains(k) && p[k].is_boolean() && p[k].get<bool>(); }
+
+ControlResult status_result(const CmdStatus& s) {
+    if (!s) return std::unexpected(cmd_error_fmt(s.error()));
+    return Json{{"ok", true}};
+}
+
+// Every system but macOS binds Ctrl where macOS binds Cmd; until the keyboard layer has run once the
+// flag says so too.
+bool platform_not_mac() { return ui_shortcut_style() == ShortcutStyle::word; }
+
+ControlResult run_with_effects(shell::UiState& ui, std::string_view command, const Json& args) {
+    auto r = ui.engine.execute(command, args);
+    shell::shell_apply_effects(ui);
+    if (!r) return std::unexpected(cmd_error_fmt(r.error()));
+    return std::move(*r);
+}
+
+ControlResult editing_key(shell::UiState& ui, const std::string& key, const PressedMods& m) {
+    const bool not_mac = platform_not_mac();
+    if (m.alt || m.cmd || m.ctrl)
+        if (const AppAction* a = engine_action_for_key(not_mac, true, key, m)) {
+            shell::canvas_menu_action(ui, a->id);
+            return Json{{"command", std::string(a->id)}};
+        }
+    // Flags as the Mac reads them: alt moves by word, cmd to the line or text end.
+    shell::TextKeyFlags flags{m.shift, m.alt, m.cmd};
+    if (not_mac) {
+        const bool held = m.cmd || m.ctrl;
+        const bool line_key = key == "Home" || key == "End";
+        flags.alt = !line_key && held;
+        flags.cmd = line_key && held;
+    }
+    return status_result(shell::text_edit_key_stand_in(ui.engine, key, flags));
+}
+
+ControlResult canvas_key(ControlScope scope, const std::string& key, const PressedMods& m) {
+    shell::UiState& ui = scope.ui;
+    auto took = tool_key(ui.engine, key, m.shift, m.alt, m.cmd);
+    if (!took) return std::unexpected(cmd_error_fmt(took.error()));
+    if (*took) return Json{{"ok", true}};
+    const bool none_held = !m.shift && !m.alt && !m.cmd && !m.ctrl;
+    if (ui.engine.tool.active == tool_kind::Comment && none_held) {
+        int dir = 0;
+        if (key == "Up" || key == "ArrowUp") dir = -1;
+        if (key == "Down" || key == "ArrowDown") dir = 1;
+        if (dir != 0) {
+            auto stepped = shell::comment_step(ui, &scope.ctx, dir);
+            auto id = stepped ? control_take_id(std::move(*stepped)) : std::nullopt;
+            return Json{{"comment", id ? std::move(*id) : Json(nullptr)}};
+        }
+    }
+    if (const AppAction* a = engine_action_for_key(platform_not_mac(), false, key, m)) {
+        shell::shell_run_key_action(ui, a->id);
+        return Json{{"command", std::string(a->id)}};
+    }
+    const auto normal = engine_shortcut_key(key);
+    if (!normal) return std::unexpected(fmt::format("unknown key `{}`", key));
+    const std::string_view name = normal->key;
+    int dx = 0, dy = 0;
+    if (name == "ArrowUp") dy = -1;
+    else if (name == "ArrowDown") dy = 1;
+    else if (name == "ArrowLeft") dx = -1;
+    else if (name == "ArrowRight") dx = 1;
+    if (dx != 0 || dy != 0) {
+        if (m.cmd || m.ctrl) return run_with_effects(ui, "transform.nudgeSize", Json{{"dw", dx}, {"dh", dy}, {"big", m.shift}});
+        return run_with_effects(ui, "transform.nudge", Json{{"dx", dx}, {"dy", dy}, {"big", m.shift}});
+    }
+    if (none_held && control_key_name_known(name) &&
+        shell::handle_number_key(ui, name, ui_input_time(scope.ctx)))
+        return Json{{"opacity", true}};
+    return std::unexpected(fmt::format("no shortcut `{}`", key));
+}
+
+}  // namespace
+
+ControlResult control_ui_key(ControlScope scope, const Json& params) {
+    if (!params.is_object() || !params.contains("key") || !params["key"].is_string())
+        return std::unexpected("`key` required");
+    const std::string key = params["key"].get<std::string>();
+    const PressedMods m{flag(params, "shift"), flag(params, "alt"), flag(params, "cmd"), flag(params, "ctrl")};
+    const DocTab* tab = scope.ui.engine.active_tab();
+    if (tab && tab->text_edit) return editing_key(scope.ui, key, m);
+    return canvas_key(scope, key, m);
+}
+
+ControlResult control_ui_type(ControlScope scope, const Json& params) {
+    if (!params.is_object() || !params.contains("text") || !params["text"].is_string())
+        return std::unexpected("`text` required");
+    return status_result(shell::text_edit_insert_stand_in(scope.ui.engine, params["text"].get<std::string>()));
+}
+
+}  // namespace zelto

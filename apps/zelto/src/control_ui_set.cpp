@@ -1,0 +1,484 @@
+// ui.set: each member names one piece of interface state; they are applied in the order of the table
+// below whatever their order in the request, and the first that fails stops the rest.
+#include <cmath>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "control_methods.hpp"
+#include "zelto/app/control_params.hpp"
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/doc/color_profile.hpp"
+#include "zelto/engine/annotations.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/canvas/context_click.hpp"
+#include "zelto/ui/comments/pins.hpp"
+#include "zelto/ui/home/recents.hpp"
+#include "zelto/ui/menus/popup_menus.hpp"
+#include "zelto/ui/shell/snapshot.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/standins/control_panels.hpp"
+
+namespace zelto {
+namespace {
+
+using shell::UiState;
+using Applied = std::expected<void, std::string>;
+
+struct SetScope {
+    ControlScope& scope;
+    const Json& params;
+    UiState& ui() const { return scope.ui; }
+    shell::WindowUi& w() const { return scope.ui.window; }
+};
+
+Applied fail(std::string text) { return std::unexpected(std::move(text)); }
+
+std::optional<bool> as_bool(const Json& v) { return v.is_boolean() ? std::optional(v.get<bool>()) : std::nullopt; }
+std::optional<std::string> as_text(const Json& v) {
+    return v.is_string() ? std::optional(v.get<std::string>()) : std::nullopt;
+}
+// Element i of an array as a number; 0 when missing or no number.
+double element_number(const Json& a, std::size_t i) {
+    return i < a.size() && a[i].is_number() ? a[i].get<double>() : 0.0;
+}
+
+std::optional<std::uint8_t> comment_filter_parse(std::string_view text) {
+    const std::string_view t = ascii_trim(text);
+    constexpr std::string_view kNames[] = {"all", "open", "resolved", "mine", "unread"};
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        if (ascii_iequal(t, kNames[i])) return static_cast<std::uint8_t>(i);
+    return std::nullopt;
+}
+
+std::optional<bool> comment_sort_by_page_parse(std::string_view text) {
+    const std::string_view t = ascii_trim(text);
+    if (ascii_iequal(t, "date")) return false;
+    if (ascii_iequal(t, "page")) return true;
+    return std::nullopt;
+}
+
+// The first `n` characters of a text.
+std::string first_chars(const std::string& s, std::size_t n) { return s.substr(0, utf8_offset(s, n)); }
+
+const Comment* find_comment(const UiState& ui, std::uint64_t id) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return nullptr;
+    for (const Comment& c : *tab->document->comments)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+using Member = Applied (*)(SetScope&, const Json&);
+struct Row {
+    const char* name;
+    Member apply;
+};
+
+Applied right_tab(SetScope& s, const Json& v) {
+    if (auto t = as_text(v))
+        s.w().right_tab = *t == "inspect" ? shell::RightTab::Inspect
+                          : *t == "prototype" ? shell::RightTab::Prototype
+                                              : shell::RightTab::Design;
+    return {};
+}
+
+Applied left_tab(SetScope& s, const Json& v) {
+    if (auto t = as_text(v)) s.w().left_tab = *t == "assets" ? shell::LeftTab::Assets : shell::LeftTab::File;
+    return {};
+}
+
+Applied theme(SetScope& s, const Json& v) {
+    if (auto t = as_text(v)) s.ui().engine.prefs.theme = *t;
+    return {};
+}
+
+Applied home(SetScope& s, const Json& v) {
+    if (auto b = as_bool(v)) s.w().home = *b;
+    return {};
+}
+
+Applied home_section(SetScope& s, const Json& v) {
+    if (auto t = as_text(v)) {
+        if (*t == "recents") s.w().home_section = shell::HomeSection::Recents;
+        else if (*t == "online") s.w().home_section = shell::HomeSection::Online;
+        else if (*t == "templates") s.w().home_section = shell::HomeSection::Templates;
+    }
+    return {};
+}
+
+// The three members of the recent files' view, one after another in table order.
+Applied home_recents(const char* name, SetScope& s, const Json& v) {
+    (void)shell::recents_apply_control(Json{{name, v}}, s.ui().engine.prefs);
+    return {};
+}
+
+Applied palette(SetScope& s, const Json& v) {
+    if (auto b = as_bool(v)) {
+        if (*b) s.w().palette_query = std::string();
+        else s.w().palette_query.reset();
+    }
+    return {};
+}
+
+Applied main_menu(SetScope& s, const Json& v) {
+    if (auto b = as_bool(v)) s.w().main_menu_open = *b;
+    else if (auto t = as_text(v)) {
+        s.w().main_menu_open = true;
+        shell::main_menu_open_submenu(s.ui(), *t);
+    }
+    return {};
+}
+
+Applied plugins_window(SetScope& s, const Json& v) {
+    if (auto b = as_bool(v)) return shell::plugins_window_show_stand_in(s.ui(), *b);
+    return {};
+}
+
+Applied plugins_tab(SetScope& s, const Json& v) {
+    if (auto t = as_text(v)) return shell::plugins_window_tab_stand_in(s.ui(), *t == "browse");
+    return {};
+}
+
+Applied plugin_confirm(SetScope& s, const Json& v) {
+    if (v.is_null()) return shell::plugin_confirm_stand_in(s.ui(), std::nullopt);
+    if (auto t = as_text(v)) return shell::plugin_confirm_stand_in(s.ui(), *t);
+    return {};
+}
+
+Applied plugin_form(SetScope& s, const Json& v) {
+    if (v.is_null()) return shell::plugin_form_close_stand_in(s.ui());
+    if (!v.is_object()) return {};
+    auto id = control_param_text(v, "id");
+    if (!id) return fail("pluginForm: {id, command?}");
+    return shell::plugin_ui_start_command_stand_in(s.ui(), *id, control_param_text(v, "command").value_or(""));
+}
+
+Applied focus_region(SetScope& s, const Json& v) {
+    auto t = as_text(v);
+    if (!t) return {};
+    constexpr std::string_view kRegions[] = {"toolbar", "layers", "canvas", "properties"};
+    for (std::size_t i = 0; i < std::size(kRegions); ++i)
+        if (ascii_iequal(*t, kRegions[i])) {
+            const auto region = static_cast<shell::A11yRegion>(i);
+            s.w().focused_region = static_cast<std::uint8_t>(i);
+            s.w().focus_step = shell::FocusStep{shell::FocusStep::Kind::Enter, 0, region};
+            return {};
+        }
+    return fail(fmt::format("unknown region `{}`", *t));
+}
+
+Applied context_menu(SetScope& s, const Json& v) {
+    if (v.is_null()) s.w().context_menu.reset();
+    else if (v.is_array()) {
+        const bool cmd = s.params.contains("cmd") && s.params["cmd"].is_boolean() && s.params["cmd"].get<bool>();
+        shell::canvas_context_click(s.ui(), static_cast<float>(element_number(v, 0)),
+                                    static_cast<float>(element_number(v, 1)), cmd);
+    }
+    return {};
+}
+
+Applied context_select_layer(SetScope& s, const Json& v) {
+    if (auto b = as_bool(v)) shell::set_select_layer_open(s.scope.ctx, *b);
+    return {};
+}
+
+Applied icon_gallery(SetScope& s, const Json& v) {
+    if (auto b = as_bool(v)) s.w().icon_gallery_open = *b;
+    return {};
+}
+
+Applied comment_open(SetScope& s, const Json& v) {
+    if (auto id = control_param_unsigned(v)) shell::ui_comment_thread_open(s.w().comments_ui, *id);
+    else shell::ui_comment_thread_close(s.w().comments_ui);
+    return {};
+}
+
+Applied comment_draft(SetScope& s, const Json& v) {
+    shell::CommentsStandIn& c = s.w().comments_ui;
+    if (v.is_object() && v.contains("x") && v["x"].is_number() && v.contains("y") && v["y"].is_number()) {
+        shell::ui_comment_thread_close(c);
+        c.new_comment = std::pair{v["x"].get<double>(), v["y"].get<double>()};
+        c.draft.clear();
+    } else {
+        c.new_comment.reset();
+        c.draft.clear();
+    }
+    return {};
+}
+
+Applied show_resolved(SetScope& s, const Json& v) {
+    if (auto b = as_bool(v)) s.w().comments_ui.filter = *b ? 0 : 1;
+    return {};
+}
+
+Applied comment_filter(SetScope& s, const Json& v) {
+    auto t = as_text(v);
+    if (!t) return {};
+    auto f = comment_filter_parse(*t);
+    if (!f) return fail("commentFilter: open|resolved|mine|unread|all");
+    s.w().comments_ui.filter = *f;
+    return {};
+}
+
+Applied comment_sort(SetScope& s, const Json& v) {
+    auto t = as_text(v);
+    if (!t) return {};
+    auto by_page = comment_sort_by_page_parse(*t);
+    if (!by_page) return fail("commentSort: date|page");
+    s.w().comments_ui.sort_by_page = *by_page;
+    return {};
+}
+
+Applied comment_search(SetScope& s, const Json& v) {
+    if (auto t = as_text(v)) s.w().comments_ui.search = *t;
+    return {};
+}
+
+Applied comment_reply(SetScope& s, const Json& v) {
+    auto t = as_text(v);
+    if (!t) return {};
+    shell::CommentsStandIn& c = s.w().comments_ui;
+    c.reply_draft = *t;
+    if (c.open_thread) c.reply_thread = c.open_thread;
+    return {};
+}
+
+Applied comment_edit(SetScope& s, const Json& v) {
+    shell::CommentsStandIn& c = s.w().comments_ui;
+    const auto n = control_param_unsigned(v);
+    if (!n || !c.open_thread) {
+        c.edit.reset();
+        return {};
+    }
+    const Comment* thread = find_comment(s.ui(), *c.open_thread);
+    if (!thread || *n > thread->replies.size()) return fail("commentEdit: no such message");
+    const Message& m = *n == 0 ? thread->message : thread->replies[*n - 1];
+    c.edit = shell::CommentMessageEdit{thread->id, *n, m.text};
+    return {};
+}
+
+Applied present_comments(SetScope& s, const Json& v) {
+    auto b = as_bool(v);
+    if (!b) return {};
+    s.w().present_options.comments = *b;
+    if (s.w().presentation) s.w().presentation->options.comments = *b;
+    return {};
+}
+
+Applied color_picker(SetScope& s, const Json& v) {
+    if (!v.is_object()) {
+        s.w().color_popup.reset();
+        return {};
+    }
+    ColorPickerTarget t = control_color_picker_target(v, s.ui().engine);
+    s.w().color_popup = shell::ColorPopupNodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
+    return {};
+}
+
+Applied variables(SetScope& s, const Json& v) {
+    if (auto b = as_bool(v)) {
+        if (!*b) return shell::variables_window_close_stand_in(s.ui());
+        return shell::variables_window_open_stand_in(s.ui(), std::nullopt, std::nullopt);
+    }
+    if (auto t = as_text(v)) return shell::variables_window_open_stand_in(s.ui(), std::nullopt, *t);
+    if (v.is_object())
+        return shell::variables_window_open_stand_in(s.ui(), control_param_text(v, "library"),
+                                                     control_param_text(v, "collection"));
+    return {};
+}
+
+Applied layer_filter(SetScope& s, const Json& v) {
+    shell::LayersUi& l = s.w().layers;
+    if (auto t = as_text(v)) {
+        l.search = first_chars(*t, 200);
+        l.search_open = true;
+    } else {
+        l.search.clear();
+        l.search_open = false;
+    }
+    return {};
+}
+
+Applied collapse_layers(SetScope& s, const Json& v) {
+    if (as_bool(v) == true) s.w().expanded_layers.clear();
+    return {};
+}
+
+Applied proto_editor(SetScope& s, const Json& v) {
+    if (v.is_null()) return shell::proto_editor_open_stand_in(s.ui(), std::nullopt);
+    if (!v.is_array()) return {};
+    const auto layer = v.empty() ? std::nullopt : control_param_unsigned(v[0]);
+    if (!layer) return fail("protoEditor: [layer id, interaction index]");
+    const auto index = v.size() > 1 ? control_param_unsigned(v[1]) : std::nullopt;
+    return shell::proto_editor_open_stand_in(s.ui(), std::pair{NodeId(*layer), index.value_or(0)});
+}
+
+Applied preview(SetScope& s, const Json& v) {
+    if (v.is_null() || v == Json(false)) {
+        s.w().preview.reset();
+        return {};
+    }
+    Json args;
+    if (v == Json(true)) args = Json::object();
+    else if (v.is_number()) args = Json{{"start", v}};
+    else return {};
+    auto r = s.ui().engine.execute("proto.preview", args);
+    if (!r) return fail(cmd_error_fmt(r.error()));
+    shell::shell_apply_effects(s.ui());
+    return {};
+}
+
+Applied present_scroll(SetScope& s, const Json& v) {
+    if (!v.is_array()) return {};
+    if (!s.w().presentation && !s.w().preview) return fail("nothing is presented");
+    const double x = element_number(v, 0), y = element_number(v, 1);
+    if (!std::isfinite(x) || !std::isfinite(y)) return {};
+    return shell::present_scroll_to_stand_in(s.ui(), x, y);
+}
+
+Applied style_picker(SetScope& s, const Json& v) {
+    const auto kind = v.is_string() ? style_picker_kind_from_name(v.get<std::string>()) : std::nullopt;
+    if (!kind) return shell::style_picker_close_stand_in(s.ui());
+    return shell::style_picker_open_stand_in(s.ui(), static_cast<std::uint8_t>(*kind),
+                                             control_param_text(s.params, "stylePickerEdit"));
+}
+
+Applied style_picker_view(SetScope& s, const Json& v) {
+    if (auto t = as_text(v)) return shell::style_picker_view_stand_in(s.ui(), *t == "grid");
+    return {};
+}
+
+Applied color_profile_dialog(SetScope& s, const Json& v) {
+    const auto profile = v.is_string() ? doc_parse_color_profile(v.get<std::string>()) : std::nullopt;
+    s.w().color_profile_dialog = profile ? static_cast<std::uint8_t>(*profile) : 2;
+    return {};
+}
+
+Applied export_preview(SetScope& s, const Json& v) {
+    if (auto b = as_bool(v)) return shell::export_preview_show_stand_in(s.ui(), *b);
+    return {};
+}
+
+Applied dev_compare(SetScope& s, const Json& v) {
+    if (auto id = cmd_json_node_id(v)) s.w().dev_compare = shell::DevCompareStandIn{*id, 0.5, false};
+    else s.w().dev_compare.reset();
+    return {};
+}
+
+Applied dev_compare_mode(SetScope& s, const Json& v) {
+    auto t = as_text(v);
+    if (!t || !s.w().dev_compare) return {};
+    if (*t != "sideBySide" && *t != "overlay") return fail("devCompareMode: sideBySide|overlay");
+    s.w().dev_compare->overlay = *t == "overlay";
+    return {};
+}
+
+Applied dev_compare_split(SetScope& s, const Json& v) {
+    if (!v.is_number() || !s.w().dev_compare) return {};
+    const double split = v.get<double>();
+    if (std::isfinite(split)) s.w().dev_compare->split = std::clamp(split, 0.0, 1.0);
+    return {};
+}
+
+Applied branch_review(SetScope& s, const Json& v) {
+    if (auto t = as_text(v)) return shell::branch_review_open_stand_in(s.ui(), *t);
+    return shell::branch_review_close_stand_in(s.ui());
+}
+
+Applied branch_review_picks(SetScope& s, const Json& v) {
+    if (!v.is_object() || !shell::branch_review_open_stand_in(std::as_const(s.ui()))) return {};
+    // The stand-in is never open, so no pick is ever recorded here.
+    for (const auto& [key, pick] : v.items())
+        if (pick != "main" && pick != "branch") return fail("branchReviewPicks: \"branch\" or \"main\"");
+    return {};
+}
+
+Applied annotation_filter(SetScope& s, const Json& v) {
+    auto t = as_text(v);
+    if (!t) return {};
+    const DocTab* tab = s.ui().engine.active_tab();
+    if (!tab || !tab->document) return fail(cmd_error_fmt(CmdError::no_document()));
+    const std::vector<AnnotationCategory> categories = cmd_annotation_categories(*tab->document);
+    auto filter = annotation_filter_parse(categories, *t);
+    if (!filter) return fail("annotationFilter: all|none|a category id or name");
+    std::string stored = "all";
+    if (std::holds_alternative<AnnotationFilterNone>(*filter)) stored = "none";
+    if (const auto* c = std::get_if<AnnotationFilterCategory>(&*filter)) stored = c->id;
+    return shell::annotation_filter_set_stand_in(s.ui(), stored);
+}
+
+Applied reset_frame_stats(SetScope& s, const Json& v) {
+    if (as_bool(v) == true) {
+        s.ui().frames_drawn = 0;
+        s.ui().repaint_causes.clear();
+    }
+    return {};
+}
+
+const Row kRows[] = {
+    {"rightTab", right_tab},
+    {"leftTab", left_tab},
+    {"theme", theme},
+    {"home", home},
+    {"homeSection", home_section},
+    {"homeRecentsView", [](SetScope& s, const Json& v) { return home_recents("homeRecentsView", s, v); }},
+    {"homeRecentsSort", [](SetScope& s, const Json& v) { return home_recents("homeRecentsSort", s, v); }},
+    {"homeRecentsOrder", [](SetScope& s, const Json& v) { return home_recents("homeRecentsOrder", s, v); }},
+    {"palette", palette},
+    {"mainMenu", main_menu},
+    {"pluginsWindow", plugins_window},
+    {"pluginsTab", plugins_tab},
+    {"pluginConfirm", plugin_confirm},
+    {"pluginForm", plugin_form},
+    {"focusRegion", focus_region},
+    {"contextMenu", context_menu},
+    {"contextSelectLayer", context_select_layer},
+    {"iconGallery", icon_gallery},
+    {"commentOpen", comment_open},
+    {"commentDraft", comment_draft},
+    {"showResolvedComments", show_resolved},
+    {"commentFilter", comment_filter},
+    {"commentSort", comment_sort},
+    {"commentSearch", comment_search},
+    {"commentReply", comment_reply},
+    {"commentEdit", comment_edit},
+    {"presentComments", present_comments},
+    {"colorPicker", color_picker},
+    {"variables", variables},
+    {"layerFilter", layer_filter},
+    {"collapseLayers", collapse_layers},
+    {"protoEditor", proto_editor},
+    {"preview", preview},
+    {"presentScroll", present_scroll},
+    {"stylePicker", style_picker},
+    {"stylePickerView", style_picker_view},
+    {"colorProfileDialog", color_profile_dialog},
+    {"exportPreview", export_preview},
+    {"devCompare", dev_compare},
+    {"devCompareMode", dev_compare_mode},
+    {"devCompareSplit", dev_compare_split},
+    {"branchReview", branch_review},
+    {"branchReviewPicks", branch_review_picks},
+    {"annotationFilter", annotation_filter},
+    {"resetFrameStats", reset_frame_stats},
+};
+
+}  // namespace
+
+ControlResult control_ui_set(ControlScope scope, const Json& params) {
+    if (params.is_object()) {
+        SetScope s{scope, params};
+        for (const Row& row : kRows) {
+            auto it = params.find(row.name);
+            if (it == params.end()) continue;
+            if (auto r = row.apply(s, *it); !r) return std::unexpected(std::move(r.error()));
+        }
+    }
+    return shell::ui_state_snapshot(scope.ui);
+}
+
+}  // namespace zelto

@@ -1,0 +1,15 @@
+// window.list: the shell's window entries, with "focused" telling the window that requests without
+// "window" address (only window.focus changes it).
+#include "control_methods.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+
+namespace zelto {
+
+Json control_window_list(ControlScope scope) {
+    Json list = shell::shell_window_list(scope.ui);
+    const std::uint64_t target = scope.default_target ? *scope.default_target : 0;
+    for (Json& entry : list) entry["focused"] = entry["id"] == target;
+    return list;
+}
+
+}  // namespace zelto

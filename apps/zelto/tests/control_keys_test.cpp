@@ -1,0 +1,76 @@
+// ui.key and ui.type: the keyboard layer's decision for one key, made and carried out in the request.
+#include <gtest/gtest.h>
+
+#include "control_fixture.hpp"
+#include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto {
+namespace {
+
+struct UiKey : test::ControlCalls {
+    Json rect;
+    void SetUp() override {
+        rect = run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 40}, {"height", 30}});
+    }
+    Json node() { return ok("node.get", Json{{"id", rect["id"]}}); }
+};
+
+TEST_F(UiKey, ArgumentErrors) {
+    for (const Json& p : {Json::object(), Json{{"key", 1}}, Json::array()}) EXPECT_EQ(error_of("ui.key", p), "`key` required");
+    for (const Json& p : {Json::object(), Json{{"text", true}}}) EXPECT_EQ(error_of("ui.type", p), "`text` required");
+    // Nothing is being edited: the text editor's own refusal.
+    const std::string typed = error_of("ui.type", Json{{"text", "a\r\nb"}});
+    EXPECT_NE(typed.find("text.edit.insert"), std::string::npos) << typed;
+}
+
+TEST_F(UiKey, ArrowsNudgeTheSelectionOrItsSize) {
+    const Json before = node();
+    const double big = ui->engine.prefs.nudge_big;
+    ok("ui.key", Json{{"key", "ArrowRight"}, {"shift", true}});
+    EXPECT_DOUBLE_EQ(node()["x"].get<double>(), before["x"].get<double>() + big);
+    ok("ui.key", Json{{"key", "Down"}});
+    EXPECT_DOUBLE_EQ(node()["y"].get<double>(), before["y"].get<double>() + 1);
+    ok("ui.key", Json{{"key", "ArrowRight"}, {"ctrl", true}});
+    EXPECT_DOUBLE_EQ(node()["width"].get<double>(), before["width"].get<double>() + 1);
+    // Alt plays no part in a nudge.
+    ok("ui.key", Json{{"key", "ArrowLeft"}, {"alt", true}});
+    EXPECT_DOUBLE_EQ(node()["x"].get<double>(), before["x"].get<double>() + big - 1);
+}
+
+TEST_F(UiKey, ShortcutsRunTheirActionAndUnknownKeysSaySo) {
+    const AppAction* all = engine_action_for_key(true, false, "A", PressedMods{false, false, true, false});
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(ok("ui.key", Json{{"key", "A"}, {"cmd", true}}), (Json{{"command", std::string(all->id)}}));
+    // A digit sets the opacity; with a modifier held it is no opacity key.
+    EXPECT_EQ(ok("ui.key", Json{{"key", "5"}}), (Json{{"opacity", true}}));
+    EXPECT_NEAR(node()["opacity"].get<double>(), 0.5, 1e-6);
+    if (!engine_action_for_key(true, false, "5", PressedMods{false, true, false, false})) {
+        EXPECT_EQ(error_of("ui.key", Json{{"key", "5"}, {"alt", true}}), "no shortcut `5`");
+    }
+    EXPECT_EQ(error_of("ui.key", Json{{"key", "NoSuchKey"}}), "unknown key `NoSuchKey`");
+}
+
+TEST_F(UiKey, WhileTextIsEditedKeysGoToTheEditorUnlessAnActionTakesThem) {
+    ui->engine.active_tab()->text_edit = TextEditState{};
+    ui->engine.active_tab()->text_edit->node = rect["id"].get<NodeId>();
+    const PressedMods cmd{false, false, true, false};
+    // A key with Cmd that the text-editing context binds.
+    std::string key;
+    const AppAction* a = nullptr;
+    for (const char* k : {"B", "I", "U", "Z", "A", "C", "V", "Enter", "K"})
+        if ((a = engine_action_for_key(true, true, k, cmd))) {
+            key = k;
+            break;
+        }
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(ok("ui.key", Json{{"key", key}, {"cmd", true}}), (Json{{"command", std::string(a->id)}}));
+    // Without alt, cmd or ctrl the key is the editor's, whose refusal is the answer.
+    const std::string e = error_of("ui.key", Json{{"key", key}});
+    EXPECT_NE(e.find("text.edit.key"), std::string::npos) << e;
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,207 @@
+// ui.set: members applied in their fixed order, each with its value forms and error texts.
+#include <gtest/gtest.h>
+
+#include "control_fixture.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto {
+namespace {
+
+using UiSet = test::ControlCalls;
+
+TEST_F(UiSet, MembersAreReadAsTheTableSays) {
+    struct Case {
+        Json params;
+        const char* key;  // snapshot member checked afterwards
+        Json want;
+    };
+    const Case cases[] = {
+        {{{"rightTab", "Inspect"}}, "rightTab", "Design"},  // compared exactly
+        {{{"rightTab", "inspect"}}, "rightTab", "Inspect"},
+        {{{"rightTab", "prototype"}}, "rightTab", "Prototype"},
+        {{{"rightTab", 3}}, "rightTab", "Prototype"},  // another type: left alone
+        {{{"leftTab", "assets"}}, "leftTab", "Assets"},
+        {{{"leftTab", "Assets"}}, "leftTab", "File"},
+        {{{"home", true}}, "home", true},
+        {{{"homeSection", "templates"}}, "homeSection", "templates"},
+        {{{"homeSection", "elsewhere"}}, "homeSection", "templates"},
+        {{{"focusRegion", "CANVAS"}}, "focus", Json{{"region", "canvas"}, {"keyboard", false}}},
+        {{{"palette", true}}, "palette", true},
+        {{{"palette", false}}, "palette", false},
+        {{{"mainMenu", "Edit"}}, "mainMenu", true},
+        {{{"mainMenu", false}}, "mainMenu", false},
+        {{{"devCompareMode", "overlay"}}, "devCompare", nullptr},  // no compare view: nothing
+        {{{"devCompare", 5}, {"devCompareMode", "overlay"}, {"devCompareSplit", 3}},
+         "devCompare",
+         Json{{"id", 5}, {"mode", "overlay"}, {"split", 1.0}}},
+        {{{"devCompare", "x"}}, "devCompare", nullptr},
+        {{{"colorProfileDialog", "Display P3"}}, "colorProfileDialog", "displayP3"},
+        {{{"colorProfileDialog", "cmyk"}}, "colorProfileDialog", nullptr},
+        {{{"noSuchMember", 1}}, "home", true},
+    };
+    for (const Case& c : cases) {
+        const Json s = ok("ui.set", c.params);
+        EXPECT_EQ(s[c.key], c.want) << c.params.dump();
+    }
+    // A params value that is no object applies nothing and still answers the snapshot.
+    EXPECT_TRUE(ok("ui.set", Json::array()).contains("framesDrawn"));
+    EXPECT_EQ(ui->keys.main_open, "Edit");
+}
+
+TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
+    struct Case {
+        Json params;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"focusRegion", "nav"}}, "unknown region `nav`"},
+        {{{"commentFilter", "new"}}, "commentFilter: open|resolved|mine|unread|all"},
+        {{{"commentSort", "size"}}, "commentSort: date|page"},
+        {{{"protoEditor", Json::array({"12"})}}, "protoEditor: [layer id, interaction index]"},
+        {{{"protoEditor", Json::array()}}, "protoEditor: [layer id, interaction index]"},
+        {{{"pluginForm", Json{{"command", "run"}}}}, "pluginForm: {id, command?}"},
+        {{{"presentScroll", Json::array({0, 400})}}, "nothing is presented"},
+        {{{"annotationFilter", "nowhere"}}, "annotationFilter: all|none|a category id or name"},
+        {{{"devCompare", 4}, {"devCompareMode", "stacked"}}, "devCompareMode: sideBySide|overlay"},
+        {{{"commentOpen", 99}, {"commentEdit", 0}}, "commentEdit: no such message"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(error_of("ui.set", c.params), c.error) << c.params.dump();
+    // The members before the failing one (in table order, not request order) stay applied; the
+    // failing one and those after it are not.
+    ui->window.home = false;
+    EXPECT_EQ(error_of("ui.set", Json{{"exportPreview", false}, {"commentSort", "size"}, {"home", true},
+                                      {"colorProfileDialog", "srgb"}}),
+              "commentSort: date|page");
+    EXPECT_TRUE(ui->window.home);
+    EXPECT_EQ(ui->window.color_profile_dialog, 2);
+}
+
+TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
+    for (const Json& params :
+         {Json{{"pluginsWindow", true}}, Json{{"pluginsTab", "browse"}}, Json{{"pluginConfirm", "p"}},
+          Json{{"pluginForm", Json{{"id", "p"}}}}, Json{{"variables", true}}, Json{{"variables", "c"}},
+          Json{{"variables", Json{{"library", "L"}}}}, Json{{"protoEditor", Json::array({12})}},
+          Json{{"stylePicker", "fill"}}, Json{{"stylePickerView", "list"}}, Json{{"exportPreview", true}},
+          Json{{"branchReview", "b"}}, Json{{"annotationFilter", " ALL "}}}) {
+        const std::string e = error_of("ui.set", params);
+        EXPECT_NE(e.find("is not built yet"), std::string::npos) << params.dump() << ": " << e;
+    }
+    // Closing what cannot be open succeeds.
+    for (const Json& params :
+         {Json{{"pluginsWindow", false}}, Json{{"pluginConfirm", nullptr}}, Json{{"pluginForm", nullptr}},
+          Json{{"variables", false}}, Json{{"protoEditor", nullptr}}, Json{{"stylePicker", "Fill"}},
+          Json{{"branchReview", nullptr}}, Json{{"branchReviewPicks", Json{{"k", "neither"}}}},
+          Json{{"exportPreview", false}}})
+        EXPECT_TRUE(call("ui.set", params)) << params.dump();
+}
+
+TEST_F(UiSet, CommentsFiltersAndLayers) {
+    ok("ui.set", Json{{"commentFilter", " Mine "}});
+    EXPECT_EQ(ui->window.comments_ui.filter, 3);
+    // commentFilter comes after showResolvedComments and wins.
+    ok("ui.set", Json{{"commentFilter", "unread"}, {"showResolvedComments", true}});
+    EXPECT_EQ(ui->window.comments_ui.filter, 4);
+    ok("ui.set", Json{{"showResolvedComments", false}, {"commentSort", "PAGE"}, {"commentSearch", "logo"}});
+    EXPECT_EQ(ui->window.comments_ui.filter, 1);
+    EXPECT_TRUE(ui->window.comments_ui.sort_by_page);
+    EXPECT_EQ(ui->window.comments_ui.search, "logo");
+
+    const Json added = run("comment.add", Json{{"x", 10}, {"y", 20}, {"text", "first"}});
+    const std::uint64_t id = added["id"].get<std::uint64_t>();
+    run("comment.reply", Json{{"id", id}, {"text", "second"}});
+    ok("ui.set", Json{{"commentOpen", id}, {"commentEdit", 1}, {"commentReply", "draft"}});
+    ASSERT_TRUE(ui->window.comments_ui.edit.has_value());
+    EXPECT_EQ(ui->window.comments_ui.edit->text, "second");
+    EXPECT_EQ(ui->window.comments_ui.reply_draft, "draft");
+    EXPECT_EQ(error_of("ui.set", Json{{"commentEdit", 2}}), "commentEdit: no such message");
+    ok("ui.set", Json{{"commentEdit", "stop"}});
+    EXPECT_FALSE(ui->window.comments_ui.edit.has_value());
+    ok("ui.set", Json{{"commentDraft", Json{{"x", 1.5}, {"y", 2}}}});
+    EXPECT_FALSE(ui->window.comments_ui.open_thread.has_value());
+    EXPECT_EQ(ui->window.comments_ui.new_comment, (std::pair{1.5, 2.0}));
+    ok("ui.set", Json{{"commentDraft", Json{{"x", 1}}}});
+    EXPECT_FALSE(ui->window.comments_ui.new_comment.has_value());
+
+    ok("ui.set", Json{{"layerFilter", std::string(250, 'n')}});
+    EXPECT_EQ(ui->window.layers.search, std::string(200, 'n'));
+    EXPECT_TRUE(ui->window.layers.search_open);
+    ok("ui.set", Json{{"layerFilter", nullptr}});
+    EXPECT_EQ(ui->window.layers.search, "");
+    EXPECT_FALSE(ui->window.layers.search_open);
+    ui->window.expanded_layers = {1, 2};
+    ok("ui.set", Json{{"collapseLayers", false}});
+    EXPECT_EQ(ui->window.expanded_layers.size(), 2u);
+    ok("ui.set", Json{{"collapseLayers", true}});
+    EXPECT_TRUE(ui->window.expanded_layers.empty());
+}
+
+TEST_F(UiSet, PickersHomeAndFrameStats) {
+    const Json r = run("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}});
+    (void)r;
+    ok("ui.set", Json{{"colorPicker", Json{{"index", 5000}}}});
+    auto* paint = std::get_if<shell::ColorPopupNodePaint>(&*ui->window.color_popup);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->index, 1000u);
+    EXPECT_TRUE(paint->fill);
+    EXPECT_EQ(paint->ids, ui->engine.active_tab()->selection);
+    ok("ui.set", Json{{"colorPicker", Json{{"index", -1}, {"fills", false}}}});
+    paint = std::get_if<shell::ColorPopupNodePaint>(&*ui->window.color_popup);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->index, 0u);
+    EXPECT_FALSE(paint->fill);
+    ok("ui.set", Json{{"colorPicker", true}});
+    EXPECT_FALSE(ui->window.color_popup.has_value());
+
+    ok("ui.set", Json{{"homeRecentsSort", "name"}});
+    EXPECT_EQ(ui->engine.prefs.home_order, "asc");
+    ok("ui.set", Json{{"homeRecentsSort", "modified"}});
+    EXPECT_EQ(ui->engine.prefs.home_order, "desc");
+    ok("ui.set", Json{{"homeRecentsOrder", "asc"}, {"homeRecentsView", "list"}, {"theme", "Dark"}});
+    EXPECT_EQ(ui->engine.prefs.home_sort, "modified");
+    EXPECT_EQ(ui->engine.prefs.home_order, "asc");
+    EXPECT_EQ(ui->engine.prefs.theme, "Dark");
+
+    ui->frames_drawn = 7;
+    ui->repaint_causes[{"a11y", 0}] = 3;
+    const Json s = ok("ui.set", Json{{"resetFrameStats", true}});
+    EXPECT_EQ(s["framesDrawn"], 0);
+    EXPECT_EQ(s["repaintCauses"], Json::array());
+}
+
+TEST_F(UiSet, RepaintCausesMostFrequentFirst) {
+    EXPECT_EQ(ok("ui.inspect")["repaintCauses"], Json::array());
+    // Thirteen places: "b.cpp" lines 1..12 once each (b:12 sorts last), "a.cpp":9 five times.
+    for (std::uint32_t line = 1; line <= 12; ++line) ui->repaint_causes[{"b.cpp", line}] = 1;
+    ui->repaint_causes[{"a.cpp", 9}] = 5;
+    ui->repaint_causes[{"b.cpp", 3}] = 2;
+    const Json causes = ok("ui.inspect")["repaintCauses"];
+    ASSERT_EQ(causes.size(), 12u);
+    EXPECT_EQ(causes[0], (Json{{"at", "a.cpp:9"}, {"count", 5}}));
+    EXPECT_EQ(causes[1], (Json{{"at", "b.cpp:3"}, {"count", 2}}));
+    // Ties in file-then-line order (line 10 sorts after 1 by number, not by text); b.cpp:12 drops.
+    EXPECT_EQ(causes[2]["at"], "b.cpp:1");
+    EXPECT_EQ(causes[3]["at"], "b.cpp:2");
+    EXPECT_EQ(causes[11]["at"], "b.cpp:11");
+}
+
+TEST_F(UiSet, ContextMenuAndPreview) {
+    ok("ui.set", Json{{"contextMenu", Json::array({"a", 30})}});
+    ASSERT_TRUE(ui->window.context_menu.has_value());
+    EXPECT_EQ(ui->window.context_menu->x, 0);
+    EXPECT_EQ(ui->window.context_menu->y, 30);
+    ok("ui.set", Json{{"contextMenu", nullptr}});
+    EXPECT_FALSE(ui->window.context_menu.has_value());
+    // proto.preview's own error is the answer; null closes whatever preview there is.
+    auto preview = call("ui.set", Json{{"preview", true}});
+    auto direct = ui->engine.execute("proto.preview", Json::object());
+    if (!direct) {
+        ASSERT_FALSE(preview);
+        EXPECT_EQ(preview.error(), cmd_error_fmt(direct.error()));
+    }
+    ok("ui.set", Json{{"preview", nullptr}});
+    EXPECT_FALSE(ui->window.preview.has_value());
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,52 @@
+#pragma once
+// Stand-ins for the panels and windows that the control channel steers but that are not built yet:
+// the plugins window, the variables window, the prototype editor and player, the style picker, the
+// branch review and the developer annotation filter. Opening or setting one answers that it is not
+// built; closing one that cannot be open succeeds, since nothing is left open.
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zelto/doc/node_id.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+using StandInResult = std::expected<void, std::string>;
+
+// Plugins window: shown, its tab, the pending install confirmation and the parameter form.
+StandInResult plugins_window_show_stand_in(UiState& ui, bool shown);
+StandInResult plugins_window_tab_stand_in(UiState& ui, bool browse);
+StandInResult plugin_confirm_stand_in(UiState& ui, std::optional<std::string> plugin);
+StandInResult plugin_form_close_stand_in(UiState& ui);
+StandInResult plugin_ui_start_command_stand_in(UiState& ui, std::string_view plugin, std::string_view command);
+// Variables window: closed, or open on a collection and library.
+StandInResult variables_window_close_stand_in(UiState& ui);
+StandInResult variables_window_open_stand_in(UiState& ui, std::optional<std::string> library,
+                                             std::optional<std::string> collection);
+// Prototype editor (none closes) and the scroll offset of a presented frame.
+StandInResult proto_editor_open_stand_in(UiState& ui, std::optional<std::pair<NodeId, std::uint64_t>> target);
+StandInResult present_scroll_to_stand_in(UiState& ui, double x, double y);
+// Controller buttons for a playing prototype.
+StandInResult player_buttons_stand_in(UiState& ui, std::vector<std::string> buttons);
+// Style picker: closed, or open on a kind (0 fill … 4 text) with an optional style to edit; its view.
+StandInResult style_picker_close_stand_in(UiState& ui);
+StandInResult style_picker_open_stand_in(UiState& ui, std::uint8_t kind, std::optional<std::string> edit);
+StandInResult style_picker_view_stand_in(UiState& ui, bool grid);
+// Branch review: closed, opened on a branch, a pick recorded for a change key.
+StandInResult branch_review_close_stand_in(UiState& ui);
+StandInResult branch_review_open_stand_in(UiState& ui, std::string_view branch);
+bool branch_review_open_stand_in(const UiState& ui);
+// Developer annotation filter: "all", "none" or a category id.
+StandInResult annotation_filter_set_stand_in(UiState& ui, std::string_view filter);
+
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+// The export preview.
+StandInResult export_preview_show_stand_in(UiState& ui, bool shown);
+}  // namespace zelto::shell

@@ -1,0 +1,77 @@
+#include "zelto/ui/standins/control_panels.hpp"
+
+#include <fmt/format.h>
+
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+StandInResult not_built(std::string_view what) { return std::unexpected(fmt::format("{} is not built yet", what)); }
+
+}  // namespace
+
+StandInResult plugins_window_show_stand_in(UiState& ui, bool shown) {
+    if (shown) return not_built("the plugins window");
+    ui.window.plugins_open = false;
+    return {};
+}
+
+StandInResult plugins_window_tab_stand_in(UiState&, bool) { return not_built("the plugins window"); }
+
+StandInResult plugin_confirm_stand_in(UiState&, std::optional<std::string> plugin) {
+    if (!plugin) return {};
+    return not_built("the plugins window");
+}
+
+StandInResult plugin_form_close_stand_in(UiState&) { return {}; }
+
+StandInResult plugin_ui_start_command_stand_in(UiState&, std::string_view, std::string_view) {
+    return not_built("the plugin parameter form");
+}
+
+StandInResult variables_window_close_stand_in(UiState&) { return {}; }
+
+StandInResult variables_window_open_stand_in(UiState&, std::optional<std::string>, std::optional<std::string>) {
+    return not_built("the variables window");
+}
+
+StandInResult proto_editor_open_stand_in(UiState&, std::optional<std::pair<NodeId, std::uint64_t>> target) {
+    if (!target) return {};
+    return not_built("the prototype interaction editor");
+}
+
+StandInResult present_scroll_to_stand_in(UiState&, double, double) { return not_built("scrolling a presented frame"); }
+
+StandInResult player_buttons_stand_in(UiState&, std::vector<std::string>) {
+    return not_built("controller buttons in the prototype player");
+}
+
+StandInResult style_picker_close_stand_in(UiState&) { return {}; }
+
+StandInResult style_picker_open_stand_in(UiState&, std::uint8_t, std::optional<std::string>) {
+    return not_built("the style picker");
+}
+
+StandInResult style_picker_view_stand_in(UiState&, bool) { return not_built("the style picker"); }
+
+StandInResult branch_review_close_stand_in(UiState&) { return {}; }
+
+StandInResult branch_review_open_stand_in(UiState&, std::string_view) { return not_built("the branch review"); }
+
+bool branch_review_open_stand_in(const UiState&) { return false; }
+
+StandInResult annotation_filter_set_stand_in(UiState&, std::string_view) {
+    return not_built("the annotation filter of developer mode");
+}
+
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+
+StandInResult export_preview_show_stand_in(UiState&, bool shown) {
+    if (shown) return std::unexpected(std::string("the export preview is not built yet"));
+    return {};
+}
+
+}  // namespace zelto::shell
