@@ -1,5 +1,6 @@
 #include "x_display.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -68,19 +69,41 @@ XInput::~XInput() {
     if (dpy_) XCloseDisplay(dpy_);
 }
 
+std::string XInput::window_name(unsigned long window) {
+    // The UTF-8 title first: a title outside Latin-1 ("Untitled • – Zelto") has no plain WM_NAME text.
+    const Atom net_name = XInternAtom(dpy_, "_NET_WM_NAME", False), utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(dpy_, window, net_name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success &&
+        data) {
+        out.assign(reinterpret_cast<const char*>(data), n);
+        XFree(data);
+    }
+    if (!out.empty()) return out;
+    char* name = nullptr;
+    if (XFetchName(dpy_, window, &name) && name) {
+        out = name;
+        XFree(name);
+    }
+    return out;
+}
+
+std::string XInput::window_title(const std::string& part) {
+    auto w = window_titled(part);
+    return w ? window_name(*w) : std::string();
+}
+
 std::optional<unsigned long> XInput::window_titled(const std::string& title) {
     if (!dpy_) return std::nullopt;
     Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return std::nullopt;
     std::optional<unsigned long> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(dpy_, children[i], &name) && name) {
-            if (std::string(name).find(title) != std::string::npos) found = children[i];
-            XFree(name);
-        }
-    }
+    for (unsigned i = 0; i < count && !found; ++i)
+        if (window_name(children[i]).find(title) != std::string::npos) found = children[i];
     if (children) XFree(children);
     return found;
 }

@@ -64,9 +64,12 @@ public:
     }
     void key(const char* keysym_name, bool down);
     void flush();
+    // The whole title (UTF-8) of the first top-level window whose title holds `part`; empty for none.
+    std::string window_title(const std::string& part);
 
 private:
     std::optional<unsigned long> window_titled(const std::string& title);
+    std::string window_name(unsigned long window);
 
     ::_XDisplay* dpy_ = nullptr;
     bool xtest_ = false;

@@ -1,0 +1,80 @@
+// The control channel driving a real window: ui.set opens the main menu and ui.input's pointer and
+// key events reach the toolkit as a mouse and a keyboard would, one press or release a frame; the
+// window's title on the X server names the document.
+#include <gtest/gtest.h>
+
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+constexpr std::uint32_t kMenuFill = 0x1E1E1E, kRed = 0xFF0000, kPage = 0xF5F5F5;
+constexpr double kMainMenuX = 8, kMainMenuY = 88;
+
+class ControlDriven : public Window {
+protected:
+    Pixmap shot(const char* name) {
+        settle();
+        auto s = app().screenshot(name);
+        EXPECT_TRUE(s);
+        return s ? *s : Pixmap{};
+    }
+    // Sends the events and waits for the frames they need: one per press or release, and two more.
+    void send(const Json& events) {
+        const std::uint64_t n = events.size();
+        EXPECT_EQ(app().call("ui.input", Json{{"events", events}}), (Json{{"queued", n}}));
+        app().await_frames(n + 2);
+        settle();
+    }
+};
+
+TEST_F(ControlDriven, UiSetOpensTheMainMenuAndAKeyFromUiInputClosesIt) {
+    const Json set = app().call("ui.set", Json{{"mainMenu", "File"}});
+    EXPECT_EQ(set["mainMenu"], true);
+    const Pixmap open = shot("control_main_menu");
+    ASSERT_GT(open.width, 0u);
+    EXPECT_TRUE(color_near(open, kMainMenuX + 30, kMainMenuY + 4, kMenuFill, 4)) << "no main menu drawn";
+    send(Json::array({Json{{"key", "Escape"}}}));
+    inspect_until([](const Json& j) { return j["mainMenu"] == false; });
+    const Pixmap closed = shot("control_main_menu_closed");
+    EXPECT_FALSE(color_near(closed, kMainMenuX + 30, kMainMenuY + 4, kMenuFill, 4)) << "the menu stayed open";
+}
+
+TEST_F(ControlDriven, PointerEventsDragALayer) {
+    app().execute("view.zoom100");
+    app().execute("select.none");
+    settle();
+    const View v = view();
+    const auto [sx, sy] = page_to_screen(v, 100, 50);
+    // A press, a drag and a release, each in a frame of its own: the move tool moves the rectangle.
+    send(Json::array({Json{{"move", {sx, sy}}}, Json{{"down", {sx, sy}}}, Json{{"move", {sx + 40, sy + 30}}},
+                      Json{{"move", {sx + 80, sy + 60}}}, Json{{"up", {sx + 80, sy + 60}}}}));
+    Json moved;
+    inspect_until([&](const Json&) {
+        moved = app().execute("node.get", Json{{"id", fixture_["rect"]}});
+        return moved["x"].get<double>() != 0;
+    });
+    EXPECT_DOUBLE_EQ(moved["x"].get<double>(), 80 / v.zoom);
+    EXPECT_DOUBLE_EQ(moved["y"].get<double>(), 60 / v.zoom);
+    const auto shot_moved = shot_until("control_dragged", [&](const Pixmap& s) {
+        const auto [nx, ny] = page_to_screen(v, 100 + 80 / v.zoom, 50 + 60 / v.zoom);
+        return bool(color_near(s, nx, ny, kRed));
+    });
+    ASSERT_TRUE(shot_moved);
+    const auto [ox, oy] = page_to_screen(v, 10, 10);
+    EXPECT_TRUE(color_near(*shot_moved, ox, oy, kPage)) << "the rectangle's old place still red";
+}
+
+TEST_F(ControlDriven, TheWindowTitleNamesTheDocument) {
+    // The fixture's layers are unsaved changes: the bullet shows, in the title the X server holds.
+    std::string title;
+    inspect_until([&](const Json&) {
+        title = input_->window_title("Zelto");
+        return title.find("\xE2\x80\xA2") != std::string::npos;
+    });
+    EXPECT_EQ(title, app().call("window.list")[0]["title"].get<std::string>());
+    EXPECT_NE(title.find(" \xE2\x80\xA2 \xE2\x80\x93 Zelto"), std::string::npos) << title;
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
