@@ -100,7 +100,7 @@ std::expected<Json, std::string> pointer(shell::UiState& ui, const Json& params)
 }
 
 Json inspect(ControlScope scope) {
-    Json snapshot = shell::ui_state_snapshot(scope.ui);
+    Json snapshot = control_ui_snapshot(scope);
     if (snapshot.is_object() && snapshot.contains("focus")) {
         const bool focused = ui_focused_widget(scope.ctx) != 0;
         snapshot["focus"]["control"] = focused ? ui_a11y_focus_label_get(scope.ctx) : std::string();

@@ -25,5 +25,7 @@ ControlResult control_ui_key(ControlScope scope, const Json& params);
 ControlResult control_ui_type(ControlScope scope, const Json& params);
 // window.list: one entry per window, the main window first.
 Json control_window_list(ControlScope scope);
+// The interface snapshot with the window list as the control channel tells it.
+Json control_ui_snapshot(ControlScope scope);
 
 }  // namespace zelto

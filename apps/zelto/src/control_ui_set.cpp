@@ -478,7 +478,7 @@ ControlResult control_ui_set(ControlScope scope, const Json& params) {
             if (auto r = row.apply(s, *it); !r) return std::unexpected(std::move(r.error()));
         }
     }
-    return shell::ui_state_snapshot(scope.ui);
+    return control_ui_snapshot(scope);
 }
 
 }  // namespace zelto

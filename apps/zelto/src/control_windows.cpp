@@ -1,6 +1,7 @@
 // window.list: the shell's window entries, with "focused" telling the window that requests without
 // "window" address (only window.focus changes it).
 #include "control_methods.hpp"
+#include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 
 namespace zelto {
@@ -10,6 +11,12 @@ Json control_window_list(ControlScope scope) {
     const std::uint64_t target = scope.default_target ? *scope.default_target : 0;
     for (Json& entry : list) entry["focused"] = entry["id"] == target;
     return list;
+}
+
+Json control_ui_snapshot(ControlScope scope) {
+    Json snapshot = shell::ui_state_snapshot(scope.ui);
+    if (snapshot.is_object()) snapshot["windows"] = control_window_list(scope);
+    return snapshot;
 }
 
 }  // namespace zelto

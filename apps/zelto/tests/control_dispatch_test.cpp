@@ -66,6 +66,9 @@ TEST_F(ControlDispatch, WindowListFocusedIsTheDefaultTarget) {
     // The shell's own idea of the focused window does not move the control channel's target.
     ui->focused_window = 3;
     EXPECT_EQ(ok("window.list")[0]["focused"], true);
+    const Json inspected = ok("ui.inspect");
+    EXPECT_EQ(inspected["window"], 0);
+    EXPECT_EQ(inspected["windows"], ok("window.list"));
     run("node.create", Json{{"type", "rectangle"}, {"width", 20}, {"height", 10}});
     EXPECT_EQ(ok("window.list")[0]["title"], "Page • – Zelto");
     run("edit.undo");

@@ -9,6 +9,7 @@
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -135,8 +136,7 @@ struct SnapshotKey {
     KeyBuilder build;
 };
 
-// One row per key, in the order they are built. The window keys (`window`, `windows`) come with the
-// windows' own work.
+// One row per key, in the order they are built.
 const SnapshotKey kSnapshotKeys[] = {
     {"rightTab", [](const UiState& ui) { return Json(right_tab_name(ui.window.right_tab)); }},
     {"leftTab", [](const UiState& ui) { return Json(ui.window.left_tab == LeftTab::Assets ? "Assets" : "File"); }},
@@ -219,6 +219,8 @@ const SnapshotKey kSnapshotKeys[] = {
     {"status", [](const UiState& ui) { return engine_status_json(ui.engine); }},
     {"lastError", [](const UiState& ui) { return ui.window.last_error ? Json(*ui.window.last_error) : Json(nullptr); }},
     {"toast", [](const UiState& ui) { return ui.window.status ? Json(ui.window.status->text) : Json(nullptr); }},
+    {"window", [](const UiState& ui) { return Json(current_window_id(ui)); }},
+    {"windows", shell_window_list},
 };
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
                         "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "presentOptions",
                         "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaint", "repaintCauses", "rightTab",
                         "status", "stylePicker", "stylePickerView", "tabs", "textPreview", "toast", "tool",
-                        "variables", "versionHistory", "workers"}));
+                        "variables", "versionHistory", "window", "windows", "workers"}));
     // The canvas has not been drawn: its corners are infinite and come out as null.
     EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}}));
     EXPECT_EQ(s["cursor"], nullptr);

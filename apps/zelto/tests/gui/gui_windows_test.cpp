@@ -17,19 +17,7 @@ namespace {
 bool send_close_request(const std::string& display, const std::string& title) {
     Display* dpy = XOpenDisplay(display.c_str());
     if (!dpy) return false;
-    ::Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    ::Window target = 0;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !target; ++i) {
-            char* name = nullptr;
-            if (XFetchName(dpy, children[i], &name) && name) {
-                if (std::string(name).find(title) != std::string::npos) target = children[i];
-                XFree(name);
-            }
-        }
-        if (children) XFree(children);
-    }
+    const ::Window target = XInput(display).window_titled(title).value_or(0);
     if (target) {
         XEvent e{};
         e.xclient.type = ClientMessage;

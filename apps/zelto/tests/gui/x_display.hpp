@@ -67,8 +67,10 @@ public:
     // The whole title (UTF-8) of the first top-level window whose title holds `part`; empty for none.
     std::string window_title(const std::string& part);
 
-private:
+    // The first top-level window whose title holds `title`.
     std::optional<unsigned long> window_titled(const std::string& title);
+
+private:
     std::string window_name(unsigned long window);
 
     ::_XDisplay* dpy_ = nullptr;
