@@ -26,7 +26,7 @@ std::span<const CommandSource> engine_command_sources() {
         // {"proto_commands", proto_commands},
         // {"proto_action_commands", proto_action_commands},
         // {"comment_commands", comment_commands},
-        // {"vector_edit_commands", vector_edit_commands},
+        {"vector_edit_commands", vector_edit_commands},
         {"catalogue_inspect_rows", catalogue_inspect_rows},
         {"annotation_commands", annotation_commands},
         {"catalogue_dev_rows", catalogue_dev_rows},

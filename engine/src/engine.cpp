@@ -1,4 +1,5 @@
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector/edit_args.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -141,9 +142,10 @@ void engine_tab_sanitize(DocTab& tab) {
     // Vector editing survives only on an existing vector layer of the current page.
     if (tab.vector_edit) {
         const Node* n = doc_node(doc, tab.vector_edit->node);
-        if (n && is_vector_layer(*n) && page_above(doc, n->id) == tab.page)
+        if (n && is_vector_layer(*n) && page_above(doc, n->id) == tab.page) {
             vec_session_clamp(*tab.vector_edit, (*n->as<VectorKind>()).network);
-        else
+            vec_session_clamp_others(*tab.vector_edit, doc);
+        } else
             tab.vector_edit.reset();
     }
     // A rotation origin belongs to the selection it was set for.

@@ -137,10 +137,13 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
     // writes (a page's list of children, grown by each creation). The batch records one step and
     // puts every tab back when a step fails.
     bool batch_step = false;
+    // A refused or failed command leaves no vector edit session behind on layers it had changed.
+    std::optional<VectorEditSession> session_before;
     if (const DocTab* tab = e.active_tab()) {
         const DocPtr* base = batch_base(e, tab->id);
         batch_step = base != nullptr;
         snap = TabSnapshot{tab->selection, base ? *base : tab->document, tab->page, tab->id};
+        session_before = tab->vector_edit;
     }
 
     CmdResult result = run_guarded(e, command, args);
@@ -167,6 +170,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
                 tab->document = std::move(snap->document);
                 tab->selection = std::move(snap->selection);
                 tab->page = snap->page;
+                tab->vector_edit = std::move(session_before);
             }
     };
     if (!result) {

@@ -1,6 +1,10 @@
 // The vector area: vector layers from path data or points.
 #include "vector.hpp"
 #include "vector_ops.hpp"
+
+#include <iterator>
+#include <vector>
+
 #include "zelto/engine/node_create.hpp"
 
 namespace zelto {
@@ -11,9 +15,8 @@ namespace {
 
 }  // namespace
 
-// The vector area's rows in catalogue order.
 std::span<const CommandSpec> vector_rows() {
-    static const CommandSpec kRows[] = {
+    static const CommandSpec kLayerRows[] = {
         {"vector.create", "Vector", "{path (SVG path data) | points [[x,y],..], closed?, x?, y?, parent?, props?}",
          cmd_vector_create, true},
         {"vector.flatten", "Flatten", "{ids?}", cmd_vector_flatten, true},
@@ -26,6 +29,12 @@ std::span<const CommandSpec> vector_rows() {
         {"vector.smoothJoin", "Smooth join selection",
          "{ids?} (in vector edit mode: joins the selected points smoothly)", cmd_vector_smooth_join, true},
     };
+    static const std::vector<CommandSpec> kRows = [] {
+        std::vector<CommandSpec> rows(std::begin(kLayerRows), std::end(kLayerRows));
+        const std::span<const CommandSpec> edit = vector_edit_rows();
+        rows.insert(rows.end(), edit.begin(), edit.end());
+        return rows;
+    }();
     return kRows;
 }
 

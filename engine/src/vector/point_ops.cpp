@@ -6,6 +6,7 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/engine/vector/handles.hpp"
 
 namespace zelto {
 
@@ -83,21 +84,7 @@ CmdStatus vec_transform_points(Document& doc, NodeId id, const std::vector<std::
     const auto inv = w.inverse();
     if (!inv) return {};
     const Affine local = *inv * page * w;
-    const Affine linear{{local.a(), local.b(), local.c(), local.d(), 0, 0}};
-    VectorNetwork& net = doc_node_mut_opt(doc, id)->as_mut<VectorKind>()->network;
-    std::vector<bool> moved(net.vertices.size(), false);
-    for (std::uint64_t v : points)
-        if (v < net.vertices.size() && !moved[v]) {
-            moved[v] = true;
-            const Point p = local.apply(doc_vertex_pos(net.vertices[v]));
-            net.vertices[v].x = p.x;
-            net.vertices[v].y = p.y;
-        }
-    // A handle turns with the point it belongs to, so curves mirror and rotate with their points.
-    for (Segment& s : net.segments) {
-        if (s.a < moved.size() && moved[s.a]) s.ta = linear.apply(s.ta);
-        if (s.b < moved.size() && moved[s.b]) s.tb = linear.apply(s.tb);
-    }
+    vec_apply_affine_to_points(doc_node_mut_opt(doc, id)->as_mut<VectorKind>()->network, points, local);
     return vec_fit_box_to_network(doc, id);
 }
 

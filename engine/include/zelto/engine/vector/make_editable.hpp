@@ -1,0 +1,22 @@
+#pragma once
+// Entering vector edit mode: shapes become vector layers in place, and the tab gets a new session.
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// A vector layer is left as it is; a rectangle, ellipse, polygon, star, line or boolean group
+// becomes a vector layer of its fill outline (a boolean group's operands leave the document with
+// it); any other kind fails with "{} layers can't be edited as vectors".
+[[nodiscard]] CmdStatus vec_make_editable(Document& doc, NodeId id);
+
+// The body of `vector.edit.begin`: the document is taken for writing only when a shape needs
+// converting. Answers {"id": active layer, "layers": [...]}.
+[[nodiscard]] CmdResult vec_edit_begin(Engine& e, const std::vector<NodeId>& ids);
+
+}  // namespace zelto

@@ -1,0 +1,95 @@
+#include "zelto/engine/vector/width_markers.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/network_paths.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/render/geometry.hpp"
+
+namespace zelto {
+
+namespace {
+
+double dist(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+Json number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+Json point(Point p) { return Json::array({number(p.x), number(p.y)}); }
+
+}  // namespace
+
+std::optional<StrokeCenterline> vec_stroke_centerline(const Document& doc, NodeId node) {
+    const Node* n = doc_node(doc, node);
+    if (!n) return std::nullopt;
+    std::optional<BezPath> path;
+    if (const VectorKind* vk = n->as<VectorKind>()) path = doc_network_stroke_path(vk->network);
+    else path = render_shape_path(*n);
+    if (!path) return std::nullopt;
+    auto lines = geom_path_to_polylines(*path);
+    if (!lines) return std::nullopt;
+    StrokeCenterline out;
+    out.polylines = std::move(*lines);
+    const auto& profile = n->stroke().width_profile;
+    if (profile && !profile->points.empty()) out.points = profile->points;
+    out.weight = n->stroke().weight;
+    return out;
+}
+
+std::vector<WidthPointView> vec_width_markers(const Document& doc, const VectorEditSession& session, double zoom) {
+    std::vector<WidthPointView> out;
+    const auto line = vec_stroke_centerline(doc, session.node);
+    if (!line || !line->points) return out;
+    const Affine w = doc_node_world_transform(doc, session.node);
+    const double m = 8 / std::max(zoom, 1e-6);
+    const double h = line->weight * 0.5;
+    for (const Polyline& pl : line->polylines) {
+        const double total = pl.length();
+        if (pl.lengths.empty() || !(total > 1e-9)) continue;
+        for (std::size_t i = 0; i < line->points->size(); ++i) {
+            const WidthPoint& wp = (*line->points)[i];
+            if (!std::isfinite(wp.t)) continue;
+            const double s = std::clamp(wp.t, 0.0, 1.0) * total;
+            const std::size_t k = static_cast<std::size_t>(
+                std::upper_bound(pl.lengths.begin(), pl.lengths.end(), s) - pl.lengths.begin());
+            const std::size_t j = std::clamp<std::size_t>(k, 1, std::max<std::size_t>(pl.points.size() - 1, 1));
+            if (j >= pl.points.size() || j >= pl.lengths.size()) continue;
+            const double piece = pl.lengths[j] - pl.lengths[j - 1];
+            const double f = piece > 1e-12 ? std::clamp((s - pl.lengths[j - 1]) / piece, 0.0, 1.0) : 0.0;
+            const Point a = pl.points[j - 1], b = pl.points[j];
+            const Point p{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
+            const Point d{b.x - a.x, b.y - a.y};
+            const double dl = std::max(std::hypot(d.x, d.y), 1e-12);
+            const Point n{-d.y / dl, d.x / dl};
+            const Point at = w.apply(p);
+            const Point big = w.apply({p.x + n.x, p.y + n.y});
+            const Point nn{big.x - at.x, big.y - at.y};
+            const double nl = std::hypot(nn.x, nn.y);
+            const Point u = nl > 1e-12 ? Point{nn.x / nl, nn.y / nl} : Point{0, 1};
+            const double left = wp.scale * (1 - wp.bias), right = wp.scale * (1 + wp.bias);
+            const double r = std::max(dist(w.apply({p.x + n.x * right * h, p.y + n.y * right * h}), at), m);
+            const double l = std::max(dist(w.apply({p.x + n.x * left * h, p.y + n.y * left * h}), at), m);
+            WidthPointView v;
+            v.index = i;
+            v.at = at;
+            v.sides = {Point{at.x + u.x * r, at.y + u.y * r}, Point{at.x - u.x * l, at.y - u.y * l}};
+            v.width = (left + right) * h;
+            v.one_sided = std::abs(left - right) > 1e-9;
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+Json vec_width_markers_json(const Document& doc, const VectorEditSession& session) {
+    Json out = Json::array();
+    for (const WidthPointView& v : vec_width_markers(doc, session, 1))
+        out.push_back(Json{{"index", v.index},
+                           {"at", point(v.at)},
+                           {"sides", Json::array({point(v.sides[0]), point(v.sides[1])})},
+                           {"width", number(v.width)},
+                           {"oneSided", v.one_sided}});
+    return out;
+}
+
+}  // namespace zelto
