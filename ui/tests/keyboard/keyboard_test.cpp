@@ -229,24 +229,22 @@ TEST_F(KeysFixture, EnterPlacesWithADrawingToolOrEditsTheSelectedShapes) {
     struct Case {
         ToolKind tool;
         std::vector<NodeId> selection;
-        const char* want_in_status;  // empty: no message
+        bool edits_points;  // vector edit mode begins
     };
-    for (const auto& [tool, selection, want] : std::vector<Case>{
-             {tool_kind::Rectangle, {r}, ""},  // a drawing tool places even over a selection
-             {tool_kind::Move, {r}, "vector.edit.begin"},
-             {tool_kind::Move, {g, r}, "vector.edit.begin"},
-             {tool_kind::Move, {g}, ""},  // a boolean group alone: into its children
-             {tool_kind::Move, {f}, ""},
+    for (const auto& [tool, selection, edits] : std::vector<Case>{
+             {tool_kind::Rectangle, {r}, false},  // a drawing tool places even over a selection
+             {tool_kind::Move, {r}, true},
+             {tool_kind::Move, {g, r}, true},
+             {tool_kind::Move, {g}, false},  // a boolean group alone: into its children
+             {tool_kind::Move, {f}, false},
          }) {
         ui.window.status.reset();
         ui.engine.tool.active = tool;
         engine_set_selection(ui.engine, selection);
         press("Enter");
-        const std::string status = ui.window.status ? ui.window.status->text : "";
-        if (*want)
-            EXPECT_NE(status.find(want), std::string::npos) << status;
-        else
-            EXPECT_EQ(status, "");
+        EXPECT_EQ(ui.window.status ? ui.window.status->text : "", "");
+        EXPECT_EQ(ui.engine.active_tab()->vector_edit.has_value(), edits) << selection.size();
+        ui.engine.active_tab()->vector_edit.reset();
     }
 }
 
