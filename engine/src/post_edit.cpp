@@ -94,7 +94,7 @@ void post_edit_styles_and_variables(PostEditPass& pass) {
     const std::vector<NodeId>* scope = pass.variable_scope ? &*pass.variable_scope : nullptr;
     const bool styles_same = doc.styles == pass.previous.styles;
     if ((!pass.variables_same || !styles_same) && svc.style_refresh_bound_styles) svc.style_refresh_bound_styles(doc);
-    if (svc.var_apply_bound_values) svc.var_apply_bound_values(doc, scope);
+    if (svc.var_apply_bound_values) svc.var_apply_bound_values(doc, &pass.previous, scope);
     if (svc.style_apply_to_layers) svc.style_apply_to_layers(doc, &pass.previous, scope);
     if (!styles_same && svc.style_reapply_by_id) {
         const auto& old = *pass.previous.styles;
@@ -124,7 +124,7 @@ void post_edit_sync_instances(PostEditPass& pass) {
     }
     std::vector<NodeId> synced = pass.doc.changed.take();
     if (!synced.empty()) {
-        if (svc.var_apply_bound_values) svc.var_apply_bound_values(pass.doc, &synced);
+        if (svc.var_apply_bound_values) svc.var_apply_bound_values(pass.doc, nullptr, &synced);
         if (svc.style_apply_to_layers) svc.style_apply_to_layers(pass.doc, &pass.previous, &synced);
         merge_sorted(pass.working, synced);
     }

@@ -13,7 +13,9 @@ const EngineServices& engine_build_services() {
         s.comp_check_instance_structure = comp_check_instance_structure;
         s.comp_check_instance_overrides = comp_check_locked_properties;
         s.comp_sync_instances = comp_sync_instances;
-        s.var_apply_bound_values = var_apply_bound_values;
+        s.var_apply_bound_values = [](Document& d, const Document* previous, const std::vector<NodeId>* scope) {
+            var_apply_bound_values(d, previous, scope);
+        };
         return s;
     }();
     return kServices;

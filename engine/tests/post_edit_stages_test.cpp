@@ -80,7 +80,7 @@ TEST_F(Stages, ServiceStagesCallOnlyTheGivenServices) {
     const NodeId synced = add_rect(doc, 40, 0, 10, 10);
     settle();
     Calls::log.clear();
-    services.var_apply_bound_values = [](Document&, const std::vector<NodeId>* scope) {
+    services.var_apply_bound_values = [](Document&, const Document*, const std::vector<NodeId>* scope) {
         Calls::log.push_back(scope ? "vars " + std::to_string(scope->size()) : "vars all");
     };
     services.style_apply_to_layers = [](Document&, const Document*, const std::vector<NodeId>* scope) {

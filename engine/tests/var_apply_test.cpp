@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "var_fixture.hpp"
 #include "zelto/engine/variables/var_apply.hpp"
@@ -194,6 +195,50 @@ TEST_F(VarApply, AVariantPropertySwitchesTheVariant) {
     // A value the set does not offer leaves the main as it is.
     run("variable.set", args_of({{"variable", state}, {"value", "Pressed"}}));
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, small_hover);
+}
+
+// After value changes only the layers that read changed variables are visited: seeded random
+// sessions of value, alias, mode and layer edits end exactly where a full pass over every bound
+// layer ends.
+TEST_F(VarApply, NarrowedPassesMatchAFullPass) {
+    const std::string theme = collection("Theme");
+    std::vector<std::string> colors, numbers;
+    for (int i = 0; i < 6; ++i) colors.push_back(variable(theme, fmt::format("c{}", i).c_str(), "color", "#000000"));
+    for (int i = 0; i < 6; ++i) numbers.push_back(variable(theme, fmt::format("n{}", i).c_str(), "number", 50));
+    std::mt19937 rng(55);
+    auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
+    std::vector<NodeId> frames, layers;
+    for (int i = 0; i < 4; ++i) frames.push_back(frame(i * 100.0, 0, 90, 90));
+    for (int i = 0; i < 40; ++i) {
+        layers.push_back(rect(i % 8 * 10.0, i / 8 * 10.0, 5, 5, frames[static_cast<std::size_t>(i) % 4]));
+        bind(layers.back(), "fill", i % 3 == 0 ? fmt::format("c{}", i % 6) : pick(colors));
+        if (i % 2 == 0) bind(layers.back(), "opacity", pick(numbers));
+    }
+    for (int step = 0; step < 120; ++step) {
+        const auto what = rng() % 6;
+        if (what == 0) {
+            run("variable.set", args_of({{"variable", pick(colors)}, {"mode", rng() % 2 ? "Dark" : "Light"},
+                                         {"value", fmt::format("#{:06X}", rng() % 0xFFFFFF)}}));
+        } else if (what == 1) {
+            run("variable.set", args_of({{"variable", pick(numbers)}, {"value", static_cast<double>(rng() % 100)}}));
+        } else if (what == 2) {
+            // An alias, when it makes no loop.
+            (void)e.execute("variable.set", args_of({{"variable", pick(colors)}, {"mode", "Dark"},
+                                                    {"value", args_of({{"alias", pick(colors)}})}}));
+        } else if (what == 3) {
+            set_mode(frames[rng() % frames.size()], theme, rng() % 2 ? "Dark" : "Light");
+        } else if (what == 4) {
+            bind(layers[rng() % layers.size()], "fill", pick(colors));
+        } else {
+            run("command.batch", Json::parse(fmt::format(
+                R"({{"commands":[{{"command":"variable.set","params":{{"variable":"{}","value":"#123456"}}}},
+                                  {{"command":"variable.bind","params":{{"ids":[{}],"field":"fill","variable":"{}"}}}}]}})",
+                pick(colors), layers[rng() % layers.size()], pick(colors))));
+        }
+        Document full = doc();
+        var_apply_bound_values(full, nullptr);
+        ASSERT_TRUE(engine_document_eq(full, doc())) << "step " << step << " kind " << what;
+    }
 }
 
 }  // namespace

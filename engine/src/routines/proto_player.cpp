@@ -24,7 +24,7 @@ bool is_kind(const Node* n) {
 // Bound layers and linked styles take the new variable values.
 void refresh_bound(Document& doc) {
     const EngineServices& s = engine_build_services();
-    if (s.var_apply_bound_values) s.var_apply_bound_values(doc, nullptr);
+    if (s.var_apply_bound_values) s.var_apply_bound_values(doc, nullptr, nullptr);
     if (s.style_apply_to_layers) s.style_apply_to_layers(doc, nullptr, nullptr);
 }
 

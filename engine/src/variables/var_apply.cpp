@@ -7,13 +7,16 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
+#include "zelto/engine/variables/var_rules.hpp"
 
 namespace zelto {
 
@@ -277,6 +280,83 @@ void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
         if (!w.grids.empty()) apply_grids(doc, id, w.grids);
         if (!w.component_props.empty()) apply_component_props(doc, id, w.component_props);
     }
+}
+
+std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, const Document& previous) {
+    const Variables& now = *doc.variables;
+    const Variables& before = *previous.variables;
+    if (now.collections != before.collections || now.variables.size() != before.variables.size()) return std::nullopt;
+    // Same ids, names, collections and types in the same order: every lookup finds what it found.
+    std::unordered_set<std::string_view> changed;
+    for (std::size_t i = 0; i < now.variables.size(); ++i) {
+        const Variable& a = now.variables[i];
+        const Variable& b = before.variables[i];
+        if (a.id != b.id || a.name != b.name || a.collection != b.collection || a.resolvedType != b.resolvedType)
+            return std::nullopt;
+        if (a.values != b.values) changed.insert(a.id);
+    }
+    const VarIndex index(now);
+    if (!changed.empty()) {
+        // Variables aliasing a changed one (in any mode, at any depth) may resolve differently too.
+        std::unordered_map<std::string_view, std::vector<std::string_view>> aliased_by;
+        for (const Variable& v : now.variables)
+            for (const auto& [mode, value] : v.values)
+                if (const auto* a = std::get_if<VariableAlias>(&value))
+                    if (const Variable* t = index.find(a->id)) aliased_by[t->id].push_back(v.id);
+        std::vector<std::string_view> stack(changed.begin(), changed.end());
+        while (!stack.empty()) {
+            const std::string_view id = stack.back();
+            stack.pop_back();
+            auto it = aliased_by.find(id);
+            if (it == aliased_by.end()) continue;
+            for (std::string_view by : it->second)
+                if (changed.insert(by).second) stack.push_back(by);
+        }
+    }
+    constexpr std::uint64_t kDiffLimit = 1'000'000;
+    auto edited = doc_diff_node_ids(doc, previous.nodes, kDiffLimit);
+    if (!edited) return std::nullopt;
+    std::vector<NodeId> out;
+    for (NodeId id : *edited) {
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        const Node* p = doc_node(previous, id);
+        if (p && p->var_modes() == n->var_modes() && p->parent == n->parent) {
+            out.push_back(id);
+        } else {
+            auto sub = doc_subtree_ids(doc, id);
+            out.insert(out.end(), sub.begin(), sub.end());
+        }
+    }
+    if (!changed.empty()) {
+        std::unordered_map<std::string_view, bool> reads_changed;
+        for (const auto& [id, record] : doc.nodes) {
+            for (const auto& [key, ref] : record->bound()) {
+                auto [it, fresh] = reads_changed.try_emplace(ref, false);
+                if (fresh) {
+                    const Variable* v = index.find(ref);
+                    it->second = v && changed.contains(v->id);
+                }
+                if (it->second) {
+                    out.push_back(id);
+                    break;
+                }
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+void var_apply_bound_values(Document& doc, const Document* previous, const std::vector<NodeId>* scope) {
+    if (!scope && previous && !doc.variables->variables.empty()) {
+        if (auto narrowed = var_values_only_scope(doc, *previous)) {
+            var_apply_bound_values(doc, &*narrowed);
+            return;
+        }
+    }
+    var_apply_bound_values(doc, scope);
 }
 
 }  // namespace zelto

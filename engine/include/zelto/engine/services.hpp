@@ -30,7 +30,7 @@ struct EngineServices {
 
     // Post-edit pass steps.
     void (*style_refresh_bound_styles)(Document& doc) = nullptr;
-    void (*var_apply_bound_values)(Document& doc, const std::vector<NodeId>* scope) = nullptr;
+    void (*var_apply_bound_values)(Document& doc, const Document* previous, const std::vector<NodeId>* scope) = nullptr;
     void (*style_apply_to_layers)(Document& doc, const Document* previous, const std::vector<NodeId>* scope) = nullptr;
     void (*style_reapply_by_id)(Document& doc, std::string_view style_id) = nullptr;
     void (*style_detach_edited_links)(Document& doc, const Document& previous, const std::vector<NodeId>& ids) = nullptr;
