@@ -10,36 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "control_script.hpp"
 #include "engine_test_support.hpp"
+#include "script_steps.hpp"
 
 namespace zelto {
 namespace {
 
-using Names = std::map<std::string, NodeId>;
-using Check = std::function<void(const Document&, const Json& result, Names&)>;
-
-struct Step {
-    const char* command;
-    std::function<std::string(const Names&)> args;
-    Check check;
-    bool edits = true;
-};
-
-std::function<std::string(const Names&)> with(std::string text) {
-    return [text = std::move(text)](const Names& n) {
-        std::string out = text;
-        for (const auto& [name, id] : n) {
-            const std::string key = "{" + name + "}";
-            for (std::size_t at; (at = out.find(key)) != std::string::npos;) out.replace(at, key.size(), std::to_string(id));
-        }
-        return out;
-    };
-}
-
-Check made(const char* name) {
-    return [name](const Document&, const Json& r, Names& n) { n[name] = r["id"].get<NodeId>(); };
-}
+using test::made;
+using test::Names;
+using test::ScriptStep;
+using test::with;
 
 const Node& at(const Document& d, NodeId id) {
     const Node* n = doc_node(d, id);
@@ -51,7 +31,7 @@ Color fill(const Document& d, NodeId id) { return std::get<SolidPaint>(at(d, id)
 
 TEST(VarScript, ThemeBindingsModesExportAndImport) {
     std::string exported;
-    const std::vector<Step> steps = {
+    const std::vector<ScriptStep> steps = {
         {"variable.createCollection", with(R"({"name":"Theme","modes":["Light","Dark"]})"), nullptr},
         {"variable.createCollection", with(R"({"name":"Flags","modes":["Default"]})"), nullptr},
         {"variable.create", with(R"({"collection":"Theme","name":"Color/Background","type":"color","values":{"Light":"#FFFFFF","Dark":[0,0,0,0.5]}})"), nullptr},
@@ -94,34 +74,18 @@ TEST(VarScript, ThemeBindingsModesExportAndImport) {
                                   "  --accent: var(--color-background);\n}\n/* Theme \u00b7 Dark */\n"
                                   "[data-theme=\"Dark\"] {\n  --color-background: rgba(0, 0, 0, 0.50);\n"
                                   "  --radius: 1.13;\n  --accent: var(--color-background);\n}\n");
-         },
-         false},
-        {"variable.export", with("{}"), [&](const Document&, const Json& r, Names&) { exported = r["text"]; }, false},
+         }},
+        {"variable.export", with("{}"), [&](const Document&, const Json& r, Names&) { exported = r["text"]; }},
         {"variable.import", [&](const Names&) { return Json{{"variables", exported}}.dump(); },
          [](const Document&, const Json& r, Names&) {
              EXPECT_EQ(r, Json::parse(R"({"collections":0,"variables":0,"updated":6,"warnings":[]})"));
-         },
-         false},
+         }},
     };
 
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
     test::ControlScript script(e);
     Names names;
-    for (const Step& s : steps) {
-        const DocPtr before = e.active_tab()->document;
-        const std::size_t undo = e.active_tab()->undo.size();
-        const Json reply = script.execute(s.command, s.args(names));
-        ASSERT_EQ(reply["ok"], true) << s.command << ": " << script.replies().back();
-        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
-        if (!s.edits) {
-            EXPECT_TRUE(engine_document_eq(*before, *e.active_tab()->document)) << s.command;
-            EXPECT_EQ(e.active_tab()->undo.size(), undo) << s.command;
-            continue;
-        }
-        EXPECT_EQ(e.active_tab()->undo.size(), undo + 1) << s.command;
-        script.expect_undo_redo(before, e.active_tab()->document, s.command);
-        if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
-    }
+    test::run_script_steps(e, script, steps, names);
     script.expect_runner_agrees("variables");
 }
 
