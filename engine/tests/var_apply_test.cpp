@@ -129,6 +129,26 @@ TEST_F(VarApply, ListKeysWriteOnlyWhatFits) {
     EXPECT_EQ(node(r).grids()[0].count, 12u);
 }
 
+TEST_F(VarApply, LaterKeysWinAndASolidPaintTakesNoStop) {
+    const std::string c = collection("C", Json::array({"M"}));
+    const std::string red = variable(c, "Red", "color", "#FF0000");
+    const std::string blue = variable(c, "Blue", "color", "#0000FF");
+    const NodeId r = rect(0, 0, 10, 10);
+    bind(r, "fills/0/color", blue);
+    bind(r, "fill", red);  // sorts first: fills/0/color is written last
+    EXPECT_EQ(fill0(r), (Color{0, 0, 1, 1}));
+    const NodeId g = rect(0, 0, 10, 10);
+    Gradient grad;
+    grad.stops = {ColorStop{0, {0, 0, 0, 1}}, ColorStop{1, {1, 1, 1, 1}}};
+    Paint p;
+    p.kind = grad;
+    edit(g).set_fills({p});
+    bind(g, "fills/0/stops/1/color", red);
+    EXPECT_EQ(std::get<Gradient>(node(g).fills()[0].kind).stops[1].color, (Color{1, 0, 0, 1}));
+    bind(g, "fills/0/color", blue);
+    EXPECT_EQ(node(g).fills()[0].kind, PaintKind(SolidPaint{{0, 0, 1, 1}}));
+}
+
 TEST_F(VarApply, ASecondRunChangesNothingAndKeepsRecordsShared) {
     const std::string c = collection("Theme");
     const std::string bg = variable(c, "Bg", "color", args_of({{"Light", "#FFFFFF"}, {"Dark", "#000000"}}));
