@@ -4,6 +4,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/tools/drop.hpp"
+#include "zelto/engine/tools/pointer.hpp"
 
 namespace zelto {
 namespace {
@@ -100,6 +101,41 @@ TEST(AutoLayoutDrop, LinesBreakWhereAChildStartsBefore) {
     EXPECT_EQ(lines[2][0].box, (Line{0, 40, 5, 45}));
     const auto columns = layout_drop_lines(r.doc, r.kids, true);
     EXPECT_EQ(columns.front().front().box, (Line{0, 0, 10, 50})) << "main axis first";
+}
+
+// The drop target over a page of shapes, frames, a group holding a frame, a hidden and a locked
+// frame: picking among the page's drop candidates gives what a walk of every child gives.
+TEST(DropContainer, CandidatesPickWhatEveryChildWould) {
+    Document doc = new_empty_document("drop");
+    const NodeId page = doc.pages.front();
+    std::vector<NodeId> shapes;
+    for (int i = 0; i < 20; ++i) shapes.push_back(add_rect(doc, i * 30.0, 0, 25, 25));
+    const NodeId a = add_node(doc, FrameKind{}, "A", 0, 100, 200, 200);
+    const NodeId inner = add_node(doc, FrameKind{}, "Inner", 20, 20, 50, 50, a);
+    const NodeId group = add_node(doc, GroupKind{}, "G", 300, 100, 200, 200);
+    const NodeId in_group = add_node(doc, FrameKind{}, "In group", 0, 0, 100, 100, group);
+    const NodeId hidden = add_node(doc, FrameKind{}, "Hidden", 600, 100, 100, 100);
+    doc_node_mut_opt(doc, hidden)->visible = false;
+    const NodeId locked = add_node(doc, FrameKind{}, "Locked", 800, 100, 100, 100);
+    doc_node_mut_opt(doc, locked)->locked = true;
+    const NodeId over = add_rect(doc, 0, 100, 300, 300);  // a shape above frame A takes nothing
+
+    const std::vector<NodeId> candidates = tool_drop_candidates(doc, page);
+    EXPECT_EQ(candidates, (std::vector<NodeId>{a, group, hidden, locked}));
+    struct Probe {
+        Point p;
+        std::vector<NodeId> moving;
+        NodeId want;
+    };
+    const Probe probes[] = {
+        {{30, 130}, {}, inner},  {{150, 250}, {}, a},       {{310, 110}, {}, in_group}, {{450, 250}, {}, page},
+        {{650, 150}, {}, page},  {{850, 150}, {}, page},    {{5, 5}, {}, page},         {{30, 130}, {inner}, a},
+        {{30, 130}, {a}, page},  {{310, 110}, {shapes[0], over}, in_group},
+    };
+    for (const Probe& pr : probes) {
+        EXPECT_EQ(tool_drop_container_at(doc, page, pr.p, pr.moving), pr.want) << pr.p.x << "," << pr.p.y;
+        EXPECT_EQ(tool_drop_container_at(doc, page, pr.p, pr.moving, &candidates), pr.want) << pr.p.x << "," << pr.p.y;
+    }
 }
 
 }  // namespace

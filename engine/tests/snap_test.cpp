@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/tools/snap.hpp"
@@ -93,9 +94,14 @@ TEST(SnapOffsets, NearestFirstMetWins) {
         {"an infinite feature", {{kInf, 0, 0}}, 5, false, 0},
         {"a tolerance that is not a number", {{11, 0, 0}}, kNaN, false, 0},
     };
+    // Walking every target and searching them by position find the same.
+    for (bool indexed : {false, true})
     for (const Case& c : cases) {
+        ctx.x_order.clear();
+        ctx.y_order.clear();
+        if (indexed) tool_snap_context_index(ctx);
         const SnapOffsets o = tool_snap_offsets(ctx, c.xf, {}, c.tolerance);
-        EXPECT_EQ(o.found_x, c.found) << c.what;
+        EXPECT_EQ(o.found_x, c.found) << c.what << (indexed ? " (searched by position)" : "");
         if (c.found) {
             EXPECT_DOUBLE_EQ(o.dx, c.dx) << c.what;
         }
@@ -104,6 +110,7 @@ TEST(SnapOffsets, NearestFirstMetWins) {
     }
     // The shifted feature lies on the target: one unlabelled guide over both extents.
     ctx.x_targets = {{10, -5, 3}};
+    ctx.x_order.clear();
     const SnapTarget f[] = {{12, 0, 40}};
     const SnapOffsets o = tool_snap_offsets(ctx, f, {}, 5);
     ASSERT_EQ(o.guides.size(), 1u);
@@ -111,6 +118,59 @@ TEST(SnapOffsets, NearestFirstMetWins) {
     EXPECT_EQ(o.guides[0].y0, -5);
     EXPECT_EQ(o.guides[0].y1, 40);
     EXPECT_FALSE(o.guides[0].label);
+}
+
+// Many targets in clusters sharing positions, features near and between them: the search by
+// position gives the walk's offsets and guides, ties included.
+TEST(SnapOffsets, SearchByPositionMatchesTheWalk) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> grid(0, 400);
+    std::uniform_real_distribution<double> jitter(-3, 3);
+    for (int round = 0; round < 40; ++round) {
+        SnapContext walk;
+        for (int i = 0; i < 600; ++i) {
+            const double x = grid(rng) * 0.5, y = grid(rng) * 0.25;
+            walk.x_targets.push_back({x, jitter(rng), jitter(rng) + 10});
+            walk.y_targets.push_back({y, jitter(rng), jitter(rng) + 10});
+        }
+        walk.x_targets.push_back({kInf, 0, 1});
+        walk.y_targets.push_back({-kInf, 0, 1});
+        SnapContext searched = walk;
+        tool_snap_context_index(searched);
+        ASSERT_EQ(searched.x_order.size(), searched.x_targets.size());
+        for (int probe = 0; probe < 30; ++probe) {
+            const double x = grid(rng) * 0.5 + jitter(rng) * (probe % 3), y = grid(rng) * 0.25 + jitter(rng);
+            const SnapTarget xf[] = {{x, 0, 5}, {x + 20, 0, 5}, {x + 40, 0, 5}};
+            const SnapTarget yf[] = {{y, 0, 5}, {y + 10, 0, 5}};
+            const double tolerance = probe % 5 == 0 ? 0 : 1.0 + probe % 4;
+            const SnapOffsets a = tool_snap_offsets(walk, xf, yf, tolerance);
+            const SnapOffsets b = tool_snap_offsets(searched, xf, yf, tolerance);
+            ASSERT_EQ(a.found_x, b.found_x);
+            ASSERT_EQ(a.found_y, b.found_y);
+            if (a.found_x) {
+                ASSERT_EQ(a.dx, b.dx);
+            }
+            if (a.found_y) {
+                ASSERT_EQ(a.dy, b.dy);
+            }
+            ASSERT_EQ(a.guides.size(), b.guides.size());
+            for (std::size_t g = 0; g < a.guides.size(); ++g) {
+                EXPECT_EQ(a.guides[g].x0, b.guides[g].x0);
+                EXPECT_EQ(a.guides[g].y0, b.guides[g].y0);
+                EXPECT_EQ(a.guides[g].x1, b.guides[g].x1);
+                EXPECT_EQ(a.guides[g].y1, b.guides[g].y1);
+            }
+        }
+    }
+    // A target added after the sort is still found: the search walks them all again.
+    SnapContext late;
+    late.x_targets = {{50, 0, 0}};
+    tool_snap_context_index(late);
+    late.x_targets.push_back({10, 0, 0});
+    const SnapTarget f[] = {{11, 0, 0}};
+    const SnapOffsets o = tool_snap_offsets(late, f, {}, 5);
+    EXPECT_TRUE(o.found_x);
+    EXPECT_EQ(o.dx, -1);
 }
 
 // A page with a frame holding three children; the middle one moves.

@@ -138,8 +138,11 @@ std::optional<std::string> comp_check_locked_properties(const Document& before, 
 
 bool comp_move_keeps_instance_structure(const Document& before, const Document& after, NodeId id) {
     const Node *o = doc_node(before, id), *n = doc_node(after, id);
-    if (o && n && o->parent && n->parent && o->parent == n->parent && index_in_parent(before, *o) == index_in_parent(after, *n))
-        return true;
+    if (o && n && o->parent && n->parent && o->parent == n->parent) {
+        // The same parent record holds the same children: a move among thousands of siblings needs no search.
+        if (doc_node(before, *o->parent) == doc_node(after, *n->parent)) return true;
+        if (index_in_parent(before, *o) == index_in_parent(after, *n)) return true;
+    }
     if (o && o->parent && comp_is_locked_instance_layer(before, *o->parent)) return false;
     if (n && n->parent && comp_is_locked_instance_layer(after, *n->parent)) return false;
     return true;

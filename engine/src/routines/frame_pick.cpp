@@ -11,11 +11,7 @@
 namespace zelto {
 namespace {
 
-bool is_container(const Node& n) {
-    return n.is<FrameKind>() || n.is<SectionKind>() ||
-           n.is<ComponentKind>() || n.is<ComponentSetKind>() ||
-           n.is<InstanceKind>();
-}
+bool is_container(const Node& n) { return engine_is_pick_container(n); }
 
 bool is_frame_like_or_section(const Node& n) { return is_container(n); }
 
@@ -43,6 +39,11 @@ bool opaque_of(const Document& doc, const Node& n, bool parent_opaque) {
 }
 
 }  // namespace
+
+bool engine_is_pick_container(const Node& n) {
+    return n.is<FrameKind>() || n.is<SectionKind>() || n.is<ComponentKind>() || n.is<ComponentSetKind>() ||
+           n.is<InstanceKind>();
+}
 
 std::optional<NodeId> engine_pick_container_at(const Document& doc, NodeId id, double x, double y,
                                                const std::vector<NodeId>& excluded, std::size_t depth,

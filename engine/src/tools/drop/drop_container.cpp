@@ -8,13 +8,27 @@
 
 namespace zelto {
 
-NodeId tool_drop_container_at(const Document& doc, NodeId page, Point p, std::span<const NodeId> moving) {
+std::vector<NodeId> tool_drop_candidates(const Document& doc, NodeId page) {
+    std::vector<NodeId> out;
+    const Node* pg = doc_node(doc, page);
+    if (!pg) return out;
+    NodeFinder finder;
+    for (NodeId c : pg->children) {
+        const Node* n = doc_nodes_get(doc.nodes, c, finder);
+        if (n && (!n->children.empty() || engine_is_pick_container(*n))) out.push_back(c);
+    }
+    return out;
+}
+
+NodeId tool_drop_container_at(const Document& doc, NodeId page, Point p, std::span<const NodeId> moving,
+                              const std::vector<NodeId>* candidates) {
     const Node* pg = doc_node(doc, page);
     if (!pg || !std::isfinite(p.x) || !std::isfinite(p.y)) return page;
     // Sorted for the pick's lookups: thousands of moving layers over a page of many more.
     std::vector<NodeId> excluded(moving.begin(), moving.end());
     std::sort(excluded.begin(), excluded.end());
-    for (auto it = pg->children.rbegin(); it != pg->children.rend(); ++it) {
+    const std::vector<NodeId>& children = candidates ? *candidates : pg->children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (std::binary_search(excluded.begin(), excluded.end(), *it)) continue;
         if (auto found = engine_pick_container_at(doc, *it, p.x, p.y, excluded, 0, false)) return *found;
     }

@@ -124,7 +124,8 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
         const Node* pn = doc_node(work, first_parent);
         stay = stay || (pn && (pn->is<GroupKind>() || pn->is<BooleanOpKind>()));
         if (!stay) {
-            target = tool_drop_container_at(work, tab->page, p, ids);
+            if (!m.drop_candidates) m.drop_candidates = tool_drop_candidates(*tab->gesture->document, tab->page);
+            target = tool_drop_container_at(work, tab->page, p, ids, &*m.drop_candidates);
             hit = true;
         }
     }

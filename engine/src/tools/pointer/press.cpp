@@ -153,7 +153,7 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
         if (ids.empty()) return {};
         SnapContext snap = tool_snap_context_for(*tab->document, tab->page, ids);
         if (auto r = engine_gesture_begin(e, ev.alt ? "Duplicate" : "Move"); !r) return r;
-        drag_start(e, drag::Move{std::move(snap), std::move(ids), p, ev.alt, false});
+        drag_start(e, drag::Move{std::move(snap), std::move(ids), p, ev.alt, false, std::nullopt});
         e.tool.overlay.cursor = cursor_of(ev.alt ? CursorKind::copy : CursorKind::default_);
         return {};
     }

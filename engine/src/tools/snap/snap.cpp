@@ -10,21 +10,51 @@ namespace {
 constexpr double kOnLine = 1e-6;
 constexpr double kGuideClamp = 1'000'000;
 
-// Nearest target to any feature within the tolerance; the first met wins a tie.
-void best_offset(std::span<const SnapTarget> targets, std::span<const SnapTarget> features, double tolerance,
-                 bool& found, double& best) {
+// The targets that may lie within `reach` of `position`: all of them without a valid order, else the
+// run of the order around it, a little wider than `reach` so rounding in the caller's test can't
+// leave one out.
+std::span<const std::uint32_t> near(const std::vector<SnapTarget>& targets, const std::vector<std::uint32_t>& order,
+                                    double position, double reach) {
+    const double slack = (std::abs(position) + reach) * 1e-9 + 1e-300;
+    const double lo = position - reach - slack, hi = position + reach + slack;
+    const auto first = std::lower_bound(order.begin(), order.end(), lo,
+                                        [&](std::uint32_t i, double v) { return targets[i].position < v; });
+    const auto last = std::upper_bound(first, order.end(), hi,
+                                       [&](double v, std::uint32_t i) { return v < targets[i].position; });
+    return {order.data() + (first - order.begin()), static_cast<std::size_t>(last - first)};
+}
+
+bool ordered(const std::vector<SnapTarget>& targets, const std::vector<std::uint32_t>& order) {
+    return order.size() == targets.size();
+}
+
+// Nearest target to any feature within the tolerance; a tie goes to the earlier target, then the
+// earlier feature, as a walk of every pair in that order would find.
+void best_offset(const std::vector<SnapTarget>& targets, const std::vector<std::uint32_t>& order,
+                 std::span<const SnapTarget> features, double tolerance, bool& found, double& best) {
     double best_abs = 0;
-    for (const SnapTarget& t : targets)
-        for (const SnapTarget& f : features) {
-            const double d = t.position - f.position;
-            const double a = std::abs(d);
-            if (!(a <= tolerance)) continue;
-            if (!found || a < best_abs) {
-                found = true;
-                best = d;
-                best_abs = a;
-            }
+    std::size_t best_t = 0, best_f = 0;
+    const auto consider = [&](std::size_t ti, std::size_t fi) {
+        const double d = targets[ti].position - features[fi].position;
+        const double a = std::abs(d);
+        if (!(a <= tolerance)) return;
+        if (!found || a < best_abs || (a == best_abs && (ti < best_t || (ti == best_t && fi < best_f)))) {
+            found = true;
+            best = d;
+            best_abs = a;
+            best_t = ti;
+            best_f = fi;
         }
+    };
+    if (!ordered(targets, order)) {
+        for (std::size_t ti = 0; ti < targets.size(); ++ti)
+            for (std::size_t fi = 0; fi < features.size(); ++fi) consider(ti, fi);
+        return;
+    }
+    for (std::size_t fi = 0; fi < features.size(); ++fi) {
+        if (!std::isfinite(features[fi].position)) continue;
+        for (std::uint32_t ti : near(targets, order, features[fi].position, tolerance)) consider(ti, fi);
+    }
 }
 
 Point linear(const Affine& t, double x, double y) { return {t.a() * x + t.c() * y, t.b() * x + t.d() * y}; }
@@ -72,17 +102,22 @@ std::vector<SnapGuide> tool_snap_alignment_guides(const SnapContext& ctx, std::s
                                                   std::span<const SnapTarget> yf) {
     std::vector<SnapGuide> out;
     // One guide per feature lying on targets: lo..hi over the feature and those targets.
-    auto run = [&](std::span<const SnapTarget> features, const std::vector<SnapTarget>& targets, bool vertical) {
+    auto run = [&](std::span<const SnapTarget> features, const std::vector<SnapTarget>& targets,
+                   const std::vector<std::uint32_t>& order, bool vertical) {
         for (const SnapTarget& f : features) {
             if (!std::isfinite(f.position)) continue;
             bool any = false;
             double lo = f.low, hi = f.high;
-            for (const SnapTarget& t : targets) {
-                if (!(std::abs(t.position - f.position) <= kOnLine)) continue;
+            const auto take = [&](const SnapTarget& t) {
+                if (!(std::abs(t.position - f.position) <= kOnLine)) return;
                 any = true;
                 lo = std::fmin(lo, t.low);
                 hi = std::fmax(hi, t.high);
-            }
+            };
+            if (ordered(targets, order))
+                for (std::uint32_t i : near(targets, order, f.position, kOnLine)) take(targets[i]);
+            else
+                for (const SnapTarget& t : targets) take(t);
             if (!any) continue;
             lo = std::fmax(lo, -kGuideClamp);
             hi = std::fmin(hi, kGuideClamp);
@@ -90,8 +125,8 @@ std::vector<SnapGuide> tool_snap_alignment_guides(const SnapContext& ctx, std::s
             else out.push_back(SnapGuide{lo, f.position, hi, f.position, std::nullopt, false});
         }
     };
-    run(xf, ctx.x_targets, true);
-    run(yf, ctx.y_targets, false);
+    run(xf, ctx.x_targets, ctx.x_order, true);
+    run(yf, ctx.y_targets, ctx.y_order, false);
     return out;
 }
 
@@ -99,8 +134,8 @@ SnapOffsets tool_snap_offsets(const SnapContext& ctx, std::span<const SnapTarget
                               double tolerance) {
     SnapOffsets out;
     if (finite_tolerance(tolerance)) {
-        best_offset(ctx.x_targets, xf, tolerance, out.found_x, out.dx);
-        best_offset(ctx.y_targets, yf, tolerance, out.found_y, out.dy);
+        best_offset(ctx.x_targets, ctx.x_order, xf, tolerance, out.found_x, out.dx);
+        best_offset(ctx.y_targets, ctx.y_order, yf, tolerance, out.found_y, out.dy);
     }
     const double dx = out.found_x ? out.dx : 0, dy = out.found_y ? out.dy : 0;
     std::vector<SnapTarget> sx(xf.begin(), xf.end()), sy(yf.begin(), yf.end());

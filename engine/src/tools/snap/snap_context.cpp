@@ -125,7 +125,25 @@ SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const 
     if (auto top = doc_top_frame_of(doc, scope))
         if (auto tb = tool_node_box_in_frame(doc, inv, *top))
             tool_guide_snap_targets(doc, *top, inv * doc_node_world_transform(doc, *top), tb, ctx);
+    tool_snap_context_index(ctx);
     return ctx;
+}
+
+void tool_snap_context_index(SnapContext& ctx) {
+    const auto index = [](const std::vector<SnapTarget>& targets, std::vector<std::uint32_t>& order) {
+        order.clear();
+        order.reserve(targets.size());
+        // A position that is not a number is never near anything.
+        for (std::uint32_t i = 0; i < targets.size(); ++i)
+            if (!std::isnan(targets[i].position)) order.push_back(i);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return targets[a].position < targets[b].position || (targets[a].position == targets[b].position && a < b);
+        });
+        // Left out targets would be missed by the search: walk them all instead.
+        if (order.size() != targets.size()) order.clear();
+    };
+    index(ctx.x_targets, ctx.x_order);
+    index(ctx.y_targets, ctx.y_order);
 }
 
 }  // namespace zelto

@@ -12,9 +12,11 @@ namespace zelto {
 
 inline constexpr std::size_t kPickMaxDepth = 128;
 
+// Frames, sections, components, component sets and instances: what a pick or a drop lands in.
+bool engine_is_pick_container(const Node& n);
+
 // `excluded` lists ids in ascending order: a drag passes every layer it moves, looked up at each
 // layer the pick visits.
-
 std::optional<NodeId> engine_pick_container_at(const Document& doc, NodeId id, double x, double y,
                                                const std::vector<NodeId>& excluded, std::size_t depth,
                                                bool parent_opaque);

@@ -83,6 +83,9 @@ struct SnapContext {
     std::optional<std::array<double, 4>> moving_bounds;  // x0, y0, x1, y1
     std::vector<SnapTarget> x_targets;                   // vertical lines
     std::vector<SnapTarget> y_targets;                   // horizontal lines
+    // The targets' indices by position, so a move step looks up only the targets near it; used while
+    // they cover every target (a target added later makes the search walk them all again).
+    std::vector<std::uint32_t> x_order, y_order;
     std::vector<std::array<double, 4>> sibling_boxes;
     std::vector<Point> snap_points;
     Affine frame;
@@ -123,6 +126,9 @@ struct Move {
     Point start;
     bool duplicate = false;
     bool moved = false;
+    // The page's children a drop could land in (containers or holders of layers), found on the
+    // first step: the snapshot every step starts from keeps them.
+    std::optional<std::vector<NodeId>> drop_candidates;
 };
 struct Resize {
     Point press;

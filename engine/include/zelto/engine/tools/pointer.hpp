@@ -59,7 +59,11 @@ std::optional<Point> tool_click_size(ToolKind tool);
 
 // The container a drag of `moving` would drop into at the page point: the topmost visible,
 // unlocked frame-like layer under it that is not moved itself, else the page.
-NodeId tool_drop_container_at(const Document& doc, NodeId page, Point p, std::span<const NodeId> moving);
+NodeId tool_drop_container_at(const Document& doc, NodeId page, Point p, std::span<const NodeId> moving,
+                              const std::vector<NodeId>* candidates = nullptr);
+// The page's children a drop could land in or under, in the page's order: a childless layer that
+// is not a container never takes one.
+std::vector<NodeId> tool_drop_candidates(const Document& doc, NodeId page);
 // The grid cell of a grid auto-layout frame under the page point: (column, row) and the cell's page
 // box; none outside the grid or for a frame without a grid.
 struct GridDropCell {

@@ -54,6 +54,9 @@ SnapContext tool_snap_context_for(const Document& doc, NodeId page, std::span<co
 // inverted gives an empty context.
 SnapContext tool_snap_context(const Document& doc, NodeId page, std::span<const NodeId> moving, const Affine& frame);
 
+// Sorts the context's targets by position for the searches of each step.
+void tool_snap_context_index(SnapContext& ctx);
+
 // The nearest target within the tolerance for each axis (the first met of equally near ones), and
 // the alignment guides of the features once shifted by it; in the snap frame.
 SnapOffsets tool_snap_offsets(const SnapContext& ctx, std::span<const SnapTarget> x_features,
