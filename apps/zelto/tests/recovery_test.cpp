@@ -207,10 +207,14 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
     r->write_snapshots(e, false);
     t.document = doc_share(doc_new_document("v3"));
     t.revision = 3;
-    std::thread release([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The slow write is let go only once the blocking one has begun, so that one has to wait for it.
+    std::atomic<bool> blocking_begun{false};
+    std::thread release([&] {
+        blocking_begun.wait(false);
         slow = false;
     });
+    blocking_begun = true;
+    blocking_begun.notify_one();
     r->write_snapshots(e, true);
     release.join();
     for (auto& [_, entry] : r->snapshots)

@@ -241,11 +241,11 @@ bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::str
         const Tokens t = widget::tokens(ctx);
         std::optional<std::string> clicked;
         for (std::size_t i = 0; i < ms.names.size(); ++i) {
-            UiMenuRowSpec spec;
-            spec.key = ms.names[i];
-            spec.height = kMentionRowHeight;
-            spec.label = ms.names[i];
-            const UiMenuRow hit = ui_menu_row(ctx, spec);
+            UiMenuRowItem item;
+            item.key = ms.names[i];
+            item.height = kMentionRowHeight;
+            item.label = ms.names[i];
+            const UiMenuRow hit = ui_menu_row(ctx, item);
             const UiRect row = hit.rect;
             if (i == ms.selected) widget::fill(row, t.selected_bg, 4);
             else if (hit.lit) widget::fill(row, t.hover_bg, 4);

@@ -94,14 +94,14 @@ bool canvas_menu_entry(UiContext& ctx, std::string_view label, std::string_view 
                        float indent, const Tokens& tokens) {
     menu_note_width(canvas_menu_entry_width(label, shortcut, indent));
     ImGui::PushID(label.data(), label.data() + label.size());
-    UiMenuRowSpec spec;
-    spec.key = "entry";
-    spec.height = kMenuEntryHeight;
-    spec.label = label;
-    spec.shortcut = shortcut;
-    spec.check = checked ? A11yCheck::checked : A11yCheck::not_checkable;
-    spec.enabled = enabled;
-    const UiMenuRow row = ui_menu_row(ctx, spec);
+    UiMenuRowItem item;
+    item.key = "entry";
+    item.height = kMenuEntryHeight;
+    item.label = label;
+    item.shortcut = shortcut;
+    item.check = checked ? A11yCheck::checked : A11yCheck::not_checkable;
+    item.enabled = enabled;
+    const UiMenuRow row = ui_menu_row(ctx, item);
     ImGui::PopID();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 p(row.rect.x0, row.rect.y0), q(row.rect.x1, row.rect.y1);
@@ -127,12 +127,12 @@ bool canvas_menu_entry(UiContext& ctx, std::string_view label, std::string_view 
 
 bool submenu_row(UiContext& ctx, std::string_view title, const Tokens& tokens) {
     ImGui::PushID(title.data(), title.data() + title.size());
-    UiMenuRowSpec spec;
-    spec.key = "submenu";
-    spec.height = kMenuEntryHeight;
-    spec.label = title;
-    spec.kind = UiMenuRowKind::submenu;
-    const UiMenuRow row = ui_menu_row(ctx, spec);
+    UiMenuRowItem item;
+    item.key = "submenu";
+    item.height = kMenuEntryHeight;
+    item.label = title;
+    item.kind = UiMenuRowKind::submenu;
+    const UiMenuRow row = ui_menu_row(ctx, item);
     ImGui::PopID();
     const ImVec2 p(row.rect.x0, row.rect.y0);
     const float w = row.rect.x1 - row.rect.x0;

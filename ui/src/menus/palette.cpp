@@ -102,12 +102,12 @@ void show_palette(UiState& ui, UiContext& ctx) {
     for (std::size_t i = 0; i < rows.size() && i < kPaletteMaxRows; ++i) {
         const PaletteRow& row = rows[i];
         ImGui::PushID(static_cast<int>(i));
-        UiMenuRowSpec spec;
-        spec.key = "row";
-        spec.height = 30;
-        spec.label = row.label;
-        spec.shortcut = row.shortcut;
-        const UiMenuRow hit = ui_menu_row(ctx, spec);
+        UiMenuRowItem item;
+        item.key = "row";
+        item.height = 30;
+        item.label = row.label;
+        item.shortcut = row.shortcut;
+        const UiMenuRow hit = ui_menu_row(ctx, item);
         ImGui::PopID();
         const ImVec2 p(hit.rect.x0, hit.rect.y0);
         const float w = hit.rect.x1 - hit.rect.x0;

@@ -51,12 +51,12 @@ bool over_any_popup() {
 bool actions_row(UiContext& ctx, const Tokens& tokens) {
     const std::string label(ui_tr_text("Actions…"));
     const auto sc = engine_action_shortcut("app.actions", words());
-    UiMenuRowSpec spec;
-    spec.key = "actions_row";
-    spec.height = 30;
-    spec.label = label;
-    spec.shortcut = sc.value_or(std::string_view());
-    const UiMenuRow row = ui_menu_row(ctx, spec);
+    UiMenuRowItem item;
+    item.key = "actions_row";
+    item.height = 30;
+    item.label = label;
+    item.shortcut = sc.value_or(std::string_view());
+    const UiMenuRow row = ui_menu_row(ctx, item);
     const ImVec2 p(row.rect.x0, row.rect.y0);
     const float w = row.rect.x1 - row.rect.x0;
     ImDrawList* draw = ImGui::GetWindowDrawList();

@@ -16,12 +16,12 @@ using namespace widget;
 namespace {
 
 // A row's press, focus and accessibility node at its place.
-UiMenuRow place_row(UiContext& ctx, UiId id, UiRect rect, const UiMenuRowSpec& spec, std::string_view focus_label) {
-    const UiResult r = interact(ctx, id, rect, {true, false, true}, spec.enabled);
+UiMenuRow place_row(UiContext& ctx, UiId id, UiRect rect, const UiMenuRowItem& item, std::string_view focus_label) {
+    const UiResult r = interact(ctx, id, rect, {true, false, true}, item.enabled);
     if (r.has_focus && !focus_label.empty()) ui_a11y_focus_label(ctx, focus_label);
-    if (spec.kind == UiMenuRowKind::submenu) ui_a11y_submenu_item(ctx, r.id, rect, spec.label);
-    else ui_a11y_menu_item(ctx, r.id, rect, spec.label, spec.check, spec.shortcut);
-    if (!spec.enabled) ui_a11y_disabled(ctx, r.id, rect);
+    if (item.kind == UiMenuRowKind::submenu) ui_a11y_submenu_item(ctx, r.id, rect, item.label);
+    else ui_a11y_menu_item(ctx, r.id, rect, item.label, item.check, item.shortcut);
+    if (!item.enabled) ui_a11y_disabled(ctx, r.id, rect);
     if (r.has_focus) ui_a11y_focus_id(ctx, r.id);
     return UiMenuRow{rect, r.id, r.clicked, r.hovered || r.has_focus};
 }
@@ -37,11 +37,11 @@ UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shor
     const float w = std::max(available_width(), ui_menu_row_width(lw, sw, !shortcut.empty()));
     // A checked row is announced by its label without the tick drawn before it.
     const std::string_view spoken = check == A11yCheck::not_checkable ? shown : a11y_label;
-    UiMenuRowSpec spec;
-    spec.label = spoken;
-    spec.shortcut = shortcut;
-    spec.check = check;
-    const UiMenuRow row = place_row(ctx, auto_id(ctx, "menu_item"), alloc(w, kMenuRowHeight), spec, a11y_label);
+    UiMenuRowItem item;
+    item.label = spoken;
+    item.shortcut = shortcut;
+    item.check = check;
+    const UiMenuRow row = place_row(ctx, auto_id(ctx, "menu_item"), alloc(w, kMenuRowHeight), item, a11y_label);
     const UiRect rect = row.rect;
     if (row.lit) fill(rect, kMenuBlue, 5);
     const UiColor label_c = row.lit ? kWhite : t.text;
@@ -53,9 +53,9 @@ UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shor
 
 }  // namespace
 
-UiMenuRow ui_menu_row(UiContext& ctx, const UiMenuRowSpec& spec) {
-    const UiRect rect = alloc(std::max(1.0f, available_width()), spec.height);
-    return place_row(ctx, child_id("menu_row", 0, spec.key), rect, spec, spec.label);
+UiMenuRow ui_menu_row(UiContext& ctx, const UiMenuRowItem& item) {
+    const UiRect rect = alloc(std::max(1.0f, available_width()), item.height);
+    return place_row(ctx, child_id("menu_row", 0, item.key), rect, item, item.label);
 }
 
 float ui_menu_row_width(float label_width, float shortcut_width, bool has_shortcut) {

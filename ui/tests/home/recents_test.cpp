@@ -401,7 +401,7 @@ TEST(RecentsThread, ReadsOffTheInterfaceThreadAndEndsWithTheReader) {
 TEST(RecentsThread, DroppingTheReaderJoinsItsThreadAndFailedReadsAreCounted) {
     std::mutex m;
     std::condition_variable cv;
-    bool in_job = false, release = false;
+    bool in_job = false, release = false, dropping = false;
     std::atomic<int> ran = 0;
     std::atomic<bool> thread_done = false;
     auto failures = std::make_shared<WorkerFailures>();
@@ -435,13 +435,16 @@ TEST(RecentsThread, DroppingTheReaderJoinsItsThreadAndFailedReadsAreCounted) {
             std::unique_lock lock(m);
             ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return in_job; }));
         }
-        // Let go only once the reader is being dropped (give or take), so the drop has to wait.
+        // Let go only once the reader is being dropped, so the drop has to wait.
         releaser = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::lock_guard lock(m);
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return dropping; });
             release = true;
             cv.notify_all();
         });
+        std::lock_guard lock(m);
+        dropping = true;
+        cv.notify_all();
     }
     releaser.join();
     // The thread has ended by the time the reader is gone.

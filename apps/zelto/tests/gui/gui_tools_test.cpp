@@ -20,7 +20,13 @@ namespace {
 class Tools : public Window {
 protected:
     // The toolkit tells a double click by the clock: a press this long after the last one starts anew.
-    static void past_double_click() { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }
+    // Called before each press; waits, frame by frame, only for what is left of that time.
+    void past_double_click() {
+        constexpr auto kApart = std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() - last_press_ < kApart) app().await_frames(1);
+        last_press_ = std::chrono::steady_clock::now();
+    }
+    std::chrono::steady_clock::time_point last_press_{};
     // A drag with the left button as a hand makes it: over several frames, and long enough after the
     // last click that its press is no double click.
     void drag_page(const View& v, std::pair<double, double> from, std::pair<double, double> to) {

@@ -23,7 +23,7 @@ struct UiMenuRow {
     bool lit = false;      // hovered or holding the keyboard
 };
 enum class UiMenuRowKind : std::uint8_t { item, submenu };
-struct UiMenuRowSpec {
+struct UiMenuRowItem {
     std::string_view key;
     float height = kMenuRowHeight;
     std::string_view label;     // what a reader says
@@ -32,7 +32,7 @@ struct UiMenuRowSpec {
     bool enabled = true;
     UiMenuRowKind kind = UiMenuRowKind::item;
 };
-UiMenuRow ui_menu_row(UiContext& ctx, const UiMenuRowSpec& spec);
+UiMenuRow ui_menu_row(UiContext& ctx, const UiMenuRowItem& item);
 
 // A row with a label and an optional shortcut text (empty: none); true when clicked or activated.
 bool ui_menu_item(UiContext& ctx, std::string_view label, std::string_view shortcut);
