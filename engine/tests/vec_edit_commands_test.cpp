@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine_test_support.hpp"
+#include "vector_chain.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -14,18 +15,6 @@ namespace zelto {
 namespace {
 
 using test::args_of;
-
-VectorNetwork chain(std::vector<Point> pts, std::vector<std::pair<std::uint64_t, std::uint64_t>> segs) {
-    VectorNetwork n;
-    for (Point p : pts) {
-        Vertex v;
-        v.x = p.x;
-        v.y = p.y;
-        n.vertices.push_back(v);
-    }
-    for (auto [a, b] : segs) n.segments.push_back(Segment{a, b, {0, 0}, {0, 0}});
-    return n;
-}
 
 struct VecEdit : test::PageFixture {
     NodeId vector(VectorNetwork net, double x = 0, double y = 0, NodeId parent = 0) {
@@ -47,11 +36,11 @@ struct VecEdit : test::PageFixture {
 };
 
 // Five points in a row, 10 apart, joined one after the other.
-VectorNetwork five() { return chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}); }
+VectorNetwork five() { return test::vector_chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}); }
 
 // A closed square with its region.
 VectorNetwork square() {
-    VectorNetwork n = chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+    VectorNetwork n = test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
     n.regions.push_back(Region{{{0, 1, 2, 3}}, WindingRule::nonZero});
     return n;
 }
@@ -219,7 +208,7 @@ TEST_F(VecEdit, StateToolAndEnd) {
 }
 
 TEST_F(VecEdit, WidthPointsShowOncePerChainWithTheirSides) {
-    VectorNetwork two = chain({{0, 0}, {100, 0}, {0, 50}, {100, 50}}, {{0, 1}, {2, 3}});
+    VectorNetwork two = test::vector_chain({{0, 0}, {100, 0}, {0, 50}, {100, 50}}, {{0, 1}, {2, 3}});
     const NodeId v = vector(two);
     edit(v).stroke_mut().weight = 4;
     edit(v).stroke_mut().width_profile = WidthProfile{{{0.5, 1, 0.5}, {2, 0, 0}}};
@@ -280,8 +269,8 @@ TEST_F(VecEdit, SelectReadsListsLenientlyAndSwitchesTheActiveLayer) {
 }
 
 TEST_F(VecEdit, SelectAllAndLasso) {
-    const NodeId v = vector(chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}}, {{0, 1}}));
-    const NodeId sq = vector(chain({{0, 0}, {10, 0}, {20, 0}}, {}), 0, 100);
+    const NodeId v = vector(test::vector_chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}}, {{0, 1}}));
+    const NodeId sq = vector(test::vector_chain({{0, 0}, {10, 0}, {20, 0}}, {}), 0, 100);
     run("vector.edit.begin", args_of({{"ids", ids({v, sq})}}));
     session().selected_segments = {0};
     EXPECT_EQ(run("vector.edit.selectAll"), args_of({{"count", 7}}));
@@ -346,7 +335,7 @@ TEST_F(VecEdit, PositionPutsTheSelectedPointsTopLeftInTheParent) {
 
 TEST_F(VecEdit, HandlesKeepTheirVertexMirroring) {
     // Vertex 1 joins two curved segments with opposite handles of equal length.
-    VectorNetwork n = chain({{0, 0}, {50, 0}, {100, 0}}, {{0, 1}, {1, 2}});
+    VectorNetwork n = test::vector_chain({{0, 0}, {50, 0}, {100, 0}}, {{0, 1}, {1, 2}});
     n.segments[0].tb = {-10, 0};
     n.segments[1].ta = {10, 0};
     const NodeId v = vector(n);
@@ -390,7 +379,7 @@ TEST_F(VecEdit, HandlesKeepTheirVertexMirroring) {
 }
 
 TEST_F(VecEdit, MovingSeveralHandlesReadsThemAllFirst) {
-    VectorNetwork n = chain({{0, 0}, {50, 0}, {100, 0}}, {{0, 1}, {1, 2}});
+    VectorNetwork n = test::vector_chain({{0, 0}, {50, 0}, {100, 0}}, {{0, 1}, {1, 2}});
     n.segments[0].tb = {-10, 0};
     n.segments[1].ta = {10, 0};
     const NodeId v = vector(n);
@@ -403,7 +392,7 @@ TEST_F(VecEdit, MovingSeveralHandlesReadsThemAllFirst) {
 
 TEST_F(VecEdit, SmoothSharpenAndBend) {
     // P1 = (10, 0) and P2 = (0, 10) around V = (0, 0); vertex 3 is a lone end point.
-    const NodeId v = vector(chain({{10, 0}, {0, 0}, {0, 10}, {30, 30}}, {{0, 1}, {1, 2}, {2, 3}}));
+    const NodeId v = vector(test::vector_chain({{10, 0}, {0, 0}, {0, 10}, {30, 30}}, {{0, 1}, {1, 2}, {2, 3}}));
     run("vector.edit.begin", args_of({{"id", v}}));
     run("vector.edit.select", Json::parse(R"({"segments":[0]})"));
     run("vector.edit.smooth");  // segment ends are no targets
@@ -422,7 +411,7 @@ TEST_F(VecEdit, SmoothSharpenAndBend) {
     EXPECT_EQ(net(v).segments[1].ta, (Point{0, 0}));
     EXPECT_FALSE(net(v).vertices[1].mirror);
 
-    const NodeId line = vector(chain({{0, 0}, {30, 0}}, {{0, 1}}), 0, 0);
+    const NodeId line = vector(test::vector_chain({{0, 0}, {30, 0}}, {{0, 1}}), 0, 0);
     run("vector.edit.begin", args_of({{"id", line}}));
     run("vector.edit.bend", Json::parse(R"({"segment":0,"x":15,"y":10})"));
     EXPECT_NEAR(net(line).segments[0].ta.x, 10, 1e-9);
@@ -481,7 +470,7 @@ TEST_F(VecEdit, PerPointStrokesReadNamesLeniently) {
 }
 
 TEST_F(VecEdit, TheSelectedPointsBoxAndItsTransforms) {
-    const NodeId v = vector(chain({{0, 0}, {20, 10}, {40, 40}}, {{0, 1}, {1, 2}}), 100, 50);
+    const NodeId v = vector(test::vector_chain({{0, 0}, {20, 10}, {40, 40}}, {{0, 1}, {1, 2}}), 100, 50);
     run("vector.edit.begin", args_of({{"id", v}}));
     for (const char* cmd : {"vector.edit.bounds", "vector.edit.rotate", "vector.edit.resize"})
         EXPECT_EQ(fail(cmd, args_of({{"angle", 1}})), fmt::format("invalid parameters for `{}`: select points", cmd));

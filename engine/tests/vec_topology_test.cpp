@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine_test_support.hpp"
+#include "vector_chain.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/vector/topology.hpp"
@@ -16,20 +17,8 @@ namespace {
 
 using test::args_of;
 
-VectorNetwork chain(std::vector<Point> pts, std::vector<std::pair<std::uint64_t, std::uint64_t>> segs) {
-    VectorNetwork n;
-    for (Point p : pts) {
-        Vertex v;
-        v.x = p.x;
-        v.y = p.y;
-        n.vertices.push_back(v);
-    }
-    for (auto [a, b] : segs) n.segments.push_back(Segment{a, b, {0, 0}, {0, 0}});
-    return n;
-}
-
 VectorNetwork filled_square() {
-    VectorNetwork n = chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+    VectorNetwork n = test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
     n.regions.push_back(Region{{{0, 1, 2, 3}}, WindingRule::nonZero});
     return n;
 }
@@ -75,7 +64,7 @@ Point cubic_at(Point p0, Point p1, Point p2, Point p3, double t) {
 }
 
 TEST(VecTopology, SplittingKeepsCurvesAndOutlines) {
-    VectorNetwork line = chain({{0, 0}, {10, 0}}, {{0, 1}});
+    VectorNetwork line = test::vector_chain({{0, 0}, {10, 0}}, {{0, 1}});
     EXPECT_FALSE(vec_split_segment(line, 1, 0.5));
     struct Case {
         double t;
@@ -94,7 +83,7 @@ TEST(VecTopology, SplittingKeepsCurvesAndOutlines) {
         EXPECT_EQ(n.segments[1].b, 1u);
     }
     // A curve's halves trace it as it was.
-    VectorNetwork curve = chain({{0, 0}, {30, 0}}, {{0, 1}});
+    VectorNetwork curve = test::vector_chain({{0, 0}, {30, 0}}, {{0, 1}});
     curve.segments[0].ta = {5, 20};
     curve.segments[0].tb = {-5, 20};
     const Segment old = curve.segments[0];
@@ -118,7 +107,7 @@ TEST(VecTopology, SplittingKeepsCurvesAndOutlines) {
     }
 
     // A loop walked backwards through the split segment keeps its outline and stays a chain.
-    VectorNetwork sq = chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{1, 0}, {2, 1}, {3, 2}, {0, 3}});
+    VectorNetwork sq = test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{1, 0}, {2, 1}, {3, 2}, {0, 3}});
     sq.regions.push_back(Region{{{0, 3, 2, 1}}, WindingRule::nonZero});
     const auto before = winding_grid(sq, 0);
     ASSERT_TRUE(vec_split_segment(sq, 2, 0.5));
@@ -140,7 +129,7 @@ TEST(VecTopology, CuttingSegmentsAndVertices) {
     EXPECT_EQ(sq.regions[0].loops[0], (std::vector<std::uint64_t>{4, 1, 2, 3, 0}));
     expect_sound(sq, "cut");
 
-    VectorNetwork star = chain({{0, 0}, {10, 0}, {0, 10}, {-10, 0}}, {{0, 1}, {2, 0}, {0, 3}});
+    VectorNetwork star = test::vector_chain({{0, 0}, {10, 0}, {0, 10}, {-10, 0}}, {{0, 1}, {2, 0}, {0, 3}});
     const auto parts = vec_cut_vertex(star, 0);
     ASSERT_EQ(parts.size(), 3u);
     for (std::uint64_t p : parts) EXPECT_EQ(star.vertices[p].x, 0);
@@ -151,7 +140,7 @@ TEST(VecTopology, CuttingSegmentsAndVertices) {
 }
 
 TEST(VecTopology, ConnectingFillsAClosedPathOnce) {
-    VectorNetwork path = chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}});
+    VectorNetwork path = test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}});
     EXPECT_FALSE(vec_connect(path, 1, 1, {}, {}));
     EXPECT_FALSE(vec_connect(path, 1, 9, {}, {}));
     const auto s = vec_connect(path, 0, 3, {NAN, 1}, {});
@@ -161,20 +150,20 @@ TEST(VecTopology, ConnectingFillsAClosedPathOnce) {
     EXPECT_EQ(path.regions[0].loops[0], (std::vector<std::uint64_t>{3, 2, 1, 0}));
     expect_sound(path, "connect");
 
-    VectorNetwork owned = chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}});
+    VectorNetwork owned = test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}});
     owned.regions.push_back(Region{{{0, 1}}, WindingRule::nonZero});
     ASSERT_TRUE(vec_connect(owned, 0, 2, {}, {}));
     EXPECT_EQ(owned.regions.size(), 1u);
 }
 
 TEST(VecTopology, RemovingAndDeletingWithOrWithoutHealing) {
-    VectorNetwork two = chain({{0, 0}, {10, 0}}, {{0, 1}, {1, 0}});
+    VectorNetwork two = test::vector_chain({{0, 0}, {10, 0}}, {{0, 1}, {1, 0}});
     two.regions.push_back(Region{{{0, 1}}, WindingRule::nonZero});
     vec_remove_segments(two, {1, 7, 1});
     EXPECT_TRUE(two.regions.empty());
     EXPECT_EQ(two.segments.size(), 1u);
 
-    VectorNetwork straight = chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}});
+    VectorNetwork straight = test::vector_chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}});
     vec_delete_vertices(straight, {1}, true);
     ASSERT_EQ(straight.segments.size(), 1u);
     EXPECT_EQ(straight.vertices.size(), 2u);
@@ -183,7 +172,7 @@ TEST(VecTopology, RemovingAndDeletingWithOrWithoutHealing) {
     EXPECT_EQ(straight.segments[0].b, 1u);
 
     // A smooth curve heals into one curve through the old point.
-    VectorNetwork arc = chain({{0, 0}, {10, 10}, {20, 0}}, {{0, 1}, {1, 2}});
+    VectorNetwork arc = test::vector_chain({{0, 0}, {10, 10}, {20, 0}}, {{0, 1}, {1, 2}});
     arc.segments[0].ta = {0, 5};
     arc.segments[0].tb = {-4, 0};
     arc.segments[1].ta = {4, 0};
@@ -198,19 +187,19 @@ TEST(VecTopology, RemovingAndDeletingWithOrWithoutHealing) {
     EXPECT_NEAR(mid.y, 10, 1e-9);
 
     // Both segments lead to the same point: nothing to bridge.
-    VectorNetwork loop = chain({{0, 0}, {10, 0}}, {{0, 1}, {1, 0}});
+    VectorNetwork loop = test::vector_chain({{0, 0}, {10, 0}}, {{0, 1}, {1, 0}});
     vec_delete_vertices(loop, {1}, true);
     EXPECT_TRUE(loop.segments.empty());
 
     // Points 2 and 5 of a path: the higher goes first so both indices stay valid.
-    VectorNetwork six = chain({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}});
+    VectorNetwork six = test::vector_chain({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}});
     vec_delete_vertices(six, {5, 2, 2}, false);
     ASSERT_EQ(six.vertices.size(), 4u);
     EXPECT_EQ(six.vertices[2].x, 3);
     EXPECT_EQ(six.segments.size(), 2u);
     expect_sound(six, "delete");
 
-    VectorNetwork segs = chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}});
+    VectorNetwork segs = test::vector_chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}});
     const VecVertexMap map = vec_delete_segments(segs, {0});
     EXPECT_EQ(map, (VecVertexMap{std::nullopt, 0, 1}));
     EXPECT_EQ(segs.vertices.size(), 2u);
@@ -218,7 +207,7 @@ TEST(VecTopology, RemovingAndDeletingWithOrWithoutHealing) {
 }
 
 TEST(VecTopology, PartsAndSubNetworks) {
-    VectorNetwork n = chain({{0, 0}, {1, 0}, {5, 5}, {2, 0}, {6, 6}}, {{3, 1}, {1, 0}, {2, 4}});
+    VectorNetwork n = test::vector_chain({{0, 0}, {1, 0}, {5, 5}, {2, 0}, {6, 6}}, {{3, 1}, {1, 0}, {2, 4}});
     n.regions.push_back(Region{{{0, 1}, {2}}, WindingRule::evenOdd});
     Vertex lone;
     n.vertices.push_back(lone);
@@ -300,7 +289,7 @@ struct VecTopologyCommands : test::PageFixture {
 };
 
 TEST_F(VecTopologyCommands, AddConnectAndCut) {
-    const NodeId v = vector(chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}}));
+    const NodeId v = vector(test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}}));
     run("vector.edit.begin", args_of({{"id", v}}));
     EXPECT_EQ(fail("vector.edit.addVertex", args_of({{"segment", -1}})),
               "invalid parameters for `vector.edit.addVertex`: `segment` out of range");
@@ -328,8 +317,8 @@ TEST_F(VecTopologyCommands, AddConnectAndCut) {
 }
 
 TEST_F(VecTopologyCommands, DeletingThePointsOfEveryEditedLayer) {
-    const NodeId a = vector(chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}}));
-    const NodeId b = vector(chain({{0, 0}, {10, 0}}, {{0, 1}}), 0, 50);
+    const NodeId a = vector(test::vector_chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}}));
+    const NodeId b = vector(test::vector_chain({{0, 0}, {10, 0}}, {{0, 1}}), 0, 50);
     run("vector.edit.begin", args_of({{"ids", ids({a, b})}}));
     session().selected_vertices = {1};
     session().others[0].selected_vertices = {0};
@@ -341,7 +330,7 @@ TEST_F(VecTopologyCommands, DeletingThePointsOfEveryEditedLayer) {
     EXPECT_TRUE(session().selected_vertices.empty() && session().others[0].selected_vertices.empty());
     EXPECT_FALSE(session().pen);
 
-    const NodeId c = vector(chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}}));
+    const NodeId c = vector(test::vector_chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}}));
     run("vector.edit.begin", args_of({{"id", c}}));
     run("vector.deleteHeal", args_of({{"vertices", Json::array({1})}}));
     ASSERT_EQ(net(c).segments.size(), 1u);
@@ -354,7 +343,7 @@ TEST_F(VecTopologyCommands, DeletingThePointsOfEveryEditedLayer) {
 
 TEST_F(VecTopologyCommands, OfTwoCoincidentPointsTheListedOneGoes) {
     // Points 1 and 2 lie on one spot; each ends its own segment.
-    const NodeId v = vector(chain({{0, 0}, {10, 0}, {10, 0}, {20, 0}}, {{0, 1}, {2, 3}}));
+    const NodeId v = vector(test::vector_chain({{0, 0}, {10, 0}, {10, 0}, {20, 0}}, {{0, 1}, {2, 3}}));
     run("vector.edit.begin", args_of({{"id", v}}));
     run("vector.edit.delete", args_of({{"vertices", Json::array({2})}}));
     ASSERT_EQ(net(v).segments.size(), 1u);
@@ -364,7 +353,7 @@ TEST_F(VecTopologyCommands, OfTwoCoincidentPointsTheListedOneGoes) {
     EXPECT_EQ(net(v).vertices.size(), 3u);
     // Segments removed first renumber the points: the listed point is still the one deleted.
     const NodeId w =
-        vector(chain({{0, 0}, {5, 5}, {10, 0}, {10, 0}, {20, 0}, {30, 0}}, {{0, 1}, {2, 4}, {3, 5}}));
+        vector(test::vector_chain({{0, 0}, {5, 5}, {10, 0}, {10, 0}, {20, 0}, {30, 0}}, {{0, 1}, {2, 4}, {3, 5}}));
     run("vector.edit.begin", args_of({{"id", w}}));
     run("vector.edit.delete", args_of({{"vertices", Json::array({3})}, {"segments", Json::array({0})}}));
     ASSERT_EQ(net(w).segments.size(), 1u);

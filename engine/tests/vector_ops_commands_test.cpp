@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine_test_support.hpp"
+#include "vector_chain.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
@@ -19,18 +20,6 @@ using test::error_text;
 using test::PageFixture;
 
 constexpr double kEps = 1e-6;
-
-VectorNetwork open_chain(std::vector<Point> pts, std::vector<std::pair<std::uint64_t, std::uint64_t>> segs) {
-    VectorNetwork n;
-    for (Point p : pts) {
-        Vertex v;
-        v.x = p.x;
-        v.y = p.y;
-        n.vertices.push_back(v);
-    }
-    for (auto [a, b] : segs) n.segments.push_back(Segment{a, b, {0, 0}, {0, 0}});
-    return n;
-}
 
 struct VectorOps : PageFixture {
     NodeId vector(VectorNetwork net, double w = 100, double h = 100, NodeId parent = 0) {
@@ -182,7 +171,7 @@ TEST_F(VectorOps, OutlineStrokeOfInsideAndOutsideStrokesIsTheRing) {
 }
 
 TEST_F(VectorOps, OutlineStrokeOfOpenPathsIgnoresAlignmentAndKeepsHiddenPaints) {
-    const NodeId path = vector(open_chain({{0, 0}, {100, 0}}, {{0, 1}}), 100, 0);
+    const NodeId path = vector(test::vector_chain({{0, 0}, {100, 0}}, {{0, 1}}), 100, 0);
     stroke(path, 10, StrokeAlignment::Inside);
     Paint off = doc_solid_paint(Color{0, 0, 1, 1});
     off.visible = false;
@@ -228,7 +217,7 @@ TEST_F(VectorOps, FlattenFillsAndRefusals) {
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(fail("bool.flatten", targets({page})), "invalid parameters for `vector.flatten`: can't flatten a page");
 
-    VectorNetwork eo = open_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}, {2, 0}});
+    VectorNetwork eo = test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}, {2, 0}});
     eo.regions.push_back(Region{{{0, 1, 2}}, WindingRule::evenOdd});
     const NodeId v = vector(eo, 10, 10);
     const NodeId r = rect(40, 0, 10, 10);
@@ -245,17 +234,17 @@ TEST_F(VectorOps, JoiningOneOpenPathClosesOnlyASimpleChain) {
         std::pair<std::uint64_t, std::uint64_t> closing;
     };
     const std::vector<Case> cases = {
-        {"chain in index order", open_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}}), true, {0, 1, 2}, {2, 0}},
-        {"chain walked from its lower end", open_chain({{0, 0}, {10, 0}, {10, 10}}, {{2, 1}, {1, 0}}), true,
+        {"chain in index order", test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}}), true, {0, 1, 2}, {2, 0}},
+        {"chain walked from its lower end", test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{2, 1}, {1, 0}}), true,
          {1, 0, 2}, {2, 0}},
-        {"middle vertex last", open_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 2}, {2, 1}}), true, {0, 1, 2}, {1, 0}},
-        {"two vertices", open_chain({{0, 0}, {10, 0}}, {{0, 1}}), false, {}, {}},
-        {"branch", open_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {1, 3}}), false, {}, {}},
-        {"two pieces", open_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {2, 3}}), false, {}, {}},
-        {"chain and a loop", open_chain({{0, 0}, {10, 0}, {10, 10}, {20, 0}, {30, 0}, {20, 10}},
+        {"middle vertex last", test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 2}, {2, 1}}), true, {0, 1, 2}, {1, 0}},
+        {"two vertices", test::vector_chain({{0, 0}, {10, 0}}, {{0, 1}}), false, {}, {}},
+        {"branch", test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {1, 3}}), false, {}, {}},
+        {"two pieces", test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {2, 3}}), false, {}, {}},
+        {"chain and a loop", test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {20, 0}, {30, 0}, {20, 10}},
                                         {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {5, 3}}),
          false, {}, {}},
-        {"index out of range", open_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 7}}), false, {}, {}},
+        {"index out of range", test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 7}}), false, {}, {}},
     };
     for (const Case& c : cases) {
         const NodeId v = vector(c.net);
@@ -276,7 +265,7 @@ TEST_F(VectorOps, JoinOfSeveralFlattensAndEditModeIsRefused) {
     const NodeId a = rect(0, 0, 10, 10), b = rect(20, 0, 10, 10);
     const Json r = run("vector.smoothJoin", targets({a, b}));
     EXPECT_TRUE(node(r["id"].get<NodeId>()).is<VectorKind>());
-    const NodeId v = vector(open_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}}));
+    const NodeId v = vector(test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}}));
     tab().vector_edit = VectorEditSession{};
     tab().vector_edit->node = v;
     EXPECT_EQ(error_text(e.execute("vector.join", targets({v}))),
@@ -285,7 +274,7 @@ TEST_F(VectorOps, JoinOfSeveralFlattensAndEditModeIsRefused) {
 }
 
 TEST_F(VectorOps, ReverseSwapsEveryVectorSegment) {
-    VectorNetwork n = open_chain({{0, 0}, {10, 0}}, {{0, 1}});
+    VectorNetwork n = test::vector_chain({{0, 0}, {10, 0}}, {{0, 1}});
     n.segments[0].ta = {10, 0};
     n.segments[0].tb = {0, 5};
     const NodeId v = vector(n);
@@ -299,8 +288,8 @@ TEST_F(VectorOps, SimplifyRefitsVectorsOnly) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> segs;
     for (int i = 0; i <= 50; ++i) pts.push_back({i * 2.0, std::sqrt(1e8 - (i * 2.0) * (i * 2.0)) - 1e4});
     for (std::uint64_t i = 0; i < 50; ++i) segs.push_back({i, i + 1});
-    const NodeId line = vector(open_chain(pts, segs));
-    VectorNetwork eo = open_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}, {2, 0}});
+    const NodeId line = vector(test::vector_chain(pts, segs));
+    VectorNetwork eo = test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}, {2, 0}});
     eo.regions.push_back(Region{{{0, 1, 2}}, WindingRule::evenOdd});
     const NodeId closed = vector(eo);
     const NodeId r = rect(0, 0, 5, 5);
@@ -328,7 +317,7 @@ TEST_F(VectorOps, OffsetGrowsShrinksAndSkipsWhatItCannotRebuild) {
         EXPECT_NEAR(n.transform.e(), c.x, 1e-3) << c.offset;
         EXPECT_NEAR(n.transform.f(), c.y, 1e-3) << c.offset;
     }
-    const NodeId open = vector(open_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}}));
+    const NodeId open = vector(test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}}));
     const NodeId frame = test::add_node(doc_mut(tab()), FrameKind{}, "F", 0, 0, 50, 50);
     rect(0, 0, 5, 5, frame);
     const NodeId comp = test::add_node(doc_mut(tab()), ComponentKind{}, "C", 0, 0, 50, 50);
