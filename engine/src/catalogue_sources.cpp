@@ -16,7 +16,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"file_commands", file_commands},
         {"page_commands", page_commands},
         {"view_commands", view_commands},
-        // {"text_commands", text_commands},
+        {"text_commands", text_commands},
         {"style_commands", style_commands},
         {"catalogue_image_rows", catalogue_image_rows},
         {"variable_commands", variable_commands},

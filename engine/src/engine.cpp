@@ -139,6 +139,13 @@ void engine_tab_sanitize(DocTab& tab) {
     }
     // Text editing of a layer that is gone ends.
     if (tab.text_edit && !doc_node(doc, tab.text_edit->node)) tab.text_edit.reset();
+    // Caret and anchor stay inside a text that a command shortened.
+    if (tab.text_edit)
+        if (const TextData* t = doc_node(doc, tab.text_edit->node)->as<TextData>()) {
+            const auto n = static_cast<std::size_t>(doc_text_char_count(*t));
+            tab.text_edit->caret = std::min(tab.text_edit->caret, n);
+            tab.text_edit->anchor = std::min(tab.text_edit->anchor, n);
+        }
     // Vector editing survives only on an existing vector layer of the current page.
     if (tab.vector_edit) {
         const Node* n = doc_node(doc, tab.vector_edit->node);

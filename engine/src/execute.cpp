@@ -10,6 +10,7 @@
 #include "zelto/engine/post_edit.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
@@ -88,7 +89,7 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
 void branch_sync_heads(Engine& e) {
     for (DocTab& t : e.tabs) {
         if (!t.branch) continue;
-        DocPtr real = t.version_preview ? t.version_preview->document : t.document;
+        DocPtr real = engine_tab_committed_document(t);
         std::optional<std::vector<VersionEntry>> versions;
         if (t.unsaved_extra) {
             versions = t.version_list;
@@ -212,6 +213,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
                 tab->document->client == snap->document->client)
                 tab->document = snap->document;
             engine_tab_sanitize(*tab);
+            text_edit_settle(e, *tab, snap->document);
             ++tab->revision;
             if (!tab->gesture && !same && !batch_step) {
                 std::optional<std::string> label;
@@ -221,6 +223,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             }
         } else {
             engine_tab_sanitize(*tab);
+            text_edit_settle(e, *tab, snap->document);
             ++tab->revision;
         }
     }

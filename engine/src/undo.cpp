@@ -69,47 +69,112 @@ void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string
 std::expected<bool, CmdError> engine_undo(Engine& e) { return step(e, true); }
 std::expected<bool, CmdError> engine_redo(Engine& e) { return step(e, false); }
 
-CmdStatus engine_gesture_begin(Engine& e, std::string name) {
+namespace {
+
+// Opens the gesture on the active tab (serial 0: without an owner), or finds one open already.
+[[nodiscard]] std::expected<DocTab*, CmdError> gesture_open(Engine& e, std::string& name, std::uint64_t serial,
+                                                           std::string_view owner, bool& opened) {
     DocTab* tab = e.active_tab();
+    opened = false;
     if (!tab) return std::unexpected(CmdError::no_document());
     engine_end_text_preview(*tab);
     if (auto reason = live_edit_block_reason_for_tab(e.live_state, tab->id))
         return std::unexpected(CmdError::unavailable(name, *reason));
     if (tab->version_preview) return std::unexpected(CmdError::unavailable(name, kPreviewReason));
-    if (tab->gesture) return {};  // nested begins share the outer gesture
-    tab->gesture = GestureSnapshot{std::move(name), tab->selection, tab->document};
+    if (tab->gesture) return tab;  // nested begins share the outer gesture
+    tab->gesture = GestureSnapshot{std::move(name), tab->selection, tab->document, serial, std::string(owner)};
+    opened = true;
+    return tab;
+}
+
+void gesture_cancel_on(DocTab& tab) {
+    tab.document = std::move(tab.gesture->document);
+    tab.selection = std::move(tab.gesture->selection);
+    tab.gesture.reset();
+    engine_tab_sanitize(tab);
+    ++tab.revision;
+}
+
+void gesture_end_on(Engine& e, DocTab& tab) {
+    GestureSnapshot g = std::move(*tab.gesture);
+    tab.gesture.reset();
+    ++tab.revision;
+    if (tab.document == g.document) return;
+    if (engine_document_eq(*tab.document, *g.document)) {
+        // Came back to where it began: leave no trace.
+        tab.document = std::move(g.document);
+        return;
+    }
+    engine_push_undo(e, tab.id, std::move(g.name), std::move(g.document), std::move(g.selection), tab.page);
+}
+
+DocTab* token_tab(Engine& e, const GestureToken& token) {
+    DocTab* tab = e.tab_by_id(token.tab);
+    if (!tab || !token.opened || !tab->gesture || tab->gesture->serial != token.serial) return nullptr;
+    return tab;
+}
+
+}  // namespace
+
+CmdStatus engine_gesture_begin(Engine& e, std::string name) {
+    bool opened = false;
+    auto tab = gesture_open(e, name, 0, {}, opened);
+    if (!tab) return std::unexpected(tab.error());
     return {};
 }
 
 CmdStatus engine_gesture_cancel(Engine& e) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (tab->gesture) {
-        tab->document = std::move(tab->gesture->document);
-        tab->selection = std::move(tab->gesture->selection);
-        tab->gesture.reset();
-        engine_tab_sanitize(*tab);
-        ++tab->revision;
-    }
+    if (tab->gesture && tab->gesture->serial == 0) gesture_cancel_on(*tab);
     return {};
 }
 
 CmdStatus engine_gesture_end(Engine& e) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (!tab->gesture) return {};
-    GestureSnapshot g = std::move(*tab->gesture);
-    tab->gesture.reset();
-    ++tab->revision;
-    if (tab->document == g.document) return {};
-    if (engine_document_eq(*tab->document, *g.document)) {
-        // Came back to where it began: leave no trace.
-        tab->document = std::move(g.document);
-        return {};
-    }
-    engine_push_undo(e, tab->id, std::move(g.name), std::move(g.document), std::move(g.selection), tab->page);
+    if (tab->gesture && tab->gesture->serial == 0) gesture_end_on(e, *tab);
     return {};
 }
+
+std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::string name, std::string_view owner) {
+    DocTab* active = e.active_tab();
+    const std::uint64_t serial = active ? active->gesture_serials + 1 : 0;
+    bool opened = false;
+    auto tab = gesture_open(e, name, serial, owner, opened);
+    if (!tab) return std::unexpected(tab.error());
+    if (!opened) return GestureToken{(*tab)->id, 0, false};
+    (*tab)->gesture_serials = serial;
+    return GestureToken{(*tab)->id, serial, true};
+}
+
+CmdStatus engine_gesture_end(Engine& e, const GestureToken& token) {
+    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
+    if (DocTab* tab = token_tab(e, token)) gesture_end_on(e, *tab);
+    return {};
+}
+
+CmdStatus engine_gesture_cancel(Engine& e, const GestureToken& token) {
+    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
+    if (DocTab* tab = token_tab(e, token)) gesture_cancel_on(*tab);
+    return {};
+}
+
+bool engine_gesture_holds(const Engine& e, const GestureToken& token) {
+    for (const DocTab& t : e.tabs)
+        if (t.id == token.tab) return token.opened && t.gesture && t.gesture->serial == token.serial;
+    return false;
+}
+
+void engine_gesture_close_orphan(Engine& e, DocTab& tab, std::string_view owner, const DocPtr& upto) {
+    if (!tab.gesture || tab.gesture->serial == 0 || tab.gesture->owner != owner) return;
+    GestureSnapshot g = std::move(*tab.gesture);
+    tab.gesture.reset();
+    ++tab.revision;
+    if (!upto || upto == g.document || engine_document_eq(*upto, *g.document)) return;
+    engine_push_undo(e, tab.id, std::move(g.name), std::move(g.document), std::move(g.selection), tab.page);
+}
+
 
 std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e) {
     const DocTab* tab = e.active_tab();

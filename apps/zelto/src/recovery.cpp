@@ -292,7 +292,7 @@ void Recovery::write_snapshots(Engine& engine, bool blocking) {
         if (running && !blocking) continue;  // next pass, once the older write has landed
         // An older write still running would rename over the newer file when it ends: wait for it.
         if (e.job && e.job->joinable()) e.job->join();
-        DocPtr doc = t.document;
+        DocPtr doc = engine_tab_committed_document(t);
         std::optional<std::string> note;  // online notes arrive with live collaboration
         const SaveNativeFn& writer = native_writer ? native_writer : engine.context.recovery_writer;
         if (blocking || !doc) {

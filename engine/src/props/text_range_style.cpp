@@ -1,6 +1,9 @@
 // Character-style keys over a range of a text body.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -201,6 +204,56 @@ static_assert(std::ranges::adjacent_find(kStyleKeys, std::ranges::greater_equal{
 
 }  // namespace
 
+namespace {
+
+// One stretch of characters with one effective style: a run's (by its stored index) or the base's.
+struct StyleSegment {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    std::size_t source = 0;  // run index, or the run count for the base style
+};
+
+// The stretches of [0, n) cut at every run bound and at the range ends, each with the first run in
+// stored order that covers it (the base style where none does). Costs by runs, not characters.
+std::vector<StyleSegment> style_segments(const TextData& t, std::uint64_t n, std::uint64_t a, std::uint64_t b) {
+    const std::size_t base = t.runs.size();
+    struct Event {
+        std::uint64_t at;
+        bool open;
+        std::size_t run;
+    };
+    std::vector<Event> events;
+    events.reserve(t.runs.size() * 2);
+    for (std::size_t i = 0; i < t.runs.size(); ++i) {
+        const StyleRun& r = t.runs[i];
+        const std::uint64_t e = std::min(r.end, n);
+        if (r.start >= e) continue;
+        events.push_back({r.start, true, i});
+        events.push_back({e, false, i});
+    }
+    std::ranges::sort(events, {}, &Event::at);
+    std::vector<std::uint64_t> cuts{0, n, a, b};
+    for (const Event& ev : events) cuts.push_back(ev.at);
+    std::ranges::sort(cuts);
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<StyleSegment> out;
+    out.reserve(cuts.size());
+    std::set<std::size_t> open;  // covering runs by stored index: the first one wins
+    std::size_t next = 0;
+    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        const std::uint64_t at = cuts[c];
+        if (at >= n) break;
+        for (; next < events.size() && events[next].at <= at; ++next) {
+            if (events[next].open) open.insert(events[next].run);
+            else open.erase(events[next].run);
+        }
+        out.push_back({at, cuts[c + 1], open.empty() ? base : *open.begin()});
+    }
+    return out;
+}
+
+}  // namespace
+
 void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
                           const std::function<void(TextStyle&)>& change) {
     const std::uint64_t n = doc_text_char_count(t);
@@ -210,11 +263,72 @@ void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
         doc_text_normalize_runs(t);
         return;
     }
-    const std::uint64_t e = std::min(end, n), s = std::min(start, n);
-    if (s >= e) return;
+    const std::uint64_t e = std::min(end, n);
+    if (start >= e) return;
+    const std::vector<StyleSegment> segments = style_segments(t, n, start, e);
+    const std::size_t base = t.runs.size();
+    auto source_style = [&](std::size_t i) -> const TextStyle& { return i == base ? t.style : t.runs[i].style; };
+    // One edit per distinct source style inside the range.
+    std::vector<std::optional<TextStyle>> edited(base + 1);
+    auto style_of = [&](const StyleSegment& s) -> const TextStyle& {
+        if (s.start < start || s.start >= e) return source_style(s.source);
+        std::optional<TextStyle>& slot = edited[s.source];
+        if (!slot) {
+            slot = source_style(s.source);
+            change(*slot);
+        }
+        return *slot;
+    };
+    std::vector<StyleRun> runs;
+    std::size_t i = 0;
+    while (i < segments.size()) {
+        const TextStyle& group = style_of(segments[i]);
+        std::size_t j = i + 1;
+        while (j < segments.size() && style_of(segments[j]) == group) ++j;
+        if (!(group == t.style)) runs.push_back({segments[i].start, segments[j - 1].end, group});
+        i = j;
+    }
+    t.runs = std::move(runs);
+}
+
+void text_range_set_style_per_char(TextData& t, std::uint64_t start, std::uint64_t end,
+                                   const std::function<void(TextStyle&)>& change) {
+    const std::uint64_t n = doc_text_char_count(t);
+    if (n == 0 || (start == 0 && end >= n)) {
+        change(t.style);
+        for (auto& r : t.runs) change(r.style);
+        doc_text_normalize_runs(t);
+        return;
+    }
+    const std::uint64_t e = std::min(end, n);
+    if (start >= e) return;
     std::vector<TextStyle> styles = doc_text_char_styles(t);
-    for (std::uint64_t i = s; i < e; ++i) change(styles[i]);
+    for (std::uint64_t i = start; i < e; ++i) change(styles[i]);
     doc_text_rebuild_runs(t, styles);
+}
+
+void text_style_set_bold(bool all_set, TextStyle& s) {
+    s.font_style = text_italic_style_name(all_set ? "Regular" : "Bold", doc_text_is_italic(s));
+    drop_weight_axes(s);
+}
+
+void text_style_set_italic(bool all_set, TextStyle& s) {
+    s.font_style = text_italic_style_name(text_weight_name(doc_text_style_weight(s)), !all_set);
+    drop_weight_axes(s);
+}
+
+void text_style_step_weight(bool up, TextStyle& s) {
+    const int w = doc_text_style_weight(s);
+    s.font_style = text_italic_style_name(text_weight_name(up ? w + 100 : w - 100), doc_text_is_italic(s));
+    drop_weight_axes(s);
+}
+
+void text_style_apply_axes(bool replace, const std::vector<AxisSetting>& axes, TextStyle& s) {
+    if (replace) s.variations.clear();
+    for (const AxisSetting& a : axes) {
+        if (a.value) s.variations[a.tag] = *a.value;
+        else s.variations.erase(a.tag);
+    }
 }
 
 CmdStatus cmd_text_range_style(std::string_view cmd, TextData& text, std::uint64_t start, std::uint64_t end,

@@ -1,4 +1,5 @@
 // Choosing the active canvas tool.
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 
 #include "tools/pointer/pointer_common.hpp"
@@ -43,7 +44,7 @@ void tool_select(Engine& e, ToolKind tool) {
     tab = e.active_tab();
     if (tab) {
         // Through the editing's own end, so its gesture closes with it.
-        if (tool != Move && tool != Text) (void)tool_text_edit_end(e);
+        if (tool != Move && tool != Text) (void)text_edit_end(e);
         ++tab->revision;
     }
 }

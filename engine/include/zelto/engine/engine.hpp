@@ -21,6 +21,7 @@
 #include "zelto/doc/hit_index_cache.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/doc/numbered_names.hpp"
+#include "zelto/doc/view_records.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -87,6 +88,9 @@ struct GestureSnapshot {
     std::string name;
     std::vector<NodeId> selection;
     DocPtr document;
+    // Opened with an owner token: only that token closes it (0: opened without one).
+    std::uint64_t serial = 0;
+    std::string owner = {};
 };
 
 struct BranchLink {
@@ -108,7 +112,10 @@ struct TextEditState {
     std::size_t caret = 0;
     std::size_t anchor = 0;
     bool created = false;
-    std::optional<std::string> preedit;
+    std::optional<TextPreedit> preedit;
+    // The "Edit text" gesture's token: closes it when this edit opened it.
+    std::uint64_t gesture_serial = 0;
+    bool gesture_opened = false;
 };
 
 // A custom rotation origin, remembered with the selection it was set for.
@@ -147,6 +154,7 @@ struct DocTab {
     std::vector<BranchRecord> branches;
     std::optional<std::string> file;
     std::optional<GestureSnapshot> gesture;
+    std::uint64_t gesture_serials = 0;  // gestures opened with an owner so far
     std::optional<VersionPreview> version_preview;
     std::optional<BranchLink> branch;
     std::optional<TextEditState> text_edit;

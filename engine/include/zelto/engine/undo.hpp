@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,34 @@ void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string
 [[nodiscard]] std::expected<bool, CmdError> engine_undo(Engine& e);
 [[nodiscard]] std::expected<bool, CmdError> engine_redo(Engine& e);
 
+// Opens a gesture on the active tab, or joins the one already open (ok either way).
 [[nodiscard]] CmdStatus engine_gesture_begin(Engine& e, std::string name);
+// Puts back the document and selection the gesture began with; nothing for a gesture opened with an
+// owner (only its token closes it).
 [[nodiscard]] CmdStatus engine_gesture_cancel(Engine& e);
+// Closes the gesture as one undo step; nothing for a gesture opened with an owner.
 [[nodiscard]] CmdStatus engine_gesture_end(Engine& e);
+
+// Who may close a gesture: the begin that opened it. A begin while another gesture is open joins
+// that one and gets a token that closes nothing, so an editor inside a text edit never ends it.
+struct GestureToken {
+    std::uint64_t tab = 0;     // the tab's id
+    std::uint64_t serial = 0;  // the opened gesture's number on its tab; 0 for a join
+    bool opened = false;
+};
+// Opens a gesture held by `owner` (a short name: "text", "panel"), or joins the open one.
+[[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::string name,
+                                                                         std::string_view owner);
+// Closes the token's gesture as one step; nothing for a joined token or a gesture already closed.
+[[nodiscard]] CmdStatus engine_gesture_end(Engine& e, const GestureToken& token);
+// Puts back what the token's gesture began with; nothing for a joined token.
+[[nodiscard]] CmdStatus engine_gesture_cancel(Engine& e, const GestureToken& token);
+// Whether the token opened the gesture open on its tab now.
+bool engine_gesture_holds(const Engine& e, const GestureToken& token);
+// Closes the tab's gesture held by `owner` as one step ending at `upto` (the document before the
+// running command): an owner that went away (a text edit whose layer was deleted) leaves what it
+// did as its own step. Nothing when the gesture is not held by that owner.
+void engine_gesture_close_orphan(Engine& e, DocTab& tab, std::string_view owner, const DocPtr& upto);
 
 // (undo, redo) depths of the active tab; the session's own lists in a live session.
 std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e);

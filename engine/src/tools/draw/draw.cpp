@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "tools/pointer/pointer_common.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/doc/numbered_names.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -83,7 +84,7 @@ CmdStatus tool_draw_press(Engine& e, double x, double y) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->text_edit) {
-        if (auto r = tool_text_edit_end(e); !r) return r;
+        if (auto r = text_edit_end(e); !r) return r;
     }
     const ToolKind tool = e.tool.active;
     const Document& doc = *tab->document;

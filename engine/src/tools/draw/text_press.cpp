@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tools/pointer/pointer_common.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -10,7 +11,6 @@
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/tools/text_defaults.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
@@ -31,11 +31,11 @@ CmdStatus tool_text_press(Engine& e, const PointerEvent& ev) {
         if (b && b->x0 <= p.x && p.x < b->x1 && b->y0 <= p.y && p.y < b->y1) {
             auto caret = tool_text_caret_at(e, t, p.x, p.y);
             if (!caret) return std::unexpected(caret.error());
-            if (auto r = tool_text_edit_set_caret(e, static_cast<std::size_t>(*caret), ev.shift); !r) return r;
+            if (auto r = text_edit_set_caret(e, *caret, ev.shift); !r) return r;
             drag_start(e, drag::TextSelect{t});
             return {};
         }
-        if (auto r = tool_text_edit_end(e); !r) return r;
+        if (auto r = text_edit_end(e); !r) return r;
     }
     if (!finite(p)) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
     if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, p.x, p.y, 2 / z)) {
@@ -43,7 +43,7 @@ CmdStatus tool_text_press(Engine& e, const PointerEvent& ev) {
         if (n && n->is<KindBox<TextData>>()) {
             auto caret = tool_text_caret_at(e, *hit, p.x, p.y);
             if (!caret) return std::unexpected(caret.error());
-            if (auto r = tool_text_edit_begin(e, *hit, static_cast<std::size_t>(*caret), false); !r) return r;
+            if (auto r = text_edit_begin(e, *hit, *caret, false); !r) return r;
             drag_start(e, drag::TextSelect{*hit});
             return {};
         }
@@ -58,12 +58,14 @@ CmdStatus tool_text_press(Engine& e, const PointerEvent& ev) {
             }
     const auto inverse = parent_world(cur, parent).inverse();
     if (!inverse) return std::unexpected(CmdError::message("the parent cannot hold a text"));
-    // The new layer is part of the editing gesture: an empty text leaves nothing behind.
-    if (auto r = engine_gesture_begin(e, "Edit text"); !r) return r;
+    // The new layer is part of the editing gesture, which the session adopts: an empty text leaves
+    // nothing behind.
+    auto token = engine_gesture_begin(e, "Edit text", kTextEditOwner);
+    if (!token) return std::unexpected(token.error());
     Document& doc = doc_mut(*tab);
     auto id = doc_alloc_node_id(doc);
     if (!id) {
-        (void)engine_gesture_cancel(e);
+        (void)engine_gesture_cancel(e, *token);
         return std::unexpected(cmd_error_from_doc(id.error()));
     }
     Node rec = doc_node_new_owned(*id, KindBox<TextData>{}, "Text", 1, 14);
@@ -77,14 +79,14 @@ CmdStatus tool_text_press(Engine& e, const PointerEvent& ev) {
         rec.height = size->second;
     }
     if (auto r = doc_insert_node(doc, std::move(rec), parent); !r) {
-        (void)engine_gesture_cancel(e);
+        (void)engine_gesture_cancel(e, *token);
         return std::unexpected(cmd_error_from_doc(r.error()));
     }
     tab->selection = {*id};
     engine_tab_sanitize(*tab);
     ++tab->revision;
-    if (auto r = tool_text_edit_begin(e, *id, 0, true); !r) {
-        (void)engine_gesture_cancel(e);
+    if (auto r = text_edit_begin(e, *id, 0, true); !r) {
+        (void)engine_gesture_cancel(e, *token);
         return r;
     }
     if (!e.prefs.keep_tool) e.tool.active = tool_kind::Move;

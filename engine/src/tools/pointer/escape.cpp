@@ -1,5 +1,6 @@
 // Escape over the canvas: backs out of the first thing the user is in, one level per press.
 #include "pointer_common.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/pointer.hpp"
@@ -38,7 +39,7 @@ CmdStatus tool_escape(Engine& e) {
         }
     }
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (tab->text_edit) return tool_text_edit_end(e);
+    if (tab->text_edit) return text_edit_end(e);
     if (tab->vector_edit) return tool_vec_edit_escape_standin(e);
     if (e.tool.active != tool_kind::Move) {
         tool_select(e, tool_kind::Move);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "pointer_common.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
@@ -425,7 +426,7 @@ Step pan_move(Engine& e, const PointerEvent& ev, drag::Pan& pan) {
 Step text_select_move(Engine& e, const PointerEvent& ev, drag::TextSelect& t) {
     auto caret = tool_text_caret_at(e, t.layer, ev.x, ev.y);
     if (!caret) return fail(caret.error());
-    if (auto r = tool_text_edit_set_caret(e, static_cast<std::size_t>(*caret), true); !r) return fail(r.error());
+    if (auto r = text_edit_set_caret(e, *caret, true); !r) return fail(r.error());
     return {};
 }
 

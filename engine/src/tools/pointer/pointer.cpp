@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "pointer_common.hpp"
+#include "zelto/engine/text_edit.hpp"
+#include "zelto/engine/tools/caret.hpp"
 #include "zelto/doc/hit_test.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
@@ -141,9 +143,13 @@ CmdStatus double_click(Engine& e, const PointerEvent& ev) {
     const Node* n = doc_node(doc, leaf);
     const bool selected = std::ranges::find(tab->selection, leaf) != tab->selection.end();
     if (n && n->is<KindBox<TextData>>() && (selected || doc_click_target(doc, *hit, tab->selection, false) == leaf)) {
-        if (tab->text_edit && tab->text_edit->node == leaf) return {};  // selecting a word comes with text editing
-        if (auto r = tool_text_edit_begin(e, leaf, 0, false); !r) return r;
-        return {};
+        // The caret goes where the pointer is; then everything is selected, or the word there when
+        // the layer is already being edited.
+        auto caret = tool_text_caret_at(e, leaf, ev.x, ev.y);
+        if (!caret) return std::unexpected(caret.error());
+        if (tab->text_edit && tab->text_edit->node == leaf) return text_edit_select_word(e, *caret);
+        if (auto r = text_edit_begin(e, leaf, *caret, false); !r) return r;
+        return text_edit_set_selection(e, 0, UINT64_MAX);
     }
     if (n && selected &&
         (n->is<RectangleKind>() || n->is<EllipseKind>() || n->is<PolygonKind>() || n->is<StarKind>() ||

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pointer_common.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/doc/hit_test.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
@@ -43,11 +44,11 @@ std::optional<CmdStatus> press_in_text(Engine& e, const PointerEvent& ev, double
     if (b && b->x0 - grow <= ev.x && ev.x < b->x1 + grow && b->y0 - grow <= ev.y && ev.y < b->y1 + grow) {
         auto caret = tool_text_caret_at(e, t, ev.x, ev.y);
         if (!caret) return std::unexpected(caret.error());
-        if (auto r = tool_text_edit_set_caret(e, static_cast<std::size_t>(*caret), ev.shift); !r) return r;
+        if (auto r = text_edit_set_caret(e, *caret, ev.shift); !r) return r;
         drag_start(e, drag::TextSelect{t});
         return CmdStatus{};
     }
-    if (auto r = tool_text_edit_end(e); !r) return r;
+    if (auto r = text_edit_end(e); !r) return r;
     return std::nullopt;
 }
 

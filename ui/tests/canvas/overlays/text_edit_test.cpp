@@ -124,7 +124,7 @@ TEST_F(CanvasTextEdit, CaretBlinksAndASelectionShowsItsQuadsAndAStillCaret) {
     tab().text_edit->caret = 2;
     EXPECT_EQ(fills(paint(0.7)), 2);
     // A composition shows no selection.
-    tab().text_edit->preedit = "ka";
+    tab().text_edit->preedit = TextPreedit{"ka", 2};
     EXPECT_EQ(fills(paint(0.2)), 0);
     EXPECT_EQ(carets(paint(0.2)).size(), 1u);
 }

@@ -36,8 +36,19 @@ struct AxisSetting {
 
 // Applies one change to the styles of [start, end): the base style and every run when the range
 // covers the whole text, else the touched characters, with the runs rebuilt.
+// Costs by the runs, not the characters: one edit per distinct style in the range.
 void text_range_set_style(TextData& text, std::uint64_t start, std::uint64_t end,
                           const std::function<void(TextStyle&)>& change);
+// The same through one style per character of the whole text: the plain statement of what the
+// setter does, kept for tests and benchmarks to compare against.
+void text_range_set_style_per_char(TextData& text, std::uint64_t start, std::uint64_t end,
+                                   const std::function<void(TextStyle&)>& change);
+
+// The per-style edits of the text commands. `all_set`: the range already has the property.
+void text_style_set_bold(bool all_set, TextStyle& s);
+void text_style_set_italic(bool all_set, TextStyle& s);
+void text_style_step_weight(bool up, TextStyle& s);
+void text_style_apply_axes(bool replace, const std::vector<AxisSetting>& axes, TextStyle& s);
 
 // "auto", "150%", a number or "24px", or the {unit, value} object; non-finite values are refused.
 std::optional<LineHeight> cmd_json_line_height(const Json& v);

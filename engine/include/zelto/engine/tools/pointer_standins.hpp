@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for neighbours of the pointer tools that are not built yet. Each says so: editing text
-// only records the edited layer and caret under one "Edit text" gesture, the vector edit mode passes
-// every event on and refuses to start, and component checks allow everything.
+// Stand-ins for neighbours of the pointer tools that are not built yet. Each says so: the vector
+// edit mode passes every event on and refuses to start, and following a peer stops nothing.
 #include <cstddef>
 #include <span>
 
@@ -10,16 +9,6 @@
 #include "zelto/engine/tools/drag_state.hpp"
 
 namespace zelto {
-
-// Stand-in: starts editing a text layer: records it with the caret on the tab and opens the
-// "Edit text" gesture (a layer the press has just made is inside that gesture, so ending an empty
-// one leaves nothing).
-[[nodiscard]] CmdStatus tool_text_edit_begin(Engine& e, NodeId layer, std::size_t caret, bool created);
-// Stand-in: moves the caret of the edited text (extending the selection from the anchor).
-[[nodiscard]] CmdStatus tool_text_edit_set_caret(Engine& e, std::size_t caret, bool extend);
-// Stand-in: ends editing: a created layer whose text is still empty is dropped with its gesture,
-// otherwise the gesture ends as one step.
-[[nodiscard]] CmdStatus tool_text_edit_end(Engine& e);
 
 // Stand-in for the vector edit mode's pointer handling: never takes the event (false).
 [[nodiscard]] std::expected<bool, CmdError> tool_vec_pointer_standin(Engine& e, const PointerEvent& ev);
