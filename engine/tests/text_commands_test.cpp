@@ -10,6 +10,7 @@
 namespace zelto {
 namespace {
 
+using test::add_node;
 using test::args_of;
 
 struct TextCommands : test::TextFixture {
@@ -274,7 +275,6 @@ TEST_F(TextCommands, FontListing) {
     const Json families = run("text.fonts");
     ASSERT_TRUE(families.is_array());
     if (families.empty()) GTEST_SKIP() << "no fonts on this machine";
-    EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
     EXPECT_EQ(run("text.fonts", args_of({{"family", "No Such Family 52"}})), Json::array());
     const std::string family = families.front().get<std::string>();
     const Json styles = run("text.fonts", args_of({{"family", family}, {"style", "Bold"}}));

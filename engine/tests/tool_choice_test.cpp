@@ -20,7 +20,9 @@ struct Fixture {
         DocTab& tab = *e.active_tab();
         Document& doc = doc_mut(tab);
         rect = *doc_create_node(doc, tab.page, RectangleKind{}, "R", 0, 0, 100, 50);
-        text = *doc_create_node(doc, tab.page, TextData{}, "T", 200, 0, 10, 10);
+        TextData t;
+        t.characters = "T";  // an empty one would go when its edit ends
+        text = *doc_create_node(doc, tab.page, t, "T", 200, 0, 10, 10);
     }
     DocTab& tab() { return *e.active_tab(); }
     void edit_vector() {
@@ -76,7 +78,7 @@ TEST(ToolChoice, VectorAndTextEditing) {
         EXPECT_EQ(f.tab().vector_edit.has_value(), c.keeps_vector) << int(c.tool);
         EXPECT_EQ(f.tab().text_edit.has_value(), c.keeps_text) << int(c.tool);
         EXPECT_GT(f.tab().revision, rev);
-        EXPECT_EQ(f.tab().document, doc);  // the text layer stays, even empty
+        EXPECT_EQ(f.tab().document, doc);  // ending the edit of a text with characters changes nothing
     }
 }
 

@@ -225,7 +225,9 @@ TEST_F(ToolCommands, PencilBrushThroughTheCatalogue) {
 TEST(ToolCommandsWhileEditing, ChoosingKeepsOrEndsTheEditsPlacingMakesALayer) {
     Document doc = new_empty_document("plain");
     const NodeId vec = *doc_create_node(doc, doc.pages.front(), VectorKind{}, "Vector", 0, 0, 10, 10);
-    const NodeId text = *doc_create_node(doc, doc.pages.front(), TextData{}, "Text", 0, 0, 10, 10);
+    TextData chars;
+    chars.characters = "T";  // an empty text would go when its edit ends
+    const NodeId text = *doc_create_node(doc, doc.pages.front(), chars, "Text", 0, 0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
     DocTab& tab = *e.active_tab();
     tab.vector_edit = VectorEditSession{};

@@ -207,13 +207,25 @@ CmdStatus text_edit_set_caret(Engine& e, std::uint64_t index, bool extend) {
     return text_edit_set_selection(e, extend ? ses->state->anchor : index, index);
 }
 
-CmdStatus text_edit_select_word(Engine& e, std::uint64_t index) {
+namespace {
+
+// The edited layer's characters, or none when nothing is edited.
+std::expected<std::optional<std::u32string>, CmdError> edited_chars(Engine& e) {
     auto ses = session(e);
     if (!ses) return std::unexpected(ses.error());
-    if (!ses->state) return {};
+    if (!ses->state) return std::nullopt;
     auto text = text_edit_node_text(e, ses->state->node);
     if (!text) return std::unexpected(text.error());
-    const std::u32string chars = utf8_decode(text->characters);
+    return utf8_decode(text->characters);
+}
+
+}  // namespace
+
+CmdStatus text_edit_select_word(Engine& e, std::uint64_t index) {
+    auto read = edited_chars(e);
+    if (!read) return std::unexpected(read.error());
+    if (!*read) return {};
+    const std::u32string& chars = **read;
     const std::uint64_t n = chars.size();
     std::uint64_t i = std::min(index, n);
     if (i > 0 && text_char_class(chars, i) == CharClass::other && text_char_class(chars, i - 1) != CharClass::other)
@@ -234,12 +246,10 @@ CmdStatus text_edit_select_word(Engine& e, std::uint64_t index) {
 }
 
 CmdStatus text_edit_select_line(Engine& e, std::uint64_t index) {
-    auto ses = session(e);
-    if (!ses) return std::unexpected(ses.error());
-    if (!ses->state) return {};
-    auto text = text_edit_node_text(e, ses->state->node);
-    if (!text) return std::unexpected(text.error());
-    const std::u32string chars = utf8_decode(text->characters);
+    auto read = edited_chars(e);
+    if (!read) return std::unexpected(read.error());
+    if (!*read) return {};
+    const std::u32string& chars = **read;
     const std::uint64_t i = std::min<std::uint64_t>(index, chars.size());
     return text_edit_set_selection(e, paragraph_start(chars, i), paragraph_end(chars, i));
 }

@@ -92,29 +92,16 @@ CmdStatus text_edit_key(Engine& e, std::string_view key, bool shift, bool alt, b
     if (!ses->state) return std::unexpected(CmdError::message("not editing text"));
     auto text = text_edit_node_text(e, ses->state->node);
     if (!text) return std::unexpected(text.error());
-    const bool plain = !alt && !cmd;
-    if (k == "Tab") {
-        if (plain) {
-            auto handled = text_edit_list_key(e, "Tab", shift);
+    // Tab, Enter and Backspace without alt or cmd go to the list first; what it leaves is typed or
+    // deleted.
+    if (k == "Tab" || k == "Enter" || k == "Backspace") {
+        if (!alt && !cmd) {
+            auto handled = text_edit_list_key(e, k, k == "Tab" && shift);
             if (!handled) return std::unexpected(handled.error());
             if (*handled) return {};
         }
-        return text_edit_insert(e, "\t");
-    }
-    if (k == "Enter") {
-        if (plain) {
-            auto handled = text_edit_list_key(e, "Enter", false);
-            if (!handled) return std::unexpected(handled.error());
-            if (*handled) return {};
-        }
-        return text_edit_insert(e, "\n");
-    }
-    if (k == "Backspace") {
-        if (plain) {
-            auto handled = text_edit_list_key(e, "Backspace", false);
-            if (!handled) return std::unexpected(handled.error());
-            if (*handled) return {};
-        }
+        if (k == "Tab") return text_edit_insert(e, "\t");
+        if (k == "Enter") return text_edit_insert(e, "\n");
         return text_edit_delete(e, "Backspace", alt, cmd);
     }
     if (k == "Delete") return text_edit_delete(e, "Delete", alt, cmd);

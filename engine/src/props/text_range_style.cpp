@@ -252,20 +252,27 @@ std::vector<StyleSegment> style_segments(const TextData& t, std::uint64_t n, std
     return out;
 }
 
-}  // namespace
-
-void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
-                          const std::function<void(TextStyle&)>& change) {
+// The whole text (or an empty one) takes the change on its base and every run, normalised: 0 then.
+// Otherwise the range's end, cut to the text.
+std::uint64_t whole_text_or_range_end(TextData& t, std::uint64_t start, std::uint64_t end,
+                                      const std::function<void(TextStyle&)>& change) {
     const std::uint64_t n = doc_text_char_count(t);
     if (n == 0 || (start == 0 && end >= n)) {
         change(t.style);
         for (auto& r : t.runs) change(r.style);
         doc_text_normalize_runs(t);
-        return;
+        return 0;
     }
-    const std::uint64_t e = std::min(end, n);
+    return std::min(end, n);
+}
+
+}  // namespace
+
+void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
+                          const std::function<void(TextStyle&)>& change) {
+    const std::uint64_t e = whole_text_or_range_end(t, start, end, change);
     if (start >= e) return;
-    const std::vector<StyleSegment> segments = style_segments(t, n, start, e);
+    const std::vector<StyleSegment> segments = style_segments(t, doc_text_char_count(t), start, e);
     const std::size_t base = t.runs.size();
     auto source_style = [&](std::size_t i) -> const TextStyle& { return i == base ? t.style : t.runs[i].style; };
     // One edit per distinct source style inside the range.
@@ -293,14 +300,7 @@ void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
 
 void text_range_set_style_per_char(TextData& t, std::uint64_t start, std::uint64_t end,
                                    const std::function<void(TextStyle&)>& change) {
-    const std::uint64_t n = doc_text_char_count(t);
-    if (n == 0 || (start == 0 && end >= n)) {
-        change(t.style);
-        for (auto& r : t.runs) change(r.style);
-        doc_text_normalize_runs(t);
-        return;
-    }
-    const std::uint64_t e = std::min(end, n);
+    const std::uint64_t e = whole_text_or_range_end(t, start, end, change);
     if (start >= e) return;
     std::vector<TextStyle> styles = doc_text_char_styles(t);
     for (std::uint64_t i = start; i < e; ++i) change(styles[i]);

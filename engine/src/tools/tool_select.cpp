@@ -1,8 +1,8 @@
 // Choosing the active canvas tool.
-#include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 
 #include "tools/pointer/pointer_common.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/undo.hpp"
 

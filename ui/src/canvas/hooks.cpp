@@ -6,6 +6,7 @@
 #include <array>
 
 #include "zelto/ui/canvas/context_click.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/ui/canvas/color_cursors.hpp"
 #include "zelto/ui/canvas/cursor.hpp"
@@ -28,8 +29,29 @@ namespace {
 bool proto_canvas_drag_standin(UiState&, UiContext&, bool) { return false; }
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
 void live_canvas_pass_standin(UiState&, UiContext&) {}
-void ime_preview_refresh_standin(UiState&) {}
-std::shared_ptr<const Document> ime_preview_doc_standin(UiState&) { return nullptr; }
+void ime_preview_refresh(UiState& ui) {
+    auto& slot = ui.window.canvas.ime_preview;
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->text_edit || !tab->text_edit->preedit) {
+        slot.reset();
+        return;
+    }
+    const TextEditState& s = *tab->text_edit;
+    if (slot && slot->base == tab->document && slot->node == s.node && slot->caret == s.caret &&
+        slot->text == s.preedit->text && slot->composed_cursor == s.preedit->cursor)
+        return;
+    auto shown = text_edit_preedit_document(ui.engine);
+    if (!shown) {
+        slot.reset();
+        return;
+    }
+    slot = ImePreview{tab->document, s.node,        s.caret,    s.preedit->text, s.preedit->cursor,
+                      shown->document, shown->start, shown->end, shown->cursor};
+}
+std::shared_ptr<const Document> ime_preview_doc(UiState& ui) {
+    const auto& slot = ui.window.canvas.ime_preview;
+    return slot ? slot->shown : nullptr;
+}
 std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     CanvasPainter painter(ctx);
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -147,8 +169,8 @@ const CanvasHooks& canvas_hooks_default() {
         h.handles_pointer = handles_pointer;
         h.context_click = canvas_context_click_hook;
         h.live_canvas_pass = live_canvas_pass_standin;
-        h.ime_preview_refresh = ime_preview_refresh_standin;
-        h.ime_preview_doc = ime_preview_doc_standin;
+        h.ime_preview_refresh = ime_preview_refresh;
+        h.ime_preview_doc = ime_preview_doc;
         h.overlays = canvas_overlays_hook;
         h.dev_overlays = dev_overlays_standin;
         h.handles_paint = handles_paint_hook;

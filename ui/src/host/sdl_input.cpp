@@ -129,6 +129,17 @@ bool ui_push_sdl_event(UiContext& ctx, const SDL_Event& ev, float scale, std::ui
         window = ev.edit.windowID;
         e.kind = UiEventKind::ime;
         e.text = ev.edit.text;
+        if (ev.edit.start >= 0) e.ime_cursor = static_cast<std::uint64_t>(ev.edit.start);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        // A composition too long for the fixed event: SDL hands over a copy this handler frees.
+        window = ev.editExt.windowID;
+        e.kind = UiEventKind::ime;
+        if (ev.editExt.text) {
+            e.text = ev.editExt.text;
+            SDL_free(ev.editExt.text);
+        }
+        if (ev.editExt.start >= 0) e.ime_cursor = static_cast<std::uint64_t>(ev.editExt.start);
         break;
     case SDL_MOUSEMOTION:
         window = ev.motion.windowID;

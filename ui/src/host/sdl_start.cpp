@@ -10,6 +10,8 @@
 namespace zelto {
 
 bool ui_sdl_start(const char* program) {
+    // Long input-method compositions arrive whole, not cut to the fixed event's 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "%s: can't start the window system: %s\n", program, SDL_GetError());
         return false;

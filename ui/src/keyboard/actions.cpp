@@ -40,7 +40,8 @@ bool enter_key(UiState& ui) {
             return true;
         }
         if (n->is<TextData>()) {
-            (void)text_edit_begin_stand_in(ui.engine, ids.front());
+            // Everything selected, as one "Edit text" step when it ends.
+            shell_run_command(ui, "text.edit.begin", Json{{"id", ids.front()}});
             return true;
         }
         return false;
@@ -93,8 +94,5 @@ bool tool_operation_pending(const Engine& e) { return e.tool.active == tool_kind
 
 CmdStatus tool_finish_pending(Engine& e) { return tool_pen_finish(e); }
 
-CmdStatus text_edit_begin_stand_in(Engine&, NodeId) {
-    return std::unexpected(CmdError::unavailable("text.edit.begin", "text editing is not available yet"));
-}
 
 }  // namespace zelto::shell

@@ -7,6 +7,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/text/text_layout.hpp"
@@ -20,8 +21,9 @@ namespace zelto::shell {
 
 namespace {
 
-CmdStatus unavailable(std::string_view op) {
-    return std::unexpected(CmdError::unavailable(std::string(op), "text editing is not available yet"));
+CmdStatus sent(const CmdResult& r) {
+    if (!r) return std::unexpected(r.error());
+    return {};
 }
 
 void report(UiState& ui, const CmdStatus& r) {
@@ -36,14 +38,14 @@ void editing_key(UiState& ui, const UiEvent& e, bool mac) {
         {"Home", "Home"},      {"End", "End"},          {"Backspace", "Backspace"}, {"Delete", "Delete"},
         {"Tab", "Tab"},        {"Escape", "Escape"}};
     for (auto [key, name] : kKeys)
-        if (e.key == key) return report(ui, text_edit_key_stand_in(ui.engine, name, text_key_flags(e.mods, name, mac)));
+        if (e.key == key) return report(ui, text_edit_send_key(ui.engine, name, text_key_flags(e.mods, name, mac)));
     if (e.key == "Enter") {
-        if (cmd) return text_edit_end(ui.engine);
-        return report(ui, text_edit_key_stand_in(ui.engine, "Enter", text_key_flags(e.mods, "Enter", mac)));
+        if (cmd) return report(ui, text_edit_send_end(ui.engine));
+        return report(ui, text_edit_send_key(ui.engine, "Enter", text_key_flags(e.mods, "Enter", mac)));
     }
-    if (e.key == "A" && cmd) return report(ui, text_edit_key_stand_in(ui.engine, "SelectAll", {}));
+    if (e.key == "A" && cmd) return report(ui, text_edit_send_key(ui.engine, "SelectAll", {}));
     if (e.key == "Z" && cmd) {
-        text_edit_end(ui.engine);
+        report(ui, text_edit_send_end(ui.engine));
         shell_run_command(ui, e.mods.shift ? "edit.redo" : "edit.undo", Json::object());
     }
 }
@@ -57,27 +59,25 @@ TextKeyFlags text_key_flags(const UiMods& m, std::string_view key, bool mac) {
     return {m.shift, m.ctrl || cmd, false};
 }
 
-std::optional<std::string> text_edit_selected_text(const Engine& e) {
-    const DocTab* tab = e.active_tab();
-    if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
-    const Node* n = doc_node(*tab->document, tab->text_edit->node);
-    const TextData* t = n ? n->as<TextData>() : nullptr;
-    if (!t) return std::nullopt;
-    const std::size_t a = std::min(tab->text_edit->caret, tab->text_edit->anchor);
-    const std::size_t b = std::max(tab->text_edit->caret, tab->text_edit->anchor);
-    const std::size_t from = utf8_offset(t->characters, a);
-    const std::size_t to = utf8_offset(t->characters, b);
-    return t->characters.substr(from, to - from);
+CmdStatus text_edit_send_key(Engine& e, std::string_view key, TextKeyFlags flags) {
+    return sent(e.execute("text.edit.key", Json{{"key", key}, {"shift", flags.shift}, {"alt", flags.alt}, {"cmd", flags.cmd}}));
 }
 
-void text_edit_end(Engine& e) {
-    if (DocTab* tab = e.active_tab()) tab->text_edit.reset();
+CmdStatus text_edit_send_insert(Engine& e, std::string_view text) {
+    return sent(e.execute("text.edit.insert", Json{{"text", text}}));
 }
 
-CmdStatus text_edit_key_stand_in(Engine&, std::string_view, TextKeyFlags) { return unavailable("text.edit.key"); }
-CmdStatus text_edit_insert_stand_in(Engine&, std::string_view) { return unavailable("text.edit.insert"); }
-CmdStatus text_edit_preedit_stand_in(Engine&, std::string_view) { return unavailable("text.edit.preedit"); }
-CmdStatus text_edit_select_line_stand_in(Engine&, std::uint64_t) { return unavailable("text.edit.selectLine"); }
+CmdStatus text_edit_send_preedit(Engine& e, std::string_view text, std::optional<std::uint64_t> cursor) {
+    Json args{{"text", text}};
+    if (cursor) args["cursor"] = Json(*cursor);
+    return sent(e.execute("text.edit.preedit", args));
+}
+
+CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index) {
+    return sent(e.execute("text.edit.selectLine", Json{{"index", Json(index)}}));
+}
+
+CmdStatus text_edit_send_end(Engine& e) { return sent(e.execute("text.edit.end", Json::object())); }
 
 std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer) {
     const DocTab* tab = ui.engine.active_tab();
@@ -95,14 +95,15 @@ std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 p
 std::optional<UiRect> text_ime_caret_rect(const UiState& ui) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
-    // The composition preview is not built yet: the caret is looked up in the tab's document.
-    const Document& doc = *tab->document;
+    // While composing, the caret stands in the composed text as the canvas shows it.
+    const auto preedit = text_edit_preedit_document(ui.engine);
+    const Document& doc = preedit ? *preedit->document : *tab->document;
     const Node* n = doc_node(doc, tab->text_edit->node);
     if (!n) return std::nullopt;
     const auto laid = text_layout_in_box(*n);
     if (!laid || !laid->first) return std::nullopt;
     const TextLayout& layout = *laid->first;
-    const auto [line, x] = text_caret_x(layout, tab->text_edit->caret);
+    const auto [line, x] = text_caret_x(layout, preedit ? preedit->cursor : tab->text_edit->caret);
     double top = 0, bottom = 14;
     if (line < layout.lines.size()) {
         top = layout.lines[line].top;
@@ -128,17 +129,17 @@ void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
                 auto sel = text_edit_selected_text(ui.engine);
                 if (!sel || sel->empty()) break;
                 ui.host->set_clipboard_text(*sel);
-                if (e.kind == UiEventKind::cut) report(ui, text_edit_key_stand_in(ui.engine, "Delete", {}));
+                if (e.kind == UiEventKind::cut) report(ui, text_edit_send_key(ui.engine, "Delete", {}));
                 break;
             }
-            case UiEventKind::paste: report(ui, text_edit_insert_stand_in(ui.engine, e.text)); break;
+            case UiEventKind::paste: report(ui, text_edit_send_insert(ui.engine, e.text)); break;
             case UiEventKind::text:
                 if (std::exchange(drop_next_text, false)) break;
-                report(ui, text_edit_insert_stand_in(ui.engine, e.text));
+                report(ui, text_edit_send_insert(ui.engine, e.text));
                 break;
             case UiEventKind::ime:
                 // Compositions; a committed text arrives as a Text event.
-                report(ui, text_edit_preedit_stand_in(ui.engine, e.text));
+                report(ui, text_edit_send_preedit(ui.engine, e.text, e.ime_cursor));
                 break;
             case UiEventKind::key: {
                 if (!e.pressed) break;
@@ -158,7 +159,7 @@ void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
     // A triple click on the edited text selects its line.
     if (f.triple_click && f.pointer)
         if (auto index = text_triple_click_index(ui, *f.pointer))
-            report(ui, text_edit_select_line_stand_in(ui.engine, *index));
+            report(ui, text_edit_send_select_line(ui.engine, *index));
 }
 
 }  // namespace zelto::shell

@@ -73,20 +73,49 @@ TEST_F(TextCaret, TripleClickSelectsTheLineUnderThePointer) {
         EXPECT_EQ(text_triple_click_index(ui, c.at).has_value(), c.hits);
     }
     EXPECT_EQ(text_triple_click_index(ui, screen(101, 52)), 0u);
-    // The dispatcher runs the line selection, which reports that it is not available yet.
+    // The dispatcher selects that line, its line feed left out.
     KeyFrame f;
     std::vector<UiEvent> events = {test::plain_event(UiEventKind::pointer_button)};
     f.events = events;
     f.triple_click = true;
     f.pointer = screen(102, 52);
     keyboard_dispatch(ui, f);
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_NE(ui.window.status->text.find("text.edit.selectLine"), std::string::npos) << ui.window.status->text;
+    EXPECT_FALSE(ui.window.status) << ui.window.status->text;
+    EXPECT_EQ(tab().text_edit->anchor, 0u);
+    EXPECT_EQ(tab().text_edit->caret, 5u);
     // No triple click: nothing.
-    ui.window.status.reset();
+    tab().text_edit->caret = tab().text_edit->anchor = 2;
     f.triple_click = false;
     keyboard_dispatch(ui, f);
+    EXPECT_EQ(tab().text_edit->caret, 2u);
+}
+
+// Typed text, editing keys, a composition and its commit reach the session through the engine's
+// commands; ending is one undo step.
+TEST_F(TextCaret, KeysAndTextGoToTheEditedLayer) {
+    tab().text_edit.reset();
+    ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", text}, {"caret", 5}}));
+    const std::size_t depth = tab().undo.size();
+    auto ev = [](UiEventKind kind, std::string text) {
+        UiEvent e = test::plain_event(kind);
+        e.text = std::move(text);
+        return e;
+    };
+    frame({ev(UiEventKind::text, "!!")});
+    frame({test::key_event("Backspace")});
+    UiEvent composing = ev(UiEventKind::ime, "ka");
+    composing.ime_cursor = 1;
+    frame({composing});
+    ASSERT_TRUE(tab().text_edit->preedit);
+    EXPECT_EQ(tab().text_edit->preedit->cursor, 1u);
+    frame({ev(UiEventKind::text, "カ")});
+    EXPECT_FALSE(tab().text_edit->preedit);
+    EXPECT_EQ(doc_node(doc(), text)->as<TextData>()->characters, "first!カ\nsecond");
+    frame({test::key_event("Escape")});
+    EXPECT_FALSE(tab().text_edit);
     EXPECT_FALSE(ui.window.status);
+    ASSERT_EQ(tab().undo.size(), depth + 1);
+    EXPECT_EQ(tab().undo.back().label, "Edit text");
 }
 
 }  // namespace

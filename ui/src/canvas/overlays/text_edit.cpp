@@ -6,6 +6,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
+#include "zelto/ui/canvas/text_points.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/host/slots.hpp"
 
@@ -15,9 +16,12 @@ namespace {
 
 constexpr UiColor kSelectionFill{4, 46, 77, 77};
 
-// The composed characters' underline needs the composition's preview document, which the text
-// composition service builds; until it does, a composition shows its caret but no underline.
-void composition_underline_standin(CanvasPainter&, const CanvasTextLayer&, const TextEditState&) {}
+// The composed characters underlined along the bottom of their line boxes, in the preview
+// document where they are laid out in place.
+void composition_underline(CanvasPainter& painter, const CanvasTextLayer& layer, const UiState& ui,
+                           std::uint64_t start, std::uint64_t end, const UiColor& color) {
+    for (const auto& q : ui_text_selection_on_canvas(layer.geometry, ui, start, end)) painter.segment(q[3], q[2], 1, color);
+}
 
 std::array<UiVec2, 4> text_box(const CanvasMap& map, const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
@@ -81,9 +85,19 @@ void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, const U
     const auto layer = canvas_text_layer(doc, edit.node);
     if (!layer) return;
     const bool selecting = edit.caret != edit.anchor;
-    if (edit.preedit) {
-        composition_underline_standin(painter, *layer, edit);
-    } else if (selecting) {
+    const auto& preview = ui.window.canvas.ime_preview;
+    if (edit.preedit && preview && preview->shown) {
+        // The composed text stands in the preview document: underline it, the caret at its cursor.
+        const auto composed = canvas_text_layer(*preview->shown, edit.node);
+        if (!composed) return;
+        composition_underline(painter, *composed, ui, preview->start, preview->end, tokens.text);
+        if (canvas_caret_shown(time)) {
+            const auto caret = ui_caret_on_canvas(composed->geometry, ui, preview->cursor, map.zoom);
+            painter.segment(caret[0], caret[1], 1, tokens.text);
+        }
+        return;
+    }
+    if (!edit.preedit && selecting) {
         const auto quads = ui_text_selection_on_canvas(layer->geometry, ui, std::min(edit.caret, edit.anchor),
                                                        std::max(edit.caret, edit.anchor));
         for (const auto& q : quads) painter.polygon_fill(q, kSelectionFill);

@@ -8,6 +8,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/two_line_layout.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
+#include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
@@ -127,6 +128,41 @@ TEST_F(CanvasTextEdit, CaretBlinksAndASelectionShowsItsQuadsAndAStillCaret) {
     tab().text_edit->preedit = TextPreedit{"ka", 2};
     EXPECT_EQ(fills(paint(0.2)), 0);
     EXPECT_EQ(carets(paint(0.2)).size(), 1u);
+}
+
+// A composition is typed into a preview document that the canvas draws; the overlay underlines
+// the composed characters there and puts the caret at the composition's cursor.
+TEST_F(CanvasTextEdit, ACompositionIsUnderlinedInItsPreview) {
+    const CanvasHooks& hooks = canvas_hooks_default();
+    ASSERT_TRUE(hooks.ime_preview_refresh && hooks.ime_preview_doc);
+    tab().text_edit->caret = tab().text_edit->anchor = 5;
+    tab().text_edit->preedit = TextPreedit{"kana", 2};
+    hooks.ime_preview_refresh(ui);
+    const auto shown = hooks.ime_preview_doc(ui);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(doc_node(*shown, text)->as<TextData>()->characters, "firstkana\nsecond");
+    EXPECT_EQ(doc_node(doc(), text)->as<TextData>()->characters, "first\nsecond") << "the document is not changed";
+    hooks.ime_preview_refresh(ui);
+    EXPECT_EQ(hooks.ime_preview_doc(ui), shown) << "the same composition keeps its preview";
+    auto underlines = [](const std::vector<CanvasShape>& shapes) {
+        return std::count_if(shapes.begin(), shapes.end(), [](const CanvasShape& s) {
+            return s.kind == Kind::segment && s.width == 1 && s.color == ui_tokens_light().text && s.points.size() == 2 &&
+                   s.points[0].y == s.points[1].y;
+        });
+    };
+    const auto shapes = paint(0.2);
+    EXPECT_EQ(underlines(shapes), 1);
+    const auto caret = carets(shapes);
+    ASSERT_EQ(caret.size(), 2u) << "the underline and the caret";
+    // The caret stands inside the composition, right of where the composition starts.
+    const TextGeometry g = canvas_text_layer(*shown, text)->geometry;
+    const auto at_start = ui_caret_on_canvas(g, ui, 5, tab().viewport.zoom);
+    const auto at_cursor = ui_caret_on_canvas(g, ui, 7, tab().viewport.zoom);
+    EXPECT_GT(at_cursor[0].x, at_start[0].x);
+    EXPECT_TRUE(std::ranges::any_of(caret, [&](const CanvasShape& s) { return s.points.at(0) == at_cursor[0]; }));
+    tab().text_edit->preedit.reset();
+    hooks.ime_preview_refresh(ui);
+    EXPECT_FALSE(hooks.ime_preview_doc(ui));
 }
 
 TEST_F(CanvasTextEdit, BrokenOrMissingTextDrawsNothing) {

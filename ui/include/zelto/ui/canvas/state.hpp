@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,18 @@ struct RenderStats {
 // Zoom tool mode: zoom in, zoom out, off.
 enum class ZoomToolMode : std::uint8_t { in = 0, out = 1, off = 2 };
 
+// The document with the input method's composition typed in at the caret, kept while the tab's
+// document, the session and the composition stay as they were, so the canvas asks for no new image.
+struct ImePreview {
+    std::shared_ptr<const Document> base;
+    NodeId node = 0;
+    std::size_t caret = 0;
+    std::string text;
+    std::uint64_t composed_cursor = 0;
+    std::shared_ptr<const Document> shown;
+    std::uint64_t start = 0, end = 0, cursor = 0;  // the composed range and the caret in `shown`
+};
+
 struct CanvasUiState {
     // Pointer gestures.
     bool pan_active = false;
@@ -65,6 +78,7 @@ struct CanvasUiState {
     bool canvas_press = false;
     bool space_pan_armed = false;
     bool hover_sent = false;
+    std::optional<ImePreview> ime_preview;
     // Off until the routing first reaches the zoom tool, so a canvas never shown with Z shows no zoom cursor.
     ZoomToolMode zoom_tool_mode = ZoomToolMode::off;
     std::optional<std::pair<double, double>> last_pointer_page;

@@ -75,6 +75,8 @@ struct UiEvent {
     bool repeat = false;
     UiMods mods;
     std::string text;
+    // ime: the composition's cursor, characters into `text` (none: at its end).
+    std::optional<std::uint64_t> ime_cursor;
     UiButton button = UiButton::primary;
     UiVec2 pos;
     std::uint8_t clicks = 0;  // 1, 2 or 3 on a release that completed a click

@@ -51,7 +51,5 @@ namespace zelto::shell {
 bool tool_operation_pending(const Engine& e);
 // Finishes it through the pen's own stand-in, which reports that it could not.
 [[nodiscard]] CmdStatus tool_finish_pending(Engine& e);
-// Stand-in for starting text editing on a text layer: not available yet.
-[[nodiscard]] CmdStatus text_edit_begin_stand_in(Engine& e, NodeId node);
 
 }  // namespace zelto::shell

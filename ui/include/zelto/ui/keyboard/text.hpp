@@ -25,21 +25,18 @@ struct TextKeyFlags {
 // modifier for Home and End.
 TextKeyFlags text_key_flags(const UiMods& m, std::string_view key, bool mac);
 
-// The selected characters of the edited text; none without a session, empty for a caret.
-std::optional<std::string> text_edit_selected_text(const Engine& e);
 // The character index a triple click at this screen point selects the line of: the pointer inside
 // the canvas and the page point inside the edited layer's world box; none otherwise.
 std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer);
 // The screen rectangle of the edited text's caret, one point wide, for the input method; none
 // without a session or when a coordinate is not finite.
 std::optional<UiRect> text_ime_caret_rect(const UiState& ui);
-// Leaves text editing.
-void text_edit_end(Engine& e);
-
-// ---- stand-ins until the text editor's operations are built: each reports it is not available
-[[nodiscard]] CmdStatus text_edit_key_stand_in(Engine& e, std::string_view key, TextKeyFlags flags);
-[[nodiscard]] CmdStatus text_edit_insert_stand_in(Engine& e, std::string_view text);
-[[nodiscard]] CmdStatus text_edit_preedit_stand_in(Engine& e, std::string_view text);
-[[nodiscard]] CmdStatus text_edit_select_line_stand_in(Engine& e, std::uint64_t index);
+// The editing commands as the keyboard sends them, through the executor.
+[[nodiscard]] CmdStatus text_edit_send_key(Engine& e, std::string_view key, TextKeyFlags flags);
+[[nodiscard]] CmdStatus text_edit_send_insert(Engine& e, std::string_view text);
+// A composition: its text and the cursor within it (characters; none: at its end).
+[[nodiscard]] CmdStatus text_edit_send_preedit(Engine& e, std::string_view text, std::optional<std::uint64_t> cursor);
+[[nodiscard]] CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index);
+[[nodiscard]] CmdStatus text_edit_send_end(Engine& e);
 
 }  // namespace zelto::shell
