@@ -141,7 +141,7 @@ TEST_F(CanvasTextEdit, ACompositionIsUnderlinedInItsPreview) {
     const auto shown = hooks.ime_preview_doc(ui);
     ASSERT_TRUE(shown);
     EXPECT_EQ(doc_node(*shown, text)->as<TextData>()->characters, "firstkana\nsecond");
-    EXPECT_EQ(doc_node(doc(), text)->as<TextData>()->characters, "first\nsecond") << "the document is not changed";
+    EXPECT_EQ(doc_node(*tab().document, text)->as<TextData>()->characters, "first\nsecond") << "the document is not changed";
     hooks.ime_preview_refresh(ui);
     EXPECT_EQ(hooks.ime_preview_doc(ui), shown) << "the same composition keeps its preview";
     auto underlines = [](const std::vector<CanvasShape>& shapes) {
