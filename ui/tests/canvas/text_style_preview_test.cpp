@@ -11,70 +11,75 @@ namespace {
 
 using test::KeysFixture;
 
-struct Counts {
-    int previews = 0;
-    int ends = 0;
-    bool fail = false;
-};
-Counts* g_counts = nullptr;
-
+// Each preview the engine shows raises the tab's revision once, and once more for the earlier
+// preview it puts back; ending one raises it once.
 struct PreviewFixture : KeysFixture {
-    Counts counts;
+    NodeId text = 0;
     void SetUp() override {
         KeysFixture::SetUp();
-        g_counts = &counts;
-        ui.engine.local_commands.push_back({"text.preview", "Preview", "{}", [](Engine&, const Json&) -> CmdResult {
-            ++g_counts->previews;
-            if (g_counts->fail) return std::unexpected(CmdError::message("no text selected"));
-            return Json::object();
-        }, false});
-        ui.engine.local_commands.push_back({"text.endPreview", "End preview", "{}", [](Engine&, const Json&) -> CmdResult {
-            ++g_counts->ends;
-            return Json::object();
-        }, false});
+        TextData t;
+        t.characters = "preview";
+        text = add(t, 0, 0, 100, 20);
+        engine_set_selection(ui.engine, {text});
     }
-    void TearDown() override { g_counts = nullptr; }
     // One frame: the request (when given), then the main layout's end of frame.
     void frame_with(std::optional<std::pair<std::string, Json>> request) {
         if (request) shell_text_preview(ui, request->first, request->second);
         if (!std::exchange(ui.window.text_preview_requested, false)) shell_text_preview_end(ui);
     }
+    double size() { return node(text).as<TextData>()->style.font_size; }
 };
 
 TEST_F(PreviewFixture, SameRequestRunsOnceAndLeavingEndsOnce) {
-    const std::pair<std::string, Json> inter{"text.font", Json{{"family", "Inter"}}};
-    const std::pair<std::string, Json> noto{"text.font", Json{{"family", "Noto Sans"}}};
-    for (int i = 0; i < 100; ++i) frame_with(inter);
-    EXPECT_EQ(counts.previews, 1);
-    // Moving to the next font: once more, no end in between.
-    for (int i = 0; i < 5; ++i) frame_with(noto);
-    EXPECT_EQ(counts.previews, 2);
-    EXPECT_EQ(counts.ends, 0);
+    const std::pair<std::string, Json> big{"text.style", Json{{"fontSize", 40}}};
+    const std::pair<std::string, Json> bigger{"text.style", Json{{"fontSize", 50}}};
+    const std::uint64_t r0 = tab().revision;
+    for (int i = 0; i < 100; ++i) frame_with(big);
+    EXPECT_EQ(tab().revision, r0 + 1);
+    EXPECT_EQ(size(), 40);
+    // Moving to the next size: once more (the first put back), no end in between.
+    for (int i = 0; i < 5; ++i) frame_with(bigger);
+    EXPECT_EQ(tab().revision, r0 + 3);
+    EXPECT_EQ(size(), 50);
     // A number that differs only as 1 against 1.0 is another request.
-    frame_with(std::pair<std::string, Json>{"text.size", Json(1)});
-    frame_with(std::pair<std::string, Json>{"text.size", Json(1.0)});
-    EXPECT_EQ(counts.previews, 4);
+    frame_with(std::pair<std::string, Json>{"text.style", Json{{"fontSize", 1}}});
+    frame_with(std::pair<std::string, Json>{"text.style", Json{{"fontSize", 1.0}}});
+    EXPECT_EQ(tab().revision, r0 + 7);
     frame_with(std::nullopt);
     frame_with(std::nullopt);
-    EXPECT_EQ(counts.ends, 1);
+    EXPECT_EQ(tab().revision, r0 + 8);
+    EXPECT_EQ(size(), 12);
     EXPECT_FALSE(ui.window.text_preview);
+    EXPECT_FALSE(tab().text_preview_base);
 }
 
 TEST_F(PreviewFixture, ADocumentChangeRunsItAgainAndFailuresRetryQuietly) {
-    const std::pair<std::string, Json> req{"text.font", Json{{"family", "Inter"}}};
-    frame_with(req);
-    ++tab().revision;  // a collaborator's edit, the real document not held aside
-    frame_with(req);
-    EXPECT_EQ(counts.previews, 2);
-    counts.fail = true;
+    // While the engine holds the real document aside, the preview in force is asked for no more,
+    // whatever the revision says.
+    const std::pair<std::string, Json> big{"text.style", Json{{"fontSize", 40}}};
+    frame_with(big);
+    ASSERT_TRUE(tab().text_preview_base);
     ++tab().revision;
+    const std::uint64_t held = tab().revision;
+    frame_with(big);
+    EXPECT_EQ(tab().revision, held);
+    // Once it is put back (any other command), the same request runs again.
+    engine_end_text_preview(tab());
+    frame_with(big);
+    EXPECT_TRUE(tab().text_preview_base);
+    EXPECT_EQ(size(), 40);
+    frame_with(std::nullopt);
+    // With nothing selected the preview fails; it is asked for again next frame, without a word.
+    engine_set_selection(ui.engine, {});
+    const std::pair<std::string, Json> req{"text.style", Json{{"fontSize", 30}}};
     frame_with(req);
     frame_with(req);
-    EXPECT_EQ(counts.previews, 4);  // a failed preview is tried again next frame
     EXPECT_FALSE(ui.window.text_preview);
     EXPECT_FALSE(ui.window.status);
+    EXPECT_EQ(size(), 12);
+    const std::uint64_t r = tab().revision;
     frame_with(std::nullopt);
-    EXPECT_EQ(counts.ends, 0);  // nothing in force, nothing to end
+    EXPECT_EQ(tab().revision, r);  // nothing in force, nothing to end
 }
 
 }  // namespace

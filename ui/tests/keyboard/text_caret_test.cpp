@@ -96,9 +96,9 @@ TEST_F(TextCaret, KeysAndTextGoToTheEditedLayer) {
     tab().text_edit.reset();
     ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", text}, {"caret", 5}}));
     const std::size_t depth = tab().undo.size();
-    auto ev = [](UiEventKind kind, std::string text) {
+    auto ev = [](UiEventKind kind, std::string typed) {
         UiEvent e = test::plain_event(kind);
-        e.text = std::move(text);
+        e.text = std::move(typed);
         return e;
     };
     frame({ev(UiEventKind::text, "!!")});
