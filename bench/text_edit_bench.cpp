@@ -95,7 +95,9 @@ BENCHMARK(BM_StyleRangeAcrossRuns)->Unit(benchmark::kMillisecond);
 void BM_RangeSetterByRuns(benchmark::State& state) {
     const TextData t = many_runs();
     for (auto _ : state) {
+        state.PauseTiming();
         TextData copy = t;
+        state.ResumeTiming();
         text_range_set_style(copy, 5, 199'995, [](TextStyle& s) { s.font_size = 20; });
         benchmark::DoNotOptimize(copy.runs.data());
     }
@@ -105,7 +107,9 @@ BENCHMARK(BM_RangeSetterByRuns)->Unit(benchmark::kMillisecond);
 void BM_RangeSetterPerCharacter(benchmark::State& state) {
     const TextData t = many_runs();
     for (auto _ : state) {
+        state.PauseTiming();
         TextData copy = t;
+        state.ResumeTiming();
         text_range_set_style_per_char(copy, 5, 199'995, [](TextStyle& s) { s.font_size = 20; });
         benchmark::DoNotOptimize(copy.runs.data());
     }

@@ -218,36 +218,45 @@ struct StyleSegment {
 std::vector<StyleSegment> style_segments(const TextData& t, std::uint64_t n, std::uint64_t a, std::uint64_t b) {
     const std::size_t base = t.runs.size();
     struct Event {
-        std::uint64_t at;
-        bool open;
+        std::uint64_t at;  // where the run starts
         std::size_t run;
     };
     std::vector<Event> events;
-    events.reserve(t.runs.size() * 2);
+    events.reserve(t.runs.size());
     for (std::size_t i = 0; i < t.runs.size(); ++i) {
         const StyleRun& r = t.runs[i];
         const std::uint64_t e = std::min(r.end, n);
         if (r.start >= e) continue;
-        events.push_back({r.start, true, i});
-        events.push_back({e, false, i});
+        events.push_back({r.start, i});
     }
     std::ranges::sort(events, {}, &Event::at);
     std::vector<std::uint64_t> cuts{0, n, a, b};
-    for (const Event& ev : events) cuts.push_back(ev.at);
+    cuts.reserve(events.size() * 2 + 4);
+    for (const Event& ev : events) {
+        cuts.push_back(ev.at);
+        cuts.push_back(std::min(t.runs[ev.run].end, n));
+    }
     std::ranges::sort(cuts);
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     std::vector<StyleSegment> out;
     out.reserve(cuts.size());
-    std::set<std::size_t> open;  // covering runs by stored index: the first one wins
+    // The covering runs as a heap of stored indices, the first on top; a run whose end has passed
+    // leaves when it comes to the top (positions only grow).
+    std::vector<std::size_t> open;
+    auto first = std::greater<std::size_t>{};
     std::size_t next = 0;
     for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
         const std::uint64_t at = cuts[c];
         if (at >= n) break;
         for (; next < events.size() && events[next].at <= at; ++next) {
-            if (events[next].open) open.insert(events[next].run);
-            else open.erase(events[next].run);
+            open.push_back(events[next].run);
+            std::push_heap(open.begin(), open.end(), first);
         }
-        out.push_back({at, cuts[c + 1], open.empty() ? base : *open.begin()});
+        while (!open.empty() && std::min(t.runs[open.front()].end, n) <= at) {
+            std::pop_heap(open.begin(), open.end(), first);
+            open.pop_back();
+        }
+        out.push_back({at, cuts[c + 1], open.empty() ? base : open.front()});
     }
     return out;
 }
@@ -286,12 +295,18 @@ void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
         }
         return *slot;
     };
+    auto in_range = [&](const StyleSegment& g) { return g.start >= start && g.start < e; };
+    // Segments of one source on the same side of the range's ends share one style object.
+    auto same = [&](const StyleSegment& a, const StyleSegment& b) {
+        if (a.source == b.source && in_range(a) == in_range(b)) return true;
+        return style_of(a) == style_of(b);
+    };
     std::vector<StyleRun> runs;
     std::size_t i = 0;
     while (i < segments.size()) {
         const TextStyle& group = style_of(segments[i]);
         std::size_t j = i + 1;
-        while (j < segments.size() && style_of(segments[j]) == group) ++j;
+        while (j < segments.size() && same(segments[i], segments[j])) ++j;
         if (!(group == t.style)) runs.push_back({segments[i].start, segments[j - 1].end, group});
         i = j;
     }
