@@ -103,9 +103,9 @@ Applied home(SetScope& s, const Json& v) {
 
 Applied home_section(SetScope& s, const Json& v) {
     if (auto t = as_text(v)) {
-        if (*t == "recents") s.w().home_section = shell::HomeSection::Recents;
-        else if (*t == "online") s.w().home_section = shell::HomeSection::Online;
-        else if (*t == "templates") s.w().home_section = shell::HomeSection::Templates;
+        if (*t == "recents") s.w().home_view.section = shell::HomeSection::Recents;
+        else if (*t == "online") s.w().home_view.section = shell::HomeSection::Online;
+        else if (*t == "templates") s.w().home_view.section = shell::HomeSection::Templates;
     }
     return {};
 }

@@ -213,10 +213,10 @@ void apply_one(UiState& ui, UiEffect& effect) {
         w.home = true;
     } else if (name == "home.templates") {
         w.home = true;
-        w.home_section = HomeSection::Templates;
+        w.home_view.section = HomeSection::Templates;
     } else if (name == "home.gettingStarted") {
         w.home = true;
-        w.home_section = HomeSection::Recents;
+        w.home_view.section = HomeSection::Recents;
         ui.host->save_prefs(ui.engine.prefs);
     } else if (name == "present") {
         auto start = effect_node_id(args, "start");

@@ -175,7 +175,7 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     template_card_grid(ui, ctx, first);
     (void)band(12);
     if (ui_text_button(ctx, ui_tr_text("See all templates"), false, true).clicked)
-        ui.window.home_section = HomeSection::Templates;
+        ui.window.home_view.section = HomeSection::Templates;
 }
 
 }  // namespace
@@ -217,7 +217,7 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
         y += 34;
         UiResult res = interact(ctx, child_id("home_section", 0, row.label), rr, Sense{true, false, true});
         const std::string_view label = ui_tr_text(row.label);
-        const bool selected = w.home_section == row.section;
+        const bool selected = w.home_view.section == row.section;
         ui_a11y_tab(ctx, res.id, rr, label, selected);
         if (selected)
             fill(rr, t.selected_bg, 5);
@@ -226,10 +226,10 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
         if (res.has_focus) outline(rr, t.focus_ring, 5, 2);
         icon({rr.x0 + 10, (rr.y0 + rr.y1) / 2 - 8, rr.x0 + 26, (rr.y0 + rr.y1) / 2 + 8}, row.icon, t.icon);
         text_lc(ctx, "proportional", rr.x0 + 36, (rr.y0 + rr.y1) / 2, label, 12, t.text);
-        if (res.clicked) w.home_section = row.section;
+        if (res.clicked) w.home_view.section = row.section;
     }
     const UiRect content{r.x0 + 240, r.y0, r.x1, r.y1};
-    if (w.home_section == HomeSection::Online) {
+    if (w.home_view.section == HomeSection::Online) {
         text({content.x0 + 40, content.y0 + 24}, ui_tr_text("Online files are not available yet"), 11, t.text_secondary);
         return;
     }
@@ -238,7 +238,7 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(20, 0));
     if (ImGui::BeginChild("home", ImVec2(content.width(), std::max(1.0f, content.height())), false,
                           ImGuiWindowFlags_AlwaysUseWindowPadding)) {
-        if (w.home_section == HomeSection::Templates) {
+        if (w.home_view.section == HomeSection::Templates) {
             templates_gallery(ui, ctx);
         } else {
             recents_page(ui, ctx, t);

@@ -342,15 +342,15 @@ void apply(UiState& ui, const Action& a) {
 }  // namespace
 
 RecentsReader& recents_reader_of(UiState& ui) {
-    if (!ui.window.recents) {
-        ui.window.recents = std::make_shared<RecentsReader>();
-        ui.window.recents->waker = ui.host->repaint_waker();
-        ui.window.recents->failures = ui.worker_failures;
+    if (!ui.window.home_view.recents) {
+        ui.window.home_view.recents = std::make_shared<RecentsReader>();
+        ui.window.home_view.recents->waker = ui.host->repaint_waker();
+        ui.window.home_view.recents->failures = ui.worker_failures;
     }
-    return *ui.window.recents;
+    return *ui.window.home_view.recents;
 }
 
-Json home_recents_snapshot(const UiState& ui) { return recents_snapshot(ui.engine.prefs, ui.window.recents.get()); }
+Json home_recents_snapshot(const UiState& ui) { return recents_snapshot(ui.engine.prefs, ui.window.home_view.recents.get()); }
 
 void recent_files_view(UiState& ui, UiContext& ctx) {
     const Tokens t = widget::tokens(ctx);

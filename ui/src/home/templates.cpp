@@ -191,7 +191,7 @@ void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEnt
 
 void templates_gallery(UiState& ui, UiContext& ctx) {
     const Tokens tk = widget::tokens(ctx);
-    WindowUi& w = ui.window;
+    HomeUi& home = ui.window.home_view;
     const UiRect title = alloc(available_width(), 24);
     text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Templates"), 18, tk.text);
     (void)alloc(available_width(), 24);
@@ -199,17 +199,17 @@ void templates_gallery(UiState& ui, UiContext& ctx) {
     const UiRect row = alloc(available_width(), 24);
     ImGui::SetCursorScreenPos(ImVec2(row.x0, row.y0));
     const UiId search = child_id("home_template_search");
-    const UiResult box = ui_text_box(ctx, search, w.template_search, 260, ui_tr_text("Search templates"));
-    ui_a11y_text_input(ctx, box.id, box.rect, ui_tr_text("Search templates"), w.template_search);
+    const UiResult box = ui_text_box(ctx, search, home.template_search, 260, ui_tr_text("Search templates"));
+    ui_a11y_text_input(ctx, box.id, box.rect, ui_tr_text("Search templates"), home.template_search);
     const std::string_view labels[] = {ui_tr_text("All"), ui_tr_text("Apps"), ui_tr_text("Websites"), ui_tr_text("Kits"),
                                        ui_tr_text("Social and slides")};
     ImGui::SetCursorScreenPos(ImVec2(row.x0 + 280, row.y0));
-    template_kind_chips(ctx, labels, w.template_kind);
+    template_kind_chips(ctx, labels, home.template_kind);
     ImGui::SetCursorScreenPos(ImVec2(row.x0, row.y1));
     (void)alloc(available_width(), 24);
     std::vector<const TemplateEntry*> matches;
     for (const TemplateEntry& t : tpl_entries())
-        if (template_matches(t, w.template_search, w.template_kind)) matches.push_back(&t);
+        if (template_matches(t, home.template_search, home.template_kind)) matches.push_back(&t);
     if (!matches.empty()) {
         template_card_grid(ui, ctx, matches);
         return;
@@ -222,8 +222,8 @@ void templates_gallery(UiState& ui, UiContext& ctx) {
     text_lc(ctx, "proportional", b.x0, b.y0 + 8, ui_tr_text("Try another word, or look at every kind."), 12, tk.text_secondary);
     (void)alloc(available_width(), 14);
     if (ui_text_button(ctx, ui_tr_text("Show all templates"), false, true).clicked) {
-        w.template_search.clear();
-        w.template_kind = 255;
+        home.template_search.clear();
+        home.template_kind = 255;
     }
 }
 

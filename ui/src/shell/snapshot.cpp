@@ -102,7 +102,7 @@ Json preview_json(const PreviewStandIn& p) {
 
 Json online_json(const UiState& ui) {
     const WindowUi& w = ui.window;
-    return Json{{"open", w.home && w.home_section == HomeSection::Online},
+    return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
                 {"files", online_file_rows(ui.engine.prefs.online_files)},
                 {"checking", false},
                 {"problems", 0},
@@ -143,7 +143,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"home", [](const UiState& ui) { return Json(ui.window.home); }},
     {"online", online_json},
     {"tabs", snapshot_tabs},
-    {"homeSection", [](const UiState& ui) { return Json(home_section_name(ui.window.home_section)); }},
+    {"homeSection", [](const UiState& ui) { return Json(home_section_name(ui.window.home_view.section)); }},
     {"homeRecents", home_recents_snapshot},
     {"dark", [](const UiState& ui) { return Json(ui.dark); }},
     {"focus",

@@ -33,9 +33,9 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
     auto none = [](WindowUi&) {};
     const Case cases[] = {
         {"home", none, [](const WindowUi& w) { return w.home; }},
-        {"home.templates", none, [](const WindowUi& w) { return w.home && w.home_section == HomeSection::Templates; }},
-        {"home.gettingStarted", [](WindowUi& w) { w.home_section = HomeSection::Online; },
-         [](const WindowUi& w) { return w.home && w.home_section == HomeSection::Recents; }},
+        {"home.templates", none, [](const WindowUi& w) { return w.home && w.home_view.section == HomeSection::Templates; }},
+        {"home.gettingStarted", [](WindowUi& w) { w.home_view.section = HomeSection::Online; },
+         [](const WindowUi& w) { return w.home && w.home_view.section == HomeSection::Recents; }},
         {"contextMenu", none, [](const WindowUi& w) { return w.context_menu_requested; }},
         {"dialog.about", [](WindowUi& w) { w.about_page = 3; },
          [](const WindowUi& w) { return w.about_open && w.about_page == 0; }},

@@ -40,11 +40,11 @@ struct HomeFrames : test::FrameFixture {
 
 TEST_F(HomeFrames, SidebarSectionsAndTemplatesLink) {
     click({100, 40 + 68 + 34 * 2 + 16});
-    EXPECT_EQ(ui.window.home_section, HomeSection::Templates);
+    EXPECT_EQ(ui.window.home_view.section, HomeSection::Templates);
     click({100, 40 + 68 + 16});
-    EXPECT_EQ(ui.window.home_section, HomeSection::Recents);
+    EXPECT_EQ(ui.window.home_view.section, HomeSection::Recents);
     click({100, 40 + 68 + 34 + 16});
-    EXPECT_EQ(ui.window.home_section, HomeSection::Online);
+    EXPECT_EQ(ui.window.home_view.section, HomeSection::Online);
     EXPECT_TRUE(drawn("home"));
 }
 

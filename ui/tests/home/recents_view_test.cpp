@@ -45,7 +45,7 @@ struct RecentsFrames : test::FrameFixture {
             textures.push_back(name);
             return RecentsPicture{img.width, img.height, nullptr};
         };
-        ui.window.recents = reader;
+        ui.window.home_view.recents = reader;
         started();
         frame();
     }
@@ -53,8 +53,8 @@ struct RecentsFrames : test::FrameFixture {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    RecentsReader& reader() { return *ui.window.recents; }
-    Json snapshot() { return recents_snapshot(ui.engine.prefs, ui.window.recents.get()); }
+    RecentsReader& reader() { return *ui.window.home_view.recents; }
+    Json snapshot() { return recents_snapshot(ui.engine.prefs, ui.window.home_view.recents.get()); }
     std::string last() const { return ui.engine.command_log.empty() ? "" : ui.engine.command_log.back().id; }
     void right_click(UiVec2 at) {
         frame(at);

@@ -58,7 +58,7 @@ struct GalleryFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         ui.window.home = true;
-        ui.window.home_section = HomeSection::Templates;
+        ui.window.home_view.section = HomeSection::Templates;
         template_thumb_cache(ctx).make_texture = [this](const std::string& name, const UiColorImage&) {
             textures.push_back(name);
             return std::shared_ptr<UiTexture>();
@@ -80,7 +80,7 @@ TEST_F(GalleryFrames, OnePreviewAFrameThenASearchAndAClick) {
     EXPECT_EQ(cached(), 8u);
     EXPECT_EQ(textures.front(), "template-thumb-mobile-app");
     // "slides" leaves two cards; the first opens a new document and leaves home.
-    ui.window.template_search = "slides";
+    ui.window.home_view.template_search = "slides";
     frame();
     // Content starts at (280, 64); title and gap 48, search row 24, gap 24: cards at y = 160.
     click({280 + 124, 160 + 100});
@@ -91,12 +91,12 @@ TEST_F(GalleryFrames, OnePreviewAFrameThenASearchAndAClick) {
     EXPECT_EQ(ui.engine.tabs.back().document->name, "Social post sizes");
     // A query without matches: "Show all templates" clears it.
     ui.window.home = true;
-    ui.window.template_search = "zzz";
-    ui.window.template_kind = 1;
+    ui.window.home_view.template_search = "zzz";
+    ui.window.home_view.template_kind = 1;
     frame();
     click({280 + 40, 160 + 24 + 16 + 6 + 16 + 14 + 10});
-    EXPECT_EQ(ui.window.template_search, "");
-    EXPECT_EQ(ui.window.template_kind, 255);
+    EXPECT_EQ(ui.window.home_view.template_search, "");
+    EXPECT_EQ(ui.window.home_view.template_kind, 255);
 }
 
 }  // namespace

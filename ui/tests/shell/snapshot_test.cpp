@@ -172,7 +172,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     ui.window.color_profile_dialog = 1;
     ui.window.left_tab = LeftTab::Assets;
     ui.window.home = true;
-    ui.window.home_section = HomeSection::Online;
+    ui.window.home_view.section = HomeSection::Online;
     ui.window.palette_query = "";
     ui.window.dev_compare = DevCompareStandIn{5, 0.25};
     host->reduce_motion = true;

@@ -23,6 +23,7 @@
 #include "zelto/ui/canvas/state.hpp"
 #include "zelto/ui/panels/right/color_popup.hpp"
 #include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/home/state.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
@@ -213,14 +214,11 @@ struct LayerRename {
 
 enum class LeftTab : std::uint8_t { File = 0, Assets = 1 };
 enum class RightTab : std::uint8_t { Design = 0, Prototype = 1, Inspect = 2 };
-enum class HomeSection : std::uint8_t { Recents = 0, Online = 1, Templates = 2 };
 
 struct ContextMenu {
     float x = 0, y = 0;
     std::optional<std::vector<NodeId>> nodes;
 };
-
-struct RecentsReader;
 
 // One window's block. Every field here is exchanged when another window draws.
 struct WindowUi {
@@ -231,9 +229,6 @@ struct WindowUi {
     std::optional<PresentationStandIn> presentation;
     std::optional<PreviewStandIn> preview;
     std::optional<StatusLine> status;
-    HomeSection home_section = HomeSection::Recents;
-    std::string template_search;      // the templates gallery's query
-    std::uint8_t template_kind = 255;  // 255: every kind
     std::optional<std::string> palette_query;
     std::optional<std::string> last_error;
     std::optional<BatchRename> batch_rename;
@@ -281,7 +276,7 @@ struct WindowUi {
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
     std::optional<TextPreview> text_preview;          // the text-style preview in force
     LayersUi layers;  // the left panel's and layers list's own state
-    std::shared_ptr<RecentsReader> recents;  // the home view's recent files, made on first use
+    HomeUi home_view;  // the home view's own state
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
     // The dialogs' fields beside the open flags above.
