@@ -1,7 +1,5 @@
 #include "pointer_common.hpp"
 
-#include <mutex>
-#include <unordered_map>
 #include <utility>
 
 #include "zelto/doc/tree_query.hpp"
@@ -19,19 +17,6 @@ Affine parent_world(const Document& doc, NodeId parent) {
 
 namespace {
 
-// The tab a drag was pressed on and the snapshot of the gesture its press opened there. Kept beside
-// the engine's tool state: an entry counts only while that tab still holds that very gesture (or,
-// for a drag without one, while the tab is there), so an engine replaced at the same address never
-// inherits a stale owner.
-struct DragOwner {
-    std::uint64_t tab = 0;
-    std::weak_ptr<const Document> snapshot;
-    bool gesture = false;
-};
-
-std::mutex g_owners_mutex;
-std::unordered_map<const Engine*, DragOwner> g_owners;
-
 bool same_owner(const std::weak_ptr<const Document>& a, const DocPtr& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
@@ -43,16 +28,11 @@ struct OwnTab {
     bool own_gesture = false;
 };
 std::optional<OwnTab> own_tab(const Engine& e) {
-    DragOwner owner;
-    {
-        std::lock_guard lock(g_owners_mutex);
-        auto it = g_owners.find(&e);
-        if (it == g_owners.end()) {
-            if (e.active >= e.tabs.size()) return std::nullopt;
-            return OwnTab{e.active, e.tabs[e.active].gesture.has_value()};
-        }
-        owner = it->second;
+    if (!e.tool.drag_owner) {
+        if (e.active >= e.tabs.size()) return std::nullopt;
+        return OwnTab{e.active, e.tabs[e.active].gesture.has_value()};
     }
+    const DragOwner& owner = *e.tool.drag_owner;
     for (std::size_t i = 0; i < e.tabs.size(); ++i) {
         const DocTab& t = e.tabs[i];
         if (t.id != owner.tab) continue;
@@ -63,10 +43,7 @@ std::optional<OwnTab> own_tab(const Engine& e) {
 
 }  // namespace
 
-void drag_forget(const Engine& e) {
-    std::lock_guard lock(g_owners_mutex);
-    g_owners.erase(&e);
-}
+void drag_forget(Engine& e) { e.tool.drag_owner.reset(); }
 
 void drag_start(Engine& e, DragState d) {
     DragOwner owner;
@@ -75,10 +52,7 @@ void drag_start(Engine& e, DragState d) {
         owner.gesture = drag_holds_gesture(d) && tab->gesture.has_value();
         if (owner.gesture) owner.snapshot = tab->gesture->document;
     }
-    {
-        std::lock_guard lock(g_owners_mutex);
-        g_owners[&e] = std::move(owner);
-    }
+    e.tool.drag_owner = std::move(owner);
     e.tool.drag = std::move(d);
 }
 

@@ -33,7 +33,7 @@ void drag_start(Engine& e, DragState d);
 void drag_end_closing(Engine& e, bool keep);
 
 // Forgets where the drag was pressed (its release took it out).
-void drag_forget(const Engine& e);
+void drag_forget(Engine& e);
 
 // Whether the drag's own tab is still the active one (false without an active tab).
 bool drag_on_active_tab(const Engine& e);

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's one record of the canvas tools: the active tool, the drag in progress, the pending pen
-// path, the pencil brush, the shape builder's region cache and mode, and the overlay the canvas draws.
+// The engine's one record of the canvas tools: the active tool, the drag in progress and where it was
+// pressed, the pending pen path, the pencil brush, the shape builder's region cache and mode, and the
+// overlay the canvas draws.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "zelto/engine/tools/pen_path.hpp"
 
 namespace zelto {
+
+struct Document;
 
 // The active tool, ids 0 to 17.
 using ToolKind = std::uint8_t;
@@ -78,10 +81,19 @@ struct LabelArea {
 
 inline constexpr std::size_t kPickedColorsMax = 16;
 
+// The tab a drag was pressed on and the snapshot of the gesture its press opened there: the drag's
+// gesture is the one still open on that tab only while it is that very snapshot.
+struct DragOwner {
+    std::uint64_t tab = 0;
+    std::weak_ptr<const Document> snapshot;
+    bool gesture = false;
+};
+
 struct ToolState {
     ToolOverlay overlay;
     std::vector<LabelArea> label_areas;  // replaced by the canvas every frame
     DragState drag;                      // Idle when no drag runs
+    std::optional<DragOwner> drag_owner; // set by the press that started the drag, cleared by its end
     std::optional<PenPath> pen_path;
     std::optional<Brush> pencil_brush;  // none: plain strokes
     std::optional<PointerEvent> last_move;
