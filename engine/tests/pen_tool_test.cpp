@@ -277,8 +277,8 @@ TEST_F(PenFixture, APressOnTheEndOfASelectedOpenPathContinuesItInVectorEditing) 
     EXPECT_FALSE(e.tool.pen_path.has_value());
     ASSERT_TRUE(tab().vector_edit.has_value());
     EXPECT_EQ(tab().vector_edit->node, path);
-    ASSERT_TRUE(tab().vector_edit->pen.has_value());
-    EXPECT_EQ(tab().vector_edit->pen->vertex, 1u);
+    ASSERT_TRUE(tab().vector_edit->anchor.has_value());
+    EXPECT_EQ(*tab().vector_edit->anchor, 1u);
     EXPECT_EQ(tab().vector_edit->selected_vertices, std::vector<std::uint64_t>{1});
 }
 

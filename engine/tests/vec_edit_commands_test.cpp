@@ -191,13 +191,15 @@ TEST_F(VecEdit, StateToolAndEnd) {
     for (const char* bad : {" pen", "brush"})
         EXPECT_EQ(fail("vector.edit.tool", args_of({{"tool", bad}})),
                   "invalid parameters for `vector.edit.tool`: unknown tool");
-    session().pen = PenAnchor{4, std::nullopt};
-    session().marker = 0;
+    session().anchor = 4;
+    session().anchor_handle = std::pair{1.0, 2.0};
+    session().region_hover = 0;
     run("vector.edit.tool", args_of({{"tool", "pen"}}));
-    EXPECT_EQ(session().pen, (PenAnchor{4, std::nullopt}));
-    EXPECT_FALSE(session().marker);
+    EXPECT_EQ(session().anchor, std::optional<std::uint64_t>(4));
+    EXPECT_FALSE(session().region_hover);
     run("vector.edit.tool", args_of({{"tool", "move"}}));
-    EXPECT_FALSE(session().pen);
+    EXPECT_FALSE(session().anchor);
+    EXPECT_FALSE(session().anchor_handle);
 
     e.tool.overlay.lasso = {{0, 0}, {1, 1}};
     run("vector.edit.end");
@@ -255,7 +257,7 @@ TEST_F(VecEdit, SelectReadsListsLenientlyAndSwitchesTheActiveLayer) {
 
     // A region brings its points along; they are selected but not drawn as selected.
     run("vector.edit.select", Json::parse(R"({"regions":[0, 5]})"));
-    EXPECT_EQ(session().cached, (std::vector<std::uint64_t>{0}));
+    EXPECT_EQ(session().regions, (std::vector<std::uint64_t>{0}));
     Json s = state();
     EXPECT_EQ(s["regionVertices"], Json::parse("[0,1,2,3]"));
     EXPECT_EQ(s["overlay"]["selectedVertices"], Json::array());
@@ -264,8 +266,8 @@ TEST_F(VecEdit, SelectReadsListsLenientlyAndSwitchesTheActiveLayer) {
     // A change of topology drops the region selection at the next sanitising step.
     edit(sq).as_mut<VectorKind>()->network.segments.push_back(Segment{0, 2, {0, 0}, {0, 0}});
     run("vector.edit.state");
-    EXPECT_TRUE(session().cached.empty());
-    EXPECT_TRUE(session().derived.empty());
+    EXPECT_TRUE(session().regions.empty());
+    EXPECT_TRUE(session().region_vertices.empty());
 }
 
 TEST_F(VecEdit, SelectAllAndLasso) {

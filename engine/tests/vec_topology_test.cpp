@@ -322,13 +322,13 @@ TEST_F(VecTopologyCommands, DeletingThePointsOfEveryEditedLayer) {
     run("vector.edit.begin", args_of({{"ids", ids({a, b})}}));
     session().selected_vertices = {1};
     session().others[0].selected_vertices = {0};
-    session().pen = PenAnchor{2, std::nullopt};
+    session().anchor = 2;
     run("vector.edit.delete");
     EXPECT_EQ(net(a).vertices.size(), 2u);
     EXPECT_TRUE(net(a).segments.empty());
     EXPECT_EQ(net(b).vertices.size(), 1u);
     EXPECT_TRUE(session().selected_vertices.empty() && session().others[0].selected_vertices.empty());
-    EXPECT_FALSE(session().pen);
+    EXPECT_FALSE(session().anchor);
 
     const NodeId c = vector(test::vector_chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}}));
     run("vector.edit.begin", args_of({{"id", c}}));

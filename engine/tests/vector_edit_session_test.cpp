@@ -28,74 +28,74 @@ TEST(VectorEditSessionClamp, DropsWhatTheNetworkNoLongerHas) {
     s.selected_vertices = {0, 3, 1, 2};
     s.selected_segments = {2, 0, 1};
     s.selected_handles = {{1, HandleSide::a}, {2, HandleSide::b}};
-    s.pen = PenAnchor{2, std::nullopt};
+    s.anchor = 2;
     vec_session_clamp(s, path_of(2));
     EXPECT_EQ(s.selected_vertices, (std::vector<std::uint64_t>{0, 1}));
     EXPECT_EQ(s.selected_segments, (std::vector<std::uint64_t>{0}));
     EXPECT_TRUE(s.selected_handles.empty());
-    EXPECT_FALSE(s.pen);
+    EXPECT_FALSE(s.anchor);
 }
 
 TEST(VectorEditSessionClamp, MarkerAndCachedListsFollowTheTopology) {
     const VectorNetwork net = path_of(4);
     VectorEditSession s;
-    s.marker = 1;
-    s.cached = {0, 2};
+    s.region_hover = 1;
+    s.regions = {0, 2};
     s.selected_vertices = {0, 1, 2};
-    s.derived = {0, 1, 2};
-    s.cached_topology = doc_network_topology_hash(net);
+    s.region_vertices = {0, 1, 2};
+    s.region_topology = doc_network_topology_hash(net);
 
     // Same topology, points only moved: everything stays.
     VectorNetwork moved = net;
     moved.vertices[1].x = 50;
     vec_session_clamp(s, moved);
-    EXPECT_EQ(s.marker, std::optional<std::uint64_t>(1));
-    EXPECT_EQ(s.cached, (std::vector<std::uint64_t>{0, 2}));
-    EXPECT_EQ(s.derived, (std::vector<std::uint64_t>{0, 1, 2}));
+    EXPECT_EQ(s.region_hover, std::optional<std::uint64_t>(1));
+    EXPECT_EQ(s.regions, (std::vector<std::uint64_t>{0, 2}));
+    EXPECT_EQ(s.region_vertices, (std::vector<std::uint64_t>{0, 1, 2}));
 
     // A new segment keeps every index in range but changes the topology: the lists go.
     VectorNetwork joined = net;
     joined.segments.push_back(Segment{3, 0, {}, {}});
     vec_session_clamp(s, joined);
-    EXPECT_FALSE(s.marker);
-    EXPECT_TRUE(s.cached.empty());
-    EXPECT_TRUE(s.derived.empty());
+    EXPECT_FALSE(s.region_hover);
+    EXPECT_TRUE(s.regions.empty());
+    EXPECT_TRUE(s.region_vertices.empty());
 
     // A marker alone is held to the fingerprint too.
     VectorEditSession m;
-    m.marker = 0;
-    m.cached_topology = doc_network_topology_hash(net);
+    m.region_hover = 0;
+    m.region_topology = doc_network_topology_hash(net);
     vec_session_clamp(m, net);
-    EXPECT_EQ(m.marker, std::optional<std::uint64_t>(0));
+    EXPECT_EQ(m.region_hover, std::optional<std::uint64_t>(0));
     vec_session_clamp(m, joined);
-    EXPECT_FALSE(m.marker);
+    EXPECT_FALSE(m.region_hover);
 
     // Without cached points there is no derived list.
     VectorEditSession d;
-    d.derived = {1};
+    d.region_vertices = {1};
     vec_session_clamp(d, net);
-    EXPECT_TRUE(d.derived.empty());
+    EXPECT_TRUE(d.region_vertices.empty());
 }
 
 TEST(VectorEditSessionClamp, DerivedListKeepsOnlySelectedVertices) {
     const VectorNetwork net = path_of(5);
     VectorEditSession s;
-    s.cached = {1};
-    s.cached_topology = doc_network_topology_hash(net);
+    s.regions = {1};
+    s.region_topology = doc_network_topology_hash(net);
     s.selected_vertices = {4, 0, 2};
-    s.derived = {4, 3, 0, 1};
+    s.region_vertices = {4, 3, 0, 1};
     vec_session_clamp(s, net);
-    EXPECT_EQ(s.derived, (std::vector<std::uint64_t>{4, 0}));  // order kept
-    EXPECT_EQ(s.cached, (std::vector<std::uint64_t>{1}));
+    EXPECT_EQ(s.region_vertices, (std::vector<std::uint64_t>{4, 0}));  // order kept
+    EXPECT_EQ(s.regions, (std::vector<std::uint64_t>{1}));
 
     // Deleting the last vertex takes it out of the selection, and so out of the derived list.
     VectorNetwork shorter = path_of(4);
-    s.cached_topology = doc_network_topology_hash(shorter);
-    s.pen = PenAnchor{4, std::nullopt};
+    s.region_topology = doc_network_topology_hash(shorter);
+    s.anchor = 4;
     vec_session_clamp(s, shorter);
     EXPECT_EQ(s.selected_vertices, (std::vector<std::uint64_t>{0, 2}));
-    EXPECT_EQ(s.derived, (std::vector<std::uint64_t>{0}));
-    EXPECT_FALSE(s.pen);
+    EXPECT_EQ(s.region_vertices, (std::vector<std::uint64_t>{0}));
+    EXPECT_FALSE(s.anchor);
 }
 
 struct PointListCall {
@@ -122,8 +122,8 @@ TEST(VectorEditSessionPointList, HandsTheEffectivePointsToTheVectorOperations) {
 
     VectorEditSession s;
     s.node = 42;
-    s.cached = {3, 1};
-    s.marker = 5;
+    s.regions = {3, 1};
+    s.region_hover = 5;
     e.tabs.at(0).vector_edit = s;
     auto got = vec_session_point_list(e, clip, view, entries);
     ASSERT_EQ(calls.size(), 1u);

@@ -35,15 +35,16 @@ Engine vector_engine() {
 TEST(VectorPen, SessionNewKeepsToolAndCopiesSelection) {
     VectorEditSession prev;
     prev.tool = 3;
-    prev.marker = 1;
-    prev.pen = PenAnchor{1, std::nullopt};
+    prev.region_hover = 1;
+    prev.anchor = 1;
     VectorEditSession s = vec_session_new(prev, {9, {1, 2}, {0}});
     EXPECT_EQ(s.tool, 3);
     EXPECT_EQ(s.node, 9u);
-    EXPECT_FALSE(s.pen || s.marker);
+    EXPECT_FALSE(s.anchor || s.region_hover);
     EXPECT_EQ(s.selected_vertices, (std::vector<std::uint64_t>{1, 2}));
     auto sel = vec_session_selection(s);
-    EXPECT_EQ(sel.segments, (std::vector<std::uint64_t>{0}));
+    ASSERT_EQ(sel.size(), 1u);
+    EXPECT_EQ(sel[0].selected_segments, (std::vector<std::uint64_t>{0}));
 }
 
 TEST(VectorPen, SetAnchor) {
@@ -54,11 +55,11 @@ TEST(VectorPen, SetAnchor) {
     e.active_tab()->vector_edit->selected_segments = {1};
     ASSERT_TRUE(vec_pen_set_anchor(e, false, 2, std::nullopt));
     const auto& s = *e.active_tab()->vector_edit;
-    EXPECT_EQ(s.pen, (PenAnchor{2, std::nullopt}));
+    EXPECT_EQ(vec_session_pen(s), (PenAnchor{2, std::nullopt}));
     EXPECT_EQ(s.selected_vertices, (std::vector<std::uint64_t>{2}));
     EXPECT_TRUE(s.selected_segments.empty());
     ASSERT_TRUE(vec_pen_set_anchor(e, true, 2, std::nullopt));
-    EXPECT_FALSE(e.active_tab()->vector_edit->pen);
+    EXPECT_FALSE(e.active_tab()->vector_edit->anchor);
     EXPECT_EQ(e.active_tab()->revision, rev + 2);
 }
 
@@ -66,8 +67,8 @@ TEST(VectorPen, Clicks) {
     Engine e = vector_engine();
     // No open end: clicking a vertex starts there.
     EXPECT_TRUE(std::holds_alternative<PenHandled>(vec_pen_click(e, std::nullopt, PenTargetVertex{1}, 0, 0, false)));
-    EXPECT_EQ(e.active_tab()->vector_edit->pen, (PenAnchor{1, std::nullopt}));
-    auto pen = e.active_tab()->vector_edit->pen;
+    EXPECT_EQ(vec_session_pen(*e.active_tab()->vector_edit), (PenAnchor{1, std::nullopt}));
+    auto pen = vec_session_pen(*e.active_tab()->vector_edit);
     EXPECT_EQ(std::get<PenConnect>(vec_pen_click(e, pen, PenTargetVertex{2}, 0, 0, false)), (PenConnect{1, 2}));
     auto split = std::get<PenSplitSegment>(vec_pen_click(e, pen, PenTargetSegment{0, 0.25}, 0, 0, false));
     EXPECT_EQ(split.segment, 0u);
@@ -80,7 +81,7 @@ TEST(VectorPen, Clicks) {
     // Clicking the open end finishes the path instead of connecting it to itself.
     EXPECT_TRUE(std::holds_alternative<PenHandled>(vec_pen_click(e, pen, PenTargetVertex{1}, 0, 0, false)));
     ASSERT_TRUE(e.active_tab()->vector_edit);
-    EXPECT_FALSE(e.active_tab()->vector_edit->pen);
+    EXPECT_FALSE(e.active_tab()->vector_edit->anchor);
     EXPECT_TRUE(e.active_tab()->vector_edit->selected_vertices.empty());
 }
 
@@ -98,10 +99,10 @@ TEST(VectorPen, ScaleTransformAndCorners) {
 
 TEST(VectorPen, EffectivePoints) {
     VectorEditSession s;
-    s.cached = {4, 1};
-    s.marker = 1;
+    s.regions = {4, 1};
+    s.region_hover = 1;
     EXPECT_EQ(vec_session_effective_points(s, true), (std::vector<std::uint64_t>{1, 4}));
-    s.marker = 7;
+    s.region_hover = 7;
     EXPECT_EQ(vec_session_effective_points(s, false), (std::vector<std::uint64_t>{1, 4}));
     EXPECT_EQ(vec_session_effective_points(s, true), (std::vector<std::uint64_t>{1, 4, 7}));
 }

@@ -78,8 +78,8 @@ CmdResult cmd_tool(Engine& e, const Json& args) {
     clear_tool_feedback(e);
     VectorEditSession& s = *(*tab)->vector_edit;
     s.tool = static_cast<std::uint8_t>(*tool);
-    s.marker.reset();
-    if (*tool != kPenTool) s.pen.reset();
+    s.region_hover.reset();
+    if (*tool != kPenTool) vec_session_set_pen(s, std::nullopt);
     ++(*tab)->revision;
     return Json{{"tool", kToolNames[*tool]}};
 }
@@ -105,7 +105,7 @@ CmdResult cmd_state(Engine& e, const Json&) {
         }
     out["mirroring"] = std::move(mirroring);
     out["widthPoints"] = vec_width_markers_json(doc, *s);
-    out["widthPoint"] = nullptr;  // the width tool selects none yet
+    out["widthPoint"] = optional_index(s->width_point);
     Json layers = Json::array({s->node});
     Json others = Json::array();
     for (const VectorEditLayer& o : s->others) {
@@ -116,9 +116,9 @@ CmdResult cmd_state(Engine& e, const Json&) {
     out["layers"] = std::move(layers);
     out["others"] = std::move(others);
     out["handles"] = handle_list(s->selected_handles);
-    out["regions"] = id_list(s->cached);
-    out["regionVertices"] = id_list(s->derived);
-    out["regionHover"] = optional_index(s->marker);
+    out["regions"] = id_list(s->regions);
+    out["regionVertices"] = id_list(s->region_vertices);
+    out["regionHover"] = optional_index(s->region_hover);
     return out;
 }
 
@@ -126,8 +126,8 @@ void clear_point_selection(VectorEditSession& s) {
     s.selected_vertices.clear();
     s.selected_segments.clear();
     s.selected_handles.clear();
-    s.cached.clear();
-    s.derived.clear();
+    s.regions.clear();
+    s.region_vertices.clear();
     for (VectorEditLayer& o : s.others) {
         o.selected_vertices.clear();
         o.selected_segments.clear();
@@ -170,12 +170,13 @@ CmdResult cmd_select(Engine& e, const Json& args) {
         std::swap(other->selected_vertices, s.selected_vertices);
         std::swap(other->selected_segments, s.selected_segments);
         s.selected_handles.clear();
-        s.pen.reset();
-        s.cached.clear();
-        s.derived.clear();
-        s.marker.reset();
+        vec_session_set_pen(s, std::nullopt);
+        s.width_point.reset();
+        s.regions.clear();
+        s.region_vertices.clear();
+        s.region_hover.reset();
     }
-    std::erase_if(s.derived, [&](std::uint64_t v) { return std::ranges::find(vertices, v) != vertices.end(); });
+    std::erase_if(s.region_vertices, [&](std::uint64_t v) { return std::ranges::find(vertices, v) != vertices.end(); });
     s.selected_vertices.insert(s.selected_vertices.end(), vertices.begin(), vertices.end());
     s.selected_segments.insert(s.selected_segments.end(), segments.begin(), segments.end());
     for (const auto& h : handles)
@@ -184,15 +185,15 @@ CmdResult cmd_select(Engine& e, const Json& args) {
     for (std::uint64_t r : regions) {
         if (r >= net.regions.size()) continue;
         if (++taken > kVecListMax) break;
-        if (std::ranges::find(s.cached, r) != s.cached.end()) continue;
-        s.cached.push_back(r);
+        if (std::ranges::find(s.regions, r) != s.regions.end()) continue;
+        s.regions.push_back(r);
         for (std::uint64_t v : doc_region_vertices(net, r))
             if (std::ranges::find(s.selected_vertices, v) == s.selected_vertices.end()) {
                 s.selected_vertices.push_back(v);
-                s.derived.push_back(v);
+                s.region_vertices.push_back(v);
             }
     }
-    s.cached_topology = doc_network_topology_hash(net);
+    s.region_topology = doc_network_topology_hash(net);
     ++tab.revision;
     if (const VectorNetwork* active = vec_network_of(*tab.document, s.node)) {
         if (s.selected_vertices.size() > 1) sort_unique(s.selected_vertices);
@@ -252,7 +253,7 @@ CmdResult cmd_lasso(Engine& e, const Json& args) {
 CmdResult cmd_pen_end(Engine& e, const Json&) {
     auto tabr = vec_session_tab(e);
     if (!tabr) return std::unexpected(tabr.error());
-    (*tabr)->vector_edit->pen.reset();
+    vec_session_set_pen(*(*tabr)->vector_edit, std::nullopt);
     ++(*tabr)->revision;
     return cmd_ok();
 }

@@ -70,13 +70,13 @@ CmdResult delete_requests(Engine& e, const std::vector<DeleteRequest>& requests,
         s->selected_vertices.clear();
         s->selected_segments.clear();
         s->selected_handles.clear();
-        s->cached.clear();
-        s->derived.clear();
+        s->regions.clear();
+        s->region_vertices.clear();
         for (VectorEditLayer& o : s->others) {
             o.selected_vertices.clear();
             o.selected_segments.clear();
         }
-        s->pen.reset();
+        vec_session_set_pen(*s, std::nullopt);
     }
     ++tab->revision;
     return cmd_ok();

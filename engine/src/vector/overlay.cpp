@@ -12,7 +12,7 @@ namespace {
 
 // Selected vertices less the ones a region brought in, in list order.
 std::vector<std::uint64_t> shown_vertices(const VectorEditSession& s) {
-    const std::unordered_set<std::uint64_t> from_region(s.derived.begin(), s.derived.end());
+    const std::unordered_set<std::uint64_t> from_region(s.region_vertices.begin(), s.region_vertices.end());
     std::vector<std::uint64_t> out;
     for (std::uint64_t v : s.selected_vertices)
         if (!from_region.contains(v)) out.push_back(v);
@@ -69,7 +69,7 @@ std::optional<VectorEditOverlay> vec_overlay(const Document& doc, const VectorEd
     out.selected_vertices = shown_vertices(session);
     out.selected_segments = session.selected_segments;
     for (const auto& [seg, side] : session.selected_handles) out.selected_handles.push_back({seg, side == HandleSide::a});
-    if (session.pen) out.anchor = session.pen->vertex;
+    out.anchor = session.anchor;
     return out;
 }
 

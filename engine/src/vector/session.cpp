@@ -14,21 +14,37 @@ void vec_session_clamp(VectorEditSession& s, const VectorNetwork& net) {
     std::erase_if(s.selected_vertices, [&](std::uint64_t v) { return v >= nv; });
     std::erase_if(s.selected_segments, [&](std::uint64_t g) { return g >= ns; });
     std::erase_if(s.selected_handles, [&](const auto& h) { return h.first >= ns; });
-    if (s.pen && s.pen->vertex >= nv) s.pen.reset();
-    // The cached list and the marker name parts of one topology, even when their indices still fit another.
-    if ((s.marker || !s.cached.empty()) && doc_network_topology_hash(net) != s.cached_topology) {
-        s.marker.reset();
-        s.cached.clear();
-        s.derived.clear();
+    if (s.anchor && *s.anchor >= nv) {
+        s.anchor.reset();
+        s.anchor_handle.reset();
     }
-    if (s.cached.empty()) {
-        s.derived.clear();
+    // Selected regions and the hovered one name parts of one topology, even when their indices still fit another.
+    if ((s.region_hover || !s.regions.empty()) && doc_network_topology_hash(net) != s.region_topology) {
+        s.region_hover.reset();
+        s.regions.clear();
+        s.region_vertices.clear();
+    }
+    if (s.regions.empty()) {
+        s.region_vertices.clear();
         return;
     }
-    // The derived list only ever holds vertices that are still selected.
+    // Region vertices are only ever vertices that are still selected.
     std::vector<std::uint64_t> selected = s.selected_vertices;
     std::sort(selected.begin(), selected.end());
-    std::erase_if(s.derived, [&](std::uint64_t v) { return !std::binary_search(selected.begin(), selected.end(), v); });
+    std::erase_if(s.region_vertices, [&](std::uint64_t v) { return !std::binary_search(selected.begin(), selected.end(), v); });
+}
+
+std::optional<PenAnchor> vec_session_pen(const VectorEditSession& s) {
+    if (!s.anchor) return std::nullopt;
+    return PenAnchor{*s.anchor, s.anchor_handle};
+}
+
+void vec_session_set_pen(VectorEditSession& s, const std::optional<PenAnchor>& pen) {
+    s.anchor.reset();
+    s.anchor_handle.reset();
+    if (!pen) return;
+    s.anchor = pen->vertex;
+    s.anchor_handle = pen->pending_handle;
 }
 
 std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional<Rect>& clip, const Affine& view,

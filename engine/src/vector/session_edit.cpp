@@ -22,7 +22,7 @@ void finish_like_escape(DocTab& tab) {
         s.selected_vertices.clear();
         s.selected_segments.clear();
         s.selected_handles.clear();
-        s.pen.reset();
+        vec_session_set_pen(s, std::nullopt);
     } else {
         tab.vector_edit.reset();
     }
@@ -40,8 +40,12 @@ VectorEditSession vec_session_new(const std::optional<VectorEditSession>& previo
     return s;
 }
 
-VecSessionSelection vec_session_selection(const VectorEditSession& s) {
-    return {s.node, s.selected_vertices, s.selected_segments, s.selected_regions};
+std::vector<LayerPointSelection> vec_session_selection(const VectorEditSession& s) {
+    std::vector<LayerPointSelection> out;
+    out.reserve(1 + s.others.size());
+    out.push_back({s.node, s.selected_vertices, s.selected_segments});
+    out.insert(out.end(), s.others.begin(), s.others.end());
+    return out;
 }
 
 CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t> vertex,
@@ -52,8 +56,8 @@ CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t>
         s->selected_segments.clear();
         s->selected_vertices.clear();
         if (vertex) s->selected_vertices.push_back(*vertex);
-        if (clear || !vertex) s->pen.reset();
-        else s->pen = PenAnchor{*vertex, handle};
+        if (clear || !vertex) vec_session_set_pen(*s, std::nullopt);
+        else vec_session_set_pen(*s, PenAnchor{*vertex, handle});
     }
     ++tab->revision;
     return {};
@@ -74,7 +78,7 @@ PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const Pe
         }
         if (pen) return PenConnect{pen->vertex, v->vertex};
         auto& s = *tab->vector_edit;
-        s.pen = PenAnchor{v->vertex, std::nullopt};
+        vec_session_set_pen(s, PenAnchor{v->vertex, std::nullopt});
         s.selected_vertices = {v->vertex};
         s.selected_segments.clear();
         ++tab->revision;
@@ -101,14 +105,14 @@ PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const Pe
 
 void vec_session_clear_mark(Engine& e) {
     DocTab* tab = e.active_tab();
-    if (tab == nullptr || !tab->vector_edit || !tab->vector_edit->marker) return;
-    tab->vector_edit->marker.reset();
+    if (tab == nullptr || !tab->vector_edit || !tab->vector_edit->region_hover) return;
+    tab->vector_edit->region_hover.reset();
     ++tab->revision;
 }
 
 std::vector<std::uint64_t> vec_session_effective_points(const VectorEditSession& s, bool no_drag) {
-    std::vector<std::uint64_t> out = s.cached;
-    if (no_drag && s.marker) out.push_back(*s.marker);
+    std::vector<std::uint64_t> out = s.regions;
+    if (no_drag && s.region_hover) out.push_back(*s.region_hover);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -24,7 +24,7 @@ void guide_segments_standin(CanvasPainter&, const CanvasMap&) {}
 VectorEditPick vector_edit_pick_main(const VectorEditSession& session) {
     VectorEditPick p{session.selected_vertices, session.selected_segments, {}, std::nullopt};
     for (const auto& [seg, side] : session.selected_handles) p.handles.emplace_back(seg, side == HandleSide::a);
-    if (session.pen) p.focus = session.pen->vertex;
+    if (session.anchor) p.focus = *session.anchor;
     return p;
 }
 

@@ -21,15 +21,10 @@ struct VecSelection {
     std::vector<std::uint64_t> segments;
 };
 
-struct VecSessionSelection {
-    NodeId node = 0;
-    std::vector<std::uint64_t> vertices;
-    std::vector<std::uint64_t> segments;
-    std::vector<SelectedRegion> regions;
-};
 
 VectorEditSession vec_session_new(const std::optional<VectorEditSession>& previous, const VecSelection& sel);
-VecSessionSelection vec_session_selection(const VectorEditSession& s);
+// The point selections of every edited layer, the active one first; handles are not included.
+std::vector<LayerPointSelection> vec_session_selection(const VectorEditSession& s);
 
 // Sets or clears the pen's open end in the active tab's session; NoDocument without a tab.
 [[nodiscard]] CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t> vertex,
@@ -72,7 +67,7 @@ PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const Pe
 
 void vec_session_clear_mark(Engine& e);
 
-// The effective point list: `cached` plus the marker's vertex when no pointer drag is in progress,
+// The regions to hatch: the selected ones plus the hovered one when no pointer drag is in progress,
 // sorted ascending, without repeats.
 std::vector<std::uint64_t> vec_session_effective_points(const VectorEditSession& s, bool no_drag);
 
