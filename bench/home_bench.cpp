@@ -43,7 +43,7 @@ void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
     reader->make_texture = [](const std::string&, const UiColorImage& img) -> std::expected<shell::RecentsPicture, std::string> {
         return shell::RecentsPicture{img.width, img.height, nullptr};
     };
-    ui.window.recents = reader;
+    ui.window.home_view.recents = reader;
     double time = 0;
     auto frame = [&] {
         time += 1.0 / 60;

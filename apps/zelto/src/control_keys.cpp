@@ -45,15 +45,8 @@ ControlResult editing_key(shell::UiState& ui, const std::string& key, const Pres
             shell::canvas_menu_action(ui, a->id);
             return Json{{"command", std::string(a->id)}};
         }
-    // Flags as the Mac reads them: alt moves by word, cmd to the line or text end.
-    shell::TextKeyFlags flags{m.shift, m.alt, m.cmd};
-    if (not_mac) {
-        const bool held = m.cmd || m.ctrl;
-        const bool line_key = key == "Home" || key == "End";
-        flags.alt = !line_key && held;
-        flags.cmd = line_key && held;
-    }
-    return status_result(shell::text_edit_key_stand_in(ui.engine, key, flags));
+    const UiMods mods{.alt = m.alt, .ctrl = m.ctrl, .shift = m.shift, .mac_cmd = m.cmd, .command = false};
+    return status_result(shell::text_edit_send_key(ui.engine, key, shell::text_key_flags(mods, key, !not_mac)));
 }
 
 ControlResult canvas_key(ControlScope scope, const std::string& key, const PressedMods& m) {
@@ -109,7 +102,7 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
 ControlResult control_ui_type(ControlScope scope, const Json& params) {
     if (!params.is_object() || !params.contains("text") || !params["text"].is_string())
         return std::unexpected("`text` required");
-    return status_result(shell::text_edit_insert_stand_in(scope.ui.engine, params["text"].get<std::string>()));
+    return status_result(shell::text_edit_send_insert(scope.ui.engine, params["text"].get<std::string>()));
 }
 
 }  // namespace zelto

@@ -23,7 +23,7 @@ TEST_F(UiKey, ArgumentErrors) {
     for (const Json& p : {Json::object(), Json{{"text", true}}}) EXPECT_EQ(error_of("ui.type", p), "`text` required");
     // Nothing is being edited: the text editor's own refusal.
     const std::string typed = error_of("ui.type", Json{{"text", "a\r\nb"}});
-    EXPECT_NE(typed.find("text.edit.insert"), std::string::npos) << typed;
+    EXPECT_EQ(typed, "not editing text");
 }
 
 TEST_F(UiKey, ArrowsNudgeTheSelectionOrItsSize) {
@@ -69,7 +69,7 @@ TEST_F(UiKey, WhileTextIsEditedKeysGoToTheEditorUnlessAnActionTakesThem) {
     EXPECT_EQ(ok("ui.key", Json{{"key", key}, {"cmd", true}}), (Json{{"command", std::string(a->id)}}));
     // Without alt, cmd or ctrl the key is the editor's, whose refusal is the answer.
     const std::string e = error_of("ui.key", Json{{"key", key}});
-    EXPECT_NE(e.find("text.edit.key"), std::string::npos) << e;
+    EXPECT_NE(e.find("is not a text layer"), std::string::npos) << e;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The canvas's edit modes in a real window, entered the way a hand enters them: a double click on a text
-// layer opens its text editing with a blinking caret, and the pen pressed on an open end of a selected
+// layer opens its text editing with everything selected, and the Left key leaves a blinking caret, and the pen pressed on an open end of a selected
 // path opens its vector editing with a square on every vertex.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(EditModes, ADoubleClickOnATextOpensItsEditingWithABlinkingCaret) {
+TEST_F(EditModes, ADoubleClickOnATextOpensItsEditingAndLeftLeavesABlinkingCaret) {
     // Centred in a wide box, so that the caret before the first letter stands clear of the box's edge.
     const Json made = app().execute(
         "node.create", Json{{"type", "text"}, {"characters", "MMM"}, {"x", 40}, {"y", 40}, {"width", 400},
@@ -49,6 +49,13 @@ TEST_F(EditModes, ADoubleClickOnATextOpensItsEditingWithABlinkingCaret) {
     settle();
     real_click();
     real_click();
+    settle();
+    // Everything is selected: the selection's colour lies behind the letters.
+    EXPECT_GE(count_bluish(shot("text-selected"), {box.cx() - 40, box.cy() - 10, box.cx() + 40, box.cy() + 10}), 400);
+    // Left puts the caret at the selection's start, before the first letter, where it blinks.
+    input_->key("Left", true);
+    input_->key("Left", false);
+    input_->flush();
     settle();
     // Shots 200 ms apart over two blink periods: the caret shows in some and not in others, and nothing
     // else inside the box changes.
