@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 
 #include "record_text.hpp"
+#include "zelto/doc/image_presets.hpp"
 
 namespace zelto {
 
@@ -21,11 +22,7 @@ std::int32_t total_order_key(float f) {
     return i < 0 ? static_cast<std::int32_t>(i ^ 0x7FFFFFFF) : i;
 }
 
-struct PresetRow {
-    std::string_view id, label;
-    ImageFilters filters;
-};
-const PresetRow kPresets[] = {
+const ImagePresetRow kPresets[] = {
     {"vivid", "Vivid", {0, 0.2f, 0.45f, 0, 0, -0.1f, 0.1f}},
     {"muted", "Muted", {0, -0.15f, -0.45f, 0, 0, 0, 0}},
     {"warm", "Warm", {0, 0, 0.1f, 0.5f, 0.1f, 0, 0}},
@@ -36,6 +33,8 @@ const PresetRow kPresets[] = {
 };
 
 }  // namespace
+
+std::span<const ImagePresetRow> doc_image_builtin_presets() { return kPresets; }
 
 Paint doc_solid_paint(Color c) { return Paint{SolidPaint{c}, 1.0f, true, BlendMode::normal}; }
 

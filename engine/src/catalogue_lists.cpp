@@ -32,6 +32,7 @@
 #include "cmd/select.hpp"
 #include "cmd/shape.hpp"
 #include "cmd/stroke.hpp"
+#include "cmd/style.hpp"
 #include "cmd/text.hpp"
 #include "cmd/tool.hpp"
 #include "cmd/transform.hpp"
@@ -108,6 +109,8 @@ std::span<const CommandArea> engine_command_areas() {
         {"version", version_rows},
         {"doc", doc_rows},
         {"variable", variable_rows},
+        {"paint", paint_rows},
+        {"style", style_rows},
         {"shapeBuilder", shape_builder_rows},
         {"inspect", inspect_rows},
         {"component", component_rows},
@@ -273,14 +276,15 @@ std::vector<CommandSpec> catalogue_image_rows() {
 }
 
 
-// Styles and the basic variable commands. The style rows come first once the style commands are
-// built; the variable rows end the list.
+// Document colours, styles and the basic variable commands.
 std::vector<CommandSpec> style_commands() {
     static constexpr std::string_view kOrder[] = {
+        "paint.documentColors", "style.create", "style.apply", "style.detach", "style.update", "style.bind",
+        "style.duplicate", "style.move", "style.renameFolder", "style.delete", "style.list",
         "variable.createCollection", "variable.addMode", "variable.create", "variable.set",
         "variable.delete", "variable.bind", "variable.setMode", "variable.list",
     };
-    return rows_in_order(kOrder, {variable_rows()});
+    return rows_in_order(kOrder, {paint_rows(), style_rows(), variable_rows()});
 }
 
 // Variable details and the mode and collection edits.

@@ -2,6 +2,7 @@
 
 #include "zelto/engine/components/comp_locks.hpp"
 #include "zelto/engine/components/comp_sync.hpp"
+#include "zelto/engine/styles/style_sync.hpp"
 #include "zelto/engine/variables/var_apply.hpp"
 
 namespace zelto {
@@ -13,9 +14,15 @@ const EngineServices& engine_build_services() {
         s.comp_check_instance_structure = comp_check_instance_structure;
         s.comp_check_instance_overrides = comp_check_locked_properties;
         s.comp_sync_instances = comp_sync_instances;
+        s.doc_prepare_open = style_prepare_open;
+        s.style_refresh_bound_styles = style_refresh_bound_styles;
         s.var_apply_bound_values = [](Document& d, const Document* previous, const std::vector<NodeId>* scope) {
             var_apply_bound_values(d, previous, scope);
         };
+        s.style_apply_to_layers = style_apply_to_layers;
+        s.style_reapply_by_id = [](Document& d, std::string_view id) { style_refresh_layers_of(d, id); };
+        s.style_detach_edited_links = style_detach_edited_layers;
+        s.style_sync_text_layers = style_sync_text_links;
         return s;
     }();
     return kServices;

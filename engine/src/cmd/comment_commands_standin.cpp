@@ -8,6 +8,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/doc/comment.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/comment_link.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {
@@ -38,15 +39,27 @@ std::expected<std::string, CmdError> message_text(std::string_view cmd, const Js
     return trimmed;
 }
 
+// The thread a string `link` names (it wins over `id`), else `id`.
+std::expected<std::uint64_t, CmdError> thread_id(std::string_view cmd, const Json& args) {
+    if (const Json* link = cmd_arg_value_opt(args, "link"); link && link->is_string()) {
+        const std::string& text = link->get_ref<const std::string&>();
+        if (auto id = cmd_comment_link_parse(text)) return *id;
+        return std::unexpected(cmd_error_owned(cmd, "not a comment link: " + text));
+    }
+    return cmd_arg_uint(cmd, args, "id");
+}
+
+CmdError no_comment(std::string_view cmd, std::uint64_t id) { return cmd_error_owned(cmd, "no comment " + std::to_string(id)); }
+
 // The thread with that id in the active tab's document, for writing.
 std::expected<Comment*, CmdError> thread_mut(Engine& e, std::string_view cmd, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    auto id = cmd_arg_uint(cmd, args, "id");
+    auto id = thread_id(cmd, args);
     if (!id) return std::unexpected(id.error());
     const auto& list = *tab->document->comments;
     const auto it = std::ranges::find(list, *id, &Comment::id);
-    if (it == list.end()) return std::unexpected(CmdError::message("no comment " + std::to_string(*id)));
+    if (it == list.end()) return std::unexpected(no_comment(cmd, *id));
     auto& owned = doc_mut(*tab).comments.mut();
     return &owned[static_cast<std::size_t>(it - list.begin())];
 }
@@ -136,10 +149,10 @@ CmdResult comment_delete(Engine& e, const Json& args) {
 CmdResult comment_open(Engine& e, const Json& args) {
     const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    auto id = cmd_arg_uint("comment.open", args, "id");
+    auto id = thread_id("comment.open", args);
     if (!id) return std::unexpected(id.error());
     if (std::ranges::find(*tab->document->comments, *id, &Comment::id) == tab->document->comments->end())
-        return std::unexpected(CmdError::message("no comment " + std::to_string(*id)));
+        return std::unexpected(no_comment("comment.open", *id));
     engine_push_effect(e, "comment.open", Json{{"id", *id}});
     return cmd_ok();
 }

@@ -42,19 +42,19 @@ void set_plugin_data(std::map<std::string, std::string>& m, const Json& v) {
 
 // Style links: the style's values are copied onto the layer.
 CmdStatus prop_apply_fill_style(const PropCall& c) {
-    return style_apply_ref(c.doc, c.id, "fillStyle", prop_text_or_number(c.value));
+    return style_apply_to_node(c.doc, c.id, "fillStyle", prop_text_or_number(c.value));
 }
 CmdStatus prop_apply_stroke_style(const PropCall& c) {
-    return style_apply_ref(c.doc, c.id, "strokeStyle", prop_text_or_number(c.value));
+    return style_apply_to_node(c.doc, c.id, "strokeStyle", prop_text_or_number(c.value));
 }
 CmdStatus prop_apply_text_style(const PropCall& c) {
-    return style_apply_ref(c.doc, c.id, "textStyle", prop_text_or_number(c.value));
+    return style_apply_to_node(c.doc, c.id, "textStyle", prop_text_or_number(c.value));
 }
 CmdStatus prop_apply_effect_style(const PropCall& c) {
-    return style_apply_ref(c.doc, c.id, "effectStyle", prop_text_or_number(c.value));
+    return style_apply_to_node(c.doc, c.id, "effectStyle", prop_text_or_number(c.value));
 }
 CmdStatus prop_apply_grid_style(const PropCall& c) {
-    return style_apply_ref(c.doc, c.id, "gridStyle", prop_text_or_number(c.value));
+    return style_apply_to_node(c.doc, c.id, "gridStyle", prop_text_or_number(c.value));
 }
 
 CmdStatus prop_apply_interactions(const PropCall& c) {

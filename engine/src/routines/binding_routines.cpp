@@ -6,6 +6,7 @@
 
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
+#include "zelto/engine/styles/style_values.hpp"
 
 namespace zelto {
 namespace {
@@ -46,13 +47,18 @@ std::expected<const Collection*, CmdError> var_export_collection_ref(const Json&
     return std::unexpected(CmdError::invalid_params("variable.export", fmt::format("no collection {}", json_write(entry))));
 }
 
+CmdStatus style_library_guard(const Document& doc, std::string_view cmd, const Style& style) {
+    if (doc_lib_imported_style(*doc.libraries, style.id))
+        return std::unexpected(CmdError::unavailable(std::string(cmd), std::string(kLibraryCopyReason)));
+    return {};
+}
+
 std::expected<std::size_t, CmdError> style_find_editable(const Document& doc, std::string_view command,
                                                          std::string_view reference) {
     const std::vector<Style>& styles = *doc.styles;
     for (std::size_t i = 0; i < styles.size(); ++i) {
         if (styles[i].id != reference && styles[i].name != reference) continue;
-        if (doc_lib_imported_style(*doc.libraries, styles[i].id))
-            return std::unexpected(CmdError::unavailable(std::string(command), std::string(kLibraryCopyReason)));
+        if (auto guard = style_library_guard(doc, command, styles[i]); !guard) return std::unexpected(guard.error());
         return i;
     }
     return std::unexpected(CmdError::invalid_params(std::string(command), fmt::format("no style `{}`", reference)));
