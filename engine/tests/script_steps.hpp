@@ -4,8 +4,11 @@
 // and checked again; a step that must fail leaves the very document it found.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,17 @@ struct ScriptStep {
     StepCheck check;
     const char* error = nullptr;  // the step must fail with this text
 };
+
+// A layer the script must have made.
+inline const Node& step_node(const Document& d, NodeId id) {
+    const Node* n = doc_node(d, id);
+    if (!n) throw std::runtime_error(fmt::format("missing {}", id));
+    return *n;
+}
+// The colour of a layer's first fill, which must be solid.
+inline Color step_fill(const Document& d, NodeId id) {
+    return std::get<SolidPaint>(step_node(d, id).fills().at(0).kind).color;
+}
 
 // Arguments with `{name}` placeholders replaced by the ids met earlier.
 inline std::function<std::string(const Names&)> with(std::string text) {

@@ -17,16 +17,12 @@ namespace zelto {
 namespace {
 
 using test::made;
+constexpr auto at = test::step_node;
+constexpr auto fill = test::step_fill;
 using test::Names;
 using test::ScriptStep;
 using test::with;
 
-const Node& at(const Document& d, NodeId id) {
-    const Node* n = doc_node(d, id);
-    if (!n) throw std::runtime_error(fmt::format("missing {}", id));
-    return *n;
-}
-Color fill(const Document& d, NodeId id) { return std::get<SolidPaint>(at(d, id).fills().at(0).kind).color; }
 const Style& named(const Document& d, std::string_view name) {
     const Style* s = doc_style_find(*d.styles, name);
     if (!s) throw std::runtime_error(fmt::format("missing style {}", name));

@@ -3,13 +3,24 @@
 // (style_edit.cpp), binding their fields to variables (style_bind.cpp), and duplicating, moving,
 // renaming folders, deleting and listing them (style_organise.cpp); the document colours of the
 // paint area (paint.cpp), which the style module lists first.
+#include <cstddef>
+#include <expected>
 #include <span>
+#include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {
+
+// The style the `style` argument names (first by id or name) in the active document, taken for
+// writing: "`style` must be a string", no open document, "no such style", the library guard.
+struct EditableStyle {
+    Document* doc = nullptr;
+    std::size_t index = 0;
+};
+[[nodiscard]] std::expected<EditableStyle, CmdError> style_arg_editable(std::string_view cmd, Engine& e, const Json& args);
 
 std::span<const CommandSpec> style_rows();
 std::span<const CommandSpec> paint_rows();

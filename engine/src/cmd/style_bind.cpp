@@ -31,13 +31,11 @@ CmdResult cmd_style_bind(Engine& e, const Json& args) {
     if (!ref) return std::unexpected(ref.error());
     auto field = cmd_arg_str(cmd, args, "field");
     if (!field) return std::unexpected(field.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    const Style* found = doc_style_find(*doc.styles, *ref);
-    if (!found) return std::unexpected(cmd_error(cmd, "no such style"));
-    if (auto guard = style_library_guard(doc, cmd, *found); !guard) return std::unexpected(guard.error());
-    const auto index = static_cast<std::size_t>(found - doc.styles->data());
+    auto editable = style_arg_editable(cmd, e, args);
+    if (!editable) return std::unexpected(editable.error());
+    Document& doc = *editable->doc;
+    const std::size_t index = editable->index;
+    const Style* found = &(*doc.styles)[index];
     const Variable* var = nullptr;
     if (auto vtext = cmd_arg_str_opt(args, "variable")) {
         var = doc_variable_find(*doc.variables, *vtext);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "style.hpp"
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/doc/entry_ids.hpp"
 #include "zelto/doc/text_data.hpp"
@@ -15,12 +16,6 @@
 
 namespace zelto {
 namespace {
-
-std::string ascii_lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 std::string_view slot_of_word(std::string_view word) {
     if (word == "text") return "textStyle";
@@ -44,11 +39,23 @@ CmdStatus apply_text_range(Document& doc, const StyleTextTarget& t, const Style&
 
 }  // namespace
 
+std::expected<EditableStyle, CmdError> style_arg_editable(std::string_view cmd, Engine& e, const Json& args) {
+    auto ref = cmd_arg_str(cmd, args, "style");
+    if (!ref) return std::unexpected(ref.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    const Style* found = doc_style_find(*doc.styles, *ref);
+    if (!found) return std::unexpected(cmd_error(cmd, "no such style"));
+    if (auto guard = style_library_guard(doc, cmd, *found); !guard) return std::unexpected(guard.error());
+    return EditableStyle{&doc, static_cast<std::size_t>(found - doc.styles->data())};
+}
+
 CmdResult cmd_style_create(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "style.create";
     auto type = cmd_arg_str(cmd, args, "type");
     if (!type) return std::unexpected(type.error());
-    const std::string word = ascii_lower(std::move(*type));
+    const std::string word = ascii_lower(*type);
     auto raw_name = cmd_arg_str(cmd, args, "name");
     if (!raw_name) return std::unexpected(raw_name.error());
     auto name = style_clean_name(cmd, *raw_name);
@@ -98,16 +105,11 @@ CmdResult cmd_style_create(Engine& e, const Json& args) {
 
 CmdResult cmd_style_update(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "style.update";
-    auto ref = cmd_arg_str(cmd, args, "style");
-    if (!ref) return std::unexpected(ref.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    const Style* found = doc_style_find(*doc.styles, *ref);
-    if (!found) return std::unexpected(cmd_error(cmd, "no such style"));
-    if (auto guard = style_library_guard(doc, cmd, *found); !guard) return std::unexpected(guard.error());
-    Style style = *found;
-    const auto index = static_cast<std::size_t>(found - doc.styles->data());
+    auto editable = style_arg_editable(cmd, e, args);
+    if (!editable) return std::unexpected(editable.error());
+    Document& doc = *editable->doc;
+    const std::size_t index = editable->index;
+    Style style = (*doc.styles)[index];
     std::optional<StyleKind> kind;
     if (const Json* value = cmd_arg_value_opt(args, "value")) {
         auto v = style_value_from_json(cmd, style_kind_word(style), *value);

@@ -141,15 +141,10 @@ CmdResult cmd_style_rename_folder(Engine& e, const Json& args) {
 
 CmdResult cmd_style_delete(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "style.delete";
-    auto ref = cmd_arg_str(cmd, args, "style");
-    if (!ref) return std::unexpected(ref.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
-    const Style* found = doc_style_find(*doc.styles, *ref);
-    if (!found) return std::unexpected(cmd_error(cmd, "no such style"));
-    if (auto guard = style_library_guard(doc, cmd, *found); !guard) return std::unexpected(guard.error());
-    const std::string id = found->id;
+    auto editable = style_arg_editable(cmd, e, args);
+    if (!editable) return std::unexpected(editable.error());
+    Document& doc = *editable->doc;
+    const std::string id = (*doc.styles)[editable->index].id;
     std::erase_if(doc.styles.mut(), [&](const Style& s) { return s.id == id; });
     std::vector<NodeId> linked;
     for (const auto& [node_id, record] : doc.nodes) {
