@@ -183,6 +183,14 @@ TEST_F(StyleCommands, ApplyTargetsAndTextRanges) {
             EXPECT_EQ(span.style->style_id == big, inside) << range.dump() << " span " << span.start;
         }
     }
+    // Positions count characters, not bytes.
+    const NodeId wide = text("a\u00e9\U0001F600b");
+    apply(big, {wide}, {{"start", 1}, {"end", 3}});
+    const auto wide_spans = doc_text_style_spans(td(wide));
+    ASSERT_EQ(wide_spans.size(), 3u);
+    EXPECT_EQ(wide_spans[1].start, 1u);
+    EXPECT_EQ(wide_spans[1].end, 3u);
+    EXPECT_EQ(wide_spans[1].style->style_id, big);
     apply(big, {empty}, {{"start", 3}, {"end", 9}});
     EXPECT_EQ(td(empty).style.style_id, big);
     // Only the text of a mixed selection takes a text style; frames alone refuse it.

@@ -158,6 +158,8 @@ TEST_F(StyleFixture, TextLinksAreWrittenDownAndFollowTheCharacters) {
     const NodeId linked = text("abc");
     const NodeId shared = text("xyz");
     const NodeId stale = text("pqr");
+    const NodeId misfit = text("uvw");
+    const std::string paint = paint_style("Paint", "#FF0000");
     {
         Document& d = doc_mut(tab());
         // A layer link over characters that look like the style but carry no id.
@@ -170,13 +172,16 @@ TEST_F(StyleFixture, TextLinksAreWrittenDownAndFollowTheCharacters) {
         b->as_mut<TextData>()->style.style_id = heading;
         // A character id of a style that is gone.
         doc_node_mut_opt(d, stale)->as_mut<TextData>()->style.style_id = std::string("S:404");
+        // A character id of a style that is no text style.
+        doc_node_mut_opt(d, misfit)->as_mut<TextData>()->style.style_id = paint;
     }
-    style_sync_text_links(doc_mut(tab()), {linked, shared, stale});
+    style_sync_text_links(doc_mut(tab()), {linked, shared, stale, misfit});
     EXPECT_EQ(td(linked).style.style_id, heading);
     EXPECT_EQ(refs(linked).text, heading);
     EXPECT_EQ(refs(shared).text, heading);
     EXPECT_FALSE(td(stale).style.style_id.has_value());
     EXPECT_FALSE(refs(stale).text.has_value());
+    EXPECT_FALSE(td(misfit).style.style_id.has_value());
 }
 
 TEST_F(StyleFixture, EditedListsLoseTheirLinkOnlyWhenTheyLeaveTheStyle) {

@@ -1,0 +1,95 @@
+// Styles through the executor (handler, post-edit pass, undo step) on a page of 100,000 layers: a
+// paint style used by 10,000 of them redefined; one layer moved while 2,000 styles (500 bound to
+// variables) are used by 10,000 layers, beside the same move on a page without styles; 200 styles
+// moved into a folder while 10,000 layers use them.
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace zelto {
+namespace {
+
+constexpr int kLayers = 100'000;
+constexpr int kLinked = 10'000;
+
+// A page of rectangles; the first `linked` take their fill from the styles S:1 … S:styles in turn.
+// Styles from `bound` on have their first fill bound to a colour variable with Light and Dark
+// values. Written straight into the records (set-up, not timed).
+Engine make_engine(int styles, int bound, int linked) {
+    Document doc = new_empty_document("Big");
+    std::vector<NodeId> ids;
+    ids.reserve(kLayers);
+    for (int i = 0; i < kLayers; ++i)
+        ids.push_back(*doc_create_node(doc, doc.pages[0], RectangleKind{}, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10));
+    if (bound > 0) {
+        Collection c;
+        c.id = "VariableCollectionId:1";
+        c.name = "Theme";
+        c.modes = {Mode{c.id + "/mode1", "Light"}, Mode{c.id + "/mode2", "Dark"}};
+        Variable v;
+        v.id = "VariableID:1";
+        v.name = "Bg";
+        v.collection = c.id;
+        v.values = {{c.modes[0].id, Color{1, 1, 1, 1}}, {c.modes[1].id, Color{0, 0, 0, 1}}};
+        doc.variables.mut().collections.push_back(c);
+        doc.variables.mut().variables.push_back(v);
+    }
+    auto& list = doc.styles.mut();
+    for (int s = 0; s < styles; ++s) {
+        Style st{fmt::format("S:{}", s + 1), fmt::format("Style {}", s), "", StylePaint{{doc_solid_paint(Color{1, 0, 0, 1})}}, {}};
+        if (s < bound) st.bound["fills/0/color"] = "VariableID:1";
+        list.push_back(std::move(st));
+    }
+    for (int i = 0; i < linked; ++i) {
+        Node* n = doc_node_mut_opt(doc, ids[static_cast<std::size_t>(i)]);
+        n->styles_mut().fill = (*doc.styles)[static_cast<std::size_t>(i % styles)].id;
+        n->set_fills({doc_solid_paint(Color{1, 0, 0, 1})});
+    }
+    return engine_new_with_document(std::move(doc));
+}
+
+void BM_StyleUpdateUsedByManyLayers(benchmark::State& state) {
+    Engine e = make_engine(1, 0, kLinked);
+    const char* colors[] = {"#00FF00", "#0000FF"};
+    int i = 0;
+    for (auto _ : state) {
+        auto r = e.execute("style.update", Json{{"style", "S:1"}, {"value", colors[i++ % 2]}});
+        if (!r) state.SkipWithError("the update failed");
+        e.tabs[0].undo.clear();
+    }
+}
+BENCHMARK(BM_StyleUpdateUsedByManyLayers)->Unit(benchmark::kMillisecond);
+
+// Argument 0: a page without styles; 1: 2,000 styles, 500 bound, used by 10,000 layers.
+void BM_EditOneLayerBesideStyles(benchmark::State& state) {
+    Engine e = state.range(0) == 0 ? make_engine(0, 0, 0) : make_engine(2'000, 500, kLinked);
+    Json args{{"ids", Json::array({static_cast<std::uint64_t>(kLayers / 2)})}, {"props", Json::object()}};
+    double x = 0;
+    for (auto _ : state) {
+        args["props"]["x"] = x += 1;
+        auto r = e.execute("node.set", args);
+        if (!r) state.SkipWithError("the edit failed");
+    }
+}
+BENCHMARK(BM_EditOneLayerBesideStyles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_StyleMoveIntoFolder(benchmark::State& state) {
+    Engine e = make_engine(200, 0, kLinked);
+    Json styles = Json::array();
+    for (int s = 0; s < 200; ++s) styles.push_back(fmt::format("S:{}", s + 1));
+    const char* folders[] = {"Brand/Blog", "Brand/News"};
+    int i = 0;
+    for (auto _ : state) {
+        auto r = e.execute("style.move", Json{{"styles", styles}, {"folder", folders[i++ % 2]}});
+        if (!r) state.SkipWithError("the move failed");
+        e.tabs[0].undo.clear();
+    }
+}
+BENCHMARK(BM_StyleMoveIntoFolder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
