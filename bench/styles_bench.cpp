@@ -93,3 +93,5 @@ BENCHMARK(BM_StyleMoveIntoFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto
+
+BENCHMARK_MAIN();

@@ -37,26 +37,38 @@ bool has_any_ref(const StyleRefs& r) { return r.fill || r.stroke || r.effect || 
 
 }  // namespace
 
+namespace {
+
+bool diverged_on(const Document& doc, const StyleIndex& styles, const Node& n, std::string_view slot) {
+    const auto* ref = style_slot_ref(n.styles(), slot);
+    if (!ref || !*ref) return false;
+    const Style* s = styles.find(**ref);
+    if (!s) return false;
+    if (s->bound.empty()) return !list_equals_value(slot, n, s->kind);
+    return !list_equals_value(slot, n, style_resolve_in_modes(*doc.variables, *s, doc_node_var_modes(doc, n.id)));
+}
+
+}  // namespace
+
 bool style_ref_diverged(const Document& doc, NodeId layer, std::string_view slot) {
     const Node* n = doc_node(doc, layer);
-    if (!n) return false;
-    const auto* ref = style_slot_ref(n->styles(), slot);
-    if (!ref || !*ref) return false;
-    const Style* s = doc_style_find(*doc.styles, **ref);
-    if (!s) return false;
-    return !list_equals_value(slot, *n, style_value_for_layer(doc, *s, layer));
+    return n && diverged_on(doc, StyleIndex(*doc.styles), *n, slot);
 }
 
 void style_detach_edited_layers(Document& doc, const Document& previous, const std::vector<NodeId>& ids) {
+    std::optional<StyleIndex> styles;
     std::vector<std::pair<NodeId, std::vector<std::string_view>>> drops;
     for (NodeId id : ids) {
         const Node* n = doc_node(doc, id);
+        if (!n || !has_any_ref(n->styles())) continue;
         const Node* p = doc_node(previous, id);
-        if (!n || !p || !has_any_ref(n->styles())) continue;
+        if (!p) continue;
         std::vector<std::string_view> diverged;
-        for (std::string_view slot : kListSlots)
-            if (*style_slot_ref(n->styles(), slot) && list_changed(slot, *n, *p) && style_ref_diverged(doc, id, slot))
-                diverged.push_back(slot);
+        for (std::string_view slot : kListSlots) {
+            if (!*style_slot_ref(n->styles(), slot) || !list_changed(slot, *n, *p)) continue;
+            if (!styles) styles.emplace(*doc.styles);
+            if (diverged_on(doc, *styles, *n, slot)) diverged.push_back(slot);
+        }
         if (!diverged.empty()) drops.emplace_back(id, std::move(diverged));
     }
     for (const auto& [id, slots] : drops) {

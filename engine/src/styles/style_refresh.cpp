@@ -76,75 +76,101 @@ void style_refresh_layers_of(Document& doc, std::string_view ref) {
 
 void style_refresh_layers_of(Document& doc, std::span<const std::string> refs) {
     if (refs.empty()) return;
-    // The references whose style is no text style (or none) re-apply slots; text styles restyle
-    // the characters carrying their reference.
-    std::unordered_set<std::string_view> slot_refs;
-    std::unordered_map<std::string_view, const Style*> text_refs;
+    // Copies of the styles the references name: layers are written while these are read. A
+    // reference to no style (or a style that is no text style) re-applies the list slots holding
+    // it; a text style restyles the characters carrying its id.
+    struct Target {
+        std::optional<Style> style;
+        bool text = false;
+    };
+    std::unordered_map<std::string_view, Target> targets;
     for (const std::string& r : refs) {
         const Style* s = doc_style_find(*doc.styles, r);
-        if (s && std::holds_alternative<StyleText>(s->kind)) text_refs.emplace(r, s);
-        else slot_refs.insert(r);
+        Target t;
+        if (s) t.style = *s;
+        t.text = s && std::holds_alternative<StyleText>(s->kind);
+        targets.emplace(r, std::move(t));
     }
     struct SlotWork {
         NodeId id;
         std::string_view slot;
-        std::string ref;
+        const Target* target;
     };
     std::vector<SlotWork> slots;
     std::vector<NodeId> texts;
     for (const auto& [id, record] : doc.nodes) {
         const StyleRefs& sr = record->styles();
-        if (!slot_refs.empty())
-            for (std::string_view slot : kListSlots)
-                if (const auto* r = style_slot_ref(sr, slot); *r && slot_refs.contains(**r)) slots.push_back({id, slot, **r});
-        if (!text_refs.empty())
-            if (const auto* t = record->as<TextData>(); t && text_carries(*t, [&](const std::string& s) { return text_refs.contains(s); }))
-                texts.push_back(id);
+        const std::optional<std::string>* lists[] = {&sr.fill, &sr.stroke, &sr.effect, &sr.grid};
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!*lists[i]) continue;
+            auto it = targets.find(**lists[i]);
+            if (it != targets.end() && !it->second.text) slots.push_back({id, kListSlots[i], &it->second});
+        }
+        if (const auto* t = record->as<TextData>(); t && text_carries(*t, [&](const std::string& s) {
+                auto it = targets.find(s);
+                return it != targets.end() && it->second.text;
+            }))
+            texts.push_back(id);
     }
-    for (const SlotWork& w : slots) (void)style_apply_to_node(doc, w.id, w.slot, w.ref);
-    if (texts.empty()) return;
-    // Copies of the styles: the restyled layers are written while these are read.
-    std::vector<std::pair<std::string, Style>> text_styles;
-    for (const auto& [r, s] : text_refs) text_styles.emplace_back(std::string(r), *s);
+    for (const SlotWork& w : slots) {
+        // A reference to no style, or to a style that does not fit the slot, is left as it is.
+        if (!w.target->style || !style_fits_slot(*w.target->style, w.slot)) continue;
+        const Style& s = *w.target->style;
+        StyleKind value = style_value_for_layer(doc, s, w.id);
+        if (Node* m = doc_node_mut_opt(doc, w.id)) style_write_to_layer(*m, w.slot, s, std::move(value));
+    }
     for (NodeId id : texts) {
-        std::vector<std::pair<const std::string*, TextStyle>> looks;
-        for (const auto& [r, s] : text_styles) {
-            StyleKind v = style_value_for_layer(doc, s, id);
-            const auto* t = std::get_if<StyleText>(&v);
-            looks.emplace_back(&r, t ? t->style : std::get<StyleText>(s.kind).style);
+        std::vector<std::pair<std::string_view, TextStyle>> looks;
+        for (const auto& [r, t] : targets) {
+            if (!t.text) continue;
+            StyleKind v = style_value_for_layer(doc, *t.style, id);
+            const auto* resolved = std::get_if<StyleText>(&v);
+            looks.emplace_back(r, resolved ? resolved->style : std::get<StyleText>(t.style->kind).style);
         }
         Node* m = layer_for_writing(doc, id);
         TextData* text = m ? m->as_mut<TextData>() : nullptr;
         if (!text) continue;
-        for (const auto& [r, look] : looks) doc_text_restyle(*text, *r, look);
+        for (const auto& [r, look] : looks) doc_text_restyle(*text, r, look);
     }
 }
 
 void style_apply_to_layers(Document& doc, const Document* previous, const std::vector<NodeId>* scope) {
+    // Layers without any link are passed over before the styles are looked at.
+    auto may_link = [](const Node& n) {
+        const StyleRefs& r = n.styles();
+        return r.fill || r.stroke || r.effect || r.grid || r.text || n.is<TextData>();
+    };
+    std::vector<NodeId> candidates;
+    if (scope) {
+        for (NodeId id : *scope)
+            if (const Node* n = doc_node(doc, id); n && may_link(*n)) candidates.push_back(id);
+        if (candidates.empty()) return;
+    }
     std::unordered_set<std::string_view> bound_ids;
     for (const Style& s : *doc.styles)
         if (!s.bound.empty()) bound_ids.insert(s.id);
     if (bound_ids.empty()) return;
     auto uses_bound = [&](const Node& n) {
         const StyleRefs& sr = n.styles();
-        for (std::string_view slot : kStyleSlots)
-            if (const auto* r = style_slot_ref(sr, slot); *r && bound_ids.contains(**r)) return true;
+        for (const auto* r : {&sr.fill, &sr.stroke, &sr.effect, &sr.grid, &sr.text})
+            if (*r && bound_ids.contains(**r)) return true;
         const auto* t = n.as<TextData>();
         return t && text_carries(*t, [&](const std::string& s) { return bound_ids.contains(s); });
     };
     std::vector<NodeId> layers;
     if (scope) {
-        for (NodeId id : *scope)
-            if (const Node* n = doc_node(doc, id); n && uses_bound(*n)) layers.push_back(id);
+        for (NodeId id : candidates)
+            if (uses_bound(*doc_node(doc, id))) layers.push_back(id);
         std::sort(layers.begin(), layers.end());
         layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
     } else {
         for (const auto& [id, record] : doc.nodes)
-            if (uses_bound(*record)) layers.push_back(id);
+            if (may_link(*record) && uses_bound(*record)) layers.push_back(id);
     }
     if (layers.empty()) return;
     // The style list is only read while layers are written; a handle keeps it alive.
     const Cow<std::vector<Style>> styles = doc.styles;
+    const StyleIndex index(*styles);
     for (NodeId id : layers) {
         const Node* n = doc_node(doc, id);
         if (!n) continue;
@@ -154,7 +180,7 @@ void style_apply_to_layers(Document& doc, const Document* previous, const std::v
         for (std::string_view slot : kListSlots) {
             const auto* r = style_slot_ref(n->styles(), slot);
             if (!*r) continue;
-            const Style* s = doc_style_find(*styles, **r);
+            const Style* s = index.find(**r);
             if (!s || s->bound.empty()) continue;
             if (before && !same_list(slot, *n, *before)) continue;
             StyleKind v = style_resolve_in_modes(*doc.variables, *s, modes);

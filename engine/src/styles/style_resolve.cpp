@@ -54,6 +54,19 @@ bool style_fits_slot(const Style& s, std::string_view slot) {
     return slot == "gridStyle" && std::holds_alternative<StyleGrid>(s.kind);
 }
 
+StyleIndex::StyleIndex(const std::vector<Style>& styles) {
+    // The first style whose id or name equals a text wins: earlier entries are never replaced.
+    for (const Style& st : styles) {
+        first_.try_emplace(st.id, &st);
+        first_.try_emplace(st.name, &st);
+    }
+}
+
+const Style* StyleIndex::find(std::string_view ref) const {
+    auto it = first_.find(ref);
+    return it == first_.end() ? nullptr : it->second;
+}
+
 StyleKind style_resolve_in_modes(const Variables& vars, const Style& style, const ModeChoices& modes) {
     StyleKind out = style.kind;
     for (const auto& [key, ref] : style.bound) {

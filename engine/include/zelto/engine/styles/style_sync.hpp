@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "zelto/doc/document.hpp"
@@ -26,10 +27,23 @@ const std::optional<std::string>* style_slot_ref(const StyleRefs& refs, std::str
 // Whether a style of that kind goes into the slot.
 bool style_fits_slot(const Style& style, std::string_view slot);
 
+// First-match lookup of styles by id or name, built once for the many lookups of one pass.
+class StyleIndex {
+    std::unordered_map<std::string_view, const Style*> first_;
+
+public:
+    explicit StyleIndex(const std::vector<Style>& styles);
+    const Style* find(std::string_view ref) const;
+};
+
 // A copy of the style's value with every bound field replaced by its variable's value in `modes`.
 StyleKind style_resolve_in_modes(const Variables& vars, const Style& style, const ModeChoices& modes);
 // The style's value as the layer shows it: resolved in the layer's modes when it has bindings.
 StyleKind style_value_for_layer(const Document& doc, const Style& style, NodeId layer);
+
+// The write half of style_apply_to_node, once the style fits the slot: the layer's own bindings of
+// the property go, the value (already resolved for the layer) is copied on, the style's id recorded.
+void style_write_to_layer(Node& layer, std::string_view slot, const Style& style, StyleKind value);
 
 // Every style with bindings keeps its bound fields at the default modes' values.
 void style_refresh_bound_styles(Document& doc);
