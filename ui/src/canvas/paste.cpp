@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "zelto/base/base64.hpp"
+#include "zelto/engine/comment_link.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/pixmap.hpp"
@@ -15,8 +16,6 @@
 namespace zelto::shell {
 
 namespace {
-
-constexpr std::string_view kCommentLink = "zelto://comment/";
 
 Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
@@ -110,7 +109,7 @@ PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>&
     if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return engine_paste;
     // A comment link, SVG markup or plain text.
     const std::string_view trimmed = trim(*text);
-    if (trimmed.size() >= kCommentLink.size() && trimmed.starts_with(kCommentLink))
+    if (trimmed.starts_with(kCommentLinkPrefix) && cmd_comment_link_parse(trimmed))
         return {"comment.open", Json{{"link", std::string(trimmed)}}};
     const auto [cx, cy] = view_middle(ui);
     Json args = Json::object();

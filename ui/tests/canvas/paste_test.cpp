@@ -36,6 +36,8 @@ TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
               Json{{"text", "from event"}, {"x", 0.0}, {"y", 0.0}}},
              {"comment link with spaces", "  zelto://comment/42 \n", std::nullopt, "comment.open",
               Json{{"link", "zelto://comment/42"}}},
+             {"the link prefix before no thread id", "zelto://comment/42?x=1", std::nullopt, "text.create",
+              Json{{"text", "zelto://comment/42?x=1"}, {"x", 0.0}, {"y", 0.0}}},
              {"comment link inside a sentence", "see zelto://comment/42", std::nullopt, "text.create",
               Json{{"text", "see zelto://comment/42"}, {"x", 0.0}, {"y", 0.0}}},
              {"SVG after an XML declaration", svg, std::nullopt, "file.import",
