@@ -14,6 +14,7 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/doc/image_presets.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 
@@ -87,7 +88,7 @@ CmdResult cmd_image_adjust(Engine& e, const Json& args) {
         if (!tab) return std::unexpected(CmdError::no_document());
         if (const ImagePreset* p = saved_preset(*tab->document, *name)) preset = p->filters;
         else preset = doc_image_filter_preset(*name);
-        if (!preset) return std::unexpected(cmd_error_owned(cmd, fmt::format("no preset named `{}`", *name)));
+        if (!preset) return std::unexpected(cmd_error_no_preset(cmd, *name));
     }
     const Json* filters = cmd_arg_value_opt(args, "filters");
     if (!filters && !preset) return std::unexpected(cmd_error(cmd, "pass `preset` or `filters`"));
@@ -180,7 +181,7 @@ CmdResult cmd_image_delete_preset(Engine& e, const Json& args) {
     if (!name) return std::unexpected(name.error());
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (!saved_preset(*tab->document, *name)) return std::unexpected(cmd_error_owned(cmd, fmt::format("no preset named `{}`", *name)));
+    if (!saved_preset(*tab->document, *name)) return std::unexpected(cmd_error_no_preset(cmd, *name));
     std::erase_if(doc_mut(*tab).image_presets.mut(), [&](const ImagePreset& p) { return p.name == *name; });
     return cmd_ok();
 }
