@@ -29,6 +29,8 @@ zelto_add_fuzzer(document_json_fuzz ${_src}/format/fuzz/document_json_fuzz.cpp D
 # (the preferences record compares servers through the engine's live-state helpers, hence live_state.cpp).
 zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/control_line.cpp
                  INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
+zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp ${_src}/engine/src/cmd/comment_link.cpp
+                 ${_src}/engine/src/unicode_space.cpp INCLUDES ${_src}/engine/include DEPS zelto_base)
 zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp
                  ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/prefs.cpp
                  ${_src}/engine/src/live_state.cpp
