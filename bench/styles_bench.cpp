@@ -1,7 +1,7 @@
 // Styles through the executor (handler, post-edit pass, undo step) on a page of 100,000 layers: a
 // paint style used by 10,000 of them redefined; one layer moved while 2,000 styles (500 bound to
 // variables) are used by 10,000 layers, beside the same move on a page without styles; 200 styles
-// moved into a folder while 10,000 layers use them.
+// moved into a folder while 10,000 layers use them; the variable behind 500 bound styles changed.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -76,6 +76,19 @@ void BM_EditOneLayerBesideStyles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditOneLayerBesideStyles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The variable that 500 of the 2,000 styles bind changes: every bound style and its layers follow.
+void BM_VariableSetBehindBoundStyles(benchmark::State& state) {
+    Engine e = make_engine(2'000, 500, kLinked);
+    const char* colors[] = {"#00FF00", "#0000FF"};
+    int i = 0;
+    for (auto _ : state) {
+        auto r = e.execute("variable.set", Json{{"variable", "Bg"}, {"value", colors[i++ % 2]}});
+        if (!r) state.SkipWithError("the change failed");
+        e.tabs[0].undo.clear();
+    }
+}
+BENCHMARK(BM_VariableSetBehindBoundStyles)->Unit(benchmark::kMillisecond);
 
 void BM_StyleMoveIntoFolder(benchmark::State& state) {
     Engine e = make_engine(200, 0, kLinked);
