@@ -64,6 +64,22 @@ void BM_StyleUpdateUsedByManyLayers(benchmark::State& state) {
 }
 BENCHMARK(BM_StyleUpdateUsedByManyLayers)->Unit(benchmark::kMillisecond);
 
+// The same 10,000 fills set by node.set on a page without styles: what the executor and the
+// post-edit pass cost for that many changed layers.
+void BM_SetFillsOfManyLayers(benchmark::State& state) {
+    Engine e = make_engine(0, 0, 0);
+    Json ids = Json::array();
+    for (int i = 0; i < kLinked; ++i) ids.push_back(static_cast<std::uint64_t>(i + 2));
+    const char* colors[] = {"#00FF00", "#0000FF"};
+    int i = 0;
+    for (auto _ : state) {
+        auto r = e.execute("node.set", Json{{"ids", ids}, {"props", {{"fills", Json::array({colors[i++ % 2]})}}}});
+        if (!r) state.SkipWithError("the edit failed");
+        e.tabs[0].undo.clear();
+    }
+}
+BENCHMARK(BM_SetFillsOfManyLayers)->Unit(benchmark::kMillisecond);
+
 // Argument 0: a page without styles; 1: 2,000 styles, 500 bound, used by 10,000 layers.
 void BM_EditOneLayerBesideStyles(benchmark::State& state) {
     Engine e = state.range(0) == 0 ? make_engine(0, 0, 0) : make_engine(2'000, 500, kLinked);
