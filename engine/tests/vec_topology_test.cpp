@@ -8,6 +8,7 @@
 
 #include "engine_test_support.hpp"
 #include "vector_chain.hpp"
+#include "vector_fixture.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/vector/topology.hpp"
@@ -16,37 +17,13 @@ namespace zelto {
 namespace {
 
 using test::args_of;
+using test::expect_sound;
+using test::is_chain;
 
 VectorNetwork filled_square() {
-    VectorNetwork n = test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+    VectorNetwork n = test::vector_square(0, 0, 10);
     n.regions.push_back(Region{{{0, 1, 2, 3}}, WindingRule::nonZero});
     return n;
-}
-
-// Consecutive entries of the loop share a vertex.
-bool is_chain(const VectorNetwork& n, const std::vector<std::uint64_t>& loop) {
-    for (std::size_t i = 1; i < loop.size(); ++i) {
-        if (loop[i - 1] >= n.segments.size() || loop[i] >= n.segments.size()) return false;
-        const Segment& a = n.segments[loop[i - 1]];
-        const Segment& b = n.segments[loop[i]];
-        if (!(a.a == b.a || a.a == b.b || a.b == b.a || a.b == b.b)) return false;
-    }
-    return true;
-}
-
-// Every index in range; with `chains`, every loop a chain in walking order.
-void expect_sound(const VectorNetwork& n, const std::string& what, bool chains = true) {
-    for (const Segment& s : n.segments) {
-        EXPECT_LT(s.a, n.vertices.size()) << what;
-        EXPECT_LT(s.b, n.vertices.size()) << what;
-    }
-    for (const Region& r : n.regions)
-        for (const auto& loop : r.loops) {
-            for (std::uint64_t s : loop) ASSERT_LT(s, n.segments.size()) << what;
-            if (chains) {
-                EXPECT_TRUE(is_chain(n, loop)) << what;
-            }
-        }
 }
 
 // Winding numbers of a region over a grid: equal grids mean the same filled outline.
@@ -276,17 +253,7 @@ TEST(VecTopology, RandomEditsKeepNetworksSound) {
     }
 }
 
-struct VecTopologyCommands : test::PageFixture {
-    NodeId vector(VectorNetwork net, double x = 0, double y = 0) {
-        return test::add_node(doc_mut(tab()), VectorKind{std::move(net)}, "Path", x, y, 100, 100);
-    }
-    const VectorNetwork& net(NodeId id) { return node(id).as<VectorKind>()->network; }
-    VectorEditSession& session() { return *tab().vector_edit; }
-    // Page x of a vertex: boxes are refitted after every edit.
-    double page_x(NodeId id, std::uint64_t v) {
-        return doc_node_world_transform(doc(), id).apply({net(id).vertices.at(v).x, net(id).vertices.at(v).y}).x;
-    }
-};
+using VecTopologyCommands = test::VectorPage;
 
 TEST_F(VecTopologyCommands, AddConnectAndCut) {
     const NodeId v = vector(test::vector_chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1}, {1, 2}, {2, 3}}));
@@ -348,8 +315,8 @@ TEST_F(VecTopologyCommands, OfTwoCoincidentPointsTheListedOneGoes) {
     run("vector.edit.delete", args_of({{"vertices", Json::array({2})}}));
     ASSERT_EQ(net(v).segments.size(), 1u);
     const Segment& kept = net(v).segments[0];
-    EXPECT_EQ(page_x(v, kept.a), 0);
-    EXPECT_EQ(page_x(v, kept.b), 10);
+    EXPECT_EQ(page_of(v, kept.a).x, 0);
+    EXPECT_EQ(page_of(v, kept.b).x, 10);
     EXPECT_EQ(net(v).vertices.size(), 3u);
     // Segments removed first renumber the points: the listed point is still the one deleted.
     const NodeId w =
@@ -357,8 +324,8 @@ TEST_F(VecTopologyCommands, OfTwoCoincidentPointsTheListedOneGoes) {
     run("vector.edit.begin", args_of({{"id", w}}));
     run("vector.edit.delete", args_of({{"vertices", Json::array({3})}, {"segments", Json::array({0})}}));
     ASSERT_EQ(net(w).segments.size(), 1u);
-    EXPECT_EQ(page_x(w, net(w).segments[0].a), 10);
-    EXPECT_EQ(page_x(w, net(w).segments[0].b), 20);
+    EXPECT_EQ(page_of(w, net(w).segments[0].a).x, 10);
+    EXPECT_EQ(page_of(w, net(w).segments[0].b).x, 20);
 }
 
 }  // namespace

@@ -78,11 +78,12 @@ TEST(VectorPen, Clicks) {
     EXPECT_NEAR(add.x, 110 + std::sqrt(101.0), 1e-9);
     EXPECT_NEAR(add.y, 100, 1e-9);
     EXPECT_EQ(add.open_end, 1u);
-    // Clicking the open end finishes the path instead of connecting it to itself.
+    // Clicking the open end ends the path instead of connecting it to itself; the mode and the
+    // selection stay.
     EXPECT_TRUE(std::holds_alternative<PenHandled>(vec_pen_click(e, pen, PenTargetVertex{1}, 0, 0, false)));
     ASSERT_TRUE(e.active_tab()->vector_edit);
     EXPECT_FALSE(e.active_tab()->vector_edit->anchor);
-    EXPECT_TRUE(e.active_tab()->vector_edit->selected_vertices.empty());
+    EXPECT_EQ(e.active_tab()->vector_edit->selected_vertices, (std::vector<std::uint64_t>{1}));
 }
 
 TEST(VectorPen, ScaleTransformAndCorners) {

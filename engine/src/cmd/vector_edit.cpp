@@ -307,7 +307,7 @@ std::span<const CommandSpec> vector_edit_rows() {
         {"vector.edit.paint", "Paint bucket",
          "{x, y} | {points: [[x, y], ...]} (page points: fills or unfills the closed area under the first, and does the "
          "same to the areas under the rest, like a drag)",
-         nullptr, true},
+         cmd_vec_paint, true},
         {"vector.edit.cut", "Cut path",
          "{segment, t?} | {vertex} | {from: [x, y], to: [x, y]} (page: cuts every path the line crosses; parts that come "
          "apart move to layers of their own)",
@@ -315,12 +315,12 @@ std::span<const CommandSpec> vector_edit_rows() {
         {"vector.edit.erase", "Erase",
          "{points: [[x, y], ...] (page), radius? (page units, default 8)} — removes the parts of paths the brush passes "
          "over",
-         nullptr, true},
+         cmd_vec_erase, true},
         {"vector.edit.connect", "Connect points", "{a, b} (adds a straight segment)", cmd_vec_connect, true},
         {"vector.edit.lasso", "Lasso select", "{points: [[x, y], ...] (page), add?}", cmd_lasso, false},
         {"vector.edit.pen", "Pen point",
          "{x, y (page), dx?, dy? (handle drag)} — continues from the pen's open end; clicking a point connects to it",
-         nullptr, true},
+         cmd_vec_pen, true},
         {"vector.edit.penEnd", "End pen path", "{}", cmd_pen_end, false},
         {"vector.edit.bounds", "Selected points' bounds",
          "{} → {x, y (top-left in the parent's coordinates), width, height (in the vector's axes), corners (page), "
@@ -339,7 +339,7 @@ std::span<const CommandSpec> vector_edit_rows() {
          "t (width defaults to the current one); set moves or resizes point `index`; with `side` only that side of the "
          "path changes (looking along it): `width` is then the distance from the centre line to that edge and `scale` "
          "that side's scale (× stroke weight, as if both sides were that wide)",
-         nullptr, true},
+         cmd_vec_width_point, true},
     };
     return kRows;
 }

@@ -8,6 +8,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
+#include "zelto/engine/vector/line_cut.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/topology.hpp"
 
@@ -155,8 +156,13 @@ CmdResult cmd_vec_cut(Engine& e, const Json& args) {
         if (!x || !y) return std::nullopt;
         return Point{*x, *y};
     };
-    if (point("from") && point("to"))
-        return std::unexpected(CmdError::unavailable(std::string(kCmd), "cutting along a line is not built yet"));
+    if (const auto from = point("from"), to = point("to"); from && to) {
+        auto layers = vec_cut_line_into_layers(e, *from, *to);
+        if (!layers) return std::unexpected(layers.error());
+        Json list = Json::array();
+        for (NodeId id : *layers) list.push_back(id);
+        return Json{{"layers", std::move(list)}};
+    }
     const Json* vertex = cmd_arg_value_opt(args, "vertex");
     if (const auto v = vertex ? cmd_json_number(*vertex) : std::nullopt) {
         const std::uint64_t index = saturating_index(*v);

@@ -14,21 +14,6 @@ const VectorKind* vector_of(const Document& doc, NodeId id) {
     return n ? n->as<VectorKind>() : nullptr;
 }
 
-// Finishing the path as Escape does: a point selection is cleared (and the pen's open end with it);
-// without one, vector edit mode ends.
-void finish_like_escape(DocTab& tab) {
-    auto& s = *tab.vector_edit;
-    if (!s.selected_vertices.empty() || !s.selected_segments.empty() || !s.selected_handles.empty()) {
-        s.selected_vertices.clear();
-        s.selected_segments.clear();
-        s.selected_handles.clear();
-        vec_session_set_pen(s, std::nullopt);
-    } else {
-        tab.vector_edit.reset();
-    }
-    ++tab.revision;
-}
-
 }  // namespace
 
 VectorEditSession vec_session_new(const std::optional<VectorEditSession>& previous, const VecSelection& sel) {
@@ -73,7 +58,10 @@ PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const Pe
 
     if (const auto* v = std::get_if<PenTargetVertex>(&target)) {
         if (pen && pen->vertex == v->vertex) {
-            finish_like_escape(*tab);
+            // The open end itself ends the path, as Escape does while one is open: the mode and the
+            // selection stay.
+            vec_session_set_pen(*tab->vector_edit, std::nullopt);
+            ++tab->revision;
             return PenHandled{};
         }
         if (pen) return PenConnect{pen->vertex, v->vertex};

@@ -292,6 +292,21 @@ std::optional<std::uint64_t> vec_connect(VectorNetwork& net, std::uint64_t a, st
     return n;
 }
 
+void vec_merge_vertex(VectorNetwork& net, std::uint64_t keep, std::uint64_t merged) {
+    if (keep == merged || keep >= net.vertices.size() || merged >= net.vertices.size()) return;
+    std::vector<std::uint64_t> points;
+    for (std::uint64_t i = 0; i < net.segments.size(); ++i) {
+        Segment& s = net.segments[i];
+        const bool moved = s.a == merged || s.b == merged;
+        if (s.a == merged) s.a = keep;
+        if (s.b == merged) s.b = keep;
+        if (moved && s.a == keep && s.b == keep && doc_segment_is_line(s)) points.push_back(i);
+    }
+    vec_remove_segments(net, points);
+    drop_vertex(net, merged);
+    vec_normalize_loops(net);
+}
+
 void vec_remove_segments(VectorNetwork& net, const std::vector<std::uint64_t>& segments) {
     const auto sorted = valid_sorted(segments, net.segments.size());
     if (sorted.empty()) return;

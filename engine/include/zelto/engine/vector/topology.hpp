@@ -28,6 +28,9 @@ std::vector<std::uint64_t> vec_cut_vertex(VectorNetwork& net, std::uint64_t vert
 // Adds a segment; joining the two open ends of one path also fills the closed path. None for a
 // segment from a point to itself or a missing point.
 std::optional<std::uint64_t> vec_connect(VectorNetwork& net, std::uint64_t a, std::uint64_t b, Point ta, Point tb);
+// Moves every segment end at `merged` onto `keep` (which keeps its place and settings), drops the
+// straight segments that became a point, then `merged` itself.
+void vec_merge_vertex(VectorNetwork& net, std::uint64_t keep, std::uint64_t merged);
 // Removes the listed segments and their loop entries; loops under two entries and empty regions go.
 void vec_remove_segments(VectorNetwork& net, const std::vector<std::uint64_t>& segments);
 // Removes the listed segments and the points left without any; the map says where each old

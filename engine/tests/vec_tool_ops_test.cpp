@@ -1,0 +1,288 @@
+// The pen click, joining, pulled handles, erasing inside a disc and cutting along a line, on small
+// networks and over random ones.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "vector_chain.hpp"
+#include "zelto/curves/path_seg.hpp"
+#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/engine/vector/tool_ops.hpp"
+#include "zelto/engine/vector/topology.hpp"
+
+namespace zelto {
+namespace {
+
+using test::expect_sound;
+using test::vector_chain;
+
+VectorNetwork with_lone(VectorNetwork n, Point p) {
+    Vertex v;
+    v.x = p.x;
+    v.y = p.y;
+    n.vertices.push_back(v);
+    return n;
+}
+
+Point on_segment(const VectorNetwork& n, std::uint64_t s, double t) {
+    const Segment& g = n.segments[s];
+    const Point p0 = doc_vertex_pos(n.vertices[g.a]), p3 = doc_vertex_pos(n.vertices[g.b]);
+    return CubicBez{p0, p0 + g.ta, p3 + g.tb, p3}.eval(t);
+}
+
+TEST(VecToolOps, PenSteps) {
+    const VectorNetwork line = vector_chain({{0, 0}, {10, 0}}, {{0, 1}});
+    {
+        // A dragged new point from the open end: the segment leaves with the open end's handle and
+        // arrives against the drag; the point mirrors angle and length.
+        VectorNetwork n = line;
+        EXPECT_EQ(vec_pen_step(n, PenAddPoint{20, 0, 1}, Point{2, 0}, Point{3, 4}), (std::pair{true, std::uint64_t{2}}));
+        ASSERT_EQ(n.segments.size(), 2u);
+        EXPECT_EQ(n.segments[1], (Segment{1, 2, {2, 0}, {-3, -4}}));
+        EXPECT_EQ(n.vertices[2].mirror, HandleMirroring::angleAndLength);
+    }
+    {
+        // Without an open end a click places a lone point.
+        VectorNetwork n = line;
+        EXPECT_EQ(vec_pen_step(n, PenAddPoint{5, 5, std::nullopt}, std::nullopt, std::nullopt),
+                  (std::pair{true, std::uint64_t{2}}));
+        EXPECT_EQ(n.segments.size(), 1u);
+        EXPECT_FALSE(n.vertices[2].mirror);
+    }
+    {
+        // Onto an end point with a drag: that point's old segment bends to the drag as well.
+        VectorNetwork n = with_lone(line, {20, 5});
+        EXPECT_EQ(vec_pen_step(n, PenConnect{2, 1}, std::nullopt, Point{0, 3}), (std::pair{true, std::uint64_t{1}}));
+        EXPECT_EQ(n.segments[1], (Segment{2, 1, {0, 0}, {0, -3}}));
+        EXPECT_EQ(n.segments[0].tb, (Point{0, 3}));
+        EXPECT_EQ(n.vertices[1].mirror, HandleMirroring::angleAndLength);
+        EXPECT_EQ(vec_pen_step(n, PenConnect{1, 1}, std::nullopt, std::nullopt), (std::pair{false, std::uint64_t{1}}));
+    }
+    {
+        // A point on a segment with no path open only adds the point.
+        VectorNetwork n = line;
+        EXPECT_EQ(vec_pen_step(n, PenSplitSegment{0, 0.5, std::nullopt}, std::nullopt, Point{1, 1}),
+                  (std::pair{true, std::uint64_t{2}}));
+        EXPECT_EQ(n.segments.size(), 2u);
+        EXPECT_EQ(n.vertices[2].x, 5);
+        EXPECT_EQ(vec_pen_step(n, PenSplitSegment{9, 0.5, std::nullopt}, std::nullopt, std::nullopt),
+                  (std::pair{false, std::uint64_t{0}}));
+    }
+}
+
+TEST(VecToolOps, JoiningMergesOrPairsNearest) {
+    struct Case {
+        const char* what;
+        VectorNetwork net;
+        std::vector<std::uint64_t> list;
+        std::uint64_t made;
+        std::size_t vertices;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> segments;
+    };
+    const auto cases = std::to_array<Case>({
+        {"0.3 apart merge into the lower", vector_chain({{0, 0}, {0.3, 0}}, {}), {1, 0}, 1, 1, {}},
+        {"0.6 apart connect", vector_chain({{0, 0}, {0.6, 0}}, {}), {0, 1}, 1, 2, {{0, 1}}},
+        {"four ends pair nearest, first first", vector_chain({{0, 0}, {10, 0}, {1, 0}, {30, 0}}, {}), {0, 1, 2, 3}, 2,
+         4, {{0, 2}, {1, 3}}},
+        {"a point between two segments is left out",
+         vector_chain({{0, 0}, {10, 0}, {20, 0}, {10, 5}}, {{0, 1}, {1, 2}}), {0, 1, 3}, 1, 4, {{0, 1}, {1, 2}, {0, 3}}},
+        {"out of range dropped", vector_chain({{0, 0}, {0.3, 0}}, {}), {0, 7}, 0, 2, {}},
+    });
+    for (const Case& c : cases) {
+        VectorNetwork n = c.net;
+        EXPECT_EQ(vec_join_points(n, c.list, false), c.made) << c.what;
+        EXPECT_EQ(n.vertices.size(), c.vertices) << c.what;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> got;
+        for (const Segment& s : n.segments) got.emplace_back(s.a, s.b);
+        EXPECT_EQ(got, c.segments) << c.what;
+    }
+    // A merge keeps the lower point's place and moves the other's segments onto it.
+    VectorNetwork m = vector_chain({{0, 0}, {10, 0}, {10.2, 0}, {20, 0}}, {{0, 1}, {2, 3}});
+    EXPECT_EQ(vec_join_points(m, {1, 2}, false), 1u);
+    ASSERT_EQ(m.vertices.size(), 3u);
+    EXPECT_EQ(m.vertices[1].x, 10);
+    EXPECT_EQ(m.segments[1], (Segment{1, 2, {0, 0}, {0, 0}}));
+}
+
+TEST(VecToolOps, ASmoothJoinContinuesBothEnds) {
+    // Two straight paths ending at (10, 0) and (20, 10): each new handle carries on its path's
+    // direction, a third of the gap long.
+    VectorNetwork n = vector_chain({{0, 0}, {10, 0}, {20, 10}, {30, 10}}, {{0, 1}, {2, 3}});
+    EXPECT_EQ(vec_join_points(n, {1, 2}, true), 1u);
+    const double l = std::hypot(10.0, 10.0) / 3;
+    ASSERT_EQ(n.segments.size(), 3u);
+    EXPECT_EQ(n.segments[2].a, 1u);
+    EXPECT_NEAR(n.segments[2].ta.x, l, 1e-12);
+    EXPECT_NEAR(n.segments[2].ta.y, 0, 1e-12);
+    EXPECT_NEAR(n.segments[2].tb.x, -l, 1e-12);
+    // A handle that points along the path wins over the chord; a lone point takes the default.
+    VectorNetwork h = vector_chain({{0, 0}, {10, 0}}, {{0, 1}});
+    h.segments[0].tb = {0, 2};
+    const Point d = vec_smooth_end_handle(h, 1, 3, {1, 0});
+    EXPECT_NEAR(d.x, 0, 1e-12);
+    EXPECT_NEAR(d.y, -3, 1e-12);
+    EXPECT_EQ(vec_smooth_end_handle(with_lone(h, {5, 5}), 2, 2, {0, 1}), (Point{0, 2}));
+}
+
+TEST(VecToolOps, PulledHandles) {
+    VectorNetwork n = vector_chain({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}});
+    vec_pull_handles(n, 1, {3, 1});
+    EXPECT_EQ(n.segments[1].ta, (Point{3, 1}));    // towards (20, 0): the highest score
+    EXPECT_EQ(n.segments[0].tb, (Point{-3, -1}));  // the lowest gets the opposite
+    EXPECT_EQ(n.vertices[1].mirror, HandleMirroring::angle);
+    vec_pull_handles(n, 2, {-2, 0});  // one segment, pulled towards it
+    EXPECT_EQ(n.segments[1].tb, (Point{-2, 0}));
+    vec_pull_handles(n, 2, {4, 0});  // pulled away from it: the handle points back
+    EXPECT_EQ(n.segments[1].tb, (Point{-4, 0}));
+    const VectorNetwork before = n;
+    vec_pull_handles(n, 0, {NAN, 1});
+    vec_pull_handles(n, 0, {1e-10, 0});
+    EXPECT_EQ(n, before);
+    VectorNetwork lone = vector_chain({{0, 0}}, {});
+    vec_pull_handles(lone, 0, {1, 1});
+    EXPECT_EQ(lone.vertices[0].mirror, HandleMirroring::angle);
+}
+
+TEST(VecToolOps, ErasingADisc) {
+    {
+        // The middle of a straight segment goes, leaving a gap between two segments.
+        VectorNetwork n = vector_chain({{0, 0}, {100, 0}}, {{0, 1}});
+        EXPECT_TRUE(vec_erase_disc(n, {50, 0}, 10));
+        ASSERT_EQ(n.segments.size(), 2u);
+        std::vector<double> ends;
+        for (const Segment& s : n.segments) ends.push_back(std::max(n.vertices[s.a].x, n.vertices[s.b].x));
+        std::sort(ends.begin(), ends.end());
+        EXPECT_NEAR(ends[0], 40, 1e-6);
+        EXPECT_NEAR(ends[1], 100, 1e-9);
+        for (const Segment& s : n.segments)
+            EXPECT_GE(std::abs(std::min(n.vertices[s.a].x, n.vertices[s.b].x) - 50), 10 - 1e-6);
+        expect_sound(n, "gap");
+    }
+    {
+        // A disc over everything takes every segment and every point that had one; a lone point stays.
+        VectorNetwork n = with_lone(vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}}), {5, 5});
+        EXPECT_TRUE(vec_erase_disc(n, {5, 5}, 100));
+        EXPECT_TRUE(n.segments.empty());
+        ASSERT_EQ(n.vertices.size(), 1u);
+        EXPECT_EQ(n.vertices[0].x, 5);
+    }
+    const VectorNetwork line = vector_chain({{0, 0}, {100, 0}}, {{0, 1}});
+    for (auto [centre, radius] : std::to_array<std::pair<Point, double>>(
+             {{{50, 0}, 0}, {{50, 0}, -1}, {{50, 0}, NAN}, {{NAN, 0}, 5}, {{50, 50}, 10}})) {
+        VectorNetwork n = line;
+        EXPECT_FALSE(vec_erase_disc(n, centre, radius)) << centre.x << " " << centre.y << " " << radius;
+        EXPECT_EQ(n, line);
+    }
+}
+
+// A random network of curved and straight segments over a 100 × 100 square, some filled.
+VectorNetwork random_network(std::mt19937& rng, int points) {
+    std::uniform_real_distribution<double> at(0, 100), bend(-30, 30);
+    VectorNetwork n;
+    for (int i = 0; i < points; ++i) n = with_lone(std::move(n), {at(rng), at(rng)});
+    const auto count = static_cast<std::uint64_t>(points);
+    for (std::uint64_t i = 0; i + 1 < count; ++i) {
+        Segment s{i, i + 1, {0, 0}, {0, 0}};
+        if (rng() % 2) {
+            s.ta = {bend(rng), bend(rng)};
+            s.tb = {bend(rng), bend(rng)};
+        }
+        n.segments.push_back(s);
+        if (rng() % 5 == 0 && i + 2 < count) n.segments.push_back(Segment{i, i + 2, {0, 0}, {0, 0}});
+    }
+    if (count >= 3) {
+        n.segments.push_back(Segment{count - 1, 0, {0, 0}, {0, 0}});
+        std::vector<std::uint64_t> ring;
+        for (std::uint64_t s = 0; s < n.segments.size(); ++s)
+            if (n.segments[s].b == n.segments[s].a + 1 || s + 1 == n.segments.size()) ring.push_back(s);
+        n.regions.push_back(Region{{ring}, WindingRule::nonZero});
+    }
+    return n;
+}
+
+// The bounded eraser (passes resume at the segment just handled, far segments skipped by their
+// control box) gives exactly what the plain one gives.
+TEST(VecToolOps, BoundedErasingMatchesThePlainOne) {
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> at(-10, 110), size(1, 40);
+    for (int round = 0; round < 80; ++round) {
+        VectorNetwork bounded = random_network(rng, 4 + static_cast<int>(rng() % 12));
+        VectorNetwork plain = bounded;
+        for (int stroke = 0; stroke < 6; ++stroke) {
+            const Point c{at(rng), at(rng)};
+            const double r = size(rng);
+            EXPECT_EQ(vec_erase_disc(bounded, c, r), vec_erase_disc_plain(plain, c, r)) << round;
+            ASSERT_EQ(bounded, plain) << "round " << round << " stroke " << stroke;
+            expect_sound(bounded, "erase", false);
+        }
+    }
+}
+
+TEST(VecToolOps, CuttingAlongALine) {
+    VectorNetwork ring = test::vector_square(0, 0, 10);
+    ring.regions.push_back(Region{{{0, 1, 2, 3}}, WindingRule::nonZero});
+    {
+        VectorNetwork n = ring;
+        const auto pairs = vec_cut_along_line(n, {5, -5}, {5, 15});
+        ASSERT_EQ(pairs.size(), 2u);
+        for (auto [a, b] : pairs) {
+            EXPECT_NEAR(n.vertices[a].x, 5, 1e-9);
+            EXPECT_EQ(doc_vertex_pos(n.vertices[a]), doc_vertex_pos(n.vertices[b]));
+        }
+        EXPECT_EQ(vec_components(n).size(), 2u);
+        expect_sound(n, "ring", false);
+    }
+    // Within the first or last hundredth of the cubic's parameter (a straight segment's runs slowly
+    // at its ends), or a line too short: no cut.
+    const VectorNetwork line = vector_chain({{0, 0}, {100, 0}}, {{0, 1}});
+    for (auto [from, to] : std::to_array<std::pair<Point, Point>>(
+             {{{0.005, -1}, {0.005, 1}}, {{99.995, -1}, {99.995, 1}}, {{50, 0}, {50, 1e-10}}, {{50, -1}, {50, -0.5}},
+              {{NAN, -1}, {50, 1}}})) {
+        VectorNetwork n = line;
+        EXPECT_TRUE(vec_cut_along_line(n, from, to).empty()) << from.x << " " << to.y;
+        EXPECT_EQ(n, line);
+    }
+    // An arch crossed twice: each later cut is re-expressed on what the earlier one left, so every
+    // cut point lies on the line.
+    VectorNetwork arch = vector_chain({{0, 0}, {30, 0}}, {{0, 1}});
+    arch.segments[0].ta = {0, 30};
+    arch.segments[0].tb = {0, 30};
+    const auto pairs = vec_cut_along_line(arch, {-5, 10}, {35, 10});
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_GT(arch.vertices[pairs[0].first].x, arch.vertices[pairs[1].first].x);  // the larger t first
+    for (auto [a, b] : pairs) {
+        EXPECT_NEAR(arch.vertices[a].y, 10, 1e-9);
+        EXPECT_NEAR(arch.vertices[b].y, 10, 1e-9);
+    }
+    EXPECT_EQ(vec_components(arch).size(), 3u);
+}
+
+// Over random networks and lines: indices stay in range, every cut lies on the line, and erasing
+// leaves no sample of a segment inside the disc.
+TEST(VecToolOps, RandomCutsAndErasesKeepNetworksSound) {
+    std::mt19937 rng(209);
+    std::uniform_real_distribution<double> at(-10, 110);
+    for (int round = 0; round < 60; ++round) {
+        VectorNetwork n = random_network(rng, 3 + static_cast<int>(rng() % 10));
+        const std::string what = fmt::format("round {}", round);
+        const Point from{at(rng), at(rng)}, to{at(rng), at(rng)};
+        const Point d = to - from;
+        for (auto [a, b] : vec_cut_along_line(n, from, to)) {
+            ASSERT_LT(b, n.vertices.size()) << what;
+            const Point p = doc_vertex_pos(n.vertices[a]) - from;
+            EXPECT_NEAR(cross(d, p) / length(d), 0, 1e-6) << what;
+        }
+        expect_sound(n, what, false);
+        const Point c{at(rng), at(rng)};
+        (void)vec_erase_disc(n, c, 15);
+        expect_sound(n, what + " erased", false);
+        for (std::uint64_t s = 0; s < n.segments.size(); ++s)
+            for (int j = 1; j < 64; ++j) EXPECT_GE(distance(on_segment(n, s, j / 64.0), c), 15 * 0.999999999 - 1e-6) << what;
+    }
+}
+
+}  // namespace
+}  // namespace zelto
