@@ -261,16 +261,21 @@ TEST_F(VectorOps, JoiningOneOpenPathClosesOnlyASimpleChain) {
     }
 }
 
-TEST_F(VectorOps, JoinOfSeveralFlattensAndEditModeIsRefused) {
+TEST_F(VectorOps, JoinOfSeveralFlattensAndInEditModeJoinsTheSelectedPoints) {
     const NodeId a = rect(0, 0, 10, 10), b = rect(20, 0, 10, 10);
     const Json r = run("vector.smoothJoin", targets({a, b}));
     EXPECT_TRUE(node(r["id"].get<NodeId>()).is<VectorKind>());
     const NodeId v = vector(test::vector_chain({{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {1, 2}}));
     tab().vector_edit = VectorEditSession{};
     tab().vector_edit->node = v;
-    EXPECT_EQ(error_text(e.execute("vector.join", targets({v}))),
-              "command `vector.join` is not available right now: joining points in vector edit mode is not available yet");
-    EXPECT_TRUE(net(v).regions.empty());
+    tab().vector_edit->selected_segments = {1};  // its ends: 1 is not an open end, 2 is
+    tab().vector_edit->selected_vertices = {0};
+    EXPECT_EQ(outcome("vector.join", targets({v})), R"({"joins":1})");
+    ASSERT_EQ(net(v).segments.size(), 3u);
+    EXPECT_EQ(net(v).regions.size(), 1u);  // the two open ends closed the path
+    EXPECT_EQ(tab().undo.back().label, "Join selection");
+    tab().vector_edit->node = rect(50, 50, 5, 5);
+    EXPECT_EQ(outcome("vector.smoothJoin", targets({v})), "invalid parameters for `vector.join`: not a vector");
 }
 
 TEST_F(VectorOps, ReverseSwapsEveryVectorSegment) {

@@ -48,6 +48,20 @@ CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t>
     return {};
 }
 
+CmdStatus vec_edit_escape(Engine& e) {
+    DocTab* tab = e.active_tab();
+    if (tab == nullptr) return std::unexpected(CmdError::no_document());
+    if (!tab->vector_edit) return std::unexpected(CmdError::unavailable("vector", "not in vector edit mode"));
+    if (tab->vector_edit->anchor) {
+        vec_session_set_pen(*tab->vector_edit, std::nullopt);
+    } else {
+        tab->vector_edit.reset();
+        e.tool.drag = DragState{};
+    }
+    ++tab->revision;
+    return {};
+}
+
 PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const PenTarget& target, double x, double y,
                         bool shift) {
     DocTab* tab = e.active_tab();

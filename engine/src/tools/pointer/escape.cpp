@@ -8,6 +8,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector/session_edit.hpp"
 
 namespace zelto {
 
@@ -40,7 +41,7 @@ CmdStatus tool_escape(Engine& e) {
     }
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->text_edit) return text_edit_end(e);
-    if (tab->vector_edit) return tool_vec_edit_escape_standin(e);
+    if (tab->vector_edit) return vec_edit_escape(e);
     if (e.tool.active != tool_kind::Move) {
         tool_select(e, tool_kind::Move);
         return {};

@@ -10,13 +10,6 @@ CmdStatus tool_vec_edit_begin_standin(Engine&, std::span<const NodeId>) {
     return std::unexpected(CmdError::unavailable("vector.edit", "vector editing is not available in this build"));
 }
 
-CmdStatus tool_vec_edit_escape_standin(Engine& e) {
-    if (DocTab* tab = e.active_tab()) {
-        tab->vector_edit.reset();
-        ++tab->revision;
-    }
-    return {};
-}
 
 
 bool tool_follow_stop_standin(Engine&) { return false; }

@@ -14,8 +14,6 @@ namespace zelto {
 [[nodiscard]] std::expected<bool, CmdError> tool_vec_pointer_standin(Engine& e, const PointerEvent& ev);
 // Stand-in for entering the vector edit mode: not available.
 [[nodiscard]] CmdStatus tool_vec_edit_begin_standin(Engine& e, std::span<const NodeId> ids);
-// Stand-in for the vector edit mode's Escape: leaves the session.
-[[nodiscard]] CmdStatus tool_vec_edit_escape_standin(Engine& e);
 // Stand-in for following a peer in a live session: nothing is followed (false).
 bool tool_follow_stop_standin(Engine& e);
 

@@ -6,9 +6,8 @@
 
 namespace zelto {
 
-// None outside vector edit mode (nothing changes); otherwise the outcome of joining the selected
-// points. Stand-in until point joining is built: in vector edit mode it answers that joining points
-// is not available, and changes nothing.
+// None outside vector edit mode (nothing changes); otherwise joins the selected points of the
+// edited layer (with the ends of selected segments) and answers {"joins": n}.
 std::optional<CmdResult> vec_join_selected(Engine& e, bool smooth);
 
 }  // namespace zelto
