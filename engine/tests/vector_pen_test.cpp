@@ -118,14 +118,14 @@ TEST(VectorPen, ScaleTransformAndCorners) {
     EXPECT_EQ(vec_scale_transform({Affine::scale(0, 1), 1, 1}, {0, 0}, {2, 2}), Affine::identity());
 }
 
-TEST(VectorPen, EffectivePoints) {
+TEST(VectorPen, HatchedRegionsLeaveTheHoveredOneOutDuringADrag) {
     VectorEditSession s;
     s.regions = {4, 1};
     s.region_hover = 1;
-    EXPECT_EQ(vec_session_effective_points(s, true), (std::vector<std::uint64_t>{1, 4}));
+    EXPECT_EQ(vec_hatched_regions(s, false), (std::vector<std::uint64_t>{1, 4}));
     s.region_hover = 7;
-    EXPECT_EQ(vec_session_effective_points(s, false), (std::vector<std::uint64_t>{1, 4}));
-    EXPECT_EQ(vec_session_effective_points(s, true), (std::vector<std::uint64_t>{1, 4, 7}));
+    EXPECT_EQ(vec_hatched_regions(s, true), (std::vector<std::uint64_t>{1, 4}));
+    EXPECT_EQ(vec_hatched_regions(s, false), (std::vector<std::uint64_t>{1, 4, 7}));
 }
 
 }  // namespace

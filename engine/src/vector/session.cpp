@@ -51,9 +51,8 @@ std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional
                                             const VecPointEntries& entries) {
     const DocTab* tab = e.active_tab();
     if (tab == nullptr || !tab->vector_edit || !tab->document || !entries) return {};
-    const bool no_drag = !drag_busy(e.tool.drag);
-    return entries(*tab->document, *tab->vector_edit, vec_session_effective_points(*tab->vector_edit, no_drag), clip,
-                   view);
+    return entries(*tab->document, *tab->vector_edit, vec_hatched_regions(*tab->vector_edit, drag_busy(e.tool.drag)),
+                   clip, view);
 }
 
 }  // namespace zelto

@@ -112,9 +112,9 @@ void vec_session_clear_mark(Engine& e) {
     ++tab->revision;
 }
 
-std::vector<std::uint64_t> vec_session_effective_points(const VectorEditSession& s, bool no_drag) {
+std::vector<std::uint64_t> vec_hatched_regions(const VectorEditSession& s, bool drag_under_way) {
     std::vector<std::uint64_t> out = s.regions;
-    if (no_drag && s.region_hover) out.push_back(*s.region_hover);
+    if (!drag_under_way && s.region_hover) out.push_back(*s.region_hover);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

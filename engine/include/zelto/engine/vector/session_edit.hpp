@@ -71,9 +71,9 @@ PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const Pe
 
 void vec_session_clear_mark(Engine& e);
 
-// The regions to hatch: the selected ones plus the hovered one when no pointer drag is in progress,
+// The regions to hatch: the selected ones plus the hovered one unless a pointer drag is under way,
 // sorted ascending, without repeats.
-std::vector<std::uint64_t> vec_session_effective_points(const VectorEditSession& s, bool no_drag);
+std::vector<std::uint64_t> vec_hatched_regions(const VectorEditSession& s, bool drag_under_way);
 
 struct VecBox {
     Affine transform;

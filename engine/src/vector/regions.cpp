@@ -1,0 +1,160 @@
+#include "zelto/engine/vector/regions.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "zelto/curves/curve_math.hpp"
+#include "zelto/curves/flatten.hpp"
+#include "zelto/doc/network_paths.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/engine/vector/edit_args.hpp"
+
+namespace zelto {
+
+namespace {
+
+double scale_of(const Affine& m) { return std::sqrt(std::abs(m.a() * m.d() - m.b() * m.c())); }
+
+bool positive_normal(double v) { return std::isnormal(v) && v > 0; }
+
+// The closed polylines of a flattened path.
+std::vector<std::vector<Point>> closed_polylines(const BezPath& flat) {
+    std::vector<std::vector<Point>> out;
+    for (const PathEl& el : flat) {
+        if (el.kind == PathElKind::MoveTo) out.push_back({el.p[0]});
+        else if (el.kind == PathElKind::LineTo && !out.empty()) out.back().push_back(el.p[0]);
+    }
+    std::erase_if(out, [](const std::vector<Point>& pl) { return pl.size() < 2; });
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> vec_region_at_point(const Document& doc, const VectorEditSession& session, double x,
+                                                 double y, double zoom) {
+    if (!positive_normal(zoom)) return std::nullopt;
+    const Node* n = doc_node(doc, session.node);
+    const VectorNetwork* net = vec_network_of(doc, session.node);
+    if (!n || !net || net->regions.empty() ||
+        std::ranges::none_of(n->fills(), [](const Paint& p) { return p.visible; }))
+        return std::nullopt;
+    const Affine w = doc_node_world_transform(doc, session.node);
+    const auto inv = w.inverse();
+    if (!inv) return std::nullopt;
+    const Point p = inv->apply({x, y});
+    if (!is_finite(p)) return std::nullopt;
+    const double u = 1 / zoom / std::max(scale_of(w), 1e-9);
+    for (const Vertex& v : net->vertices)
+        if (distance(doc_vertex_pos(v), p) <= 3.5 * u) return std::nullopt;
+    for (const Segment& s : net->segments) {
+        if (!doc_segment_ends_exist(*net, s)) continue;
+        const Point p0 = doc_vertex_pos(net->vertices[s.a]), p3 = doc_vertex_pos(net->vertices[s.b]);
+        if (cubic_nearest(CubicBez{p0, p0 + s.ta, p3 + s.tb, p3}, p).distance_sq <= 4 * u * u) return std::nullopt;
+    }
+    const auto rounded = doc_network_round_corners(*net);
+    return doc_region_at(rounded ? *rounded : *net, p);
+}
+
+std::vector<HatchLine> vec_hatch_lines(const Rect& box, Point origin, Point direction, double spacing) {
+    std::vector<HatchLine> out;
+    const bool finite = std::isfinite(box.x0) && std::isfinite(box.y0) && std::isfinite(box.x1) &&
+                        std::isfinite(box.y1) && is_finite(origin) && is_finite(direction) && std::isfinite(spacing);
+    if (!finite || !(spacing > 0) || length(direction) <= 1e-12 || box.x1 < box.x0 || box.y1 < box.y0) return out;
+    const Point d = direction * (1 / length(direction));
+    const Point n{-d.y, d.x};
+    double lo = INFINITY, hi = -INFINITY;
+    for (Point c : {Point{box.x0, box.y0}, Point{box.x1, box.y0}, Point{box.x1, box.y1}, Point{box.x0, box.y1}}) {
+        lo = std::min(lo, dot(n, c - origin));
+        hi = std::max(hi, dot(n, c - origin));
+    }
+    const double first = std::floor(lo / spacing), last = std::ceil(hi / spacing);
+    if (!(last - first <= 20000)) return out;
+    const Point c = box.center();
+    const double half = std::max(std::hypot(box.width(), box.height()), spacing);
+    const double q = dot(n, c - origin);
+    for (double i = first; i <= last; ++i) {
+        const Point m = c + n * (spacing * i - q);
+        out.push_back({m - d * half, m + d * half, static_cast<std::int64_t>(i)});
+    }
+    return out;
+}
+
+std::vector<LineSeg> vec_clip_line_to_polygons(std::span<const std::vector<Point>> polylines, bool even_odd, Point s,
+                                               Point t) {
+    std::vector<LineSeg> out;
+    const Point v = t - s;
+    const double vv = dot(v, v);
+    if (!std::isfinite(vv) || vv <= 1e-18) return out;
+    const Point n = Point{-v.y, v.x} * (1 / std::sqrt(vv));
+    std::vector<std::pair<double, int>> crossings;
+    for (const std::vector<Point>& pl : polylines)
+        for (std::size_t i = 0; i < pl.size(); ++i) {
+            const Point a = pl[i], b = pl[(i + 1) % pl.size()];
+            const double ds = dot(n, a - s), de = dot(n, b - s);
+            const int dir = ds <= 0 && 0 < de ? 1 : de <= 0 && 0 < ds ? -1 : 0;
+            if (dir == 0) continue;
+            const Point x = a + (b - a) * (ds / (ds - de));
+            const double u = dot(x - s, v) / vv;
+            if (std::isfinite(u)) crossings.emplace_back(u, dir);
+        }
+    std::stable_sort(crossings.begin(), crossings.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    int sum = 0;
+    double prev = 0;
+    for (const auto& [u, dir] : crossings) {
+        const bool inside = even_odd ? (sum % 2 != 0) : sum != 0;
+        const double a = std::clamp(prev, 0.0, 1.0), b = std::clamp(u, 0.0, 1.0);
+        if (inside && b > a) out.push_back({s + v * a, s + v * b});
+        sum += dir;
+        prev = u;
+    }
+    return out;
+}
+
+std::vector<LineSeg> vec_region_hatching(const Document& doc, const VectorEditSession& session,
+                                         const std::vector<std::uint64_t>& regions, const std::optional<Rect>& clip,
+                                         const Affine& view) {
+    std::vector<LineSeg> out;
+    const double s = scale_of(view);
+    if (!positive_normal(s) || regions.empty()) return out;
+    const double k = std::clamp(std::round(std::log2(s)), -1000.0, 1000.0);
+    const double spacing = 8 * s / std::exp2(k);
+    if (!std::isfinite(spacing) || spacing == 0) return out;
+    const VectorNetwork* net = vec_network_of(doc, session.node);
+    if (!net) return out;
+    const auto rounded = doc_network_round_corners(*net);
+    const VectorNetwork& shape = rounded ? *rounded : *net;
+    const Affine m = view * doc_node_world_transform(doc, session.node);
+    const Point origin = m.apply({0, 0});
+    const Point dir{0.70710678, -0.70710678};
+    std::vector<bool> seen(shape.regions.size(), false);
+    for (std::uint64_t r : regions) {
+        if (r >= shape.regions.size() || seen[r]) continue;
+        seen[r] = true;
+        auto path = doc_region_path(shape, r);
+        if (!path) continue;
+        const auto polylines = closed_polylines(flatten_path(path->transformed(m), 0.25));
+        Rect box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const auto& pl : polylines)
+            for (Point p : pl) box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x), std::max(box.y1, p.y)};
+        if (clip) box = {std::max(box.x0, clip->x0), std::max(box.y0, clip->y0), std::min(box.x1, clip->x1),
+                         std::min(box.y1, clip->y1)};
+        if (!(box.width() > 0 && box.height() > 0)) continue;
+        const bool even_odd = shape.regions[r].winding == WindingRule::evenOdd;
+        const double diagonal = std::hypot(box.width(), box.height());
+        for (const HatchLine& line : vec_hatch_lines(box, origin, dir, spacing)) {
+            const Point mid = (line.p0 + line.p1) * 0.5;
+            const double half = distance(mid, box.center()) + diagonal + spacing;
+            for (const LineSeg& piece : vec_clip_line_to_polygons(polylines, even_odd, mid - dir * half, mid + dir * half))
+                out.push_back(piece);
+        }
+    }
+    return out;
+}
+
+std::vector<LineSeg> vec_session_hatching(const Engine& e, const std::optional<Rect>& clip, const Affine& view) {
+    return vec_session_point_list(e, clip, view, vec_region_hatching);
+}
+
+}  // namespace zelto

@@ -1,0 +1,131 @@
+// Filled regions of vector edit mode: the one under the pointer and the stripes marking them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine_test_support.hpp"
+#include "vector_chain.hpp"
+#include "zelto/engine/vector/regions.hpp"
+
+namespace zelto {
+namespace {
+
+VectorEditSession session_on(NodeId v) {
+    VectorEditSession s;
+    s.node = v;
+    return s;
+}
+
+struct VecRegions : test::PageFixture {
+    NodeId filled(VectorNetwork net) {
+        return test::add_node(doc_mut(tab()), VectorKind{std::move(net)}, "Path", 0, 0, 100, 100);
+    }
+};
+
+VectorNetwork filled_square(double size) {
+    VectorNetwork n = test::vector_square(0, 0, size);
+    n.regions.push_back(Region{{{0, 1, 2, 3}}, WindingRule::nonZero});
+    return n;
+}
+
+// The distances between neighbouring stripes, measured across them.
+std::vector<double> stripe_gaps(const std::vector<LineSeg>& pieces) {
+    std::vector<double> across;
+    for (const LineSeg& l : pieces) across.push_back(std::round(dot((l.p0 + l.p1) * 0.5, Point{0.70710678, 0.70710678}) * 1e6) / 1e6);
+    std::sort(across.begin(), across.end());
+    across.erase(std::unique(across.begin(), across.end()), across.end());
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < across.size(); ++i) gaps.push_back(across[i] - across[i - 1]);
+    return gaps;
+}
+
+TEST_F(VecRegions, TheRegionUnderThePointer) {
+    VectorNetwork n = filled_square(100);
+    n.regions.push_back(n.regions[0]);  // a second region over the same area
+    const NodeId v = filled(n);
+    struct Case {
+        Point press;
+        double zoom;
+        std::optional<std::uint64_t> want;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {{0, 0}, 1, std::nullopt},  // on a point
+             {{50, 50}, 1, 1},           // the later region answers
+             {{3, 50}, 1, 1},            // 3 pixels from the path
+             {{1.5, 50}, 1, std::nullopt},
+             {{1.5, 50}, 4, 1},  // at zoom 4 the path's reach is half a unit
+             {{150, 50}, 1, std::nullopt},
+             {{50, 50}, 0, std::nullopt},
+         }))
+        EXPECT_EQ(vec_region_at_point(doc(), session_on(v), c.press.x, c.press.y, c.zoom), c.want)
+            << c.press.x << " " << c.press.y << " zoom " << c.zoom;
+    // Rounded corners: inside the sharp corner but outside the round one is no region.
+    edit(v).as_mut<VectorKind>()->network.vertices[0].radius = 20;
+    EXPECT_EQ(vec_region_at_point(doc(), session_on(v), 5, 5, 1), std::nullopt);
+    EXPECT_EQ(vec_region_at_point(doc(), session_on(v), 20, 20, 1), 1u);
+    // A layer whose fills are hidden shows no region.
+    std::vector<Paint> fills = node(v).fills();
+    for (Paint& p : fills) p.visible = false;
+    edit(v).set_fills(fills);
+    EXPECT_EQ(vec_region_at_point(doc(), session_on(v), 50, 50, 1), std::nullopt);
+}
+
+TEST_F(VecRegions, StripesKeepTheirSpacingNearEightPixels) {
+    const NodeId v = filled(filled_square(100));
+    for (auto [zoom, spacing] : std::to_array<std::pair<double, double>>({{1, 8}, {3, 6}, {0.7, 11.2}})) {
+        const auto pieces = vec_region_hatching(doc(), session_on(v), {0, 0}, std::nullopt, Affine::scale(zoom, zoom));
+        ASSERT_FALSE(pieces.empty()) << zoom;
+        for (double g : stripe_gaps(pieces)) EXPECT_NEAR(g, spacing, 1e-5) << zoom;
+        for (const LineSeg& l : pieces)
+            for (Point p : {l.p0, l.p1}) {
+                EXPECT_GE(p.x, -1e-6);
+                EXPECT_LE(p.x, 100 * zoom + 1e-6);
+            }
+    }
+    // A clip that misses the region, an empty list, a singular view: no stripes.
+    EXPECT_TRUE(vec_region_hatching(doc(), session_on(v), {0}, Rect{200, 200, 300, 300}, Affine{}).empty());
+    EXPECT_TRUE(vec_region_hatching(doc(), session_on(v), {}, std::nullopt, Affine{}).empty());
+    EXPECT_TRUE(vec_region_hatching(doc(), session_on(v), {0, 9}, std::nullopt, Affine::scale(0, 1)).empty());
+}
+
+TEST_F(VecRegions, StripesStopAtAHoleOnlyByTheEvenOddRule) {
+    VectorNetwork n = test::vector_square(0, 0, 100);
+    test::vector_append(n, test::vector_square(30, 30, 40));  // runs the same way as the outside
+    for (auto [rule, crosses] : std::to_array<std::pair<WindingRule, bool>>(
+             {{WindingRule::evenOdd, false}, {WindingRule::nonZero, true}})) {
+        n.regions = {Region{{{0, 1, 2, 3}, {4, 5, 6, 7}}, rule}};
+        const NodeId v = filled(n);
+        bool inside_hole = false;
+        for (const LineSeg& l : vec_region_hatching(doc(), session_on(v), {0}, std::nullopt, Affine{})) {
+            const Point mid = (l.p0 + l.p1) * 0.5;
+            if (mid.x > 31 && mid.x < 69 && mid.y > 31 && mid.y < 69) inside_hole = true;
+        }
+        EXPECT_EQ(inside_hole, crosses);
+    }
+}
+
+TEST(VecHatch, LinesAndClipping) {
+    // A box 100,000 spacings tall makes no lines; a small one a line per spacing across it.
+    EXPECT_TRUE(vec_hatch_lines(Rect{0, 0, 10, 800000}, {0, 0}, {1, -1}, 8).empty());
+    const auto lines = vec_hatch_lines(Rect{0, 0, 80, 80}, {0, 0}, {1, -1}, 8);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().index, 0);
+    EXPECT_EQ(lines.back().index, static_cast<std::int64_t>(lines.size()) - 1);
+    EXPECT_TRUE(vec_hatch_lines(Rect{0, 0, 80, 80}, {0, 0}, {1, -1}, 0).empty());
+    EXPECT_TRUE(vec_hatch_lines(Rect{0, 0, 80, 80}, {0, 0}, {0, 0}, 8).empty());
+
+    const std::vector<std::vector<Point>> square{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}};
+    const auto pieces = vec_clip_line_to_polygons(square, false, {-5, 5}, {15, 5});
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].p0, (Point{0, 5}));
+    EXPECT_EQ(pieces[0].p1, (Point{10, 5}));
+    // Starting inside: the piece starts at the line's start.
+    const auto from_inside = vec_clip_line_to_polygons(square, true, {5, 5}, {15, 5});
+    ASSERT_EQ(from_inside.size(), 1u);
+    EXPECT_EQ(from_inside[0].p0, (Point{5, 5}));
+    EXPECT_TRUE(vec_clip_line_to_polygons(square, false, {5, 5}, {5, 5}).empty());
+}
+
+}  // namespace
+}  // namespace zelto
