@@ -110,10 +110,10 @@ Json json_ser_region_e(const Region& r) { return RecordCodec<Region>::write(r); 
 Json json_ser_vector_network_e(const VectorNetwork& n) { return RecordCodec<VectorNetwork>::write(n); }
 CodecResult<VectorNetwork> json_de_vector_network_e(const Json& v) { return RecordCodec<VectorNetwork>::read(v, {}); }
 
-Json json_ser_region_part_e(const RegionPart& p) {
+Json json_ser_region_part_e(NodeId id, bool stroke) {
     Json o = Json::object();
-    o["id"] = json_u64(p.id);
-    o["stroke"] = p.stroke;
+    o["id"] = json_u64(id);
+    o["stroke"] = stroke;
     return o;
 }
 

@@ -240,7 +240,7 @@ TEST(CodecWriters, VectorAndDeveloperRecords) {
     EXPECT_TRUE(json_strict_eq(json_ser_region_e(Region{{}, WindingRule::evenOdd}), J(R"({"loops": [], "winding": "evenOdd"})")));
     VectorNetwork n{{v}, {s}, {Region{{{0}}, WindingRule::nonZero}}};
     EXPECT_EQ(json_ser_vector_network_e(n)["regions"][0]["loops"].dump(), "[[0]]");
-    EXPECT_TRUE(json_strict_eq(json_ser_region_part_e(RegionPart{5, true}), J(R"({"id": 5, "stroke": true})")));
+    EXPECT_TRUE(json_strict_eq(json_ser_region_part_e(5, true), J(R"({"id": 5, "stroke": true})")));
     EXPECT_TRUE(json_strict_eq(json_ser_prop_def_e(PropInstanceSwap{4, {}}), J(R"({"type": "instanceSwap", "default": 4})")));
     EXPECT_TRUE(json_strict_eq(json_ser_prop_def_e(PropSlot{}), J(R"({"type": "slot", "preferred": []})")));
     EXPECT_TRUE(json_strict_eq(json_ser_prop_def_e(PropVariant{{"A", "B"}, "B"}),

@@ -8,14 +8,6 @@
 
 namespace zelto {
 
-// A fill or an outlined stroke of a layer covering part of a shape-builder region.
-struct RegionPart {
-    NodeId id = 0;
-    bool stroke = false;
-
-    friend bool operator==(const RegionPart&, const RegionPart&) = default;
-};
-
 // `x`, `y`, `radius` always; `mirror`, `cap`, `join` only when set.
 Json json_ser_vertex_e(const Vertex& v);
 Json json_ser_segment_e(const Segment& s);
@@ -23,7 +15,8 @@ Json json_ser_region_e(const Region& r);
 Json json_ser_vector_network_e(const VectorNetwork& n);
 // Indices are read as they stand, unchecked against the lists: every user of a network bounds them.
 [[nodiscard]] CodecResult<VectorNetwork> json_de_vector_network_e(const Json& v);
-Json json_ser_region_part_e(const RegionPart& p);
+// A fill (`stroke` false) or an outlined stroke of a layer covering part of a shape-builder region.
+Json json_ser_region_part_e(NodeId id, bool stroke);
 // Tagged by `type`; `preferred` of an instance swap only when not empty, of a slot always.
 Json json_ser_prop_def_e(const PropDef& p);
 // Only the members that are set and not empty.
