@@ -4,10 +4,12 @@
 // undone and redone exactly; the runner answers the same lines through a pipe identically.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine_test_support.hpp"
 #include "script_steps.hpp"
+#include "zelto/engine/vector/topology.hpp"
 
 namespace zelto {
 namespace {
@@ -95,6 +97,88 @@ TEST(VecScript, EditARectanglesPointsStepByStep) {
     Names names;
     test::run_script_steps(e, script, steps, names);
     script.expect_runner_agrees("vector_edit");
+}
+
+// The topology road: points added, healed away and deleted, the path closed again (filled), cut
+// into two layers along a line, erased, closed with the pen, given width points and painted.
+TEST(VecScript, ChangeARectanglesPathStepByStep) {
+    const std::vector<test::ScriptStep> steps = {
+        {"node.create", with(R"({"type":"rectangle","x":100,"y":100,"width":40,"height":20,"name":"R"})"), made("r")},
+        {"vector.edit.begin", with(R"({"id":{r}})"), nullptr},
+        {"vector.edit.begin", with(R"({"id":{r}})"), nullptr},
+        {"vector.edit.addVertex", with(R"({"segment":0,"t":0.5})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["vertex"], 4);
+             expect_near(page_point(d, n["r"], 4), {120, 100}, "added");
+         }},
+        {"vector.deleteHeal", with(R"({"vertices":[4]})"),
+         [](const Document& d, const Json&, Names& n) { EXPECT_EQ(net_of(d, n["r"]).segments.size(), 4u); }},
+        // The healed bridge is the last segment: the top edge goes, the path lies open.
+        {"vector.edit.delete", with(R"({"segments":[3]})"),
+         [](const Document& d, const Json&, Names& n) { EXPECT_EQ(net_of(d, n["r"]).segments.size(), 3u); }},
+        {"vector.edit.connect", with(R"({"a":0,"b":1})"),
+         [](const Document& d, const Json&, Names& n) {
+             EXPECT_EQ(net_of(d, n["r"]).segments.size(), 4u);
+             EXPECT_EQ(net_of(d, n["r"]).regions.size(), 1u);
+         }},
+        {"vector.edit.cut", with(R"({"from":[120,90],"to":[120,130]})"),
+         [](const Document& d, const Json& r, Names& n) {
+             ASSERT_EQ(r["layers"].size(), 2u);
+             n["c"] = r["layers"][0].get<NodeId>();
+             EXPECT_EQ(r["layers"][1], n["r"]);
+             EXPECT_NEAR(doc_node_world_transform(d, n["c"]).e(), 120, 1e-6);
+         }},
+        {"vector.edit.erase", with(R"({"points":[[100,110]],"radius":3})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["changed"], true);
+             EXPECT_EQ(vec_components(net_of(d, n["r"])).size(), 2u);
+         }},
+        // The pen joins the two ends the eraser left, then closes the path.
+        {"vector.edit.pen", with(R"({"x":100,"y":107})"), nullptr},
+        {"vector.edit.pen", with(R"({"x":100,"y":113})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_FALSE(r["vertex"].is_null());
+             EXPECT_EQ(vec_components(net_of(d, n["r"])).size(), 1u);
+         }},
+        {"vector.edit.pen", with(R"({"x":120,"y":100})"), nullptr},
+        {"vector.edit.pen", with(R"({"x":120,"y":120})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_FALSE(r["vertex"].is_null());
+             // Closed: every point between exactly two segments.
+             const VectorNetwork& net = net_of(d, n["r"]);
+             std::vector<int> degree(net.vertices.size(), 0);
+             for (const Segment& s : net.segments) ++degree[s.a], ++degree[s.b];
+             EXPECT_EQ(std::ranges::count(degree, 2), static_cast<std::ptrdiff_t>(degree.size()));
+         }},
+        {"vector.edit.state", with("{}"),
+         [](const Document&, const Json& r, Names&) { EXPECT_EQ(r["widthPoints"], Json::array()); }},
+        {"vector.edit.widthPoint", with(R"({"t":0.5,"width":4})"),
+         [](const Document&, const Json& r, Names&) { EXPECT_EQ(r, Json::parse(R"({"index":1,"points":3})")); }},
+        {"vector.edit.widthPoint", with(R"({"index":1,"t":0.4})"),
+         [](const Document& d, const Json&, Names& n) {
+             EXPECT_DOUBLE_EQ(doc_node(d, n["r"])->stroke().width_profile->points.at(1).t, 0.4);
+         }},
+        {"vector.edit.widthPoint", with(R"({"action":"remove","index":3})"), nullptr,
+         "invalid parameters for `vector.edit.widthPoint`: no such width point"},
+        {"vector.edit.paint", with(R"({"x":110,"y":110})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["filled"], true);
+             EXPECT_EQ(net_of(d, n["r"]).regions.size(), 1u);
+         }},
+        {"vector.edit.paint", with(R"({"x":110,"y":110})"),
+         [](const Document& d, const Json& r, Names& n) {
+             EXPECT_EQ(r["filled"], false);
+             EXPECT_TRUE(net_of(d, n["r"]).regions.empty());
+         }},
+        {"vector.edit.paint", with(R"({"x":500,"y":500})"), nullptr,
+         "invalid parameters for `vector.edit.paint`: click inside a closed area"},
+    };
+
+    Engine e = engine_new_with_document(new_empty_document("Untitled"));
+    test::ControlScript script(e);
+    Names names;
+    test::run_script_steps(e, script, steps, names);
+    script.expect_runner_agrees("vector_edit_topology");
 }
 
 }  // namespace
