@@ -1,6 +1,10 @@
 // Vector edit mode through the executor on a 10,000-segment network beside 10,000 other layers:
-// moving one point, nudging it, reading the state, adding a point and deleting one.
+// moving one point, nudging it, reading the state, adding a point and deleting one, erasing along a
+// brush stroke, painting an area (a click and a drag); beside it the stripes of a tall region and
+// one snapped point drag step.
 #include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <string>
@@ -9,6 +13,10 @@
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/vector/point_snap.hpp"
+#include "zelto/engine/vector/regions.hpp"
+#include "zelto/engine/vector/tool_ops.hpp"
+#include "zelto/doc/tree_query.hpp"
 
 namespace zelto {
 namespace {
@@ -78,6 +86,81 @@ BENCHMARK(BM_AddPoint)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_DeletePoint(benchmark::State& state) { run(state, "vector.edit.delete", R"({"vertices":[{mid}]})", true); }
 BENCHMARK(BM_DeletePoint)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// A brush stroke of 1,000 points across the path where it passes (500, 2000).
+std::string brush_stroke() {
+    std::string out = R"({"radius": 8, "points": [)";
+    for (int i = 0; i < 1000; ++i) out += (i ? "," : "") + fmt::format("[{}, 2000]", 400 + i * 0.2);
+    return out + "]}";
+}
+
+void BM_Erase1000Points(benchmark::State& state) { run(state, "vector.edit.erase", brush_stroke(), true); }
+BENCHMARK(BM_Erase1000Points)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintClick(benchmark::State& state) { run(state, "vector.edit.paint", R"({"x": 2000, "y": 2000})", true); }
+BENCHMARK(BM_PaintClick)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// A drag of 100 points inside the one area: the first decides, the rest find it done.
+std::string paint_drag() {
+    std::string out = R"({"points": [)";
+    for (int i = 0; i < 100; ++i) out += (i ? "," : "") + fmt::format("[{}, 2000]", 1900 + i);
+    return out + "]}";
+}
+void BM_PaintDrag100(benchmark::State& state) { run(state, "vector.edit.paint", paint_drag(), true); }
+BENCHMARK(BM_PaintDrag100)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The stripes of the filled region shown about 4,000 pixels tall.
+template <auto Hatch>
+void hatch_tall_region(benchmark::State& state) {
+    Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 0);
+    const DocTab& tab = *e.active_tab();
+    const Affine view = Affine::scale(4000.0 / 3100, 4000.0 / 3100);
+    for (auto _ : state) benchmark::DoNotOptimize(Hatch(*tab.document, *tab.vector_edit, {0}, std::nullopt, view));
+}
+void BM_HatchTallRegion(benchmark::State& state) { hatch_tall_region<vec_region_hatching>(state); }
+BENCHMARK(BM_HatchTallRegion)->Arg(10'000)->Unit(benchmark::kMillisecond);
+// Every stripe against the whole outline, for comparison.
+void BM_HatchTallRegionPlain(benchmark::State& state) { hatch_tall_region<vec_region_hatching_plain>(state); }
+BENCHMARK(BM_HatchTallRegionPlain)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The brush stroke on the network alone, bounded and plain.
+template <bool Plain>
+void erase_stroke(benchmark::State& state) {
+    Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 0);
+    const DocTab& tab = *e.active_tab();
+    const VectorNetwork net = doc_node(*tab.document, tab.vector_edit->node)->as<VectorKind>()->network;
+    const Affine to_local = *doc_node_world_transform(*tab.document, tab.vector_edit->node).inverse();
+    std::vector<Point> stroke;
+    for (int i = 0; i < 1000; ++i) stroke.push_back(to_local.apply({400 + i * 0.2, 2000}));
+    for (auto _ : state) {
+        state.PauseTiming();
+        VectorNetwork n = net;
+        state.ResumeTiming();
+        if constexpr (Plain) {
+            for (Point c : stroke) benchmark::DoNotOptimize(vec_erase_disc_plain(n, c, 8));
+        } else {
+            benchmark::DoNotOptimize(vec_erase_discs(n, stroke, 8));
+        }
+    }
+}
+void BM_EraseStrokeOnTheNetwork(benchmark::State& state) { erase_stroke<false>(state); }
+BENCHMARK(BM_EraseStrokeOnTheNetwork)->Arg(10'000)->Unit(benchmark::kMillisecond);
+void BM_EraseStrokePlain(benchmark::State& state) { erase_stroke<true>(state); }
+BENCHMARK(BM_EraseStrokePlain)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// One step of dragging point 0: its targets (every other point and segment middle, and the
+// rectangles around) gathered once, then matched.
+void BM_SnapDragStep(benchmark::State& state) {
+    Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 10'000 / bench::kDataDivisor);
+    const DocTab& tab = *e.active_tab();
+    const NodeId path = tab.vector_edit->node;
+    const std::vector<NodeId> moving{path};
+    const SnapContext ctx = vec_snap_context(*tab.document, tab.page, moving, Affine{}, {}, VecSnapLayer{path, {0}}, {});
+    const std::vector<Point> points{{3501.5, 2000.5}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vec_snap_drag(ctx, points, 1, true, false, VecSnapAxes::both, std::nullopt));
+}
+BENCHMARK(BM_SnapDragStep)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

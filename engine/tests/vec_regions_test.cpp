@@ -105,6 +105,35 @@ TEST_F(VecRegions, StripesStopAtAHoleOnlyByTheEvenOddRule) {
     }
 }
 
+// Each stripe clipped only against the edges spanning its place gives what clipping it against the
+// whole outline gives.
+TEST_F(VecRegions, StripesByNearEdgesMatchThePlainOnes) {
+    VectorNetwork n;
+    const std::uint64_t count = 240;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const double a = 2 * 3.141592653589793 * static_cast<double>(i) / count;
+        Vertex v;
+        v.x = 300 + (200 + 30 * std::sin(12 * a)) * std::cos(a);
+        v.y = 300 + (200 + 30 * std::sin(12 * a)) * std::sin(a);
+        n.vertices.push_back(v);
+        n.segments.push_back(Segment{i, (i + 1) % count, {2, 1}, {-2, -1}});
+    }
+    test::vector_append(n, test::vector_square(250, 250, 100));
+    Region r{{{}, {count, count + 1, count + 2, count + 3}}, WindingRule::evenOdd};
+    for (std::uint64_t i = 0; i < count; ++i) r.loops[0].push_back(i);
+    n.regions.push_back(r);
+    const NodeId v = filled(n);
+    for (const Affine& view : {Affine{}, Affine::scale(3.3, 3.3), test::turned(30, 40, -20), Affine::scale(0.4, 0.4)}) {
+        for (const std::optional<Rect>& clip : {std::optional<Rect>{}, std::optional<Rect>{Rect{100, 100, 400, 380}}}) {
+            const auto fast = vec_region_hatching(doc(), session_on(v), {0}, clip, view);
+            if (!clip) {
+                EXPECT_FALSE(fast.empty());
+            }
+            EXPECT_EQ(fast, vec_region_hatching_plain(doc(), session_on(v), {0}, clip, view));
+        }
+    }
+}
+
 TEST(VecHatch, LinesAndClipping) {
     // A box 100,000 spacings tall makes no lines; a small one a line per spacing across it.
     EXPECT_TRUE(vec_hatch_lines(Rect{0, 0, 10, 800000}, {0, 0}, {1, -1}, 8).empty());

@@ -204,20 +204,26 @@ VectorNetwork random_network(std::mt19937& rng, int points) {
 }
 
 // The bounded eraser (passes resume at the segment just handled, far segments skipped by their
-// control box) gives exactly what the plain one gives.
+// control box, the boxes kept along a stroke) gives exactly what the plain one gives.
 TEST(VecToolOps, BoundedErasingMatchesThePlainOne) {
     std::mt19937 rng(4);
     std::uniform_real_distribution<double> at(-10, 110), size(1, 40);
     for (int round = 0; round < 80; ++round) {
         VectorNetwork bounded = random_network(rng, 4 + static_cast<int>(rng() % 12));
-        VectorNetwork plain = bounded;
-        for (int stroke = 0; stroke < 6; ++stroke) {
-            const Point c{at(rng), at(rng)};
-            const double r = size(rng);
-            EXPECT_EQ(vec_erase_disc(bounded, c, r), vec_erase_disc_plain(plain, c, r)) << round;
-            ASSERT_EQ(bounded, plain) << "round " << round << " stroke " << stroke;
-            expect_sound(bounded, "erase", false);
+        VectorNetwork plain = bounded, one_by_one = bounded;
+        const double r = size(rng);
+        std::vector<Point> stroke;
+        for (int i = 0; i < 6; ++i) stroke.push_back({at(rng), at(rng)});
+        bool plain_changed = false, one_changed = false;
+        for (Point c : stroke) {
+            plain_changed = vec_erase_disc_plain(plain, c, r) || plain_changed;
+            one_changed = vec_erase_disc(one_by_one, c, r) || one_changed;
         }
+        EXPECT_EQ(vec_erase_discs(bounded, stroke, r), plain_changed) << round;
+        EXPECT_EQ(one_changed, plain_changed) << round;
+        ASSERT_EQ(bounded, plain) << "round " << round;
+        ASSERT_EQ(one_by_one, plain) << "round " << round;
+        expect_sound(bounded, "erase", false);
     }
 }
 

@@ -86,9 +86,8 @@ CmdResult cmd_vec_erase(Engine& e, const Json& args) {
     Document& doc = doc_mut(*tab);
     auto net = vec_network_for_writing(doc, s->node);
     if (!net) return std::unexpected(net.error());
-    bool changed = false;
-    // Each disc works on what the earlier ones left, so the points trace one brush stroke.
-    for (Point p : points) changed = vec_erase_disc(**net, page_to_local(w, p), radius) || changed;
+    for (Point& p : points) p = page_to_local(w, p);
+    const bool changed = vec_erase_discs(**net, points, radius);
     if (auto fit = vec_fit_box_to_network(doc, s->node); !fit) return std::unexpected(fit.error());
     tab->vector_edit->selected_vertices.clear();
     tab->vector_edit->selected_segments.clear();

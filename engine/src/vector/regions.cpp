@@ -81,24 +81,35 @@ std::vector<HatchLine> vec_hatch_lines(const Rect& box, Point origin, Point dire
     return out;
 }
 
-std::vector<LineSeg> vec_clip_line_to_polygons(std::span<const std::vector<Point>> polylines, bool even_odd, Point s,
-                                               Point t) {
-    std::vector<LineSeg> out;
+namespace {
+
+struct Edge {
+    Point a, b;
+};
+
+std::vector<Edge> edges_of(std::span<const std::vector<Point>> polylines) {
+    std::vector<Edge> out;
+    for (const std::vector<Point>& pl : polylines)
+        for (std::size_t i = 0; i < pl.size(); ++i) out.push_back({pl[i], pl[(i + 1) % pl.size()]});
+    return out;
+}
+
+// The line's pieces inside, from the edges that may cross it (in their order in the outline).
+template <class Edges>
+void clip_line(const Edges& edges, bool even_odd, Point s, Point t, std::vector<LineSeg>& out) {
     const Point v = t - s;
     const double vv = dot(v, v);
-    if (!std::isfinite(vv) || vv <= 1e-18) return out;
+    if (!std::isfinite(vv) || vv <= 1e-18) return;
     const Point n = Point{-v.y, v.x} * (1 / std::sqrt(vv));
     std::vector<std::pair<double, int>> crossings;
-    for (const std::vector<Point>& pl : polylines)
-        for (std::size_t i = 0; i < pl.size(); ++i) {
-            const Point a = pl[i], b = pl[(i + 1) % pl.size()];
-            const double ds = dot(n, a - s), de = dot(n, b - s);
-            const int dir = ds <= 0 && 0 < de ? 1 : de <= 0 && 0 < ds ? -1 : 0;
-            if (dir == 0) continue;
-            const Point x = a + (b - a) * (ds / (ds - de));
-            const double u = dot(x - s, v) / vv;
-            if (std::isfinite(u)) crossings.emplace_back(u, dir);
-        }
+    for (const Edge& e : edges) {
+        const double ds = dot(n, e.a - s), de = dot(n, e.b - s);
+        const int dir = ds <= 0 && 0 < de ? 1 : de <= 0 && 0 < ds ? -1 : 0;
+        if (dir == 0) continue;
+        const Point x = e.a + (e.b - e.a) * (ds / (ds - de));
+        const double u = dot(x - s, v) / vv;
+        if (std::isfinite(u)) crossings.emplace_back(u, dir);
+    }
     std::stable_sort(crossings.begin(), crossings.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
     int sum = 0;
     double prev = 0;
@@ -109,12 +120,40 @@ std::vector<LineSeg> vec_clip_line_to_polygons(std::span<const std::vector<Point
         sum += dir;
         prev = u;
     }
+}
+
+// A view of the edges listed by index.
+struct EdgeSubset {
+    const std::vector<Edge>& all;
+    const std::vector<std::uint32_t>& picked;
+    struct It {
+        const EdgeSubset* set;
+        std::size_t i;
+        const Edge& operator*() const { return set->all[set->picked[i]]; }
+        It& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const It& o) const { return i != o.i; }
+    };
+    It begin() const { return {this, 0}; }
+    It end() const { return {this, picked.size()}; }
+};
+
+}  // namespace
+
+std::vector<LineSeg> vec_clip_line_to_polygons(std::span<const std::vector<Point>> polylines, bool even_odd, Point s,
+                                               Point t) {
+    std::vector<LineSeg> out;
+    clip_line(edges_of(polylines), even_odd, s, t, out);
     return out;
 }
 
-std::vector<LineSeg> vec_region_hatching(const Document& doc, const VectorEditSession& session,
-                                         const std::vector<std::uint64_t>& regions, const std::optional<Rect>& clip,
-                                         const Affine& view) {
+namespace {
+
+std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& session,
+                              const std::vector<std::uint64_t>& regions, const std::optional<Rect>& clip,
+                              const Affine& view, bool bucketed) {
     std::vector<LineSeg> out;
     const double s = scale_of(view);
     if (!positive_normal(s) || regions.empty()) return out;
@@ -128,6 +167,7 @@ std::vector<LineSeg> vec_region_hatching(const Document& doc, const VectorEditSe
     const Affine m = view * doc_node_world_transform(doc, session.node);
     const Point origin = m.apply({0, 0});
     const Point dir{0.70710678, -0.70710678};
+    const Point across{-dir.y, dir.x};
     std::vector<bool> seen(shape.regions.size(), false);
     for (std::uint64_t r : regions) {
         if (r >= shape.regions.size() || seen[r]) continue;
@@ -143,14 +183,47 @@ std::vector<LineSeg> vec_region_hatching(const Document& doc, const VectorEditSe
         if (!(box.width() > 0 && box.height() > 0)) continue;
         const bool even_odd = shape.regions[r].winding == WindingRule::evenOdd;
         const double diagonal = std::hypot(box.width(), box.height());
+        const std::vector<Edge> edges = edges_of(polylines);
+        std::vector<std::pair<Point, Point>> ends;
         for (const HatchLine& line : vec_hatch_lines(box, origin, dir, spacing)) {
             const Point mid = (line.p0 + line.p1) * 0.5;
             const double half = distance(mid, box.center()) + diagonal + spacing;
-            for (const LineSeg& piece : vec_clip_line_to_polygons(polylines, even_odd, mid - dir * half, mid + dir * half))
-                out.push_back(piece);
+            ends.emplace_back(mid - dir * half, mid + dir * half);
         }
+        if (!bucketed) {
+            for (const auto& [a, b] : ends) clip_line(edges, even_odd, a, b, out);
+            continue;
+        }
+        // Every stripe runs the same way: an edge can cross only the stripes whose place across
+        // lies within its own, so each edge is handed to those alone (in outline order).
+        std::vector<double> place;
+        for (const auto& [a, b] : ends) place.push_back(dot(across, a));
+        std::vector<std::vector<std::uint32_t>> near(ends.size());
+        for (std::uint32_t i = 0; i < edges.size(); ++i) {
+            const double pa = dot(across, edges[i].a), pb = dot(across, edges[i].b);
+            const double slack = 1e-6 * (1 + std::max(std::abs(pa), std::abs(pb)));
+            const auto from = std::lower_bound(place.begin(), place.end(), std::min(pa, pb) - slack);
+            const auto to = std::upper_bound(place.begin(), place.end(), std::max(pa, pb) + slack);
+            for (auto at = from; at < to; ++at) near[static_cast<std::size_t>(at - place.begin())].push_back(i);
+        }
+        for (std::size_t j = 0; j < ends.size(); ++j)
+            clip_line(EdgeSubset{edges, near[j]}, even_odd, ends[j].first, ends[j].second, out);
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<LineSeg> vec_region_hatching(const Document& doc, const VectorEditSession& session,
+                                         const std::vector<std::uint64_t>& regions, const std::optional<Rect>& clip,
+                                         const Affine& view) {
+    return hatching(doc, session, regions, clip, view, true);
+}
+
+std::vector<LineSeg> vec_region_hatching_plain(const Document& doc, const VectorEditSession& session,
+                                               const std::vector<std::uint64_t>& regions,
+                                               const std::optional<Rect>& clip, const Affine& view) {
+    return hatching(doc, session, regions, clip, view, false);
 }
 
 std::vector<LineSeg> vec_session_hatching(const Engine& e, const std::optional<Rect>& clip, const Affine& view) {

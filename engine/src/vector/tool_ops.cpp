@@ -79,52 +79,78 @@ std::optional<std::pair<double, double>> first_inside(const CubicBez& cubic, con
     return std::nullopt;
 }
 
-// Whether the curve's control box keeps clear of the disc, so no sample can fall inside.
-bool box_clear(const CubicBez& c, const Disc& disc) {
-    const double x0 = std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x}), x1 = std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x});
-    const double y0 = std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y}), y1 = std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y});
-    const double dx = std::max({x0 - disc.c.x, 0.0, disc.c.x - x1});
-    const double dy = std::max({y0 - disc.c.y, 0.0, disc.c.y - y1});
-    // A margin for the rounding of the evaluated samples, which may stray an ulp outside the box.
-    const double slack = 1e-9 * (1 + std::max({std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1)}));
-    return std::hypot(dx, dy) > disc.g + slack;
+// A segment's control box; the curve lies inside it. Segments with a missing end get a box that
+// never keeps clear, so they are always looked at (and passed over).
+struct Box {
+    double x0 = -INFINITY, y0 = -INFINITY, x1 = INFINITY, y1 = INFINITY;
+};
+
+// The box is widened by a margin for the rounding of the evaluated samples, which may stray an ulp
+// outside the control points' hull.
+Box box_of(const VectorNetwork& net, std::uint64_t s) {
+    const Segment& seg = net.segments[s];
+    if (!doc_segment_ends_exist(net, seg)) return {};
+    const CubicBez c = cubic_of(net, seg);
+    Box b{std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x}), std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y}),
+          std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x}), std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y})};
+    const double slack = 1e-9 * (1 + std::max({std::abs(b.x0), std::abs(b.x1), std::abs(b.y0), std::abs(b.y1)}));
+    return {b.x0 - slack, b.y0 - slack, b.x1 + slack, b.y1 + slack};
 }
 
-// One interval removed (or the segment split before it). False when a split failed.
-bool erase_interval(VectorNetwork& net, std::uint64_t s, double e, double x) {
+// Whether the box keeps clear of the disc, so no sample of its curve can fall inside.
+bool box_clear(const Box& b, const Disc& disc) {
+    const double dx = std::max({b.x0 - disc.c.x, 0.0, disc.c.x - b.x1});
+    const double dy = std::max({b.y0 - disc.c.y, 0.0, disc.c.y - b.y1});
+    return dx * dx + dy * dy > disc.g * disc.g;
+}
+
+// One interval removed (or the segment split before it), the boxes kept in step when given. False
+// when a split failed.
+bool erase_interval(VectorNetwork& net, std::uint64_t s, double e, double x, std::vector<Box>* boxes) {
+    const auto at = [&](std::uint64_t i) { return static_cast<std::ptrdiff_t>(i); };
     if (e <= 0.01 && x >= 0.99) {
         vec_delete_segments(net, {s});
+        if (boxes) boxes->erase(boxes->begin() + at(s));
     } else if (e <= 0.01) {
         if (!vec_split_segment(net, s, x)) return false;
         vec_delete_segments(net, {s});
+        if (boxes) {
+            boxes->push_back(box_of(net, net.segments.size() - 1));
+            boxes->erase(boxes->begin() + at(s));
+        }
     } else if (x >= 0.99) {
         if (!vec_split_segment(net, s, e)) return false;
         vec_delete_segments(net, {net.segments.size() - 1});
-    } else if (!vec_split_segment(net, s, e)) {
-        return false;
+        if (boxes) (*boxes)[s] = box_of(net, s);
+    } else {
+        if (!vec_split_segment(net, s, e)) return false;
+        if (boxes) {
+            (*boxes)[s] = box_of(net, s);
+            boxes->push_back(box_of(net, net.segments.size() - 1));
+        }
     }
     return true;
 }
 
-bool erase_disc(VectorNetwork& net, Point centre, double radius, bool bounded) {
+// Erases one disc. The bounded form (with `boxes`, the control boxes of every segment) starts each
+// pass at the segment the last one handled (the segments before it are untouched and held no
+// interval) and passes over segments whose box keeps clear of the disc.
+bool erase_disc(VectorNetwork& net, Point centre, double radius, std::vector<Box>* boxes) {
     if (!is_finite(centre) || !std::isfinite(radius) || !(radius > 0) || net.segments.empty()) return false;
     const Disc disc{centre, radius * 0.999999999 - 1e-9};
     bool changed = false;
-    // Segments before the one just handled are untouched by its edit and held no interval in that
-    // pass, so the bounded form starts the next pass there.
     std::uint64_t from = 0;
     for (int pass = 0; pass < 10000; ++pass) {
         std::optional<std::pair<std::uint64_t, std::pair<double, double>>> hit;
-        for (std::uint64_t s = bounded ? from : 0; s < net.segments.size() && !hit; ++s) {
+        for (std::uint64_t s = boxes ? from : 0; s < net.segments.size() && !hit; ++s) {
+            if (boxes && box_clear((*boxes)[s], disc)) continue;
             const Segment& seg = net.segments[s];
             if (!doc_segment_ends_exist(net, seg)) continue;
-            const CubicBez c = cubic_of(net, seg);
-            if (bounded && box_clear(c, disc)) continue;
-            if (auto iv = first_inside(c, disc)) hit = {s, *iv};
+            if (auto iv = first_inside(cubic_of(net, seg), disc)) hit = {s, *iv};
         }
         if (!hit) return changed;
         changed = true;
-        if (!erase_interval(net, hit->first, hit->second.first, hit->second.second)) return true;
+        if (!erase_interval(net, hit->first, hit->second.first, hit->second.second, boxes)) return true;
         if (net.segments.empty()) return true;
         from = hit->first;
     }
@@ -245,10 +271,21 @@ void vec_pull_handles(VectorNetwork& net, std::uint64_t v, Point d) {
     net.vertices[v].mirror = HandleMirroring::angle;
 }
 
-bool vec_erase_disc(VectorNetwork& net, Point centre, double radius) { return erase_disc(net, centre, radius, true); }
+bool vec_erase_disc(VectorNetwork& net, Point centre, double radius) {
+    return vec_erase_discs(net, std::span<const Point>(&centre, 1), radius);
+}
+
+bool vec_erase_discs(VectorNetwork& net, std::span<const Point> centres, double radius) {
+    std::vector<Box> boxes;
+    boxes.reserve(net.segments.size());
+    for (std::uint64_t s = 0; s < net.segments.size(); ++s) boxes.push_back(box_of(net, s));
+    bool changed = false;
+    for (Point c : centres) changed = erase_disc(net, c, radius, &boxes) || changed;
+    return changed;
+}
 
 bool vec_erase_disc_plain(VectorNetwork& net, Point centre, double radius) {
-    return erase_disc(net, centre, radius, false);
+    return erase_disc(net, centre, radius, nullptr);
 }
 
 std::vector<std::pair<std::uint64_t, std::uint64_t>> vec_cut_along_line(VectorNetwork& net, Point from, Point to) {

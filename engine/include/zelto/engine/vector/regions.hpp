@@ -39,6 +39,12 @@ std::vector<LineSeg> vec_region_hatching(const Document& doc, const VectorEditSe
                                          const std::vector<std::uint64_t>& regions, const std::optional<Rect>& clip,
                                          const Affine& view);
 
+// The same, every stripe clipped against the whole outline: the reference the stripes are checked
+// against.
+std::vector<LineSeg> vec_region_hatching_plain(const Document& doc, const VectorEditSession& session,
+                                               const std::vector<std::uint64_t>& regions,
+                                               const std::optional<Rect>& clip, const Affine& view);
+
 // The stripes of the active tab's session: its selected regions, and the hovered one unless a
 // drag is under way.
 std::vector<LineSeg> vec_session_hatching(const Engine& e, const std::optional<Rect>& clip, const Affine& view);

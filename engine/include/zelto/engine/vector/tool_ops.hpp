@@ -4,6 +4,7 @@
 // topology edits; callers refit the layer's box.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@ void vec_pull_handles(VectorNetwork& net, std::uint64_t v, Point d);
 
 // Removes what the segments have inside the disc; whether anything changed.
 bool vec_erase_disc(VectorNetwork& net, Point centre, double radius);
+// One disc after the other, each on what the earlier left (a brush stroke), the segments' control
+// boxes kept from disc to disc.
+bool vec_erase_discs(VectorNetwork& net, std::span<const Point> centres, double radius);
 // The same, every pass scanning from the first segment and sampling every one: the reference the
 // bounded form is checked against.
 bool vec_erase_disc_plain(VectorNetwork& net, Point centre, double radius);
