@@ -6,16 +6,11 @@
 
 #include "engine_test_support.hpp"
 #include "vector_chain.hpp"
+#include "vector_fixture.hpp"
 #include "zelto/engine/vector/regions.hpp"
 
 namespace zelto {
 namespace {
-
-VectorEditSession session_on(NodeId v) {
-    VectorEditSession s;
-    s.node = v;
-    return s;
-}
 
 struct VecRegions : test::PageFixture {
     NodeId filled(VectorNetwork net) {
@@ -58,23 +53,23 @@ TEST_F(VecRegions, TheRegionUnderThePointer) {
              {{150, 50}, 1, std::nullopt},
              {{50, 50}, 0, std::nullopt},
          }))
-        EXPECT_EQ(vec_region_at_point(doc(), session_on(v), c.press.x, c.press.y, c.zoom), c.want)
+        EXPECT_EQ(vec_region_at_point(doc(), test::session_on(v), c.press.x, c.press.y, c.zoom), c.want)
             << c.press.x << " " << c.press.y << " zoom " << c.zoom;
     // Rounded corners: inside the sharp corner but outside the round one is no region.
     edit(v).as_mut<VectorKind>()->network.vertices[0].radius = 20;
-    EXPECT_EQ(vec_region_at_point(doc(), session_on(v), 5, 5, 1), std::nullopt);
-    EXPECT_EQ(vec_region_at_point(doc(), session_on(v), 20, 20, 1), 1u);
+    EXPECT_EQ(vec_region_at_point(doc(), test::session_on(v), 5, 5, 1), std::nullopt);
+    EXPECT_EQ(vec_region_at_point(doc(), test::session_on(v), 20, 20, 1), 1u);
     // A layer whose fills are hidden shows no region.
     std::vector<Paint> fills = node(v).fills();
     for (Paint& p : fills) p.visible = false;
     edit(v).set_fills(fills);
-    EXPECT_EQ(vec_region_at_point(doc(), session_on(v), 50, 50, 1), std::nullopt);
+    EXPECT_EQ(vec_region_at_point(doc(), test::session_on(v), 50, 50, 1), std::nullopt);
 }
 
 TEST_F(VecRegions, StripesKeepTheirSpacingNearEightPixels) {
     const NodeId v = filled(filled_square(100));
     for (auto [zoom, spacing] : std::to_array<std::pair<double, double>>({{1, 8}, {3, 6}, {0.7, 11.2}})) {
-        const auto pieces = vec_region_hatching(doc(), session_on(v), {0, 0}, std::nullopt, Affine::scale(zoom, zoom));
+        const auto pieces = vec_region_hatching(doc(), test::session_on(v), {0, 0}, std::nullopt, Affine::scale(zoom, zoom));
         ASSERT_FALSE(pieces.empty()) << zoom;
         for (double g : stripe_gaps(pieces)) EXPECT_NEAR(g, spacing, 1e-5) << zoom;
         for (const LineSeg& l : pieces)
@@ -84,9 +79,9 @@ TEST_F(VecRegions, StripesKeepTheirSpacingNearEightPixels) {
             }
     }
     // A clip that misses the region, an empty list, a singular view: no stripes.
-    EXPECT_TRUE(vec_region_hatching(doc(), session_on(v), {0}, Rect{200, 200, 300, 300}, Affine{}).empty());
-    EXPECT_TRUE(vec_region_hatching(doc(), session_on(v), {}, std::nullopt, Affine{}).empty());
-    EXPECT_TRUE(vec_region_hatching(doc(), session_on(v), {0, 9}, std::nullopt, Affine::scale(0, 1)).empty());
+    EXPECT_TRUE(vec_region_hatching(doc(), test::session_on(v), {0}, Rect{200, 200, 300, 300}, Affine{}).empty());
+    EXPECT_TRUE(vec_region_hatching(doc(), test::session_on(v), {}, std::nullopt, Affine{}).empty());
+    EXPECT_TRUE(vec_region_hatching(doc(), test::session_on(v), {0, 9}, std::nullopt, Affine::scale(0, 1)).empty());
 }
 
 TEST_F(VecRegions, StripesStopAtAHoleOnlyByTheEvenOddRule) {
@@ -97,7 +92,7 @@ TEST_F(VecRegions, StripesStopAtAHoleOnlyByTheEvenOddRule) {
         n.regions = {Region{{{0, 1, 2, 3}, {4, 5, 6, 7}}, rule}};
         const NodeId v = filled(n);
         bool inside_hole = false;
-        for (const LineSeg& l : vec_region_hatching(doc(), session_on(v), {0}, std::nullopt, Affine{})) {
+        for (const LineSeg& l : vec_region_hatching(doc(), test::session_on(v), {0}, std::nullopt, Affine{})) {
             const Point mid = (l.p0 + l.p1) * 0.5;
             if (mid.x > 31 && mid.x < 69 && mid.y > 31 && mid.y < 69) inside_hole = true;
         }
@@ -125,11 +120,11 @@ TEST_F(VecRegions, StripesByNearEdgesMatchThePlainOnes) {
     const NodeId v = filled(n);
     for (const Affine& view : {Affine{}, Affine::scale(3.3, 3.3), test::turned(30, 40, -20), Affine::scale(0.4, 0.4)}) {
         for (const std::optional<Rect>& clip : {std::optional<Rect>{}, std::optional<Rect>{Rect{100, 100, 400, 380}}}) {
-            const auto fast = vec_region_hatching(doc(), session_on(v), {0}, clip, view);
+            const auto fast = vec_region_hatching(doc(), test::session_on(v), {0}, clip, view);
             if (!clip) {
                 EXPECT_FALSE(fast.empty());
             }
-            EXPECT_EQ(fast, vec_region_hatching_plain(doc(), session_on(v), {0}, clip, view));
+            EXPECT_EQ(fast, vec_region_hatching_plain(doc(), test::session_on(v), {0}, clip, view));
         }
     }
 }

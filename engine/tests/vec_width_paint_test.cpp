@@ -6,6 +6,7 @@
 
 #include "engine_test_support.hpp"
 #include "vector_chain.hpp"
+#include "vector_fixture.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/vector/width_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
@@ -14,12 +15,6 @@ namespace zelto {
 namespace {
 
 using test::args_of;
-
-VectorEditSession session_on(NodeId v) {
-    VectorEditSession s;
-    s.node = v;
-    return s;
-}
 
 struct VecWidthPaint : test::PageFixture {
     NodeId line(double weight) {
@@ -126,7 +121,7 @@ TEST_F(VecWidthPaint, WhatAWidthToolPressIsOn) {
          })) {
         const NodeId v = line(c.weight);
         edit(v).stroke_mut().width_profile = WidthProfile{{{0.5, 1, 0}}};
-        const WidthHit got = vec_width_hit_test(doc(), session_on(v), c.press.x, c.press.y, c.zoom);
+        const WidthHit got = vec_width_hit_test(doc(), test::session_on(v), c.press.x, c.press.y, c.zoom);
         EXPECT_EQ(got.kind, c.want.kind) << c.press.x << " " << c.press.y << " weight " << c.weight;
         EXPECT_EQ(got.side, c.want.side) << c.press.x << " " << c.press.y;
         EXPECT_EQ(got.index, c.want.index);
@@ -134,12 +129,12 @@ TEST_F(VecWidthPaint, WhatAWidthToolPressIsOn) {
     }
     // A layer without an outline has nothing to press on.
     const NodeId empty = shape(VectorNetwork{});
-    EXPECT_EQ(vec_width_hit_test(doc(), session_on(empty), 0, 0, 1).kind, 255);
+    EXPECT_EQ(vec_width_hit_test(doc(), test::session_on(empty), 0, 0, 1).kind, 255);
 }
 
 TEST_F(VecWidthPaint, TheHoverMarkerAndTheSideOfThePointer) {
     const NodeId v = line(10);
-    const VectorEditSession s = session_on(v);
+    const VectorEditSession s = test::session_on(v);
     // No width points: the even width of the stroke, handles at least 8 screen pixels out.
     for (auto [zoom, out] : std::to_array<std::pair<double, double>>({{1, 8}, {0.5, 16}})) {
         const auto m = vec_width_hover_marker(doc(), s, 0.25, zoom);

@@ -5,6 +5,13 @@
 
 namespace zelto::test {
 
+// A session on one layer, nothing selected.
+inline VectorEditSession session_on(NodeId v) {
+    VectorEditSession s;
+    s.node = v;
+    return s;
+}
+
 struct VectorPage : PageFixture {
     NodeId vector(VectorNetwork net, double x = 0, double y = 0) {
         return add_node(doc_mut(tab()), VectorKind{std::move(net)}, "Path", x, y, 100, 100);
