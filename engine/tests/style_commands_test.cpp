@@ -121,6 +121,17 @@ TEST_F(StyleCommands, TextStylesFromEditedCharacters) {
     EXPECT_EQ(spans[1].style->style_id, s);
     EXPECT_FALSE(spans[0].style->style_id.has_value());
     EXPECT_FALSE(refs(t).text.has_value());
+    // Applying and detaching without a range act on the selected characters of the edited text.
+    const std::string small = make("text", "Small", Json{{"font_size", 9}});
+    run("text.edit.caret", args_of({{"index", 0}}));
+    run("text.edit.caret", args_of({{"index", 2}, {"extend", true}}));
+    run("style.apply", args_of({{"style", small}}));
+    EXPECT_EQ(doc_text_style_spans(td(t)).front().end, 2u);
+    EXPECT_EQ(doc_text_style_spans(td(t)).front().style->style_id, small);
+    EXPECT_EQ(doc_text_style_spans(td(t)).front().style->font_size, 9);
+    run("style.detach", args_of({{"which", "text"}}));
+    EXPECT_FALSE(doc_text_style_spans(td(t)).front().style->style_id.has_value());
+    EXPECT_EQ(doc_text_style_spans(td(t)).front().style->font_size, 9);
     // With a value nothing is linked.
     const DocPtr before = tab().document;
     make("text", "Given", Json{{"font_size", 8}});
