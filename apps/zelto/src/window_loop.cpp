@@ -75,7 +75,14 @@ bool has_display() {
 void install_pending_fonts(GuiApp& app, float pixels_per_point) {
     std::optional<shell::UiFontSet> set;
     if (UiBorrow ui(app); ui) set = std::exchange(ui->fonts_pending, std::nullopt);
-    if (!set) return;
+    if (!set) {
+        // Characters first seen this frame go into the built atlas; only its texture is made again.
+        if (shell::ui_fonts_add_pending(app.ui_context()).texture_changed) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
+        return;
+    }
     if (!shell::ui_fonts_build(app.ui_context(), *ImGui::GetIO().Fonts, *set, pixels_per_point, text_font_db()))
         log_window()->warn("fonts: the interface fonts could not be built; the built-in font stays");
     ImGui_ImplOpenGL3_DestroyFontsTexture();

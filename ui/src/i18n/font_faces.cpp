@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 
@@ -43,6 +44,18 @@ const std::vector<std::string>& right_to_left() {
     return v;
 }
 
+const std::vector<std::string>& devanagari() {
+    static const std::vector<std::string> v{"Nirmala UI", "Kohinoor Devanagari", "Noto Sans Devanagari", "Mangal",
+                                            "Lohit Devanagari", "FreeSans", "Noto Serif Devanagari"};
+    return v;
+}
+const std::vector<std::string>& thai() {
+    static const std::vector<std::string> v{"Leelawadee UI", "Thonburi", "Noto Sans Thai", "Tahoma",
+                                            "Noto Sans Thai Looped", "Noto Looped Thai", "Loma", "Garuda",
+                                            "Noto Serif Thai"};
+    return v;
+}
+
 struct Group {
     std::uint32_t script;
     const std::vector<std::string>* families;
@@ -55,8 +68,13 @@ bool chosen_covers(const std::vector<SharedFace>& chosen, char32_t probe) {
     return false;
 }
 
-// Hebrew, Arabic and their presentation forms: small enough to bake whole.
-constexpr std::array<std::uint32_t, 9> kRtlRanges{0x0590, 0x08FF, 0xFB1D, 0xFDFF, 0xFE70, 0xFEFF, 0x200F, 0x200F, 0};
+// Hebrew, Arabic and their presentation forms, Devanagari and Thai: small enough to bake whole.
+constexpr std::array<std::uint32_t, 15> kScriptRanges{0x0590, 0x08FF, 0x0900, 0x097F, 0x0E00, 0x0E7F, 0xA8E0, 0xA8FF,
+                                                      0xFB1D, 0xFDFF, 0xFE70, 0xFEFF, 0x200F, 0x200F, 0};
+
+UiNamedFace named(const SharedFace& f) {
+    return {fmt::format("system-{}-{}", f->family, f->style), f, f->bytes, f->face_index, 1.0f};
+}
 
 }  // namespace
 
@@ -94,7 +112,18 @@ std::vector<UiNamedFace> ui_rtl_fallback_faces(const UiCoverage& covered, const 
         SharedFace f = lookup(probe, right_to_left());
         if (!f) continue;
         chosen.push_back(f);
-        out.push_back({fmt::format("system-{}-{}", f->family, f->style), f, f->bytes, f->face_index, 1.0f});
+        out.push_back(named(f));
+    }
+    return out;
+}
+
+std::vector<UiNamedFace> ui_script_fallback_faces(const UiCoverage& covered, const UiFaceLookup& lookup) {
+    std::vector<UiNamedFace> out = ui_rtl_fallback_faces(covered, lookup);
+    for (const auto& [probe, families] : {std::pair{U'\u0915', &devanagari()}, std::pair{U'\u0E01', &thai()}}) {
+        if (covered && covered(probe)) continue;
+        if (std::ranges::any_of(out, [&](const UiNamedFace& f) { return f.face && f.face->glyph_for(probe) != 0; }))
+            continue;
+        if (SharedFace f = lookup(probe, *families)) out.push_back(named(f));
     }
     return out;
 }
@@ -149,7 +178,7 @@ void ui_font_atlas_merge_fallbacks(ImFontAtlas& atlas, float size_px, const std:
         atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(bytes->data()), static_cast<int>(bytes->size()), size_px,
                                    &cfg, ranges);
     };
-    for (const UiNamedFace& f : rtl) merge(f.bytes, f.face_index, kRtlRanges.data(), f.name);
+    for (const UiNamedFace& f : rtl) merge(f.bytes, f.face_index, kScriptRanges.data(), f.name);
     if (glyphs.empty()) return;
     const std::vector<std::uint32_t>& ranges = keep.cjk_ranges.emplace_back(glyphs.ranges());
     for (const SharedFace& f : cjk)

@@ -50,9 +50,10 @@ void index_names(const fs::path& folder, int depth, std::map<std::string, fs::pa
     }
 }
 
-// Latin with its extensions, general punctuation (•, –, …), currency, arrows, technical symbols (the
-// shortcut glyphs), box drawing and geometric shapes.
-const ImWchar kRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF,
+// Latin with its extensions and marks, Greek, Cyrillic, the extended Latin and Greek letters, general
+// punctuation (•, –, …), currency, arrows, technical symbols (the shortcut glyphs), box drawing and
+// geometric shapes.
+const ImWchar kRanges[] = {0x0020, 0x052F, 0x1E00, 0x1FFF, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF,
                            0x2300, 0x23FF, 0x2500, 0x25FF, 0};
 
 // The whole file in memory the atlas may own; none when it can't be read or is empty or huge.
@@ -134,7 +135,7 @@ bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, fl
     std::vector<SharedFace> cjk;
     if (set.with_scripts) {
         const UiFaceLookup lookup = ui_font_db_lookup(db);
-        rtl = ui_rtl_fallback_faces(nullptr, lookup);
+        rtl = ui_script_fallback_faces(nullptr, lookup);
         cjk = ui_cjk_fallback_faces(set.scripts, set.language, nullptr, lookup);
     }
     // Each family gets the script faces merged in, so both draw every script.
@@ -147,6 +148,13 @@ bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, fl
         atlas.Clear();
         // The script faces' bytes and glyph ranges: the atlas reads them until it is built again.
         fonts.bake = std::make_shared<UiFallbackBake>();
+        // CJK characters seen later are added beside the build, from the same faces.
+        if (set.with_scripts && !cjk.empty()) {
+            fonts.bake->spare = std::make_unique<UiGlyphSpare>();
+            fonts.bake->spare->reserve(atlas, kUiFontPoints * ppp);
+            for (const SharedFace& f : cjk)
+                if (f) fonts.bake->spare->add_face(f->bytes, f->face_index);
+        }
         ImFont* proportional = family(with_files ? set.proportional : std::vector<fs::path>{});
         ImFont* semibold = set.semibold == set.proportional || !with_files ? proportional : family(set.semibold);
         if (!atlas.Build()) return false;
@@ -155,12 +163,28 @@ bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, fl
         fonts.atlas = &atlas;
         fonts.proportional = proportional;
         fonts.semibold = semibold;
+        if (fonts.bake->spare)
+            fonts.bake->spare->attach(atlas, semibold == proportional ? std::vector<ImFont*>{proportional}
+                                                                       : std::vector<ImFont*>{proportional, semibold});
         return true;
     };
     fonts.atlas = nullptr;
     fonts.proportional = fonts.semibold = nullptr;
     // A file the rasteriser refuses fails the whole atlas: the built-in font is better than none.
     return build(true) || build(false);
+}
+
+bool ui_fonts_request_glyphs(UiContext& ctx, std::string_view text) {
+    UiFonts& fonts = ctx.fonts();
+    return fonts.bake && fonts.bake->spare && fonts.bake->spare->request(text);
+}
+
+UiGlyphAddResult ui_fonts_add_pending(UiContext& ctx) {
+    UiFonts& fonts = ctx.fonts();
+    if (!fonts.bake || !fonts.bake->spare || !fonts.bake->spare->pending()) return {};
+    UiGlyphAddResult r = fonts.bake->spare->add_pending();
+    if (r.full) fonts.bake->rebuild_wanted = true;
+    return r;
 }
 
 ImFont* ui_font_family(UiContext& ctx, std::string_view family) {

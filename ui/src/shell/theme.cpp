@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -22,6 +23,9 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/i18n/font_faces.hpp"
+#include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {
 
@@ -50,26 +54,35 @@ bool font_database_loaded() {
     return db.system_fonts_scanned;
 }
 
-// Steps of the script set on later frames: it only grows while the language stays.
+// Steps of the script set on later frames: it only grows while the language stays. A character of a
+// script whose face is loaded is added to the built atlas when it first appears.
 void follow_scripts(UiState& ui, UiContext& ctx) {
     std::uint8_t set = ui.font_language ? ui.font_scripts : 0;
-    if (set != kAllScripts) {
-        set |= ui_lang_script(current_language_code());
-        if (ui.window.preferences_open)
-            for (std::string_view code : kLanguageCodes) set |= ui_lang_script(code);
-        set |= static_cast<std::uint8_t>(ui_typed_scripts(ctx) & kAllScripts);
-        const DocTab* tab = ui.engine.active_tab();
-        // A drag changes the document every frame; it is scanned once the button is up.
-        if (tab && tab->document && !any_button_down(ctx)) {
-            const std::pair<std::uint64_t, std::uint64_t> key{tab->id, tab->revision};
-            if (ui.font_scan != key) {
-                ui.font_scan = key;
-                set |= doc_text_scripts(*tab->document);
-            }
+    set |= ui_lang_script(current_language_code());
+    if (ui.window.preferences_open) {
+        for (std::string_view code : kLanguageCodes) set |= ui_lang_script(code);
+        for (const Lang& l : ui_languages()) ui_fonts_request_glyphs(ctx, l.native_name);
+    }
+    set |= static_cast<std::uint8_t>(ui_typed_scripts(ctx) & kAllScripts);
+    const DocTab* tab = ui.engine.active_tab();
+    // A drag changes the document every frame; it is scanned once the button is up.
+    if (tab && tab->document && !any_button_down(ctx)) {
+        const std::pair<std::uint64_t, std::uint64_t> key{tab->id, tab->revision};
+        if (ui.font_scan != key) {
+            ui.font_scan = key;
+            set |= doc_text_scripts(*tab->document, [&](std::string_view text) { ui_fonts_request_glyphs(ctx, text); });
         }
     }
+    // The tabs' titles are few: looking at them every frame costs a set lookup per character.
+    for (const DocTab& t : ui.engine.tabs)
+        if (t.document) {
+            set |= static_cast<std::uint8_t>(ui_text_scripts(t.document->name) & kAllScripts);
+            ui_fonts_request_glyphs(ctx, t.document->name);
+        }
+    const UiFonts& fonts = ctx.fonts();
+    const bool full = fonts.bake && fonts.bake->rebuild_wanted;
     const std::string code(current_language_code());
-    if (ui.font_language != code || set != ui.font_scripts) {
+    if (full || ui.font_language != code || set != ui.font_scripts) {
         ui.font_language = code;
         ui.font_scripts = set;
         install_ui_fonts(ui, true, set);
@@ -137,7 +150,12 @@ std::optional<ScriptCount> g_script_count;
 
 }  // namespace
 
-std::uint8_t doc_text_scripts(const Document& doc) {
+std::uint8_t doc_text_scripts(const Document& doc, const std::function<void(std::string_view)>& seen) {
+    auto show = [&](const Node* n) {
+        if (!n || !seen) return;
+        seen(n->name);
+        if (const TextData* t = doc_kind_get<TextData>(n->kind)) seen(t->characters);
+    };
     std::lock_guard lock(g_script_count_mu);
     std::optional<ScriptCount>& last = g_script_count;
     if (last && last->nodes.same_tree(doc.nodes)) return last->set();
@@ -146,7 +164,9 @@ std::uint8_t doc_text_scripts(const Document& doc) {
                                             [](const NodeRef& a, const NodeRef& b) { return a.get() == b.get(); })) {
             for (NodeId id : *changed) {
                 last->add(doc_nodes_get(last->nodes, id), -1);
-                last->add(doc_nodes_get(doc.nodes, id), 1);
+                const Node* now = doc_nodes_get(doc.nodes, id);
+                last->add(now, 1);
+                show(now);
             }
             last->nodes = doc.nodes;
             return last->set();
@@ -154,7 +174,10 @@ std::uint8_t doc_text_scripts(const Document& doc) {
     ScriptCount fresh;
     fresh.nodes = doc.nodes;
     for (const auto& [id, ref] : doc.nodes)
-        if (ref) fresh.add(ref.get(), 1);
+        if (ref) {
+            fresh.add(ref.get(), 1);
+            show(ref.get());
+        }
     last = std::move(fresh);
     return last->set();
 }
@@ -172,6 +195,8 @@ void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
                 glyphs.add_text(ref->name);
                 if (const TextData* t = doc_kind_get<TextData>(ref->kind)) glyphs.add_text(t->characters);
             }
+        for (const DocTab& t : ui.engine.tabs)
+            if (t.document) glyphs.add_text(t.document->name);
     }
     ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts,
                                    std::string(current_language_code()), std::move(glyphs));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "zelto/text/font_db.hpp"
 #include "zelto/text/font_face.hpp"
+#include "zelto/ui/i18n/font_atlas.hpp"
 
 struct ImFontAtlas;
 
@@ -38,6 +40,9 @@ struct UiNamedFace {
 // Faces for Hebrew and Arabic: at most one per probe (U+05D0, U+0628, U+FE91), a face covering
 // several probes once.
 std::vector<UiNamedFace> ui_rtl_fallback_faces(const UiCoverage& covered, const UiFaceLookup& lookup);
+// The right-to-left faces, then one each for Devanagari (U+0915) and Thai (U+0E01) when the interface
+// fonts lack them: the scripts baked whole beside the interface face.
+std::vector<UiNamedFace> ui_script_fallback_faces(const UiCoverage& covered, const UiFaceLookup& lookup);
 
 // The characters to bake from the CJK faces: those of the scripts (kana, Hangul, Han) seen in the
 // texts added. Adding reports whether anything new came in, so the atlas is rebuilt only then.
@@ -62,9 +67,13 @@ void ui_glyphs_add_language(UiGlyphSet& glyphs, std::uint8_t lang, bool native_n
 struct UiFallbackBake {
     std::vector<FontBytes> bytes;
     std::list<std::vector<std::uint32_t>> cjk_ranges;  // a list: earlier ranges stay where they are
+    // The region the characters first seen after the build go into (none without CJK faces).
+    std::unique_ptr<UiGlyphSpare> spare;
+    // Set when the region is full: the next build must bake the characters it could not take.
+    bool rebuild_wanted = false;
 };
-// Merges the faces into the font last added to the atlas, at `size_px`: the right-to-left faces with the
-// Hebrew and Arabic blocks, the CJK faces with the glyph set's characters only (nothing when it is empty).
+// Merges the faces into the font last added to the atlas, at `size_px`: the script faces with the Hebrew,
+// Arabic, Devanagari and Thai blocks, the CJK faces with the glyph set's characters only (nothing when it is empty).
 void ui_font_atlas_merge_fallbacks(ImFontAtlas& atlas, float size_px, const std::vector<UiNamedFace>& rtl,
                                    const std::vector<SharedFace>& cjk, const UiGlyphSet& glyphs, UiFallbackBake& keep);
 

@@ -60,6 +60,13 @@ inline constexpr float kUiFontPoints = 12;
 [[nodiscard]] bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point,
                                   FontDb& db);
 
+// Queues the characters of the text the built fonts lack and the script faces may have (kana, Hangul,
+// Han); true when any is new. Cheap for text already seen: a scrolled list may ask every frame.
+bool ui_fonts_request_glyphs(UiContext& ctx, std::string_view text);
+// Between frames: adds the queued characters to the atlas; when the texture changed the renderer's copy
+// must be made again, and when the spare room ran out the bake asks for a build (`rebuild_wanted`).
+UiGlyphAddResult ui_fonts_add_pending(UiContext& ctx);
+
 // The toolkit font of a family ("proportional", "semibold") that `ctx` built last; null before, and null
 // while the current toolkit context draws from another atlas (a font of it would not be there).
 ImFont* ui_font_family(UiContext& ctx, std::string_view family);

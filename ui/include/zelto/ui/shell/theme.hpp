@@ -2,6 +2,7 @@
 // Each frame makes the interface follow the preferences: the language, fonts able to show the
 // scripts on screen, the light or dark theme and reduced motion.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -20,8 +21,9 @@ std::optional<bool> os_dark_from_color_scheme(std::string_view printed);
 
 // Scripts that need fonts of their own, by the primary subtag of a language tag: ja 5, ko 2, zh 4.
 std::uint8_t ui_lang_script(std::string_view tag);
-// The scripts of every layer name and text of the document.
-std::uint8_t doc_text_scripts(const Document& doc);
+// The scripts of every layer name and text of the document; `seen` gets the names and texts of the
+// layers counted afresh (all of them, or those changed since the last call).
+std::uint8_t doc_text_scripts(const Document& doc, const std::function<void(std::string_view)>& seen = {});
 
 // Decides the interface's font set and leaves it for the window loop to install before the next frame.
 void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts);
