@@ -121,7 +121,7 @@ void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
             commands.emplace_back("pref.language", Json{{"language", "system"}});
         const auto langs = ui_languages();
         for (std::size_t i = 0; i < langs.size(); ++i) {
-            if (i % 4 != 3) ImGui::SameLine();
+            ui_same_line_if_fits(text_width(langs[i].native_name, kTextSize) + 12);
             if (selectable(ctx, "pref_language", i + 1, langs[i].native_name,
                            prefs_language_selected(p.language, langs[i].code), t))
                 commands.emplace_back("pref.language", Json{{"language", std::string(langs[i].code)}});

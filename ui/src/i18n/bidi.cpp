@@ -11,6 +11,7 @@
 #include <shared_mutex>
 
 #include "zelto/base/utf8.hpp"
+#include "zelto/text/char_class.hpp"
 #include "zelto/text/utf8.hpp"
 
 namespace zelto {
@@ -23,8 +24,6 @@ bool rtl_char(char32_t c) {
            (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F || c == 0x202B ||
            c == 0x202E || c == 0x2067;
 }
-
-bool white(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x3000; }
 
 // Left to right: the longest prefix of whole characters that fits with "…", as the toolkit cuts a row.
 std::string elide_plain(std::string_view text, const UiMeasure& width, float max_width) {
@@ -73,7 +72,7 @@ UiMeasure ui_toolkit_measure(float size) {
 
 DisplayText ui_bidi_prefix_ellipsis(std::span<const char32_t> chars, std::size_t k) {
     k = std::min(k, chars.size());
-    while (k > 0 && white(chars[k - 1])) --k;
+    while (k > 0 && text_is_white_space(chars[k - 1])) --k;  // every Unicode space, not ASCII only
     std::string s = text_utf8_encode(std::u32string_view(chars.data(), k));
     s += kEllipsis;
     return text_bidi_analyze(s);

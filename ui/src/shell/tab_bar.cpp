@@ -182,7 +182,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
                 fill(tr, t.hover_bg, 0);
             icon(square_at(tr.x0 + 18, cy, 14), Icon::Logo, kLogoBlue);
             const float room = w - (marker != TabMarker::None ? 18.0f : 0.0f) - (unsaved ? 72.0f : 60.0f);
-            const std::string shown = ui_elide(name, std::max(0.0f, room), 12);
+            const std::string shown = ui_elide(ctx, name, std::max(0.0f, room), 12);
             text({tr.x0 + 32, cy - 6}, shown, 12, t.text);
             if (marker != TabMarker::None)
                 icon(square_at(tr.x1 - 38, cy, 14), marker == TabMarker::Private ? Icon::LivePrivate : Icon::LiveShared,

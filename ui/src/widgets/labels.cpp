@@ -5,6 +5,7 @@
 #include <string>
 
 #include "widgets/common.hpp"
+#include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/num_parse.hpp"
 
@@ -26,25 +27,39 @@ namespace zelto {
 using namespace widget;
 
 std::string ui_elide(std::string_view text, float max_width, float size) {
+    if (ui_text_needs_rtl(text)) return elide_text(text, ui_toolkit_measure(size), max_width + kElideSlack).text;
     ImFont* font = ImGui::GetFont();
     const float scale = size / font->FontSize;
     return ui_elide_with(text, max_width,
                          [&](char32_t c) { return font->GetCharAdvance(static_cast<ImWchar>(c)) * scale; });
 }
 
+std::string ui_elide(UiContext& ctx, std::string_view text, float max_width, float size) {
+    if (!ui_text_needs_rtl(text)) return ui_elide(text, max_width, size);
+    return ui_text_bidi_elided(ctx, text, {size, true}, max_width + kElideSlack, ui_toolkit_measure(size)).text;
+}
+
 UiResult ui_label_small(UiContext& ctx, std::string_view s, UiColor color) {
     const float w = text_width(s, kTextSize);
-    const float avail = available_width();
-    const UiRect rect = alloc(std::min(w, std::max(avail, 0.0f)), kTextSize + 2);
+    const float room = std::max(available_width(), 0.0f);
+    const UiRect rect = alloc(std::min(w, room), kTextSize + 2);
     UiResult r = interact(ctx, auto_id(ctx, "label"), rect, {});
-    if (w > rect.width()) {
-        const std::string shown = ui_elide(s, rect.width(), kTextSize);
+    // Compared with the room itself: the rectangle's width is a difference of positions and may round
+    // below the text's width.
+    if (w > room + kElideSlack || ui_text_needs_rtl(s)) {
+        const std::string shown = ui_elide(ctx, s, room, kTextSize);
         text({rect.x0, rect.y0 + 1}, shown, kTextSize, color);
-        ui_hover_text(r, s);
+        if (w > room + kElideSlack) ui_hover_text(r, s);
     } else {
         text({rect.x0, rect.y0 + 1}, s, kTextSize, color);
     }
     return r;
+}
+
+void ui_same_line_if_fits(float width) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + spacing + width <= right + kElideSlack) ImGui::SameLine();
 }
 
 UiResult UiWrappedLabel::operator()(UiContext& ctx) const {

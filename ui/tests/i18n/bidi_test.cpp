@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "zelto/text/utf8.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
@@ -74,6 +75,32 @@ TEST(UiBidi, ElisionKeepsTheLongestFittingPrefix) {
     m.calls = 0;
     EXPECT_EQ(text_char_count(elide_text(longer, m.fn(), 105).text), 10u);
     EXPECT_LE(m.calls, 12);
+}
+
+// The candidate of one cut: the first k characters without the white space at their end, then "…",
+// analysed as one paragraph, so a right-to-left label keeps its direction and the ellipsis its place.
+TEST(UiBidi, EllipsisCandidate) {
+    struct Case {
+        std::u32string chars;
+        std::size_t k;
+        std::u32string want;  // drawn order
+    };
+    const std::vector<Case> cases = {
+        {U"Hello world", 6, U"Hello\u2026"},
+        {U"Hello world", 0, U"\u2026"},
+        {U"Hello world", 11, U"Hello world\u2026"},
+        {U"Hello world", 99, U"Hello world\u2026"},  // never more than the label
+        {U"   ", 0, U"\u2026"},
+        {U"   ", 2, U"\u2026"},
+        {U"   ", 3, U"\u2026"},
+        {U"a\u205F\u2028\u3000\u00A0b", 5, U"a\u2026"},  // Unicode spaces, not only ASCII ones
+        {U"\u05D0\u05D1 \u05D2", 3, U"\u2026\u05D1\u05D0"},  // right to left: the ellipsis on the left
+        {U"ab \u05D0\u05D1", 5, U"ab \u05D1\u05D0\u2026"},
+    };
+    for (const Case& c : cases) {
+        const DisplayText got = ui_bidi_prefix_ellipsis(c.chars, c.k);
+        EXPECT_EQ(visual(got.text), c.want) << text_utf8_encode(c.chars) << " k=" << c.k;
+    }
 }
 
 TEST(UiBidi, LabelsUseTheCacheOnlyForRightToLeftText) {

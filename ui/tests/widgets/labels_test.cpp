@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/widget_fixture.hpp"
+#include "zelto/text/display_text.hpp"
+#include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/widgets/labels.hpp"
+
+#include <string>
+#include <vector>
 
 namespace zelto {
 namespace {
@@ -43,6 +48,78 @@ TEST(Elide, AMegabyteIsShortenedByWhatFits) {
     });
     EXPECT_EQ(out, std::string(9, 'x') + "\u2026");
     EXPECT_LT(calls, 100);
+}
+
+// A room measured as the difference of two positions may round a step below the text's own width: the
+// text still fits and is never cut ("1 layer as one f…" in a 320-point dialog).
+TEST(Elide, ATextInARoomMadeForItIsNeverCut) {
+    const std::string text = "1 layer as one file";
+    auto advance = [](char32_t c) { return c == U'\u2026' ? 6.7f : 5.37f + static_cast<float>(c % 7) * 0.31f; };
+    float w = 0;
+    for (char c : text) w += advance(static_cast<char32_t>(c));
+    int rounded_down = 0;
+    for (float x = 0; x < 2000; x += 0.37f) {
+        const float room = (x + w) - x;
+        rounded_down += room < w;
+        EXPECT_EQ(ui_elide_with(text, room, advance), text) << "at x " << x;
+    }
+    EXPECT_GT(rounded_down, 0);  // the sweep does meet rooms below the width
+}
+
+// A small label laid out anywhere in a window that has room for it is drawn whole.
+TEST(Labels, ASmallLabelThatFitsIsDrawnWhole) {
+    WidgetHarness h;
+    const std::string text = "2 layers as one file";
+    int cut = 0;
+    for (float start = 8; start < 560; start += 40) {
+        h.frame([&] {
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            for (float x = start; x < start + 40; x += 0.37f) {
+                ImGui::SetCursorScreenPos(ImVec2(x, 40));
+                int before = dl->VtxBuffer.Size;
+                ui_label_small(h.ctx, text, ui_rgb(0x123456));
+                const int label_vertices = dl->VtxBuffer.Size - before;
+                before = dl->VtxBuffer.Size;
+                dl->AddText(ImGui::GetFont(), 11, ImVec2(x, 80), 0xFFFFFFFF, text.data(), text.data() + text.size());
+                cut += label_vertices != dl->VtxBuffer.Size - before;
+            }
+        });
+    }
+    EXPECT_EQ(cut, 0);
+}
+
+// Shortened labels with right-to-left characters come back in display order from both forms; only
+// the form with a context keeps them, and left-to-right text never enters its cache.
+TEST(Elide, RightToLeftLabelsTakeTheBidiPath) {
+    WidgetHarness h;
+    h.frame([&] {
+        const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // shalom
+        const std::string display = text_bidi_analyze(hebrew).text;
+        ASSERT_NE(display, hebrew);
+        auto cache = ui_bidi_label_cache(h.ctx);
+        struct Case {
+            std::string text;
+            float width;
+            std::string want;
+        };
+        const std::vector<Case> cases = {
+            {hebrew, 1000, display},
+            {"Layer " + hebrew, 1000, text_bidi_analyze("Layer " + hebrew).text},
+            {"Rectangle", 1000, "Rectangle"},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(ui_elide(c.text, c.width, 11), c.want) << c.text;
+            EXPECT_EQ(ui_elide(h.ctx, c.text, c.width, 11), c.want) << c.text;
+        }
+        EXPECT_EQ(cache->size(), 2u);
+        // Cut: the display order of the longest prefix that fits, with its ellipsis.
+        std::string long_name;
+        for (int i = 0; i < 40; ++i) long_name += hebrew;
+        const std::string cut = ui_elide(h.ctx, long_name, 60, 11);
+        EXPECT_EQ(cut, elide_text(long_name, ui_toolkit_measure(11), 60 + kElideSlack).text);
+        EXPECT_NE(cut.find("\xE2\x80\xA6"), std::string::npos);
+        EXPECT_LE(ui_toolkit_measure(11)(cut), 60 + kElideSlack);
+    });
 }
 
 TEST(PropRow, Columns) {

@@ -172,7 +172,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
     const float font_size = 11;
     if (!renaming) {
         const float max_w = std::max(20.0f, inner.x1 - 56 - (x0 + 36));
-        const std::string shown = ui_elide(name, max_w, font_size);
+        const std::string shown = ui_elide(ctx, name, max_w, font_size);
         UiColor c = component ? (visible_clear ? kPurple : kDimPurple) : (visible_clear ? t.text : t.text_tertiary);
         layers_text(ctx, starts_bold(doc, *n) ? "semibold" : "proportional", {x0 + 36, cy - font_size / 2}, shown, font_size,
                      c);

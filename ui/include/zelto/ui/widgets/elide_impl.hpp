@@ -14,6 +14,9 @@ bool is_space_for_elide(char32_t c);
 
 namespace zelto {
 
+// Points a text may overrun its room by and still count as fitting.
+inline constexpr float kElideSlack = 0.05f;
+
 template <class Advance>
 std::string ui_elide_with(std::string_view text, float max_width, Advance&& advance) {
     constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
@@ -21,6 +24,9 @@ std::string ui_elide_with(std::string_view text, float max_width, Advance&& adva
     // Widths are sums of advances, so prefixes only grow: walk forward until the text no longer fits.
     // A prefix that fits with the ellipsis after it always fits alone, so the whole text never ends
     // up shortened to itself.
+    // A room measured as the difference of two positions can come out a rounding step short of the
+    // width it was made for: such a text still fits.
+    max_width += kElideSlack;
     float w = 0;
     std::size_t p = 0, best = 0;
     while (p < text.size()) {

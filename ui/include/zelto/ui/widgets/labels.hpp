@@ -11,12 +11,18 @@ namespace zelto {
 
 // The text shortened with "…" to at most `max_width` points at `size` (prefix trimmed of trailing
 // white space); unchanged when it fits. Only the part that can fit is measured.
+// A text with right-to-left characters comes back in display order, shortened by the bidi path.
 std::string ui_elide(std::string_view text, float max_width, float size);
+// The same, keeping right-to-left results in the context's label cache (lists that redraw every frame).
+std::string ui_elide(UiContext& ctx, std::string_view text, float max_width, float size);
 // The same over a caller's advance of one character, for tests and other faces.
 template <class Advance>
 std::string ui_elide_with(std::string_view text, float max_width, Advance&& advance);
 
 UiResult ui_label_small(UiContext& ctx, std::string_view text, UiColor color);
+// Keeps the next item on the row of the last one when `width` points still fit before the content's
+// right edge; else the next item starts a row. For rows of labels whose widths differ by language.
+void ui_same_line_if_fits(float width);
 // The same label with wrapping on.
 struct UiWrappedLabel {
     std::string text;
