@@ -33,7 +33,7 @@ constexpr std::array kActions{
     row("file.saveVersion", {}, {"Alt+Cmd+S"}, {}, 0, 0),
     row("file.close", {}, {"Cmd+W"}, {}, 0, 0),
     row("edit.findReplace", {}, {"Cmd+F"}, {}, 0, 0),
-    row("collab.cursorChat", {}, {"/"}, {}, 0, 0),
+    row("collab.cursorChat", "Cursor chat", {"/"}, {}, 0, 0),
     row("plugins.runLast", {}, {"Alt+Cmd+P"}, {"Ctrl+Alt+Shift+P"}, 0, 0),
     row("tool.move", {}, {"V"}, {}, 1, 0),
     row("tool.scale", {}, {"K"}, {}, 1, 0),

@@ -46,7 +46,11 @@ TrLabel ui_tr_cmd_label(bool short_label, std::string_view command_id, std::stri
     if (!hit) hit = ui_tr_find(c.command_labels, command_id);
     if (!hit && short_label) hit = ui_tr_find(f.short_labels, command_id);
     if (!hit) hit = ui_tr_find(f.command_labels, command_id);
-    if (!hit) return TrLabel(english);
+    // A menu row whose action is not a command is translated as an interface text.
+    if (!hit) {
+        const TrValue* v = ui_tr(ui_current_language(), english);
+        return TrLabel(v ? v->text : english);
+    }
     std::string_view text = hit->value.text;
     if (english.size() > 2 && ends_with_ellipsis(english) && !ends_with_ellipsis(text))
         return TrLabel(std::string(text) + std::string(kEllipsis));

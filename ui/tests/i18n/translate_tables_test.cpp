@@ -3,13 +3,19 @@
 // labels only for commands that exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/menus/model.hpp"
 
 namespace zelto {
 namespace {
@@ -119,6 +125,67 @@ TEST(UiTranslateTables, CommandLabelsNameCommandsThatExist) {
                 EXPECT_TRUE(known_command(e.key)) << l.code << ": no command " << e.key;
                 EXPECT_FALSE(e.value.text.empty() || e.value.plural) << l.code << ": " << e.key;
             }
+}
+
+// Every command of the catalogue and every action of the shortcut table has a label in every other
+// language, in its own table or its parent's: menus, the palette and the shortcut list show no English.
+TEST(UiTranslateTables, EveryLanguageLabelsEveryCommandAndAction) {
+    std::vector<std::pair<std::string_view, std::string_view>> ids;  // id, English title
+    for (const CommandSpec& c : engine_commands()) ids.emplace_back(c.id, c.title);
+    for (const AppAction& a : engine_app_actions())
+        if (!engine_command_lookup(a.id)) ids.emplace_back(a.id, a.title.value_or(""));
+    const auto has = [](std::span<const TrEntry> table, std::string_view id) {
+        return std::ranges::any_of(table, [&](const TrEntry& e) { return e.key == id; });
+    };
+    const auto langs = ui_languages();
+    for (const Lang& l : langs.subspan(1)) {
+        std::string missing;
+        std::size_t count = 0;
+        for (const auto& [id, title] : ids) {
+            if (has(l.command_labels, id)) continue;
+            if (l.fallback != 0 && has(langs[l.fallback].command_labels, id)) continue;
+            ++count;
+            missing += fmt::format("\"{}\" = \"{}\"\n", id, title);
+        }
+        EXPECT_EQ(count, 0u) << l.code << " lacks:\n" << missing;
+    }
+}
+
+// Every row and submenu of the main menu reads in each language from that language's tables (or its
+// parent's), never as the English fallback: a row whose action is not a command is an interface text.
+TEST(UiTranslateTables, TheMainMenuHasNoEnglishLeft) {
+    using shell::MenuRow, shell::menu_model, shell::menu_row_separator;
+    const auto has = [](std::span<const TrEntry> table, std::string_view key) {
+        return std::ranges::any_of(table, [&](const TrEntry& e) { return e.key == key; });
+    };
+    const auto langs = ui_languages();
+    const std::uint8_t was = ui_current_language();
+    for (std::uint8_t i = 1; i < langs.size(); ++i) {
+        const Lang& l = langs[i];
+        const Lang& parent = langs[l.fallback];
+        const auto in_texts = [&](std::string_view key) {
+            return has(l.texts, key) || (l.fallback != 0 && has(parent.texts, key));
+        };
+        ui_set_current_language(i);
+        for (const MenuRow& r : menu_model()) {
+            for (std::size_t at = 0, next = 0; at <= r.path.size(); at = next + 1) {
+                next = std::min(r.path.find('/', at), r.path.size());
+                EXPECT_TRUE(in_texts(r.path.substr(at, next - at))) << l.code << ": menu " << r.path;
+            }
+            if (menu_row_separator(r) || r.action.empty()) continue;
+            const bool labelled = has(l.command_labels, r.action) || has(l.short_labels, r.action) ||
+                                  (l.fallback != 0 && has(parent.command_labels, r.action)) || in_texts(r.label);
+            EXPECT_TRUE(labelled) << l.code << ": " << r.path << " > " << r.label;
+            if (!labelled) continue;
+            const TrLabel shown = ui_tr_cmd_label(true, r.action, r.label);
+            const bool command_labelled = has(l.command_labels, r.action) || has(l.short_labels, r.action) ||
+                                          has(parent.command_labels, r.action) || has(parent.short_labels, r.action);
+            if (in_texts(r.label) && !command_labelled) {
+                EXPECT_EQ(shown.view(), ui_tr(i, r.label)->text) << l.code << ": " << r.label;
+            }
+        }
+    }
+    ui_set_current_language(was);
 }
 
 }  // namespace

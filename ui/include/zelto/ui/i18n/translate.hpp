@@ -97,7 +97,8 @@ private:
 };
 
 // The label of a command in the current language: with `short_label` (menus) the short label first,
-// then the full one, in the language and then in its fallback; the English label when none has it.
+// then the full one, in the language and then in its fallback; else the English label's translation as
+// an interface text (menu rows whose action is not a command); the English label when none has it.
 // An English label ending in "…" gives the ellipsis to a translation that lacks it.
 TrLabel ui_tr_cmd_label(bool short_label, std::string_view command_id, std::string_view english);
 
