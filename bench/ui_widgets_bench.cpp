@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "ui_headless.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -19,30 +19,7 @@
 namespace zelto {
 namespace {
 
-struct Headless {
-    test::HeadlessToolkit tk{1920, 1080};
-    UiContext ctx;
-    double time = 0;
-    Headless() {
-        ctx.set_imgui(tk.context());
-        // As the GL3 renderer does: a draw list may pass 65,536 vertices with 16-bit indices.
-        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        ui_window_state_set(ctx, 1, false, false, true, {0, 0, 1920, 1080}, 1);
-        ctx.set_current_window(1);
-    }
-    template <class F>
-    void frame(F&& body) {
-        time += 1.0 / 60;
-        ui_frame_begin(ctx, 1, time, false);
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-        ImGui::Begin("bench", nullptr, ImGuiWindowFlags_NoDecoration);
-        body();
-        ImGui::End();
-        ImGui::Render();
-    }
-};
+using Headless = bench::HeadlessUi;
 
 void BM_Frame2000Widgets(benchmark::State& state) {
     Headless h;
