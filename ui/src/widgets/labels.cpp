@@ -92,7 +92,8 @@ void ui_prop_row(UiContext& ctx, std::string_view label, std::optional<std::stri
         const std::string shown = ui_elide(s, width, size);
         const float y = rect.y1 - 2 - size;
         text({rect.x0 + x, y}, shown, size, t.text_secondary);
-        if (shown.size() != s.size() || shown != s) {
+        // Shortened, not only reordered: a right-to-left text comes back in display order either way.
+        if (text_width(s, size) > width + kElideSlack) {
             const UiRect area{rect.x0 + x, y, rect.x0 + x + text_width(shown, size), rect.y1 - 2};
             const UiResult hover = interact(ctx, ui_id("sublabel", parent_id() ^ index), area, {});
             ui_hover_text(hover, s);
