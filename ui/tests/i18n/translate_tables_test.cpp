@@ -15,6 +15,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/keyboard/shortcut_rows.hpp"
 #include "zelto/ui/menus/model.hpp"
 
 namespace zelto {
@@ -137,6 +138,8 @@ TEST(UiTranslateTables, EveryLanguageLabelsEveryCommandAndAction) {
     const auto has = [](std::span<const TrEntry> table, std::string_view id) {
         return std::ranges::any_of(table, [&](const TrEntry& e) { return e.key == id; });
     };
+    // In English every action of the shortcut list has a label of its own, not its id.
+    for (const AppAction& a : engine_app_actions()) EXPECT_NE(shell::shortcut_english_label(a), a.id);
     const auto langs = ui_languages();
     for (const Lang& l : langs.subspan(1)) {
         std::string missing;

@@ -122,6 +122,31 @@ TEST(Elide, RightToLeftLabelsTakeTheBidiPath) {
     });
 }
 
+// A row of items of differing widths (the language names of the preferences) continues while the next
+// one fits before the content's right edge and wraps where it would not.
+TEST(Labels, AnItemStaysOnTheRowOnlyWhenItFits) {
+    WidgetHarness h;
+    h.frame([&] {
+        const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        ImGui::Dummy(ImVec2(300, 10));
+        const float row = ImGui::GetItemRectMin().y;
+        const float left = ImGui::GetItemRectMin().x;
+        const float fits = right - ImGui::GetItemRectMax().x - spacing;
+        struct Case {
+            float width;
+            bool same_row;
+        };
+        for (const Case& c : {Case{fits, true}, Case{fits + 1, false}}) {
+            ImGui::SetCursorScreenPos(ImVec2(left, row));
+            ImGui::Dummy(ImVec2(300, 10));
+            ui_same_line_if_fits(c.width);
+            ImGui::Dummy(ImVec2(c.width, 10));
+            EXPECT_EQ(ImGui::GetItemRectMin().y == row, c.same_row) << c.width;
+        }
+    });
+}
+
 TEST(PropRow, Columns) {
     struct Case {
         float width;
