@@ -20,7 +20,24 @@ bool variables_equal(const Document& a, const Document& b) { return a.variables 
 PostEditPass::PostEditPass(Document& d, const Document& prev, const EngineServices& svc)
     : doc(d), previous(prev), services(svc), variables_same(variables_equal(d, prev)) {}
 
-void PostEditPass::take_changes() { merge_sorted(working, doc.changed.take()); }
+void PostEditPass::take_changes() { merge_sorted(working, take_marked()); }
+
+std::vector<NodeId> PostEditPass::take_marked() {
+    std::vector<NodeId> marked = doc.changed.take();
+    if (!marked.empty()) current_records_read_ = false;
+    return marked;
+}
+
+const std::vector<const Node*>& PostEditPass::current_records() {
+    // Every write marks its record changed, so with nothing marked since they were read (and the
+    // same ids) the records read last are still the ones stored.
+    if (!current_records_read_ || !doc.changed.empty() || current_records_ids_ != working) {
+        current_records_ = records_of(doc.nodes, working);
+        current_records_ids_ = working;
+        current_records_read_ = doc.changed.empty();
+    }
+    return current_records_;
+}
 
 const std::vector<const Node*>& PostEditPass::previous_records() {
     if (!previous_records_read_ || previous_records_ids_ != working) {
@@ -65,7 +82,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous, const EngineS
 void post_edit_variable_scope(PostEditPass& pass) {
     pass.variable_scope.reset();
     if (!pass.variables_same) return;
-    const auto now = records_of(pass.doc.nodes, pass.working);
+    const auto& now = pass.current_records();
     const auto& before = pass.previous_records();
     std::vector<NodeId> s;
     bool sorted = true;
@@ -109,7 +126,7 @@ void post_edit_style_links(PostEditPass& pass) {
     pass.take_changes();
     const EngineServices& svc = pass.services;
     if (!svc.style_detach_edited_links && !svc.style_sync_text_layers) return;
-    auto live = live_ids(pass.doc, pass.working);
+    auto live = present_ids(pass.working, pass.current_records());
     if (svc.style_detach_edited_links) svc.style_detach_edited_links(pass.doc, pass.previous, live);
     if (svc.style_sync_text_layers) svc.style_sync_text_layers(pass.doc, live);
 }
@@ -120,9 +137,9 @@ void post_edit_sync_instances(PostEditPass& pass) {
     const EngineServices& svc = pass.services;
     if (svc.comp_sync_instances) {
         std::vector<NodeId> work = pass.working;
-        svc.comp_sync_instances(pass.doc, pass.previous, live_ids(pass.doc, pass.working), work);
+        svc.comp_sync_instances(pass.doc, pass.previous, present_ids(pass.working, pass.current_records()), work);
     }
-    std::vector<NodeId> synced = pass.doc.changed.take();
+    std::vector<NodeId> synced = pass.take_marked();
     if (!synced.empty()) {
         if (svc.var_apply_bound_values) svc.var_apply_bound_values(pass.doc, nullptr, &synced);
         if (svc.style_apply_to_layers) svc.style_apply_to_layers(pass.doc, &pass.previous, &synced);

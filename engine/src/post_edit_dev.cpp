@@ -24,7 +24,7 @@ void post_edit_dev_marks(PostEditPass& pass) {
     const Document& previous = pass.previous;
     std::vector<NodeId> marked;
     {
-        const auto now = records_of(doc.nodes, pass.working);
+        const auto& now = pass.current_records();
         const auto& before = pass.previous_records();
         WalkedParents walked_now, walked_before;
         for (std::size_t i = 0; i < pass.working.size(); ++i) {

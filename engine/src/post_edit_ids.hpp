@@ -37,7 +37,9 @@ inline std::vector<const Node*> records_of(const NodeMap& nodes, const IdList& i
     std::vector<const Node*> out(ids.size(), nullptr);
     if (ids.empty() || nodes.empty()) return out;
     if (ids.size() * 8 < nodes.size()) {
-        for (std::size_t i = 0; i < ids.size(); ++i) out[i] = doc_nodes_get(nodes, ids[i]);
+        // Ascending ids often share a chunk (siblings made together): the finder skips the descent.
+        NodeFinder finder;
+        for (std::size_t i = 0; i < ids.size(); ++i) out[i] = doc_nodes_get(nodes, ids[i], finder);
         return out;
     }
     auto it = nodes.lower_bound(ids.front());
@@ -53,10 +55,6 @@ inline IdList present_ids(const IdList& ids, const std::vector<const Node*>& rec
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (records[i]) out.push_back(ids[i]);
     return out;
-}
-
-inline std::vector<NodeId> live_ids(const Document& doc, const IdList& working) {
-    return present_ids(working, records_of(doc.nodes, working));
 }
 
 // Same count as doc_ancestor_ids(doc, id).size(), without building the list.

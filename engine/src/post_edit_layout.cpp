@@ -42,7 +42,7 @@ bool layout_relevant_change(const Node* a, const Node* b) {
 void post_edit_normalize_sizing(PostEditPass& pass) {
     pass.take_changes();
     Document& doc = pass.doc;
-    const auto now = records_of(doc.nodes, pass.working);
+    const auto& now = pass.current_records();
     const auto& before = pass.previous_records();
     for (std::size_t i = 0; i < pass.working.size(); ++i) {
         if (!now[i]) continue;
@@ -63,7 +63,7 @@ void post_edit_auto_size_text(PostEditPass& pass) {
     pass.take_changes();
     Document& doc = pass.doc;
     IdList texts;
-    const auto now = records_of(doc.nodes, pass.working);
+    const auto& now = pass.current_records();
     for (std::size_t i = 0; i < pass.working.size(); ++i)
         if (now[i] && now[i]->is<TextData>()) texts.push_back(pass.working[i]);
     for (NodeId id : texts) {
@@ -80,7 +80,7 @@ void post_edit_auto_size_text(PostEditPass& pass) {
 // leaves no record of its own to start from.
 void post_edit_find_removed_parents(PostEditPass& pass) {
     pass.take_changes();
-    const auto now = records_of(pass.doc.nodes, pass.working);
+    const auto& now = pass.current_records();
     const auto& previous = pass.previous_records();
     pass.removed_parents.clear();
     std::optional<NodeId> last;
@@ -97,7 +97,7 @@ void post_edit_find_removed_parents(PostEditPass& pass) {
 // children goes. Inner ones first, so an outer group wraps what the inner became.
 void post_edit_fit_groups(PostEditPass& pass) {
     Document& doc = pass.doc;
-    const auto now = records_of(doc.nodes, pass.working);
+    const auto& now = pass.current_records();
     std::vector<NodeId> candidates;
     WalkedParents walked;
     auto consider = [&](NodeId id, const Node* n) {
@@ -139,13 +139,10 @@ void post_edit_auto_layout(PostEditPass& pass) {
         });
     };
     {
-        const auto now = records_of(doc.nodes, pass.working);
-        const IdList live = present_ids(pass.working, now);
-        const auto before = records_of(pass.previous.nodes, live);
-        for (std::size_t i = 0, j = 0; i < pass.working.size(); ++i) {
-            if (!now[i]) continue;
-            if (layout_relevant_change(before[j++], now[i])) add_root(pass.working[i], now[i]);
-        }
+        const auto& now = pass.current_records();
+        const auto& before = pass.previous_records();
+        for (std::size_t i = 0; i < pass.working.size(); ++i)
+            if (now[i] && layout_relevant_change(before[i], now[i])) add_root(pass.working[i], now[i]);
     }
     for (NodeId id : pass.removed_parents) add_root(id, doc_node(doc, id));
     const EngineTextMeasure measure;

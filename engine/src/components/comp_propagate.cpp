@@ -35,12 +35,13 @@ NodeId fresh_id(Document& doc) {
     return *id;
 }
 
-void structure_candidates(Document& doc, const Document& before, const std::vector<NodeId>& live, SyncSets& sets,
+void structure_candidates(Document& doc, const Document& before, const SyncLive& live, SyncSets& sets,
                           ChainMemo& chains) {
-    for (NodeId id : live) {
-        const Node *n = doc_node(doc, id), *o = doc_node(before, id);
+    for (std::size_t i = 0; i < live.ids.size(); ++i) {
+        const NodeId id = live.ids[i];
+        const Node *n = sync_live_now(doc, live, i), *o = live.before[i];
         if (!n || !o || n->children == o->children) continue;
-        if (chains.first_instance(id) || !chains.enclosing_component(id)) continue;
+        if (chains.first_instance(id, n) || !chains.enclosing_component(id, n)) continue;
         Node same = *n;
         same.children = o->children;
         same.set_overrides(o->overrides());
@@ -88,14 +89,14 @@ bool bound_to_group(const Document& doc, const Node& n, const std::vector<std::s
     return false;
 }
 
-void other_changes(Document& doc, const Document& before, const std::vector<NodeId>& live, SyncSets& sets,
-                   ChainMemo& chains) {
-    for (NodeId id : live) {
+void other_changes(Document& doc, const SyncLive& live, SyncSets& sets, ChainMemo& chains) {
+    for (std::size_t i = 0; i < live.ids.size(); ++i) {
+        const NodeId id = live.ids[i];
         if (sets.handled.contains(id) || std::ranges::find(sets.structure_parents, id) != sets.structure_parents.end())
             continue;
-        const auto c = chains.enclosing_component(id);
+        const Node *n = sync_live_now(doc, live, i), *o = live.before[i];
+        const auto c = chains.enclosing_component(id, n);
         if (!c) continue;
-        const Node *n = doc_node(doc, id), *o = doc_node(before, id);
         if (!n || !o) {
             sets.rebuild_components.insert(*c);
             continue;
@@ -305,13 +306,18 @@ void full_rebuild(Document& doc, const std::set<NodeId>& components) {
 
 }  // namespace
 
-void comp_propagate_mains(Document& doc, const Document& before, const std::vector<NodeId>& live,
+void comp_propagate_mains(Document& doc, const Document& before, const SyncLive& live,
                           const std::vector<NodeId>& changed, SyncSets& sets) {
     ChainMemo chains(doc);
     structure_candidates(doc, before, live, sets, chains);
-    other_changes(doc, before, live, sets, chains);
+    other_changes(doc, live, sets, chains);
+    // Removed layers: while nothing is written the present ones are the live ones (both ascending).
+    const bool unwritten = doc.changed.empty();
+    std::size_t at = 0;
     for (NodeId id : changed) {
-        if (doc_node(doc, id) || sets.handled.contains(id)) continue;
+        while (unwritten && at < live.ids.size() && live.ids[at] < id) ++at;
+        const bool present = unwritten ? at < live.ids.size() && live.ids[at] == id : doc_node(doc, id) != nullptr;
+        if (present || sets.handled.contains(id)) continue;
         if (auto c = comp_enclosing_component(before, id); c && doc_node(doc, *c)) sets.rebuild_components.insert(*c);
     }
     for (NodeId id : sets.rebuild_instances) {

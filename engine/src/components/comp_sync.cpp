@@ -7,6 +7,7 @@
 
 #include "zelto/doc/tree_query.hpp"
 
+#include "../post_edit_ids.hpp"
 #include "comp_sync_steps.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_groups.hpp"
@@ -19,30 +20,37 @@ namespace {
 
 bool is_instance(const Node* n) { return n && n->is<InstanceKind>(); }
 
+bool is_slot(const Node* n) { return n && n->overrides().contains("slot"); }
+
+// A parent already answered is not read again: its answer says whether a walk from below stops at it.
 template <class Decides>
-std::optional<NodeId> memo_walk(const Document& doc, std::unordered_map<NodeId, std::optional<NodeId>>& memo, NodeId id,
+std::optional<NodeId> memo_walk(const Document& doc, ChainMemo::Memo& memo, NodeId id, const Node* known,
                                 bool stop_at_slots, Decides&& decides) {
-    std::vector<NodeId> walked;
+    if (auto it = memo.find(id); it != memo.end()) return it->second.found;
+    std::vector<std::pair<NodeId, bool>> walked;  // (layer, is a filled slot) above the first
     std::optional<NodeId> answer;
     NodeId cur = id;
+    const Node* n = known ? known : doc_node(doc, id);
     for (std::size_t steps = 0;; ++steps) {
-        if (auto it = memo.find(cur); it != memo.end()) {
-            answer = it->second;
-            break;
-        }
-        walked.push_back(cur);
-        const Node* n = doc_node(doc, cur);
+        if (cur != id) walked.emplace_back(cur, is_slot(n));
         if (!n) break;
         if (decides(*n)) {
             answer = cur;
             break;
         }
         if (!n->parent || steps >= kWalkUpLimit) break;
-        const Node* p = doc_node(doc, *n->parent);
-        if (!p || (stop_at_slots && p->overrides().contains("slot"))) break;
-        cur = *n->parent;
+        const NodeId up = *n->parent;
+        if (auto it = memo.find(up); it != memo.end()) {
+            if (!stop_at_slots || !it->second.slot) answer = it->second.found;
+            break;
+        }
+        const Node* p = doc_node(doc, up);
+        if (!p || (stop_at_slots && is_slot(p))) break;
+        cur = up;
+        n = p;
     }
-    for (NodeId w : walked) memo[w] = answer;
+    // The first layer is not kept: a run asks about most of its layers once, their parents often.
+    for (const auto& [w, slot] : walked) memo[w] = {answer, slot};
     return answer;
 }
 
@@ -60,9 +68,10 @@ std::vector<std::pair<std::string, std::string>> bindings_of(const Node& n, std:
     return out;
 }
 
-void fill_slots(Document& doc, const Document& before, const std::vector<NodeId>& live) {
-    for (NodeId id : live) {
-        const Node *n = doc_node(doc, id), *o = doc_node(before, id);
+void fill_slots(Document& doc, const SyncLive& live) {
+    for (std::size_t i = 0; i < live.ids.size(); ++i) {
+        const NodeId id = live.ids[i];
+        const Node *n = sync_live_now(doc, live, i), *o = live.before[i];
         if (!n || !o || n->children == o->children) continue;
         if (!comp_enclosing_instance(doc, id)) continue;
         auto frame = comp_enclosing_slot_frame(doc, id);
@@ -72,10 +81,11 @@ void fill_slots(Document& doc, const Document& before, const std::vector<NodeId>
     }
 }
 
-void link_new_layers(Document& doc, const Document& before, const std::vector<NodeId>& live, ChainMemo& chains) {
-    for (NodeId id : live) {
-        if (doc_node(before, id)) continue;
-        const Node* n = doc_node(doc, id);
+void link_new_layers(Document& doc, const SyncLive& live, ChainMemo& chains) {
+    for (std::size_t i = 0; i < live.ids.size(); ++i) {
+        if (live.before[i]) continue;
+        const NodeId id = live.ids[i];
+        const Node* n = sync_live_now(doc, live, i);
         if (!n) continue;
         if (const InstanceKind* inst = n->as<InstanceKind>()) {
             const Node* main = doc_node(doc, inst->component);
@@ -90,19 +100,20 @@ void link_new_layers(Document& doc, const Document& before, const std::vector<No
             continue;
         }
         if (!n->source && n->overrides().empty()) continue;
-        if (chains.first_instance(id)) continue;
+        if (chains.first_instance(id, n)) continue;
         Node* w = doc_node_mut_opt(doc, id);
         w->source.reset();
         if (!w->overrides().empty()) w->set_overrides({});
     }
 }
 
-void record_overrides(Document& doc, const Document& before, const std::vector<NodeId>& live, SyncSets& sets,
+void record_overrides(Document& doc, const Document& before, const SyncLive& live, SyncSets& sets,
                       ChainMemo& chains) {
-    for (NodeId id : live) {
-        const Node *n = doc_node(doc, id), *o = doc_node(before, id);
+    for (std::size_t i = 0; i < live.ids.size(); ++i) {
+        const NodeId id = live.ids[i];
+        const Node *n = sync_live_now(doc, live, i), *o = live.before[i];
         if (!n || !o) continue;
-        const std::optional<NodeId> first = chains.first_instance(id);
+        const std::optional<NodeId> first = chains.first_instance(id, n);
         if (!first) continue;
         const bool outer = *first == id && !chains.inside_instance(id);
         if (outer && is_instance(o)) {
@@ -160,8 +171,8 @@ void record_overrides(Document& doc, const Document& before, const std::vector<N
 
 }  // namespace
 
-std::optional<NodeId> ChainMemo::first_instance(NodeId id) {
-    return memo_walk(doc_, instance_, id, true, [](const Node& n) { return n.is<InstanceKind>(); });
+std::optional<NodeId> ChainMemo::first_instance(NodeId id, const Node* known) {
+    return memo_walk(doc_, instance_, id, known, true, [](const Node& n) { return n.is<InstanceKind>(); });
 }
 
 bool ChainMemo::inside_instance(NodeId id) {
@@ -172,17 +183,19 @@ bool ChainMemo::inside_instance(NodeId id) {
     return first_instance(*n->parent).has_value();
 }
 
-std::optional<NodeId> ChainMemo::enclosing_component(NodeId id) {
-    return memo_walk(doc_, component_, id, false, [](const Node& n) { return n.is<ComponentKind>(); });
+std::optional<NodeId> ChainMemo::enclosing_component(NodeId id, const Node* known) {
+    return memo_walk(doc_, component_, id, known, false, [](const Node& n) { return n.is<ComponentKind>(); });
 }
 
-void comp_sync_instances(Document& doc, const Document& before, const std::vector<NodeId>& live,
+void comp_sync_instances(Document& doc, const Document& before, const std::vector<NodeId>& live_ids,
                          const std::vector<NodeId>& changed) {
+    const SyncLive live{live_ids, post_edit_ids::records_of(doc.nodes, live_ids),
+                        post_edit_ids::records_of(before.nodes, live_ids)};
     SyncSets sets;
-    fill_slots(doc, before, live);
+    fill_slots(doc, live);
     // Filling slots was the last change of where chains stop.
     ChainMemo chains(doc);
-    link_new_layers(doc, before, live, chains);
+    link_new_layers(doc, live, chains);
     record_overrides(doc, before, live, sets, chains);
     comp_propagate_mains(doc, before, live, changed, sets);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zelto/doc/document.hpp"
+#include "zelto/doc/tree_query.hpp"
 
 namespace zelto {
 
@@ -24,21 +25,43 @@ struct SyncSets {
 // writes never change which layers are instances, components or filled slots while these are asked.
 class ChainMemo {
 public:
+    // A walk's answer from a layer, and whether that layer is a filled slot (walks from below stop there).
+    struct Answer {
+        std::optional<NodeId> found;
+        bool slot = false;
+    };
+    using Memo = std::unordered_map<NodeId, Answer>;
+
     explicit ChainMemo(const Document& doc) : doc_(doc) {}
     // The node itself or its nearest ancestor that is an instance, not looking past a filled slot.
-    std::optional<NodeId> first_instance(NodeId id);
+    // `known`: the node's record when the caller holds it.
+    std::optional<NodeId> first_instance(NodeId id, const Node* known = nullptr);
     // A proper ancestor within the chain is an instance.
     bool inside_instance(NodeId id);
     // The node itself or its nearest ancestor that is a component.
-    std::optional<NodeId> enclosing_component(NodeId id);
+    std::optional<NodeId> enclosing_component(NodeId id, const Node* known = nullptr);
 
 private:
     const Document& doc_;
-    std::unordered_map<NodeId, std::optional<NodeId>> instance_, component_;
+    Memo instance_, component_;
 };
 
+// The changed layers the document holds (ascending), with their records in it and in the version
+// before, read once for every step of the run.
+struct SyncLive {
+    const std::vector<NodeId>& ids;
+    std::vector<const Node*> now, before;
+};
+
+// The record of the i-th live layer in the document: the one read at the start while nothing has
+// been written since (every write marks its record, and the run starts with none marked), else
+// read again.
+inline const Node* sync_live_now(const Document& doc, const SyncLive& live, std::size_t i) {
+    return doc.changed.empty() ? live.now[i] : doc_node(doc, live.ids[i]);
+}
+
 // The steps after the overrides: main components' changes carried into their instances.
-void comp_propagate_mains(Document& doc, const Document& before, const std::vector<NodeId>& live,
+void comp_propagate_mains(Document& doc, const Document& before, const SyncLive& live,
                           const std::vector<NodeId>& changed, SyncSets& sets);
 
 }  // namespace zelto

@@ -32,11 +32,19 @@ struct PostEditPass {
 
     PostEditPass(Document& d, const Document& prev, const EngineServices& svc);
     void take_changes();
+    // The ids written since the last take, now unmarked (take_changes adds them to `working`).
+    std::vector<NodeId> take_marked();
+    // This document's record under each id of `working`, null where absent: read once and handed to
+    // every stage until a write marks a record (every write in the pass does) or `working` changes.
+    const std::vector<const Node*>& current_records();
     // The previous version's record under each id of `working`, null where absent. The previous
     // version stays as it is during the pass, so the list is read again only when `working` changed.
     const std::vector<const Node*>& previous_records();
 
 private:
+    std::vector<NodeId> current_records_ids_;
+    std::vector<const Node*> current_records_;
+    bool current_records_read_ = false;
     std::vector<NodeId> previous_records_ids_;
     std::vector<const Node*> previous_records_;
     bool previous_records_read_ = false;
