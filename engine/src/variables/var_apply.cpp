@@ -18,6 +18,8 @@
 #include "zelto/engine/variables/var_fields.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 
+#include "var_binding_index.hpp"
+
 namespace zelto {
 
 Json var_plain_value_json(std::string_view key, const VariableValue& value) {
@@ -329,19 +331,9 @@ std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, co
         }
     }
     if (!changed.empty()) {
-        std::unordered_map<std::string_view, bool> reads_changed;
-        for (const auto& [id, record] : doc.nodes) {
-            for (const auto& [key, ref] : record->bound()) {
-                auto [it, fresh] = reads_changed.try_emplace(ref, false);
-                if (fresh) {
-                    const Variable* v = index.find(ref);
-                    it->second = v && changed.contains(v->id);
-                }
-                if (it->second) {
-                    out.push_back(id);
-                    break;
-                }
-            }
+        for (const auto& [ref, layers] : var_binding_index(doc.nodes)) {
+            const Variable* v = index.find(ref);
+            if (v && changed.contains(v->id)) out.insert(out.end(), layers.begin(), layers.end());
         }
     }
     std::sort(out.begin(), out.end());

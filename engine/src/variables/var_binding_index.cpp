@@ -1,0 +1,55 @@
+#include "var_binding_index.hpp"
+
+namespace zelto {
+namespace {
+
+struct KeptIndex {
+    // The version the index describes; holding it keeps its records from being written in place, so
+    // a record that differs by identity is the only kind that can read differently.
+    NodeMap nodes;
+    VarBindingIndex by_ref;
+    bool built = false;
+};
+
+// One per thread: the post-edit pass runs on the thread of its engine.
+thread_local KeptIndex t_kept;
+
+void add(VarBindingIndex& index, NodeId id, const Node& n) {
+    for (const auto& [key, ref] : n.bound()) index[ref].insert(id);
+}
+
+void remove(VarBindingIndex& index, NodeId id, const Node& n) {
+    for (const auto& [key, ref] : n.bound()) {
+        auto it = index.find(ref);
+        if (it == index.end()) continue;
+        it->second.erase(id);
+        if (it->second.empty()) index.erase(it);
+    }
+}
+
+}  // namespace
+
+const VarBindingIndex& var_binding_index(const NodeMap& nodes) {
+    KeptIndex& k = t_kept;
+    if (k.built && k.nodes.same_tree(nodes)) return k.by_ref;
+    // Past this many differing records (another document, a big edit) building afresh costs no more.
+    const std::uint64_t limit = nodes.size() / 4 + 64;
+    std::optional<std::vector<NodeId>> differing;
+    if (k.built)
+        differing = k.nodes.diff(nodes, limit, [](const NodeRef& a, const NodeRef& b) { return a.get() == b.get(); });
+    if (differing) {
+        for (NodeId id : *differing) {
+            if (const NodeRef* old = k.nodes.find(id); old && *old) remove(k.by_ref, id, **old);
+            if (const NodeRef* now = nodes.find(id); now && *now) add(k.by_ref, id, **now);
+        }
+    } else {
+        k.by_ref.clear();
+        for (const auto& [id, record] : nodes)
+            if (record) add(k.by_ref, id, *record);
+    }
+    k.nodes = nodes;
+    k.built = true;
+    return k.by_ref;
+}
+
+}  // namespace zelto
