@@ -1,8 +1,12 @@
 // What a layer is to the component system: chains, slot frames, locked layers, variants, names.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "../src/components/comp_sync_steps.hpp"
 #include "comp_fixture.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/routines/component_routines.hpp"
 
 namespace zelto {
@@ -42,6 +46,35 @@ TEST(CompStructure, ChainStartsWithTheNodeAndStopsBelowAFilledSlot) {
     EXPECT_FALSE(comp_is_inside_instance(t.doc, inst));
     EXPECT_TRUE(comp_is_locked_instance_layer(t.doc, inst));
     EXPECT_TRUE(comp_is_locked_instance_layer(t.doc, slot));
+}
+
+// The sync's memo of chain answers agrees with the plain walks whatever order the layers are asked
+// in, so an answer kept for a parent (a filled slot among them) serves its children rightly.
+TEST(CompStructure, MemoizedChainsAnswerAsThePlainWalks) {
+    std::mt19937 rng(76);
+    Tree t;
+    std::vector<NodeId> containers{t.page}, all;
+    for (int i = 0; i < 400; ++i) {
+        const NodeId parent = containers[rng() % containers.size()];
+        const auto roll = rng() % 20;
+        const NodeId id = roll < 3   ? t.add(InstanceKind{}, parent)
+                          : roll < 5 ? t.add(ComponentKind{}, parent)
+                          : roll < 8 ? t.add(RectangleKind{}, parent)
+                                     : t.add(FrameKind{}, parent);
+        if (roll >= 8 && rng() % 4 == 0) t.mut(id).overrides_mut().insert("slot");
+        if (roll >= 8 || roll < 5) containers.push_back(id);
+        all.push_back(id);
+    }
+    for (int round = 0; round < 4; ++round) {
+        std::shuffle(all.begin(), all.end(), rng);
+        ChainMemo memo(t.doc);
+        for (NodeId id : all) {
+            const Node* known = rng() % 2 ? doc_node(t.doc, id) : nullptr;
+            ASSERT_EQ(memo.first_instance(id, known), comp_enclosing_instance(t.doc, id)) << id;
+            ASSERT_EQ(memo.enclosing_component(id, known), comp_enclosing_component(t.doc, id)) << id;
+            ASSERT_EQ(memo.inside_instance(id), comp_is_inside_instance(t.doc, id)) << id;
+        }
+    }
 }
 
 TEST(CompStructure, SlotFramesAreFoundThroughSourceWithinSixteenHops) {

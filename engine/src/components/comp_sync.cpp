@@ -22,17 +22,17 @@ bool is_instance(const Node* n) { return n && n->is<InstanceKind>(); }
 
 bool is_slot(const Node* n) { return n && n->overrides().contains("slot"); }
 
-// A parent already answered is not read again: its answer says whether a walk from below stops at it.
+// A parent already answered is not read again.
 template <class Decides>
 std::optional<NodeId> memo_walk(const Document& doc, ChainMemo::Memo& memo, NodeId id, const Node* known,
                                 bool stop_at_slots, Decides&& decides) {
-    if (auto it = memo.find(id); it != memo.end()) return it->second.found;
-    std::vector<std::pair<NodeId, bool>> walked;  // (layer, is a filled slot) above the first
+    if (auto it = memo.find(id); it != memo.end()) return it->second;
+    std::vector<NodeId> walked;  // above the first
     std::optional<NodeId> answer;
     NodeId cur = id;
     const Node* n = known ? known : doc_node(doc, id);
     for (std::size_t steps = 0;; ++steps) {
-        if (cur != id) walked.emplace_back(cur, is_slot(n));
+        if (cur != id) walked.push_back(cur);
         if (!n) break;
         if (decides(*n)) {
             answer = cur;
@@ -41,7 +41,7 @@ std::optional<NodeId> memo_walk(const Document& doc, ChainMemo::Memo& memo, Node
         if (!n->parent || steps >= kWalkUpLimit) break;
         const NodeId up = *n->parent;
         if (auto it = memo.find(up); it != memo.end()) {
-            if (!stop_at_slots || !it->second.slot) answer = it->second.found;
+            answer = it->second;
             break;
         }
         const Node* p = doc_node(doc, up);
@@ -50,7 +50,7 @@ std::optional<NodeId> memo_walk(const Document& doc, ChainMemo::Memo& memo, Node
         n = p;
     }
     // The first layer is not kept: a run asks about most of its layers once, their parents often.
-    for (const auto& [w, slot] : walked) memo[w] = {answer, slot};
+    for (NodeId w : walked) memo[w] = answer;
     return answer;
 }
 

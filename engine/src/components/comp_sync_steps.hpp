@@ -25,12 +25,9 @@ struct SyncSets {
 // writes never change which layers are instances, components or filled slots while these are asked.
 class ChainMemo {
 public:
-    // A walk's answer from a layer, and whether that layer is a filled slot (walks from below stop there).
-    struct Answer {
-        std::optional<NodeId> found;
-        bool slot = false;
-    };
-    using Memo = std::unordered_map<NodeId, Answer>;
+    // A walk's answer from each layer it passed through above the first. A walk that stops at
+    // filled slots never passes through one, so an answer kept for a parent holds for its children.
+    using Memo = std::unordered_map<NodeId, std::optional<NodeId>>;
 
     explicit ChainMemo(const Document& doc) : doc_(doc) {}
     // The node itself or its nearest ancestor that is an instance, not looking past a filled slot.
