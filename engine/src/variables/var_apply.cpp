@@ -40,7 +40,7 @@ Json var_plain_value_json(std::string_view key, const VariableValue& value) {
 namespace {
 
 // Effective modes per layer, built once per parent chain: a layer without modes of its own shares
-// its parent's map.
+// its parent's map. The maps live as long as the memo.
 class ModesMemo {
     const Document& doc_;
     std::unordered_map<NodeId, std::shared_ptr<const ModeChoices>> memo_;
@@ -49,11 +49,14 @@ class ModesMemo {
 public:
     explicit ModesMemo(const Document& doc) : doc_(doc) {}
 
-    std::shared_ptr<const ModeChoices> of(NodeId id) {
-        std::vector<const Node*> chain;
+    // `layer`: the record of `id`. A layer without children or modes of its own is not kept: no
+    // other layer's chain passes through it.
+    const ModeChoices* of(NodeId id, const Node& layer) {
+        if (auto it = memo_.find(id); it != memo_.end()) return it->second.get();
+        std::vector<const Node*> chain{&layer};
         std::shared_ptr<const ModeChoices> base = empty_;
-        std::vector<NodeId> seen;
-        for (std::optional<NodeId> at = id; at;) {
+        std::vector<NodeId> seen{id};
+        for (std::optional<NodeId> at = layer.parent; at;) {
             if (auto it = memo_.find(*at); it != memo_.end()) {
                 base = it->second;
                 break;
@@ -71,23 +74,23 @@ public:
                 for (const auto& [collection, mode] : n->var_modes()) (*merged)[collection] = mode;
                 base = std::move(merged);
             }
-            memo_.emplace(n->id, base);
+            if (n != &layer || !n->children.empty() || !n->var_modes().empty()) memo_.emplace(n->id, base);
         }
-        return base;
+        return base.get();
     }
 };
 
 // Resolutions shared between layers in the same modes: one lookup per variable and mode map.
 class ResolveMemo {
     const Variables& vars_;
-    std::map<std::pair<const ModeChoices*, std::string>, std::optional<VariableValue>, std::less<>> memo_;
+    std::unordered_map<const ModeChoices*, std::map<std::string, std::optional<VariableValue>, std::less<>>> memo_;
 
 public:
     explicit ResolveMemo(const Variables& vars) : vars_(vars) {}
     const std::optional<VariableValue>& of(const std::string& ref, const ModeChoices* modes) {
-        auto key = std::make_pair(modes, ref);
-        auto it = memo_.find(key);
-        if (it == memo_.end()) it = memo_.emplace(std::move(key), doc_variable_resolve(vars_, ref, *modes)).first;
+        auto& in_modes = memo_[modes];
+        auto it = in_modes.find(ref);
+        if (it == in_modes.end()) it = in_modes.emplace(ref, doc_variable_resolve(vars_, ref, *modes)).first;
         return it->second;
     }
 };
@@ -167,8 +170,11 @@ void apply_props(Document& doc, NodeId id, const Json& props) {
 void apply_paints(Document& doc, NodeId id, const std::vector<PaintWrite>& writes) {
     const Node* n = doc_node(doc, id);
     if (!n) return;
-    std::vector<Paint> fills = n->fills();
-    std::vector<Paint> strokes = n->strokes();
+    // Only the lists written are copied.
+    const bool to_fills = std::ranges::any_of(writes, [](const PaintWrite& w) { return w.fills; });
+    const bool to_strokes = std::ranges::any_of(writes, [](const PaintWrite& w) { return !w.fills; });
+    std::vector<Paint> fills = to_fills ? n->fills() : std::vector<Paint>{};
+    std::vector<Paint> strokes = to_strokes ? n->strokes() : std::vector<Paint>{};
     // A paint made solid by its colour key takes no stop key after it in the same pass.
     std::vector<std::pair<bool, std::uint64_t>> made_solid;
     for (const PaintWrite& w : writes) {
@@ -180,10 +186,11 @@ void apply_paints(Document& doc, NodeId id, const std::vector<PaintWrite>& write
             var_set_stop_color(list, w.index, *w.stop, w.color);
         }
     }
-    if (fills == n->fills() && strokes == n->strokes()) return;
+    const bool new_fills = to_fills && fills != n->fills(), new_strokes = to_strokes && strokes != n->strokes();
+    if (!new_fills && !new_strokes) return;
     if (Node* m = layer_for_writing(doc, id)) {
-        m->set_fills(std::move(fills));
-        m->set_strokes(std::move(strokes));
+        if (new_fills) m->set_fills(std::move(fills));
+        if (new_strokes) m->set_strokes(std::move(strokes));
     }
 }
 
@@ -274,8 +281,7 @@ void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
     for (NodeId id : layers) {
         const Node* n = doc_node(doc, id);
         if (!n) continue;
-        auto m = modes.of(id);
-        LayerWrites w = gather(*n, m.get(), resolve);
+        LayerWrites w = gather(*n, modes.of(id, *n), resolve);
         if (!w.props.empty()) apply_props(doc, id, w.props);
         if (!w.paints.empty()) apply_paints(doc, id, w.paints);
         if (!w.effects.empty()) apply_effects(doc, id, w.effects);
