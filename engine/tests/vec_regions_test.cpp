@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "engine_test_support.hpp"
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
+#include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/vector/regions.hpp"
+#include "zelto/engine/vector/vertex_select.hpp"
 
 namespace zelto {
 namespace {
@@ -137,6 +141,15 @@ TEST(VecHatch, LinesAndClipping) {
     EXPECT_EQ(lines.front().index, 0);
     EXPECT_EQ(lines.back().index, static_cast<std::int64_t>(lines.size()) - 1);
     EXPECT_TRUE(vec_hatch_lines(Rect{0, 0, 80, 80}, {0, 0}, {1, -1}, 0).empty());
+    // Counted from an origin far beyond any 64-bit count: a bounded number of lines, whose numbers
+    // stop at the ends of the range.
+    for (const double far : {1e300, -1e300, 1e17}) {
+        const auto counted = vec_hatch_lines(Rect{0, 0, 10, 10}, {far, 0}, {1, -1}, 8);
+        EXPECT_LE(counted.size(), 20001u);
+        if (far == 1e17) continue;
+        for (const HatchLine& l : counted)
+            EXPECT_TRUE(l.index == std::numeric_limits<std::int64_t>::min() || l.index == std::numeric_limits<std::int64_t>::max());
+    }
     EXPECT_TRUE(vec_hatch_lines(Rect{0, 0, 80, 80}, {0, 0}, {0, 0}, 8).empty());
 
     const std::vector<std::vector<Point>> square{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}};
@@ -149,6 +162,35 @@ TEST(VecHatch, LinesAndClipping) {
     ASSERT_EQ(from_inside.size(), 1u);
     EXPECT_EQ(from_inside[0].p0, (Point{5, 5}));
     EXPECT_TRUE(vec_clip_line_to_polygons(square, false, {5, 5}, {5, 5}).empty());
+}
+
+// The lasso's box pre-test changes no answer: the points it passes over are the ones the crossing
+// test alone finds outside.
+TEST_F(VecRegions, TheLassoFindsThePointsTheCrossingTestFinds) {
+    std::mt19937 rng(202);
+    std::uniform_real_distribution<double> at(-20, 120);
+    VectorNetwork many;
+    for (int i = 0; i < 400; ++i) test::vector_append(many, test::vector_chain({{at(rng), at(rng)}}, {}));
+    for (double x = 0; x <= 100; x += 25) test::vector_append(many, test::vector_chain({{x, 50}, {50, x}}, {}));
+    const NodeId v = filled(many);
+    auto inside = [](Point p, const std::vector<Point>& poly) {
+        bool in = false;
+        for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+            const Point a = poly[j], b = poly[i];
+            if ((a.y > p.y) != (b.y > p.y) && a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x) > p.x) in = !in;
+        }
+        return in;
+    };
+    std::uniform_real_distribution<double> corner(0, 100);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Point> poly;
+        for (int k = 0; k < 3 + round % 6; ++k) poly.push_back({corner(rng), corner(rng)});
+        if (round % 5 == 0) poly = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};  // points on its edges too
+        std::vector<std::uint64_t> want;
+        for (std::uint64_t i = 0; i < many.vertices.size(); ++i)
+            if (inside(doc_vertex_pos(many.vertices[i]), poly)) want.push_back(i);
+        EXPECT_EQ(vec_vertices_in_polygon(doc(), v, poly), want) << round;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "vector_chain.hpp"
@@ -71,6 +72,34 @@ TEST(VecToolOps, PenSteps) {
         EXPECT_EQ(vec_pen_step(n, PenSplitSegment{9, 0.5, std::nullopt}, std::nullopt, std::nullopt),
                   (std::pair{false, std::uint64_t{0}}));
     }
+}
+
+// Indices beyond the network's counts, and segments whose ends are gone, are passed over: nothing
+// is read or written out of range and the network stays as it was.
+TEST(VecToolOps, IndicesOutOfRangeChangeNothing) {
+    VectorNetwork bad = vector_chain({{0, 0}, {10, 0}}, {{0, 1}});
+    bad.segments.push_back(Segment{1, 7, {0, 0}, {0, 0}});  // an end that does not exist
+    const std::uint64_t far = 1'000'000;
+    const std::vector<std::pair<const char*, std::function<void(VectorNetwork&)>>> edits{
+        {"pen onto a missing point", [&](VectorNetwork& n) { (void)vec_pen_step(n, PenConnect{0, far}, std::nullopt, Point{1, 1}); }},
+        {"pen from a missing end", [&](VectorNetwork& n) { (void)vec_pen_step(n, PenConnect{far, 0}, std::nullopt, Point{1, 1}); }},
+        {"pen onto a missing segment", [&](VectorNetwork& n) { (void)vec_pen_step(n, PenSplitSegment{far, 0.5, std::nullopt}, std::nullopt, std::nullopt); }},
+        {"join missing points", [&](VectorNetwork& n) { (void)vec_join_points(n, {far, far + 1}, true); }},
+        {"pull a missing point", [&](VectorNetwork& n) { vec_pull_handles(n, far, {1, 1}); }},
+        {"merge into a missing point", [&](VectorNetwork& n) { vec_merge_vertex(n, far, 0); }},
+        {"erase over a broken segment", [&](VectorNetwork& n) { (void)vec_erase_disc(n, {200, 200}, 5); }},
+        {"cut across a broken segment", [&](VectorNetwork& n) { (void)vec_cut_along_line(n, {200, -5}, {200, 5}); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        VectorNetwork n = bad;
+        edit(n);
+        EXPECT_EQ(n, bad) << what;
+    }
+    EXPECT_EQ(vec_smooth_end_handle(bad, far, 2, {1, 0}), (Point{2, 0}));
+    // A pen point joined to a missing open end is still placed, alone.
+    VectorNetwork n = bad;
+    EXPECT_EQ(vec_pen_step(n, PenAddPoint{5, 5, far}, std::nullopt, std::nullopt), (std::pair{true, std::uint64_t{2}}));
+    EXPECT_EQ(n.segments.size(), bad.segments.size());
 }
 
 TEST(VecToolOps, JoiningMergesOrPairsNearest) {

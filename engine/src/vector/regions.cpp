@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "zelto/base/saturate.hpp"
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/flatten.hpp"
 #include "zelto/doc/network_paths.hpp"
@@ -74,9 +75,12 @@ std::vector<HatchLine> vec_hatch_lines(const Rect& box, Point origin, Point dire
     const Point c = box.center();
     const double half = std::max(std::hypot(box.width(), box.height()), spacing);
     const double q = dot(n, c - origin);
-    for (double i = first; i <= last; ++i) {
+    // Counted by an integer: far from the origin a double no longer steps by one.
+    const auto count = static_cast<std::int64_t>(last - first);
+    for (std::int64_t k = 0; k <= count; ++k) {
+        const double i = first + static_cast<double>(k);
         const Point m = c + n * (spacing * i - q);
-        out.push_back({m - d * half, m + d * half, static_cast<std::int64_t>(i)});
+        out.push_back({m - d * half, m + d * half, saturating_cast<std::int64_t>(i)});
     }
     return out;
 }

@@ -78,7 +78,13 @@ CmdStatus select_vertices(Engine& e, const std::vector<VertexSelectionStart>& st
 
 std::vector<std::uint64_t> vec_vertices_in_polygon(const Document& doc, NodeId layer, const std::vector<Point>& polygon) {
     if (polygon.size() <= 2) return {};
-    return vertices_where(doc, layer, [&](Point p) { return inside_polygon(p, polygon); });
+    // A point beyond the polygon's box (widened for rounding) crosses it an even number of times
+    // or not at all, so only the points within the box take the crossing test.
+    Rect box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (Point p : polygon) box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x), std::max(box.y1, p.y)};
+    const double slack = 1e-9 * (1 + std::max({std::abs(box.x0), std::abs(box.y0), std::abs(box.x1), std::abs(box.y1)}));
+    box = {box.x0 - slack, box.y0 - slack, box.x1 + slack, box.y1 + slack};
+    return vertices_where(doc, layer, [&](Point p) { return box.contains(p) && inside_polygon(p, polygon); });
 }
 
 std::vector<std::uint64_t> vec_points_of_selection(const VectorNetwork& network,
