@@ -162,6 +162,29 @@ void BM_SnapDragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapDragStep)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// Joining 10,000 lone points scattered over a square, each with its nearest.
+void BM_JoinManyPoints(benchmark::State& state) {
+    VectorNetwork net;
+    std::uint64_t seed = 59;
+    const auto count = static_cast<std::uint64_t>(state.range(0)) / bench::kDataDivisor;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        Vertex v;
+        v.x = static_cast<double>(seed >> 40 & 0xFFFF);
+        v.y = static_cast<double>(seed >> 20 & 0xFFFF);
+        net.vertices.push_back(v);
+    }
+    std::vector<std::uint64_t> all(net.vertices.size());
+    for (std::uint64_t i = 0; i < all.size(); ++i) all[i] = i;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VectorNetwork n = net;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(vec_join_points(n, all, false));
+    }
+}
+BENCHMARK(BM_JoinManyPoints)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace zelto
 

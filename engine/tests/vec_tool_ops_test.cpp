@@ -136,6 +136,41 @@ TEST(VecToolOps, JoiningMergesOrPairsNearest) {
     EXPECT_EQ(m.segments[1], (Segment{1, 2, {0, 0}, {0, 0}}));
 }
 
+// Joining many points pairs them through a grid; the pairs are the plain greedy ones (each first
+// point left with its nearest, the earlier of equally near ones), ties included.
+TEST(VecToolOps, JoiningManyPointsPairsAsThePlainSearch) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 12; ++round) {
+        VectorNetwork n;
+        std::uniform_int_distribution<int> coarse(0, 20);  // many equal distances
+        std::uniform_real_distribution<double> fine(-50, 250);
+        const int count = 64 + round * 37;
+        for (int i = 0; i < count; ++i)
+            n = with_lone(std::move(n), round % 2 ? Point{static_cast<double>(coarse(rng)) * 3, static_cast<double>(coarse(rng))}
+                                                  : Point{fine(rng), fine(rng) * 0.1});
+        std::vector<std::uint64_t> all(n.vertices.size());
+        for (std::uint64_t i = 0; i < all.size(); ++i) all[i] = i;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> want;
+        std::vector<bool> gone(all.size(), false);
+        for (std::uint64_t c = 0; c < all.size(); ++c) {
+            if (gone[c]) continue;
+            std::optional<std::uint64_t> best;
+            const Point pc = doc_vertex_pos(n.vertices[c]);
+            for (std::uint64_t i = c + 1; i < all.size(); ++i)
+                if (!gone[i] && (!best || distance(doc_vertex_pos(n.vertices[i]), pc) < distance(doc_vertex_pos(n.vertices[*best]), pc)))
+                    best = i;
+            if (!best) break;
+            gone[c] = gone[*best] = true;
+            want.emplace_back(c, *best);
+        }
+        VectorNetwork joined = n;
+        EXPECT_EQ(vec_join_points(joined, all, false), want.size());
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> got;
+        for (const Segment& g : joined.segments) got.emplace_back(g.a, g.b);
+        EXPECT_EQ(got, want) << round;
+    }
+}
+
 TEST(VecToolOps, ASmoothJoinContinuesBothEnds) {
     // Two straight paths ending at (10, 0) and (20, 10): each new handle carries on its path's
     // direction, a third of the gap long.

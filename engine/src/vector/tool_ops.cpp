@@ -157,6 +157,67 @@ bool erase_disc(VectorNetwork& net, Point centre, double radius, std::vector<Box
     return true;
 }
 
+// The greedy pairing: the first point left with the nearest one left (the earlier of equally near
+// ones), until fewer than two are left. Plainly for few points; for many through a grid searched
+// ring by ring, which finds the same partner.
+std::vector<std::pair<std::size_t, std::size_t>> nearest_pairs(const std::vector<Point>& at) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    const std::size_t n = at.size();
+    std::vector<bool> gone(n, false);
+    const bool finite = std::ranges::all_of(at, [](Point p) { return is_finite(p); });
+    if (n < 64 || !finite) {
+        for (std::size_t c = 0; c < n; ++c) {
+            if (gone[c]) continue;
+            std::optional<std::size_t> best;
+            for (std::size_t i = c + 1; i < n; ++i)
+                if (!gone[i] && (!best || distance(at[i], at[c]) < distance(at[*best], at[c]))) best = i;
+            if (!best) break;
+            gone[c] = gone[*best] = true;
+            out.emplace_back(c, *best);
+        }
+        return out;
+    }
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (Point p : at) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    const auto side = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const double cell = std::max({(x1 - x0) / static_cast<double>(side), (y1 - y0) / static_cast<double>(side), 1e-9});
+    const auto cell_of = [&](double v, double lo) {
+        return std::min(side - 1, static_cast<std::size_t>(std::max(0.0, std::floor((v - lo) / cell))));
+    };
+    std::vector<std::vector<std::size_t>> grid(side * side);
+    for (std::size_t i = 0; i < n; ++i) grid[cell_of(at[i].y, y0) * side + cell_of(at[i].x, x0)].push_back(i);
+    for (std::size_t c = 0; c < n; ++c) {
+        if (gone[c]) continue;
+        gone[c] = true;
+        const auto cx = static_cast<std::ptrdiff_t>(cell_of(at[c].x, x0)), cy = static_cast<std::ptrdiff_t>(cell_of(at[c].y, y0));
+        std::optional<std::size_t> best;
+        double best_d = INFINITY;
+        const auto last = static_cast<std::ptrdiff_t>(side);
+        // Points in ring r + 1 or beyond lie at least r cells away, so the search stops once the
+        // best is nearer than that (a tie further out could still be an earlier point).
+        for (std::ptrdiff_t r = 0; r <= last && !(best && best_d < static_cast<double>(r - 1) * cell); ++r) {
+            for (std::ptrdiff_t gy = cy - r; gy <= cy + r; ++gy) {
+                if (gy < 0 || gy >= last) continue;
+                for (std::ptrdiff_t gx = cx - r; gx <= cx + r; ++gx) {
+                    if (gx < 0 || gx >= last || (std::abs(gx - cx) != r && std::abs(gy - cy) != r)) continue;
+                    for (std::size_t i : grid[static_cast<std::size_t>(gy) * side + static_cast<std::size_t>(gx)]) {
+                        if (gone[i]) continue;
+                        const double d = distance(at[i], at[c]);
+                        if (!best || d < best_d || (d == best_d && i < *best)) {
+                            best = i;
+                            best_d = d;
+                        }
+                    }
+                }
+            }
+        }
+        if (!best) break;
+        gone[*best] = true;
+        out.emplace_back(c, *best);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::pair<bool, std::uint64_t> vec_pen_step(VectorNetwork& net, const PenAction& target,
@@ -219,22 +280,23 @@ std::uint64_t vec_join_points(VectorNetwork& net, const std::vector<std::uint64_
         vec_merge_vertex(net, list[0], list[1]);
         return 1;
     }
-    if (list.size() != 2) std::erase_if(list, [&](std::uint64_t v) { return incident(net, v).size() >= 2; });
+    if (list.size() != 2) {
+        std::vector<std::uint32_t> degree(net.vertices.size(), 0);
+        for (const Segment& g : net.segments) {
+            if (g.a < degree.size()) ++degree[g.a];
+            if (g.b < degree.size() && g.b != g.a) ++degree[g.b];
+        }
+        std::erase_if(list, [&](std::uint64_t v) { return degree[v] >= 2; });
+    }
+    std::vector<Point> at;
+    for (std::uint64_t v : list) at.push_back(doc_vertex_pos(net.vertices[v]));
     std::uint64_t made = 0;
-    while (list.size() >= 2) {
-        const std::uint64_t c = list.front();
-        list.erase(list.begin());
-        const Point pc = doc_vertex_pos(net.vertices[c]);
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < list.size(); ++i)
-            if (distance(doc_vertex_pos(net.vertices[list[i]]), pc) <
-                distance(doc_vertex_pos(net.vertices[list[best]]), pc))
-                best = i;
-        const std::uint64_t f = list[best];
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(best));
+    // Each point is in one pair at most, so the pairing is known before the first connection.
+    for (const auto& [i, j] : nearest_pairs(at)) {
+        const std::uint64_t c = list[i], f = list[j];
+        const Point pc = at[i], pf = at[j];
         Point ha{0, 0}, hb{0, 0};
         if (smooth) {
-            const Point pf = doc_vertex_pos(net.vertices[f]);
             const double l = distance(pf, pc) / 3;
             const Point o = distance(pf, pc) > 1e-9 ? (pf - pc) * (1 / distance(pf, pc)) : Point{0, 0};
             ha = vec_smooth_end_handle(net, c, l, o);
