@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "record_text.hpp"
+#include "zelto/doc/text_style_range.hpp"
 #include <fmt/format.h>
 
 #include "zelto/base/saturate.hpp"
@@ -20,22 +21,6 @@ std::uint64_t count_newlines(std::string_view s) { return static_cast<std::uint6
 // Newlines among the first i characters.
 std::uint64_t newlines_before(std::string_view s, std::uint64_t i) {
     return count_newlines(s.substr(0, record_text::byte_of_char(s, i)));
-}
-
-template <class F>
-void apply_on_range(TextData& t, std::uint64_t start, std::uint64_t end, F&& change) {
-    std::uint64_t n = doc_text_char_count(t);
-    if (n == 0 || (start == 0 && end >= n)) {
-        change(t.style);
-        for (auto& r : t.runs) change(r.style);
-        doc_text_normalize_runs(t);
-        return;
-    }
-    std::uint64_t e = std::min(n, end);
-    if (start >= e) return;
-    std::vector<TextStyle> styles = doc_text_char_styles(t);
-    for (std::uint64_t i = start; i < e; ++i) change(styles[i]);
-    doc_text_rebuild_runs(t, styles);
 }
 
 }  // namespace
@@ -174,11 +159,11 @@ void doc_text_normalize_runs(TextData& t) {
 
 void doc_text_apply_style_range(TextData& t, std::uint64_t start, std::uint64_t end, const TextStyle& source,
                                 std::string_view style_id) {
-    apply_on_range(t, start, end, [&](TextStyle& s) { doc_text_style_apply_look(s, source, style_id); });
+    doc_text_set_style_range(t, start, end, [&](TextStyle& s) { doc_text_style_apply_look(s, source, style_id); });
 }
 
 void doc_text_detach_style_range(TextData& t, std::uint64_t start, std::uint64_t end) {
-    apply_on_range(t, start, end, [](TextStyle& s) { s.style_id.reset(); });
+    doc_text_set_style_range(t, start, end, [](TextStyle& s) { s.style_id.reset(); });
 }
 
 void doc_text_restyle(TextData& t, std::string_view style_id, const TextStyle& source) {

@@ -193,6 +193,19 @@ TEST(TextData, ApplyStyleRange) {
     EXPECT_EQ(t.runs[2].style.style_id, "S:2");
 }
 
+// A style over a few characters of a huge text costs its runs: no style per character is made.
+TEST(TextData, StyleRangesOfAHugeTextCostTheirRuns) {
+    TextStyle source = sized(40);
+    TextData t;
+    t.characters.assign(16u << 20, 'x');
+    doc_text_apply_style_range(t, 1000, 1001, source, "S:1");
+    EXPECT_EQ(bounds(t), (Bounds{{1000, 1001}}));
+    EXPECT_EQ(t.runs[0].style.style_id, "S:1");
+    doc_text_detach_style_range(t, 0, 5000);
+    EXPECT_EQ(bounds(t), (Bounds{{1000, 1001}}));
+    EXPECT_FALSE(t.runs[0].style.style_id);
+}
+
 TEST(TextData, RestyleAndCommonId) {
     TextStyle linked = sized(20);
     linked.style_id = "S:1";

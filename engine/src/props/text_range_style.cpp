@@ -13,6 +13,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/prop_values.hpp"
+#include "zelto/doc/text_style_range.hpp"
 #include "zelto/engine/props/text_props.hpp"
 #include "text_style_readers.hpp"
 #include "zelto/text/font_names.hpp"
@@ -204,118 +205,21 @@ static_assert(std::ranges::adjacent_find(kStyleKeys, std::ranges::greater_equal{
 
 }  // namespace
 
-namespace {
-
-// One stretch of characters with one effective style: a run's (by its stored index) or the base's.
-struct StyleSegment {
-    std::uint64_t start = 0;
-    std::uint64_t end = 0;
-    std::size_t source = 0;  // run index, or the run count for the base style
-};
-
-// The stretches of [0, n) cut at every run bound and at the range ends, each with the first run in
-// stored order that covers it (the base style where none does). Costs by runs, not characters.
-std::vector<StyleSegment> style_segments(const TextData& t, std::uint64_t n, std::uint64_t a, std::uint64_t b) {
-    const std::size_t base = t.runs.size();
-    struct Event {
-        std::uint64_t at;  // where the run starts
-        std::size_t run;
-    };
-    std::vector<Event> events;
-    events.reserve(t.runs.size());
-    for (std::size_t i = 0; i < t.runs.size(); ++i) {
-        const StyleRun& r = t.runs[i];
-        const std::uint64_t e = std::min(r.end, n);
-        if (r.start >= e) continue;
-        events.push_back({r.start, i});
-    }
-    std::ranges::sort(events, {}, &Event::at);
-    std::vector<std::uint64_t> cuts{0, n, a, b};
-    cuts.reserve(events.size() * 2 + 4);
-    for (const Event& ev : events) {
-        cuts.push_back(ev.at);
-        cuts.push_back(std::min(t.runs[ev.run].end, n));
-    }
-    std::ranges::sort(cuts);
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    std::vector<StyleSegment> out;
-    out.reserve(cuts.size());
-    // The covering runs as a heap of stored indices, the first on top; a run whose end has passed
-    // leaves when it comes to the top (positions only grow).
-    std::vector<std::size_t> open;
-    auto first = std::greater<std::size_t>{};
-    std::size_t next = 0;
-    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
-        const std::uint64_t at = cuts[c];
-        if (at >= n) break;
-        for (; next < events.size() && events[next].at <= at; ++next) {
-            open.push_back(events[next].run);
-            std::push_heap(open.begin(), open.end(), first);
-        }
-        while (!open.empty() && std::min(t.runs[open.front()].end, n) <= at) {
-            std::pop_heap(open.begin(), open.end(), first);
-            open.pop_back();
-        }
-        out.push_back({at, cuts[c + 1], open.empty() ? base : open.front()});
-    }
-    return out;
+void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
+                          const std::function<void(TextStyle&)>& change) {
+    doc_text_set_style_range(t, start, end, change);
 }
 
-// The whole text (or an empty one) takes the change on its base and every run, normalised: 0 then.
-// Otherwise the range's end, cut to the text.
-std::uint64_t whole_text_or_range_end(TextData& t, std::uint64_t start, std::uint64_t end,
-                                      const std::function<void(TextStyle&)>& change) {
+void text_range_set_style_per_char(TextData& t, std::uint64_t start, std::uint64_t end,
+                                   const std::function<void(TextStyle&)>& change) {
     const std::uint64_t n = doc_text_char_count(t);
     if (n == 0 || (start == 0 && end >= n)) {
         change(t.style);
         for (auto& r : t.runs) change(r.style);
         doc_text_normalize_runs(t);
-        return 0;
+        return;
     }
-    return std::min(end, n);
-}
-
-}  // namespace
-
-void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
-                          const std::function<void(TextStyle&)>& change) {
-    const std::uint64_t e = whole_text_or_range_end(t, start, end, change);
-    if (start >= e) return;
-    const std::vector<StyleSegment> segments = style_segments(t, doc_text_char_count(t), start, e);
-    const std::size_t base = t.runs.size();
-    auto source_style = [&](std::size_t i) -> const TextStyle& { return i == base ? t.style : t.runs[i].style; };
-    // One edit per distinct source style inside the range.
-    std::vector<std::optional<TextStyle>> edited(base + 1);
-    auto style_of = [&](const StyleSegment& s) -> const TextStyle& {
-        if (s.start < start || s.start >= e) return source_style(s.source);
-        std::optional<TextStyle>& slot = edited[s.source];
-        if (!slot) {
-            slot = source_style(s.source);
-            change(*slot);
-        }
-        return *slot;
-    };
-    auto in_range = [&](const StyleSegment& g) { return g.start >= start && g.start < e; };
-    // Segments of one source on the same side of the range's ends share one style object.
-    auto same = [&](const StyleSegment& a, const StyleSegment& b) {
-        if (a.source == b.source && in_range(a) == in_range(b)) return true;
-        return style_of(a) == style_of(b);
-    };
-    std::vector<StyleRun> runs;
-    std::size_t i = 0;
-    while (i < segments.size()) {
-        const TextStyle& group = style_of(segments[i]);
-        std::size_t j = i + 1;
-        while (j < segments.size() && same(segments[i], segments[j])) ++j;
-        if (!(group == t.style)) runs.push_back({segments[i].start, segments[j - 1].end, group});
-        i = j;
-    }
-    t.runs = std::move(runs);
-}
-
-void text_range_set_style_per_char(TextData& t, std::uint64_t start, std::uint64_t end,
-                                   const std::function<void(TextStyle&)>& change) {
-    const std::uint64_t e = whole_text_or_range_end(t, start, end, change);
+    const std::uint64_t e = std::min(end, n);
     if (start >= e) return;
     std::vector<TextStyle> styles = doc_text_char_styles(t);
     for (std::uint64_t i = start; i < e; ++i) change(styles[i]);
