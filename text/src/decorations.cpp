@@ -56,6 +56,8 @@ void text_add_decorations_and_path(const TextData& text, const ShapedText& st, T
     std::vector<TextStyle> extra_styles;
     const std::size_t base_styles = out.styles.size();
     if (!text.path) {
+        if (std::ranges::none_of(st.styles, [](const TextStyle& s) { return s.decoration != TextDecoration::none; }))
+            return;
         for (const auto& line : out.lines) {
             std::uint64_t end = std::min<std::uint64_t>(line.glyph_end, out.glyphs.size());
             std::uint64_t g = line.glyph_start;

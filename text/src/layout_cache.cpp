@@ -4,9 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "decorations.hpp"
-#include "line_layout.hpp"
-#include "shape.hpp"
+#include "paragraphs.hpp"
 #include "zelto/base/cache.hpp"
 #include "zelto/base/siphash.hpp"
 #include "zelto/doc/node.hpp"
@@ -87,6 +85,7 @@ void text_layout_cache_reset() {
     // Advanced first: a layout made under the old fonts now carries a generation no lookup asks for.
     g_font_generation.fetch_add(1);
     cache().clear();
+    text_paragraph_cache_clear();
 }
 
 std::uint64_t text_layout_key(const TextData& t, std::optional<double> width, std::optional<double> height) {
@@ -129,16 +128,9 @@ bool text_layout_inputs_equal(const TextData& a, std::optional<double> aw, std::
     return true;
 }
 
-TextLayout text_shape_paragraphs(const TextData& text, std::optional<double> width, std::optional<double> height) {
-    ShapedText st = text_shape_runs(text, text_font_db());
-    TextLayout out;
-    text_place_lines(text, st, width, height, out);
-    out.styles = st.styles;
-    text_add_decorations_and_path(text, st, out);
-    return out;
-}
-
 SharedLayout text_layout(const TextData& text, std::optional<double> width, std::optional<double> height) {
+    // The height limit only truncates: a text that does not truncate shares one layout whatever its box.
+    if (text.auto_resize != AutoResize::truncate) height.reset();
     LayoutKey key{nullptr, &text, width, height, g_font_generation.load(), text_layout_key(text, width, height)};
     LayoutCache& c = cache();
     if (auto hit = c.find(key, key.hash)) return std::move(*hit);

@@ -1,6 +1,7 @@
 #include "line_layout.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string_view>
 
@@ -23,7 +24,6 @@ bool is_blank(char32_t c) { return text_break_class(c) == BreakClass::space; }
 struct BreakLine {
     std::size_t first, end;
     bool hard;
-    std::size_t para;
 };
 
 struct Metrics {
@@ -69,46 +69,31 @@ double nan_max(double a, double b) {
 bool text_hang_opening(char32_t c) { return kHangOpening.find(c) != std::u32string_view::npos; }
 bool text_hang_closing(char32_t c) { return kHangClosing.find(c) != std::u32string_view::npos; }
 
-void text_place_lines(const TextData& text, const ShapedText& st, std::optional<double> width,
-                      std::optional<double> height, TextLayout& out) {
-    const auto& G = st.glyphs;
-    const std::size_t n_glyphs = G.size();
-    const std::size_t n_chars = st.chars.size();
-    const SharedFace default_face = st.faces.empty() ? nullptr : st.faces.front();
-    out.glyphs.reserve(out.glyphs.size() + n_glyphs);
+ParagraphLists text_paragraph_lists(const TextData& text, std::size_t paragraphs) {
+    ParagraphLists out;
+    out.entries.resize(paragraphs);
+    for (std::size_t p = 0; p < paragraphs; ++p)
+        out.entries[p] = p < text.paragraphs.size() ? ParagraphEntry{text.paragraphs[p].list, text.paragraphs[p].indent}
+                                                    : ParagraphEntry{text.list, std::uint8_t{0}};
+    out.markers = text_list_markers(out.entries);
+    return out;
+}
 
-    // Paragraphs.
-    std::size_t para_count = 1 + static_cast<std::size_t>(std::count(st.chars.begin(), st.chars.end(), U'\n'));
-    std::vector<std::pair<ListKind, std::uint8_t>> entries(para_count);
-    std::vector<std::size_t> para_first_char(para_count, n_chars);
-    for (std::size_t p = 0; p < para_count; ++p)
-        entries[p] = p < text.paragraphs.size() ? std::pair{text.paragraphs[p].list, text.paragraphs[p].indent}
-                                                : std::pair{text.list, std::uint8_t{0}};
-    {
-        std::size_t p = 0;
-        para_first_char[0] = 0;
-        for (std::size_t i = 0; i < n_chars; ++i)
-            if (st.chars[i] == U'\n' && p + 1 < para_count) para_first_char[++p] = i + 1;
-    }
-    auto para_rtl = [&](std::size_t p) {
-        std::size_t c = para_first_char.at(p);
-        return st.has_bidi && c < n_chars && st.para_rtl[c];
-    };
-    auto is_list = [&](std::size_t p) { return entries.at(p).first != ListKind::none; };
-    auto markers = text_list_markers(entries);
-
-    const bool wrapping = text.auto_resize != AutoResize::widthAndHeight && width && *width > 0 && std::isfinite(*width);
-    const double avail = wrapping ? *width : 0;
-    const double first_size = text_clamp_font_size(st.styles.front().font_size);
-
+LineSettings text_line_settings(const TextData& text, const ParagraphLists& lists, const TextStyle& first_style,
+                                const SharedFace& default_face, std::optional<double> width) {
+    LineSettings s;
+    s.wrapping = text.auto_resize != AutoResize::widthAndHeight && width && *width > 0 && std::isfinite(*width);
+    s.avail = s.wrapping ? *width : 0;
+    s.default_face = default_face;
+    s.align_h = text.align_h;
+    const double first_size = text_clamp_font_size(first_style.font_size);
     // 1. List unit.
-    double unit = 0;
-    if (std::any_of(entries.begin(), entries.end(), [](auto& e) { return e.first != ListKind::none; })) {
+    if (std::any_of(lists.entries.begin(), lists.entries.end(), [](auto& e) { return e.first != ListKind::none; })) {
         double widest = 0;
-        for (std::size_t p = 0; p < para_count; ++p) {
-            if (entries[p].first != ListKind::numbered) continue;
+        for (std::size_t p = 0; p < lists.entries.size(); ++p) {
+            if (lists.entries[p].first != ListKind::numbered) continue;
             double w = 0;
-            for (char32_t c : text_utf8_decode(markers[p])) {
+            for (char32_t c : text_utf8_decode(lists.markers[p])) {
                 if (default_face)
                     w += text_face_glyph_advance(*default_face, default_face->glyph_for(c), nullptr) * first_size /
                          default_face->units_per_em;
@@ -117,56 +102,69 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
             }
             widest = std::max(widest, w);
         }
-        unit = std::max(0.5 * first_size + widest, 1.5 * first_size);
+        s.unit = std::max(0.5 * first_size + widest, 1.5 * first_size);
     }
-    const double list_hang = text.hanging_list ? unit : 0;
-    const double first_indent = std::isfinite(text.paragraph_indent) ? std::clamp(text.paragraph_indent, 0.0, 10000.0) : 0;
-    const bool hang_start_on = text.hanging_punctuation && (text.align_h == TextAlignH::left || text.align_h == TextAlignH::justified);
-    const bool hang_end_on = text.hanging_punctuation && (text.align_h == TextAlignH::right || text.align_h == TextAlignH::justified);
-    const bool justify = text.align_h == TextAlignH::justified && wrapping;
-    std::optional<std::size_t> line_limit;
-    if (text.auto_resize == AutoResize::truncate && text.max_lines != 0) line_limit = text.max_lines;
+    s.list_hang = text.hanging_list ? s.unit : 0;
+    s.first_indent = std::isfinite(text.paragraph_indent) ? std::clamp(text.paragraph_indent, 0.0, 10000.0) : 0;
+    s.hang_start_on =
+        text.hanging_punctuation && (text.align_h == TextAlignH::left || text.align_h == TextAlignH::justified);
+    s.hang_end_on =
+        text.hanging_punctuation && (text.align_h == TextAlignH::right || text.align_h == TextAlignH::justified);
+    s.justify = text.align_h == TextAlignH::justified && s.wrapping;
+    return s;
+}
+
+void text_place_paragraph(const LineSettings& s, const ShapedText& st, const ParagraphPlace& para,
+                          PlacedParagraph& out) {
+    const auto& G = st.glyphs;
+    const std::size_t g0 = para.first_glyph, g1 = para.end_glyph, c0 = para.first_char;
+    const SharedFace& default_face = s.default_face;
+    const bool wrapping = s.wrapping;
+    const double avail = s.avail, unit = s.unit, list_hang = s.list_hang;
+    const bool hang_start_on = s.hang_start_on, hang_end_on = s.hang_end_on;
+    const bool rtl = st.has_bidi && para.chars > 0 && c0 < st.chars.size() && st.para_rtl[c0];
+    const bool is_list = para.entry.first != ListKind::none;
+    auto rel = [&](std::uint64_t cluster) { return static_cast<std::uint32_t>(cluster - c0); };
+    out.glyphs.reserve(out.glyphs.size() + (g1 - g0));
 
     // 2. Indent of a line.
-    auto indent_for = [&](std::size_t p, bool first_line) -> double {
-        if (is_list(p)) return (static_cast<double>(entries[p].second) + 1) * unit - list_hang;
+    auto indent_for = [&](bool first_line) -> double {
+        if (is_list) return (static_cast<double>(para.entry.second) + 1) * unit - list_hang;
         if (!first_line) return 0;
-        bool start_side = para_rtl(p) ? text.align_h == TextAlignH::right : text.align_h == TextAlignH::left;
-        return start_side ? first_indent : 0;
+        bool start_side = rtl ? s.align_h == TextAlignH::right : s.align_h == TextAlignH::left;
+        return start_side ? s.first_indent : 0;
     };
     auto cls = [&](std::size_t g) { return text_break_class(G[g].ch); };
 
-    // 3. Breaking.
+    // 3. Breaking: the paragraph's lines end at its line feed.
     std::vector<BreakLine> blines;
     {
-        std::size_t L = 0, p = 0;
-        while (L < n_glyphs) {
-            bool first_line = blines.empty() || blines.back().hard;
-            double indent = indent_for(p, first_line);
+        std::size_t L = g0;
+        while (L < g1) {
+            double indent = indent_for(blines.empty());
             double sum = 0;
             std::optional<std::size_t> opp;
             bool ended = false;
-            for (std::size_t g = L; g < n_glyphs; ++g) {
+            for (std::size_t g = L; g < g1; ++g) {
                 if (G[g].ch == U'\n') {
-                    blines.push_back({L, g + 1, true, p});
-                    ++p;
+                    blines.push_back({L, g + 1, true});
                     L = g + 1;
                     ended = true;
                     break;
                 }
-                bool ltr = !para_rtl(p);
+                bool ltr = !rtl;
                 double hs = hang_start_on && ltr && text_hang_opening(G[L].ch) ? G[L].advance : 0;
                 double he = hang_end_on && ltr && text_hang_closing(G[g].ch) ? G[g].advance : 0;
                 sum += G[g].advance;
                 if (wrapping && sum - G[g].letter_spacing > avail - indent + hs + he + 0.000001 && g > L &&
                     cls(g) != BreakClass::space) {
                     std::size_t brk = opp ? *opp + 1 : g;
-                    blines.push_back({L, brk, false, p});
+                    blines.push_back({L, brk, false});
                     L = brk;
                     ended = true;
                     break;
                 }
-                if (g + 1 < n_glyphs && G[g + 1].cluster_start != G[g].cluster_start) {
+                if (g + 1 < g1 && G[g + 1].cluster_start != G[g].cluster_start) {
                     auto c = cls(g), nx = cls(g + 1);
                     bool allowed = nx != BreakClass::space && nx != BreakClass::closing && c != BreakClass::opening &&
                                    (c == BreakClass::space || c == BreakClass::ideographic ||
@@ -176,21 +174,14 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
             }
             if (!ended) break;
         }
-        if (L < n_glyphs || blines.empty() || blines.back().hard) blines.push_back({L, n_glyphs, true, p});
+        if (L < g1 || blines.empty()) blines.push_back({L, g1, true});
     }
 
     // 4. Placing lines.
-    std::vector<Metrics> line_metrics;
     double top = 0;
     for (std::size_t li = 0; li < blines.size(); ++li) {
-        if (line_limit && out.lines.size() >= *line_limit) {
-            out.truncated = true;
-            break;
-        }
         const BreakLine& bl = blines[li];
-        const std::size_t p = std::min(bl.para, para_count - 1);
-        const bool rtl = para_rtl(p);
-        const bool first_of_para = li == 0 || blines[li - 1].hard;
+        const bool first_of_para = li == 0;
 
         // a. Metrics.
         Metrics m{std::nan(""), std::nan(""), std::nan(""), std::nan("")};
@@ -210,16 +201,10 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
                     fold(G[g].style_index);
                 }
         } else {
-            fold(bl.first > 0 && bl.first - 1 < n_glyphs ? G[bl.first - 1].style_index : 0);
+            fold(para.empty_style);
         }
         for (double* v : {&m.ascent, &m.descent, &m.cap, &m.height})
             if (std::isnan(*v)) *v = 0;
-
-        // b. Paragraph spacing.
-        if (li > 0 && first_of_para) {
-            bool lists = is_list(p) && p > 0 && is_list(p - 1);
-            top += clamp_spacing(lists ? text.list_spacing : text.paragraph_spacing);
-        }
 
         // c. Visible part.
         std::size_t vis_end = bl.first;
@@ -235,14 +220,14 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
             if (hang_start_on && vis_end > bl.first && text_hang_opening(G[bl.first].ch)) hs = G[bl.first].advance;
             if (hang_end_on && vis_end >= bl.first + 2 && text_hang_closing(G[vis_end - 1].ch)) he = G[vis_end - 1].advance;
         }
-        const double indent = indent_for(p, first_of_para);
+        const double indent = indent_for(first_of_para);
 
         // e. Justification.
         double extra = 0;
         std::size_t blanks = 0;
         for (std::size_t g = bl.first; g < vis_end; ++g)
             if (is_blank(G[g].ch)) ++blanks;
-        if (justify && !bl.hard && blanks > 0)
+        if (s.justify && !bl.hard && blanks > 0)
             extra = std::max((avail - indent + hs + he - vis_w) / static_cast<double>(blanks), 0.0);
 
         // f. Pen start.
@@ -259,21 +244,20 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
         }
 
         // g. Baseline.
-        const double baseline = top + (m.height - (m.ascent + m.descent)) * 0.5 + m.ascent;
+        const double baseline = top + ((m.height - (m.ascent + m.descent)) * 0.5 + m.ascent);
 
         LayoutLine line;
         line.glyph_start = out.glyphs.size();
-        line.char_start = bl.first < bl.end ? G[bl.first].cluster_start : n_chars;
+        line.char_start = bl.first < bl.end ? rel(G[bl.first].cluster_start) : para.chars;
         line.char_end =
-            bl.first < bl.end ? std::max<std::uint64_t>(line.char_start, G[bl.end - 1].cluster_end) : line.char_start;
+            bl.first < bl.end ? std::max<std::uint64_t>(line.char_start, rel(G[bl.end - 1].cluster_end)) : line.char_start;
 
         // h. List marker.
-        if (first_of_para && is_list(p) && !markers[p].empty()) {
-            std::size_t style_idx = bl.first < bl.end ? G[bl.first].style_index
-                                    : (bl.first > 0 && bl.first - 1 < n_glyphs ? G[bl.first - 1].style_index : 0);
+        if (first_of_para && is_list && !para.marker.empty()) {
+            std::size_t style_idx = bl.first < bl.end ? G[bl.first].style_index : para.empty_style;
             const TextStyle& style = st.styles.at(style_idx);
-            std::u32string mk = text_utf8_decode(markers[p]);
-            bool numbered = entries[p].first == ListKind::numbered;
+            std::u32string mk = text_utf8_decode(para.marker);
+            bool numbered = para.entry.first == ListKind::numbered;
             if (rtl && numbered) {
                 while (!mk.empty() && mk.back() == U'.') mk.pop_back();
                 mk.insert(mk.begin(), U'.');
@@ -312,7 +296,7 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
                     mg.emplace_back(gid, adv);
                     mw += adv;
                 }
-                double level = static_cast<double>(entries[p].second);
+                double level = static_cast<double>(para.entry.second);
                 double x = !rtl ? level * unit - list_hang + (numbered ? std::max(unit - 0.5 * size - mw, 0.0) : 0.0)
                                 : vis_w + static_cast<double>(blanks) * extra +
                                       (numbered ? 0.5 * size : std::max(unit - mw, 0.0));
@@ -356,8 +340,8 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
                 pg.y = baseline - sg.y_offset;
                 pg.size = text_clamp_font_size(st.styles.at(sg.style_index).font_size) * sg.scale;
                 pg.advance = sg.advance;
-                pg.cluster_start = sg.cluster_start;
-                pg.cluster_end = sg.cluster_end;
+                pg.cluster_start = rel(sg.cluster_start);
+                pg.cluster_end = rel(sg.cluster_end);
                 pg.style_index = sg.style_index;
                 pg.glyph = static_cast<std::uint16_t>(sg.glyph);
                 pg.rtl = (sg.level & 1) != 0;
@@ -375,10 +359,58 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
         line.hard = bl.hard;
         line.rtl = rtl;
         out.lines.push_back(line);
-        line_metrics.push_back(m);
+        if (li == 0) out.first_cap = m.cap;
         top += m.height;
     }
+    out.height = top;
+}
 
+void text_join_paragraphs(const TextData& text, const LineSettings& s, std::span<const ParagraphPiece> pieces,
+                          std::optional<double> width, std::optional<double> height, TextLayout& out) {
+    std::optional<std::size_t> line_limit;
+    if (text.auto_resize == AutoResize::truncate && text.max_lines != 0) line_limit = text.max_lines;
+    std::size_t glyph_count = out.glyphs.size();
+    for (const ParagraphPiece& piece : pieces) glyph_count += piece.placed->glyphs.size();
+    // Room in steps of a sixteenth: a text typed into asks for the same block again and again, which the
+    // allocator hands back from its free lists instead of mapping (and clearing) fresh pages each time.
+    const std::size_t step = std::max<std::size_t>(64, std::bit_floor(glyph_count) / 16);
+    out.glyphs.reserve((glyph_count + step - 1) / step * step);
+
+    // 4. The paragraphs one below the other, with their spacing.
+    double top = 0;
+    double first_cap = 0;
+    for (std::size_t pi = 0; pi < pieces.size() && !out.truncated; ++pi) {
+        const ParagraphPiece& piece = pieces[pi];
+        const PlacedParagraph& pp = *piece.placed;
+        const auto c = static_cast<std::uint32_t>(piece.char_start);
+        if (pi > 0) top += clamp_spacing(piece.list && pieces[pi - 1].list ? text.list_spacing : text.paragraph_spacing);
+        if (pi == 0) first_cap = pp.first_cap;
+        for (const LayoutLine& pl : pp.lines) {
+            if (line_limit && out.lines.size() >= *line_limit) {
+                out.truncated = true;
+                break;
+            }
+            LayoutLine line = pl;
+            line.glyph_start = out.glyphs.size();
+            for (std::uint64_t g = pl.glyph_start; g < pl.glyph_end; ++g) {
+                PositionedGlyph pg = pp.glyphs[g];
+                pg.y = top + pg.y;
+                pg.cluster_start += c;
+                pg.cluster_end += c;
+                if (piece.styles) pg.style_index = (*piece.styles)[pg.style_index];
+                out.glyphs.push_back(std::move(pg));
+            }
+            line.glyph_end = out.glyphs.size();
+            line.char_start += c;
+            line.char_end += c;
+            line.top = top + pl.top;
+            line.baseline = top + pl.baseline;
+            out.lines.push_back(line);
+        }
+        top += pp.height;
+    }
+    const bool wrapping = s.wrapping;
+    const double avail = s.avail;
     // 5. Content size and leading trim.
     auto content_height = [&]() -> double {
         if (out.lines.empty()) return 0;
@@ -389,7 +421,7 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
     out.width = 0;
     for (const auto& l : out.lines) out.width = std::max(out.width, l.width);
     if (text.leading_trim == LeadingTrim::capHeight && !text.path && !out.lines.empty()) {
-        double shift = out.lines.front().baseline - line_metrics.front().cap;
+        double shift = out.lines.front().baseline - first_cap;
         for (auto& l : out.lines) {
             l.top -= shift;
             l.baseline -= shift;
@@ -462,6 +494,37 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
         for (std::uint64_t g = l.glyph_start; g < l.glyph_end && g < out.glyphs.size(); ++g) out.glyphs[g].x += shift;
         l.x_offset = shift;
     }
+}
+
+void text_place_lines(const TextData& text, const ShapedText& st, std::optional<double> width,
+                      std::optional<double> height, TextLayout& out) {
+    const auto& G = st.glyphs;
+    const std::size_t para_count = 1 + static_cast<std::size_t>(std::count(st.chars.begin(), st.chars.end(), U'\n'));
+    const ParagraphLists lists = text_paragraph_lists(text, para_count);
+    const LineSettings s = text_line_settings(text, lists, st.styles.front(),
+                                              st.faces.empty() ? nullptr : st.faces.front(), width);
+    std::vector<PlacedParagraph> placed(para_count);
+    std::vector<ParagraphPiece> pieces(para_count);
+    std::size_t g = 0, c = 0;
+    for (std::size_t p = 0; p < para_count; ++p) {
+        ParagraphPlace place;
+        place.first_glyph = g;
+        while (g < G.size() && G[g].ch != U'\n') ++g;
+        if (g < G.size()) ++g;
+        place.end_glyph = g;
+        place.first_char = c;
+        std::size_t end_char = c;
+        while (end_char < st.chars.size() && st.chars[end_char] != U'\n') ++end_char;
+        if (end_char < st.chars.size()) ++end_char;
+        place.chars = end_char - c;
+        place.entry = lists.entries[p];
+        place.marker = lists.markers[p];
+        place.empty_style = place.first_glyph > 0 ? G[place.first_glyph - 1].style_index : 0;
+        text_place_paragraph(s, st, place, placed[p]);
+        pieces[p] = {&placed[p], c, nullptr, lists.entries[p].first != ListKind::none};
+        c = end_char;
+    }
+    text_join_paragraphs(text, s, pieces, width, height, out);
 }
 
 }  // namespace zelto

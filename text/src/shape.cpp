@@ -53,9 +53,9 @@ void bidi_analyze(ShapedText& st) {
     ubidi_close(bidi);
 }
 
-std::vector<hb_feature_t> text_features(const TextData& text) {
+std::vector<hb_feature_t> text_features(const std::map<std::string, bool>& settings) {
     std::vector<hb_feature_t> out;
-    for (const auto& [key, on] : text.features) {
+    for (const auto& [key, on] : settings) {
         if (key.size() != 4) continue;
         if (!std::all_of(key.begin(), key.end(), [](char c) {
                 auto b = static_cast<unsigned char>(c);
@@ -151,44 +151,55 @@ NormalizedCoords text_style_coords(const FontFace& face, const TextStyle& style)
     return text_face_normalized_coords(face, text_face_variation_coords(face, style));
 }
 
-ShapedText text_shape_runs(const TextData& text, FontDb& db) {
-    ShapedText st;
-    st.chars = text_utf8_decode(text.characters);
-    const std::size_t n = st.chars.size();
-
-    // 1. Spans and distinct styles.
-    struct Span {
-        std::size_t start, end, style;
-    };
-    std::vector<Span> spans;
+TextShapeSpans text_shape_spans(const TextData& text, std::size_t n) {
+    TextShapeSpans out;
     for (const auto& sp : doc_text_style_spans(text)) {
         std::size_t a = std::min<std::uint64_t>(sp.start, n), b = std::min<std::uint64_t>(sp.end, n);
         const TextStyle& s = sp.style ? *sp.style : text.style;
-        std::size_t idx = st.styles.size();
-        for (std::size_t k = 0; k < st.styles.size(); ++k)
-            if (st.styles[k] == s) {
+        std::size_t idx = out.styles.size();
+        for (std::size_t k = 0; k < out.styles.size(); ++k)
+            if (out.styles[k] == s) {
                 idx = k;
                 break;
             }
-        if (idx == st.styles.size()) st.styles.push_back(s);
-        spans.push_back({a, b, idx});
+        if (idx == out.styles.size()) out.styles.push_back(s);
+        out.spans.push_back({a, b, idx});
     }
-    if (st.styles.empty()) st.styles.push_back(text.style);
+    if (out.styles.empty()) out.styles.push_back(text.style);
+    return out;
+}
 
+void text_shape_faces(FontDb& db, ShapedText& st) {
+    std::unique_lock lock(db.mutex);
+    st.fallback = text_fallback_faces(db);
+    st.faces.clear();
+    for (const auto& s : st.styles) {
+        text_family_load(db, s.font_family, std::nullopt);
+        SharedFace f = text_family_find_face(db, s.font_family, s.font_style);
+        if (!f) f = text_default_face(db);
+        st.faces.push_back(std::move(f));
+    }
+}
+
+ShapedText text_shape_runs(const TextData& text, FontDb& db) {
+    ShapedText st;
+    std::u32string chars = text_utf8_decode(text.characters);
+    // 1. Spans and distinct styles.
+    TextShapeSpans spans = text_shape_spans(text, chars.size());
+    st.styles = std::move(spans.styles);
     // 2. Faces, under the database's write lock.
-    {
-        std::unique_lock lock(db.mutex);
-        st.fallback = text_fallback_faces(db);
-        for (const auto& s : st.styles) {
-            text_family_load(db, s.font_family, std::nullopt);
-            SharedFace f = text_family_find_face(db, s.font_family, s.font_style);
-            if (!f) f = text_default_face(db);
-            st.faces.push_back(std::move(f));
-        }
-    }
+    text_shape_faces(db, st);
+    text_shape_chars(std::move(chars), spans.spans, text.features, std::nullopt, st);
+    return st;
+}
 
+void text_shape_chars(std::u32string chars, const std::vector<ShapeSpan>& spans,
+                      const std::map<std::string, bool>& feature_settings, std::optional<char32_t> before,
+                      ShapedText& st) {
+    st.chars = std::move(chars);
+    const std::size_t n = st.chars.size();
     // 3-5. Features, bidi levels, cluster starts.
-    auto features = text_features(text);
+    auto features = text_features(feature_settings);
     st.has_bidi = text_needs_bidi(st.chars);
     if (st.has_bidi) bidi_analyze(st);
     auto level_at = [&](std::size_t i) -> std::uint8_t { return st.has_bidi && i < n ? st.levels[i] : 0; };
@@ -251,7 +262,7 @@ ShapedText text_shape_runs(const TextData& text, FontDb& db) {
                         for (char32_t u : upper_full(c)) rc.push_back({u, static_cast<std::uint32_t>(k), true});
                         continue;
                     }
-                    std::optional<char32_t> prev;
+                    std::optional<char32_t> prev = before;
                     if (k > 0) prev = st.chars[k - 1];
                     std::string one;
                     text_utf8_append(one, c);
@@ -317,7 +328,6 @@ ShapedText text_shape_runs(const TextData& text, FontDb& db) {
             i = j;
         }
     }
-    return st;
 }
 
 }  // namespace zelto

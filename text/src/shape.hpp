@@ -1,6 +1,8 @@
 #pragma once
 // Shaping half of the layout: style spans, faces, bidi levels and shaped glyphs in logical order.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,24 @@ struct ShapedText {
     std::vector<ShapedGlyph> glyphs;
 };
 
+// A stretch of one style among the characters shaped: [start, end) and its index in the styles.
+struct ShapeSpan {
+    std::size_t start = 0, end = 0, style = 0;
+    friend bool operator==(const ShapeSpan&, const ShapeSpan&) = default;
+};
+struct TextShapeSpans {
+    std::vector<ShapeSpan> spans;   // in text order, covering the text
+    std::vector<TextStyle> styles;  // the distinct styles in order of first use
+};
+// The style spans of a text of n characters and its distinct styles (the base alone for an empty text).
+TextShapeSpans text_shape_spans(const TextData& text, std::size_t n);
+// The face of each of st.styles and the fallback faces, under the database's write lock.
+void text_shape_faces(FontDb& db, ShapedText& st);
+// Shapes `chars` (a whole text or one of its paragraphs) by `spans` into st, whose styles, faces and
+// fallback are set. `before`: the character ahead of `chars` in the text, if any.
+void text_shape_chars(std::u32string chars, const std::vector<ShapeSpan>& spans,
+                      const std::map<std::string, bool>& features, std::optional<char32_t> before, ShapedText& st);
+// The whole text shaped at once.
 ShapedText text_shape_runs(const TextData& text, FontDb& db);
 
 // Normalised coordinates of a face for a style.

@@ -41,6 +41,19 @@ TEST(LayoutCache, KeyCoversCheapFieldsOnly) {
     EXPECT_TRUE(text_layout_inputs_equal(t, 100, std::nullopt, t, 100, std::nullopt));
 }
 
+// The height limit only truncates, so a text that does not truncate is one layout under any height.
+TEST(LayoutCache, HeightLimitsShareALayoutUnlessTheTextTruncates) {
+    TextData t = plain_text("one\ntwo\nthree");
+    t.auto_resize = AutoResize::height;
+    EXPECT_EQ(text_layout(t, 100, 10), text_layout(t, 100, std::nullopt));
+    t.auto_resize = AutoResize::truncate;
+    const SharedLayout cut = text_layout(t, 100, 10);
+    const SharedLayout whole = text_layout(t, 100, std::nullopt);
+    EXPECT_NE(cut, whole);
+    EXPECT_TRUE(cut->truncated);
+    EXPECT_FALSE(whole->truncated);
+}
+
 TEST(LayoutCache, SharesEqualInputsAndBoundsBuckets) {
     text_layout_cache_reset();
     auto gen = text_font_generation();
