@@ -32,14 +32,19 @@ std::vector<StyleSegment> style_segments(const TextData& t, std::uint64_t n, std
         if (r.start >= std::min(r.end, n)) continue;
         events.push_back({r.start, i});
     }
-    std::ranges::sort(events, {}, &Event::at);
-    std::vector<std::uint64_t> cuts{0, n, a, b};
-    cuts.reserve(events.size() * 2 + 4);
+    // Stored runs are nearly always in order and apart: their bounds then come sorted.
+    if (!std::ranges::is_sorted(events, {}, &Event::at)) std::ranges::sort(events, {}, &Event::at);
+    std::vector<std::uint64_t> bounds;
+    bounds.reserve(events.size() * 2);
     for (const Event& ev : events) {
-        cuts.push_back(ev.at);
-        cuts.push_back(std::min(t.runs[ev.run].end, n));
+        bounds.push_back(ev.at);
+        bounds.push_back(std::min(t.runs[ev.run].end, n));
     }
-    std::ranges::sort(cuts);
+    if (!std::ranges::is_sorted(bounds)) std::ranges::sort(bounds);
+    std::uint64_t ends[] = {0, n, a, b};
+    std::ranges::sort(ends);
+    std::vector<std::uint64_t> cuts(bounds.size() + 4);
+    std::ranges::merge(bounds, ends, cuts.begin());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     std::vector<StyleSegment> out;
     out.reserve(cuts.size());
