@@ -1,8 +1,12 @@
 #include "zelto/ui/host/sdl_input.hpp"
 
 #include <SDL.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/host/drop_queue.hpp"
@@ -213,7 +217,49 @@ void ui_sdl_window_state(UiContext& ctx, SDL_Window* window) {
                         UiRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, scale);
 }
 
+namespace {
+
+// Whether each window's last frame edited text. SDL's text input serves every window at once: it is on
+// while any of them wants it.
+std::unordered_map<std::uint32_t, bool>& text_wanted_by_window() {
+    static std::unordered_map<std::uint32_t, bool> wanted;
+    return wanted;
+}
+
+// A button press turns text input on at once, before the events behind it are read: keys typed right
+// after a click into a field give their text, and the frame that sees the click decides what stays.
+int start_text_input_on_press(void*, SDL_Event* ev) {
+    if (ev->type == SDL_MOUSEBUTTONDOWN && !SDL_IsTextInputActive()) SDL_StartTextInput();
+    return 0;
+}
+
+}  // namespace
+
+bool ui_sdl_text_input_wanted(UiContext& ctx, std::uint32_t window) {
+    // The canvas's text being edited publishes its caret for the input method.
+    if (const UiWindowFrame* w = ctx.find_window(window); w && w->ime_cursor) return true;
+    // Or one of the toolkit's text fields holds the keyboard.
+    const ImGuiContext* g = ctx.imgui();
+    return g && g->ActiveId != 0 && g->InputTextState.ID == g->ActiveId;
+}
+
+void ui_sdl_follow_text_input(std::uint32_t window, bool wanted) {
+    static const bool watching = [] {
+        SDL_AddEventWatch(start_text_input_on_press, nullptr);
+        return true;
+    }();
+    (void)watching;
+    auto& by_window = text_wanted_by_window();
+    by_window[window] = wanted;
+    const bool any = std::ranges::any_of(by_window, [](const auto& w) { return w.second; });
+    if (any && !SDL_IsTextInputActive()) SDL_StartTextInput();
+    if (!any && SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
+void ui_sdl_forget_text_input(std::uint32_t window) { text_wanted_by_window().erase(window); }
+
 void ui_sdl_apply_output(UiContext& ctx, std::uint32_t window) {
+    ui_sdl_follow_text_input(window, ui_sdl_text_input_wanted(ctx, window));
     std::optional<UiRect> caret;
     if (const UiWindowFrame* w = ctx.find_window(window)) caret = w->ime_cursor;
     if (!caret) return;

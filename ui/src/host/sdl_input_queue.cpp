@@ -146,7 +146,10 @@ UiToolkitInput UiSdlInputQueue::take(UiContext& ctx, std::uint32_t window, float
     return s;
 }
 
-void UiSdlInputQueue::forget(std::uint32_t window) { windows_.erase(window); }
+void UiSdlInputQueue::forget(std::uint32_t window) {
+    windows_.erase(window);
+    ui_sdl_forget_text_input(window);
+}
 
 void ui_toolkit_input_apply(ImGuiIO& io, const UiToolkitInput& in) {
     io.MousePos = in.pointer ? ImVec2(in.pointer->x, in.pointer->y) : ImVec2(-FLT_MAX, -FLT_MAX);

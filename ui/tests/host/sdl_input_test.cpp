@@ -113,5 +113,37 @@ TEST(SdlInput, CaretAreaGoesToTheFrame) {
     EXPECT_EQ(ctx.current().ime_area, (UiRect{0, 0, 500, 400}));
 }
 
+// Text input (and with it the input method) is on while some window edits text, off otherwise; a
+// button press turns it on at once so that keys typed right after a click into a field give text.
+TEST(SdlInput, TextInputOnlyWhileTextIsEdited) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    const bool was_on = SDL_IsTextInputActive() == SDL_TRUE;
+    UiContext ctx;
+    auto frame = [&](std::uint32_t window, bool editing) {
+        ui_frame_begin(ctx, window, 0, false);
+        if (editing) ui_ime_rect_set(ctx, {0, 0, 500, 400}, {12, 30, 13, 44});
+        ui_sdl_apply_output(ctx, window);
+        return SDL_IsTextInputActive() == SDL_TRUE;
+    };
+    EXPECT_FALSE(frame(1, false)) << "nothing edited: off";
+    EXPECT_TRUE(frame(1, true)) << "the canvas edits text: on";
+    EXPECT_TRUE(frame(2, false)) << "another window editing nothing leaves it on";
+    EXPECT_FALSE(frame(1, false)) << "the editing ended: off";
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = 1;
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    EXPECT_TRUE(SDL_IsTextInputActive()) << "on from the press, before its frame";
+    SDL_FlushEvent(SDL_MOUSEBUTTONDOWN);
+    EXPECT_FALSE(frame(1, false)) << "the press's frame edited nothing: off again";
+    // A closed window's wish goes with it.
+    EXPECT_TRUE(frame(2, true));
+    ui_sdl_forget_text_input(2);
+    EXPECT_FALSE(frame(1, false));
+    ui_sdl_forget_text_input(1);
+    if (was_on) SDL_StartTextInput();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 }  // namespace
 }  // namespace zelto

@@ -42,8 +42,17 @@ std::optional<shell::CanvasPinchStep> ui_sdl_pinch_step(const SDL_TouchFingerEve
                                                         const SDL_MultiGestureEvent& gesture, UiVec2 size);
 // Reads the window's state from SDL: maximized, fullscreen, input focus, its size in points and scale.
 void ui_sdl_window_state(UiContext& ctx, SDL_Window* window);
-// Hands the window's text-input caret of this frame to SDL (SDL_SetTextInputRect).
+// After a window's frame: text input (and so the input method) on while text is edited in some
+// window, off otherwise, and the window's text-input caret of this frame to SDL (SDL_SetTextInputRect).
 void ui_sdl_apply_output(UiContext& ctx, std::uint32_t window);
+// Whether the window's frame edited text: the canvas published an editing caret, or a toolkit text
+// field holds the keyboard.
+bool ui_sdl_text_input_wanted(UiContext& ctx, std::uint32_t window);
+// Records the window's wish and turns SDL's text input on or off by the wishes of all windows. From
+// the first call on, a button press turns text input on until a frame after it decides.
+void ui_sdl_follow_text_input(std::uint32_t window, bool wanted);
+// A closed window wants nothing any more.
+void ui_sdl_forget_text_input(std::uint32_t window);
 
 // What the toolkit sees in one frame: the pointer, its buttons, the wheel, the keys that went down or up,
 // the modifiers and the typed text.
