@@ -213,12 +213,8 @@ void text_range_set_style(TextData& t, std::uint64_t start, std::uint64_t end,
 void text_range_set_style_per_char(TextData& t, std::uint64_t start, std::uint64_t end,
                                    const std::function<void(TextStyle&)>& change) {
     const std::uint64_t n = doc_text_char_count(t);
-    if (n == 0 || (start == 0 && end >= n)) {
-        change(t.style);
-        for (auto& r : t.runs) change(r.style);
-        doc_text_normalize_runs(t);
-        return;
-    }
+    // The whole text changes its base and every run either way.
+    if (n == 0 || (start == 0 && end >= n)) return doc_text_set_style_range(t, start, end, change);
     const std::uint64_t e = std::min(end, n);
     if (start >= e) return;
     std::vector<TextStyle> styles = doc_text_char_styles(t);
