@@ -10,6 +10,7 @@
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/pixmap.hpp"
+#include "zelto/render/svg_import.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -67,31 +68,6 @@ std::optional<std::vector<std::uint8_t>> clipboard_image_png(const HostClipboard
     return std::move(*png);
 }
 
-bool svg_text_sniff_stand_in(std::string_view text) {
-    std::string_view s = trim(text);
-    if (s.starts_with("\xEF\xBB\xBF")) s.remove_prefix(3);
-    for (;;) {
-        s = trim(s);
-        if (s.starts_with("<?")) {
-            const auto end = s.find("?>");
-            if (end == std::string_view::npos) return false;
-            s.remove_prefix(end + 2);
-        } else if (s.starts_with("<!--")) {
-            const auto end = s.find("-->");
-            if (end == std::string_view::npos) return false;
-            s.remove_prefix(end + 3);
-        } else if (s.starts_with("<!DOCTYPE") || s.starts_with("<!doctype")) {
-            const auto end = s.find('>');
-            if (end == std::string_view::npos) return false;
-            s.remove_prefix(end + 1);
-        } else {
-            break;
-        }
-    }
-    return s.starts_with("<svg") && s.size() > 4 &&
-           (s[4] == ' ' || s[4] == '>' || s[4] == '\n' || s[4] == '\t' || s[4] == '\r' || s[4] == '/');
-}
-
 PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>& given) {
     const PasteCommand engine_paste{"edit.paste", Json::object()};
     // The text: the host's clipboard first, else the paste event's.
@@ -115,7 +91,7 @@ PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>&
     Json args = Json::object();
     args["x"] = finite_or_null(cx);
     args["y"] = finite_or_null(cy);
-    if (svg_text_sniff_stand_in(*text)) {
+    if (svg_is_svg_text(*text)) {
         args["data"] = base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
         args["name"] = "Pasted SVG.svg";
         args["center"] = true;

@@ -46,6 +46,8 @@ TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
                    {"x", 0.0},
                    {"y", 0.0},
                    {"center", true}}},
+             {"a capitalised tag is not SVG", "<SVG/>", std::nullopt, "text.create",
+              Json{{"text", "<SVG/>"}, {"x", 0.0}, {"y", 0.0}}},
              {"empty clipboard, empty event", "", "", "edit.paste", Json::object()},
              {"nothing at all", std::nullopt, std::nullopt, "edit.paste", Json::object()},
          }) {
@@ -104,23 +106,6 @@ TEST_F(KeysFixture, ClipboardImagesAreCheckedAndCentredOnTheView) {
     host->image = image_of(3, 3, 35);
     host->text = "text instead";
     EXPECT_EQ(canvas_paste_command(ui, std::nullopt).id, "text.create");
-}
-
-TEST_F(KeysFixture, SvgSniffStandInAcceptsOnlyMarkupThatStartsWithSvg) {
-    struct Case {
-        const char* text;
-        bool want;
-    };
-    for (auto [text, want] : std::to_array<Case>({
-             {"<svg width=\"1\"/>", true},
-             {"\xEF\xBB\xBF  <svg>", true},
-             {"<?xml version=\"1.0\"?><!-- hi --><!DOCTYPE svg><svg\n/>", true},
-             {"<svgx/>", false},
-             {"<?xml version=\"1.0\"", false},
-             {"text with <svg> inside", false},
-             {"", false},
-         }))
-        EXPECT_EQ(svg_text_sniff_stand_in(text), want) << text;
 }
 
 }  // namespace

@@ -22,8 +22,4 @@ PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>&
 // product counted without overflow) or it does not encode.
 std::optional<std::vector<std::uint8_t>> clipboard_image_png(const HostClipboardImage& image);
 
-// Stand-in for the SVG importer's sniffing until it is built: an optional XML declaration, comments
-// and white space, then "<svg".
-bool svg_text_sniff_stand_in(std::string_view text);
-
 }  // namespace zelto::shell

@@ -1,0 +1,35 @@
+#pragma once
+// SVG import: the checks on the raw input that run before any XML is read, and the import entry points.
+//
+// Open choices, fixed here:
+// - The default font size is 16 px, as in the SVG format's initial value of `font-size` (medium).
+// - A reference to an element that does not exist (`use`, paint servers, clip paths, masks, filters) acts
+//   as if the attribute were absent; a paint falls back to its given fallback colour, else to none.
+// - A gradient with one stop paints that stop's colour.
+// - Markers are drawn as paths (each marker instance a group of its content).
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelto {
+
+inline constexpr std::size_t kSvgMaxNesting = 512;
+inline constexpr std::size_t kSvgMaxDecompressed = 64u * 1024u * 1024u;
+
+// Clipboard text that is SVG: byte-order marks, then up to 64 rounds of white space, XML declarations or
+// processing instructions, comments and other "<!" declarations, until the text begins "<svg".
+bool svg_is_svg_text(std::string_view text);
+
+// Gzip data (beginning 1F 8B) inflated, reading no more than `limit` + 1 bytes of output; other data is
+// returned as it is unless it is longer than `limit`.
+std::expected<std::vector<std::uint8_t>, std::string> svg_decompress(std::span<const std::uint8_t> bytes,
+                                                                     std::size_t limit);
+
+// The deepest element nesting of the raw text, found without parsing; stops once it passes 512.
+std::size_t svg_nesting_depth(std::string_view text);
+
+}  // namespace zelto

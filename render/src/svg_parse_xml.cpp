@@ -1,0 +1,124 @@
+// The XML stage of SVG parsing on pugixml: only XML's five entities and character references are
+// expanded (a DOCTYPE's own entities stay as written), and nothing outside the bytes is ever read.
+#include "svg_parse_xml.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "zelto/base/utf8.hpp"
+
+namespace zelto {
+
+namespace {
+
+std::string line_and_column(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const auto nl = before.rfind('\n');
+    const std::string_view in_line = nl == std::string_view::npos ? before : before.substr(nl + 1);
+    return fmt::format("line {} column {}", line, utf8_count(in_line) + 1);
+}
+
+bool is_use(pugi::xml_node n) { return n.type() == pugi::node_element && svg_local_name(n) == "use"; }
+
+// Counts elements as they will be drawn: each `use` adds its target's subtree again. Runs on an
+// explicit stack and stops as soon as the budget is passed, so nested expansions never multiply out.
+bool within_element_budget(const SvgXml& xml, std::size_t max_elements) {
+    struct Frame {
+        pugi::xml_node next;   // the next node of this frame's list
+        bool single;           // a `use` target: only that node, not its siblings
+        pugi::xml_node owner;  // the element or `use` whose content this is: open while it lasts
+    };
+    // Nodes are visited at most this many times in all, text nodes included.
+    const std::size_t max_steps = 4 * max_elements + 16;
+    std::size_t elements = 0;
+    std::size_t steps = 0;
+    std::unordered_set<const void*> open;  // elements whose content is being walked
+    std::vector<Frame> stack{{xml.root, true, {}}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (!top.next) {
+            if (top.owner) open.erase(top.owner.internal_object());
+            stack.pop_back();
+            continue;
+        }
+        const pugi::xml_node n = top.next;
+        top.next = top.single ? pugi::xml_node{} : n.next_sibling();
+        if (++steps > max_steps) return false;
+        if (n.type() != pugi::node_element) continue;
+        if (++elements > max_elements) return false;
+        // A use on the path being expanded, or a target on it, is a cycle and adds nothing.
+        if (is_use(n)) {
+            const pugi::xml_node target = svg_local_ref(xml, svg_href(n));
+            if (target && !open.contains(n.internal_object()) && !open.contains(target.internal_object())) {
+                open.insert(n.internal_object());
+                stack.push_back({target, true, n});
+            }
+            continue;
+        }
+        if (n.first_child() && !open.contains(n.internal_object())) {
+            open.insert(n.internal_object());
+            stack.push_back({n.first_child(), false, n});
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view svg_local_name(pugi::xml_node n) {
+    std::string_view name = n.name();
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string_view svg_href(pugi::xml_node n) {
+    if (auto a = n.attribute("href")) return a.value();
+    return n.attribute("xlink:href").value();
+}
+
+pugi::xml_node svg_local_ref(const SvgXml& xml, std::string_view href) {
+    while (!href.empty() && (href.front() == ' ' || href.front() == '\t' || href.front() == '\n' || href.front() == '\r'))
+        href.remove_prefix(1);
+    while (!href.empty() && (href.back() == ' ' || href.back() == '\t' || href.back() == '\n' || href.back() == '\r'))
+        href.remove_suffix(1);
+    if (href.size() < 2 || href.front() != '#') return {};
+    const auto it = xml.ids.find(href.substr(1));
+    return it == xml.ids.end() ? pugi::xml_node{} : it->second;
+}
+
+std::expected<std::unique_ptr<SvgXml>, std::string> svg_parse_xml(std::span<const std::uint8_t> bytes,
+                                                                   std::size_t max_elements) {
+    if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B)
+        return std::unexpected(std::string("the SVG data is still compressed"));
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!utf8_valid(text)) return std::unexpected(std::string("the SVG data is not UTF-8 text"));
+    auto xml = std::make_unique<SvgXml>();
+    const pugi::xml_parse_result parsed =
+        xml->doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed)
+        return std::unexpected(fmt::format("XML error at {}: {}", line_and_column(text, static_cast<std::size_t>(parsed.offset)),
+                                           parsed.description()));
+    xml->root = xml->doc.document_element();
+    if (!xml->root || svg_local_name(xml->root) != "svg")
+        return std::unexpected(std::string("the document's root element is not svg"));
+    // Ids on an explicit stack: documents nest up to the nesting check's limit, walked without recursion.
+    std::vector<pugi::xml_node> todo{xml->root};
+    while (!todo.empty()) {
+        const pugi::xml_node n = todo.back();
+        todo.pop_back();
+        if (const char* id = n.attribute("id").value(); *id) xml->ids.try_emplace(std::string_view(id), n);
+        // Pushed last to first so that the first element with an id is met first.
+        for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
+            if (c.type() == pugi::node_element) todo.push_back(c);
+    }
+    if (!within_element_budget(*xml, max_elements))
+        return std::unexpected(fmt::format("the SVG has more than {} elements", max_elements));
+    return xml;
+}
+
+}  // namespace zelto
