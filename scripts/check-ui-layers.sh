@@ -27,9 +27,10 @@ declare -A allowed=(
   [home]="$upper actions menus panels/layers shell"
   [panels/layers]="$upper actions keyboard menus shell"
   [panels/right]="$upper actions comments keyboard menus shell standins"
+  [colorpicker]="$upper actions keyboard menus shell standins"
   [shell/windows]="$upper actions dialogs shell"
-  [shell]="$upper actions canvas canvas/overlays comments dialogs home keyboard menus panels/layers panels/right
-           player shell/windows standins"
+  [shell]="$upper actions canvas canvas/overlays colorpicker comments dialogs home keyboard menus panels/layers
+           panels/right player shell/windows standins"
 )
 
 # The folder a path below src/ or zelto/ui/ is in ("shell/windows", "panels/layers" or its first part),
