@@ -7,6 +7,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/routines/dev_routines.hpp"
@@ -14,16 +15,6 @@
 
 namespace zelto {
 namespace {
-
-// Whether the layer belongs to an instance's structure: an instance above it, below any filled slot.
-bool inside_instance(const Document& doc, NodeId id) {
-    const auto chain = comp_ancestor_chain_to_slot(doc, id);
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        const Node* n = doc_node(doc, chain[i]);
-        if (n && n->is<InstanceKind>()) return true;
-    }
-    return false;
-}
 
 void add_inherited(std::vector<DevResourceEntry>& out, const Node& from) {
     for (const DevResource& r : from.dev_resources()) out.push_back({std::nullopt, from.id, r.url, r.name});
@@ -40,7 +31,7 @@ std::expected<NodeId, CmdError> dev_resources_target(std::string_view cmd, const
     const Node* n = doc_node(doc, ids.front());
     if (!n) return std::unexpected(cmd_error(cmd, "no such layer"));
     if (doc_is_page(*n)) return std::unexpected(cmd_error(cmd, "pages can't have dev resources"));
-    if (inside_instance(doc, n->id))
+    if (comp_is_inside_instance(doc, n->id))
         return std::unexpected(
             cmd_error(cmd, "this layer is inside an instance: add the link to the main component's layer"));
     return n->id;
@@ -113,7 +104,7 @@ std::vector<DevResourceEntry> dev_resources_list(const Document& doc, NodeId id)
     std::vector<DevResourceEntry> out;
     const Node* n = doc_node(doc, id);
     if (!n) return out;
-    if (inside_instance(doc, id)) {
+    if (comp_is_inside_instance(doc, id)) {
         const NodeId from = n->source.value_or(id);
         for (const DevResource& r : n->dev_resources()) out.push_back({std::nullopt, from, r.url, r.name});
         return out;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zelto/engine/cmd_error_doc.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/props/prop_table.hpp"
 #include "zelto/engine/routines/command_rules.hpp"
 
@@ -15,17 +16,6 @@ namespace zelto {
 namespace {
 
 CmdError bad(std::string_view cmd, std::string msg) { return CmdError::invalid_params(std::string(cmd), std::move(msg)); }
-
-bool inside_instance(const Document& doc, const Node& n) {
-    std::optional<NodeId> p = n.parent;
-    for (int steps = 0; p && steps < 10000; ++steps) {
-        const Node* q = doc_node(doc, *p);
-        if (!q) return false;
-        if (q->is<InstanceKind>()) return true;
-        p = q->parent;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -61,7 +51,7 @@ CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const 
     auto n = doc_node_mut(doc, id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
     if ((*n)->source) {
-        const bool top_instance = (*n)->is<InstanceKind>() && !inside_instance(doc, **n);
+        const bool top_instance = (*n)->is<InstanceKind>() && !comp_is_inside_instance(doc, (*n)->id);
         for (const Pair& p : pairs) {
             const std::string_view g = p.row ? p.row->override_group : cmd_prop_override_group(p.key);
             if (g == "other") continue;

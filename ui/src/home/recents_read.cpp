@@ -145,6 +145,18 @@ std::vector<RecentFileRecord> recents_build_records(const std::vector<std::strin
     return out;
 }
 
+bool recent_files_lowered_name_less(std::uint8_t direction, std::string_view a_name, std::string_view a_path,
+                                    std::string_view b_name, std::string_view b_path) {
+    int c = a_name.compare(b_name);
+    if (c == 0) c = a_path.compare(b_path);
+    return direction == 0 ? c < 0 : c > 0;
+}
+
+bool recent_files_name_less(std::uint8_t direction, const RecentFileRecord& a, const RecentFileRecord& b) {
+    return recent_files_lowered_name_less(direction, doc_unicode_lower(a.name), a.path, doc_unicode_lower(b.name),
+                                          b.path);
+}
+
 void recents_sort_records(std::vector<RecentFileRecord>& records, RecentsSort sort) {
     if (sort.column == RecentsSortColumn::Name) {
         std::vector<std::pair<std::string, std::size_t>> keys;
@@ -152,12 +164,10 @@ void recents_sort_records(std::vector<RecentFileRecord>& records, RecentsSort so
         for (std::size_t i = 0; i < records.size(); ++i) keys.emplace_back(doc_unicode_lower(records[i].name), i);
         std::vector<std::size_t> order(records.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const std::uint8_t direction = sort.descending ? 1 : 0;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            const auto& ka = keys[a].first;
-            const auto& kb = keys[b].first;
-            int c = ka.compare(kb);
-            if (c == 0) c = records[a].path.compare(records[b].path);
-            return sort.descending ? c > 0 : c < 0;
+            return recent_files_lowered_name_less(direction, keys[a].first, records[a].path, keys[b].first,
+                                                  records[b].path);
         });
         std::vector<RecentFileRecord> sorted;
         sorted.reserve(records.size());

@@ -42,12 +42,6 @@ void placeholder_here(UiState& ui, std::string_view text) {
 }  // namespace
 
 void live_people_strip_stand_in(UiState&, UiContext&, UiRect) {}
-void frame_presets_panel_stand_in(UiState& ui, UiContext&) {
-    placeholder_here(ui, ui_tr_text("Frame presets not available yet"));
-}
-void design_tab_body_stand_in(UiState& ui, UiContext&) {
-    placeholder_here(ui, ui_tr_text("Design properties not available yet"));
-}
 void proto_panel_show_stand_in(UiState& ui, UiContext&) {
     placeholder_here(ui, ui_tr_text("Prototype panel not available yet"));
 }

@@ -148,6 +148,30 @@ TEST(RecentsSortRecords, NamesDatesAndMissingKeys) {
     }
 }
 
+TEST(RecentsSortRecords, NameOrderOfTwoEntries) {
+    auto entry = [](std::string name, std::string path) { return RecentFileRecord{std::nullopt, std::move(path), std::move(name)}; };
+    const RecentFileRecord alpha = entry("alpha", "/x/alpha.zelto"), beta = entry("Beta", "/x/Beta.zelto");
+    const RecentFileRecord upper = entry("Report", "/B/Report.zelto"), lower = entry("report", "/a/report.zelto");
+    const RecentFileRecord eacute = entry("\u00c9t\u00e9", "/e"), ezed = entry("\u00e9z", "/f");
+    struct Case {
+        const RecentFileRecord* a;
+        const RecentFileRecord* b;
+        std::uint8_t direction;
+        bool less;
+    };
+    const Case cases[] = {
+        {&alpha, &beta, 0, true},   {&beta, &alpha, 0, false}, {&beta, &alpha, 1, true}, {&alpha, &beta, 1, false},
+        // Equal names fall back to the paths with their case kept ("/B" before "/a"), reversed when descending.
+        {&upper, &lower, 0, true},  {&lower, &upper, 0, false}, {&lower, &upper, 1, true},
+        // Lower-casing is Unicode's: "Été" is "été", before "éz".
+        {&eacute, &ezed, 0, true},
+        {&alpha, &alpha, 0, false}, {&alpha, &alpha, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recent_files_name_less(c.direction, *c.a, *c.b), c.less)
+            << c.a->path << " " << c.b->path << " " << int(c.direction);
+}
+
 TEST(RecentsSortRecords, ColumnTextsAndFirstTwelve) {
     const std::uint64_t now = 1'000'000;
     const RecentFileRecord unknown = rec("/u", 1, 1, false);

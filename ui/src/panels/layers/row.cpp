@@ -8,6 +8,7 @@
 #include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
@@ -53,18 +54,6 @@ bool inside_selected(const Document& doc, const Node& n, const LayersUi& st) {
 bool under_dragged(const Document& doc, NodeId id, const std::vector<NodeId>& dragged) {
     return std::any_of(dragged.begin(), dragged.end(),
                        [&](NodeId d) { return doc_is_ancestor_or_self(doc, d, id); });
-}
-
-// Whether this row's parent lies inside an instance (its structure comes from the main component).
-bool inside_instance(const Document& doc, const Node& n) {
-    std::optional<NodeId> p = n.parent;
-    for (std::size_t guard = 0; p && guard < 100000; ++guard) {
-        const Node* pn = doc_nodes_get(doc.nodes, *p);
-        if (!pn) return false;
-        if (pn->is<InstanceKind>()) return true;
-        p = pn->parent;
-    }
-    return false;
 }
 
 LayerClickMods click_mods() {
@@ -201,7 +190,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
     // Drop zones while a layer is dragged over this row.
     if (b.drag && pointer_in) {
         const bool blocked = under_dragged(doc, row.id, b.dragged);
-        if (!blocked && inside_instance(doc, *n)) req.not_allowed = true;
+        if (!blocked && comp_is_inside_instance(doc, n->id)) req.not_allowed = true;
         if (!blocked) {
             const float f = (mouse.y - r.y0) / kLayerRowHeight;
             const LayerDropAt at = n->is<InstanceKind>() ? (f < 0.5f ? LayerDropAt::Above : LayerDropAt::Below)

@@ -12,6 +12,8 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/comments/panel.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
+#include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/share.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -166,8 +168,8 @@ void right_panel_body(UiState& ui, UiContext& ctx) {
             comments_sidebar(ui, ctx, UiRect{at.x, at.y, at.x + room.x, at.y + room.y});
             break;
         }
-        case RightBody::FramePresets: frame_presets_panel_stand_in(ui, ctx); break;
-        case RightBody::Design: design_tab_body_stand_in(ui, ctx); break;
+        case RightBody::FramePresets: frame_presets_panel(ui, ctx); break;
+        case RightBody::Design: design_tab_body(ui, ctx); break;
         case RightBody::Prototype: proto_panel_show_stand_in(ui, ctx); break;
         case RightBody::Inspect: inspect_tab_stand_in(ui, ctx); break;
     }
@@ -178,6 +180,8 @@ void right_panel_body(UiState& ui, UiContext& ctx) {
             ImGui::SetScrollY(ImGui::GetScrollY() + (target->y0 - visible.y0));
     }
     ImGui::PopStyleVar();
+    // A drag whose last step never came (the field went away under it) still ends as one step.
+    ui_panel_gesture_watchdog(ui, ImGui::IsAnyMouseDown());
 }
 
 }  // namespace zelto::shell

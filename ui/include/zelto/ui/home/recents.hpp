@@ -156,6 +156,12 @@ std::vector<std::string> recents_collect_paths(const Prefs& prefs);
 std::vector<RecentFileRecord> recents_build_records(const std::vector<std::string>& paths,
                                                     const std::map<std::string, RecentsEntry>& entries);
 void recents_sort_records(std::vector<RecentFileRecord>& records, RecentsSort sort);
+// Whether `a` comes before `b` by name: Unicode lower-cased names, then paths as stored, byte by byte
+// (a prefix first); `direction` 0 ascending, else descending (the path tie reversed too).
+bool recent_files_name_less(std::uint8_t direction, const RecentFileRecord& a, const RecentFileRecord& b);
+// The same over names lower-cased beforehand.
+bool recent_files_lowered_name_less(std::uint8_t direction, std::string_view a_name, std::string_view a_path,
+                                    std::string_view b_name, std::string_view b_path);
 
 // "just now", "5 minutes ago", "yesterday", "Mar 4, 2024" (UTC date of `t`).
 std::string recents_time_ago(std::uint64_t now, std::uint64_t t);

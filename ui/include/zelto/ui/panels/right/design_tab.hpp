@@ -1,0 +1,117 @@
+#pragma once
+// The Design tab of the right panel: its body, the page section, the layer header, position, shape
+// parameter rows and appearance. Every edit runs a command; the values shown are worked out afresh
+// every frame by the functions below, which the sections and their tests share.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "zelto/doc/color.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/layout_records.hpp"
+#include "zelto/doc/node.hpp"
+#include "zelto/ui/host/context.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+// The body of the Design tab for the active document.
+void design_tab_body(UiState& ui, UiContext& ctx);
+
+// Sections, each for the selection in selection order.
+void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void alignment_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+// The arc rows of ellipses, else the polygon and star rows; whether anything was drawn.
+bool shape_param_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+// Presets of the Frame tool: a click makes a frame of that size and returns to the Move tool.
+void frame_presets_panel(UiState& ui, UiContext& ctx);
+
+// ---- What the sections show
+
+// Whether every id is found and passes; an id that is missing fails.
+template <class Pred>
+bool every_found(const Document& doc, std::span<const NodeId> ids, Pred&& pred);
+bool all_frame_like(const Document& doc, std::span<const NodeId> ids);
+// Whether no id lies inside an instance (stops at the first that does).
+bool selection_free_of_instance_content(const Document& doc, std::span<const NodeId> ids);
+
+// Page section: local variables (not copies of library variables) and whether the document has a
+// style of its own.
+std::size_t local_variable_count(const Document& doc);
+bool has_own_style(const Document& doc);
+// The page's background, #F5F5F5 for a missing page.
+Color page_background(const Document& doc, NodeId page);
+// The command a typed background runs: the colour text, none for text that is not a colour.
+std::optional<std::string> page_background_command_color(std::string_view typed);
+
+// The formatted shortcut of a command's app action, empty when it has none.
+std::string menu_shortcut(std::string_view command);
+
+// Position: values shared by the selection, none when they differ or no id is found.
+struct PositionValues {
+    std::optional<double> x, y, rotation;
+    bool all_auto_layout_children = false;
+    std::optional<bool> absolute;  // none: mixed
+    bool constraints_shown = false;
+    std::optional<Constraints> constraints;  // none: mixed
+};
+PositionValues position_values(const Document& doc, std::span<const NodeId> ids);
+// C = max(40, (W − 72) / 2).
+float position_column_width(float available);
+std::string_view constraint_h_label(HConstraint c);
+std::string_view constraint_v_label(VConstraint c);
+// "LeftRight" → "Left & right", "TopBottom" → "Top & bottom", other texts unchanged.
+std::string constraint_label(std::string_view variant);
+
+// Shape parameter rows.
+struct ArcValues {
+    std::optional<double> start, sweep, ratio;  // degrees, percent of a turn, percent
+};
+std::optional<ArcValues> arc_values(const Document& doc, std::span<const NodeId> ids);
+struct PolygonValues {
+    std::optional<std::uint32_t> count;
+    std::optional<double> ratio;  // percent, 1 decimal, stars only
+    bool all_stars = false;
+};
+std::optional<PolygonValues> polygon_values(const Document& doc, std::span<const NodeId> ids);
+
+// Layer header.
+std::string layer_kind_label(const Document& doc, std::span<const NodeId> ids);
+enum class HeaderMode : std::uint8_t { Label, Group, Frame };
+HeaderMode layer_header_mode(const Document& doc, std::span<const NodeId> ids);
+// The centre of the chevron from the row's left edge: 26 + 6.5 × label bytes.
+float layer_header_chevron_x(std::string_view shown_label);
+std::string_view bool_op_label(BoolOp op);
+
+// Appearance.
+struct AppearanceValues {
+    bool all_hidden = false;  // every found layer hidden
+    bool all_masks = false;
+    std::optional<MaskType> mask_type;
+    std::optional<double> opacity;  // whole percent
+    bool radius_kinds = false, corner_kinds = false;
+    std::optional<double> radius;
+    std::optional<std::array<double, 4>> corners;
+    std::optional<double> smoothing;  // whole percent
+    std::optional<BlendMode> blend;
+};
+AppearanceValues appearance_values(const Document& doc, std::span<const NodeId> ids);
+std::string_view blend_mode_label(BlendMode m);
+std::string_view mask_type_label(MaskType m);
+// The shared blend mode menu rows; the mode chosen this frame.
+std::optional<BlendMode> blend_mode_menu(UiContext& ctx, bool include_pass_through);
+
+template <class Pred>
+bool every_found(const Document& doc, std::span<const NodeId> ids, Pred&& pred) {
+    for (NodeId id : ids) {
+        const Node* n = doc_nodes_get(doc.nodes, id);
+        if (!n || !pred(*n)) return false;
+    }
+    return true;
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,31 @@
+#pragma once
+// Stand-ins for the Design tab's neighbours that are built later: variables, styles, components,
+// vector editing and the sections of paint, effects, layout and text. Each is named as such; the
+// sections draw one placeholder line, and actions that need a missing window say so.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/ui/widgets/num_field.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+// The plain numeric field (step 1) without a variable chip.
+NumFieldOut var_number_field_stand_in(UiState& ui, UiContext& ctx, UiId id, std::optional<double> value, float width,
+                                      std::string_view mixed, const FieldLabel& lead, std::string_view suffix);
+// Draws nothing: no variable can be bound yet.
+void var_bound_row_stand_in(UiState& ui, UiContext& ctx);
+// What the variable picker and the variables window say instead of opening: the status to show.
+std::string var_window_stand_in();
+// The operation of the selection's boolean groups from the layers' kinds, none when there is no single one.
+std::optional<BoolOp> vec_selection_bool_op_stand_in(const Document& doc, std::span<const NodeId> ids);
+void local_styles_list_stand_in(UiState& ui, UiContext& ctx, const Document& doc);
+void component_section_stand_in(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+// A section of another part of the panel not built yet: one placeholder line under its name.
+void design_section_stand_in(UiState& ui, UiContext& ctx, std::string_view name);
+
+}  // namespace zelto::shell

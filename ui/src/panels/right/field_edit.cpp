@@ -1,0 +1,298 @@
+// The numeric field editors of the properties panel and the one runner they share.
+#include "zelto/ui/panels/right/field_edit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr std::string_view kEdit = "Edit";
+constexpr std::string_view kEditPoints = "Edit points";
+
+Json ids_json(std::span<const NodeId> ids) {
+    Json out = Json::array();
+    for (NodeId id : ids) out.push_back(id);
+    return out;
+}
+
+Json node_set_args(std::span<const NodeId> ids, std::string_view key, Json value) {
+    Json props = Json::object();
+    props[std::string(key)] = std::move(value);
+    return Json{{"ids", ids_json(ids)}, {"props", std::move(props)}};
+}
+
+// The token of the gesture open on the active tab when the panel opened it.
+std::optional<GestureToken> panel_token(const Engine& e) {
+    const DocTab* tab = e.active_tab();
+    if (!tab || !tab->gesture || tab->gesture->serial == 0 || tab->gesture->owner != kPanelGestureOwner)
+        return std::nullopt;
+    return GestureToken{tab->id, tab->gesture->serial, true};
+}
+
+// One step of a drag: opens (or joins) the panel's gesture, runs the command, and on the last step
+// closes the gesture only when the panel opened it. Effects the step queued are dropped.
+void drag_step(UiState& ui, std::string_view gesture, std::string_view command, const Json& args, bool finished) {
+    Engine& e = ui.engine;
+    (void)engine_gesture_begin(e, std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
+    const std::size_t effects = e.effects.size();
+    (void)e.execute(command, args);
+    if (e.effects.size() > effects) e.effects.resize(effects);
+    if (!finished) return;
+    if (auto token = panel_token(e)) (void)engine_gesture_end(e, *token);
+}
+
+std::optional<double> relative_value(const RelativeEdit& r, double base) {
+    double v = 0;
+    switch (r.op) {
+        case RelativeOp::Add: v = r.operand + base; break;
+        case RelativeOp::Multiply: v = r.operand * base; break;
+        case RelativeOp::Divide:
+            if (r.operand == 0) return std::nullopt;
+            v = base / r.operand;
+            break;
+    }
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEditor& editor, const RelativeEdit& r) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !editor.base) return;
+    const DocPtr doc = tab->document;  // held: the commands below replace the tab's document
+    std::vector<std::pair<NodeId, double>> pairs;
+    pairs.reserve(ids.size());
+    for (NodeId id : ids) {
+        const Node* n = doc_node(*doc, id);
+        if (!n) continue;
+        const std::optional<double> base = editor.base(*doc, *n);
+        if (!base) continue;
+        if (auto v = relative_value(r, *base)) pairs.emplace_back(id, *v);
+    }
+    if (pairs.empty()) return;
+    auto token = engine_gesture_begin(ui.engine, std::string(kEdit), kPanelGestureOwner);
+    if (!token) return;
+    for (const auto& [id, v] : pairs) {
+        const NodeId one[1] = {id};
+        auto result = ui.engine.execute("node.set", node_set_args(one, editor.key, editor.write(v)));
+        if (!result) shell_report_error(ui, "node.set", result.error());
+    }
+    (void)engine_gesture_end(ui.engine, *token);
+}
+
+Json write_plain(double v) { return ui_json_number(v); }
+Json write_nonneg(double v) { return ui_json_number(ui_at_least(v, 0)); }
+Json write_fraction(double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0, 1)); }
+Json write_arc_sweep(double v) { return ui_json_number(ui_clamp_keep_nan(v, -100, 100) * 3.6); }
+Json write_arc_ratio(double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0, 0.99)); }
+Json write_point_count(double v) { return ui_json_number(ui_clamp_keep_nan(std::round(v), 3, 120)); }
+Json write_inner_ratio(double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0.001, 1)); }
+Json write_count(double v) { return ui_json_number(ui_at_least(v, 1)); }
+
+std::optional<double> base_corner_radius(const Document&, const Node& n) {
+    const auto& r = n.corners().radii;
+    if (r[0] == r[1] && r[1] == r[2] && r[2] == r[3]) return r[0];
+    return std::max({0.0, r[0], r[1], r[2], r[3]});
+}
+std::optional<double> base_stroke_weight(const Document&, const Node& n) { return n.stroke().weight; }
+std::optional<double> base_opacity(const Document&, const Node& n) { return std::round(double(n.opacity) * 100); }
+std::optional<double> base_smoothing(const Document&, const Node& n) {
+    return ui_round2(n.corners().smoothing * 100);
+}
+std::optional<double> base_x(const Document& doc, const Node& n) {
+    return ui_round2(doc_node_transform_through_groups(doc, n.id).e());
+}
+std::optional<double> base_y(const Document& doc, const Node& n) {
+    return ui_round2(doc_node_transform_through_groups(doc, n.id).f());
+}
+std::optional<double> base_rotation(const Document&, const Node& n) { return ui_node_rotation_degrees(n); }
+std::optional<double> base_width(const Document&, const Node& n) { return ui_round2(n.width); }
+std::optional<double> base_height(const Document&, const Node& n) { return ui_round2(n.height); }
+
+void plain(UiState& ui, std::span<const NodeId> ids, std::string_view key, Json (*write)(double), const FieldEdit& e) {
+    ui_node_field_run(ui, ids, NodeFieldEditor{key, write, nullptr}, NumericFieldEdit{e});
+}
+
+void point_edit(UiState& ui, std::string_view command, const FieldEdit& e, const std::function<Json(double)>& args) {
+    ui_field_edit_run(ui, e, command, kEditPoints, args);
+}
+
+}  // namespace
+
+NumericFieldEdit numeric_field_edit(const NumFieldEdit& edit) {
+    if (const auto* set = std::get_if<NumSet>(&edit)) {
+        if (set->source == NumSource::scrub) return FieldEdit{FieldEditKind::DragStep, set->scrub_done, set->value};
+        return FieldEdit{FieldEditKind::Commit, false, set->value};
+    }
+    if (const auto* rel = std::get_if<NumRelative>(&edit)) {
+        const RelativeOp op = rel->op == NumOp::add        ? RelativeOp::Add
+                              : rel->op == NumOp::multiply ? RelativeOp::Multiply
+                                                           : RelativeOp::Divide;
+        return RelativeEdit{op, rel->value};
+    }
+    return std::monostate{};
+}
+
+FieldEdit field_edit_of(const NumericFieldEdit& edit) {
+    if (const auto* f = std::get_if<FieldEdit>(&edit)) return *f;
+    return FieldEdit{};
+}
+
+Json ui_json_number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+double ui_at_least(double v, double lo) { return std::fmax(v, lo); }
+
+double ui_clamp_keep_nan(double v, double lo, double hi) {
+    if (std::isnan(v)) return v;
+    return std::min(std::max(v, lo), hi);
+}
+
+double ui_round2(double v) { return std::round(v * 100) / 100; }
+
+double ui_node_rotation_degrees(const Node& n) {
+    double r = std::atan2(n.transform.b(), n.transform.a()) * -57.29577951308232;
+    if (std::abs(r) < 1e-9) r = 0;
+    if (r <= -180) r += 360;
+    return ui_round2(r) + 0.0;  // never a negative zero
+}
+
+void ui_field_edit_run(UiState& ui, const FieldEdit& edit, std::string_view command, std::string_view gesture,
+                       const std::function<Json(double)>& args) {
+    switch (edit.kind) {
+        case FieldEditKind::None: return;
+        case FieldEditKind::Commit: (void)shell_run_command(ui, command, args(edit.value)); return;
+        case FieldEditKind::DragStep: drag_step(ui, gesture, command, args(edit.value), edit.finished); return;
+    }
+}
+
+void ui_node_field_run(UiState& ui, std::span<const NodeId> ids, const NodeFieldEditor& editor,
+                       const NumericFieldEdit& edit) {
+    if (ids.empty()) return;
+    if (const auto* r = std::get_if<RelativeEdit>(&edit)) {
+        run_relative(ui, ids, editor, *r);
+        return;
+    }
+    const auto* f = std::get_if<FieldEdit>(&edit);
+    if (!f) return;
+    ui_field_edit_run(ui, *f, "node.set", kEdit,
+                      [&](double v) { return node_set_args(ids, editor.key, editor.write(v)); });
+}
+
+void ui_set_node_props(UiState& ui, std::span<const NodeId> ids, Json props) {
+    if (ids.empty()) return;
+    (void)shell_run_command(ui, "node.set", Json{{"ids", ids_json(ids)}, {"props", std::move(props)}});
+}
+
+void ui_node_set_number_nonneg(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
+    plain(ui, ids, key, write_nonneg, e);
+}
+void ui_node_set_number(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
+    plain(ui, ids, key, write_plain, e);
+}
+void ui_node_set_fraction(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
+    plain(ui, ids, key, write_fraction, e);
+}
+void ui_node_set_arc_sweep(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
+    plain(ui, ids, key, write_arc_sweep, e);
+}
+void ui_node_set_arc_ratio(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
+    plain(ui, ids, key, write_arc_ratio, e);
+}
+void ui_node_set_point_count(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
+    plain(ui, ids, key, write_point_count, e);
+}
+void ui_node_set_inner_ratio(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
+    plain(ui, ids, key, write_inner_ratio, e);
+}
+void ui_node_set_count(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
+    plain(ui, ids, key, write_count, e);
+}
+void ui_node_set_dash(UiState& ui, std::span<const NodeId> ids, double gap, const FieldEdit& e) {
+    if (ids.empty()) return;
+    ui_field_edit_run(ui, e, "node.set", kEdit, [&](double v) {
+        return node_set_args(ids, "dashes", Json::array({ui_json_number(ui_at_least(v, 0)), ui_json_number(gap)}));
+    });
+}
+void ui_node_set_dash_gap(UiState& ui, std::span<const NodeId> ids, double dash, const FieldEdit& e) {
+    if (ids.empty()) return;
+    ui_field_edit_run(ui, e, "node.set", kEdit, [&](double v) {
+        return node_set_args(ids, "dashes", Json::array({ui_json_number(dash), ui_json_number(ui_at_least(v, 0))}));
+    });
+}
+
+void ui_node_edit_corner_radius(UiState& ui, std::span<const NodeId> ids, std::string_view key,
+                                const NumericFieldEdit& e) {
+    ui_node_field_run(ui, ids, {key, write_nonneg, base_corner_radius}, e);
+}
+void ui_node_edit_stroke_weight(UiState& ui, std::span<const NodeId> ids, std::string_view key,
+                                const NumericFieldEdit& e) {
+    ui_node_field_run(ui, ids, {key, write_nonneg, base_stroke_weight}, e);
+}
+void ui_node_edit_opacity(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
+    ui_node_field_run(ui, ids, {key, write_fraction, base_opacity}, e);
+}
+void ui_node_edit_x(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
+                    const Document&) {
+    ui_node_field_run(ui, ids, {key, write_plain, base_x}, e);
+}
+void ui_node_edit_y(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
+                    const Document&) {
+    ui_node_field_run(ui, ids, {key, write_plain, base_y}, e);
+}
+void ui_node_edit_rotation(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
+    ui_node_field_run(ui, ids, {key, write_plain, base_rotation}, e);
+}
+void ui_node_edit_width(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
+    ui_node_field_run(ui, ids, {key, write_nonneg, base_width}, e);
+}
+void ui_node_edit_height(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
+    ui_node_field_run(ui, ids, {key, write_nonneg, base_height}, e);
+}
+void ui_node_edit_smoothing(UiState& ui, std::span<const NodeId> ids, const NumericFieldEdit& e) {
+    ui_node_field_run(ui, ids, {"cornerSmoothing", write_fraction, base_smoothing}, e);
+}
+
+void ui_point_edit_width_t(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index) {
+    point_edit(ui, command, e, [&](double v) { return Json{{"index", index}, {"t", ui_json_number(v / 100)}}; });
+}
+void ui_point_edit_width(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index) {
+    point_edit(ui, command, e,
+               [&](double v) { return Json{{"index", index}, {"width", ui_json_number(ui_at_least(v, 0))}}; });
+}
+void ui_point_edit_width_side(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index,
+                              std::string_view side) {
+    point_edit(ui, command, e, [&](double v) {
+        return Json{{"index", index}, {"side", std::string(side)}, {"width", ui_json_number(ui_at_least(v, 0))}};
+    });
+}
+void ui_point_edit_x(UiState& ui, std::string_view command, const FieldEdit& e) {
+    point_edit(ui, command, e, [](double v) { return Json{{"x", ui_json_number(v)}}; });
+}
+void ui_point_edit_y(UiState& ui, std::string_view command, const FieldEdit& e) {
+    point_edit(ui, command, e, [](double v) { return Json{{"y", ui_json_number(v)}}; });
+}
+void ui_point_edit_box_width(UiState& ui, std::string_view command, const FieldEdit& e) {
+    point_edit(ui, command, e, [](double v) { return Json{{"width", ui_json_number(ui_at_least(v, 0))}}; });
+}
+void ui_point_edit_box_height(UiState& ui, std::string_view command, const FieldEdit& e) {
+    point_edit(ui, command, e, [](double v) { return Json{{"height", ui_json_number(ui_at_least(v, 0))}}; });
+}
+void ui_point_edit_radius(UiState& ui, std::string_view command, const FieldEdit& e) {
+    point_edit(ui, command, e, [](double v) { return Json{{"radius", ui_json_number(ui_at_least(v, 0))}}; });
+}
+
+void ui_panel_gesture_watchdog(UiState& ui, bool button_down) {
+    if (button_down) return;
+    if (auto token = panel_token(ui.engine)) (void)engine_gesture_end(ui.engine, *token);
+}
+
+}  // namespace zelto::shell

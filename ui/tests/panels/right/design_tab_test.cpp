@@ -1,0 +1,346 @@
+// The Design tab: what its sections show for a selection (positions, shape parameters, the layer
+// header's label and mode, appearance aggregates, the page section's counts) and the body drawn in
+// whole frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "fixtures/frame_fixture.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/ui/panels/right/field_edit.hpp"
+#include "zelto/ui/standins/design.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::FrameFixture;
+using test::ShellFixture;
+
+constexpr double kPi = std::numbers::pi;
+
+struct DesignTab : ShellFixture {
+    Document& d() { return doc_mut(tab()); }
+    const Document& doc() { return *tab().document; }
+    Node& edit(NodeId id) { return **doc_node_mut(d(), id); }
+    NodeId make(NodeKind k, NodeId parent = 0, double x = 0, double y = 0) {
+        return *doc_create_node(d(), parent ? parent : page, std::move(k), "L", x, y, 10, 10);
+    }
+    void turn(NodeId id, double degrees_ccw) {
+        const double r = -degrees_ccw * kPi / 180;  // the panel shows −atan2(b, a)
+        Affine& t = edit(id).transform;
+        t.m[0] = std::cos(r);
+        t.m[1] = std::sin(r);
+        t.m[2] = -std::sin(r);
+        t.m[3] = std::cos(r);
+    }
+};
+
+TEST_F(DesignTab, PositionValuesCompareAfterRounding) {
+    const NodeId a = make(RectangleKind{}, 0, 10.004, 5);
+    const NodeId b = make(RectangleKind{}, 0, 9.996, 6);
+    const NodeId ab[] = {a, b, 999999};
+    PositionValues v = position_values(doc(), ab);
+    EXPECT_EQ(v.x, 10.0);
+    EXPECT_EQ(v.y, std::nullopt);
+
+    edit(b).transform.m[4] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(position_values(doc(), ab).x, std::nullopt) << "NaN is never equal";
+    const NodeId missing[] = {999999};
+    EXPECT_EQ(position_values(doc(), missing).x, std::nullopt);
+
+    struct Case {
+        double degrees;
+        double shown;
+    };
+    for (const Case& c : {Case{-180, 180}, Case{180, 180}, Case{90, 90}, Case{-90, -90}, Case{45.004, 45}}) {
+        turn(a, c.degrees);
+        const NodeId one[] = {a};
+        EXPECT_EQ(position_values(doc(), one).rotation, c.shown) << c.degrees;
+    }
+    edit(a).transform = Affine{{1, 1e-14, 0, 1, 0, 0}};
+    const NodeId one[] = {a};
+    const double r = *position_values(doc(), one).rotation;
+    EXPECT_EQ(r, 0);
+    EXPECT_FALSE(std::signbit(r)) << "a tiny negative angle shows as +0";
+}
+
+TEST_F(DesignTab, PositionThroughGroupsAndWhereConstraintsApply) {
+    const NodeId frame = make(FrameKind{}, 0, 100, 100);
+    const NodeId group = make(GroupKind{}, frame, 10, 10);
+    const NodeId inner = make(RectangleKind{}, group, 15, 17);
+    const NodeId in_group[] = {inner};
+    PositionValues v = position_values(doc(), in_group);
+    const Affine through = doc_node_transform_through_groups(doc(), inner);
+    EXPECT_EQ(v.x, ui_round2(through.e()));
+    EXPECT_FALSE(v.constraints_shown) << "a group parent takes no constraints";
+
+    const NodeId on_page = make(RectangleKind{});
+    const NodeId top[] = {on_page};
+    EXPECT_FALSE(position_values(doc(), top).constraints_shown);
+
+    const NodeId c1 = make(RectangleKind{}, frame), c2 = make(RectangleKind{}, frame);
+    edit(c2).constraints = Constraints{HConstraint::right, VConstraint::top};
+    const NodeId kids[] = {c1, c2};
+    v = position_values(doc(), kids);
+    EXPECT_TRUE(v.constraints_shown);
+    EXPECT_EQ(v.constraints, std::nullopt) << "either axis differing mixes both";
+    EXPECT_FALSE(v.all_auto_layout_children);
+
+    // Children of an auto-layout frame: the toggle, and constraints only when all are absolute.
+    edit(frame).set_layout(AutoLayout{});
+    v = position_values(doc(), kids);
+    EXPECT_TRUE(v.all_auto_layout_children);
+    EXPECT_EQ(v.absolute, false);
+    EXPECT_FALSE(v.constraints_shown);
+    ChildLayout abs;
+    abs.absolute = true;
+    edit(c1).set_child_layout(abs);
+    v = position_values(doc(), kids);
+    EXPECT_EQ(v.absolute, std::nullopt) << "one absolute, one not: mixed";
+    edit(c2).set_child_layout(abs);
+    v = position_values(doc(), kids);
+    EXPECT_EQ(v.absolute, true);
+    EXPECT_TRUE(v.constraints_shown);
+    const NodeId mixed_parents[] = {c1, on_page};
+    EXPECT_FALSE(position_values(doc(), mixed_parents).all_auto_layout_children);
+
+    EXPECT_EQ(position_column_width(200), 64);
+    EXPECT_EQ(position_column_width(100), 40);
+    EXPECT_EQ(constraint_label("LeftRight"), "Left & right");
+    EXPECT_EQ(constraint_label("TopBottom"), "Top & bottom");
+    EXPECT_EQ(constraint_label("Center"), "Center");
+}
+
+TEST_F(DesignTab, ArcValues) {
+    EllipseKind e;
+    e.start = -kPi / 2;
+    const NodeId a = make(e);
+    const NodeId one[] = {a};
+    auto v = arc_values(doc(), one);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->start, 270);
+    EXPECT_EQ(v->sweep, 100);
+    EXPECT_EQ(v->ratio, 0);
+
+    e.start = 359.996 * kPi / 180;
+    const NodeId b = make(e);
+    const NodeId bb[] = {b};
+    EXPECT_EQ(arc_values(doc(), bb)->start, 360);
+    const NodeId zero = make(EllipseKind{});
+    const NodeId b0[] = {b, zero};
+    EXPECT_EQ(arc_values(doc(), b0)->start, std::nullopt);
+
+    const NodeId rect = make(RectangleKind{});
+    const NodeId er[] = {a, rect};
+    EXPECT_FALSE(arc_values(doc(), er));
+    EXPECT_FALSE(polygon_values(doc(), er));
+}
+
+TEST_F(DesignTab, PolygonAndStarValues) {
+    StarKind s1, s2;
+    s1.inner_ratio = 0.38;
+    s2.inner_ratio = 0.3804;
+    const NodeId a = make(s1), b = make(s2);
+    const NodeId stars[] = {a, b};
+    auto v = polygon_values(doc(), stars);
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->all_stars);
+    EXPECT_EQ(v->ratio, 38.0);
+    EXPECT_EQ(v->count, 5u);
+    doc_kind_get_mut<StarKind>(edit(b).kind)->inner_ratio = 0.381;
+    EXPECT_EQ(polygon_values(doc(), stars)->ratio, std::nullopt);
+
+    PolygonKind p5, p6;
+    p5.count = 5;
+    p6.count = 6;
+    const NodeId p = make(p5), q = make(p6);
+    const NodeId polys[] = {p, q};
+    v = polygon_values(doc(), polys);
+    EXPECT_EQ(v->count, std::nullopt);
+    EXPECT_FALSE(v->all_stars);
+    const NodeId mixed[] = {p, a};
+    v = polygon_values(doc(), mixed);
+    EXPECT_EQ(v->count, 5u);
+    EXPECT_FALSE(v->all_stars) << "a polygon and a star: \"Polygon\", one field";
+}
+
+TEST_F(DesignTab, LayerHeaderLabelsAndModes) {
+    const NodeId f1 = make(FrameKind{}), f2 = make(FrameKind{});
+    const NodeId g = make(GroupKind{});
+    const NodeId u1 = make(BooleanOpKind{BoolOp::union_}), u2 = make(BooleanOpKind{BoolOp::union_});
+    const NodeId sub = make(BooleanOpKind{BoolOp::subtract});
+    const NodeId set = make(ComponentSetKind{});
+    const NodeId set2 = make(ComponentSetKind{});
+    struct Case {
+        std::vector<NodeId> ids;
+        const char* label;
+        HeaderMode mode;
+    };
+    const Case cases[] = {
+        {{f1}, "Frame", HeaderMode::Frame},
+        {{f1, f2}, "Frames", HeaderMode::Label},
+        {{g}, "Group", HeaderMode::Group},
+        {{g, f1}, "Mixed", HeaderMode::Label},
+        {{u1, sub}, "Mixed", HeaderMode::Label},
+        {{u1, u2}, "Unions", HeaderMode::Label},
+        {{sub}, "Subtract", HeaderMode::Label},
+        {{set, set2}, "Component sets", HeaderMode::Label},
+        {{999999}, "Mixed", HeaderMode::Label},
+        {{f1, 999999}, "Frames", HeaderMode::Label},
+        {{g, 999999}, "Groups", HeaderMode::Label},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(layer_kind_label(doc(), c.ids), c.label) << c.label;
+        EXPECT_EQ(layer_header_mode(doc(), c.ids), c.mode) << c.label;
+    }
+    EXPECT_EQ(layer_header_chevron_x("Frame"), 26 + 6.5f * 5);
+    EXPECT_EQ(layer_header_chevron_x("Größe"), 26 + 6.5f * 7) << "bytes, not characters";
+}
+
+TEST_F(DesignTab, BooleanOperationOfTheSelection) {
+    const NodeId sub = make(BooleanOpKind{BoolOp::subtract});
+    const NodeId a = make(RectangleKind{}, sub), b = make(RectangleKind{}, sub);
+    const NodeId one[] = {sub};
+    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), one), BoolOp::subtract);
+    const NodeId kids[] = {a, b};
+    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), kids), BoolOp::subtract) << "the group's operation";
+    edit(b).bool_op = BoolOp::exclude;
+    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), kids), std::nullopt);
+    const NodeId loose[] = {make(RectangleKind{})};
+    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), loose), std::nullopt);
+    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), {}), std::nullopt);
+}
+
+TEST_F(DesignTab, AppearanceAggregates) {
+    const NodeId r1 = make(RectangleKind{}), r2 = make(RectangleKind{});
+    const NodeId ids[] = {r1, r2, 999999};
+    edit(r2).visible = false;
+    edit(r1).opacity = 0.501f;
+    edit(r2).opacity = 0.5f;
+    AppearanceValues v = appearance_values(doc(), ids);
+    EXPECT_FALSE(v.all_hidden);
+    EXPECT_EQ(v.opacity, 50);
+    EXPECT_EQ(v.blend, doc_node(doc(), r1)->blend);
+    const NodeId found[] = {r1, r2};
+    v = appearance_values(doc(), found);
+    EXPECT_TRUE(v.radius_kinds);
+    EXPECT_TRUE(v.corner_kinds);
+    edit(r2).blend = BlendMode::multiply;
+    EXPECT_EQ(appearance_values(doc(), found).blend, std::nullopt);
+    edit(r1).visible = false;
+    edit(r1).opacity = 0.504f;
+    edit(r2).opacity = 0.506f;
+    v = appearance_values(doc(), ids);
+    EXPECT_TRUE(v.all_hidden);
+    EXPECT_EQ(v.opacity, std::nullopt);
+
+    Corners c;
+    c.radii = {4, 4, 4, 8};
+    edit(r1).set_corners(c);
+    const NodeId one[] = {r1};
+    v = appearance_values(doc(), one);
+    EXPECT_EQ(v.radius, std::nullopt);
+    EXPECT_EQ(v.corners, (std::array<double, 4>{4, 4, 4, 8}));
+    c.radii = {4.004, 4.004, 4.004, 4.004};
+    edit(r1).set_corners(c);
+    EXPECT_EQ(appearance_values(doc(), one).radius, 4);
+
+    const NodeId star = make(StarKind{}), poly = make(PolygonKind{}), ellipse = make(EllipseKind{});
+    const NodeId sp[] = {star, poly};
+    v = appearance_values(doc(), sp);
+    EXPECT_TRUE(v.radius_kinds);
+    EXPECT_FALSE(v.corner_kinds);
+    const NodeId re[] = {r1, ellipse};
+    EXPECT_FALSE(appearance_values(doc(), re).radius_kinds);
+    EXPECT_FALSE(appearance_values(doc(), ids).radius_kinds) << "a missing id fails the kind test";
+
+    edit(r1).is_mask = true;
+    EXPECT_FALSE(appearance_values(doc(), re).all_masks);
+    EXPECT_TRUE(appearance_values(doc(), one).all_masks);
+    EXPECT_EQ(blend_mode_label(BlendMode::plusDarker), "Plus darker");
+    EXPECT_EQ(blend_mode_label(BlendMode::luminosity), "Luminosity");
+    EXPECT_EQ(mask_type_label(MaskType::luminance), "Luminance");
+}
+
+TEST_F(DesignTab, PageSectionCountsAndBackground) {
+    auto variable = [](std::string id) {
+        Variable v;
+        v.id = std::move(id);
+        return v;
+    };
+    Variables& vars = d().variables.mut();
+    vars.variables.push_back(variable("v1"));
+    vars.variables.push_back(variable("v2"));
+    Libraries& libs = doc_libraries_make_mut(d());
+    libs.variables.push_back(ImportedRecord{"lib", "k1", "v1", 1});
+    libs.variables.push_back(ImportedRecord{"lib", "k2", "v2", 1});
+    EXPECT_EQ(local_variable_count(doc()), 0u);
+    d().variables.mut().variables.push_back(variable("v3"));
+    EXPECT_EQ(local_variable_count(doc()), 1u);
+
+    EXPECT_FALSE(has_own_style(doc()));
+    Style style;
+    style.id = "s1";
+    d().styles.mut().push_back(style);
+    EXPECT_TRUE(has_own_style(doc()));
+    doc_libraries_make_mut(d()).styles.push_back(ImportedRecord{"lib", "k", "s1", 1});
+    EXPECT_FALSE(has_own_style(doc())) << "every style is imported";
+
+    struct Case {
+        const char* typed;
+        std::optional<std::string> sent;
+    };
+    for (const Case& c : {Case{"FF0000", "#FF0000"}, Case{"ff000080", "#FF000080"}, Case{"xyz", std::nullopt}})
+        EXPECT_EQ(page_background_command_color(c.typed), c.sent) << c.typed;
+    const Color missing = page_background(doc(), 999999);
+    EXPECT_FLOAT_EQ(missing.r, 0.9607843f);
+    EXPECT_EQ(missing.a, 1);
+}
+
+TEST_F(DesignTab, InstanceContentAndFrameLikeTests) {
+    const NodeId inst = make(InstanceKind{});
+    const NodeId inside = make(RectangleKind{}, inst);
+    const NodeId free = make(RectangleKind{});
+    const NodeId a[] = {free, inside};
+    EXPECT_FALSE(selection_free_of_instance_content(doc(), a));
+    const NodeId b[] = {free, inst};
+    EXPECT_TRUE(selection_free_of_instance_content(doc(), b)) << "the instance itself is not inside one";
+    const NodeId frames[] = {make(FrameKind{}), inst};
+    EXPECT_TRUE(all_frame_like(doc(), frames));
+    const NodeId with_missing[] = {frames[0], 999999};
+    EXPECT_FALSE(all_frame_like(doc(), with_missing));
+}
+
+// The body in whole frames: it draws for every kind of selection without leaving the toolkit's
+// stacks unbalanced, and the Frame tool shows the presets.
+struct DesignTabFrames : FrameFixture {};
+
+TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
+    started();
+    frame();  // nothing selected: the page section
+    const NodeId frame_id = add(FrameKind{}, 0, 0, 100, 100);
+    const NodeId text = *doc_create_node(doc_mut(tab()), frame_id, TextData{}, "T", 0, 0, 10, 10);
+    const NodeId ellipse = add(EllipseKind{}, 0, 0, 10, 10);
+    const NodeId star = add(StarKind{}, 0, 0, 10, 10);
+    const NodeId inst = add(InstanceKind{}, 200, 0, 50, 50);
+    const NodeId inside = add(RectangleKind{}, 0, 0, 10, 10, inst);
+    for (std::vector<NodeId> sel : std::vector<std::vector<NodeId>>{
+             {frame_id}, {frame_id, text}, {ellipse}, {star}, {inside}, {ellipse, 999999}, {frame_id, star, ellipse}}) {
+        tab().selection = sel;
+        frame();
+        frame();
+    }
+    ui.engine.tool.active = tool_kind::Scale;
+    frame();
+    ui.engine.tool.active = tool_kind::Frame;
+    frame();
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, 0u) << "drawing changes nothing";
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,313 @@
+// The panel's field editors: what each writes, how a drag becomes one undo step, relative entries
+// over mixed values, gestures of other owners, and the watchdog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "fixtures/shell_fixture.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/ui/panels/right/field_edit.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::ShellFixture;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+FieldEdit commit(double v) { return {FieldEditKind::Commit, false, v}; }
+FieldEdit step(double v, bool finished = false) { return {FieldEditKind::DragStep, finished, v}; }
+RelativeEdit rel(RelativeOp op, double operand) { return {op, operand}; }
+
+struct FieldEdits : ShellFixture {
+    NodeId a = 0, b = 0;
+    void SetUp() override {
+        ShellFixture::SetUp();
+        a = add(RectangleKind{}, 10, 20, 10, 40);
+        b = add(RectangleKind{}, 30, 20, 20.006, 40);
+    }
+    const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
+    Node& edit(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
+    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
+    std::string newest() { return engine_undo_labels(ui.engine, 1).at(0); }
+    const Json& last_props() { return ui.engine.command_log.back().args.at("props"); }
+};
+
+TEST(FieldEditConversion, KitEventsBecomeEditorEvents) {
+    struct Case {
+        NumFieldEdit in;
+        NumericFieldEdit out;
+    };
+    const Case cases[] = {
+        {std::monostate{}, std::monostate{}},
+        {NumSet{5, NumSource::commit, false}, FieldEdit{FieldEditKind::Commit, false, 5}},
+        {NumSet{6, NumSource::scrub, false}, FieldEdit{FieldEditKind::DragStep, false, 6}},
+        {NumSet{7, NumSource::scrub, true}, FieldEdit{FieldEditKind::DragStep, true, 7}},
+        {NumRelative{NumOp::add, 2}, RelativeEdit{RelativeOp::Add, 2}},
+        {NumRelative{NumOp::multiply, 3}, RelativeEdit{RelativeOp::Multiply, 3}},
+        {NumRelative{NumOp::divide, 4}, RelativeEdit{RelativeOp::Divide, 4}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(numeric_field_edit(c.in), c.out) << c.in.index();
+    EXPECT_EQ(field_edit_of(RelativeEdit{}).kind, FieldEditKind::None);
+}
+
+TEST(FieldEditConversion, BoundsAndNonFiniteValues) {
+    // A lone lower bound takes NaN to the bound; two bounds keep NaN, which goes out as null.
+    EXPECT_EQ(ui_at_least(kNaN, 0), 0);
+    EXPECT_EQ(ui_at_least(-3, 0), 0);
+    EXPECT_EQ(ui_at_least(kInf, 0), kInf);
+    EXPECT_TRUE(std::isnan(ui_clamp_keep_nan(kNaN, 0, 1)));
+    EXPECT_EQ(ui_clamp_keep_nan(5, 0, 1), 1);
+    EXPECT_EQ(ui_json_number(kNaN), Json(nullptr));
+    EXPECT_EQ(ui_json_number(kInf), Json(nullptr));
+    EXPECT_EQ(ui_json_number(-kInf), Json(nullptr));
+    EXPECT_EQ(ui_json_number(2.5), Json(2.5));
+    EXPECT_EQ(ui_round2(0.125), 0.13);
+    EXPECT_EQ(ui_round2(-0.125), -0.13);
+}
+
+TEST_F(FieldEdits, CommittedValuesPassTheirTransform) {
+    ASSERT_TRUE(doc_create_node(doc_mut(tab()), page, EllipseKind{}, "E", 0, 0, 10, 10).has_value());
+    const NodeId ids[] = {a};
+    using Editor = void (*)(UiState&, std::span<const NodeId>, std::string_view, const FieldEdit&);
+    struct Case {
+        Editor editor;
+        const char* key;
+        double typed;
+        double written;
+    };
+    const Case cases[] = {
+        {ui_node_set_fraction, "cornerSmoothing", 150, 1},
+        {ui_node_set_fraction, "cornerSmoothing", -5, 0},
+        {ui_node_set_number_nonneg, "topLeftRadius", 7, 7},
+        {ui_node_set_number_nonneg, "topLeftRadius", -3, 0},
+        {ui_node_set_number, "x", -12.5, -12.5},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = depth();
+        c.editor(ui, std::span<const NodeId>(ids), c.key, commit(c.typed));
+        ASSERT_FALSE(ui.engine.command_log.empty());
+        EXPECT_EQ(ui.engine.command_log.back().id, "node.set");
+        EXPECT_EQ(last_props().at(c.key).get<double>(), c.written) << c.key << " " << c.typed;
+        EXPECT_EQ(depth(), before + 1) << "a typed value is one step";
+    }
+    // Opacity through its editor: percent to a fraction, clamped.
+    for (auto [typed, written] : {std::pair{150.0, 1.0}, {-5.0, 0.0}, {40.0, 0.4}}) {
+        ui_node_edit_opacity(ui, ids, "opacity", commit(typed));
+        EXPECT_FLOAT_EQ(node(a).opacity, static_cast<float>(written)) << typed;
+    }
+}
+
+TEST_F(FieldEdits, ShapeTransformsOnTheirShapes) {
+    auto id_of = [&](NodeKind k) {
+        auto id = doc_create_node(doc_mut(tab()), page, std::move(k), "S", 0, 0, 10, 10);
+        return *id;
+    };
+    const NodeId ellipse[] = {id_of(EllipseKind{})};
+    const NodeId star[] = {id_of(StarKind{})};
+    struct Case {
+        void (*editor)(UiState&, std::span<const NodeId>, std::string_view, const FieldEdit&);
+        std::span<const NodeId> ids;
+        const char* key;
+        double typed;
+        double sent;
+    };
+    const Case cases[] = {
+        {ui_node_set_arc_sweep, ellipse, "arcSweep", 50, 180},
+        {ui_node_set_arc_sweep, ellipse, "arcSweep", -150, -360},
+        {ui_node_set_arc_sweep, ellipse, "arcSweep", 150, 360},
+        {ui_node_set_arc_ratio, ellipse, "arcInner", 100, 0.99},
+        {ui_node_set_arc_ratio, ellipse, "arcInner", -5, 0},
+        {ui_node_set_point_count, star, "pointCount", 2.5, 3},
+        {ui_node_set_point_count, star, "pointCount", 2.6, 3},
+        {ui_node_set_point_count, star, "pointCount", 200, 120},
+        {ui_node_set_point_count, star, "pointCount", 6.5, 7},
+        {ui_node_set_inner_ratio, star, "innerRadius", 0, 0.001},
+        {ui_node_set_inner_ratio, star, "innerRadius", 150, 1},
+        {ui_node_set_inner_ratio, star, "innerRadius", 38.2, 0.382},
+    };
+    for (const Case& c : cases) {
+        c.editor(ui, c.ids, c.key, commit(c.typed));
+        EXPECT_NEAR(last_props().at(c.key).get<double>(), c.sent, 1e-12) << c.key << " " << c.typed;
+    }
+    const StarKind& s = *node(star[0]).as<StarKind>();
+    EXPECT_NEAR(s.inner_ratio, 0.382, 1e-12);
+    EXPECT_EQ(s.count, 7u);
+}
+
+TEST_F(FieldEdits, NothingForNoneOrNoIds) {
+    const NodeId ids[] = {a};
+    const std::size_t log = ui.engine.command_log.size();
+    ui_node_edit_opacity(ui, ids, "opacity", std::monostate{});
+    ui_node_edit_opacity(ui, ids, "opacity", FieldEdit{});
+    ui_node_edit_opacity(ui, {}, "opacity", commit(50));
+    ui_node_edit_opacity(ui, {}, "opacity", step(50, true));
+    ui_set_node_props(ui, {}, Json{{"opacity", 0.5}});
+    EXPECT_EQ(ui.engine.command_log.size(), log);
+    EXPECT_FALSE(tab().gesture.has_value()) << "no gesture for nothing";
+    EXPECT_EQ(depth(), 0u);
+}
+
+TEST_F(FieldEdits, ADragIsOneStepNamedEdit) {
+    const NodeId ids[] = {a, b};
+    ui_node_edit_opacity(ui, ids, "opacity", step(80));
+    ui_node_edit_opacity(ui, ids, "opacity", step(60));
+    EXPECT_TRUE(tab().gesture.has_value());
+    EXPECT_EQ(depth(), 0u) << "no step while the drag runs";
+    ui_node_edit_opacity(ui, ids, "opacity", step(30, true));
+    EXPECT_FALSE(tab().gesture.has_value());
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(newest(), "Edit");
+    EXPECT_FLOAT_EQ(node(a).opacity, 0.3f);
+    EXPECT_FLOAT_EQ(node(b).opacity, 0.3f);
+    // A drag that comes back to where it began leaves no step.
+    ui_node_edit_opacity(ui, ids, "opacity", step(70));
+    ui_node_edit_opacity(ui, ids, "opacity", step(30, true));
+    EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(FieldEdits, APanelDragNeverEndsAnotherOwnersGesture) {
+    // Typing in a text layer holds the "Edit text" gesture; a panel drag inside it joins and leaves it open.
+    const NodeId text = *doc_create_node(doc_mut(tab()), page, TextData{}, "T", 0, 0, 100, 20);
+    ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", text}}).has_value());
+    ASSERT_TRUE(ui.engine.execute("text.edit.insert", Json{{"text", "ab"}}).has_value());
+    ASSERT_TRUE(tab().gesture.has_value());
+    const NodeId ids[] = {a};
+    ui_node_edit_opacity(ui, ids, "opacity", step(50));
+    ui_node_edit_opacity(ui, ids, "opacity", step(40, true));
+    ASSERT_TRUE(tab().gesture.has_value()) << "the panel closed the text edit's gesture";
+    EXPECT_EQ(tab().gesture->name, "Edit text");
+    ui_panel_gesture_watchdog(ui, false);
+    EXPECT_TRUE(tab().gesture.has_value()) << "the watchdog leaves other owners alone";
+    ASSERT_TRUE(ui.engine.execute("text.edit.end", Json::object()).has_value());
+    EXPECT_FALSE(tab().gesture.has_value());
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(newest(), "Edit text");
+    EXPECT_FLOAT_EQ(node(a).opacity, 0.4f);
+}
+
+TEST_F(FieldEdits, TheWatchdogEndsADragWhoseLastStepNeverCame) {
+    const NodeId ids[] = {a};
+    ui_node_edit_opacity(ui, ids, "opacity", step(50));
+    ui_panel_gesture_watchdog(ui, true);
+    EXPECT_TRUE(tab().gesture.has_value()) << "the button is still down";
+    ui_panel_gesture_watchdog(ui, false);
+    EXPECT_FALSE(tab().gesture.has_value());
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(newest(), "Edit");
+}
+
+TEST_F(FieldEdits, RelativeEntriesApplyToEachLayersOwnValue) {
+    const NodeId ids[] = {a, b, 999999};  // a missing id is skipped
+    ui_node_edit_width(ui, ids, "width", rel(RelativeOp::Multiply, 2));
+    EXPECT_DOUBLE_EQ(node(a).width, 20);
+    EXPECT_DOUBLE_EQ(node(b).width, 40.02);
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(newest(), "Edit");
+
+    edit(a).opacity = 0.95f;
+    edit(b).opacity = 0.2f;
+    ui_node_edit_opacity(ui, ids, "opacity", rel(RelativeOp::Add, 10));
+    EXPECT_FLOAT_EQ(node(a).opacity, 1);
+    EXPECT_FLOAT_EQ(node(b).opacity, 0.3f);
+    EXPECT_EQ(depth(), 2u);
+
+    // Dividing by zero, or a result that is not finite, sends nothing and makes no step.
+    ui_node_edit_width(ui, ids, "width", rel(RelativeOp::Divide, 0));
+    ui_node_edit_width(ui, ids, "width", rel(RelativeOp::Multiply, 1e308 * 10));
+    EXPECT_EQ(depth(), 2u);
+    EXPECT_FALSE(tab().gesture.has_value());
+}
+
+TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
+    // Half a turn reads as 180, so +90 writes 270.
+    edit(a).transform = Affine{{-1, 0, 0, -1, 20, 60}};
+    const NodeId one[] = {a};
+    ui_node_edit_rotation(ui, one, "rotation", rel(RelativeOp::Add, 90));
+    EXPECT_EQ(ui.engine.command_log.back().args.at("props").at("rotation").get<double>(), 270);
+
+    // Positions are read through groups: a layer in a group in a frame moves from its place in the frame.
+    Document& d = doc_mut(tab());
+    const NodeId frame = *doc_create_node(d, page, FrameKind{}, "F", 100, 100, 200, 200);
+    const NodeId group = *doc_create_node(d, frame, GroupKind{}, "G", 10, 10, 50, 50);
+    const NodeId inner = *doc_create_node(d, group, RectangleKind{}, "R", 5, 7, 10, 10);
+    const NodeId in_group[] = {inner};
+    ui_node_edit_x(ui, in_group, "x", rel(RelativeOp::Add, 10), *tab().document);
+    const Json& props = ui.engine.command_log.back().args.at("props");
+    const Affine through = doc_node_transform_through_groups(*tab().document, inner);
+    EXPECT_EQ(props.at("x").get<double>(), through.e());
+
+    // Corners: the common radius when equal, else the largest.
+    Corners c;
+    c.radii = {4, 4, 4, 8};
+    edit(a).set_corners(c);
+    ui_node_edit_corner_radius(ui, one, "cornerRadius", rel(RelativeOp::Add, 1));
+    EXPECT_EQ(ui.engine.command_log.back().args.at("props").at("cornerRadius").get<double>(), 9);
+}
+
+TEST_F(FieldEdits, RelativeStrokeWeightOfEachLayer) {
+    const NodeId ids[] = {a, b};
+    ui_node_edit_stroke_weight(ui, ids, "strokeWeight", rel(RelativeOp::Add, 2));
+    EXPECT_EQ(node(a).stroke().weight, 3);
+    EXPECT_EQ(node(b).stroke().weight, 3);
+    EXPECT_EQ(depth(), 1u);
+}
+
+// A command of the test that records its arguments and renames the first page, so it changes the document.
+CommandSpec recorder(std::vector<Json>& seen) {
+    static std::vector<Json>* sink = nullptr;
+    sink = &seen;
+    CommandSpec c;
+    c.id = "test.point";
+    c.title = "Point";
+    c.mutates = true;
+    c.handler = [](Engine& e, const Json& args) -> CmdResult {
+        sink->push_back(args);
+        DocTab& t = *e.active_tab();
+        Node& p = **doc_node_mut(doc_mut(t), t.page);
+        p.name = args.dump();
+        return Json::object();
+    };
+    return c;
+}
+
+TEST_F(FieldEdits, PointEditorsSendTheirArgumentsAndADragIsOneStep) {
+    std::vector<Json> seen;
+    ui.engine.local_commands.push_back(recorder(seen));
+    ui_point_edit_width_t(ui, "test.point", commit(50), 3);
+    ui_point_edit_width_t(ui, "test.point", commit(150), 3);
+    ui_point_edit_width_side(ui, "test.point", commit(-3), 1, "left");
+    ui_point_edit_x(ui, "test.point", commit(-3));
+    ui_point_edit_y(ui, "test.point", commit(kNaN));
+    ui_point_edit_box_width(ui, "test.point", commit(kInf));
+    ui_point_edit_box_height(ui, "test.point", commit(kNaN));
+    ui_point_edit_width(ui, "test.point", commit(4), 0);
+    const Json want[] = {
+        Json{{"index", 3}, {"t", 0.5}},
+        Json{{"index", 3}, {"t", 1.5}},
+        Json{{"index", 1}, {"side", "left"}, {"width", 0.0}},
+        Json{{"x", -3.0}},
+        Json{{"y", nullptr}},
+        Json{{"width", nullptr}},
+        Json{{"height", 0.0}},
+        Json{{"index", 0}, {"width", 4.0}},
+    };
+    ASSERT_EQ(seen.size(), std::size(want));
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], want[i]) << i;
+    EXPECT_EQ(depth(), std::size(want));
+
+    seen.clear();
+    for (int i = 0; i < 4; ++i) ui_point_edit_radius(ui, "test.point", step(i * 2.0, i == 3));
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen.back(), (Json{{"radius", 6.0}}));
+    EXPECT_EQ(depth(), std::size(want) + 1);
+    EXPECT_EQ(newest(), "Edit points");
+}
+
+}  // namespace
+}  // namespace zelto::shell
