@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/ui_events.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
@@ -317,8 +318,31 @@ TEST_F(DesignTab, InstanceContentAndFrameLikeTests) {
 }
 
 // The body in whole frames: it draws for every kind of selection without leaving the toolkit's
-// stacks unbalanced, and the Frame tool shows the presets.
-struct DesignTabFrames : FrameFixture {};
+// stacks unbalanced, and its fields and buttons run their commands as one undo step each.
+struct DesignTabFrames : FrameFixture {
+    UiRect widget(UiId id) {
+        auto w = ui_widget_info(ctx, id);
+        EXPECT_TRUE(w.has_value()) << "no widget drawn under the id";
+        return w ? w->rect : UiRect{};
+    }
+    void type(std::string_view text) {
+        for (char c : text) {
+            ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+            UiEvent e;
+            e.kind = UiEventKind::text;
+            e.text = std::string(1, c);
+            frame(std::nullopt, false, {e});
+        }
+    }
+    void enter() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeysDown[ImGuiKey_Enter] = true;
+        frame(std::nullopt, false, {zelto::test::key("Enter")});
+        io.KeysDown[ImGuiKey_Enter] = false;
+        frame();
+    }
+    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
+};
 
 TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
     started();
@@ -339,7 +363,59 @@ TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
     frame();
     ui.engine.tool.active = tool_kind::Frame;
     frame();
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, 0u) << "drawing changes nothing";
+    EXPECT_EQ(depth(), 0u) << "drawing changes nothing";
+}
+
+TEST_F(DesignTabFrames, TypedXIsOneStepAndAScrubIsOneStepEdit) {
+    const NodeId r = add(RectangleKind{}, 10, 20, 50, 50);
+    tab().selection = {r};
+    started();
+    frame();
+    const UiRect x = widget(ui_id_child(ui_id("pos_x"), "field"));
+    const UiRect lead = widget(ui_id_child(ui_id("pos_x"), "lead"));
+    ASSERT_GT(x.width(), 0);
+    click({(x.x0 + x.x1) / 2, (x.y0 + x.y1) / 2});
+    type("40");
+    enter();
+    EXPECT_EQ(doc_node(*tab().document, r)->transform.e(), 40);
+    EXPECT_EQ(depth(), 1u);
+
+    // Scrubbing the label 37 points to the right: one step named "Edit".
+    const UiVec2 from{(lead.x0 + lead.x1) / 2, (lead.y0 + lead.y1) / 2};
+    using zelto::test::button;
+    using zelto::test::moved;
+    frame(from, false, {moved(from)});
+    frame(from, true, {button(UiButton::primary, true, from)});
+    for (int i = 1; i <= 37; i += 6) {
+        const UiVec2 at{from.x + static_cast<float>(i), from.y};
+        frame(at, true, {moved(at)});
+    }
+    const UiVec2 to{from.x + 37, from.y};
+    frame(to, true, {moved(to)});
+    frame(to, false, {button(UiButton::primary, false, to)});
+    frame();
+    EXPECT_EQ(doc_node(*tab().document, r)->transform.e(), 77);
+    EXPECT_EQ(depth(), 2u);
+    EXPECT_EQ(engine_undo_labels(ui.engine, 1).at(0), "Edit");
+    EXPECT_FALSE(tab().gesture.has_value());
+}
+
+TEST_F(DesignTabFrames, ThePageFieldSetsTheBackground) {
+    started();
+    frame();
+    const UiRect f = widget(ui_id_child(ui_id("pagebg"), "click"));
+    ASSERT_GT(f.width(), 0);
+    click({(f.x0 + f.x1) / 2, (f.y0 + f.y1) / 2});
+    type("FF0000");
+    enter();
+    const auto* p = doc_node(*tab().document, page)->as<PageKind>();
+    EXPECT_EQ(doc_color_hex(p->background), "#FF0000");
+    EXPECT_EQ(depth(), 1u);
+    // Text that is not a colour runs nothing.
+    click({(f.x0 + f.x1) / 2, (f.y0 + f.y1) / 2});
+    type("xyz");
+    enter();
+    EXPECT_EQ(depth(), 1u);
 }
 
 }  // namespace
