@@ -52,6 +52,48 @@ void design_section_stand_in(UiState& ui, UiContext&, std::string_view name) {
                                         line.data(), line.data() + line.size());
 }
 
+void dev_row_stand_in(UiState& ui, UiContext&, std::string_view name, float height) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const Tokens& tokens = ui.dark ? ui_tokens_dark() : ui_tokens_light();
+    const std::string line = ui_tr_fmt("{section} not available yet", {{"section", ui_tr_text(name)}});
+    ImGui::Dummy(ImVec2(1, height));
+    ImGui::GetWindowDrawList()->AddText(ImVec2(p.x + 16, p.y + (height - 13) / 2),
+                                        ui_color_to_toolkit(tokens.text_secondary), line.data(),
+                                        line.data() + line.size());
+}
+
+std::optional<std::string> ui_dev_last_change_note_stand_in(const Document& doc, std::span<const NodeId> ids) {
+    std::optional<std::string> note;
+    for (NodeId id : ids) {
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        if (!note) note = n->dev_note();
+        else if (*note != n->dev_note()) return std::nullopt;
+    }
+    return note;
+}
+
+std::vector<ModeCollectionEntry> var_mode_collections_stand_in(const Document& doc) {
+    std::vector<ModeCollectionEntry> out;
+    const Libraries& libs = *doc.libraries;
+    auto imported = [&](const Collection& c) -> const ImportedRecord* {
+        for (const ImportedRecord& r : libs.collections)
+            if (r.local == c.id) return &r;
+        return nullptr;
+    };
+    for (const Collection& c : doc.variables->collections)
+        if (c.modes.size() >= 2 && !imported(c)) out.push_back({&c, std::nullopt, {}, std::nullopt, c.id});
+    for (const Collection& c : doc.variables->collections) {
+        const ImportedRecord* r = c.modes.size() >= 2 ? imported(c) : nullptr;
+        if (!r) continue;
+        std::string name = r->library;
+        for (const LibraryLink& l : libs.enabled)
+            if (l.id == r->library) name = l.name;
+        out.push_back({&c, r->library, std::move(name), std::nullopt, c.id});
+    }
+    return out;
+}
+
 void local_styles_list_stand_in(UiState& ui, UiContext& ctx, const Document&) {
     design_section_stand_in(ui, ctx, ui_tr_key("Local styles"));
 }

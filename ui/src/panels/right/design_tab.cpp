@@ -115,7 +115,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
     layer_header(ui, ctx, doc, ids);
     ui_divider(ctx);
     if (!vector) {
-        design_section_stand_in(ui, ctx, ui_tr_key("Section and status"));
+        ui_section_props(ui, ctx, doc, ids);
         if (ui.engine.tool.active == tool_kind::Scale) {
             design_section_stand_in(ui, ctx, ui_tr_key("Scale"));
             ui_divider(ctx);
@@ -136,8 +136,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
     ui_divider(ctx);
     const bool frame_like = all_frame_like(doc, ids);
     if (frame_like) {
-        design_section_stand_in(ui, ctx, ui_tr_key("Variable modes"));
-        ui_divider(ctx);
+        if (variable_mode_rows(ui, ctx, doc, ids)) ui_divider(ctx);
     }
     if (any_text(doc, ids)) {
         design_section_stand_in(ui, ctx, ui_tr_key("Typography"));

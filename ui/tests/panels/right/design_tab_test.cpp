@@ -11,6 +11,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/doc/var_modes.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
@@ -315,6 +316,90 @@ TEST_F(DesignTab, InstanceContentAndFrameLikeTests) {
     EXPECT_TRUE(all_frame_like(doc(), frames));
     const NodeId with_missing[] = {frames[0], 999999};
     EXPECT_FALSE(all_frame_like(doc(), with_missing));
+}
+
+TEST_F(DesignTab, SectionAndStatusRows) {
+    const NodeId s1 = make(SectionKind{}), s2 = make(SectionKind{});
+    const NodeId top = make(FrameKind{});
+    const NodeId nested = make(FrameKind{}, top);
+    const NodeId in_section = make(FrameKind{}, s1);
+    const NodeId inst = make(InstanceKind{});
+    const NodeId text = make(TextData{});
+    struct Case {
+        std::vector<NodeId> ids;
+        bool shown, sections;
+    };
+    const Case cases[] = {
+        {{s1, s2}, true, true},     {{top}, true, false},      {{nested}, false, false},
+        {{in_section}, true, false}, {{s1, top}, true, false}, {{top, inst}, false, false},
+        {{text}, false, false},     {{s1, 999999}, false, false}, {{}, false, false},
+    };
+    for (const Case& c : cases) {
+        const SectionPropsRows r = section_props_rows(doc(), c.ids);
+        EXPECT_EQ(r.shown, c.shown) << c.ids.size() << " " << (c.ids.empty() ? 0 : c.ids[0]);
+        EXPECT_EQ(r.all_sections, c.sections) << c.ids.size();
+    }
+    const NodeId both[] = {top, in_section};
+    edit(top).set_dev_note("moved");
+    edit(in_section).set_dev_note("moved");
+    EXPECT_EQ(section_props_rows(doc(), both).last_change, "moved");
+    edit(in_section).set_dev_note("");
+    EXPECT_EQ(section_props_rows(doc(), both).last_change, std::nullopt);
+    edit(top).dev_status = DevStatus::readyForDev;
+    edit(top).dev_changed = true;
+    EXPECT_TRUE(section_props_rows(doc(), both).change_row);
+}
+
+TEST_F(DesignTab, VariableModeRowsAndTheirCommands) {
+    Variables& vars = d().variables.mut();
+    vars.collections.push_back(Collection{"c1", "Theme", {Mode{"m1", "Light"}, Mode{"m2", "Dark"}}, std::nullopt});
+    vars.collections.push_back(Collection{"c2", "Single", {Mode{"s1", "Only"}}, std::nullopt});
+    vars.collections.push_back(Collection{"c3", "Copied", {Mode{"k1", "A"}, Mode{"k2", "B"}}, std::nullopt});
+    Libraries& libs = doc_libraries_make_mut(d());
+    libs.collections.push_back(ImportedRecord{"lib1", "key3", "c3", 1});
+    libs.enabled.push_back(LibraryLink{"lib1", "Brand", "/libs/brand.zelto", 1});
+    const auto entries = var_mode_collections_stand_in(doc());
+    ASSERT_EQ(entries.size(), 2u) << "a one-mode collection is not listed";
+    EXPECT_EQ(entries[0].collection->id, "c1");
+    EXPECT_EQ(entries[1].library_name, "Brand");
+    EXPECT_EQ(entries[1].collection_key, std::nullopt);
+
+    const NodeId outer = make(FrameKind{});
+    edit(outer).var_modes_mut()["c1"] = "m2";
+    const NodeId inner = make(FrameKind{}, outer);
+    const NodeId top = make(FrameKind{});
+    auto row = [&](std::vector<NodeId> ids) {
+        std::optional<ModeChoices> inherited;
+        if (const Node* n = doc_node(doc(), ids[0]); n->parent) inherited = doc_node_var_modes(doc(), *n->parent);
+        return variable_mode_row(doc(), ids, entries[0], inherited);
+    };
+    EXPECT_EQ(row({inner}).text, "Auto (Dark)") << "inherits the parent's pin";
+    EXPECT_EQ(row({top}).text, "Auto (Light)") << "the first mode on a page";
+    EXPECT_EQ(row({outer, top}).state, VariableModeState::Mixed);
+    edit(top).var_modes_mut()["c1"] = "m2";
+    const VariableModeRow pinned = row({outer, top});
+    EXPECT_EQ(pinned.state, VariableModeState::Pinned);
+    EXPECT_EQ(pinned.text, "Dark");
+
+    const NodeId ids[] = {outer, top};
+    auto cmd = variable_mode_command(entries[0], ids, std::nullopt);
+    ASSERT_TRUE(cmd);
+    EXPECT_EQ(cmd->first, "variable.setMode");
+    EXPECT_EQ(cmd->second, (Json{{"ids", {outer, top}}, {"collection", "c1"}, {"mode", nullptr}}));
+    // A copy whose library is not loaded runs variable.setMode on the copy.
+    cmd = variable_mode_command(entries[1], ids, std::string("k2"));
+    EXPECT_EQ(cmd->first, "variable.setMode");
+    ModeCollectionEntry library = entries[1];
+    library.collection_key = "key3";
+    cmd = variable_mode_command(library, ids, std::string("k2"));
+    EXPECT_EQ(cmd->first, "library.setVariableMode");
+    EXPECT_EQ(cmd->second, (Json{{"library", "lib1"}, {"collection", "key3"}, {"ids", {outer, top}}, {"mode", "k2"}}));
+    library.local_collection_id.reset();
+    EXPECT_FALSE(variable_mode_command(library, ids, std::nullopt)) << "Auto without a copy runs nothing";
+
+    // Choosing Dark through the command pins it on both frames.
+    ASSERT_TRUE(ui.engine.execute("variable.setMode", variable_mode_command(entries[0], ids, std::string("m1"))->second));
+    EXPECT_EQ(row({outer, top}).text, "Light");
 }
 
 // The body in whole frames: it draws for every kind of selection without leaving the toolkit's

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zelto/doc/document.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
@@ -25,6 +26,21 @@ std::string var_window_stand_in();
 std::optional<BoolOp> vec_selection_bool_op_stand_in(const Document& doc, std::span<const NodeId> ids);
 void local_styles_list_stand_in(UiState& ui, UiContext& ctx, const Document& doc);
 void component_section_stand_in(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+// A row of the developer-mode interface not built yet: a placeholder line `height` high.
+void dev_row_stand_in(UiState& ui, UiContext& ctx, std::string_view name, float height);
+// The developer note every found layer shares, none when no id is found or the notes differ.
+std::optional<std::string> ui_dev_last_change_note_stand_in(const Document& doc, std::span<const NodeId> ids);
+// One collection the variable mode rows list.
+struct ModeCollectionEntry {
+    const Collection* collection = nullptr;
+    std::optional<std::string> library_id;
+    std::string library_name;
+    std::optional<std::string> collection_key;
+    std::optional<std::string> local_collection_id;
+};
+// Collections with at least two modes: the document's own, then its copies of library collections
+// (no library is loaded yet, so none has a collection key).
+std::vector<ModeCollectionEntry> var_mode_collections_stand_in(const Document& doc);
 // A section of another part of the panel not built yet: one placeholder line under its name.
 void design_section_stand_in(UiState& ui, UiContext& ctx, std::string_view name);
 

@@ -12,7 +12,9 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/layout_records.hpp"
 #include "zelto/doc/node.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/standins/design.hpp"
 
 namespace zelto::shell {
 
@@ -27,6 +29,8 @@ void alignment_section(UiState& ui, UiContext& ctx, const Document& doc, std::sp
 void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The arc rows of ellipses, else the polygon and star rows; whether anything was drawn.
 bool shape_param_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+// The block of sections and top-level frames (section colour, status and its follow-up rows).
+void ui_section_props(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // Presets of the Frame tool: a click makes a frame of that size and returns to the Move tool.
 void frame_presets_panel(UiState& ui, UiContext& ctx);
 
@@ -50,6 +54,15 @@ std::optional<std::string> page_background_command_color(std::string_view typed)
 
 // The formatted shortcut of a command's app action, empty when it has none.
 std::string menu_shortcut(std::string_view command);
+
+// Which rows the section and status block shows.
+struct SectionPropsRows {
+    bool shown = false;         // every id a section, or a frame, component or set on a page or section
+    bool all_sections = false;  // adds "Section color" and "Hide contents"
+    bool change_row = false;    // a layer ready for development changed since
+    std::optional<std::string> last_change;  // the shared developer note, when not empty
+};
+SectionPropsRows section_props_rows(const Document& doc, std::span<const NodeId> ids);
 
 // Position: values shared by the selection, none when they differ or no id is found.
 struct PositionValues {
@@ -78,6 +91,22 @@ struct PolygonValues {
     bool all_stars = false;
 };
 std::optional<PolygonValues> polygon_values(const Document& doc, std::span<const NodeId> ids);
+
+// Variable mode rows of frame-like layers; whether anything was drawn.
+bool variable_mode_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+enum class VariableModeState : std::uint8_t { Auto, Mixed, Pinned };
+struct VariableModeRow {
+    VariableModeState state = VariableModeState::Auto;
+    std::string pinned;     // the pinned mode's id
+    std::string auto_text;  // "Auto ({mode})"
+    std::string text;       // what the dropdown shows
+};
+VariableModeRow variable_mode_row(const Document& doc, std::span<const NodeId> ids, const ModeCollectionEntry& entry,
+                                  const std::optional<ModeChoices>& inherited);
+// The command a choice runs (none: nothing runs); `mode` none is Auto.
+std::optional<std::pair<std::string, Json>> variable_mode_command(const ModeCollectionEntry& entry,
+                                                                  std::span<const NodeId> ids,
+                                                                  const std::optional<std::string>& mode);
 
 // Layer header.
 std::string layer_kind_label(const Document& doc, std::span<const NodeId> ids);

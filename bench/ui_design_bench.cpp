@@ -1,0 +1,120 @@
+// The Design tab over a 100,000-layer document, headless: the body for 1,000 selected layers of mixed
+// position, rotation, radii, opacity and constraints (goal: at most 2 ms a frame); a scrub step of the
+// opacity field through the executor on 10 and 1,000 selected layers (goals: 1 ms and 8 ms); a
+// relative ×2 over 1,000 mixed widths (goal: 10 ms, one undo step).
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/ui/panels/right/field_edit.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto {
+namespace {
+
+constexpr std::size_t kFrames = 10000, kChildren = 9;
+
+// 10,000 frames of 9 rectangles each; the children differ in x, rotation, radii, opacity and constraints.
+struct BigDocument {
+    Document doc = new_empty_document("Design");
+    NodeId page = doc.pages.front();
+    std::vector<NodeId> children;
+    BigDocument() {
+        Node page_record = *doc_node(doc, page);
+        NodeId id = doc.next_id;
+        for (std::size_t f = 0; f < kFrames; ++f) {
+            const NodeId frame = id++;
+            Node fr = doc_node_new(frame, FrameKind{}, "Frame " + std::to_string(f), 400, 400);
+            fr.parent = page;
+            fr.transform = Affine::translate(static_cast<double>(f) * 500, 0);
+            for (std::size_t c = 0; c < kChildren; ++c) {
+                const NodeId child = id++;
+                Node ch = doc_node_new(child, RectangleKind{}, "Rectangle", 10 + static_cast<double>(c), 10);
+                ch.parent = frame;
+                const double turn = static_cast<double>(c) * 0.1;
+                ch.transform = Affine{{std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn),
+                                       static_cast<double>(c * 7), static_cast<double>(c * 3)}};
+                ch.opacity = 0.5f + 0.05f * static_cast<float>(c);
+                ch.set_corners(Corners{{double(c), double(c), double(c), double(c % 2)}, 0});
+                ch.constraints = Constraints{c % 2 ? HConstraint::right : HConstraint::left, VConstraint::top};
+                fr.children.push_back(child);
+                doc_nodes_insert(doc.nodes, child, NodeRef::make(std::move(ch)));
+                children.push_back(child);
+            }
+            doc_nodes_insert(doc.nodes, frame, NodeRef::make(std::move(fr)));
+            page_record.children.push_back(frame);
+        }
+        doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
+        doc.next_id = id;
+    }
+    std::vector<NodeId> first(std::size_t n) const { return {children.begin(), children.begin() + static_cast<long>(n)}; }
+};
+
+void BM_DesignTabBody(benchmark::State& state) {
+    BigDocument big;
+    const std::vector<NodeId> selected = big.first(static_cast<std::size_t>(state.range(0)));
+    test::HeadlessToolkit tk{1600, 1000};
+    UiContext ctx(tk.context());
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    engine_set_selection(ui.engine, selected);
+    double time = 0;
+    auto frame = [&] {
+        time += 1.0 / 60;
+        ui_frame_begin(ctx, 0, time, false);
+        tk.begin();
+        ImGui::SetNextWindowPos(ImVec2(1360, 0));
+        ImGui::SetNextWindowSize(ImVec2(240, 1000));
+        ImGui::Begin("design", nullptr, ImGuiWindowFlags_NoDecoration);
+        shell::design_tab_body(ui, ctx);
+        ImGui::End();
+        tk.end();
+    };
+    frame();
+    for (auto _ : state) frame();
+    state.counters["selected"] = static_cast<double>(selected.size());
+}
+BENCHMARK(BM_DesignTabBody)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One step of an opacity scrub: the gesture stays open between steps, as in a drag.
+void BM_OpacityScrubStep(benchmark::State& state) {
+    BigDocument big;
+    const std::vector<NodeId> selected = big.first(static_cast<std::size_t>(state.range(0)));
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    double v = 10;
+    for (auto _ : state) {
+        v = v >= 90 ? 10 : v + 1;
+        shell::ui_node_edit_opacity(ui, selected, "opacity",
+                                    shell::FieldEdit{shell::FieldEditKind::DragStep, false, v});
+    }
+    shell::ui_panel_gesture_watchdog(ui, false);
+    state.counters["selected"] = static_cast<double>(selected.size());
+}
+BENCHMARK(BM_OpacityScrubStep)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_RelativeWidthTimesTwo(benchmark::State& state) {
+    BigDocument big;
+    const std::vector<NodeId> selected = big.first(1000);
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    const std::size_t undo_before = engine_undo_depths(ui.engine).first;
+    std::size_t runs = 0;
+    for (auto _ : state) {
+        shell::ui_node_edit_width(ui, selected, "width",
+                                  shell::RelativeEdit{runs % 2 ? shell::RelativeOp::Divide : shell::RelativeOp::Multiply, 2});
+        ++runs;
+    }
+    state.counters["steps_per_run"] = static_cast<double>(engine_undo_depths(ui.engine).first - undo_before) /
+                                      static_cast<double>(std::max<std::size_t>(runs, 1));
+}
+BENCHMARK(BM_RelativeWidthTimesTwo)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+BENCHMARK_MAIN();
