@@ -124,7 +124,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
         position_scope(ui, ctx, doc, ids);
         rows::space(8);
     } else {
-        design_section_stand_in(ui, ctx, ui_tr_key("Vector points"));
+        vector_points_panel(ui, ctx, doc, *vector);
     }
     ui_divider(ctx);
     if (!vector || (vector->selected_vertices.empty() && vector->selected_segments.empty())) {

@@ -402,6 +402,66 @@ TEST_F(DesignTab, VariableModeRowsAndTheirCommands) {
     EXPECT_EQ(row({outer, top}).text, "Light");
 }
 
+TEST_F(DesignTab, VectorPanelValues) {
+    VectorKind vk;
+    VectorNetwork& net = vk.network;
+    auto vertex = [](double x, double y, double r) {
+        Vertex out;
+        out.x = x;
+        out.y = y;
+        out.radius = r;
+        return out;
+    };
+    net.vertices = {vertex(0, 0, 4), vertex(10, 0, 4), vertex(10, 5, 4.0000001)};
+    net.segments = {Segment{0, 1, {}, {}}, Segment{1, 2, {}, {}}};
+    net.vertices[1].cap = StrokeCap::Round;
+    const NodeId v = make(vk, 0, 100, 50);
+    VectorEditSession session;
+    session.node = v;
+    session.selected_vertices = {1};
+    VectorPanelValues p = vector_panel_values(doc(), session, 200);
+    EXPECT_EQ(p.field_width, 64);
+    EXPECT_EQ(vector_panel_values(doc(), session, 100).field_width, 40);
+    EXPECT_EQ(p.points, (std::vector<std::uint64_t>{1}));
+    ASSERT_TRUE(p.position);
+    EXPECT_EQ(p.position->x, 110);
+    EXPECT_EQ(p.position->y, 50);
+    EXPECT_EQ(p.cap.value, StrokeCap::Round);
+
+    // A segment alone selects both its ends, counted once with a vertex at one of them.
+    session.selected_vertices = {0};
+    session.selected_segments = {0};
+    p = vector_panel_values(doc(), session, 200);
+    EXPECT_EQ(p.points, (std::vector<std::uint64_t>{0, 1}));
+    EXPECT_EQ(p.radius, 4.0);
+    EXPECT_TRUE(p.cap.mixed) << "a cap and no cap differ";
+    EXPECT_FALSE(p.join.mixed);
+    EXPECT_EQ(p.join.value, std::nullopt) << "Same as layer";
+    ASSERT_TRUE(p.size);
+    EXPECT_EQ(p.size->x, 10);
+    EXPECT_EQ(p.size->y, 0);
+    session.selected_segments = {1};
+    EXPECT_EQ(vector_panel_values(doc(), session, 200).radius, std::nullopt) << "4 and 4.0000001 are mixed";
+
+    // Width-point mode: the sides of t 0.25, scale 2, bias 0.5 on a weight 4 stroke.
+    StrokeProps stroke;
+    stroke.weight = 4;
+    stroke.width_profile = WidthProfile{{WidthPoint{0.25, 2, 0.5}}};
+    edit(v).set_stroke(stroke);
+    session.tool = static_cast<std::uint8_t>(VectorTool::width);
+    session.width_point = 0;
+    p = vector_panel_values(doc(), session, 200);
+    ASSERT_TRUE(p.width_point_index);
+    EXPECT_EQ(p.left_side, 1);
+    EXPECT_EQ(p.right_side, 3);
+    EXPECT_EQ(p.width_scale * p.stroke_weight, 8);
+    session.width_point = 1;
+    EXPECT_FALSE(vector_panel_values(doc(), session, 200).width_point_index) << "past the profile's end";
+    session.tool = 0;
+    session.node = make(RectangleKind{});
+    EXPECT_FALSE(vector_panel_values(doc(), session, 200).vector_layer);
+}
+
 // The body in whole frames: it draws for every kind of selection without leaving the toolkit's
 // stacks unbalanced, and its fields and buttons run their commands as one undo step each.
 struct DesignTabFrames : FrameFixture {
@@ -444,6 +504,25 @@ TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
         frame();
         frame();
     }
+    // Vector edit mode: points selected, none, and the width tool.
+    VectorKind vk;
+    vk.network.vertices.resize(2);
+    vk.network.vertices[1].x = 10;
+    vk.network.segments.push_back(Segment{0, 1, {}, {}});
+    const NodeId vec = add(vk, 0, 0, 10, 10);
+    tab().selection = {vec};
+    VectorEditSession session;
+    session.node = vec;
+    for (std::vector<std::uint64_t> vertices : {std::vector<std::uint64_t>{0, 1}, std::vector<std::uint64_t>{}}) {
+        session.selected_vertices = vertices;
+        tab().vector_edit = session;
+        frame();
+        frame();
+    }
+    session.tool = static_cast<std::uint8_t>(VectorTool::width);
+    tab().vector_edit = session;
+    frame();
+    tab().vector_edit.reset();
     ui.engine.tool.active = tool_kind::Scale;
     frame();
     ui.engine.tool.active = tool_kind::Frame;

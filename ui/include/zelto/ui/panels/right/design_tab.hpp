@@ -12,6 +12,9 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/layout_records.hpp"
 #include "zelto/doc/node.hpp"
+#include "zelto/doc/stroke.hpp"
+#include "zelto/doc/vector_network.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/standins/design.hpp"
@@ -107,6 +110,31 @@ VariableModeRow variable_mode_row(const Document& doc, std::span<const NodeId> i
 std::optional<std::pair<std::string, Json>> variable_mode_command(const ModeCollectionEntry& entry,
                                                                   std::span<const NodeId> ids,
                                                                   const std::optional<std::string>& mode);
+
+// The vector edit panel: the values it shows for the session.
+template <class T>
+struct VecChoice {
+    std::optional<T> value;  // none and not mixed: no point stores one ("Same as layer")
+    bool mixed = false;
+};
+struct VectorPanelValues {
+    float field_width = 40;
+    bool width_mode = false;
+    // Width-point mode: set when a width point of the layer's profile is selected.
+    std::optional<std::uint64_t> width_point_index;
+    double width_t = 0, width_scale = 0, stroke_weight = 0, left_side = 0, right_side = 0;
+    // Point mode.
+    bool vector_layer = false;
+    std::vector<std::uint64_t> points;
+    std::optional<Point> position;  // smallest x and y in the parent's coordinates
+    std::optional<Point> size;      // the points' box along the layer's axes
+    std::optional<double> radius;   // none: mixed
+    VecChoice<HandleMirroring> mirroring;
+    VecChoice<StrokeCap> cap;
+    VecChoice<StrokeJoin> join;
+};
+VectorPanelValues vector_panel_values(const Document& doc, const VectorEditSession& session, float available);
+void vector_points_panel(UiState& ui, UiContext& ctx, const Document& doc, const VectorEditSession& session);
 
 // Layer header.
 std::string layer_kind_label(const Document& doc, std::span<const NodeId> ids);
