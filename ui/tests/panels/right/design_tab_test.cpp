@@ -13,6 +13,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/var_modes.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/standins/design.hpp"
@@ -580,6 +581,44 @@ TEST_F(DesignTabFrames, ThePageFieldSetsTheBackground) {
     type("xyz");
     enter();
     EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(DesignTabFrames, AlignLeftActsOnTheSelection) {
+    const NodeId a = add(RectangleKind{}, 10, 0, 20, 20), b = add(RectangleKind{}, 50, 40, 20, 20);
+    tab().selection = {a, b};
+    started();
+    frame();
+    // The alignment row sits above the "Position" label row and the X field's row.
+    const UiRect x = widget(ui_id_child(ui_id("pos_x"), "field"));
+    const UiRect lead = widget(ui_id_child(ui_id("pos_x"), "lead"));
+    const float c = x.x1 - lead.x0;
+    click({lead.x0 + c / 6, x.y0 - 38});
+    EXPECT_EQ(ui.engine.command_log.back().id, "align.left");
+    EXPECT_EQ(doc_node(*tab().document, b)->transform.e(), 10);
+    EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(DesignTabFrames, APresetMakesAFrameAndReturnsToMove) {
+    started();
+    frame();
+    // The page section's first row gives the body's top: its field sits 40 + 4 below it.
+    const UiRect f = widget(ui_id_child(ui_id("pagebg"), "click"));
+    const float top = f.y0 - 44, x = f.x0 + 40;
+    ASSERT_TRUE(ui.engine.execute("tool.set", Json{{"tool", "frame"}}).has_value());
+    frame();
+    frame();
+    // "Frame" header 40, Phone open (32 and 7 rows of 28), Tablet 32, then Desktop.
+    click({x, top + 40 + 32 + 7 * 28 + 32 + 16});
+    EXPECT_TRUE(ui_mem_get_bool(ctx, ui_id("preset_cat", "Desktop")).value_or(false));
+    click({x, top + 300 + 32 + 3 * 28 + 14});  // its fourth row, "Desktop"
+    const DocTab& t = tab();
+    ASSERT_EQ(t.selection.size(), 1u);
+    const Node* made = doc_node(*t.document, t.selection[0]);
+    ASSERT_TRUE(made && made->is<FrameKind>());
+    EXPECT_EQ(made->width, 1440);
+    EXPECT_EQ(made->height, 1024);
+    EXPECT_EQ(ui.engine.tool.active, tool_kind::Move);
+    EXPECT_EQ(ui.engine.command_log.back().id, "view.zoomSelection");
 }
 
 }  // namespace
