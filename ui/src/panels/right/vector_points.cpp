@@ -13,6 +13,7 @@
 #include "zelto/engine/vector/vertex_select.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/right/cap_glyph.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -78,6 +79,34 @@ constexpr std::string_view kJoinLabels[] = {"Miter", "Bevel", "Round"};
 constexpr std::string_view kJoinSent[] = {"miter", "bevel", "round"};
 constexpr std::string_view kMirrorLabels[] = {"No mirroring", "Mirror angle", "Mirror angle and length"};
 constexpr std::string_view kMirrorSent[] = {"none", "angle", "angleAndLength"};
+
+// The cap menu: "Same as layer", then each cap with its preview at the row's right end.
+void cap_dropdown(UiState& ui, UiContext& ctx, std::string_view shown, float width) {
+    const UiResult dd = ui_dropdown(ctx, ui_tr_text(shown), width, {});
+    if (!ui_popup_below(ctx, dd, 48)) return;
+    if (ui_menu_item(ctx, ui_tr_text("Same as layer"), {})) {
+        (void)shell_run_command(ui, "vector.edit.strokeCap", Json{{"cap", nullptr}});
+        ui_popup_close(ctx);
+    }
+    const Tokens t = widget::tokens(ctx);
+    for (std::size_t i = 0; i < std::size(kCapLabels); ++i) {
+        const std::string_view label = ui_tr_text(kCapLabels[i]);
+        const float need = std::ceil(widget::text_width(label, kMenuLabelSize) + 8 + 88);
+        ImGui::Dummy(ImVec2(need, 0));
+        UiMenuRowItem item;
+        item.key = kCapSent[i];
+        item.label = label;
+        const UiMenuRow row = ui_menu_row(ctx, item);
+        if (row.lit) widget::fill(row.rect, widget::kMenuBlue, 5);
+        const UiColor c = row.lit ? widget::kWhite : t.text;
+        widget::text_mid(row.rect, row.rect.x0 + 8, label, kMenuLabelSize, c);
+        stroke_cap_glyph(widget::painter(), row.rect, c, static_cast<CapStyle>(i), false);
+        if (!row.clicked) continue;
+        (void)shell_run_command(ui, "vector.edit.strokeCap", Json{{"cap", std::string(kCapSent[i])}});
+        ui_popup_close(ctx);
+    }
+    ui_popup_end(ctx);
+}
 
 template <class T>
 std::string_view choice_text(const VecChoice<T>& c, std::span<const std::string_view> labels) {
@@ -154,10 +183,8 @@ void point_rows(UiState& ui, UiContext& ctx, const VectorPanelValues& v) {
     }
     ui_prop_row(ctx, ui_tr_text("End point"), ui_tr_text("Join|stroke"));
     rows::ContentRow row;
-    std::vector<Choice> caps{{"Same as layer", Json(nullptr)}};
-    for (std::size_t i = 0; i < std::size(kCapLabels); ++i) caps.push_back({kCapLabels[i], Json(std::string(kCapSent[i]))});
     ImGui::PushID("cap");
-    choice_dropdown(ui, ctx, choice_text(v.cap, kCapLabels), w, "vector.edit.strokeCap", "cap", caps);
+    cap_dropdown(ui, ctx, choice_text(v.cap, kCapLabels), w);
     ImGui::PopID();
     row.next();
     std::vector<Choice> joins{{"Same as layer", Json(nullptr)}};
