@@ -75,7 +75,10 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         row.next();
         const auto typed = ui_inline_edit_row_hint(ctx, ui_id("pagebg"), doc_color_hex6(bg), 96, {});
         row.next();
-        (void)ui_label_small(ctx, "100 %", t.text);
+        // The label's room is its own text's: the kit's small label shortens to the room it is given.
+        const float tw = widget::text_width("100 %", widget::kTextSize) + 2;
+        const UiRect r = widget::alloc(tw, 24);
+        widget::text_mid(r, r.x0, "100 %", widget::kTextSize, t.text);
         if (typed)
             if (auto color = page_background_command_color(*typed))
                 (void)shell_run_command(ui, "page.setBackground", Json{{"color", *color}});
