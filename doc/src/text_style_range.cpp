@@ -1,7 +1,11 @@
 #include "zelto/doc/text_style_range.hpp"
 
 #include <algorithm>
-#include <optional>
+#include <bit>
+#include <deque>
+#include <limits>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zelto/doc/text_data.hpp"
@@ -69,6 +73,44 @@ std::vector<StyleSegment> style_segments(const TextData& t, std::uint64_t n, std
     return out;
 }
 
+// Equal styles hash alike: the hash reads fields that equality compares exactly.
+std::uint64_t style_hash(const TextStyle& s) {
+    auto mix = [](std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; };
+    const std::hash<std::string> text;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    h = mix(h, text(s.font_family));
+    h = mix(h, text(s.font_style));
+    h = mix(h, std::bit_cast<std::uint64_t>(s.font_size == 0 ? 0.0 : s.font_size));  // -0 equals 0
+    h = mix(h, s.line_height.index());
+    h = mix(h, s.letter_spacing.index());
+    h = mix(h, static_cast<std::uint64_t>(s.decoration));
+    h = mix(h, static_cast<std::uint64_t>(s.case_));
+    h = mix(h, s.decoration_look.has_value());
+    h = mix(h, s.fills ? s.fills->size() + 1 : 0);
+    h = mix(h, s.link ? text(*s.link) : 1);
+    h = mix(h, s.variations.size());
+    h = mix(h, s.style_id ? text(*s.style_id) : 1);
+    return h;
+}
+
+// Distinct style values, each numbered and held by the first object seen with it.
+class StyleIds {
+public:
+    std::size_t id(const TextStyle& s) {
+        std::vector<std::size_t>& bucket = by_hash_[style_hash(s)];
+        for (std::size_t k : bucket)
+            if (*values_[k] == s) return k;
+        values_.push_back(&s);
+        bucket.push_back(values_.size() - 1);
+        return values_.size() - 1;
+    }
+    const TextStyle& value(std::size_t id) const { return *values_[id]; }
+
+private:
+    std::vector<const TextStyle*> values_;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_hash_;
+};
+
 }  // namespace
 
 void doc_text_set_style_range(TextData& t, std::uint64_t start, std::uint64_t end,
@@ -84,31 +126,38 @@ void doc_text_set_style_range(TextData& t, std::uint64_t start, std::uint64_t en
     if (start >= e) return;
     const std::vector<StyleSegment> segments = style_segments(t, n, start, e);
     const std::size_t base = t.runs.size();
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     auto source_style = [&](std::size_t i) -> const TextStyle& { return i == base ? t.style : t.runs[i].style; };
-    // One edit per distinct source style inside the range.
-    std::vector<std::optional<TextStyle>> edited(base + 1);
-    auto in_range = [&](const StyleSegment& g) { return g.start >= start && g.start < e; };
-    auto style_of = [&](const StyleSegment& s) -> const TextStyle& {
-        if (!in_range(s)) return source_style(s.source);
-        std::optional<TextStyle>& slot = edited[s.source];
-        if (!slot) {
-            slot = source_style(s.source);
-            change(*slot);
-        }
-        return *slot;
+    // Each stretch's style by the number of its value: runs of one look share it, and one edit
+    // serves every run that looks alike.
+    StyleIds ids;
+    std::deque<TextStyle> edits;
+    std::vector<std::size_t> plain(base + 1, kNone), changed(base + 1, kNone), edit_of;
+    auto plain_id = [&](std::size_t src) {
+        if (plain[src] == kNone) plain[src] = ids.id(source_style(src));
+        return plain[src];
     };
-    // Segments of one source on the same side of the range's ends share one style object.
-    auto same = [&](const StyleSegment& a, const StyleSegment& b) {
-        if (a.source == b.source && in_range(a) == in_range(b)) return true;
-        return style_of(a) == style_of(b);
+    auto changed_id = [&](std::size_t src) {
+        if (changed[src] != kNone) return changed[src];
+        const std::size_t p = plain_id(src);
+        if (p >= edit_of.size()) edit_of.resize(p + 1, kNone);
+        if (edit_of[p] == kNone) {
+            TextStyle& made = edits.emplace_back(ids.value(p));
+            change(made);
+            edit_of[p] = ids.id(made);
+        }
+        return changed[src] = edit_of[p];
+    };
+    auto id_of = [&](const StyleSegment& g) {
+        return g.start >= start && g.start < e ? changed_id(g.source) : plain_id(g.source);
     };
     std::vector<StyleRun> runs;
     std::size_t i = 0;
     while (i < segments.size()) {
-        const TextStyle& group = style_of(segments[i]);
+        const std::size_t group = id_of(segments[i]);
         std::size_t j = i + 1;
-        while (j < segments.size() && same(segments[i], segments[j])) ++j;
-        if (!(group == t.style)) runs.push_back({segments[i].start, segments[j - 1].end, group});
+        while (j < segments.size() && id_of(segments[j]) == group) ++j;
+        if (!(ids.value(group) == t.style)) runs.push_back({segments[i].start, segments[j - 1].end, ids.value(group)});
         i = j;
     }
     t.runs = std::move(runs);
