@@ -162,6 +162,23 @@ void BM_SnapDragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapDragStep)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// Selecting the filled region (all 10,000 points) over a selection of half of its points.
+void BM_SelectRegionOverHalf(benchmark::State& state) {
+    const int segments = static_cast<int>(state.range(0)) / bench::kDataDivisor;
+    Engine e = engine_editing(segments, 0);
+    Json half = Json::array();
+    for (int i = 0; i < segments / 2; ++i) half.push_back(i);
+    const Json first{{"vertices", half}};
+    const Json region = Json::parse(R"({"regions": [0], "add": true})");
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)e.execute("vector.edit.select", first);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(e.execute("vector.edit.select", region));
+    }
+}
+BENCHMARK(BM_SelectRegionOverHalf)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 // Joining 10,000 lone points scattered over a square, each with its nearest.
 void BM_JoinManyPoints(benchmark::State& state) {
     VectorNetwork net;

@@ -230,6 +230,37 @@ TEST_F(VecEdit, WidthPointsShowOncePerChainWithTheirSides) {
     EXPECT_EQ(w[2]["at"], Json::array({50.0, 50.0}));
 }
 
+// A region of many points added to a selection of half of them: the other half come with the
+// region, and listing one of those again makes it a point of its own.
+TEST_F(VecEdit, SelectingALargeRegionOverAPointSelection) {
+    constexpr std::uint64_t kCount = 3000;
+    VectorNetwork ring;
+    Region r;
+    r.loops.resize(1);
+    for (std::uint64_t i = 0; i < kCount; ++i) {
+        Vertex v;
+        v.x = 500 + 400 * std::cos(6.283185307179586 * static_cast<double>(i) / kCount);
+        v.y = 500 + 400 * std::sin(6.283185307179586 * static_cast<double>(i) / kCount);
+        ring.vertices.push_back(v);
+        ring.segments.push_back(Segment{i, (i + 1) % kCount, {0, 0}, {0, 0}});
+        r.loops[0].push_back(i);
+    }
+    ring.regions.push_back(r);
+    const NodeId v = vector(ring);
+    run("vector.edit.begin", args_of({{"id", v}}));
+    Json half = Json::array();
+    for (std::uint64_t i = 0; i < kCount / 2; ++i) half.push_back(i);
+    run("vector.edit.select", args_of({{"vertices", half}}));
+    run("vector.edit.select", args_of({{"regions", Json::array({0, 0})}, {"add", true}}));
+    ASSERT_EQ(session().selected_vertices.size(), kCount);
+    ASSERT_EQ(session().region_vertices.size(), kCount / 2);
+    EXPECT_EQ(session().region_vertices.front(), kCount / 2);
+    EXPECT_EQ(session().regions, (std::vector<std::uint64_t>{0}));
+    run("vector.edit.select", args_of({{"vertices", Json::array({kCount / 2})}, {"add", true}}));
+    EXPECT_EQ(session().region_vertices.size(), kCount / 2 - 1);
+    EXPECT_EQ(session().selected_vertices.size(), kCount);
+}
+
 TEST_F(VecEdit, SelectReadsListsLenientlyAndSwitchesTheActiveLayer) {
     const NodeId v = vector(five());
     const NodeId sq = vector(square(), 200, 0);

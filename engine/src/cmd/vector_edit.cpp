@@ -2,7 +2,9 @@
 // and report the mode and set its point selection.
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "vector.hpp"
 #include "vector_edit.hpp"
@@ -176,19 +178,24 @@ CmdResult cmd_select(Engine& e, const Json& args) {
         s.region_vertices.clear();
         s.region_hover.reset();
     }
-    std::erase_if(s.region_vertices, [&](std::uint64_t v) { return std::ranges::find(vertices, v) != vertices.end(); });
+    // Membership through hash sets: selections of many points stay linear.
+    const std::unordered_set<std::uint64_t> listed(vertices.begin(), vertices.end());
+    std::erase_if(s.region_vertices, [&](std::uint64_t v) { return listed.contains(v); });
     s.selected_vertices.insert(s.selected_vertices.end(), vertices.begin(), vertices.end());
     s.selected_segments.insert(s.selected_segments.end(), segments.begin(), segments.end());
+    std::set<std::pair<std::uint64_t, HandleSide>> held(s.selected_handles.begin(), s.selected_handles.end());
     for (const auto& h : handles)
-        if (std::ranges::find(s.selected_handles, h) == s.selected_handles.end()) s.selected_handles.push_back(h);
+        if (held.insert(h).second) s.selected_handles.push_back(h);
+    std::unordered_set<std::uint64_t> chosen(s.regions.begin(), s.regions.end());
+    std::unordered_set<std::uint64_t> selected(s.selected_vertices.begin(), s.selected_vertices.end());
     std::size_t taken = 0;
     for (std::uint64_t r : regions) {
         if (r >= net.regions.size()) continue;
         if (++taken > kVecListMax) break;
-        if (std::ranges::find(s.regions, r) != s.regions.end()) continue;
+        if (!chosen.insert(r).second) continue;
         s.regions.push_back(r);
         for (std::uint64_t v : doc_region_vertices(net, r))
-            if (std::ranges::find(s.selected_vertices, v) == s.selected_vertices.end()) {
+            if (selected.insert(v).second) {
                 s.selected_vertices.push_back(v);
                 s.region_vertices.push_back(v);
             }
