@@ -11,6 +11,8 @@
 #include "vector_chain.hpp"
 #include "zelto/curves/path_seg.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/curves/path_metrics.hpp"
+#include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"
 #include "zelto/engine/vector/topology.hpp"
 
@@ -265,6 +267,35 @@ VectorNetwork random_network(std::mt19937& rng, int points) {
         n.regions.push_back(Region{{ring}, WindingRule::nonZero});
     }
     return n;
+}
+
+// The box of a network measures exactly only the curves that may reach past what the ends and the
+// earlier curves cover; the box is the one of the whole outline and the lone points.
+TEST(VecToolOps, NetworkBoundsMatchTheOutlinesBox) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 120; ++round) {
+        VectorNetwork n = random_network(rng, 2 + static_cast<int>(rng() % 14));
+        if (round % 3 == 0) n = with_lone(std::move(n), {-40, 130});
+        if (round % 17 == 0) n.segments.front().ta = {NAN, 0};
+        BezPath outline;
+        std::vector<bool> used(n.vertices.size(), false);
+        for (const Segment& g : n.segments) {
+            outline.move_to(doc_vertex_pos(n.vertices[g.a]));
+            doc_segment_append(n, g, true, outline);
+            used[g.a] = used[g.b] = true;
+        }
+        std::optional<Rect> want = path_bbox(outline);
+        for (std::size_t i = 0; i < n.vertices.size(); ++i)
+            if (!used[i]) want = want ? want->union_point(doc_vertex_pos(n.vertices[i])) : Rect::from_points(doc_vertex_pos(n.vertices[i]), doc_vertex_pos(n.vertices[i]));
+        const auto got = vec_network_bounds(n);
+        ASSERT_EQ(got.has_value(), want.has_value()) << round;
+        if (got) {
+            EXPECT_EQ(got->x0, want->x0) << round;
+            EXPECT_EQ(got->y0, want->y0) << round;
+            EXPECT_EQ(got->x1, want->x1) << round;
+            EXPECT_EQ(got->y1, want->y1) << round;
+        }
+    }
 }
 
 // The bounded eraser (passes resume at the segment just handled, far segments skipped by their
