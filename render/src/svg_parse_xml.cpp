@@ -23,6 +23,13 @@ std::string line_and_column(std::string_view text, std::size_t offset) {
     return fmt::format("line {} column {}", line, utf8_count(in_line) + 1);
 }
 
+// Containers whose content is drawn only where it is referenced.
+bool is_definition(pugi::xml_node n) {
+    const std::string_view name = svg_local_name(n);
+    return name == "defs" || name == "symbol" || name == "clipPath" || name == "mask" || name == "pattern" ||
+           name == "marker" || name == "linearGradient" || name == "radialGradient" || name == "filter";
+}
+
 bool is_use(pugi::xml_node n) { return n.type() == pugi::node_element && svg_local_name(n) == "use"; }
 
 // Counts elements as they will be drawn: each `use` adds its target's subtree again. Runs on an
@@ -31,6 +38,7 @@ bool within_element_budget(const SvgXml& xml, std::size_t max_elements) {
     struct Frame {
         pugi::xml_node next;   // the next node of this frame's list
         bool single;           // a `use` target: only that node, not its siblings
+        bool drawn;            // outside definitions: a use here is expanded
         pugi::xml_node owner;  // the element or `use` whose content this is: open while it lasts
     };
     // Nodes are visited at most this many times in all, text nodes included.
@@ -38,7 +46,7 @@ bool within_element_budget(const SvgXml& xml, std::size_t max_elements) {
     std::size_t elements = 0;
     std::size_t steps = 0;
     std::unordered_set<const void*> open;  // elements whose content is being walked
-    std::vector<Frame> stack{{xml.root, true, {}}};
+    std::vector<Frame> stack{{xml.root, true, true, {}}};
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (!top.next) {
@@ -52,17 +60,19 @@ bool within_element_budget(const SvgXml& xml, std::size_t max_elements) {
         if (n.type() != pugi::node_element) continue;
         if (++elements > max_elements) return false;
         // A use on the path being expanded, or a target on it, is a cycle and adds nothing.
+        // Uses inside definitions count once here and in full where they are drawn.
+        const bool drawn = top.drawn;
         if (is_use(n)) {
             const pugi::xml_node target = svg_local_ref(xml, svg_href(n));
-            if (target && !open.contains(n.internal_object()) && !open.contains(target.internal_object())) {
+            if (drawn && target && !open.contains(n.internal_object()) && !open.contains(target.internal_object())) {
                 open.insert(n.internal_object());
-                stack.push_back({target, true, n});
+                stack.push_back({target, true, true, n});
             }
             continue;
         }
         if (n.first_child() && !open.contains(n.internal_object())) {
             open.insert(n.internal_object());
-            stack.push_back({n.first_child(), false, n});
+            stack.push_back({n.first_child(), false, drawn && !is_definition(n), n});
         }
     }
     return true;

@@ -1,0 +1,152 @@
+#pragma once
+// The simplified tree an SVG parses into: styles resolved, references followed, `use` expanded, shapes as
+// path data, every transform absolute. Values are 32-bit floats as read; nothing here is checked for
+// being finite: the conversion into layers leaves out what is not.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zelto {
+
+// a, b, c, d, e, f: x' = a x + c y + e, y' = b x + d y + f.
+struct SvgTransform {
+    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    friend bool operator==(const SvgTransform&, const SvgTransform&) = default;
+};
+
+struct SvgRgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const SvgRgb&, const SvgRgb&) = default;
+};
+
+enum class SvgBlend : std::uint8_t {
+    normal, multiply, screen, overlay, darken, lighten, color_dodge, color_burn, hard_light, soft_light,
+    difference, exclusion, hue, saturation, color, luminosity
+};
+enum class SvgSpread : std::uint8_t { pad, reflect, repeat };
+enum class SvgFillRule : std::uint8_t { nonzero, evenodd };
+enum class SvgLineCap : std::uint8_t { butt, round, square };
+enum class SvgLineJoin : std::uint8_t { miter, miter_clip, round, bevel };
+enum class SvgMaskKind : std::uint8_t { luminance, alpha };
+
+struct SvgStop {
+    float offset = 0;
+    SvgRgb color;
+    float opacity = 1;
+};
+
+// Gradient coordinates are in the painted element's user space: bounding-box units are folded into
+// `transform`.
+struct SvgLinearGradient {
+    std::string id;
+    float x1 = 0, y1 = 0, x2 = 1, y2 = 0;
+    SvgTransform transform;
+    SvgSpread spread = SvgSpread::pad;
+    std::vector<SvgStop> stops;
+};
+
+struct SvgRadialGradient {
+    std::string id;
+    float cx = 0.5f, cy = 0.5f, r = 0.5f, fx = 0.5f, fy = 0.5f;
+    SvgTransform transform;
+    SvgSpread spread = SvgSpread::pad;
+    std::vector<SvgStop> stops;
+};
+
+struct SvgGroup;
+
+// A tile of content repeated over the plane, in the painted element's user space.
+struct SvgPattern {
+    std::string id;
+    SvgTransform transform;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::shared_ptr<const SvgGroup> content;
+};
+
+using SvgPaint = std::variant<SvgRgb, std::shared_ptr<const SvgLinearGradient>,
+                              std::shared_ptr<const SvgRadialGradient>, std::shared_ptr<const SvgPattern>>;
+
+struct SvgFill {
+    SvgPaint paint;
+    float opacity = 1;
+    SvgFillRule rule = SvgFillRule::nonzero;
+};
+
+struct SvgStroke {
+    SvgPaint paint;
+    float opacity = 1;
+    float width = 1;
+    std::optional<std::vector<float>> dashes;  // an even count, none negative, total above 0
+    float dash_offset = 0;
+    float miter_limit = 4;
+    SvgLineCap cap = SvgLineCap::butt;
+    SvgLineJoin join = SvgLineJoin::miter;
+};
+
+enum class SvgVerb : std::uint8_t { move, line, quad, cubic, close };
+// Points in use: move and line p[0..1]; quad control p[0..1], end p[2..3]; cubic p[0..5].
+struct SvgPathEl {
+    SvgVerb verb = SvgVerb::close;
+    std::array<float, 6> p{};
+};
+
+struct SvgPath {
+    std::string id;
+    bool visible = true;
+    std::optional<SvgFill> fill;
+    std::optional<SvgStroke> stroke;
+    bool stroke_first = false;
+    std::vector<SvgPathEl> data;
+    SvgTransform abs_transform;
+};
+
+struct SvgClipPath {
+    std::string id;
+    SvgTransform transform;  // content to the clipped element's user space, bounding-box units folded in
+    std::shared_ptr<const SvgClipPath> clip;
+    std::shared_ptr<const SvgGroup> content;  // absolute transforms relative to the clip path's space
+};
+
+struct SvgMask {
+    std::string id;
+    SvgMaskKind kind = SvgMaskKind::luminance;
+    std::shared_ptr<const SvgMask> mask;
+    std::array<float, 4> region{};  // x0, y0, x1, y1 in the masked element's user space
+    std::shared_ptr<const SvgGroup> content;
+};
+
+struct SvgFilter {
+    std::string id;
+};
+
+using SvgNode = std::variant<std::unique_ptr<SvgGroup>, SvgPath>;
+
+struct SvgGroup {
+    std::string id;
+    SvgTransform transform;
+    SvgTransform abs_transform;
+    float opacity = 1;
+    SvgBlend blend = SvgBlend::normal;
+    bool isolate = false;
+    std::shared_ptr<const SvgClipPath> clip;
+    std::shared_ptr<const SvgMask> mask;
+    std::vector<std::shared_ptr<const SvgFilter>> filters;
+    std::array<float, 4> abs_bbox{};  // x0, y0, x1, y1 including strokes; all 0 when empty
+    std::vector<SvgNode> children;
+};
+
+struct SvgTree {
+    float width = 0, height = 0;
+    SvgGroup root;
+};
+
+// Parses SVG bytes (plain, not compressed) into the simplified tree; one message per kind of failure.
+std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes);
+
+}  // namespace zelto

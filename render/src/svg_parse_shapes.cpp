@@ -1,0 +1,71 @@
+// Basic shapes as path data.
+#include <charconv>
+
+#include "svg_parse_tree.hpp"
+#include "zelto/curves/svg_path.hpp"
+
+namespace zelto {
+
+namespace {
+// The control distance of a quarter ellipse drawn with one cubic.
+constexpr double kKappa = 0.5522847498307936;
+}  // namespace
+
+BezPath svg_rect_path(double x, double y, double w, double h, double rx, double ry) {
+    BezPath p;
+    if (rx <= 0 || ry <= 0) {
+        p.move_to({x, y});
+        p.line_to({x + w, y});
+        p.line_to({x + w, y + h});
+        p.line_to({x, y + h});
+        p.close_path();
+        return p;
+    }
+    const double kx = rx * kKappa, ky = ry * kKappa;
+    p.move_to({x + rx, y});
+    p.line_to({x + w - rx, y});
+    p.cubic_to({x + w - rx + kx, y}, {x + w, y + ry - ky}, {x + w, y + ry});
+    p.line_to({x + w, y + h - ry});
+    p.cubic_to({x + w, y + h - ry + ky}, {x + w - rx + kx, y + h}, {x + w - rx, y + h});
+    p.line_to({x + rx, y + h});
+    p.cubic_to({x + rx - kx, y + h}, {x, y + h - ry + ky}, {x, y + h - ry});
+    p.line_to({x, y + ry});
+    p.cubic_to({x, y + ry - ky}, {x + rx - kx, y}, {x + rx, y});
+    p.close_path();
+    return p;
+}
+
+BezPath svg_ellipse_path(double cx, double cy, double rx, double ry) {
+    const double kx = rx * kKappa, ky = ry * kKappa;
+    BezPath p;
+    p.move_to({cx + rx, cy});
+    p.cubic_to({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
+    p.cubic_to({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
+    p.cubic_to({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
+    p.cubic_to({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
+    p.close_path();
+    return p;
+}
+
+BezPath svg_path_data(std::string_view d) {
+    auto whole = parse_svg_path(d);
+    if (whole) return std::move(*whole);
+    // The reader names the byte where it stopped ("… at N"); what came before the command holding that
+    // byte is drawn.
+    const std::string& msg = whole.error();
+    const auto at = msg.rfind(" at ");
+    std::size_t offset = 0;
+    if (at == std::string::npos ||
+        std::from_chars(msg.data() + at + 4, msg.data() + msg.size(), offset).ec != std::errc{})
+        return {};
+    std::size_t cut = std::min(offset, d.size());
+    const auto is_command = [](char c) {
+        return std::string_view("MmLlHhVvCcSsQqTtAaZz").find(c) != std::string_view::npos;
+    };
+    while (cut > 0 && !is_command(d[cut - 1])) --cut;
+    if (cut == 0) return {};
+    auto prefix = parse_svg_path(d.substr(0, cut - 1));
+    return prefix ? std::move(*prefix) : BezPath{};
+}
+
+}  // namespace zelto

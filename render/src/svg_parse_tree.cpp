@@ -1,0 +1,829 @@
+// Building the simplified tree from the XML: the cascade, `use`/`symbol`/`switch`/nested `svg`, shapes
+// as path data, paint servers, clip paths and masks. References are followed only inside the document,
+// each chain is cycle-checked, and the build is bounded in depth and in the elements it makes.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "svg_parse_tree.hpp"
+#include "svg_parse_values.hpp"
+#include "svg_parse_xml.hpp"
+#include "svg_style.hpp"
+#include "zelto/curves/path_metrics.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::size_t kMaxDepth = 512;            // levels built, `use` expansions included
+constexpr std::size_t kMaxHrefChain = 64;         // paint servers inheriting from each other
+constexpr std::size_t kBuildBudget = 4 * kSvgMaxElements;  // elements built, clip and mask copies included
+
+struct Ctx {
+    SvgValues values{};
+    Affine abs = Affine::identity();
+    SvgLengthContext len;
+    std::size_t depth = 0;
+    bool in_clip = false;
+};
+
+std::string_view local(pugi::xml_node n) { return svg_local_name(n); }
+
+std::string_view attr(pugi::xml_node n, const char* name) { return n.attribute(name).value(); }
+
+bool has_attr(pugi::xml_node n, const char* name) { return static_cast<bool>(n.attribute(name)); }
+
+std::optional<std::array<double, 4>> view_box(pugi::xml_node n) {
+    auto v = svg_number_list(attr(n, "viewBox"));
+    if (!v || v->size() != 4 || !((*v)[2] > 0) || !((*v)[3] > 0)) return std::nullopt;
+    return std::array<double, 4>{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
+}
+
+// The viewBox fitted into a w × h viewport by preserveAspectRatio.
+Affine view_box_transform(const std::array<double, 4>& vb, std::string_view par, double w, double h) {
+    std::string_view s = par;
+    const auto word = [&] {
+        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+        std::size_t n = 0;
+        while (n < s.size() && s[n] != ' ') ++n;
+        const auto out = s.substr(0, n);
+        s.remove_prefix(n);
+        return out;
+    };
+    std::string_view align = word();
+    if (align == "defer") align = word();
+    if (align.empty()) align = "xMidYMid";
+    const bool slice = word() == "slice";
+    double sx = w / vb[2], sy = h / vb[3];
+    if (align == "none") return Affine{{sx, 0, 0, sy, -vb[0] * sx, -vb[1] * sy}};
+    const double k = slice ? std::max(sx, sy) : std::min(sx, sy);
+    const auto factor = [&](std::string_view key) {
+        if (align.find(std::string(key) + "Min") != std::string_view::npos) return 0.0;
+        if (align.find(std::string(key) + "Max") != std::string_view::npos) return 1.0;
+        return 0.5;
+    };
+    const double tx = (w - vb[2] * k) * factor("x") - vb[0] * k;
+    const double ty = (h - vb[3] * k) * factor("Y") - vb[1] * k;
+    return Affine{{k, 0, 0, k, tx, ty}};
+}
+
+double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1.0; }
+
+// A number or a percentage, as opacities and stop offsets are written.
+std::optional<double> fraction(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    const bool pct = !s.empty() && s.back() == '%';
+    if (pct) s.remove_suffix(1);
+    auto v = svg_number(s);
+    if (!v) return std::nullopt;
+    return pct ? *v / 100 : *v;
+}
+
+double opacity_value(std::string_view s) {
+    auto v = fraction(s);
+    return v ? clamp01(*v) : 1.0;
+}
+
+SvgBlend blend_value(std::string_view s) {
+    static constexpr std::array<std::pair<std::string_view, SvgBlend>, 16> kBlends{{
+        {"normal", SvgBlend::normal}, {"multiply", SvgBlend::multiply}, {"screen", SvgBlend::screen},
+        {"overlay", SvgBlend::overlay}, {"darken", SvgBlend::darken}, {"lighten", SvgBlend::lighten},
+        {"color-dodge", SvgBlend::color_dodge}, {"color-burn", SvgBlend::color_burn},
+        {"hard-light", SvgBlend::hard_light}, {"soft-light", SvgBlend::soft_light},
+        {"difference", SvgBlend::difference}, {"exclusion", SvgBlend::exclusion}, {"hue", SvgBlend::hue},
+        {"saturation", SvgBlend::saturation}, {"color", SvgBlend::color}, {"luminosity", SvgBlend::luminosity},
+    }};
+    for (auto [name, b] : kBlends)
+        if (name == s) return b;
+    return SvgBlend::normal;
+}
+
+std::vector<SvgPathEl> to_elements(const BezPath& p) {
+    std::vector<SvgPathEl> out;
+    out.reserve(p.size());
+    for (const PathEl& el : p) {
+        SvgPathEl e;
+        const auto put = [&](int i, Point pt) {
+            e.p[static_cast<std::size_t>(2 * i)] = static_cast<float>(pt.x);
+            e.p[static_cast<std::size_t>(2 * i + 1)] = static_cast<float>(pt.y);
+        };
+        switch (el.kind) {
+            case PathElKind::MoveTo: e.verb = SvgVerb::move; put(0, el.p[0]); break;
+            case PathElKind::LineTo: e.verb = SvgVerb::line; put(0, el.p[0]); break;
+            case PathElKind::QuadTo: e.verb = SvgVerb::quad; put(0, el.p[0]); put(1, el.p[1]); break;
+            case PathElKind::CubicTo: e.verb = SvgVerb::cubic; put(0, el.p[0]); put(1, el.p[1]); put(2, el.p[2]); break;
+            case PathElKind::ClosePath: e.verb = SvgVerb::close; break;
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+BezPath from_elements(const std::vector<SvgPathEl>& els, const Affine& t) {
+    BezPath p;
+    for (const SvgPathEl& e : els) {
+        const auto pt = [&](int i) {
+            return t.apply({e.p[static_cast<std::size_t>(2 * i)], e.p[static_cast<std::size_t>(2 * i + 1)]});
+        };
+        switch (e.verb) {
+            case SvgVerb::move: p.move_to(pt(0)); break;
+            case SvgVerb::line: p.line_to(pt(0)); break;
+            case SvgVerb::quad: p.quad_to(pt(0), pt(1)); break;
+            case SvgVerb::cubic: p.cubic_to(pt(0), pt(1), pt(2)); break;
+            case SvgVerb::close: p.close_path(); break;
+        }
+    }
+    return p;
+}
+
+struct Box {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    bool empty() const { return !(x1 >= x0 && y1 >= y0); }
+    void add(const Rect& r, double grow = 0) {
+        if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1)) return;
+        x0 = std::min(x0, r.x0 - grow);
+        y0 = std::min(y0, r.y0 - grow);
+        x1 = std::max(x1, r.x1 + grow);
+        y1 = std::max(y1, r.y1 + grow);
+    }
+};
+
+// The box of a built subtree's geometry mapped by `to` (applied after each path's absolute transform);
+// strokes widen it when asked. An explicit stack: trees may be deep.
+Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
+    Box box;
+    std::vector<const SvgGroup*> todo{&g};
+    while (!todo.empty()) {
+        const SvgGroup* cur = todo.back();
+        todo.pop_back();
+        for (const SvgNode& child : cur->children) {
+            if (const auto* sub = std::get_if<std::unique_ptr<SvgGroup>>(&child)) {
+                todo.push_back(sub->get());
+                continue;
+            }
+            const SvgPath& p = std::get<SvgPath>(child);
+            const Affine m = to * svg_to_f64(p.abs_transform);
+            const auto r = path_bbox(from_elements(p.data, m));
+            if (!r) continue;
+            double grow = 0;
+            if (strokes && p.stroke) {
+                const double s = std::sqrt(std::abs(m.determinant()));
+                grow = p.stroke->width / 2.0 * (std::isfinite(s) ? s : 1.0);
+            }
+            box.add(*r, grow);
+        }
+    }
+    return box;
+}
+
+class Builder {
+public:
+    explicit Builder(const SvgXml& xml) : xml_(xml) { svg_style_sheet_read(xml.root, sheet_); }
+
+    std::expected<SvgTree, std::string> run() {
+        SvgTree tree;
+        const pugi::xml_node root = xml_.root;
+        Ctx ctx;
+        ctx.values = svg_computed_values(svg_declared_values(sheet_, root), SvgValues{});
+        ctx.len.font_size = font_size(ctx.values, kSvgDefaultFontSize);
+        const auto vb = view_box(root);
+        const auto side = [&](const char* name, SvgAxis axis, double from_vb) -> std::optional<double> {
+            const std::string_view v = attr(root, name);
+            const bool pct = v.find('%') != std::string_view::npos;
+            if (v.empty() || v == "auto" || pct) {
+                const double k = pct ? svg_number(v.substr(0, v.find('%'))).value_or(100) / 100 : 1.0;
+                return vb ? from_vb * k : 100 * k;
+            }
+            return svg_length(v, ctx.len, axis);
+        };
+        const auto w = side("width", SvgAxis::x, vb ? (*vb)[2] : 0);
+        const auto h = side("height", SvgAxis::y, vb ? (*vb)[3] : 0);
+        if (!w || !h || !(*w > 0) || !(*h > 0) || !std::isfinite(static_cast<float>(*w)) ||
+            !std::isfinite(static_cast<float>(*h)))
+            return std::unexpected(std::string("the SVG has an invalid size"));
+        tree.width = static_cast<float>(*w);
+        tree.height = static_cast<float>(*h);
+        if (vb) {
+            ctx.abs = view_box_transform(*vb, attr(root, "preserveAspectRatio"), *w, *h);
+            ctx.len.view_w = (*vb)[2];
+            ctx.len.view_h = (*vb)[3];
+        } else {
+            ctx.len.view_w = *w;
+            ctx.len.view_h = *h;
+        }
+        tree.root.abs_transform = svg_to_f32(ctx.abs);
+        tree.root.transform = tree.root.abs_transform;
+        open_.insert(root.internal_object());
+        build_children(root, ctx, tree.root);
+        finish_box(tree.root);
+        return tree;
+    }
+
+private:
+    const SvgXml& xml_;
+    SvgStyleSheet sheet_;
+    std::unordered_set<const void*> open_;  // elements whose content is being built: a reference back is a cycle
+    std::size_t built_ = 0;
+    std::unordered_map<const void*, std::shared_ptr<const SvgClipPath>> user_space_clips_;
+
+    // An element is open while its content is built; a second visit is a cycle.
+    struct Open {
+        Builder& b;
+        const void* key;
+        bool ok;
+        Open(Builder& builder, pugi::xml_node n)
+            : b(builder), key(n.internal_object()), ok(builder.open_.insert(key).second) {}
+        ~Open() {
+            if (ok) b.open_.erase(key);
+        }
+    };
+
+    static double font_size(const SvgValues& v, double parent) {
+        SvgLengthContext c;
+        c.font_size = parent;
+        const std::string_view s = svg_value(v, SvgProp::font_size);
+        if (s.empty()) return parent;
+        auto l = svg_length(s, c, SvgAxis::other);
+        if (s.find('%') != std::string_view::npos) l = svg_number(s.substr(0, s.find('%'))).transform([&](double p) { return p / 100 * parent; });
+        return l && *l > 0 && std::isfinite(*l) ? *l : parent;
+    }
+
+    static bool conditions_pass(pugi::xml_node n) {
+        if (has_attr(n, "requiredExtensions")) return false;
+        if (has_attr(n, "systemLanguage")) {
+            std::string_view s = attr(n, "systemLanguage");
+            bool any = false;
+            while (!s.empty()) {
+                const auto comma = s.find(',');
+                std::string_view lang = s.substr(0, comma);
+                while (!lang.empty() && lang.front() == ' ') lang.remove_prefix(1);
+                if (lang == "en" || lang.starts_with("en-")) any = true;
+                s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
+            }
+            if (!any) return false;
+        }
+        return true;
+    }
+
+    void build_children(pugi::xml_node el, const Ctx& ctx, SvgGroup& into) {
+        const bool is_switch = local(el) == "switch";
+        for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (is_switch) {
+                if (!conditions_pass(c) || !renderable(local(c))) continue;
+                build_element(c, ctx, into);
+                break;
+            }
+            build_element(c, ctx, into);
+        }
+    }
+
+    static bool renderable(std::string_view name) {
+        return name == "g" || name == "svg" || name == "use" || name == "a" || name == "switch" || name == "path" ||
+               name == "rect" || name == "circle" || name == "ellipse" || name == "line" || name == "polyline" ||
+               name == "polygon";
+    }
+
+    static bool is_shape(std::string_view name) {
+        return name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "line" ||
+               name == "polyline" || name == "polygon";
+    }
+
+    void build_element(pugi::xml_node el, const Ctx& parent, SvgGroup& into) {
+        const std::string_view name = local(el);
+        if (!renderable(name) || parent.depth >= kMaxDepth || ++built_ > kBuildBudget) return;
+        if (!conditions_pass(el)) return;
+        Ctx ctx = parent;
+        ctx.depth = parent.depth + 1;
+        ctx.values = svg_computed_values(svg_declared_values(sheet_, el), parent.values);
+        if (svg_value(ctx.values, SvgProp::display) == "none") return;
+        ctx.len.font_size = font_size(ctx.values, parent.len.font_size);
+        Affine local_t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
+        if (parent.in_clip && !(is_shape(name) || name == "use")) return;
+
+        if (is_shape(name)) {
+            auto path = shape(el, name, ctx);
+            if (!path) return;
+            if (parent.in_clip) {
+                path->abs_transform = svg_to_f32(parent.abs * local_t);
+                into.children.emplace_back(std::move(*path));
+                return;
+            }
+            // Group properties of a shape need a group of their own, which takes the shape's transform.
+            auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
+            if (!g) {
+                path->abs_transform = svg_to_f32(parent.abs * local_t);
+                into.children.emplace_back(std::move(*path));
+                return;
+            }
+            path->abs_transform = g->abs_transform;
+            g->children.emplace_back(std::move(*path));
+            finish_group(el, ctx, std::move(g), into);
+            return;
+        }
+
+        Open guard(*this, el);
+        if (!guard.ok) return;
+        if (name == "use") {
+            use(el, ctx, local_t, parent, into);
+            return;
+        }
+        if (name == "svg") {
+            nested_svg(el, ctx, local_t, parent, into, std::nullopt, std::nullopt);
+            return;
+        }
+        auto g = group_for(el, ctx, local_t, parent, /*named=*/true);
+        Ctx inner = ctx;
+        inner.abs = parent.abs * local_t;
+        build_children(el, inner, *g);
+        finish_group(el, ctx, std::move(g), into);
+    }
+
+    // A group for a container (always) or for a shape (only when it has group properties: none otherwise).
+    std::unique_ptr<SvgGroup> group_for(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent,
+                                        bool named) {
+        const double opacity = opacity_value(svg_value(ctx.values, SvgProp::opacity));
+        const SvgBlend blend = blend_value(svg_value(ctx.values, SvgProp::mix_blend_mode));
+        const bool isolate = svg_value(ctx.values, SvgProp::isolation) == "isolate";
+        const bool effects = !svg_value(ctx.values, SvgProp::clip_path).empty() ||
+                             !svg_value(ctx.values, SvgProp::mask).empty() ||
+                             !svg_value(ctx.values, SvgProp::filter).empty();
+        if (!named && opacity >= 1 && blend == SvgBlend::normal && !isolate && !effects) return nullptr;
+        auto g = std::make_unique<SvgGroup>();
+        if (named) g->id = attr(el, "id");
+        g->transform = svg_to_f32(local_t);
+        g->abs_transform = svg_to_f32(parent.abs * local_t);
+        g->opacity = static_cast<float>(opacity);
+        g->blend = blend;
+        g->isolate = isolate;
+        return g;
+    }
+
+    // References of a built group (they need its box), its stroke-inclusive box, then into the parent.
+    void finish_group(pugi::xml_node, const Ctx& ctx, std::unique_ptr<SvgGroup> g, SvgGroup& into) {
+        const Affine abs = svg_to_f64(g->abs_transform);
+        std::optional<Box> object_box;
+        const auto bbox = [&]() -> const Box& {
+            if (!object_box) {
+                const auto inv = abs.inverse();
+                object_box = inv ? subtree_box(*g, *inv, false) : Box{};
+            }
+            return *object_box;
+        };
+        if (const auto id = svg_url_id(svg_value(ctx.values, SvgProp::clip_path)); !id.empty())
+            g->clip = clip_path(id, bbox, ctx);
+        if (const auto id = svg_url_id(svg_value(ctx.values, SvgProp::mask)); !id.empty())
+            g->mask = mask(id, bbox, ctx);
+        filters(svg_value(ctx.values, SvgProp::filter), *g);
+        finish_box(*g);
+        into.children.emplace_back(std::move(g));
+    }
+
+    static void finish_box(SvgGroup& g) {
+        const Box b = subtree_box(g, Affine::identity(), true);
+        if (!b.empty())
+            g.abs_bbox = {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1),
+                          static_cast<float>(b.y1)};
+    }
+
+    void filters(std::string_view value, SvgGroup& g) {
+        if (value.empty() || value == "none") return;
+        std::vector<std::shared_ptr<const SvgFilter>> out;
+        std::string_view s = value;
+        while (!s.empty()) {
+            while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+            if (s.empty()) break;
+            const auto close = s.find(')');
+            const std::string_view item = s.substr(0, close == std::string_view::npos ? s.size() : close + 1);
+            s = close == std::string_view::npos ? std::string_view{} : s.substr(close + 1);
+            const pugi::xml_node f = svg_local_ref(xml_, std::string("#") + std::string(svg_url_id(item)));
+            // A missing filter, or a filter function, drops the whole list, as the format asks.
+            if (!f || local(f) != "filter") return;
+            auto filter = std::make_shared<SvgFilter>();
+            filter->id = attr(f, "id");
+            out.push_back(std::move(filter));
+        }
+        g.filters = std::move(out);
+    }
+
+    void use(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent, SvgGroup& into) {
+        const pugi::xml_node target = svg_local_ref(xml_, svg_href(el));
+        if (!target || (!renderable(local(target)) && local(target) != "symbol")) return;
+        // Containers open themselves when built; a viewport is opened here.
+        const bool viewport = local(target) == "symbol" || local(target) == "svg";
+        std::optional<Open> target_guard;
+        if (viewport) {
+            target_guard.emplace(*this, target);
+            if (!target_guard->ok) return;
+        }
+        const double x = svg_length(attr(el, "x"), ctx.len, SvgAxis::x).value_or(0);
+        const double y = svg_length(attr(el, "y"), ctx.len, SvgAxis::y).value_or(0);
+        const Affine t = local_t * Affine::translate(x, y);
+        if (parent.in_clip) {
+            // Inside a clip path a use stands for its shape.
+            if (!is_shape(local(target))) return;
+            Ctx inner = ctx;
+            inner.abs = parent.abs * t;
+            build_element(target, inner, into);
+            return;
+        }
+        auto g = group_for(el, ctx, t, parent, /*named=*/true);
+        Ctx inner = ctx;
+        inner.abs = parent.abs * t;
+        const std::optional<double> w = has_attr(el, "width") ? svg_length(attr(el, "width"), ctx.len, SvgAxis::x) : std::nullopt;
+        const std::optional<double> h = has_attr(el, "height") ? svg_length(attr(el, "height"), ctx.len, SvgAxis::y) : std::nullopt;
+        if (viewport) {
+            nested_svg(target, inner, Affine::identity(), inner, *g, w, h);
+        } else {
+            build_element(target, inner, *g);
+        }
+        finish_group(el, ctx, std::move(g), into);
+    }
+
+    // A new viewport: nested svg, or a symbol drawn by a use. Clipped to the viewport unless overflow is visible.
+    void nested_svg(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent, SvgGroup& into,
+                    std::optional<double> use_w, std::optional<double> use_h) {
+        Ctx vals = ctx;
+        if (&ctx == &parent) {  // a symbol: its own styles
+            vals.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
+            if (svg_value(vals.values, SvgProp::display) == "none" && local(el) != "symbol") return;
+        }
+        const double x = local(el) == "symbol" ? 0 : svg_length(attr(el, "x"), vals.len, SvgAxis::x).value_or(0);
+        const double y = local(el) == "symbol" ? 0 : svg_length(attr(el, "y"), vals.len, SvgAxis::y).value_or(0);
+        const auto side = [&](const char* name, std::optional<double> given, SvgAxis axis, double view) {
+            if (given) return *given;
+            if (!has_attr(el, name) || attr(el, name) == std::string_view("auto")) return view;
+            return svg_length(attr(el, name), vals.len, axis).value_or(view);
+        };
+        const double w = side("width", use_w, SvgAxis::x, vals.len.view_w);
+        const double h = side("height", use_h, SvgAxis::y, vals.len.view_h);
+        if (!(w > 0) || !(h > 0)) return;
+        const auto vb = view_box(el);
+        const Affine port = local_t * Affine::translate(x, y);
+        const Affine fit = vb ? view_box_transform(*vb, attr(el, "preserveAspectRatio"), w, h) : Affine::identity();
+        auto g = group_for(el, vals, port * fit, parent, /*named=*/true);
+        const std::string_view overflow = svg_value(vals.values, SvgProp::overflow);
+        if (overflow != "visible" && overflow != "auto") {
+            // The viewport rectangle in the group's space (after the viewBox fit).
+            if (const auto inv = fit.inverse()) {
+                auto clip = std::make_shared<SvgClipPath>();
+                clip->transform = svg_to_f32(*inv);
+                auto content = std::make_shared<SvgGroup>();
+                SvgPath rect;
+                rect.fill = SvgFill{SvgRgb{}, 1, SvgFillRule::nonzero};
+                rect.data = to_elements(svg_rect_path(0, 0, w, h, 0, 0));
+                content->children.emplace_back(std::move(rect));
+                finish_box(*content);
+                clip->content = std::move(content);
+                g->clip = std::move(clip);
+            }
+        }
+        Ctx inner = vals;
+        inner.abs = parent.abs * port * fit;
+        if (vb) {
+            inner.len.view_w = (*vb)[2];
+            inner.len.view_h = (*vb)[3];
+        } else {
+            inner.len.view_w = w;
+            inner.len.view_h = h;
+        }
+        build_children(el, inner, *g);
+        // The viewport clip stays even when the element names its own: that one goes on an outer group.
+        finish_box(*g);
+        into.children.emplace_back(std::move(g));
+    }
+
+    std::optional<SvgPath> shape(pugi::xml_node el, std::string_view name, const Ctx& ctx) {
+        const auto len = [&](const char* a, SvgAxis axis) {
+            return svg_length(attr(el, a), ctx.len, axis);
+        };
+        BezPath p;
+        if (name == "path") {
+            p = svg_path_data(attr(el, "d"));
+        } else if (name == "rect") {
+            const double x = len("x", SvgAxis::x).value_or(0), y = len("y", SvgAxis::y).value_or(0);
+            const double w = len("width", SvgAxis::x).value_or(0), h = len("height", SvgAxis::y).value_or(0);
+            if (!(w > 0) || !(h > 0)) return std::nullopt;
+            auto rx = len("rx", SvgAxis::x), ry = len("ry", SvgAxis::y);
+            if (rx && *rx < 0) rx.reset();
+            if (ry && *ry < 0) ry.reset();
+            if (!rx) rx = ry;
+            if (!ry) ry = rx;
+            p = svg_rect_path(x, y, w, h, std::min(rx.value_or(0), w / 2), std::min(ry.value_or(0), h / 2));
+        } else if (name == "circle" || name == "ellipse") {
+            const double cx = len("cx", SvgAxis::x).value_or(0), cy = len("cy", SvgAxis::y).value_or(0);
+            std::optional<double> rx, ry;
+            if (name == "circle") {
+                rx = ry = len("r", SvgAxis::other);
+            } else {
+                rx = len("rx", SvgAxis::x);
+                ry = len("ry", SvgAxis::y);
+                if (!rx) rx = ry;
+                if (!ry) ry = rx;
+            }
+            if (!rx || !ry || !(*rx > 0) || !(*ry > 0)) return std::nullopt;
+            p = svg_ellipse_path(cx, cy, *rx, *ry);
+        } else if (name == "line") {
+            p.move_to({len("x1", SvgAxis::x).value_or(0), len("y1", SvgAxis::y).value_or(0)});
+            p.line_to({len("x2", SvgAxis::x).value_or(0), len("y2", SvgAxis::y).value_or(0)});
+        } else {
+            // polyline, polygon: the points read until the first fault, an odd last number dropped.
+            std::string_view s = attr(el, "points");
+            std::vector<double> nums;
+            for (;;) {
+                while (!s.empty() && (s.front() == ' ' || s.front() == ',' || s.front() == '\n' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+                auto v = svg_read_number(s);
+                if (!v) break;
+                nums.push_back(*v);
+            }
+            if (nums.size() < 4) return std::nullopt;
+            for (std::size_t i = 0; i + 1 < nums.size(); i += 2) {
+                if (i == 0) p.move_to({nums[0], nums[1]});
+                else p.line_to({nums[i], nums[i + 1]});
+            }
+            if (name == "polygon") p.close_path();
+        }
+        if (p.size() < 2) return std::nullopt;
+        SvgPath out;
+        out.id = attr(el, "id");
+        const std::string_view vis = svg_value(ctx.values, SvgProp::visibility);
+        out.visible = !(vis == "hidden" || vis == "collapse");
+        const Box box = [&] {
+            Box b;
+            if (auto r = path_bbox(p)) b.add(*r);
+            return b;
+        }();
+        if (ctx.in_clip) {
+            const std::string_view rule = svg_value(ctx.values, SvgProp::clip_rule);
+            out.fill = SvgFill{SvgRgb{}, 1, rule == "evenodd" ? SvgFillRule::evenodd : SvgFillRule::nonzero};
+            out.data = to_elements(p);
+            return out;
+        }
+        const std::string_view fill_v = svg_value(ctx.values, SvgProp::fill);
+        if (auto paint = resolve_paint(fill_v.empty() ? "black" : fill_v, ctx, box)) {
+            SvgFill f;
+            f.paint = paint->first;
+            f.opacity = static_cast<float>(opacity_value(svg_value(ctx.values, SvgProp::fill_opacity)) * paint->second);
+            f.rule = svg_value(ctx.values, SvgProp::fill_rule) == "evenodd" ? SvgFillRule::evenodd : SvgFillRule::nonzero;
+            out.fill = std::move(f);
+        }
+        const std::string_view stroke_v = svg_value(ctx.values, SvgProp::stroke);
+        if (!stroke_v.empty()) {
+            if (auto paint = resolve_paint(stroke_v, ctx, box)) {
+                SvgStroke s;
+                s.paint = paint->first;
+                s.opacity = static_cast<float>(opacity_value(svg_value(ctx.values, SvgProp::stroke_opacity)) * paint->second);
+                const auto width_v = svg_value(ctx.values, SvgProp::stroke_width);
+                double width = width_v.empty() ? 1 : svg_length(width_v, ctx.len, SvgAxis::other).value_or(1);
+                if (width < 0) width = 1;
+                s.width = static_cast<float>(width);
+                stroke_details(ctx, s);
+                if (width > 0) out.stroke = std::move(s);
+            }
+        }
+        out.stroke_first = stroke_first(svg_value(ctx.values, SvgProp::paint_order));
+        out.data = to_elements(p);
+        return out;
+    }
+
+    static bool stroke_first(std::string_view order) {
+        const auto f = order.find("fill"), s = order.find("stroke");
+        if (s == std::string_view::npos) return false;
+        return f == std::string_view::npos || s < f;
+    }
+
+    static void stroke_details(const Ctx& ctx, SvgStroke& s) {
+        const auto cap = svg_value(ctx.values, SvgProp::stroke_linecap);
+        s.cap = cap == "round" ? SvgLineCap::round : cap == "square" ? SvgLineCap::square : SvgLineCap::butt;
+        const auto join = svg_value(ctx.values, SvgProp::stroke_linejoin);
+        s.join = join == "round"        ? SvgLineJoin::round
+                 : join == "bevel"      ? SvgLineJoin::bevel
+                 : join == "miter-clip" ? SvgLineJoin::miter_clip
+                                        : SvgLineJoin::miter;
+        if (auto m = svg_number(svg_value(ctx.values, SvgProp::stroke_miterlimit)); m && *m >= 1)
+            s.miter_limit = static_cast<float>(*m);
+        s.dash_offset = static_cast<float>(
+            svg_length(svg_value(ctx.values, SvgProp::stroke_dashoffset), ctx.len, SvgAxis::other).value_or(0));
+        const std::string_view dv = svg_value(ctx.values, SvgProp::stroke_dasharray);
+        if (dv.empty() || dv == "none") return;
+        std::vector<float> dashes;
+        std::string_view rest = dv;
+        double total = 0;
+        for (;;) {
+            while (!rest.empty() && (rest.front() == ' ' || rest.front() == ',')) rest.remove_prefix(1);
+            if (rest.empty()) break;
+            std::size_t n = 0;
+            while (n < rest.size() && rest[n] != ' ' && rest[n] != ',') ++n;
+            auto v = svg_length(rest.substr(0, n), ctx.len, SvgAxis::other);
+            rest.remove_prefix(n);
+            if (!v || *v < 0 || !std::isfinite(*v)) return;  // an invalid list draws solid
+            dashes.push_back(static_cast<float>(*v));
+            total += *v;
+        }
+        if (!(total > 0)) return;
+        if (dashes.size() % 2 == 1) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+        s.dashes = std::move(dashes);
+    }
+
+    // A paint and an opacity factor (a colour's alpha, a one-stop gradient's stop opacity).
+    std::optional<std::pair<SvgPaint, double>> resolve_paint(std::string_view value, const Ctx& ctx, const Box& box) {
+        const auto pv = svg_paint_value(value);
+        if (!pv) return resolve_paint("black", ctx, box);  // an invalid paint: the initial value
+        const auto current = [&]() -> std::pair<SvgPaint, double> {
+            const auto c = svg_color(svg_value(ctx.values, SvgProp::color)).value_or(SvgColor{});
+            return {c.rgb, c.alpha};
+        };
+        switch (pv->kind) {
+            case SvgPaintValue::Kind::none: return std::nullopt;
+            case SvgPaintValue::Kind::color: return std::pair<SvgPaint, double>{pv->color.rgb, pv->color.alpha};
+            case SvgPaintValue::Kind::current: return current();
+            case SvgPaintValue::Kind::url: break;
+        }
+        if (auto server = paint_server(pv->url_id, ctx, box)) return server;
+        if (!pv->has_fallback || pv->fallback_none) return std::nullopt;
+        if (pv->fallback_current) return current();
+        return std::pair<SvgPaint, double>{pv->fallback.rgb, pv->fallback.alpha};
+    }
+
+    // The chain of a paint server and those it inherits from through href, cycle-checked.
+    std::vector<pugi::xml_node> href_chain(pugi::xml_node first) {
+        std::vector<pugi::xml_node> chain;
+        std::unordered_set<const void*> seen;
+        for (pugi::xml_node n = first; n && chain.size() < kMaxHrefChain && seen.insert(n.internal_object()).second;
+             n = svg_local_ref(xml_, svg_href(n))) {
+            const auto name = local(n);
+            if (name != "linearGradient" && name != "radialGradient" && name != "pattern") break;
+            chain.push_back(n);
+        }
+        return chain;
+    }
+
+    static std::string_view inherited_attr(const std::vector<pugi::xml_node>& chain, const char* name) {
+        for (const pugi::xml_node n : chain)
+            if (has_attr(n, name)) return attr(n, name);
+        return {};
+    }
+
+    std::optional<std::pair<SvgPaint, double>> paint_server(std::string_view id, const Ctx& ctx, const Box& box) {
+        const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
+        if (!el) return std::nullopt;
+        const std::string_view kind = local(el);
+        if (kind != "linearGradient" && kind != "radialGradient") return std::nullopt;  // patterns: not yet
+        const auto chain = href_chain(el);
+        std::vector<SvgStop> stops;
+        for (const pugi::xml_node n : chain) {
+            bool any = false;
+            double last = 0;
+            for (pugi::xml_node s = n.child("stop"); s; s = s.next_sibling("stop")) {
+                any = true;
+                const SvgValues v = svg_declared_values(sheet_, s);
+                SvgStop stop;
+                const double off = std::isfinite(fraction(attr(s, "offset")).value_or(0)) ? std::clamp(fraction(attr(s, "offset")).value_or(0), 0.0, 1.0) : 0.0;
+                last = std::max(last, off);
+                stop.offset = static_cast<float>(last);
+                std::string_view cv = svg_value(v, SvgProp::stop_color);
+                SvgColor c{};
+                if (cv == "currentColor" || cv == "currentcolor") {
+                    std::string_view col = svg_value(v, SvgProp::color);
+                    if (col.empty()) col = svg_value(svg_declared_values(sheet_, n), SvgProp::color);
+                    c = svg_color(col).value_or(SvgColor{});
+                } else if (!cv.empty()) {
+                    c = svg_color(cv).value_or(SvgColor{});
+                }
+                stop.color = c.rgb;
+                stop.opacity = static_cast<float>(opacity_value(svg_value(v, SvgProp::stop_opacity)) * c.alpha);
+                stops.push_back(stop);
+            }
+            if (any) break;
+        }
+        if (stops.empty()) return std::nullopt;
+        if (stops.size() == 1) return std::pair<SvgPaint, double>{stops[0].color, stops[0].opacity};
+        const bool bbox_units = inherited_attr(chain, "gradientUnits") != std::string_view("userSpaceOnUse");
+        Affine t = svg_transform(inherited_attr(chain, "gradientTransform")).value_or(Affine::identity());
+        if (bbox_units) {
+            if (box.empty() || !(box.x1 - box.x0 > 0) || !(box.y1 - box.y0 > 0)) return std::nullopt;
+            t = Affine{{box.x1 - box.x0, 0, 0, box.y1 - box.y0, box.x0, box.y0}} * t;
+        }
+        const auto coord = [&](const char* name, double fallback, SvgAxis axis) {
+            const std::string_view v = inherited_attr(chain, name);
+            if (v.empty()) return fallback;
+            if (bbox_units) return fraction(v).value_or(fallback);
+            return svg_length(v, ctx.len, axis).value_or(fallback);
+        };
+        const std::string_view spread_v = inherited_attr(chain, "spreadMethod");
+        const SvgSpread spread = spread_v == "reflect" ? SvgSpread::reflect : spread_v == "repeat" ? SvgSpread::repeat : SvgSpread::pad;
+        const auto f = [](double v) { return static_cast<float>(v); };
+        const auto last_stop = [&] { return std::pair<SvgPaint, double>{stops.back().color, stops.back().opacity}; };
+        const double pct = bbox_units ? 1 : 0;
+        if (kind == "linearGradient") {
+            auto g = std::make_shared<SvgLinearGradient>();
+            g->id = attr(el, "id");
+            g->x1 = f(coord("x1", 0, SvgAxis::x));
+            g->y1 = f(coord("y1", 0, SvgAxis::y));
+            g->x2 = f(coord("x2", bbox_units ? 1 : ctx.len.view_w, SvgAxis::x));
+            g->y2 = f(coord("y2", 0, SvgAxis::y));
+            if (g->x1 == g->x2 && g->y1 == g->y2) return last_stop();
+            g->transform = svg_to_f32(t);
+            g->spread = spread;
+            g->stops = std::move(stops);
+            return std::pair<SvgPaint, double>{std::shared_ptr<const SvgLinearGradient>(std::move(g)), 1.0};
+        }
+        auto g = std::make_shared<SvgRadialGradient>();
+        g->id = attr(el, "id");
+        const double half_w = bbox_units ? 0.5 : ctx.len.view_w / 2, half_h = bbox_units ? 0.5 : ctx.len.view_h / 2;
+        g->cx = f(coord("cx", half_w, SvgAxis::x));
+        g->cy = f(coord("cy", half_h, SvgAxis::y));
+        const double r_default = bbox_units ? 0.5 : std::hypot(ctx.len.view_w, ctx.len.view_h) / std::sqrt(2.0) / 2;
+        g->r = f(coord("r", r_default + 0 * pct, SvgAxis::other));
+        g->fx = f(coord("fx", g->cx, SvgAxis::x));
+        g->fy = f(coord("fy", g->cy, SvgAxis::y));
+        if (!(g->r > 0)) return last_stop();
+        g->transform = svg_to_f32(t);
+        g->spread = spread;
+        g->stops = std::move(stops);
+        return std::pair<SvgPaint, double>{std::shared_ptr<const SvgRadialGradient>(std::move(g)), 1.0};
+    }
+
+    template <class BoxFn>
+    std::shared_ptr<const SvgClipPath> clip_path(std::string_view id, BoxFn&& bbox, const Ctx& ctx) {
+        const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
+        if (!el || local(el) != "clipPath") return nullptr;
+        const bool bbox_units = attr(el, "clipPathUnits") == std::string_view("objectBoundingBox");
+        if (!bbox_units)
+            if (auto it = user_space_clips_.find(el.internal_object()); it != user_space_clips_.end()) return it->second;
+        Open guard(*this, el);
+        if (!guard.ok) return nullptr;
+        Affine t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
+        if (bbox_units) {
+            const Box& b = bbox();
+            if (b.empty()) return nullptr;
+            t = Affine{{b.x1 - b.x0, 0, 0, b.y1 - b.y0, b.x0, b.y0}} * t;
+        }
+        auto clip = std::make_shared<SvgClipPath>();
+        clip->id = attr(el, "id");
+        clip->transform = svg_to_f32(t);
+        Ctx inner = ctx;
+        inner.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
+        inner.abs = Affine::identity();
+        inner.in_clip = true;
+        auto content = std::make_shared<SvgGroup>();
+        build_children(el, inner, *content);
+        finish_box(*content);
+        clip->content = std::move(content);
+        if (const auto inner_id = svg_url_id(svg_value(inner.values, SvgProp::clip_path)); !inner_id.empty())
+            clip->clip = clip_path(inner_id, bbox, ctx);
+        if (!bbox_units) user_space_clips_[el.internal_object()] = clip;
+        return clip;
+    }
+
+    template <class BoxFn>
+    std::shared_ptr<const SvgMask> mask(std::string_view id, BoxFn&& bbox, const Ctx& ctx) {
+        const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
+        if (!el || local(el) != "mask") return nullptr;
+        Open guard(*this, el);
+        if (!guard.ok) return nullptr;
+        const Box& b = bbox();
+        const bool region_bbox = attr(el, "maskUnits") != std::string_view("userSpaceOnUse");
+        const bool content_bbox = attr(el, "maskContentUnits") == std::string_view("objectBoundingBox");
+        if ((region_bbox || content_bbox) && b.empty()) return nullptr;
+        const double bw = b.empty() ? 0 : b.x1 - b.x0, bh = b.empty() ? 0 : b.y1 - b.y0;
+        const auto region = [&](const char* name, double fallback, SvgAxis axis, double origin, double size) {
+            const std::string_view v = attr(el, name);
+            if (region_bbox) return origin + size * (v.empty() ? fallback : fraction(v).value_or(fallback));
+            if (v.empty()) return (axis == SvgAxis::x ? ctx.len.view_w : ctx.len.view_h) * fallback;
+            return svg_length(v, ctx.len, axis).value_or(0);
+        };
+        auto m = std::make_shared<SvgMask>();
+        m->id = attr(el, "id");
+        const double rx = region("x", -0.1, SvgAxis::x, b.x0, bw), ry = region("y", -0.1, SvgAxis::y, b.y0, bh);
+        const double rw = region_bbox ? bw * fraction(attr(el, "width")).value_or(1.2)
+                                      : (has_attr(el, "width") ? svg_length(attr(el, "width"), ctx.len, SvgAxis::x).value_or(0) : ctx.len.view_w * 1.2);
+        const double rh = region_bbox ? bh * fraction(attr(el, "height")).value_or(1.2)
+                                      : (has_attr(el, "height") ? svg_length(attr(el, "height"), ctx.len, SvgAxis::y).value_or(0) : ctx.len.view_h * 1.2);
+        m->region = {static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rx + rw), static_cast<float>(ry + rh)};
+        Ctx inner = ctx;
+        inner.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
+        m->kind = svg_value(inner.values, SvgProp::mask_type) == "alpha" ? SvgMaskKind::alpha : SvgMaskKind::luminance;
+        inner.abs = content_bbox ? Affine{{bw, 0, 0, bh, b.x0, b.y0}} : Affine::identity();
+        inner.in_clip = false;
+        auto content = std::make_shared<SvgGroup>();
+        content->abs_transform = svg_to_f32(inner.abs);
+        build_children(el, inner, *content);
+        finish_box(*content);
+        m->content = std::move(content);
+        if (const auto inner_id = svg_url_id(svg_value(inner.values, SvgProp::mask)); !inner_id.empty())
+            m->mask = mask(inner_id, bbox, ctx);
+        return m;
+    }
+};
+
+}  // namespace
+
+std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes) {
+    auto xml = svg_parse_xml(bytes);
+    if (!xml) return std::unexpected(std::move(xml.error()));
+    return Builder(**xml).run();
+}
+
+}  // namespace zelto

@@ -1,0 +1,16 @@
+#pragma once
+// Shapes as path data, for the tree builder and its tests.
+#include <optional>
+#include <string_view>
+
+#include "zelto/curves/bez_path.hpp"
+
+namespace zelto {
+
+// A rectangle with corner radii (already clamped), as four lines and four quarter ellipses.
+BezPath svg_rect_path(double x, double y, double w, double h, double rx, double ry);
+BezPath svg_ellipse_path(double cx, double cy, double rx, double ry);
+// Path data up to its first error, as the format draws it.
+BezPath svg_path_data(std::string_view d);
+
+}  // namespace zelto

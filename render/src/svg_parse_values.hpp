@@ -1,0 +1,57 @@
+#pragma once
+// Reading SVG attribute and property values: numbers, lengths at 96 DPI, colours, paints, transforms.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "zelto/curves/affine.hpp"
+#include "zelto/render/svg_import_tree.hpp"
+
+namespace zelto {
+
+inline constexpr double kSvgDefaultFontSize = 16;
+
+// What percentages and font-relative units of a length refer to.
+struct SvgLengthContext {
+    double font_size = kSvgDefaultFontSize;
+    double view_w = 100, view_h = 100;
+};
+enum class SvgAxis { x, y, other };
+
+// A number at the start of `s`, advancing it; none when there is none.
+std::optional<double> svg_read_number(std::string_view& s);
+// A whole value that is one number.
+std::optional<double> svg_number(std::string_view s);
+// A length with an optional unit; percentages of the viewport side (`other`: its diagonal / √2).
+std::optional<double> svg_length(std::string_view s, const SvgLengthContext& ctx, SvgAxis axis);
+// A comma or space separated list of numbers; none when any item fails.
+std::optional<std::vector<double>> svg_number_list(std::string_view s);
+// A `transform` attribute; none for an invalid one.
+std::optional<Affine> svg_transform(std::string_view s);
+
+// A colour with its alpha (0..1): keywords, #rgb(a), #rrggbb(aa), rgb()/rgba(), hsl()/hsla(), `transparent`.
+struct SvgColor {
+    SvgRgb rgb;
+    double alpha = 1;
+};
+std::optional<SvgColor> svg_color(std::string_view s);
+std::optional<SvgRgb> svg_named_color(std::string_view lower_name);
+
+// A paint value as written: none, a colour, `currentColor`, or a url(#id) with its fallback.
+struct SvgPaintValue {
+    enum class Kind { none, color, current, url } kind = Kind::none;
+    SvgColor color;
+    std::string_view url_id;               // for url
+    bool has_fallback = false;
+    bool fallback_none = false;
+    bool fallback_current = false;
+    SvgColor fallback;
+};
+std::optional<SvgPaintValue> svg_paint_value(std::string_view s);
+// The id of url(#id), `url("#id")` or "#id"; empty otherwise.
+std::string_view svg_url_id(std::string_view s);
+
+SvgTransform svg_to_f32(const Affine& a);
+Affine svg_to_f64(const SvgTransform& t);
+
+}  // namespace zelto

@@ -1,0 +1,349 @@
+// The cascade of SVG styles. Selector matching walks the element's ancestors as one chain with a table
+// of (part, ancestor) results, so no selector backtracks more than once per pair.
+#include "svg_style.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
+namespace zelto {
+
+namespace {
+
+constexpr std::array<std::string_view, kSvgPropCount> kNames{
+    "fill", "fill-opacity", "fill-rule", "stroke", "stroke-width", "stroke-opacity", "stroke-dasharray",
+    "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "paint-order", "color",
+    "visibility", "clip-rule", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
+    "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow"};
+
+bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool ident_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x | 0x20) == (y | 0x20);
+           });
+}
+
+// Splits declarations at ';' outside quotes and parentheses (data URLs hold ';').
+template <class Fn>
+void each_declaration(std::string_view block, Fn fn) {
+    std::size_t start = 0;
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i <= block.size(); ++i) {
+        const char c = i < block.size() ? block[i] : ';';
+        if (quote) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') quote = c;
+        else if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        else if (c == ';' && (depth == 0 || i == block.size())) {
+            const std::string_view decl = block.substr(start, i - start);
+            start = i + 1;
+            const auto colon = decl.find(':');
+            if (colon == std::string_view::npos) continue;
+            std::string_view value = trim(decl.substr(colon + 1));
+            bool important = false;
+            if (const auto bang = value.rfind('!'); bang != std::string_view::npos &&
+                                                     iequals(trim(value.substr(bang + 1)), "important")) {
+                important = true;
+                value = trim(value.substr(0, bang));
+            }
+            fn(trim(decl.substr(0, colon)), value, important);
+        }
+    }
+}
+
+// One selector of a selector list; none when it uses something not supported.
+std::optional<SvgRule> parse_selector(std::string_view s) {
+    SvgRule rule;
+    std::uint32_t ids = 0, classes = 0, types = 0;
+    std::size_t i = 0;
+    bool child_next = false;
+    const auto ident = [&] {
+        const std::size_t b = i;
+        while (i < s.size() && ident_char(s[i])) ++i;
+        return s.substr(b, i - b);
+    };
+    while (true) {
+        bool had_space = false;
+        while (i < s.size() && space(s[i])) { ++i; had_space = true; }
+        if (i >= s.size()) break;
+        if (s[i] == '>') {
+            if (rule.parts.empty() || child_next) return std::nullopt;
+            child_next = true;
+            ++i;
+            continue;
+        }
+        if (s[i] == '+' || s[i] == '~') return std::nullopt;
+        if (!rule.parts.empty() && !had_space && !child_next) return std::nullopt;
+        SvgSelectorPart part;
+        part.child = child_next;
+        child_next = false;
+        if (s[i] == '*') {
+            ++i;
+        } else if (ident_char(s[i])) {
+            part.type = ident();
+            ++types;
+        }
+        bool any = !part.type.empty() || (i > 0 && s[i - 1] == '*');
+        while (i < s.size() && !space(s[i]) && s[i] != '>') {
+            any = true;
+            const char c = s[i++];
+            if (c == '#') {
+                part.id = ident();
+                if (part.id.empty()) return std::nullopt;
+                ++ids;
+            } else if (c == '.') {
+                const auto cls = ident();
+                if (cls.empty()) return std::nullopt;
+                part.classes.push_back(cls);
+                ++classes;
+            } else if (c == '[') {
+                const auto close = s.find(']', i);
+                if (close == std::string_view::npos) return std::nullopt;
+                std::string_view inner = trim(s.substr(i, close - i));
+                i = close + 1;
+                SvgSelectorPart::Attr attr;
+                const auto eq = inner.find('=');
+                if (eq == std::string_view::npos) {
+                    attr.name = inner;
+                } else {
+                    attr.op = '=';
+                    std::string_view name = inner.substr(0, eq);
+                    if (!name.empty() && name.back() == '~') {
+                        attr.op = '~';
+                        name.remove_suffix(1);
+                    } else if (!name.empty() && !ident_char(name.back()) && !space(name.back())) {
+                        return std::nullopt;  // ^=, $=, *=, |=
+                    }
+                    attr.name = trim(name);
+                    std::string_view v = trim(inner.substr(eq + 1));
+                    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                        v = v.substr(1, v.size() - 2);
+                    attr.value = v;
+                }
+                if (attr.name.empty()) return std::nullopt;
+                part.attrs.push_back(attr);
+                ++classes;
+            } else if (c == ':') {
+                if (i < s.size() && s[i] == ':') ++i;
+                ident();
+                if (i < s.size() && s[i] == '(') {
+                    const auto close = s.find(')', i);
+                    if (close == std::string_view::npos) return std::nullopt;
+                    i = close + 1;
+                }
+                part.never = true;
+                ++classes;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (!any) return std::nullopt;
+        rule.parts.push_back(std::move(part));
+    }
+    if (rule.parts.empty() || child_next) return std::nullopt;
+    rule.specificity = std::min(ids, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
+    return rule;
+}
+
+bool has_word(std::string_view list, std::string_view word) {
+    std::size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && space(list[i])) ++i;
+        const std::size_t b = i;
+        while (i < list.size() && !space(list[i])) ++i;
+        if (list.substr(b, i - b) == word) return true;
+    }
+    return false;
+}
+
+std::string_view local(std::string_view name) {
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
+    if (p.never) return false;
+    if (!p.type.empty() && local(n.name()) != p.type) return false;
+    if (!p.id.empty() && std::string_view(n.attribute("id").value()) != p.id) return false;
+    for (auto cls : p.classes)
+        if (!has_word(n.attribute("class").value(), cls)) return false;
+    for (const auto& a : p.attrs) {
+        const pugi::xml_attribute at = n.attribute(std::string(a.name).c_str());
+        if (!at) return false;
+        if (a.op == '=' && std::string_view(at.value()) != a.value) return false;
+        if (a.op == '~' && !has_word(at.value(), a.value)) return false;
+    }
+    return true;
+}
+
+bool rule_matches(const SvgRule& r, pugi::xml_node el, std::vector<pugi::xml_node>& chain,
+                  std::vector<signed char>& memo) {
+    if (!part_matches(r.parts.back(), el)) return false;
+    if (r.parts.size() == 1) return true;
+    chain.clear();
+    for (pugi::xml_node a = el.parent(); a && a.type() == pugi::node_element; a = a.parent()) chain.push_back(a);
+    const std::size_t k = r.parts.size() - 1;  // parts left to match, against ancestors
+    memo.assign(k * (chain.size() + 1), -1);
+    // ok(p, j): parts [0, p) match with part p-1 at an ancestor chain[j'] for j' >= j, obeying combinators.
+    // Evaluated bottom-up over j so that no recursion is needed.
+    // can(p, j): part p-1 sits exactly at chain[j] and the parts before it fit above.
+    const auto at = [&](std::size_t p, std::size_t j) -> signed char& { return memo[(p - 1) * (chain.size() + 1) + j]; };
+    for (std::size_t p = 1; p <= k; ++p) {
+        for (std::size_t jj = chain.size(); jj-- > 0;) {
+            bool ok = part_matches(r.parts[p - 1], chain[jj]);
+            if (ok && p > 1) {
+                // The part before p-1 must sit above chain[jj]: at jj+1 for a child combinator, anywhere above otherwise.
+                const bool child = r.parts[p - 1].child;
+                ok = false;
+                for (std::size_t up = jj + 1; up < chain.size(); ++up) {
+                    if (at(p - 1, up) == 1) { ok = true; break; }
+                    if (child) break;
+                }
+            }
+            at(p, jj) = ok ? 1 : 0;
+        }
+    }
+    // The last ancestor part sits at chain[0] for a child combinator, anywhere for a descendant one.
+    const bool child = r.parts.back().child;
+    for (std::size_t j = 0; j < chain.size(); ++j) {
+        if (at(k, j) == 1) return true;
+        if (child) break;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<SvgProp> svg_prop_by_name(std::string_view name) {
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        if (kNames[i] == name) return static_cast<SvgProp>(i);
+    return std::nullopt;
+}
+
+void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
+    std::vector<pugi::xml_node> todo{root};
+    std::string& text = out.text;
+    while (!todo.empty()) {
+        const pugi::xml_node n = todo.back();
+        todo.pop_back();
+        if (local(n.name()) == "style") {
+            const std::string_view type = trim(n.attribute("type").value());
+            if (type.empty() || type == "text/css") {
+                for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+                    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
+                text += '\n';
+            }
+            continue;
+        }
+        for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
+            if (c.type() == pugi::node_element) todo.push_back(c);
+    }
+    // Comments blanked in place, so that views into the text stay where they are.
+    for (std::size_t i = 0; (i = text.find("/*", i)) != std::string::npos;) {
+        const auto end = text.find("*/", i + 2);
+        const std::size_t stop = end == std::string::npos ? text.size() : end + 2;
+        std::fill(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(stop), ' ');
+        i = stop;
+    }
+    const std::string_view s = text;
+    std::size_t i = 0;
+    std::size_t order = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (space(s[i]) || s[i] == ';')) ++i;
+        if (i >= s.size()) break;
+        if (s[i] == '@') {
+            // At-rules are skipped whole: a statement up to ';' or a block with its nested blocks.
+            std::size_t j = i;
+            while (j < s.size() && s[j] != ';' && s[j] != '{') ++j;
+            if (j < s.size() && s[j] == '{') {
+                int depth = 0;
+                for (; j < s.size(); ++j) {
+                    if (s[j] == '{') ++depth;
+                    if (s[j] == '}' && --depth == 0) break;
+                }
+            }
+            i = j + 1;
+            continue;
+        }
+        const auto open = s.find('{', i);
+        if (open == std::string_view::npos) break;
+        const auto close = s.find('}', open);
+        const std::string_view selectors = s.substr(i, open - i);
+        const std::string_view block = s.substr(open + 1, (close == std::string_view::npos ? s.size() : close) - open - 1);
+        i = close == std::string_view::npos ? s.size() : close + 1;
+        std::vector<std::pair<SvgProp, std::string_view>> normal, important;
+        each_declaration(block, [&](std::string_view name, std::string_view value, bool imp) {
+            if (auto p = svg_prop_by_name(name)) (imp ? important : normal).emplace_back(*p, value);
+        });
+        std::size_t from = 0;
+        for (std::size_t k = 0; k <= selectors.size(); ++k) {
+            if (k < selectors.size() && selectors[k] != ',') continue;
+            if (auto rule = parse_selector(selectors.substr(from, k - from))) {
+                rule->order = order++;
+                rule->normal = normal;
+                rule->important = important;
+                out.rules.push_back(std::move(*rule));
+            }
+            from = k + 1;
+        }
+    }
+}
+
+SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el) {
+    SvgValues out{};
+    // (important, origin, specificity, order): origin 0 attribute, 1 sheet, 2 style attribute.
+    using Rank = std::tuple<int, int, std::uint32_t, std::size_t>;
+    std::array<std::optional<Rank>, kSvgPropCount> rank{};
+    const auto offer = [&](SvgProp p, std::string_view v, Rank r) {
+        auto& slot = rank[static_cast<std::size_t>(p)];
+        if (slot && *slot > r) return;
+        slot = r;
+        out[static_cast<std::size_t>(p)] = v;
+    };
+    for (pugi::xml_attribute a = el.first_attribute(); a; a = a.next_attribute())
+        if (auto p = svg_prop_by_name(a.name())) offer(*p, trim(a.value()), {0, 0, 0, 0});
+    if (!sheet.rules.empty()) {
+        std::vector<pugi::xml_node> chain;
+        std::vector<signed char> memo;
+        for (const SvgRule& r : sheet.rules) {
+            if (!rule_matches(r, el, chain, memo)) continue;
+            for (const auto& [p, v] : r.normal) offer(p, v, {0, 1, r.specificity, r.order});
+            for (const auto& [p, v] : r.important) offer(p, v, {1, 1, r.specificity, r.order});
+        }
+    }
+    if (const pugi::xml_attribute style = el.attribute("style")) {
+        std::size_t n = 0;
+        each_declaration(style.value(), [&](std::string_view name, std::string_view value, bool imp) {
+            if (auto p = svg_prop_by_name(name)) offer(*p, value, {imp ? 1 : 0, 2, 0, n++});
+        });
+    }
+    return out;
+}
+
+SvgValues svg_computed_values(const SvgValues& declared, const SvgValues& parent) {
+    SvgValues out = declared;
+    for (std::size_t i = 0; i < kSvgPropCount; ++i) {
+        const bool inherited = i < kSvgInheritedCount;
+        if (out[i] == "inherit" || (inherited && out[i].empty())) out[i] = parent[i];
+        else if (out[i] == "initial" || out[i] == "unset") out[i] = (out[i] == "unset" && inherited) ? parent[i] : std::string_view{};
+    }
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,69 @@
+#pragma once
+// Styles of SVG elements: presentation attributes, the `style` attribute and `<style>` sheets (type,
+// class, id, universal and attribute selectors, descendant and child combinators), ordered by
+// `!important`, origin, specificity and position, then inherited.
+#include <pugixml.hpp>
+
+#include <array>
+#include <optional>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelto {
+
+// The inherited properties come first, up to kSvgInheritedCount.
+enum class SvgProp : std::uint8_t {
+    fill, fill_opacity, fill_rule, stroke, stroke_width, stroke_opacity, stroke_dasharray, stroke_dashoffset,
+    stroke_linecap, stroke_linejoin, stroke_miterlimit, paint_order, color, visibility, clip_rule, font_size,
+    display, opacity, mix_blend_mode, isolation, clip_path, mask, filter, stop_color, stop_opacity, mask_type,
+    overflow, count
+};
+inline constexpr std::size_t kSvgInheritedCount = static_cast<std::size_t>(SvgProp::font_size) + 1;
+inline constexpr std::size_t kSvgPropCount = static_cast<std::size_t>(SvgProp::count);
+
+// Values as written, trimmed; empty when not given. Views into the XML text or the style sheet.
+using SvgValues = std::array<std::string_view, kSvgPropCount>;
+
+struct SvgSelectorPart {
+    std::string_view type;  // empty or "*": any
+    std::string_view id;
+    std::vector<std::string_view> classes;
+    struct Attr {
+        std::string_view name, value;
+        char op = 0;  // 0: present, '=': equal, '~': one of the words
+    };
+    std::vector<Attr> attrs;
+    bool never = false;  // an unsupported pseudo-class: matches nothing
+    bool child = false;  // joined to the part before it by '>'
+};
+
+struct SvgRule {
+    std::vector<SvgSelectorPart> parts;  // left to right
+    std::uint32_t specificity = 0;       // ids << 16 | classes << 8 | types
+    std::size_t order = 0;
+    std::vector<std::pair<SvgProp, std::string_view>> normal, important;
+};
+
+struct SvgStyleSheet {
+    std::string text;  // every CSS sheet, comments blanked; the rules point into it
+    std::vector<SvgRule> rules;
+};
+
+// The sheets of every `style` element whose type is absent or text/css. `@import` and other at-rules
+// are skipped: nothing is loaded from outside.
+void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out);
+
+// The values the element declares, by cascade order.
+SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el);
+
+// Computed values: the declared ones, `inherit` and unset inherited properties taken from the parent.
+SvgValues svg_computed_values(const SvgValues& declared, const SvgValues& parent);
+
+// A property by its CSS name; none for the rest.
+std::optional<SvgProp> svg_prop_by_name(std::string_view name);
+
+inline std::string_view svg_value(const SvgValues& v, SvgProp p) { return v[static_cast<std::size_t>(p)]; }
+
+}  // namespace zelto
