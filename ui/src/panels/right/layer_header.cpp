@@ -54,8 +54,10 @@ std::string_view kind_label(const Node& n) {
     return "Slice";
 }
 
+}  // namespace
+
 // Both kind menus start with these two check rows; choosing the current kind only closes the menu.
-void frame_group_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool frame_current) {
+void convert_kind_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool frame_current) {
     if (ui_menu_item_check(ctx, frame_current, ui_tr_text("Frame"), {})) {
         if (!frame_current) (void)shell_run_command(ui, "object.convertToFrame", ids_args(ids));
         ui_popup_close(ctx);
@@ -65,6 +67,8 @@ void frame_group_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, 
         ui_popup_close(ctx);
     }
 }
+
+namespace {
 
 std::string size_text(double w, double h) {
     auto one = [](double v) {
@@ -82,7 +86,7 @@ void category_heading(UiContext& ctx, std::string_view text, UiColor colour) {
 }
 
 void frame_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, UiColor heading) {
-    frame_group_menu(ui, ctx, ids, true);
+    convert_kind_menu(ui, ctx, ids, true);
     ImGui::Separator();
     std::string_view category;
     for (const FramePreset& p : frame_presets()) {
@@ -157,7 +161,7 @@ void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
         icon(square_at(R.x0 + layer_header_chevron_x(label), cy, 10), Icon::Chevron, t.text_secondary);
         if (ui_popup_below(ctx, k, mode == HeaderMode::Group ? 180 : 260)) {
             if (mode == HeaderMode::Group) {
-                frame_group_menu(ui, ctx, ids, false);
+                convert_kind_menu(ui, ctx, ids, false);
             } else {
                 ImGui::BeginChild("frame_type_popup", ImVec2(260, 420), false);
                 frame_type_menu(ui, ctx, ids, t.text);

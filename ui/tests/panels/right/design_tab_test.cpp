@@ -621,5 +621,59 @@ TEST_F(DesignTabFrames, APresetMakesAFrameAndReturnsToMove) {
     EXPECT_EQ(ui.engine.command_log.back().id, "view.zoomSelection");
 }
 
+TEST_F(DesignTabFrames, PositionInsideAnInstanceTakesNoInput) {
+    const NodeId inst = add(InstanceKind{}, 0, 0, 100, 100);
+    const NodeId a = add(RectangleKind{}, 10, 0, 20, 20, inst), b = add(RectangleKind{}, 50, 40, 20, 20, inst);
+    tab().selection = {a, b};
+    started();
+    frame();
+    const UiRect x = widget(ui_id_child(ui_id("pos_x"), "field"));
+    const UiRect lead = widget(ui_id_child(ui_id("pos_x"), "lead"));
+    click({lead.x0 + (x.x1 - lead.x0) / 6, x.y0 - 38});  // "Align left"
+    click({(x.x0 + x.x1) / 2, (x.y0 + x.y1) / 2});
+    type("40");
+    enter();  // not taken by the faded field, so the canvas's Enter may act on the selection
+    for (const LogEntry& e : ui.engine.command_log)
+        EXPECT_TRUE(e.id != "align.left" && e.id != "node.set") << "the faded section ran " << e.id;
+    EXPECT_EQ(doc_node(*tab().document, b)->transform.e(), 50);
+}
+
+// The kind menu drawn in a plain window: the current kind only closes, the other converts.
+TEST_F(DesignTabFrames, ConvertKindMenuRunsOnlyTheOtherKind) {
+    const NodeId g = add(GroupKind{}, 0, 0, 10, 10);
+    add(RectangleKind{}, 0, 0, 5, 5, g);
+    const NodeId ids[] = {g};
+    auto draw = [&](UiVec2 at, bool down, std::vector<UiEvent> events) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(at.x, at.y);
+        io.MouseDown[0] = down;
+        for (UiEvent& e : events) ui_push_event(ctx, 0, std::move(e));
+        ui_frame_begin(ctx, 0, time, false);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(200, 100));
+        ImGui::Begin("menu_test", nullptr, ImGuiWindowFlags_NoDecoration);
+        convert_kind_menu(ui, ctx, ids, false);
+        ImGui::End();
+        ImGui::Render();
+        time += 1.0 / 60;
+    };
+    auto click_row = [&](int row) {
+        const UiVec2 at{50, 13.0f + 26.0f * static_cast<float>(row)};
+        draw(at, false, {zelto::test::moved(at)});
+        draw(at, true, {zelto::test::button(UiButton::primary, true, at)});
+        draw(at, false, {zelto::test::button(UiButton::primary, false, at)});
+    };
+    draw({0, 0}, false, {});
+    click_row(1);  // "Group": the current kind
+    EXPECT_TRUE(doc_node(*tab().document, g)->is<GroupKind>());
+    EXPECT_EQ(depth(), 0u);
+    click_row(0);  // "Frame"
+    EXPECT_EQ(ui.engine.command_log.back().id, "object.convertToFrame");
+    EXPECT_TRUE(doc_node(*tab().document, g)->is<FrameKind>());
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(gradient_stop_label(2, Color{0.2f, 0.4f, 1.0f, 0.5f}), "Stop 3  3366FF");
+}
+
 }  // namespace
 }  // namespace zelto::shell

@@ -12,11 +12,13 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/layout_records.hpp"
 #include "zelto/doc/node.hpp"
+#include "zelto/doc/paint.hpp"
 #include "zelto/doc/stroke.hpp"
 #include "zelto/doc/vector_network.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/standins/design.hpp"
 
 namespace zelto::shell {
@@ -34,6 +36,16 @@ void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
 bool shape_param_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The block of sections and top-level frames (section colour, status and its follow-up rows).
 void ui_section_props(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+// The two check rows "Frame" and "Group" of the layer header's kind menus: choosing the other kind
+// converts the selection, either choice closes the menu.
+void convert_kind_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool frame_current);
+// The row of one gradient stop: its swatch, "Stop {n}  {hex}" and the button that binds its colour.
+// `key` is the colour's binding key ("fills/0/stops/2/color").
+void gradient_stop_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                             float chip_width, std::optional<ColorStop> stop, std::uint64_t index, UiColor text,
+                             UiColor fill);
+// "Stop 3  3366FF" for the third stop of that colour.
+std::string gradient_stop_label(std::uint64_t index, const Color& color);
 // Presets of the Frame tool: a click makes a frame of that size and returns to the Move tool.
 void frame_presets_panel(UiState& ui, UiContext& ctx);
 
