@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "zelto/ui/i18n/translate.hpp"
 
@@ -62,10 +65,17 @@ TEST(UiTranslate, FillPlaceholders) {
 }
 
 #ifdef ZELTO_TR_EXTRACT_PATH
+// A folder of this process's own: parallel runs of the suite (other checkouts) must not share files.
+std::string own_dir(const char* test) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("zelto-tr-" + std::to_string(::getpid()) + "-" + test);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
 // The extractor over a source with tricky literals: escapes, adjacent literals, the language argument
 // of ui_tr, a context after '|', and calls that only look alike.
 TEST(UiTranslate, ExtractorMakesASortedTableWithContextsStripped) {
-    std::string dir = ::testing::TempDir();
+    std::string dir = own_dir("extract");
     std::string src = dir + "/tr_src.cpp", out = dir + "/tr_out.cpp";
     {
         std::ofstream f(src);
@@ -96,7 +106,7 @@ TEST(UiTranslate, ExtractorMakesASortedTableWithContextsStripped) {
 
 // Language data files: entries become sorted tables; a broken file stops the build naming its line.
 TEST(UiTranslate, GeneratorReadsLanguageFilesAndRejectsBrokenOnes) {
-    std::string dir = ::testing::TempDir();
+    std::string dir = own_dir("generate");
     auto write = [&](const std::string& name, const std::string& body) {
         std::ofstream(dir + "/" + name) << body;
         return dir + "/" + name;
