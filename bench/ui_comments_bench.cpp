@@ -62,7 +62,7 @@ UiState comment_state(int threads) {
 
 void BM_CommentPinsFrame(benchmark::State& state) {
     UiState ui = comment_state(kThreads);
-    ui.window.comments_ui.open_thread = 17;
+    ui.window.comments.open_thread = 17;
     std::size_t shapes = 0;
     for (auto _ : state) {
         CanvasPainter painter(canvas_measure_fixed);

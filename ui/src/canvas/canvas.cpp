@@ -106,7 +106,7 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
     if (hovered) {
         if (in.any_pressed) {
             w.select_area.reset();
-            w.layers_keyboard_focus = false;
+            w.layers.keyboard_focus = false;
         }
         if (std::abs(in.zoom_factor - 1) > 1e-4f) {
             if (DocTab* tab = ui.engine.active_tab()) {

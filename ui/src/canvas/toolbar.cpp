@@ -260,8 +260,8 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         hover_text(h, tip);
         ui_a11y_button(ctx, h.id, r, tip);
         if (h.clicked || h.keyboard) {
-            ui.window.left_tab = LeftTab::Assets;
-            ui.window.left_collapsed = false;
+            ui.window.layers.tab = LeftTab::Assets;
+            ui.window.layers.collapsed = false;
         }
         x += 36;
     }

@@ -29,7 +29,7 @@ std::string name_of(const Document& doc, NodeId id) {
 }
 
 std::vector<const Comment*> panel_list(const UiState& ui, const Document& doc) {
-    const CommentsStandIn& c = ui.window.comments_ui;
+    const CommentsUi& c = ui.window.comments;
     return comment_list_standin(doc, CommentListQuery{std::nullopt, std::nullopt, c.search, c.sort_by_page, c.filter},
                                 comment_user_name(ui.engine));
 }
@@ -46,7 +46,7 @@ std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t 
     const DocTab* tab = ui.engine.active_tab();
     if (!tab) return {};
     const Document& doc = *tab->document;
-    const CommentsStandIn& cs = ui.window.comments_ui;
+    const CommentsUi& cs = ui.window.comments;
     const std::string user = comment_user_name(ui.engine);
     std::vector<CommentPanelRow> rows;
     std::optional<NodeId> last_page;
@@ -85,7 +85,7 @@ std::pair<std::string, std::string> comment_panel_empty_texts(const UiState& ui)
 
 void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
     if (!ui.engine.active_tab() || !ImGui::GetCurrentContext()) return;
-    CommentsStandIn& cs = ui.window.comments_ui;
+    CommentsUi& cs = ui.window.comments;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float w = rect.width();
     const float header_y = rect.y0 + 8;
@@ -175,7 +175,7 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
 }
 
 std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
-    const CommentsStandIn& cs = ui.window.comments_ui;
+    const CommentsUi& cs = ui.window.comments;
     const Json args{{"id", cs.open_thread ? Json(*cs.open_thread) : Json(nullptr)},
                     {"dir", dir},
                     {"page", "all"},
@@ -185,7 +185,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
     CmdResult r = ui.engine.execute("comment.next", args);
     shell_apply_effects(ui);
     if (!r) return std::nullopt;
-    CommentsStandIn& after = ui.window.comments_ui;
+    CommentsUi& after = ui.window.comments;
     if (after.open_thread) {
         after.scroll_to_open = true;
         if (ctx) ui_focus_request(*ctx, ui_id("comment_reply", *after.open_thread));
@@ -194,7 +194,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
 }
 
 void comment_nav_keys(UiState& ui, UiContext& ctx) {
-    const CommentsStandIn& cs = ui.window.comments_ui;
+    const CommentsUi& cs = ui.window.comments;
     if (ui.engine.tool.active != tool_kind::Comment || cs.new_comment || cs.edit || cs.mentions_showing) return;
     if (const UiId focused = ui_focused_widget(ctx)) {
         const bool reply_box = cs.open_thread && focused == ui_id("comment_reply", *cs.open_thread);

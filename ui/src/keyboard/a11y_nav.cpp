@@ -88,7 +88,7 @@ void cancel_toolkit_move(UiContext& ctx) {
 
 void repaint(UiState& ui, UiContext& ctx) { ++ui.repaint_causes[{"a11y", ctx.current_window()}]; }
 
-bool renaming(const UiState& ui) { return ui.window.layer_rename.stage == RenameStage::Editing; }
+bool renaming(const UiState& ui) { return ui.window.layers.rename.stage == RenameStage::Editing; }
 
 bool default_idle(const UiState& ui) {
     const auto& w = ui.window;

@@ -43,7 +43,7 @@ TEST_F(RunnerFixture, UnknownCommandIsLoggedShownAndKept) {
 
 TEST_F(RunnerFixture, EffectsRunAfterFailureAndSuccessAndSuccessKeepsTheLastError) {
     EXPECT_FALSE(shell_run_command(ui, "test.fail", Json::object()));
-    EXPECT_EQ(ui.window.left_tab, LeftTab::Assets);
+    EXPECT_EQ(ui.window.layers.tab, LeftTab::Assets);
     EXPECT_EQ(ui.window.last_error, "refused on purpose");
     EXPECT_TRUE(ui.engine.effects.empty());
 

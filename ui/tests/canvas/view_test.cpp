@@ -354,12 +354,12 @@ TEST_F(ViewFixture, SecondaryClickOpensTheContextMenuAndNeverReachesTheTools) {
 
 TEST_F(ViewFixture, APressOnTheCanvasClosesWhatBelongsToTheKeyboardAndMenus) {
     ui.window.select_area = PageBox{0, 0, 10, 10};
-    ui.window.layers_keyboard_focus = true;
+    ui.window.layers.keyboard_focus = true;
     ui.window.context_menu = ContextMenu{1, 2, std::nullopt};
     ui.window.open_flyout = "shapes";
     route(press(300, 300));
     EXPECT_FALSE(ui.window.select_area);
-    EXPECT_FALSE(ui.window.layers_keyboard_focus);
+    EXPECT_FALSE(ui.window.layers.keyboard_focus);
     EXPECT_FALSE(ui.window.context_menu);
     EXPECT_FALSE(ui.window.open_flyout);
 }

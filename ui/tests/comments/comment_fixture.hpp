@@ -31,7 +31,7 @@ struct CommentFixture : ShellFixture {
         list.push_back(c);
         return c.id;
     }
-    CommentsStandIn& comments() { return ui.window.comments_ui; }
+    CommentsUi& comments() { return ui.window.comments; }
 };
 
 }  // namespace zelto::shell::test

@@ -4,8 +4,8 @@
 namespace zelto {
 
 void ui_open_branch_form(shell::UiState& ui) {
-    ui.window.left_tab = shell::LeftTab::File;
-    ui.window.left_collapsed = false;
+    ui.window.layers.tab = shell::LeftTab::File;
+    ui.window.layers.collapsed = false;
     ui.window.version_history_open = true;
 }
 

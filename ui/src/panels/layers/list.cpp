@@ -75,7 +75,7 @@ void search_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 std::vector<LayerRow> layers_current_rows(const UiState& ui) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return {};
-    return layer_rows_for(*tab->document, tab->page, layer_query(ui.window.layers.search), ui.window.expanded_layers);
+    return layer_rows_for(*tab->document, tab->page, layer_query(ui.window.layers.search), ui.window.layers.expanded);
 }
 
 void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional<NodeId> anchor) {
@@ -84,7 +84,7 @@ void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional
 }
 
 void layer_start_rename(UiState& ui, NodeId id) {
-    ui.window.layer_rename = LayerRename{id, RenameStage::WaitingForFocus};
+    ui.window.layers.rename = LayerRename{id, RenameStage::WaitingForFocus};
     DocTab* tab = ui.engine.active_tab();
     if (!tab) return;
     if (tab->selection != std::vector<NodeId>{id}) (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({id})}});
@@ -99,10 +99,10 @@ bool ui_layers_navigate(UiState& ui, std::uint8_t direction, bool extend) {
     const std::string query = layer_query(ui.window.layers.search);
     const std::vector<LayerRow> rows = layers_current_rows(ui);
     const LayerNavPlan plan = layer_nav_plan(*tab->document, tab->page, rows, tab->selection, ui.window.layers.anchor,
-                                             ui.window.expanded_layers, !query.empty(),
+                                             ui.window.layers.expanded, !query.empty(),
                                              static_cast<LayerNav>(direction), extend);
-    if (plan.expand) ui.window.expanded_layers.insert(*plan.expand);
-    if (plan.collapse) ui.window.expanded_layers.erase(*plan.collapse);
+    if (plan.expand) ui.window.layers.expanded.insert(*plan.expand);
+    if (plan.collapse) ui.window.layers.expanded.erase(*plan.collapse);
     if (plan.select) layer_select_ids(ui, plan.select->ids, plan.select->anchor);
     return true;
 }
@@ -114,13 +114,13 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
     // Hover.
     if (req.hovered) tab->hovered = req.hovered;
     // Expanding.
-    if (req.toggle && !w.expanded_layers.erase(*req.toggle)) w.expanded_layers.insert(*req.toggle);
+    if (req.toggle && !w.layers.expanded.erase(*req.toggle)) w.layers.expanded.insert(*req.toggle);
     if (req.recursive && tab->document) {
         for (NodeId id : layer_subtree_ids(*tab->document, req.recursive->first)) {
             if (req.recursive->second)
-                w.expanded_layers.insert(id);
+                w.layers.expanded.insert(id);
             else
-                w.expanded_layers.erase(id);
+                w.layers.expanded.erase(id);
         }
     }
     // Eye and lock.
@@ -134,7 +134,7 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
     if (req.tab_move) layer_start_rename(ui, *req.tab_move);
     // A click on a row.
     if (req.click) {
-        w.layers_keyboard_focus = true;
+        w.layers.keyboard_focus = true;
         tab = ui.engine.active_tab();
         if (!tab) return;
         const LayerClickMods mods{req.click->mods.shift, req.click->mods.command, false};
@@ -171,15 +171,15 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
                 if (a == tab->page) break;
                 const Node* an = doc_nodes_get(doc.nodes, a);
                 if (!an || an->is<PageKind>()) break;
-                w.expanded_layers.insert(a);
+                w.layers.expanded.insert(a);
             }
         see_selection(st, tab->selection);
         scroll_to_selection = !tab->selection.empty();
     }
     // The rows, rebuilt only when the document, the page, the expanded set or the query changed.
     const std::string query = layer_query(st.search);
-    const std::uint64_t digest = query.empty() ? expanded_key(st, w.expanded_layers) : 0;
-    const std::set<NodeId>& expanded = w.expanded_layers;
+    const std::uint64_t digest = query.empty() ? expanded_key(st, w.layers.expanded) : 0;
+    const std::set<NodeId>& expanded = w.layers.expanded;
     const std::shared_ptr<const std::vector<LayerRow>> rows_ptr = ui_layer_rows_cached<std::vector<LayerRow>>(
         ctx, std::shared_ptr<const void>(doc_ptr), tab->page, digest, query,
         [&] { return layer_rows_for(doc, tab->page, query, expanded); });
@@ -188,12 +188,12 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     if (scroll_to_selection) scroll_to = layer_row_index(rows, tab->selection.front());
     // The rename target; Tab moves it on while editing.
     LayerRequests req;
-    req.rename_was_active = w.layer_rename.stage != RenameStage::None;
-    if (w.layer_rename.stage != RenameStage::None) {
-        const auto at = layer_row_index(rows, w.layer_rename.node);
+    req.rename_was_active = w.layers.rename.stage != RenameStage::None;
+    if (w.layers.rename.stage != RenameStage::None) {
+        const auto at = layer_row_index(rows, w.layers.rename.node);
         if (!at) {
-            w.layer_rename = LayerRename{};
-        } else if (w.layer_rename.stage == RenameStage::WaitingForFocus) {
+            w.layers.rename = LayerRename{};
+        } else if (w.layers.rename.stage == RenameStage::WaitingForFocus) {
             scroll_to = *at;
         } else if (const int dir = ui_consume_tab_dir(ctx); dir != 2) {
             if (dir == 0 && *at + 1 < rows.size()) req.tab_move = rows[*at + 1].id;
@@ -269,7 +269,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     }
     layers_apply(ui, rows, req);
     // A finished rename hands the keyboard region back to the left panel.
-    if (req.rename_was_active && w.layer_rename.stage == RenameStage::None && w.keyboard_focus)
+    if (req.rename_was_active && w.layers.rename.stage == RenameStage::None && w.keyboard_focus)
         a11y_enter_region(ui, ctx, A11yRegion::LeftPanel);
 }
 

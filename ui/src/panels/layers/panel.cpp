@@ -44,7 +44,7 @@ bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::st
 
 void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     WindowUi& w = ui.window;
-    if (w.left_tab == LeftTab::Assets) {
+    if (w.layers.tab == LeftTab::Assets) {
         layers_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
     } else {
         const DocTab* tab = ui.engine.active_tab();
@@ -55,7 +55,7 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
         text({r.x0 + 16, r.y0 + 46 - 5.5f}, ui_tr_text("Drafts"), 11, t.text_secondary);
     }
     if (small_button(ctx, "hideui", square_at(r.x1 - 24, r.y0 + 24, 24), Icon::Panels, ui_tr_text("Collapse panel"), t))
-        w.left_collapsed = true;
+        w.layers.collapsed = true;
     painter()->AddLine(ImVec2(r.x0, r.y1 - 0.5f), ImVec2(r.x1, r.y1 - 0.5f), col(t.border), 1);
 }
 
@@ -72,8 +72,8 @@ void pages_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     // The rest of the row folds the list; the Find button over its end takes the pointer first.
     const UiRect toggle{r.x0, r.y0, r.x1 - 40, r.y1};
     UiResult tg = interact(ctx, child_id("pages_toggle"), toggle, Sense{true, false, true});
-    ui_a11y_toggle_button(ctx, tg.id, toggle, ui_tr_text("Pages"), w.pages_expanded);
-    if (tg.clicked) w.pages_expanded = !w.pages_expanded;
+    ui_a11y_toggle_button(ctx, tg.id, toggle, ui_tr_text("Pages"), w.layers.pages_expanded);
+    if (tg.clicked) w.layers.pages_expanded = !w.layers.pages_expanded;
 }
 
 struct PageEntry {
@@ -179,7 +179,7 @@ void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
     const UiRect head{r.x0, r.y0, r.x1, r.y0 + kLeftHeaderHeight};
     panel_header(ui, ctx, head, t);
     // Assets browser (built with the assets panel).
-    if (w.left_tab == LeftTab::Assets) {
+    if (w.layers.tab == LeftTab::Assets) {
         text({r.x0 + 16, head.y1 + 16}, ui_tr_text("Assets not available yet"), 11, t.text_secondary);
         return;
     }
@@ -189,7 +189,7 @@ void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
     float top = prow.y1;
     // The pages list and a separator.
     const DocTab* tab = ui.engine.active_tab();
-    if (w.pages_expanded && tab && tab->document) {
+    if (w.layers.pages_expanded && tab && tab->document) {
         top += pages_list(ui, ctx, {r.x0, top, r.x1, r.y1}, t);
         painter()->AddLine(ImVec2(r.x0, top + 0.5f), ImVec2(r.x1, top + 0.5f), col(t.border), 1);
         top += 1;

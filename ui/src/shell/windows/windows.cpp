@@ -136,7 +136,7 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
     w.tabs = {tab_id};
     w.remembered_tab = tab_id;
     w.ui.panel_widths = ui.window.panel_widths;
-    w.ui.left_tab = ui.window.left_tab;
+    w.ui.layers.tab = ui.window.layers.tab;
     w.ui.right_tab = ui.window.right_tab;
     w.ui.resize_edges = ui.window.resize_edges;
     w.inner_size = inner ? UiVec2{inner->width(), inner->height()} : kDefaultInnerSize;

@@ -11,11 +11,11 @@ namespace {
 using LeftPanelShell = ShellFixture;
 
 TEST_F(LeftPanelShell, BranchFormOpensTheHistory) {
-    ui.window.left_tab = LeftTab::Assets;
-    ui.window.left_collapsed = true;
+    ui.window.layers.tab = LeftTab::Assets;
+    ui.window.layers.collapsed = true;
     ui_open_branch_form(ui);
-    EXPECT_EQ(ui.window.left_tab, LeftTab::File);
-    EXPECT_FALSE(ui.window.left_collapsed);
+    EXPECT_EQ(ui.window.layers.tab, LeftTab::File);
+    EXPECT_FALSE(ui.window.layers.collapsed);
     EXPECT_TRUE(ui.window.version_history_open);
 }
 

@@ -37,7 +37,7 @@ struct Closing : test::FrameFixture {
         into_window(3);
         ui.secondary_windows[1].outer_position = UiVec2{70, 80};
         ui.secondary_windows[1].inner_size = UiVec2{1000, 700};
-        ui.secondary_windows[1].ui.left_tab = LeftTab::Assets;
+        ui.secondary_windows[1].ui.layers.tab = LeftTab::Assets;
         platform->repaints.clear();
     }
     std::uint64_t add_tab(const char* name) {
@@ -175,7 +175,7 @@ TEST_F(Closing, TheMainWindowHandsItsPlaceToTheFirstSecondaryWindow) {
     EXPECT_TRUE(ui.secondary_windows.empty());
     // Menu, A and B were the main window's: closed. C is the main window's now, with window 2's panels.
     EXPECT_EQ(names(), (std::vector<std::string>{"C"}));
-    EXPECT_EQ(ui.window.left_tab, LeftTab::Assets);
+    EXPECT_EQ(ui.window.layers.tab, LeftTab::Assets);
     EXPECT_EQ(platform->root_moved, (UiVec2{70, 80}));
     EXPECT_EQ(platform->root_sized, (UiVec2{1000, 700}));
     EXPECT_EQ(ui.focused_window, 0u);

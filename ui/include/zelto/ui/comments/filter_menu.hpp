@@ -23,7 +23,7 @@ struct CommentFilterRow {
 };
 
 // The menu's rows, top to bottom, for the current state.
-std::vector<CommentFilterRow> comments_filter_menu_rows(const CommentsStandIn& c);
+std::vector<CommentFilterRow> comments_filter_menu_rows(const CommentsUi& c);
 // Applies a used row; only "Mark all as read" runs a command.
 void comments_filter_menu_apply(UiState& ui, const CommentFilterRow& row);
 

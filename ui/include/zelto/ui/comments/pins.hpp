@@ -88,7 +88,7 @@ void paint_comment_pins_hook(UiState& ui, UiContext& ctx, UiRect canvas);
 
 // Stand-ins for the comments interface's thread state: open one (a different thread empties the
 // reply draft) and close; both drop the draft, the message edit and the mention suggestions.
-void ui_comment_thread_open(CommentsStandIn& c, std::uint64_t id);
-void ui_comment_thread_close(CommentsStandIn& c);
+void ui_comment_thread_open(CommentsUi& c, std::uint64_t id);
+void ui_comment_thread_close(CommentsUi& c);
 
 }  // namespace zelto::shell

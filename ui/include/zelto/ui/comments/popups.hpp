@@ -20,7 +20,7 @@ inline constexpr float kCommentBoxWidth = 300;
 UiVec2 comment_box_origin(UiRect bounds, UiVec2 pin);
 
 // Drops the open thread and any draft, and starts an empty draft at the page point.
-void start_comment_draft(CommentsStandIn& c, double x, double y);
+void start_comment_draft(CommentsUi& c, double x, double y);
 
 // Posts the draft: `comment.add` through the command runner. Only a success removes the draft (and
 // opens the new thread); a refusal keeps the text for another try. False when nothing was sent.
@@ -52,13 +52,13 @@ struct MentionSuggestState {
 };
 inline const UiId kMentionSlot = ui_id("comment_mentions");
 // What the editor offers now: empty while no suggestions show.
-std::vector<std::string> comment_mentions_shown(UiContext& ctx, const CommentsStandIn& cs);
+std::vector<std::string> comment_mentions_shown(UiContext& ctx, const CommentsUi& cs);
 
 // Stand-in for the comments interface's editor: a one-line field; Enter posts a text that is not blank.
 // While a mention is typed at the caret it offers the people of the document's comments below the
 // field: the arrows move the choice, Enter or Tab (or a click) puts "@name " in place of the query with
 // the caret after it, Escape puts the list away for that at sign.
 bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::string_view hint, bool focus_now,
-                            const Document& doc, std::string_view user, CommentsStandIn& cs);
+                            const Document& doc, std::string_view user, CommentsUi& cs);
 
 }  // namespace zelto::shell

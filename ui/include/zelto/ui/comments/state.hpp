@@ -1,8 +1,12 @@
 #pragma once
-// The comments' share of a window's interface state that lives between frames: the pin drag, the
-// message being edited and what the thread popup has already asked of the engine.
+// The comments' share of a window's interface state that lives between frames: the open thread, the
+// drafts, the panel's search and filter, the pin drag, the message being edited and what the thread
+// popup has already asked of the engine.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "zelto/ui/host/context.hpp"
 
@@ -37,6 +41,25 @@ struct CommentReadAsk {
     std::uint64_t revision = 0;
     bool failed = false;
     friend bool operator==(const CommentReadAsk&, const CommentReadAsk&) = default;
+};
+
+// What the comments panel, its pins and popups keep between frames, per window (held by `WindowUi`).
+struct CommentsUi {
+    std::optional<std::uint64_t> open_thread;
+    std::optional<std::pair<double, double>> new_comment;  // page point of a draft being started
+    std::string draft;
+    std::string reply_draft;  // the open thread's reply box; kept when the popup closes
+    std::optional<std::uint64_t> reply_thread;  // the thread the reply draft was written for
+    std::string search;
+    std::uint8_t filter = 1;  // 0 all, 1 open (at start), 2 resolved, 3 mine, 4 unread
+    bool sort_by_page = false;
+    bool scroll_to_open = false;     // one-shot: the panel scrolls to the open thread
+    bool mentions_showing = false;   // the editor's mention suggestions are up
+    std::vector<std::string> mentions;  // their names, in the order shown
+    bool draft_focus = false;        // the draft's field takes the keyboard when next shown
+    CommentPinDrag drag;
+    std::optional<CommentMessageEdit> edit;
+    std::optional<CommentReadAsk> read_asked;
 };
 
 }  // namespace zelto::shell

@@ -176,25 +176,6 @@ struct DevCompareStandIn {
     bool overlay = false;  // else side by side
 };
 
-// Stand-in for the comment threads' state until the comments panel is built.
-struct CommentsStandIn {
-    std::optional<std::uint64_t> open_thread;
-    std::optional<std::pair<double, double>> new_comment;  // page point of a draft being started
-    std::string draft;
-    std::string reply_draft;  // the open thread's reply box; kept when the popup closes
-    std::optional<std::uint64_t> reply_thread;  // the thread the reply draft was written for
-    std::string search;
-    std::uint8_t filter = 1;  // 0 all, 1 open (at start), 2 resolved, 3 mine, 4 unread
-    bool sort_by_page = false;
-    bool scroll_to_open = false;     // one-shot: the panel scrolls to the open thread
-    bool mentions_showing = false;   // the editor's mention suggestions are up
-    std::vector<std::string> mentions;  // their names, in the order shown
-    bool draft_focus = false;        // the draft's field takes the keyboard when next shown
-    CommentPinDrag drag;
-    std::optional<CommentMessageEdit> edit;
-    std::optional<CommentReadAsk> read_asked;
-};
-
 // The rename-layers dialog's fields (the dialog itself is drawn elsewhere).
 struct BatchRename {
     std::vector<NodeId> ids;  // in tree order
@@ -205,14 +186,6 @@ struct BatchRename {
     bool open = true;
 };
 
-enum class RenameStage : std::uint8_t { Editing = 0, WaitingForFocus = 1, None = 2 };
-
-struct LayerRename {
-    NodeId node = 0;
-    RenameStage stage = RenameStage::None;
-};
-
-enum class LeftTab : std::uint8_t { File = 0, Assets = 1 };
 enum class RightTab : std::uint8_t { Design = 0, Prototype = 1, Inspect = 2 };
 
 struct ContextMenu {
@@ -224,7 +197,7 @@ struct ContextMenu {
 struct WindowUi {
     std::optional<PageBox> select_area;
     std::optional<NodeId> layer_target;
-    CommentsStandIn comments_ui;
+    CommentsUi comments;
     std::optional<DevCompareStandIn> dev_compare;
     std::optional<PresentationStandIn> presentation;
     std::optional<PreviewStandIn> preview;
@@ -240,14 +213,10 @@ struct WindowUi {
     std::optional<FocusStep> focus_step;
     bool keyboard_focus = false;
     std::uint8_t focused_region = 0;
-    LayerRename layer_rename;
-    std::set<NodeId> expanded_layers;
     double frame_ms = 0;
     double render_ms = 0;
     double next_autosave = 0;
     std::array<float, 2> panel_widths{240, 240};
-    LeftTab left_tab = LeftTab::File;
-    bool pages_expanded = true;
     bool main_menu_open = false;
     bool about_open = false;
     bool preferences_open = false;
@@ -258,7 +227,6 @@ struct WindowUi {
     bool context_menu_requested = false;
     std::optional<ContextMenu> context_menu;
     bool text_preview_requested = false;
-    bool left_collapsed = false;
     bool libraries_open = false;
     bool plugins_open = false;
     bool eula_open = false;
@@ -271,7 +239,6 @@ struct WindowUi {
     UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     bool focus_moved = false;
-    bool layers_keyboard_focus = false;  // the layer list takes unbound keys; a canvas press clears it
     CanvasUiState canvas;
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
     std::optional<TextPreview> text_preview;          // the text-style preview in force

@@ -1,5 +1,5 @@
 #pragma once
-// What the left panel and the layers list keep between frames, per window (held by `WindowUi`).
+// What the left panel and the layers list keep between frames, per window (held by `WindowUi`, handed to the panel by reference).
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -12,7 +12,22 @@
 
 namespace zelto::shell {
 
+enum class RenameStage : std::uint8_t { Editing = 0, WaitingForFocus = 1, None = 2 };
+
+struct LayerRename {
+    NodeId node = 0;
+    RenameStage stage = RenameStage::None;
+};
+
+enum class LeftTab : std::uint8_t { File = 0, Assets = 1 };
+
 struct LayersUi {
+    LeftTab tab = LeftTab::File;  // the left panel's page: the file's layers or the assets
+    bool collapsed = false;       // the left panel is hidden
+    bool pages_expanded = true;
+    std::set<NodeId> expanded;    // layers whose children show
+    LayerRename rename;           // the layer whose name is being edited
+    bool keyboard_focus = false;  // the list takes unbound keys; a canvas press clears it
     bool search_open = false;
     std::string search;
     std::optional<NodeId> anchor;  // where Shift extends a selection from
