@@ -23,7 +23,7 @@ constexpr double kContentX = 280, kHeaderY = 288, kBodyY = 328;
 class HomeWindow : public ProgramOnScreen {
 protected:
     void SetUp() override {
-        start_program();
+        start_program(true);
         if (!started()) return;
         // Three PNG pictures, red the oldest and blue the newest, opened once and closed again.
         const fs::path dir = app().dir() / "pictures";
@@ -120,7 +120,8 @@ TEST_F(HomeWindow, RecentPicturesShowThumbnailsThenAListSortedByName) {
     EXPECT_EQ(sorted["homeRecents"]["files"][1]["name"], "green");
     EXPECT_EQ(sorted["homeRecents"]["files"][2]["name"], "red");
     // A row click selects its file.
-    click_at(kContentX + 100, kBodyY + 32 + 44 + 22);
+    const Box green = widget(Role::PushButton, "green");
+    click_at(green.x0 + 100, green.cy());
     const Json sel = inspect_until([](const Json& j) { return j["homeRecents"]["files"][1]["selected"] == true; });
     settle();
     auto list = app().screenshot("home_recents_list");
@@ -132,8 +133,10 @@ TEST_F(HomeWindow, RecentPicturesShowThumbnailsThenAListSortedByName) {
 
 TEST_F(HomeWindow, TemplatesSearchShowsTwoCardsAndAClickOpensOne) {
     ASSERT_TRUE(input_->focus("Zelto"));
-    click_at(100, 40 + 68 + 34 * 2 + 16);  // the sidebar's Templates row
-    click_at(kContentX + 100, 64 + 48 + 12);  // the search box
+    const Box templates = widget(Role::PageTab, "Templates");  // the sidebar's row
+    click_at(templates.cx(), templates.cy());
+    const Box search = widget(Role::Entry, "Search templates");
+    click_at(search.x0 + 100, search.cy());
     for (const char* k : {"s", "l", "i", "d", "e", "s"}) key(k);
     settle();  // the previews, one a frame
     auto shot = app().screenshot("home_templates_slides");
@@ -142,7 +145,8 @@ TEST_F(HomeWindow, TemplatesSearchShowsTwoCardsAndAClickOpensOne) {
     EXPECT_FALSE(color_near(*shot, kContentX + 124, 160 + 74, 0xFFFFFF, 2)) << "no first card";
     EXPECT_FALSE(color_near(*shot, kContentX + 268 + 124, 160 + 74, 0xFFFFFF, 2)) << "no second card";
     EXPECT_TRUE(color_near(*shot, kContentX + 2 * 268 + 124, 160 + 74, 0xFFFFFF, 2)) << "a third card";
-    click_at(kContentX + 268 + 124, 160 + 74);
+    const Box slides = widget(Role::PushButton, "Presentation slides");
+    click_at(slides.cx(), slides.cy());
     const Json s = inspect_until([](const Json& j) { return j["status"]["documents"] == 1; });
     EXPECT_EQ(s["status"]["document"], "Presentation slides");
     settle();

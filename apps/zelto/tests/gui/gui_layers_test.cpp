@@ -12,14 +12,11 @@
 namespace zelto::gui_test {
 namespace {
 
-// The left panel's fixed sizes: header 64, pages row 40, a page row 32, the layers header 40; rows
-// follow at 32 plus the style's item spacing of 6.
-constexpr double kRailW = 56, kHeader = 64, kPagesRow = 40, kPageRow = 32, kLayersHeader = 40, kPitch = 38;
-
+// Rows, page rows and the panel's buttons are found where the program tells a screen reader they are.
 class LayersWindow : public ProgramOnScreen {
 protected:
     void SetUp() override {
-        start_program();
+        start_program(true);
         if (!started()) return;
         // Three frames side by side, each with a red rectangle inside (placed in the frame's own
         // coordinates); nothing selected.
@@ -43,7 +40,6 @@ protected:
         const Json& c = inspect["canvas"]["rect"];
         canvas_x0_ = c[0].get<double>();
         canvas_y0_ = c[1].get<double>();
-        left_x0_ = canvas_x0_ - inspect["panels"]["left"].get<double>();
     }
 
     void pointer_to(double x, double y) {
@@ -65,12 +61,22 @@ protected:
         settle();
     }
     void key(const char* name) { tap(name); }
-    // The centre of layer row i (0 is the top-most layer) with `pages` page rows shown.
-    double row_y(int i, int pages = 1) const {
-        return canvas_y0_ + kHeader + kPagesRow + kPageRow * pages + 1 + kLayersHeader + kPitch * i + 16;
+    // A point over the name of a layer's row.
+    std::pair<double, double> on_row(const std::string& layer) {
+        const Box r = widget(Role::TreeItem, layer);
+        return {std::min(r.x0 + 100, r.cx()), r.cy()};
     }
-    double row_x() const { return left_x0_ + 100; }
-    double eye_x() const { return canvas_x0_ - 8 - 14; }
+    // The eye of a layer's row, which shows while the pointer is over the row.
+    std::pair<double, double> eye_of(const std::string& layer) {
+        const Box r = widget(Role::TreeItem, layer);
+        pointer_to(r.cx(), r.cy());
+        for (const Box& e : widgets(Role::ToggleButton, "Hidden"))
+            if (e.cy() > r.y0 && e.cy() < r.y1) return {e.cx(), e.cy()};
+        ADD_FAILURE() << "no eye on the row of " << layer;
+        return {r.x1 - 22, r.cy()};
+    }
+    void click_at(std::pair<double, double> p) { click_at(p.first, p.second); }
+    void drag(std::pair<double, double> from, std::pair<double, double> to) { drag(from.first, from.second, to.first, to.second); }
     // A page point on the window through the canvas's view.
     std::pair<double, double> page_to_window(double px, double py) {
         const Json v = app().execute("view.get");
@@ -83,7 +89,7 @@ protected:
 
     std::pair<int, int> origin_;
     std::vector<Json> frames_, children_;
-    double canvas_x0_ = 0, canvas_y0_ = 0, left_x0_ = 0;
+    double canvas_x0_ = 0, canvas_y0_ = 0;
 };
 
 
@@ -91,11 +97,11 @@ TEST_F(LayersWindow, RowsSelectAndTheEyeHides) {
     auto start = app().screenshot("layers_start");
     ASSERT_TRUE(start);
     // Rows, top-most first: F3, F2, F1. A click selects; Shift+click selects the range.
-    click_at(row_x(), row_y(0));
+    click_at(on_row("F3"));
     EXPECT_EQ(selection(), Json::array({frames_[2]}));
     input_->key("Shift_L", true);
     settle();
-    click_at(row_x(), row_y(2));
+    click_at(on_row("F1"));
     input_->key("Shift_L", false);
     settle();
     EXPECT_EQ(selection(), Json::array({frames_[2], frames_[1], frames_[0]}));
@@ -107,8 +113,7 @@ TEST_F(LayersWindow, RowsSelectAndTheEyeHides) {
     auto before = app().screenshot("layers_before_eye");
     ASSERT_TRUE(before);
     EXPECT_TRUE(color_near(*before, px, py, 0xFF0000));
-    pointer_to(row_x(), row_y(0));
-    click_at(eye_x(), row_y(0));
+    click_at(eye_of("F3"));
     EXPECT_EQ(node(frames_[2])["visible"], false) << node(frames_[2]).dump();
     // The canvas image without F3 is made off the interface thread.
     auto after = shot_until("layers_after_eye", [&](const Pixmap& p) { return !color_near(p, px, py, 0xFF0000, 60); });
@@ -121,7 +126,8 @@ TEST_F(LayersWindow, RowsSelectAndTheEyeHides) {
 TEST_F(LayersWindow, DoubleClickRenamesTabMovesOnAndADragReparents) {
     ASSERT_TRUE(input_->focus("Zelto"));
     // Two clicks in separate frames but within the double-click time.
-    pointer_to(row_x(), row_y(0));
+    const auto [rx, ry] = on_row("F3");
+    pointer_to(rx, ry);
     input_->click(1);
     app().await_frames(1);
     input_->click(1);
@@ -133,8 +139,8 @@ TEST_F(LayersWindow, DoubleClickRenamesTabMovesOnAndADragReparents) {
     EXPECT_EQ(node(frames_[1])["name"], "x") << node(frames_[1]).dump();
     EXPECT_EQ(node(frames_[2])["name"], "F3");
 
-    // F1's row dragged onto the middle of F2's row goes inside F2.
-    drag(row_x(), row_y(2), row_x(), row_y(1));
+    // F1's row dragged onto the middle of F2's row (renamed x) goes inside F2.
+    drag(on_row("F1"), on_row("x"));
     const Json f2 = node(frames_[1]);
     bool inside = false;
     for (const Json& c : f2["children"]) inside = inside || c["id"] == frames_[0];
@@ -146,11 +152,14 @@ TEST_F(LayersWindow, DoubleClickRenamesTabMovesOnAndADragReparents) {
 TEST_F(LayersWindow, ALayerDroppedOnANewPageMovesThereWithAToast) {
     // The add-page button, then back to the first page.
     const Json before = app().call("ui.inspect")["status"];
-    click_at(canvas_x0_ - 22, canvas_y0_ + kHeader + kPagesRow / 2);
+    const Box add = widget(Role::PushButton, "Add new page");
+    click_at(add.cx(), add.cy());
     inspect_until([&](const Json& j) { return j["status"]["page"] != before["page"]; });
-    click_at(row_x(), canvas_y0_ + kHeader + kPagesRow + kPageRow / 2);
+    const Box first_page = widget(Role::Option, "Page 1");
+    click_at(first_page.cx(), first_page.cy());
     EXPECT_EQ(app().call("ui.inspect")["status"]["page"], before["page"]);
-    drag(row_x(), row_y(0, 2), row_x(), canvas_y0_ + kHeader + kPagesRow + kPageRow * 1.5);
+    const Box second_page = widget(Role::Option, "Page 2");
+    drag(on_row("F3"), {second_page.cx(), second_page.cy()});
     const Json s = inspect_until([](const Json& j) { return j["toast"].is_string(); });
     EXPECT_EQ(s["toast"], "Moved to Page 2");
     app().screenshot("layers_moved_to_page");

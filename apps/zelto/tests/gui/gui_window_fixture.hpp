@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "gui_program.hpp"
 #include "x_display.hpp"
@@ -33,6 +35,16 @@ inline Box box_of(const Json& rect) {
     return {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
 }
 
+// The roles tests look widgets up by.
+enum class Role { PageTab, TreeItem, ToggleButton, PushButton, Option, Entry };
+
+// The window rectangles the program publishes for its widgets of a role and name, in tree order; a
+// widget's name is the name given or starts with it and a comma or colon (any name when empty).
+// Looked for frame by frame until at least one shows, none after that.
+std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name);
+// True when the reader buses run, every program started afterwards publishing its tree on them.
+bool reader_buses_ready();
+
 // The program started afresh for each test on a virtual screen shared by the suite, with real input
 // into it; it is told to quit after the test.
 class ProgramOnScreen : public ::testing::Test {
@@ -42,9 +54,14 @@ protected:
         delete screen_;
         screen_ = nullptr;
     }
-    // A test's SetUp calls it first and returns when it skipped or failed (`started()` false).
-    void start_program() {
+    // A test's SetUp calls it first and returns when it skipped or failed (`started()` false). With
+    // `reader` the program publishes its widgets to a screen reader, where `widget` finds them.
+    void start_program(bool reader = false) {
         ZELTO_REQUIRE_SCREEN(screen_->display());
+        if (reader && !reader_buses_ready()) {
+            if (screen_required()) FAIL() << "no private accessibility bus could be started";
+            GTEST_SKIP() << "no private accessibility bus could be started";
+        }
         program_ = std::make_unique<GuiProgram>(screen_->display());
         ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
         input_ = std::make_unique<XInput>(screen_->display());
@@ -59,6 +76,14 @@ protected:
         EXPECT_EQ(code, 0) << app().stderr_tail();
     }
     GuiProgram& app() { return *program_; }
+    // The rectangle of the first widget of `role` named `name` the program publishes (a failure when
+    // none shows), and of all of them.
+    Box widget(Role role, const std::string& name) {
+        const std::vector<Box> all = published_widgets(app(), role, name);
+        EXPECT_FALSE(all.empty()) << "no widget named \"" << name << "\" was published";
+        return all.empty() ? Box{} : all.front();
+    }
+    std::vector<Box> widgets(Role role, const std::string& name) { return published_widgets(app(), role, name); }
     Json inspect_until(const std::function<bool(const Json&)>& ok) { return app().inspect_until(ok); }
     // The window drew the input sent so far, as between the motions of a hand.
     void settle() { app().settle(); }

@@ -37,6 +37,7 @@ bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::st
                   bool lit = false) {
     UiResult b = interact(ctx, child_id(id), r, Sense{true, false, true});
     ui_hover_text_labelled(ctx, b, tip);
+    ui_a11y_button(ctx, b.id, r, tip);
     if (b.hovered || lit) fill(r, t.hover_bg, 5);
     icon(inset(r, 5), i, t.icon);
     return b.clicked;
