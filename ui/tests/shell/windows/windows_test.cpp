@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/window_platform_fake.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/main_layout.hpp"
+#include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -366,6 +371,83 @@ TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
         EXPECT_FALSE(ui.current_window);
         EXPECT_EQ(ui.engine.active, 0u);
         EXPECT_EQ(ui.engine.tabs.size(), 3u);
+    }
+}
+
+// The main window and two secondary windows on three documents, drawn in turn with the whole layout
+// as the window loop draws them: what a window's frame changes stays with that window and its
+// document however the frames interleave.
+TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
+    started();
+    const std::uint64_t w1 = open_index(1);
+    const std::uint64_t w2 = open_index(*index(third));
+    ui.engine.active = 0;
+    struct Own {
+        std::uint64_t window = 0;
+        std::uint64_t tab = 0;
+        std::string name;
+        NodeId layer = 0;
+    };
+    std::vector<Own> own{{0, first, "Menu"}, {w1, second, "Second"}, {w2, third, "Third"}};
+    // One frame of a window: `step` runs with the window's state in force, `after` once its layout drew.
+    auto draw = [&](std::uint64_t w, const std::function<void()>& step, const std::function<void()>& after) {
+        ui_frame_begin(ctx, 0, time, false);
+        time += 1.0 / 60;
+        ImGui::NewFrame();
+        if (w == 0) {
+            if (step) step();
+            update_frame(ui, ctx);
+            if (after) after();
+        } else {
+            shell_window_frame(ui, ctx, w, [&] {
+                if (step) step();
+                apply_language_theme(ui, ctx);
+                show_main_layout(ui, ctx);
+                if (after) after();
+            });
+        }
+        ImGui::Render();
+    };
+    // Each window makes a frame in its document and keeps its own left panel and comments search;
+    // the third shows the assets.
+    for (Own& o : own)
+        draw(o.window, [&] {
+            ASSERT_EQ(ui.engine.active_tab()->id, o.tab) << o.name;
+            const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", o.name + " frame"}});
+            ASSERT_TRUE(made) << o.name;
+            o.layer = (*made)["id"].get<NodeId>();
+            ui.window.layers.expanded.insert(o.layer);
+            ui.window.comments.search = o.name;
+            if (o.window == w2) {
+                ASSERT_TRUE(shell_run_command(ui, "view.assets", Json::object()));
+            }
+        }, {});
+    // Interleaved frames, each looked at once its layout drew.
+    for (std::size_t k : {0u, 1u, 2u, 1u, 0u, 2u, 2u, 1u}) {
+        const Own& o = own[k];
+        draw(o.window, {}, [&] {
+            EXPECT_EQ(ui.engine.active_tab()->id, o.tab) << o.name;
+            EXPECT_EQ(ui.window.layers.expanded, (std::set<NodeId>{o.layer})) << o.name;
+            EXPECT_EQ(ui.window.comments.search, o.name);
+            EXPECT_EQ(ui.window.layers.tab, o.window == w2 ? LeftTab::Assets : LeftTab::File) << o.name;
+            // The list drawn in this frame shows this window's document's selection.
+            if (o.window != w2) {
+                EXPECT_EQ(ui.window.layers.selected, (std::unordered_set<NodeId>{o.layer})) << o.name;
+            }
+        });
+        // Between frames the main window's state and document are in force again.
+        EXPECT_EQ(ui.engine.active_tab()->id, first);
+        EXPECT_EQ(ui.window.comments.search, "Menu");
+    }
+    // Each record keeps its window's state, each document the frame made in its own window.
+    for (const Own& o : own) {
+        const WindowUi& w = o.window == 0 ? ui.window : find_secondary_window(ui, o.window)->ui;
+        EXPECT_EQ(w.comments.search, o.name);
+        const DocTab* t = ui.engine.tab_by_id(o.tab);
+        ASSERT_TRUE(t);
+        const Node* made = doc_node(*t->document, o.layer);
+        ASSERT_TRUE(made) << o.name;
+        EXPECT_EQ(made->name, o.name + " frame");
     }
 }
 
