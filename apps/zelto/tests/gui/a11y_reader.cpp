@@ -195,6 +195,9 @@ std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::st
     case Role::PushButton: want = ATSPI_ROLE_PUSH_BUTTON; break;
     case Role::Option: want = ATSPI_ROLE_LIST_ITEM; break;
     case Role::Entry: want = ATSPI_ROLE_ENTRY; break;
+    case Role::ComboBox: want = ATSPI_ROLE_COMBO_BOX; break;
+    case Role::CheckMenuItem: want = ATSPI_ROLE_CHECK_MENU_ITEM; break;
+    case Role::ToolBar: want = ATSPI_ROLE_TOOL_BAR; break;
     }
     const auto matches = [&](AtspiAccessible* a) {
         if (atspi_accessible_get_role(a, nullptr) != want) return false;

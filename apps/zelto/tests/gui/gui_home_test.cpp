@@ -16,9 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The home view's fixed places: the content starts 240 + 40 in and 40 + 24 down; with the tips
-// hidden and no open file, the recent files' header row is at 288 and the cards or the list at 328.
-constexpr double kContentX = 280, kHeaderY = 288, kBodyY = 328;
+// Cards, rows, buttons and menus are found where the program tells a screen reader they are.
 
 class HomeWindow : public ProgramOnScreen {
 protected:
@@ -95,25 +93,29 @@ TEST_F(HomeWindow, RecentPicturesShowThumbnailsThenAListSortedByName) {
     EXPECT_EQ(grid["homeRecents"]["files"][2]["name"], "red");
     const shell::RecentsGridLayout lay = shell::recents_grid_layout(static_cast<float>(width_ - 320));
     ASSERT_GE(lay.columns, 3);
-    const std::uint32_t want[] = {0x0000FF, 0x00C000, 0xFF0000};
+    const std::pair<const char*, std::uint32_t> want[] = {{"blue", 0x0000FF}, {"green", 0x00C000}, {"red", 0xFF0000}};
+    Box cards[3];
+    for (int k = 0; k < 3; ++k) cards[k] = widget(Role::PushButton, want[k].first);
+    // Each card's picture fills the top of the card.
     const auto card = [&](const Pixmap& p, int k) {
-        const double cx = kContentX + static_cast<double>(k) * (lay.card_w + 32) + lay.card_w / 2.0;
-        const double cy = kBodyY + lay.thumb_h / 2;
-        return color_near(p, cx, cy, want[k], 24);
+        return color_near(p, cards[k].cx(), cards[k].y0 + lay.thumb_h / 2, want[k].second, 24);
     };
     // The pictures fade in: the shot is taken once the last card shows its own.
     settle();
     auto shot = shot_until("home_recents_grid", [&](const Pixmap& p) { return card(p, 2); });
     ASSERT_TRUE(shot);
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(card(*shot, k)) << "card " << k;
-    // The list segment (the right one of the toggle at the row's right end).
-    click_at(width_ - 40 - 14, kHeaderY + 12);
+    // The list segment of the view toggle.
+    const Box as_list = widget(Role::ToggleButton, "Show as list");
+    click_at(as_list.cx(), as_list.cy());
     inspect_until([](const Json& j) { return j["homeRecents"]["view"] == "list"; });
     // The sort menu's first row: Alphabetical, A to Z.
-    click_at(width_ - 40 - 64 - 40, kHeaderY + 12);
+    const Box sort = widget(Role::ComboBox, "");
+    click_at(sort.cx(), sort.cy());
     settle();
     app().screenshot("home_sort_menu");
-    click_at(width_ - 40 - 64 - 40, kHeaderY + 24 + 6 + 22 + 13);
+    const Box by_name = widget(Role::CheckMenuItem, "Alphabetical");
+    click_at(by_name.cx(), by_name.cy());
     const Json sorted = inspect_until([](const Json& j) { return j["homeRecents"]["sort"] == "name"; });
     EXPECT_EQ(sorted["homeRecents"]["order"], "asc");
     EXPECT_EQ(sorted["homeRecents"]["files"][0]["name"], "blue");
@@ -127,8 +129,9 @@ TEST_F(HomeWindow, RecentPicturesShowThumbnailsThenAListSortedByName) {
     auto list = app().screenshot("home_recents_list");
     ASSERT_TRUE(list);
     // The selected row's light blue, the other rows white.
-    EXPECT_TRUE(color_near(*list, kContentX + 400, kBodyY + 32 + 44 + 4, 0xE5F4FF, 6));
-    EXPECT_TRUE(color_near(*list, kContentX + 400, kBodyY + 32 + 4, 0xFFFFFF, 6));
+    const Box blue = widget(Role::PushButton, "blue");
+    EXPECT_TRUE(color_near(*list, green.x0 + 400, green.y0 + 4, 0xE5F4FF, 6));
+    EXPECT_TRUE(color_near(*list, blue.x0 + 400, blue.y0 + 4, 0xFFFFFF, 6));
 }
 
 TEST_F(HomeWindow, TemplatesSearchShowsTwoCardsAndAClickOpensOne) {
@@ -141,10 +144,15 @@ TEST_F(HomeWindow, TemplatesSearchShowsTwoCardsAndAClickOpensOne) {
     settle();  // the previews, one a frame
     auto shot = app().screenshot("home_templates_slides");
     ASSERT_TRUE(shot);
-    // Cards start at 64 + 48 + 24 + 24 = 160, 248 wide with 20-px gaps: two shown, no third.
-    EXPECT_FALSE(color_near(*shot, kContentX + 124, 160 + 74, 0xFFFFFF, 2)) << "no first card";
-    EXPECT_FALSE(color_near(*shot, kContentX + 268 + 124, 160 + 74, 0xFFFFFF, 2)) << "no second card";
-    EXPECT_TRUE(color_near(*shot, kContentX + 2 * 268 + 124, 160 + 74, 0xFFFFFF, 2)) << "a third card";
+    // Two cards shown, each with its preview over the white page, and no third beside them.
+    const std::vector<Box> cards = widgets(Role::PushButton, "");
+    std::vector<Box> shown;
+    for (const Box& b : cards)
+        if (b.y0 > search.y1 && b.x1 - b.x0 > 200) shown.push_back(b);
+    ASSERT_EQ(shown.size(), 2u);
+    for (const Box& b : shown) EXPECT_FALSE(color_near(*shot, b.cx(), b.y0 + 74, 0xFFFFFF, 2)) << "no preview";
+    EXPECT_TRUE(color_near(*shot, shown[1].x1 + (shown[1].x0 - shown[0].x1) + 124, shown[1].y0 + 74, 0xFFFFFF, 2))
+        << "a third card";
     const Box slides = widget(Role::PushButton, "Presentation slides");
     click_at(slides.cx(), slides.cy());
     const Json s = inspect_until([](const Json& j) { return j["status"]["documents"] == 1; });

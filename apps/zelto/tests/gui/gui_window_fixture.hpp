@@ -16,9 +16,6 @@
 namespace zelto::gui_test {
 
 constexpr int kScreenW = 1600, kScreenH = 1000;
-// The toolbar's geometry: a 504-wide bar centred on the canvas, 48 high, 12 above the canvas's
-// bottom; its groups start 8 in, each a 32-point button and a 10-point flyout opener, 4 apart.
-constexpr double kBarWidth = 504, kBarHeight = 48, kBarLift = 12, kGroupStep = 32 + 10 + 4;
 
 struct Box {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -36,7 +33,7 @@ inline Box box_of(const Json& rect) {
 }
 
 // The roles tests look widgets up by.
-enum class Role { PageTab, TreeItem, ToggleButton, PushButton, Option, Entry };
+enum class Role { PageTab, TreeItem, ToggleButton, PushButton, Option, Entry, ComboBox, CheckMenuItem, ToolBar };
 
 // The window rectangles the program publishes for its widgets of a role and name, in tree order; a
 // widget's name is the name given or starts with it and a comma or colon (any name when empty).
@@ -114,7 +111,7 @@ protected:
 class Window : public ProgramOnScreen {
 protected:
     void SetUp() override {
-        start_program();
+        start_program(true);
         if (!started()) return;
         fixture_ = build_fixture();
         const Json inspect = app().call("ui.inspect");
@@ -182,14 +179,29 @@ protected:
     }
 
 
-    Box toolbar() const {
-        const double cx = canvas_.cx();
-        return {cx - kBarWidth / 2, canvas_.y1 - kBarLift - kBarHeight, cx + kBarWidth / 2, canvas_.y1 - kBarLift};
+    // The button of tool group `index` (0 move, 1 frame, 2 shapes, ...): the toggle buttons inside the
+    // tool bar the program publishes (its name is translated), from the left.
+    Box group_box(std::size_t index) {
+        const Box bar = widget(Role::ToolBar, "");
+        std::vector<Box> in_bar;
+        for (const Box& b : widgets(Role::ToggleButton, ""))
+            if (b.cx() > bar.x0 && b.cx() < bar.x1 && b.cy() > bar.y0 && b.cy() < bar.y1) in_bar.push_back(b);
+        std::ranges::sort(in_bar, {}, &Box::x0);
+        if (index >= in_bar.size()) {
+            ADD_FAILURE() << "no tool group " << index << " in the bar";
+            return bar;
+        }
+        return in_bar[index];
     }
-    // The centre of the button of tool group `index` (0 move, 1 frame, 2 shapes, ...).
-    std::pair<double, double> group_button(int index) const {
-        const Box bar = toolbar();
-        return {bar.x0 + 8 + index * kGroupStep + 16, bar.cy()};
+    std::pair<double, double> group_button(std::size_t index) {
+        const Box b = group_box(index);
+        return {b.cx(), b.cy()};
+    }
+    // A point of the bar's own fill: just above the Move button (the published bar is the toolkit
+    // window around it, margins included).
+    std::pair<double, double> bar_fill() {
+        const Box move = group_box(0);
+        return {move.cx(), move.y0 - 3};
     }
 
     Json fixture_;

@@ -19,8 +19,8 @@ TEST_F(Window, DrawsThePanelsAndTheToolbarWithMoveChosen) {
     EXPECT_TRUE(color_near(*shot, canvas_.x0 - 120, canvas_.cy(), 0xFFFFFF));
     EXPECT_TRUE(color_near(*shot, canvas_.x1 + 120, canvas_.cy(), 0xFFFFFF));
     // The bar is drawn on the panel colour; the Move button, chosen, on the accent (away from its icon).
-    const Box bar = toolbar();
-    EXPECT_TRUE(color_near(*shot, bar.cx(), bar.y0 + 3, 0xFFFFFF));
+    const auto [bx, by] = bar_fill();
+    EXPECT_TRUE(color_near(*shot, bx, by, 0xFFFFFF, 4));
     const auto [mx, my] = group_button(0);
     EXPECT_TRUE(color_near(*shot, mx - 12, my, 0x0D99FF));
     EXPECT_TRUE(color_near(*shot, mx, my - 12, 0x0D99FF));
@@ -156,7 +156,8 @@ TEST_F(Window, DarkThemePaintsThePanelsDark) {
     ASSERT_TRUE(shot);
     EXPECT_TRUE(color_near(*shot, canvas_.x0 - 120, canvas_.cy(), 0x2C2C2C));
     EXPECT_TRUE(color_near(*shot, canvas_.x1 + 120, canvas_.cy(), 0x2C2C2C));
-    EXPECT_TRUE(color_near(*shot, toolbar().cx(), toolbar().y0 + 3, 0x2C2C2C));
+    const auto [bx, by] = bar_fill();
+    EXPECT_TRUE(color_near(*shot, bx, by, 0x2C2C2C));
 }
 
 }  // namespace
