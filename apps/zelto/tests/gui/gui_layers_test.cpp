@@ -166,9 +166,11 @@ TEST_F(LayersWindow, ALayerDroppedOnANewPageMovesThereWithAToast) {
 }
 
 TEST_F(LayersWindow, ClosingAnUnsavedTabOnlyWarns) {
-    // The document has unsaved changes (the fixture's layers): its close button only warns.
-    pointer_to(52 + 60, 20);
-    click_at(52 + 120 - 16, 20);
+    // The document has unsaved changes (the fixture's layers): its close button, at the right end of
+    // its tab and shown while the pointer is over the tab, only warns.
+    const Box tab = widget(Role::PageTab, app().call("window.list")[0]["active"].get<std::string>());
+    pointer_to(tab.cx(), tab.cy());
+    click_at(tab.x1 - 16, tab.cy());
     const Json s = inspect_until([](const Json& j) { return j["toast"].is_string(); });
     EXPECT_EQ(s["toast"], "Unsaved changes: save first, or close again with Alt to discard");
     EXPECT_EQ(s["status"]["documents"], 1u);

@@ -152,8 +152,9 @@ TEST_F(Windows, ATabDraggedFarBelowTheBarOpensInASecondWindow) {
     ASSERT_EQ(before.size(), 1u);
     const std::string name = before[0]["active"].get<std::string>();
     ASSERT_TRUE(input_->focus("Zelto"));
-    // The document's tab starts after the home tab (8 + 44); the bar's centre line is 20 down.
-    const double tab_x = 52 + 50, bar_y = 20;
+    // The document's tab, a little in from its left end.
+    const Box tab = widget(Role::PageTab, name);
+    const double tab_x = tab.x0 + 50, bar_y = tab.cy();
     pointer_to(tab_x, bar_y);
     settle();
     input_->button(1, true);
