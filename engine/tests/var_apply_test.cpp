@@ -234,6 +234,12 @@ TEST_F(VarApply, NarrowedPassesMatchAFullPass) {
         bind(layers.back(), "fill", i % 3 == 0 ? fmt::format("c{}", i % 6) : pick(colors));
         if (i % 2 == 0) bind(layers.back(), "opacity", pick(numbers));
     }
+    // A file may name a variable instead of giving its id; the pass finds those layers too.
+    Document& raw = doc_mut(tab());
+    for (std::size_t i = 1; i < layers.size(); i += 5)
+        doc_node_mut_opt(raw, layers[i])->bound_mut()["stroke"] = fmt::format("c{}", i % 6);
+    var_apply_bound_values(raw, nullptr);
+    raw.changed.clear();
     for (int step = 0; step < 120; ++step) {
         const auto what = rng() % 6;
         if (what == 0) {

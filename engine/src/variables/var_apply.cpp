@@ -337,9 +337,17 @@ std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, co
         }
     }
     if (!changed.empty()) {
-        for (const auto& [ref, layers] : var_binding_index(doc.nodes)) {
-            const Variable* v = index.find(ref);
-            if (v && changed.contains(v->id)) out.insert(out.end(), layers.begin(), layers.end());
+        // A binding names its variable by id or name, so a reference that finds a changed variable
+        // is one of those two texts of it.
+        const VarBindingIndex& bound = var_binding_index(doc.nodes);
+        for (const Variable& v : now.variables) {
+            if (!changed.contains(v.id)) continue;
+            for (const std::string* ref : {&v.id, &v.name}) {
+                auto it = bound.find(*ref);
+                if (it == bound.end()) continue;
+                const Variable* found = index.find(*ref);
+                if (found && changed.contains(found->id)) out.insert(out.end(), it->second.begin(), it->second.end());
+            }
         }
     }
     std::sort(out.begin(), out.end());
