@@ -17,13 +17,15 @@
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/doc/vector_faces.hpp"
 
 namespace zelto {
 namespace {
 
 // A wavy closed path of `segments` segments, filled, on a page with `others` rectangles; the mode
-// is on with point 0 selected.
-Engine engine_editing(int segments, int others) {
+// is on with point 0 selected. Its handles all point the same way unless `along`, which turns them
+// along the path, so that a chord across it leaves every point on the inner side.
+Engine engine_editing(int segments, int others, bool along = false) {
     Document doc = new_empty_document("Bench");
     const NodeId page = doc.pages.front();
     for (int i = 0; i < others; ++i)
@@ -38,6 +40,14 @@ Engine engine_editing(int segments, int others) {
         net.vertices.push_back(v);
         net.segments.push_back(Segment{i, (i + 1) % n, {3, 1}, {-3, -1}});
     }
+    if (along)
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const Vertex& a = net.vertices[i];
+            const Vertex& b = net.vertices[(i + 1) % n];
+            const Point third{(b.x - a.x) / 3, (b.y - a.y) / 3};
+            net.segments[i].ta = third;
+            net.segments[i].tb = third * -1;
+        }
     Region r;
     r.loops.resize(1);
     for (std::uint64_t i = 0; i < n; ++i) r.loops[0].push_back(i);
@@ -99,6 +109,52 @@ BENCHMARK(BM_Erase1000Points)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintClick(benchmark::State& state) { run(state, "vector.edit.paint", R"({"x": 2000, "y": 2000})", true); }
 BENCHMARK(BM_PaintClick)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// A click just after an edit of the outline, whose faces are then traced afresh: the edit (a
+// point moved, a point added on a segment, a chord across the path) runs untimed and is undone
+// with the click, and the faces of the state before it are traced again untimed. The path's
+// handles run along it here.
+void paint_after(benchmark::State& state, const char* cmd, std::string args_text) {
+    const int segments = static_cast<int>(state.range(0)) / bench::kDataDivisor;
+    Engine e = engine_editing(segments, 10'000 / bench::kDataDivisor, true);
+    if (const auto at = args_text.find("{mid}"); at != std::string::npos)
+        args_text.replace(at, 5, std::to_string(segments / 2));
+    const Json edit = Json::parse(args_text);
+    const Json click = Json::parse(R"({"x": 2000, "y": 2200})");
+    const NodeId path = e.active_tab()->vector_edit->node;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!e.execute(cmd, edit)) {
+            state.SkipWithError(cmd);
+            break;
+        }
+        state.ResumeTiming();
+        auto r = e.execute("vector.edit.paint", click);
+        state.PauseTiming();
+        if (!r) {
+            state.SkipWithError(r.error().text.c_str());
+            break;
+        }
+        (void)e.execute("edit.undo", Json::object());
+        (void)e.execute("edit.undo", Json::object());
+        e.tabs[0].undo.clear();
+        e.tabs[0].redo.clear();
+        (void)e.execute("vector.edit.select", Json::parse(R"({"vertices":[0]})"));
+        benchmark::DoNotOptimize(
+            doc_network_face_set(doc_node(*e.active_tab()->document, path)->as<VectorKind>()->network));
+        state.ResumeTiming();
+    }
+}
+void BM_PaintClickAfterMove(benchmark::State& state) { paint_after(state, "vector.edit.nudge", R"({"dx":1})"); }
+BENCHMARK(BM_PaintClickAfterMove)->Arg(10'000)->Unit(benchmark::kMillisecond);
+void BM_PaintClickAfterAddPoint(benchmark::State& state) {
+    paint_after(state, "vector.edit.addVertex", R"({"segment":{mid}})");
+}
+BENCHMARK(BM_PaintClickAfterAddPoint)->Arg(10'000)->Unit(benchmark::kMillisecond);
+void BM_PaintClickAfterConnect(benchmark::State& state) {
+    paint_after(state, "vector.edit.connect", R"({"a":0, "b":{mid}})");
+}
+BENCHMARK(BM_PaintClickAfterConnect)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // A drag of 100 points inside the one area: the first decides, the rest find it done.
 std::string paint_drag() {

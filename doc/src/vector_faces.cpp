@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <mutex>
 #include <numeric>
 
 #include "zelto/curves/flatten.hpp"
@@ -280,57 +281,163 @@ std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net) {
 
 namespace {
 
-std::optional<NetworkFace> face_at(std::vector<NetworkFace>& faces, Point p) {
-    std::optional<std::size_t> best;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        if (!odd_at(faces[i].path, p)) continue;
-        if (!best || std::strong_order(faces[i].area, faces[*best].area) < 0) best = i;
+std::size_t row_of(const FaceRows& r, double y) {
+    const double at = r.row_height > 0 ? std::floor((y - r.y0) / r.row_height) : 0;
+    return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(r.rows.size() - 1)));
+}
+
+FaceRows rows_of(const BezPath& path, const Rect& box) {
+    FaceRows r;
+    if (!path.is_finite() || !(box.y1 >= box.y0)) return r;
+    for_each_closed_segment(path, [&](const PathSeg& seg) {
+        Rect b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (int k = 0; k < seg.point_count(); ++k) {
+            const Point q = seg.p[static_cast<std::size_t>(k)];
+            b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
+        }
+        r.segments.push_back(seg);
+        r.boxes.push_back(b);
+    });
+    const std::size_t count = std::clamp<std::size_t>(r.segments.size() / 4, 1, 4096);
+    r.y0 = box.y0;
+    r.row_height = (box.y1 - box.y0) / static_cast<double>(count);
+    r.rows.resize(count);
+    for (std::size_t k = 0; k < r.segments.size(); ++k)
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
+            r.rows[row].push_back(static_cast<std::uint32_t>(k));
+    return r;
+}
+
+// The winding ray runs to +x: a segment whose control box misses p's height, or lies wholly left
+// of p, adds nothing, and every other one is listed in p's row.
+int winding_at(const FaceRows& r, Point p) {
+    int w = 0;
+    for (std::uint32_t k : r.rows[row_of(r, p.y)]) {
+        const Rect& b = r.boxes[k];
+        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(r.segments[k], p);
     }
-    if (!best) return std::nullopt;
-    return faces[*best];
+    return w;
+}
+
+// The face under p: the smallest containing it, the earlier of equal ones.
+std::optional<std::size_t> face_index_at(const NetworkFaceSet& set, Point p) {
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < set.faces.size(); ++i) {
+        const Rect& b = set.boxes[i];
+        if (!(p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1)) continue;
+        if (set.rows[i].rows.empty() || winding_at(set.rows[i], p) % 2 == 0) continue;
+        if (!best || std::strong_order(set.faces[i].area, set.faces[*best].area) < 0) best = i;
+    }
+    return best;
+}
+
+NetworkFaceSet face_set_of(const VectorNetwork& net) {
+    NetworkFaceSet set;
+    set.faces = doc_network_faces(net);
+    for (const NetworkFace& f : set.faces) {
+        set.keys.push_back(canonical(f.loops));
+        // A face without a box holds no point.
+        set.boxes.push_back(path_bbox(f.path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
+        set.rows.push_back(rows_of(f.path, set.boxes.back()));
+    }
+    return set;
+}
+
+// The last traced state: paint drags, and clicks between edits that leave the outline alone,
+// reuse it.
+struct FaceCache {
+    std::mutex lock;
+    std::vector<Vertex> vertices;
+    std::vector<Segment> segments;
+    std::shared_ptr<const NetworkFaceSet> set;
+};
+
+FaceCache& face_cache() {
+    static FaceCache cache;
+    return cache;
 }
 
 }  // namespace
 
+std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& net) {
+    FaceCache& cache = face_cache();
+    {
+        const std::lock_guard hold(cache.lock);
+        if (cache.set && cache.vertices == net.vertices && cache.segments == net.segments) return cache.set;
+    }
+    auto set = std::make_shared<const NetworkFaceSet>(face_set_of(net));
+    const std::lock_guard hold(cache.lock);
+    cache.vertices = net.vertices;
+    cache.segments = net.segments;
+    cache.set = set;
+    return set;
+}
+
 std::optional<NetworkFace> doc_network_face_at(const VectorNetwork& net, Point p) {
     if (!is_finite(p)) return std::nullopt;
-    auto faces = doc_network_faces(net);
-    return face_at(faces, p);
+    const auto set = doc_network_face_set(net);
+    const auto at = face_index_at(*set, p);
+    if (!at) return std::nullopt;
+    return set->faces[*at];
+}
+
+int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, int mode) {
+    std::shared_ptr<const NetworkFaceSet> set;
+    // The regions' keys, kept beside them while the drag edits them.
+    std::vector<Loops> region_keys;
+    int answer = 2;
+    for (Point p : points) {
+        if (!is_finite(p)) continue;
+        if (!set) set = doc_network_face_set(net);
+        const auto at = face_index_at(*set, p);
+        if (!at) continue;
+        const NetworkFace& face = set->faces[*at];
+        const Loops& want = set->keys[*at];
+        if (answer == 2) {
+            // The first face found: regions that don't match the faces (after import, say) are
+            // rebuilt from what the fill covers. Later ones only add and remove faces' regions.
+            std::vector<const Loops*> sorted;
+            for (const Loops& k : set->keys) sorted.push_back(&k);
+            std::sort(sorted.begin(), sorted.end(), [](const Loops* a, const Loops* b) { return *a < *b; });
+            const auto is_face = [&](const Loops& k) {
+                return std::binary_search(sorted.begin(), sorted.end(), &k,
+                                          [](const Loops* a, const Loops* b) { return *a < *b; });
+            };
+            for (const Region& r : net.regions) region_keys.push_back(canonical(r.loops));
+            if (!std::all_of(region_keys.begin(), region_keys.end(), is_face)) {
+                std::vector<Region> rebuilt;
+                region_keys.clear();
+                for (std::size_t i = 0; i < set->faces.size(); ++i) {
+                    auto inner = doc_path_interior_point(set->faces[i].path);
+                    if (inner && doc_network_fill_contains(net, *inner)) {
+                        rebuilt.push_back(region_of(set->faces[i]));
+                        region_keys.push_back(set->keys[i]);
+                    }
+                }
+                net.regions = std::move(rebuilt);
+            }
+        }
+        const auto it = std::find(region_keys.begin(), region_keys.end(), want);
+        if (it != region_keys.end()) {
+            answer = mode == 1 ? 1 : 0;
+            if (mode != 1) {
+                net.regions.erase(net.regions.begin() + (it - region_keys.begin()));
+                region_keys.erase(it);
+            }
+        } else {
+            answer = mode != 0 ? 1 : 0;
+            if (mode != 0) {
+                net.regions.push_back(region_of(face));
+                region_keys.push_back(want);
+            }
+        }
+        mode = answer;
+    }
+    return answer;
 }
 
 int doc_network_paint_face(VectorNetwork& net, Point p, int mode) {
-    if (!is_finite(p)) return 2;
-    auto faces = doc_network_faces(net);
-    auto face = face_at(faces, p);
-    if (!face) return 2;
-    std::vector<Loops> face_forms;
-    face_forms.reserve(faces.size());
-    for (const auto& f : faces) face_forms.push_back(canonical(f.loops));
-    for (const Region& r : net.regions) {
-        const Loops form = canonical(r.loops);
-        if (std::find(face_forms.begin(), face_forms.end(), form) != face_forms.end()) continue;
-        // The regions don't match the faces (after import, say): rebuild them from what the fill covers.
-        std::vector<Region> rebuilt;
-        for (const auto& f : faces) {
-            auto inner = doc_path_interior_point(f.path);
-            if (inner && doc_network_fill_contains(net, *inner)) rebuilt.push_back(region_of(f));
-        }
-        net.regions = std::move(rebuilt);
-        break;
-    }
-    const Loops want = canonical(face->loops);
-    auto it = std::find_if(net.regions.begin(), net.regions.end(),
-                           [&](const Region& r) { return canonical(r.loops) == want; });
-    if (it != net.regions.end()) {
-        if (mode == 1) return 1;
-        net.regions.erase(it);
-        return 0;
-    }
-    if (mode == 1 || mode == 2) {
-        net.regions.push_back(region_of(*face));
-        return 1;
-    }
-    return 0;
+    return doc_network_paint_drag(net, std::span<const Point>(&p, 1), mode);
 }
 
 std::optional<Point> doc_path_interior_point(const BezPath& path) {

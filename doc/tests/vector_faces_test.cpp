@@ -149,5 +149,80 @@ TEST(InteriorPoint, Shapes) {
     EXPECT_FALSE(doc_path_interior_point(BezPath{}));
 }
 
+
+// Random edits of a grid network: the kept face set always equals the faces traced afresh, and a
+// drag painted at once leaves the regions that the same points clicked one by one leave.
+TEST(FaceSet, KeptFacesMatchFreshOnesOverRandomEdits) {
+    std::uint64_t seed = 59;
+    auto next = [&](std::uint64_t n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (seed >> 33) % n;
+    };
+    VectorNetwork n;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            Vertex v;
+            v.x = x * 10.0;
+            v.y = y * 10.0;
+            n.vertices.push_back(v);
+        }
+    for (std::uint64_t i = 0; i < 25; ++i) {
+        if (i % 5 != 4) n.segments.push_back({i, i + 1, {}, {}});
+        if (i < 20) n.segments.push_back({i, i + 5, {}, {}});
+    }
+    const VectorNetwork start = n;
+    for (int step = 0; step < 150; ++step) {
+        switch (next(6)) {
+            case 0:  // move a point, now and then back where it was
+                if (auto& v = n.vertices[next(n.vertices.size())]; next(3) == 0) {
+                    v = start.vertices[static_cast<std::size_t>(&v - n.vertices.data())];
+                } else {
+                    v.x += static_cast<double>(next(7)) - 3;
+                    v.y += static_cast<double>(next(7)) - 3;
+                }
+                break;
+            case 1:  // connect two points
+                n.segments.push_back({next(n.vertices.size()), next(n.vertices.size()), {}, {}});
+                break;
+            case 2:  // remove a segment (later indices shift)
+                if (!n.segments.empty()) n.segments.erase(n.segments.begin() + static_cast<long>(next(n.segments.size())));
+                break;
+            case 3:  // bend a segment
+                if (!n.segments.empty()) n.segments[next(n.segments.size())].ta = {static_cast<double>(next(9)) - 4, 3};
+                break;
+            case 4:  // regions that match no face: the next paint rebuilds them
+                n.regions = {Region{{{next(n.segments.size() + 1), 0}}, WindingRule::nonZero}};
+                break;
+            default:  // only the regions change: the kept set must still be the one in use
+                n.regions.clear();
+                break;
+        }
+        const auto set = doc_network_face_set(n);
+        ASSERT_EQ(set->faces, doc_network_faces(n)) << "step " << step;
+        ASSERT_EQ(set, doc_network_face_set(n));  // unchanged: the same set again
+        std::vector<Point> drag;
+        for (int k = 0; k < 6; ++k) drag.push_back({static_cast<double>(next(50)) - 3.5, static_cast<double>(next(50)) - 3.5});
+        VectorNetwork clicked = n;
+        int mode = 2;
+        for (Point p : drag)
+            if (const int got = doc_network_paint_face(clicked, p, mode); got != 2) mode = got;
+        VectorNetwork dragged = n;
+        EXPECT_EQ(doc_network_paint_drag(dragged, drag, 2), mode) << "step " << step;
+        ASSERT_EQ(dragged.regions, clicked.regions) << "step " << step;
+        for (Point p : drag) {
+            const auto kept = doc_network_face_at(n, p);
+            std::optional<std::size_t> fresh;
+            const auto faces = doc_network_faces(n);
+            for (std::size_t i = 0; i < faces.size(); ++i)
+                if (path_winding(faces[i].path, p) % 2 != 0 && (!fresh || faces[i].area < faces[*fresh].area)) fresh = i;
+            ASSERT_EQ(kept.has_value(), fresh.has_value());
+            if (kept) {
+                EXPECT_EQ(kept->loops, faces[*fresh].loops);
+            }
+        }
+        n = dragged;
+    }
+}
+
 }  // namespace
 }  // namespace zelto

@@ -19,14 +19,8 @@ constexpr int kFill = 1, kToggle = 2, kNoArea = 2;
 std::expected<bool, CmdError> vec_paint_area(Document& doc, NodeId layer, std::span<const Point> local) {
     auto net = vec_network_for_writing(doc, layer);
     if (!net) return std::unexpected(net.error());
-    int mode = kToggle;
-    bool hit = false;
-    for (Point p : local) {
-        const int got = doc_network_paint_face(**net, p, mode);
-        if (got == kNoArea) continue;
-        hit = true;
-        mode = got;
-    }
+    const int mode = doc_network_paint_drag(**net, local, kToggle);
+    const bool hit = mode != kNoArea;
     if (auto fit = vec_fit_box_to_network(doc, layer); !fit) return std::unexpected(fit.error());
     if (!hit) return std::unexpected(cmd_error("vector.edit.paint", "click inside a closed area"));
     const bool filled = mode == kFill;
