@@ -158,7 +158,7 @@ std::optional<Affine> svg_transform(std::string_view s) {
     skip_space(s);
     while (!s.empty()) {
         std::size_t n = 0;
-        while (n < s.size() && s[n] >= 'a' && s[n] <= 'z') ++n;
+        while (n < s.size() && ((s[n] >= 'a' && s[n] <= 'z') || s[n] == 'X' || s[n] == 'Y')) ++n;
         if (n == 0) return std::nullopt;
         const std::string_view name = s.substr(0, n);
         s.remove_prefix(n);

@@ -9,11 +9,6 @@
 
 namespace zelto {
 
-std::expected<std::pair<std::vector<std::string>, NodeId>, std::string> svg_import_into_page(
-    Document&, std::span<const std::uint8_t>, bool, NodeId, double, double, const std::string&) {
-    return std::unexpected("not available: this build can't read SVG files yet");
-}
-
 bool file_sniff_fig(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "fig-", 4) == 0) return true;
     if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != 'K') return false;

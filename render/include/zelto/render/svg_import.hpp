@@ -33,3 +33,25 @@ std::expected<std::vector<std::uint8_t>, std::string> svg_decompress(std::span<c
 std::size_t svg_nesting_depth(std::string_view text);
 
 }  // namespace zelto
+
+#include "zelto/doc/document.hpp"
+
+namespace zelto {
+
+inline constexpr std::uint64_t kSvgMaxLayers = 100'000;
+inline constexpr std::size_t kSvgMaxLayerDepth = 128;
+
+// The SVG (plain or gzip) as one new frame named `name` at (x, y) under `parent`: its size, no fill,
+// holding the converted layers. Every error comes before the document changes; afterwards what can't be
+// converted is left out and named in the warnings (sorted, each once).
+struct SvgImported {
+    std::vector<std::string> warnings;
+    NodeId frame = 0;
+};
+std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
+                                                   double x, double y, const std::string& name);
+
+// A layer name from an SVG id: "_xHH_" escapes of printable codes decoded; empty gives `fallback`.
+std::string svg_layer_name(std::string_view id, std::string_view fallback);
+
+}  // namespace zelto

@@ -1,0 +1,252 @@
+// SVG import: input checks, the root frame, and the walk of the parsed tree into layers (groups, clip
+// paths as vector masks, masks, blend modes), with synthetic groups dissolved once their content is in.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "svg_import_context.hpp"
+#include "svg_parse_xml.hpp"
+#include "zelto/curves/shapes.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/render/svg_import.hpp"
+
+namespace zelto {
+
+namespace {
+
+bool finite(const Affine& m) {
+    return std::all_of(m.m.begin(), m.m.end(), [](double v) { return std::isfinite(v); });
+}
+
+BlendMode layer_blend(SvgBlend b, bool isolated) {
+    switch (b) {
+        case SvgBlend::normal: return isolated ? BlendMode::normal : BlendMode::passThrough;
+        case SvgBlend::multiply: return BlendMode::multiply;
+        case SvgBlend::screen: return BlendMode::screen;
+        case SvgBlend::overlay: return BlendMode::overlay;
+        case SvgBlend::darken: return BlendMode::darken;
+        case SvgBlend::lighten: return BlendMode::lighten;
+        case SvgBlend::color_dodge: return BlendMode::colorDodge;
+        case SvgBlend::color_burn: return BlendMode::colorBurn;
+        case SvgBlend::hard_light: return BlendMode::hardLight;
+        case SvgBlend::soft_light: return BlendMode::softLight;
+        case SvgBlend::difference: return BlendMode::difference;
+        case SvgBlend::exclusion: return BlendMode::exclusion;
+        case SvgBlend::hue: return BlendMode::hue;
+        case SvgBlend::saturation: return BlendMode::saturation;
+        case SvgBlend::color: return BlendMode::color;
+        case SvgBlend::luminosity: return BlendMode::luminosity;
+    }
+    return BlendMode::passThrough;
+}
+
+// A clip that only cuts away nothing: one upright square-cornered rectangle around all of the content.
+bool clip_is_redundant(const SvgGroup& g, const SvgClipPath& c, const Affine& t) {
+    if (!g.filters.empty() || c.clip || !c.content || c.content->children.size() != 1) return false;
+    const auto* path = std::get_if<SvgPath>(&c.content->children[0]);
+    if (!path) return false;
+    const auto match = svg_recognise_shape(svg_path_from_parser(path->data), true);
+    if (!match || match->kind != ShapeMatch::Kind::rectangle || match->radius != 0) return false;
+    const Affine m = t * svg_to_f64(g.abs_transform) * svg_to_f64(c.transform) * svg_to_f64(path->abs_transform);
+    if (std::abs(m.b()) > 1e-9 || std::abs(m.c()) > 1e-9) return false;
+    const Rect r = geom_affine_rect_bbox(m, match->box);
+    const Rect content = geom_affine_rect_bbox(t, Rect{g.abs_bbox[0], g.abs_bbox[1], g.abs_bbox[2], g.abs_bbox[3]});
+    const double lo_x = r.x0 - 0.01, lo_y = r.y0 - 0.01, hi_x = r.x1 + 0.01, hi_y = r.y1 + 0.01;
+    return content.x0 >= lo_x && content.x0 < hi_x && content.x1 >= lo_x && content.x1 < hi_x && content.y0 >= lo_y &&
+           content.y0 < hi_y && content.y1 >= lo_y && content.y1 < hi_y;
+}
+
+Node* mut(Document& doc, NodeId id) { return doc_node_mut_opt(doc, id); }
+
+void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, const Affine& t, std::size_t depth) {
+    const Affine m = t * svg_to_f64(g.abs_transform);
+    if (depth == kSvgMaxLayerDepth || !finite(m)) return;
+    if (g.mask && g.mask->content && g.mask->content->children.empty()) return;
+    const SvgClipPath* clip = g.clip.get();
+    if (clip && clip_is_redundant(g, *clip, t)) clip = nullptr;
+    if (!g.filters.empty()) {
+        // Filters are not converted to effects yet: the group is drawn without them.
+        std::string ids;
+        for (const auto& f : g.filters) ids += (ids.empty() ? "" : ", ") + f->id;
+        ctx.warnings.insert(fmt::format("filter {} isn't a shadow or blur: the layer is drawn without it", ids));
+    }
+    const std::string name = svg_layer_name(g.id, clip || g.mask ? "Mask group" : "Group");
+    const auto layer = svg_add_group(ctx, parent, name, g.id.empty());
+    if (!layer) return;
+    if (Node* n = mut(ctx.document, *layer)) {
+        n->opacity = std::clamp(g.opacity, 0.0f, 1.0f);
+        n->blend = layer_blend(g.blend, g.isolate);
+    }
+    NodeId current = *layer;
+    std::optional<NodeId> mask_group;
+    if (clip) {
+        if (auto c = svg_add_group(ctx, current, "Clip path", true)) {
+            if (Node* n = mut(ctx.document, *c)) {
+                n->is_mask = true;
+                n->mask_type = MaskType::vector;
+            }
+            if (clip->content) svg_walk_group(ctx, *clip->content, *c, m * svg_to_f64(clip->transform), depth + 2);
+            svg_finish_group(ctx, *c);
+        }
+        if (clip->clip) ctx.warnings.insert("a clip path clipped by another clips by the first only");
+        if (g.mask) {
+            mask_group = svg_add_group(ctx, current, "Mask group", true);
+            if (mask_group) current = *mask_group;
+        }
+    }
+    if (g.mask) {
+        if (auto mk = svg_add_group(ctx, current, "Mask", true)) {
+            if (Node* n = mut(ctx.document, *mk)) {
+                n->is_mask = true;
+                n->mask_type = g.mask->kind == SvgMaskKind::alpha ? MaskType::alpha : MaskType::luminance;
+            }
+            svg_walk_group(ctx, *g.mask->content, *mk, m, depth + 2);
+            svg_finish_group(ctx, *mk);
+        }
+        if (g.mask->mask) ctx.warnings.insert("a mask masked by another masks by the first only");
+    }
+    svg_walk_group(ctx, g, current, t, depth + 1);
+    if (current != *layer) svg_finish_group(ctx, current);
+    svg_finish_group(ctx, *layer);
+}
+
+}  // namespace
+
+std::string svg_layer_name(std::string_view id, std::string_view fallback) {
+    if (id.empty()) return std::string(fallback);
+    std::string out;
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < id.size();) {
+        if (id.compare(i, 2, "_x") == 0 && i + 4 < id.size() && hex(id[i + 2]) >= 0 && hex(id[i + 3]) >= 0 &&
+            id[i + 4] == '_') {
+            const int code = hex(id[i + 2]) * 16 + hex(id[i + 3]);
+            if ((code >= 0x20 && code <= 0x7E) || code >= 0xA0) {
+                if (code < 0x80) {
+                    out += static_cast<char>(code);
+                } else {
+                    out += static_cast<char>(0xC0 | (code >> 6));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                }
+                i += 5;
+                continue;
+            }
+            out += "_x";
+            i += 2;
+            continue;
+        }
+        out += id[i++];
+    }
+    return out;
+}
+
+std::optional<NodeId> svg_add_layer(SvgImportContext& ctx, Node record, NodeId parent) {
+    if (ctx.layer_count >= kSvgMaxLayers) return std::nullopt;
+    auto id = doc_insert_node(ctx.document, std::move(record), parent);
+    if (!id) return std::nullopt;
+    ++ctx.layer_count;
+    return *id;
+}
+
+std::optional<NodeId> svg_add_group(SvgImportContext& ctx, NodeId parent, std::string_view name, bool synthetic) {
+    auto id = doc_alloc_node_id(ctx.document);
+    if (!id) return std::nullopt;
+    auto made = svg_add_layer(ctx, doc_node_new(*id, GroupKind{}, name, 0, 0), parent);
+    if (made && synthetic) ctx.synthetic.insert(*made);
+    return made;
+}
+
+void svg_walk_group(SvgImportContext& ctx, const SvgGroup& group, NodeId parent, const Affine& t, std::size_t depth) {
+    if (depth > kSvgMaxLayerDepth) {
+        ctx.warnings.insert(fmt::format("layers nested more than {} deep were left out", kSvgMaxLayerDepth));
+        return;
+    }
+    for (const SvgNode& child : group.children) {
+        if (ctx.layer_count >= kSvgMaxLayers) {
+            ctx.warnings.insert(fmt::format("more than {} layers: the rest was left out", kSvgMaxLayers));
+            return;
+        }
+        if (const auto* g = std::get_if<std::unique_ptr<SvgGroup>>(&child))
+            walk_group_node(ctx, **g, parent, t, depth);
+        else
+            svg_import_path(ctx, std::get<SvgPath>(child), parent, t);
+    }
+}
+
+void svg_finish_group(SvgImportContext& ctx, NodeId id) {
+    Document& doc = ctx.document;
+    const Node* g = doc_node(doc, id);
+    if (!g || !doc_kind_is<GroupKind>(g->kind)) return;
+    const bool all_masks = std::all_of(g->children.begin(), g->children.end(), [&](NodeId c) {
+        const Node* n = doc_node(doc, c);
+        return n && n->is_mask;
+    });
+    if (g->children.empty() || all_masks) {
+        ctx.synthetic.erase(id);
+        (void)doc_remove_node(doc, id);
+        return;
+    }
+    if (ctx.synthetic.contains(id) && g->children.size() == 1 && g->parent) {
+        const NodeId child_id = g->children[0];
+        const Node* c = doc_node(doc, child_id);
+        const auto plain = [](BlendMode b) { return b == BlendMode::passThrough || b == BlendMode::normal; };
+        if (c && !c->is_mask && !(c->effects().size() && g->effects().size()) && (plain(c->blend) || plain(g->blend))) {
+            const NodeId parent = *g->parent;
+            const Node* p = doc_node(doc, parent);
+            const auto at = p ? std::find(p->children.begin(), p->children.end(), id) - p->children.begin() : 0;
+            const float opacity = g->opacity;
+            const BlendMode blend = g->blend;
+            const auto effects = g->effects();
+            const bool is_mask = g->is_mask;
+            const MaskType mask_type = g->mask_type;
+            if (doc_move_node(doc, child_id, parent, static_cast<std::size_t>(at))) {
+                ctx.synthetic.erase(id);
+                (void)doc_remove_node(doc, id);
+                if (Node* n = mut(doc, child_id)) {
+                    n->opacity *= opacity;
+                    if (!plain(blend)) n->blend = blend;
+                    if (!effects.empty()) n->set_effects(effects);
+                    if (is_mask) {
+                        n->is_mask = true;
+                        n->mask_type = mask_type;
+                    }
+                }
+                return;
+            }
+        }
+    }
+    (void)doc_fit_to_children(doc, id);
+}
+
+std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
+                                                   double x, double y, const std::string& name) {
+    std::vector<std::uint8_t> inflated;
+    if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
+        auto out = svg_decompress(bytes, kSvgMaxDecompressed);
+        if (!out) return std::unexpected(std::move(out.error()));
+        inflated = std::move(*out);
+        bytes = inflated;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (svg_nesting_depth(text) > kSvgMaxNesting)
+        return std::unexpected(fmt::format("elements nested more than {} deep", kSvgMaxNesting));
+    auto tree = svg_parse(bytes);
+    if (!tree) return std::unexpected(std::move(tree.error()));
+    auto id = doc_alloc_node_id(doc);
+    if (!id) return std::unexpected(id.error().message());
+    Node frame = doc_node_new(*id, FrameKind{}, name, tree->width, tree->height);
+    frame.transform = Affine::translate(x, y);
+    frame.set_fills({});
+    auto inserted = doc_insert_node(doc, std::move(frame), parent);
+    if (!inserted) return std::unexpected(inserted.error().message());
+    SvgImportContext ctx{doc, {}, 0, {}};
+    svg_walk_group(ctx, tree->root, *inserted, Affine::identity(), 0);
+    return SvgImported{{ctx.warnings.begin(), ctx.warnings.end()}, *inserted};
+}
+
+}  // namespace zelto

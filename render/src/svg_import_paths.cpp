@@ -1,0 +1,351 @@
+// SVG paths into layers: a recognised rectangle, ellipse or line where the transform allows it, else a
+// vector; solid and gradient paints in the layer's box; strokes with the dash offset folded in.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "svg_import_context.hpp"
+#include "zelto/curves/path_metrics.hpp"
+#include "zelto/doc/vector_network_ops.hpp"
+
+namespace zelto {
+
+namespace {
+
+bool finite(const Affine& m) {
+    return std::all_of(m.m.begin(), m.m.end(), [](double v) { return std::isfinite(v); });
+}
+
+struct Usable {
+    double sx = 0, sy = 0;
+    bool ok = false;
+};
+
+Usable usable(const Affine& m) {
+    Usable u;
+    u.sx = std::hypot(m.a(), m.b());
+    u.sy = std::hypot(m.c(), m.d());
+    u.ok = u.sx > 1e-9 && u.sy > 1e-9 && std::abs(m.a() * m.c() + m.b() * m.d()) <= 1e-6 * u.sx * u.sy;
+    return u;
+}
+
+Affine box_transform(const Affine& m, const Usable& u, Point origin) {
+    const Point o = m.apply(origin);
+    return Affine{{m.a() / u.sx, m.b() / u.sx, m.c() / u.sy, m.d() / u.sy, o.x, o.y}};
+}
+
+std::vector<ColorStop> gradient_stops(const std::vector<SvgStop>& stops) {
+    std::vector<ColorStop> out;
+    for (const SvgStop& s : stops)
+        out.push_back({s.offset, Color{s.color.r / 255.0f, s.color.g / 255.0f, s.color.b / 255.0f,
+                                       std::isfinite(s.opacity) ? std::clamp(s.opacity, 0.0f, 1.0f) : 1.0f}});
+    return out;
+}
+
+bool finite_point(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, const std::vector<SvgStop>& svg_stops,
+                                      SvgSpread spread, double w, double h) {
+    if (!finite_point(e) || !finite_point(f) || !finite_point(g) || svg_stops.empty()) return std::nullopt;
+    const std::vector<ColorStop> stops = gradient_stops(svg_stops);
+    const Point u{f.x - e.x, f.y - e.y}, v{g.x - e.x, g.y - e.y};
+    double m = 0, l = 1;
+    const double det = u.x * v.y - u.y * v.x;
+    if (spread != SvgSpread::pad && std::abs(det) >= 1e-12) {
+        double lo = HUGE_VAL, hi = -HUGE_VAL, far = 0;
+        for (const Point c : {Point{0, 0}, Point{w, 0}, Point{0, h}, Point{w, h}}) {
+            const double dx = c.x - e.x, dy = c.y - e.y;
+            const double cu = (dx * v.y - dy * v.x) / det, cv = (u.x * dy - u.y * dx) / det;
+            lo = std::min(lo, cu);
+            hi = std::max(hi, cu);
+            far = std::max(far, std::hypot(cu, cv));
+        }
+        if (radial) {
+            m = 0;
+            l = std::max(std::ceil(far), 1.0);
+        } else {
+            m = std::min(std::floor(lo), 0.0);
+            l = std::max(std::ceil(hi), 1.0);
+        }
+        if (!(l - m <= 32) || !std::isfinite(l - m)) m = 0, l = 1;
+    }
+    Gradient out;
+    out.kind = radial ? GradientKind::radial : GradientKind::linear;
+    const double periods = l - m;
+    for (double k = m; k < l; ++k) {
+        const bool reverse = spread == SvgSpread::reflect && std::fmod(std::abs(k), 2) == 1;
+        for (std::size_t i = 0; i < stops.size(); ++i) {
+            ColorStop s = reverse ? stops[stops.size() - 1 - i] : stops[i];
+            const double off = reverse ? 1 - s.position : s.position;
+            s.position = static_cast<float>((k - m + off) / periods);
+            out.stops.push_back(s);
+        }
+    }
+    const double bw = std::max(w, 1e-6), bh = std::max(h, 1e-6);
+    const auto unit = [&](Point p) { return Point{p.x / bw, p.y / bh}; };
+    if (radial) {
+        out.from = unit(e);
+        out.to = unit({e.x + l * u.x, e.y + l * u.y});
+        out.width = unit({e.x + l * v.x, e.y + l * v.y});
+    } else {
+        const Point from{e.x + m * u.x, e.y + m * u.y};
+        out.from = unit(from);
+        out.to = unit({e.x + l * u.x, e.y + l * u.y});
+        out.width = unit({from.x + v.x, from.y + v.y});
+    }
+    return out;
+}
+
+std::optional<Paint> convert_paint(const SvgPaint& paint, float opacity, const Affine& s, double w, double h) {
+    Paint out;
+    out.opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
+    if (const auto* c = std::get_if<SvgRgb>(&paint)) {
+        out.kind = SolidPaint{Color{c->r / 255.0f, c->g / 255.0f, c->b / 255.0f, 1}};
+        return out;
+    }
+    if (const auto* lin = std::get_if<std::shared_ptr<const SvgLinearGradient>>(&paint)) {
+        const SvgLinearGradient& g = **lin;
+        const Affine m = s * svg_to_f64(g.transform);
+        const double x1 = g.x1, y1 = g.y1, x2 = g.x2, y2 = g.y2;
+        auto grad = make_gradient(false, m.apply({x1, y1}), m.apply({x2, y2}), m.apply({x1 - (y2 - y1), y1 + (x2 - x1)}),
+                                  g.stops, g.spread, w, h);
+        if (!grad) return std::nullopt;
+        out.kind = std::move(*grad);
+        return out;
+    }
+    if (const auto* rad = std::get_if<std::shared_ptr<const SvgRadialGradient>>(&paint)) {
+        const SvgRadialGradient& g = **rad;
+        const Affine m = s * svg_to_f64(g.transform);
+        const double fx = g.fx, fy = g.fy, r = g.r;
+        auto grad = make_gradient(true, m.apply({fx, fy}), m.apply({fx + r, fy}), m.apply({fx, fy + r}), g.stops,
+                                  g.spread, w, h);
+        if (!grad) return std::nullopt;
+        out.kind = std::move(*grad);
+        return out;
+    }
+    return std::nullopt;  // patterns are not converted yet
+}
+
+Point sample(const PathSeg& seg, double t) { return seg.eval(t); }
+
+}  // namespace
+
+BezPath svg_path_from_parser(const std::vector<SvgPathEl>& data) {
+    BezPath p;
+    for (const SvgPathEl& e : data) {
+        const auto pt = [&](int i) {
+            return Point{e.p[static_cast<std::size_t>(2 * i)], e.p[static_cast<std::size_t>(2 * i + 1)]};
+        };
+        switch (e.verb) {
+            case SvgVerb::move: p.move_to(pt(0)); break;
+            case SvgVerb::line: p.line_to(pt(0)); break;
+            case SvgVerb::quad: p.quad_to(pt(0), pt(1)); break;
+            case SvgVerb::cubic: p.cubic_to(pt(0), pt(1), pt(2)); break;
+            case SvgVerb::close: p.close_path(); break;
+        }
+    }
+    return p;
+}
+
+std::optional<ShapeMatch> svg_recognise_shape(const BezPath& p, bool closing) {
+    const auto& els = p.elements();
+    if (els.size() > 40 || els.empty()) return std::nullopt;
+    for (std::size_t i = 1; i < els.size(); ++i)
+        if (els[i].kind == PathElKind::MoveTo) return std::nullopt;
+    if (els.size() == 2 && els[0].kind == PathElKind::MoveTo && els[1].kind == PathElKind::LineTo) {
+        const Point a = els[0].p[0], b = els[1].p[0];
+        if (std::hypot(b.x - a.x, b.y - a.y) > 1e-9) return ShapeMatch{ShapeMatch::Kind::line, 0, {}, a, b};
+        return std::nullopt;
+    }
+    const auto box = path_bbox(p);
+    if (!box) return std::nullopt;
+    const double w = box->width(), h = box->height();
+    if (!std::isfinite(w) || !std::isfinite(h) || !(w > 1e-6) || !(h > 1e-6)) return std::nullopt;
+    const double tol = 0.002 * std::max(w, h);
+    const Point first = els[0].p[0];
+    Point last = first;
+    for (const PathEl& e : els)
+        if (auto end = e.end_point()) last = *end;
+    const bool closed = els.back().kind == PathElKind::ClosePath ||
+                        (closing && std::hypot(last.x - first.x, last.y - first.y) <= 0.001 * tol);
+    if (!closed) return std::nullopt;
+    std::vector<Point> samples;
+    for_each_closed_segment(p, [&](const PathSeg& seg) {
+        for (int i = 0; i < 8; ++i) samples.push_back(sample(seg, i / 8.0));
+    });
+    BezPath closed_path = p;
+    if (els.back().kind != PathElKind::ClosePath) closed_path.close_path();
+    const double length = path_arclen(closed_path, 1e-4);
+    const Point c = box->center();
+    const double rx = w / 2, ry = h / 2;
+    bool ellipse = true;
+    for (const Point s : samples) {
+        const double d = std::hypot((s.x - c.x) / rx, (s.y - c.y) / ry);
+        if (std::abs(d - 1) * std::min(rx, ry) > tol) {
+            ellipse = false;
+            break;
+        }
+    }
+    if (ellipse) {
+        const double q = std::pow((rx - ry) / (rx + ry), 2);
+        const double e = std::numbers::pi * (rx + ry) * (1 + 3 * q / (10 + std::sqrt(4 - 3 * q)));
+        if (std::abs(length - e) <= 0.005 * std::max(e, 1e-9)) return ShapeMatch{ShapeMatch::Kind::ellipse, 0, *box, {}, {}};
+    }
+    const double area = std::abs(path_signed_area(p));
+    double r = std::sqrt(std::max(0.0, (w * h - area) / (4 - std::numbers::pi)));
+    const double r0 = r;
+    double best = HUGE_VAL;
+    for (const PathEl& e : els) {
+        const auto end = e.end_point();
+        if (!end) continue;
+        for (const double d : {end->x - box->x0, box->x1 - end->x, end->y - box->y0, box->y1 - end->y}) {
+            const double off = std::abs(d - r0);
+            if (off <= 0.05 * r0 && off < best) {
+                best = off;
+                r = d;
+            }
+        }
+    }
+    r = std::min(r, std::min(w, h) / 2);
+    if (r < tol) r = 0;
+    else r = std::round(r * 1e6) / 1e6;
+    for (const Point s : samples) {
+        const double qx = std::abs(s.x - c.x) - (w / 2 - r), qy = std::abs(s.y - c.y) - (h / 2 - r);
+        const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+        if (std::abs(d) > tol) return std::nullopt;
+    }
+    const double rr = 2 * (w + h) + (2 * std::numbers::pi - 8) * r;
+    if (std::abs(length - rr) > 0.005 * std::max(rr, 1e-9)) return std::nullopt;
+    return ShapeMatch{ShapeMatch::Kind::rectangle, r, *box, {}, {}};
+}
+
+std::vector<double> svg_fold_dash_offset(std::vector<double> dashes, double offset, bool butt) {
+    if (dashes.size() % 2 != 0 || !std::isfinite(offset)) return dashes;
+    double total = 0;
+    for (const double d : dashes) {
+        if (d < 0) return dashes;
+        total += d;
+    }
+    if (!(total > 0)) return dashes;
+    double f = std::fmod(offset, total);
+    if (f < 0) f += total;
+    if (f < 1e-9) return dashes;
+    std::size_t k = 0;
+    while (k < dashes.size() && !(dashes[k] > f)) f -= dashes[k++];
+    if (k == dashes.size()) return dashes;
+    std::vector<double> out;
+    if (k % 2 == 1) {
+        if (!butt) return dashes;
+        out.push_back(0);
+    }
+    out.push_back(dashes[k] - f);
+    for (std::size_t i = k + 1; i < dashes.size(); ++i) out.push_back(dashes[i]);
+    for (std::size_t i = 0; i < k; ++i) out.push_back(dashes[i]);
+    out.push_back(f);
+    if (out.size() % 2 == 1) out.push_back(0);
+    return out;
+}
+
+void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, const Affine& t) {
+    if (!path.visible) return;
+    const Affine m = t * svg_to_f64(path.abs_transform);
+    if (!finite(m)) return;
+    const BezPath p = svg_path_from_parser(path.data);
+    const auto match = svg_recognise_shape(p, !path.stroke);
+    const Usable u = usable(m);
+    auto id = doc_alloc_node_id(ctx.document);
+    if (!id) return;
+    std::optional<Node> record;
+    bool vector_without_regions = false;
+    bool is_line = false;
+    if (match && match->kind != ShapeMatch::Kind::line && u.ok &&
+        (match->kind == ShapeMatch::Kind::ellipse || match->radius <= 0 ||
+         std::abs(u.sx - u.sy) <= 1e-6 * std::max(u.sx, u.sy))) {
+        const Rect& b = match->box;
+        const bool rect = match->kind == ShapeMatch::Kind::rectangle;
+        const double w = b.width() * u.sx, h = b.height() * u.sy;
+        record = rect ? doc_node_new(*id, RectangleKind{}, svg_layer_name(path.id, "Rectangle"), w, h)
+                      : doc_node_new(*id, EllipseKind{}, svg_layer_name(path.id, "Ellipse"), w, h);
+        record->transform = box_transform(m, u, {b.x0, b.y0});
+        if (rect) {
+            const double r = match->radius * u.sx;
+            record->set_corners(Corners{r, r, r, r, record->corners().smoothing});
+        }
+    } else if (match && match->kind == ShapeMatch::Kind::line) {
+        const Point q0 = m.apply(match->start), q1 = m.apply(match->end);
+        const double len = std::hypot(q1.x - q0.x, q1.y - q0.y);
+        if (std::isfinite(len) && len > 1e-9) {
+            record = doc_node_new(*id, LineKind{}, svg_layer_name(path.id, "Line"), len, 0);
+            const double a = std::atan2(q1.y - q0.y, q1.x - q0.x);
+            record->transform = Affine{{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), q0.x, q0.y}};
+            is_line = true;
+        }
+    }
+    if (!record) {
+        BezPath mapped;
+        for (PathEl e : p) {
+            for (int i = 0; i < e.point_count(); ++i) e.p[static_cast<std::size_t>(i)] = m.apply(e.p[static_cast<std::size_t>(i)]);
+            mapped.push(e);
+        }
+        const auto box = path_bbox(mapped);
+        if (!box || !std::isfinite(box->x0) || !std::isfinite(box->y0) || !std::isfinite(box->x1) || !std::isfinite(box->y1))
+            return;
+        for (PathEl& e : mapped.elements_mut())
+            for (int i = 0; i < e.point_count(); ++i) {
+                auto& pt = e.p[static_cast<std::size_t>(i)];
+                pt = {pt.x - box->x0, pt.y - box->y0};
+            }
+        VectorNetwork net = doc_network_from_path(mapped);
+        if (path.fill) {
+            for (Region& r : net.regions) r.winding = path.fill->rule == SvgFillRule::evenodd ? WindingRule::evenOdd : WindingRule::nonZero;
+        } else {
+            net.regions.clear();
+            vector_without_regions = true;
+        }
+        record = doc_node_new(*id, KindBox<VectorKind>(VectorKind{std::move(net)}), svg_layer_name(path.id, "Vector"),
+                              box->width(), box->height());
+        record->transform = Affine::translate(box->x0, box->y0);
+    }
+    const auto inv = record->transform.inverse();
+    if (!inv) return;
+    const Affine s = *inv * m;
+    const double w = record->width, h = record->height;
+    std::vector<Paint> fills;
+    if (path.fill)
+        if (auto paint = convert_paint(path.fill->paint, path.fill->opacity, s, w, h)) fills.push_back(std::move(*paint));
+    record->set_fills(std::move(fills));
+    if (path.stroke) {
+        const SvgStroke& st = *path.stroke;
+        std::vector<Paint> strokes;
+        if (auto paint = convert_paint(st.paint, st.opacity, s, w, h)) strokes.push_back(std::move(*paint));
+        record->set_strokes(std::move(strokes));
+        double scale = std::sqrt(std::abs(m.determinant()));
+        if (!std::isfinite(scale)) scale = 1;
+        StrokeProps props;
+        props.weight = st.width * scale;
+        props.align = StrokeAlignment::Center;
+        const CapStyle cap = st.cap == SvgLineCap::round ? CapStyle::Round : st.cap == SvgLineCap::square ? CapStyle::Square : CapStyle::None;
+        props.cap_start = props.cap_end = cap;
+        props.join = st.join == SvgLineJoin::round ? LineJoin::Round : st.join == SvgLineJoin::bevel ? LineJoin::Bevel : LineJoin::Miter;
+        props.miter_limit = st.miter_limit;
+        if (st.dashes) {
+            std::vector<double> dashes;
+            for (const float d : *st.dashes) dashes.push_back(d * scale);
+            props.dashes = svg_fold_dash_offset(std::move(dashes), st.dash_offset * scale, cap == CapStyle::None);
+        }
+        if (!std::isfinite(props.weight) ||
+            !std::all_of(props.dashes.begin(), props.dashes.end(), [](double d) { return std::isfinite(d); }))
+            props = StrokeProps{};
+        if (path.stroke_first && !record->fills().empty() && !is_line && !vector_without_regions) {
+            props.align = StrokeAlignment::Outside;
+            props.weight /= 2;
+        }
+        record->set_stroke(std::move(props));
+    }
+    if (!std::isfinite(record->width) || !std::isfinite(record->height) || !finite(record->transform)) return;
+    (void)svg_add_layer(ctx, std::move(*record), parent);
+}
+
+}  // namespace zelto

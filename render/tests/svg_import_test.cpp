@@ -1,0 +1,255 @@
+// SVG import into layers: errors before any change, the root frame, shapes recognised or kept as
+// vectors, groups kept or dissolved, clip reduction, paints, dashes, names, warnings and limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "svg_import_context.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/node.hpp"
+#include "zelto/render/svg_import.hpp"
+
+namespace zelto {
+namespace {
+
+std::span<const std::uint8_t> as_bytes(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+std::string svg(std::string_view body, std::string_view size = R"~(width="100" height="50")~") {
+    return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" {}>{}</svg>)~", size, body);
+}
+
+struct Imported {
+    Document doc = doc_new_document("svg");
+    NodeId frame = 0;
+    std::vector<std::string> warnings;
+    const Node& node(NodeId id) const { return *doc_node(doc, id); }
+    const Node& child(std::size_t i) const { return node(node(frame).children.at(i)); }
+    std::size_t count() const { return node(frame).children.size(); }
+};
+
+Imported import_ok(const std::string& text) {
+    Imported out;
+    auto r = svg_import(out.doc, as_bytes(text), out.doc.pages.front(), 10, 20, "Drawing");
+    EXPECT_TRUE(r) << (r ? "" : r.error());
+    if (r) {
+        out.frame = r->frame;
+        out.warnings = r->warnings;
+    }
+    return out;
+}
+
+std::string kind_name(const Node& n) {
+    return std::string(doc_kind_name(n.kind));
+}
+
+TEST(SvgImport, EndingErrorsComeBeforeTheDocumentChanges) {
+    std::string deep;
+    for (int i = 0; i < 513; ++i) deep += "<g>";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string error;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"only the gzip magic", std::string("\x1F\x8B", 2), "malformed compressed SVG"},
+             {"nested too deep", svg(deep), "elements nested more than 512 deep"},
+             {"an XML error", "<svg><g></svg>", "XML error at line 1 column 11: Start-end tags mismatch"},
+             {"not UTF-8", "<svg>\xFF</svg>", "the SVG data is not UTF-8 text"},
+         }) {
+        Document doc = doc_new_document("svg");
+        const std::size_t before = doc.nodes.size();
+        auto r = svg_import(doc, as_bytes(c.bytes), doc.pages.front(), 0, 0, "x");
+        EXPECT_EQ(r ? std::string("success") : r.error(), c.error) << c.what;
+        EXPECT_EQ(doc.nodes.size(), before) << c.what;
+    }
+    Document doc = doc_new_document("svg");
+    auto first = svg_import(doc, as_bytes(svg("<rect width='1' height='1'/>")), doc.pages.front(), 0, 0, "x");
+    ASSERT_TRUE(first);
+    const NodeId rect = doc_node(doc, first->frame)->children.at(0);
+    auto refused = svg_import(doc, as_bytes(svg("")), rect, 0, 0, "y");
+    EXPECT_EQ(refused ? std::string("success") : refused.error(), fmt::format("{} can't contain children", rect));
+}
+
+TEST(SvgImport, TheRootFrameHasTheSvgsSizeAndNoFill) {
+    const Imported im = import_ok(svg(""));
+    const Node& f = im.node(im.frame);
+    EXPECT_EQ(kind_name(f), "frame");
+    EXPECT_EQ(f.name, "Drawing");
+    EXPECT_EQ(f.width, 100);
+    EXPECT_EQ(f.height, 50);
+    EXPECT_EQ(f.transform, Affine::translate(10, 20));
+    EXPECT_TRUE(f.fills().empty());
+    EXPECT_EQ(im.node(im.doc.pages.front()).children.back(), im.frame);
+}
+
+TEST(SvgImport, ShapesBecomeRectanglesEllipsesAndLinesOnlyWhereTheTransformAllows) {
+    std::string forty_one = "M0 0";
+    for (int i = 1; i <= 40; ++i) forty_one += fmt::format(" L{} {}", i % 2 ? 10 : 0, i);
+    struct Case {
+        const char* what;
+        std::string element;
+        std::string kind;
+        double width, height, radius;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"rectangle", R"~(<rect x="5" y="6" width="30" height="20"/>)~", "rectangle", 30, 20, 0},
+             {"square corners under a non-uniform scale", R"~(<rect width="10" height="10" transform="scale(3 2)"/>)~", "rectangle", 30, 20, 0},
+             {"rounded corners under a uniform scale", R"~(<rect width="10" height="10" rx="2" transform="scale(2)"/>)~", "rectangle", 20, 20, 4},
+             {"rounded corners under a non-uniform scale", R"~(<rect width="10" height="10" rx="2" transform="scale(3 2)"/>)~", "vector", 30, 20, 0},
+             {"circle", R"~(<circle cx="10" cy="10" r="10"/>)~", "ellipse", 20, 20, 0},
+             {"circle under a skew", R"~(<circle cx="10" cy="10" r="10" transform="skewX(30)"/>)~", "vector", 0, 0, 0},
+             {"line", R"~(<line x1="0" y1="0" x2="30" y2="40" stroke="black"/>)~", "line", 50, 0, 0},
+             {"two subpaths", R"~(<path d="M0 0 H10 V10 H0 Z M20 0 H30 V10 H20 Z"/>)~", "vector", 30, 10, 0},
+             {"41 elements", "<path d=\"" + forty_one + "\"/>", "vector", 10, 40, 0},
+             {"open, unstroked and meeting its start", R"~(<path d="M0 0 H10 V10 H0 V0"/>)~", "rectangle", 10, 10, 0},
+             {"open and stroked", R"~(<path d="M0 0 H10 V10 H0 V0" stroke="red"/>)~", "vector", 10, 10, 0},
+         }) {
+        const Imported im = import_ok(svg(c.element));
+        ASSERT_EQ(im.count(), 1u) << c.what;
+        const Node& n = im.child(0);
+        EXPECT_EQ(kind_name(n), c.kind) << c.what;
+        if (c.width > 0) {
+            EXPECT_NEAR(n.width, c.width, 1e-3) << c.what;
+            EXPECT_NEAR(n.height, c.height, 1e-3) << c.what;
+        }
+        if (c.kind == "rectangle") {
+            EXPECT_NEAR(n.corners().radii[0], c.radius, 1e-4) << c.what;
+        }
+    }
+    // A rotated rectangle keeps its rotation in the transform.
+    const Imported rot = import_ok(svg(R"~(<rect width="10" height="5" transform="translate(50 0) rotate(90)"/>)~"));
+    const Node& r = rot.child(0);
+    EXPECT_EQ(kind_name(r), "rectangle");
+    EXPECT_NEAR(r.transform.b(), 1, 1e-6);
+    EXPECT_NEAR(r.transform.e(), 50, 1e-4);
+}
+
+TEST(SvgImport, NamedGroupsStayAndSyntheticOnesDissolve) {
+    const Imported named = import_ok(svg(R"~(<g id="my_x20_icon"><rect x="5" y="5" width="10" height="10"/></g>)~"));
+    ASSERT_EQ(named.count(), 1u);
+    EXPECT_EQ(named.child(0).name, "my icon");
+    EXPECT_EQ(kind_name(named.child(0)), "group");
+    EXPECT_EQ(named.child(0).width, 10);  // fitted to the rectangle
+
+    const Imported plain = import_ok(svg(R"~(<g opacity="0.5"><rect width="10" height="10" opacity="0.5"/></g>)~"));
+    ASSERT_EQ(plain.count(), 1u);
+    EXPECT_EQ(kind_name(plain.child(0)), "rectangle");
+    EXPECT_FLOAT_EQ(plain.child(0).opacity, 0.25f);
+
+    const Imported blends = import_ok(svg(
+        R"~(<g style="mix-blend-mode:multiply"><g style="mix-blend-mode:screen"><rect width="10" height="10"/></g></g>)~"));
+    ASSERT_EQ(blends.count(), 1u);
+    const Node& outer = blends.child(0);
+    EXPECT_EQ(kind_name(outer), "group");
+    EXPECT_EQ(outer.blend, BlendMode::multiply);
+    ASSERT_EQ(outer.children.size(), 1u);
+    EXPECT_EQ(blends.node(outer.children[0]).blend, BlendMode::screen);
+
+    for (const auto& [id, want] : std::vector<std::pair<std::string, std::string>>{
+             {"a_x1F_b", "a_x1F_b"}, {"a_xZZ_b", "a_xZZ_b"}, {"_xE9_t_x41_", "\xC3\xA9tA"}, {"", "Group"}})
+        EXPECT_EQ(svg_layer_name(id, "Group"), want) << id;
+}
+
+TEST(SvgImport, ClipPathsAreDroppedOnlyWhenTheyCutNothing) {
+    const auto layout = [](const std::string& clip) {
+        const Imported im = import_ok(svg("<defs><clipPath id='c'>" + clip +
+                                          "</clipPath></defs><g id='g' clip-path='url(#c)'><rect x='10' y='10' "
+                                          "width='20' height='20'/></g>"));
+        std::vector<std::string> names;
+        const Node& g = im.child(0);
+        for (NodeId c : g.children) {
+            const Node& n = im.node(c);
+            names.push_back(kind_name(n) + (n.is_mask ? " mask" : ""));
+        }
+        return names;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(layout("<rect width='100' height='100'/>"), (V{"rectangle"}));
+    EXPECT_EQ(layout("<rect width='100' height='100' rx='5'/>"), (V{"rectangle mask", "rectangle"}));
+    EXPECT_EQ(layout("<rect width='15' height='100'/>"), (V{"rectangle mask", "rectangle"}));
+    EXPECT_EQ(layout("<circle cx='20' cy='20' r='50'/>"), (V{"ellipse mask", "rectangle"}));
+    EXPECT_EQ(layout("<rect width='15' height='100'/><circle r='5'/>"), (V{"group mask", "rectangle"}));
+    const Imported im = import_ok(svg("<clipPath id='c'><circle r='5'/></clipPath><g clip-path='url(#c)'><rect width='9' height='9'/></g>"));
+    EXPECT_EQ(im.child(0).name, "Mask group");
+}
+
+TEST(SvgImport, PaintsAndStrokes) {
+    const Imported im = import_ok(svg(R"~(
+        <linearGradient id="lg"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>
+        <linearGradient id="rep" x2="0.01" spreadMethod="repeat" href="#lg"/>
+        <rect width="40" height="20" fill="#336699" fill-opacity="0.5" stroke="red" stroke-width="4" paint-order="stroke"/>
+        <rect width="40" height="20" fill="url(#lg)"/>
+        <rect width="40" height="20" fill="url(#rep)"/>
+        <path d="M0 0 L10 10" stroke="black" stroke-dasharray="10 5" stroke-dashoffset="3" transform="scale(2)"/>)~"));
+    ASSERT_EQ(im.count(), 4u);
+    const Node& solid = im.child(0);
+    ASSERT_EQ(solid.fills().size(), 1u);
+    const auto* sp = std::get_if<SolidPaint>(&solid.fills()[0].kind);
+    ASSERT_TRUE(sp);
+    EXPECT_NEAR(sp->color.g, 0x66 / 255.0, 1e-6);
+    EXPECT_FLOAT_EQ(solid.fills()[0].opacity, 0.5f);
+    EXPECT_EQ(solid.stroke().align, StrokeAlignment::Outside);  // stroke painted first: half, outside
+    EXPECT_EQ(solid.stroke().weight, 2);
+
+    const auto* g = std::get_if<Gradient>(&im.child(1).fills()[0].kind);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->kind, GradientKind::linear);
+    EXPECT_NEAR(g->from.x, 0, 1e-9);
+    EXPECT_NEAR(g->to.x, 1, 1e-9);
+    EXPECT_NEAR(g->from.y, 0, 1e-9);
+    EXPECT_EQ(g->stops.size(), 2u);
+    // A hundred periods would be needed: one period instead.
+    const auto* rep = std::get_if<Gradient>(&im.child(2).fills()[0].kind);
+    ASSERT_TRUE(rep);
+    EXPECT_EQ(rep->stops.size(), 2u);
+
+    const Node& dashed = im.child(3);
+    EXPECT_EQ(dashed.stroke().weight, 2);
+    EXPECT_EQ(dashed.stroke().dashes, (std::vector<double>{14, 10, 6, 0}));  // (10, 5) + 3, scaled by 2
+
+    struct Case {
+        double offset;
+        bool butt;
+        std::vector<double> want;
+    };
+    for (const auto& c : std::vector<Case>{{3, true, {7, 5, 3, 0}}, {12, true, {0, 3, 10, 2}}, {12, false, {10, 5}},
+                                           {15, true, {10, 5}}, {-2, true, {0, 2, 10, 3}}, {NAN, true, {10, 5}}})
+        EXPECT_EQ(svg_fold_dash_offset({10, 5}, c.offset, c.butt), c.want) << c.offset;
+}
+
+TEST(SvgImport, WarningsAreSortedAndTheLayerCapHolds) {
+    const Imported im = import_ok(svg(R"~(
+        <filter id="f"><feFlood/></filter>
+        <clipPath id="c2"><circle r="3"/></clipPath>
+        <clipPath id="c" clip-path="url(#c2)"><circle r="5"/></clipPath>
+        <g filter="url(#f)"><rect width="1" height="1"/></g>
+        <g clip-path="url(#c)"><rect width="9" height="9"/></g>)~"));
+    EXPECT_EQ(im.warnings, (std::vector<std::string>{"a clip path clipped by another clips by the first only",
+                                                     "filter f isn't a shadow or blur: the layer is drawn without it"}));
+    std::string many;
+    for (int i = 0; i < 100'001; ++i) many += "<rect width='1' height='1'/>";
+    const Imported big = import_ok(svg(many));
+    EXPECT_EQ(big.count(), 100'000u);
+    EXPECT_EQ(big.warnings, (std::vector<std::string>{"more than 100000 layers: the rest was left out"}));
+}
+
+TEST(SvgImport, NonFiniteValuesNeverReachALayer) {
+    const Imported im = import_ok(svg(R"~(
+        <rect width="10" height="10" transform="scale(1e39)"/>
+        <path d="M0 0 L1e38 0 L1e38 1e38 Z" transform="scale(10)"/>
+        <rect width="10" height="10" stroke="red" stroke-width="1e38" transform="scale(1e30)"/>
+        <rect id="ok" width="10" height="10"/>)~"));
+    for (NodeId id : im.node(im.frame).children) {
+        const Node& n = im.node(id);
+        EXPECT_TRUE(std::isfinite(n.width) && std::isfinite(n.height)) << n.name;
+        for (double v : n.transform.m) EXPECT_TRUE(std::isfinite(v)) << n.name;
+        EXPECT_TRUE(std::isfinite(n.stroke().weight)) << n.name;
+    }
+    EXPECT_EQ(im.child(im.count() - 1).name, "ok");
+}
+
+}  // namespace
+}  // namespace zelto
