@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "svg_import_context.hpp"
+#include "svg_parse_tree.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 
@@ -132,22 +133,7 @@ Point sample(const PathSeg& seg, double t) { return seg.eval(t); }
 
 }  // namespace
 
-BezPath svg_path_from_parser(const std::vector<SvgPathEl>& data) {
-    BezPath p;
-    for (const SvgPathEl& e : data) {
-        const auto pt = [&](int i) {
-            return Point{e.p[static_cast<std::size_t>(2 * i)], e.p[static_cast<std::size_t>(2 * i + 1)]};
-        };
-        switch (e.verb) {
-            case SvgVerb::move: p.move_to(pt(0)); break;
-            case SvgVerb::line: p.line_to(pt(0)); break;
-            case SvgVerb::quad: p.quad_to(pt(0), pt(1)); break;
-            case SvgVerb::cubic: p.cubic_to(pt(0), pt(1), pt(2)); break;
-            case SvgVerb::close: p.close_path(); break;
-        }
-    }
-    return p;
-}
+BezPath svg_path_from_parser(const std::vector<SvgPathEl>& data) { return svg_path_to_bez(data, Affine::identity()); }
 
 std::optional<ShapeMatch> svg_recognise_shape(const BezPath& p, bool closing) {
     const auto& els = p.elements();

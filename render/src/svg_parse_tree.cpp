@@ -120,23 +120,6 @@ std::vector<SvgPathEl> to_elements(const BezPath& p) {
     return out;
 }
 
-BezPath from_elements(const std::vector<SvgPathEl>& els, const Affine& t) {
-    BezPath p;
-    for (const SvgPathEl& e : els) {
-        const auto pt = [&](int i) {
-            return t.apply({e.p[static_cast<std::size_t>(2 * i)], e.p[static_cast<std::size_t>(2 * i + 1)]});
-        };
-        switch (e.verb) {
-            case SvgVerb::move: p.move_to(pt(0)); break;
-            case SvgVerb::line: p.line_to(pt(0)); break;
-            case SvgVerb::quad: p.quad_to(pt(0), pt(1)); break;
-            case SvgVerb::cubic: p.cubic_to(pt(0), pt(1), pt(2)); break;
-            case SvgVerb::close: p.close_path(); break;
-        }
-    }
-    return p;
-}
-
 struct Box {
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     bool empty() const { return !(x1 >= x0 && y1 >= y0); }
@@ -164,7 +147,7 @@ Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
             }
             const SvgPath& p = std::get<SvgPath>(child);
             const Affine m = to * svg_to_f64(p.abs_transform);
-            const auto r = path_bbox(from_elements(p.data, m));
+            const auto r = path_bbox(svg_path_to_bez(p.data, m));
             if (!r) continue;
             double grow = 0;
             if (strokes && p.stroke) {
@@ -819,6 +802,23 @@ private:
 };
 
 }  // namespace
+
+BezPath svg_path_to_bez(const std::vector<SvgPathEl>& els, const Affine& t) {
+    BezPath p;
+    for (const SvgPathEl& e : els) {
+        const auto pt = [&](int i) {
+            return t.apply({e.p[static_cast<std::size_t>(2 * i)], e.p[static_cast<std::size_t>(2 * i + 1)]});
+        };
+        switch (e.verb) {
+            case SvgVerb::move: p.move_to(pt(0)); break;
+            case SvgVerb::line: p.line_to(pt(0)); break;
+            case SvgVerb::quad: p.quad_to(pt(0), pt(1)); break;
+            case SvgVerb::cubic: p.cubic_to(pt(0), pt(1), pt(2)); break;
+            case SvgVerb::close: p.close_path(); break;
+        }
+    }
+    return p;
+}
 
 std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes) {
     auto xml = svg_parse_xml(bytes);

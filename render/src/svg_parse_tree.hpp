@@ -3,7 +3,10 @@
 #include <optional>
 #include <string_view>
 
+#include <vector>
+
 #include "zelto/curves/bez_path.hpp"
+#include "zelto/render/svg_import_tree.hpp"
 
 namespace zelto {
 
@@ -12,5 +15,7 @@ BezPath svg_rect_path(double x, double y, double w, double h, double rx, double 
 BezPath svg_ellipse_path(double cx, double cy, double rx, double ry);
 // Path data up to its first error, as the format draws it.
 BezPath svg_path_data(std::string_view d);
+// Tree path data as a path, each point mapped by `t`.
+BezPath svg_path_to_bez(const std::vector<SvgPathEl>& els, const Affine& t);
 
 }  // namespace zelto
