@@ -63,6 +63,13 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
     const Affine m = t * svg_to_f64(g.abs_transform);
     if (depth == kSvgMaxLayerDepth || !finite(m)) return;
     if (g.mask && g.mask->content && g.mask->content->children.empty()) return;
+    if (g.children.size() == 1 && !g.clip && !g.mask && g.filters.empty() && g.opacity >= 1 &&
+        g.blend == SvgBlend::normal) {
+        if (const auto* image = std::get_if<SvgImage>(&g.children[0]); image && image->id.empty()) {
+            svg_import_image(ctx, *image, g.id, parent, t);
+            return;
+        }
+    }
     const SvgClipPath* clip = g.clip.get();
     if (clip && clip_is_redundant(g, *clip, t)) clip = nullptr;
     if (!g.filters.empty()) {
@@ -173,6 +180,8 @@ void svg_walk_group(SvgImportContext& ctx, const SvgGroup& group, NodeId parent,
         }
         if (const auto* g = std::get_if<std::unique_ptr<SvgGroup>>(&child))
             walk_group_node(ctx, **g, parent, t, depth);
+        else if (const auto* image = std::get_if<SvgImage>(&child))
+            svg_import_image(ctx, *image, image->id, parent, t);
         else
             svg_import_path(ctx, std::get<SvgPath>(child), parent, t);
     }

@@ -334,4 +334,55 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
     (void)svg_add_layer(ctx, std::move(*record), parent);
 }
 
+std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,
+                            std::uint32_t width, std::uint32_t height) {
+    std::uint64_t h1 = 0xCBF29CE484222325ull, h2 = 0x84222325CBF29CE4ull;
+    std::uint64_t i = 0;
+    for (const std::uint8_t b : *bytes) {
+        h1 = (h1 ^ b) * 0x100000001B3ull;
+        h2 = (h2 ^ (b + i)) * 0x100000001B3ull;
+        ++i;
+    }
+    std::string key = fmt::format("{:016x}{:016x}", h1, h2);
+    // Never replaced: a layer imported earlier keeps the entry it drew with.
+    if (!doc.image_index.get().contains(key)) doc.image_index.mut()[key] = ImageEntry{bytes, std::max(width, 1u), std::max(height, 1u)};
+    return key;
+}
+
+void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_view name_id, NodeId parent,
+                      const Affine& t) {
+    if (!image.visible || !image.data) return;
+    const Affine m = t * svg_to_f64(image.abs_transform);
+    if (!finite(m)) return;
+    const auto px = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(std::round(static_cast<double>(v)), 1.0, 4294967295.0));
+    };
+    const std::uint32_t iw = px(image.width), ih = px(image.height);
+    auto id = doc_alloc_node_id(ctx.document);
+    if (!id) return;
+    const Usable u = usable(m);
+    double w = image.width, h = image.height;
+    Affine transform = m;
+    if (u.ok) {
+        transform = box_transform(m, u, {0, 0});
+        w *= u.sx;
+        h *= u.sy;
+    }
+    if (!std::isfinite(w) || !std::isfinite(h) || !finite(transform)) return;
+    Node record = doc_node_new(*id, RectangleKind{}, svg_layer_name(name_id, "Image"), w, h);
+    record.transform = transform;
+    ImagePaint paint;
+    paint.image = svg_store_image(ctx.document, image.data, iw, ih);
+    // The pixels keep their own size in the table; a box of another shape stretches them with a crop.
+    const double drawn = w / h, pixels = static_cast<double>(iw) / ih;
+    if (std::abs(drawn - pixels) > 1e-6 * std::max(drawn, pixels)) {
+        paint.scale_mode = ScaleMode::crop;
+        paint.crop = Affine::identity();
+    }
+    Paint p;
+    p.kind = std::move(paint);
+    record.set_fills({std::move(p)});
+    (void)svg_add_layer(ctx, std::move(record), parent);
+}
+
 }  // namespace zelto

@@ -11,6 +11,8 @@
 #include "svg_parse_xml.hpp"
 #include "svg_style.hpp"
 #include "zelto/curves/path_metrics.hpp"
+#include "zelto/curves/shapes.hpp"
+#include "zelto/render/image_decode.hpp"
 
 namespace zelto {
 
@@ -145,6 +147,10 @@ Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
                 todo.push_back(sub->get());
                 continue;
             }
+            if (const auto* im = std::get_if<SvgImage>(&child)) {
+                box.add(geom_affine_rect_bbox(to * svg_to_f64(im->abs_transform), Rect{0, 0, im->width, im->height}));
+                continue;
+            }
             const SvgPath& p = std::get<SvgPath>(child);
             const Affine m = to * svg_to_f64(p.abs_transform);
             const auto r = path_bbox(svg_path_to_bez(p.data, m));
@@ -263,7 +269,7 @@ private:
     }
 
     static bool renderable(std::string_view name) {
-        return name == "g" || name == "svg" || name == "use" || name == "a" || name == "switch" || name == "path" ||
+        return name == "g" || name == "svg" || name == "use" || name == "a" || name == "switch" || name == "path" || name == "image" ||
                name == "rect" || name == "circle" || name == "ellipse" || name == "line" || name == "polyline" ||
                name == "polygon";
     }
@@ -302,6 +308,22 @@ private:
             }
             path->abs_transform = g->abs_transform;
             g->children.emplace_back(std::move(*path));
+            finish_group(el, ctx, std::move(g), into);
+            return;
+        }
+
+        if (name == "image") {
+            if (parent.in_clip) return;
+            auto image = raster_image(el, ctx);
+            if (!image) return;
+            auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
+            const Affine base = g ? svg_to_f64(g->abs_transform) : parent.abs * local_t;
+            image->abs_transform = svg_to_f32(base * image_fit_);
+            if (!g) {
+                into.children.emplace_back(std::move(*image));
+                return;
+            }
+            g->children.emplace_back(std::move(*image));
             finish_group(el, ctx, std::move(g), into);
             return;
         }
@@ -475,6 +497,49 @@ private:
         // The viewport clip stays even when the element names its own: that one goes on an outer group.
         finish_box(*g);
         into.children.emplace_back(std::move(g));
+    }
+
+    Affine image_fit_ = Affine::identity();  // set by raster_image: its pixels to the element's space
+
+    // An embedded raster image: the data URL's MIME type picks the format; text/plain is sniffed. Linked
+    // files are never loaded; embedded SVG images are left out.
+    std::optional<SvgImage> raster_image(pugi::xml_node el, const Ctx& ctx) {
+        auto url = svg_data_url(svg_href(el));
+        if (!url) return std::nullopt;
+        const std::string& mime = url->mime;
+        const std::span<const std::uint8_t> b = url->bytes;
+        bool raster = mime == "image/jpg" || mime == "image/jpeg" || mime == "image/png" || mime == "image/gif" ||
+                      mime == "image/webp";
+        if (mime == "text/plain") {
+            raster = (b.size() >= 4 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') ||
+                     (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) ||
+                     (b.size() >= 4 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8') ||
+                     (b.size() >= 13 && b[8] == 'W' && b[9] == 'E' && b[10] == 'B' && b[11] == 'P');
+        }
+        if (!raster) return std::nullopt;
+        const auto decoded = render_decode_image(b, ColorProfile::srgb);
+        if (!decoded) return std::nullopt;
+        const double iw = decoded->pixmap.width, ih = decoded->pixmap.height;
+        const auto side = [&](const char* name, SvgAxis axis, double intrinsic) {
+            const std::string_view v = attr(el, name);
+            if (v.empty() || v == "auto") return intrinsic;
+            return svg_length(v, ctx.len, axis).value_or(intrinsic);
+        };
+        double w = side("width", SvgAxis::x, iw), h = side("height", SvgAxis::y, ih);
+        if (!has_attr(el, "width") && has_attr(el, "height")) w = h * iw / ih;
+        if (has_attr(el, "width") && !has_attr(el, "height")) h = w * ih / iw;
+        if (!(w > 0) || !(h > 0)) return std::nullopt;
+        const double x = svg_length(attr(el, "x"), ctx.len, SvgAxis::x).value_or(0);
+        const double y = svg_length(attr(el, "y"), ctx.len, SvgAxis::y).value_or(0);
+        image_fit_ = Affine::translate(x, y) * view_box_transform({0, 0, iw, ih}, attr(el, "preserveAspectRatio"), w, h);
+        SvgImage out;
+        out.id = attr(el, "id");
+        const std::string_view vis = svg_value(ctx.values, SvgProp::visibility);
+        out.visible = !(vis == "hidden" || vis == "collapse");
+        out.width = static_cast<float>(iw);
+        out.height = static_cast<float>(ih);
+        out.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(url->bytes));
+        return out;
     }
 
     std::optional<SvgPath> shape(pugi::xml_node el, std::string_view name, const Ctx& ctx) {

@@ -292,6 +292,54 @@ std::optional<SvgPaintValue> svg_paint_value(std::string_view s) {
     return out;
 }
 
+std::optional<SvgDataUrl> svg_data_url(std::string_view href) {
+    href = trim(href);
+    if (href.size() < 5 || lower(href.substr(0, 5)) != "data:") return std::nullopt;
+    const auto comma = href.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    std::string_view meta = href.substr(5, comma - 5);
+    const std::string_view payload = href.substr(comma + 1);
+    bool base64 = false;
+    if (meta.size() >= 7 && lower(meta.substr(meta.size() - 7)) == ";base64") {
+        base64 = true;
+        meta.remove_suffix(7);
+    }
+    SvgDataUrl out;
+    out.mime = std::string(trim(meta.substr(0, meta.find(';'))));
+    if (out.mime.empty()) out.mime = "text/plain";
+    if (base64) {
+        std::uint32_t acc = 0;
+        int bits = 0;
+        for (const char c : payload) {
+            int v = -1;
+            if (c >= 'A' && c <= 'Z') v = c - 'A';
+            else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+            else if (c >= '0' && c <= '9') v = c - '0' + 52;
+            else if (c == '+' || c == '-') v = 62;
+            else if (c == '/' || c == '_') v = 63;
+            else if (c == '=') break;
+            else if (space(c)) continue;
+            else return std::nullopt;
+            acc = (acc << 6) | static_cast<std::uint32_t>(v);
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                out.bytes.push_back(static_cast<std::uint8_t>(acc >> bits));
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < payload.size(); ++i) {
+            if (payload[i] == '%' && i + 2 < payload.size() + 0 && hex_digit(payload[i + 1]) >= 0 && hex_digit(payload[i + 2]) >= 0) {
+                out.bytes.push_back(static_cast<std::uint8_t>(hex_digit(payload[i + 1]) * 16 + hex_digit(payload[i + 2])));
+                i += 2;
+            } else {
+                out.bytes.push_back(static_cast<std::uint8_t>(payload[i]));
+            }
+        }
+    }
+    return out;
+}
+
 SvgTransform svg_to_f32(const Affine& a) {
     return {static_cast<float>(a.m[0]), static_cast<float>(a.m[1]), static_cast<float>(a.m[2]),
             static_cast<float>(a.m[3]), static_cast<float>(a.m[4]), static_cast<float>(a.m[5])};

@@ -51,6 +51,14 @@ std::optional<SvgPaintValue> svg_paint_value(std::string_view s);
 // The id of url(#id), `url("#id")` or "#id"; empty otherwise.
 std::string_view svg_url_id(std::string_view s);
 
+// The bytes and MIME type of a data URL (base64 or percent-encoded); none for any other reference:
+// files and other URLs are never loaded.
+struct SvgDataUrl {
+    std::string mime;
+    std::vector<std::uint8_t> bytes;
+};
+std::optional<SvgDataUrl> svg_data_url(std::string_view href);
+
 SvgTransform svg_to_f32(const Affine& a);
 Affine svg_to_f64(const SvgTransform& t);
 

@@ -8,6 +8,9 @@
 #include "svg_import_context.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/node.hpp"
+#include "zelto/base/base64.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/pixmap.hpp"
 #include "zelto/render/svg_import.hpp"
 
 namespace zelto {
@@ -249,6 +252,83 @@ TEST(SvgImport, NonFiniteValuesNeverReachALayer) {
         EXPECT_TRUE(std::isfinite(n.stroke().weight)) << n.name;
     }
     EXPECT_EQ(im.child(im.count() - 1).name, "ok");
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+std::string png_base64(std::uint32_t w, std::uint32_t h) {
+    auto pix = Pixmap::create(w, h);
+    EXPECT_TRUE(pix);
+    for (std::size_t i = 0; i < pix->data.size(); ++i) pix->data[i] = 0xFF;
+    auto png = render_encode_png(*pix);
+    EXPECT_TRUE(png);
+    return base64_encode(*png);
+}
+
+TEST(SvgImport, EmbeddedImagesKeepTheirPixelSizeAndStretchByCrop) {
+    const std::string data = "data:image/png;base64," + png_base64(4, 2);
+    Imported im;
+    // First imported at its own pixel size, then drawn at 100 × 50 (same shape) and 50 × 50 (stretched).
+    for (const std::string& body : {"<image href='" + data + "' width='4' height='2'/>",
+                                    "<g id='logo'><image href='" + data + "' width='100' height='50'/></g>"
+                                    "<image href='" + data + "' width='50' height='50' preserveAspectRatio='none'/>"}) {
+        auto r = svg_import(im.doc, as_bytes(svg(body)), im.doc.pages.front(), 0, 0, "x");
+        ASSERT_TRUE(r) << r.error();
+        im.frame = r->frame;
+    }
+    ASSERT_EQ(im.doc.image_index.get().size(), 1u);
+    const auto& [key, entry] = *im.doc.image_index.get().begin();
+    EXPECT_EQ(key.size(), 32u);
+    EXPECT_EQ(entry.width, 4u);  // the pixels' size, kept by later imports
+    EXPECT_EQ(entry.height, 2u);
+    ASSERT_EQ(im.count(), 2u);
+    const Node& logo = im.child(0);
+    EXPECT_EQ(logo.name, "logo");  // the lone image takes its group's place and name
+    EXPECT_EQ(kind_name(logo), "rectangle");
+    EXPECT_EQ(logo.width, 100);
+    const auto* fill = std::get_if<ImagePaint>(&logo.fills().at(0).kind);
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->image, key);
+    EXPECT_EQ(fill->scale_mode, ScaleMode::fill);
+    const Node& square = im.child(1);
+    EXPECT_EQ(square.width, 50);
+    EXPECT_EQ(square.height, 50);
+    const auto* stretched = std::get_if<ImagePaint>(&square.fills().at(0).kind);
+    ASSERT_TRUE(stretched);
+    EXPECT_EQ(stretched->scale_mode, ScaleMode::crop);
+    EXPECT_EQ(stretched->crop, Affine::identity());
+}
+
+TEST(SvgImport, OnlyEmbeddedImagesOfKnownTypesAreRead) {
+    const std::string b64 = png_base64(2, 2);
+    std::string percent = "data:text/plain,";
+    {
+        auto pix = Pixmap::create(2, 2);
+        auto png = render_encode_png(*pix);
+        for (std::uint8_t b : *png) percent += fmt::format("%{:02X}", b);
+    }
+    struct Case {
+        std::string href;
+        bool layer;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"data:image/png;base64," + b64, true},
+             {percent, true},  // percent-encoded, the type found from the bytes
+             {"data:IMAGE/PNG;base64," + b64, false},
+             {"data:image/bmp;base64," + b64, false},
+             {"data:image/png;base64,AAAA", false},  // not an image
+             {"picture.png", false},
+             {"file:///etc/passwd", false},
+             {"http://example.org/a.png", false},
+         }) {
+        const Imported im = import_ok(svg("<image href='" + c.href + "' width='10' height='10'/>"));
+        EXPECT_EQ(im.count(), c.layer ? 1u : 0u) << c.href.substr(0, 40);
+        EXPECT_TRUE(im.warnings.empty());
+    }
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ std::vector<const SvgPath*> paths(const SvgGroup& g) {
         if (const auto* sub = std::get_if<std::unique_ptr<SvgGroup>>(&n)) {
             auto more = paths(**sub);
             out.insert(out.end(), more.begin(), more.end());
-        } else {
-            out.push_back(&std::get<SvgPath>(n));
+        } else if (const auto* p = std::get_if<SvgPath>(&n)) {
+            out.push_back(p);
         }
     }
     return out;

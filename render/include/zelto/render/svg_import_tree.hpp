@@ -125,7 +125,16 @@ struct SvgFilter {
     std::string id;
 };
 
-using SvgNode = std::variant<std::unique_ptr<SvgGroup>, SvgPath>;
+// A raster image drawn at `width` × `height` in its own coordinates.
+struct SvgImage {
+    std::string id;
+    bool visible = true;
+    float width = 0, height = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> data;  // JPEG, PNG, GIF or WebP bytes
+    SvgTransform abs_transform;
+};
+
+using SvgNode = std::variant<std::unique_ptr<SvgGroup>, SvgPath, SvgImage>;
 
 struct SvgGroup {
     std::string id;
