@@ -16,7 +16,6 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-constexpr std::string_view kSvgMissing = "SVG export is not available in this build yet";
 constexpr std::string_view kPdfMissing = "not available: this build can't write PDF files yet";
 
 struct ScratchDir {
@@ -197,7 +196,11 @@ TEST_F(FileExport, VectorFormatsCheckDepthFirst) {
     EXPECT_EQ(fail("file.exportSvg", args_of({{"ids", ids({top})}, {"format", "png"}})), deep)
         << "exportSvg always exports SVG";
     edit(at).visible = false;
-    EXPECT_EQ(fail("file.exportSvg", args_of({{"ids", ids({top})}})), kSvgMissing) << "a hidden layer does not count";
+    const Json svg = run("file.exportSvg", args_of({{"ids", ids({top})}}));
+    const auto text = image_base64_decode(svg.at("data").get<std::string>());
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(std::string(text->begin(), text->end()).starts_with("<svg width=\"10\" height=\"10\" "))
+        << "a hidden layer does not count";
     EXPECT_EQ(fail("file.export", args_of({{"ids", ids({top})}, {"format", "pdf"}})), kPdfMissing);
 }
 

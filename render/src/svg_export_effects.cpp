@@ -1,0 +1,236 @@
+// Effects as SVG: drop shadows and layer blurs as one filter per layer, and rendered images of
+// what SVG can't draw (backdrop effects, whole layers).
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "zelto/base/base64.hpp"
+#include "zelto/curves/path_metrics.hpp"
+#include "zelto/curves/shapes.hpp"
+#include "zelto/doc/render_bounds.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/geometry.hpp"
+#include "zelto/render/stroke_cache.hpp"
+#include "zelto/render/svg_export_format.hpp"
+#include "zelto/render/svg_export_writer.hpp"
+#include "zelto/render/vector_export.hpp"
+
+namespace zelto {
+
+namespace {
+
+struct Shape {
+    BezPath path;
+    bool even_odd = false;
+};
+
+// What casts the layer's shadow: its fill geometry when a fill counts, and its stroke outline.
+std::vector<Shape> shadow_shapes(const Document& doc, const Node& node) {
+    std::vector<Shape> out;
+    const bool fill = std::ranges::any_of(node.fills(), [](const Paint& p) { return p.visible; });
+    if (fill)
+        if (auto g = render_node_path(doc, node, 0)) out.push_back({std::move(g->path), g->even_odd});
+    const bool stroke = std::ranges::any_of(node.strokes(), [](const Paint& p) { return p.visible; });
+    if (stroke && node.stroke().weight > 0)
+        if (auto outline = render_node_stroke_outline(doc, node); outline && outline->first && !outline->first->empty())
+            out.push_back({*outline->first, outline->second});
+    return out;
+}
+
+std::optional<std::vector<Shape>> shadow_cover_shapes(const Document& doc, const Node& node) {
+    bool casts = false;
+    for (const Effect& e : node.effects()) {
+        if (!e.visible) continue;
+        if (const auto* d = std::get_if<DropShadow>(&e.kind); d && !d->show_behind) casts = true;
+        if (const auto* t = std::get_if<Texture>(&e.kind); t && !t->clip_to_shape && t->radius != 0)
+            return std::nullopt;
+        if (const auto* b = std::get_if<LayerBlur>(&e.kind)) {
+            const double r = b->blur_type == BlurType::progressive ? std::max(b->radius, b->start_radius) : b->radius;
+            if (r > 0) return std::nullopt;
+        }
+    }
+    if (!casts) return std::nullopt;
+    auto shapes = shadow_shapes(doc, node);
+    if (shapes.empty()) return std::nullopt;
+    return shapes;
+}
+
+Affine page_transform(const Document& doc, const Node& node) {
+    Affine out = node.transform;
+    std::optional<NodeId> at = node.parent;
+    for (std::size_t steps = 0; at && steps < 10001; ++steps) {
+        const Node* p = doc_node(doc, *at);
+        if (!p || p->is<PageKind>()) break;
+        out = p->transform * out;
+        at = p->parent;
+    }
+    return out;
+}
+
+double effect_outset(const Node& node) {
+    double out = 0;
+    for (const Effect& e : node.effects()) {
+        if (!e.visible) continue;
+        double reach = 0;
+        if (const auto* d = std::get_if<DropShadow>(&e.kind))
+            reach = std::max(std::fabs(d->offset.x), std::fabs(d->offset.y)) + std::fabs(d->radius) +
+                    std::max(d->spread, 0.0);
+        else if (const auto* b = std::get_if<LayerBlur>(&e.kind))
+            reach = std::max(std::fabs(b->radius), std::fabs(b->start_radius));
+        if (std::isfinite(reach)) out = std::max(out, reach);
+    }
+    return out;
+}
+
+std::string channel(float v) { return svg_num(static_cast<double>(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f))); }
+
+}  // namespace
+
+std::optional<std::string> svg_cover_image(const Document& doc, const Node& node, const Affine& to_svg) {
+    const auto shapes = shadow_cover_shapes(doc, node);
+    if (!shapes) return std::nullopt;
+    std::optional<Rect> box;
+    for (const Shape& s : *shapes) {
+        const auto own = path_bbox(s.path);
+        if (!own) continue;
+        const Rect b = geom_affine_rect_bbox(to_svg, *own);
+        if (!box) box = b;
+        else box = Rect{std::fmin(box->x0, b.x0), std::fmin(box->y0, b.y0), std::fmax(box->x1, b.x1), std::fmax(box->y1, b.y1)};
+    }
+    if (!box) return std::nullopt;
+    const double x = box->x0 - 1, y = box->y0 - 1, width = box->x1 + 1 - x, height = box->y1 + 1 - y;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height) || !(width > 0) ||
+        !(height > 0))
+        return std::nullopt;
+    std::string inner = fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"{} {} {} {}\" width=\"{}\" "
+                                    "height=\"{}\">",
+                                    svg_num(x), svg_num(y), svg_num(width), svg_num(height), svg_num(width), svg_num(height));
+    const std::string m = svg_matrix(to_svg);
+    for (const Shape& s : *shapes)
+        fmt::format_to(std::back_inserter(inner), "<path transform=\"{}\" d=\"{}\"{}/>", m, svg_path_data(s.path),
+                       s.even_odd ? " fill-rule=\"evenodd\"" : "");
+    inner += "</svg>";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(inner.data());
+    return fmt::format("<feImage href=\"data:image/svg+xml;base64,{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" "
+                       "preserveAspectRatio=\"none\" result=\"cover\"/>",
+                       base64_encode({bytes, inner.size()}), svg_num(x), svg_num(y), svg_num(width), svg_num(height));
+}
+
+std::optional<std::string> svg_effect_filter(SvgWriter& w, const Node& node, bool spread_done, const Affine& to_svg) {
+    std::vector<const Effect*> kept;
+    for (const Effect& e : node.effects()) {
+        if (!e.visible) continue;
+        if (const auto* d = std::get_if<DropShadow>(&e.kind)) {
+            if (spread_done && d->spread != 0) continue;
+            kept.push_back(&e);
+        } else if (std::holds_alternative<LayerBlur>(e.kind)) {
+            kept.push_back(&e);
+        }
+    }
+    if (kept.empty()) return std::nullopt;
+    const std::string id = svg_new_id(w, "filter");
+    std::string out;
+    bool user_space = false;
+    if (const auto box = doc_node_render_bounds(w.doc, node.id)) {
+        const auto page_inv = page_transform(w.doc, node).inverse();
+        if (page_inv) {
+            const Rect b = geom_affine_rect_bbox(to_svg * *page_inv, *box);
+            double scale = std::sqrt(std::fabs(to_svg.determinant()));
+            if (!std::isfinite(scale)) scale = 1;
+            const double m = effect_outset(node) * scale;
+            const double x = b.x0 - m, y = b.y0 - m, width = (b.x1 + m) - x, height = (b.y1 + m) - y;
+            if (std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height)) {
+                fmt::format_to(std::back_inserter(out),
+                               "<filter id=\"{}\" filterUnits=\"userSpaceOnUse\" x=\"{}\" y=\"{}\" width=\"{}\" "
+                               "height=\"{}\" color-interpolation-filters=\"sRGB\">",
+                               id, svg_num(x), svg_num(y), svg_num(width), svg_num(height));
+                user_space = true;
+            }
+        }
+    }
+    if (!user_space)
+        fmt::format_to(std::back_inserter(out),
+                       "<filter id=\"{}\" x=\"-50%\" y=\"-50%\" width=\"200%\" height=\"200%\" "
+                       "color-interpolation-filters=\"sRGB\">",
+                       id);
+    const auto cover = svg_cover_image(w.doc, node, to_svg);
+    if (cover) out += *cover;
+    const std::string_view cover_name = cover ? "cover" : "SourceAlpha";
+    std::vector<std::string> shadows;
+    bool blur = false;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (const auto* d = std::get_if<DropShadow>(&kept[i]->kind)) {
+            std::string morph, input = "SourceAlpha";
+            if (d->spread != 0) {
+                morph = fmt::format("<feMorphology in=\"SourceAlpha\" operator=\"{}\" radius=\"{}\" result=\"s{}m\"/>",
+                                    d->spread > 0 ? "dilate" : "erode", svg_num(std::fabs(d->spread)), i);
+                input = fmt::format("s{}m", i);
+            }
+            const std::string cut =
+                d->show_behind ? ""
+                               : fmt::format("<feComposite in=\"s{0}\" in2=\"{1}\" operator=\"out\" result=\"s{0}\"/>", i,
+                                             cover_name);
+            fmt::format_to(std::back_inserter(out),
+                           "{}<feOffset in=\"{}\" dx=\"{}\" dy=\"{}\"/><feGaussianBlur stdDeviation=\"{}\"/>"
+                           "<feColorMatrix type=\"matrix\" values=\"0 0 0 0 {} 0 0 0 0 {} 0 0 0 0 {} 0 0 0 {} 0\" "
+                           "result=\"s{}\"/>{}",
+                           morph, input, svg_num(d->offset.x), svg_num(d->offset.y), svg_num(d->radius / 2),
+                           channel(d->color.r), channel(d->color.g), channel(d->color.b), channel(d->color.a), i, cut);
+            shadows.push_back(fmt::format("s{}", i));
+        } else if (const auto* b = std::get_if<LayerBlur>(&kept[i]->kind)) {
+            const double r = std::isfinite(b->radius) ? std::clamp(b->radius, 0.0, 10000.0) : 0.0;
+            fmt::format_to(std::back_inserter(out),
+                           "<feGaussianBlur in=\"SourceGraphic\" stdDeviation=\"{}\" result=\"blur\"/>", svg_num(r / 2));
+            blur = true;
+        }
+    }
+    out += "<feMerge>";
+    for (const std::string& s : shadows) fmt::format_to(std::back_inserter(out), "<feMergeNode in=\"{}\"/>", s);
+    fmt::format_to(std::back_inserter(out), "<feMergeNode in=\"{}\"/></feMerge></filter>", blur ? "blur" : "SourceGraphic");
+    w.definitions += out;
+    return id;
+}
+
+std::optional<std::string> svg_raster_image(const SvgWriter& w, const Pixmap& pixmap, const RenderTarget& target,
+                                            std::string_view attrs) {
+    if (pixmap.data.size() < 4) return std::nullopt;
+    bool painted = false;
+    for (std::size_t i = 3; i < pixmap.data.size(); i += 4)
+        if (pixmap.data[i] != 0) {
+            painted = true;
+            break;
+        }
+    if (!painted) return std::nullopt;
+    const auto png = render_encode_png(pixmap);
+    if (!png) return std::nullopt;
+    const double inv = 1 / std::max(target.scale, 1e-9);
+    const Affine place = w.root * Affine::translate(target.x, target.y) * Affine::scale(inv, inv);
+    return fmt::format("<image transform=\"{}\" width=\"{}\" height=\"{}\"{} href=\"data:image/png;base64,{}\"/>",
+                       svg_matrix(place), pixmap.width, pixmap.height, attrs, base64_encode(*png));
+}
+
+std::optional<std::string> svg_backdrop_image(SvgWriter& w, const Node& node, std::optional<double> opacity) {
+    const auto box = render_node_geometry_bounds(w.doc, node.id);
+    if (!box || !std::isfinite(box->width()) || !std::isfinite(box->height()) || !(box->width() > 0) ||
+        !(box->height() > 0))
+        return std::nullopt;
+    double scale = 2;
+    const double side = std::max(box->width(), box->height());
+    if (2 * side > kSvgRasterMaxSide) scale = kSvgRasterMaxSide / side;
+    const auto px = [&](double v) {
+        return static_cast<std::uint32_t>(std::clamp(std::ceil(scale * v), 1.0, 4294967295.0));
+    };
+    const RenderTarget target{box->x0, box->y0, scale, px(box->width()), px(box->height())};
+    const auto pixmap = render_backdrop_effect_image(w.doc, w.export_ids, node.id, target, std::nullopt);
+    if (!pixmap) return std::nullopt;
+    const std::string attrs =
+        opacity && *opacity < 0.999 ? fmt::format(" opacity=\"{}\"", svg_num(*opacity)) : std::string{};
+    return svg_raster_image(w, *pixmap, target, attrs);
+}
+
+}  // namespace zelto

@@ -1,0 +1,304 @@
+// The SVG writer: the document's frame, layer groups, clips and masks, text, and what an
+// independent reader makes of the output.
+#include "zelto/render/svg_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <pugixml.hpp>
+
+#include "render_test_doc.hpp"
+#include "zelto/render/image_decode.hpp"
+#include "zelto/render/render.hpp"
+
+namespace zelto {
+namespace {
+
+using test::DocBuilder;
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+
+std::string svg_of(const Document& doc, std::vector<NodeId> ids, SvgExportOptions options = {}) {
+    auto out = svg_export_nodes(doc, ids, options);
+    EXPECT_TRUE(out.has_value());
+    if (!out) return {};
+    pugi::xml_document xml;
+    const auto parsed = xml.load_buffer(out->data(), out->size());
+    EXPECT_TRUE(parsed) << parsed.description() << "\n" << *out;
+    return *out;
+}
+
+// The text between the root's opening tag and its closing one.
+std::string inner(const std::string& svg) {
+    const auto open = svg.find('>');
+    const auto close = svg.rfind("</svg>");
+    return svg.substr(open + 1, close - open - 1);
+}
+
+TEST(SvgExport, WorkedExampleExactly) {
+    DocBuilder b;
+    const NodeId r = b.rect(b.page, 10, 20, 100, 50, kRed);
+    EXPECT_EQ(svg_of(b.doc, {r}),
+              "<svg width=\"100\" height=\"50\" viewBox=\"0 0 100 50\" fill=\"none\" "
+              "xmlns=\"http://www.w3.org/2000/svg\"><g><path transform=\"matrix(1 0 0 1 0 0)\" "
+              "d=\"M0 0L100 0L100 50L0 50Z\" fill=\"#FF0000\"/></g></svg>\n");
+}
+
+TEST(SvgExport, EntryBoundsAndErrors) {
+    DocBuilder b;
+    const NodeId r = b.rect(b.page, 10, 20, 100, 50, kRed);
+    b.node(r).visible = false;
+    // Hidden layers with bounds given: the frame of the bounds, an empty body, no definitions.
+    EXPECT_EQ(svg_of(b.doc, {r}, {.region = Rect{0, 0, 30, 40}}),
+              "<svg width=\"30\" height=\"40\" viewBox=\"0 0 30 40\" fill=\"none\" "
+              "xmlns=\"http://www.w3.org/2000/svg\"></svg>\n");
+    // x1 < x0: a width of 0.
+    EXPECT_NE(svg_of(b.doc, {r}, {.region = Rect{50, 0, 10, 5}}).find("width=\"0\" height=\"5\" viewBox=\"0 0 0 5\""),
+              std::string::npos);
+
+    const std::vector<NodeId> none;
+    const auto empty = [&](std::span<const NodeId> ids) {
+        const auto out = svg_export_nodes(b.doc, ids, {});
+        return !out && std::holds_alternative<ExportEmpty>(out.error());
+    };
+    EXPECT_TRUE(empty(none));
+    const std::vector<NodeId> missing{987654};
+    EXPECT_TRUE(empty(missing));
+
+    // A NaN in the bounds: the layers' own bounds instead.
+    b.node(r).visible = true;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(svg_of(b.doc, {r}, {.region = Rect{0, nan, 5, 5}}).starts_with("<svg width=\"100\" height=\"50\" "));
+
+    // Too deep: both ids; hidden on the way down exports.
+    NodeId at = b.add(b.page, FrameKind{}, 0, 0, 10, 10, kRed);
+    const NodeId top = at;
+    NodeId level100 = 0;
+    for (int i = 0; i < 257; ++i) {
+        at = b.add(at, GroupKind{}, 0, 0, 10, 10, kRed);
+        if (i == 99) level100 = at;
+    }
+    b.rect(at, 0, 0, 1, 1, kRed);
+    const std::vector<NodeId> deep{top};
+    const auto refused = svg_export_nodes(b.doc, deep, {});
+    ASSERT_FALSE(refused.has_value());
+    const auto* too_deep = std::get_if<ExportTooDeep>(&refused.error());
+    ASSERT_NE(too_deep, nullptr);
+    EXPECT_EQ(too_deep->root, top);
+    EXPECT_NE(too_deep->layer, top);
+    b.node(level100).visible = false;
+    EXPECT_TRUE(svg_export_nodes(b.doc, deep, {}).has_value());
+}
+
+TEST(SvgExport, LayerIdsAreUniqueAndEscaped) {
+    DocBuilder b;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Card", "Card"},
+        {"Card", "Card_2"},
+        {"Card_2", "Card_2_2"},
+        {"My layer", "My_layer"},
+        {"", "layer"},
+        {"tab\there", "tab_here"},
+        {"say \"hi\" & <go>", "say_&quot;hi&quot;_&amp;_&lt;go&gt;"},
+        {std::string(300, 'x'), std::string(200, 'x')},
+        {"caf\xC3\xA9\xFF", "caf\xC3\xA9\xEF\xBF\xBD"},  // not UTF-8: replaced
+    };
+    std::vector<NodeId> ids;
+    for (const auto& [name, id] : cases) {
+        ids.push_back(b.rect(b.page, 0, 0, 5, 5, kRed));
+        b.node(ids.back()).name = name;
+    }
+    const std::string svg = svg_of(b.doc, ids, {.region = std::nullopt, .svgIdAttribute = true});
+    std::size_t at = 0;
+    for (const auto& [name, id] : cases) {
+        const auto found = svg.find(fmt::format("<g id=\"{}\">", id), at);
+        EXPECT_NE(found, std::string::npos) << name;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(svg_of(b.doc, ids).find(" id=\""), std::string::npos) << "ids only when asked";
+}
+
+TEST(SvgExport, GroupAttributes) {
+    const struct {
+        float opacity;
+        BlendMode blend;
+        bool container_with_child;
+        std::string group;
+    } cases[] = {
+        {0.9995f, BlendMode::normal, false, "<g>"},
+        {0.5f, BlendMode::normal, false, "<g opacity=\"0.5\">"},
+        {1, BlendMode::multiply, false, "<g style=\"mix-blend-mode:multiply\">"},
+        {1, BlendMode::luminosity, false, "<g style=\"mix-blend-mode:luminosity\">"},
+        {1, BlendMode::plusDarker, false, "<g style=\"mix-blend-mode:plus-darker\">"},
+        {1, BlendMode::normal, true, "<g style=\"isolation:isolate\">"},
+        {1, BlendMode::passThrough, true, "<g>"},
+    };
+    for (const auto& c : cases) {
+        DocBuilder b;
+        const NodeId n = c.container_with_child ? b.add(b.page, FrameKind{}, 0, 0, 10, 10, kRed)
+                                                : b.rect(b.page, 0, 0, 10, 10, kRed);
+        if (c.container_with_child) b.rect(n, 1, 1, 2, 2, kBlue);
+        b.node(n).opacity = c.opacity;
+        b.node(n).blend = c.blend;
+        EXPECT_EQ(inner(svg_of(b.doc, {n})).substr(0, c.group.size()), c.group) << c.group;
+    }
+}
+
+// Frames nested in a clipping frame: where the outer clip lands, and the ids' one counter.
+TEST(SvgExport, FrameClipsChainAndPlainContainersPassTheClipOn) {
+    DocBuilder b;
+    const NodeId outer = b.add(b.page, FrameKind{}, 0, 0, 100, 100, kRed);
+    b.node(outer).clip = true;
+    b.node(outer).fills_mut().clear();
+    const NodeId inner_frame = b.add(outer, FrameKind{}, 10, 10, 50, 50, kBlue);
+    b.node(inner_frame).clip = true;
+    b.node(inner_frame).strokes_mut() = {doc_solid_paint(kRed)};
+    b.node(inner_frame).stroke_mut().weight = 2;
+    b.node(inner_frame).stroke_mut().align = StrokeAlign::Center;
+    b.rect(inner_frame, 5, 5, 10, 10, kRed);
+
+    std::string svg = svg_of(b.doc, {outer});
+    // The plain inner frame: no clip on its group, the outer clip on its own fill and stroke, and
+    // its clip path chained to the outer one.
+    EXPECT_NE(svg.find("<clipPath id=\"clip1\"><path d=\"M0 0L100 0L100 100L0 100Z\"/></clipPath>"
+                       "<clipPath id=\"clip2\" clip-path=\"url(#clip1)\"><path d=\"M10 10L60 10L60 60L10 60Z\"/></clipPath>"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("<g><path transform=\"matrix(1 0 0 1 10 10)\" d=\"M0 0L50 0L50 50L0 50Z\" fill=\"#0000FF\" "
+                       "clip-path=\"url(#clip1)\"/>"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("stroke-width=\"2\" clip-path=\"url(#clip1)\"/>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g clip-path=\"url(#clip2)\"><path transform=\"matrix(1 0 0 1 15 15)\" "
+                       "d=\"M0 0L10 0L10 10L0 10Z\" fill=\"#FF0000\"/></g>"),
+              std::string::npos)
+        << "a leaf's group carries the chained clip\n"
+        << svg;
+
+    // Not plain: the group carries the outer clip and its clip path none.
+    b.node(inner_frame).opacity = 0.5f;
+    svg = svg_of(b.doc, {outer});
+    EXPECT_NE(svg.find("<g opacity=\"0.5\" clip-path=\"url(#clip1)\">"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<clipPath id=\"clip2\"><path"), std::string::npos) << svg;
+
+    // A section never clips.
+    DocBuilder s;
+    const NodeId section = s.add(s.page, SectionKind{}, 0, 0, 50, 50, kRed);
+    s.node(section).clip = true;
+    s.rect(section, 1, 1, 100, 100, kBlue);
+    EXPECT_EQ(svg_of(s.doc, {section}).find("<clipPath"), std::string::npos);
+}
+
+TEST(SvgExport, MaskRuns) {
+    const struct {
+        MaskType type;
+        bool hidden;
+        bool last;
+        std::string expect;
+    } cases[] = {
+        {MaskType::alpha, false, false, "<mask id=\"mask2\" maskUnits=\"userSpaceOnUse\" style=\"mask-type:alpha\">"},
+        {MaskType::luminance, false, false, "<mask id=\"mask2\" maskUnits=\"userSpaceOnUse\"><g><path"},
+        {MaskType::vector, false, false,
+         "<clipPath id=\"clip2\"><path transform=\"matrix(1 0 0 1 5 5)\" d=\"M0 0L20 0L20 20L0 20Z\"/></clipPath>"},
+        {MaskType::alpha, false, true, "<g mask=\"url(#mask2)\"></g>"},
+    };
+    for (const auto& c : cases) {
+        DocBuilder b;
+        const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 100, 100, kRed);
+        b.node(frame).clip = true;
+        const NodeId mask = b.rect(frame, 5, 5, 20, 20, kBlue);
+        b.node(mask).is_mask = true;
+        b.node(mask).mask_type = c.type;
+        if (!c.last) b.rect(frame, 0, 0, 50, 50, kRed);
+        const std::string svg = svg_of(b.doc, {frame});
+        EXPECT_NE(svg.find("clip1"), std::string::npos) << "the frame clip takes 1, the mask 2";
+        EXPECT_NE(svg.find(c.expect), std::string::npos) << c.expect << "\n" << svg;
+        // The mask layer is never drawn as content.
+        EXPECT_EQ(inner(svg).substr(0, inner(svg).find("<defs>")).find("fill=\"#0000FF\""), std::string::npos) << svg;
+    }
+    // A hidden mask: the rest is drawn unmasked.
+    DocBuilder b;
+    const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 100, 100, kRed);
+    const NodeId mask = b.rect(frame, 5, 5, 20, 20, kBlue);
+    b.node(mask).is_mask = true;
+    b.node(mask).visible = false;
+    b.rect(frame, 0, 0, 50, 50, kRed);
+    const std::string svg = svg_of(b.doc, {frame});
+    EXPECT_EQ(svg.find("mask"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("d=\"M0 0L50 0L50 50L0 50Z\""), std::string::npos);
+}
+
+TEST(SvgExport, TextElementsKeepTheFileWellFormed) {
+    DocBuilder b;
+    const NodeId t = b.add(b.page, TextData{}, 0, 0, 200, 60, {0.2f, 0.4f, 0.6f, 1});
+    auto& text = *b.node(t).as_mut<TextData>();
+    text.characters = std::string("one \x01 & <two>\nline two\n\xFF");
+    text.style.font_family = std::string("Fa\x02mily \"X\"");
+    text.style.font_size = 20;
+    text.style.letter_spacing = LetterSpacingPercent{10};
+    text.style.case_ = TextCase::upper;
+    const std::string svg = svg_of(b.doc, {t}, {.region = std::nullopt, .svgIdAttribute = false, .svgOutlineText = false});
+    EXPECT_NE(svg.find("font-family=\"Family &quot;X&quot;\" font-size=\"20\" font-weight=\"400\" letter-spacing=\"2\" "
+                       "fill=\"#336699\" xml:space=\"preserve\">"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find(">ONE  &amp; &lt;TWO&gt;</tspan>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">LINE TWO</tspan>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("\xEF\xBF\xBD</tspan>"), std::string::npos) << svg;
+
+    // Outlined, or on a path: glyph paths, no text element.
+    EXPECT_EQ(svg_of(b.doc, {t}).find("<text"), std::string::npos);
+}
+
+// What an independent SVG reader draws equals what the renderer draws, within anti-aliasing.
+TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
+    if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
+    DocBuilder b;
+    const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
+    b.node(frame).clip = true;
+    b.rect(frame, 10, 10, 40, 30, kRed);
+    const NodeId grad = b.rect(frame, 60, 10, 50, 30, kRed);
+    b.node(grad).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, kBlue}, {1, {0, 1, 0, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+    const NodeId half = b.rect(frame, 30, 30, 40, 40, {0, 0.5f, 0, 1});
+    b.node(half).opacity = 0.5f;
+    const NodeId stroked = b.add(frame, EllipseKind{}, 80, 45, 30, 30, kBlue);
+    b.node(stroked).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
+    b.node(stroked).stroke_mut().weight = 3;
+    b.rect(frame, 100, 60, 40, 40, kRed);  // cut by the frame
+
+    const std::string svg = svg_of(b.doc, {frame});
+    const auto dir = std::filesystem::temp_directory_path() / fmt::format("svgx-{}", ::getpid());
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "a.svg") << svg;
+    ASSERT_EQ(std::system(fmt::format("rsvg-convert -o '{}' '{}'", (dir / "a.png").string(), (dir / "a.svg").string()).c_str()), 0);
+    std::ifstream in(dir / "a.png", std::ios::binary);
+    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(dir);
+    const auto theirs = render_decode_image(png, ColorProfile::srgb);
+    ASSERT_TRUE(theirs);
+    const auto ours = render_rasterize_nodes(b.doc, {frame}, Rect{0, 0, 120, 80}, 1, 0);
+    ASSERT_TRUE(ours);
+    ASSERT_EQ(theirs->pixmap.width, ours->width);
+    ASSERT_EQ(theirs->pixmap.height, ours->height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < ours->data.size(); i += 4)
+        for (std::size_t k = 0; k < 4; ++k)
+            if (std::abs(int(ours->data[i + k]) - int(theirs->pixmap.data[i + k])) > 26) {
+                ++differing;
+                break;
+            }
+    EXPECT_LT(differing, ours->data.size() / 4 / 50) << "pixels apart by more than 10 %: " << differing;
+}
+
+}  // namespace
+}  // namespace zelto
