@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <variant>
 
 #include <fmt/format.h>
@@ -19,6 +20,7 @@
 #include "zelto/render/stroke_cache.hpp"
 #include "zelto/render/svg_export_format.hpp"
 #include "zelto/render/svg_export_writer.hpp"
+#include "zelto/render/noise_effect.hpp"
 #include "zelto/render/vector_export.hpp"
 #include "zelto/text/text_layout.hpp"
 
@@ -127,6 +129,46 @@ bool write_raster_route(SvgWriter& w, const Node& node, const std::string& id_at
     fmt::format_to(std::back_inserter(w.body), "<g{}{}{}>{}{}</g>", id_attr, svg_blend_style(node.blend),
                    svg_clip_attr(w.clip), backdrop, *image);
     return true;
+}
+
+// Grain drawn by the renderer over the layer's pixels, 2 to 4 pixels per unit by the grain size.
+std::string noise_overlays(SvgWriter& w, const Node& node) {
+    std::vector<const Noise*> noises;
+    double grain = std::numeric_limits<double>::infinity();
+    for (const Effect& e : node.effects()) {
+        const auto* n = std::get_if<Noise>(&e.kind);
+        if (!e.visible || !n) continue;
+        noises.push_back(n);
+        const auto clamp_size = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.01, 1000.0) : 0.5; };
+        grain = std::min(grain, 2 * std::min(clamp_size(n->size), clamp_size(n->size_y.value_or(n->size))));
+    }
+    if (noises.empty()) return {};
+    Affine page = node.transform;
+    std::optional<NodeId> at = node.parent;
+    for (std::size_t steps = 0; at && steps < kMaxAncestors; ++steps) {
+        const Node* p = doc_node(w.doc, *at);
+        if (!p || p->is<PageKind>()) break;
+        page = p->transform * page;
+        at = p->parent;
+    }
+    const double k = grain * std::sqrt(std::fabs(page.determinant()));
+    const double scale = k > 0 && std::isfinite(k) ? std::clamp(2 / k, 2.0, 4.0) : 2.0;
+    const auto box = doc_node_render_bounds(w.doc, node.id);
+    if (!box) return {};
+    const auto target = raster_target(*box, scale);
+    if (!target) return {};
+    const auto layer = render_node_isolated(w.doc, node.id, *target, true);
+    if (!layer) return {};
+    const Affine to_pixels = Affine::scale(target->scale, target->scale) * Affine::translate(-box->x0, -box->y0) * page;
+    std::string out;
+    for (const Noise* n : noises) {
+        const auto grains = render_noise_image(*layer, *n, to_pixels, static_cast<std::uint32_t>(node.id & 0xFFFFFFFFu));
+        if (!grains) continue;
+        const std::string_view blend = svg_blend_name(n->blend);
+        const std::string attrs = fmt::format(" style=\"image-rendering:pixelated{}{}\"", blend.empty() ? "" : ";mix-blend-mode:", blend);
+        if (auto image = svg_raster_image(w, *grains, *target, attrs)) out += *image;
+    }
+    return out;
 }
 
 void append_path(std::string& out, const Affine& m, const std::string& d, const std::string& paint, bool even_odd,
@@ -292,14 +334,16 @@ void svg_write_node(SvgWriter& w, NodeId id, const Affine& parent, std::uint32_t
     if (takes_raster_route(node) && write_raster_route(w, node, attrs)) return;
 
     if (node.opacity < 0.999f) fmt::format_to(std::back_inserter(attrs), " opacity=\"{}\"", svg_num(node.opacity));
+    const std::string overlays = noise_overlays(w, node);
     const bool container = isolating_container(node) && !node.is<BooleanOpKind>();
     if (node.blend != BlendMode::passThrough && node.blend != BlendMode::normal)
         attrs += svg_blend_style(node.blend);
-    else if (node.blend == BlendMode::normal && container && !node.children.empty())
+    else if (!overlays.empty() || (node.blend == BlendMode::normal && container && !node.children.empty()))
         attrs += " style=\"isolation:isolate\"";
     const std::optional<std::string> incoming = w.clip;
     const Affine a = parent * node.transform;
-    if (auto filter = svg_effect_filter(w, node, false, a))
+    const bool spread_done = svg_spread_shadows(w, node, a);
+    if (auto filter = svg_effect_filter(w, node, spread_done, a))
         fmt::format_to(std::back_inserter(attrs), " filter=\"url(#{})\"", *filter);
 
     const bool any_effect = std::ranges::any_of(node.effects(), [](const Effect& e) { return e.visible; });
@@ -335,6 +379,10 @@ void svg_write_node(SvgWriter& w, NodeId id, const Affine& parent, std::uint32_t
             if (auto paint = svg_paint_attrs(w, p, node.width, node.height))
                 append_path(w.body, a, d, *paint, geometry->even_odd, own_clip);
     }
+    if (geometry)
+        for (const Effect& e : node.effects())
+            if (const auto* inner_shadow = std::get_if<InnerShadow>(&e.kind); inner_shadow && e.visible)
+                svg_inner_shadow(w, geometry->path, geometry->even_odd, *inner_shadow, a);
 
     if (!node.children.empty() && !node.is<BooleanOpKind>()) {
         write_children(w, node, a, depth, geometry, children_clip);
@@ -348,6 +396,7 @@ void svg_write_node(SvgWriter& w, NodeId id, const Affine& parent, std::uint32_t
         if (simple) append_with_clip(w.body, *simple, own_clip);
         else write_outlined_strokes(w, node, a, geometry, own_clip);
     }
+    w.body += overlays;
     w.body += "</g>";
 }
 

@@ -30,9 +30,11 @@ struct Shape {
 };
 
 // What casts the layer's shadow: its fill geometry when a fill counts, and its stroke outline.
-std::vector<Shape> shadow_shapes(const Document& doc, const Node& node) {
+std::vector<Shape> shadow_shapes(const Document& doc, const Node& node, bool painted_only) {
     std::vector<Shape> out;
-    const bool fill = std::ranges::any_of(node.fills(), [](const Paint& p) { return p.visible; });
+    const bool fill = std::ranges::any_of(node.fills(), [&](const Paint& p) {
+        return p.visible && (!painted_only || p.opacity > 0);
+    });
     if (fill)
         if (auto g = render_node_path(doc, node, 0)) out.push_back({std::move(g->path), g->even_odd});
     const bool stroke = std::ranges::any_of(node.strokes(), [](const Paint& p) { return p.visible; });
@@ -55,7 +57,7 @@ std::optional<std::vector<Shape>> shadow_cover_shapes(const Document& doc, const
         }
     }
     if (!casts) return std::nullopt;
-    auto shapes = shadow_shapes(doc, node);
+    auto shapes = shadow_shapes(doc, node, false);
     if (shapes.empty()) return std::nullopt;
     return shapes;
 }
@@ -84,6 +86,63 @@ double effect_outset(const Node& node) {
             reach = std::max(std::fabs(b->radius), std::fabs(b->start_radius));
         if (std::isfinite(reach)) out = std::max(out, reach);
     }
+    return out;
+}
+
+std::optional<Rect> shapes_box(const std::vector<Shape>& shapes, const Affine& m) {
+    std::optional<Rect> box;
+    for (const Shape& s : shapes) {
+        const auto own = path_bbox(s.path);
+        if (!own) continue;
+        const Rect b = geom_affine_rect_bbox(m, *own);
+        if (!box) box = b;
+        else box = Rect{std::fmin(box->x0, b.x0), std::fmin(box->y0, b.y0), std::fmax(box->x1, b.x1), std::fmax(box->y1, b.y1)};
+    }
+    return box;
+}
+
+Rect grown(const Rect& r, double by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
+
+std::string shape_paths(const std::vector<Shape>& shapes, const Affine& m, std::string_view fill,
+                        std::optional<std::pair<std::string_view, double>> stroke) {
+    std::string out;
+    const std::string t = svg_matrix(m);
+    for (const Shape& s : shapes)
+        fmt::format_to(std::back_inserter(out), "<path transform=\"{}\" d=\"{}\" fill=\"{}\"{}/>", t, svg_path_data(s.path),
+                       fill, s.even_odd ? " fill-rule=\"evenodd\"" : "");
+    if (stroke)
+        for (const Shape& s : shapes)
+            fmt::format_to(std::back_inserter(out),
+                           "<path transform=\"{}\" d=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"{}\" "
+                           "stroke-linejoin=\"miter\" stroke-miterlimit=\"4\"/>",
+                           t, svg_path_data(s.path), stroke->first, svg_num(2 * stroke->second));
+    return out;
+}
+
+std::string rect_element(const Rect& r, std::string_view fill) {
+    return fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"/>", svg_num(r.x0), svg_num(r.y0),
+                       svg_num(r.x1 - r.x0), svg_num(r.y1 - r.y0), fill);
+}
+
+// The shapes grown by a positive spread or shrunk by a negative one.
+std::string spread_shape(SvgWriter& w, const std::vector<Shape>& shapes, double spread, const Affine& m,
+                         std::string_view fill) {
+    const double c = std::isfinite(spread) ? std::fabs(spread) : 0;
+    if (spread >= 0 || c <= 1e-6 || !std::isfinite(spread))
+        return shape_paths(shapes, m, fill, c > 1e-6 ? std::optional(std::pair{fill, c}) : std::nullopt);
+    const Rect box = grown(shapes_box(shapes, m).value_or(Rect{}), 1);
+    const std::string id = svg_new_id(w, "mask");
+    fmt::format_to(std::back_inserter(w.definitions),
+                   "<mask id=\"{}\" maskUnits=\"userSpaceOnUse\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\">{}</mask>", id,
+                   svg_num(box.x0), svg_num(box.y0), svg_num(box.x1 - box.x0), svg_num(box.y1 - box.y0),
+                   shape_paths(shapes, m, "white", std::pair{std::string_view("black"), c}));
+    return fmt::format("<g mask=\"url(#{})\">{}</g>", id, shape_paths(shapes, m, fill, std::nullopt));
+}
+
+Affine shifted(const Affine& m, Point offset) {
+    Affine out = m;
+    out.m[4] += offset.x;
+    out.m[5] += offset.y;
     return out;
 }
 
@@ -194,6 +253,76 @@ std::optional<std::string> svg_effect_filter(SvgWriter& w, const Node& node, boo
     fmt::format_to(std::back_inserter(out), "<feMergeNode in=\"{}\"/></feMerge></filter>", blur ? "blur" : "SourceGraphic");
     w.definitions += out;
     return id;
+}
+
+std::optional<std::string> svg_blur_filter(SvgWriter& w, double radius, const Rect& box,
+                                           const std::optional<std::string>& cover) {
+    const bool blur = std::isfinite(radius) && radius > 0;
+    if (!blur && !cover) return std::nullopt;
+    const std::string id = svg_new_id(w, "filter");
+    fmt::format_to(std::back_inserter(w.definitions),
+                   "<filter id=\"{}\" filterUnits=\"userSpaceOnUse\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" "
+                   "color-interpolation-filters=\"sRGB\">",
+                   id, svg_num(box.x0), svg_num(box.y0), svg_num(box.x1 - box.x0), svg_num(box.y1 - box.y0));
+    if (blur) fmt::format_to(std::back_inserter(w.definitions), "<feGaussianBlur stdDeviation=\"{}\" result=\"b\"/>", svg_num(radius / 2));
+    if (cover)
+        fmt::format_to(std::back_inserter(w.definitions), "{}<feComposite in=\"{}\" in2=\"cover\" operator=\"out\"/>", *cover,
+                       blur ? "b" : "SourceGraphic");
+    w.definitions += "</filter>";
+    return id;
+}
+
+bool svg_spread_shadows(SvgWriter& w, const Node& node, const Affine& to_svg) {
+    const bool spread = std::ranges::any_of(node.effects(), [](const Effect& e) {
+        const auto* d = std::get_if<DropShadow>(&e.kind);
+        return e.visible && d && d->spread != 0;
+    });
+    if (!spread) return false;
+    const std::vector<Shape> shapes = shadow_shapes(w.doc, node, true);
+    if (shapes.empty()) return false;
+    for (const Effect& e : node.effects()) {
+        const auto* d = std::get_if<DropShadow>(&e.kind);
+        if (!e.visible || !d || d->spread == 0 || !std::isfinite(d->offset.x) || !std::isfinite(d->offset.y)) continue;
+        const Affine moved = shifted(to_svg, d->offset);
+        const auto box = shapes_box(shapes, moved);
+        std::string filter;
+        if (box) {
+            const Rect area = grown(*box, 4 * std::fabs(d->spread) + 1.5 * std::fabs(d->radius) + 2);
+            const auto cover = d->show_behind ? std::nullopt : svg_cover_image(w.doc, node, to_svg);
+            if (auto id = svg_blur_filter(w, d->radius, area, cover)) filter = fmt::format(" filter=\"url(#{})\"", *id);
+        }
+        const std::string body = spread_shape(w, shapes, d->spread, moved, "#" + doc_color_hex6(d->color));
+        const double opacity = std::clamp(static_cast<double>(node.opacity), 0.0, 1.0) *
+                               std::clamp(std::isfinite(d->color.a) ? static_cast<double>(d->color.a) : 0.0, 0.0, 1.0);
+        fmt::format_to(std::back_inserter(w.body), "<g opacity=\"{}\"{}{}><g{}>{}</g></g>", svg_num(opacity),
+                       svg_blend_style(d->blend), svg_clip_attr(w.clip), filter, body);
+    }
+    return true;
+}
+
+void svg_inner_shadow(SvgWriter& w, const BezPath& shape, bool even_odd, const InnerShadow& shadow,
+                      const Affine& to_svg) {
+    if (!std::isfinite(shadow.offset.x) || !std::isfinite(shadow.offset.y)) return;
+    const auto own = path_bbox(shape);
+    if (!own) return;
+    const Rect box = grown(geom_affine_rect_bbox(to_svg, *own),
+                           1.5 * std::fabs(shadow.radius) + 4 * std::fabs(shadow.spread) +
+                               std::max(std::fabs(shadow.offset.x), std::fabs(shadow.offset.y)) + 2);
+    const std::string clip = svg_new_id(w, "clip");
+    const std::string d = svg_path_data(shape);
+    fmt::format_to(std::back_inserter(w.definitions), "<clipPath id=\"{}\"><path transform=\"{}\" d=\"{}\"{}/></clipPath>", clip,
+                   svg_matrix(to_svg), d, even_odd ? " clip-rule=\"evenodd\"" : "");
+    const std::vector<Shape> one{{shape, even_odd}};
+    const std::string hole = spread_shape(w, one, -shadow.spread, shifted(to_svg, shadow.offset), "black");
+    const std::string mask = svg_new_id(w, "mask");
+    fmt::format_to(std::back_inserter(w.definitions),
+                   "<mask id=\"{}\" maskUnits=\"userSpaceOnUse\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\">{}{}</mask>", mask,
+                   svg_num(box.x0), svg_num(box.y0), svg_num(box.x1 - box.x0), svg_num(box.y1 - box.y0),
+                   rect_element(box, "white"), hole);
+    std::string filter;
+    if (auto id = svg_blur_filter(w, shadow.radius, box, std::nullopt)) filter = fmt::format(" filter=\"url(#{})\"", *id);
+    fmt::format_to(std::back_inserter(w.body), "<g clip-path=\"url(#{})\"><g opacity=\"{}\"{}><g mask=\"url(#{})\">{}</g></g></g>",
+                   clip, channel(shadow.color.a), filter, mask, rect_element(box, "#" + doc_color_hex6(shadow.color)));
 }
 
 std::optional<std::string> svg_raster_image(const SvgWriter& w, const Pixmap& pixmap, const RenderTarget& target,

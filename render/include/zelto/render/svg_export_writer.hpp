@@ -59,6 +59,15 @@ std::optional<std::string> svg_cover_image(const Document& doc, const Node& node
 // A rendered pixmap placed over the page area it was drawn from; none when fully transparent.
 std::optional<std::string> svg_raster_image(const SvgWriter& w, const Pixmap& pixmap, const RenderTarget& target,
                                             std::string_view attrs);
+// A user-space filter over `box` blurring by half the radius and, with a cover, cutting its area out.
+std::optional<std::string> svg_blur_filter(SvgWriter& w, double radius, const Rect& box,
+                                           const std::optional<std::string>& cover);
+// Drop shadows with a spread drawn as grown or shrunk shapes in the body, before the layer's own
+// group; false when the layer has none or nothing casts them (the filter then takes them).
+bool svg_spread_shadows(SvgWriter& w, const Node& node, const Affine& to_svg);
+// One inner shadow of the shape: definitions, then the shadow group in the body.
+void svg_inner_shadow(SvgWriter& w, const BezPath& shape, bool even_odd, const InnerShadow& shadow,
+                      const Affine& to_svg);
 // The layer's background blurs and glass as one image.
 std::optional<std::string> svg_backdrop_image(SvgWriter& w, const Node& node, std::optional<double> opacity);
 
