@@ -34,19 +34,6 @@ bool finite_rect(const Rect& r) {
     return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
 }
 
-// The parent's transform on the page: the ancestors' transforms up to (not including) a page.
-Affine parent_page_transform(const Document& doc, const Node& node) {
-    Affine out = Affine::identity();
-    std::optional<NodeId> at = node.parent;
-    for (std::size_t steps = 0; at && steps < kMaxAncestors; ++steps) {
-        const Node* p = doc_node(doc, *at);
-        if (!p || p->is<PageKind>()) break;
-        out = p->transform * out;
-        at = p->parent;
-    }
-    return out;
-}
-
 bool isolating_container(const Node& n) {
     return n.is<PageKind>() || n.is<FrameKind>() || n.is<GroupKind>() || n.is<SectionKind>() ||
            n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>();
@@ -143,14 +130,7 @@ std::string noise_overlays(SvgWriter& w, const Node& node) {
         grain = std::min(grain, 2 * std::min(clamp_size(n->size), clamp_size(n->size_y.value_or(n->size))));
     }
     if (noises.empty()) return {};
-    Affine page = node.transform;
-    std::optional<NodeId> at = node.parent;
-    for (std::size_t steps = 0; at && steps < kMaxAncestors; ++steps) {
-        const Node* p = doc_node(w.doc, *at);
-        if (!p || p->is<PageKind>()) break;
-        page = p->transform * page;
-        at = p->parent;
-    }
+    const Affine page = svg_page_transform(w.doc, node, true);
     const double k = grain * std::sqrt(std::fabs(page.determinant()));
     const double scale = k > 0 && std::isfinite(k) ? std::clamp(2 / k, 2.0, 4.0) : 2.0;
     const auto box = doc_node_render_bounds(w.doc, node.id);
@@ -320,6 +300,18 @@ void append_with_clip(std::string& out, std::string_view text, const std::string
 
 }  // namespace
 
+Affine svg_page_transform(const Document& doc, const Node& node, bool with_own) {
+    Affine out = with_own ? node.transform : Affine::identity();
+    std::optional<NodeId> at = node.parent;
+    for (std::size_t steps = 0; at && steps < kMaxAncestors; ++steps) {
+        const Node* p = doc_node(doc, *at);
+        if (!p || p->is<PageKind>()) break;
+        out = p->transform * out;
+        at = p->parent;
+    }
+    return out;
+}
+
 std::string svg_new_id(SvgWriter& w, std::string_view prefix) { return fmt::format("{}{}", prefix, ++w.counter); }
 std::string svg_new_clip_id(SvgWriter& w) { return svg_new_id(w, "clip"); }
 
@@ -435,7 +427,7 @@ std::expected<std::string, ExportError> svg_export_nodes(const Document& doc, st
     for (NodeId id : ids) {
         const Node* node = doc_node(doc, id);
         if (!node || !node->visible) continue;
-        svg_write_node(w, id, w.root * parent_page_transform(doc, *node), 0);
+        svg_write_node(w, id, w.root * svg_page_transform(doc, *node, false), 0);
     }
     const double width = std::max(0.0, box->x1 - box->x0);
     const double height = std::max(0.0, box->y1 - box->y0);

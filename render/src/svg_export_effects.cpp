@@ -62,18 +62,6 @@ std::optional<std::vector<Shape>> shadow_cover_shapes(const Document& doc, const
     return shapes;
 }
 
-Affine page_transform(const Document& doc, const Node& node) {
-    Affine out = node.transform;
-    std::optional<NodeId> at = node.parent;
-    for (std::size_t steps = 0; at && steps < 10001; ++steps) {
-        const Node* p = doc_node(doc, *at);
-        if (!p || p->is<PageKind>()) break;
-        out = p->transform * out;
-        at = p->parent;
-    }
-    return out;
-}
-
 double effect_outset(const Node& node) {
     double out = 0;
     for (const Effect& e : node.effects()) {
@@ -196,7 +184,7 @@ std::optional<std::string> svg_effect_filter(SvgWriter& w, const Node& node, boo
     std::string out;
     bool user_space = false;
     if (const auto box = doc_node_render_bounds(w.doc, node.id)) {
-        const auto page_inv = page_transform(w.doc, node).inverse();
+        const auto page_inv = svg_page_transform(w.doc, node, true).inverse();
         if (page_inv) {
             const Rect b = geom_affine_rect_bbox(to_svg * *page_inv, *box);
             double scale = std::sqrt(std::fabs(to_svg.determinant()));

@@ -35,6 +35,10 @@ struct SvgWriter {
 inline constexpr std::uint32_t kSvgMaxDepth = 256;
 inline constexpr double kSvgRasterMaxSide = 4096;
 
+// The transforms of the layer's ancestors up to a page (at most 10,001 of them), applied outside
+// the layer's own transform when `with_own` is set.
+Affine svg_page_transform(const Document& doc, const Node& node, bool with_own);
+
 // prefix + the next counter value.
 std::string svg_new_id(SvgWriter& w, std::string_view prefix);
 std::string svg_new_clip_id(SvgWriter& w);
