@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "file_test_support.hpp"
+#include "zelto/doc/effect.hpp"
 #include "zelto/doc/node.hpp"
 
 namespace zelto::test {
@@ -41,7 +42,7 @@ TEST_F(FileFixture, AnSvgFileOpensAsOneFrameOfLayers) {
         e.tabs.clear();
         const std::string path = folder.write(file, file.ends_with('z') ? gzip(text) : text);
         const Json r = run("file.open", args_of({{"path", path}}));
-        EXPECT_EQ(r["warnings"], Json::array({"filter glow isn't a shadow or blur: the layer is drawn without it"})) << file;
+        EXPECT_EQ(r["warnings"], Json::array({"filter noise isn't a shadow or blur: the layer is drawn without it"})) << file;
         const Document& d = doc();
         const Node* page = doc_node(d, d.pages.front());
         ASSERT_EQ(page->children.size(), 1u) << file;
@@ -70,10 +71,14 @@ TEST_F(FileFixture, AnSvgFileOpensAsOneFrameOfLayers) {
         ASSERT_NE(orange, nullptr);
         EXPECT_FLOAT_EQ(orange->color.r, 1);
         EXPECT_EQ(circle->width, 32);
-        // The stroke-only path is an open outline.
+        // The stroke-only path is an open outline, blurred by its filter (σ 2 at scale 2).
         const Node* wave = doc_node(d, frame->children[2]);
         EXPECT_TRUE(wave->fills().empty());
         EXPECT_EQ(wave->stroke().weight, 2);
+        ASSERT_EQ(wave->effects().size(), 1u);
+        const auto* blur = std::get_if<LayerBlur>(&wave->effects()[0].kind);
+        ASSERT_NE(blur, nullptr);
+        EXPECT_EQ(blur->radius, 8);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "svg_import_context.hpp"
 #include "svg_parse_xml.hpp"
 #include "zelto/curves/shapes.hpp"
+#include "zelto/doc/effect.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/render/svg_import.hpp"
 
@@ -72,11 +73,15 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
     }
     const SvgClipPath* clip = g.clip.get();
     if (clip && clip_is_redundant(g, *clip, t)) clip = nullptr;
+    std::vector<Effect> effects;
     if (!g.filters.empty()) {
-        // Filters are not converted to effects yet: the group is drawn without them.
-        std::string ids;
-        for (const auto& f : g.filters) ids += (ids.empty() ? "" : ", ") + f->id;
-        ctx.warnings.insert(fmt::format("filter {} isn't a shadow or blur: the layer is drawn without it", ids));
+        if (auto converted = svg_filters_to_effects(g.filters, m)) {
+            effects = std::move(*converted);
+        } else {
+            std::string ids;
+            for (const auto& f : g.filters) ids += (ids.empty() ? "" : ", ") + f->id;
+            ctx.warnings.insert(fmt::format("filter {} isn't a shadow or blur: the layer is drawn without it", ids));
+        }
     }
     const std::string name = svg_layer_name(g.id, clip || g.mask ? "Mask group" : "Group");
     const auto layer = svg_add_group(ctx, parent, name, g.id.empty());
@@ -113,8 +118,16 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
         }
         if (g.mask->mask) ctx.warnings.insert("a mask masked by another masks by the first only");
     }
-    svg_walk_group(ctx, g, current, t, depth + 1);
-    if (current != *layer) svg_finish_group(ctx, current);
+    // Effects go on a group of their own inside the masks, so that the masks clip them too.
+    std::optional<NodeId> effects_group;
+    if (!effects.empty()) {
+        effects_group = svg_add_group(ctx, current, "Group", true);
+        if (Node* n = mut(ctx.document, effects_group.value_or(current))) n->set_effects(std::move(effects));
+    }
+    const NodeId content = effects_group.value_or(current);
+    svg_walk_group(ctx, g, content, t, depth + 1);
+    if (effects_group) svg_finish_group(ctx, *effects_group);
+    if (mask_group) svg_finish_group(ctx, *mask_group);
     svg_finish_group(ctx, *layer);
 }
 

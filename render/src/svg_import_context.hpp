@@ -32,6 +32,10 @@ void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_
 std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,
                             std::uint32_t width, std::uint32_t height);
 
+// The effects of a group's filters under its transform into the frame; none when any filter fails.
+std::optional<std::vector<Effect>> svg_filters_to_effects(const std::vector<std::shared_ptr<const SvgFilter>>& filters,
+                                                          const Affine& m);
+
 struct ShapeMatch {
     enum class Kind { rectangle, ellipse, line } kind = Kind::rectangle;
     double radius = 0;

@@ -407,9 +407,50 @@ private:
             if (!f || local(f) != "filter") return;
             auto filter = std::make_shared<SvgFilter>();
             filter->id = attr(f, "id");
+            read_primitives(f, *filter);
             out.push_back(std::move(filter));
         }
         g.filters = std::move(out);
+    }
+
+    // Only the first 64 primitives are ever read.
+    void read_primitives(pugi::xml_node f, SvgFilter& out) {
+        const auto num = [](pugi::xml_node n, const char* name, float fallback) {
+            return static_cast<float>(svg_number(attr(n, name)).value_or(fallback));
+        };
+        for (pugi::xml_node n = f.first_child(); n && out.primitives.size() <= 64; n = n.next_sibling()) {
+            if (n.type() != pugi::node_element) continue;
+            SvgFilterPrimitive p;
+            p.kind = local(n);
+            p.result = attr(n, "result");
+            p.in = attr(n, "in");
+            p.in2 = attr(n, "in2");
+            if (auto sd = svg_number_list(attr(n, "stdDeviation")); sd && !sd->empty()) {
+                p.std_x = static_cast<float>((*sd)[0]);
+                p.std_y = static_cast<float>(sd->size() > 1 ? (*sd)[1] : (*sd)[0]);
+            }
+            p.dx = num(n, "dx", p.kind == "feDropShadow" ? 2 : 0);
+            p.dy = num(n, "dy", p.kind == "feDropShadow" ? 2 : 0);
+            if (p.kind == "feDropShadow" && !has_attr(n, "stdDeviation")) p.std_x = p.std_y = 2;
+            const SvgValues v = svg_declared_values(sheet_, n);
+            const auto color = svg_color(svg_value(v, SvgProp::flood_color)).value_or(SvgColor{});
+            p.flood = color.rgb;
+            p.flood_opacity = static_cast<float>(opacity_value(svg_value(v, SvgProp::flood_opacity)) * color.alpha);
+            p.op = p.kind == "feBlend" ? attr(n, "mode") : p.kind == "feColorMatrix" ? attr(n, "type") : attr(n, "operator");
+            p.k1 = num(n, "k1", 0);
+            p.k2 = num(n, "k2", 0);
+            p.k3 = num(n, "k3", 0);
+            p.k4 = num(n, "k4", 0);
+            if (auto r = svg_number_list(attr(n, "radius")); r && !r->empty()) {
+                p.rx = static_cast<float>((*r)[0]);
+                p.ry = static_cast<float>(r->size() > 1 ? (*r)[1] : (*r)[0]);
+            }
+            if (auto vals = svg_number_list(attr(n, "values")))
+                for (double d : *vals) p.values.push_back(static_cast<float>(d));
+            for (pugi::xml_node m = n.first_child(); m; m = m.next_sibling())
+                if (m.type() == pugi::node_element && local(m) == "feMergeNode") p.merge_inputs.emplace_back(attr(m, "in"));
+            out.primitives.push_back(std::move(p));
+        }
     }
 
     void use(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent, SvgGroup& into) {

@@ -7,6 +7,7 @@
 
 #include "svg_import_context.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/doc/effect.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/render/export_raster.hpp"
@@ -329,6 +330,78 @@ TEST(SvgImport, OnlyEmbeddedImagesOfKnownTypesAreRead) {
         EXPECT_EQ(im.count(), c.layer ? 1u : 0u) << c.href.substr(0, 40);
         EXPECT_TRUE(im.warnings.empty());
     }
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// The effects of the one layer an SVG with one filtered rectangle gives, or the warnings when none.
+std::string effects_of(const std::string& filter, const std::string& transform = "") {
+    const Imported im = import_ok(svg("<filter id='f'>" + filter + "</filter><rect width='10' height='10' filter='url(#f)'" +
+                                      (transform.empty() ? "" : " transform='" + transform + "'") + "/>"));
+    if (!im.warnings.empty()) return im.warnings[0];
+    if (im.count() != 1) return fmt::format("{} layers", im.count());
+    std::string out;
+    for (const Effect& e : im.child(0).effects()) {
+        if (!out.empty()) out += "; ";
+        if (const auto* d = std::get_if<DropShadow>(&e.kind))
+            out += fmt::format("drop {:g},{:g},{:g},{:g} at {:g},{:g} r{:g} s{:g}{}", d->color.r, d->color.g, d->color.b,
+                               d->color.a, d->offset.x, d->offset.y, d->radius, d->spread, d->show_behind ? " behind" : "");
+        else if (const auto* in = std::get_if<InnerShadow>(&e.kind))
+            out += fmt::format("inner at {:g},{:g} r{:g}", in->offset.x, in->offset.y, in->radius);
+        else if (const auto* b = std::get_if<LayerBlur>(&e.kind))
+            out += fmt::format("blur r{:g}", b->radius);
+    }
+    return out.empty() ? "none" : out;
+}
+
+TEST(SvgImport, FiltersBecomeShadowsAndBlursOrAreLeftOutWithAWarning) {
+    const std::string shadow =
+        "<feOffset in='SourceAlpha' dx='2' dy='4' result='o'/><feGaussianBlur in='o' stdDeviation='3' result='b'/>"
+        "<feColorMatrix in='b' values='0 0 0 0 0  0 0 0 0 0  0 0 0 0 0  0 0 0 0.25 0' result='c'/>";
+    const std::string merged = "<feMerge><feMergeNode in='c'/><feMergeNode in='SourceGraphic'/></feMerge>";
+    const std::string warn = "filter f isn't a shadow or blur: the layer is drawn without it";
+    std::string sixty_four;
+    for (int i = 0; i < 64; ++i) sixty_four += "<feOffset/>";
+    struct Case {
+        const char* what;
+        std::string filter, transform, want;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"no primitives", "", "", "none"},
+             {"a drop shadow", shadow + merged, "", "drop 0,0,0,0.25 at 2,4 r6 s0 behind"},
+             {"scaled by 2", shadow + merged, "scale(2)", "drop 0,0,0,0.25 at 4,8 r12 s0 behind"},
+             {"knocked out", shadow + "<feComposite in='c' in2='SourceAlpha' operator='out' result='c'/>" + merged, "",
+              "drop 0,0,0,0.25 at 2,4 r6 s0"},
+             {"a blur of the layer", "<feGaussianBlur stdDeviation='5'/>", "", "blur r10"},
+             {"two blurs", "<feGaussianBlur stdDeviation='3'/><feGaussianBlur stdDeviation='4'/>", "", "blur r10"},
+             {"a flood in the blurred alpha",
+              "<feGaussianBlur in='SourceAlpha' stdDeviation='1' result='b'/><feFlood flood-color='red' result='f'/>"
+              "<feComposite in='f' in2='b' operator='in' result='s'/>"
+              "<feMerge><feMergeNode in='s'/><feMergeNode in='SourceGraphic'/></feMerge>",
+              "", "drop 1,0,0,1 at 0,0 r2 s0 behind"},
+             {"an inner shadow",
+              "<feOffset in='SourceAlpha' dx='1' dy='1' result='o'/>"
+              "<feComposite in='o' in2='SourceAlpha' operator='arithmetic' k2='-1' k3='1' result='i'/>"
+              "<feMerge><feMergeNode in='SourceGraphic'/><feMergeNode in='i'/></feMerge>",
+              "", "inner at 1,1 r0"},
+             {"feDropShadow", "<feDropShadow dx='1' dy='2' stdDeviation='1' flood-color='blue' flood-opacity='0.5'/>", "",
+              "drop 0,0,1,0.5 at 1,2 r2 s0 behind"},
+             {"a shadow above the layer", shadow + "<feMerge><feMergeNode in='SourceGraphic'/><feMergeNode in='c'/></feMerge>", "", warn},
+             {"turbulence", "<feTurbulence/>", "", warn},
+             {"a missing result", "<feOffset in='nothing'/>", "", warn},
+             {"a saturate matrix", "<feColorMatrix type='saturate' values='0.5'/>", "", warn},
+             {"a 65th primitive is never read", sixty_four + "<feTurbulence/>", "", "none"},
+         })
+        EXPECT_EQ(effects_of(c.filter, c.transform), c.want) << c.what;
+    // Two filters on one group, one unconvertible: no effects at all, both named.
+    const Imported two = import_ok(svg("<filter id='a'><feGaussianBlur stdDeviation='1'/></filter><filter id='b'><feTile/></filter>"
+                                       "<g filter='url(#a) url(#b)'><rect width='1' height='1'/></g>"));
+    EXPECT_EQ(two.warnings, (std::vector<std::string>{"filter a, b isn't a shadow or blur: the layer is drawn without it"}));
+    EXPECT_TRUE(two.child(0).effects().empty());
 }
 
 }  // namespace

@@ -121,8 +121,24 @@ struct SvgMask {
     std::shared_ptr<const SvgGroup> content;
 };
 
+// One filter primitive as written: its kind (the element name), result name, inputs ("SourceGraphic",
+// "SourceAlpha", an earlier result, or empty for the previous one) and the settings the kinds use.
+struct SvgFilterPrimitive {
+    std::string kind, result, in, in2;
+    std::vector<std::string> merge_inputs;
+    float std_x = 0, std_y = 0;  // feGaussianBlur, feDropShadow
+    float dx = 0, dy = 0;        // feOffset, feDropShadow
+    SvgRgb flood;                // feFlood, feDropShadow
+    float flood_opacity = 1;
+    std::string op;              // feComposite, feMorphology operator; feBlend mode; feColorMatrix type
+    float k1 = 0, k2 = 0, k3 = 0, k4 = 0;
+    float rx = 0, ry = 0;        // feMorphology
+    std::vector<float> values;   // feColorMatrix
+};
+
 struct SvgFilter {
     std::string id;
+    std::vector<SvgFilterPrimitive> primitives;
 };
 
 // A raster image drawn at `width` × `height` in its own coordinates.
