@@ -19,6 +19,8 @@
 #include "render_test_doc.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
+#include "zelto/render/svg_import.hpp"
+#include "zelto/doc/tree_query.hpp"
 
 namespace zelto {
 namespace {
@@ -298,6 +300,76 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
                 break;
             }
     EXPECT_LT(differing, ours->data.size() / 4 / 50) << "pixels apart by more than 10 %: " << differing;
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// Leaf layers under `root` in drawing order, with their page boxes.
+void leaves(const Document& doc, NodeId root, std::vector<const Node*>& out) {
+    const Node* n = doc_node(doc, root);
+    if (!n) return;
+    if (n->children.empty()) out.push_back(n);
+    for (NodeId c : n->children) leaves(doc, c, out);
+}
+
+// What the import makes of the export: the same kinds, boxes, paints, strokes, opacity and blend.
+// A layer's fill and its stroke are two path elements, so they come back as two layers.
+TEST(SvgExport, ImportReadsTheExportBack) {
+    DocBuilder b;
+    const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 200, 100, {1, 1, 1, 1});
+    b.node(frame).fills_mut().clear();
+    const NodeId half = b.rect(frame, 10, 10, 40, 30, kRed);
+    b.node(half).opacity = 0.5f;
+    const NodeId ring = b.add(frame, EllipseKind{}, 60, 10, 30, 20, kBlue);
+    b.node(ring).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
+    b.node(ring).stroke_mut().weight = 3;
+    b.node(ring).stroke_mut().align = StrokeAlign::Center;
+    const NodeId dark = b.rect(frame, 100, 10, 50, 50, {0, 1, 0, 1});
+    b.node(dark).blend = BlendMode::multiply;
+    const std::string svg = svg_of(b.doc, {frame});
+
+    DocBuilder into;
+    const std::vector<std::uint8_t> bytes(svg.begin(), svg.end());
+    const auto imported = svg_import(into.doc, bytes, into.page, 0, 0, "back");
+    ASSERT_TRUE(imported) << imported.error();
+    std::vector<const Node*> got;
+    leaves(into.doc, imported->frame, got);
+    struct Want {
+        const Node* node;
+        bool fill;
+    };
+    std::vector<const Node*> sources;
+    leaves(b.doc, frame, sources);
+    std::vector<Want> want;
+    for (const Node* n : sources) {
+        if (!n->fills().empty()) want.push_back({n, true});
+        if (!n->strokes().empty()) want.push_back({n, false});
+    }
+    ASSERT_EQ(got.size(), want.size()) << svg;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const Node& g = *got[i];
+        const Node& w = *want[i].node;
+        EXPECT_EQ(doc_kind_name(g.kind), doc_kind_name(w.kind)) << i;
+        const Affine gp = doc_node_world_transform(into.doc, g.id), wp = doc_node_world_transform(b.doc, w.id);
+        EXPECT_NEAR(gp.e(), wp.e(), 0.01) << i;
+        EXPECT_NEAR(gp.f(), wp.f(), 0.01) << i;
+        EXPECT_NEAR(g.width, w.width, 0.01) << i;
+        EXPECT_NEAR(g.height, w.height, 0.01) << i;
+        EXPECT_NEAR(g.opacity, w.opacity, 0.001) << i;
+        EXPECT_EQ(g.blend == BlendMode::multiply, w.blend == BlendMode::multiply) << i;
+        if (want[i].fill) {
+            EXPECT_EQ(g.fills(), w.fills()) << i;
+            EXPECT_TRUE(g.strokes().empty()) << i;
+        } else {
+            EXPECT_TRUE(g.fills().empty()) << i;
+            EXPECT_EQ(g.strokes(), w.strokes()) << i;
+            EXPECT_NEAR(g.stroke().weight, w.stroke().weight, 0.001) << i;
+        }
+    }
 }
 
 }  // namespace
