@@ -165,7 +165,7 @@ std::string paint_drag() {
 void BM_PaintDrag100(benchmark::State& state) { run(state, "vector.edit.paint", paint_drag(), true); }
 BENCHMARK(BM_PaintDrag100)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-// The stripes of the filled region shown about 4,000 pixels tall.
+// The stripes of the filled region shown about 4,000 pixels tall, frame after frame of one view.
 template <auto Hatch>
 void hatch_tall_region(benchmark::State& state) {
     Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 0);
@@ -175,6 +175,18 @@ void hatch_tall_region(benchmark::State& state) {
 }
 void BM_HatchTallRegion(benchmark::State& state) { hatch_tall_region<vec_region_hatching>(state); }
 BENCHMARK(BM_HatchTallRegion)->Arg(10'000)->Unit(benchmark::kMillisecond);
+// The same while the view pans a pixel a frame: each frame's outline is flattened afresh.
+void BM_HatchTallRegionPanning(benchmark::State& state) {
+    Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 0);
+    const DocTab& tab = *e.active_tab();
+    double pan = 0;
+    for (auto _ : state) {
+        const Affine view = Affine::translate(pan, 0) * Affine::scale(4000.0 / 3100, 4000.0 / 3100);
+        pan += 1;
+        benchmark::DoNotOptimize(vec_region_hatching(*tab.document, *tab.vector_edit, {0}, std::nullopt, view));
+    }
+}
+BENCHMARK(BM_HatchTallRegionPanning)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // Every stripe against the whole outline, for comparison.
 void BM_HatchTallRegionPlain(benchmark::State& state) { hatch_tall_region<vec_region_hatching_plain>(state); }
 BENCHMARK(BM_HatchTallRegionPlain)->Arg(10'000)->Unit(benchmark::kMillisecond);

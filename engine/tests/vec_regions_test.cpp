@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -10,6 +11,7 @@
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 
@@ -130,6 +132,33 @@ TEST_F(VecRegions, StripesByNearEdgesMatchThePlainOnes) {
             }
             EXPECT_EQ(fast, vec_region_hatching_plain(doc(), test::session_on(v), {0}, clip, view));
         }
+    }
+}
+
+// The stripes kept from frame to frame follow every change of the network (points, rounding,
+// winding, regions) and of the view, and come back right when an earlier state returns.
+TEST_F(VecRegions, KeptStripesFollowEditsOfTheNetwork) {
+    VectorNetwork first = filled_square(100);
+    test::vector_append(first, test::vector_square(30, 30, 40));
+    first.regions[0].loops.push_back({4, 5, 6, 7});
+    first.regions.push_back(Region{{{4, 5, 6, 7}}, WindingRule::nonZero});
+    const NodeId v = filled(first);
+    auto edit = [&](auto&& change) { change(**vec_network_for_writing(doc_mut(tab()), v)); };
+    const std::vector<std::function<void(VectorNetwork&)>> edits{
+        [](VectorNetwork& n) { n.vertices[2].x += 25; },
+        [](VectorNetwork& n) { n.regions[0].winding = WindingRule::evenOdd; },
+        [](VectorNetwork& n) { n.vertices[0].radius = 20; },
+        [](VectorNetwork& n) { std::swap(n.regions[0], n.regions[1]); },
+        [&](VectorNetwork& n) { n = first; },
+    };
+    for (const auto& change : edits) {
+        edit(change);
+        for (const Affine& view : {Affine::scale(2, 2), Affine::scale(2, 2), Affine::translate(7, 3) * Affine::scale(2, 2)})
+            for (const std::vector<std::uint64_t>& regions : {std::vector<std::uint64_t>{0}, {1, 0}, {5, 1}}) {
+                const auto kept = vec_region_hatching(doc(), test::session_on(v), regions, std::nullopt, view);
+                EXPECT_FALSE(kept.empty());
+                EXPECT_EQ(kept, vec_region_hatching_plain(doc(), test::session_on(v), regions, std::nullopt, view));
+            }
     }
 }
 

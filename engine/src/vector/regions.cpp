@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/curves/curve_math.hpp"
@@ -155,9 +156,92 @@ std::vector<LineSeg> vec_clip_line_to_polygons(std::span<const std::vector<Point
 
 namespace {
 
+// One region's outline on the screen, flattened, with its box and edges; and the stripes last cut
+// from it, with the clip and spacing they were cut with.
+struct RegionOutline {
+    std::uint64_t region = 0;
+    Affine m;
+    std::vector<std::vector<Point>> polylines;
+    std::vector<Edge> edges;
+    Rect box;
+    bool has_stripes = false;
+    std::optional<Rect> clip;
+    double spacing = 0;
+    std::vector<LineSeg> stripes;
+};
+
+// The stripes are drawn every frame while the network and the view stay put: the outlines of the
+// last network hatched are kept, per region and layer-to-screen transform, until it changes.
+struct OutlineCache {
+    std::mutex lock;
+    std::vector<Vertex> vertices;
+    std::vector<Segment> segments;
+    std::vector<Region> regions;
+    std::vector<RegionOutline> outlines;
+};
+
+OutlineCache& outline_cache() {
+    static OutlineCache cache;
+    return cache;
+}
+
+constexpr std::size_t kKeptOutlines = 64;
+
+RegionOutline outline_of(const VectorNetwork& shape, std::uint64_t r, const Affine& m) {
+    RegionOutline o;
+    o.region = r;
+    o.m = m;
+    auto path = doc_region_path(shape, r);
+    if (!path) return o;
+    o.polylines = closed_polylines(flatten_path(path->transformed(m), 0.25));
+    Rect box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const auto& pl : o.polylines)
+        for (Point p : pl) box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x), std::max(box.y1, p.y)};
+    o.box = box;
+    o.edges = edges_of(o.polylines);
+    return o;
+}
+
+void cut_stripes(const RegionOutline& o, bool even_odd, const std::optional<Rect>& clip, Point origin,
+                 double spacing, bool bucketed, std::vector<LineSeg>& out) {
+    const Point dir{0.70710678, -0.70710678};
+    const Point across{-dir.y, dir.x};
+    Rect box = o.box;
+    if (clip) box = {std::max(box.x0, clip->x0), std::max(box.y0, clip->y0), std::min(box.x1, clip->x1),
+                     std::min(box.y1, clip->y1)};
+    if (!(box.width() > 0 && box.height() > 0)) return;
+    const double diagonal = std::hypot(box.width(), box.height());
+    std::vector<std::pair<Point, Point>> ends;
+    for (const HatchLine& line : vec_hatch_lines(box, origin, dir, spacing)) {
+        const Point mid = (line.p0 + line.p1) * 0.5;
+        const double half = distance(mid, box.center()) + diagonal + spacing;
+        ends.emplace_back(mid - dir * half, mid + dir * half);
+    }
+    if (!bucketed) {
+        for (const auto& [a, b] : ends) clip_line(o.edges, even_odd, a, b, out);
+        return;
+    }
+    // Every stripe runs the same way: an edge can cross only the stripes whose place across
+    // lies within its own, so each edge is handed to those alone (in outline order).
+    std::vector<double> place;
+    for (const auto& [a, b] : ends) place.push_back(dot(across, a));
+    std::vector<std::vector<std::uint32_t>> near(ends.size());
+    for (std::uint32_t i = 0; i < o.edges.size(); ++i) {
+        const double pa = dot(across, o.edges[i].a), pb = dot(across, o.edges[i].b);
+        const double slack = 1e-6 * (1 + std::max(std::abs(pa), std::abs(pb)));
+        const auto from = std::lower_bound(place.begin(), place.end(), std::min(pa, pb) - slack);
+        const auto to = std::upper_bound(place.begin(), place.end(), std::max(pa, pb) + slack);
+        for (auto at = from; at < to; ++at) near[static_cast<std::size_t>(at - place.begin())].push_back(i);
+    }
+    for (std::size_t j = 0; j < ends.size(); ++j)
+        clip_line(EdgeSubset{o.edges, near[j]}, even_odd, ends[j].first, ends[j].second, out);
+}
+
+// `kept`: stripes from the outline cache (the fast path); otherwise every stripe against the whole
+// outline, flattened afresh (the reference).
 std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& session,
                               const std::vector<std::uint64_t>& regions, const std::optional<Rect>& clip,
-                              const Affine& view, bool bucketed) {
+                              const Affine& view, bool kept) {
     std::vector<LineSeg> out;
     const double s = scale_of(view);
     if (!positive_normal(s) || regions.empty()) return out;
@@ -166,52 +250,52 @@ std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& sess
     if (!std::isfinite(spacing) || spacing == 0) return out;
     const VectorNetwork* net = vec_network_of(doc, session.node);
     if (!net) return out;
-    const auto rounded = doc_network_round_corners(*net);
-    const VectorNetwork& shape = rounded ? *rounded : *net;
     const Affine m = view * doc_node_world_transform(doc, session.node);
     const Point origin = m.apply({0, 0});
-    const Point dir{0.70710678, -0.70710678};
-    const Point across{-dir.y, dir.x};
-    std::vector<bool> seen(shape.regions.size(), false);
+    std::optional<VectorNetwork> rounded;
+    bool rounded_made = false;
+    auto shape = [&]() -> const VectorNetwork& {
+        if (!rounded_made) rounded = doc_network_round_corners(*net);
+        rounded_made = true;
+        return rounded ? *rounded : *net;
+    };
+    std::vector<bool> seen(net->regions.size(), false);
+    if (!kept) {
+        for (std::uint64_t r : regions) {
+            if (r >= shape().regions.size() || seen[r]) continue;
+            seen[r] = true;
+            const bool even_odd = shape().regions[r].winding == WindingRule::evenOdd;
+            cut_stripes(outline_of(shape(), r, m), even_odd, clip, origin, spacing, false, out);
+        }
+        return out;
+    }
+    OutlineCache& cache = outline_cache();
+    const std::lock_guard hold(cache.lock);
+    if (cache.vertices != net->vertices || cache.segments != net->segments || cache.regions != net->regions) {
+        cache.vertices = net->vertices;
+        cache.segments = net->segments;
+        cache.regions = net->regions;
+        cache.outlines.clear();
+    }
     for (std::uint64_t r : regions) {
-        if (r >= shape.regions.size() || seen[r]) continue;
+        if (r >= net->regions.size() || seen[r]) continue;
         seen[r] = true;
-        auto path = doc_region_path(shape, r);
-        if (!path) continue;
-        const auto polylines = closed_polylines(flatten_path(path->transformed(m), 0.25));
-        Rect box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-        for (const auto& pl : polylines)
-            for (Point p : pl) box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x), std::max(box.y1, p.y)};
-        if (clip) box = {std::max(box.x0, clip->x0), std::max(box.y0, clip->y0), std::min(box.x1, clip->x1),
-                         std::min(box.y1, clip->y1)};
-        if (!(box.width() > 0 && box.height() > 0)) continue;
-        const bool even_odd = shape.regions[r].winding == WindingRule::evenOdd;
-        const double diagonal = std::hypot(box.width(), box.height());
-        const std::vector<Edge> edges = edges_of(polylines);
-        std::vector<std::pair<Point, Point>> ends;
-        for (const HatchLine& line : vec_hatch_lines(box, origin, dir, spacing)) {
-            const Point mid = (line.p0 + line.p1) * 0.5;
-            const double half = distance(mid, box.center()) + diagonal + spacing;
-            ends.emplace_back(mid - dir * half, mid + dir * half);
+        auto it = std::find_if(cache.outlines.begin(), cache.outlines.end(),
+                               [&](const RegionOutline& o) { return o.region == r && o.m == m; });
+        if (it == cache.outlines.end()) {
+            if (cache.outlines.size() >= kKeptOutlines) cache.outlines.clear();
+            cache.outlines.push_back(outline_of(shape(), r, m));
+            it = cache.outlines.end() - 1;
         }
-        if (!bucketed) {
-            for (const auto& [a, b] : ends) clip_line(edges, even_odd, a, b, out);
-            continue;
+        if (!it->has_stripes || it->clip != clip || it->spacing != spacing) {
+            it->stripes.clear();
+            const bool even_odd = net->regions[r].winding == WindingRule::evenOdd;
+            cut_stripes(*it, even_odd, clip, origin, spacing, true, it->stripes);
+            it->has_stripes = true;
+            it->clip = clip;
+            it->spacing = spacing;
         }
-        // Every stripe runs the same way: an edge can cross only the stripes whose place across
-        // lies within its own, so each edge is handed to those alone (in outline order).
-        std::vector<double> place;
-        for (const auto& [a, b] : ends) place.push_back(dot(across, a));
-        std::vector<std::vector<std::uint32_t>> near(ends.size());
-        for (std::uint32_t i = 0; i < edges.size(); ++i) {
-            const double pa = dot(across, edges[i].a), pb = dot(across, edges[i].b);
-            const double slack = 1e-6 * (1 + std::max(std::abs(pa), std::abs(pb)));
-            const auto from = std::lower_bound(place.begin(), place.end(), std::min(pa, pb) - slack);
-            const auto to = std::upper_bound(place.begin(), place.end(), std::max(pa, pb) + slack);
-            for (auto at = from; at < to; ++at) near[static_cast<std::size_t>(at - place.begin())].push_back(i);
-        }
-        for (std::size_t j = 0; j < ends.size(); ++j)
-            clip_line(EdgeSubset{edges, near[j]}, even_odd, ends[j].first, ends[j].second, out);
+        out.insert(out.end(), it->stripes.begin(), it->stripes.end());
     }
     return out;
 }
