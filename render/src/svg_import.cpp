@@ -67,7 +67,7 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
     if (g.children.size() == 1 && !g.clip && !g.mask && g.filters.empty() && g.opacity >= 1 &&
         g.blend == SvgBlend::normal) {
         if (const auto* image = std::get_if<SvgImage>(&g.children[0]); image && image->id.empty()) {
-            svg_import_image(ctx, *image, g.id, parent, t);
+            svg_import_image(ctx, *image, g.id, parent, t, depth + 2);
             return;
         }
     }
@@ -194,7 +194,7 @@ void svg_walk_group(SvgImportContext& ctx, const SvgGroup& group, NodeId parent,
         if (const auto* g = std::get_if<std::unique_ptr<SvgGroup>>(&child))
             walk_group_node(ctx, **g, parent, t, depth);
         else if (const auto* image = std::get_if<SvgImage>(&child))
-            svg_import_image(ctx, *image, image->id, parent, t);
+            svg_import_image(ctx, *image, image->id, parent, t, depth + 1);
         else
             svg_import_path(ctx, std::get<SvgPath>(child), parent, t);
     }

@@ -27,7 +27,7 @@ void svg_walk_group(SvgImportContext& ctx, const SvgGroup& group, NodeId parent,
 void svg_finish_group(SvgImportContext& ctx, NodeId id);
 void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, const Affine& t);
 void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_view name_id, NodeId parent,
-                      const Affine& t);
+                      const Affine& t, std::size_t depth);
 // The image table key of the bytes; an entry already there is kept as it is.
 std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,
                             std::uint32_t width, std::uint32_t height);

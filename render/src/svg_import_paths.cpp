@@ -350,10 +350,18 @@ std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vect
 }
 
 void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_view name_id, NodeId parent,
-                      const Affine& t) {
-    if (!image.visible || !image.data) return;
+                      const Affine& t, std::size_t depth) {
+    if (!image.visible) return;
     const Affine m = t * svg_to_f64(image.abs_transform);
     if (!finite(m)) return;
+    if (image.tree) {
+        if (auto g = svg_add_group(ctx, parent, svg_layer_name(name_id, "Image"), name_id.empty())) {
+            svg_walk_group(ctx, image.tree->root, *g, m, depth + 1);
+            svg_finish_group(ctx, *g);
+        }
+        return;
+    }
+    if (!image.data) return;
     const auto px = [](float v) {
         return static_cast<std::uint32_t>(std::clamp(std::round(static_cast<double>(v)), 1.0, 4294967295.0));
     };

@@ -10,6 +10,7 @@
 #include "svg_parse_values.hpp"
 #include "svg_parse_xml.hpp"
 #include "svg_style.hpp"
+#include "zelto/render/svg_import.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -166,9 +167,21 @@ Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
     return box;
 }
 
+// Shared by an import and the SVG images embedded in it, however deep.
+struct NestedBudget {
+    std::size_t bytes_used = 0;
+    int open = 0;
+};
+constexpr int kMaxNestedOpen = 4;
+constexpr std::size_t kNestedBytes = 32u * 1024u * 1024u;
+
+std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> bytes, NestedBudget& budget);
+
 class Builder {
 public:
-    explicit Builder(const SvgXml& xml) : xml_(xml) { svg_style_sheet_read(xml.root, sheet_); }
+    Builder(const SvgXml& xml, NestedBudget& budget) : xml_(xml), budget_(budget) {
+        svg_style_sheet_read(xml.root, sheet_);
+    }
 
     std::expected<SvgTree, std::string> run() {
         SvgTree tree;
@@ -211,6 +224,7 @@ public:
 
 private:
     const SvgXml& xml_;
+    NestedBudget& budget_;
     SvgStyleSheet sheet_;
     std::unordered_set<const void*> open_;  // elements whose content is being built: a reference back is a cycle
     std::size_t built_ = 0;
@@ -557,10 +571,21 @@ private:
                      (b.size() >= 4 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8') ||
                      (b.size() >= 13 && b[8] == 'W' && b[9] == 'E' && b[10] == 'B' && b[11] == 'P');
         }
-        if (!raster) return std::nullopt;
-        const auto decoded = render_decode_image(b, ColorProfile::srgb);
-        if (!decoded) return std::nullopt;
-        const double iw = decoded->pixmap.width, ih = decoded->pixmap.height;
+        std::shared_ptr<const SvgTree> nested;
+        double iw = 0, ih = 0;
+        if (raster) {
+            const auto decoded = render_decode_image(b, ColorProfile::srgb);
+            if (!decoded) return std::nullopt;
+            iw = decoded->pixmap.width;
+            ih = decoded->pixmap.height;
+        } else if (mime == "image/svg+xml" || mime == "text/plain") {
+            nested = load_nested(b);
+            if (!nested) return std::nullopt;
+            iw = nested->width;
+            ih = nested->height;
+        } else {
+            return std::nullopt;
+        }
         const auto side = [&](const char* name, SvgAxis axis, double intrinsic) {
             const std::string_view v = attr(el, name);
             if (v.empty() || v == "auto") return intrinsic;
@@ -579,8 +604,25 @@ private:
         out.visible = !(vis == "hidden" || vis == "collapse");
         out.width = static_cast<float>(iw);
         out.height = static_cast<float>(ih);
-        out.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(url->bytes));
+        if (nested) out.tree = std::move(nested);
+        else out.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(url->bytes));
         return out;
+    }
+
+    // An embedded SVG: at most four open at once and 32 MiB of them in all; any failure leaves it out.
+    std::shared_ptr<const SvgTree> load_nested(std::span<const std::uint8_t> bytes) {
+        if (budget_.open >= kMaxNestedOpen) return nullptr;
+        const std::size_t left = budget_.bytes_used < kNestedBytes ? kNestedBytes - budget_.bytes_used : 0;
+        auto plain = svg_decompress(bytes, left);
+        if (!plain) return nullptr;
+        budget_.bytes_used += plain->size();
+        const std::string_view text(reinterpret_cast<const char*>(plain->data()), plain->size());
+        if (svg_nesting_depth(text) > kSvgMaxNesting) return nullptr;
+        ++budget_.open;
+        auto tree = parse_with(*plain, budget_);
+        --budget_.open;
+        if (!tree) return nullptr;
+        return std::make_shared<const SvgTree>(std::move(*tree));
     }
 
     std::optional<SvgPath> shape(pugi::xml_node el, std::string_view name, const Ctx& ctx) {
@@ -926,10 +968,19 @@ BezPath svg_path_to_bez(const std::vector<SvgPathEl>& els, const Affine& t) {
     return p;
 }
 
-std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes) {
+namespace {
+
+std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> bytes, NestedBudget& budget) {
     auto xml = svg_parse_xml(bytes);
     if (!xml) return std::unexpected(std::move(xml.error()));
-    return Builder(**xml).run();
+    return Builder(**xml, budget).run();
+}
+
+}  // namespace
+
+std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes) {
+    NestedBudget budget;
+    return parse_with(bytes, budget);
 }
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/effect.hpp"
 #include "zelto/doc/node.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/pixmap.hpp"
@@ -402,6 +403,38 @@ TEST(SvgImport, FiltersBecomeShadowsAndBlursOrAreLeftOutWithAWarning) {
                                        "<g filter='url(#a) url(#b)'><rect width='1' height='1'/></g>"));
     EXPECT_EQ(two.warnings, (std::vector<std::string>{"filter a, b isn't a shadow or blur: the layer is drawn without it"}));
     EXPECT_TRUE(two.child(0).effects().empty());
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(SvgImport, EmbeddedSvgImagesNestAtMostFourDeep) {
+    // Each level draws a rectangle and embeds the next level; seven levels are written.
+    std::string level;
+    for (int k = 6; k >= 0; --k) {
+        std::string body = fmt::format("<rect id='L{}' width='10' height='10'/>", k);
+        if (!level.empty()) {
+            const auto* b = reinterpret_cast<const std::uint8_t*>(level.data());
+            body += "<image width='10' height='10' href='data:image/svg+xml;base64," +
+                    base64_encode(std::span(b, level.size())) + "'/>";
+        }
+        level = svg(body, "width='10' height='10'");
+    }
+    const Imported im = import_ok(level);
+    std::vector<std::string> rects;
+    for (NodeId id : doc_subtree_ids(im.doc, im.frame))
+        if (const Node* n = doc_node(im.doc, id); n && kind_name(*n) == "rectangle") rects.push_back(n->name);
+    EXPECT_EQ(rects, (std::vector<std::string>{"L0", "L1", "L2", "L3", "L4"}));
+    EXPECT_TRUE(im.warnings.empty());
+    // Percent-encoded SVG as plain text is an embedded SVG too.
+    const Imported plain = import_ok(svg("<image width='20' height='20' href=\"data:,%3Csvg xmlns='http://www.w3.org/2000/svg' "
+                                         "width='10' height='10'%3E%3Crect id='inner' width='10' height='10'/%3E%3C/svg%3E\"/>"));
+    ASSERT_EQ(plain.count(), 1u);
+    EXPECT_EQ(plain.child(0).name, "inner");  // the image's group dissolved around its one rectangle
+    EXPECT_EQ(plain.child(0).width, 20);
 }
 
 }  // namespace

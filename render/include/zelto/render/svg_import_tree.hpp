@@ -141,12 +141,15 @@ struct SvgFilter {
     std::vector<SvgFilterPrimitive> primitives;
 };
 
-// A raster image drawn at `width` × `height` in its own coordinates.
+struct SvgTree;
+
+// An embedded image drawn at `width` × `height` in its own coordinates: raster bytes or an SVG's tree.
 struct SvgImage {
     std::string id;
     bool visible = true;
     float width = 0, height = 0;
     std::shared_ptr<const std::vector<std::uint8_t>> data;  // JPEG, PNG, GIF or WebP bytes
+    std::shared_ptr<const SvgTree> tree;                     // or an embedded SVG
     SvgTransform abs_transform;
 };
 
