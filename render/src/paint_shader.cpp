@@ -48,13 +48,16 @@ bool crop_valid(const std::optional<Affine>& c) {
 
 // Per-thread guard against patterns drawing patterns without end.
 struct PatternGuard {
-    static thread_local int depth;
     static thread_local std::vector<NodeId> visiting;
 };
-thread_local int PatternGuard::depth = 0;
 thread_local std::vector<NodeId> PatternGuard::visiting;
 
 }  // namespace
+
+int& render_pattern_depth() {
+    static thread_local int depth = 0;
+    return depth;
+}
 
 std::shared_ptr<const Pixmap> render_diamond_lut(const Gradient& g, float op) {
     auto lut = Pixmap::create(256, 256);
@@ -210,18 +213,18 @@ std::optional<PatternTileImage> render_pattern_tile(const Document& doc, const P
     if (!std::isfinite(ox) || !std::isfinite(oy)) return std::nullopt;
     // A chain of patterns is drawn two levels deep at most, and a source already being drawn on
     // this thread (a pattern that reaches itself) is not drawn again.
-    if (PatternGuard::depth >= kPatternNestingLimit) return std::nullopt;
+    if (render_pattern_depth() >= kPatternNestingLimit) return std::nullopt;
     auto& visiting = PatternGuard::visiting;
     if (std::find(visiting.begin(), visiting.end(), pattern.source) != visiting.end()) return std::nullopt;
     auto inv = src->transform.inverse();
     if (!inv) return std::nullopt;
     auto tile = Pixmap::create(tw, th);
     if (!tile) return std::nullopt;
-    ++PatternGuard::depth;
+    ++render_pattern_depth();
     visiting.push_back(pattern.source);
     struct Restore {
         ~Restore() {
-            --PatternGuard::depth;
+            --render_pattern_depth();
             PatternGuard::visiting.pop_back();
         }
     } restore;

@@ -104,9 +104,6 @@ std::optional<std::string> image_attrs(SvgWriter& w, const Paint& paint, const I
     return fmt::format("fill=\"url(#{})\"{}{}", pattern_id, opacity_attr(paint.opacity), svg_blend_style(paint.blend));
 }
 
-// Nested vector pattern tiles of this thread: content two levels down is left empty.
-thread_local int t_pattern_depth = 0;
-
 std::optional<std::string> pattern_attrs(SvgWriter& w, const Paint& paint, const PatternPaint& pattern, double bw,
                                          double bh) {
     const Node* source = doc_node(w.doc, pattern.source);
@@ -141,14 +138,22 @@ std::optional<std::string> pattern_attrs(SvgWriter& w, const Paint& paint, const
         start_x = layout->start_x;
         start_y = layout->start_y;
         const auto inverse = source->transform.inverse();
-        if (t_pattern_depth < kPatternNestingLimit && inverse) {
-            ++t_pattern_depth;
-            std::string body = std::exchange(w.body, {});
+        // Content two levels down is left empty, so a source that holds its own pattern ends.
+        if (render_pattern_depth() < kPatternNestingLimit && inverse) {
+            struct Nested {
+                SvgWriter& w;
+                std::string body;
+                explicit Nested(SvgWriter& writer) : w(writer), body(std::exchange(writer.body, {})) { ++render_pattern_depth(); }
+                ~Nested() {
+                    --render_pattern_depth();
+                    std::swap(w.body, body);
+                }
+            };
+            Nested nested(w);
             for (const Point& p : layout->offsets)
                 svg_write_node(w, source->id,
                                Affine::translate(p.x, p.y) * Affine::scale(layout->scale, layout->scale) * *inverse, 0);
-            content = std::exchange(w.body, std::move(body));
-            --t_pattern_depth;
+            content = std::move(w.body);
         }
     }
     const std::string id = svg_new_id(w, "pattern");

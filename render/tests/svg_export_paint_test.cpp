@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "render_test_doc.hpp"
+#include "zelto/render/paint_shader.hpp"
 #include "zelto/render/svg_export.hpp"
 #include "zelto/render/svg_export_writer.hpp"
 
@@ -167,6 +168,17 @@ TEST(SvgPaint, PatternsEndEvenWhenTheirSourceHoldsThemselves) {
     EXPECT_NE(svg->find("patternTransform=\"translate(0 0)\"></pattern>"), std::string::npos) << *svg;
     EXPECT_NE(svg->find("<pattern id=\"pattern3\""), std::string::npos) << *svg;
     EXPECT_EQ(svg->find("<pattern id=\"pattern4\""), std::string::npos) << *svg;
+
+    // Inside a tile the renderer is drawing (the counter is shared), no further level is expanded.
+    {
+        SvgWriter w = writer_for(b.doc);
+        render_pattern_depth() = kPatternNestingLimit;
+        const auto attrs = svg_paint_attrs(w, Paint{pp}, 20, 20);
+        render_pattern_depth() = 0;
+        EXPECT_EQ(attrs, "fill=\"url(#pattern1)\"");
+        EXPECT_TRUE(w.definitions.ends_with("patternTransform=\"translate(0 0)\"></pattern>")) << w.definitions;
+        EXPECT_EQ(w.definitions.find("<pattern", 1), std::string::npos) << w.definitions;
+    }
 
     // A source with a visible effect: one PNG tile.
     b.node(src).fills_mut() = {solid({1, 0, 0, 1})};

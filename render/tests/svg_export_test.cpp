@@ -260,6 +260,9 @@ TEST(SvgExport, TextElementsKeepTheFileWellFormed) {
 
     // Outlined, or on a path: glyph paths, no text element.
     EXPECT_EQ(svg_of(b.doc, {t}).find("<text"), std::string::npos);
+    b.node(t).as_mut<TextData>()->path = TextPath{"M0 0L200 0", 0, false};
+    EXPECT_EQ(svg_of(b.doc, {t}, {.region = std::nullopt, .svgIdAttribute = false, .svgOutlineText = false}).find("<text"),
+              std::string::npos);
 }
 
 // What an independent SVG reader draws equals what the renderer draws, within anti-aliasing.

@@ -57,6 +57,9 @@ struct PatternTileImage {
 };
 inline constexpr std::uint32_t kPatternTileMaxSide = 2048;
 inline constexpr int kPatternNestingLimit = 2;
+// This thread's nesting of pattern expansions, shared by the tiles drawn here and the SVG writer's
+// pattern definitions: one expands only while it is below kPatternNestingLimit.
+int& render_pattern_depth();
 
 std::optional<PatternTileImage> render_pattern_tile(const Document& doc, const PatternPaint& pattern,
                                                     double box_width, double box_height, double raster_scale,
