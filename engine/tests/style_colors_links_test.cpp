@@ -2,11 +2,16 @@
 // limit) and the reading of comment links.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <limits>
+#include <map>
+#include <random>
 
 #include "style_fixture.hpp"
 #include "zelto/engine/comment_commands_standin.hpp"
 #include "zelto/engine/comment_link.hpp"
+#include "zelto/base/saturate.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
 
 namespace zelto {
@@ -65,6 +70,95 @@ TEST(DocumentColours, TheWalkStopsAfterItsLimit) {
     p->children = missing;
     p->children.push_back(r);
     EXPECT_EQ(style_document_colors(d.nodes, page).size(), 1u);
+}
+
+// The counting written the plain way: an ordered map of keys, every id looked up, a stable sort by
+// count over the key order.
+std::vector<CountedColor> reference_colors(const NodeMap& nodes, NodeId start) {
+    const auto byte = [](double v) {
+        if (!std::isfinite(v)) return std::uint8_t{0};
+        return static_cast<std::uint8_t>(std::clamp(saturating_round<int>(std::clamp(v, 0.0, 1.0) * 255.0), 0, 255));
+    };
+    std::map<std::array<std::uint8_t, 4>, CountedColor> counted;
+    std::vector<NodeId> stack{start};
+    for (std::uint64_t taken = 0; !stack.empty() && taken < kDocumentColorsWalkLimit; ++taken) {
+        const Node* n = doc_nodes_get(nodes, stack.back());
+        stack.pop_back();
+        if (!n) continue;
+        stack.insert(stack.end(), n->children.begin(), n->children.end());
+        for (const auto* list : {&n->fills(), &n->strokes()})
+            for (const Paint& p : *list) {
+                const auto* solid = std::get_if<SolidPaint>(&p.kind);
+                if (!p.visible || !solid) continue;
+                const Color& c = solid->color;
+                double a = static_cast<double>(c.a) * static_cast<double>(p.opacity);
+                a = std::isfinite(a) ? std::clamp(a, 0.0, 1.0) : 0.0;
+                const std::array<std::uint8_t, 4> key{byte(c.r), byte(c.g), byte(c.b),
+                                                      static_cast<std::uint8_t>(std::clamp(saturating_round<int>(a * 255.0), 0, 255))};
+                auto [it, fresh] = counted.try_emplace(key, CountedColor{key, Color{c.r, c.g, c.b, static_cast<float>(a)}, 0});
+                ++it->second.count;
+            }
+    }
+    std::vector<CountedColor> out;
+    for (auto& [key, c] : counted) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const CountedColor& a, const CountedColor& b) { return a.count > b.count; });
+    return out;
+}
+
+// Random pages: shared children, ids without nodes, now and then a loop that only the limit ends;
+// channels from a small set (so keys repeat with different exact values), with non-finite and
+// out-of-range ones, values at a rounding edge, hidden paints and images.
+TEST(DocumentColours, MatchThePlainCountingOnRandomPages) {
+    std::mt19937 rng(58);
+    const auto pick = [&](auto... v) {
+        const std::array<float, sizeof...(v)> vals{static_cast<float>(v)...};
+        return vals[std::uniform_int_distribution<std::size_t>(0, vals.size() - 1)(rng)];
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto channel = [&] { return pick(0, 1, 0.5, 0.5 / 255, 127.5 / 255, 0.2, 0.2000001, -0.5, 2, NAN, inf, -inf); };
+    const auto same_bits = [](const Color& a, const Color& b) {
+        return std::bit_cast<std::uint32_t>(a.r) == std::bit_cast<std::uint32_t>(b.r) &&
+               std::bit_cast<std::uint32_t>(a.g) == std::bit_cast<std::uint32_t>(b.g) &&
+               std::bit_cast<std::uint32_t>(a.b) == std::bit_cast<std::uint32_t>(b.b) &&
+               std::bit_cast<std::uint32_t>(a.a) == std::bit_cast<std::uint32_t>(b.a);
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        Document d = new_empty_document("Doc");
+        const NodeId page = d.pages.front();
+        std::vector<NodeId> ids{page};
+        const int layers = std::uniform_int_distribution<int>(0, trial < 50 ? 60 : 3000)(rng);
+        for (int i = 0; i < layers; ++i) ids.push_back(test::add_rect(d, 0, 0, 1, 1));
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            Node* n = doc_node_mut_opt(d, ids[i]);
+            n->children.clear();
+            const int kids = std::uniform_int_distribution<int>(0, 4)(rng);
+            for (int k = 0; k < kids && i + 1 < ids.size(); ++k) {
+                const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
+                if (roll < 5) n->children.push_back(NodeId{90'000'000} + ids[i]);  // no such node
+                else if (roll < 6 && trial % 7 == 3) n->children.push_back(ids[std::uniform_int_distribution<std::size_t>(0, i)(rng)]);
+                else n->children.push_back(ids[std::uniform_int_distribution<std::size_t>(i + 1, ids.size() - 1)(rng)]);
+            }
+            std::vector<Paint> lists[2];
+            for (auto& list : lists)
+                for (int k = std::uniform_int_distribution<int>(0, 3)(rng); k > 0; --k) {
+                    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+                    if (kind == 0) list.push_back(Paint{ImagePaint{}, 1, true, BlendMode::normal});
+                    else list.push_back(paint({channel(), channel(), channel(), pick(1, 0.5, 0, 2, NAN)}, pick(1, 0.5, 0.21, 0, NAN, inf), kind != 1));
+                }
+            n->set_fills(std::move(lists[0]));
+            n->set_strokes(std::move(lists[1]));
+        }
+        for (NodeId start : {page, ids[ids.size() / 2], NodeId{123'456'789}}) {
+            const auto want = reference_colors(d.nodes, start);
+            const auto got = style_document_colors(d.nodes, start);
+            ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].key, want[i].key) << "trial " << trial << " entry " << i;
+                EXPECT_EQ(got[i].count, want[i].count) << "trial " << trial << " entry " << i;
+                EXPECT_TRUE(same_bits(got[i].color, want[i].color)) << "trial " << trial << " entry " << i;
+            }
+        }
+    }
 }
 
 TEST(CommentLinks, Table) {
