@@ -315,13 +315,17 @@ private:
             }
             // Group properties of a shape need a group of their own, which takes the shape's transform.
             auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
+            const float stroke_width = path->stroke ? path->stroke->width : 1.0f;
+            const BezPath outline = svg_path_to_bez(path->data, Affine::identity());
             if (!g) {
                 path->abs_transform = svg_to_f32(parent.abs * local_t);
                 into.children.emplace_back(std::move(*path));
+                markers(outline, stroke_width, ctx, parent.abs * local_t, into);
                 return;
             }
             path->abs_transform = g->abs_transform;
             g->children.emplace_back(std::move(*path));
+            markers(outline, stroke_width, ctx, svg_to_f64(g->abs_transform), *g);
             finish_group(el, ctx, std::move(g), into);
             return;
         }
@@ -425,6 +429,91 @@ private:
             out.push_back(std::move(filter));
         }
         g.filters = std::move(out);
+    }
+
+    // Markers as groups of their content at the path's vertices, drawn after the path.
+    void markers(const BezPath& p, float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into) {
+        const auto start = svg_url_id(svg_value(ctx.values, SvgProp::marker_start));
+        const auto mid = svg_url_id(svg_value(ctx.values, SvgProp::marker_mid));
+        const auto end = svg_url_id(svg_value(ctx.values, SvgProp::marker_end));
+        if (start.empty() && mid.empty() && end.empty()) return;
+        // Vertices with the directions in and out of them.
+        struct Vertex {
+            Point at;
+            std::optional<Point> in, out;
+        };
+        std::vector<Vertex> vs;
+        Point cur{}, sub{};
+        const auto dir = [](Point a, Point b) { return Point{b.x - a.x, b.y - a.y}; };
+        for (const PathEl& e : p) {
+            switch (e.kind) {
+                case PathElKind::MoveTo:
+                    cur = sub = e.p[0];
+                    vs.push_back({cur, std::nullopt, std::nullopt});
+                    break;
+                case PathElKind::LineTo:
+                case PathElKind::QuadTo:
+                case PathElKind::CubicTo: {
+                    const int n = e.point_count();
+                    const Point first = e.p[0];
+                    const Point last_ctrl = n == 1 ? cur : e.p[static_cast<std::size_t>(n - 2)];
+                    const Point to = e.p[static_cast<std::size_t>(n - 1)];
+                    if (!vs.empty()) vs.back().out = dir(cur, first);
+                    vs.push_back({to, dir(last_ctrl, to), std::nullopt});
+                    cur = to;
+                    break;
+                }
+                case PathElKind::ClosePath:
+                    if (!vs.empty()) vs.back().out = dir(cur, sub);
+                    vs.push_back({sub, dir(cur, sub), std::nullopt});
+                    cur = sub;
+                    break;
+            }
+        }
+        if (vs.empty()) return;
+        for (std::size_t i = 0; i < vs.size(); ++i) {
+            const std::string_view id = i == 0 ? start : i + 1 == vs.size() ? end : mid;
+            if (!id.empty()) marker(id, vs[i].at, vs[i].in, vs[i].out, i == 0, stroke_width, ctx, base, into);
+        }
+    }
+
+    void marker(std::string_view id, Point at, std::optional<Point> in, std::optional<Point> out, bool first,
+                float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into) {
+        const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
+        if (!el || local(el) != "marker" || ctx.depth >= kMaxDepth) return;
+        Open guard(*this, el);
+        if (!guard.ok) return;
+        const std::string_view orient = attr(el, "orient");
+        double angle = 0;
+        const auto angle_of = [](Point d) { return std::atan2(d.y, d.x); };
+        if (orient == "auto" || orient == "auto-start-reverse") {
+            if (in && out) angle = (angle_of(*in) + angle_of(*out)) / 2 + (std::abs(angle_of(*in) - angle_of(*out)) > M_PI ? M_PI : 0);
+            else if (in) angle = angle_of(*in);
+            else if (out) angle = angle_of(*out);
+            if (first && orient == "auto-start-reverse") angle += M_PI;
+        } else if (auto deg = svg_number(orient)) {
+            angle = *deg * M_PI / 180;
+        }
+        const double mw = svg_length(attr(el, "markerWidth"), ctx.len, SvgAxis::x).value_or(3);
+        const double mh = svg_length(attr(el, "markerHeight"), ctx.len, SvgAxis::y).value_or(3);
+        if (!(mw > 0) || !(mh > 0)) return;
+        const double k = attr(el, "markerUnits") == std::string_view("userSpaceOnUse") ? 1.0 : stroke_width;
+        const auto vb = view_box(el);
+        const Affine fit = vb ? view_box_transform(*vb, attr(el, "preserveAspectRatio"), mw, mh) : Affine::identity();
+        const double ref_x = svg_number(attr(el, "refX")).value_or(0), ref_y = svg_number(attr(el, "refY")).value_or(0);
+        const Point ref = fit.apply({ref_x, ref_y});
+        const Affine t = Affine::translate(at.x, at.y) * Affine::rotate(angle) * Affine::scale(k, k) *
+                         Affine::translate(-ref.x, -ref.y) * fit;
+        auto g = std::make_unique<SvgGroup>();
+        g->transform = svg_to_f32(t);
+        g->abs_transform = svg_to_f32(base * t);
+        Ctx inner = ctx;
+        inner.depth = ctx.depth + 1;
+        inner.values = svg_computed_values(svg_declared_values(sheet_, el), SvgValues{});
+        inner.abs = base * t;
+        build_children(el, inner, *g);
+        finish_box(*g);
+        into.children.emplace_back(std::move(g));
     }
 
     // Only the first 64 primitives are ever read.

@@ -16,7 +16,8 @@ namespace zelto {
 // The inherited properties come first, up to kSvgInheritedCount.
 enum class SvgProp : std::uint8_t {
     fill, fill_opacity, fill_rule, stroke, stroke_width, stroke_opacity, stroke_dasharray, stroke_dashoffset,
-    stroke_linecap, stroke_linejoin, stroke_miterlimit, paint_order, color, visibility, clip_rule, font_size,
+    stroke_linecap, stroke_linejoin, stroke_miterlimit, paint_order, color, visibility, clip_rule, marker_start,
+    marker_mid, marker_end, font_size,
     display, opacity, mix_blend_mode, isolation, clip_path, mask, filter, stop_color, stop_opacity, mask_type,
     overflow, flood_color, flood_opacity, count
 };

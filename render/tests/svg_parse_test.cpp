@@ -8,6 +8,7 @@
 #include <string>
 
 #include "svg_parse_tree.hpp"
+#include "svg_parse_values.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/render/svg_import_tree.hpp"
 
@@ -410,6 +411,38 @@ TEST(SvgParse, HostileReferencesEndInBoundedWork) {
         <g id="g2"><use href="#g1"/></g>)~"));
     EXPECT_EQ(paths(cyc.root).size(), 2u);  // r1, and r1 again through g2's use of g1
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(SvgParse, MarkersAreGroupsOfTheirContentAtTheVertices) {
+    const SvgTree t = parse_ok(svg(R"~(
+        <marker id="arrow" viewBox="0 0 10 10" refX="10" refY="5" markerWidth="5" markerHeight="5" orient="auto">
+          <path id="head" d="M0 0 L10 5 L0 10 Z" marker-end="url(#arrow)"/>
+        </marker>
+        <marker id="dot" markerUnits="userSpaceOnUse" orient="45"><circle id="c" r="1"/></marker>
+        <path id="p" d="M0 0 L10 0 L10 10" stroke="black" stroke-width="2"
+              marker-start="url(#dot)" marker-mid="url(#dot)" marker-end="url(#arrow)"/>)~"));
+    std::vector<std::string> ids;
+    for (const SvgPath* p : paths(t.root)) ids.push_back(p->id);
+    // Drawn after the path; the marker inside its own content is a cycle and is not repeated.
+    EXPECT_EQ(ids, (std::vector<std::string>{"p", "c", "c", "head"}));
+    const auto all = paths(t.root);
+    // The reference point lands on the end vertex, the marker turned along the last segment (down).
+    const Affine head = svg_to_f64(all[3]->abs_transform);
+    const Point ref = head.apply({10, 5});
+    EXPECT_NEAR(ref.x, 10, 1e-4);
+    EXPECT_NEAR(ref.y, 10, 1e-4);
+    const Point tip_base = head.apply({0, 5});
+    EXPECT_NEAR(tip_base.x, 10, 1e-4);
+    EXPECT_NEAR(tip_base.y, 0, 1e-4);  // the viewBox fit halves, the stroke width doubles: 10 units back up the segment
+    const Affine mid = svg_to_f64(all[2]->abs_transform);
+    EXPECT_NEAR(mid.apply({0, 0}).x, 10, 1e-5);
+    EXPECT_NEAR(mid.a(), std::cos(M_PI / 4), 1e-6);
 }
 
 }  // namespace
