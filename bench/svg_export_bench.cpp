@@ -120,6 +120,19 @@ void BM_SvgTexturedHugeLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_SvgTexturedHugeLayer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// 10,000 layers of one name with layer ids on: Card, Card_2, ... Card_10000.
+void BM_SvgSameNamedLayerIds(benchmark::State& state) {
+    Document doc = doc_new_document("bench");
+    std::vector<NodeId> ids;
+    for (int i = 0; i < 10000; ++i)
+        ids.push_back(*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "Card", (i % 100) * 12.0, (i / 100) * 12.0, 10, 10));
+    for (auto _ : state) {
+        const auto svg = svg_export_nodes(doc, ids, {.region = std::nullopt, .svgIdAttribute = true});
+        benchmark::DoNotOptimize(svg);
+    }
+}
+BENCHMARK(BM_SvgSameNamedLayerIds)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

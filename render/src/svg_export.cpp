@@ -68,7 +68,11 @@ std::string layer_id_attr(SvgWriter& w, const Node& node) {
     if (!w.options.svgIdAttribute) return {};
     const std::string base = layer_id_base(node.name);
     std::string id = base;
-    for (std::uint64_t k = 2; w.used_layer_ids.contains(id); ++k) id = fmt::format("{}_{}", base, k);
+    if (w.used_layer_ids.contains(id)) {
+        std::uint64_t& k = w.next_suffix.try_emplace(base, 2).first->second;
+        do id = fmt::format("{}_{}", base, k++);
+        while (w.used_layer_ids.contains(id));
+    }
     w.used_layer_ids.insert(id);
     return fmt::format(" id=\"{}\"", svg_escape(id));
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
@@ -30,6 +31,8 @@ struct SvgWriter {
     Affine root;  // page to SVG coordinates
     std::set<std::string> used_layer_ids;
     std::uint32_t counter = 0;
+    // Per name base the suffix to try next: the used ids only grow, so the smaller ones are taken.
+    std::unordered_map<std::string, std::uint64_t> next_suffix = {};
 };
 
 inline constexpr std::uint32_t kSvgMaxDepth = 256;
