@@ -439,3 +439,35 @@ TEST(SvgImport, EmbeddedSvgImagesNestAtMostFourDeep) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(SvgImport, LayersDeeperThanTheDepthLimitAreLeftOut) {
+    const auto nested = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += fmt::format("<g id='g{}'>", i);
+        s += "<rect id='deep' width='1' height='1'/>";
+        for (int i = 0; i < n; ++i) s += "</g>";
+        return s;
+    };
+    const auto depth_of_rect = [](const Imported& im) {
+        for (NodeId id : doc_subtree_ids(im.doc, im.frame))
+            if (const Node* n = doc_node(im.doc, id); n && n->name == "deep") return true;
+        return false;
+    };
+    const Imported fits = import_ok(svg(nested(128)));
+    EXPECT_TRUE(depth_of_rect(fits));
+    EXPECT_TRUE(fits.warnings.empty());
+    // A group at depth 128 is left out silently; content asked for below that warns.
+    const Imported deep = import_ok(svg(nested(300)));
+    EXPECT_FALSE(depth_of_rect(deep));
+    EXPECT_TRUE(deep.warnings.empty());
+    const Imported clipped = import_ok(svg("<clipPath id='c'><circle r='1'/></clipPath>" +
+                                           nested(128).replace(nested(128).find("<g id='g127'>"), 13,
+                                                               "<g id='g127' clip-path='url(#c)'>")));
+    EXPECT_EQ(clipped.warnings, (std::vector<std::string>{"layers nested more than 128 deep were left out"}));
+}
+
+}  // namespace
+}  // namespace zelto
