@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "post_edit_ids.hpp"
+#include "zelto/doc/text_data.hpp"
 #include "zelto/engine/services.hpp"
 
 namespace zelto {
@@ -126,7 +127,11 @@ void post_edit_style_links(PostEditPass& pass) {
     pass.take_changes();
     const EngineServices& svc = pass.services;
     if (!svc.style_detach_edited_links && !svc.style_sync_text_layers) return;
-    auto live = present_ids(pass.working, pass.current_records());
+    // Only a layer linked to a style, or a text whose runs may name one, has a link to drop or follow.
+    const auto& now = pass.current_records();
+    std::vector<NodeId> live;
+    for (std::size_t i = 0; i < pass.working.size(); ++i)
+        if (now[i] && (now[i]->is<TextData>() || !(now[i]->styles() == StyleRefs{}))) live.push_back(pass.working[i]);
     if (svc.style_detach_edited_links) svc.style_detach_edited_links(pass.doc, pass.previous, live);
     if (svc.style_sync_text_layers) svc.style_sync_text_layers(pass.doc, live);
 }

@@ -99,12 +99,14 @@ TEST_F(Stages, ServiceStagesCallOnlyTheGivenServices) {
     ASSERT_EQ(synced, NodeId{4});
 
     edit(a).name = "A";
+    edit(a).styles_mut().fill = "S:1";
     ASSERT_TRUE(doc_remove_node(doc, b));
     auto p = pass();
     post_edit_variable_scope(p);
     post_edit_styles_and_variables(p);
     post_edit_style_links(p);
-    EXPECT_EQ(Calls::seen, (std::vector<NodeId>{page, a}));  // the removed layer is not handed on
+    // Neither the removed layer nor one without style links (the page) is handed on.
+    EXPECT_EQ(Calls::seen, (std::vector<NodeId>{a}));
     post_edit_sync_instances(p);
     EXPECT_TRUE(std::binary_search(p.working.begin(), p.working.end(), synced));
     post_edit_comments_follow(p);
