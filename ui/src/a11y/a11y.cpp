@@ -20,6 +20,8 @@ std::atomic<ShortcutStyle> g_shortcut_style{ShortcutStyle::word};
 template <class F>
 bool build(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool always_label, F&& fill) {
     UiWindowFrame* w = ctx.find_window(ctx.current_window());
+    // The focused widget's name is what the keyboard's focus announces, tree or not.
+    if (w && id != 0 && w->focus == id && !label.empty()) ui_a11y_focus_label(ctx, label);
     if (!w || !w->a11y_active) return false;
     A11yNode& n = w->a11y.node(id);
     n.bounds = A11yBounds{rect.x0, rect.y0, rect.x1, rect.y1};
@@ -44,19 +46,33 @@ std::string ui_number_text(double v) {
     return std::string(buf, res.ptr);
 }
 
-bool ui_a11y_button(UiContext& ctx, UiId id, UiRect rect, std::string_view label, std::optional<std::string_view> shortcut) {
-    return build(ctx, id, rect, label, false, [&](A11yNode& n) {
+std::pair<std::string_view, std::optional<std::string_view>> ui_a11y_split_label(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t at = text.find("  ");
+    if (at == std::string_view::npos) return {text, std::nullopt};
+    std::string_view label = text.substr(0, at), rest = text.substr(at + 2);
+    while (!rest.empty() && space(rest.front())) rest.remove_prefix(1);
+    if (rest.empty()) return {text, std::nullopt};
+    while (!label.empty() && space(label.back())) label.remove_suffix(1);
+    return {label, rest};
+}
+
+bool ui_a11y_button(UiContext& ctx, UiId id, UiRect rect, std::string_view text, std::optional<std::string_view> shortcut) {
+    // A text that carries its shortcut ("Actions  Ctrl+K") is named by the label alone.
+    const auto split = shortcut ? std::pair{text, shortcut} : ui_a11y_split_label(text);
+    return build(ctx, id, rect, split.first, false, [&](A11yNode& n) {
         n.role = A11yRole::Button;
-        if (shortcut) n.shortcut = std::string(*shortcut);
+        if (split.second) n.shortcut = std::string(*split.second);
     });
 }
 
-bool ui_a11y_toggle_button(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool toggled,
-                           std::optional<std::string_view> shortcut) {
-    return build(ctx, id, rect, label, false, [&](A11yNode& n) {
+bool ui_a11y_toggle_button(UiContext& ctx, UiId id, UiRect rect, std::string_view text, bool toggled,
+                           std::optional<std::string_view> given) {
+    const auto split = given ? std::pair{text, given} : ui_a11y_split_label(text);
+    return build(ctx, id, rect, split.first, false, [&](A11yNode& n) {
         n.role = A11yRole::Button;
         n.toggled = toggled;
-        if (shortcut) n.shortcut = std::string(*shortcut);
+        if (split.second) n.shortcut = std::string(*split.second);
     });
 }
 

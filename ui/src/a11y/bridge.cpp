@@ -493,7 +493,9 @@ private:
             } else if (member == "GetState") {
                 append_states(&it, n.states);
             } else if (member == "GetAttributes") {
-                append_attributes(&it, {});
+                // A tree row says how deep it sits, as screen readers read rows of a tree.
+                if (n.level > 0) append_attributes(&it, {{"level", std::to_string(n.level)}});
+                else append_attributes(&it, {});
             } else if (member == "GetRelationSet") {
                 append_empty_relations(&it);
             } else if (member == "GetApplication") {

@@ -115,6 +115,7 @@ A11yPublished a11y_publish(const A11yTree& tree, std::uint32_t window, std::stri
             p.number = *n->numeric_value;
         }
         p.text = n->role == A11yRole::TextInput;
+        p.level = n->level.value_or(0);
         p.set(kVisible);
         p.set(kShowing);
         if (!n->disabled) {

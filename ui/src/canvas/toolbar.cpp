@@ -152,6 +152,10 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
     ImGui::PopStyleVar(3);
     ui_window_to_front();
     ui_area_set(ctx, ui_toolkit_window_id(), area);
+    // The rows are on the flyout's own layer; the keyboard follows into it from its opener.
+    ui_popup_layer_push(ctx);
+    ui.regions_recording.popup = ui_current_layer(ctx).id;
+    ui.regions_recording.popup_opener = ui_focused_widget(ctx);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ToolKind current = ui.engine.tool.active;
     std::optional<ToolKind> picked;
@@ -172,6 +176,7 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
         ui_a11y_menu_item(ctx, h.id, row, label, tool == current ? A11yCheck::checked : A11yCheck::unchecked, shortcut);
         if (h.clicked || h.keyboard) picked = tool;
     }
+    ui_popup_layer_pop(ctx);
     ImGui::End();
     if (picked) {
         ui_toolbar_last_set(ctx, g.key, *picked);

@@ -10,6 +10,8 @@
 #include "zelto/ui/dialogs/shortcuts.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -53,7 +55,13 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
     const bool visible = ImGui::Begin(label.c_str(), d.closable ? &open : nullptr, flags);
     ImGui::PopStyleColor(colours);
     ImGui::PopStyleVar(vars);
+    // The dialog's controls live on a layer of their own, above the panels: the keyboard cycles them
+    // with Tab, and nothing behind the dialog draws its focus ring.
+    ui_popup_layer_push(ctx);
+    const UiLayer layer = ui_current_layer(ctx);
+    a11y_dialog_drawn(ctx, layer);
     if (visible) body();
+    ui_popup_layer_pop(ctx);
     ctx.scratch().dialogs_drawn.push_back(ui_toolkit_window());
     ImGui::End();
     return open;

@@ -197,10 +197,13 @@ void home_file_row(UiContext& ctx, UiRect r, bool hovered, const FileRowLook& lo
     const float c = (r.y0 + r.y1) / 2;
     if (hovered) fill(r, widget::tokens(ctx).hover_bg, 5);
     if (look.icon) icon({r.x0 + 8, c - 8, r.x0 + 24, c + 8}, *look.icon, look.icon_color);
-    const float sw = text_width(look.secondary, look.secondary_size);
+    // Both texts stay inside the row: the secondary one takes at most half of it, the name the rest.
+    const float inner = std::max(0.0f, r.width() - 40);
+    const std::string secondary = ui_elide(look.secondary, inner / 2, look.secondary_size);
+    const float sw = text_width(secondary, look.secondary_size);
     const float sx = r.x1 - 8 - sw;
-    text({sx, c - look.secondary_size / 2}, look.secondary, look.secondary_size, look.secondary_color);
-    const std::string main = ui_elide(look.main, std::max(40.0f, sx - r.x0 - 44), 12);
+    text({sx, c - look.secondary_size / 2}, secondary, look.secondary_size, look.secondary_color);
+    const std::string main = ui_elide(look.main, std::max(0.0f, sx - r.x0 - 44), 12);
     text({r.x0 + 32, c - 6}, main, 12, look.main_color);
 }
 

@@ -30,8 +30,10 @@ bool ui_window_hovered(const char* name) {
 
 UiLayer ui_current_layer(UiContext& ctx) {
     const ImGuiWindow* w = ImGui::GetCurrentWindow();
+    // A child area belongs to the layer of the window it is drawn in.
+    const ImGuiWindow* root = w->RootWindow ? w->RootWindow : w;
     if (ctx.scratch().popup_depth > 0 || (w->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)))
-        return {UiOrder::foreground, ui_id("window", std::uint64_t{w->ID})};
+        return {UiOrder::foreground, ui_id("window", std::uint64_t{root->ID})};
     return {UiOrder::background, ui_id("background")};
 }
 

@@ -134,39 +134,168 @@ void focus_first_or_last(UiState& ui, UiContext& ctx, A11yRegion region, bool la
     repaint(ui, ctx);
 }
 
+// The usable widgets of a popup's layer in layout order, its drag handle left out.
+std::vector<UiId> layer_widgets(const std::vector<UiWidget>& prev, const UiLayer& layer) {
+    std::vector<UiId> out;
+    const UiId handle = ui_id_child(layer.id, "move");
+    for (const UiWidget& w : prev)
+        if (w.layer == layer && usable(w) && w.id != handle) out.push_back(w.id);
+    return out;
+}
+
+UiId popup_first(const std::vector<UiWidget>& prev, const UiLayer& layer, UiId popup) {
+    const UiId handle = ui_id_child(popup, "move");
+    for (const UiWidget& w : prev)
+        if (w.layer == layer && usable(w) && w.id != handle) return w.id;
+    return 0;
+}
+
+using Tracking = A11yNavState::Tracking;
+
+const Tracking* innermost(const A11yNavState& nav) {
+    if (!nav.submenus.empty()) return &nav.submenus.back();
+    return nav.popup ? &*nav.popup : nullptr;
+}
+
+bool tracked_layer(const A11yNavState& nav, const UiLayer& layer) {
+    if (nav.popup && nav.popup->layer == layer) return true;
+    return std::ranges::any_of(nav.submenus, [&](const Tracking& t) { return t.layer == layer; });
+}
+
 void popup_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav, UiId focused) {
-    auto popup_first = [&](const UiLayer& layer, UiId popup) -> UiId {
-        const UiId handle = ui_id_child(popup, "move");
-        for (const UiWidget& w : prev)
-            if (w.layer == layer && usable(w) && w.id != handle) return w.id;
-        return 0;
-    };
+    const A11yRegions& known = ui.regions_known;
     if (!nav.popup) {
         if (!ui.window.keyboard_focus || focused == 0) return;
         auto f = previous_widget(prev, focused);
         if (!f || !(f->layer == kMain)) return;
-        const A11yRegions& known = ui.regions_known;
         if (known.popup_opener != focused || known.popup == 0) return;
         const UiLayer layer{UiOrder::foreground, known.popup};
-        if (UiId first = popup_first(layer, known.popup)) {
+        if (UiId first = popup_first(prev, layer, known.popup)) {
             ui_focus_request(ctx, first);
-            nav.popup = A11yNavState::Tracking{layer, focused, known.popup};
+            nav.popup = Tracking{layer, focused, known.popup};
+            nav.submenus.clear();
             repaint(ui, ctx);
         }
         return;
     }
-    auto f = previous_widget(prev, focused);
-    if (f && f->layer == nav.popup->layer) return;
-    if (focused == 0) {
-        UiId opener = nav.popup->opener;
+    // Closed popups, innermost first: focus goes back to the opener of the outermost one closed.
+    std::optional<UiId> back;
+    while (!nav.submenus.empty() && popup_first(prev, nav.submenus.back().layer, nav.submenus.back().popup) == 0) {
+        back = nav.submenus.back().opener;
+        nav.submenus.pop_back();
+    }
+    if (nav.submenus.empty() && popup_first(prev, nav.popup->layer, nav.popup->popup) == 0) {
+        back = nav.popup->opener;
         nav.popup.reset();
+    }
+    auto f = previous_widget(prev, focused);
+    const bool inside = f && tracked_layer(nav, f->layer);
+    if (back && !inside) {
+        if (previous_widget(prev, *back)) ui_focus_request(ctx, *back);
+        else ui_focus_clear(ctx);
+        repaint(ui, ctx);
+        return;
+    }
+    if (!nav.popup) return;
+    if (focused == 0) {
+        const UiId opener = nav.popup->opener;
+        nav.popup.reset();
+        nav.submenus.clear();
         if (previous_widget(prev, opener)) {
             ui_focus_request(ctx, opener);
             repaint(ui, ctx);
         }
         return;
     }
-    if (popup_first(nav.popup->layer, nav.popup->popup) == 0) nav.popup.reset();
+    if (!inside) {
+        // Focus left the popups some other way.
+        nav.popup.reset();
+        nav.submenus.clear();
+        return;
+    }
+    // A submenu opened by the keyboard from the focused row takes focus.
+    if (nav.enter_frames > 0) --nav.enter_frames;
+    if (nav.enter_frames == 0) nav.enter_pending = 0;
+    const Tracking* top = innermost(nav);
+    if (nav.enter_pending == focused && known.popup_opener == focused && known.popup != 0 && top &&
+        known.popup != top->popup) {
+        const UiLayer layer{UiOrder::foreground, known.popup};
+        if (UiId first = popup_first(prev, layer, known.popup)) {
+            nav.submenus.push_back(Tracking{layer, focused, known.popup});
+            nav.enter_pending = 0;
+            nav.enter_frames = 0;
+            ui_focus_request(ctx, first);
+            repaint(ui, ctx);
+        }
+    }
+}
+
+// The keys of a popup that holds the focus: up and down through its rows (wrapping), Home and End,
+// left back to the row that opened a submenu; Enter and right arrow on a row let its submenu take focus.
+void popup_keys(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav, UiId focused) {
+    if (!nav.popup || focused == 0) return;
+    auto f = previous_widget(prev, focused);
+    if (!f || !tracked_layer(nav, f->layer)) return;
+    const UiMods none{};
+    const std::vector<UiId> rows = layer_widgets(prev, f->layer);
+    if (rows.empty()) return;
+    const auto at = std::ranges::find(rows, focused);
+    const std::size_t i = at == rows.end() ? 0 : static_cast<std::size_t>(at - rows.begin());
+    const std::size_t n = rows.size();
+    auto go = [&](std::string_view key, UiId to) {
+        ui_consume_chord(ctx, key, none, true);
+        cancel_toolkit_move(ctx);
+        ui.window.keyboard_focus = true;
+        ui_focus_request(ctx, to);
+        repaint(ui, ctx);
+    };
+    if (key_pressed_exact(ctx, "ArrowDown", none)) return go("ArrowDown", rows[(i + 1) % n]);
+    if (key_pressed_exact(ctx, "ArrowUp", none)) return go("ArrowUp", rows[(i + n - 1) % n]);
+    if (key_pressed_exact(ctx, "Home", none)) return go("Home", rows.front());
+    if (key_pressed_exact(ctx, "End", none)) return go("End", rows.back());
+    if (key_pressed_exact(ctx, "ArrowLeft", none) && !nav.submenus.empty() && nav.submenus.back().layer == f->layer) {
+        const UiId opener = nav.submenus.back().opener;
+        nav.submenus.pop_back();
+        return go("ArrowLeft", opener);
+    }
+    for (std::string_view key : {"Enter", "ArrowRight", "Space"})
+        if (key_pressed_exact(ctx, key, none)) {
+            nav.enter_pending = focused;
+            nav.enter_frames = 3;
+            if (key == "ArrowRight") {
+                ui_consume_chord(ctx, key, none, true);
+                cancel_toolkit_move(ctx);
+            }
+        }
+}
+
+// Tab and Shift+Tab cycle the controls of the topmost dialog, or those of the home view when no dialog
+// is open there; from outside them, Tab takes the first.
+void dialog_tab(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, const A11yNavState& nav,
+                const FrameFacts& facts) {
+    if (facts.toolkit_popup_open || nav.popup) return;
+    if (!nav.dialog_known && !ui.window.home) return;
+    const UiLayer layer = nav.dialog_known ? *nav.dialog_known : kMain;
+    const UiMods none{}, shift{false, false, true, false, false};
+    const bool tab = key_pressed_exact(ctx, "Tab", none), back_tab = key_pressed_exact(ctx, "Tab", shift);
+    if (!tab && !back_tab) return;
+    const std::vector<UiId> controls = layer_widgets(prev, layer);
+    cancel_toolkit_move(ctx);
+    ui_consume_chord(ctx, "Tab", none, true);
+    ui_consume_chord(ctx, "Tab", shift, true);
+    if (controls.empty()) return;
+    const UiId focused = ui_focused_widget(ctx);
+    const auto at = std::ranges::find(controls, focused);
+    const std::size_t n = controls.size();
+    UiId take = 0;
+    if (at == controls.end()) take = back_tab ? controls.back() : controls.front();
+    else {
+        const auto i = static_cast<std::size_t>(at - controls.begin());
+        take = controls[back_tab ? (i + n - 1) % n : (i + 1) % n];
+    }
+    ui.window.keyboard_focus = true;
+    ui_focus_request(ctx, take);
+    repaint(ui, ctx);
 }
 
 }  // namespace
@@ -208,11 +337,14 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     const FrameFacts facts = frame_facts(ctx);
     UiId focused = ui_focused_widget(ctx);
     auto finish = [&] { ui_a11y_frame_reset(ctx); };
+    // The dialog drawn last frame becomes the known one.
+    nav.dialog_known = std::exchange(nav.dialog, std::nullopt);
 
     // A pointer press ends keyboard navigation; the region under the pointer becomes current.
     if (facts.pointer_pressed && facts.pointer) {
         ui.window.keyboard_focus = false;
         nav.popup.reset();
+        nav.submenus.clear();
         nav.layer_refocus = 0;
         const UiVec2 p = *facts.pointer;
         bool over_other_layer = false;
@@ -231,6 +363,9 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     const bool idle = hooks.idle ? hooks.idle(ui) : default_idle(ui);
     if (!idle) {
         ui.window.focus_step.reset();
+        dialog_tab(ui, ctx, prev, nav, facts);
+        popup_focus(ui, ctx, prev, nav, ui_focused_widget(ctx));
+        popup_keys(ui, ctx, prev, nav, ui_focused_widget(ctx));
         return finish();
     }
     // Region requests: the region actions' keys, or a request queued by a command or the control channel.
@@ -253,6 +388,7 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     }
     // Focus follows into a popup opened by the focused widget, and back to its opener.
     popup_focus(ui, ctx, prev, nav, focused);
+    popup_keys(ui, ctx, prev, nav, ui_focused_widget(ctx));
     focused = ui_focused_widget(ctx);
     focused_widget = previous_widget(prev, focused);
 
@@ -337,6 +473,7 @@ void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
     ui.window.keyboard_focus = true;
     A11yNavState& nav = a11y_nav_state(ctx);
     nav.popup.reset();
+    nav.submenus.clear();
     nav.layer_refocus = 0;
     const A11yRegions& known = ui.regions_known;
     if (region == A11yRegion::Canvas) {
@@ -386,6 +523,8 @@ void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step) {
     repaint(ui, ctx);
 }
 
+void a11y_dialog_drawn(UiContext& ctx, UiLayer layer) { a11y_nav_state(ctx).dialog = layer; }
+
 std::string a11y_focused_label(UiContext& ctx) {
     if (ui_focused_widget(ctx) == 0) return {};
     return ui_a11y_focus_label_get(ctx);
@@ -401,17 +540,6 @@ std::optional<UiRect> a11y_scroll_to_remembered(UiContext& ctx, const A11yRegion
     const bool inside = rect->x0 >= visible.x0 && rect->x1 <= visible.x1 && rect->y0 >= visible.y0 && rect->y1 <= visible.y1;
     if (inside) return std::nullopt;
     return rect;
-}
-
-std::pair<std::string_view, std::optional<std::string_view>> ui_a11y_split_label(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    std::size_t at = text.find("  ");
-    if (at == std::string_view::npos) return {text, std::nullopt};
-    std::string_view label = text.substr(0, at), rest = text.substr(at + 2);
-    while (!rest.empty() && space(rest.front())) rest.remove_prefix(1);
-    if (rest.empty()) return {text, std::nullopt};
-    while (!label.empty() && space(label.back())) label.remove_suffix(1);
-    return {label, rest};
 }
 
 void ui_a11y_button_text(UiContext& ctx, UiId id, UiRect rect, std::string_view text) {

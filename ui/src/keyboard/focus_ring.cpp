@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -29,8 +30,14 @@ std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx) {
     // A popup opener stays recorded only while a menu it opened can be open.
     if (!w.main_menu_open && !w.open_flyout && !w.context_menu_requested && !w.context_menu)
         ui.regions_recording.popup_opener = 0;
-    // After arrow keys in the layer tree, focus follows the selected row once it is drawn.
     A11yNavState& nav = a11y_nav_state(ctx);
+    // The context menu asked for by its command or key, placed by what this frame drew; never over a
+    // dialog or without a document.
+    if (std::exchange(w.context_menu_requested, false) && !nav.dialog && !w.home && ui.engine.active_tab()) {
+        a11y_context_menu_open(ui, ctx, w.layers.keyboard_focus);
+        ui.repaint.now = true;
+    }
+    // After arrow keys in the layer tree, focus follows the selected row once it is drawn.
     if (nav.layer_refocus > 0) {
         --nav.layer_refocus;
         if (UiId row = ui.regions_recording.layer_row_target; row != 0) {
@@ -46,6 +53,8 @@ std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx) {
     if (match.self_drawn) return std::nullopt;
     auto info = ui_widget_info(ctx, focused);
     auto now = ui_widget_rect_now(ctx, focused);
+    // While a dialog is open, a ring around something behind it would show through.
+    if (nav.dialog && (!info || info->layer.order == UiOrder::background)) return std::nullopt;
     UiRect rect;
     if (match.ring_id != 0) {
         // A row of a scrolling list: the ring stops at the list's visible edge.

@@ -158,7 +158,7 @@ void menu_separator(const Tokens& tokens) {
                                         1);
 }
 
-void menu_popup_begin(UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens) {
+void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens) {
     const float width = menu_body_width(ctx, id);
     bodies().push_back({menu_width_key(id), ui_mem_get_f32(ctx, menu_width_key(id)).value_or(0), 0});
     // Kept inside the screen, by last frame's height for the bottom edge.
@@ -177,9 +177,21 @@ void menu_popup_begin(UiContext& ctx, const char* id, UiVec2 pos, const Tokens& 
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
     ui_window_to_front();
+    // The height a popup has from its second frame on is known only now: last frame's was that of an
+    // empty body the first time it showed.
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const float fit = std::clamp(at.y, 0.0f, std::max(0.0f, display.y - size.y));
+    if (fit != at.y) ImGui::SetWindowPos(ImVec2(at.x, fit));
+    // Its rows are on a layer of their own; the keyboard follows into it from the widget that opened it.
+    ui_popup_layer_push(ctx);
+    ui.regions_recording.popup = ui_current_layer(ctx).id;
+    ui.regions_recording.popup_opener = ui_focused_widget(ctx);
 }
 
 void menu_popup_end(UiState& ui, UiContext& ctx) {
+    ui_popup_layer_pop(ctx);
+    // A popup's first frame lays out an empty body: the next frame places it by its real height.
+    if (ImGui::IsWindowAppearing()) ui.repaint.now = true;
     ImGui::End();
     ImGui::PopStyleVar(4);
     ImGui::PopStyleColor();
@@ -228,6 +240,23 @@ std::string recent_file_label(std::string_view path) {
     return utf8_valid(name) ? name : utf8_encode(utf8_decode(name));
 }
 
+std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view action) {
+    struct PrefTick {
+        std::string_view action;
+        bool Prefs::*value;
+    };
+    static constexpr PrefTick kPrefTicks[] = {
+        {"pref.keepTool", &Prefs::keep_tool},
+        {"pref.highlightHover", &Prefs::highlight_on_hover},
+        {"pref.renameDuplicates", &Prefs::rename_duplicates},
+        {"pref.showDimensions", &Prefs::show_dimensions},
+        {"pref.numberKeysOpacity", &Prefs::number_keys_opacity},
+    };
+    for (const PrefTick& p : kPrefTicks)
+        if (p.action == action) return engine.prefs.*p.value;
+    return engine_view_toggle_state(engine, action);
+}
+
 bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const Tokens& tokens) {
     const auto rows = menu_model();
     const bool not_mac = ui_shortcut_style() == ShortcutStyle::word;
@@ -245,7 +274,7 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
         const ImGuiID sub_id = ImGui::GetID(full.c_str());
         if (submenu_row(ctx, title, tokens)) store->SetInt(open_id, static_cast<int>(sub_id));
         if (store->GetInt(open_id, 0) != static_cast<int>(sub_id)) return;
-        menu_popup_begin(ctx, ("menu/" + full).c_str(), UiVec2{at.x + w + 4, at.y - 8}, tokens);
+        menu_popup_begin(ui, ctx, ("menu/" + full).c_str(), UiVec2{at.x + w + 4, at.y - 8}, tokens);
         if (body()) ran = true;
         menu_popup_end(ui, ctx);
     };
@@ -266,7 +295,7 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
             }
             const auto sc = engine_action_shortcut(r.action, not_mac);
             const bool enabled = menu_action_enabled(r.action);
-            const bool ticked = engine_view_toggle_state(ui.engine, r.action).value_or(false);
+            const bool ticked = menu_row_ticked(ui.engine, r.action).value_or(false);
             const TrLabel label = ui_tr_cmd_label(true, r.action, r.label);
             if (canvas_menu_entry(ctx, label.view(), sc.value_or(std::string_view()), enabled, ticked, 0, tokens) &&
                 enabled && !clicked)

@@ -63,11 +63,24 @@ std::vector<PaletteRow> palette_results(std::string_view query) {
     return out;
 }
 
+std::size_t palette_highlight_step(std::size_t at, std::size_t rows, bool down, bool up) {
+    if (rows == 0) return 0;
+    at = std::min(at, rows - 1);
+    if (down && !up) return (at + 1) % rows;
+    if (up && !down) return (at + rows - 1) % rows;
+    return at;
+}
+
+std::size_t palette_highlight(UiContext& ctx) { return ui_mem_get_index(ctx, ui_id("palette_highlight", ctx.current_window())).value_or(0); }
+
+void palette_highlight_set(UiContext& ctx, std::size_t row) { ui_mem_set_index(ctx, ui_id("palette_highlight", ctx.current_window()), row); }
+
 void show_palette(UiState& ui, UiContext& ctx) {
     auto& query = ui.window.palette_query;
     if (!query) return;
     if (ui_consume_escape(ctx, ctx.current_window())) {
         query.reset();
+        palette_highlight_set(ctx, 0);
         return;
     }
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -83,23 +96,31 @@ void show_palette(UiState& ui, UiContext& ctx) {
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 
-    // The search field keeps the keyboard every frame.
-    ImGui::SetKeyboardFocusHere();
+    // The search field keeps the keyboard, except while a row is pressed: taking it back then would
+    // end the press before its release, and a click would never run the row.
+    if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(500);
     std::array<char, 256> buf{};
     const std::size_t n = std::min(query->size(), buf.size() - 1);
     std::copy_n(query->data(), n, buf.data());
+    const std::string before = *query;
     const bool entered = ImGui::InputTextWithHint("##palette_search", std::string(ui_tr_text("Search actions, layers and tools")).c_str(),
                                                   buf.data(), buf.size(), ImGuiInputTextFlags_EnterReturnsTrue);
     *query = std::string(buf.data());
     ImGui::Dummy(ImVec2(0, 4));
 
     const std::vector<PaletteRow> rows = palette_results(*query);
+    const std::size_t shown = std::min(rows.size(), kPaletteMaxRows);
+    const std::uint32_t window = ctx.current_window();
+    const bool down = ui_consume_arrow_down(ctx, window), up = ui_consume_arrow_up(ctx, window);
+    const bool enter = ui_consume_enter(ctx, window) || entered;
+    const std::size_t highlight = palette_highlight_step(*query == before ? palette_highlight(ctx) : 0, shown, down, up);
+    palette_highlight_set(ctx, highlight);
     std::optional<std::string> chosen;
-    if (entered && !rows.empty()) chosen = std::string(rows.front().action);
-    ImGui::BeginChild("palette_results", ImVec2(500, std::min(360.0f, 30.0f * static_cast<float>(std::min(rows.size(), kPaletteMaxRows)))));
+    if (enter && highlight < shown) chosen = std::string(rows[highlight].action);
+    ImGui::BeginChild("palette_results", ImVec2(500, std::min(360.0f, 30.0f * static_cast<float>(shown))));
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    for (std::size_t i = 0; i < rows.size() && i < kPaletteMaxRows; ++i) {
+    for (std::size_t i = 0; i < shown; ++i) {
         const PaletteRow& row = rows[i];
         ImGui::PushID(static_cast<int>(i));
         UiMenuRowItem item;
@@ -112,11 +133,13 @@ void show_palette(UiState& ui, UiContext& ctx) {
         const ImVec2 p(hit.rect.x0, hit.rect.y0);
         const float w = hit.rect.x1 - hit.rect.x0;
         const bool hovered = hit.lit;
-        if (hit.clicked) chosen = std::string(row.action);
+        if (hit.clicked && !chosen) chosen = std::string(row.action);
+        // The keyboard's row scrolls into view.
+        if (i == highlight && (down || up)) ImGui::SetScrollHereY();
         const ImVec2 q1(p.x + w, p.y + 30);
         if (hovered)
             draw->AddRectFilled(p, q1, ui_color_to_toolkit(tokens.accent), 5);
-        else if (i == 0)
+        else if (i == highlight)
             draw->AddRectFilled(p, q1, ui_color_to_toolkit(tokens.hover_bg), 5);
         const std::uint32_t label_col = hovered ? 0xFFFFFFFFu : ui_color_to_toolkit(tokens.text);
         const std::uint32_t key_col = hovered ? 0xFFFFFFFFu : ui_color_to_toolkit(tokens.text_secondary);
@@ -130,6 +153,7 @@ void show_palette(UiState& ui, UiContext& ctx) {
     ImGui::End();
     if (chosen) {
         query.reset();
+        palette_highlight_set(ctx, 0);
         canvas_menu_action(ui, *chosen);
     }
 }

@@ -84,7 +84,7 @@ bool main_menu_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
         const float w = ImGui::GetContentRegionAvail().x;
         if (submenu_row(ctx, ui_tr_text(name), tokens)) ui.keys.main_open = std::string(name);
         if (ui.keys.main_open != name) continue;
-        menu_popup_begin(ctx, ("menu/" + std::string(name)).c_str(), UiVec2{at.x + w + 12, at.y - 8}, tokens);
+        menu_popup_begin(ui, ctx, ("menu/" + std::string(name)).c_str(), UiVec2{at.x + w + 12, at.y - 8}, tokens);
         if (show_menu_items(ui, ctx, name, tokens)) close = true;
         menu_popup_end(ui, ctx);
     }
@@ -127,7 +127,7 @@ bool select_layer_row(UiState& ui, UiContext& ctx, UiVec2 pos, const Tokens& tok
     if (submenu_row(ctx, ui_tr_text("Select layer"), tokens)) ui_mem_set_bool(ctx, open_key, true);
     std::optional<NodeId> chosen;
     if (ui_mem_get_bool(ctx, open_key).value_or(false)) {
-        menu_popup_begin(ctx, "ctx_select_layer", UiVec2{at.x + w + 4, at.y - 8}, tokens);
+        menu_popup_begin(ui, ctx, "ctx_select_layer", UiVec2{at.x + w + 4, at.y - 8}, tokens);
         for (const LayerCandidate& c : candidates) {
             ImGui::PushID(static_cast<int>(c.id & 0x7FFFFFFF));
             const bool ticked = std::ranges::find(selected, c.id) != selected.end();
@@ -236,7 +236,7 @@ void show_popup_menus(UiState& ui, UiContext& ctx) {
     const bool escape = ui_escape_pressed(ctx);
     // The main menu.
     if (w.main_menu_open) {
-        menu_popup_begin(ctx, "main_menu", UiVec2{8, 88}, tokens);
+        menu_popup_begin(ui, ctx, "main_menu", UiVec2{8, 88}, tokens);
         const bool close_flag = main_menu_body(ui, ctx, tokens);
         menu_popup_end(ui, ctx);
         const bool hovered = hovered_window("main_menu");
@@ -253,7 +253,7 @@ void show_popup_menus(UiState& ui, UiContext& ctx) {
         const std::vector<NodeId> ids = menu.nodes.value_or(std::vector<NodeId>{});
         std::vector<Entry> entries;
         for (auto [label, action] : context_menu_entries(ui, ids)) entries.push_back({label, action});
-        menu_popup_begin(ctx, "ctx_menu", UiVec2{menu.x, menu.y}, tokens);
+        menu_popup_begin(ui, ctx, "ctx_menu", UiVec2{menu.x, menu.y}, tokens);
         const bool close_flag = context_menu_body(ui, ctx, UiVec2{menu.x, menu.y}, entries, tokens);
         menu_popup_end(ui, ctx);
         const bool hovered = hovered_window("ctx_menu");

@@ -18,10 +18,7 @@ UiResult ui_text_button(UiContext& ctx, std::string_view label, bool primary, bo
     const UiRect rect = alloc(w + 24, 24);
     UiResult r = interact(ctx, auto_id(ctx, "text_button"), rect, {enabled, false, enabled}, enabled);
     // Two spaces part a label from its shortcut text; the description names them apart.
-    if (const auto gap = label.find("  "); gap != std::string_view::npos)
-        ui_a11y_button(ctx, r.id, rect, label.substr(0, gap), label.substr(gap + 2));
-    else
-        ui_a11y_button(ctx, r.id, rect, label);
+    ui_a11y_button(ctx, r.id, rect, label);
     if (!enabled) ui_a11y_disabled(ctx, r.id, rect);
     UiColor bg, fg;
     if (primary) {

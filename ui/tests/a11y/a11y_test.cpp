@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/input.hpp"
 
 namespace zelto {
 namespace {
@@ -54,6 +55,44 @@ TEST_F(A11yFrame, LabelsBoundsAndRoles) {
     EXPECT_EQ(node(5).role, A11yRole::TextInput);  // role unchanged
     ui_a11y_status(ctx, 6, kRect, "Status", "");
     EXPECT_EQ(node(6).description, "");
+}
+
+TEST_F(A11yFrame, ButtonsAreNamedWithoutTheirShortcutAndFocusedOnesAnnounceTheirName) {
+    struct Case {
+        const char* text;
+        std::optional<std::string_view> shortcut;
+        std::string name;
+        std::optional<std::string> binding;
+    };
+    const Case cases[] = {{"Actions  Ctrl+K", std::nullopt, "Actions", "Ctrl+K"},
+                          {"Resources", std::nullopt, "Resources", std::nullopt},
+                          {"Trailing  ", std::nullopt, "Trailing  ", std::nullopt},
+                          {"Given  Text", "Shift+I", "Given  Text", "Shift+I"}};
+    UiId id = 10;
+    for (const Case& c : cases) {
+        ui_a11y_button(ctx, ++id, kRect, c.text, c.shortcut);
+        EXPECT_EQ(node(id).label, c.name) << c.text;
+        EXPECT_EQ(node(id).shortcut, c.binding) << c.text;
+        ui_a11y_toggle_button(ctx, ++id, kRect, c.text, true, c.shortcut);
+        EXPECT_EQ(node(id).label, c.name) << c.text;
+        EXPECT_EQ(node(id).shortcut, c.binding) << c.text;
+    }
+    // Any builder of the focused widget gives the focused label, with or without a tree.
+    for (bool tree : {true, false}) {
+        ui_frame_begin(ctx, 1, 0, tree);
+        ui_focus_request(ctx, 7);
+        ui_a11y_frame_reset(ctx);
+        ui_a11y_tab(ctx, 6, kRect, "Assets", false);
+        EXPECT_EQ(ui_a11y_focus_label_get(ctx), "") << "not focused";
+        ui_a11y_tab(ctx, 7, kRect, "File", true);
+        EXPECT_EQ(ui_a11y_focus_label_get(ctx), "File");
+        ui_focus_request(ctx, 8);
+        ui_a11y_tree_item(ctx, 8, kRect, "Frame 1", "frame", 0, true, false, false, false);
+        EXPECT_EQ(ui_a11y_focus_label_get(ctx), "Frame 1");
+        ui_focus_request(ctx, 9);
+        ui_a11y_button(ctx, 9, kRect, "Main menu  Ctrl+.");
+        EXPECT_EQ(ui_a11y_focus_label_get(ctx), "Main menu");
+    }
 }
 
 TEST_F(A11yFrame, SpinButtonValues) {

@@ -96,7 +96,9 @@ TEST(A11yPublish, RolesAndStatesFollowTheDescriptions) {
     plain.shortcut = "Ctrl+S";
     put(t, 5, A11yRole::CheckBox, "Clip", {0, 0, 1, 1}).selected = true;
     put(t, 6, A11yRole::TextInput, "Name", {0, 0, 1, 1}).value = "Plan";
-    put(t, 7, A11yRole::TreeItem, "Frame 1", {0, 0, 1, 1}).expanded = false;
+    A11yNode& row = put(t, 7, A11yRole::TreeItem, "Frame 1", {0, 0, 1, 1});
+    row.expanded = false;
+    row.level = 3;
     A11yNode& off = put(t, 8, A11yRole::Button, "Publish", {0, 0, 1, 1});
     off.disabled = true;
     A11yNode& menu = put(t, 9, A11yRole::Button, "Help", {0, 0, 1, 1});
@@ -131,6 +133,8 @@ TEST(A11yPublish, RolesAndStatesFollowTheDescriptions) {
         for (State s : c.has) EXPECT_TRUE(n.has(s)) << c.id << " lacks state " << s;
         for (State s : c.lacks) EXPECT_FALSE(n.has(s)) << c.id << " has state " << s;
     }
+    EXPECT_EQ(at(7).level, 3u) << "a tree row carries its level";
+    EXPECT_EQ(at(4).level, 0u);
     EXPECT_EQ(at(4).shortcut, "Ctrl+S");
     EXPECT_TRUE(at(4).actionable);
     EXPECT_FALSE(at(8).actionable);  // a disabled button can't be pressed by a reader

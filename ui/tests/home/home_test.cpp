@@ -75,5 +75,22 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     EXPECT_TRUE(ui.window.home);
 }
 
+TEST_F(HomeFrames, ALongFileNameAndPathStayInsideTheirRow) {
+    doc_mut(tab()).name = std::string(120, 'N');
+    tab().file = "/home/someone/" + std::string(200, 'p') + "/plan.zelto";
+    frame();
+    frame();
+    int inside = 0;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        if (!w->Active || !w->RootWindow || std::string_view(w->RootWindow->Name) != "home") continue;
+        for (const ImDrawVert& v : w->DrawList->VtxBuffer) {
+            if (v.pos.y < kOpenRows + 4 || v.pos.y > kOpenRows + 32 || v.pos.x < kX - 40) continue;
+            EXPECT_LE(v.pos.x, kX + 640 + 0.5f);
+            ++inside;
+        }
+    }
+    EXPECT_GT(inside, 0) << "the row was drawn";
+}
+
 }  // namespace
 }  // namespace zelto::shell

@@ -2,6 +2,7 @@
 // keyboard context menu, on a window with a toolbar, two side panels and the canvas.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,172 @@ TEST_F(Nav, FocusFollowsIntoAPopupAndBackToItsOpener) {
     run();
     EXPECT_EQ(focus(), id("tool1"));
     EXPECT_FALSE(a11y_nav_state(ctx).popup);
+}
+
+// A popup of rows laid out on its own layer, drawn each frame while `open`.
+struct PopupRows {
+    UiLayer layer;
+    std::vector<UiWidget> rows;
+    PopupRows(std::string_view name, std::initializer_list<std::string_view> items, float x) {
+        layer = {UiOrder::foreground, ui_id(name)};
+        float y = 200;
+        for (std::string_view item : items) {
+            UiWidget w;
+            w.id = ui_id(item);
+            w.layer = layer;
+            w.rect = {x, y, x + 150, y + 28};
+            w.click = true;
+            w.focusable = true;
+            rows.push_back(w);
+            y += 28;
+        }
+    }
+};
+
+TEST_F(Nav, MenuRowsByKeyboardIntoSubmenusAndBackToTheOpener) {
+    const PopupRows menu("main_menu", {"actions", "file", "edit"}, 300);
+    const PopupRows sub("menu/File", {"new", "open"}, 460);
+    // Recorded as the menus record it: the popup drawn and the focused widget that opened it.
+    auto open = [&](const PopupRows& p, UiId opener) {
+        ui.regions_recording.popup = p.layer.id;
+        ui.regions_recording.popup_opener = opener;
+    };
+    ui.window.keyboard_focus = true;
+    ui.window.main_menu_open = true;  // modal for the regions, as in the program
+    ui_focus_request(ctx, id("layer0"));
+    extra = menu.rows;
+    run();
+    open(menu, id("layer0"));
+    run();
+    EXPECT_EQ(focus(), id("actions")) << "focus goes into the menu the focused widget opened";
+    struct Step {
+        const char* key;
+        const char* want;
+    };
+    for (auto [k, want] : std::to_array<Step>({{"ArrowDown", "file"},
+                                               {"ArrowDown", "edit"},
+                                               {"ArrowDown", "actions"},
+                                               {"ArrowUp", "edit"},
+                                               {"Home", "actions"},
+                                               {"End", "edit"},
+                                               {"ArrowUp", "file"}})) {
+        run(key(k));
+        EXPECT_EQ(focus(), id(want)) << k;
+    }
+    // The focused row shows its submenu; only Enter (or the right arrow) moves focus into it.
+    extra = menu.rows;
+    extra.insert(extra.end(), sub.rows.begin(), sub.rows.end());
+    open(sub, id("file"));
+    run();
+    EXPECT_EQ(focus(), id("file"));
+    open(sub, id("file"));
+    run(key("Enter"));
+    open(sub, id("file"));
+    run();
+    EXPECT_EQ(focus(), id("new"));
+    run(key("ArrowDown"));
+    EXPECT_EQ(focus(), id("open"));
+    run(key("ArrowDown"));
+    EXPECT_EQ(focus(), id("new")) << "the submenu's own rows wrap";
+    run(key("ArrowLeft"));
+    EXPECT_EQ(focus(), id("file")) << "left goes back to the row that opened it";
+    open(sub, id("file"));
+    run(key("ArrowRight"));
+    open(sub, id("file"));
+    run();
+    EXPECT_EQ(focus(), id("new"));
+    // Escape closed the menus: focus is back on the widget that opened the first one.
+    ui.window.main_menu_open = false;
+    extra = {};
+    run();
+    run();
+    EXPECT_EQ(focus(), id("layer0"));
+    EXPECT_FALSE(a11y_nav_state(ctx).popup);
+    EXPECT_TRUE(a11y_nav_state(ctx).submenus.empty());
+}
+
+TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
+    const PopupRows dialog("preferences", {"keep", "name", "reset"}, 400);
+    ui.window.preferences_open = true;
+    auto frame_with_dialog = [&](std::vector<UiEvent> events) {
+        for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
+        ui_frame_begin(ctx, 1, 0, false);
+        a11y_navigation(ui, ctx, hooks);
+        draw();
+        for (const UiWidget& w : dialog.rows) ui_widget_add(ctx, w);
+        a11y_dialog_drawn(ctx, dialog.layer);
+    };
+    ui_focus_request(ctx, id("canvas"));
+    frame_with_dialog({});
+    const UiEvent tab = key("Tab"), back = key("Tab", mods(false, true));
+    struct Step {
+        UiEvent key;
+        const char* want;
+    };
+    for (const auto& [k, want] : std::to_array<Step>({{tab, "keep"}, {tab, "name"}, {tab, "reset"}, {tab, "keep"},
+                                                      {back, "reset"}, {back, "name"}})) {
+        frame_with_dialog({k});
+        EXPECT_EQ(focus(), id(want));
+    }
+    EXPECT_TRUE(ui.window.keyboard_focus);
+    EXPECT_EQ(region(), A11yRegion::Canvas) << "the regions behind the dialog stay as they were";
+    // From outside the dialog Shift+Tab takes its last control.
+    ui_focus_request(ctx, id("canvas"));
+    frame_with_dialog({back});
+    EXPECT_EQ(focus(), id("reset"));
+    // No ring around the canvas behind an open dialog; one around the dialog's control.
+    ASSERT_TRUE(a11y_focus_ring(ui, ctx));
+    ui_focus_request(ctx, id("canvas"));
+    EXPECT_FALSE(a11y_focus_ring(ui, ctx));
+    // On the home view Tab walks its controls in layout order, with no regions to cycle.
+    ui.window.preferences_open = false;
+    ui.window.home = true;
+    run();
+    run();
+    ui_focus_clear(ctx);
+    run(tab);
+    EXPECT_EQ(focus(), id("tool0"));
+    run(tab);
+    EXPECT_EQ(focus(), id("tool1"));
+    run(back);
+    run(back);
+    EXPECT_EQ(focus(), id("after")) << "back from the first wraps to the last";
+    ui.window.home = false;
+    // Closed: Tab is the regions' again.
+    run();
+    run();
+    ui.window.focused_region = static_cast<std::uint8_t>(A11yRegion::RightPanel);
+    run(tab);
+    EXPECT_EQ(focus(), id("row"));
+    ui_focus_request(ctx, id("canvas"));
+    EXPECT_TRUE(a11y_focus_ring(ui, ctx));
+}
+
+TEST_F(Nav, ARequestedContextMenuOpensAtTheEndOfTheFrame) {
+    ui.window.canvas_rect = {200, 50, 800, 650};
+    // Over a dialog it is dropped, not kept for later.
+    ui.window.context_menu_requested = true;
+    a11y_dialog_drawn(ctx, {UiOrder::foreground, id("preferences")});
+    (void)a11y_focus_ring(ui, ctx);
+    EXPECT_FALSE(ui.window.context_menu);
+    EXPECT_FALSE(ui.window.context_menu_requested);
+    run();
+    ui.window.context_menu_requested = true;
+    (void)a11y_focus_ring(ui, ctx);
+    ASSERT_TRUE(ui.window.context_menu);
+    EXPECT_FALSE(ui.window.context_menu_requested);
+    EXPECT_EQ(focus(), id("canvas"));
+    EXPECT_TRUE(ui.repaint.now) << "the menu shows in the next frame";
+    // From the layers panel: under its focused row, as drawn this frame.
+    ui.window.context_menu.reset();
+    layer_row_target = id("layer1");
+    ui.window.layers.keyboard_focus = true;
+    run();
+    ui.window.context_menu_requested = true;
+    (void)a11y_focus_ring(ui, ctx);
+    ASSERT_TRUE(ui.window.context_menu);
+    EXPECT_EQ(ui.window.context_menu->y, 100);
+    EXPECT_EQ(region(), A11yRegion::LeftPanel);
 }
 
 TEST_F(Nav, LayerRowsTakeArrowsAndTheirActions) {

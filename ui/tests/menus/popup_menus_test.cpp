@@ -15,6 +15,7 @@
 #include "zelto/ui/menus/model.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
+#include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -273,6 +274,96 @@ TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
     ASSERT_NE(file, nullptr);
     // 22 entries (Open recent included) and four separator lines between five groups.
     EXPECT_NEAR(file->Size.y, 16 + 22 * kMenuEntryHeight + 4 * 9, 1);
+}
+
+TEST_F(MenuFrames, AContextMenuFitsTheWindowTheFirstTimeItShows) {
+    started();
+    const float bottom = ImGui::GetIO().DisplaySize.y;
+    ui.window.context_menu = ContextMenu{500, bottom - 40, std::vector<NodeId>{}};
+    for (int i = 0; i < 4; ++i) {
+        frame(UiVec2{500, bottom - 40});
+        const ImGuiWindow* menu = shown("ctx_menu");
+        ASSERT_NE(menu, nullptr);
+        if (menu->Hidden) continue;  // the toolkit's measuring frame draws nothing
+        EXPECT_LE(menu->Pos.y + menu->Size.y, bottom + 0.5f) << "frame " << i;
+        EXPECT_GT(menu->Size.y, 100) << "frame " << i;
+    }
+}
+
+TEST_F(MenuFrames, ShiftF10OpensTheContextMenuOfTheSelection) {
+    started();
+    const NodeId r = add(RectangleKind{}, 0, 0, 100, 100);
+    tab().selection = {r};
+    frame();
+    frame(std::nullopt, false, {zelto::test::key("F10", zelto::test::mods(false, true))});
+    frame();
+    ASSERT_TRUE(ui.window.context_menu);
+    EXPECT_EQ(ui.window.context_menu->nodes, std::vector<NodeId>{r});
+    EXPECT_NE(shown("ctx_menu"), nullptr);
+}
+
+TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
+    struct Case {
+        std::string_view action;
+        bool Prefs::*value;
+    };
+    for (const Case& c : {Case{"pref.keepTool", &Prefs::keep_tool}, Case{"pref.highlightHover", &Prefs::highlight_on_hover},
+                          Case{"pref.renameDuplicates", &Prefs::rename_duplicates},
+                          Case{"pref.showDimensions", &Prefs::show_dimensions},
+                          Case{"pref.numberKeysOpacity", &Prefs::number_keys_opacity}}) {
+        for (bool on : {false, true}) {
+            ui.engine.prefs.*c.value = on;
+            EXPECT_EQ(menu_row_ticked(ui.engine, c.action), on) << c.action;
+        }
+    }
+    tab().viewport.snap_pixel = true;
+    EXPECT_EQ(menu_row_ticked(ui.engine, "view.snapPixel"), true);
+    EXPECT_EQ(menu_row_ticked(ui.engine, "pref.nudge"), std::nullopt);
+    // Every checkable row of the Preferences menu has its tick.
+    for (const MenuRow& row : menu_model()) {
+        if (row.path != "Preferences" || row.action == "pref.nudge") continue;
+        const bool checkable = row.action.starts_with("pref.") || row.action.starts_with("view.snap");
+        EXPECT_TRUE(!checkable || menu_row_ticked(ui.engine, row.action)) << row.action;
+    }
+}
+
+TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
+    started();
+    const auto rows = palette_results("zoom");
+    const auto out = std::ranges::find(rows, std::string_view("view.zoomOut"), &PaletteRow::action);
+    ASSERT_NE(out, rows.end());
+    const auto steps = static_cast<std::size_t>(out - rows.begin());
+    ASSERT_GT(steps, 0u);
+    ASSERT_LT(steps, kPaletteMaxRows);
+    const double zoom = tab().viewport.zoom;
+    ui.window.palette_query = std::string("zoom");
+    frame();
+    for (std::size_t i = 0; i < steps; ++i) frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
+    EXPECT_EQ(palette_highlight(ctx), steps);
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    EXPECT_FALSE(ui.window.palette_query);
+    EXPECT_LT(tab().viewport.zoom, zoom) << "the highlighted row ran, not the first";
+    // Up from the first row wraps to the last shown; a changed query starts on the first again.
+    EXPECT_EQ(palette_highlight_step(0, 5, false, true), 4u);
+    EXPECT_EQ(palette_highlight_step(4, 5, true, false), 0u);
+    EXPECT_EQ(palette_highlight_step(9, 5, false, false), 4u);
+    EXPECT_EQ(palette_highlight_step(3, 0, true, false), 0u);
+
+    // A click on a row runs it.
+    const double before = tab().viewport.zoom;
+    ui.window.palette_query = std::string("zoom");
+    frame();
+    frame();
+    const ImGuiWindow* list = ImGui::FindWindowByName("palette");
+    ASSERT_NE(list, nullptr);
+    const ImGuiWindow* results = nullptr;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->Active && w->ParentWindow == list) results = w;
+    ASSERT_NE(results, nullptr);
+    const float y = results->Pos.y + 30.0f * static_cast<float>(steps) + 15;
+    click({results->Pos.x + 100, y});
+    EXPECT_FALSE(ui.window.palette_query);
+    EXPECT_LT(tab().viewport.zoom, before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "zelto/ui/host/context.hpp"
 
@@ -19,7 +20,12 @@ void ui_shortcut_style_set(ShortcutStyle style);
 // Number text of descriptions: rounded to 2 decimals, whole numbers without a point, empty when not finite.
 std::string ui_number_text(double v);
 
-// Builders: true when a node was filled; false (and nothing done) when no tree is built this frame.
+// A widget text "Label  Shortcut" split at its first two spaces: the label without trailing white space,
+// the shortcut without leading white space; no shortcut when nothing but white space follows.
+std::pair<std::string_view, std::optional<std::string_view>> ui_a11y_split_label(std::string_view text);
+
+// Builders (a focused widget's label also becomes the focused label): true when a node was filled; false (and nothing done) when no tree is built this frame.
+// Without a shortcut given, one carried in the text ("Label  Shortcut") goes into the key binding.
 bool ui_a11y_button(UiContext& ctx, UiId id, UiRect rect, std::string_view label,
                     std::optional<std::string_view> shortcut = std::nullopt);
 bool ui_a11y_toggle_button(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool toggled,

@@ -55,6 +55,7 @@ struct A11yPubNode {
     bool has_number = false;
     double number = 0;
     bool text = false;  // its value is editable text
+    unsigned level = 0;  // a tree row's depth from 1; 0 for nodes without one
 
     bool has(atspi::State s) const { return (states[s / 32] >> (s % 32) & 1u) != 0; }
     void set(atspi::State s) { states[s / 32] |= 1u << (s % 32); }

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -26,6 +28,11 @@ struct A11yNavState {
         UiId popup = 0;
     };
     std::optional<Tracking> popup;  // focus was moved into this popup
+    std::vector<Tracking> submenus; // and on into these, opened from its rows, innermost last
+    UiId enter_pending = 0;         // a popup row pressed by the keyboard: its submenu takes focus once shown
+    std::uint8_t enter_frames = 0;  // frames the press above waits for its submenu
+    std::optional<UiLayer> dialog;      // the topmost dialog drawn this frame
+    std::optional<UiLayer> dialog_known; // the one drawn last frame
     UiId remembered_right = 0;      // last widget focused in the right panel, to scroll into view once
     std::uint8_t layer_refocus = 0; // frames left in which focus follows the selected layer row
 };
@@ -45,6 +52,9 @@ A11yRegion a11y_region_at(const A11yRegions& regions, float x, float y);
 void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks = {});
 void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region);
 void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step);
+// The dialog host, for each dialog it draws (the last one drawn is the topmost): Tab cycles that layer's
+// controls while a dialog is open.
+void a11y_dialog_drawn(UiContext& ctx, UiLayer layer);
 // The focused widget's recorded label; empty when nothing has focus.
 std::string a11y_focused_label(UiContext& ctx);
 // Takes the remembered right-panel widget and gives its rectangle when the right panel's scrolling area
@@ -56,9 +66,6 @@ void ui_consume_chord(UiContext& ctx, std::string_view key, const UiMods& mods, 
 // Switches the toolkit's own keyboard navigation off and drops a Tab move it queued this frame.
 void ui_toolkit_navigation_off(UiContext& ctx);
 
-// A widget text "Label  Shortcut" split at its first two spaces: the label without trailing white space,
-// the shortcut without leading white space; no shortcut when nothing but white space follows.
-std::pair<std::string_view, std::optional<std::string_view>> ui_a11y_split_label(std::string_view text);
 // Describe a widget by its text; a focused widget's label becomes the focused label.
 void ui_a11y_button_text(UiContext& ctx, UiId id, UiRect rect, std::string_view text);
 void ui_a11y_toggle_text(UiContext& ctx, UiId id, UiRect rect, std::string_view text, bool on);

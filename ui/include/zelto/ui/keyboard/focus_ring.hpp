@@ -18,7 +18,8 @@ struct UiFocusRing {
     UiLayer layer;        // the focused widget's layer
 };
 
-// Once per frame, after panels, menus, dialogs and toasts: keeps the popup opener record only while a
+// Once per frame, after panels, menus, dialogs and toasts: opens a context menu asked for by the keyboard
+// (`a11y_context_menu_open`, dropped over a dialog), keeps the popup opener record only while a
 // menu is open, lets focus follow the selected layer row for a few frames, and gives (and paints, inside
 // a toolkit frame) the ring around the focused widget; none when no ring shows.
 std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx);

@@ -1,12 +1,17 @@
 #pragma once
 // Menu rows of the main window's popups: the entry row, the submenu row, the separator and the rows
 // of one menu path drawn from the menu table (a toolkit frame must be open for all of them).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+
+namespace zelto {
+class Engine;
+}
 
 namespace zelto::shell {
 
@@ -31,8 +36,9 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
 
 // Opens a popup area of the menu frame style at `pos` (kept inside the screen), laid out at the
 // width the popup remembers (at least 240); every call is paired with menu_popup_end, which stores a
-// wider need reported by the rows and asks for another frame.
-void menu_popup_begin(UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens);
+// wider need reported by the rows and asks for another frame. The popup's rows are on a layer of their
+// own, recorded with the focused widget as its opener for the keyboard.
+void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens);
 void menu_popup_end(UiState& ui, UiContext& ctx);
 // Width memory of popup bodies: under "menu_w", the interface language's code and the popup's id;
 // it only grows while the program runs.
@@ -46,6 +52,9 @@ void menu_bodies_reset();
 // The label of a recent file: its final component, or the whole path when it has none, with invalid
 // UTF-8 replaced.
 std::string recent_file_label(std::string_view path);
+
+// The tick of a menu row: the preference or view flag its action switches; none for other actions.
+std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view action);
 
 // Whether the action can run: a catalogue command or one of the interface's own ids.
 bool menu_action_enabled(std::string_view action);

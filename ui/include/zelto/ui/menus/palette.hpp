@@ -24,8 +24,14 @@ inline constexpr float kPaletteWidth = 520;
 // Matching rows in rank order (neighbouring duplicates removed); every match, not only those drawn.
 std::vector<PaletteRow> palette_results(std::string_view query);
 
+// The highlighted row after the arrow keys of a frame: down and up step and wrap around the rows shown.
+std::size_t palette_highlight_step(std::size_t at, std::size_t rows, bool down, bool up);
+// The row Enter runs, kept per window; a changed query puts it back on the first row.
+std::size_t palette_highlight(UiContext& ctx);
+void palette_highlight_set(UiContext& ctx, std::size_t row);
+
 // Draws the open palette near the top centre of the window (a toolkit frame must be open). Escape
-// closes it; a picked row closes it and runs.
+// closes it; Enter runs the highlighted row, a click the clicked one, and either closes it.
 void show_palette(UiState& ui, UiContext& ctx);
 
 }  // namespace zelto::shell
