@@ -47,8 +47,14 @@ std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<
                                                   std::shared_ptr<std::atomic<int>> dark_wish) {
     // Until the comment module is built, its stand-in commands let a posted comment show its pin.
     for (CommandSpec& c : comment_commands_standin()) engine.local_commands.push_back(c);
-    return std::make_unique<shell::UiState>(shell::new_ui_state(
+    auto ui = std::make_unique<shell::UiState>(shell::new_ui_state(
         std::move(engine), std::make_unique<HostShellAdapter>(std::move(host), std::move(dark_wish))));
+    // The state owns the adapter, so the adapter never outlives what it writes to.
+    shell::UiState* state = ui.get();
+    static_cast<HostShellAdapter*>(state->host.get())->set_notice([state](std::string text) {
+        shell::set_status(*state, std::move(text));
+    });
+    return ui;
 }
 
 bool ui_has_unsaved(const shell::UiState& ui) {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <list>
 #include <mutex>
 #include <stop_token>
@@ -21,6 +22,8 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "portal_chooser.hpp"
+#include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/app/control.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/recovery.hpp"
@@ -203,26 +206,58 @@ std::string percent_encode_path(std::string_view p) {
     return out;
 }
 
+// A folder named in the user-dirs file: `XDG_DOCUMENTS_DIR="$HOME/Documents"`.
+std::optional<std::filesystem::path> user_dirs_entry(const std::filesystem::path& file, std::string_view key,
+                                                     const std::string& home) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.starts_with(key) || line.size() < key.size() + 3 || line[key.size()] != '=') continue;
+        std::string value = line.substr(key.size() + 1);
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
+        value = value.substr(1, value.size() - 2);
+        if (value.starts_with("$HOME")) value = home + value.substr(5);
+        if (value.empty() || value.front() != '/') return std::nullopt;
+        return std::filesystem::path(value);
+    }
+    return std::nullopt;
+}
+
 class LinuxHostServices final : public HostServices {
 public:
     LinuxHostServices(HostContents c, Platform p) : c_(std::move(c)), p_(std::move(p)) {}
 
     std::optional<std::filesystem::path> pick_open_file(const std::string& title,
                                                         const std::vector<std::string>& exts) override {
-        return dialog({"zenity", "--file-selection", "--title=" + title,
-                       "--file-filter=Supported files | " + filter_globs(exts)},
-                      {"kdialog", "--title", title, "--getopenfilename", ".", filter_globs(exts) + "|Supported files"});
+        const auto start = documents_folder(p_);
+        std::vector<std::string> zenity{"zenity", "--file-selection", "--title=" + title};
+        if (start) zenity.push_back("--filename=" + start->string() + "/");
+        zenity.push_back("--file-filter=Supported files | " + filter_globs(exts));
+        return dialog({PortalRequest::Kind::open, title, {}, start, exts}, zenity,
+                      {"kdialog", "--title", title, "--getopenfilename", start ? start->string() : ".",
+                       filter_globs(exts) + "|Supported files"});
     }
     std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
                                                         const std::vector<std::string>& exts) override {
-        return dialog({"zenity", "--file-selection", "--save", "--confirm-overwrite", "--title=" + title,
-                       "--filename=" + suggested, "--file-filter=File | " + filter_globs(exts)},
-                      {"kdialog", "--title", title, "--getsavefilename", suggested, filter_globs(exts) + "|File"});
+        // A bare name is proposed in the user's documents folder; a path stays where it points.
+        std::string proposed = suggested;
+        if (const auto start = documents_folder(p_); start && std::filesystem::path(suggested).is_relative())
+            proposed = (*start / suggested).string();
+        const std::filesystem::path where(proposed);
+        PortalRequest portal{PortalRequest::Kind::save, title, where.filename().string(), {}, exts};
+        if (where.has_parent_path()) portal.folder = where.parent_path();
+        return dialog(portal, {"zenity", "--file-selection", "--save", "--confirm-overwrite", "--title=" + title,
+                       "--filename=" + proposed, "--file-filter=File | " + filter_globs(exts)},
+                      {"kdialog", "--title", title, "--getsavefilename", proposed, filter_globs(exts) + "|File"});
     }
     std::optional<std::filesystem::path> pick_folder(const std::string& title) override {
-        return dialog({"zenity", "--file-selection", "--directory", "--title=" + title},
-                      {"kdialog", "--title", title, "--getexistingdirectory", "."});
+        const auto start = documents_folder(p_);
+        std::vector<std::string> zenity{"zenity", "--file-selection", "--directory", "--title=" + title};
+        if (start) zenity.push_back("--filename=" + start->string() + "/");
+        return dialog({PortalRequest::Kind::folder, title, {}, start, {}}, zenity,
+                      {"kdialog", "--title", title, "--getexistingdirectory", start ? start->string() : "."});
     }
+    bool file_chooser_missing() const override { return chooser_missing_; }
     void set_clipboard_text(const std::string& text) override {
         if (p_.clipboard_set) p_.clipboard_set(text);
     }
@@ -275,8 +310,15 @@ public:
     std::uint32_t gamepad_buttons() override { return p_.gamepads ? gamepad_mask(p_.gamepads()) : 0; }
 
 private:
-    std::optional<std::filesystem::path> dialog(const std::vector<std::string>& zenity,
+    // The portal's chooser when the session offers one, else the first desktop tool that starts.
+    std::optional<std::filesystem::path> dialog(const PortalRequest& portal, const std::vector<std::string>& zenity,
                                                 const std::vector<std::string>& kdialog) {
+        chooser_missing_ = false;
+        if (p_.portal) {
+            PortalAnswer a = p_.portal(portal);
+            if (a.outcome == PortalAnswer::Outcome::chosen) return std::move(a.path);
+            if (a.outcome == PortalAnswer::Outcome::cancelled) return std::nullopt;
+        }
         if (!p_.run) return std::nullopt;
         for (const auto* argv : {&zenity, &kdialog}) {
             auto r = p_.run(*argv, nullptr);
@@ -286,6 +328,7 @@ private:
             if (chosen.empty()) return std::nullopt;
             return std::filesystem::path(chosen);
         }
+        chooser_missing_ = true;
         log_services()->warn("file dialog: no desktop file chooser found (install zenity or kdialog)");
         return std::nullopt;
     }
@@ -312,9 +355,27 @@ private:
 
     HostContents c_;
     Platform p_;
+    bool chooser_missing_ = false;
 };
 
 }  // namespace
+
+std::optional<std::filesystem::path> documents_folder(const Platform& p) {
+    if (!p.getenv) return std::nullopt;
+    const auto home = p.getenv("HOME");
+    if (!home || home->empty() || home->front() != '/') return std::nullopt;
+    std::error_code ec;
+    const auto config = p.getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path dirs = (config && !config->empty() ? std::filesystem::path(*config)
+                                                                   : std::filesystem::path(*home) / ".config") /
+                                       "user-dirs.dirs";
+    if (auto named = user_dirs_entry(dirs, "XDG_DOCUMENTS_DIR", *home); named && std::filesystem::is_directory(*named, ec))
+        return named;
+    if (const std::filesystem::path docs = std::filesystem::path(*home) / "Documents"; std::filesystem::is_directory(docs, ec))
+        return docs;
+    if (std::filesystem::is_directory(*home, ec)) return std::filesystem::path(*home);
+    return std::nullopt;
+}
 
 std::uint32_t gamepad_mask(const std::vector<PadReading>& pads) {
     std::uint32_t m = 0;
@@ -345,6 +406,7 @@ bool url_allowed(std::string_view url) {
 
 Platform linux_platform(std::stop_token stop) {
     Platform p;
+    p.portal = [stop](const PortalRequest& r) { return portal_pick(a11y_session_bus_address(), r, stop); };
     p.run = [stop](const std::vector<std::string>& argv, const std::string* input) {
         return run_process(argv, input, stop);
     };

@@ -4,20 +4,32 @@
 
 #include "logging.hpp"
 #include "zelto/app/command_line.hpp"
+#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/theme.hpp"
 
 namespace zelto {
 
+std::optional<std::filesystem::path> HostShellAdapter::picked(std::optional<std::filesystem::path> path) {
+    // Without a chooser the user learns why nothing opened, not only the log.
+    if (!path && services_ && services_->file_chooser_missing() && notice_)
+        notice_(std::string(ui_tr_text("no file dialog is available: install zenity")));
+    return path;
+}
+
 std::optional<std::filesystem::path> HostShellAdapter::pick_open_file(const std::string& title,
                                                                       const std::vector<std::string>& extensions) {
-    return services_ ? services_->pick_open_file(title, extensions) : std::nullopt;
+    if (!services_) return std::nullopt;
+    return picked(services_->pick_open_file(title, extensions));
 }
 
 std::optional<std::filesystem::path> HostShellAdapter::pick_save_file(const std::string& title,
                                                                       const std::string& suggested,
                                                                       const std::vector<std::string>& extensions) {
-    return services_ ? services_->pick_save_file(title, suggested, extensions) : std::nullopt;
+    if (!services_) return std::nullopt;
+    return picked(services_->pick_save_file(title, suggested, extensions));
 }
+
+void HostShellAdapter::set_notice(std::function<void(std::string)> notice) { notice_ = std::move(notice); }
 
 void HostShellAdapter::open_url(const std::string& url) {
     if (services_) services_->open_url(url);

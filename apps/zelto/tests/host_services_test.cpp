@@ -131,6 +131,69 @@ TEST(HostServices, DialogsUseTheDesktopChooser) {
     EXPECT_EQ(none.ran.size(), 2u);
 }
 
+TEST(HostServices, DialogsStartInTheDocumentsFolderAndSayWhenNoChooserExists) {
+    test::TempDir home;
+    FakePlatform fp;
+    fp.env["HOME"] = home.path.string();
+    fp.env["XDG_CONFIG_HOME"] = (home.path / "cfg").string();
+    // Only the home folder: dialogs start there.
+    EXPECT_EQ(documents_folder(fp.make()), home.path);
+    std::filesystem::create_directories(home.path / "Documents");
+    EXPECT_EQ(documents_folder(fp.make()), home.path / "Documents");
+    // The user-dirs file names another one; a named folder that does not exist is passed over.
+    std::filesystem::create_directories(home.path / "Docs");
+    test::write(home.path / "cfg/user-dirs.dirs", "# dirs\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+    EXPECT_EQ(documents_folder(fp.make()), home.path / "Docs");
+    test::write(home.path / "cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n");
+    EXPECT_EQ(documents_folder(fp.make()), home.path / "Documents");
+    FakePlatform homeless;
+    EXPECT_FALSE(documents_folder(homeless.make()));
+
+    fp.answers["zenity"] = {1, ""};
+    auto h = host(fp);
+    EXPECT_FALSE(h->pick_open_file("Open", {"png"}));
+    EXPECT_EQ(fp.ran.back()[3], "--filename=" + (home.path / "Documents").string() + "/");
+    EXPECT_FALSE(h->file_chooser_missing()) << "cancelled is not missing";
+    (void)h->pick_save_file("Save", "a.zelto", {"zelto"});
+    EXPECT_EQ(fp.ran.back()[5], "--filename=" + (home.path / "Documents/a.zelto").string());
+    (void)h->pick_save_file("Save", "/work/b.zelto", {"zelto"});
+    EXPECT_EQ(fp.ran.back()[5], "--filename=/work/b.zelto") << "a path keeps its folder";
+    fp.answers.erase("zenity");
+    (void)h->pick_folder("Folder");
+    EXPECT_EQ(fp.ran.back(), (std::vector<std::string>{"kdialog", "--title", "Folder", "--getexistingdirectory",
+                                                       (home.path / "Documents").string()}));
+    EXPECT_TRUE(h->file_chooser_missing());
+}
+
+TEST(HostServices, ThePortalsChooserComesFirstAndOnlyItsAbsenceFallsBack) {
+    FakePlatform fp;
+    fp.answers["zenity"] = {0, "/from/zenity.zelto\n"};
+    std::vector<PortalRequest> asked;
+    PortalAnswer next;
+    Platform p = fp.make();
+    p.portal = [&](const PortalRequest& r) {
+        asked.push_back(r);
+        return next;
+    };
+    auto h = make_host_services({}, std::move(p));
+    next = {PortalAnswer::Outcome::chosen, std::filesystem::path("/from/portal.png")};
+    EXPECT_EQ(h->pick_open_file("Open", {"png"}), std::filesystem::path("/from/portal.png"));
+    EXPECT_TRUE(fp.ran.empty()) << "no desktop tool while the portal answers";
+    next = {PortalAnswer::Outcome::cancelled, std::nullopt};
+    EXPECT_FALSE(h->pick_save_file("Save as", "/work/Plan.zelto", {"zelto"}));
+    EXPECT_TRUE(fp.ran.empty()) << "a closed chooser is the user's answer";
+    next = {PortalAnswer::Outcome::unavailable, std::nullopt};
+    EXPECT_EQ(h->pick_folder("Folder"), std::filesystem::path("/from/zenity.zelto"));
+    EXPECT_EQ(fp.ran.size(), 1u);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].kind, PortalRequest::Kind::open);
+    EXPECT_EQ(asked[0].extensions, std::vector<std::string>{"png"});
+    EXPECT_EQ(asked[1].kind, PortalRequest::Kind::save);
+    EXPECT_EQ(asked[1].current_name, "Plan.zelto");
+    EXPECT_EQ(asked[1].folder, std::filesystem::path("/work"));
+    EXPECT_EQ(asked[2].kind, PortalRequest::Kind::folder);
+}
+
 TEST(HostServices, ShowInFolderAsksTheFileManagerThenFallsBack) {
     FakePlatform fp;
     fp.answers["dbus-send"] = {0, ""};

@@ -12,9 +12,12 @@ namespace {
 struct RecordingServices : HostServices {
     std::vector<std::string> urls;
     int saves = 0;
+    bool missing = false;  // as if no chooser were installed
     std::optional<std::filesystem::path> pick_open_file(const std::string&, const std::vector<std::string>&) override {
+        if (missing) return std::nullopt;
         return std::filesystem::path("/picked/open.zelto");
     }
+    bool file_chooser_missing() const override { return missing; }
     std::optional<std::filesystem::path> pick_save_file(const std::string&, const std::string& suggested,
                                                         const std::vector<std::string>&) override {
         return std::filesystem::path("/picked") / suggested;
@@ -32,6 +35,19 @@ struct RecordingServices : HostServices {
     std::optional<std::string> system_languages() override { return "de-DE,en"; }
     std::uint32_t gamepad_buttons() override { return 0; }
 };
+
+TEST(ShellHostAdapter, AMissingChooserIsToldToTheUserOnce) {
+    auto services = std::make_unique<RecordingServices>();
+    RecordingServices& s = *services;
+    HostShellAdapter host(std::move(services));
+    std::vector<std::string> told;
+    host.set_notice([&](std::string t) { told.push_back(std::move(t)); });
+    EXPECT_TRUE(host.pick_open_file("Open", {}));
+    EXPECT_TRUE(told.empty());
+    s.missing = true;
+    EXPECT_FALSE(host.pick_open_file("Open", {}));
+    EXPECT_EQ(told, std::vector<std::string>{"no file dialog is available: install zenity"});
+}
 
 TEST(ShellHostAdapter, PassesEveryCallToTheServices) {
     auto services = std::make_unique<RecordingServices>();

@@ -54,12 +54,21 @@ std::optional<ViewNumbers> view_numbers(const UiState& ui) {
 
 }  // namespace
 
+std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name) {
+    const std::optional<std::string> file = save_path(ui.engine);
+    if (!file || file->empty()) return std::string(file_name);
+    const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
+    if (folder.empty()) return std::string(file_name);
+    return path_to_utf8(folder / std::filesystem::path(std::string(file_name))).value_or(std::string(file_name));
+}
+
 void shell_open_dialog(UiState& ui) {
     static const std::vector<std::string> kExt{"zelto", "fig", "json", "svg", "png", "jpg",
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
     auto path = ui.host->pick_open_file(std::string(ui_tr_text("Open")), kExt);
     if (!path) return;
     if (run_with_path(ui, "file.open", *path)) ui.window.home = false;
+    status_after_wait(ui);
 }
 
 void shell_import_dialog(UiState& ui, bool place_image) {
@@ -70,6 +79,7 @@ void shell_import_dialog(UiState& ui, bool place_image) {
                             : ui.host->pick_open_file(std::string(ui_tr_text("Import")), kImport);
     if (!path) return;
     (void)run_with_path(ui, "file.import", *path);
+    status_after_wait(ui);
 }
 
 void shell_save(UiState& ui) {
@@ -83,11 +93,14 @@ void shell_save(UiState& ui) {
 void shell_save_as(UiState& ui) {
     const DocTab* tab = ui.engine.active_tab();
     std::string name = tab ? tab->document->name : std::string("Untitled");
-    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")), fmt::format("{}.zelto", name), {"zelto"});
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")),
+                                        shell_dialog_suggestion(ui, fmt::format("{}.zelto", name)), {"zelto"});
     if (!path) return;
-    if (!run_with_path(ui, "file.saveAs", *path)) return;
-    std::string file = path_to_utf8(path->filename()).value_or(std::string());
-    set_status(ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
+    if (run_with_path(ui, "file.saveAs", *path)) {
+        std::string file = path_to_utf8(path->filename()).value_or(std::string());
+        set_status(ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
+    }
+    status_after_wait(ui);
 }
 
 std::pair<double, double> screen_to_page(const UiState& ui, double x, double y) {

@@ -1,6 +1,7 @@
 #include "zelto/ui/actions/runner.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <fmt/format.h>
 
 #include "zelto/ui/actions/effects.hpp"
@@ -45,9 +46,23 @@ void shell_report_error(UiState& ui, std::string_view id, const CmdError& error)
     ui.window.last_error = std::move(text);
 }
 
+namespace {
+// Marks a status set after a wait: drawn once, its clock starts at the next frame.
+constexpr double kAfterWait = -std::numeric_limits<double>::infinity();
+}  // namespace
+
+void status_after_wait(UiState& ui) {
+    auto& status = ui.window.status;
+    if (status && !status->shown_since) status->shown_since = kAfterWait;
+}
+
 std::optional<double> status_toast_tick(UiState& ui, double now) {
     auto& status = ui.window.status;
     if (!status) return std::nullopt;
+    if (status->shown_since == kAfterWait) {
+        status->shown_since.reset();
+        return kToastSeconds;
+    }
     if (!status->shown_since) status->shown_since = now;
     double left = *status->shown_since - now + kToastSeconds;
     if (!(left > 0)) {

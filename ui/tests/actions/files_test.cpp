@@ -5,6 +5,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -89,6 +90,31 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     shell_save_as(ui);
     EXPECT_EQ(ui.window.last_error, "path is not valid UTF-8");
     EXPECT_FALSE(std::filesystem::exists(dir / std::string("\xFF.zelto")));
+}
+
+TEST_F(FilesFixture, DialogsStartBesideTheFileAndTheirErrorsOutlastTheWait) {
+    // Saved once: the next save dialog proposes the name in that file's folder.
+    const std::filesystem::path target = dir / "Menu.zelto";
+    host->answers.push_back(target);
+    shell_save_as(ui);
+    host->answers.push_back(std::nullopt);
+    shell_save_as(ui);
+    ASSERT_EQ(host->dialogs.size(), 2u);
+    EXPECT_EQ(host->dialogs[1].suggested, (dir / "Menu.zelto").string());
+    EXPECT_EQ(shell_dialog_suggestion(ui, "Cover.png"), (dir / "Cover.png").string());
+
+    // A failure after the dialog: shown for three seconds counted from the frame after the wait, not
+    // from the input time of the frame that opened the dialog (which may be long past).
+    host->answers.push_back(dir / "missing.zelto");
+    ui.window.status.reset();
+    shell_open_dialog(ui);
+    ASSERT_TRUE(ui.window.status);
+    const std::string shown = ui.window.status->text;
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 100.0), 3.0);  // the frame of the dialog, stale time
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 160.0), 3.0);  // the first frame after it: the clock starts
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 162.0), 1.0);
+    EXPECT_EQ(ui.window.status->text, shown);
+    EXPECT_FALSE(status_toast_tick(ui, 163.0));
 }
 
 TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {

@@ -54,6 +54,8 @@ public:
     virtual std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
                                                                 const std::vector<std::string>& extensions) = 0;
     virtual std::optional<std::filesystem::path> pick_folder(const std::string& title) = 0;
+    // Whether the last file dialog asked for found no desktop file chooser to show.
+    virtual bool file_chooser_missing() const { return false; }
     virtual void set_clipboard_text(const std::string& text) = 0;
     virtual std::optional<std::string> clipboard_text() = 0;
     virtual void set_clipboard_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) = 0;
@@ -73,6 +75,21 @@ struct ProcessResult {
     int status = -1;
     std::string out;
 };
+// A question for the desktop portal's file chooser, and its answer.
+struct PortalRequest {
+    enum class Kind : std::uint8_t { open, save, folder };
+    Kind kind = Kind::open;
+    std::string title;
+    std::string current_name;                      // the proposed name of a save
+    std::optional<std::filesystem::path> folder;   // where it starts
+    std::vector<std::string> extensions;           // none: every file
+};
+struct PortalAnswer {
+    enum class Outcome : std::uint8_t { chosen, cancelled, unavailable };
+    Outcome outcome = Outcome::unavailable;
+    std::optional<std::filesystem::path> path;
+};
+
 struct Platform {
     // Runs argv[0] found on PATH; `input` goes to its standard input. None when it can't start.
     std::function<std::optional<ProcessResult>(const std::vector<std::string>& argv, const std::string* input)> run;
@@ -82,11 +99,17 @@ struct Platform {
     std::function<bool(const std::string&)> clipboard_set;
     std::function<std::vector<PadReading>()> gamepads;
     std::function<std::optional<std::string>(const char*)> getenv;
+    // The desktop portal's file chooser; none where the platform has no session bus to ask.
+    std::function<PortalAnswer(const PortalRequest&)> portal;
 };
 
 // The real platform: fork/exec without a shell, SDL clipboard and game controllers, getenv. A stop
 // requested through `stop` ends the programs that `run` waits for.
 Platform linux_platform(std::stop_token stop = {});
+
+// Where file dialogs start: the documents folder of the user-dirs file, else ~/Documents, else the
+// home folder; none without a home folder.
+std::optional<std::filesystem::path> documents_folder(const Platform& p);
 
 struct HostContents {
     std::optional<std::filesystem::path> config_dir;

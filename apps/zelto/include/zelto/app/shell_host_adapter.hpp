@@ -37,6 +37,8 @@ public:
     std::optional<shell::HostClipboardImage> clipboard_image() override;
     void set_clipboard_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) override;
     void set_repaint_waker(std::function<void()> waker);
+    // What shows a line to the user (the window's toast); set once the interface state exists.
+    void set_notice(std::function<void(std::string)> notice);
 
     // None when the program was started without services (tests).
     HostServices* services() const { return services_.get(); }
@@ -45,6 +47,9 @@ private:
     std::unique_ptr<HostServices> services_;
     std::shared_ptr<std::atomic<int>> dark_wish_;
     std::function<void()> waker_;
+    std::function<void(std::string)> notice_;
+
+    std::optional<std::filesystem::path> picked(std::optional<std::filesystem::path> path);
 };
 
 // The desktop's dark preference from its colour-scheme setting; none when it can't be read.

@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 
 namespace zelto::shell {
 
 struct UiState;
+
+// The name a save dialog proposes: in the folder of the active document's file when it has one (the
+// host starts other dialogs in the user's documents folder).
+std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name);
 
 void shell_open_dialog(UiState& ui);
 void shell_import_dialog(UiState& ui, bool place_image);
