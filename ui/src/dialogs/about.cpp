@@ -6,7 +6,9 @@
 #include "dialogs/window.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/dialogs/about.hpp"
 #include "zelto/ui/dialogs/credits.hpp"
+#include "zelto/ui/dialogs/tab_strip.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -27,16 +29,8 @@ constexpr float kRowHeight = 22;
 
 constexpr std::string_view kPages[] = {ui_tr_key("About"), ui_tr_key("Contributors"), ui_tr_key("Models"),
                                        ui_tr_key("Terms & EULA")};
-
-bool tab_button(UiContext& ctx, std::string_view label, bool selected, const Tokens& t) {
-    const UiRect r = alloc(text_width(label, kTextSize) + 20, 26);
-    const UiResult res = interact(ctx, child_id("about_tab", 0, label), r, Sense{true, false, true});
-    ui_a11y_tab(ctx, res.id, r, label, selected);
-    if (selected) fill(r, t.selected_bg, 5);
-    else if (res.hovered) fill(r, t.hover_bg, 5);
-    text_centred(r, label, kTextSize, selected ? t.text : t.text_secondary);
-    return res.clicked;
-}
+constexpr std::string_view kModelTitles[] = {ui_tr_key("Company"), ui_tr_key("Model"), ui_tr_key("Version"),
+                                             ui_tr_key("Commits"), ui_tr_key("% of all commits"), ui_tr_key("Lines +/−")};
 
 bool link(UiContext& ctx, std::string_view label, std::string_view key, const Tokens& t) {
     const UiRect r = alloc(text_width(label, kTextSize), kTextSize + 4);
@@ -98,12 +92,6 @@ void padded_cell(std::string_view s, bool right, const Tokens& t) {
     text_mid(r, right ? r.x1 - 6 - text_width(s, kTextSize) : r.x0 + 6, s, kTextSize, t.text);
 }
 
-float column_width(std::string_view header, const std::vector<std::string>& cells) {
-    float w = text_width(header, kTextSize) + 12 + 12;  // room for the triangle
-    for (const std::string& c : cells) w = std::max(w, text_width(c, kTextSize) + 12);
-    return w;
-}
-
 CreditsView view_get(UiContext& ctx) { return ui_slot_get<CreditsView>(ctx, ui_id("credits_view")).value_or(CreditsView{}); }
 
 void contributor_link(UiState& ui, UiContext& ctx, const Contributor& c, CreditsName name, const Tokens& t) {
@@ -112,7 +100,7 @@ void contributor_link(UiState& ui, UiContext& ctx, const Contributor& c, Credits
     const UiResult res = interact(ctx, child_id("credits_person", 0, c.login), r, Sense{true, false, true});
     ui_a11y_link(ctx, res.id, r, shown);
     text({r.x0, r.y0 + 2}, shown, kTextSize, t.link);
-    ui_hover_text(res, credits_hover_text(c));
+    ui_hover_text(res, credits_contributor_summary(c));
     if (res.clicked) ui.host->open_url(std::string(kProfilePrefix) + c.login);
 }
 
@@ -132,11 +120,8 @@ void credits_view_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     ui_label_small(ctx, ui_tr_text("Sort"), t.text_secondary);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(170);
-    if (ImGui::BeginCombo("##credits_sort", std::string(ui_tr_text(credits_sort_long_label(v.sort))).c_str())) {
-        for (std::size_t i = 0; i < kCreditsSortCount; ++i) {
-            const auto key = static_cast<CreditsSort>(i);
-            if (ImGui::Selectable(std::string(ui_tr_text(credits_sort_long_label(key))).c_str(), key == v.sort)) v.sort = key;
-        }
+    if (ImGui::BeginCombo("##credits_sort", std::string(ui_tr_text(credits_column_labels(v.sort).first)).c_str())) {
+        credits_sort_menu(ctx, v);
         ImGui::EndCombo();
     }
     ImGui::SameLine();
@@ -154,25 +139,19 @@ void credits_view_page(UiState& ui, UiContext& ctx, const Tokens& t) {
                               {"commits", format_thousands(credits.total_commits)}}),
                    t.text_secondary);
     ImGui::Separator();
+    const auto rows = credits_sorted(credits.contributors, v);
     if (credits.contributors.empty()) {
         ui_label_small(ctx, ui_tr_text("No contributor data was built into this copy."), t.text_secondary);
     } else if (!v.table) {
-        const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-        bool first = true;
-        for (const Contributor& c : credits.contributors) {
-            const float w = text_width(credits_shown_name(c, v.name), kTextSize);
-            if (!first && ImGui::GetItemRectMax().x + 14 + w <= right) ImGui::SameLine(0, 14);
-            first = false;
-            contributor_link(ui, ctx, c, v.name, t);
-        }
+        credits_grab_bag(ui, ctx, rows, v.name, t);
     } else {
-        const auto rows = credits_sorted(credits.contributors, v);
         std::array<float, kCreditsSortCount> widths{};
         widths[0] = 110;
         for (std::size_t col_i = 1; col_i < kCreditsSortCount; ++col_i) {
+            const auto key = static_cast<CreditsSort>(col_i);
             std::vector<std::string> cells;
-            for (const Contributor* c : rows) cells.push_back(credits_cell_text(*c, static_cast<CreditsSort>(col_i)));
-            widths[col_i] = column_width(ui_tr_text(credits_sort_short_label(static_cast<CreditsSort>(col_i))), cells);
+            for (const Contributor* c : rows) cells.push_back(credits_cell_text(*c, key));
+            widths[col_i] = credits_contributor_column_width(credits_column_header(key), cells);
         }
         float total = ImGui::GetStyle().ScrollbarSize;
         for (float w : widths) total += w;
@@ -182,31 +161,11 @@ void credits_view_page(UiState& ui, UiContext& ctx, const Tokens& t) {
             ImGui::TableSetupScrollFreeze(0, 1);
             for (std::size_t i = 0; i < kCreditsSortCount; ++i)
                 ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, widths[i]);
-            ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
-            std::optional<CreditsSort> clicked;
-            for (std::size_t i = 0; i < kCreditsSortCount; ++i) {
-                ImGui::TableSetColumnIndex(static_cast<int>(i));
-                const auto key = static_cast<CreditsSort>(i);
-                const std::optional<bool> dir = key == v.sort ? std::optional<bool>(v.ascending) : std::nullopt;
-                if (header_cell(ctx, t, ui_tr_text(credits_sort_short_label(key)), credits_sort_is_count(key), dir, true,
-                                ui_tr_text(credits_sort_long_label(key)))
-                        .clicked)
-                    clicked = key;
-            }
-            for (const Contributor* c : rows) {
-                ImGui::TableNextRow(0, kRowHeight);
-                ImGui::TableSetColumnIndex(0);
-                ImGui::Dummy(ImVec2(6, 0));
-                ImGui::SameLine(0, 0);
-                contributor_link(ui, ctx, *c, v.name, t);
-                for (std::size_t i = 1; i < kCreditsSortCount; ++i) {
-                    ImGui::TableSetColumnIndex(static_cast<int>(i));
-                    const auto key = static_cast<CreditsSort>(i);
-                    padded_cell(credits_cell_text(*c, key), credits_sort_is_count(key), t);
-                }
-            }
+            CreditsView next = v;
+            credits_contributors_header(ctx, t, next);
+            credits_contributors_rows(ui, ctx, t, rows, v.name);
             ImGui::EndTable();
-            if (clicked) v = credits_header_click(v, *clicked);
+            v = next;
         }
     }
     ui_slot_set<CreditsView>(ctx, ui_id("credits_view"), v);
@@ -214,17 +173,14 @@ void credits_view_page(UiState& ui, UiContext& ctx, const Tokens& t) {
 
 void models_page(UiContext& ctx, const Tokens& t) {
     const Credits& credits = credits_builtin();
-    constexpr std::string_view kHeaders[] = {ui_tr_key("Company"), ui_tr_key("Model"), ui_tr_key("Version"),
-                                             ui_tr_key("Commits"), ui_tr_key("% of all commits"), ui_tr_key("Lines +/−")};
     std::vector<std::array<std::string, 6>> rows;
     for (const CreditedModel& m : credits.models) rows.push_back(credits_model_row(m, credits.total_commits));
     std::array<float, 6> widths{};
-    widths[0] = 110;
-    float total = ImGui::GetStyle().ScrollbarSize + widths[0];
-    for (std::size_t i = 1; i < 6; ++i) {
-        std::vector<std::string> cells;
-        for (const auto& r : rows) cells.push_back(r[i]);
-        widths[i] = column_width(ui_tr_text(kHeaders[i]), cells);
+    widths[1] = 110;  // "Model" takes what is left
+    float total = ImGui::GetStyle().ScrollbarSize + widths[1];
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (i == 1) continue;
+        widths[i] = credits_model_column_width(ui_tr_text(kModelTitles[i]), rows, i);
         total += widths[i];
     }
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
@@ -233,18 +189,8 @@ void models_page(UiContext& ctx, const Tokens& t) {
     if (!ImGui::BeginTable("credits_models", 6, flags, ImVec2(total, std::max(height, 22.0f + 24 + spacing)))) return;
     ImGui::TableSetupScrollFreeze(0, 1);
     for (float w : widths) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, w);
-    ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
-    for (std::size_t i = 0; i < 6; ++i) {
-        ImGui::TableSetColumnIndex(static_cast<int>(i));
-        (void)header_cell(ctx, t, ui_tr_text(kHeaders[i]), i >= 3, std::nullopt, false, {});
-    }
-    for (const auto& r : rows) {
-        ImGui::TableNextRow(0, kRowHeight);
-        for (std::size_t i = 0; i < 6; ++i) {
-            ImGui::TableSetColumnIndex(static_cast<int>(i));
-            padded_cell(r[i], i >= 3, t);
-        }
-    }
+    credits_models_header(ctx, t);
+    credits_models_rows(ctx, t, rows);
     ImGui::EndTable();
 }
 
@@ -293,13 +239,7 @@ void dependencies_table(UiContext& ctx, const Tokens& t) {
 }
 
 void about_page(UiState& ui, UiContext& ctx, const Tokens& t) {
-    const UiRect head = alloc(640, 48);
-    const UiRect tile{head.x0, head.y0, head.x0 + 48, head.y1};
-    fill(tile, kTile, 10);
-    icon(inset(tile, 10), Icon::Logo, kWhite);
-    text({tile.x1 + 12, head.y0 + 4}, "Zelto", 18, t.text);
-    std::string version = ui.host->program_version();
-    text({tile.x1 + 12, head.y0 + 28}, ui_tr_fmt("Version {version}", {{"version", version}}), kTextSize, t.text_secondary);
+    about_header(ui, ctx, t);
     ImGui::Dummy(ImVec2(0, 12));
     ui_wrapped_label(ui_tr_text("Zelto is a design tool for interfaces and graphics: frames, vector shapes, text, "
                                 "components and prototypes in one file, on your own computer."),
@@ -315,22 +255,132 @@ void about_page(UiState& ui, UiContext& ctx, const Tokens& t) {
 
 }  // namespace
 
-void about_window_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    std::uint8_t page = ui.window.about_page < 4 ? ui.window.about_page : 0;
-    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("About Zelto")), "about", DialogAnchor::Centre, 640}, [&] {
-        for (std::uint8_t i = 0; i < 4; ++i) {
-            if (i > 0) ImGui::SameLine();
-            if (tab_button(ctx, ui_tr_text(kPages[i]), page == i, t)) page = i;
+std::string_view about_tab_label(AboutTab tab) {
+    const auto i = static_cast<std::size_t>(tab);
+    return i < std::size(kPages) ? ui_tr_text(kPages[i]) : std::string_view();
+}
+
+void about_header(UiState& ui, UiContext& ctx, const Tokens& t) {
+    const UiRect tile = alloc(48, 48);
+    (void)interact(ctx, child_id("about_logo"), tile, Sense{});
+    fill(tile, kTile, 10);
+    icon(inset(tile, 10), Icon::Logo, kWhite);
+    ImGui::SameLine(0, 12);
+    ImGui::BeginChild("about_name_version", ImVec2(0, 48), false, ImGuiWindowFlags_NoScrollbar);
+    about_name_version(ui, ctx, t);
+    ImGui::EndChild();
+}
+
+void about_name_version(UiState& ui, UiContext& ctx, const Tokens& t) {
+    const UiRect name = alloc(200, 24);
+    text({name.x0, name.y0 + 3}, "Zelto", 18, t.text);
+    ui_label_small(ctx, ui_tr_fmt("Version {version}", {{"version", ui.host->program_version()}}), t.text_secondary);
+}
+
+void credits_sort_menu(UiContext& ctx, CreditsView& view) {
+    (void)ctx;
+    for (std::size_t i = 0; i < kCreditsSortCount; ++i) {
+        const auto key = static_cast<CreditsSort>(i);
+        // Read again for every row: the rows after a pick are drawn against it.
+        if (ImGui::Selectable(std::string(ui_tr_text(credits_column_labels(key).first)).c_str(), key == view.sort))
+            view = credits_sort_pick(view, key);
+    }
+}
+
+void credits_grab_bag(UiState& ui, UiContext& ctx, const std::vector<const Contributor*>& ordered, CreditsName name,
+                      const Tokens& t) {
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    bool first = true;
+    for (const Contributor* c : ordered) {
+        const float w = text_width(credits_shown_name(*c, name), kTextSize);
+        if (!first && ImGui::GetItemRectMax().x + 14 + w <= right) ImGui::SameLine(0, 14);
+        first = false;
+        contributor_link(ui, ctx, *c, name, t);
+    }
+}
+
+float credits_contributor_column_width(std::string_view header, const std::vector<std::string>& cells) {
+    float widest = 0;
+    for (const std::string& c : cells) widest = std::max(widest, text_width(c, kTextSize));
+    return credits_column_width(widest, text_width(header, kTextSize));
+}
+
+float credits_model_column_width(std::string_view title, const std::vector<std::array<std::string, 6>>& rows,
+                                 std::size_t column) {
+    float widest = 0;
+    for (const auto& r : rows)
+        if (column < r.size()) widest = std::max(widest, text_width(r[column], kTextSize));
+    return credits_column_width(widest, text_width(title, kTextSize));
+}
+
+void credits_contributors_header(UiContext& ctx, const Tokens& t, CreditsView& view) {
+    ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+    std::optional<CreditsSort> clicked;
+    for (std::size_t i = 0; i < kCreditsSortCount; ++i) {
+        ImGui::TableSetColumnIndex(static_cast<int>(i));
+        const auto key = static_cast<CreditsSort>(i);
+        const std::optional<bool> dir = key == view.sort ? std::optional<bool>(view.ascending) : std::nullopt;
+        if (header_cell(ctx, t, credits_column_header(key), credits_sort_is_count(key), dir, true,
+                        ui_tr_text(credits_column_labels(key).first))
+                .clicked)
+            clicked = key;
+    }
+    if (clicked) view = credits_header_click(view, *clicked);
+}
+
+void credits_models_header(UiContext& ctx, const Tokens& t) {
+    ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+    for (std::size_t i = 0; i < 6; ++i) {
+        ImGui::TableSetColumnIndex(static_cast<int>(i));
+        (void)header_cell(ctx, t, ui_tr_text(kModelTitles[i]), i >= 3, std::nullopt, false, {});
+    }
+}
+
+void credits_contributors_rows(UiState& ui, UiContext& ctx, const Tokens& t, const std::vector<const Contributor*>& ordered,
+                               CreditsName name) {
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(ordered.size()));
+    while (clipper.Step()) {
+        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+            const Contributor& c = *ordered[static_cast<std::size_t>(row)];
+            ImGui::TableNextRow(0, kRowHeight);
+            ImGui::TableSetColumnIndex(0);
+            ImGui::Dummy(ImVec2(6, 0));
+            ImGui::SameLine(0, 0);
+            contributor_link(ui, ctx, c, name, t);
+            for (std::size_t i = 1; i < kCreditsSortCount; ++i) {
+                ImGui::TableSetColumnIndex(static_cast<int>(i));
+                const auto key = static_cast<CreditsSort>(i);
+                padded_cell(credits_cell_text(c, key), credits_sort_is_count(key), t);
+            }
         }
+    }
+}
+
+void credits_models_rows(UiContext& ctx, const Tokens& t, const std::vector<std::array<std::string, 6>>& rows) {
+    (void)ctx;
+    for (const auto& r : rows) {
+        ImGui::TableNextRow(0, kRowHeight);
+        for (std::size_t i = 0; i < 6; ++i) {
+            ImGui::TableSetColumnIndex(static_cast<int>(i));
+            padded_cell(r[i], i >= 3, t);
+        }
+    }
+}
+
+void about_window_show(UiState& ui, UiContext& ctx, const Tokens& t) {
+    AboutTab page = ui.window.about_page < kAboutTabs.size() ? static_cast<AboutTab>(ui.window.about_page) : AboutTab::About;
+    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("About Zelto")), "about", DialogAnchor::Centre, 640}, [&] {
+        ui_tab_strip<AboutTab>(ctx, page, kAboutTabs, about_tab_label, t);
         ImGui::Dummy(ImVec2(0, 12));
         switch (page) {
-            case 0: about_page(ui, ctx, t); break;
-            case 1: credits_view_page(ui, ctx, t); break;
-            case 2: models_page(ctx, t); break;
-            default: legal_terms_block(ui, ctx, t, t.text_secondary); break;
+            case AboutTab::About: about_page(ui, ctx, t); break;
+            case AboutTab::Contributors: credits_view_page(ui, ctx, t); break;
+            case AboutTab::Models: models_page(ctx, t); break;
+            case AboutTab::Terms: legal_terms_block(ui, ctx, t, t.text_secondary); break;
         }
     });
-    ui.window.about_page = page;
+    ui.window.about_page = static_cast<std::uint8_t>(page);
     if (!open) ui.window.about_open = false;
 }
 

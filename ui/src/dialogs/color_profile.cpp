@@ -26,6 +26,12 @@ Json color_profile_args(ColorProfile choice, bool convert) {
     return Json{{"profile", choice == ColorProfile::srgb ? "srgb" : "displayP3"}, {"convert", convert}};
 }
 
+void profile_choice_buttons(UiContext& ctx, std::optional<ProfileChoice>& choice) {
+    if (ui_text_button(ctx, ui_tr_text("Keep appearance"), true, true).clicked) choice = ProfileChoice::KeepAppearance;
+    ImGui::SameLine();
+    if (ui_text_button(ctx, ui_tr_text("Keep values"), false, true).clicked) choice = ProfileChoice::KeepValues;
+}
+
 void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) {
@@ -34,7 +40,7 @@ void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
     const ColorProfile current = tab->document->color_profile;
     ColorProfile choice = ui.window.color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
-    std::optional<bool> convert;
+    std::optional<ProfileChoice> decided;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Color profile")), "color_profile", DialogAnchor::Centre, 340},
                                     [&] {
         ui_label_small(ctx, ui_tr_text("Color values in this file are in this color space."), t.text_secondary);
@@ -57,14 +63,12 @@ void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
                              t.text_secondary)(ctx);
         }
         ImGui::Dummy(ImVec2(0, 12));
-        if (ui_text_button(ctx, ui_tr_text("Keep appearance"), true, true).clicked) convert = true;
-        ImGui::SameLine();
-        if (ui_text_button(ctx, ui_tr_text("Keep values"), false, true).clicked) convert = false;
+        profile_choice_buttons(ctx, decided);
     });
     ui.window.color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
-    if (convert) {
+    if (decided) {
         ui.window.color_profile_dialog = 2;
-        (void)shell_run_command(ui, "file.colorProfile", color_profile_args(choice, *convert));
+        (void)shell_run_command(ui, "file.colorProfile", color_profile_args(choice, *decided == ProfileChoice::KeepAppearance));
     }
 }
 

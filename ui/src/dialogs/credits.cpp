@@ -127,7 +127,14 @@ std::expected<Dependency, std::string> dependency(const Json& o) {
 
 #undef ZELTO_TRY
 
-std::string_view date_or_dash(const std::optional<std::string>& d) { return d ? std::string_view(*d) : kDash; }
+std::string_view date_or_dash(const std::optional<std::string>& d) { return d && !d->empty() ? std::string_view(*d) : kDash; }
+
+// The date part of a commit time: its first 10 bytes when more follow and byte 10 starts a character.
+std::string date_cell(const std::optional<std::string>& d) {
+    const std::string_view whole = date_or_dash(d);
+    const bool starts_character = whole.size() > 10 && (static_cast<unsigned char>(whole[10]) & 0xC0) != 0x80;
+    return std::string(starts_character && d ? whole.substr(0, 10) : whole);
+}
 
 std::int64_t compare_counts(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
@@ -208,9 +215,28 @@ std::array<std::string, 6> credits_model_row(const CreditedModel& m, std::uint64
             fmt::format("+{} / {}{}", format_thousands(m.added), kMinus, format_thousands(m.deleted))};
 }
 
-std::string_view credits_sort_long_label(CreditsSort key) { return kSortLabels[static_cast<std::size_t>(key)].long_label; }
-std::string_view credits_sort_short_label(CreditsSort key) {
-    return kSortLabels[static_cast<std::size_t>(key)].short_label;
+std::pair<std::string_view, std::string_view> credits_column_labels(CreditsSort key) {
+    const SortLabels& l = kSortLabels[static_cast<std::size_t>(key)];
+    return {l.long_label, l.short_label};
+}
+
+std::string_view credits_column_header(CreditsSort key) {
+    const std::string_view short_label = credits_column_labels(key).second;
+    const bool word = key == CreditsSort::Name || key == CreditsSort::Commits || key == CreditsSort::First ||
+                      key == CreditsSort::Last;
+    return word ? ui_tr_text(short_label) : short_label;
+}
+
+CreditsView credits_sort_pick(CreditsView view, CreditsSort picked) {
+    view.sort = picked;
+    view.ascending = !credits_sort_is_count(picked);
+    return view;
+}
+
+float credits_column_width(float widest_cell, float header) {
+    float w = std::isnan(header) ? 0 : header + 12;
+    if (!std::isnan(widest_cell)) w = std::max(w, widest_cell);
+    return std::ceil(w + 12);
 }
 
 bool credits_sort_is_count(CreditsSort key) { return key >= CreditsSort::Prs && key <= CreditsSort::BinDeleted; }
@@ -260,7 +286,7 @@ std::string credits_shown_name(const Contributor& c, CreditsName name) {
 
 std::string credits_cell_text(const Contributor& c, CreditsSort column) {
     switch (column) {
-        case CreditsSort::Name: return "@" + c.login;
+        case CreditsSort::Name: return c.login;
         case CreditsSort::Prs: return format_thousands(c.prs);
         case CreditsSort::Commits: return format_thousands(c.commits);
         case CreditsSort::Added: return format_thousands(c.added);
@@ -271,13 +297,13 @@ std::string credits_cell_text(const Contributor& c, CreditsSort column) {
         }
         case CreditsSort::BinAdded: return format_thousands(c.bin_added);
         case CreditsSort::BinDeleted: return format_thousands(c.bin_deleted);
-        case CreditsSort::First: return std::string(date_or_dash(c.first_commit));
-        case CreditsSort::Last: return std::string(date_or_dash(c.last_commit));
+        case CreditsSort::First: return date_cell(c.first_commit);
+        case CreditsSort::Last: return date_cell(c.last_commit);
     }
     return {};
 }
 
-std::string credits_hover_text(const Contributor& c) {
+std::string credits_contributor_summary(const Contributor& c) {
     return ui_tr_fmt(
         "@{login}: {prs} PRs, {commits} commits, +{added} / −{deleted} lines (Δ {delta}), +{bin_added} / "
         "−{bin_deleted} binary assets, {first} – {last}",

@@ -12,6 +12,7 @@
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -63,22 +64,11 @@ void collect_with_settings(const Document& doc, NodeId parent, std::vector<NodeI
     }
 }
 
-void small_label(UiContext& ctx, std::string_view s, const Tokens& t) { ui_label_small(ctx, s, t.text_secondary); }
-
 void divider(const Tokens& t) {
     ImGui::Dummy(ImVec2(0, 10));
     const UiRect r = alloc(320, 1);
     fill(r, t.border, 0);
     ImGui::Dummy(ImVec2(0, 10));
-}
-
-bool choice_row(UiContext& ctx, std::string_view label, const Tokens& t) {
-    const UiRect r = alloc(320, 30);
-    const UiResult res = interact(ctx, child_id("export_choice", 0, label), r, Sense{true, false, true});
-    ui_a11y_button(ctx, res.id, r, label);
-    if (res.hovered) fill(r, t.hover_bg, 5);
-    text_mid(r, r.x0 + 10, label, 12, t.text);
-    return res.clicked;
 }
 
 Json ids_json(const std::vector<NodeId>& ids) {
@@ -116,13 +106,15 @@ void export_own_settings(UiState& ui, const Document& doc, const std::vector<Nod
                          const std::vector<ExportJob>& jobs) {
     if (jobs.empty()) return;
     // The files go into the folder of the first one's chosen place.
-    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), file_name_of(jobs.front().name), {});
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")),
+                                        shell_dialog_suggestion(ui, file_name_of(jobs.front().name)), {});
     if (!path) return;
     (void)doc;
     if (auto r = shell_run_command(ui, "file.exportLayers", Json{{"ids", ids_json(layers)}, {"dir", path->parent_path().string()}})) {
         const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
         set_status(ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
     }
+    status_after_wait(ui);
 }
 
 void export_preset(UiState& ui, const Document& doc, const std::vector<NodeId>& layers, const ExportSetting& s) {
@@ -131,20 +123,35 @@ void export_preset(UiState& ui, const Document& doc, const std::vector<NodeId>& 
         return;
     }
     const std::string name = export_default_file_name(doc, layers, s);
-    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), name, {std::string(format_extension(s.format))});
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, name),
+                                        {std::string(format_extension(s.format))});
     if (!path) return;
     if (shell_run_command(ui, "file.export", export_preset_args(layers, s, path->string())))
         set_status(ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*path)}}));
+    status_after_wait(ui);
 }
 
 void export_whole_file(UiState& ui, const Document& doc) {
-    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), doc.name + ".fig", {"fig"});
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, doc.name + ".fig"), {"fig"});
     if (!path) return;
     if (auto r = shell_run_command(ui, "file.export", Json{{"format", "fig"}, {"path", path->string()}}))
         set_status(ui, export_fig_status(file_name_of(*path), *r));
+    status_after_wait(ui);
 }
 
 }  // namespace
+
+void export_dialog_note(UiContext& ctx, UiColor colour, std::string_view text) { ui_wrapped_label(text, colour)(ctx); }
+
+bool export_dialog_option_row(UiContext& ctx, UiColor text_colour, UiColor hover, std::string_view text) {
+    const UiRect r = alloc(320, 30);
+    const UiResult res = interact(ctx, child_id("export_choice", 0, text), r, Sense{true, false, true});
+    ui_a11y_button(ctx, res.id, r, text);
+    if (res.hovered) fill(r, hover, 5);
+    // Not wrapped: a long text runs past the row's edge.
+    text_mid(r, r.x0 + 10, text, 12, text_colour);
+    return res.clicked;
+}
 
 std::array<ExportSetting, 7> export_presets(const PrintSettings& print) {
     constexpr std::pair<double, ExportFormat> kPresets[] = {
@@ -224,12 +231,12 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     ExportChoice choice;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Export")), "export", DialogAnchor::Centre, 320}, [&] {
         if (!jobs.empty()) {
-            small_label(ctx, ui_tr_text("With the layers' export settings"), t);
+            export_dialog_note(ctx, t.text_secondary, ui_tr_text("With the layers' export settings"));
             for (std::size_t i = 0; i < jobs.size() && i < kJobsListed; ++i) {
                 const UiRect r = alloc(320, 16);
                 text_mid(r, r.x0, ui_elide(jobs[i].name, 320, 12), 12, t.text);
             }
-            if (jobs.size() > kJobsListed) small_label(ctx, ui_tr_plural("and {n} more", jobs.size() - kJobsListed), t);
+            if (jobs.size() > kJobsListed) export_dialog_note(ctx, t.text_secondary, ui_tr_plural("and {n} more", jobs.size() - kJobsListed));
             ImGui::Dummy(ImVec2(0, 6));
             std::set<NodeId> layers;
             for (const ExportJob& j : jobs) layers.insert(j.node);
@@ -237,19 +244,19 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
                 choice = OwnSettings{};
             divider(t);
         }
-        small_label(ctx, ui_tr_plural("{n} layers as one file", one_file.size()), t);
+        export_dialog_note(ctx, t.text_secondary, ui_tr_plural("{n} layers as one file", one_file.size()));
         ImGui::Dummy(ImVec2(0, 4));
         for (const ExportSetting& p : presets)
-            if (choice_row(ctx, export_preset_label(p), t)) choice = p;
+            if (export_dialog_option_row(ctx, t.text, t.hover_bg, export_preset_label(p))) choice = p;
         ImGui::Dummy(ImVec2(0, 6));
-        small_label(ctx, ui_tr_text("PDF print options"), t);
+        export_dialog_note(ctx, t.text_secondary, ui_tr_text("PDF print options"));
         PrintSettings working = print;
         if (print_options(working)) ui.window.export_print = working;
         divider(t);
-        small_label(ctx, ui_tr_text("The whole file"), t);
+        export_dialog_note(ctx, t.text_secondary, ui_tr_text("The whole file"));
         ImGui::Dummy(ImVec2(0, 4));
-        if (choice_row(ctx, ui_tr_text(".fig (experimental)"), t)) choice = WholeFile{};
-        small_label(ctx, ui_tr_text("Other apps may not open every .fig file exported here."), t);
+        if (export_dialog_option_row(ctx, t.text, t.hover_bg, ui_tr_text(".fig (experimental)"))) choice = WholeFile{};
+        export_dialog_note(ctx, t.text_secondary, ui_tr_text("Other apps may not open every .fig file exported here."));
     });
     const bool chosen = !std::holds_alternative<std::monostate>(choice);
     if (!open || chosen) ui.window.export_open = false;

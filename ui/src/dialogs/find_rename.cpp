@@ -71,16 +71,20 @@ Json rename_args(const BatchRename& r) {
     return out;
 }
 
+void find_replace_buttons(UiContext& ctx, std::optional<FindReplaceAction>& action) {
+    if (ui_text_button(ctx, ui_tr_text("Find"), false, true).clicked) action = FindReplaceAction::Find;
+    ImGui::SameLine();
+    if (ui_text_button(ctx, ui_tr_text("Replace all"), false, true).clicked) action = FindReplaceAction::ReplaceAll;
+}
+
 void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     auto [find, replace] = *ui.window.find_replace;
-    std::optional<bool> action;  // false: find, true: replace all
+    std::optional<FindReplaceAction> action;
     const std::string title(ui_tr_text("Find and replace"));
     const bool open = dialog_window(ctx, t, {title, "Find and replace", DialogAnchor::TopLeft, 280, true}, [&] {
         (void)ui_text_box(ctx, ui_id("find_replace_find"), find, 260, ui_tr_text("Find"));
         (void)ui_text_box(ctx, ui_id("find_replace_with"), replace, 260, ui_tr_text("Replace with"));
-        if (ui_text_button(ctx, ui_tr_text("Find"), false, true).clicked) action = false;
-        ImGui::SameLine();
-        if (ui_text_button(ctx, ui_tr_text("Replace all"), true, true).clicked) action = true;
+        find_replace_buttons(ctx, action);
     });
     if (!open) {
         ui.window.find_replace.reset();
@@ -88,7 +92,7 @@ void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
     ui.window.find_replace = std::pair{find, replace};
     if (!action) return;
-    const auto args = find_replace_args(find, replace, *action);
+    const auto args = find_replace_args(find, replace, *action == FindReplaceAction::ReplaceAll);
     if (!args) return;
     if (auto r = shell_run_command(ui, "edit.findReplace", *args)) {
         const Json* m = r->is_object() && r->contains("matches") ? &(*r)["matches"] : nullptr;
@@ -97,11 +101,59 @@ void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
 }
 
+void rename_token_buttons(UiContext& ctx, std::string& rename_to, UiId field) {
+    constexpr std::pair<std::string_view, std::string_view> kTokens[] = {
+        {ui_tr_key("Current name"), "$&"}, {ui_tr_key("Number ↑"), "$n"}, {ui_tr_key("Number ↓"), "$N"}};
+    bool first = true;
+    for (const auto& [label, token] : kTokens) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        if (ui_text_button(ctx, ui_tr_text(label), false, true).clicked) {
+            // At the end, not at the caret; typing goes on in the field.
+            rename_to += token;
+            ui_focus_request(ctx, field);
+        }
+    }
+}
+
+std::uint32_t rename_start_value(double value) {
+    if (!(value > 0)) return 0;
+    if (value >= 4'294'967'295.0) return 4'294'967'295u;
+    return static_cast<std::uint32_t>(value);
+}
+
+void rename_start_field(UiContext& ctx, std::uint32_t& start, const Tokens& t) {
+    ui_label_small(ctx, ui_tr_text("Start ascending from / stop descending at"), t.text_secondary);
+    double value = start;
+    constexpr double kMin = 0, kMax = 1'000'000;
+    ImGui::SetNextItemWidth(120);
+    if (ImGui::DragScalar("##rename_start", ImGuiDataType_Double, &value, 0.25f, &kMin, &kMax, "%.0f",
+                          ImGuiSliderFlags_AlwaysClamp))
+        start = rename_start_value(value);
+}
+
+void rename_preview_row(UiContext& ctx, std::string_view old_name, std::string_view new_name, UiColor weak, const Tokens& t) {
+    ui_label_small(ctx, old_name, weak);
+    ImGui::SameLine();
+    ui_label_small(ctx, "\u2192", weak);
+    ImGui::SameLine();
+    ui_label_small(ctx, new_name, t.text);
+}
+
+RenameButtons rename_action_buttons(UiContext& ctx, UiId field, bool can_rename) {
+    RenameButtons out;
+    out.cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
+    ImGui::SameLine();
+    const bool clicked = ui_text_button(ctx, ui_tr_text("Rename"), true, can_rename).clicked;
+    out.rename = can_rename && (clicked || (ui_has_focus_id(ctx, field) && ui_enter_pressed(ctx)));
+    return out;
+}
+
 void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     BatchRename r = *ui.window.batch_rename;
     const DocTab* tab = ui.engine.active_tab();
     const RenamePreview preview = rename_preview(r, tab ? tab->document.get() : nullptr);
-    bool cancel = false, rename = false;
+    RenameButtons pressed;
     const UiId name_id = ui_id("rename_layers_to");
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Rename layers")), "Rename layers", DialogAnchor::Centre, 320},
                                     [&] {
@@ -109,44 +161,24 @@ void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 6));
         (void)ui_text_box(ctx, ui_id("rename_layers_match"), r.find, 300, ui_tr_text("Match (empty: the whole name)"));
         if (ui_checkbox(ctx, r.regex, ui_tr_text("Regular expression"))) r.regex = !r.regex;
-        const UiResult to = ui_text_box(ctx, name_id, r.replace, 300, ui_tr_text("Rename to"));
-        if (to.has_focus && preview.valid && ui_enter_pressed(ctx)) rename = true;
-        constexpr std::pair<std::string_view, std::string_view> kCodes[] = {
-            {ui_tr_key("Current name"), "$&"}, {ui_tr_key("Number ↑"), "$n"}, {ui_tr_key("Number ↓"), "$N"}};
-        bool first = true;
-        for (const auto& [label, code] : kCodes) {
-            if (!first) ImGui::SameLine();
-            first = false;
-            if (ui_text_button(ctx, ui_tr_text(label), false, true).clicked) {
-                r.replace += code;
-                ui_focus_request(ctx, name_id);
-            }
-        }
-        ui_label_small(ctx, ui_tr_text("Start ascending from / stop descending at"), t.text_secondary);
-        int start = static_cast<int>(std::clamp<std::int64_t>(r.start, 0, 1'000'000));
-        ImGui::SetNextItemWidth(120);
-        if (ImGui::DragInt("##rename_start", &start, 1, 0, 1'000'000, "%d", ImGuiSliderFlags_AlwaysClamp)) r.start = start;
+        (void)ui_text_box(ctx, name_id, r.replace, 300, ui_tr_text("Rename to"));
+        rename_token_buttons(ctx, r.replace, name_id);
+        std::uint32_t start = rename_start_value(static_cast<double>(r.start));
+        rename_start_field(ctx, start, t);
+        r.start = start;
         ImGui::Dummy(ImVec2(0, 8));
         if (preview.error) {
             ui_wrapped_label(*preview.error, t.danger)(ctx);
         } else {
-            for (const auto& [current, next] : preview.rows) {
-                ui_label_small(ctx, current, t.text_secondary);
-                ImGui::SameLine();
-                ui_label_small(ctx, "→", t.text_secondary);
-                ImGui::SameLine();
-                ui_label_small(ctx, next, t.text);
-            }
+            for (const auto& [current, next] : preview.rows) rename_preview_row(ctx, current, next, t.text_secondary, t);
             if (preview.valid && preview.more > 0)
                 ui_label_small(ctx, ui_tr_plural("and {n} more", preview.more), t.text_secondary);
         }
         ImGui::Dummy(ImVec2(0, 8));
-        cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
-        ImGui::SameLine();
-        if (ui_text_button(ctx, ui_tr_text("Rename"), true, preview.valid).clicked && preview.valid) rename = true;
+        pressed = rename_action_buttons(ctx, name_id, preview.valid);
     });
-    if (rename) (void)shell_run_command(ui, "object.batchRename", rename_args(r));
-    if (!open || cancel || rename) ui.window.batch_rename.reset();
+    if (pressed.rename) (void)shell_run_command(ui, "object.batchRename", rename_args(r));
+    if (!open || pressed.cancel || pressed.rename) ui.window.batch_rename.reset();
     else ui.window.batch_rename = std::move(r);
 }
 

@@ -1,7 +1,10 @@
 // The preferences dialog: one row per preference, every change an engine command.
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <variant>
 
 #include "dialogs/window.hpp"
 #include "widgets/common.hpp"
@@ -11,6 +14,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -63,78 +67,114 @@ bool selectable(UiContext& ctx, std::string_view row, std::size_t index, std::st
     return res.clicked;
 }
 
+// A nudge amount as a numeric field (named, reachable by the keyboard); the new value, kept in range.
+std::optional<double> nudge_field(UiContext& ctx, std::string_view key, std::string_view name, double value, double lo,
+                                  double hi) {
+    const NumFieldOut out = ui_numeric_field(ctx, ui_id("pref_nudge", key), FieldLabelHidden{std::string(name)}, value, {},
+                                             60, 1, FieldNotBindable{}, {});
+    std::optional<double> next;
+    if (const auto* set = std::get_if<NumSet>(&out.edit)) next = set->value;
+    if (const auto* rel = std::get_if<NumRelative>(&out.edit))
+        next = rel->op == NumOp::add        ? value + rel->value
+               : rel->op == NumOp::multiply ? value * rel->value
+               : rel->value != 0            ? value / rel->value
+                                            : value;
+    if (!next || !std::isfinite(*next)) return std::nullopt;
+    return std::clamp(*next, lo, hi);
+}
+
 }  // namespace
 
+void pref_user_name_row(UiContext& ctx, UiState& ui) {
+    row_label(ui_tr_text("Your name in comments"), tokens(ctx));
+    if (auto name = ui_inline_edit(ctx, ui_id("pref_user_name"), ui.engine.prefs.user_name, alloc(160, 24), ui_tr_text("You"),
+                                   ui_tr_text("Your name in comments")))
+        (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
+}
+
+void pref_nudge_row(UiContext& ctx, UiState& ui) {
+    row_label(ui_tr_text("Nudge amount"), tokens(ctx));
+    const double small = ui.engine.prefs.nudge_small, big = ui.engine.prefs.nudge_big;
+    const auto new_small = nudge_field(ctx, "small", ui_tr_text("Small nudge"), small, 0.1, 100);
+    ImGui::SameLine();
+    const auto new_big = nudge_field(ctx, "big", ui_tr_text("Big nudge"), big, 1, 1000);
+    if (new_small || new_big)
+        (void)shell_run_command(ui, "pref.nudge", Json{{"small", new_small.value_or(small)}, {"big", new_big.value_or(big)}});
+}
+
+void pref_theme_row(UiContext& ctx, UiState& ui) {
+    const Tokens t = tokens(ctx);
+    row_label(ui_tr_text("Theme"), t);
+    for (std::size_t i = 0; i < kThemes.size(); ++i) {
+        const ThemeChoice& c = kThemes[i];
+        if (selectable(ctx, "pref_theme", i, ui_tr_text(c.label), prefs_language_selected(ui.engine.prefs.theme, c.label), t))
+            (void)shell_run_command(ui, c.command, Json::object());
+        ImGui::SameLine();
+    }
+    ImGui::NewLine();
+}
+
+void pref_language_row(UiContext& ctx, UiState& ui) {
+    const Tokens t = tokens(ctx);
+    row_label(ui_tr_text("Language"), t);
+    ImGui::BeginGroup();
+    std::optional<std::string> chosen;
+    const std::string stored = ui.engine.prefs.language;
+    if (selectable(ctx, "pref_language", 0, ui_tr_text("System"), prefs_language_selected(stored, "system"), t))
+        chosen = "system";
+    const auto langs = ui_languages();
+    for (std::size_t i = 0; i < langs.size(); ++i) {
+        ui_same_line_if_fits(text_width(langs[i].native_name, kTextSize) + 12);
+        if (selectable(ctx, "pref_language", i + 1, langs[i].native_name, prefs_language_selected(stored, langs[i].code), t))
+            chosen = std::string(langs[i].code);
+    }
+    ImGui::EndGroup();
+    if (chosen) {
+        (void)shell_run_command(ui, "pref.language", Json{{"language", *chosen}});
+        ui.repaint.now = true;  // the new language shows in the next frame
+    }
+    const std::uint8_t current = ui_current_language();
+    if (current < langs.size() && langs[current].draft)
+        ui_wrapped_label(ui_tr_fmt("{language}: draft translation, waiting for a native speaker's review.",
+                                   {{"language", langs[current].native_name}}),
+                         t.text_secondary)(ctx);
+}
+
+void pref_publish_server_row(UiContext& ctx, UiState& ui) {
+    const Tokens t = tokens(ctx);
+    const std::string label(ui_tr_text("Server for online sharing"));
+    row_label(label, t);
+    const std::string server = ui.engine.prefs.publish_server;
+    if (auto url = ui_inline_edit_row(ctx, ui_id("pref_publish_server"), server, 220, label))
+        (void)shell_run_command(ui, "pref.publishServer", Json{{"url", *url}});
+    ImGui::SameLine();
+    const bool builtin = server == Prefs{}.publish_server;
+    const UiResult reset = ui_text_button(ctx, ui_tr_text("Reset"), false, !builtin);
+    ui_hover_text(reset, ui_tr_text("Back to the Zelto server"));
+    if (reset.clicked && !builtin) (void)shell_run_command(ui, "pref.publishServer", Json::object());
+    if (server.empty())
+        ui_label_small(ctx, ui_tr_text("Online sharing is off: files are shared on the local network only."), t.text_secondary);
+}
+
 void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    // What every row shows: the values before this frame's clicks.
-    const Prefs p = ui.engine.prefs;
-    std::vector<std::pair<std::string, Json>> commands;
-    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Preferences")), "preferences", DialogAnchor::Centre, 360},
+    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Preferences")), "preferences", DialogAnchor::Centre, 440},
                                     [&] {
+        // The switches show the values before this frame's clicks.
+        const Prefs p = ui.engine.prefs;
         std::vector<std::string_view> switched;
         for (const Switch& s : kSwitches)
             if (ui_checkbox(ctx, p.*s.value, ui_tr_text(s.label))) switched.push_back(s.command);
-        for (std::string_view c : switched) commands.emplace_back(std::string(c), Json::object());
+        for (std::string_view c : switched) (void)shell_run_command(ui, c, Json::object());
         if (ui.host->system_reduce_motion())
             ui_label_small(ctx, ui_tr_text("Your system asks for reduced motion: animations stay off."), t.text_secondary);
         ImGui::Dummy(ImVec2(0, 6));
-
-        row_label(ui_tr_text("Your name in comments"), t);
-        if (auto name = ui_inline_edit(ctx, ui_id("pref_user_name"), p.user_name, alloc(160, 24), ui_tr_text("You"),
-                                       ui_tr_text("Your name in comments")))
-            commands.emplace_back("pref.userName", Json{{"name", *name}});
-
-        row_label(ui_tr_text("Server for online sharing"), t);
-        if (auto url = ui_inline_edit(ctx, ui_id("pref_publish_server"), p.publish_server, alloc(150, 24), {},
-                                      ui_tr_text("Server for online sharing")))
-            commands.emplace_back("pref.publishServer", Json{{"url", *url}});
-        ImGui::SameLine();
-        const bool builtin = p.publish_server == Prefs{}.publish_server;
-        const UiResult reset = ui_text_button(ctx, ui_tr_text("Reset"), false, !builtin);
-        ui_hover_text(reset, ui_tr_text("Back to the Zelto server"));
-        if (reset.clicked && !builtin) commands.emplace_back("pref.publishServer", Json::object());
-        if (p.publish_server.empty())
-            ui_label_small(ctx, ui_tr_text("Online sharing is off: files are shared on the local network only."),
-                           t.text_secondary);
-
-        row_label(ui_tr_text("Nudge amount"), t);
-        float small = static_cast<float>(p.nudge_small), big = static_cast<float>(p.nudge_big);
-        ImGui::SetNextItemWidth(60);
-        bool nudged = ImGui::DragFloat("##nudge_small", &small, 0.1f, 0.1f, 100.0f, "%g", ImGuiSliderFlags_AlwaysClamp);
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(60);
-        nudged = ImGui::DragFloat("##nudge_big", &big, 1.0f, 1.0f, 1000.0f, "%g", ImGuiSliderFlags_AlwaysClamp) || nudged;
-        if (nudged) commands.emplace_back("pref.nudge", Json{{"small", small}, {"big", big}});
-
-        row_label(ui_tr_text("Theme"), t);
-        for (std::size_t i = 0; i < kThemes.size(); ++i) {
-            const ThemeChoice& c = kThemes[i];
-            if (selectable(ctx, "pref_theme", i, ui_tr_text(c.label), prefs_language_selected(p.theme, c.label), t))
-                commands.emplace_back(std::string(c.command), Json::object());
-            ImGui::SameLine();
-        }
-        ImGui::NewLine();
-
-        row_label(ui_tr_text("Language"), t);
-        ImGui::BeginGroup();
-        if (selectable(ctx, "pref_language", 0, ui_tr_text("System"), prefs_language_selected(p.language, "system"), t))
-            commands.emplace_back("pref.language", Json{{"language", "system"}});
-        const auto langs = ui_languages();
-        for (std::size_t i = 0; i < langs.size(); ++i) {
-            ui_same_line_if_fits(text_width(langs[i].native_name, kTextSize) + 12);
-            if (selectable(ctx, "pref_language", i + 1, langs[i].native_name,
-                           prefs_language_selected(p.language, langs[i].code), t))
-                commands.emplace_back("pref.language", Json{{"language", std::string(langs[i].code)}});
-        }
-        ImGui::EndGroup();
-        const std::uint8_t current = ui_current_language();
-        if (current < langs.size() && langs[current].draft)
-            ui_wrapped_label(ui_tr_fmt("{language}: draft translation, waiting for a native speaker's review.",
-                                       {{"language", langs[current].native_name}}),
-                             t.text_secondary)(ctx);
+        pref_user_name_row(ctx, ui);
+        pref_publish_server_row(ctx, ui);
+        pref_nudge_row(ctx, ui);
+        pref_theme_row(ctx, ui);
+        pref_language_row(ctx, ui);
     });
     if (!open) ui.window.preferences_open = false;
-    for (auto& [id, args] : commands) (void)shell_run_command(ui, id, args);
 }
 
 }  // namespace zelto::shell

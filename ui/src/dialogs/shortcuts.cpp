@@ -160,6 +160,37 @@ void shortcut_row_paint(UiContext& ctx, const Tokens& t, const ShortcutRow& row,
 
 }  // namespace
 
+std::vector<std::span<const ShortcutRow>> shortcuts_column_slices(std::span<const ShortcutRow> rows, std::size_t per_column) {
+    per_column = std::max<std::size_t>(per_column, 1);
+    std::vector<std::span<const ShortcutRow>> out;
+    for (std::size_t at = 0; at < rows.size(); at += per_column)
+        out.push_back(rows.subspan(at, std::min(per_column, rows.size() - at)));
+    return out;
+}
+
+void shortcuts_column(UiContext& ctx, float width, std::span<const ShortcutRow> slice, std::size_t first_index, const Tokens& t) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 2));
+    for (std::size_t i = 0; i < slice.size(); ++i) shortcut_row_paint(ctx, t, slice[i], width, first_index + i);
+    ImGui::PopStyleVar();
+}
+
+void shortcuts_columns(UiContext& ctx, float gap, std::span<const ShortcutRow> rows, std::size_t per_column,
+                       float column_width, const Tokens& t) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(gap, 0));
+    std::size_t first = 0, n = 0;
+    for (std::span<const ShortcutRow> slice : shortcuts_column_slices(rows, per_column)) {
+        if (n++ > 0) ImGui::SameLine();
+        const float height = static_cast<float>(slice.size()) * kRowPitch;
+        ImGui::PushID(static_cast<int>(n));
+        ImGui::BeginChild("column", ImVec2(column_width, height), false, ImGuiWindowFlags_NoScrollbar);
+        shortcuts_column(ctx, column_width, slice, first, t);
+        ImGui::EndChild();
+        ImGui::PopID();
+        first += slice.size();
+    }
+    ImGui::PopStyleVar();
+}
+
 void shortcuts_window_show(UiState& ui, UiContext& ctx) {
     WindowUi& w = ui.window;
     if (!w.shortcuts_open) return;
@@ -180,19 +211,7 @@ void shortcuts_window_show(UiState& ui, UiContext& ctx) {
                 return;
             }
             ImGui::BeginChild("shortcuts_rows", ImVec2(width, height), false);
-            const float column = (width - 2 * kColumnGap) / 3;
-            const std::size_t per = shortcuts_rows_per_column(rows.size());
-            const ImVec2 origin = ImGui::GetCursorScreenPos();
-            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 2));
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const std::size_t c = i / per, k = i % per;
-                ImGui::SetCursorScreenPos(ImVec2(origin.x + static_cast<float>(c) * (column + kColumnGap),
-                                                 origin.y + static_cast<float>(k) * kRowPitch));
-                shortcut_row_paint(ctx, t, rows[i], column, i);
-            }
-            ImGui::PopStyleVar();
-            ImGui::SetCursorScreenPos(origin);
-            ImGui::Dummy(ImVec2(width, std::max(height, static_cast<float>(per) * kRowPitch)));
+            shortcuts_columns(ctx, kColumnGap, rows, shortcuts_rows_per_column(rows.size()), (width - 2 * kColumnGap) / 3, t);
             ImGui::EndChild();
         });
     if (!open) w.shortcuts_open = false;

@@ -89,8 +89,16 @@ void terms_decline(UiState& ui) {
     else ui.quit_confirmed = true;
 }
 
+void terms_buttons(UiContext& ctx, UiState& ui) {
+    // Accepting waits for the box; declining is always there.
+    const bool accept = ui_text_button(ctx, ui_tr_text("Accept & Continue"), true, ui.window.terms_agreed).clicked;
+    ImGui::SameLine();
+    const bool decline = ui_text_button(ctx, ui_tr_text("Decline & Exit"), false, true).clicked;
+    if (accept && ui.window.terms_agreed) terms_accept(ui);
+    else if (decline) terms_decline(ui);
+}
+
 void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    bool accept = false, decline = false;
     const bool open = dialog_window(
         ctx, t, {std::string(ui_tr_text("Zelto Terms of Service & EULA - Tarnwick Studios")), "terms", DialogAnchor::Centre, 540},
         [&] {
@@ -99,14 +107,10 @@ void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
             if (ui_checkbox(ctx, ui.window.terms_agreed, ui_tr_text("I have read and agree to the Terms of Service and EULA")))
                 ui.window.terms_agreed = !ui.window.terms_agreed;
             ImGui::Dummy(ImVec2(0, 10));
-            accept = ui_text_button(ctx, ui_tr_text("Accept & Continue"), true, ui.window.terms_agreed).clicked;
-            ImGui::SameLine();
-            decline = ui_text_button(ctx, ui_tr_text("Decline & Exit"), false, true).clicked;
+            terms_buttons(ctx, ui);
         });
     // Before acceptance the close button does nothing: the dialog is back on the next frame.
     if (!open && ui.engine.prefs.eula_accepted) ui.window.eula_open = false;
-    if (accept && ui.window.terms_agreed) terms_accept(ui);
-    else if (decline) terms_decline(ui);
 }
 
 }  // namespace zelto::shell

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "zelto/ui/dialogs/credits.hpp"
 
@@ -112,9 +113,48 @@ TEST(Credits, NamesCellsAndHoverText) {
     EXPECT_EQ(credits_cell_text(c, CreditsSort::Delta), "\u2212766");
     EXPECT_EQ(credits_cell_text(c, CreditsSort::Commits), "3,456");
     EXPECT_EQ(credits_cell_text(c, CreditsSort::Last), "\u2014");
-    EXPECT_EQ(credits_hover_text(c),
+    EXPECT_EQ(credits_contributor_summary(c),
               "@ada: 12 PRs, 3,456 commits, +1,234 / \u22122,000 lines (\u0394 \u2212766), +2 / \u22120 binary assets, "
               "2024-01-02 \u2013 \u2014");
+}
+
+TEST(Credits, ColumnLabelsDatesWidthsAndTheSortMenu) {
+    // Long labels for the menu and hover text; the symbol headers stand as they are.
+    EXPECT_EQ(credits_column_labels(CreditsSort::Name), (std::pair<std::string_view, std::string_view>{"Name (A\u2013Z)", "Name"}));
+    EXPECT_EQ(credits_column_labels(CreditsSort::Deleted).second, "\u2212LOC");
+    EXPECT_EQ(credits_column_labels(CreditsSort::Delta).second, "\u0394LOC");
+    EXPECT_EQ(credits_column_header(CreditsSort::Prs), "PRs");
+    // Cells: the login for measuring, the date part of a whole time, a dash for none.
+    Contributor c = person("ada", 1, 1);
+    c.first_commit = "2025-03-14T09:26:53Z";
+    c.last_commit = "";
+    EXPECT_EQ(credits_cell_text(c, CreditsSort::Name), "ada");
+    EXPECT_EQ(credits_cell_text(c, CreditsSort::First), "2025-03-14");
+    EXPECT_EQ(credits_cell_text(c, CreditsSort::Last), "\u2014");
+    EXPECT_EQ(credits_cell_text(c, CreditsSort::Delta), "+0");
+    c.first_commit = std::string("2025-03-1\u00e9xx");  // byte 10 continues a character: shown whole
+    EXPECT_EQ(credits_cell_text(c, CreditsSort::First), *c.first_commit);
+    // The summary carries the whole times.
+    c.first_commit = "2025-03-14T09:26:53Z";
+    EXPECT_NE(credits_contributor_summary(c).find("2025-03-14T09:26:53Z \u2013 \u2014"), std::string::npos);
+    // Widths: narrow cells give the header plus 24, up to the next whole point; NaN is passed over.
+    EXPECT_EQ(credits_column_width(10, 30.2f), 55);
+    EXPECT_EQ(credits_column_width(80, 30), 92);
+    EXPECT_EQ(credits_column_width(std::nanf(""), 30), 54);
+    // The sort menu never only flips: counts descend, names and dates ascend, picked again or not.
+    struct Pick {
+        CreditsSort from, picked;
+        bool ascending;
+    };
+    for (const Pick& p : {Pick{CreditsSort::Name, CreditsSort::Commits, false}, Pick{CreditsSort::Commits, CreditsSort::Commits, false},
+                          Pick{CreditsSort::Prs, CreditsSort::First, true}, Pick{CreditsSort::First, CreditsSort::Name, true}}) {
+        CreditsView v;
+        v.sort = p.from;
+        v.ascending = !p.ascending;
+        const CreditsView after = credits_sort_pick(v, p.picked);
+        EXPECT_EQ(after.sort, p.picked);
+        EXPECT_EQ(after.ascending, p.ascending) << static_cast<int>(p.picked);
+    }
 }
 
 TEST(Credits, DataFile) {

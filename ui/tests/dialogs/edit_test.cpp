@@ -1,10 +1,13 @@
 // Find and replace, and rename layers: arguments, the live preview and the dialogs' buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "dialogs/dialog_fixture.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -119,6 +122,37 @@ TEST_F(RenameFrames, ButtonsOfTheRenameDialog) {
     EXPECT_FALSE(ui.window.batch_rename.has_value());
     EXPECT_EQ(name_of(ids[0]), "Box 1");
     EXPECT_EQ(name_of(ids[2]), "Box 3");
+}
+
+TEST(RenameDialog, StartNumbersFromTheField) {
+    const std::pair<double, std::uint32_t> cases[] = {{2.9, 2},  {0, 0}, {-3, 0}, {1e6, 1'000'000},
+                                                      {5e9, 4'294'967'295u}, {std::nan(""), 0}};
+    for (const auto& [field, start] : cases) EXPECT_EQ(rename_start_value(field), start) << field;
+}
+
+TEST_F(RenameFrames, TokensAppendAtTheEndAndEnterRenamesOnlyFromTheRenameToField) {
+    const auto ids = layers(2);
+    (void)shell_run_command(ui, "object.rename", Json{{"ids", Json::array({ids[0], ids[1]})}});
+    EXPECT_TRUE(press("Number ↑", "###Rename layers"));
+    EXPECT_TRUE(press("Number ↑", "###Rename layers"));
+    EXPECT_EQ(ui.window.batch_rename->replace, "$n$n");
+    // The token button gave the Rename-to field the keyboard: Enter there renames.
+    ui.window.batch_rename->replace = "Tile $n";
+    frame();
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    frame();
+    EXPECT_FALSE(ui.window.batch_rename.has_value());
+    EXPECT_EQ(name_of(ids[1]), "Tile 2");
+    // Enter with focus elsewhere does nothing.
+    (void)shell_run_command(ui, "object.rename", Json{{"ids", Json::array({ids[0], ids[1]})}});
+    ASSERT_TRUE(ui.window.batch_rename.has_value());
+    ui.window.batch_rename->replace = "Other";
+    frame();
+    ui_focus_clear(ctx);
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    frame();
+    EXPECT_TRUE(ui.window.batch_rename.has_value());
+    EXPECT_EQ(name_of(ids[0]), "Tile 1");
 }
 
 TEST_F(RenameFrames, FindCountsMatchesAndStaysOpen) {

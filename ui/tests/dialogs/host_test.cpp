@@ -79,6 +79,39 @@ TEST_F(DialogFrames, MenusOpenTheirDialogs) {
     }
 }
 
+TEST_F(DialogFrames, TheAboutTabsAreATabStripAndEveryDialogIsOnItsOwnLayer) {
+    ui.window.about_open = true;
+    frame();
+    frame();
+    for (std::string_view tab : {"About", "Contributors", "Models", "Terms & EULA"}) {
+        const A11yNode* n = node(tab, "###about");
+        ASSERT_NE(n, nullptr) << tab;
+        EXPECT_EQ(n->role, A11yRole::Tab);
+        EXPECT_EQ(n->selected, tab == "About") << tab;
+    }
+    EXPECT_TRUE(press("Models", "###about"));
+    EXPECT_EQ(ui.window.about_page, 2);
+    frame();
+    EXPECT_EQ(node("Models", "###about")->selected, true);
+    EXPECT_TRUE(press("Models", "###about"));
+    EXPECT_EQ(ui.window.about_page, 2) << "the current tab clicked again stays";
+    // The dialog's controls are above the panels: none of them is on the panels' layer.
+    const UiWindowFrame* w = ctx.find_window(ctx.current_window());
+    ASSERT_NE(w, nullptr);
+    const ImGuiWindow* about = ImGui::FindWindowByName("###about");
+    ASSERT_NE(about, nullptr);
+    int inside = 0;
+    for (const UiWidget& widget : w->prev_widgets) {
+        const UiRect& r = widget.rect;
+        if (widget.id == ui.regions_known.canvas_widget || r.x0 < about->Pos.x || r.x1 > about->Pos.x + about->Size.x ||
+            r.y0 < about->Pos.y || r.y1 > about->Pos.y + about->Size.y)
+            continue;
+        ++inside;
+        EXPECT_EQ(widget.layer.order, UiOrder::foreground);
+    }
+    EXPECT_GT(inside, 3);
+}
+
 TEST_F(DialogFrames, DialogsThatNeedADocumentCloseWithoutOne) {
     ui.window.export_open = true;
     ui.window.color_profile_dialog = 1;

@@ -3,6 +3,7 @@
 
 #include "dialogs/dialog_fixture.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -58,6 +59,39 @@ TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
     frame();
     ASSERT_NE(node("Reset", "###preferences"), nullptr);
     EXPECT_TRUE(node("Reset", "###preferences")->disabled);
+}
+
+TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbers) {
+    ui.engine.prefs.nudge_small = 1;
+    ui.engine.prefs.nudge_big = 10;
+    ui.window.preferences_open = true;
+    frame();
+    frame();
+    for (const auto& [name, value] : {std::pair{"Small nudge", 1.0}, std::pair{"Big nudge", 10.0}}) {
+        const A11yNode* field = node(name, "###preferences");
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->role, A11yRole::SpinButton);
+        EXPECT_EQ(field->numeric_value, value);
+    }
+    // Tab from the canvas into the dialog, on through its controls, each announcing its name.
+    std::vector<std::string> heard;
+    for (int i = 0; i < 40 && a11y_focused_label(ctx) != "Small nudge"; ++i) {
+        frame(std::nullopt, false, {zelto::test::key("Tab")});
+        frame();
+        heard.push_back(a11y_focused_label(ctx));
+        EXPECT_FALSE(heard.back().empty()) << "control " << i << " has no focused label";
+    }
+    ASSERT_EQ(a11y_focused_label(ctx), "Small nudge");
+    EXPECT_EQ(heard.front(), "Keep tool selected after use");
+    // The arrow keys change the focused amount by the nudge, through the preference's command.
+    frame(std::nullopt, false, {zelto::test::key("ArrowUp")});
+    frame();
+    EXPECT_EQ(ui.engine.prefs.nudge_small, 2);
+    EXPECT_EQ(ui.engine.prefs.nudge_big, 10);
+    EXPECT_EQ(ui.engine.command_log.back().id, "pref.nudge");
+    // Escape closes the dialog.
+    escape();
+    EXPECT_FALSE(ui.window.preferences_open);
 }
 
 TEST(ColorProfileDialog, Arguments) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/dialogs/shortcuts.hpp"
@@ -22,6 +23,22 @@ TEST(ShortcutsWindow, SizesKeepTheWindowStill) {
     EXPECT_EQ(shortcuts_rows_height(), 252);
     const std::pair<std::size_t, std::size_t> per_column[] = {{0, 0}, {1, 1}, {15, 5}, {16, 6}, {27, 9}, {28, 10}};
     for (const auto& [rows, per] : per_column) EXPECT_EQ(shortcuts_rows_per_column(rows), per) << rows;
+}
+
+TEST(ShortcutsWindow, RowsAreCutIntoConsecutiveColumns) {
+    std::vector<ShortcutRow> rows(7);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].label = std::to_string(i);
+    auto sizes = [&](std::size_t count, std::size_t per) {
+        std::vector<std::size_t> out;
+        for (auto slice : shortcuts_column_slices(std::span(rows).first(count), per)) out.push_back(slice.size());
+        return out;
+    };
+    EXPECT_EQ(sizes(7, shortcuts_rows_per_column(7)), (std::vector<std::size_t>{3, 3, 1}));
+    EXPECT_EQ(sizes(4, shortcuts_rows_per_column(4)), (std::vector<std::size_t>{2, 2}));
+    EXPECT_TRUE(sizes(0, 1).empty());
+    EXPECT_EQ(sizes(3, 0), (std::vector<std::size_t>{1, 1, 1})) << "0 rows per column counts as 1";
+    const auto slices = shortcuts_column_slices(rows, 3);
+    EXPECT_EQ(slices[1].front().label, "3") << "consecutive rows";
 }
 
 TEST(ShortcutsWindow, CategoriesAndGestures) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelto::shell {
@@ -76,9 +77,10 @@ enum class CreditsSort : std::uint8_t {
     Last = 9
 };
 inline constexpr std::size_t kCreditsSortCount = 10;
-// English texts: the long label (menu, header hover text) and the column header.
-std::string_view credits_sort_long_label(CreditsSort key);
-std::string_view credits_sort_short_label(CreditsSort key);
+// English texts of a column: the long label (sort menu, header hover text) and the header's short one.
+std::pair<std::string_view, std::string_view> credits_column_labels(CreditsSort key);
+// The header as shown: translated for Name, Commits, First and Last; the symbol labels as they stand.
+std::string_view credits_column_header(CreditsSort key);
 // Count columns (1 to 7) are right-aligned and start descending.
 bool credits_sort_is_count(CreditsSort key);
 
@@ -94,13 +96,20 @@ struct CreditsView {
 
 // A header click: the sort column flips its order, another becomes the sort column.
 CreditsView credits_header_click(CreditsView view, CreditsSort clicked);
+// A pick in the sort menu: that column, ascending for names and dates, descending for counts, also when
+// it was already the sort column.
+CreditsView credits_sort_pick(CreditsView view, CreditsSort picked);
+// A column's width from its widest cell and its header text: ceil(max(cell, header + 12) + 12); a NaN
+// measurement counts as none.
+float credits_column_width(float widest_cell, float header);
 // The contributors in the view's order (a stable sort: ties keep the built-in order).
 std::vector<const Contributor*> credits_sorted(const std::vector<Contributor>& all, const CreditsView& view);
 // The shown name: the chosen name when the contributor has it, else "@login".
 std::string credits_shown_name(const Contributor& c, CreditsName name);
-// The text of one table cell of a non-name column.
+// The text of one table cell: the login for Name (measuring only), counts with separators, the date
+// part of a commit time ("—" when there is none).
 std::string credits_cell_text(const Contributor& c, CreditsSort column);
-// The statistics line shown as a contributor's hover text (translated).
-std::string credits_hover_text(const Contributor& c);
+// The statistics line shown as a contributor's hover text (translated), with the whole commit times.
+std::string credits_contributor_summary(const Contributor& c);
 
 }  // namespace zelto::shell

@@ -15,6 +15,7 @@
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -46,15 +47,43 @@ void show_dialogs(UiState& ui, UiContext& ctx);
 bool dialog_terms_shown(const UiState& ui);
 // "Accept & Continue": accepted, saved at once, the dialog closed.
 void terms_accept(UiState& ui);
+// The terms dialog's two buttons: "Accept & Continue" (only once the box is ticked) and "Decline & Exit".
+void terms_buttons(UiContext& ctx, UiState& ui);
 // "Decline & Exit": leaves at once when no document has unsaved changes; otherwise asks for the main
 // window's ordinary close, whose question keeps unsaved work (and its recovery copies) from being lost.
 void terms_decline(UiState& ui);
 
+// Preferences rows: each reads the engine's preferences and changes one only through its command.
+void pref_user_name_row(UiContext& ctx, UiState& ui);
+void pref_nudge_row(UiContext& ctx, UiState& ui);  // small 0.1 to 100, big 1 to 1000
+void pref_theme_row(UiContext& ctx, UiState& ui);
+void pref_language_row(UiContext& ctx, UiState& ui);  // a choice also asks for the next frame
+void pref_publish_server_row(UiContext& ctx, UiState& ui);
 // Preferences: whether a stored language value picks a choice ("system" or a code), in any ASCII case.
 bool prefs_language_selected(std::string_view stored, std::string_view choice);
 
 // Find and replace: the command's arguments, none while the find text is empty.
 std::optional<Json> find_replace_args(const std::string& find, const std::string& replace, bool replace_all);
+
+// Find and replace: what the buttons asked for this frame.
+enum class FindReplaceAction : std::uint8_t { Find, ReplaceAll };
+// "Find" and "Replace all" side by side; a click sets the action.
+void find_replace_buttons(UiContext& ctx, std::optional<FindReplaceAction>& action);
+
+// Rename layers' pieces. Three buttons appending "$&", "$n" and "$N" to the end of the Rename-to text
+// and giving its field the keyboard.
+void rename_token_buttons(UiContext& ctx, std::string& rename_to, UiId field);
+// The start number from the field's value: at least 0, at most 4,294,967,295, truncated toward zero.
+std::uint32_t rename_start_value(double value);
+// Its label and a drag field from 0 to 1,000,000, a quarter per point of pointer movement.
+void rename_start_field(UiContext& ctx, std::uint32_t& start, const Tokens& t);
+// One preview line: the old name in the weak colour, "→", the new name.
+void rename_preview_row(UiContext& ctx, std::string_view old_name, std::string_view new_name, UiColor weak, const Tokens& t);
+struct RenameButtons {
+    bool cancel = false;
+    bool rename = false;  // also Enter in the Rename-to field; only while renaming is possible
+};
+RenameButtons rename_action_buttons(UiContext& ctx, UiId field, bool can_rename);
 
 // Rename layers: what the planner makes of the dialog's fields, for the first five layers.
 struct RenamePreview {
@@ -67,6 +96,10 @@ inline constexpr std::size_t kRenamePreviewRows = 5;
 RenamePreview rename_preview(const BatchRename& r, const Document* doc);
 Json rename_args(const BatchRename& r);
 
+// Export dialog pieces: a small wrapping note, and a 320 × 30 option row filled while hovered; true
+// in the frame it is clicked.
+void export_dialog_note(UiContext& ctx, UiColor colour, std::string_view text);
+bool export_dialog_option_row(UiContext& ctx, UiColor text_colour, UiColor hover, std::string_view text);
 // Export: the seven one-file presets with the dialog's print options, and their labels.
 std::array<ExportSetting, 7> export_presets(const PrintSettings& print);
 std::string export_preset_label(const ExportSetting& s);
@@ -79,6 +112,9 @@ Json export_preset_args(const std::vector<NodeId>& layers, const ExportSetting& 
 // The status after a whole-file export: the warnings' count when some content was left out.
 std::string export_fig_status(std::string_view file_name, const Json& result);
 
+// Colour profile: how existing colour values are treated, as its two buttons choose.
+enum class ProfileChoice : std::uint8_t { KeepAppearance, KeepValues };
+void profile_choice_buttons(UiContext& ctx, std::optional<ProfileChoice>& choice);
 // Colour profile: the command's arguments for a decision on the chosen profile.
 Json color_profile_args(ColorProfile choice, bool convert);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/keyboard/shortcut_rows.hpp"
 
 namespace zelto::shell {
@@ -34,6 +35,14 @@ float shortcuts_rows_height();
 std::vector<ShortcutRow> shortcuts_window_rows(bool not_mac, std::uint8_t category, std::string_view query);
 // Rows per column of three.
 std::size_t shortcuts_rows_per_column(std::size_t rows);
+
+// The rows cut into consecutive columns of `per_column` rows (at least 1), the last one shorter.
+std::vector<std::span<const ShortcutRow>> shortcuts_column_slices(std::span<const ShortcutRow> rows, std::size_t per_column);
+// The columns side by side, `gap` apart, each a region of its own holding one slice.
+void shortcuts_columns(UiContext& ctx, float gap, std::span<const ShortcutRow> rows, std::size_t per_column,
+                       float column_width, const Tokens& t);
+// One column: its rows 2 points apart at the column's width (`first_index` numbers them for their ids).
+void shortcuts_column(UiContext& ctx, float width, std::span<const ShortcutRow> slice, std::size_t first_index, const Tokens& t);
 
 // Draws the window while the current window's flag is set (the dialogs pass calls it).
 void shortcuts_window_show(UiState& ui, UiContext& ctx);
