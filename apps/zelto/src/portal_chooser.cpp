@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "zelto/ui/a11y/bridge.hpp"
+
 namespace zelto {
 namespace {
 
@@ -27,23 +29,6 @@ struct MessageUnref {
     void operator()(DBusMessage* m) const { dbus_message_unref(m); }
 };
 using Message = std::unique_ptr<DBusMessage, MessageUnref>;
-
-Connection connect(const std::string& address) {
-    DBusError err;
-    dbus_error_init(&err);
-    DBusConnection* c = dbus_connection_open_private(address.c_str(), &err);
-    if (!c) {
-        dbus_error_free(&err);
-        return nullptr;
-    }
-    Connection conn(c);
-    if (!dbus_bus_register(c, &err)) {
-        dbus_error_free(&err);
-        return nullptr;
-    }
-    dbus_connection_set_exit_on_disconnect(c, false);
-    return conn;
-}
 
 // Whether the bus has the portal running or can start it.
 bool portal_offered(DBusConnection* c) {
@@ -221,7 +206,7 @@ PortalAnswer portal_pick(const std::string& bus_address, const PortalRequest& re
     if (bus_address.empty()) return unavailable;
     static const bool threads = dbus_threads_init_default() != 0;
     if (!threads) return unavailable;
-    Connection conn = connect(bus_address);
+    Connection conn(bus_connect_private(bus_address));
     if (!conn || !portal_offered(conn.get())) return unavailable;
     const std::string token = fmt::format("zelto{}", g_tokens.fetch_add(1) + 1);
     std::string path = request_path(dbus_bus_get_unique_name(conn.get()), token);

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <set>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -308,6 +309,8 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     };
     // One frame of a secondary window: its GL surface and toolkit context, the shell's frame for it,
     // its screenshot, and what it asked of the others.
+    // The secondary windows whose trees readers were given, so a closed one's goes too.
+    std::set<std::uint32_t> published;
     auto secondary_frame = [&](SdlWindows::Native& n, double now) {
         SDL_GL_MakeCurrent(n.sdl, gl);
         // The fonts and look are the main window's (one atlas; the theme is set in the frame).
@@ -323,12 +326,18 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         control_input_to_sdl(input, n.sdl_id, app->take_synthetic_input(n.id), synthetic_pointer[n.id]);
         const UiToolkitInput in = input.take(ctx, n.sdl_id, pixel_scale());
         if (input.pending(n.sdl_id)) n.frames_owed = std::max(n.frames_owed, 2);
-        ui_frame_begin(ctx, n.sdl_id, now, false);
+        // A window of its own on the reader's bus, with its own tree, like the main one.
+        const bool tree = a11y && a11y->enabled();
+        ui_frame_begin(ctx, n.sdl_id, now, tree);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ui_toolkit_input_apply(ImGui::GetIO(), in);
         ImGui::NewFrame();
         app->draw_window_frame(n.id, now);
+        if (tree) {
+            publish_a11y(*a11y, ctx, n.sdl, n.title);
+            published.insert(n.sdl_id);
+        }
         if (draw_toolkit_frame()) {
             const bool settling = layout_settling();
             if (settling) n.frames_owed = std::max(n.frames_owed, 1);
@@ -375,7 +384,10 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (app->control_requests_waiting()) frames_owed = std::max(frames_owed, 1);
         // A reader's press acts in the next frame; a reader that just arrived needs a tree at once.
         const bool a11y_on = a11y && a11y->enabled();
-        if (a11y_on != a11y_was_on) frames_owed = std::max(frames_owed, 1);
+        if (a11y_on != a11y_was_on) {
+            frames_owed = std::max(frames_owed, 1);
+            for (const auto& n : windows->natives()) n->frames_owed = std::max(n->frames_owed, 1);
+        }
         a11y_was_on = a11y_on;
         if (a11y)
             for (const A11yActionRequest& r : a11y->take_requests()) {
@@ -421,6 +433,13 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         ImGui::NewFrame();
         app->draw_frame(repaint_now, now);
         if (a11y_on) publish_a11y(*a11y, ctx, window, app->last_title());
+        // The frame declared the windows: a closed one's tree leaves the bus.
+        if (a11y)
+            std::erase_if(published, [&](std::uint32_t id) {
+                if (windows->by_sdl_id(id)) return false;
+                a11y->withdraw(id);
+                return true;
+            });
         if (!draw_toolkit_frame()) continue;
         const bool settling = layout_settling();
         if (settling) frames_owed = std::max(frames_owed, 1);

@@ -173,23 +173,7 @@ private:
         return stop_;
     }
 
-    static DBusConnection* connect(const std::string& address) {
-        DBusError err;
-        dbus_error_init(&err);
-        DBusConnection* c = dbus_connection_open_private(address.c_str(), &err);
-        if (!c) {
-            dbus_error_free(&err);
-            return nullptr;
-        }
-        if (!dbus_bus_register(c, &err)) {
-            dbus_error_free(&err);
-            dbus_connection_close(c);
-            dbus_connection_unref(c);
-            return nullptr;
-        }
-        dbus_connection_set_exit_on_disconnect(c, false);
-        return c;
-    }
+    static DBusConnection* connect(const std::string& address) { return bus_connect_private(address); }
 
     // The desktop's switches, read from the session bus's accessibility service.
     void check_status() {
@@ -605,6 +589,24 @@ private:
 };
 
 }  // namespace
+
+DBusConnection* bus_connect_private(const std::string& address) {
+    DBusError err;
+    dbus_error_init(&err);
+    DBusConnection* c = dbus_connection_open_private(address.c_str(), &err);
+    if (!c) {
+        dbus_error_free(&err);
+        return nullptr;
+    }
+    if (!dbus_bus_register(c, &err)) {
+        dbus_error_free(&err);
+        dbus_connection_close(c);
+        dbus_connection_unref(c);
+        return nullptr;
+    }
+    dbus_connection_set_exit_on_disconnect(c, false);
+    return c;
+}
 
 std::string a11y_session_bus_address() {
     if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;

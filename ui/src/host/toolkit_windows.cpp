@@ -29,7 +29,8 @@ bool ui_window_hovered(const char* name) {
 }
 
 UiLayer ui_current_layer(UiContext& ctx) {
-    const ImGuiWindow* w = ImGui::GetCurrentWindow();
+    // Read only: outside every window the toolkit would otherwise show its fallback window.
+    const ImGuiWindow* w = ImGui::GetCurrentWindowRead();
     // A child area belongs to the layer of the window it is drawn in.
     const ImGuiWindow* root = w->RootWindow ? w->RootWindow : w;
     if (ctx.scratch().popup_depth > 0 || (w->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)))

@@ -337,8 +337,16 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     const FrameFacts facts = frame_facts(ctx);
     UiId focused = ui_focused_widget(ctx);
     auto finish = [&] { ui_a11y_frame_reset(ctx); };
-    // The dialog drawn last frame becomes the known one.
+    // The dialog drawn last frame becomes the known one; a closed dialog gives focus back.
     nav.dialog_known = std::exchange(nav.dialog, std::nullopt);
+    if (nav.dialog_known && !nav.before_dialog) {
+        nav.before_dialog = focused;
+    } else if (!nav.dialog_known && nav.before_dialog) {
+        const UiId back = *std::exchange(nav.before_dialog, std::nullopt);
+        if (back != 0 && previous_widget(prev, back)) ui_focus_request(ctx, back);
+        else if (back == 0 || !previous_widget(prev, focused)) ui_focus_clear(ctx);
+        focused = ui_focused_widget(ctx);
+    }
 
     // A pointer press ends keyboard navigation; the region under the pointer becomes current.
     if (facts.pointer_pressed && facts.pointer) {

@@ -13,6 +13,7 @@
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/canvas/paste.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -197,11 +198,12 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
         shell_run_key_action(ui, "select.none");
         return;
     }
-    if (skip) return;
-    // A focused widget other than the accessibility anchor, or the open palette, keeps the keys.
-    const UiId focused = ui_focused_widget(ctx);
-    if (focused != 0 && focused != ui_a11y_focus_get(ctx)) return;
+    // The open palette keeps the keys; so does a field being edited. A focused control (`skip`) keeps
+    // the plain keys, but the action table's chords still work from it (Ctrl+, from a layer row).
     if (ui.window.palette_query) return;
+    const UiId focused = ui_focused_widget(ctx);
+    const bool chords_only = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
+    if (chords_only && ui_toolkit_active_id(ctx.imgui()) != 0) return;
     // The input method's caret follows the edited text.
     if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.window.canvas_rect, *caret);
     // The frame's events, copied: the actions they run may consume events from the list.
@@ -209,6 +211,12 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     {
         events = ctx.current().events;
     }
+    // Function keys are never a control's own keys either.
+    auto function_key = [](std::string_view k) { return k.size() >= 2 && k[0] == 'F' && k[1] >= '1' && k[1] <= '9'; };
+    if (chords_only)
+        std::erase_if(events, [&](const UiEvent& e) {
+            return e.kind != UiEventKind::key || !(command_held(e.mods) || e.mods.ctrl || e.mods.alt || function_key(e.key));
+        });
     if (events.empty()) return;
     KeyFrame f;
     f.events = events;

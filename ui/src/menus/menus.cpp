@@ -164,6 +164,8 @@ void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, c
     // Kept inside the screen, by last frame's height for the bottom edge.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float height = ui_window_last_height(id);
+    // The layer of the window this popup opens from, before it becomes the current one.
+    const UiLayer parent = ui_current_layer(ctx);
     const float x = std::clamp(pos.x, 0.0f, std::max(0.0f, display.x - width - 16));
     const float y = std::clamp(pos.y, 0.0f, std::max(0.0f, display.y - height));
     ImGui::SetNextWindowPos(ImVec2(x, y));
@@ -183,9 +185,15 @@ void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, c
     const float fit = std::clamp(at.y, 0.0f, std::max(0.0f, display.y - size.y));
     if (fit != at.y) ImGui::SetWindowPos(ImVec2(at.x, fit));
     // Its rows are on a layer of their own; the keyboard follows into it from the widget that opened it.
+    // Only a popup opened from where the focus is: a submenu shown beside a focused button's menu
+    // leaves the record to that menu.
     ui_popup_layer_push(ctx);
-    ui.regions_recording.popup = ui_current_layer(ctx).id;
-    ui.regions_recording.popup_opener = ui_focused_widget(ctx);
+    const UiId focused = ui_focused_widget(ctx);
+    const auto opener = ui_widget_info(ctx, focused);
+    if (focused != 0 && opener && opener->layer == parent) {
+        ui.regions_recording.popup = ui_current_layer(ctx).id;
+        ui.regions_recording.popup_opener = focused;
+    }
 }
 
 void menu_popup_end(UiState& ui, UiContext& ctx) {

@@ -77,7 +77,14 @@ void palette_highlight_set(UiContext& ctx, std::size_t row) { ui_mem_set_index(c
 
 void show_palette(UiState& ui, UiContext& ctx) {
     auto& query = ui.window.palette_query;
-    if (!query) return;
+    const UiId shown_key = ui_id("palette_shown", ctx.current_window());
+    if (!query) {
+        ui_mem_set_bool(ctx, shown_key, false);
+        return;
+    }
+    // The key that opened the palette (Enter on the main menu's Actions row) is not its first choice.
+    const bool fresh = !ui_mem_get_bool(ctx, shown_key).value_or(false);
+    ui_mem_set_bool(ctx, shown_key, true);
     if (ui_consume_escape(ctx, ctx.current_window())) {
         query.reset();
         palette_highlight_set(ctx, 0);
@@ -112,8 +119,8 @@ void show_palette(UiState& ui, UiContext& ctx) {
     const std::vector<PaletteRow> rows = palette_results(*query);
     const std::size_t shown = std::min(rows.size(), kPaletteMaxRows);
     const std::uint32_t window = ctx.current_window();
-    const bool down = ui_consume_arrow_down(ctx, window), up = ui_consume_arrow_up(ctx, window);
-    const bool enter = ui_consume_enter(ctx, window) || entered;
+    const bool down = ui_consume_arrow_down(ctx, window) && !fresh, up = ui_consume_arrow_up(ctx, window) && !fresh;
+    const bool enter = (ui_consume_enter(ctx, window) || entered) && !fresh;
     const std::size_t highlight = palette_highlight_step(*query == before ? palette_highlight(ctx) : 0, shown, down, up);
     palette_highlight_set(ctx, highlight);
     std::optional<std::string> chosen;

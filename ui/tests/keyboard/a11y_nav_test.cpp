@@ -403,6 +403,17 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     ui_focus_request(ctx, id("canvas"));
     frame_with_dialog({back});
     EXPECT_EQ(focus(), id("reset"));
+    // Closing it gives focus back to what held it when the dialog opened.
+    {
+        ui.window.preferences_open = false;
+        run();
+        run();
+        EXPECT_EQ(focus(), id("canvas"));
+        ui.window.preferences_open = true;
+        frame_with_dialog({});
+        frame_with_dialog({back});
+        EXPECT_EQ(focus(), id("reset"));
+    }
     // No ring around the canvas behind an open dialog; one around the dialog's control.
     ASSERT_TRUE(a11y_focus_ring(ui, ctx));
     ui_focus_request(ctx, id("canvas"));

@@ -16,6 +16,7 @@
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/menus/palette.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -300,6 +301,72 @@ TEST_F(MenuFrames, ShiftF10OpensTheContextMenuOfTheSelection) {
     ASSERT_TRUE(ui.window.context_menu);
     EXPECT_EQ(ui.window.context_menu->nodes, std::vector<NodeId>{r});
     EXPECT_NE(shown("ctx_menu"), nullptr);
+    // From the selected layer's row in the layers list.
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    frame();
+    ASSERT_FALSE(ui.window.context_menu);
+    ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    frame();
+    frame();
+    ASSERT_EQ(ui.window.focused_region, static_cast<std::uint8_t>(A11yRegion::LeftPanel));
+    frame(std::nullopt, false, {zelto::test::key("F10", zelto::test::mods(false, true))});
+    frame();
+    frame();
+    ASSERT_TRUE(ui.window.context_menu) << "Shift+F10 on a layer row";
+    EXPECT_NE(shown("ctx_menu"), nullptr);
+}
+
+TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
+    started();
+    ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    frame();
+    frame();
+    ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    frame();
+    frame();
+    ASSERT_TRUE(ui.window.main_menu_open);
+    EXPECT_EQ(a11y_focused_label(ctx), "Actions\u2026") << "focus goes to the menu's first row";
+    frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
+    frame();
+    EXPECT_EQ(a11y_focused_label(ctx), "File");
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    frame();
+    frame();
+    EXPECT_EQ(a11y_focused_label(ctx), "New design file") << "Enter follows into the submenu";
+    const std::size_t tabs = ui.engine.tabs.size();
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    frame();
+    EXPECT_EQ(ui.engine.tabs.size(), tabs + 1) << "Enter runs the row";
+    EXPECT_FALSE(ui.window.main_menu_open);
+    // Enter on the Actions row opens the palette, which does not take that Enter as its choice.
+    ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    frame();
+    frame();
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    frame();
+    frame();
+    ASSERT_EQ(a11y_focused_label(ctx), "Actions\u2026");
+    const auto commands = ui.engine.command_log.size();
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    frame();
+    EXPECT_TRUE(ui.window.palette_query) << "the palette stays open";
+    EXPECT_EQ(ui.engine.command_log.size(), commands) << "and ran nothing";
+}
+
+TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
+    started();
+    ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    frame();
+    frame();
+    ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
+    const double zoom = tab().viewport.zoom;
+    frame(std::nullopt, false, {zelto::test::key("=")});
+    frame();
+    EXPECT_EQ(tab().viewport.zoom, zoom) << "a plain key stays with the focused control";
+    frame(std::nullopt, false, {zelto::test::key(",", zelto::test::mods(true))});
+    frame();
+    EXPECT_TRUE(ui.window.preferences_open) << "Ctrl+, opens Preferences from a focused control";
 }
 
 TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {

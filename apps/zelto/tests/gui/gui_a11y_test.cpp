@@ -47,6 +47,14 @@ TEST(ScreenReader, FindsToolbarPressedMoveAndCanvasAndPressesATool) {
     canvas.node = find_under(app.node, role_named(ATSPI_ROLE_CANVAS, ""));
     ASSERT_NE(canvas.node, nullptr) << "no canvas";
 
+    // A button whose text carries its shortcut is named without it; the shortcut is its key binding.
+    Found actions;
+    actions.node = find_under(bar.node, role_named(ATSPI_ROLE_PUSH_BUTTON, "Actions"));
+    ASSERT_NE(actions.node, nullptr) << "no button named Actions in the tool bar:\n" << dump(bar.node);
+    gchar* actions_keys = atspi_action_get_key_binding(ATSPI_ACTION(actions.node), 0, nullptr);
+    EXPECT_STREQ(actions_keys, "Ctrl+K");
+    g_free(actions_keys);
+
     // A reader presses the Rectangle tool: the program chooses it, and the tree follows.
     Found rect;
     rect.node = find_under(bar.node, [](AtspiAccessible* a) {
@@ -63,6 +71,21 @@ TEST(ScreenReader, FindsToolbarPressedMoveAndCanvasAndPressesATool) {
         std::chrono::seconds(10)))
         << program.call("ui.inspect")["tool"].dump();
     EXPECT_TRUE(wait_until([&] { return !has_state(move.node, ATSPI_STATE_PRESSED); }, std::chrono::seconds(5)));
+
+    // A window opened by window.new is a frame of its own on the bus, with a tree of its own.
+    (void)program.call("window.new");
+    auto frames = [&] {
+        int n = 0;
+        const gint count = atspi_accessible_get_child_count(app.node, nullptr);
+        for (gint i = 0; i < count; ++i) {
+            AtspiAccessible* c = atspi_accessible_get_child_at_index(app.node, i, nullptr);
+            if (!c) continue;
+            if (atspi_accessible_get_role(c, nullptr) == ATSPI_ROLE_FRAME && atspi_accessible_get_child_count(c, nullptr) > 0) ++n;
+            g_object_unref(c);
+        }
+        return n;
+    };
+    EXPECT_TRUE(wait_until([&] { return frames() >= 2; }, std::chrono::seconds(10))) << dump(app.node);
 
     EXPECT_EQ(program.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(program.wait_exit(), 0);

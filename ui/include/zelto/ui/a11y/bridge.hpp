@@ -9,6 +9,8 @@
 
 #include "zelto/ui/a11y/publish.hpp"
 
+struct DBusConnection;
+
 namespace zelto {
 
 // A reader asked a widget to act: it is focused and pressed as from the keyboard.
@@ -36,6 +38,10 @@ public:
 // under XDG_RUNTIME_DIR when it exists); empty when there is none, and the bridge then stays off
 // rather than have the bus library start a bus of its own.
 std::string a11y_session_bus_address();
+
+// A private connection to the bus at `address`, registered, that leaves the process alone when the bus
+// goes; null when it cannot be made. The caller closes and releases it.
+DBusConnection* bus_connect_private(const std::string& address);
 
 // Starts the bridge's thread; null without a session bus. `app_name` names the application to readers.
 std::unique_ptr<A11yBridge> a11y_bridge_start(std::string app_name, std::string toolkit_version);

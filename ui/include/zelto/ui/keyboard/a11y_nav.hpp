@@ -33,6 +33,7 @@ struct A11yNavState {
     std::uint8_t enter_frames = 0;  // frames the press above waits for its submenu
     std::optional<UiLayer> dialog;      // the topmost dialog drawn this frame
     std::optional<UiLayer> dialog_known; // the one drawn last frame
+    std::optional<UiId> before_dialog;   // what had focus when a dialog opened; it gets it back
     UiId remembered_right = 0;      // last widget focused in the right panel, to scroll into view once
     std::uint8_t layer_refocus = 0; // frames left in which focus follows the selected layer row
 };

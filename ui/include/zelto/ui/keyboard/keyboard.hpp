@@ -28,7 +28,8 @@ struct KeyFrame {
 PressedMods key_chord_mods(const UiEvent& e);
 
 // The whole dispatcher for one frame of the current window. `skip`: keyboard focus left the
-// accessibility anchor for another widget (the main layout works it out).
+// accessibility anchor for another widget (the main layout works it out); only the action table's
+// chords (Ctrl, Cmd or Alt held) are then dispatched, and none while a field is being edited.
 void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip);
 // The part after the focus checks, on input already copied out of the toolkit.
 void keyboard_dispatch(UiState& ui, const KeyFrame& frame);
