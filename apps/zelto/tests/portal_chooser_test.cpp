@@ -12,8 +12,10 @@
 #include <csignal>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
+#include "bus_daemon.hpp"
 #include "test_dir.hpp"
 #include "zelto/testkit/process.hpp"
 
@@ -46,17 +48,9 @@ struct PrivateBus {
     std::unique_ptr<testkit::ChildProcess> daemon;
     std::string address;
     PrivateBus() {
-        const std::filesystem::path addr = dir.path / "address";
-        daemon = std::make_unique<testkit::ChildProcess>(
-            "/bin/sh",
-            std::vector<std::string>{"-c", "exec dbus-daemon --session --nofork --address=unix:dir=" + dir.path.string() +
-                                               " --print-address=1 > " + addr.string()},
-            std::vector<std::string>{}, dir.path / "err");
-        for (int i = 0; i < 100 && address.empty(); ++i) {
-            std::ifstream in(addr);
-            std::getline(in, address);
-            if (address.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        test::BusDaemon bus("dbus-daemon", dir.path);
+        daemon = std::move(bus.process);
+        address = bus.address;
     }
     ~PrivateBus() {
         if (daemon && daemon->pid() > 0) ::kill(daemon->pid(), SIGTERM);
@@ -76,16 +70,11 @@ public:
             dbus_error_free(&err);
             return;
         }
-        // The name of an earlier stand-in is let go once the bus has seen it leave.
-        for (int i = 0; i < 100; ++i) {
-            const int got = dbus_bus_request_name(conn_, "org.freedesktop.portal.Desktop", DBUS_NAME_FLAG_DO_NOT_QUEUE, &err);
-            dbus_error_free(&err);
-            if (got == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-                thread_ = std::thread([this] { serve(); });
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        // Queued behind an earlier stand-in's name until the bus has seen it leave: the bus says so.
+        const int got = dbus_bus_request_name(conn_, "org.freedesktop.portal.Desktop", 0, &err);
+        dbus_error_free(&err);
+        if (got != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER && !wait_for_name()) return;
+        thread_ = std::thread([this] { serve(); });
     }
     ~StandInPortal() {
         stop_ = true;
@@ -106,6 +95,22 @@ public:
     }
 
 private:
+    bool wait_for_name() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!dbus_connection_read_write(conn_, 100)) return false;
+            while (DBusMessage* m = dbus_connection_pop_message(conn_)) {
+                const char* name = nullptr;
+                // The bus also announces the connection's own unique name.
+                const bool ours = dbus_message_is_signal(m, DBUS_INTERFACE_DBUS, "NameAcquired") &&
+                                  dbus_message_get_args(m, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) &&
+                                  std::string_view(name) == "org.freedesktop.portal.Desktop";
+                dbus_message_unref(m);
+                if (ours) return true;
+            }
+        }
+        return false;
+    }
     void serve() {
         while (!stop_) {
             dbus_connection_read_write(conn_, 50);

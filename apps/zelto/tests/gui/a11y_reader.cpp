@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "gui_window_fixture.hpp"
+#include "bus_daemon.hpp"
 #include "test_dir.hpp"
 
 namespace zelto::gui_test {
@@ -30,10 +31,6 @@ std::string find_program(const std::string& name) {
     return {};
 }
 
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 }  // namespace
 
@@ -41,7 +38,14 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Wakes on the next message of the reader's bus connection, or after a tenth of a second for
+        // conditions that come from elsewhere, and asks again.
+        GSource* tick = g_timeout_source_new(100);
+        g_source_set_callback(tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(tick, nullptr);
+        g_main_context_iteration(nullptr, TRUE);
+        g_source_destroy(tick);
+        g_source_unref(tick);
     }
     return done();
 }
@@ -50,15 +54,9 @@ PrivateBuses::PrivateBuses(const fs::path& dir) {
     const std::string daemon = find_program("dbus-daemon");
     if (daemon.empty() || ::access(kLauncher, X_OK) != 0) return;
     fs::create_directories(dir / "run");
-    const fs::path addr = dir / "bus-address.txt";
-    bus_ = std::make_unique<testkit::ChildProcess>(
-        "/bin/sh",
-        std::vector<std::string>{"-c", "exec " + daemon + " --session --nofork --address=unix:dir=" + dir.string() +
-                                           " --print-address=1 > " + addr.string()},
-        std::vector<std::string>{}, dir / "bus-err.txt");
-    wait_until([&] { return read_all(addr).find('\n') != std::string::npos; }, std::chrono::seconds(10));
-    address_ = read_all(addr);
-    if (auto nl = address_.find('\n'); nl != std::string::npos) address_.resize(nl);
+    test::BusDaemon bus(daemon, dir);
+    address_ = bus.address;
+    bus_ = std::move(bus.process);
     if (address_.empty()) return;
     const std::vector<std::string> env{"DBUS_SESSION_BUS_ADDRESS=" + address_, "DISPLAY", "WAYLAND_DISPLAY",
                                        "XDG_RUNTIME_DIR=" + (dir / "run").string(), "HOME=" + dir.string()};
