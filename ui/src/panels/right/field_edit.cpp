@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/base/saturate.hpp"
+#include "zelto/codec/layout_codec.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
@@ -122,6 +124,33 @@ void plain(UiState& ui, std::span<const NodeId> ids, std::string_view key, Json 
     ui_node_field_run(ui, ids, NodeFieldEditor{key, write, nullptr}, NumericFieldEdit{e});
 }
 
+// The grids as they go out: every grid of the list, the one at the index changed by `set`.
+Json grids_args(const GridFieldContext& c, double v, const GridFieldSetter& set) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < c.grids.size(); ++i) {
+        if (i != c.index) {
+            list.push_back(json_ser_layout_grid_e(c.grids[i]));
+            continue;
+        }
+        LayoutGrid g = c.grids[i];
+        set(g, v);
+        list.push_back(json_ser_layout_grid_e(g));
+    }
+    return node_set_args(c.ids, "grids", std::move(list));
+}
+
+void grid_cell(UiState& ui, const FieldEdit& e, std::string_view command, NodeId id, bool row, double other) {
+    const NodeId one[1] = {id};
+    ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
+        const double r = row ? v : other;
+        const double col = row ? other : v;
+        return Json{{"ids", ids_json(one)},
+                    {"props",
+                     {{"gridColumn", ui_json_number(ui_at_least(col - 1, 0))},
+                      {"gridRow", ui_json_number(ui_at_least(r - 1, 0))}}}};
+    });
+}
+
 void point_edit(UiState& ui, std::string_view command, const FieldEdit& e, const std::function<Json(double)>& args) {
     ui_field_edit_run(ui, e, command, kEditPoints, args);
 }
@@ -227,6 +256,46 @@ void ui_node_set_dash_gap(UiState& ui, std::span<const NodeId> ids, double dash,
     ui_field_edit_run(ui, e, "node.set", kEdit, [&](double v) {
         return node_set_args(ids, "dashes", Json::array({ui_json_number(dash), ui_json_number(ui_at_least(v, 0))}));
     });
+}
+
+void ui_grid_set_count(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c) {
+    ui_grid_set_field(ui, e, command, c, [](LayoutGrid& g, double v) {
+        const double lo = g.align == GridAlign::stretch ? 1 : 0;
+        g.count = saturating_round<std::uint32_t>(std::clamp(std::isnan(v) ? lo : v, lo, 1000.0));
+    });
+}
+void ui_grid_set_opacity(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c) {
+    ui_grid_set_field(ui, e, command, c, [](LayoutGrid& g, double v) {
+        g.color.a = std::isfinite(v) ? static_cast<float>(std::clamp(v / 100, 0.0, 1.0)) : 0.0f;
+    });
+}
+void ui_grid_set_field(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c,
+                       const GridFieldSetter& set) {
+    ui_field_edit_run(ui, e, command, kEdit, [&](double v) { return grids_args(c, v, set); });
+}
+
+void ui_track_set_size(UiState& ui, const FieldEdit& e, std::string_view command, const TrackFieldContext& c) {
+    ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
+        Json args = c.base && c.base->is_object() ? *c.base : Json::object();
+        args["sizing"] = c.fill ? "fill" : "fixed";
+        args["value"] = ui_json_number(ui_at_least(v, 0));
+        return args;
+    });
+}
+
+void ui_layout_set_cross_gap(UiState& ui, const FieldEdit& e, std::string_view command,
+                             std::span<const NodeId> ids) {
+    ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
+        return Json{{"ids", ids_json(ids)},
+                    {"props", {{"crossGap", ui_json_number(ui_at_least(v, 0))}, {"contentAlign", "auto"}}}};
+    });
+}
+
+void ui_grid_cell_set_row(UiState& ui, const FieldEdit& e, std::string_view command, const GridCellContext& c) {
+    grid_cell(ui, e, command, c.id, true, c.other);
+}
+void ui_grid_cell_set_column(UiState& ui, const FieldEdit& e, std::string_view command, const GridCellContext& c) {
+    grid_cell(ui, e, command, c.id, false, c.other);
 }
 
 void ui_node_edit_corner_radius(UiState& ui, std::span<const NodeId> ids, std::string_view key,

@@ -7,8 +7,10 @@
 #include <numbers>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/doc/layout_records.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/codec/layout_codec.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 
@@ -256,6 +258,99 @@ TEST_F(FieldEdits, RelativeStrokeWeightOfEachLayer) {
     EXPECT_EQ(node(a).stroke().weight, 3);
     EXPECT_EQ(node(b).stroke().weight, 3);
     EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(FieldEdits, LayoutGridFieldsWriteTheWholeList) {
+    const NodeId frame = add(FrameKind{}, 0, 0, 200, 100);
+    LayoutGrid stretched;
+    stretched.kind = GridKind::columns;
+    LayoutGrid centred = stretched;
+    centred.align = GridAlign::center;
+    centred.count = 3;
+    const LayoutGrid grids[] = {stretched, centred};
+    const NodeId ids[] = {frame};
+    auto sent = [&](std::size_t i) {
+        return json_de_vec_layout_grid_e(json_keys_camel_to_snake(last_props().at("grids"))).value().at(i);
+    };
+    // Count: rounded, at least 1 when stretched and 0 otherwise, at most 1000.
+    struct Case {
+        std::size_t index;
+        double typed;
+        std::uint32_t count;
+    };
+    for (const Case& c : std::to_array<Case>({{0, 0, 1}, {1, 0, 0}, {0, 5000, 1000}, {1, 2.5, 3}, {0, kNaN, 1}})) {
+        ui_grid_set_count(ui, commit(c.typed), "node.set", {ids, grids, c.index});
+        EXPECT_EQ(sent(c.index).count, c.count) << c.index << " " << c.typed;
+        EXPECT_EQ(sent(1 - c.index), grids[1 - c.index]) << "the other grid goes out unchanged";
+    }
+    EXPECT_EQ(node(frame).grids().at(0).count, 1u) << "the last count reached the frame";
+
+    // Opacity: percent to the colour's alpha, clamped; not finite stores 0.
+    for (auto [typed, alpha] : std::to_array<std::pair<double, float>>({{50, 0.5f}, {150, 1}, {-3, 0}, {kInf, 0}})) {
+        ui_grid_set_opacity(ui, commit(typed), "node.set", {ids, grids, 1});
+        EXPECT_FLOAT_EQ(sent(1).color.a, alpha) << typed;
+        EXPECT_EQ(sent(1).color.r, centred.color.r);
+    }
+    // Another field through the caller's setter; an index past the end sends the list unchanged.
+    ui_grid_set_field(ui, commit(24), "node.set", {ids, grids, 0}, [](LayoutGrid& g, double v) { g.gutter = v; });
+    EXPECT_EQ(sent(0).gutter, 24);
+    ui_grid_set_field(ui, commit(24), "node.set", {ids, grids, 2}, [](LayoutGrid& g, double v) { g.gutter = v; });
+    EXPECT_EQ(sent(0), stretched);
+    EXPECT_EQ(sent(1), centred);
+
+    // A drag of the count is one step "Edit".
+    const std::size_t before = depth();
+    for (int i = 0; i < 3; ++i) ui_grid_set_count(ui, step(6 + i, i == 2), "node.set", {ids, grids, 1});
+    EXPECT_EQ(depth(), before + 1);
+    EXPECT_EQ(newest(), "Edit");
+    EXPECT_EQ(node(frame).grids().at(1).count, 8u);
+}
+
+TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
+    const NodeId frame = add(FrameKind{}, 0, 0, 200, 100);
+    AutoLayout al;
+    al.mode = LayoutMode::grid;
+    al.content_align = ContentAlign::spaceBetween;
+    edit(frame).set_layout(al);
+    const NodeId ids[] = {frame};
+
+    // A track's size: the caller's base with the sizing and a value of at least 0.
+    const Json base{{"ids", Json::array({frame})}, {"axis", "columns"}, {"index", 1}};
+    ui_track_set_size(ui, commit(-4), "layout.setTrack", {&base, false});
+    EXPECT_EQ(ui.engine.command_log.back().id, "layout.setTrack");
+    Json want = base;
+    want["sizing"] = "fixed";
+    want["value"] = 0.0;
+    EXPECT_EQ(ui.engine.command_log.back().args, want);
+    ui_track_set_size(ui, commit(2), "layout.setTrack", {&base, true});
+    EXPECT_EQ(ui.engine.command_log.back().args.at("sizing"), "fill");
+    ASSERT_EQ(node(frame).layout()->column_tracks.size(), 2u);
+    EXPECT_EQ(node(frame).layout()->column_tracks[1], (GridTrack{Sizing::fill, 2}));
+
+    // The gap between wrapped lines also leaves the spread-out content alignment.
+    ui_layout_set_cross_gap(ui, commit(12), "node.set", ids);
+    EXPECT_EQ(last_props(), (Json{{"crossGap", 12.0}, {"contentAlign", "auto"}}));
+    EXPECT_EQ(node(frame).layout()->cross_gap, 12);
+    EXPECT_EQ(node(frame).layout()->content_align, ContentAlign::auto_);
+    ui_layout_set_cross_gap(ui, commit(-2), "node.set", ids);
+    EXPECT_EQ(last_props().at("crossGap"), 0.0);
+
+    // Cell fields are 1-based; both coordinates are always written, 0-based and at least 0.
+    const NodeId child = add(RectangleKind{}, 0, 0, 10, 10, frame);
+    struct Case {
+        bool row;
+        double typed, other;
+        double column, row_sent;
+    };
+    for (const Case& c : std::to_array<Case>({{false, 1, 2, 0, 1}, {false, 0, 2, 0, 1}, {true, 3, 2, 1, 2},
+                                              {true, kNaN, 1, 0, 0}})) {
+        const GridCellContext ctx{child, c.other};
+        if (c.row) ui_grid_cell_set_row(ui, commit(c.typed), "node.set", ctx);
+        else ui_grid_cell_set_column(ui, commit(c.typed), "node.set", ctx);
+        EXPECT_EQ(ui.engine.command_log.back().args.at("ids"), Json::array({child}));
+        EXPECT_EQ(last_props(), (Json{{"gridColumn", c.column}, {"gridRow", c.row_sent}})) << c.row << c.typed;
+    }
+    EXPECT_EQ(node(child).child_layout().grid_row, 0u);
 }
 
 // A command of the test that records its arguments and renames the first page, so it changes the document.

@@ -18,6 +18,7 @@ namespace zelto {
 class Engine;
 struct Document;
 struct Node;
+struct LayoutGrid;
 }  // namespace zelto
 
 namespace zelto::shell {
@@ -91,6 +92,46 @@ void ui_node_set_inner_ratio(UiState& ui, std::span<const NodeId> ids, std::stri
 void ui_node_set_count(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
 void ui_node_set_dash(UiState& ui, std::span<const NodeId> ids, double gap, const FieldEdit& e);
 void ui_node_set_dash_gap(UiState& ui, std::span<const NodeId> ids, double dash, const FieldEdit& e);
+
+// Editors of fields that run a command with a context of their own instead of ids and a key. The
+// callers pass "node.set", except the track size, which runs "layout.setTrack".
+
+// A layout grid field: the frames, the grids the section shows and the index of the edited one. The
+// whole list goes out with that grid changed (unchanged when the index is past its end).
+struct GridFieldContext {
+    std::span<const NodeId> ids;
+    std::span<const LayoutGrid> grids;
+    std::size_t index = 0;
+};
+using GridFieldSetter = std::function<void(LayoutGrid& grid, double v)>;
+// Count: rounded, at least 1 for a stretched grid (else 0), at most 1000.
+void ui_grid_set_count(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c);
+// Opacity in percent: the colour's alpha, 0..1; a value that is not finite stores 0.
+void ui_grid_set_opacity(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c);
+// Size, gutter or offset: the caller's setter changes the grid.
+void ui_grid_set_field(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c,
+                       const GridFieldSetter& set);
+
+// A track of a grid auto layout: `base` holds "ids", "axis" and "index"; the editor adds "sizing"
+// ("fill" or "fixed") and "value" (at least 0).
+struct TrackFieldContext {
+    const Json* base = nullptr;
+    bool fill = false;
+};
+void ui_track_set_size(UiState& ui, const FieldEdit& e, std::string_view command, const TrackFieldContext& c);
+
+// The gap between wrapped lines: writes "crossGap" (at least 0) and "contentAlign": "auto" together.
+void ui_layout_set_cross_gap(UiState& ui, const FieldEdit& e, std::string_view command,
+                             std::span<const NodeId> ids);
+
+// A grid child's cell fields, 1-based as shown: both "gridColumn" and "gridRow" (0-based, at least 0)
+// are written, the edited one from the value and the other from `other`.
+struct GridCellContext {
+    NodeId id = 0;
+    double other = 1;  // the current column for the row field, the current row for the column field
+};
+void ui_grid_cell_set_row(UiState& ui, const FieldEdit& e, std::string_view command, const GridCellContext& c);
+void ui_grid_cell_set_column(UiState& ui, const FieldEdit& e, std::string_view command, const GridCellContext& c);
 
 // Editors that also take relative entries, each over its layer's own value.
 void ui_node_edit_corner_radius(UiState& ui, std::span<const NodeId> ids, std::string_view key,
