@@ -8,7 +8,9 @@
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/codec/layout_codec.hpp"
+#include "zelto/curves/brush.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/doc/layout_records.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -124,6 +126,28 @@ void plain(UiState& ui, std::span<const NodeId> ids, std::string_view key, Json 
     ui_node_field_run(ui, ids, NodeFieldEditor{key, write, nullptr}, NumericFieldEdit{e});
 }
 
+// The dash field writes [value, gap], the gap field [dash, value]; the other entry is the current one.
+void dash_edit(UiState& ui, std::span<const NodeId> ids, bool gap_field, double other, const FieldEdit& e) {
+    if (ids.empty()) return;
+    ui_field_edit_run(ui, e, "node.set", kEdit, [&](double v) {
+        Json edited = ui_json_number(ui_at_least(v, 0));
+        Json kept = ui_json_number(other);
+        return node_set_args(ids, "dashes",
+                             gap_field ? Json::array({std::move(kept), std::move(edited)})
+                                       : Json::array({std::move(edited), std::move(kept)}));
+    });
+}
+
+void brush_edit(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e,
+                void (*set)(Brush&, double)) {
+    if (ids.empty()) return;
+    ui_field_edit_run(ui, e, "node.set", kEdit, [&](double v) {
+        Brush b = current;
+        set(b, v);
+        return node_set_args(ids, "brush", json_ser_brush_e(brush_normalized(b)));
+    });
+}
+
 // The grids as they go out: every grid of the list, the one at the index changed by `set`.
 Json grids_args(const GridFieldContext& c, double v, const GridFieldSetter& set) {
     Json list = Json::array();
@@ -221,41 +245,41 @@ void ui_set_node_props(UiState& ui, std::span<const NodeId> ids, Json props) {
     (void)shell_run_command(ui, "node.set", Json{{"ids", ids_json(ids)}, {"props", std::move(props)}});
 }
 
-void ui_node_set_number_nonneg(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
-    plain(ui, ids, key, write_nonneg, e);
-}
-void ui_node_set_number(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
-    plain(ui, ids, key, write_plain, e);
-}
-void ui_node_set_fraction(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
-    plain(ui, ids, key, write_fraction, e);
-}
-void ui_node_set_arc_sweep(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
-    plain(ui, ids, key, write_arc_sweep, e);
-}
-void ui_node_set_arc_ratio(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
-    plain(ui, ids, key, write_arc_ratio, e);
-}
-void ui_node_set_point_count(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
-    plain(ui, ids, key, write_point_count, e);
-}
-void ui_node_set_inner_ratio(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
-    plain(ui, ids, key, write_inner_ratio, e);
-}
-void ui_node_set_count(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) {
-    plain(ui, ids, key, write_count, e);
-}
+// The plain editors differ only in the value they write.
+#define ZELTO_PLAIN_EDITOR(name, write)                                                            \
+    void name(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) { \
+        plain(ui, ids, key, write, e);                                                             \
+    }
+ZELTO_PLAIN_EDITOR(ui_node_set_number_nonneg, write_nonneg)
+ZELTO_PLAIN_EDITOR(ui_node_set_number, write_plain)
+ZELTO_PLAIN_EDITOR(ui_node_set_fraction, write_fraction)
+ZELTO_PLAIN_EDITOR(ui_node_set_arc_sweep, write_arc_sweep)
+ZELTO_PLAIN_EDITOR(ui_node_set_arc_ratio, write_arc_ratio)
+ZELTO_PLAIN_EDITOR(ui_node_set_point_count, write_point_count)
+ZELTO_PLAIN_EDITOR(ui_node_set_inner_ratio, write_inner_ratio)
+ZELTO_PLAIN_EDITOR(ui_node_set_count, write_count)
+#undef ZELTO_PLAIN_EDITOR
+
 void ui_node_set_dash(UiState& ui, std::span<const NodeId> ids, double gap, const FieldEdit& e) {
-    if (ids.empty()) return;
-    ui_field_edit_run(ui, e, "node.set", kEdit, [&](double v) {
-        return node_set_args(ids, "dashes", Json::array({ui_json_number(ui_at_least(v, 0)), ui_json_number(gap)}));
-    });
+    dash_edit(ui, ids, false, gap, e);
 }
 void ui_node_set_dash_gap(UiState& ui, std::span<const NodeId> ids, double dash, const FieldEdit& e) {
-    if (ids.empty()) return;
-    ui_field_edit_run(ui, e, "node.set", kEdit, [&](double v) {
-        return node_set_args(ids, "dashes", Json::array({ui_json_number(dash), ui_json_number(ui_at_least(v, 0))}));
-    });
+    dash_edit(ui, ids, true, dash, e);
+}
+
+void ui_node_set_brush_spacing(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e) {
+    brush_edit(ui, ids, current, e, [](Brush& b, double v) { b.spacing = v; });
+}
+void ui_node_set_brush_scatter(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e) {
+    brush_edit(ui, ids, current, e, [](Brush& b, double v) { b.scatter = v; });
+}
+void ui_node_set_brush_size_jitter(UiState& ui, std::span<const NodeId> ids, const Brush& current,
+                                   const FieldEdit& e) {
+    brush_edit(ui, ids, current, e, [](Brush& b, double v) { b.size_jitter = v / 100; });
+}
+void ui_node_set_brush_rotation_jitter(UiState& ui, std::span<const NodeId> ids, const Brush& current,
+                                       const FieldEdit& e) {
+    brush_edit(ui, ids, current, e, [](Brush& b, double v) { b.rotation_jitter = v / 100; });
 }
 
 void ui_grid_set_count(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c) {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/curves/brush.hpp"
 #include "zelto/doc/layout_records.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -351,6 +352,58 @@ TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
         EXPECT_EQ(last_props(), (Json{{"gridColumn", c.column}, {"gridRow", c.row_sent}})) << c.row << c.typed;
     }
     EXPECT_EQ(node(child).child_layout().grid_row, 0u);
+}
+
+TEST_F(FieldEdits, DashAndBrushFieldsWriteTheWholeValue) {
+    const NodeId ids[] = {a, b};
+    // Dashes are always two entries, the other one the current value (null when not finite).
+    struct Dash {
+        bool gap_field;
+        double typed, other;
+        Json sent;
+    };
+    for (const Dash& d : std::to_array<Dash>({{false, -3, 4, Json::array({0.0, 4.0})},
+                                              {false, 6, 2, Json::array({6.0, 2.0})},
+                                              {true, 5, 6, Json::array({6.0, 5.0})},
+                                              {true, kNaN, kInf, Json::array({nullptr, 0.0})}})) {
+        if (d.gap_field) ui_node_set_dash_gap(ui, ids, d.other, commit(d.typed));
+        else ui_node_set_dash(ui, ids, d.other, commit(d.typed));
+        EXPECT_EQ(last_props().at("dashes"), d.sent) << d.gap_field << " " << d.typed;
+    }
+    ui_node_set_dash_gap(ui, ids, 8, commit(3));
+    EXPECT_EQ(node(b).stroke().dashes, (std::vector<double>{8, 3}));
+
+    // A brush goes out whole, the edited field replaced and every number brought into range.
+    const std::string preset(brush_presets().front().id);
+    const Brush current{preset, 2, 0.25, 0.5, 7, 42};
+    using Editor = void (*)(UiState&, std::span<const NodeId>, const Brush&, const FieldEdit&);
+    struct Case {
+        Editor editor;
+        double typed;
+        Brush want;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {ui_node_set_brush_spacing, 3, {preset, 3, 0.25, 0.5, 4, 42}},
+             {ui_node_set_brush_spacing, kNaN, {preset, 1.5, 0.25, 0.5, 4, 42}},
+             {ui_node_set_brush_spacing, 500, {preset, 100, 0.25, 0.5, 4, 42}},
+             {ui_node_set_brush_scatter, -1, {preset, 2, 0.25, 0.5, 0, 42}},
+             {ui_node_set_brush_size_jitter, 50, {preset, 2, 0.5, 0.5, 4, 42}},
+             {ui_node_set_brush_rotation_jitter, 150, {preset, 2, 0.25, 1, 4, 42}},
+             {ui_node_set_brush_rotation_jitter, kInf, {preset, 2, 0.25, 0, 4, 42}},
+         })) {
+        c.editor(ui, std::span<const NodeId>(ids), current, commit(c.typed));
+        EXPECT_EQ(json_de_brush_e(last_props().at("brush")).value(), c.want) << c.typed;
+        EXPECT_EQ(node(a).stroke().brush, c.want) << c.typed;
+    }
+    // Nothing for no ids; a drag is one step.
+    const std::size_t log = ui.engine.command_log.size();
+    ui_node_set_brush_scatter(ui, {}, current, commit(1));
+    ui_node_set_dash(ui, {}, 1, commit(1));
+    EXPECT_EQ(ui.engine.command_log.size(), log);
+    const std::size_t before = depth();
+    for (int i = 0; i < 3; ++i) ui_node_set_brush_scatter(ui, ids, current, step(i, i == 2));
+    EXPECT_EQ(depth(), before + 1);
+    EXPECT_EQ(newest(), "Edit");
 }
 
 // A command of the test that records its arguments and renames the first page, so it changes the document.

@@ -19,6 +19,7 @@ class Engine;
 struct Document;
 struct Node;
 struct LayoutGrid;
+struct Brush;
 }  // namespace zelto
 
 namespace zelto::shell {
@@ -90,8 +91,17 @@ void ui_node_set_arc_ratio(UiState& ui, std::span<const NodeId> ids, std::string
 void ui_node_set_point_count(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
 void ui_node_set_inner_ratio(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
 void ui_node_set_count(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
+// "dashes" is always [dash, gap]: each field writes its entry (at least 0) beside the other's current one.
 void ui_node_set_dash(UiState& ui, std::span<const NodeId> ids, double gap, const FieldEdit& e);
 void ui_node_set_dash_gap(UiState& ui, std::span<const NodeId> ids, double dash, const FieldEdit& e);
+// "brush" is the stroke's whole current brush with one field replaced and every number brought into
+// range: spacing 0.1..100 (1.5 when not finite), jitters 0..1 (the fields show percent), scatter 0..4.
+void ui_node_set_brush_spacing(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e);
+void ui_node_set_brush_scatter(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e);
+void ui_node_set_brush_size_jitter(UiState& ui, std::span<const NodeId> ids, const Brush& current,
+                                   const FieldEdit& e);
+void ui_node_set_brush_rotation_jitter(UiState& ui, std::span<const NodeId> ids, const Brush& current,
+                                       const FieldEdit& e);
 
 // Editors of fields that run a command with a context of their own instead of ids and a key. The
 // callers pass "node.set", except the track size, which runs "layout.setTrack".
