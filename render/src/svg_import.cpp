@@ -195,6 +195,8 @@ void svg_walk_group(SvgImportContext& ctx, const SvgGroup& group, NodeId parent,
             walk_group_node(ctx, **g, parent, t, depth);
         else if (const auto* image = std::get_if<SvgImage>(&child))
             svg_import_image(ctx, *image, image->id, parent, t, depth + 1);
+        else if (const auto* text = std::get_if<SvgText>(&child))
+            svg_import_text(ctx, *text, parent, t, depth);
         else
             svg_import_path(ctx, std::get<SvgPath>(child), parent, t);
     }
@@ -257,7 +259,9 @@ std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<cons
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (svg_nesting_depth(text) > kSvgMaxNesting)
         return std::unexpected(fmt::format("elements nested more than {} deep", kSvgMaxNesting));
-    auto tree = svg_parse(bytes);
+    SvgParseOptions options;
+    if (text.find("text") != std::string_view::npos) svg_parser_fonts(options);
+    auto tree = svg_parse(bytes, options);
     if (!tree) return std::unexpected(std::move(tree.error()));
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(id.error().message());
@@ -266,7 +270,7 @@ std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<cons
     frame.set_fills({});
     auto inserted = doc_insert_node(doc, std::move(frame), parent);
     if (!inserted) return std::unexpected(inserted.error().message());
-    SvgImportContext ctx{doc, {}, 0, {}};
+    SvgImportContext ctx{doc, {}, 0, {}, std::nullopt};
     svg_walk_group(ctx, tree->root, *inserted, Affine::identity(), 0);
     return SvgImported{{ctx.warnings.begin(), ctx.warnings.end()}, *inserted};
 }

@@ -99,7 +99,9 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
     return out;
 }
 
-std::optional<Paint> convert_paint(const SvgPaint& paint, float opacity, const Affine& s, double w, double h) {
+}  // namespace
+
+std::optional<Paint> svg_convert_paint(const SvgPaint& paint, float opacity, const Affine& s, double w, double h) {
     Paint out;
     out.opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
     if (const auto* c = std::get_if<SvgRgb>(&paint)) {
@@ -128,6 +130,8 @@ std::optional<Paint> convert_paint(const SvgPaint& paint, float opacity, const A
     }
     return std::nullopt;  // patterns are not converted yet
 }
+
+namespace {
 
 Point sample(const PathSeg& seg, double t) { return seg.eval(t); }
 
@@ -234,6 +238,25 @@ std::vector<double> svg_fold_dash_offset(std::vector<double> dashes, double offs
     return out;
 }
 
+StrokeProps svg_stroke_props(const SvgStroke& st, double scale) {
+    StrokeProps props;
+    props.weight = st.width * scale;
+    props.align = StrokeAlignment::Center;
+    const CapStyle cap = st.cap == SvgLineCap::round ? CapStyle::Round : st.cap == SvgLineCap::square ? CapStyle::Square : CapStyle::None;
+    props.cap_start = props.cap_end = cap;
+    props.join = st.join == SvgLineJoin::round ? LineJoin::Round : st.join == SvgLineJoin::bevel ? LineJoin::Bevel : LineJoin::Miter;
+    props.miter_limit = st.miter_limit;
+    if (st.dashes) {
+        std::vector<double> dashes;
+        for (const float d : *st.dashes) dashes.push_back(d * scale);
+        props.dashes = svg_fold_dash_offset(std::move(dashes), st.dash_offset * scale, cap == CapStyle::None);
+    }
+    if (!std::isfinite(props.weight) ||
+        !std::all_of(props.dashes.begin(), props.dashes.end(), [](double d) { return std::isfinite(d); }))
+        props = StrokeProps{};
+    return props;
+}
+
 void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, const Affine& t) {
     if (!path.visible) return;
     const Affine m = t * svg_to_f64(path.abs_transform);
@@ -300,30 +323,16 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
     const double w = record->width, h = record->height;
     std::vector<Paint> fills;
     if (path.fill)
-        if (auto paint = convert_paint(path.fill->paint, path.fill->opacity, s, w, h)) fills.push_back(std::move(*paint));
+        if (auto paint = svg_convert_paint(path.fill->paint, path.fill->opacity, s, w, h)) fills.push_back(std::move(*paint));
     record->set_fills(std::move(fills));
     if (path.stroke) {
         const SvgStroke& st = *path.stroke;
         std::vector<Paint> strokes;
-        if (auto paint = convert_paint(st.paint, st.opacity, s, w, h)) strokes.push_back(std::move(*paint));
+        if (auto paint = svg_convert_paint(st.paint, st.opacity, s, w, h)) strokes.push_back(std::move(*paint));
         record->set_strokes(std::move(strokes));
         double scale = std::sqrt(std::abs(m.determinant()));
         if (!std::isfinite(scale)) scale = 1;
-        StrokeProps props;
-        props.weight = st.width * scale;
-        props.align = StrokeAlignment::Center;
-        const CapStyle cap = st.cap == SvgLineCap::round ? CapStyle::Round : st.cap == SvgLineCap::square ? CapStyle::Square : CapStyle::None;
-        props.cap_start = props.cap_end = cap;
-        props.join = st.join == SvgLineJoin::round ? LineJoin::Round : st.join == SvgLineJoin::bevel ? LineJoin::Bevel : LineJoin::Miter;
-        props.miter_limit = st.miter_limit;
-        if (st.dashes) {
-            std::vector<double> dashes;
-            for (const float d : *st.dashes) dashes.push_back(d * scale);
-            props.dashes = svg_fold_dash_offset(std::move(dashes), st.dash_offset * scale, cap == CapStyle::None);
-        }
-        if (!std::isfinite(props.weight) ||
-            !std::all_of(props.dashes.begin(), props.dashes.end(), [](double d) { return std::isfinite(d); }))
-            props = StrokeProps{};
+        StrokeProps props = svg_stroke_props(st, scale);
         if (path.stroke_first && !record->fills().empty() && !is_line && !vector_without_regions) {
             props.align = StrokeAlignment::Outside;
             props.weight /= 2;

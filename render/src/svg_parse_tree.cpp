@@ -6,12 +6,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "svg_parse_text.hpp"
 #include "svg_parse_tree.hpp"
 #include "svg_parse_values.hpp"
 #include "svg_parse_xml.hpp"
 #include "svg_style.hpp"
 #include "zelto/render/svg_import.hpp"
 #include "zelto/curves/path_metrics.hpp"
+#include "zelto/curves/polyline.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/render/image_decode.hpp"
 
@@ -152,6 +154,10 @@ Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
                 box.add(geom_affine_rect_bbox(to * svg_to_f64(im->abs_transform), Rect{0, 0, im->width, im->height}));
                 continue;
             }
+            if (const auto* text = std::get_if<SvgText>(&child)) {
+                if (text->outlines) todo.push_back(text->outlines.get());
+                continue;
+            }
             const SvgPath& p = std::get<SvgPath>(child);
             const Affine m = to * svg_to_f64(p.abs_transform);
             const auto r = path_bbox(svg_path_to_bez(p.data, m));
@@ -175,11 +181,13 @@ struct NestedBudget {
 constexpr int kMaxNestedOpen = 4;
 constexpr std::size_t kNestedBytes = 32u * 1024u * 1024u;
 
-std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> bytes, NestedBudget& budget);
+std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> bytes, NestedBudget& budget,
+                                               const SvgParseOptions& options);
 
 class Builder {
 public:
-    Builder(const SvgXml& xml, NestedBudget& budget) : xml_(xml), budget_(budget) {
+    Builder(const SvgXml& xml, NestedBudget& budget, const SvgParseOptions& options)
+        : xml_(xml), budget_(budget), options_(options) {
         svg_style_sheet_read(xml.root, sheet_);
     }
 
@@ -225,6 +233,7 @@ public:
 private:
     const SvgXml& xml_;
     NestedBudget& budget_;
+    const SvgParseOptions& options_;
     SvgStyleSheet sheet_;
     std::unordered_set<const void*> open_;  // elements whose content is being built: a reference back is a cycle
     std::size_t built_ = 0;
@@ -283,7 +292,7 @@ private:
     }
 
     static bool renderable(std::string_view name) {
-        return name == "g" || name == "svg" || name == "use" || name == "a" || name == "switch" || name == "path" || name == "image" ||
+        return name == "g" || name == "svg" || name == "use" || name == "a" || name == "switch" || name == "path" || name == "image" || name == "text" ||
                name == "rect" || name == "circle" || name == "ellipse" || name == "line" || name == "polyline" ||
                name == "polygon";
     }
@@ -343,6 +352,11 @@ private:
             }
             g->children.emplace_back(std::move(*image));
             finish_group(el, ctx, std::move(g), into);
+            return;
+        }
+
+        if (name == "text") {
+            if (!parent.in_clip) text(el, ctx, local_t, parent, into);
             return;
         }
 
@@ -708,7 +722,7 @@ private:
         const std::string_view text(reinterpret_cast<const char*>(plain->data()), plain->size());
         if (svg_nesting_depth(text) > kSvgMaxNesting) return nullptr;
         ++budget_.open;
-        auto tree = parse_with(*plain, budget_);
+        auto tree = parse_with(*plain, budget_, options_);
         --budget_.open;
         if (!tree) return nullptr;
         return std::make_shared<const SvgTree>(std::move(*tree));
@@ -780,6 +794,195 @@ private:
             out.data = to_elements(p);
             return out;
         }
+        paint_shape(ctx, box, out);
+        out.data = to_elements(p);
+        return out;
+    }
+
+    // A text element: its characters and styles gathered, its outlines drawn in the parser's face, the
+    // paints resolved against the outlines' box, then the chunks.
+    void text(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent, SvgGroup& into) {
+        SvgTextContent content;
+        std::vector<Ctx> style_ctx;
+        std::vector<TextLists> lists;
+        const std::uint16_t weight = font_weight(svg_value(ctx.values, SvgProp::font_weight), 400);
+        gather_text(el, ctx, weight, {}, -1, content, style_ctx, lists);
+        for (const TextLists& l : lists)
+            for (const auto& [name, which] : std::to_array<std::pair<const char*, SvgTextList>>(
+                     {{"x", SvgTextList::x}, {"y", SvgTextList::y}, {"dx", SvgTextList::dx}, {"dy", SvgTextList::dy},
+                      {"rotate", SvgTextList::rotate}})) {
+                if (!has_attr(l.el, name)) continue;
+                const SvgAxis axis = which == SvgTextList::x || which == SvgTextList::dx ? SvgAxis::x : SvgAxis::y;
+                const auto values = which == SvgTextList::rotate ? svg_number_list(attr(l.el, name))
+                                                                 : length_list(attr(l.el, name), l.len, axis);
+                if (values) svg_text_set_list(content, which, *values, l.start, l.end);
+            }
+        svg_text_finish(content);
+        if (content.chars.empty()) return;
+        const std::string_view mode = svg_value(ctx.values, SvgProp::writing_mode);
+        const bool vertical = mode.starts_with("tb") || mode.starts_with("vertical");
+        std::vector<BezPath> outlines;
+        if (options_.face) outlines = svg_text_outlines(content, *options_.face, vertical);
+        Box box;
+        for (const BezPath& p : outlines)
+            if (auto r = path_bbox(p)) box.add(*r);
+        auto outline_group = std::make_shared<SvgGroup>();
+        auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
+        const Affine abs = g ? svg_to_f64(g->abs_transform) : parent.abs * local_t;
+        outline_group->abs_transform = svg_to_f32(abs);
+        for (std::size_t i = 0; i < content.styles.size(); ++i) {
+            SvgPath drawn;
+            paint_shape(style_ctx[i], box, drawn);
+            SvgTextSpan& style = content.styles[i];
+            style.fill = drawn.fill;
+            style.stroke = drawn.stroke;
+            if (i >= outlines.size() || outlines[i].size() == 0) continue;
+            drawn.visible = style.visible;
+            drawn.data = to_elements(outlines[i]);
+            drawn.abs_transform = outline_group->abs_transform;
+            outline_group->children.emplace_back(std::move(drawn));
+        }
+        finish_box(*outline_group);
+        SvgText out;
+        out.id = attr(el, "id");
+        out.abs_transform = outline_group->abs_transform;
+        out.dx = content.dx;
+        out.dy = content.dy;
+        out.rotate = content.rotate;
+        out.vertical = vertical;
+        out.chunks = svg_text_chunks(content);
+        out.outlines = std::move(outline_group);
+        if (!g) {
+            into.children.emplace_back(std::move(out));
+            return;
+        }
+        g->children.emplace_back(std::move(out));
+        finish_group(el, ctx, std::move(g), into);
+    }
+
+    struct TextDecorations {
+        bool underline = false, line_through = false;
+    };
+    // The position lists of one element of a text, with the characters it holds.
+    struct TextLists {
+        pugi::xml_node el;
+        SvgLengthContext len;
+        std::size_t start = 0, end = 0;
+    };
+
+    static std::uint16_t font_weight(std::string_view v, std::uint16_t parent) {
+        if (v.empty() || v == "inherit") return parent;
+        if (v == "normal") return 400;
+        if (v == "bold") return 700;
+        if (v == "bolder") return parent < 350 ? 400 : parent < 550 ? 700 : 900;
+        if (v == "lighter") return parent < 550 ? 100 : parent < 750 ? 400 : 700;
+        const auto n = svg_number(v);
+        if (!n || !std::isfinite(*n)) return parent;
+        return static_cast<std::uint16_t>(std::clamp(std::round(*n), 0.0, 65535.0));
+    }
+
+    static std::optional<std::vector<double>> length_list(std::string_view s, const SvgLengthContext& len, SvgAxis axis) {
+        std::vector<double> out;
+        for (;;) {
+            while (!s.empty() && (s.front() == ' ' || s.front() == ',' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+                s.remove_prefix(1);
+            if (s.empty()) break;
+            std::size_t n = 0;
+            while (n < s.size() && s[n] != ' ' && s[n] != ',' && s[n] != '\t' && s[n] != '\n' && s[n] != '\r') ++n;
+            auto v = svg_length(s.substr(0, n), len, axis);
+            if (!v || !std::isfinite(*v)) return std::nullopt;
+            out.push_back(*v);
+            s.remove_prefix(n);
+        }
+        return out;
+    }
+
+    static std::vector<std::string> font_families(std::string_view s) {
+        std::vector<std::string> out;
+        while (!s.empty()) {
+            const auto comma = s.find(',');
+            std::string_view item = s.substr(0, comma);
+            s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
+            while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+            while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+            if (item.size() >= 2 && (item.front() == '\'' || item.front() == '"') && item.back() == item.front())
+                item = item.substr(1, item.size() - 2);
+            if (!item.empty()) out.emplace_back(item);
+        }
+        return out;
+    }
+
+    void gather_text(pugi::xml_node el, const Ctx& ctx, std::uint16_t weight, TextDecorations deco, std::int32_t path,
+                     SvgTextContent& c, std::vector<Ctx>& style_ctx, std::vector<TextLists>& lists) {
+        const std::string_view decl = svg_value(ctx.values, SvgProp::text_decoration);
+        if (decl.find("underline") != std::string_view::npos) deco.underline = true;
+        if (decl.find("line-through") != std::string_view::npos) deco.line_through = true;
+        SvgTextSpan span;
+        span.families = font_families(svg_value(ctx.values, SvgProp::font_family));
+        span.weight = weight;
+        const std::string_view fs = svg_value(ctx.values, SvgProp::font_style);
+        span.style = fs == "italic" ? SvgFontStyle::italic : fs == "oblique" ? SvgFontStyle::oblique : SvgFontStyle::normal;
+        span.font_size = static_cast<float>(ctx.len.font_size);
+        const std::string_view ls = svg_value(ctx.values, SvgProp::letter_spacing);
+        span.letter_spacing = ls.empty() || ls == "normal" ? 0.0f
+                                                           : static_cast<float>(svg_length(ls, ctx.len, SvgAxis::x).value_or(0));
+        if (!std::isfinite(span.letter_spacing)) span.letter_spacing = 0;
+        span.small_caps = svg_value(ctx.values, SvgProp::font_variant).find("small-caps") != std::string_view::npos;
+        span.underline = deco.underline;
+        span.line_through = deco.line_through;
+        const std::string_view vis = svg_value(ctx.values, SvgProp::visibility);
+        span.visible = !(vis == "hidden" || vis == "collapse");
+        const std::string_view anchor = svg_value(ctx.values, SvgProp::text_anchor);
+        c.styles.push_back(std::move(span));
+        c.anchors.push_back(anchor == "middle" ? SvgTextAnchor::middle : anchor == "end" ? SvgTextAnchor::end : SvgTextAnchor::start);
+        style_ctx.push_back(ctx);
+        const auto style = static_cast<std::uint32_t>(c.styles.size() - 1);
+        const std::size_t list_at = lists.size();
+        lists.push_back({el, ctx.len, c.chars.size(), 0});
+        for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling()) {
+            if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+                svg_text_append(c, n.value(), style, path);
+                continue;
+            }
+            if (n.type() != pugi::node_element) continue;
+            const std::string_view name = local(n);
+            const bool on_path = name == "textPath";
+            if ((name != "tspan" && name != "a" && !on_path) || (on_path && path >= 0)) continue;
+            if (ctx.depth >= kMaxDepth || ++built_ > kBuildBudget || !conditions_pass(n)) continue;
+            Ctx inner = ctx;
+            inner.depth = ctx.depth + 1;
+            const SvgValues declared = svg_declared_values(sheet_, n);
+            inner.values = svg_computed_values(declared, ctx.values);
+            if (svg_value(inner.values, SvgProp::display) == "none") continue;
+            inner.len.font_size = font_size(inner.values, ctx.len.font_size);
+            std::int32_t inner_path = path;
+            if (on_path) {
+                const pugi::xml_node target = svg_local_ref(xml_, svg_href(n));
+                if (!target || local(target) != "path") continue;
+                SvgTextOnPath on;
+                BezPath p = svg_path_data(attr(target, "d"));
+                p.apply_affine(svg_transform(attr(target, "transform")).value_or(Affine::identity()));
+                on.path = to_elements(p);
+                const std::string_view offset = attr(n, "startOffset");
+                double start = svg_length(offset, inner.len, SvgAxis::x).value_or(0);
+                if (offset.find('%') != std::string_view::npos) {
+                    const auto polys = geom_path_to_polylines(svg_path_to_bez(on.path, Affine::identity()));
+                    start = polys && !polys->empty() ? svg_number(offset.substr(0, offset.find('%'))).value_or(0) / 100 *
+                                                           polys->front().length()
+                                                     : 0;
+                }
+                on.start_offset = std::isfinite(start) ? static_cast<float>(start) : 0.0f;
+                c.paths.push_back(std::move(on));
+                inner_path = static_cast<std::int32_t>(c.paths.size() - 1);
+            }
+            gather_text(n, inner, font_weight(svg_value(declared, SvgProp::font_weight), weight), deco, inner_path, c,
+                        style_ctx, lists);
+        }
+        lists[list_at].end = c.chars.size();
+    }
+
+    // Fill, stroke and paint order of a shape (or a text style) whose geometry has the box `box`.
+    void paint_shape(const Ctx& ctx, const Box& box, SvgPath& out) {
         const std::string_view fill_v = svg_value(ctx.values, SvgProp::fill);
         if (auto paint = resolve_paint(fill_v.empty() ? "black" : fill_v, ctx, box)) {
             SvgFill f;
@@ -803,8 +1006,6 @@ private:
             }
         }
         out.stroke_first = stroke_first(svg_value(ctx.values, SvgProp::paint_order));
-        out.data = to_elements(p);
-        return out;
     }
 
     static bool stroke_first(std::string_view order) {
@@ -1059,17 +1260,18 @@ BezPath svg_path_to_bez(const std::vector<SvgPathEl>& els, const Affine& t) {
 
 namespace {
 
-std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> bytes, NestedBudget& budget) {
+std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> bytes, NestedBudget& budget,
+                                               const SvgParseOptions& options) {
     auto xml = svg_parse_xml(bytes);
     if (!xml) return std::unexpected(std::move(xml.error()));
-    return Builder(**xml, budget).run();
+    return Builder(**xml, budget, options).run();
 }
 
 }  // namespace
 
-std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes) {
+std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes, const SvgParseOptions& options) {
     NestedBudget budget;
-    return parse_with(bytes, budget);
+    return parse_with(bytes, budget, options);
 }
 
 }  // namespace zelto

@@ -153,7 +153,50 @@ struct SvgImage {
     SvgTransform abs_transform;
 };
 
-using SvgNode = std::variant<std::unique_ptr<SvgGroup>, SvgPath, SvgImage>;
+enum class SvgTextAnchor : std::uint8_t { start, middle, end };
+enum class SvgFontStyle : std::uint8_t { normal, italic, oblique };
+
+// One styled range of a text chunk.
+struct SvgTextSpan {
+    std::size_t start = 0, end = 0;     // bytes of the chunk's text
+    std::vector<std::string> families;  // generic words or family names, as written
+    std::uint16_t weight = 400;
+    SvgFontStyle style = SvgFontStyle::normal;
+    float font_size = 16;
+    float letter_spacing = 0;
+    bool small_caps = false;
+    bool underline = false;
+    bool line_through = false;
+    bool visible = true;
+    std::optional<SvgFill> fill;
+    std::optional<SvgStroke> stroke;
+};
+
+struct SvgTextOnPath {
+    std::vector<SvgPathEl> path;  // in the text element's user space
+    float start_offset = 0;       // a length along the path
+};
+
+// One anchored run of text: a new chunk starts at every absolute position and at a text path.
+struct SvgTextChunk {
+    std::optional<float> x, y;  // the anchor point; y is the baseline
+    SvgTextAnchor anchor = SvgTextAnchor::start;
+    std::optional<SvgTextOnPath> text_path;
+    std::string text;
+    std::vector<SvgTextSpan> spans;
+};
+
+struct SvgText {
+    std::string id;
+    SvgTransform abs_transform;
+    std::vector<float> dx, dy, rotate;  // by character of the whole element
+    bool vertical = false;
+    std::vector<SvgTextChunk> chunks;
+    // The element drawn as glyph outlines in one face, absolute transforms like every other path.
+    std::shared_ptr<const SvgGroup> outlines;
+};
+
+using SvgNode = std::variant<std::unique_ptr<SvgGroup>, SvgPath, SvgImage, SvgText>;
 
 struct SvgGroup {
     std::string id;
@@ -174,7 +217,15 @@ struct SvgTree {
     SvgGroup root;
 };
 
+struct FontFace;
+
+// What the parser lays text out with: one face answers every family, weight and style; without one,
+// text makes no outlines.
+struct SvgParseOptions {
+    std::shared_ptr<const FontFace> face;
+};
+
 // Parses SVG bytes (plain, not compressed) into the simplified tree; one message per kind of failure.
-std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes);
+std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes, const SvgParseOptions& options = {});
 
 }  // namespace zelto
