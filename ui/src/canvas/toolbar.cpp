@@ -18,6 +18,7 @@
 #include "zelto/ui/canvas/bars.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/toolbar_button.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "canvas/overlay_area.hpp"
 #include "widgets/common.hpp"
@@ -113,19 +114,6 @@ void run_tool_set(UiState& ui, ToolKind tool) {
     Json args = Json::object();
     args["tool"] = std::string(tool_name(tool));
     (void)shell_run_command(ui, "tool.set", args);
-}
-
-// The shared tool button: accent fill and a white icon when selected, the hover fill when hovered.
-Hit tool_button(UiContext& ctx, const Tokens& t, const char* id, UiRect r, Icon icon, bool selected,
-                std::string_view tooltip) {
-    Hit h = hit_button(ctx, id, r);
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    if (selected) draw->AddRectFilled(v2(r.x0, r.y0), v2(r.x1, r.y1), col(kAccent), kAccentRadius);
-    else if (h.hovered) draw->AddRectFilled(v2(r.x0, r.y0), v2(r.x1, r.y1), col(t.hover_bg), kAccentRadius);
-    ui_icon_paint_in_rect(draw, ppp(), inset(r, kInset), icon, selected ? kWhite : t.icon);
-    hover_text(h, tooltip);
-    ui_a11y_toggle_text(ctx, h.id, r, tooltip, selected);
-    return h;
 }
 
 // A button that opens a menu; its label is the control channel's focused label while it has focus.
@@ -225,14 +213,14 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     for (const ToolGroup& g : kGroups) {
         const GroupShown shown = toolbar_group_shown(g, current, ui_toolbar_last_get(ctx, g.key));
         const UiRect r{x, cy - kButton / 2, x + kButton, cy + kButton / 2};
-        ImGui::PushID("tool");
         const std::string id(g.key);
-        Hit h = tool_button(ctx, t, id.c_str(), r, tool_icon(shown.tool), shown.selected, toolbar_tool_tooltip(shown.tool));
-        ImGui::PopID();
-        if (h.keyboard && shown.selected && tool_places_with_enter(shown.tool)) {
+        const UiResult h = ui_toolbar_button(ctx, t.icon, t.hover_bg, r, "tool_" + id, tool_icon(shown.tool),
+                                             shown.selected, toolbar_tool_tooltip(shown.tool));
+        const bool keyboard = h.clicked && h.has_focus && ui_enter_pressed(ctx);
+        if (keyboard && shown.selected && tool_places_with_enter(shown.tool)) {
             (void)shell_run_command(ui, "tool.place", Json::object());
             ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
-        } else if (h.clicked || h.keyboard) {
+        } else if (h.clicked) {
             run_tool_set(ui, shown.tool);
         }
         float advance = kButton;
@@ -346,8 +334,8 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
 std::span<const ToolGroup> toolbar_groups() { return kGroups; }
 
 bool toolbar_tool_button(UiContext& ctx, const char* id, UiRect r, Icon icon, bool selected, std::string_view tooltip) {
-    const Hit h = tool_button(ctx, tokens_now(ctx), id, r, icon, selected, tooltip);
-    return h.clicked || h.keyboard;
+    const Tokens t = tokens_now(ctx);
+    return ui_toolbar_button(ctx, t.icon, t.hover_bg, r, id, icon, selected, tooltip).clicked;
 }
 
 Icon tool_icon(ToolKind tool) {

@@ -49,8 +49,8 @@ UiRect toolbar_bar_rect(UiRect canvas, float width);
 // Paints the bar (shadows, fill, border) and merges its rectangle into the window's toolbar region.
 UiRect toolbar_frame(UiState& ui, UiRect canvas, float width, UiColor fill, UiColor border);
 
-// The shared 32 × 32 tool button at `r` (accent when selected, hover fill when hovered, the tooltip);
-// true when clicked or activated with Enter.
+// `ui_toolbar_button` at `r` in the theme's icon and hover colours; true when clicked or activated
+// from the keyboard.
 bool toolbar_tool_button(UiContext& ctx, const char* id, UiRect r, Icon icon, bool selected, std::string_view tooltip);
 
 // Draws this frame's bar over the canvas area and acts on its clicks (a toolkit frame must be open).
