@@ -166,10 +166,11 @@ std::string svg_layer_name(std::string_view id, std::string_view fallback) {
 }
 
 std::optional<NodeId> svg_add_layer(SvgImportContext& ctx, Node record, NodeId parent) {
-    if (ctx.layer_count >= kSvgMaxLayers) return std::nullopt;
+    if (ctx.layer_count >= kSvgMaxLayers || ctx.shared->layers >= kSvgMaxSharedLayers) return std::nullopt;
     auto id = doc_insert_node(ctx.document, std::move(record), parent);
     if (!id) return std::nullopt;
     ++ctx.layer_count;
+    ++ctx.shared->layers;
     return *id;
 }
 
@@ -187,8 +188,9 @@ void svg_walk_group(SvgImportContext& ctx, const SvgGroup& group, NodeId parent,
         return;
     }
     for (const SvgNode& child : group.children) {
-        if (ctx.layer_count >= kSvgMaxLayers) {
-            ctx.warnings.insert(fmt::format("more than {} layers: the rest was left out", kSvgMaxLayers));
+        if (ctx.layer_count >= kSvgMaxLayers || ctx.shared->layers >= kSvgMaxSharedLayers) {
+            ctx.warnings.insert(fmt::format("more than {} layers: the rest was left out",
+                                            ctx.layer_count >= kSvgMaxLayers ? kSvgMaxLayers : kSvgMaxSharedLayers));
             return;
         }
         if (const auto* g = std::get_if<std::unique_ptr<SvgGroup>>(&child))
@@ -270,7 +272,7 @@ std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<cons
     frame.set_fills({});
     auto inserted = doc_insert_node(doc, std::move(frame), parent);
     if (!inserted) return std::unexpected(inserted.error().message());
-    SvgImportContext ctx{doc, {}, 0, {}, std::nullopt};
+    SvgImportContext ctx{doc};
     svg_walk_group(ctx, tree->root, *inserted, Affine::identity(), 0);
     return SvgImported{{ctx.warnings.begin(), ctx.warnings.end()}, *inserted};
 }

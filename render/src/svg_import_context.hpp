@@ -1,7 +1,11 @@
 #pragma once
 // The state of one SVG import and the steps of its walk shared by its files.
+#include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <string>
 #include <unordered_set>
 
@@ -16,13 +20,35 @@
 
 namespace zelto {
 
+// Layers made by one import in all, the scratch documents of its pattern tiles included.
+inline constexpr std::uint64_t kSvgMaxSharedLayers = 1'000'000;
+
+// A pattern tile as an image of the document's table, with the map from its pixels to tile coordinates.
+struct SvgTileImage {
+    std::string key;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    std::uint32_t width = 0, height = 0;
+    Affine transform;
+};
+
+// What one import and the scratch imports of its pattern tiles share.
+struct SvgImportShared {
+    std::uint64_t layers = 0;
+    // Rendered tiles by (content, pixel size, folded transform); none for a tile that gave no image.
+    std::map<std::tuple<const SvgGroup*, std::uint32_t, std::uint32_t, std::array<double, 6>>, std::optional<SvgTileImage>> tiles;
+};
+
 struct SvgImportContext {
+    explicit SvgImportContext(Document& doc) : document(doc) {}
     Document& document;
     std::unordered_set<NodeId> synthetic;
     std::uint64_t layer_count = 0;
     std::set<std::string> warnings;
     // Lower-cased names of the installed font families, built by the first text that needs them.
     std::optional<std::unordered_set<std::string>> installed_families;
+    // How deep inside rendered pattern tiles this conversion runs: 0 in the import itself.
+    std::size_t pattern_level = 0;
+    std::shared_ptr<SvgImportShared> shared = std::make_shared<SvgImportShared>();
 };
 
 std::optional<NodeId> svg_add_layer(SvgImportContext& ctx, Node record, NodeId parent);
@@ -49,7 +75,15 @@ struct ShapeMatch {
 std::optional<ShapeMatch> svg_recognise_shape(const BezPath& p, bool closing);
 BezPath svg_path_from_parser(const std::vector<SvgPathEl>& data);
 // A parser paint with its opacity, mapped by `s` from the paint's coordinates into a w × h layer's.
-std::optional<Paint> svg_convert_paint(const SvgPaint& paint, float opacity, const Affine& s, double w, double h);
+std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& paint, float opacity, const Affine& s,
+                                       double w, double h);
+// A pattern as an image paint: its raster tile used directly, else its content rendered.
+std::optional<Paint> svg_pattern_paint(SvgImportContext& ctx, const SvgPattern& pattern, float opacity, const Affine& s,
+                                       double w, double h);
+// The tile's only image (through plain groups), with its transform in tile coordinates.
+std::optional<std::pair<const SvgImage*, Affine>> svg_pattern_image(const SvgGroup& group, const Affine& t, int level);
+// `fill` or `fit` when its placement of an iw × ih image in a w × h box is `wanted`.
+std::optional<ScaleMode> svg_pick_scale_mode(const Affine& wanted, double iw, double ih, double w, double h);
 StrokeProps svg_stroke_props(const SvgStroke& stroke, double scale);
 
 // Text: one element into text layers (or outlines where the text model can't hold it).

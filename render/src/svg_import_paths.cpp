@@ -101,7 +101,8 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
 
 }  // namespace
 
-std::optional<Paint> svg_convert_paint(const SvgPaint& paint, float opacity, const Affine& s, double w, double h) {
+std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& paint, float opacity, const Affine& s,
+                                       double w, double h) {
     Paint out;
     out.opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
     if (const auto* c = std::get_if<SvgRgb>(&paint)) {
@@ -128,7 +129,9 @@ std::optional<Paint> svg_convert_paint(const SvgPaint& paint, float opacity, con
         out.kind = std::move(*grad);
         return out;
     }
-    return std::nullopt;  // patterns are not converted yet
+    if (const auto* pattern = std::get_if<std::shared_ptr<const SvgPattern>>(&paint))
+        return svg_pattern_paint(ctx, **pattern, opacity, s, w, h);
+    return std::nullopt;
 }
 
 namespace {
@@ -323,12 +326,12 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
     const double w = record->width, h = record->height;
     std::vector<Paint> fills;
     if (path.fill)
-        if (auto paint = svg_convert_paint(path.fill->paint, path.fill->opacity, s, w, h)) fills.push_back(std::move(*paint));
+        if (auto paint = svg_convert_paint(ctx, path.fill->paint, path.fill->opacity, s, w, h)) fills.push_back(std::move(*paint));
     record->set_fills(std::move(fills));
     if (path.stroke) {
         const SvgStroke& st = *path.stroke;
         std::vector<Paint> strokes;
-        if (auto paint = svg_convert_paint(st.paint, st.opacity, s, w, h)) strokes.push_back(std::move(*paint));
+        if (auto paint = svg_convert_paint(ctx, st.paint, st.opacity, s, w, h)) strokes.push_back(std::move(*paint));
         record->set_strokes(std::move(strokes));
         double scale = std::sqrt(std::abs(m.determinant()));
         if (!std::isfinite(scale)) scale = 1;

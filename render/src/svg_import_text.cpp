@@ -101,7 +101,7 @@ void text_layer(SvgImportContext& ctx, std::string_view id, const std::vector<Sv
     for (const SvgTextSpan* s : spans) {
         std::vector<Paint> list;
         if (s->visible && s->fill)
-            if (auto p = svg_convert_paint(s->fill->paint, s->fill->opacity, rel, w, h)) list.push_back(std::move(*p));
+            if (auto p = svg_convert_paint(ctx, s->fill->paint, s->fill->opacity, rel, w, h)) list.push_back(std::move(*p));
         lists.push_back(std::move(list));
     }
     const std::vector<Paint> base = lists.front();
@@ -123,7 +123,7 @@ void text_layer(SvgImportContext& ctx, std::string_view id, const std::vector<Sv
     node.set_fills(base);
     if (const SvgTextSpan* first = spans.front(); first->stroke) {
         std::vector<Paint> strokes;
-        if (auto p = svg_convert_paint(first->stroke->paint, first->stroke->opacity, rel, w, h)) strokes.push_back(std::move(*p));
+        if (auto p = svg_convert_paint(ctx, first->stroke->paint, first->stroke->opacity, rel, w, h)) strokes.push_back(std::move(*p));
         node.set_strokes(std::move(strokes));
         node.set_stroke(svg_stroke_props(*first->stroke, scale));
     }

@@ -3,6 +3,7 @@
 // each chain is cycle-checked, and the build is bounded in depth and in the elements it makes.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -238,6 +239,8 @@ private:
     std::unordered_set<const void*> open_;  // elements whose content is being built: a reference back is a cycle
     std::size_t built_ = 0;
     std::unordered_map<const void*, std::shared_ptr<const SvgClipPath>> user_space_clips_;
+    using PatternKey = std::pair<const void*, std::array<double, 6>>;
+    std::map<PatternKey, std::shared_ptr<const SvgGroup>> pattern_contents_;
 
     // An element is open while its content is built; a second visit is a cycle.
     struct Open {
@@ -1090,7 +1093,8 @@ private:
         const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
         if (!el) return std::nullopt;
         const std::string_view kind = local(el);
-        if (kind != "linearGradient" && kind != "radialGradient") return std::nullopt;  // patterns: not yet
+        if (kind == "pattern") return pattern_server(el, ctx, box);
+        if (kind != "linearGradient" && kind != "radialGradient") return std::nullopt;
         const auto chain = href_chain(el);
         std::vector<SvgStop> stops;
         for (const pugi::xml_node n : chain) {
@@ -1164,6 +1168,74 @@ private:
         g->spread = spread;
         g->stops = std::move(stops);
         return std::pair<SvgPaint, double>{std::shared_ptr<const SvgRadialGradient>(std::move(g)), 1.0};
+    }
+
+    // A pattern: its tile in pattern space, its transform, and its content in tile coordinates (built once
+    // per element and content transform, so many users of one pattern share one content).
+    std::optional<std::pair<SvgPaint, double>> pattern_server(pugi::xml_node el, const Ctx& ctx, const Box& box) {
+        const auto chain = href_chain(el);
+        pugi::xml_node content_el;
+        for (const pugi::xml_node n : chain) {
+            for (pugi::xml_node c = n.first_child(); c && !content_el; c = c.next_sibling())
+                if (c.type() == pugi::node_element) content_el = n;
+            if (content_el) break;
+        }
+        const bool units_bbox = inherited_attr(chain, "patternUnits") != std::string_view("userSpaceOnUse");
+        const bool content_bbox = inherited_attr(chain, "patternContentUnits") == std::string_view("objectBoundingBox");
+        const double bw = box.empty() ? 0 : box.x1 - box.x0, bh = box.empty() ? 0 : box.y1 - box.y0;
+        if ((units_bbox || content_bbox) && !(bw > 0 && bh > 0)) return std::nullopt;
+        const auto coord = [&](const char* name, SvgAxis axis, double origin, double size) {
+            const std::string_view v = inherited_attr(chain, name);
+            if (units_bbox) return origin + size * fraction(v).value_or(0);
+            return svg_length(v, ctx.len, axis).value_or(0);
+        };
+        const double x = coord("x", SvgAxis::x, box.empty() ? 0 : box.x0, bw);
+        const double y = coord("y", SvgAxis::y, box.empty() ? 0 : box.y0, bh);
+        const double w = coord("width", SvgAxis::x, 0, bw), h = coord("height", SvgAxis::y, 0, bh);
+        // A tile without area paints nothing (its fallback is not used): an empty pattern.
+        if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+            return std::pair<SvgPaint, double>{std::make_shared<const SvgPattern>(), 1.0};
+        std::optional<std::array<double, 4>> vb;
+        std::string_view par;
+        for (const pugi::xml_node n : chain)
+            if ((vb = view_box(n))) {
+                par = attr(n, "preserveAspectRatio");
+                break;
+            }
+        const Affine content_t = vb ? view_box_transform(*vb, par, w, h)
+                                    : content_bbox ? Affine::scale(bw, bh) : Affine::identity();
+        auto pattern = std::make_shared<SvgPattern>();
+        pattern->id = attr(el, "id");
+        pattern->transform = svg_to_f32(svg_transform(inherited_attr(chain, "patternTransform")).value_or(Affine::identity()));
+        pattern->x0 = static_cast<float>(x);
+        pattern->y0 = static_cast<float>(y);
+        pattern->x1 = static_cast<float>(x + w);
+        pattern->y1 = static_cast<float>(y + h);
+        if (content_el) pattern->content = pattern_content(content_el, content_t, ctx);
+        if (!pattern->content) pattern->content = std::make_shared<const SvgGroup>();
+        return std::pair<SvgPaint, double>{std::shared_ptr<const SvgPattern>(std::move(pattern)), 1.0};
+    }
+
+    std::shared_ptr<const SvgGroup> pattern_content(pugi::xml_node el, const Affine& t, const Ctx& ctx) {
+        const PatternKey key{el.internal_object(), t.m};
+        if (auto it = pattern_contents_.find(key); it != pattern_contents_.end()) return it->second;
+        if (ctx.depth >= kMaxDepth) return nullptr;
+        Open guard(*this, el);  // a pattern drawn inside its own tile is left out there
+        if (!guard.ok) return nullptr;
+        Ctx inner = ctx;
+        inner.depth = ctx.depth + 1;
+        inner.values = svg_computed_values(svg_declared_values(sheet_, el), SvgValues{});
+        inner.len.font_size = font_size(inner.values, kSvgDefaultFontSize);
+        inner.abs = t;
+        inner.in_clip = false;
+        auto content = std::make_shared<SvgGroup>();
+        content->abs_transform = svg_to_f32(t);
+        content->transform = content->abs_transform;
+        build_children(el, inner, *content);
+        finish_box(*content);
+        std::shared_ptr<const SvgGroup> out = std::move(content);
+        pattern_contents_.emplace(key, out);
+        return out;
     }
 
     template <class BoxFn>
