@@ -105,6 +105,67 @@ TEST(FileScript, BothSvgCommandsWriteTheSameDocument) {
         << text;
     EXPECT_TRUE(text.ends_with("</g></svg>\n")) << text;
 }
+
+// SVG files opened by the runner: the frame's layers, their paints and effects, and the warnings.
+TEST(FileScript, SvgFilesOpenAsLayersWithTheirPaintsEffectsAndWarnings) {
+    const std::string dir = std::string(ZELTO_SOURCE_DIR) + "/render/tests/svg/";
+    const std::string card = dir + "card.svg", text = dir + "reference/text.svg";
+    // The ids the runner will give: the same opening in process.
+    Engine probe;
+    (void)probe.execute("file.open", Json{{"path", card}});
+    const auto frame_of = [](const Engine& e) {
+        const Document& d = *e.active_tab()->document;
+        return doc_node(d, d.pages.front())->children.at(0);
+    };
+    const NodeId card_frame = frame_of(probe);
+    const Node* card_node = doc_node(*probe.active_tab()->document, card_frame);
+    const NodeId wave = card_node->children.at(2);
+    (void)probe.execute("file.open", Json{{"path", text}});
+    const NodeId text_frame = frame_of(probe);
+    const NodeId hello = doc_node(*probe.active_tab()->document, text_frame)->children.at(0);
+    test::ScratchFolder folder;
+    const std::string in = folder.write("in.txt", request(1, "file.open", Json{{"path", card}}) + "\n" +
+                           request(2, "node.get", Json{{"id", card_frame}}) + "\n" +
+                           request(3, "node.get", Json{{"id", wave}}) + "\n" +
+                           request(4, "file.open", Json{{"path", text}}) + "\n" +
+                           request(5, "node.get", Json{{"id", text_frame}}) + "\n" +
+                           request(6, "node.get", Json{{"id", hello}}) + "\n");
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = testkit::text_lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    auto result = [&](std::size_t i) {
+        const Json reply = Json::parse(lines[i]);
+        EXPECT_EQ(reply["ok"], true) << lines[i];
+        return reply["result"];
+    };
+    EXPECT_EQ(result(0)["warnings"], Json::array({"filter noise isn't a shadow or blur: the layer is drawn without it"}));
+    const Json frame = result(1);
+    EXPECT_EQ(frame["name"], "card");
+    std::vector<std::string> kinds;
+    for (const Json& c : frame["children"]) kinds.push_back(c["type"].get<std::string>() + " " + c["name"].get<std::string>());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"RECTANGLE background", "GROUP badge", "VECTOR Vector"}));
+    EXPECT_EQ(frame["children"][0]["fills"][0]["type"], "gradient");
+    const Json blurred = result(2);
+    EXPECT_EQ(blurred["effects"][0]["type"], "layerBlur");
+    EXPECT_EQ(blurred["effects"][0]["radius"], 8.0);
+    EXPECT_EQ(blurred["strokeWeight"], 2.0);
+    EXPECT_EQ(blurred["strokes"], Json::parse(R"([{"color":"#000000","type":"solid"}])"));
+    EXPECT_EQ(result(3)["warnings"], Json::array());
+    const Json texts = result(4);
+    std::vector<std::string> characters;
+    for (const Json& c : texts["children"]) {
+        EXPECT_EQ(c["type"], "TEXT") << c.dump();
+        characters.push_back(c["characters"].get<std::string>());
+    }
+    EXPECT_EQ(characters, (std::vector<std::string>{"Hello SVG", "right aligned", "first line\nsecond line"}));
+    EXPECT_EQ(texts["children"][1]["textAlign"], "right");
+    EXPECT_EQ(texts["children"][1]["styledRuns"][0]["start"], 6);  // "aligned" keeps its own green
+    EXPECT_EQ(texts["children"][2]["lineHeight"], "14");
+    const Json first = result(5);
+    EXPECT_EQ(first["fills"], Json::parse(R"([{"color":"#1A237E","type":"solid"}])"));
+    EXPECT_EQ(first["fontSize"], 20.0);
+}
 #endif
 
 }  // namespace
