@@ -12,6 +12,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/right/layout_panel.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -120,7 +121,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
     if (!vector) {
         ui_section_props(ui, ctx, doc, ids);
         if (ui.engine.tool.active == tool_kind::Scale) {
-            design_section_stand_in(ui, ctx, ui_tr_key("Scale"));
+            ui_scale_panel(ui, ctx, doc, ids);
             ui_divider(ctx);
         }
         header(ctx, ui_tr_key("Position"));
@@ -131,7 +132,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
     }
     ui_divider(ctx);
     if (!vector || (vector->selected_vertices.empty() && vector->selected_segments.empty())) {
-        design_section_stand_in(ui, ctx, ui_tr_key("Layout"));
+        layout_section(ui, ctx, doc, ids);
         ui_divider(ctx);
     }
     if (!vector && shape_param_rows(ui, ctx, doc, ids)) ui_divider(ctx);

@@ -1,0 +1,34 @@
+#pragma once
+// Shared pieces of the Layout section's files: a region that is faded and inert inside instances,
+// and a dropdown with its popup menu described to screen readers as a combo box.
+#include <imgui.h>
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/node.hpp"
+#include "zelto/doc/node_id.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/theme/icons.hpp"
+#include "zelto/ui/widgets/choices.hpp"
+
+namespace zelto::shell::layout_detail {
+
+// Draws `body` in a group that, when not enabled, takes no input, is drawn faded and tells why on hover.
+void instance_scope(UiContext& ctx, bool enabled, const std::function<void()>& body);
+
+// A dropdown `width` wide showing `text`, a combo box named `label` for screen readers; its popup (at
+// least 48 wide) holds `menu`. The dropdown's response.
+UiResult dropdown_with_menu(UiContext& ctx, std::string_view text, std::string_view label, float width,
+                            DropdownLead lead, const std::function<void()>& menu);
+
+Json ids_json(std::span<const NodeId> ids);
+
+inline const AutoLayout* auto_layout_of(const Node& n) {
+    const std::optional<AutoLayout>& al = n.layout();
+    return al ? &*al : nullptr;
+}
+
+}  // namespace zelto::shell::layout_detail
