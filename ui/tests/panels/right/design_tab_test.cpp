@@ -471,22 +471,6 @@ struct DesignTabFrames : FrameFixture {
         EXPECT_TRUE(w.has_value()) << "no widget drawn under the id";
         return w ? w->rect : UiRect{};
     }
-    void type(std::string_view text) {
-        for (char c : text) {
-            ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
-            UiEvent e;
-            e.kind = UiEventKind::text;
-            e.text = std::string(1, c);
-            frame(std::nullopt, false, {e});
-        }
-    }
-    void enter() {
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeysDown[ImGuiKey_Enter] = true;
-        frame(std::nullopt, false, {zelto::test::key("Enter")});
-        io.KeysDown[ImGuiKey_Enter] = false;
-        frame();
-    }
     std::size_t depth() { return engine_undo_depths(ui.engine).first; }
 };
 

@@ -26,22 +26,6 @@ struct LayoutFrames : test::FrameFixture {
     UiRect field(std::string_view id) { return widget(ui_id_child(ui_id(id), "field")); }
     UiRect field(UiId id) { return widget(ui_id_child(id, "field")); }
     static UiVec2 mid(const UiRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
-    void type(std::string_view text) {
-        for (char c : text) {
-            ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
-            UiEvent e;
-            e.kind = UiEventKind::text;
-            e.text = std::string(1, c);
-            frame(std::nullopt, false, {e});
-        }
-    }
-    void enter() {
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeysDown[ImGuiKey_Enter] = true;
-        frame(std::nullopt, false, {zelto::test::key("Enter")});
-        io.KeysDown[ImGuiKey_Enter] = false;
-        frame();
-    }
     template <class Id>
     void type_into(Id id, std::string_view text) {
         click(mid(field(id)));
