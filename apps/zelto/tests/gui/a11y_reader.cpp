@@ -196,6 +196,8 @@ std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::st
     case Role::ComboBox: want = ATSPI_ROLE_COMBO_BOX; break;
     case Role::CheckMenuItem: want = ATSPI_ROLE_CHECK_MENU_ITEM; break;
     case Role::ToolBar: want = ATSPI_ROLE_TOOL_BAR; break;
+    case Role::SpinButton: want = ATSPI_ROLE_SPIN_BUTTON; break;
+    case Role::Grouping: want = ATSPI_ROLE_GROUPING; break;
     }
     const auto matches = [&](AtspiAccessible* a) {
         if (atspi_accessible_get_role(a, nullptr) != want) return false;

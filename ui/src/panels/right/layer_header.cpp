@@ -155,6 +155,10 @@ void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
     const UiRect kind{R.x0 + 8, cy - 12, R.x0 + 128, cy + 12};
     const UiResult k = interact(ctx, child_id("typedd"), kind, Sense{true, false, true});
     if (k.hovered) fill(kind, t.hover_bg, 5);
+    // Screen readers read what is selected; where the name opens a menu it is a menu button.
+    if (mode != HeaderMode::Label) ui_a11y_menu_button(ctx, k.id, kind, label, ui_popup_is_open(ctx, k));
+    else ui_a11y_node(ctx, k.id, kind, A11yRole::Group, label);
+    if (k.has_focus) ui_a11y_focus_label(ctx, label);
     painter()->AddText(ui_font_or_current(ctx, "semibold"), 13, ImVec2(R.x0 + 16, cy - 13.0f / 2 - 1), col(t.text),
                        label.data(), label.data() + label.size());
     if (mode != HeaderMode::Label) {
