@@ -89,6 +89,31 @@ std::optional<std::vector<OutlinePath>> render_shadow_knockout_outline(const Doc
     return render_painted_outline(doc, node, render_paint_visible);
 }
 
+std::vector<OutlinePath> render_shadow_shapes(const Document& doc, const Node& node, bool painted_only) {
+    auto out = render_painted_outline(doc, node, painted_only ? PaintTest(render_paint_visible_opaque)
+                                                              : PaintTest(render_paint_visible));
+    return out ? std::move(*out) : std::vector<OutlinePath>{};
+}
+
+std::optional<std::vector<OutlinePath>> render_shadow_cover_shapes(const Document& doc, const Node& node) {
+    return render_shadow_knockout_outline(doc, node);
+}
+
+double render_effect_outset(const Node& node) {
+    double out = 0;
+    for (const Effect& e : node.effects()) {
+        if (!e.visible) continue;
+        double reach = 0;
+        if (const auto* d = std::get_if<DropShadow>(&e.kind))
+            reach = std::max(std::fabs(d->offset.x), std::fabs(d->offset.y)) + std::fabs(d->radius) +
+                    std::max(d->spread, 0.0);
+        else if (const auto* b = std::get_if<LayerBlur>(&e.kind))
+            reach = std::max(std::fabs(b->radius), std::fabs(b->start_radius));
+        if (std::isfinite(reach)) out = std::max(out, reach);
+    }
+    return out;
+}
+
 namespace {
 
 using SharedRaster = std::shared_ptr<const RasterPath>;

@@ -15,6 +15,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/geometry.hpp"
+#include "zelto/render/outline_coverage.hpp"
 #include "zelto/render/stroke_cache.hpp"
 #include "zelto/render/svg_export_format.hpp"
 #include "zelto/render/svg_export_writer.hpp"
@@ -24,58 +25,7 @@ namespace zelto {
 
 namespace {
 
-struct Shape {
-    BezPath path;
-    bool even_odd = false;
-};
-
-// What casts the layer's shadow: its fill geometry when a fill counts, and its stroke outline.
-std::vector<Shape> shadow_shapes(const Document& doc, const Node& node, bool painted_only) {
-    std::vector<Shape> out;
-    const bool fill = std::ranges::any_of(node.fills(), [&](const Paint& p) {
-        return p.visible && (!painted_only || p.opacity > 0);
-    });
-    if (fill)
-        if (auto g = render_node_path(doc, node, 0)) out.push_back({std::move(g->path), g->even_odd});
-    const bool stroke = std::ranges::any_of(node.strokes(), [](const Paint& p) { return p.visible; });
-    if (stroke && node.stroke().weight > 0)
-        if (auto outline = render_node_stroke_outline(doc, node); outline && outline->first && !outline->first->empty())
-            out.push_back({*outline->first, outline->second});
-    return out;
-}
-
-std::optional<std::vector<Shape>> shadow_cover_shapes(const Document& doc, const Node& node) {
-    bool casts = false;
-    for (const Effect& e : node.effects()) {
-        if (!e.visible) continue;
-        if (const auto* d = std::get_if<DropShadow>(&e.kind); d && !d->show_behind) casts = true;
-        if (const auto* t = std::get_if<Texture>(&e.kind); t && !t->clip_to_shape && t->radius != 0)
-            return std::nullopt;
-        if (const auto* b = std::get_if<LayerBlur>(&e.kind)) {
-            const double r = b->blur_type == BlurType::progressive ? std::max(b->radius, b->start_radius) : b->radius;
-            if (r > 0) return std::nullopt;
-        }
-    }
-    if (!casts) return std::nullopt;
-    auto shapes = shadow_shapes(doc, node, false);
-    if (shapes.empty()) return std::nullopt;
-    return shapes;
-}
-
-double effect_outset(const Node& node) {
-    double out = 0;
-    for (const Effect& e : node.effects()) {
-        if (!e.visible) continue;
-        double reach = 0;
-        if (const auto* d = std::get_if<DropShadow>(&e.kind))
-            reach = std::max(std::fabs(d->offset.x), std::fabs(d->offset.y)) + std::fabs(d->radius) +
-                    std::max(d->spread, 0.0);
-        else if (const auto* b = std::get_if<LayerBlur>(&e.kind))
-            reach = std::max(std::fabs(b->radius), std::fabs(b->start_radius));
-        if (std::isfinite(reach)) out = std::max(out, reach);
-    }
-    return out;
-}
+using Shape = OutlinePath;
 
 std::optional<Rect> shapes_box(const std::vector<Shape>& shapes, const Affine& m) {
     std::optional<Rect> box;
@@ -139,7 +89,7 @@ std::string channel(float v) { return svg_num(static_cast<double>(std::clamp(std
 }  // namespace
 
 std::optional<std::string> svg_cover_image(const Document& doc, const Node& node, const Affine& to_svg) {
-    const auto shapes = shadow_cover_shapes(doc, node);
+    const auto shapes = render_shadow_cover_shapes(doc, node);
     if (!shapes) return std::nullopt;
     std::optional<Rect> box;
     for (const Shape& s : *shapes) {
@@ -189,7 +139,7 @@ std::optional<std::string> svg_effect_filter(SvgWriter& w, const Node& node, boo
             const Rect b = geom_affine_rect_bbox(to_svg * *page_inv, *box);
             double scale = std::sqrt(std::fabs(to_svg.determinant()));
             if (!std::isfinite(scale)) scale = 1;
-            const double m = effect_outset(node) * scale;
+            const double m = render_effect_outset(node) * scale;
             const double x = b.x0 - m, y = b.y0 - m, width = (b.x1 + m) - x, height = (b.y1 + m) - y;
             if (std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height)) {
                 fmt::format_to(std::back_inserter(out),
@@ -266,7 +216,7 @@ bool svg_spread_shadows(SvgWriter& w, const Node& node, const Affine& to_svg) {
         return e.visible && d && d->spread != 0;
     });
     if (!spread) return false;
-    const std::vector<Shape> shapes = shadow_shapes(w.doc, node, true);
+    const std::vector<Shape> shapes = render_shadow_shapes(w.doc, node, true);
     if (shapes.empty()) return false;
     for (const Effect& e : node.effects()) {
         const auto* d = std::get_if<DropShadow>(&e.kind);

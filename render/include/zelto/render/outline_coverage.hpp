@@ -37,6 +37,15 @@ std::optional<std::vector<OutlinePath>> render_painted_outline(const Document& d
 // pixels must be used instead (its layer effects move pixels off the outline).
 std::optional<std::vector<OutlinePath>> render_shadow_knockout_outline(const Document& doc, const Node& node);
 
+// What casts a node's drop shadows as geometry: its painted outline, fills counting when visible (and
+// not fully transparent when `painted_only`); empty when the node has no outline of its own.
+std::vector<OutlinePath> render_shadow_shapes(const Document& doc, const Node& node, bool painted_only);
+// The shapes that cut away a drop shadow not shown behind the node (the knockout); none when there is
+// no such shadow or the node's layer effects move its pixels off its outline.
+std::optional<std::vector<OutlinePath>> render_shadow_cover_shapes(const Document& doc, const Node& node);
+// How far the node's visible drop shadows and layer blurs reach past its shape: offset, blur and spread.
+double render_effect_outset(const Node& node);
+
 // The paths filled in opaque white under the transform, then grown (spread > 0) or eroded
 // (spread < 0) by |spread| path units. None for a zero side.
 std::optional<Pixmap> render_paths_coverage(std::span<const OutlinePath> paths, double spread, const Affine& to_pixels,
