@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <limits>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "zelto/render/render.hpp"
 #include "zelto/render/svg_import.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/text/font_db.hpp"
 
 namespace zelto {
 namespace {
@@ -265,44 +268,103 @@ TEST(SvgExport, TextElementsKeepTheFileWellFormed) {
               std::string::npos);
 }
 
-// What an independent SVG reader draws equals what the renderer draws, within anti-aliasing.
+// What an independent SVG reader draws equals what the renderer draws, within anti-aliasing: clips,
+// gradients, opacity, strokes, corner radii, vector and alpha masks, text.
 TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
     if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
-    DocBuilder b;
-    const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
-    b.node(frame).clip = true;
-    b.rect(frame, 10, 10, 40, 30, kRed);
-    const NodeId grad = b.rect(frame, 60, 10, 50, 30, kRed);
-    b.node(grad).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, kBlue}, {1, {0, 1, 0, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
-    const NodeId half = b.rect(frame, 30, 30, 40, 40, {0, 0.5f, 0, 1});
-    b.node(half).opacity = 0.5f;
-    const NodeId stroked = b.add(frame, EllipseKind{}, 80, 45, 30, 30, kBlue);
-    b.node(stroked).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
-    b.node(stroked).stroke_mut().weight = 3;
-    b.rect(frame, 100, 60, 40, 40, kRed);  // cut by the frame
-
-    const std::string svg = svg_of(b.doc, {frame});
+    static std::once_flag fonts;
+    std::call_once(fonts, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
+    struct Scene {
+        const char* what;
+        double allowed;  // fraction of pixels apart by more than 10 %
+        std::function<NodeId(DocBuilder&)> build;
+    };
+    const std::vector<Scene> scenes{
+        {"clips, gradients, opacity, strokes", 0.02,
+         [](DocBuilder& b) {
+             const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
+             b.node(frame).clip = true;
+             b.rect(frame, 10, 10, 40, 30, kRed);
+             const NodeId grad = b.rect(frame, 60, 10, 50, 30, kRed);
+             b.node(grad).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, kBlue}, {1, {0, 1, 0, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+             const NodeId half = b.rect(frame, 30, 30, 40, 40, {0, 0.5f, 0, 1});
+             b.node(half).opacity = 0.5f;
+             const NodeId stroked = b.add(frame, EllipseKind{}, 80, 45, 30, 30, kBlue);
+             b.node(stroked).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
+             b.node(stroked).stroke_mut().weight = 3;
+             b.rect(frame, 100, 60, 40, 40, kRed);  // cut by the frame
+             return frame;
+         }},
+        {"corner radii", 0.02,
+         [](DocBuilder& b) {
+             const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
+             const NodeId even = b.rect(frame, 10, 10, 45, 60, kRed);
+             b.node(even).set_corners(Corners{{12, 12, 12, 12}, 0});
+             const NodeId mixed = b.rect(frame, 65, 10, 45, 60, kBlue);
+             b.node(mixed).set_corners(Corners{{0, 20, 5, 10}, 0});
+             b.node(mixed).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
+             b.node(mixed).stroke_mut().weight = 4;
+             b.node(mixed).stroke_mut().align = StrokeAlign::Inside;
+             return frame;
+         }},
+        {"vector and alpha masks", 0.02,
+         [](DocBuilder& b) {
+             const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
+             const NodeId group = b.add(frame, GroupKind{}, 0, 0, 120, 80, kRed);
+             const NodeId shape = b.add(group, EllipseKind{}, 5, 5, 50, 50, {0, 0, 0, 1});
+             b.node(shape).is_mask = true;
+             b.node(shape).mask_type = MaskType::vector;
+             b.rect(group, 0, 0, 60, 80, kBlue);
+             const NodeId alpha_group = b.add(frame, GroupKind{}, 0, 0, 120, 80, kRed);
+             const NodeId alpha = b.rect(alpha_group, 60, 10, 50, 60, {1, 1, 1, 0.5f});
+             b.node(alpha).is_mask = true;
+             b.node(alpha).mask_type = MaskType::alpha;
+             b.rect(alpha_group, 60, 0, 60, 80, kRed);
+             return frame;
+         }},
+        {"text", 0.04,
+         [](DocBuilder& b) {
+             const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 160, 60, {1, 1, 1, 1});
+             const NodeId t = b.add(frame, TextData{}, 10, 10, 140, 40, {0.1f, 0.2f, 0.5f, 1});
+             auto& text = *b.node(t).as_mut<TextData>();
+             text.characters = "Export me\nsecond line";
+             text.style.font_family = "DejaVu Sans";
+             text.style.font_style = "Book";
+             text.style.font_size = 16;
+             return frame;
+         }},
+    };
     const auto dir = std::filesystem::temp_directory_path() / fmt::format("svgx-{}", ::getpid());
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "a.svg") << svg;
-    ASSERT_EQ(std::system(fmt::format("rsvg-convert -o '{}' '{}'", (dir / "a.png").string(), (dir / "a.svg").string()).c_str()), 0);
-    std::ifstream in(dir / "a.png", std::ios::binary);
-    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const Scene& scene : scenes) {
+        DocBuilder b;
+        const NodeId frame = scene.build(b);
+        const std::string svg = svg_of(b.doc, {frame});
+        std::ofstream(dir / "a.svg") << svg;
+        ASSERT_EQ(std::system(fmt::format("rsvg-convert -o '{}' '{}'", (dir / "a.png").string(), (dir / "a.svg").string()).c_str()), 0);
+        std::ifstream in(dir / "a.png", std::ios::binary);
+        const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto theirs = render_decode_image(png, ColorProfile::srgb);
+        ASSERT_TRUE(theirs) << scene.what;
+        const Node& f = b.node(frame);
+        const auto ours = render_rasterize_nodes(b.doc, {frame}, Rect{0, 0, f.width, f.height}, 1, 0);
+        ASSERT_TRUE(ours) << scene.what;
+        ASSERT_EQ(theirs->pixmap.width, ours->width) << scene.what;
+        ASSERT_EQ(theirs->pixmap.height, ours->height) << scene.what;
+        std::size_t differing = 0, drawn = 0;
+        for (std::size_t i = 0; i < ours->data.size(); i += 4) {
+            if (ours->data[i] < 200 || ours->data[i + 1] < 200 || ours->data[i + 2] < 200) ++drawn;
+            for (std::size_t k = 0; k < 4; ++k)
+                if (std::abs(int(ours->data[i + k]) - int(theirs->pixmap.data[i + k])) > 26) {
+                    ++differing;
+                    break;
+                }
+        }
+        EXPECT_GT(drawn, ours->data.size() / 4 / 50) << scene.what << ": the scene draws next to nothing";
+        EXPECT_LE(static_cast<double>(differing), scene.allowed * static_cast<double>(ours->data.size() / 4))
+            << scene.what << ": pixels apart by more than 10 %: " << differing << "\n" << svg;
+    }
     std::filesystem::remove_all(dir);
-    const auto theirs = render_decode_image(png, ColorProfile::srgb);
-    ASSERT_TRUE(theirs);
-    const auto ours = render_rasterize_nodes(b.doc, {frame}, Rect{0, 0, 120, 80}, 1, 0);
-    ASSERT_TRUE(ours);
-    ASSERT_EQ(theirs->pixmap.width, ours->width);
-    ASSERT_EQ(theirs->pixmap.height, ours->height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < ours->data.size(); i += 4)
-        for (std::size_t k = 0; k < 4; ++k)
-            if (std::abs(int(ours->data[i + k]) - int(theirs->pixmap.data[i + k])) > 26) {
-                ++differing;
-                break;
-            }
-    EXPECT_LT(differing, ours->data.size() / 4 / 50) << "pixels apart by more than 10 %: " << differing;
 }
 
 }  // namespace
@@ -373,6 +435,69 @@ TEST(SvgExport, ImportReadsTheExportBack) {
             EXPECT_NEAR(g.stroke().weight, w.stroke().weight, 0.001) << i;
         }
     }
+}
+
+// Corner radii and masks through the import: the rounded rectangle keeps its radius, a vector mask
+// comes back as a vector mask (a clip path) and an alpha mask as an alpha mask, each over the layer it masks.
+TEST(SvgExport, CornerRadiiAndMasksComeBackThroughTheImport) {
+    DocBuilder b;
+    const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 200, 100, {1, 1, 1, 1});
+    b.node(frame).fills_mut().clear();
+    const NodeId round = b.rect(frame, 10, 10, 60, 40, kRed);
+    b.node(round).set_corners(Corners{{8, 8, 8, 8}, 0});
+    const NodeId group = b.add(frame, GroupKind{}, 0, 0, 200, 100, kRed);
+    const NodeId shape = b.add(group, EllipseKind{}, 100, 10, 60, 60, {0, 0, 0, 1});
+    b.node(shape).is_mask = true;
+    b.node(shape).mask_type = MaskType::vector;
+    b.rect(group, 90, 0, 80, 80, kBlue);
+    const NodeId alpha_group = b.add(frame, GroupKind{}, 0, 0, 200, 100, kRed);
+    const NodeId alpha = b.rect(alpha_group, 0, 60, 60, 40, {1, 1, 1, 0.5f});
+    b.node(alpha).is_mask = true;
+    b.node(alpha).mask_type = MaskType::alpha;
+    b.rect(alpha_group, 0, 60, 60, 40, kBlue);
+    const std::string svg = svg_of(b.doc, {frame});
+
+    DocBuilder into;
+    const std::vector<std::uint8_t> bytes(svg.begin(), svg.end());
+    const auto imported = svg_import(into.doc, bytes, into.page, 0, 0, "back");
+    ASSERT_TRUE(imported) << imported.error();
+    std::vector<NodeId> all = doc_subtree_ids(into.doc, imported->frame);
+    const auto world_box = [&](const Node& n) {
+        const Affine m = doc_node_world_transform(into.doc, n.id);
+        return std::array<double, 4>{m.e(), m.f(), n.width, n.height};
+    };
+    const auto near_box = [](std::array<double, 4> a, std::array<double, 4> w) {
+        for (std::size_t i = 0; i < 4; ++i)
+            if (std::abs(a[i] - w[i]) > 0.01) return false;
+        return true;
+    };
+    bool rounded = false, vector_mask = false, alpha_mask = false;
+    for (const NodeId id : all) {
+        const Node& n = *doc_node(into.doc, id);
+        if (n.is<RectangleKind>() && !n.is_mask && near_box(world_box(n), {10, 10, 60, 40})) {
+            rounded = true;
+            EXPECT_EQ(n.corners().radii, (std::array<double, 4>{8, 8, 8, 8})) << svg;
+            EXPECT_EQ(n.fills(), b.node(round).fills());
+        }
+        if (!n.is_mask || !n.parent) continue;
+        // The masked layer follows its mask in the same parent.
+        const Node& parent = *doc_node(into.doc, *n.parent);
+        const auto at = std::find(parent.children.begin(), parent.children.end(), id);
+        ASSERT_NE(at + 1, parent.children.end()) << svg;
+        const Node& masked = *doc_node(into.doc, *(at + 1));
+        if (n.mask_type == MaskType::vector) {
+            vector_mask = true;
+            EXPECT_TRUE(n.is<EllipseKind>()) << svg;
+            EXPECT_TRUE(near_box(world_box(n), {100, 10, 60, 60})) << svg;
+            EXPECT_TRUE(near_box(world_box(masked), {90, 0, 80, 80})) << svg;
+        } else if (n.mask_type == MaskType::alpha) {
+            alpha_mask = true;
+            EXPECT_TRUE(near_box(world_box(n), {0, 60, 60, 40})) << svg;
+            EXPECT_TRUE(near_box(world_box(masked), {0, 60, 60, 40})) << svg;
+            EXPECT_EQ(masked.fills(), (std::vector<Paint>{doc_solid_paint(kBlue)})) << svg;
+        }
+    }
+    EXPECT_TRUE(rounded && vector_mask && alpha_mask) << svg;
 }
 
 }  // namespace

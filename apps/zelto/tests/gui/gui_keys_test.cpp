@@ -1,12 +1,17 @@
 // The keyboard in a real window: tool keys, digit keys for opacity, copy and paste through the
-// desktop's clipboard, SVG from another program, and a too-large Copy as PNG refused.
+// desktop's clipboard, SVG from another program, Copy as SVG read back, and a too-large Copy as PNG refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <functional>
 
 #include "gui_window_fixture.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/node.hpp"
+#include "zelto/render/svg_import.hpp"
 #include "x_display.hpp"
 
 namespace zelto::gui_test {
@@ -100,6 +105,32 @@ TEST_F(Keys, SvgFromAnotherProgramReachesTheImport) {
     const Json s = inspect_until([](const Json& j) { return j["lastError"].is_string(); });
     EXPECT_NE(s["lastError"].get<std::string>().find("file.import"), std::string::npos) << s["lastError"];
     EXPECT_EQ(layer_count(), 1u);
+}
+
+TEST_F(Keys, CopyAsSvgPutsWellFormedSvgOnTheClipboard) {
+    app().execute("select.set", Json{{"ids", {rect_}}});
+    EXPECT_EQ(app().call("ui.menu.invoke", Json{{"id", "edit.copyAsSvg"}})["ok"], true);
+    app().settle();
+    const std::string cmd = "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -o";
+    std::string text;
+    if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+        if (::pclose(pipe) != 0) GTEST_SKIP() << "xclip could not read the clipboard";
+    }
+    EXPECT_TRUE(text.starts_with("<svg width=\"200\" height=\"100\" viewBox=\"0 0 200 100\"")) << text;
+    EXPECT_TRUE(text.ends_with("</svg>\n")) << text;
+    // Well-formed: the import's XML reader takes it, and it holds the red rectangle.
+    Document doc = doc_new_document("clipboard");
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    auto imported = svg_import(doc, bytes, doc.pages.front(), 0, 0, "Clipboard");
+    ASSERT_TRUE(imported) << imported.error();
+    const Node* frame = doc_node(doc, imported->frame);
+    ASSERT_EQ(frame->children.size(), 1u);
+    const Node* rect = doc_node(doc, frame->children[0]);
+    EXPECT_TRUE(rect->is<RectangleKind>());
+    EXPECT_EQ(rect->width, 200);
+    EXPECT_EQ(std::get<SolidPaint>(rect->fills().at(0).kind).color, (Color{1, 0, 0, 1}));
 }
 
 TEST_F(Keys, CopyAsPngOfAHugeFrameIsRefusedAndTheProgramGoesOn) {
