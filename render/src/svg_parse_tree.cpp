@@ -258,7 +258,8 @@ private:
         SvgLengthContext c;
         c.font_size = parent;
         const std::string_view s = svg_value(v, SvgProp::font_size);
-        if (s.empty()) return parent;
+        if (s.empty() || s == "inherit" || s == "unset") return parent;
+        if (s == "initial") return kSvgDefaultFontSize;
         auto l = svg_length(s, c, SvgAxis::other);
         if (s.find('%') != std::string_view::npos) l = svg_number(s.substr(0, s.find('%'))).transform([&](double p) { return p / 100 * parent; });
         return l && *l > 0 && std::isfinite(*l) ? *l : parent;
@@ -311,9 +312,11 @@ private:
         if (!conditions_pass(el)) return;
         Ctx ctx = parent;
         ctx.depth = parent.depth + 1;
-        ctx.values = svg_computed_values(svg_declared_values(sheet_, el), parent.values);
+        const SvgValues declared = svg_declared_values(sheet_, el);
+        ctx.values = svg_computed_values(declared, parent.values);
         if (svg_value(ctx.values, SvgProp::display) == "none") return;
-        ctx.len.font_size = font_size(ctx.values, parent.len.font_size);
+        // From the element's own value: an inherited "2em" is the parent's size, not twice it again.
+        ctx.len.font_size = font_size(declared, parent.len.font_size);
         Affine local_t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
         if (parent.in_clip && !(is_shape(name) || name == "use")) return;
 
@@ -347,6 +350,11 @@ private:
             auto image = raster_image(el, ctx);
             if (!image) return;
             auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
+            // A sliced image is cut to its viewport, like a nested viewport.
+            if (image_slice_) {
+                if (!g) g = plain_group(local_t, parent);
+                g->clip = rect_clip(image_viewport_, Affine::identity());
+            }
             const Affine base = g ? svg_to_f64(g->abs_transform) : parent.abs * local_t;
             image->abs_transform = svg_to_f32(base * image_fit_);
             if (!g) {
@@ -632,18 +640,7 @@ private:
         const std::string_view overflow = svg_value(vals.values, SvgProp::overflow);
         if (overflow != "visible" && overflow != "auto") {
             // The viewport rectangle in the group's space (after the viewBox fit).
-            if (const auto inv = fit.inverse()) {
-                auto clip = std::make_shared<SvgClipPath>();
-                clip->transform = svg_to_f32(*inv);
-                auto content = std::make_shared<SvgGroup>();
-                SvgPath rect;
-                rect.fill = SvgFill{SvgRgb{}, 1, SvgFillRule::nonzero};
-                rect.data = to_elements(svg_rect_path(0, 0, w, h, 0, 0));
-                content->children.emplace_back(std::move(rect));
-                finish_box(*content);
-                clip->content = std::move(content);
-                g->clip = std::move(clip);
-            }
+            if (const auto inv = fit.inverse()) g->clip = rect_clip(Rect{0, 0, w, h}, *inv);
         }
         Ctx inner = vals;
         inner.abs = parent.abs * port * fit;
@@ -661,6 +658,29 @@ private:
     }
 
     Affine image_fit_ = Affine::identity();  // set by raster_image: its pixels to the element's space
+    Rect image_viewport_;                    // and the box it is drawn in
+    bool image_slice_ = false;
+
+    std::unique_ptr<SvgGroup> plain_group(const Affine& local_t, const Ctx& parent) {
+        auto g = std::make_unique<SvgGroup>();
+        g->transform = svg_to_f32(local_t);
+        g->abs_transform = svg_to_f32(parent.abs * local_t);
+        return g;
+    }
+
+    // A clip path of one rectangle, its content mapped by `t` into the clipped group's space.
+    static std::shared_ptr<const SvgClipPath> rect_clip(const Rect& r, const Affine& t) {
+        auto clip = std::make_shared<SvgClipPath>();
+        clip->transform = svg_to_f32(t);
+        auto content = std::make_shared<SvgGroup>();
+        SvgPath rect;
+        rect.fill = SvgFill{SvgRgb{}, 1, SvgFillRule::nonzero};
+        rect.data = to_elements(svg_rect_path(r.x0, r.y0, r.width(), r.height(), 0, 0));
+        content->children.emplace_back(std::move(rect));
+        finish_box(*content);
+        clip->content = std::move(content);
+        return clip;
+    }
 
     // An embedded raster image: the data URL's MIME type picks the format; text/plain is sniffed. Linked
     // files are never loaded; embedded SVG images are left out.
@@ -704,6 +724,8 @@ private:
         const double x = svg_length(attr(el, "x"), ctx.len, SvgAxis::x).value_or(0);
         const double y = svg_length(attr(el, "y"), ctx.len, SvgAxis::y).value_or(0);
         image_fit_ = Affine::translate(x, y) * view_box_transform({0, 0, iw, ih}, attr(el, "preserveAspectRatio"), w, h);
+        image_viewport_ = Rect{x, y, x + w, y + h};
+        image_slice_ = attr(el, "preserveAspectRatio").find("slice") != std::string_view::npos;
         SvgImage out;
         out.id = attr(el, "id");
         const std::string_view vis = svg_value(ctx.values, SvgProp::visibility);
@@ -957,7 +979,7 @@ private:
             const SvgValues declared = svg_declared_values(sheet_, n);
             inner.values = svg_computed_values(declared, ctx.values);
             if (svg_value(inner.values, SvgProp::display) == "none") continue;
-            inner.len.font_size = font_size(inner.values, ctx.len.font_size);
+            inner.len.font_size = font_size(declared, ctx.len.font_size);
             std::int32_t inner_path = path;
             if (on_path) {
                 const pugi::xml_node target = svg_local_ref(xml_, svg_href(n));

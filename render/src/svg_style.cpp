@@ -17,6 +17,16 @@ constexpr std::array<std::string_view, kSvgPropCount> kNames{
     "text-anchor", "writing-mode", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
     "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration"};
 
+// A declared property, or the `marker` shorthand (a style property only) for all three markers.
+template <class F>
+void each_prop(std::string_view name, F&& f) {
+    if (name == "marker") {
+        for (const SvgProp p : {SvgProp::marker_start, SvgProp::marker_mid, SvgProp::marker_end}) f(p);
+        return;
+    }
+    if (auto p = svg_prop_by_name(name)) f(*p);
+}
+
 bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::string_view trim(std::string_view s) {
@@ -290,7 +300,7 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
         i = close == std::string_view::npos ? s.size() : close + 1;
         std::vector<std::pair<SvgProp, std::string_view>> normal, important;
         each_declaration(block, [&](std::string_view name, std::string_view value, bool imp) {
-            if (auto p = svg_prop_by_name(name)) (imp ? important : normal).emplace_back(*p, value);
+            each_prop(name, [&](SvgProp p) { (imp ? important : normal).emplace_back(p, value); });
         });
         std::size_t from = 0;
         for (std::size_t k = 0; k <= selectors.size(); ++k) {
@@ -331,7 +341,8 @@ SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el) {
     if (const pugi::xml_attribute style = el.attribute("style")) {
         std::size_t n = 0;
         each_declaration(style.value(), [&](std::string_view name, std::string_view value, bool imp) {
-            if (auto p = svg_prop_by_name(name)) offer(*p, value, {imp ? 1 : 0, 2, 0, n++});
+            each_prop(name, [&](SvgProp p) { offer(p, value, {imp ? 1 : 0, 2, 0, n}); });
+            ++n;
         });
     }
     return out;

@@ -159,6 +159,11 @@ TEST(SvgParse, UnitsAtNinetySixPerInch) {
         EXPECT_NEAR(r.width(), c.width, 1e-3) << c.attrs;
         EXPECT_NEAR(r.height(), c.height, 1e-3) << c.attrs;
     }
+    // An inherited font size in em is the parent's size: the child does not apply the factor again.
+    const SvgTree em = parse_ok(svg(R"~(<g font-size="2em"><g><rect width="1em" height="1em"/></g></g>)~",
+                                    R"~(width="200" height="200" font-size="10")~"));
+    ASSERT_EQ(paths(em.root).size(), 1u);
+    EXPECT_NEAR(box_of(*paths(em.root)[0]).width(), 20, 1e-3);
     const SvgTree mm = parse_ok(svg("", R"~(width="210mm" height="1in")~"));
     EXPECT_NEAR(mm.width, 793.7, 0.01);
     EXPECT_FLOAT_EQ(mm.height, 96);
@@ -443,6 +448,35 @@ TEST(SvgParse, MarkersAreGroupsOfTheirContentAtTheVertices) {
     const Affine mid = svg_to_f64(all[2]->abs_transform);
     EXPECT_NEAR(mid.apply({0, 0}).x, 10, 1e-5);
     EXPECT_NEAR(mid.a(), std::cos(M_PI / 4), 1e-6);
+}
+
+TEST(SvgParse, MarkerShorthandAndSlicedImages) {
+    // `marker` sets all three markers, from a sheet or the style attribute (not as an attribute).
+    for (const char* how : {R"~(<style>path { marker: url(#dot) }</style><path d="M0 0L5 0L5 5"/>)~",
+                            R"~(<path d="M0 0L5 0L5 5" style="marker: url(#dot)"/>)~"}) {
+        const SvgTree t = parse_ok(svg(std::string(R"~(<marker id="dot" markerUnits="userSpaceOnUse"><circle r="1"/></marker>)~") + how));
+        EXPECT_EQ(paths(t.root).size(), 4u) << how;  // the path and a dot at each of its three vertices
+    }
+    EXPECT_EQ(paths(parse_ok(svg(R"~(<marker id="dot"><circle r="1"/></marker><path d="M0 0L5 0" marker="url(#dot)"/>)~")).root).size(), 1u);
+    // A sliced image overflows its box: a clip of the box cuts it.
+    const std::string png =
+        "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8AAQv8BD/kD/YURmXYAAAAASUVORK5CYII=";
+    for (const char* par : {"xMidYMid slice", "xMidYMid meet"}) {
+        const SvgTree t = parse_ok(svg(fmt::format(R"~(<image x="10" y="10" width="20" height="20" preserveAspectRatio="{}" href="data:image/png;base64,{}"/>)~",
+                                                   par, png)));
+        ASSERT_EQ(t.root.children.size(), 1u) << par;
+        const auto* g = std::get_if<std::unique_ptr<SvgGroup>>(&t.root.children[0]);
+        EXPECT_EQ(g != nullptr, std::string_view(par).ends_with("slice")) << par;
+        if (!g) continue;
+        ASSERT_TRUE((*g)->clip);
+        const auto* clip_rect = std::get_if<SvgPath>(&(*g)->clip->content->children.at(0));
+        ASSERT_TRUE(clip_rect);
+        const Rect r = box_of(*clip_rect);
+        EXPECT_EQ(r, (Rect{10, 10, 30, 30}));
+        const auto* image = std::get_if<SvgImage>(&(*g)->children.at(0));
+        ASSERT_TRUE(image);
+        EXPECT_FLOAT_EQ(image->abs_transform.a, 20);  // the 2 × 1 image scaled to cover the 20 × 20 box
+    }
 }
 
 }  // namespace
