@@ -1,15 +1,25 @@
 // SVG import costs: a generated 10 MB file of 100,000 paths in nested groups with solid and gradient
-// paints imported into a document; and the limits, which must cost nothing: a gzip bomb stopped at
-// 64 MiB of output (goal 0.5 s) and the nesting scan of 64 MiB of text (goal 150 ms).
+// paints imported into a document (goal: at most twice an independent reader's parse and render at 1×,
+// spawned in the same run; peak heap at most 400 MB); and the limits, which must cost nothing: a gzip
+// bomb stopped at 64 MiB of output (goal 0.5 s), the nesting scan of 64 MiB of text (goal 150 ms), and
+// 1,000 shapes sharing one vector pattern, whose tile is rendered once.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "heap_count.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/render/svg_import.hpp"
 
@@ -36,16 +46,45 @@ std::string big_svg() {
     return s + "</svg>";
 }
 
+// Seconds the independent reader takes to parse and render the file at 1× (its image discarded);
+// none when it is not installed.
+std::optional<double> reference_seconds(const std::string& text) {
+    if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) return std::nullopt;
+    const auto path = std::filesystem::temp_directory_path() / fmt::format("svg-bench-{}.svg", ::getpid());
+    std::ofstream(path, std::ios::binary) << text;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(fmt::format("rsvg-convert '{}' >/dev/null", path.string()).c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::filesystem::remove(path);
+    if (status != 0) return std::nullopt;
+    return seconds;
+}
+
 void BM_SvgImport10MB(benchmark::State& state) {
     const std::string text = big_svg();
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    double seconds = 0;
+    long long peak = 0, kept = 0;
     for (auto _ : state) {
         Document doc = doc_new_document("bench");
+        const long long base = bench::restart_heap_peak();
+        const auto start = std::chrono::steady_clock::now();
         auto r = svg_import(doc, bytes, doc.pages.front(), 0, 0, "big");
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peak = bench::g_peak_bytes.load() - base;
+        kept = bench::g_live_bytes.load() - base;  // the document alone: the parse trees are gone
         if (!r) state.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(doc);
     }
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["kept_MB"] = static_cast<double>(kept) / 1e6;
+    if (const auto reference = reference_seconds(text)) {
+        state.counters["reference_ms"] = *reference * 1e3;
+        state.counters["ratio"] = seconds / *reference;
+    } else {
+        state.SetLabel("no reference reader installed: ratio not measured");
+    }
 }
 BENCHMARK(BM_SvgImport10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -77,6 +116,26 @@ void BM_SvgNestingScan64MiB(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(svg_nesting_depth(text));
 }
 BENCHMARK(BM_SvgNestingScan64MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgSharedPattern1000Shapes(benchmark::State& state) {
+    std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000"><defs>)"
+                       R"(<pattern id="p" patternUnits="userSpaceOnUse" width="20" height="20">)"
+                       R"(<circle cx="10" cy="10" r="8" fill="#36c"/><path d="M0 0L20 20" stroke="#000"/></pattern></defs>)";
+    for (int i = 0; i < 1000; ++i)
+        text += fmt::format(R"~(<rect x="{}" y="{}" width="20" height="20" fill="url(#p)"/>)~", i % 50 * 20, i / 50 * 20);
+    text += "</svg>";
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    std::size_t images = 0;
+    for (auto _ : state) {
+        Document doc = doc_new_document("bench");
+        auto r = svg_import(doc, bytes, doc.pages.front(), 0, 0, "patterns");
+        if (!r) state.SkipWithError(r.error().c_str());
+        images = doc.image_index.get().size();
+        benchmark::DoNotOptimize(doc);
+    }
+    state.counters["tile_images"] = static_cast<double>(images);
+}
+BENCHMARK(BM_SvgSharedPattern1000Shapes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

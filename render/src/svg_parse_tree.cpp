@@ -423,7 +423,7 @@ private:
             g->clip = clip_path(id, bbox, ctx);
         if (const auto id = svg_url_id(svg_value(ctx.values, SvgProp::mask)); !id.empty())
             g->mask = mask(id, bbox, ctx);
-        filters(svg_value(ctx.values, SvgProp::filter), *g);
+        filters(svg_value(ctx.values, SvgProp::filter), *g, bbox);
         finish_box(*g);
         into.children.emplace_back(std::move(g));
     }
@@ -435,7 +435,8 @@ private:
                           static_cast<float>(b.y1)};
     }
 
-    void filters(std::string_view value, SvgGroup& g) {
+    template <class BoxFn>
+    void filters(std::string_view value, SvgGroup& g, BoxFn&& bbox) {
         if (value.empty() || value == "none") return;
         std::vector<std::shared_ptr<const SvgFilter>> out;
         std::string_view s = value;
@@ -451,6 +452,20 @@ private:
             auto filter = std::make_shared<SvgFilter>();
             filter->id = attr(f, "id");
             read_primitives(f, *filter);
+            // Lengths in bounding-box units are fractions of the filtered element's box.
+            if (attr(f, "primitiveUnits") == std::string_view("objectBoundingBox")) {
+                const Box& b = bbox();
+                if (b.empty()) return;
+                const auto bw = static_cast<float>(b.x1 - b.x0), bh = static_cast<float>(b.y1 - b.y0);
+                for (SvgFilterPrimitive& p : filter->primitives) {
+                    p.std_x *= bw;
+                    p.std_y *= bh;
+                    p.dx *= bw;
+                    p.dy *= bh;
+                    p.rx *= bw;
+                    p.ry *= bh;
+                }
+            }
             out.push_back(std::move(filter));
         }
         g.filters = std::move(out);

@@ -403,6 +403,17 @@ TEST(SvgImport, FiltersBecomeShadowsAndBlursOrAreLeftOutWithAWarning) {
                                        "<g filter='url(#a) url(#b)'><rect width='1' height='1'/></g>"));
     EXPECT_EQ(two.warnings, (std::vector<std::string>{"filter a, b isn't a shadow or blur: the layer is drawn without it"}));
     EXPECT_TRUE(two.child(0).effects().empty());
+    // Bounding-box primitive units: offsets and deviations are fractions of the 10 × 10 box.
+    const Imported units = import_ok(svg("<filter id='u' primitiveUnits='objectBoundingBox'><feDropShadow dx='0.1' dy='0.2' "
+                                         "stdDeviation='0.1' flood-color='blue' flood-opacity='0.5'/></filter>"
+                                         "<rect width='10' height='10' filter='url(#u)'/>"));
+    ASSERT_EQ(units.count(), 1u);
+    ASSERT_EQ(units.child(0).effects().size(), 1u);
+    const auto* drop = std::get_if<DropShadow>(&units.child(0).effects()[0].kind);
+    ASSERT_TRUE(drop);
+    EXPECT_NEAR(drop->offset.x, 1, 1e-6);
+    EXPECT_NEAR(drop->offset.y, 2, 1e-6);
+    EXPECT_NEAR(drop->radius, 2, 1e-6);
 }
 
 }  // namespace
