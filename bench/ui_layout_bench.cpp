@@ -1,0 +1,126 @@
+// The Layout section, headless: one frame of the section for 1,000 selected grid frames with equal
+// layouts of 24 column and 24 row tracks in a 100,000-layer document (goal: at most 2 ms); the
+// advanced rows of one grid frame with 1,000 columns (goal: 1 ms, one resolve and 24 rows); one step
+// of a padding scrub on 100 frames through the executor, auto layout re-run after it (goal: 5 ms).
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/panels/right/field_edit.hpp"
+#include "zelto/ui/panels/right/layout_panel.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto {
+namespace {
+
+AutoLayout grid_layout(std::uint32_t columns, std::uint32_t rows) {
+    AutoLayout al;
+    al.mode = LayoutMode::grid;
+    al.grid_columns = columns;
+    al.grid_rows = rows;
+    for (std::uint32_t i = 0; i < columns; ++i)
+        al.column_tracks.push_back(GridTrack{i % 2 ? Sizing::fill : Sizing::fixed, 20});
+    for (std::uint32_t i = 0; i < rows; ++i) al.row_tracks.push_back(GridTrack{Sizing::fixed, 16});
+    return al;
+}
+
+// `frames` frames with the given layout, each holding `children` rectangles.
+struct Doc {
+    Document doc = new_empty_document("Layout");
+    NodeId page = doc.pages.front();
+    std::vector<NodeId> frames;
+    Doc(std::size_t count, std::size_t children, const AutoLayout& al) {
+        Node page_record = *doc_node(doc, page);
+        NodeId id = doc.next_id;
+        for (std::size_t f = 0; f < count; ++f) {
+            const NodeId frame = id++;
+            Node fr = doc_node_new(frame, FrameKind{}, "Frame " + std::to_string(f), 800, 600);
+            fr.parent = page;
+            fr.transform = Affine::translate(static_cast<double>(f) * 900, 0);
+            fr.set_layout(al);
+            for (std::size_t c = 0; c < children; ++c) {
+                const NodeId child = id++;
+                Node ch = doc_node_new(child, RectangleKind{}, "Rectangle", 10, 10);
+                ch.parent = frame;
+                fr.children.push_back(child);
+                doc_nodes_insert(doc.nodes, child, NodeRef::make(std::move(ch)));
+            }
+            doc_nodes_insert(doc.nodes, frame, NodeRef::make(std::move(fr)));
+            page_record.children.push_back(frame);
+            frames.push_back(frame);
+        }
+        doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
+        doc.next_id = id;
+    }
+};
+
+// Frames of a panel window running `draw`.
+struct Panel {
+    test::HeadlessToolkit tk{1600, 1000};
+    UiContext ctx{tk.context()};
+    double time = 0;
+    template <class F>
+    void frame(F&& draw) {
+        time += 1.0 / 60;
+        ui_frame_begin(ctx, 0, time, false);
+        tk.begin();
+        ImGui::SetNextWindowPos(ImVec2(1360, 0));
+        ImGui::SetNextWindowSize(ImVec2(240, 1000));
+        ImGui::Begin("design", nullptr, ImGuiWindowFlags_NoDecoration);
+        draw();
+        ImGui::End();
+        tk.end();
+    }
+};
+
+void BM_LayoutSectionThousandFrames(benchmark::State& state) {
+    Doc big(1000, 99, grid_layout(24, 24));
+    const std::vector<NodeId> selected = big.frames;
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    Panel panel;
+    const DocPtr doc = ui.engine.active_tab()->document;
+    auto draw = [&] { shell::layout_section(ui, panel.ctx, *doc, selected); };
+    panel.frame(draw);
+    for (auto _ : state) panel.frame(draw);
+    state.counters["layers"] = static_cast<double>(doc->nodes.size());
+}
+BENCHMARK(BM_LayoutSectionThousandFrames)->Unit(benchmark::kMillisecond);
+
+void BM_AdvancedRowsThousandColumns(benchmark::State& state) {
+    Doc one(1, 100, grid_layout(1000, 4));
+    const std::vector<NodeId> selected = one.frames;
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
+    Panel panel;
+    const DocPtr doc = ui.engine.active_tab()->document;
+    const AutoLayout al = *doc_node(*doc, selected[0])->layout();
+    auto draw = [&] { shell::layout_advanced_scope(true, ui, panel.ctx, selected, al, *doc); };
+    panel.frame(draw);
+    for (auto _ : state) panel.frame(draw);
+    state.counters["rows"] = static_cast<double>(shell::layout_track_rows(*doc, selected, al).size());
+}
+BENCHMARK(BM_AdvancedRowsThousandColumns)->Unit(benchmark::kMillisecond);
+
+// One step of a scrub: the gesture stays open between steps, as in a drag.
+void BM_PaddingScrubStepHundredFrames(benchmark::State& state) {
+    AutoLayout al;
+    Doc hundred(100, 10, al);
+    const std::vector<NodeId> selected = hundred.frames;
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(hundred.doc)), nullptr);
+    double v = 0;
+    for (auto _ : state) {
+        v = v >= 40 ? 0 : v + 1;
+        shell::ui_node_set_number_nonneg(ui, selected, "paddingHorizontal",
+                                         shell::FieldEdit{shell::FieldEditKind::DragStep, false, v});
+    }
+    shell::ui_panel_gesture_watchdog(ui, false);
+}
+BENCHMARK(BM_PaddingScrubStepHundredFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+BENCHMARK_MAIN();
