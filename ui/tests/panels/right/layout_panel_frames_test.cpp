@@ -136,6 +136,36 @@ TEST_F(LayoutFrames, GapsTypedInFixedAndGridLayouts) {
     EXPECT_EQ(last().args.at("props"), Json::parse(R"({"gridColumns":1})"));
 }
 
+// Padding shows "Mixed" for unequal sides and takes a typed value; a relative entry there has no
+// single value to act on. A wrap's "Auto" gap takes a typed gap and leaves the spread mode. The
+// baseline and clip boxes send the opposite of what they show.
+TEST_F(LayoutFrames, PaddingWrapGapBaselineAndClip) {
+    AutoLayout al;
+    al.padding = {4, 16, 4, 8};
+    al.wrap = true;
+    al.content_align = ContentAlign::spaceBetween;
+    al.cross_align = CrossAlign::baseline;
+    const NodeId f = layout_frame(al), g = layout_frame(al, 300);
+    edit(f).clip = true;
+    edit(g).clip = false;
+    tab().selection = {f, g};
+    started();
+    frame();
+    type_into("al_padh", "+2");
+    EXPECT_EQ(depth(), 0u) << "no layer has a single horizontal padding";
+    type_into("al_padh", "12");
+    EXPECT_EQ(last().args.at("props"), Json::parse(R"({"paddingHorizontal":12})"));
+    EXPECT_EQ(last().args.at("ids"), Json::array({f, g}));
+    EXPECT_EQ(node(g).layout()->padding[1], 12);
+    type_into("al_crossgap", "10");
+    EXPECT_EQ(last().args.at("props"), Json::parse(R"({"contentAlign":"auto","crossGap":10})"));
+    EXPECT_EQ(node(f).layout()->content_align, ContentAlign::auto_);
+    click(labelled("Align text baselines"));
+    EXPECT_EQ(last().args.at("props"), Json::parse(R"({"crossAlign":"min"})"));
+    click(labelled("Clip content"));
+    EXPECT_EQ(last().args.at("props"), Json::parse(R"({"clip":true})")) << "mixed shows unchecked";
+}
+
 TEST_F(LayoutFrames, RelativeWidthOverMixedIsOneStep) {
     const NodeId a = add(RectangleKind{}, 0, 0, 50, 10), b = add(RectangleKind{}, 0, 40, 80, 10);
     tab().selection = {a, b};
