@@ -265,6 +265,16 @@ private:
         return l && *l > 0 && std::isfinite(*l) ? *l : parent;
     }
 
+    // A child element's context: one level deeper, its computed values, and its font size from its own
+    // value (an inherited "2em" is the parent's size, not twice it again).
+    static Ctx child_ctx(const Ctx& parent, const SvgValues& declared) {
+        Ctx ctx = parent;
+        ctx.depth = parent.depth + 1;
+        ctx.values = svg_computed_values(declared, parent.values);
+        ctx.len.font_size = font_size(declared, parent.len.font_size);
+        return ctx;
+    }
+
     static bool conditions_pass(pugi::xml_node n) {
         if (has_attr(n, "requiredExtensions")) return false;
         if (has_attr(n, "systemLanguage")) {
@@ -310,13 +320,8 @@ private:
         const std::string_view name = local(el);
         if (!renderable(name) || parent.depth >= kMaxDepth || ++built_ > kBuildBudget) return;
         if (!conditions_pass(el)) return;
-        Ctx ctx = parent;
-        ctx.depth = parent.depth + 1;
-        const SvgValues declared = svg_declared_values(sheet_, el);
-        ctx.values = svg_computed_values(declared, parent.values);
+        const Ctx ctx = child_ctx(parent, svg_declared_values(sheet_, el));
         if (svg_value(ctx.values, SvgProp::display) == "none") return;
-        // From the element's own value: an inherited "2em" is the parent's size, not twice it again.
-        ctx.len.font_size = font_size(declared, parent.len.font_size);
         Affine local_t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
         if (parent.in_clip && !(is_shape(name) || name == "use")) return;
 
@@ -989,12 +994,9 @@ private:
             const bool on_path = name == "textPath";
             if ((name != "tspan" && name != "a" && !on_path) || (on_path && path >= 0)) continue;
             if (ctx.depth >= kMaxDepth || ++built_ > kBuildBudget || !conditions_pass(n)) continue;
-            Ctx inner = ctx;
-            inner.depth = ctx.depth + 1;
             const SvgValues declared = svg_declared_values(sheet_, n);
-            inner.values = svg_computed_values(declared, ctx.values);
+            const Ctx inner = child_ctx(ctx, declared);
             if (svg_value(inner.values, SvgProp::display) == "none") continue;
-            inner.len.font_size = font_size(declared, ctx.len.font_size);
             std::int32_t inner_path = path;
             if (on_path) {
                 const pugi::xml_node target = svg_local_ref(xml_, svg_href(n));

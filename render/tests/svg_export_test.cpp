@@ -268,6 +268,11 @@ TEST(SvgExport, TextElementsKeepTheFileWellFormed) {
               std::string::npos);
 }
 
+void as_mask(DocBuilder& b, NodeId id, MaskType type) {
+    b.node(id).is_mask = true;
+    b.node(id).mask_type = type;
+}
+
 // What an independent SVG reader draws equals what the renderer draws, within anti-aliasing: clips,
 // gradients, opacity, strokes, corner radii, vector and alpha masks, text.
 TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
@@ -312,13 +317,11 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
              const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
              const NodeId group = b.add(frame, GroupKind{}, 0, 0, 120, 80, kRed);
              const NodeId shape = b.add(group, EllipseKind{}, 5, 5, 50, 50, {0, 0, 0, 1});
-             b.node(shape).is_mask = true;
-             b.node(shape).mask_type = MaskType::vector;
+             as_mask(b, shape, MaskType::vector);
              b.rect(group, 0, 0, 60, 80, kBlue);
              const NodeId alpha_group = b.add(frame, GroupKind{}, 0, 0, 120, 80, kRed);
              const NodeId alpha = b.rect(alpha_group, 60, 10, 50, 60, {1, 1, 1, 0.5f});
-             b.node(alpha).is_mask = true;
-             b.node(alpha).mask_type = MaskType::alpha;
+             as_mask(b, alpha, MaskType::alpha);
              b.rect(alpha_group, 60, 0, 60, 80, kRed);
              return frame;
          }},
@@ -447,13 +450,11 @@ TEST(SvgExport, CornerRadiiAndMasksComeBackThroughTheImport) {
     b.node(round).set_corners(Corners{{8, 8, 8, 8}, 0});
     const NodeId group = b.add(frame, GroupKind{}, 0, 0, 200, 100, kRed);
     const NodeId shape = b.add(group, EllipseKind{}, 100, 10, 60, 60, {0, 0, 0, 1});
-    b.node(shape).is_mask = true;
-    b.node(shape).mask_type = MaskType::vector;
+    as_mask(b, shape, MaskType::vector);
     b.rect(group, 90, 0, 80, 80, kBlue);
     const NodeId alpha_group = b.add(frame, GroupKind{}, 0, 0, 200, 100, kRed);
     const NodeId alpha = b.rect(alpha_group, 0, 60, 60, 40, {1, 1, 1, 0.5f});
-    b.node(alpha).is_mask = true;
-    b.node(alpha).mask_type = MaskType::alpha;
+    as_mask(b, alpha, MaskType::alpha);
     b.rect(alpha_group, 0, 60, 60, 40, kBlue);
     const std::string svg = svg_of(b.doc, {frame});
 

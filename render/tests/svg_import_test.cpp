@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "svg_import_context.hpp"
+#include "svg_import_fixture.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/effect.hpp"
 #include "zelto/doc/node.hpp"
@@ -18,33 +19,13 @@
 namespace zelto {
 namespace {
 
-std::span<const std::uint8_t> as_bytes(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 std::string svg(std::string_view body, std::string_view size = R"~(width="100" height="50")~") {
     return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" {}>{}</svg>)~", size, body);
 }
 
-struct Imported {
-    Document doc = doc_new_document("svg");
-    NodeId frame = 0;
-    std::vector<std::string> warnings;
-    const Node& node(NodeId id) const { return *doc_node(doc, id); }
-    const Node& child(std::size_t i) const { return node(node(frame).children.at(i)); }
-    std::size_t count() const { return node(frame).children.size(); }
-};
-
-Imported import_ok(const std::string& text) {
-    Imported out;
-    auto r = svg_import(out.doc, as_bytes(text), out.doc.pages.front(), 10, 20, "Drawing");
-    EXPECT_TRUE(r) << (r ? "" : r.error());
-    if (r) {
-        out.frame = r->frame;
-        out.warnings = r->warnings;
-    }
-    return out;
-}
+using svg_test::as_bytes;
+using svg_test::import_ok;
+using svg_test::Imported;
 
 std::string kind_name(const Node& n) {
     return std::string(doc_kind_name(n.kind));

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "svg_import_context.hpp"
+#include "svg_import_fixture.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/node.hpp"
@@ -17,33 +18,10 @@
 namespace zelto {
 namespace {
 
-std::span<const std::uint8_t> as_bytes(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
-struct Imported {
-    Document doc = doc_new_document("svg");
-    NodeId frame = 0;
-    std::vector<std::string> warnings;
-    const Node& child(std::size_t i) const { return *doc_node(doc, doc_node(doc, frame)->children.at(i)); }
-    std::size_t count() const { return doc_node(doc, frame)->children.size(); }
-    const ImagePaint* image_fill(std::size_t i) const {
-        const auto& fills = child(i).fills();
-        return fills.empty() ? nullptr : std::get_if<ImagePaint>(&fills[0].kind);
-    }
-    const ImageEntry& entry(const std::string& key) const { return doc.image_index.get().at(key); }
-};
+using svg_test::Imported;
 
 Imported import_svg(std::string_view body, std::string_view size = R"~(width="400" height="400")~") {
-    const std::string text = fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" {}>{}</svg>)~", size, body);
-    Imported out;
-    auto r = svg_import(out.doc, as_bytes(text), out.doc.pages.front(), 0, 0, "Drawing");
-    EXPECT_TRUE(r) << (r ? "" : r.error());
-    if (r) {
-        out.frame = r->frame;
-        out.warnings = r->warnings;
-    }
-    return out;
+    return svg_test::import_ok(fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" {}>{}</svg>)~", size, body));
 }
 
 std::vector<std::uint8_t> png(std::uint32_t w, std::uint32_t h) {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "svg_import_context.hpp"
+#include "svg_import_fixture.hpp"
 #include "svg_parse_text.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/node.hpp"
@@ -24,31 +25,11 @@ void load_fonts() {
     });
 }
 
-std::span<const std::uint8_t> as_bytes(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
-struct Imported {
-    Document doc = doc_new_document("svg");
-    NodeId frame = 0;
-    std::vector<std::string> warnings;
-    const Node& node(NodeId id) const { return *doc_node(doc, id); }
-    const Node& child(std::size_t i) const { return node(node(frame).children.at(i)); }
-    std::size_t count() const { return node(frame).children.size(); }
-    const TextData& text(std::size_t i) const { return *std::get<KindBox<TextData>>(child(i).kind); }
-};
+using svg_test::Imported;
 
 Imported import_svg(std::string_view body, std::string_view size = R"(width="400" height="300")") {
     load_fonts();
-    const std::string text = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" {}>{}</svg>)", size, body);
-    Imported out;
-    auto r = svg_import(out.doc, as_bytes(text), out.doc.pages.front(), 0, 0, "Drawing");
-    EXPECT_TRUE(r) << (r ? "" : r.error());
-    if (r) {
-        out.frame = r->frame;
-        out.warnings = r->warnings;
-    }
-    return out;
+    return svg_test::import_ok(fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" {}>{}</svg>)", size, body));
 }
 
 bool is_text(const Node& n) { return std::holds_alternative<KindBox<TextData>>(n.kind); }
