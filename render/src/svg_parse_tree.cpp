@@ -323,7 +323,7 @@ private:
         const Ctx ctx = child_ctx(parent, svg_declared_values(sheet_, el));
         if (svg_value(ctx.values, SvgProp::display) == "none") return;
         Affine local_t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
-        if (parent.in_clip && !(is_shape(name) || name == "use")) return;
+        if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
 
         if (is_shape(name)) {
             auto path = shape(el, name, ctx);
@@ -372,7 +372,7 @@ private:
         }
 
         if (name == "text") {
-            if (!parent.in_clip) text(el, ctx, local_t, parent, into);
+            text(el, ctx, local_t, parent, into);
             return;
         }
 
@@ -868,6 +868,19 @@ private:
         const bool vertical = mode.starts_with("tb") || mode.starts_with("vertical");
         std::vector<BezPath> outlines;
         if (options_.face) outlines = svg_text_outlines(content, *options_.face, vertical);
+        if (parent.in_clip) {
+            // In a clip path only the glyphs' shapes count.
+            const std::string_view rule = svg_value(ctx.values, SvgProp::clip_rule);
+            for (std::size_t i = 0; i < outlines.size(); ++i) {
+                if (outlines[i].size() == 0 || !content.styles[i].visible) continue;
+                SvgPath glyphs;
+                glyphs.fill = SvgFill{SvgRgb{}, 1, rule == "evenodd" ? SvgFillRule::evenodd : SvgFillRule::nonzero};
+                glyphs.data = to_elements(outlines[i]);
+                glyphs.abs_transform = svg_to_f32(parent.abs * local_t);
+                into.children.emplace_back(std::move(glyphs));
+            }
+            return;
+        }
         Box box;
         for (const BezPath& p : outlines)
             if (auto r = path_bbox(p)) box.add(*r);

@@ -9,6 +9,8 @@
 #include "svg_import_context.hpp"
 #include "svg_import_fixture.hpp"
 #include "svg_parse_text.hpp"
+#include "svg_parse_tree.hpp"
+#include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/render/svg_import.hpp"
@@ -281,6 +283,32 @@ TEST(SvgText, HostileTextStaysBounded) {
         EXPECT_TRUE(std::isfinite(n.width) && std::isfinite(n.height)) << i;
         for (const double v : n.transform.m) EXPECT_TRUE(std::isfinite(v)) << i;
     }
+}
+
+TEST(SvgText, TextInAClipPathClipsByItsGlyphs) {
+    load_fonts();
+    SvgParseOptions options;
+    svg_parser_fonts(options);
+    ASSERT_TRUE(options.face);
+    const std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="40">)"
+                             R"(<clipPath id="c"><text x="0" y="30" font-size="30">Hi</text></clipPath>)"
+                             R"~(<rect width="100" height="40" clip-path="url(#c)"/></svg>)~";
+    auto tree = svg_parse(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), options);
+    ASSERT_TRUE(tree) << tree.error();
+    ASSERT_EQ(tree->root.children.size(), 1u);
+    const auto& g = *std::get<std::unique_ptr<SvgGroup>>(tree->root.children[0]);
+    ASSERT_TRUE(g.clip && g.clip->content);
+    ASSERT_EQ(g.clip->content->children.size(), 1u);
+    const auto& glyphs = std::get<SvgPath>(g.clip->content->children[0]);
+    EXPECT_TRUE(glyphs.fill);
+    EXPECT_GT(glyphs.data.size(), 8u);
+    // The glyphs sit on the baseline at 30, inside the first 30 units of the line.
+    const auto box = path_bbox(svg_path_to_bez(glyphs.data, Affine::identity()));
+    ASSERT_TRUE(box);
+    EXPECT_GT(box->x0, -1);
+    EXPECT_LT(box->x1, 40);
+    EXPECT_LE(box->y1, 30.5);
+    EXPECT_GT(box->y0, 0);
 }
 
 }  // namespace
