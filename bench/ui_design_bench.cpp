@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "panel_bench.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -61,24 +61,10 @@ struct BigDocument {
 void BM_DesignTabBody(benchmark::State& state) {
     BigDocument big;
     const std::vector<NodeId> selected = big.first(static_cast<std::size_t>(state.range(0)));
-    test::HeadlessToolkit tk{1600, 1000};
-    UiContext ctx(tk.context());
+    bench::PanelFrames panel;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
     engine_set_selection(ui.engine, selected);
-    double time = 0;
-    auto frame = [&] {
-        time += 1.0 / 60;
-        ui_frame_begin(ctx, 0, time, false);
-        tk.begin();
-        ImGui::SetNextWindowPos(ImVec2(1360, 0));
-        ImGui::SetNextWindowSize(ImVec2(240, 1000));
-        ImGui::Begin("design", nullptr, ImGuiWindowFlags_NoDecoration);
-        shell::design_tab_body(ui, ctx);
-        ImGui::End();
-        tk.end();
-    };
-    frame();
-    for (auto _ : state) frame();
+    panel.run(state, [&] { shell::design_tab_body(ui, panel.ctx); });
     state.counters["selected"] = static_cast<double>(selected.size());
 }
 BENCHMARK(BM_DesignTabBody)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -88,13 +74,8 @@ void BM_OpacityScrubStep(benchmark::State& state) {
     BigDocument big;
     const std::vector<NodeId> selected = big.first(static_cast<std::size_t>(state.range(0)));
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
-    double v = 10;
-    for (auto _ : state) {
-        v = v >= 90 ? 10 : v + 1;
-        shell::ui_node_edit_opacity(ui, selected, "opacity",
-                                    shell::FieldEdit{shell::FieldEditKind::DragStep, false, v});
-    }
-    shell::ui_panel_gesture_watchdog(ui, false);
+    bench::scrub_steps(state, ui, 10, 90,
+                       [&](const shell::FieldEdit& e) { shell::ui_node_edit_opacity(ui, selected, "opacity", e); });
     state.counters["selected"] = static_cast<double>(selected.size());
 }
 BENCHMARK(BM_OpacityScrubStep)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "panel_bench.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
@@ -59,34 +59,13 @@ struct Doc {
     }
 };
 
-// Frames of a panel window running `draw`.
-struct Panel {
-    test::HeadlessToolkit tk{1600, 1000};
-    UiContext ctx{tk.context()};
-    double time = 0;
-    template <class F>
-    void frame(F&& draw) {
-        time += 1.0 / 60;
-        ui_frame_begin(ctx, 0, time, false);
-        tk.begin();
-        ImGui::SetNextWindowPos(ImVec2(1360, 0));
-        ImGui::SetNextWindowSize(ImVec2(240, 1000));
-        ImGui::Begin("design", nullptr, ImGuiWindowFlags_NoDecoration);
-        draw();
-        ImGui::End();
-        tk.end();
-    }
-};
-
 void BM_LayoutSectionThousandFrames(benchmark::State& state) {
     Doc big(1000, 99, grid_layout(24, 24));
     const std::vector<NodeId> selected = big.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
-    Panel panel;
+    bench::PanelFrames panel;
     const DocPtr doc = ui.engine.active_tab()->document;
-    auto draw = [&] { shell::layout_section(ui, panel.ctx, *doc, selected); };
-    panel.frame(draw);
-    for (auto _ : state) panel.frame(draw);
+    panel.run(state, [&] { shell::layout_section(ui, panel.ctx, *doc, selected); });
     state.counters["layers"] = static_cast<double>(doc->nodes.size());
 }
 BENCHMARK(BM_LayoutSectionThousandFrames)->Unit(benchmark::kMillisecond);
@@ -95,29 +74,22 @@ void BM_AdvancedRowsThousandColumns(benchmark::State& state) {
     Doc one(1, 100, grid_layout(1000, 4));
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
-    Panel panel;
+    bench::PanelFrames panel;
     const DocPtr doc = ui.engine.active_tab()->document;
     const AutoLayout al = *doc_node(*doc, selected[0])->layout();
-    auto draw = [&] { shell::layout_advanced_scope(true, ui, panel.ctx, selected, al, *doc); };
-    panel.frame(draw);
-    for (auto _ : state) panel.frame(draw);
+    panel.run(state, [&] { shell::layout_advanced_scope(true, ui, panel.ctx, selected, al, *doc); });
     state.counters["rows"] = static_cast<double>(shell::layout_track_rows(*doc, selected, al).size());
 }
 BENCHMARK(BM_AdvancedRowsThousandColumns)->Unit(benchmark::kMillisecond);
 
-// One step of a scrub: the gesture stays open between steps, as in a drag.
 void BM_PaddingScrubStepHundredFrames(benchmark::State& state) {
     AutoLayout al;
     Doc hundred(100, 10, al);
     const std::vector<NodeId> selected = hundred.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(hundred.doc)), nullptr);
-    double v = 0;
-    for (auto _ : state) {
-        v = v >= 40 ? 0 : v + 1;
-        shell::ui_node_set_number_nonneg(ui, selected, "paddingHorizontal",
-                                         shell::FieldEdit{shell::FieldEditKind::DragStep, false, v});
-    }
-    shell::ui_panel_gesture_watchdog(ui, false);
+    bench::scrub_steps(state, ui, 0, 40, [&](const shell::FieldEdit& e) {
+        shell::ui_node_set_number_nonneg(ui, selected, "paddingHorizontal", e);
+    });
 }
 BENCHMARK(BM_PaddingScrubStepHundredFrames)->Unit(benchmark::kMillisecond);
 
