@@ -62,8 +62,8 @@ bool add_limit_box(UiContext& ctx, std::string_view label, std::string_view name
     return res.clicked;
 }
 
-void limits_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const DimensionsValues& v, bool horizontal,
-                float w) {
+void limits_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+                const DimensionsValues& v, bool horizontal, float w) {
     const SizingAxis& axis = kAxes[horizontal ? 0 : 1];
     const std::size_t k0 = horizontal ? 0 : 2;
     rows::ContentRow row;
@@ -83,7 +83,7 @@ void limits_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const 
                 // The first existing layer's size.
                 double size = 0;
                 for (NodeId id : ids)
-                    if (const Node* n = doc_nodes_get(ui.engine.active_tab()->document->nodes, id)) {
+                    if (const Node* n = doc_nodes_get(doc.nodes, id)) {
                         size = horizontal ? n->width : n->height;
                         break;
                     }
@@ -267,7 +267,7 @@ void dimensions_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span
     }
     if (!v.limits_offered) return;
     for (bool horizontal : {true, false})
-        if (v.has_limit[horizontal ? 0 : 1]) limits_row(ui, ctx, ids, v, horizontal, w);
+        if (v.has_limit[horizontal ? 0 : 1]) limits_row(ui, ctx, doc, ids, v, horizontal, w);
 }
 
 }  // namespace zelto::shell

@@ -205,6 +205,27 @@ TEST_F(LayoutFrames, RelativeLimitOverMixedAppliesPerLayer) {
     for (NodeId id : {c1, c2, c3}) EXPECT_EQ(node(id).child_layout().min_w, 30);
 }
 
+// The limits row of two children, one with a minimum width: the empty slot adds the first layer's
+// width, the remove button clears both limits of the axis.
+TEST_F(LayoutFrames, LimitPlaceholderAndRemoveButton) {
+    const NodeId f = layout_frame(AutoLayout{});
+    const NodeId c1 = add(RectangleKind{}, 0, 0, 120, 10, f), c2 = add(RectangleKind{}, 0, 0, 80, 10, f);
+    ChildLayout l1;
+    l1.min_w = 40;
+    edit(c1).set_child_layout(l1);
+    tab().selection = {c1, c2};
+    started();
+    frame();
+    click(labelled("Add max width"));
+    EXPECT_EQ(last().args.at("props"), Json::parse(R"({"maxWidth":120})"));
+    EXPECT_EQ(node(c2).child_layout().max_w, 120);
+    frame();
+    click(labelled("Remove min and max width"));
+    EXPECT_EQ(last().args.at("props"), Json::parse(R"({"maxWidth":null,"minWidth":null})"));
+    EXPECT_EQ(node(c1).child_layout().min_w, std::nullopt);
+    EXPECT_EQ(node(c1).child_layout().max_w, std::nullopt);
+}
+
 TEST_F(LayoutFrames, GridChildColumnKeepsTheShownRow) {
     AutoLayout grid;
     grid.mode = LayoutMode::grid;
