@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -166,7 +167,20 @@ bool all_frame_like(const Document& doc, std::span<const NodeId> ids) {
 }
 
 bool selection_free_of_instance_content(const Document& doc, std::span<const NodeId> ids) {
-    return std::none_of(ids.begin(), ids.end(), [&](NodeId id) { return comp_is_inside_instance(doc, id); });
+    // Whether a layer is inside an instance depends on its ancestors alone (the layer itself is never
+    // tested): layers of one parent share the answer, so each parent's chain is walked once.
+    std::unordered_map<NodeId, bool> by_parent;
+    for (NodeId id : ids) {
+        const Node* n = doc_node(doc, id);
+        if (!n || !n->parent) {
+            if (comp_is_inside_instance(doc, id)) return false;
+            continue;
+        }
+        auto [it, fresh] = by_parent.try_emplace(*n->parent, false);
+        if (fresh) it->second = comp_is_inside_instance(doc, id);
+        if (it->second) return false;
+    }
+    return true;
 }
 
 std::size_t local_variable_count(const Document& doc) {

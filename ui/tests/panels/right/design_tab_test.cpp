@@ -313,6 +313,13 @@ TEST_F(DesignTab, InstanceContentAndFrameLikeTests) {
     EXPECT_FALSE(selection_free_of_instance_content(doc(), a));
     const NodeId b[] = {free, inst};
     EXPECT_TRUE(selection_free_of_instance_content(doc(), b)) << "the instance itself is not inside one";
+    // Layers of one parent share the answer; each parent gives its own.
+    const NodeId sibling = make(RectangleKind{}, inst);
+    const NodeId c[] = {free, make(RectangleKind{}), sibling, inside};
+    EXPECT_FALSE(selection_free_of_instance_content(doc(), c));
+    const NodeId frame = make(FrameKind{});
+    const NodeId d[] = {make(RectangleKind{}, frame), make(RectangleKind{}, frame), free, inst};
+    EXPECT_TRUE(selection_free_of_instance_content(doc(), d));
     const NodeId frames[] = {make(FrameKind{}), inst};
     EXPECT_TRUE(all_frame_like(doc(), frames));
     const NodeId with_missing[] = {frames[0], 999999};
