@@ -233,12 +233,14 @@ void layout_direction_row(bool enabled, UiState& ui, UiContext& ctx, std::span<c
 void layout_gap_row(bool grid, UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al) {
     // Stacked beside the pad: the panel is too narrow for both controls on one line.
     const std::string_view mixed = ui_tr_text("Mixed");
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    auto second_line = [&] { ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 24 + 8)); };
     if (grid) {
         const NumFieldOut c = var_number_field_stand_in(
             ui, ctx, ui_id("al_gap"), al.gap, 96, mixed, FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Column gap"))},
             {});
         ui_node_set_number_nonneg(ui, ids, "columnGap", field_edit_of(numeric_field_edit(c.edit)));
-        ImGui::Dummy(ImVec2(1, 8 - ImGui::GetStyle().ItemSpacing.y * 2));
+        second_line();
         const NumFieldOut r = var_number_field_stand_in(
             ui, ctx, ui_id("al_rowgap"), al.cross_gap, 96, mixed,
             FieldLabelIcon{Icon::DistributeV, std::string(ui_tr_text("Row gap"))}, {});
@@ -252,7 +254,7 @@ void layout_gap_row(bool grid, UiState& ui, UiContext& ctx, std::span<const Node
         var_number_field_stand_in(ui, ctx, ui_id("al_gap"), shown, 96, shown ? mixed : ui_tr_text("Auto"), lead, {});
     // Negative gaps are allowed; over "Auto" a relative entry has nothing to act on.
     ui_node_set_number(ui, ids, "gap", field_edit_of(numeric_field_edit(g.edit)));
-    ImGui::Dummy(ImVec2(1, 8 - ImGui::GetStyle().ItemSpacing.y * 2));
+    second_line();
     (void)dropdown_with_menu(ctx, ui_tr_text(layout_auto_gap_text(al.main_align)), ui_tr_text("Auto gap"), 96,
                              std::monostate{}, [&] { layout_auto_gap_menu(ui, ctx, ids); });
 }
