@@ -96,7 +96,7 @@ TEST_F(LayoutFrames, PadClickAndDirectionSegments) {
     EXPECT_EQ(node(f).layout()->mode, LayoutMode::grid);
 }
 
-TEST_F(LayoutFrames, AnInstanceLocksDirectionButNotItsSize) {
+TEST_F(LayoutFrames, AnInstanceLocksDirectionAndItsLayersTheirSize) {
     const NodeId inst = add(InstanceKind{}, 0, 0, 200, 100);
     edit(inst).set_layout(AutoLayout{});
     tab().selection = {inst};
@@ -106,6 +106,14 @@ TEST_F(LayoutFrames, AnInstanceLocksDirectionButNotItsSize) {
     for (const LogEntry& e : ui.engine.command_log) EXPECT_NE(e.id, "node.set") << "the faded row ran a command";
     type_into("lay_w", "150");
     EXPECT_EQ(node(inst).width, 150) << "an instance's own size stays editable";
+
+    // A layer inside the instance: its size comes from the main component.
+    const NodeId inner = add(RectangleKind{}, 0, 0, 30, 30, inst);
+    tab().selection = {inner};
+    frame();
+    frame();
+    type_into("lay_w", "60");
+    EXPECT_EQ(node(inner).width, 30);
 }
 
 TEST_F(LayoutFrames, GapsTypedInFixedAndGridLayouts) {
