@@ -234,6 +234,27 @@ TEST_F(LayoutFrames, LimitPlaceholderAndRemoveButton) {
     EXPECT_EQ(node(c1).child_layout().max_w, std::nullopt);
 }
 
+// Track fields of a single grid frame: a typed size makes a hug track fixed; a fill track keeps its
+// sizing and takes no negative value.
+TEST_F(LayoutFrames, TrackFieldsSendTheirSizing) {
+    AutoLayout grid;
+    grid.mode = LayoutMode::grid;
+    grid.column_tracks = {{Sizing::hug, 0}};
+    const NodeId g = layout_frame(grid);
+    add(RectangleKind{}, 0, 0, 30, 10, g);
+    tab().selection = {g};
+    started();
+    frame();
+    type_into(ui_id("al_track", 0, "columns"), "40");
+    EXPECT_EQ(last().id, "layout.setTrack");
+    EXPECT_EQ(last().args, Json::parse(R"({"axis":"columns","ids":[)" + std::to_string(g) +
+                                       R"(],"index":0,"sizing":"fixed","value":40})"));
+    EXPECT_EQ(node(g).layout()->column_tracks.at(0), (GridTrack{Sizing::fixed, 40}));
+    type_into(ui_id("al_track", 1, "rows"), "-5");
+    EXPECT_EQ(last().args.at("sizing"), "fill");
+    EXPECT_EQ(last().args.at("value"), 0);
+}
+
 TEST_F(LayoutFrames, GridChildColumnKeepsTheShownRow) {
     AutoLayout grid;
     grid.mode = LayoutMode::grid;
