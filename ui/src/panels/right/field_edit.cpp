@@ -96,10 +96,6 @@ void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEdito
 Json write_plain(double v) { return ui_json_number(v); }
 Json write_nonneg(double v) { return ui_json_number(ui_at_least(v, 0)); }
 Json write_fraction(double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0, 1)); }
-Json write_arc_sweep(double v) { return ui_json_number(ui_clamp_keep_nan(v, -100, 100) * 3.6); }
-Json write_arc_ratio(double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0, 0.99)); }
-Json write_point_count(double v) { return ui_json_number(ui_clamp_keep_nan(std::round(v), 3, 120)); }
-Json write_inner_ratio(double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0.001, 1)); }
 Json write_count(double v) { return ui_json_number(ui_at_least(v, 1)); }
 
 std::optional<double> base_corner_radius(const Document&, const Node& n) {
@@ -211,6 +207,11 @@ double ui_clamp_keep_nan(double v, double lo, double hi) {
 
 double ui_round2(double v) { return std::round(v * 100) / 100; }
 
+Json ui_write_arc_sweep(double v) { return ui_json_number(ui_clamp_keep_nan(v, -100, 100) * 3.6); }
+Json ui_write_arc_ratio(double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0, 0.99)); }
+Json ui_write_point_count(double v) { return ui_json_number(ui_clamp_keep_nan(std::round(v), 3, 120)); }
+Json ui_write_inner_ratio(double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0.001, 1)); }
+
 double ui_node_rotation_degrees(const Node& n) {
     double r = std::atan2(n.transform.b(), n.transform.a()) * -57.29577951308232;
     if (std::abs(r) < 1e-9) r = 0;
@@ -253,10 +254,10 @@ void ui_set_node_props(UiState& ui, std::span<const NodeId> ids, Json props) {
 ZELTO_PLAIN_EDITOR(ui_node_set_number_nonneg, write_nonneg)
 ZELTO_PLAIN_EDITOR(ui_node_set_number, write_plain)
 ZELTO_PLAIN_EDITOR(ui_node_set_fraction, write_fraction)
-ZELTO_PLAIN_EDITOR(ui_node_set_arc_sweep, write_arc_sweep)
-ZELTO_PLAIN_EDITOR(ui_node_set_arc_ratio, write_arc_ratio)
-ZELTO_PLAIN_EDITOR(ui_node_set_point_count, write_point_count)
-ZELTO_PLAIN_EDITOR(ui_node_set_inner_ratio, write_inner_ratio)
+ZELTO_PLAIN_EDITOR(ui_node_set_arc_sweep, ui_write_arc_sweep)
+ZELTO_PLAIN_EDITOR(ui_node_set_arc_ratio, ui_write_arc_ratio)
+ZELTO_PLAIN_EDITOR(ui_node_set_point_count, ui_write_point_count)
+ZELTO_PLAIN_EDITOR(ui_node_set_inner_ratio, ui_write_inner_ratio)
 ZELTO_PLAIN_EDITOR(ui_node_set_count, write_count)
 #undef ZELTO_PLAIN_EDITOR
 

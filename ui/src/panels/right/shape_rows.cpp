@@ -26,64 +26,56 @@ std::optional<double> common(const std::vector<double>& values) {
     return values[0];
 }
 
+// The values the fields show: the start in degrees (0..360), the sweep in percent of a turn, the
+// ratios in percent.
 double start_degrees(double radians) {
     const double s = radians * 57.29577951308232;
     double m = std::fmod(s, 360.0);
     if (m < 0) m += 360;
     return std::round(m * 100) / 100;
 }
+double sweep_percent(double radians) { return std::round(radians / 6.283185307179586 * 100 * 100) / 100; }
+double arc_ratio_percent(double inner) { return std::round(inner * 100 * 100) / 100; }
+double star_ratio_percent(double inner_ratio) { return std::round(inner_ratio * 1000) / 10; }
+
+using Base = std::optional<double> (*)(const Document&, const Node&);
+
+// An ellipse's arc value as its field shows it; none for other layers.
+template <double (*Shown)(const EllipseKind&)>
+std::optional<double> arc_base(const Document&, const Node& n) {
+    const auto* el = n.as<EllipseKind>();
+    if (!el) return std::nullopt;
+    return Shown(*el);
+}
+double shown_start(const EllipseKind& el) { return start_degrees(el.start); }
+double shown_sweep(const EllipseKind& el) { return sweep_percent(el.sweep); }
+double shown_ratio(const EllipseKind& el) { return arc_ratio_percent(el.inner); }
 
 // A relative entry over "Mixed" applies to each layer's own value, in the field's unit.
 void arc_field(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
-    if (key == "arcStart") {
-        ui_node_field_run(ui, ids,
-                          {key, [](double v) { return ui_json_number(v); },
-                           [](const Document&, const Node& n) -> std::optional<double> {
-                               const auto* el = n.as<EllipseKind>();
-                               if (!el) return std::nullopt;
-                               return start_degrees(el->start);
-                           }},
-                          e);
-    } else if (key == "arcSweep") {
-        ui_node_field_run(ui, ids,
-                          {key, [](double v) { return ui_json_number(ui_clamp_keep_nan(v, -100, 100) * 3.6); },
-                           [](const Document&, const Node& n) -> std::optional<double> {
-                               const auto* el = n.as<EllipseKind>();
-                               if (!el) return std::nullopt;
-                               return std::round(el->sweep / 6.283185307179586 * 100 * 100) / 100;
-                           }},
-                          e);
-    } else {
-        ui_node_field_run(ui, ids,
-                          {key, [](double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0, 0.99)); },
-                           [](const Document&, const Node& n) -> std::optional<double> {
-                               const auto* el = n.as<EllipseKind>();
-                               if (!el) return std::nullopt;
-                               return std::round(el->inner * 100 * 100) / 100;
-                           }},
-                          e);
-    }
+    if (key == "arcStart")
+        ui_node_field_run(ui, ids, {key, ui_json_number, arc_base<shown_start>}, e);
+    else if (key == "arcSweep")
+        ui_node_field_run(ui, ids, {key, ui_write_arc_sweep, arc_base<shown_sweep>}, e);
+    else
+        ui_node_field_run(ui, ids, {key, ui_write_arc_ratio, arc_base<shown_ratio>}, e);
 }
 
 void count_field(UiState& ui, std::span<const NodeId> ids, const NumericFieldEdit& e) {
-    ui_node_field_run(ui, ids,
-                      {"pointCount", [](double v) { return ui_json_number(ui_clamp_keep_nan(std::round(v), 3, 120)); },
-                       [](const Document&, const Node& n) -> std::optional<double> {
-                           if (const auto* p = n.as<PolygonKind>()) return p->count;
-                           if (const auto* s = n.as<StarKind>()) return s->count;
-                           return std::nullopt;
-                       }},
-                      e);
+    const Base count = [](const Document&, const Node& n) -> std::optional<double> {
+        if (const auto* p = n.as<PolygonKind>()) return p->count;
+        if (const auto* s = n.as<StarKind>()) return s->count;
+        return std::nullopt;
+    };
+    ui_node_field_run(ui, ids, {"pointCount", ui_write_point_count, count}, e);
 }
 
 void ratio_field(UiState& ui, std::span<const NodeId> ids, const NumericFieldEdit& e) {
-    ui_node_field_run(ui, ids,
-                      {"innerRadius", [](double v) { return ui_json_number(ui_clamp_keep_nan(v / 100, 0.001, 1)); },
-                       [](const Document&, const Node& n) -> std::optional<double> {
-                           if (const auto* s = n.as<StarKind>()) return std::round(s->inner_ratio * 1000) / 10;
-                           return std::nullopt;
-                       }},
-                      e);
+    const Base ratio = [](const Document&, const Node& n) -> std::optional<double> {
+        if (const auto* s = n.as<StarKind>()) return star_ratio_percent(s->inner_ratio);
+        return std::nullopt;
+    };
+    ui_node_field_run(ui, ids, {"innerRadius", ui_write_inner_ratio, ratio}, e);
 }
 
 NumericFieldEdit field(UiState& ui, UiContext& ctx, UiId id, bool variable, std::optional<double> value, float w,
@@ -103,9 +95,9 @@ std::optional<ArcValues> arc_values(const Document& doc, std::span<const NodeId>
         const Node* n = doc_node(doc, id);
         const auto* el = n ? n->as<EllipseKind>() : nullptr;
         if (!el) continue;
-        starts.push_back(start_degrees(el->start));
-        sweeps.push_back(std::round(el->sweep / 6.283185307179586 * 100 * 100) / 100);
-        ratios.push_back(std::round(el->inner * 100 * 100) / 100);
+        starts.push_back(shown_start(*el));
+        sweeps.push_back(shown_sweep(*el));
+        ratios.push_back(shown_ratio(*el));
     }
     if (starts.size() != ids.size() || ids.empty()) return std::nullopt;
     return ArcValues{common(starts), common(sweeps), common(ratios)};
@@ -120,7 +112,7 @@ std::optional<PolygonValues> polygon_values(const Document& doc, std::span<const
         if (const auto* p = n->as<PolygonKind>()) counts.push_back(p->count);
         if (const auto* s = n->as<StarKind>()) {
             counts.push_back(s->count);
-            ratios.push_back(std::round(s->inner_ratio * 1000) / 10);
+            ratios.push_back(star_ratio_percent(s->inner_ratio));
         }
     }
     if (counts.size() != ids.size() || ids.empty()) return std::nullopt;

@@ -556,6 +556,53 @@ TEST_F(DesignTabFrames, TypedXIsOneStepAndAScrubIsOneStepEdit) {
     EXPECT_FALSE(tab().gesture.has_value());
 }
 
+// A relative entry typed over "Mixed" shape values applies to each layer's own value, in the field's
+// unit, as one step; layers without the value are left out.
+TEST_F(DesignTabFrames, RelativeShapeEntriesOverMixedApplyPerLayer) {
+    const auto type_into = [&](UiId id, std::string_view text) {
+        const UiRect f = widget(ui_id_child(id, "field"));
+        click({(f.x0 + f.x1) / 2, (f.y0 + f.y1) / 2});
+        type(text);
+        enter();
+    };
+    const auto node = [&](NodeId id) { return doc_node(*tab().document, id); };
+    EllipseKind quarter, half;
+    quarter.sweep = kPi / 2;
+    quarter.inner = 0.1;
+    half.sweep = kPi;
+    half.inner = 0.3;
+    const NodeId e1 = add(quarter, 0, 0, 10, 10), e2 = add(half, 20, 0, 10, 10);
+    tab().selection = {e1, e2};
+    started();
+    frame();
+    type_into(ui_id("arc", "arcSweep"), "+10");  // 25 % and 50 % of a turn
+    EXPECT_NEAR(node(e1)->as<EllipseKind>()->sweep, 0.35 * 2 * kPi, 1e-9);
+    EXPECT_NEAR(node(e2)->as<EllipseKind>()->sweep, 0.60 * 2 * kPi, 1e-9);
+    EXPECT_EQ(depth(), 1u);
+    type_into(ui_id("arc", "arcInner"), "*2");
+    EXPECT_NEAR(node(e1)->as<EllipseKind>()->inner, 0.2, 1e-9);
+    EXPECT_NEAR(node(e2)->as<EllipseKind>()->inner, 0.6, 1e-9);
+    EXPECT_EQ(depth(), 2u);
+
+    StarKind five, six;
+    five.count = 5;
+    five.inner_ratio = 0.4;
+    six.count = 6;
+    six.inner_ratio = 0.5;
+    const NodeId s1 = add(five, 40, 0, 10, 10), s2 = add(six, 60, 0, 10, 10);
+    tab().selection = {s1, s2};
+    frame();
+    frame();
+    type_into(ui_id("pts_count"), "+1");
+    EXPECT_EQ(node(s1)->as<StarKind>()->count, 6u);
+    EXPECT_EQ(node(s2)->as<StarKind>()->count, 7u);
+    type_into(ui_id("pts_ratio"), "/2");
+    EXPECT_NEAR(node(s1)->as<StarKind>()->inner_ratio, 0.2, 1e-9);
+    EXPECT_NEAR(node(s2)->as<StarKind>()->inner_ratio, 0.25, 1e-9);
+    EXPECT_EQ(depth(), 4u);
+    EXPECT_EQ(engine_undo_labels(ui.engine, 1).at(0), "Edit");
+}
+
 TEST_F(DesignTabFrames, ThePageFieldSetsTheBackground) {
     started();
     frame();

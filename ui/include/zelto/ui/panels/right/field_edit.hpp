@@ -62,6 +62,14 @@ double ui_clamp_keep_nan(double v, double lo, double hi);
 // round(v × 100) / 100, halves away from zero.
 double ui_round2(double v);
 
+// The values the shape editors write, as JSON (null when not finite): an arc sweep in percent of a
+// turn to degrees (−100..100 %), an arc ratio in percent (0..0.99), a point count (3..120, rounded),
+// a star ratio in percent (0.001..1).
+Json ui_write_arc_sweep(double v);
+Json ui_write_arc_ratio(double v);
+Json ui_write_point_count(double v);
+Json ui_write_inner_ratio(double v);
+
 // Runs `command` with the arguments a value builds: a commit through the runner, a drag step through
 // the engine inside the panel's gesture named `gesture`. Nothing for None.
 void ui_field_edit_run(UiState& ui, const FieldEdit& edit, std::string_view command, std::string_view gesture,
