@@ -239,6 +239,7 @@ private:
     std::unordered_set<const void*> open_;  // elements whose content is being built: a reference back is a cycle
     std::size_t built_ = 0;
     std::unordered_map<const void*, std::shared_ptr<const SvgClipPath>> user_space_clips_;
+    std::unordered_map<const void*, std::shared_ptr<const SvgGroup>> clip_contents_;
     using PatternKey = std::pair<const void*, std::array<double, 6>>;
     std::map<PatternKey, std::shared_ptr<const SvgGroup>> pattern_contents_;
 
@@ -1312,10 +1313,16 @@ private:
         inner.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
         inner.abs = Affine::identity();
         inner.in_clip = true;
-        auto content = std::make_shared<SvgGroup>();
-        build_children(el, inner, *content);
-        finish_box(*content);
-        clip->content = std::move(content);
+        // The content is the same for every user; only a bounding-box clip's transform differs.
+        if (auto it = clip_contents_.find(el.internal_object()); it != clip_contents_.end()) {
+            clip->content = it->second;
+        } else {
+            auto content = std::make_shared<SvgGroup>();
+            build_children(el, inner, *content);
+            finish_box(*content);
+            clip->content = std::move(content);
+            clip_contents_.emplace(el.internal_object(), clip->content);
+        }
         if (const auto inner_id = svg_url_id(svg_value(inner.values, SvgProp::clip_path)); !inner_id.empty())
             clip->clip = clip_path(inner_id, bbox, ctx);
         if (!bbox_units) user_space_clips_[el.internal_object()] = clip;

@@ -398,6 +398,16 @@ TEST(SvgParse, ClipPathsAndMasks) {
     const SvgGroup& d = *std::get<std::unique_ptr<SvgGroup>>(t.root.children[2]);
     ASSERT_NE(d.clip, nullptr);
     EXPECT_EQ(d.clip->clip, nullptr);
+    // Users of one bounding-box clip share its content; each has the transform of its own box.
+    const SvgTree shared = parse_ok(svg(R"~(<clipPath id="u" clipPathUnits="objectBoundingBox"><circle cx="0.5" cy="0.5" r="0.5"/></clipPath>
+        <rect width="10" height="10" clip-path="url(#u)"/><rect x="20" width="30" height="10" clip-path="url(#u)"/>)~"));
+    ASSERT_EQ(shared.root.children.size(), 2u);
+    const auto& first = std::get<std::unique_ptr<SvgGroup>>(shared.root.children[0])->clip;
+    const auto& second = std::get<std::unique_ptr<SvgGroup>>(shared.root.children[1])->clip;
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->content, second->content);
+    EXPECT_EQ(first->transform, (SvgTransform{10, 0, 0, 10, 0, 0}));
+    EXPECT_EQ(second->transform, (SvgTransform{30, 0, 0, 10, 20, 0}));
     // Stroke-inclusive boxes, absolute.
     EXPECT_EQ(a.abs_bbox, (std::array<float, 4>{10, 20, 110, 60}));
 }
