@@ -68,10 +68,19 @@ TEST_F(LayoutTab, AutoLayoutRowsPadAndGaps) {
     click(widget(Role::PushButton, "Add auto layout"));
     inspect_until([&](const Json&) { return node(f).contains("layout"); });
     ASSERT_TRUE(node(f).contains("layout")) << node(f).dump();
-    (void)widget(Role::PushButton, "Remove auto layout");
+    const Box remove = widget(Role::PushButton, "Remove auto layout");
     const Box padding = widget(Role::SpinButton, "Horizontal padding");
     const Box width = widget(Role::SpinButton, "Width");
-    (void)app().screenshot("layout_added");
+    // The title "Auto layout" at the header's left, level with its button.
+    auto titled = shot_until("layout_added", [&](const Pixmap& s) {
+        for (double y = remove.y0; y < remove.y1; y += 1)
+            for (double x = canvas_.x1 + 16; x < canvas_.x1 + 90; x += 1) {
+                const Rgb p = pixel_at(s, x, y);
+                if (p.r + p.g + p.b < 3 * 0x60) return true;  // the text's dark strokes
+            }
+        return false;
+    });
+    EXPECT_TRUE(titled) << "no section title beside the button";
 
     // The pad's bar for min / min sits in its top-left cell; a click two cells right and one down
     // sends max along the row and center across it.
