@@ -557,6 +557,10 @@ private:
         inner.depth = ctx.depth + 1;
         inner.values = svg_computed_values(svg_declared_values(sheet_, el), SvgValues{});
         inner.abs = base * t;
+        // The marker's viewport clips its content unless its overflow is visible.
+        const std::string_view overflow = svg_value(inner.values, SvgProp::overflow);
+        if (overflow != "visible" && overflow != "auto")
+            if (const auto inv = fit.inverse()) g->clip = rect_clip(Rect{0, 0, mw, mh}, *inv);
         build_children(el, inner, *g);
         finish_box(*g);
         into.children.emplace_back(std::move(g));

@@ -458,6 +458,18 @@ TEST(SvgParse, MarkersAreGroupsOfTheirContentAtTheVertices) {
     const Affine mid = svg_to_f64(all[2]->abs_transform);
     EXPECT_NEAR(mid.apply({0, 0}).x, 10, 1e-5);
     EXPECT_NEAR(mid.a(), std::cos(M_PI / 4), 1e-6);
+    // Each marker group is clipped to its viewport, in its content's coordinates; not when overflow shows.
+    const auto marker_clip = [](const SvgTree& tree, std::size_t i) {
+        return std::get<std::unique_ptr<SvgGroup>>(tree.root.children.at(i))->clip;
+    };
+    ASSERT_EQ(t.root.children.size(), 4u);
+    const auto arrow_clip = marker_clip(t, 3);
+    ASSERT_TRUE(arrow_clip);
+    EXPECT_EQ(arrow_clip->transform, (SvgTransform{2, 0, 0, 2, 0, 0}));  // the viewBox fit halved the 10 × 10 box
+    const SvgTree shown = parse_ok(svg(R"~(<marker id="m" overflow="visible"><circle r="9"/></marker>
+        <path d="M0 0L10 0" stroke="black" marker-end="url(#m)"/>)~"));
+    ASSERT_EQ(shown.root.children.size(), 2u);
+    EXPECT_FALSE(marker_clip(shown, 1));
 }
 
 TEST(SvgParse, MarkerShorthandAndSlicedImages) {
