@@ -14,8 +14,18 @@
 
 namespace zelto {
 
-void svg_text_append(SvgTextContent& c, std::string_view utf8, std::uint32_t style, std::int32_t path) {
+void svg_text_append(SvgTextContent& c, std::string_view utf8, std::uint32_t style, std::int32_t path,
+                     bool preserve) {
+    if (!utf8.empty()) c.last_preserved = preserve;
     for (char32_t ch : text_utf8_decode(utf8)) {
+        if (preserve) {
+            if (ch == U'\n' || ch == U'\r' || ch == U'\t') ch = U' ';
+            c.last_space = ch == U' ';
+            c.chars.push_back(ch);
+            c.style.push_back(style);
+            c.path.push_back(path);
+            continue;
+        }
         if (ch == U'\n' || ch == U'\r') continue;
         if (ch == U'\t') ch = U' ';
         if (ch == U' ') {
@@ -31,7 +41,7 @@ void svg_text_append(SvgTextContent& c, std::string_view utf8, std::uint32_t sty
 }
 
 void svg_text_finish(SvgTextContent& c) {
-    if (!c.chars.empty() && c.chars.back() == U' ') {
+    if (!c.chars.empty() && c.chars.back() == U' ' && !c.last_preserved) {
         c.chars.pop_back();
         c.style.pop_back();
         c.path.pop_back();

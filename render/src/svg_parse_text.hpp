@@ -25,10 +25,13 @@ struct SvgTextContent {
     std::vector<SvgTextAnchor> anchors;      // one per style
     std::vector<SvgTextOnPath> paths;
     bool last_space = true;                  // leading white space is dropped
+    bool last_preserved = false;             // the last characters kept their white space
 };
 
-// Appends character data: line breaks dropped, tabs as spaces, runs of spaces collapsed to one.
-void svg_text_append(SvgTextContent& c, std::string_view utf8, std::uint32_t style, std::int32_t path);
+// Appends character data: line breaks dropped, tabs as spaces, runs of spaces collapsed to one; with
+// `preserve` (xml:space) line breaks and tabs become spaces and every space stays.
+void svg_text_append(SvgTextContent& c, std::string_view utf8, std::uint32_t style, std::int32_t path,
+                     bool preserve = false);
 // Ends the element: a trailing space dropped, the position lists sized.
 void svg_text_finish(SvgTextContent& c);
 // The values of a position list attribute over the characters [start, end) ("x", "y": absolute;

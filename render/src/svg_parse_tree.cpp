@@ -977,6 +977,7 @@ private:
 
     void gather_text(pugi::xml_node el, const Ctx& ctx, std::uint16_t weight, TextDecorations deco, std::int32_t path,
                      SvgTextContent& c, std::vector<Ctx>& style_ctx, std::vector<TextLists>& lists) {
+        bool preserve = false;
         const std::string_view decl = svg_value(ctx.values, SvgProp::text_decoration);
         if (decl.find("underline") != std::string_view::npos) deco.underline = true;
         if (decl.find("line-through") != std::string_view::npos) deco.line_through = true;
@@ -1000,11 +1001,18 @@ private:
         c.anchors.push_back(anchor == "middle" ? SvgTextAnchor::middle : anchor == "end" ? SvgTextAnchor::end : SvgTextAnchor::start);
         style_ctx.push_back(ctx);
         const auto style = static_cast<std::uint32_t>(c.styles.size() - 1);
+        // xml:space holds for the element's content, as the nearest element that says it says.
+        for (pugi::xml_node a = el; a; a = a.parent()) {
+            const std::string_view space = attr(a, "xml:space");
+            if (space.empty()) continue;
+            preserve = space == "preserve";
+            break;
+        }
         const std::size_t list_at = lists.size();
         lists.push_back({el, ctx.len, c.chars.size(), 0});
         for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling()) {
             if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-                svg_text_append(c, n.value(), style, path);
+                svg_text_append(c, n.value(), style, path, preserve);
                 continue;
             }
             if (n.type() != pugi::node_element) continue;

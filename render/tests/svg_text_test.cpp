@@ -267,6 +267,10 @@ TEST(SvgText, WhiteSpaceAndChunks) {
     EXPECT_EQ(chunks[2].anchor, SvgTextAnchor::end);
     ASSERT_EQ(chunks[2].spans.size(), 1u);
     EXPECT_EQ(chunks[2].spans[0].end, 2u);  // bytes
+    // xml:space="preserve": line breaks and tabs become spaces, and every space stays, at the ends too.
+    const Imported kept = import_svg(R"(<text x="1" y="20" xml:space="preserve">  a&#10;	b <tspan xml:space="default">  c  </tspan></text>)");
+    ASSERT_EQ(kept.count(), 1u);
+    EXPECT_EQ(kept.text(0).characters, "  a  b c");
 }
 
 TEST(SvgText, HostileTextStaysBounded) {
