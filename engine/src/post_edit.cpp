@@ -2,6 +2,8 @@
 #include "zelto/engine/post_edit.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "post_edit_ids.hpp"
 #include "zelto/doc/text_data.hpp"
@@ -114,10 +116,21 @@ void post_edit_styles_and_variables(PostEditPass& pass) {
     if ((!pass.variables_same || !styles_same) && svc.style_refresh_bound_styles) svc.style_refresh_bound_styles(doc);
     if (svc.var_apply_bound_values) svc.var_apply_bound_values(doc, &pass.previous, scope);
     if (svc.style_apply_to_layers) svc.style_apply_to_layers(doc, &pass.previous, scope);
-    if (!styles_same && svc.style_reapply_by_id) {
+    if (!styles_same && svc.style_reapply_by_ids) {
+        // A style is changed when the earlier list holds no equal style of its id; a moved one is not.
         const auto& old = *pass.previous.styles;
-        for (const Style& st : *doc.styles)
-            if (std::find(old.begin(), old.end(), st) == old.end()) svc.style_reapply_by_id(doc, st.id);
+        std::unordered_map<std::string_view, const Style*> old_by_id;
+        old_by_id.reserve(old.size());
+        for (const Style& st : old) old_by_id.emplace(st.id, &st);
+        std::vector<std::string> changed;
+        for (std::size_t i = 0; i < doc.styles->size(); ++i) {
+            const Style& st = (*doc.styles)[i];
+            // Most styles stay where they were.
+            if (i < old.size() && old[i] == st) continue;
+            auto it = old_by_id.find(st.id);
+            if (it == old_by_id.end() || !(*it->second == st)) changed.push_back(st.id);
+        }
+        if (!changed.empty()) svc.style_reapply_by_ids(doc, changed);
     }
 }
 

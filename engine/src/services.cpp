@@ -20,7 +20,7 @@ const EngineServices& engine_build_services() {
             var_apply_bound_values(d, previous, scope);
         };
         s.style_apply_to_layers = style_apply_to_layers;
-        s.style_reapply_by_id = [](Document& d, std::string_view id) { style_refresh_layers_of(d, id); };
+        s.style_reapply_by_ids = [](Document& d, std::span<const std::string> ids) { style_refresh_layers_of(d, ids); };
         s.style_detach_edited_links = style_detach_edited_layers;
         s.style_sync_text_layers = style_sync_text_links;
         return s;

@@ -116,6 +116,44 @@ TEST_F(Stages, ServiceStagesCallOnlyTheGivenServices) {
     EXPECT_EQ(node(synced).name, "synced");
 }
 
+// Every style an edit changed reaches the re-apply hook in one call; moved or untouched ones do not.
+TEST_F(Stages, ChangedStylesReachTheReapplyHookInOneCall) {
+    auto paint_style = [](std::string id, float r) {
+        Style s;
+        s.id = std::move(id);
+        s.name = s.id;
+        StylePaint p;
+        p.paints.push_back(Paint{SolidPaint{Color{r, 0, 0, 1}}});
+        s.kind = std::move(p);
+        return s;
+    };
+    doc.styles.mut() = {paint_style("S:a", 0.1f), paint_style("S:b", 0.2f), paint_style("S:c", 0.3f),
+                        paint_style("S:d", 0.4f)};
+    settle();
+    static std::vector<std::vector<std::string>> calls;
+    calls.clear();
+    services.style_reapply_by_ids = [](Document&, std::span<const std::string> ids) {
+        calls.emplace_back(ids.begin(), ids.end());
+    };
+    // b and d change; a moves behind c unchanged; a new style e is added.
+    std::vector<Style>& styles = doc.styles.mut();
+    std::get<StylePaint>(styles[1].kind).paints[0] = Paint{SolidPaint{Color{0, 1, 0, 1}}};
+    styles[3].name = "renamed";
+    std::swap(styles[0], styles[2]);
+    styles.push_back(paint_style("S:e", 0.5f));
+    auto p = pass();
+    post_edit_styles_and_variables(p);
+    EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"S:b", "S:d", "S:e"}}));
+
+    // Styles only reordered: no call.
+    settle();
+    calls.clear();
+    std::swap(doc.styles.mut()[0], doc.styles.mut()[1]);
+    auto q = pass();
+    post_edit_styles_and_variables(q);
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(Stages, SizingIsNormalizedWhereTheEditReaches) {
     const NodeId row = add_node(doc, FrameKind{}, "Row", 0, 0, 300, 100);
     edit(row).layout_mut() = AutoLayout{};

@@ -5,6 +5,7 @@
 // Every engine holds its own copy (Engine::context), which its owner may change for it alone.
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ struct EngineServices {
     void (*style_refresh_bound_styles)(Document& doc) = nullptr;
     void (*var_apply_bound_values)(Document& doc, const Document* previous, const std::vector<NodeId>* scope) = nullptr;
     void (*style_apply_to_layers)(Document& doc, const Document* previous, const std::vector<NodeId>* scope) = nullptr;
-    void (*style_reapply_by_id)(Document& doc, std::string_view style_id) = nullptr;
+    // Every style the edit changed, at once: their layers are gathered in one walk.
+    void (*style_reapply_by_ids)(Document& doc, std::span<const std::string> style_ids) = nullptr;
     void (*style_detach_edited_links)(Document& doc, const Document& previous, const std::vector<NodeId>& ids) = nullptr;
     void (*style_sync_text_layers)(Document& doc, const std::vector<NodeId>& ids) = nullptr;
     void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,
