@@ -10,9 +10,11 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control_script.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/doc/tree_query.hpp"
 
 namespace zelto::test {
@@ -75,5 +77,24 @@ inline void run_script_steps(Engine& e, ControlScript& script, const std::vector
         if (s.check) s.check(*e.active_tab()->document, reply["result"], names);
     }
 }
+
+// Runs the steps through the control channel on a new document, then the same lines through the runner.
+inline void run_script_on_new_document(const std::vector<ScriptStep>& steps, std::string_view name) {
+    Engine e = engine_new_with_document(new_empty_document("Untitled"));
+    ControlScript script(e);
+    Names names;
+    run_script_steps(e, script, steps, names);
+    script.expect_runner_agrees(name);
+}
+
+// The words a script's steps are written in.
+namespace script_words {
+using test::made;
+using test::Names;
+using test::ScriptStep;
+using test::with;
+inline constexpr auto at = step_node;
+inline constexpr auto fill = step_fill;
+}  // namespace script_words
 
 }  // namespace zelto::test

@@ -16,12 +16,7 @@
 namespace zelto {
 namespace {
 
-using test::made;
-constexpr auto at = test::step_node;
-constexpr auto fill = test::step_fill;
-using test::Names;
-using test::ScriptStep;
-using test::with;
+using namespace test::script_words;
 
 const Style& named(const Document& d, std::string_view name) {
     const Style* s = doc_style_find(*d.styles, name);
@@ -104,11 +99,7 @@ TEST(StyleScript, StylesFromLayersBoundFoldersImagesAndColours) {
          [](const Document&, const Json& r, Names&) { EXPECT_EQ(r["colors"][0], (Json{{"color", "00FF00"}, {"count", 1}})); }},
     };
 
-    Engine e = engine_new_with_document(new_empty_document("Untitled"));
-    test::ControlScript script(e);
-    Names names;
-    test::run_script_steps(e, script, steps, names);
-    script.expect_runner_agrees("styles");
+    test::run_script_on_new_document(steps, "styles");
 }
 
 }  // namespace

@@ -16,12 +16,7 @@
 namespace zelto {
 namespace {
 
-using test::made;
-constexpr auto at = test::step_node;
-constexpr auto fill = test::step_fill;
-using test::Names;
-using test::ScriptStep;
-using test::with;
+using namespace test::script_words;
 
 TEST(VarScript, ThemeBindingsModesExportAndImport) {
     std::string exported;
@@ -76,11 +71,7 @@ TEST(VarScript, ThemeBindingsModesExportAndImport) {
          }},
     };
 
-    Engine e = engine_new_with_document(new_empty_document("Untitled"));
-    test::ControlScript script(e);
-    Names names;
-    test::run_script_steps(e, script, steps, names);
-    script.expect_runner_agrees("variables");
+    test::run_script_on_new_document(steps, "variables");
 }
 
 }  // namespace

@@ -30,15 +30,6 @@ void expect_near(Point got, Point want, const char* what) {
     EXPECT_NEAR(got.y, want.y, 1e-6) << what;
 }
 
-// Runs the steps through the control channel on a new document, then the same lines through the runner.
-void run_on_an_empty_document(const std::vector<test::ScriptStep>& steps, std::string_view name) {
-    Engine e = engine_new_with_document(new_empty_document("Untitled"));
-    test::ControlScript script(e);
-    Names names;
-    test::run_script_steps(e, script, steps, names);
-    script.expect_runner_agrees(name);
-}
-
 TEST(VecScript, EditARectanglesPointsStepByStep) {
     const std::vector<test::ScriptStep> steps = {
         {"node.create", with(R"({"type":"rectangle","x":100,"y":100,"width":40,"height":20,"name":"R"})"), made("r")},
@@ -101,7 +92,7 @@ TEST(VecScript, EditARectanglesPointsStepByStep) {
          "command `vector` is not available right now: not in vector edit mode"},
     };
 
-    run_on_an_empty_document(steps, "vector_edit");
+    test::run_script_on_new_document(steps, "vector_edit");
 }
 
 // The topology road: points added, healed away and deleted, the path closed again (filled), cut
@@ -179,7 +170,7 @@ TEST(VecScript, ChangeARectanglesPathStepByStep) {
          "invalid parameters for `vector.edit.paint`: click inside a closed area"},
     };
 
-    run_on_an_empty_document(steps, "vector_edit_topology");
+    test::run_script_on_new_document(steps, "vector_edit_topology");
 }
 
 }  // namespace
