@@ -2,17 +2,14 @@
 
 #include <cmath>
 
+#include "text_style_fixture.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/doc/text_data.hpp"
 
 namespace zelto {
 namespace {
 
-TextStyle sized(double size) {
-    TextStyle s;
-    s.font_size = size;
-    return s;
-}
+using test::sized;
 
 TextData text_of(std::string chars, std::vector<StyleRun> runs = {}) {
     TextData t;

@@ -4,17 +4,14 @@
 
 #include <random>
 
+#include "../../doc/tests/text_style_fixture.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/engine/props/text_props.hpp"
 
 namespace zelto {
 namespace {
 
-TextStyle sized(double size) {
-    TextStyle s;
-    s.font_size = size;
-    return s;
-}
+using test::sized;
 
 // Random short texts with multi-byte characters and runs that overlap, are empty, or reach past the
 // end; random ranges inside, across and beyond the text.
