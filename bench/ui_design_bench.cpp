@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frames_document.hpp"
 #include "panel_bench.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/undo.hpp"
@@ -24,36 +25,24 @@ constexpr std::size_t kFrames = 10000, kChildren = 9;
 
 // 10,000 frames of 9 rectangles each; the children differ in x, rotation, radii, opacity and constraints.
 struct BigDocument {
-    Document doc = new_empty_document("Design");
-    NodeId page = doc.pages.front();
+    Document doc;
     std::vector<NodeId> children;
     BigDocument() {
-        Node page_record = *doc_node(doc, page);
-        NodeId id = doc.next_id;
-        for (std::size_t f = 0; f < kFrames; ++f) {
-            const NodeId frame = id++;
-            Node fr = doc_node_new(frame, FrameKind{}, "Frame " + std::to_string(f), 400, 400);
-            fr.parent = page;
-            fr.transform = Affine::translate(static_cast<double>(f) * 500, 0);
-            for (std::size_t c = 0; c < kChildren; ++c) {
-                const NodeId child = id++;
-                Node ch = doc_node_new(child, RectangleKind{}, "Rectangle", 10 + static_cast<double>(c), 10);
-                ch.parent = frame;
+        auto made = bench::bench_frames_document(
+            "Design", kFrames, kChildren, 400,
+            [](std::size_t f, Node& fr) { fr.transform = Affine::translate(static_cast<double>(f) * 500, 0); },
+            [](std::size_t c, Node& ch) {
+                ch.name = "Rectangle";
+                ch.width = 10 + static_cast<double>(c);
                 const double turn = static_cast<double>(c) * 0.1;
                 ch.transform = Affine{{std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn),
                                        static_cast<double>(c * 7), static_cast<double>(c * 3)}};
                 ch.opacity = 0.5f + 0.05f * static_cast<float>(c);
                 ch.set_corners(Corners{{double(c), double(c), double(c), double(c % 2)}, 0});
                 ch.constraints = Constraints{c % 2 ? HConstraint::right : HConstraint::left, VConstraint::top};
-                fr.children.push_back(child);
-                doc_nodes_insert(doc.nodes, child, NodeRef::make(std::move(ch)));
-                children.push_back(child);
-            }
-            doc_nodes_insert(doc.nodes, frame, NodeRef::make(std::move(fr)));
-            page_record.children.push_back(frame);
-        }
-        doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
-        doc.next_id = id;
+            });
+        doc = std::move(made.doc);
+        children = std::move(made.children);
     }
     std::vector<NodeId> first(std::size_t n) const { return {children.begin(), children.begin() + static_cast<long>(n)}; }
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "frames_document.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -22,34 +23,19 @@ namespace {
 
 constexpr std::size_t kFrames = 10000, kChildren = 9;
 
-// The page's frames and their children, written straight into the node map.
+// The page's frames and their children.
 struct BigPage {
-    Document doc = new_empty_document("Layers");
-    NodeId page = doc.pages.front();
+    Document doc;
+    NodeId page = 0;
     std::vector<NodeId> all;
     std::set<NodeId> frames;
     BigPage() {
-        Node page_record = *doc_node(doc, page);
-        NodeId id = doc.next_id;
-        for (std::size_t f = 0; f < kFrames; ++f) {
-            const NodeId frame = id++;
-            Node fr = doc_node_new(frame, FrameKind{}, "Frame " + std::to_string(f), 100, 100);
-            fr.parent = page;
-            for (std::size_t c = 0; c < kChildren; ++c) {
-                const NodeId child = id++;
-                Node ch = doc_node_new(child, RectangleKind{}, "Rectangle " + std::to_string(c), 10, 10);
-                ch.parent = frame;
-                fr.children.push_back(child);
-                doc_nodes_insert(doc.nodes, child, NodeRef::make(std::move(ch)));
-                all.push_back(child);
-            }
-            doc_nodes_insert(doc.nodes, frame, NodeRef::make(std::move(fr)));
-            page_record.children.push_back(frame);
-            all.push_back(frame);
-            frames.insert(frame);
-        }
-        doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
-        doc.next_id = id;
+        auto made = bench::bench_frames_document("Layers", kFrames, kChildren, 100, nullptr, nullptr);
+        doc = std::move(made.doc);
+        page = made.page;
+        all = std::move(made.children);
+        all.insert(all.end(), made.frames.begin(), made.frames.end());
+        frames.insert(made.frames.begin(), made.frames.end());
     }
 };
 
