@@ -247,9 +247,11 @@ TextStyle svg_text_style(const SvgTextSpan& span, double scale, const std::unord
             }
     style.font_family = family.value_or("Inter");
     style.font_style = svg_font_style_name(span.weight, span.style != SvgFontStyle::normal);
-    style.font_size = span.font_size * scale;
+    // Sizes the file makes infinite never reach a layer: the saved file must read back.
+    const double size = span.font_size * scale;
+    style.font_size = std::isfinite(size) ? size : 12;
     const double spacing = span.letter_spacing * scale;
-    if (spacing == 0) style.letter_spacing = LetterSpacingPercent{0};
+    if (spacing == 0 || !std::isfinite(spacing)) style.letter_spacing = LetterSpacingPercent{0};
     else style.letter_spacing = LetterSpacingPixels{spacing};
     style.line_height = LineHeightAuto{};
     style.decoration = span.underline      ? TextDecoration::underline

@@ -279,6 +279,7 @@ TEST(SvgText, HostileTextStaysBounded) {
     for (int i = 0; i < 400; ++i) deep += "</tspan>";
     deep += "</text>";
     const Imported im = import_svg(deep + R"~(<text x="1e39" y="20">far</text><text transform="scale(1e30)" x="1e30" y="1">big</text>)~"
+                                          R"~(<text x="1" y="40" font-size="1e39" letter-spacing="1e39">huge</text>)~"
                                           R"(<text x="1" y="2"></text>)");
     ASSERT_GE(im.count(), 1u);
     EXPECT_EQ(im.text(0).characters, std::string(400, 'a'));
@@ -286,6 +287,9 @@ TEST(SvgText, HostileTextStaysBounded) {
         const Node& n = im.child(i);
         EXPECT_TRUE(std::isfinite(n.width) && std::isfinite(n.height)) << i;
         for (const double v : n.transform.m) EXPECT_TRUE(std::isfinite(v)) << i;
+        if (!is_text(n)) continue;
+        EXPECT_TRUE(std::isfinite(im.text(i).style.font_size)) << i;
+        EXPECT_EQ(im.text(i).style.letter_spacing, LetterSpacing{LetterSpacingPercent{0}}) << i;
     }
 }
 

@@ -6,7 +6,10 @@
 // - A reference to an element that does not exist (`use`, paint servers, clip paths, masks, filters) acts
 //   as if the attribute were absent; a paint falls back to its given fallback colour, else to none.
 // - A gradient with one stop paints that stop's colour.
-// - Markers are drawn as paths (each marker instance a group of its content).
+// - Markers are drawn as paths (each marker instance a group of its content, clipped to its viewport).
+// - Text outlines (for what the text model can't hold) are laid out in one face, the default face, with
+//   its advances and no shaping; text layers are laid out by the text engine in the mapped families.
+// - A pattern tile without area paints nothing, its fallback colour unused, as the format says.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
