@@ -1,4 +1,5 @@
 #include "zelto/engine/tools/drag_state.hpp"
+#include "zelto/engine/vector/drag.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ TEST(DragState, VariantsTakeAndGestures) {
 
     drag::Resize scale;
     scale.scale = true;
+    // A vector drag holds a gesture only when its press opened one.
+    drag::VectorEdit vector_open{VectorDragBox(VectorDrag{vdrag::BendSegment{}, 1, GestureToken{1, 1, true}})};
     struct Case {
         DragState drag;
         std::size_t index;
@@ -38,7 +41,9 @@ TEST(DragState, VariantsTakeAndGestures) {
         {drag::Pencil{}, 7, false, ""},
         {drag::TextSelect{}, 8, false, ""},
         {drag::PenHandle{}, 9, false, ""},
-        {drag::VectorEdit{}, 10, true, ""},
+        {drag::VectorEdit{}, 10, false, ""},
+        {drag::VectorEdit{VectorDragBox(VectorDrag{vdrag::Marquee{}, 1, std::nullopt})}, 10, false, ""},
+        {vector_open, 10, true, ""},
         {drag::ArcHandle{}, 11, true, "Arc"},
         {drag::ShapeHandle{}, 12, true, "Corner radius"},
         {drag::RotationOriginDrag{}, 13, false, ""},
@@ -76,6 +81,17 @@ TEST(DragState, CopiesOwnTheirRecordsWhole) {
     std::get<drag::Pencil>(pc).points.push_back({2, 2});
     EXPECT_EQ(std::get<drag::Pencil>(pd).points.size(), 2u);
     EXPECT_EQ(std::get<drag::Pencil>(pc).pressures[0].present, 1u);
+
+    vdrag::Lasso lasso;
+    lasso.points = {{0, 0}, {4, 0}};
+    DragState vd = drag::VectorEdit{VectorDragBox(VectorDrag{lasso, 3, std::nullopt})};
+    DragState vc = vd;
+    std::get<vdrag::Lasso>(vec_drag_of(vc)->kind).points.push_back({4, 4});
+    EXPECT_EQ(std::get<vdrag::Lasso>(vec_drag_of(vd)->kind).points.size(), 2u);
+    EXPECT_EQ(std::get<vdrag::Lasso>(vec_drag_of(vc)->kind).points.size(), 3u);
+    vc = DragState{};
+    EXPECT_EQ(vec_drag_of(vc), nullptr);
+    EXPECT_EQ(vec_drag_of(vd)->node, 3u);
 }
 
 TEST(DragState, RepeatedSamples) {

@@ -200,11 +200,15 @@ TEST(ToolKeys, EnterModesAndErrors) {
     EXPECT_EQ(tool_key(f.e, "Enter", false, true, false), true);
     EXPECT_EQ(f.e.tool.active, tool_kind::Move);
 
-    // Keys in vector edit mode belong to that mode, which this build does not have.
+    // Keys in vector edit mode belong to that mode: its tool keys are used, a key it has no use for
+    // is not, and the error of a command a key runs is the key's answer (the layer is no vector).
     f.edit_vector();
+    EXPECT_EQ(tool_key(f.e, "Q", false, false, false), true);
+    EXPECT_EQ(f.tab().vector_edit->tool, static_cast<std::uint8_t>(VectorTool::lasso));
+    EXPECT_EQ(tool_key(f.e, "Return", false, false, false), false);
     auto vec = tool_key(f.e, "Delete", false, false, false);
     ASSERT_FALSE(vec);
-    EXPECT_EQ(vec.error().kind, CmdError::Kind::Unavailable);
+    EXPECT_EQ(cmd_error_fmt(vec.error()), "not a vector");
 }
 
 TEST(ToolSnapshot, NoDocumentAndOverlay) {

@@ -143,7 +143,7 @@ TEST_F(VecRegions, KeptStripesFollowEditsOfTheNetwork) {
     first.regions[0].loops.push_back({4, 5, 6, 7});
     first.regions.push_back(Region{{{4, 5, 6, 7}}, WindingRule::nonZero});
     const NodeId v = filled(first);
-    auto edit = [&](auto&& change) { change(**vec_network_for_writing(doc_mut(tab()), v)); };
+    auto edit = [&](auto&& change) { change(**vec_network_mut(doc_mut(tab()), v)); };
     const std::vector<std::function<void(VectorNetwork&)>> edits{
         [](VectorNetwork& n) { n.vertices[2].x += 25; },
         [](VectorNetwork& n) { n.regions[0].winding = WindingRule::evenOdd; },

@@ -16,8 +16,10 @@
 #include "zelto/engine/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
+#include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/vector/make_editable.hpp"
 #include "zelto/engine/vector/overlay.hpp"
+#include "zelto/engine/vector/selection_ops.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
@@ -26,7 +28,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kPenTool = 1;
 constexpr std::array<std::string_view, 8> kToolNames = {"move", "pen", "bend", "paint", "lasso", "cut", "eraser",
                                                         "width"};
 
@@ -61,10 +62,7 @@ CmdResult cmd_begin(Engine& e, const Json& args) {
 }
 
 CmdResult cmd_end(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    tab->vector_edit.reset();
-    ++tab->revision;
+    if (auto r = vec_edit_end(e); !r) return std::unexpected(r.error());
     clear_tool_feedback(e);
     return cmd_ok();
 }
@@ -77,12 +75,8 @@ CmdResult cmd_tool(Engine& e, const Json& args) {
     for (std::size_t i = 0; text && i < kToolNames.size(); ++i)
         if (ascii_iequal(*text, kToolNames[i])) tool = i;
     if (!tool) return std::unexpected(cmd_error("vector.edit.tool", "unknown tool"));
+    if (auto r = vec_set_tool(e, static_cast<VectorTool>(*tool)); !r) return std::unexpected(r.error());
     clear_tool_feedback(e);
-    VectorEditSession& s = *(*tab)->vector_edit;
-    s.tool = static_cast<std::uint8_t>(*tool);
-    s.region_hover.reset();
-    if (*tool != kPenTool) vec_session_set_pen(s, std::nullopt);
-    ++(*tab)->revision;
     return Json{{"tool", kToolNames[*tool]}};
 }
 
@@ -124,18 +118,6 @@ CmdResult cmd_state(Engine& e, const Json&) {
     return out;
 }
 
-void clear_point_selection(VectorEditSession& s) {
-    s.selected_vertices.clear();
-    s.selected_segments.clear();
-    s.selected_handles.clear();
-    s.regions.clear();
-    s.region_vertices.clear();
-    for (VectorEditLayer& o : s.others) {
-        o.selected_vertices.clear();
-        o.selected_segments.clear();
-    }
-}
-
 void sort_unique(std::vector<std::uint64_t>& v) {
     std::ranges::sort(v);
     v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -166,7 +148,7 @@ CmdResult cmd_select(Engine& e, const Json& args) {
     const VectorNetwork* found = vec_network_of(*tab.document, target);
     const VectorNetwork& net = found ? *found : kEmpty;
 
-    if (!add) clear_point_selection(s);
+    if (!add) vec_session_clear_lists(s);
     if (target != s.node) {
         std::swap(other->node, s.node);
         std::swap(other->selected_vertices, s.selected_vertices);
@@ -221,7 +203,7 @@ CmdResult cmd_select_all(Engine& e, const Json&) {
         for (std::size_t i = 0; i < out.size(); ++i) out[i] = i;
         return out;
     };
-    clear_point_selection(s);
+    vec_session_clear_lists(s);
     s.selected_vertices = all(s.node);
     std::uint64_t count = s.selected_vertices.size();
     for (VectorEditLayer& o : s.others) {
@@ -242,7 +224,7 @@ CmdResult cmd_lasso(Engine& e, const Json& args) {
     std::vector<std::vector<std::uint64_t>> found;
     found.push_back(vec_vertices_in_polygon(*tab.document, s.node, polygon));
     for (const VectorEditLayer& l : s.others) found.push_back(vec_vertices_in_polygon(*tab.document, l.node, polygon));
-    if (!cmd_arg_bool_opt(args, "add").value_or(false)) clear_point_selection(s);
+    if (!cmd_arg_bool_opt(args, "add").value_or(false)) vec_session_clear_lists(s);
     auto append = [](std::vector<std::uint64_t>& list, const std::vector<std::uint64_t>& more) {
         for (std::uint64_t v : more)
             if (std::ranges::find(list, v) == list.end()) list.push_back(v);

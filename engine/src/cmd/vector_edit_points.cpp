@@ -33,7 +33,7 @@ CmdResult edit_targets(Engine& e, const std::vector<VecLayerPoints>& targets, co
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     for (const VecLayerPoints& t : targets) {
-        auto net = vec_network_for_writing(doc, t.node);
+        auto net = vec_network_mut(doc, t.node);
         if (!net) return std::unexpected(net.error());
         edit(**net, t, doc);
         if (auto fit = vec_fit_box_to_network(doc, t.node); !fit) return std::unexpected(fit.error());

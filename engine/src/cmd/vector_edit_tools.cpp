@@ -59,7 +59,7 @@ CmdResult cmd_vec_pen(Engine& e, const Json& args) {
     if (s->anchor_handle) out_handle = Point{s->anchor_handle->first, s->anchor_handle->second};
 
     Document& wdoc = doc_mut(*e.active_tab());
-    auto net = vec_network_for_writing(wdoc, s->node);
+    auto net = vec_network_mut(wdoc, s->node);
     if (!net) return std::unexpected(net.error());
     const auto [ok, v] = vec_pen_step(**net, action, out_handle, drag);
     if (auto fit = vec_fit_box_to_network(wdoc, s->node); !fit) return std::unexpected(fit.error());
@@ -84,7 +84,7 @@ CmdResult cmd_vec_erase(Engine& e, const Json& args) {
     if (points.size() > kErasePointsMax) points.resize(kErasePointsMax);
 
     Document& doc = doc_mut(*tab);
-    auto net = vec_network_for_writing(doc, s->node);
+    auto net = vec_network_mut(doc, s->node);
     if (!net) return std::unexpected(net.error());
     for (Point& p : points) p = page_to_local(w, p);
     const bool changed = vec_erase_discs(**net, points, radius);

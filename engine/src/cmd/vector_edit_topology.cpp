@@ -28,7 +28,7 @@ auto on_active(Engine& e, NodeId node, Op op) -> std::expected<decltype(op(std::
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
-    auto net = vec_network_for_writing(doc, node);
+    auto net = vec_network_mut(doc, node);
     if (!net) return std::unexpected(net.error());
     auto out = op(**net);
     if (auto fit = vec_fit_box_to_network(doc, node); !fit) return std::unexpected(fit.error());
@@ -49,7 +49,7 @@ CmdResult delete_requests(Engine& e, const std::vector<DeleteRequest>& requests,
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     for (const DeleteRequest& r : requests) {
-        auto net = vec_network_for_writing(doc, r.node);
+        auto net = vec_network_mut(doc, r.node);
         if (!net) return std::unexpected(net.error());
         VectorNetwork& n = **net;
         std::vector<bool> listed(n.vertices.size(), false);

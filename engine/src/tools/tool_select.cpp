@@ -3,7 +3,7 @@
 
 #include "tools/pointer/pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
-#include "zelto/engine/tools/pointer_standins.hpp"
+#include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
@@ -25,8 +25,7 @@ void tool_select(Engine& e, ToolKind tool) {
 
     DocTab* tab = e.active_tab();
     if (tool > Hand && tab && tab->vector_edit) {
-        tab->vector_edit.reset();
-        ++tab->revision;
+        (void)vec_edit_end(e);  // its drag's gesture is cancelled with it
         reset_overlay(t, cursor_of(CursorKind::default_), false);
     }
     t.active = tool;

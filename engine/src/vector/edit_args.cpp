@@ -114,7 +114,7 @@ std::expected<std::vector<VecLayerPoints>, CmdError> vec_point_targets(const Eng
     return out;
 }
 
-std::expected<VectorNetwork*, CmdError> vec_network_for_writing(Document& doc, NodeId id) {
+std::expected<VectorNetwork*, CmdError> vec_network_mut(Document& doc, NodeId id) {
     const Node* cur = doc_node(doc, id);
     if (!cur || !cur->is<VectorKind>()) return std::unexpected(CmdError::message("not a vector"));
     return &doc_node_mut_opt(doc, id)->as_mut<VectorKind>()->network;

@@ -14,7 +14,7 @@ std::optional<CmdResult> vec_join_selected(Engine& e, bool smooth) {
     if (!tab || !tab->vector_edit) return std::nullopt;
     const VectorEditSession s = *tab->vector_edit;
     Document& doc = doc_mut(*tab);
-    auto net = vec_network_for_writing(doc, s.node);
+    auto net = vec_network_mut(doc, s.node);
     if (!net) return CmdResult(std::unexpect, cmd_error("vector.join", "not a vector"));
     const std::uint64_t joins =
         vec_join_points(**net, vec_points_of_selection(**net, s.selected_vertices, s.selected_segments), smooth);

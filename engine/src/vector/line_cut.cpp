@@ -28,14 +28,14 @@ std::expected<std::vector<NodeId>, CmdError> vec_cut_line_into_layers(Engine& e,
     const auto inv = doc_node_world_transform(doc, layer).inverse();
     const Point lf = inv ? inv->apply(from) : Point{NAN, NAN};
     const Point lt = inv ? inv->apply(to) : Point{NAN, NAN};
-    auto net = vec_network_for_writing(doc, layer);
+    auto net = vec_network_mut(doc, layer);
     if (!net) return std::unexpected(net.error());
     const auto pairs = vec_cut_along_line(**net, lf, lt);
     if (auto fit = vec_fit_box_to_network(doc, layer); !fit) return std::unexpected(fit.error());
     if (pairs.empty()) return std::unexpected(cmd_error(kCmd, "drag across a path to cut it"));
 
     // Only parts the line went through come apart; a hole or a part it missed stays where it was.
-    net = vec_network_for_writing(doc, layer);
+    net = vec_network_mut(doc, layer);
     if (!net) return std::unexpected(net.error());
     const auto parts = vec_components(**net);
     std::vector<bool> cut_point((*net)->vertices.size(), false);
@@ -66,14 +66,14 @@ std::expected<std::vector<NodeId>, CmdError> vec_cut_line_into_layers(Engine& e,
         for (auto part = moving.rbegin(); part != moving.rend(); ++part) {
             auto copy = doc_duplicate_subtree(doc, layer, parent, ChildIndex(*at + 1));
             if (!copy) return std::unexpected(cmd_error_from_doc(copy.error()));
-            auto copy_net = vec_network_for_writing(doc, *copy);
+            auto copy_net = vec_network_mut(doc, *copy);
             if (!copy_net) return std::unexpected(copy_net.error());
             **copy_net = vec_subnetwork(whole, **part);
             if (auto fit = vec_fit_box_to_network(doc, *copy); !fit) return std::unexpected(fit.error());
             out.insert(out.begin(), *copy);
         }
         std::sort(kept.begin(), kept.end());
-        net = vec_network_for_writing(doc, layer);
+        net = vec_network_mut(doc, layer);
         if (!net) return std::unexpected(net.error());
         **net = vec_subnetwork(whole, kept);
         if (auto fit = vec_fit_box_to_network(doc, layer); !fit) return std::unexpected(fit.error());

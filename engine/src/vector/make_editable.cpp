@@ -22,11 +22,6 @@ namespace {
 // Most target ids one entry looks at.
 constexpr std::size_t kBeginMax = 500;
 
-bool convertible(const Node& n) {
-    return n.is<RectangleKind>() || n.is<EllipseKind>() || n.is<PolygonKind>() || n.is<StarKind>() ||
-           n.is<LineKind>() || n.is<BooleanOpKind>();
-}
-
 std::string_view kind_title(const Node& n) {
     if (n.is<PageKind>()) return "Page";
     if (n.is<FrameKind>()) return "Frame";
@@ -46,11 +41,18 @@ CmdError not_editable(const Node& n) {
 
 }  // namespace
 
+bool vec_convertible_kind(const Node& n) {
+    return n.is<RectangleKind>() || n.is<EllipseKind>() || n.is<PolygonKind>() || n.is<StarKind>() ||
+           n.is<LineKind>() || n.is<BooleanOpKind>();
+}
+
+bool vec_editable_kind(const Node& n) { return n.is<VectorKind>() || vec_convertible_kind(n); }
+
 CmdStatus vec_make_editable(Document& doc, NodeId id) {
     const Node* cur = doc_node(doc, id);
     if (!cur) return std::unexpected(CmdError::no_such_node(id));
     if (cur->is<VectorKind>()) return {};
-    if (!convertible(*cur)) return std::unexpected(not_editable(*cur));
+    if (!vec_convertible_kind(*cur)) return std::unexpected(not_editable(*cur));
     auto outline = render_node_path(doc, *cur, 0);
     if (!outline) return std::unexpected(CmdError::message("no outline"));
     const bool line = cur->is<LineKind>();
@@ -86,7 +88,7 @@ CmdResult vec_edit_begin(Engine& e, const std::vector<NodeId>& ids) {
         const Node* n = doc_node(*tab->document, id);
         CmdStatus made;
         if (!n) made = std::unexpected(CmdError::no_such_node(id));
-        else if (!n->is<VectorKind>() && !convertible(*n)) made = std::unexpected(not_editable(*n));
+        else if (!vec_editable_kind(*n)) made = std::unexpected(not_editable(*n));
         else if (!n->is<VectorKind>()) made = vec_make_editable(doc_mut(*tab), id);
         if (made) accepted.push_back(id);
         else if (!first_failure) first_failure = made.error();

@@ -17,7 +17,7 @@ constexpr int kFill = 1, kToggle = 2, kNoArea = 2;
 }  // namespace
 
 std::expected<bool, CmdError> vec_paint_area(Document& doc, NodeId layer, std::span<const Point> local) {
-    auto net = vec_network_for_writing(doc, layer);
+    auto net = vec_network_mut(doc, layer);
     if (!net) return std::unexpected(net.error());
     const int mode = doc_network_paint_drag(**net, local, kToggle);
     const bool hit = mode != kNoArea;

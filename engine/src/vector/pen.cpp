@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "zelto/base/json.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/doc/paint.hpp"
 #include "zelto/doc/tree_edit.hpp"
@@ -16,6 +17,8 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector/edit_mode.hpp"
+#include "zelto/engine/vector/selection_ops.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 
@@ -23,7 +26,6 @@ namespace zelto {
 namespace {
 
 // The vector edit mode's sub-tool that draws with the pen.
-constexpr std::uint8_t kVectorEditPen = 1;
 // Screen pixels within which a press lands on an anchor.
 constexpr double kAnchorReach = 8;
 // Page coordinates at or beyond this magnitude make no layer.
@@ -251,15 +253,15 @@ CmdStatus tool_pen_press(Engine& e, const PointerEvent& ev) {
 
     if (!e.tool.pen_path) {
         if (auto end = tool_open_endpoint_at(*tab->document, tab->selection, p, kAnchorReach / z)) {
+            // Drawing goes on from that end in vector edit mode, entered as the command enters it.
             tool_select(e, tool_kind::Move);
-            tab = e.active_tab();
-            if (!tab || !doc_node(*tab->document, end->first)) return std::unexpected(CmdError::no_such_node(end->first));
-            tab->vector_edit = vec_session_new(tab->vector_edit, VecSelection{end->first, {}, {}});
+            Json args = Json::object();
+            args["ids"] = Json::array({end->first});
+            if (auto r = e.execute("vector.edit.begin", args); !r) return std::unexpected(r.error());
             e.tool.overlay = ToolOverlay{};
             e.tool.overlay.cursor = cursor_of(CursorKind::default_);
-            tab->vector_edit->tool = kVectorEditPen;
-            ++tab->revision;
-            return vec_pen_set_anchor(e, false, end->second, std::nullopt);
+            if (auto r = vec_set_tool(e, VectorTool::pen); !r) return r;
+            return vec_pen_continue_from(e, end->second);
         }
         e.tool.pen_path = PenPath{};
     }

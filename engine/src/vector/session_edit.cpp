@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/vector/edit_mode.hpp"
 
 namespace zelto {
 namespace {
@@ -52,12 +53,9 @@ CmdStatus vec_edit_escape(Engine& e) {
     DocTab* tab = e.active_tab();
     if (tab == nullptr) return std::unexpected(CmdError::no_document());
     if (!tab->vector_edit) return std::unexpected(CmdError::unavailable("vector", "not in vector edit mode"));
-    if (tab->vector_edit->anchor) {
-        vec_session_set_pen(*tab->vector_edit, std::nullopt);
-    } else {
-        tab->vector_edit.reset();
-        e.tool.drag = DragState{};
-    }
+    if (!tab->vector_edit->anchor) return vec_edit_end(e);
+    vec_session_set_pen(*tab->vector_edit, std::nullopt);
+    e.tool.overlay.rubber.reset();
     ++tab->revision;
     return {};
 }

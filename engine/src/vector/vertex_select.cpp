@@ -17,16 +17,10 @@ const VectorNetwork* network_of(const Document& doc, NodeId layer) {
     return v ? &v->network : nullptr;
 }
 
-// Even-odd rule: a crossing counts when exactly one end lies strictly below the point's y and the
-// edge meets that line right of the point.
 bool inside_polygon(Point p, const std::vector<Point>& poly) {
     bool inside = false;
-    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const Point a = poly[j], b = poly[i];
-        if ((a.y > p.y) == (b.y > p.y)) continue;
-        const double x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
-        if (x > p.x) inside = !inside;
-    }
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if (vec_edge_crosses(poly[j], poly[i], p)) inside = !inside;
     return inside;
 }
 
@@ -62,10 +56,11 @@ CmdStatus select_vertices(Engine& e, const std::vector<VertexSelectionStart>& st
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->vector_edit) {
-        for (const VertexSelectionStart& rec : start) {
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            const VertexSelectionStart& rec = start[i];
             std::vector<std::uint64_t> list = rec.vertices;
             std::unordered_set<std::uint64_t> have(list.begin(), list.end());
-            for (std::uint64_t v : taken(*tab->document, rec.layer))
+            for (std::uint64_t v : taken(*tab->document, rec.layer, i))
                 if (have.insert(v).second) list.push_back(v);
             store(*tab->vector_edit, rec.layer, std::move(list), clear_segments);
         }
@@ -75,6 +70,12 @@ CmdStatus select_vertices(Engine& e, const std::vector<VertexSelectionStart>& st
 }
 
 }  // namespace
+
+bool vec_edge_crosses(Point a, Point b, Point p) {
+    if ((a.y > p.y) == (b.y > p.y)) return false;
+    const double x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
+    return x > p.x;
+}
 
 std::vector<std::uint64_t> vec_vertices_in_polygon(const Document& doc, NodeId layer, const std::vector<Point>& polygon) {
     if (polygon.size() <= 2) return {};
@@ -102,7 +103,7 @@ std::vector<std::uint64_t> vec_points_of_selection(const VectorNetwork& network,
 }
 
 CmdStatus vec_select_in_rect(Engine& e, const std::vector<VertexSelectionStart>& start, const Rect& rect) {
-    return select_vertices(e, start, false, [&](const Document& doc, NodeId layer) {
+    return select_vertices(e, start, false, [&](const Document& doc, NodeId layer, std::size_t) {
         return vertices_where(doc, layer,
                               [&](Point p) { return rect.x0 <= p.x && p.x < rect.x1 && rect.y0 <= p.y && p.y < rect.y1; });
     });
@@ -110,8 +111,17 @@ CmdStatus vec_select_in_rect(Engine& e, const std::vector<VertexSelectionStart>&
 
 CmdStatus vec_select_in_lasso(Engine& e, const std::vector<VertexSelectionStart>& start,
                               const std::vector<Point>& polygon) {
-    return select_vertices(e, start, true,
-                           [&](const Document& doc, NodeId layer) { return vec_vertices_in_polygon(doc, layer, polygon); });
+    return select_vertices(e, start, true, [&](const Document& doc, NodeId layer, std::size_t) {
+        return vec_vertices_in_polygon(doc, layer, polygon);
+    });
+}
+
+CmdStatus vec_select_in_lasso_found(Engine& e, const std::vector<VertexSelectionStart>& start,
+                                    const std::vector<std::vector<std::uint64_t>>& found) {
+    static const std::vector<std::uint64_t> kNone;
+    return select_vertices(e, start, true, [&](const Document&, NodeId, std::size_t i) -> const std::vector<std::uint64_t>& {
+        return i < found.size() ? found[i] : kNone;
+    });
 }
 
 std::vector<std::array<Point, 3>> vec_map_anchor_handles(const std::vector<PenAnchorHandles>& anchors, const Affine& m) {

@@ -17,7 +17,7 @@ CmdStatus vec_write_width_profile(Document& doc, NodeId layer, std::span<const W
     return cmd_apply_props("vector.edit.widthPoint", doc, layer, Json{{"widthProfile", std::move(value)}});
 }
 
-std::optional<bool> vec_width_side_at(std::span<const Polyline> polylines, double t, Point p) {
+std::optional<std::pair<bool, double>> vec_width_side_offset(std::span<const Polyline> polylines, double t, Point p) {
     std::optional<PolylineSample> best;
     double best_d = 0;
     for (const Polyline& pl : polylines) {
@@ -30,7 +30,14 @@ std::optional<bool> vec_width_side_at(std::span<const Polyline> polylines, doubl
         }
     }
     if (!best) return std::nullopt;
-    return dot(p - best->point, best->normal) >= 0;
+    const double along = dot(p - best->point, best->normal);
+    return std::pair{along >= 0, std::abs(along)};
+}
+
+std::optional<bool> vec_width_side_at(std::span<const Polyline> polylines, double t, Point p) {
+    const auto side = vec_width_side_offset(polylines, t, p);
+    if (!side) return std::nullopt;
+    return side->first;
 }
 
 }  // namespace zelto

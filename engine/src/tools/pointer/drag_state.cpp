@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/engine/vector/drag.hpp"
+
 namespace zelto {
 
 bool pointer_event_same(const PointerEvent& a, const PointerEvent& b) {
@@ -16,7 +18,7 @@ bool drag_holds_gesture(const DragState& d) {
     return std::holds_alternative<drag::Move>(d) || std::holds_alternative<drag::Resize>(d) ||
            std::holds_alternative<drag::Rotate>(d) || std::holds_alternative<drag::DrawShape>(d) ||
            std::holds_alternative<drag::ArcHandle>(d) || std::holds_alternative<drag::ShapeHandle>(d) ||
-           std::holds_alternative<drag::VectorEdit>(d);
+           vec_drag_holds_gesture(d);
 }
 
 std::string_view drag_gesture_name(const DragState& d) {

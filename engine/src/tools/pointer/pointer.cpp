@@ -13,12 +13,15 @@
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pick_colour.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "zelto/engine/tools/pointer_standins.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector/drag.hpp"
+#include "zelto/engine/vector/edit_mode.hpp"
+#include "zelto/engine/vector/make_editable.hpp"
 #include "zelto/engine/vector/pen.hpp"
+#include "zelto/engine/vector/pointer_tool.hpp"
 
 namespace zelto {
 
@@ -151,11 +154,17 @@ CmdStatus double_click(Engine& e, const PointerEvent& ev) {
         if (auto r = text_edit_begin(e, leaf, *caret, false); !r) return r;
         return text_edit_set_selection(e, 0, UINT64_MAX);
     }
-    if (n && selected &&
-        (n->is<RectangleKind>() || n->is<EllipseKind>() || n->is<PolygonKind>() || n->is<StarKind>() ||
-         n->is<LineKind>() || n->is<KindBox<VectorKind>>())) {
+    if (n && selected && vec_editable_kind(*n)) {
+        // The layer first, then the rest of the selection when all of it can be edited together;
+        // through the executor, so its gate and its undo step apply.
         std::vector<NodeId> ids{leaf};
-        return tool_vec_edit_begin_standin(e, ids);
+        if (vec_editable_targets(doc, tab->selection))
+            for (NodeId id : tab->selection)
+                if (id != leaf) ids.push_back(id);
+        Json args = Json::object();
+        args["ids"] = ids;
+        if (auto r = e.execute("vector.edit.begin", args); !r) return std::unexpected(r.error());
+        return {};
     }
     const NodeId target = doc_click_target_enter(doc, *hit, tab->selection);
     if (target == leaf && selected) return {};
@@ -166,6 +175,12 @@ CmdStatus double_click(Engine& e, const PointerEvent& ev) {
 }  // namespace
 
 CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
+    // A vector edit drag left on a tab that is no longer the active one is cancelled there: nothing
+    // it did is kept, and its moves and release are used up.
+    if (vec_drag_of(e.tool.drag) && !drag_on_active_tab(e)) {
+        drag_end_closing(e, false);
+        if (ev.kind == PointerKind::Move || ev.kind == PointerKind::Release) return {};
+    }
     if (ev.kind != PointerKind::Move) e.tool.last_move.reset();
     if (ev.kind == PointerKind::Move && drag_busy(e.tool.drag)) {
         if (e.tool.last_move && pointer_event_same(*e.tool.last_move, ev)) return {};
@@ -175,7 +190,7 @@ CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {
         if (auto r = marker_pointer(e, ev)) return *r;
         if (DocTab* tab = e.active_tab(); tab && tab->vector_edit) {
-            auto taken = tool_vec_pointer_standin(e, ev);
+            auto taken = vec_pointer(e, ev);
             if (!taken) return std::unexpected(taken.error());
             if (*taken) return {};
         }

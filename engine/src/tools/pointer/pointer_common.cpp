@@ -6,6 +6,7 @@
 #include "zelto/engine/components/comp_locks.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector/drag.hpp"
 
 namespace zelto::pointer_detail {
 
@@ -65,6 +66,11 @@ void drag_end_closing(Engine& e, bool keep) {
     const DragState d = drag_take(e.tool.drag);
     const auto own = own_tab(e);
     drag_forget(e);
+    // A vector drag's gesture is closed through the token its press got, on whichever tab it is.
+    if (const VectorDrag* v = vec_drag_of(d)) {
+        if (v->token) (void)(keep ? engine_gesture_end(e, *v->token) : engine_gesture_cancel(e, *v->token));
+        return;
+    }
     // Only the gesture the press opened is closed: one closed meanwhile is not someone else's to end.
     if (!drag_holds_gesture(d) || !own || !own->own_gesture) return;
     // It is the press's tab's, also when another tab has become active since.

@@ -4,14 +4,6 @@
 
 namespace zelto {
 
-std::expected<bool, CmdError> tool_vec_pointer_standin(Engine&, const PointerEvent&) { return false; }
-
-CmdStatus tool_vec_edit_begin_standin(Engine&, std::span<const NodeId>) {
-    return std::unexpected(CmdError::unavailable("vector.edit", "vector editing is not available in this build"));
-}
-
-
-
 bool tool_follow_stop_standin(Engine&) { return false; }
 
 }  // namespace zelto

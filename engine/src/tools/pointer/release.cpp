@@ -71,6 +71,13 @@ CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev) {
         drag_end_closing(e, true);
         return e.active_tab() ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));
     }
+    if (std::holds_alternative<drag::VectorEdit>(d)) {
+        // The mode ended under the drag: what it did so far stays, as one step.
+        e.tool.drag = std::move(d);
+        drag_end_closing(e, true);
+        if (DocTab* tab = e.active_tab()) ++tab->revision;
+        return {};
+    }
     drag_forget(e);
     CmdStatus r = std::visit(
         [&](auto& v) -> CmdStatus {
@@ -89,7 +96,7 @@ CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev) {
                 return {};
             } else if constexpr (std::is_same_v<V, drag::Pencil>) {
                 return tool_pencil_release(e, std::move(v));
-            } else if constexpr (std::is_same_v<V, drag::VectorEdit>) return engine_gesture_end(e);
+            }
             else return {};
         },
         d);

@@ -41,6 +41,28 @@ public:
     const T* operator->() const { return p_.get(); }
 };
 
+// The vector edit mode's drag; defined with that mode.
+struct VectorDrag;
+
+// Owns one VectorDrag (or none) and copies it deeply; its members are defined where the drag is.
+class VectorDragBox {
+    VectorDrag* p_ = nullptr;
+
+public:
+    VectorDragBox() = default;
+    explicit VectorDragBox(VectorDrag v);
+    VectorDragBox(const VectorDragBox& o);
+    VectorDragBox(VectorDragBox&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    VectorDragBox& operator=(const VectorDragBox& o);
+    VectorDragBox& operator=(VectorDragBox&& o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~VectorDragBox();
+    VectorDrag* get() { return p_; }
+    const VectorDrag* get() const { return p_; }
+};
+
 // ---- one pointer sample
 
 enum class PointerKind : std::uint8_t { Press = 0, Move = 1, Release = 2, Hover = 3, DoubleClick = 4 };
@@ -166,10 +188,10 @@ struct TextSelect {
 struct PenHandle {
     Point anchor;
 };
-// The vector edit mode's own drag record; its layout belongs to that mode.
+// The vector edit mode's own drag record (`VectorDrag`, engine/vector/drag.hpp), held by a box that
+// copies it deeply; only that mode's files see its layout.
 struct VectorEdit {
-    std::uint8_t kind = 0;
-    Json payload;
+    VectorDragBox box;
 };
 struct ArcHandle {
     NodeId layer = 0;
@@ -202,6 +224,8 @@ inline DragState drag_take(DragState& d) { return std::exchange(d, DragState{dra
 
 // The drags whose press opened a gesture on the tab: abandoning one must cancel that gesture.
 bool drag_holds_gesture(const DragState& d);
+// A vector edit drag whose press opened its own gesture.
+bool vec_drag_holds_gesture(const DragState& d);
 
 // The gesture a press opens for the drags that edit the document; empty for the others.
 std::string_view drag_gesture_name(const DragState& d);

@@ -29,10 +29,4 @@ void tool_select(Engine& e, ToolKind tool);
 // {"tool", "busy", "overlay", "arcHandles", "shapeHandles"}.
 Json tool_snapshot(const Engine& e);
 
-// ---- neighbours not built yet: each reports that it is not available
-
-// Stand-in: keys of the vector edit mode. Reports them not available.
-[[nodiscard]] std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool shift, bool alt,
-                                                         bool command);
-
 }  // namespace zelto

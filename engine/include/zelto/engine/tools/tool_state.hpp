@@ -19,6 +19,8 @@
 namespace zelto {
 
 struct Document;
+// The snap targets the vector edit pointer keeps between drags (engine/vector/pointer_snap.hpp).
+struct VecSnapCache;
 
 // The active tool, ids 0 to 17.
 using ToolKind = std::uint8_t;
@@ -98,6 +100,7 @@ struct ToolState {
     std::optional<Brush> pencil_brush;  // none: plain strokes
     std::optional<PointerEvent> last_move;
     std::shared_ptr<const BuilderRegions> region_cache;
+    std::shared_ptr<VecSnapCache> vec_snap_cache;  // replaced whenever its key differs
     bool builder_remove = false;  // shape builder mode: false merge, true remove
     bool inspect = false;         // the interface shows its Inspect tab
     // The point the Scale tool keeps in place: column then row, 0..2 each (larger reads as 2).

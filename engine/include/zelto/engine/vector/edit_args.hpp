@@ -50,7 +50,7 @@ struct VecLayerPoints {
 
 // The layer's network for writing (the layer marked changed); "not a vector" for a missing or
 // non-vector layer.
-[[nodiscard]] std::expected<VectorNetwork*, CmdError> vec_network_for_writing(Document& doc, NodeId id);
+[[nodiscard]] std::expected<VectorNetwork*, CmdError> vec_network_mut(Document& doc, NodeId id);
 // The network of a vector layer, or null.
 const VectorNetwork* vec_network_of(const Document& doc, NodeId id);
 

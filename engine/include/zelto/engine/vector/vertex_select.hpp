@@ -24,6 +24,9 @@ struct VertexSelectionStart {
     std::vector<std::uint64_t> segments;
 };
 
+// Even-odd rule: the edge from a to b crosses the ray from p toward increasing x when exactly one end
+// lies below p's y and the edge meets that line right of p.
+bool vec_edge_crosses(Point a, Point b, Point p);
 // The vertices (in vertex order) of a vector layer whose page positions lie inside the polygon by
 // the even-odd rule. None for a missing layer, one that is no vector, or a polygon of two points or
 // fewer.
@@ -43,6 +46,9 @@ std::vector<std::uint64_t> vec_points_of_selection(const VectorNetwork& network,
 [[nodiscard]] CmdStatus vec_select_in_lasso(Engine& e, const std::vector<VertexSelectionStart>& start,
                                             const std::vector<Point>& polygon);
 
+// The same with each layer's vertices already found (`found[i]` for `start[i]`, ascending).
+[[nodiscard]] CmdStatus vec_select_in_lasso_found(Engine& e, const std::vector<VertexSelectionStart>& start,
+                                                  const std::vector<std::vector<std::uint64_t>>& found);
 // A pen anchor and its two handles, as offsets from the anchor.
 struct PenAnchorHandles {
     Point anchor;

@@ -1,0 +1,36 @@
+#pragma once
+// Vector edit mode as a whole: which selections may enter it together, leaving it, the vector tool
+// switch and the mode's keys.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// The ids when the list is not empty and every id names a rectangle, ellipse, polygon, star, line,
+// boolean group or vector layer; none otherwise.
+std::optional<std::vector<NodeId>> vec_editable_targets(const Document& doc, std::span<const NodeId> ids);
+
+// Leaves the mode: the session goes, and the canvas tool's drag ends with its gesture cancelled, so
+// nothing the drag did outlives it. "no open document" without a tab.
+[[nodiscard]] CmdStatus vec_edit_end(Engine& e);
+
+// Ends the drag as leaving does, then stores the tool, clears the region hover and, for any tool but
+// the pen, the pen's open end. "no open document" without a tab.
+[[nodiscard]] CmdStatus vec_set_tool(Engine& e, VectorTool tool);
+
+// The mode's keys (names compared exactly): true when the key was used, false for a key the mode has
+// no use for (and for any key without a session), or the error of the command it ran.
+[[nodiscard]] std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool shift, bool alt,
+                                                         bool command);
+
+}  // namespace zelto
