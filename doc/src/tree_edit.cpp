@@ -135,23 +135,36 @@ std::expected<void, DocError> doc_remove_node(Document& doc, NodeId id) {
     return {};
 }
 
-std::expected<void, DocError> doc_move_node(Document& doc, NodeId id, NodeId new_parent, ChildIndex index) {
+namespace {
+
+// The checks of moving `id` into `new_parent` (`parent` is what container() gave for it), and the
+// transform that keeps the layer where it stands on the page once there.
+std::expected<Affine, DocError> moved_transform(const Document& doc, NodeId id, NodeId new_parent,
+                                                const std::expected<const Node*, DocError>& parent) {
     if (reaches(doc, new_parent, id)) return std::unexpected(DocError::would_create_cycle(id, new_parent));
-    auto p = container(doc, new_parent);
-    if (!p) return std::unexpected(p.error());
+    if (!parent) return std::unexpected(parent.error());
     const Node* n = doc_node(doc, id);
     if (!n) return std::unexpected(DocError::no_such_node(id));
     if (n->is<SectionKind>() && !doc_is_section_or_page(doc, new_parent))
         return std::unexpected(
             DocError::other("sections go on the page or in other sections, not in frames or groups"));
     if (doc_is_page(*n)) return std::unexpected(DocError::other("pages can't be moved into nodes"));
-
-    Affine w = doc_node_world_transform(doc, id);
-    Affine pw = doc_is_page(**p) ? Affine{} : doc_node_world_transform(doc, new_parent);
-    std::optional<Affine> pinv = doc_affine_inverse(pw);
+    const Affine w = doc_node_world_transform(doc, id);
+    const Affine pw = doc_is_page(**parent) ? Affine{} : doc_node_world_transform(doc, new_parent);
+    const std::optional<Affine> pinv = doc_affine_inverse(pw);
     if (!pinv) return std::unexpected(not_invertible(new_parent));
-    Affine local = *pinv * w;
+    const Affine local = *pinv * w;
     if (!local.is_finite() && w.is_finite()) return std::unexpected(not_invertible(new_parent));
+    return local;
+}
+
+}  // namespace
+
+std::expected<void, DocError> doc_move_node(Document& doc, NodeId id, NodeId new_parent, ChildIndex index) {
+    auto p = container(doc, new_parent);
+    auto local = moved_transform(doc, id, new_parent, p);
+    if (!local) return std::unexpected(local.error());
+    const Node* n = doc_node(doc, id);
 
     if (index && n->parent && *n->parent == new_parent) {
         const auto& kids = (*p)->children;
@@ -163,7 +176,7 @@ std::expected<void, DocError> doc_move_node(Document& doc, NodeId id, NodeId new
     insert_child(writable(doc, new_parent).children, id, index);
     Node& moved = writable(doc, id);
     moved.parent = new_parent;
-    moved.transform = local;
+    moved.transform = *local;
     return {};
 }
 
@@ -190,21 +203,10 @@ std::expected<void, DocError> doc_move_nodes(Document& doc, const std::vector<No
     locals.reserve(ids.size());
     std::vector<NodeId> old_parents;
     for (NodeId id : ids) {
-        if (reaches(doc, new_parent, id)) return std::unexpected(DocError::would_create_cycle(id, new_parent));
-        if (!p) return std::unexpected(p.error());
+        auto local = moved_transform(doc, id, new_parent, p);
+        if (!local) return std::unexpected(local.error());
+        locals.push_back(*local);
         const Node* n = doc_node(doc, id);
-        if (!n) return std::unexpected(DocError::no_such_node(id));
-        if (n->is<SectionKind>() && !doc_is_section_or_page(doc, new_parent))
-            return std::unexpected(
-                DocError::other("sections go on the page or in other sections, not in frames or groups"));
-        if (doc_is_page(*n)) return std::unexpected(DocError::other("pages can't be moved into nodes"));
-        const Affine w = doc_node_world_transform(doc, id);
-        const Affine pw = doc_is_page(**p) ? Affine{} : doc_node_world_transform(doc, new_parent);
-        const std::optional<Affine> pinv = doc_affine_inverse(pw);
-        if (!pinv) return std::unexpected(not_invertible(new_parent));
-        const Affine local = *pinv * w;
-        if (!local.is_finite() && w.is_finite()) return std::unexpected(not_invertible(new_parent));
-        locals.push_back(local);
         if (n->parent && doc.nodes.contains(*n->parent) &&
             std::find(old_parents.begin(), old_parents.end(), *n->parent) == old_parents.end())
             old_parents.push_back(*n->parent);
