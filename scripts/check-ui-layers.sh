@@ -27,7 +27,7 @@ declare -A allowed=(
   [home]="$upper actions menus panels/layers shell"
   [panels/layers]="$upper actions keyboard menus shell"
   [panels/right]="$upper actions comments keyboard menus shell standins"
-  [colorpicker]="$upper actions keyboard menus shell standins"
+  [colorpicker]="$upper actions keyboard menus panels/right shell standins"
   [shell/windows]="$upper actions dialogs shell"
   [shell]="$upper actions canvas canvas/overlays colorpicker comments dialogs home keyboard menus panels/layers
            panels/right player shell/windows standins"

@@ -275,7 +275,7 @@ Applied color_picker(SetScope& s, const Json& v) {
         return {};
     }
     ColorPickerTarget t = control_color_picker_target(v, s.ui().engine);
-    s.w().color_popup = shell::ColorPopupNodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
+    s.w().color_popup = color_target::NodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
     return {};
 }
 

@@ -140,13 +140,13 @@ TEST_F(UiSet, PickersHomeAndFrameStats) {
     const Json r = run("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}});
     (void)r;
     ok("ui.set", Json{{"colorPicker", Json{{"index", 5000}}}});
-    auto* paint = std::get_if<shell::ColorPopupNodePaint>(&*ui->window.color_popup);
+    auto* paint = std::get_if<color_target::NodePaint>(&*ui->window.color_popup);
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->index, 1000u);
     EXPECT_TRUE(paint->fill);
     EXPECT_EQ(paint->ids, ui->engine.active_tab()->selection);
     ok("ui.set", Json{{"colorPicker", Json{{"index", -1}, {"fills", false}}}});
-    paint = std::get_if<shell::ColorPopupNodePaint>(&*ui->window.color_popup);
+    paint = std::get_if<color_target::NodePaint>(&*ui->window.color_popup);
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->index, 0u);
     EXPECT_FALSE(paint->fill);

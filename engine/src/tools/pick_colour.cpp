@@ -35,13 +35,16 @@ CmdStatus tool_pick_color(Engine& e, const PointerEvent& ev) {
         if (auto set = e.execute("node.set", args); !set) return std::unexpected(set.error());
     }
 
-    std::vector<Color>& recent = e.tool.picked_colors;
-    std::erase(recent, colour);
-    recent.insert(recent.begin(), colour);
-    if (recent.size() > kPickedColorsMax) recent.resize(kPickedColorsMax);
+    tool_remember_color(e.tool.picked_colors, colour);
     e.notice = "Picked #" + doc_color_hex6(colour);
     tool_select(e, tool_kind::Move);
     return {};
+}
+
+void tool_remember_color(std::vector<Color>& recent, const Color& colour) {
+    std::erase(recent, colour);
+    recent.insert(recent.begin(), colour);
+    if (recent.size() > kPickedColorsMax) recent.resize(kPickedColorsMax);
 }
 
 }  // namespace zelto

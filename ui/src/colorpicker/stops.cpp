@@ -28,6 +28,14 @@ UiRect cp_stop_handle_rect(const UiRect& bar, float position) {
     return {x - kStopHandleWidth / 2, cy - kStopHandleHeight / 2, x + kStopHandleWidth / 2, cy + kStopHandleHeight / 2};
 }
 
+std::optional<std::size_t> cp_stop_at(const UiRect& bar, const Gradient& g, UiVec2 point) {
+    for (std::size_t i = g.stops.size(); i-- > 0;) {
+        const UiRect h = cp_stop_handle_rect(bar, g.stops[i].position);
+        if (point.x >= h.x0 && point.x <= h.x1 && point.y >= h.y0 && point.y <= h.y1) return i;
+    }
+    return std::nullopt;
+}
+
 Color cp_stop_bar_color(const Gradient& g, int segment) {
     return doc_gradient_color_at(g, (static_cast<float>(segment) + 0.5f) / static_cast<float>(kStopBarSegments));
 }

@@ -19,6 +19,7 @@
 #include "zelto/ui/comments/panel.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
+#include "zelto/ui/colorpicker/popup.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/canvas/text_style_preview.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
@@ -261,6 +262,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(ui, ctx, focus_moved);
     show_popup_menus(ui, ctx);
+    ui_color_popup_show(ui, ctx, screen.x1, layout.right ? layout.right->width() : 0);
     // A text-style preview lives only while something asks for it every frame.
     if (!std::exchange(w.text_preview_requested, false)) {
         shell_text_preview_end(ui);

@@ -35,6 +35,17 @@ TEST(GradientStopBar, SelectionFractionsAndHandles) {
     EXPECT_EQ(cp_stop_binding_path(false, 2, 10), "strokes/2/stops/10/color");
 }
 
+TEST(GradientStopBar, ThePointGoesToTheTopmostHandleElseToTheBar) {
+    const UiRect bar{16, 6, 224, 22};
+    Gradient g;
+    g.stops = {{0.5f, {0, 0, 0, 1}}, {0.52f, {1, 1, 1, 1}}, {1, {1, 0, 0, 1}}};
+    EXPECT_EQ(cp_stop_at(bar, g, {16 + 208 * 0.51f, 14}), 1u) << "overlapping handles: the later one is on top";
+    EXPECT_EQ(cp_stop_at(bar, g, {16 + 208 * 0.5f - 5, 14}), 0u);
+    EXPECT_EQ(cp_stop_at(bar, g, {224 + 5, 14}), 2u) << "a handle sticks out past the bar's end";
+    EXPECT_EQ(cp_stop_at(bar, g, {16 + 208 * 0.2f, 14}), std::nullopt);
+    EXPECT_EQ(cp_stop_at(bar, g, {16 + 208 * 0.5f, 14 + 10}), std::nullopt) << "below the handle";
+}
+
 TEST(GradientStopBar, AClickAddsAStopOfTheColourThere) {
     Gradient g;
     g.stops = {{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}};

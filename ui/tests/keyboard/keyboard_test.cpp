@@ -52,7 +52,7 @@ TEST_F(KeysFixture, DeleteWithTheColourPopupOpenRemovesTheGradientStopFirst) {
     g.stops = {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}};
     doc_node_mut(doc_mut(tab()), r).value()->set_fills({Paint{g}});
     engine_set_selection(ui.engine, {r});
-    ui.window.color_popup = ColorPopupNodePaint{{r}, 0, true};
+    ui.window.color_popup = color_target::NodePaint{{r}, 0, true};
     UiContext ctx;
     KeyFrame f;
     const std::vector<UiEvent> del{key_event("Delete")};

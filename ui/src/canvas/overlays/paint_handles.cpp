@@ -9,7 +9,6 @@
 #include "zelto/ui/canvas/cursor.hpp"
 #include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
-#include "zelto/ui/panels/right/color_popup.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -27,9 +26,9 @@ const Document* active_doc(const UiState& ui) {
 }
 
 // The one layer paint the colour popup edits, if any.
-const ColorPopupNodePaint* popup_paint(const UiState& ui) {
+const color_target::NodePaint* popup_paint(const UiState& ui) {
     if (!ui.window.color_popup) return nullptr;
-    const auto* p = std::get_if<ColorPopupNodePaint>(&*ui.window.color_popup);
+    const auto* p = std::get_if<color_target::NodePaint>(&*ui.window.color_popup);
     return p && p->ids.size() == 1 ? p : nullptr;
 }
 
@@ -213,7 +212,7 @@ bool crop_pointer(UiState& ui, UiContext& ctx, const CropTarget& t, UiVec2 p, co
 }  // namespace
 
 std::optional<GradientTarget> gradient_handle_target(const UiState& ui) {
-    const ColorPopupNodePaint* target = popup_paint(ui);
+    const color_target::NodePaint* target = popup_paint(ui);
     const Document* doc = active_doc(ui);
     if (!target || !doc) return std::nullopt;
     const Paint* paint = layer_paint(*doc, target->ids.front(), target->fill, target->index);
@@ -238,7 +237,7 @@ std::optional<BlurTarget> blur_handle_target(const UiState& ui, UiContext& ctx) 
 }
 
 std::optional<CropTarget> crop_handle_target(const UiState& ui) {
-    const ColorPopupNodePaint* target = popup_paint(ui);
+    const color_target::NodePaint* target = popup_paint(ui);
     const Document* doc = active_doc(ui);
     if (!target || !doc) return std::nullopt;
     const NodeId layer = target->ids.front();

@@ -15,6 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/panels/right/fill_stroke.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -73,7 +74,7 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         rows::ContentRow row;
         Paint paint = doc_solid_paint(Color{bg.r, bg.g, bg.b, 1});
         paint.opacity = bg.a;
-        if (ui_color_well(ctx, paint, 16).clicked) ui.window.color_popup.emplace(std::in_place_type<ColorPopupPageBackground>);
+        if (ui_color_well(ctx, paint, 16).clicked) ui.window.color_popup.emplace(std::in_place_type<color_target::PageBackground>);
         row.next();
         const auto typed = ui_inline_edit_row_hint(ctx, ui_id("pagebg"), doc_color_hex6(bg), 96, {});
         row.next();
@@ -147,9 +148,9 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
         design_section_stand_in(ui, ctx, ui_tr_key("Typography"));
         ui_divider(ctx);
     }
-    design_section_stand_in(ui, ctx, ui_tr_key("Fill"));
+    fill_stroke_section(ui, ctx, doc, ids, true);
     ui_divider(ctx);
-    design_section_stand_in(ui, ctx, ui_tr_key("Stroke"));
+    fill_stroke_section(ui, ctx, doc, ids, false);
     ui_divider(ctx);
     design_section_stand_in(ui, ctx, ui_tr_key("Effects"));
     ui_divider(ctx);

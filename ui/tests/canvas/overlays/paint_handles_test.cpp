@@ -37,7 +37,7 @@ struct PaintHandlesFixture : test::ShellFixture {
         layer = add(RectangleKind{}, 100, 100, 200, 100);
         set_fill(Paint{three_stops(GradientKind::linear)});
         engine_set_selection(ui.engine, {layer});
-        ui.window.color_popup = ColorPopupNodePaint{{layer}, 0, true};
+        ui.window.color_popup = color_target::NodePaint{{layer}, 0, true};
     }
     void set_fill(Paint p) { doc_node_mut(doc_mut(tab()), layer).value()->set_fills({std::move(p)}); }
     const Gradient& gradient() { return std::get<Gradient>(doc_node(*tab().document, layer)->fills()[0].kind); }
@@ -58,13 +58,13 @@ struct PaintHandlesFixture : test::ShellFixture {
 TEST_F(PaintHandlesFixture, GradientHandlesNeedOnePopupLayer) {
     EXPECT_TRUE(gradient_handle_target(ui));
     const NodeId other = add(RectangleKind{}, 400, 100, 50, 50);
-    ui.window.color_popup = ColorPopupNodePaint{{layer, other}, 0, true};
+    ui.window.color_popup = color_target::NodePaint{{layer, other}, 0, true};
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.window.color_popup = ColorPopupNodePaint{{layer}, 1, true};  // past the fills
+    ui.window.color_popup = color_target::NodePaint{{layer}, 1, true};  // past the fills
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.window.color_popup = ColorPopupNodePaint{{layer}, 0, false};  // no strokes
+    ui.window.color_popup = color_target::NodePaint{{layer}, 0, false};  // no strokes
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.window.color_popup = ColorPopupPageBackground{};
+    ui.window.color_popup = color_target::PageBackground{};
     EXPECT_FALSE(gradient_handle_target(ui));
     ui.window.color_popup.reset();
     EXPECT_FALSE(gradient_handle_target(ui));

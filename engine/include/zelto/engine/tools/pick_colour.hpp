@@ -1,6 +1,9 @@
 #pragma once
 // The Pick color tool's press: the colour drawn under the pointer fills the selection, joins the
 // recently picked colours and is reported; the Move tool comes back.
+#include <vector>
+
+#include "zelto/doc/color.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 
@@ -9,5 +12,9 @@ namespace zelto {
 class Engine;
 
 [[nodiscard]] CmdStatus tool_pick_color(Engine& e, const PointerEvent& ev);
+
+// Puts the colour in front of the recent colours (the picked ones and the colour popup's): every equal
+// entry goes, the list keeps its newest 16.
+void tool_remember_color(std::vector<Color>& recent, const Color& colour);
 
 }  // namespace zelto

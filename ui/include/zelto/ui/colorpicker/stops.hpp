@@ -21,6 +21,9 @@ std::size_t cp_stop_selection(std::optional<std::size_t> stored, std::size_t cou
 float cp_bar_fraction(const UiRect& bar, float x);
 // The 12 x 18 handle of a stop at `position`, centred on the bar's middle.
 UiRect cp_stop_handle_rect(const UiRect& bar, float position);
+// The stop whose handle holds the point: of overlapping handles the one drawn last (later in the
+// list) wins, as it is on top; none over the bare bar.
+std::optional<std::size_t> cp_stop_at(const UiRect& bar, const Gradient& g, UiVec2 point);
 // The colour of segment i of the bar's preview.
 Color cp_stop_bar_color(const Gradient& g, int segment);
 // Appends a stop at t with the colour the gradient has there; its index.

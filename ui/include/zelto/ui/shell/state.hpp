@@ -20,8 +20,9 @@
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/ui/colorpicker/target.hpp"
 #include "zelto/ui/canvas/state.hpp"
-#include "zelto/ui/panels/right/color_popup.hpp"
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/home/state.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -231,7 +232,8 @@ struct WindowUi {
     bool plugins_open = false;
     bool eula_open = false;
     RightTab right_tab = RightTab::Design;
-    std::optional<ColorPopupTarget> color_popup;  // the colour popup is open on it
+    std::optional<ColorTarget> color_popup;  // the colour popup is open on it
+    std::optional<GestureToken> color_gesture;  // the gesture the popup opened, which only it ends
     bool resize_edges = false;
     std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
     std::uint8_t about_page = 0;

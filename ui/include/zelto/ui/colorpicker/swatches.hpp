@@ -19,11 +19,6 @@ Paint color_swatch_paint(const Color& color);
 // The colours a row shows: all of the page's, the first 14 recent ones.
 std::span<const Color> color_swatch_row_colors(std::span<const Color> colors, bool recent);
 
-// A solid paint takes the colour (alpha 1) and the colour's alpha as opacity; a gradient gives the stop
-// selected under `stop_id` (the first when none is) the colour. The paint is then written to the
-// popup's target. False when there is nothing to write to.
-bool color_picker_apply_swatch(UiState& ui, UiContext& ctx, const Paint& edited, const Color& color, UiId stop_id);
-
 void color_picker_doc_colors_row(UiState& ui, UiContext& ctx, std::span<const Color> colors, const Paint& edited,
                                  UiId stop_id);
 void color_picker_recent_row(UiState& ui, UiContext& ctx, std::span<const Color> colors, const Paint& edited,

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/panels/right/colorpicker_swatches.hpp"
+#include "zelto/ui/colorpicker/host.hpp"
+#include "zelto/ui/colorpicker/swatches.hpp"
 #include "zelto/ui/host/slots.hpp"
 
 namespace zelto::shell {
@@ -33,14 +34,18 @@ struct SwatchApplyFixture : test::ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         layer = add(RectangleKind{}, 0, 0, 10, 10);
-        ui.window.color_popup = ColorPopupNodePaint{{layer}, 0, true};
+        ui.window.color_popup = color_target::NodePaint{{layer}, 0, true};
     }
     const Paint& fill() { return doc_node(*tab().document, layer)->fills()[0]; }
+    bool apply(const Color& c) {
+        Paint edited = fill();
+        return ui_color_apply_swatch(ui, ctx, *ui.window.color_popup, edited, c, stop_id);
+    }
 };
 
 TEST_F(SwatchApplyFixture, ASolidFillTakesTheColourAndItsAlphaAsOpacity) {
     doc_node_mut(doc_mut(tab()), layer).value()->set_fills({doc_solid_paint({0, 0, 0, 1})});
-    ASSERT_TRUE(color_picker_apply_swatch(ui, ctx, fill(), {0, 0.5f, 1, 0.5f}, stop_id));
+    ASSERT_TRUE(apply({0, 0.5f, 1, 0.5f}));
     EXPECT_EQ(std::get<SolidPaint>(fill().kind).color, (Color{0, 0.5f, 1, 1}));
     EXPECT_EQ(fill().opacity, 0.5f);
 }
@@ -49,20 +54,28 @@ TEST_F(SwatchApplyFixture, AGradientRecoloursTheSelectedStopOrTheFirst) {
     Gradient g;
     g.stops = {{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}};
     doc_node_mut(doc_mut(tab()), layer).value()->set_fills({Paint{g}});
-    ASSERT_TRUE(color_picker_apply_swatch(ui, ctx, fill(), {1, 0, 0, 1}, stop_id));
+    ASSERT_TRUE(apply({1, 0, 0, 1}));
     EXPECT_EQ(std::get<Gradient>(fill().kind).stops[0].color, (Color{1, 0, 0, 1}));
     ui_mem_set_index(ctx, stop_id, 1);
-    ASSERT_TRUE(color_picker_apply_swatch(ui, ctx, fill(), {0, 1, 0, 1}, stop_id));
+    ASSERT_TRUE(apply({0, 1, 0, 1}));
     EXPECT_EQ(std::get<Gradient>(fill().kind).stops[1].color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(std::get<Gradient>(fill().kind).stops[0].color, (Color{1, 0, 0, 1}));
 }
 
-TEST_F(SwatchApplyFixture, ThePageBackgroundTakesTheColour) {
-    ui.window.color_popup = ColorPopupPageBackground{};
-    ASSERT_TRUE(color_picker_apply_swatch(ui, ctx, Paint{}, {1, 0, 0, 1}, stop_id));
+TEST_F(SwatchApplyFixture, ThePageBackgroundTakesTheColourAndImagesTakeNothing) {
+    Paint page_paint = doc_solid_paint({1, 1, 1, 1});
+    ASSERT_TRUE(ui_color_apply_swatch(ui, ctx, color_target::PageBackground{}, page_paint, {1, 0, 0, 1}, stop_id));
     EXPECT_EQ(doc_node(*tab().document, page)->as<PageKind>()->background, (Color{1, 0, 0, 1}));
-    ui.window.color_popup.reset();
-    EXPECT_FALSE(color_picker_apply_swatch(ui, ctx, Paint{}, {1, 0, 0, 1}, stop_id));
+    Paint image{ImagePaint{}};
+    const Paint before = image;
+    EXPECT_FALSE(ui_color_apply_swatch(ui, ctx, color_target::NodePaint{{layer}, 0, true}, image, {1, 0, 0, 1}, stop_id));
+    EXPECT_EQ(image, before);
+    Gradient g;
+    g.stops = {{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}};
+    Paint gradient{g};
+    ui_mem_set_index(ctx, stop_id, 5);
+    EXPECT_FALSE(ui_color_apply_swatch(ui, ctx, color_target::NodePaint{{layer}, 0, true}, gradient, {1, 0, 0, 1}, stop_id))
+        << "a stop past the list";
 }
 
 }  // namespace

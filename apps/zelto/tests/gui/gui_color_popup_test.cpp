@@ -1,0 +1,86 @@
+// The colour popup in a real window: the rectangle's fill swatch opens it, a drag on the square
+// changes the fill live on the canvas and leaves one undo step, a typed hex is one more step, "Linear"
+// makes a gradient and a click on the stop bar adds a stop. Screenshots are probed at each stage.
+#include <gtest/gtest.h>
+
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+// The popup's rows from its top: header 40, kind control 24, blend mode 24, each followed by 8; then
+// the 240-point square, the hue row 28 and the opacity row 20 (8 apart) and the value row, whose hex
+// field starts 72 in and is 101 wide.
+constexpr double kSquareTop = 40 + 8 + 24 + 8 + 24 + 8, kValueRowTop = 240 + 8 + 28 + 8 + 20 + 8;
+
+class ColorPopup : public Window {
+protected:
+    void send(const Json& events) {
+        const std::uint64_t n = events.size();
+        EXPECT_EQ(app().call("ui.input", Json{{"events", events}}), (Json{{"queued", n}}));
+        app().await_frames(n + 2);
+        settle();
+    }
+    void click(double x, double y) { send(Json::array({Json{{"move", {x, y}}}, Json{{"down", {x, y}}}, Json{{"up", {x, y}}}})); }
+    std::uint64_t undo_depth() { return app().call("ui.inspect")["status"]["undo"].get<std::uint64_t>(); }
+    Json first_fill() { return app().execute("node.get", Json{{"id", fixture_["rect"]}})["fills"][0]; }
+    // The popup's top-left corner: 260 left of the right panel, 140 down.
+    double popup_x() const { return canvas_.x1 - 260; }
+    static constexpr double popup_y = 140;
+};
+
+TEST_F(ColorPopup, TheSwatchOpensItAndADragATypedHexAndAGradientEachAct) {
+    if (!started()) return;
+    const Json rect = fixture_["rect"];
+    app().execute("select.set", Json{{"ids", {rect}}});
+    settle();
+    // The fill row's swatch: the first colour well in the right panel.
+    std::optional<Box> swatch;
+    for (const Box& b : widgets(Role::PushButton, "Color"))
+        if (b.x0 > canvas_.x1 && !swatch) swatch = b;
+    ASSERT_TRUE(swatch) << "no fill swatch in the right panel";
+    click(swatch->cx(), swatch->cy());
+    const double sx = popup_x(), sy = popup_y + kSquareTop;
+    auto open = shot_until("color_popup_open", [&](const Pixmap& s) {
+        // Top right of the square: the pure hue of red; bottom left black.
+        return color_near(s, sx + 236, sy + 4, 0xFF0000, 24) && color_near(s, sx + 4, sy + 236, 0x000000, 24);
+    });
+    ASSERT_TRUE(open) << "the popup's square did not show";
+
+    // A drag from the top right to a quarter across and halfway down: one step, the canvas follows.
+    const std::uint64_t before = undo_depth();
+    Json drag = Json::array({Json{{"move", {sx + 238, sy + 2}}}, Json{{"down", {sx + 238, sy + 2}}}});
+    for (int i = 1; i <= 8; ++i) drag.push_back(Json{{"move", {sx + 238 - 22.25 * i, sy + 2 + 14.75 * i}}});
+    drag.push_back(Json{{"move", {sx + 60, sy + 120}}});
+    drag.push_back(Json{{"up", {sx + 60, sy + 120}}});
+    send(drag);
+    inspect_until([&](const Json&) { return undo_depth() == before + 1; });
+    EXPECT_EQ(undo_depth(), before + 1);
+    EXPECT_EQ(app().call("ui.inspect")["status"]["undoLabel"], "Color");
+    const View v = view();
+    const auto [px, py] = page_to_screen(v, 100, 50);
+    auto dragged = shot_until("color_popup_dragged", [&](const Pixmap& s) { return bool(color_near(s, px, py, 0x806060, 16)); });
+    EXPECT_TRUE(dragged) << "the rectangle did not take the dragged colour";
+
+    // 00FF00 typed into the hex field: one more step, the rectangle turns green.
+    click(sx + 72 + 50, popup_y + kSquareTop + kValueRowTop + 14);
+    send(Json::array({Json{{"text", "00FF00"}}, Json{{"key", "Enter"}}}));
+    inspect_until([&](const Json&) { return undo_depth() == before + 2; });
+    EXPECT_EQ(undo_depth(), before + 2);
+    auto green = shot_until("color_popup_hex", [&](const Pixmap& s) { return bool(color_near(s, px, py, 0x00FF00, 16)); });
+    EXPECT_TRUE(green) << "the rectangle did not turn green";
+
+    // "Linear", then a click on the stop bar's middle adds a third stop.
+    const Box linear = widget(Role::ToggleButton, "Linear");
+    click(linear.cx(), linear.cy());
+    inspect_until([&](const Json&) { return first_fill().value("type", "") == "GRADIENT_LINEAR"; });
+    EXPECT_EQ(first_fill().value("type", ""), "GRADIENT_LINEAR") << first_fill().dump();
+    const double bar_y = popup_y + 40 + 8 + 24 + 8 + 24 + 8 + 14;
+    click(sx + 16 + 104, bar_y);
+    inspect_until([&](const Json&) { return first_fill()["stops"].size() == 3; });
+    EXPECT_EQ(first_fill()["stops"].size(), 3u) << first_fill().dump();
+    (void)app().screenshot("color_popup_gradient");
+}
+
+}  // namespace
+}  // namespace zelto::gui_test

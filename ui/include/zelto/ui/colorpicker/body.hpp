@@ -1,0 +1,22 @@
+#pragma once
+// The colour popup's body: kind control, blend mode, gradient stops, the colour editor (square, hue,
+// opacity, typed values) and the page's and recent colours. Every change goes into the working paint
+// and on to the host's apply; a drag applies live each frame and commits on release.
+#include "zelto/doc/paint.hpp"
+#include "zelto/ui/colorpicker/target.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+inline constexpr float kColorPopupWidth = 240;
+
+// Layers' paints, text ranges and paint styles take every paint kind; the others a solid colour only.
+bool cp_target_takes_every_kind(const ColorTarget& target);
+
+void color_picker_body(UiState& ui, UiContext& ctx, const Tokens& theme, bool& close_request, const ColorTarget& target,
+                       Paint& paint);
+
+}  // namespace zelto::shell

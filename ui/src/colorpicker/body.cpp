@@ -1,0 +1,410 @@
+#include "zelto/ui/colorpicker/body.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "zelto/doc/color_profile.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/colorpicker/candidates.hpp"
+#include "zelto/ui/colorpicker/host.hpp"
+#include "zelto/ui/colorpicker/hsb.hpp"
+#include "zelto/ui/colorpicker/page_colors.hpp"
+#include "zelto/ui/colorpicker/paint_switch.hpp"
+#include "zelto/ui/colorpicker/stops.hpp"
+#include "zelto/ui/colorpicker/swatches.hpp"
+#include "zelto/ui/colorpicker/values.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/theme/look.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/choices.hpp"
+#include "zelto/ui/widgets/color_bar.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/paint_swatch.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr UiColor kWhite{255, 255, 255, 255};
+constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
+constexpr std::string_view kP3Note =
+    "sRGB screens and files can't show this Display P3 color: the canvas shows the nearest sRGB color, P3 exports keep it";
+
+ImU32 im(UiColor c) { return ui_color_to_toolkit(c); }
+ImU32 im(UiContext& ctx, const Color& c) { return ui_color_to_toolkit(ui_screen_color(ctx, c)); }
+
+// A row of the body's full width taken from the layout.
+UiRect take_row(float h) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(kColorPopupWidth, h));
+    return {p.x, p.y, p.x + kColorPopupWidth, p.y + h};
+}
+UiRect shrink(UiRect r, float left, float top, float right, float bottom) {
+    return {r.x0 + left, r.y0 + top, r.x1 - right, r.y1 - bottom};
+}
+
+std::optional<double> number(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '+')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '%')) text.remove_suffix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// What one section did to the working paint this frame.
+struct Edit {
+    bool changed = false;
+    bool finished = false;
+};
+
+// Hands a frame's edit to the host: live while the pointer is still down, then the final apply and
+// the end of the live edit.
+void hand_over(UiState& ui, const ColorTarget& target, const Paint& paint, Edit e) {
+    if (e.changed) ui_color_apply(ui, target, paint, !e.finished);
+    if (e.finished) ui_color_commit(ui);
+}
+
+void header(UiContext& ctx, const Tokens& theme, bool& close_request) {
+    const UiRect row = take_row(40);
+    ImDrawList* d = ImGui::GetWindowDrawList();
+    const std::string_view title = ui_tr_text("Custom");
+    const float th = ImGui::GetFontSize();
+    d->AddText(ImVec2(row.x0 + 16, (row.y0 + row.y1 - th) / 2), im(theme.text), title.data(), title.data() + title.size());
+    const float cy = (row.y0 + row.y1) / 2;
+    const UiRect close{row.x1 - 32, cy - 12, row.x1 - 8, cy + 12};
+    if (ui_icon_button_at(ctx, ui_id("cp_close"), close, Icon::Close, ui_tr_text("Close"))) close_request = true;
+}
+
+void kind_control(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
+    const std::array<std::pair<Icon, std::string_view>, 7> items{{
+        {Icon::Fill, ui_tr_text("Solid")},
+        {Icon::LayoutH, ui_tr_text("Linear")},
+        {Icon::Ellipse, ui_tr_text("Radial")},
+        {Icon::Rotate, ui_tr_text("Angular")},
+        {Icon::Instance, ui_tr_text("Diamond")},
+        {Icon::Image, ui_tr_text("Image")},
+        {Icon::ViewGrid, ui_tr_text("Pattern")},
+    }};
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
+    const auto picked = ui_segmented_icons(ctx, items, cp_paint_segment(paint), 29);
+    if (!picked || *picked == cp_paint_segment(paint)) return;
+    const unsigned segment = static_cast<unsigned>(*picked);
+    if (segment == kPaintSegmentImage) return;  // the image chooser is not built yet
+    if (segment == kPaintSegmentPattern) {
+        const DocTab* tab = ui.engine.active_tab();
+        if (!tab || !tab->document) return;
+        std::vector<NodeId> excluded;
+        if (const auto* n = std::get_if<color_target::NodePaint>(&target)) excluded = n->ids;
+        if (const auto* t = std::get_if<color_target::TextRange>(&target)) excluded = {t->id};
+        const std::vector<PatternCandidate> sources = cp_pattern_source_candidates(*tab->document, tab->page, excluded);
+        if (sources.empty()) return;
+        paint = cp_with_pattern(paint, sources.front().id);
+    } else {
+        paint = cp_switch_kind(paint, segment);
+    }
+    ui_color_apply(ui, target, paint, false);
+}
+
+void blend_row(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
+    const UiResult dd = ui_dropdown(ctx, ui_tr_text(blend_mode_label(paint.blend)), 208, {});
+    if (ui_popup_below(ctx, dd, 140)) {
+        if (const auto mode = blend_mode_menu(ctx, false); mode && *mode != paint.blend) {
+            paint.blend = *mode;
+            ui_color_apply(ui, target, paint, false);
+        }
+        ui_popup_end(ctx);
+    }
+}
+
+// The stop bar, its handles and the stop buttons; the selected stop's index.
+std::size_t gradient_section(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
+    auto& g = std::get<Gradient>(paint.kind);
+    const UiId stop_id = ui_id("cp_stop");
+    std::size_t selected = cp_stop_selection(ui_mem_get_index(ctx, stop_id), g.stops.size());
+    const UiRect row = take_row(28);
+    const UiRect bar = shrink(row, 16, 6, 16, 6);
+    ui_paint_checkerboard(bar, 4);
+    ImDrawList* d = ImGui::GetWindowDrawList();
+    for (int i = 0; i < kStopBarSegments; ++i) {
+        const float x0 = bar.x0 + bar.width() * static_cast<float>(i) / kStopBarSegments;
+        const float x1 = bar.x0 + bar.width() * static_cast<float>(i + 1) / kStopBarSegments;
+        d->AddRectFilled(ImVec2(x0, bar.y0), ImVec2(x1, bar.y1), im(ctx, cp_stop_bar_color(g, i)));
+    }
+    // One hit area for the bar and its handles: the handle on top wins, the bare bar adds a stop.
+    const UiRect hit{bar.x0 - kStopHandleWidth / 2, bar.y0 - 2, bar.x1 + kStopHandleWidth / 2, bar.y1 + 2};
+    const AreaDrag press = ui_color_area(ctx, hit, ui_id("cp_bar"));
+    const UiId dragging_id = ui_id("cp_stopk", "drag");
+    const ImVec2 mp = ImGui::GetIO().MousePos;
+    Edit e;
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && mp.x >= hit.x0 && mp.x <= hit.x1 && mp.y >= hit.y0 &&
+        mp.y <= hit.y1) {
+        // The press picks what the rest of the gesture edits.
+        const auto on = cp_stop_at(bar, g, {mp.x, mp.y});
+        ui_mem_set_index(ctx, dragging_id, on ? *on : g.stops.size() + 1);
+        if (on) selected = *on;
+    }
+    const std::size_t held = ui_mem_get_index(ctx, dragging_id).value_or(g.stops.size() + 1);
+    if (press.state != BarDrag::Idle) {
+        if (held < g.stops.size()) {
+            selected = held;
+            if (press.state == BarDrag::Dragging) {
+                g.stops[held].position = cp_bar_fraction(bar, mp.x);
+                e.changed = true;
+            } else {
+                e.finished = true;
+            }
+        } else if (press.state == BarDrag::Finished && held == g.stops.size() + 1) {
+            selected = cp_add_stop(g, cp_bar_fraction(bar, mp.x));
+            e = {true, true};
+        }
+        if (press.state == BarDrag::Finished) ui_mem_set_index(ctx, dragging_id, g.stops.size() + 2);
+    }
+    for (std::size_t i = 0; i < g.stops.size(); ++i) {
+        const UiRect h = cp_stop_handle_rect(bar, g.stops[i].position);
+        const Color& c = g.stops[i].color;
+        d->AddRectFilled(ImVec2(h.x0, h.y0), ImVec2(h.x1, h.y1), im(ctx, Color{c.r, c.g, c.b, 1}), 3);
+        const float w = i == selected ? 2.0f : 1.0f;
+        d->AddRect(ImVec2(h.x0 - w / 2, h.y0 - w / 2), ImVec2(h.x1 + w / 2, h.y1 + w / 2), im(i == selected ? kAccent : kWhite),
+                   3, 0, w);
+    }
+    ui_mem_set_index(ctx, stop_id, selected);
+    hand_over(ui, target, paint, e);
+
+    // Remove stop (only above two), Flip, Rotate 90°.
+    ImGui::SetCursorScreenPos(ImVec2(row.x0 + 16, ImGui::GetCursorScreenPos().y));
+    if (g.stops.size() > 2) {
+        if (ui_text_button(ctx, ui_tr_text("Remove stop"), false, true).clicked && cp_remove_stop(g, selected)) {
+            selected = cp_stop_selection(selected, g.stops.size());
+            ui_mem_set_index(ctx, stop_id, selected);
+            ui_color_apply(ui, target, paint, false);
+        }
+        ImGui::SameLine();
+    }
+    if (ui_text_button(ctx, ui_tr_text("Flip"), false, true).clicked) {
+        cp_flip_stops(g);
+        ui_color_apply(ui, target, paint, false);
+    }
+    ImGui::SameLine();
+    if (ui_text_button(ctx, ui_tr_text("Rotate 90°"), false, true).clicked) {
+        cp_rotate_90(g);
+        ui_color_apply(ui, target, paint, false);
+    }
+    return selected;
+}
+
+// The typed-value row: the model menu, its fields and the opacity; the colour typed this frame.
+std::optional<Color> value_row(UiContext& ctx, const Tokens& theme, const Color& shown, const CpHsb& hsb) {
+    const UiId model_id = ui_id("cp_model");
+    const unsigned index = color_model_index(static_cast<unsigned>(ui_mem_get_index(ctx, model_id).value_or(0)));
+    const ColorModel model = color_model_of(index);
+    const ColorModelLayout layout = color_model_layout(model);
+    const UiRect row = take_row(28);
+    std::optional<Color> typed;
+    ImGui::SetCursorScreenPos(ImVec2(row.x0 + 16, row.y0 + 2));
+    const UiResult dd = ui_dropdown(ctx, layout.label, kColorModelDropdownWidth, {});
+    if (ui_popup_below(ctx, dd, 80)) {
+        for (unsigned m = 0; m <= kColorModelLast; ++m)
+            if (ui_menu_item_check(ctx, m == index, color_model_layout(color_model_of(m)).label, {}))
+                ui_mem_set_index(ctx, model_id, m);
+        ui_popup_end(ctx);
+    }
+    float x = row.x0 + 16 + kColorModelDropdownWidth + 4;
+    const auto field = [&](std::string_view id, std::string_view text, float w) {
+        const UiRect r{x, row.y0 + 2, x + w, row.y1 - 2};
+        x += w + 2;
+        ImGui::GetWindowDrawList()->AddRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), im(theme.border), 2);
+        return ui_text_field(ctx, ui_id(id), text, r);
+    };
+    switch (model) {
+        case ColorModel::hex:
+            if (auto t = field("cp_hex", doc_color_hex6(shown), layout.field_width)) typed = color_typed_hex(*t, shown);
+            break;
+        case ColorModel::css:
+            if (auto t = field("cp_css", doc_color_hex(shown), layout.field_width)) typed = color_typed_css(*t);
+            break;
+        case ColorModel::rgb: {
+            const std::array<int, 3> bytes = color_rgb_bytes(shown);
+            for (int i = 0; i < 3; ++i) {
+                static constexpr std::array<std::string_view, 3> kIds{"cp_r", "cp_g", "cp_b"};
+                if (auto t = field(kIds[static_cast<std::size_t>(i)], std::to_string(bytes[static_cast<std::size_t>(i)]), layout.field_width))
+                    if (auto v = number(*t)) typed = color_typed_rgb(shown, i, *v);
+            }
+            break;
+        }
+        case ColorModel::hsl:
+        case ColorModel::hsb: {
+            const ColorHsv v = model == ColorModel::hsb ? ColorHsv{hsb.hue, hsb.saturation, hsb.brightness} : color_hsl_of(shown);
+            const std::array<double, 3> values{v.hue, v.saturation * 100.0, v.value * 100.0};
+            static constexpr std::array<std::string_view, 3> kIds{"cp_h", "cp_s", "cp_l"};
+            for (int i = 0; i < 3; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                if (auto t = field(kIds[k], std::to_string(static_cast<int>(std::lround(values[k]))), layout.field_width))
+                    if (auto n = number(*t)) typed = color_typed_hsv(model, v, shown.a, i, *n);
+            }
+            break;
+        }
+    }
+    if (layout.opacity) {
+        const std::string pct = std::to_string(static_cast<int>(std::lround(color_unit(shown.a) * 100))) + " %";
+        if (auto t = field("cp_opacity", pct, kColorOpacityFieldWidth))
+            if (auto v = number(*t)) typed = color_typed_opacity(typed.value_or(shown), *v);
+    }
+    return typed;
+}
+
+// The square, the eyedropper, the hue and opacity bars and the value row. False when the eyedropper
+// closed the popup.
+bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint,
+                  const Color& current, std::size_t selected_stop) {
+    const UiId hsb_id = ui_id("cp_hsb");
+    const std::optional<CpHsb> stored = ui_slot_get<CpHsb>(ctx, hsb_id);
+    CpHsb hsb = cp_hsb_for(stored ? &*stored : nullptr, current);
+    float alpha = color_unit(current.a);
+    Edit e;
+    ImDrawList* d = ImGui::GetWindowDrawList();
+
+    // Saturation left to right, brightness bottom to top.
+    const UiRect sq = take_row(kColorPopupWidth);
+    const ImU32 pure = im(ctx, doc_color_from_hsv(hsb.hue, 1, 1));
+    d->AddRectFilledMultiColor(ImVec2(sq.x0, sq.y0), ImVec2(sq.x1, sq.y1), im(kWhite), pure, pure, im(kWhite));
+    d->AddRectFilledMultiColor(ImVec2(sq.x0, sq.y0), ImVec2(sq.x1, sq.y1), IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 0),
+                               IM_COL32(0, 0, 0, 255), IM_COL32(0, 0, 0, 255));
+    if (const AreaDrag a = ui_color_area(ctx, sq, ui_id("cp_sv")); a.state != BarDrag::Idle) {
+        hsb.saturation = a.x;
+        hsb.brightness = 1 - a.y;
+        e.changed = true;
+        e.finished = a.state == BarDrag::Finished;
+    }
+    ui_color_knob({sq.x0 + hsb.saturation * sq.width(), sq.y0 + (1 - hsb.brightness) * sq.height()}, 6);
+
+    // The eyedropper and the hue bar.
+    const UiRect hue_row = take_row(28);
+    const UiRect hue = shrink(hue_row, 48, 8, 16, 8);
+    const float cy = (hue_row.y0 + hue_row.y1) / 2;
+    if (ui_icon_button_at(ctx, ui_id("cp_pick"), UiRect{hue.x0 - 36, cy - 12, hue.x0 - 12, cy + 12}, Icon::Eyedropper,
+                          ui_tr_text("Pick color (I)"))) {
+        ui_color_popup_close(ui);
+        (void)shell_run_command(ui, "edit.pickColor", Json::object());
+        return false;
+    }
+    for (int i = 0; i < 12; ++i) {
+        const float x0 = hue.x0 + hue.width() * static_cast<float>(i) / 12;
+        const float x1 = hue.x0 + hue.width() * static_cast<float>(i + 1) / 12;
+        const ImU32 c0 = im(ctx, doc_color_from_hsv(30.0f * static_cast<float>(i), 1, 1));
+        const ImU32 c1 = im(ctx, doc_color_from_hsv(30.0f * static_cast<float>(i + 1), 1, 1));
+        d->AddRectFilledMultiColor(ImVec2(x0, hue.y0), ImVec2(x1, hue.y1), c0, c1, c1, c0);
+    }
+    if (const auto [state, t] = ui_color_bar_handle(ctx, hue, hsb.hue / 360.0f, ui_id("cp_hue")); state != BarDrag::Idle) {
+        hsb.hue = cp_hue_from_bar(t);
+        e.changed = true;
+        e.finished = e.finished || state == BarDrag::Finished;
+    }
+
+    // Opacity over a checkerboard.
+    const UiRect op_row = take_row(20);
+    const UiRect op = shrink(op_row, 48, 2, 16, 6);
+    ui_paint_checkerboard(op, op.height() / 2);
+    const ImU32 solid = im(ctx, Color{current.r, current.g, current.b, 1});
+    const ImU32 clear = solid & ~IM_COL32_A_MASK;
+    d->AddRectFilledMultiColor(ImVec2(op.x0, op.y0), ImVec2(op.x1, op.y1), clear, solid, solid, clear);
+    if (const auto [state, t] = ui_color_bar_handle(ctx, op, alpha, ui_id("cp_alpha")); state != BarDrag::Idle) {
+        alpha = color_unit(t);
+        e.changed = true;
+        e.finished = e.finished || state == BarDrag::Finished;
+    }
+
+    const Color hsv = doc_color_from_hsv(hsb.hue, hsb.saturation, hsb.brightness);
+    Color next{hsv.r, hsv.g, hsv.b, alpha};
+    if (const auto typed = value_row(ctx, theme, next, hsb)) {
+        next = *typed;
+        hsb = cp_hsb_for(nullptr, next);
+        e = {true, true};
+    }
+    hsb.key = cp_color_key(next);
+    ui_slot_set(ctx, hsb_id, hsb);
+
+    if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document) {
+        const auto conv = doc_color_profile_converter(tab->document->color_profile, ColorProfile::srgb);
+        if (conv && doc_color_out_of_gamut(conv, next)) {
+            const UiResult r = ui_label_small(ctx, kColorOutsideGamutLabel, theme.text_secondary);
+            ui_hover_text_labelled(ctx, r, kP3Note);
+        }
+    }
+    if (e.changed) cp_write_back(paint, next, selected_stop);
+    hand_over(ui, target, paint, e);
+    return true;
+}
+
+void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& paint) {
+    const UiId stop_id = ui_id("cp_stop");
+    const auto wrapped = [&](std::string_view heading, std::span<const Color> colors, bool recent) {
+        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
+        (void)ui_label_small(ctx, heading, theme.text_secondary);
+        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+        ImGui::BeginGroup();
+        const float x0 = ImGui::GetCursorScreenPos().x;
+        const std::span<const Color> shown = color_swatch_row_colors(colors, recent);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (i > 0) {
+                ImGui::SameLine();
+                if (ImGui::GetCursorScreenPos().x + 14 > x0 + kColorPopupWidth - 32) ImGui::NewLine();
+                if (ImGui::GetCursorScreenPos().x < x0) ImGui::SetCursorScreenPos(ImVec2(x0, ImGui::GetCursorScreenPos().y));
+            }
+            if (recent)
+                color_picker_recent_row(ui, ctx, shown.subspan(i, 1), paint, stop_id);
+            else
+                color_picker_doc_colors_row(ui, ctx, shown.subspan(i, 1), paint, stop_id);
+        }
+        ImGui::EndGroup();
+        ImGui::PopStyleVar();
+    };
+    if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document) {
+        const std::vector<Color>& page = cp_page_colors(ctx.store(), *tab);
+        if (!page.empty()) wrapped(ui_tr_text("On this page"), page, false);
+    }
+    if (!ui.engine.tool.picked_colors.empty()) wrapped(ui_tr_text("Recent"), ui.engine.tool.picked_colors, true);
+}
+
+}  // namespace
+
+bool cp_target_takes_every_kind(const ColorTarget& target) {
+    return std::holds_alternative<color_target::NodePaint>(target) ||
+           std::holds_alternative<color_target::TextRange>(target) ||
+           std::holds_alternative<color_target::StylePaint>(target);
+}
+
+void color_picker_body(UiState& ui, UiContext& ctx, const Tokens& theme, bool& close_request, const ColorTarget& target,
+                       Paint& paint) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
+    header(ctx, theme, close_request);
+    const bool every_kind = cp_target_takes_every_kind(target);
+    if (every_kind) {
+        kind_control(ui, ctx, target, paint);
+        blend_row(ui, ctx, target, paint);
+    }
+    std::size_t selected = 0;
+    if (std::holds_alternative<Gradient>(paint.kind)) selected = gradient_section(ui, ctx, target, paint);
+    bool open = true;
+    if (const auto current = cp_current_color(paint, selected))
+        open = color_editor(ui, ctx, theme, target, paint, *current, selected);
+    if (open) {
+        swatch_rows(ui, ctx, theme, paint);
+        ImGui::Dummy(ImVec2(kColorPopupWidth, 12));
+    }
+    ImGui::PopStyleVar();
+}
+
+}  // namespace zelto::shell

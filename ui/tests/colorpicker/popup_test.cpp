@@ -1,0 +1,146 @@
+// The colour popup in whole frames: a drag on the square edits the fill live and leaves one undo step
+// "Color", Escape mid-drag commits and closes, a typed hex is the command's own step, the kind switch,
+// a click on the stop bar, and the popup closing when its paint is gone.
+#include <gtest/gtest.h>
+
+#include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/ui/colorpicker/popup.hpp"
+#include "zelto/ui/colorpicker/stops.hpp"
+#include "zelto/ui/host/slots.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using zelto::test::button;
+using zelto::test::moved;
+
+struct ColorPopupFrames : test::FrameFixture {
+    NodeId rect = 0;
+    void SetUp() override {
+        FrameFixture::SetUp();
+        rect = add(RectangleKind{}, 10, 10, 50, 50);
+        doc_node_mut(doc_mut(tab()), rect).value()->set_fills({doc_solid_paint({1, 0, 0, 1})});
+        tab().selection = {rect};
+        started();
+        ui.window.color_popup = color_target::NodePaint{{rect}, 0, true};
+        // The window takes its height over its first frames.
+        for (int i = 0; i < 3; ++i) frame();
+    }
+    UiRect widget(UiId id) {
+        auto w = ui_widget_info(ctx, id);
+        EXPECT_TRUE(w.has_value()) << "no widget drawn under the id";
+        return w ? w->rect : UiRect{};
+    }
+    static UiVec2 mid(UiRect r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
+    const Paint& fill() { return doc_node(*tab().document, rect)->fills().at(0); }
+    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
+    std::string newest() { return engine_undo_labels(ui.engine, 1).at(0); }
+    void press(UiVec2 at) {
+        frame(at, false, {moved(at)});
+        frame(at, true, {button(UiButton::primary, true, at)});
+    }
+    void drag_to(UiVec2 at) { frame(at, true, {moved(at)}); }
+    void release(UiVec2 at) {
+        frame(at, false, {button(UiButton::primary, false, at)});
+        frame();
+    }
+    void click_at(UiVec2 at) {
+        press(at);
+        release(at);
+    }
+    void type_enter(std::string_view text) {
+        for (char c : text) {
+            ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+            UiEvent e;
+            e.kind = UiEventKind::text;
+            e.text = std::string(1, c);
+            frame(std::nullopt, false, {e});
+        }
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeysDown[ImGuiKey_Enter] = true;
+        frame(std::nullopt, false, {zelto::test::key("Enter")});
+        io.KeysDown[ImGuiKey_Enter] = false;
+        frame();
+    }
+};
+
+TEST_F(ColorPopupFrames, ADragOnTheSquareChangesTheFillLiveAndIsOneStep) {
+    ASSERT_TRUE(drawn("color_picker"));
+    const UiRect sv = widget(ui_id("cp_sv"));
+    ASSERT_EQ(sv.width(), 240);
+    EXPECT_EQ(sv.x0, ui_color_popup_origin(1600, 240).x) << "the square spans the popup, which sits left of the panel";
+    const std::size_t before = depth();
+    press({sv.x1 - 2, sv.y0 + 2});
+    for (int i = 1; i <= 8; ++i) drag_to({sv.x1 - 2 - 20.0f * static_cast<float>(i), sv.y0 + 2 + 20.0f * static_cast<float>(i)});
+    const Color live = std::get<SolidPaint>(fill().kind).color;
+    EXPECT_NE(live, (Color{1, 0, 0, 1})) << "the fill follows the drag";
+    EXPECT_EQ(depth(), before) << "no step while the button is held";
+    release({sv.x0 + 60, sv.y0 + 120});
+    EXPECT_EQ(depth(), before + 1);
+    EXPECT_EQ(newest(), "Color");
+    // Saturation 0.25, brightness 0.5 of red.
+    const Color c = std::get<SolidPaint>(fill().kind).color;
+    EXPECT_NEAR(c.r, 0.5f, 0.01f);
+    EXPECT_NEAR(c.g, 0.375f, 0.01f);
+    EXPECT_EQ(fill().opacity, 1.0f);
+    EXPECT_TRUE(ui.window.color_popup) << "the popup stays open";
+
+    // Escape in the middle of another drag: the drag is one step and the popup closes.
+    press({sv.x0 + 200, sv.y0 + 20});
+    drag_to({sv.x0 + 230, sv.y0 + 10});
+    drag_to({sv.x0 + 235, sv.y0 + 5});
+    frame(UiVec2{sv.x0 + 235, sv.y0 + 5}, true, {zelto::test::key("Escape")});
+    EXPECT_FALSE(ui.window.color_popup);
+    EXPECT_FALSE(tab().gesture) << "the drag's gesture ended";
+    EXPECT_EQ(depth(), before + 2);
+    EXPECT_EQ(newest(), "Color");
+    release({sv.x0 + 235, sv.y0 + 5});
+    EXPECT_EQ(depth(), before + 2);
+}
+
+TEST_F(ColorPopupFrames, TypedHexKindSwitchAndStopBar) {
+    const UiRect hex = widget(ui_id_child(ui_id("cp_hex"), "click"));
+    const std::size_t before = depth();
+    click_at(mid(hex));
+    type_enter("00FF00");
+    EXPECT_EQ(std::get<SolidPaint>(fill().kind).color, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(depth(), before + 1);
+    EXPECT_EQ(newest(), "Set fill");
+
+    // "Linear" is the second segment of the kind control, two rows above the square.
+    const UiRect sv = widget(ui_id("cp_sv"));
+    click_at({sv.x0 + 16 + 29 + 14, sv.y0 - 64 + 12});
+    ASSERT_TRUE(std::holds_alternative<Gradient>(fill().kind));
+    const Gradient& g = std::get<Gradient>(fill().kind);
+    EXPECT_EQ(g.kind, GradientKind::linear);
+    ASSERT_EQ(g.stops.size(), 2u);
+    EXPECT_EQ(depth(), before + 2);
+
+    // A click on the bare bar at 30 % adds a stop there and selects it.
+    frame();
+    const UiRect bar = widget(ui_id("cp_bar"));
+    const float bar_x0 = bar.x0 + kStopHandleWidth / 2, bar_w = bar.width() - 2 * kStopHandleWidth / 2;
+    click_at({bar_x0 + 0.3f * bar_w, (bar.y0 + bar.y1) / 2});
+    const Gradient& g2 = std::get<Gradient>(fill().kind);
+    ASSERT_EQ(g2.stops.size(), 3u);
+    EXPECT_NEAR(g2.stops[2].position, 0.3f, 0.01f);
+    EXPECT_EQ(ui_mem_get_index(ctx, ui_id("cp_stop")), 2u);
+    EXPECT_EQ(depth(), before + 3);
+    // A click on a handle selects it and adds nothing.
+    click_at({bar_x0, (bar.y0 + bar.y1) / 2});
+    EXPECT_EQ(std::get<Gradient>(fill().kind).stops.size(), 3u);
+    EXPECT_EQ(ui_mem_get_index(ctx, ui_id("cp_stop")), 0u);
+    EXPECT_EQ(depth(), before + 3);
+}
+
+TEST_F(ColorPopupFrames, ThePopupClosesWhenItsPaintIsGone) {
+    ASSERT_TRUE(ui.engine.execute("fill.remove", Json{{"ids", {rect}}, {"index", 0}}));
+    frame();
+    EXPECT_FALSE(ui.window.color_popup);
+    frame();
+    EXPECT_FALSE(drawn("color_picker"));
+}
+
+}  // namespace
+}  // namespace zelto::shell
