@@ -49,20 +49,6 @@ struct ColorPopupFrames : test::FrameFixture {
         press(at);
         release(at);
     }
-    void type_enter(std::string_view text) {
-        for (char c : text) {
-            ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
-            UiEvent e;
-            e.kind = UiEventKind::text;
-            e.text = std::string(1, c);
-            frame(std::nullopt, false, {e});
-        }
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeysDown[ImGuiKey_Enter] = true;
-        frame(std::nullopt, false, {zelto::test::key("Enter")});
-        io.KeysDown[ImGuiKey_Enter] = false;
-        frame();
-    }
 };
 
 TEST_F(ColorPopupFrames, ADragOnTheSquareChangesTheFillLiveAndIsOneStep) {
@@ -103,7 +89,8 @@ TEST_F(ColorPopupFrames, TypedHexKindSwitchAndStopBar) {
     const UiRect hex = widget(ui_id_child(ui_id("cp_hex"), "click"));
     const std::size_t before = depth();
     click_at(mid(hex));
-    type_enter("00FF00");
+    type("00FF00");
+    enter();
     EXPECT_EQ(std::get<SolidPaint>(fill().kind).color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(depth(), before + 1);
     EXPECT_EQ(newest(), "Set fill");

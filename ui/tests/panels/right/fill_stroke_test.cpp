@@ -109,20 +109,6 @@ struct FillSectionFrames : test::FrameFixture {
         frame(at, false, {button(UiButton::primary, false, at)});
         frame();
     }
-    void type_enter(std::string_view text) {
-        for (char ch : text) {
-            ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(ch));
-            UiEvent e;
-            e.kind = UiEventKind::text;
-            e.text = std::string(1, ch);
-            frame(std::nullopt, false, {e});
-        }
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeysDown[ImGuiKey_Enter] = true;
-        frame(std::nullopt, false, {zelto::test::key("Enter")});
-        io.KeysDown[ImGuiKey_Enter] = false;
-        frame();
-    }
 };
 
 TEST_F(FillSectionFrames, RowsTopFirstAHexCommitAndTheSwatchOpensThePopup) {
@@ -134,13 +120,15 @@ TEST_F(FillSectionFrames, RowsTopFirstAHexCommitAndTheSwatchOpensThePopup) {
 
     const std::size_t before = depth();
     click_at({(bottom->x0 + bottom->x1) / 2, (bottom->y0 + bottom->y1) / 2});
-    type_enter("00ff0080");
+    type("00ff0080");
+    enter();
     // The command takes the typed alpha as the paint's opacity.
     EXPECT_EQ(doc_color_hex(std::get<SolidPaint>(fills()[0].kind).color), "#00FF00");
     EXPECT_NEAR(fills()[0].opacity, 0.5f, 0.003f);
     EXPECT_EQ(depth(), before + 1);
     click_at({(bottom->x0 + bottom->x1) / 2, (bottom->y0 + bottom->y1) / 2});
-    type_enter("zz");
+    type("zz");
+    enter();
     EXPECT_EQ(depth(), before + 1) << "text that is no colour sends nothing";
 
     // The swatch sits 28 left of the hex field, 16 wide.
