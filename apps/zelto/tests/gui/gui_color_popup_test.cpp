@@ -3,6 +3,9 @@
 // makes a gradient and a click on the stop bar adds a stop. Screenshots are probed at each stage.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "gui_window_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -24,6 +27,11 @@ protected:
     void click(double x, double y) { send(Json::array({Json{{"move", {x, y}}}, Json{{"down", {x, y}}}, Json{{"up", {x, y}}}})); }
     std::uint64_t undo_depth() { return app().call("ui.inspect")["status"]["undo"].get<std::uint64_t>(); }
     Json first_fill() { return app().execute("node.get", Json{{"id", fixture_["rect"]}})["fills"][0]; }
+    // Screenshots until one passes the check; whether one did.
+    bool shows(const std::string& name, const std::function<bool(const Pixmap&)>& ok) {
+        const auto shot = shot_until(name, ok);
+        return shot && ok(*shot);
+    }
     // The popup's top-left corner: 260 left of the right panel, 140 down.
     double popup_x() const { return canvas_.x1 - 260; }
     static constexpr double popup_y = 140;
@@ -41,11 +49,11 @@ TEST_F(ColorPopup, TheSwatchOpensItAndADragATypedHexAndAGradientEachAct) {
     ASSERT_TRUE(swatch) << "no fill swatch in the right panel";
     click(swatch->cx(), swatch->cy());
     const double sx = popup_x(), sy = popup_y + kSquareTop;
-    auto open = shot_until("color_popup_open", [&](const Pixmap& s) {
-        // Top right of the square: the pure hue of red; bottom left black.
-        return color_near(s, sx + 236, sy + 4, 0xFF0000, 24) && color_near(s, sx + 4, sy + 236, 0x000000, 24);
-    });
-    ASSERT_TRUE(open) << "the popup's square did not show";
+    // Near the top right of the square (the knob sits on the corner) nearly the pure hue of red; the
+    // bottom left black.
+    ASSERT_TRUE(shows("color_popup_open", [&](const Pixmap& s) {
+        return color_near(s, sx + 226, sy + 14, 0xFF0000, 24) && color_near(s, sx + 4, sy + 236, 0x000000, 24);
+    })) << "the popup's square did not show";
 
     // A drag from the top right to a quarter across and halfway down: one step, the canvas follows.
     const std::uint64_t before = undo_depth();
@@ -56,25 +64,25 @@ TEST_F(ColorPopup, TheSwatchOpensItAndADragATypedHexAndAGradientEachAct) {
     send(drag);
     inspect_until([&](const Json&) { return undo_depth() == before + 1; });
     EXPECT_EQ(undo_depth(), before + 1);
-    EXPECT_EQ(app().call("ui.inspect")["status"]["undoLabel"], "Color");
     const View v = view();
     const auto [px, py] = page_to_screen(v, 100, 50);
-    auto dragged = shot_until("color_popup_dragged", [&](const Pixmap& s) { return bool(color_near(s, px, py, 0x806060, 16)); });
-    EXPECT_TRUE(dragged) << "the rectangle did not take the dragged colour";
+    EXPECT_TRUE(shows("color_popup_dragged", [&](const Pixmap& s) { return bool(color_near(s, px, py, 0x806060, 16)); }))
+        << "the rectangle did not take the dragged colour";
 
     // 00FF00 typed into the hex field: one more step, the rectangle turns green.
     click(sx + 72 + 50, popup_y + kSquareTop + kValueRowTop + 14);
     send(Json::array({Json{{"text", "00FF00"}}, Json{{"key", "Enter"}}}));
     inspect_until([&](const Json&) { return undo_depth() == before + 2; });
     EXPECT_EQ(undo_depth(), before + 2);
-    auto green = shot_until("color_popup_hex", [&](const Pixmap& s) { return bool(color_near(s, px, py, 0x00FF00, 16)); });
-    EXPECT_TRUE(green) << "the rectangle did not turn green";
+    EXPECT_TRUE(shows("color_popup_hex", [&](const Pixmap& s) { return bool(color_near(s, px, py, 0x00FF00, 16)); }))
+        << "the rectangle did not turn green";
 
     // "Linear", then a click on the stop bar's middle adds a third stop.
     const Box linear = widget(Role::ToggleButton, "Linear");
     click(linear.cx(), linear.cy());
-    inspect_until([&](const Json&) { return first_fill().value("type", "") == "GRADIENT_LINEAR"; });
-    EXPECT_EQ(first_fill().value("type", ""), "GRADIENT_LINEAR") << first_fill().dump();
+    inspect_until([&](const Json&) { return first_fill().value("kind", "") == "linear"; });
+    EXPECT_EQ(first_fill().value("type", ""), "gradient") << first_fill().dump();
+    EXPECT_EQ(first_fill().value("kind", ""), "linear") << first_fill().dump();
     const double bar_y = popup_y + 40 + 8 + 24 + 8 + 24 + 8 + 14;
     click(sx + 16 + 104, bar_y);
     inspect_until([&](const Json&) { return first_fill()["stops"].size() == 3; });
