@@ -202,8 +202,13 @@ TEST_F(DesignTab, AFramePinsTheDarkMode) {
     ASSERT_TRUE(shot_until("design_modes_light", [&](const Pixmap& s) { return bool(color_near(s, fx, fy, 0x00FF00)); }))
         << "the frame is not green in the Light mode";
 
-    // The variable modes come last in the panel: their dropdown, then "Dark" in its menu.
-    const std::vector<Box> combos = in_panel(Role::ComboBox, "");
+    // The variable modes come last before the Fill section (whose row shows the bound variable as a
+    // chip): their dropdown is the last one above the fill's swatch, then "Dark" in its menu.
+    const std::vector<Box> swatches = in_panel(Role::PushButton, "Color");
+    ASSERT_FALSE(swatches.empty());
+    std::vector<Box> combos;
+    for (const Box& b : in_panel(Role::ComboBox, ""))
+        if (b.cy() < swatches.front().y0) combos.push_back(b);
     ASSERT_FALSE(combos.empty());
     const Box modes = combos.back();
     click(modes.cx(), modes.cy());
