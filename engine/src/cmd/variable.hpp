@@ -9,10 +9,19 @@
 
 namespace zelto {
 
+struct Variable;
+struct Variables;
+
 // The variable that the `variable` argument names (first by id or name) in the active tab.
 struct VariableArg {
     DocTab* tab = nullptr;
     std::size_t index = 0;
+    // The tab's variables and the one named, as they are before any change: `mut` may copy the
+    // document, after which these references are stale.
+    [[nodiscard]] const Variables& vars() const;
+    [[nodiscard]] const Variable& var() const;
+    // The named variable in the tab's own copy of the document, to change.
+    [[nodiscard]] Variable& mut() const;
 };
 [[nodiscard]] std::expected<VariableArg, CmdError> variable_arg(std::string_view cmd, Engine& e, const Json& args);
 

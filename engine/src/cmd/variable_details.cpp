@@ -66,10 +66,8 @@ CmdResult cmd_variable_update(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.update";
     auto found = variable_arg(cmd, e, args);
     if (!found) return std::unexpected(found.error());
-    DocTab* tab = found->tab;
-    const Variables& vars = *tab->document->variables;
-    const std::size_t vi = found->index;
-    const Variable& v = vars.variables[vi];
+    const Variables& vars = found->vars();
+    const Variable& v = found->var();
     std::optional<std::string> name;
     if (auto given = cmd_arg_str_opt(args, "name")) {
         if (v.extends)
@@ -85,7 +83,7 @@ CmdResult cmd_variable_update(Engine& e, const Json& args) {
     if (!code) return std::unexpected(code.error());
     const std::optional<std::string> description = cmd_arg_str_opt(args, "description");
     const std::optional<bool> hidden = cmd_arg_bool_opt(args, "hiddenFromPublishing");
-    Variable& w = doc_mut(*tab).variables.mut().variables[vi];
+    Variable& w = found->mut();
     if (*code) w.codeSyntax = std::move(**code);
     if (name) w.name = std::move(*name);
     if (description) w.description = utf8_prefix(*description, 10'000);
@@ -98,10 +96,8 @@ CmdResult cmd_variable_duplicate(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.duplicate";
     auto found = variable_arg(cmd, e, args);
     if (!found) return std::unexpected(found.error());
-    DocTab* tab = found->tab;
-    const Variables& vars = *tab->document->variables;
-    const std::size_t vi = found->index;
-    const Variable& v = vars.variables[vi];
+    const Variables& vars = found->vars();
+    const Variable& v = found->var();
     std::set<std::string_view> taken;
     for (const Variable& o : vars.variables)
         if (o.collection == v.collection) taken.insert(o.name);
@@ -115,12 +111,12 @@ CmdResult cmd_variable_duplicate(Engine& e, const Json& args) {
     copy.name = std::move(*name);
     copy.extends.reset();
     copy.overrides.clear();
-    Document& doc = doc_mut(*tab);
+    Document& doc = doc_mut(*found->tab);
     copy.id = doc_new_variable_id(doc);
     Json out = Json::object();
     out["id"] = copy.id;
     auto& list = doc.variables.mut().variables;
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(vi) + 1, std::move(copy));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(found->index) + 1, std::move(copy));
     return out;
 }
 
@@ -128,10 +124,8 @@ CmdResult cmd_variable_reset_override(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.resetOverride";
     auto found = variable_arg(cmd, e, args);
     if (!found) return std::unexpected(found.error());
-    DocTab* tab = found->tab;
-    const Variables& vars = *tab->document->variables;
-    const std::size_t vi = found->index;
-    const Variable& v = vars.variables[vi];
+    const Variables& vars = found->vars();
+    const Variable& v = found->var();
     const Variable* parent = v.extends ? doc_variable_find(vars, *v.extends) : nullptr;
     if (!parent) return std::unexpected(cmd_error(cmd, "only variables an extended collection inherits have overrides"));
     std::vector<std::string> modes;
@@ -145,7 +139,7 @@ CmdResult cmd_variable_reset_override(Engine& e, const Json& args) {
         modes.assign(v.overrides.begin(), v.overrides.end());
     }
     const std::map<std::string, VariableValue> inherited = parent->values;
-    Variable& w = doc_mut(*tab).variables.mut().variables[vi];
+    Variable& w = found->mut();
     for (const std::string& m : modes) {
         w.overrides.erase(m);
         if (auto it = inherited.find(m); it != inherited.end()) w.values[m] = it->second;

@@ -20,6 +20,10 @@ std::expected<VariableArg, CmdError> variable_arg(std::string_view cmd, Engine& 
     return VariableArg{tab, *index};
 }
 
+const Variables& VariableArg::vars() const { return *tab->document->variables; }
+const Variable& VariableArg::var() const { return vars().variables[index]; }
+Variable& VariableArg::mut() const { return doc_mut(*tab).variables.mut().variables[index]; }
+
 CmdResult cmd_variable_create(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.create";
     auto ctext = cmd_arg_str(cmd, args, "collection");
@@ -77,10 +81,8 @@ CmdResult cmd_variable_set(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.set";
     auto found = variable_arg(cmd, e, args);
     if (!found) return std::unexpected(found.error());
-    DocTab* tab = found->tab;
-    const Variables& vars = *tab->document->variables;
-    const std::size_t vi = found->index;
-    const Variable& var = vars.variables[vi];
+    const Variables& vars = found->vars();
+    const Variable& var = found->var();
     const Collection* c = doc_collection_find(vars.collections, var.collection);
     if (!c) return std::unexpected(cmd_error(cmd, "variable has no collection"));
     std::string mode;
@@ -100,7 +102,7 @@ CmdResult cmd_variable_set(Engine& e, const Json& args) {
         if (!target) return std::unexpected(cmd_error_owned(cmd, std::move(target.error())));
         a->id = std::move(*target);
     }
-    Variable& w = doc_mut(*tab).variables.mut().variables[vi];
+    Variable& w = found->mut();
     w.values[mode] = std::move(*read);
     if (w.extends) w.overrides.insert(mode);
     return cmd_ok();
@@ -110,13 +112,10 @@ CmdResult cmd_variable_delete(Engine& e, const Json& args) {
     constexpr std::string_view cmd = "variable.delete";
     auto found = variable_arg(cmd, e, args);
     if (!found) return std::unexpected(found.error());
-    DocTab* tab = found->tab;
-    const Variables& vars = *tab->document->variables;
-    const std::size_t vi = found->index;
-    if (vars.variables[vi].extends)
+    if (found->var().extends)
         return std::unexpected(cmd_error(cmd, "an inherited variable stays while the collection it extends has it"));
-    const std::set<std::string> ids{vars.variables[vi].id};
-    auto removed = var_remove_variables(doc_mut(*tab), ids);
+    const std::set<std::string> ids{found->var().id};
+    auto removed = var_remove_variables(doc_mut(*found->tab), ids);
     if (!removed) return std::unexpected(removed.error());
     return cmd_ok();
 }
