@@ -2,6 +2,7 @@
 // and the tool's pointer handling that runs them.
 #include <cmath>
 
+#include "builder_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/engine/tools/builder_merge.hpp"
@@ -15,18 +16,7 @@ namespace {
 constexpr std::string_view kNothingPicked =
     "no region picked: pass `regions` (indexes from shapeBuilder.regions) or `points` inside regions";
 
-struct BuilderFixture : test::PageFixture {
-    NodeId filled(double x, double y, double w, double h, NodeId parent = 0) {
-        const NodeId id = rect(x, y, w, h, parent);
-        edit(id).set_fills({doc_solid_paint(Color{0.5f, 0.5f, 0.5f, 1})});
-        edit(id).set_strokes({});
-        return id;
-    }
-    void stroke(NodeId id, double weight) {
-        edit(id).set_strokes({doc_solid_paint(Color{0, 0, 1, 1})});
-        edit(id).stroke_mut().weight = weight;
-        edit(id).stroke_mut().align = StrokeAlignment::Center;
-    }
+struct BuilderFixture : test::BuilderShapes {
     bool exists(NodeId id) { return doc_node(doc(), id) != nullptr; }
     double area(NodeId id) {
         const auto b = doc_node_world_bounds(doc(), id);

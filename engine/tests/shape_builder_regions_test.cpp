@@ -2,6 +2,7 @@
 // test and the JSON form of a region.
 #include <cmath>
 
+#include "builder_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
@@ -12,18 +13,7 @@
 namespace zelto {
 namespace {
 
-struct RegionsFixture : test::PageFixture {
-    NodeId filled(double x, double y, double w, double h, NodeId parent = 0) {
-        const NodeId id = rect(x, y, w, h, parent);
-        edit(id).set_fills({doc_solid_paint(Color{0.5f, 0.5f, 0.5f, 1})});
-        edit(id).set_strokes({});
-        return id;
-    }
-    void stroke(NodeId id, double weight) {
-        edit(id).set_strokes({doc_solid_paint(Color{0, 0, 0, 1})});
-        edit(id).stroke_mut().weight = weight;
-        edit(id).stroke_mut().align = StrokeAlignment::Center;
-    }
+struct RegionsFixture : test::BuilderShapes {
     std::shared_ptr<const BuilderRegions> regions(const std::vector<NodeId>& ids) {
         auto r = tool_builder_regions(e, ids);
         if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
