@@ -102,6 +102,13 @@ void boolean(const Draw& d) {
     d.rect(6.5f, 6.5f, 13.5f, 13.5f, 0);
 }
 
+// A guide line and two blocks set against it.
+void aligned(const Draw& d, std::array<float, 4> line, std::array<float, 4> a, std::array<float, 4> b) {
+    d.line(line[0], line[1], line[2], line[3]);
+    d.rect_fill(a[0], a[1], a[2], a[3], 0);
+    d.rect_fill(b[0], b[1], b[2], b[3], 0);
+}
+
 void distribute_h(const Draw& d) {
     d.line(2.5f, 2, 2.5f, 14);
     d.line(13.5f, 2, 13.5f, 14);
@@ -343,36 +350,12 @@ void ui_icon_paint(const IconPainter& p, Icon icon) {
         break;
     case Icon::Grid:
     case Icon::LayoutGrid: grid(d); break;
-    case Icon::AlignLeft:
-        d.line(2.5f, 2, 2.5f, 14);
-        d.rect_fill(4, 4, 13, 7, 0);
-        d.rect_fill(4, 9, 9, 12, 0);
-        break;
-    case Icon::AlignHCenter:
-        d.line(7.5f, 2, 7.5f, 14);
-        d.rect_fill(2, 4, 13, 7, 0);
-        d.rect_fill(4, 9, 11, 12, 0);
-        break;
-    case Icon::AlignRight:
-        d.line(13.5f, 2, 13.5f, 14);
-        d.rect_fill(3, 4, 12, 7, 0);
-        d.rect_fill(7, 9, 12, 12, 0);
-        break;
-    case Icon::AlignTop:
-        d.line(2, 2.5f, 14, 2.5f);
-        d.rect_fill(4, 4, 7, 13, 0);
-        d.rect_fill(9, 4, 12, 9, 0);
-        break;
-    case Icon::AlignVCenter:
-        d.line(2, 7.5f, 14, 7.5f);
-        d.rect_fill(4, 2, 7, 13, 0);
-        d.rect_fill(9, 4, 12, 11, 0);
-        break;
-    case Icon::AlignBottom:
-        d.line(2, 13.5f, 14, 13.5f);
-        d.rect_fill(4, 3, 7, 12, 0);
-        d.rect_fill(9, 7, 12, 12, 0);
-        break;
+    case Icon::AlignLeft: aligned(d, {2.5f, 2, 2.5f, 14}, {4, 4, 13, 7}, {4, 9, 9, 12}); break;
+    case Icon::AlignHCenter: aligned(d, {7.5f, 2, 7.5f, 14}, {2, 4, 13, 7}, {4, 9, 11, 12}); break;
+    case Icon::AlignRight: aligned(d, {13.5f, 2, 13.5f, 14}, {3, 4, 12, 7}, {7, 9, 12, 12}); break;
+    case Icon::AlignTop: aligned(d, {2, 2.5f, 14, 2.5f}, {4, 4, 7, 13}, {9, 4, 12, 9}); break;
+    case Icon::AlignVCenter: aligned(d, {2, 7.5f, 14, 7.5f}, {4, 2, 7, 13}, {9, 4, 12, 11}); break;
+    case Icon::AlignBottom: aligned(d, {2, 13.5f, 14, 13.5f}, {4, 3, 7, 12}, {9, 7, 12, 12}); break;
     case Icon::DistributeH:
     case Icon::Gap: distribute_h(d); break;
     case Icon::DistributeV:
