@@ -93,40 +93,31 @@ struct Worker {
     }
 };
 
+// However many requests wait behind the render in progress, one more render follows: the newest.
 TEST(RenderWorker, RequestsQueuedDuringARenderCoalesceToTheNewest) {
-    Gate gate;
-    Worker w;
-    w.fake.hold_first = &gate;
-    w.start();
-    render_worker_send(w.handle, request_at(0));
-    ASSERT_TRUE(w.fake.started.wait_for(1));
-    // The worker is inside its render: sending and polling still answer at once.
-    for (int i = 1; i <= 10; ++i) render_worker_send(w.handle, request_at(i));
-    EXPECT_FALSE(render_worker_poll(w.handle).has_value());
-    gate.open();
-    ASSERT_TRUE(w.wakes.wait_for(2));
-    EXPECT_EQ(w.fake.seen(), (std::vector<double>{0, 10}));
-    // Both results waited; the canvas takes only the newest.
-    auto r = render_worker_poll(w.handle);
-    ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(r->drawn.x, 10);
-    EXPECT_EQ(r->image.rgba[0], 10);
-    EXPECT_EQ(r->work.kind, RenderWorkKind::reused);
-    EXPECT_GE(r->render_ms, 0);
-    EXPECT_FALSE(render_worker_poll(w.handle).has_value());
-}
-
-TEST(RenderWorker, AThousandQueuedRequestsGiveOneRenderAfterTheOneInProgress) {
-    Gate gate;
-    Worker w;
-    w.fake.hold_first = &gate;
-    w.start();
-    render_worker_send(w.handle, request_at(0));
-    ASSERT_TRUE(w.fake.started.wait_for(1));
-    for (int i = 1; i <= 1000; ++i) render_worker_send(w.handle, request_at(i));
-    gate.open();
-    ASSERT_TRUE(w.wakes.wait_for(2));
-    EXPECT_EQ(w.fake.seen(), (std::vector<double>{0, 1000}));
+    for (const int queued : {10, 1000}) {
+        SCOPED_TRACE(queued);
+        Gate gate;
+        Worker w;
+        w.fake.hold_first = &gate;
+        w.start();
+        render_worker_send(w.handle, request_at(0));
+        ASSERT_TRUE(w.fake.started.wait_for(1));
+        // The worker is inside its render: sending and polling still answer at once.
+        for (int i = 1; i <= queued; ++i) render_worker_send(w.handle, request_at(i));
+        EXPECT_FALSE(render_worker_poll(w.handle).has_value());
+        gate.open();
+        ASSERT_TRUE(w.wakes.wait_for(2));
+        EXPECT_EQ(w.fake.seen(), (std::vector<double>{0, static_cast<double>(queued)}));
+        // Both results waited; the canvas takes only the newest.
+        auto r = render_worker_poll(w.handle);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->drawn.x, queued);
+        EXPECT_EQ(r->image.rgba[0], static_cast<std::uint8_t>(queued));
+        EXPECT_EQ(r->work.kind, RenderWorkKind::reused);
+        EXPECT_GE(r->render_ms, 0);
+        EXPECT_FALSE(render_worker_poll(w.handle).has_value());
+    }
 }
 
 TEST(RenderWorker, FailuresAnswerNothingWakeTheWindowAndTheNextRequestIsDrawnInFull) {
