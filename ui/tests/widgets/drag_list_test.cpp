@@ -65,16 +65,20 @@ struct ListFrame {
             move = ui_drag_list_finish(std::move(l), h.ctx);
         });
     }
+    // Presses on the first row's grip and drags it past the third row, a frame each.
+    void grip_and_drag_down() {
+        draw();
+        h.move(14, 20);
+        h.press();
+        draw();
+        h.move(14, 75);
+        draw();
+    }
 };
 
 TEST(DragListFrames, DragByTheGripAndRelease) {
     ListFrame f;
-    f.draw();
-    f.h.move(14, 20);
-    f.h.press();
-    f.draw();
-    f.h.move(14, 75);
-    f.draw();
+    f.grip_and_drag_down();
     EXPECT_EQ(f.ghost, "Blue");
     EXPECT_FALSE(f.move);
     f.h.release();
@@ -87,12 +91,7 @@ TEST(DragListFrames, DragByTheGripAndRelease) {
 
 TEST(DragListFrames, EscapeCancels) {
     ListFrame f;
-    f.draw();
-    f.h.move(14, 20);
-    f.h.press();
-    f.draw();
-    f.h.move(14, 75);
-    f.draw();
+    f.grip_and_drag_down();
     f.h.key_press("Escape", ImGuiKey_Escape);
     f.draw();
     EXPECT_FALSE(f.ghost);
