@@ -98,24 +98,29 @@ TEST(GuiApp, PrepareFrameSendsTheTitleOnlyWhenItChanges) {
 }
 
 TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
-    UiContext ctx;
-    auto ui = new_app_ui_state(Engine{}, nullptr);
-    MainWindowClose close;
-    close.requested = true;
-    main_window_close_check(*ui, close);
-    EXPECT_TRUE(ui->quit_confirmed);
-    auto dirty = new_app_ui_state(Engine{}, nullptr);
-    engine_add_tab(dirty->engine, engine_tab_new(doc_new_document("A"), std::nullopt));
-    dirty->engine.tabs.back().saved = nullptr;
-    MainWindowClose dirty_close;
-    dirty_close.requested = true;
-    main_window_close_check(*dirty, dirty_close);
-    EXPECT_FALSE(dirty->quit_confirmed);
-    EXPECT_TRUE(dirty->window.unsaved_prompt_open);
-    // A control client's quit asks nothing: the exit keeps the unsaved work for the next start.
-    EXPECT_EQ(handle_control_request({*dirty, ctx, dirty_close}, "app.quit", Json::object()), (Json{{"ok", true}}));
-    EXPECT_TRUE(dirty->quit_confirmed);
-    EXPECT_TRUE(dirty_close.by_request);
+    struct Case {
+        const char* name;
+        bool unsaved;
+        bool quits;  // at once, without asking
+    };
+    for (const Case& k : {Case{"nothing unsaved", false, true}, Case{"an unsaved tab", true, false}}) {
+        SCOPED_TRACE(k.name);
+        UiContext ctx;
+        auto ui = new_app_ui_state(Engine{}, nullptr);
+        if (k.unsaved) {
+            engine_add_tab(ui->engine, engine_tab_new(doc_new_document("A"), std::nullopt));
+            ui->engine.tabs.back().saved = nullptr;
+        }
+        MainWindowClose close;
+        close.requested = true;
+        main_window_close_check(*ui, close);
+        EXPECT_EQ(ui->quit_confirmed, k.quits);
+        EXPECT_EQ(ui->window.unsaved_prompt_open, !k.quits);
+        // A control client's quit asks nothing: the exit keeps the unsaved work for the next start.
+        EXPECT_EQ(handle_control_request({*ui, ctx, close}, "app.quit", Json::object()), (Json{{"ok", true}}));
+        EXPECT_TRUE(ui->quit_confirmed);
+        EXPECT_TRUE(close.by_request);
+    }
 }
 
 TEST(GuiApp, ControlRequestsAnsweredFromTheEngine) {
@@ -130,19 +135,40 @@ TEST(GuiApp, ControlRequestsAnsweredFromTheEngine) {
     EXPECT_EQ(u.error(), "unknown method `nope`");
 }
 
-TEST(GuiApp, FrameThatFailsMidWindowStillEndsAndTheNextFrameDraws) {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(800, 500);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+// A toolkit context with its fonts built and an app with counting host services drawing into it.
+struct AppFrames {
+    struct Context {
+        Context() { ImGui::CreateContext(); }
+        ~Context() { ImGui::DestroyContext(); }
+    } context;
     int snaps = 0, saves = 0;
-    GuiApp app(std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>());
-    app.install_ui_state(new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
+    GuiApp app{std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>()};
+    AppFrames() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(800, 500);
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        app.install_ui_state(new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
+    }
+    ~AppFrames() { app.uninstall_ui_state(); }
+    // Starts a frame and draws the app into it; the caller renders.
+    void draw() {
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        app.draw_frame(nullptr);
+    }
+    void frame() {
+        draw();
+        ImGui::Render();
+    }
+};
+
+TEST(GuiApp, FrameThatFailsMidWindowStillEndsAndTheNextFrameDraws) {
+    AppFrames f;
     int failures = 2;
-    app.frame_extra = [&](shell::UiState&) {
+    f.app.frame_extra = [&](shell::UiState&) {
         if (failures-- <= 0) return;
         ImGui::Begin("half drawn");
         ImGui::PushID("left open");
@@ -150,60 +176,40 @@ TEST(GuiApp, FrameThatFailsMidWindowStillEndsAndTheNextFrameDraws) {
         IM_ASSERT(false && "toolkit check");  // throws through our IM_ASSERT
     };
     for (int frame = 0; frame < 3; ++frame) {
-        io.DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        app.draw_frame(nullptr);
+        f.draw();
         EXPECT_NO_THROW(ImGui::Render()) << frame;
     }
     {
-        UiBorrow b(app);
+        UiBorrow b(f.app);
         ASSERT_TRUE(b);
         EXPECT_TRUE(toast(*b).starts_with("Internal error (please report): GUI check failed: ")) << toast(*b);
     }
-    EXPECT_EQ(snaps, 2);
-    app.uninstall_ui_state();
-    ImGui::DestroyContext();
+    EXPECT_EQ(f.snaps, 2);
 }
 
 TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(800, 500);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    int snaps = 0, saves = 0;
-    GuiApp app(std::make_shared<ControlQueue>(), std::make_shared<ContextSlot>(), std::make_shared<RecoverySlot>());
-    app.install_ui_state(new_app_ui_state(Engine{}, std::make_unique<CountingHost>(&snaps, &saves)));
-    auto frame = [&] {
-        io.DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        app.draw_frame(nullptr);
-        ImGui::Render();
-    };
-    frame();
+    AppFrames f;
+    int& saves = f.saves;
+    f.frame();
     saves = 0;
-    frame();
+    f.frame();
     EXPECT_EQ(saves, 0);  // nothing changed
     {
-        UiBorrow b(app);
+        UiBorrow b(f.app);
         ASSERT_TRUE(b);
         b->engine.prefs.home_views["recents"] = "list";
         b->engine.prefs.plugin_settings["p"]["k"] = Json(1u);
     }
-    frame();
+    f.frame();
     EXPECT_EQ(saves, 1);
-    frame();
+    f.frame();
     EXPECT_EQ(saves, 1);
     {
-        UiBorrow b(app);
+        UiBorrow b(f.app);
         b->engine.prefs.invite_links = false;
     }
-    frame();
+    f.frame();
     EXPECT_EQ(saves, 2);
-    app.uninstall_ui_state();
-    ImGui::DestroyContext();
 }
 
 // --- the real program, in a window without a screen ---------------------------------------------
@@ -225,6 +231,28 @@ struct Conn : testkit::LineConnection {
     std::string ask(const std::string& line) { return LineConnection::ask(line).value_or("<closed>"); }
 };
 
+// An offscreen window with its own folders, and `more` on top (a bare NAME removes it).
+std::vector<std::string> program_env(const test::TempDir& d, std::vector<std::string> more = {}) {
+    std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "APPDATA=" + (d.path / "appdata").string(),
+                                 "HOME=" + d.path.string(), "XDG_DATA_HOME=" + (d.path / "data").string(),
+                                 "XDG_CONFIG_HOME=" + (d.path / "config").string(), "ASAN_OPTIONS=detect_leaks=0"};
+    auto name_of = [](std::string_view e) { return e.substr(0, e.find('=')); };
+    std::erase_if(env, [&](const std::string& e) {
+        return std::any_of(more.begin(), more.end(), [&](const std::string& m) { return name_of(m) == name_of(e); });
+    });
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+
+// Asks the program to quit (`force`: without keeping unsaved work) and waits for its clean exit.
+void quit(Conn& c, testkit::ChildProcess& app, int id, bool force = false) {
+    const std::string n = std::to_string(id);
+    EXPECT_EQ(c.ask(R"({"id":)" + n + R"(,"method":"app.quit")" + (force ? R"(,"params":{"force":true}})" : "}")),
+              R"({"id":)" + n + R"(,"ok":true,"result":{"ok":true}})")
+        << "quit " << id;
+    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0) << "quit " << id;
+}
+
 TEST(Program, VersionPrintsAndStartsNothing) {
     test::TempDir d;
     std::string out = (d.path / "out").string();
@@ -241,10 +269,7 @@ TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
     test::TempDir d;
     std::uint16_t port = free_loopback_port();
     fs::path appdata = d.path / "appdata";
-    Program app({"--control", std::to_string(port), (d.path / "missing.zelto").string()},
-                {"SDL_VIDEODRIVER=offscreen", "APPDATA=" + appdata.string(), "HOME=" + d.path.string(),
-                 "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
-                 "ASAN_OPTIONS=detect_leaks=0"});
+    Program app({"--control", std::to_string(port), (d.path / "missing.zelto").string()}, program_env(d));
     Conn c(port);
     ASSERT_TRUE(c.connected());
     std::string title = c.ask(R"({"id":1,"method":"app.title"})");
@@ -255,8 +280,7 @@ TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
     EXPECT_TRUE(unknown.starts_with(R"({"error":)")) << unknown;
     // The running instance owns its recovery folder.
     EXPECT_TRUE(fs::exists(appdata / "Zelto" / "Recovery" / std::to_string(app.pid()) / "lock"));
-    EXPECT_EQ(c.ask(R"({"id":4,"method":"app.quit"})"), R"({"id":4,"ok":true,"result":{"ok":true}})");
-    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+    quit(c, app, 4);
     // A clean exit saves the preferences and removes the recovery folder.
     EXPECT_TRUE(fs::exists(appdata / "Zelto" / "state.json"));
     EXPECT_TRUE(fs::is_empty(appdata / "Zelto" / "Recovery"));
@@ -277,14 +301,10 @@ TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
     std::ofstream(appdata / "Zelto" / "state.json")
         << R"({"prefs":{"invite_links":false,"home_views":{"recents":"list"},"plugin_settings":{"p":{"k":1}},)"
            R"("plugins":[{"manifest":{"id":"p","name":"P","main":"m.wasm"},"path":"/p/zelto-plugin.json"}]}})";
-    Program app({"--control", std::to_string(port)},
-                {"SDL_VIDEODRIVER=offscreen", "APPDATA=" + appdata.string(), "HOME=" + d.path.string(),
-                 "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
-                 "ASAN_OPTIONS=detect_leaks=0"});
+    Program app({"--control", std::to_string(port)}, program_env(d));
     Conn c(port);
     ASSERT_TRUE(c.connected());
-    EXPECT_EQ(c.ask(R"({"id":1,"method":"app.quit","params":{"force":true}})"), R"({"id":1,"ok":true,"result":{"ok":true}})");
-    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+    quit(c, app, 1, true);
     EXPECT_FALSE(fs::exists(handler));
     std::ifstream in(appdata / "Zelto" / "state.json");
     Json saved = Json::parse(std::string((std::istreambuf_iterator<char>(in)), {}));
@@ -299,31 +319,14 @@ TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
 TEST(Program, AnHttpRequestCannotDriveIt) {
     test::TempDir d;
     std::uint16_t port = free_loopback_port();
-    Program app({}, {"SDL_VIDEODRIVER=offscreen", "ZELTO_CONTROL_PORT=+" + std::to_string(port),
-                     "APPDATA=" + (d.path / "appdata").string(), "HOME=" + d.path.string(),
-                     "XDG_DATA_HOME=" + (d.path / "data").string(), "XDG_CONFIG_HOME=" + (d.path / "config").string(),
-                     "ASAN_OPTIONS=detect_leaks=0"});
+    Program app({}, program_env(d, {"ZELTO_CONTROL_PORT=+" + std::to_string(port)}));
     {
         Conn browser(port);
         EXPECT_EQ(browser.ask("POST / HTTP/1.1\r\nContent-Type: text/plain\r\n\r\n{\"method\":\"app.quit\"}"), "<closed>");
     }
     Conn c(port);
     EXPECT_EQ(c.ask(R"({"id":1,"method":"app.title"})"), R"({"id":1,"ok":true,"result":"Zelto"})");
-    EXPECT_EQ(c.ask(R"({"id":2,"method":"app.quit"})"), R"({"id":2,"ok":true,"result":{"ok":true}})");
-    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
-}
-
-// An offscreen window with its own folders, and `more` on top (a bare NAME removes it).
-std::vector<std::string> program_env(const test::TempDir& d, std::vector<std::string> more = {}) {
-    std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "APPDATA=" + (d.path / "appdata").string(),
-                                 "HOME=" + d.path.string(), "XDG_DATA_HOME=" + (d.path / "data").string(),
-                                 "XDG_CONFIG_HOME=" + (d.path / "config").string(), "ASAN_OPTIONS=detect_leaks=0"};
-    auto name_of = [](std::string_view e) { return e.substr(0, e.find('=')); };
-    std::erase_if(env, [&](const std::string& e) {
-        return std::any_of(more.begin(), more.end(), [&](const std::string& m) { return name_of(m) == name_of(e); });
-    });
-    env.insert(env.end(), more.begin(), more.end());
-    return env;
+    quit(c, app, 2);
 }
 
 std::size_t count_in_file(const fs::path& p, std::string_view what) {
@@ -343,8 +346,7 @@ TEST(Program, WarnsOnceWhenNoControlTokenIsSet) {
     {
         Program app({"--control", std::to_string(port)}, program_env(d, {"ZELTO_CONTROL_TOKEN"}), err);
         Conn c(port);
-        EXPECT_EQ(c.ask(R"({"id":1,"method":"app.quit"})"), R"({"id":1,"ok":true,"result":{"ok":true}})");
-        EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+        quit(c, app, 1);
     }
     EXPECT_EQ(count_in_file(err, "ZELTO_CONTROL_TOKEN is not set"), 1u);
     port = free_loopback_port();
@@ -372,8 +374,7 @@ TEST(Program, OutOfRangeNumbersAreAnsweredNotFatal) {
     EXPECT_EQ(c.ask(std::string("{\"id\":1}\0{\"method\":\"app.quit\"}", 30)),
               R"({"error":"bad JSON: trailing characters at line 1 column 9","id":null,"ok":false})");
     EXPECT_EQ(c.ask(R"({"id":2,"method":"app.title"})"), R"({"id":2,"ok":true,"result":"Zelto"})");
-    EXPECT_EQ(c.ask(R"({"id":3,"method":"app.quit"})"), R"({"id":3,"ok":true,"result":{"ok":true}})");
-    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+    quit(c, app, 3);
 }
 
 // The request line that runs one engine command.
@@ -408,8 +409,7 @@ TEST(Program, AFileNamedOnTheCommandLineIsOpen) {
     EXPECT_EQ(list[0]["name"], "Plan");
     EXPECT_EQ(list[0]["path"], plan.string());
     EXPECT_EQ(list[0]["dirty"], false);
-    EXPECT_EQ(c.ask(R"({"id":2,"method":"app.quit"})"), R"({"id":2,"ok":true,"result":{"ok":true}})");
-    EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+    quit(c, app, 2);
 }
 
 // Killed with unsaved work: the next start brings the document back as an unsaved tab without a path.
@@ -443,8 +443,7 @@ TEST(Program, UnsavedWorkComesBackAfterTheProgramIsKilled) {
     ASSERT_NE(it, list.end()) << list.dump();
     EXPECT_EQ((*it)["path"], nullptr);
     EXPECT_EQ((*it)["dirty"], true);
-    EXPECT_EQ(c.ask(R"({"id":2,"method":"app.quit","params":{"force":true}})"), R"({"id":2,"ok":true,"result":{"ok":true}})");
-    EXPECT_EQ(again.wait(std::chrono::seconds(60)), 0);
+    quit(c, again, 2, true);
 }
 
 // With no display the program says why and fails, instead of running in a window nobody sees.
@@ -482,8 +481,7 @@ TEST(Program, QuitByControlKeepsUnsavedWorkForTheNextStart) {
         ASSERT_TRUE(c.connected());
         result_of(c.ask(execute_line(1, "file.new", Json{{"name", "Sketch"}})));
         result_of(c.ask(execute_line(2, "node.create", Json{{"type", "rectangle"}, {"width", 50}, {"height", 20}})));
-        EXPECT_EQ(c.ask(R"({"id":3,"method":"app.quit"})"), R"({"id":3,"ok":true,"result":{"ok":true}})");
-        EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
+        quit(c, app, 3);
     }
     EXPECT_EQ(copies_in(recovery), 1u);
     port = free_loopback_port();
@@ -503,8 +501,7 @@ TEST(Program, QuitByControlKeepsUnsavedWorkForTheNextStart) {
         if (tabs.empty()) break;
         result_of(c.ask(execute_line(4, "file.close", Json{{"force", true}})));
     }
-    EXPECT_EQ(c.ask(R"({"id":5,"method":"app.quit"})"), R"({"id":5,"ok":true,"result":{"ok":true}})");
-    EXPECT_EQ(again.wait(std::chrono::seconds(60)), 0);
+    quit(c, again, 5);
     EXPECT_EQ(copies_in(recovery), 0u);
 }
 
