@@ -14,6 +14,9 @@
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
 #include "zelto/ui/canvas/overlays/vector_edit.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
+#include "zelto/engine/vector/pointer_tool.hpp"
+#include "zelto/engine/vector/regions.hpp"
+#include "zelto/engine/vector/width_markers.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
@@ -37,23 +40,50 @@ std::vector<LabelArea> frame_titles_standin(const UiState&, CanvasPainter&) { re
 void proto_connections_standin(const UiState&, CanvasPainter&) {}
 // Slot frames come from the components service.
 void slot_frames_standin(const UiState&, CanvasPainter&) {}
-// The width tool's points come from the vector editing service, with the width point painter.
-void width_points_standin(const UiState&, CanvasPainter&) {}
-// The box around the selected points comes from the vector pointer tool.
-std::optional<std::array<Point, 4>> vector_pointer_box_standin(const UiState&) { return std::nullopt; }
+// The width tool's markers: each width point on the centre line with its two side handles, the
+// selected one filled, and the marker a press on the stroke would make where the pointer is.
+void width_points_draw(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
+                       const VectorEditSession& session) {
+    const double zoom = map.zoom_safe;
+    auto marker = [&](const WidthPointView& m, bool selected) {
+        const UiColor colour = kCanvasAccent;
+        const UiVec2 at = map.to_screen(m.at), a = map.to_screen(m.sides[0]), b = map.to_screen(m.sides[1]);
+        p.segment(a, b, 1, colour);
+        for (UiVec2 side : {a, b}) {
+            p.circle_fill(side, 3.5f, kCanvasWhite);
+            p.circle_stroke(side, 3.5f, 1, colour);
+        }
+        p.circle_fill(at, 4, selected ? colour : kCanvasWhite);
+        p.circle_stroke(at, 4, 1.5f, colour);
+    };
+    for (const WidthPointView& m : vec_width_markers(doc, session, zoom))
+        marker(m, session.width_point == m.index);
+    if (const auto& hover = ui.engine.tool.overlay.width_hover)
+        if (const auto* on_path = std::get_if<WidthHoverPath>(&*hover))
+            for (const WidthPointView& m : vec_width_hover_marker(doc, session, on_path->t, zoom)) marker(m, false);
+}
 
 void vector_edit_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
-                      const VectorEditSession& session) {
+                      const VectorEditSession& session, UiRect canvas) {
     const ToolOverlay& o = ui.engine.tool.overlay;
     const bool width_tool = session.tool == kVectorToolWidth;
+    // The selected and hovered filled regions' stripes, under the points.
+    const Affine view{{map.zoom, 0, 0, map.zoom, map.left - map.zoom * map.origin_x, map.top - map.zoom * map.origin_y}};
+    const Rect clip{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
+    for (const LineSeg& s : vec_session_hatching(ui.engine, clip, view)) {
+        const UiVec2 a{static_cast<float>(s.p0.x), static_cast<float>(s.p0.y)};
+        const UiVec2 b{static_cast<float>(s.p1.x), static_cast<float>(s.p1.y)};
+        p.segment(a, b, 3, kHatchUnder);
+        p.segment(a, b, 1.25f, kCanvasAccent);
+    }
     for (const VectorEditLayer& other : session.others)
-        if (auto view = canvas_vector_edit_view(doc, other.node, vector_edit_pick_other(other)))
-            canvas_vector_edit_draw(p, map, o, *view, !width_tool, vector_edit_hover_for(o, other.node), false);
-    if (auto view = canvas_vector_edit_view(doc, session.node, vector_edit_pick_main(session)))
-        canvas_vector_edit_draw(p, map, o, *view, !width_tool, vector_edit_hover_for(o, session.node), true);
+        if (auto v = canvas_vector_edit_view(doc, other.node, vector_edit_pick_other(other)))
+            canvas_vector_edit_draw(p, map, o, *v, !width_tool, vector_edit_hover_for(o, other.node), false);
+    if (auto v = canvas_vector_edit_view(doc, session.node, vector_edit_pick_main(session)))
+        canvas_vector_edit_draw(p, map, o, *v, !width_tool, vector_edit_hover_for(o, session.node), true);
     if (width_tool) {
-        width_points_standin(ui, p);
-    } else if (auto box = vector_pointer_box_standin(ui)) {
+        width_points_draw(p, map, ui, doc, session);
+    } else if (auto box = vec_points_box_corners(ui.engine)) {
         const auto& q = *box;
         const std::array<UiVec2, 4> corners{map.to_screen(q[0]), map.to_screen(q[1]), map.to_screen(q[2]),
                                             map.to_screen(q[3])};
@@ -299,7 +329,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.dashed(pts, true, 1.5f, kCanvasAccent, 4, 3);
     }
     // Vector edit.
-    if (tab->vector_edit) vector_edit_step(p, map, ui, doc, *tab->vector_edit);
+    if (tab->vector_edit) vector_edit_step(p, map, ui, doc, *tab->vector_edit, canvas);
     // Selection.
     std::vector<UiRect> occupied;
     if (!tab->text_edit && !tab->selection.empty() && !tab->vector_edit)

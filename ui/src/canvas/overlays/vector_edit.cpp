@@ -15,10 +15,6 @@ bool has(const std::vector<T>& list, const T& v) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
-// The session's helper lines for its selected and hovered vertices come from the vector editing
-// service, which does not report them yet.
-void guide_segments_standin(CanvasPainter&, const CanvasMap&) {}
-
 }  // namespace
 
 VectorEditPick vector_edit_pick_main(const VectorEditSession& session) {
@@ -87,7 +83,6 @@ void canvas_vector_edit_draw(CanvasPainter& painter, const CanvasMap& map, const
             }
             canvas_paint_hatched(painter, polys, blue);
         }
-        guide_segments_standin(painter, map);
     }
     const auto* hv_vertex = hover ? std::get_if<VectorHoverVertex>(&*hover) : nullptr;
     const auto* hv_handle = hover ? std::get_if<VectorHoverHandle>(&*hover) : nullptr;

@@ -186,6 +186,57 @@ TEST_F(VectorEdit, TheOverlayDrawsTheSessionInsteadOfTheSelectionBox) {
     EXPECT_TRUE(of(paint(), Kind::circle_fill).empty());
 }
 
+// The box of two or more selected points with its size, the width tool's markers for a layer with
+// width points (the selected one filled), and the stripes of a selected filled region.
+TEST_F(VectorEdit, ThePointsBoxTheWidthMarkersAndTheRegionStripes) {
+    auto texts = [](const std::vector<CanvasShape>& shapes) {
+        std::vector<std::string> out;
+        for (const CanvasShape& s : shapes)
+            if (s.kind == Kind::text) out.push_back(s.text);
+        return out;
+    };
+    tab().vector_edit->selected_vertices = {1};
+    EXPECT_TRUE(texts(paint()).empty()) << "one point has no box";
+    tab().vector_edit->selected_vertices = {1, 2};
+    EXPECT_EQ(texts(paint()), std::vector<std::string>{"0 × 100"});
+    // Points selected in a further layer too: no box.
+    const NodeId other = add(three_points(), 400, 300, 100, 100);
+    tab().vector_edit->others = {VectorEditLayer{other, {1}, {}}};
+    EXPECT_TRUE(texts(paint()).empty());
+    tab().vector_edit->others.clear();
+
+    // Width points: a marker of three discs (the point and its two sides) per point and centre line.
+    Node& layer = *doc_node_mut_opt(doc_mut(tab()), vec);
+    layer.stroke_mut().weight = 10;
+    layer.stroke_mut().width_profile = WidthProfile{{{0, 1, 0}, {0.5, 2, 0}, {1, 1, 0}}};
+    tab().vector_edit->tool = kVectorToolWidth;
+    tab().vector_edit->width_point = 1;
+    auto shapes = paint();
+    const auto discs = of(shapes, Kind::circle_fill);
+    EXPECT_GE(discs.size(), 9u);
+    EXPECT_EQ(discs.size() % 9, 0u);
+    EXPECT_EQ(std::count_if(discs.begin(), discs.end(), [](const CanvasShape& s) { return s.color == kCanvasAccent; }),
+              static_cast<long>(discs.size() / 9))
+        << "the selected point filled";
+    EXPECT_TRUE(texts(shapes).empty()) << "no points box with the width tool";
+
+    // A selected region of a closed square: its stripes are drawn under the points.
+    tab().vector_edit->tool = 0;
+    VectorKind square;
+    square.network.vertices = {at(0, 0), at(100, 0), at(100, 100), at(0, 100)};
+    square.network.segments = {Segment{0, 1, {}, {}}, Segment{1, 2, {}, {}}, Segment{2, 3, {}, {}}, Segment{3, 0, {}, {}}};
+    Region r;
+    r.loops = {{0, 1, 2, 3}};
+    square.network.regions = {r};
+    const NodeId sq = add(square, 300, 100, 100, 100);
+    doc_node_mut_opt(doc_mut(tab()), sq)->set_fills({doc_solid_paint(Color{0.5f, 0.5f, 0.5f, 1})});
+    tab().vector_edit->node = sq;
+    tab().vector_edit->selected_vertices.clear();
+    const auto before = of(paint(), Kind::segment).size();
+    tab().vector_edit->regions = {0};
+    EXPECT_GT(of(paint(), Kind::segment).size(), before + 10) << "stripes across the region";
+}
+
 TEST_F(VectorEdit, AVertexThatIsNoNumberDrawsNothingOfItsOwn) {
     VectorKind broken = three_points();
     broken.network.vertices[2].x = std::numeric_limits<double>::quiet_NaN();
