@@ -25,6 +25,22 @@ constexpr Color kBlack{0, 0, 0, 1};
 constexpr std::string_view kGestureOwner = "color";
 
 float unit_or_zero(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+Color finite_color(const Color& c) {
+    return {finite_or_zero(c.r), finite_or_zero(c.g), finite_or_zero(c.b), finite_or_zero(c.a)};
+}
+
+// The paint as a command may carry it: every non-finite channel, stop position and opacity reads 0.
+Paint finite_paint(Paint p) {
+    p.opacity = finite_or_zero(p.opacity);
+    if (auto* solid = std::get_if<SolidPaint>(&p.kind)) solid->color = finite_color(solid->color);
+    if (auto* g = std::get_if<Gradient>(&p.kind))
+        for (ColorStop& s : g->stops) {
+            s.color = finite_color(s.color);
+            s.position = finite_or_zero(s.position);
+        }
+    return p;
+}
 
 const Document* active_doc(const Engine& e) {
     const DocTab* tab = e.active_tab();
@@ -157,7 +173,7 @@ Color ui_color_of_paint(const Paint& p, const Color& fallback) {
         c.a = unit_or_zero(c.a);
         return c;
     }
-    const Color& c = solid->color;
+    const Color c = finite_color(solid->color);
     return {c.r, c.g, c.b, unit_or_zero(c.a * p.opacity)};
 }
 
@@ -217,7 +233,8 @@ std::optional<Paint> ui_color_opening_paint(const Engine& e, const ColorTarget& 
         target);
 }
 
-void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& paint, bool live) {
+void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, bool live) {
+    const Paint paint = finite_paint(given);
     if (const auto* plugin = std::get_if<color_target::PluginControl>(&target)) {
         const std::string text = doc_color_hex(ui_color_of_paint(paint, Color{0, 0, 0, paint.opacity}));
         auto* open = ui.window.color_popup ? std::get_if<color_target::PluginControl>(&*ui.window.color_popup) : nullptr;

@@ -3,6 +3,7 @@
 // colours.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,15 @@ TEST_F(ColorHost, EachTargetRunsItsCommand) {
     const Style* s = doc_style_find(*tab().document->styles, "Brand");
     ASSERT_TRUE(s);
     EXPECT_EQ(solid(std::get<zelto::StylePaint>(s->kind).paints.at(0)), (Color{1, 1, 0, 1}));
+
+    // No channel that is not a number reaches a command: it reads 0.
+    Paint broken = doc_solid_paint({NAN, 1, 0, 1});
+    broken.opacity = NAN;
+    ui_color_apply(ui, NodePaint{{a}, 0, true}, broken, false);
+    EXPECT_EQ(solid(node(a).fills()[0]), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(node(a).fills()[0].opacity, 0.0f);
+    ui_color_apply(ui, PageBackground{}, broken, false);
+    EXPECT_EQ(doc_color_hex(doc_node(*tab().document, page)->as<PageKind>()->background), "#00FF0000");
 
     // A text range takes the paint as its text fill.
     const NodeId text = add(TextData{}, 0, 40, 50, 20);
