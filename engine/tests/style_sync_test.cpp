@@ -78,6 +78,32 @@ TEST_F(StyleFixture, ApplyingAFillStyleTakesOverOnlyTheFillBindings) {
     EXPECT_EQ(fill0(r), kRed);
 }
 
+// Refreshing a style's layers rewrites only those that do not show it already: a link by name
+// (refreshed under that name) becomes the id, a binding the style takes over goes, a layer showing
+// it stays shared.
+TEST_F(StyleFixture, RefreshRewritesOnlyLayersThatDoNotShowTheStyle) {
+    const std::string col = collection("C", Json::array({"One"}));
+    const std::string v = variable(col, "V", "color", "#00FF00");
+    const std::string p = paint_style("P", "#FF0000");
+    const NodeId shows = rect(0, 0, 10, 10), by_name = rect(20, 0, 10, 10), bound = rect(40, 0, 10, 10),
+                 other = rect(60, 0, 10, 10);
+    apply(p, {shows, bound, other});
+    edit(by_name).set_fills(node(shows).fills());
+    edit(by_name).styles_mut().fill = "P";
+    edit(bound).set_bound({{"fill", v}, {"opacity", v}});
+    edit(other).set_fills({doc_solid_paint(kGreen)});
+
+    Document& d = doc_mut(tab());
+    const Document earlier = d;  // shares every record, so a rewrite copies it
+    const std::string both[] = {p, "P"};
+    style_refresh_layers_of(d, both);
+    EXPECT_TRUE(doc_nodes_get(d.nodes, shows) == doc_nodes_get(earlier.nodes, shows));
+    EXPECT_EQ(refs(by_name).fill, p);
+    EXPECT_EQ(node(bound).bound(), (std::map<std::string, std::string>{{"opacity", v}}));
+    EXPECT_EQ(fill0(other), kRed);
+    EXPECT_EQ(fill0(bound), kRed);
+}
+
 // A fill link to a style of another kind can come from a file. Applying or refreshing it must
 // refuse before the layer is rewritten: its bindings and fills stay.
 TEST_F(StyleFixture, AStyleOfTheWrongKindIsRefusedBeforeAnyWrite) {

@@ -55,6 +55,22 @@ bool same_list(std::string_view slot, const Node& a, const Node& b) {
     return a.grids() == b.grids();
 }
 
+// True when writing `value` of the style into the layer's list slot would leave the layer as it is:
+// the list equal, the reference the style's id, no binding the style would take over.
+bool slot_shows(const Node& n, std::string_view slot, const Style& s, const StyleKind& value) {
+    const auto* ref = style_slot_ref(n.styles(), slot);
+    if (!*ref || **ref != s.id) return false;
+    bool same = false;
+    if (const auto* p = std::get_if<StylePaint>(&value))
+        same = slot == "fillStyle" ? n.fills() == p->paints : slot == "strokeStyle" && n.strokes() == p->paints;
+    else if (const auto* e = std::get_if<StyleEffect>(&value)) same = slot == "effectStyle" && n.effects() == e->effects;
+    else if (const auto* g = std::get_if<StyleGrid>(&value)) same = slot == "gridStyle" && n.grids() == g->grids;
+    if (!same || n.bound().empty()) return same;
+    BoundMap bound = n.bound();
+    filter_style_takeover(bound, slot, false);
+    return bound == n.bound();
+}
+
 }  // namespace
 
 void style_refresh_bound_styles(Document& doc) {
@@ -116,7 +132,14 @@ void style_refresh_layers_of(Document& doc, std::span<const std::string> refs) {
         // A reference to no style, or to a style that does not fit the slot, is left as it is.
         if (!w.target->style || !style_fits_slot(*w.target->style, w.slot)) continue;
         const Style& s = *w.target->style;
-        StyleKind value = style_value_for_layer(doc, s, w.id);
+        const Node* n = doc_node(doc, w.id);
+        if (!n) continue;
+        // A layer that already shows the style (the command refreshed it before the pass came to
+        // it again) stays as it is, shared with the earlier version when nothing else changed it.
+        std::optional<StyleKind> resolved;
+        if (!s.bound.empty()) resolved = style_value_for_layer(doc, s, w.id);
+        if (slot_shows(*n, w.slot, s, resolved ? *resolved : s.kind)) continue;
+        StyleKind value = resolved ? std::move(*resolved) : s.kind;
         if (Node* m = doc_node_mut_opt(doc, w.id)) style_write_to_layer(*m, w.slot, s, std::move(value));
     }
     for (NodeId id : texts) {
