@@ -21,8 +21,12 @@ bool list_changed(std::string_view slot, const Node& now, const Node& before) {
     return now.grids() != before.grids();
 }
 
+bool has_any_ref(const StyleRefs& r) { return r.fill || r.stroke || r.effect || r.grid || r.text; }
+
+}  // namespace
+
 // Exact comparison: a NaN never equals and 0 equals -0, as the records' own equality does.
-bool list_equals_value(std::string_view slot, const Node& n, const StyleKind& value) {
+bool style_list_equals_value(std::string_view slot, const Node& n, const StyleKind& value) {
     if (const auto* p = std::get_if<StylePaint>(&value)) {
         if (slot == "fillStyle") return n.fills() == p->paints;
         if (slot == "strokeStyle") return n.strokes() == p->paints;
@@ -33,10 +37,6 @@ bool list_equals_value(std::string_view slot, const Node& n, const StyleKind& va
     return false;
 }
 
-bool has_any_ref(const StyleRefs& r) { return r.fill || r.stroke || r.effect || r.grid || r.text; }
-
-}  // namespace
-
 namespace {
 
 bool diverged_on(const Document& doc, const StyleIndex& styles, const Node& n, std::string_view slot) {
@@ -44,8 +44,8 @@ bool diverged_on(const Document& doc, const StyleIndex& styles, const Node& n, s
     if (!ref || !*ref) return false;
     const Style* s = styles.find(**ref);
     if (!s) return false;
-    if (s->bound.empty()) return !list_equals_value(slot, n, s->kind);
-    return !list_equals_value(slot, n, style_resolve_in_modes(*doc.variables, *s, doc_node_var_modes(doc, n.id)));
+    if (s->bound.empty()) return !style_list_equals_value(slot, n, s->kind);
+    return !style_list_equals_value(slot, n, style_resolve_in_modes(*doc.variables, *s, doc_node_var_modes(doc, n.id)));
 }
 
 }  // namespace

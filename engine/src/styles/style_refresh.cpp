@@ -60,12 +60,8 @@ bool same_list(std::string_view slot, const Node& a, const Node& b) {
 bool slot_shows(const Node& n, std::string_view slot, const Style& s, const StyleKind& value) {
     const auto* ref = style_slot_ref(n.styles(), slot);
     if (!*ref || **ref != s.id) return false;
-    bool same = false;
-    if (const auto* p = std::get_if<StylePaint>(&value))
-        same = slot == "fillStyle" ? n.fills() == p->paints : slot == "strokeStyle" && n.strokes() == p->paints;
-    else if (const auto* e = std::get_if<StyleEffect>(&value)) same = slot == "effectStyle" && n.effects() == e->effects;
-    else if (const auto* g = std::get_if<StyleGrid>(&value)) same = slot == "gridStyle" && n.grids() == g->grids;
-    if (!same || n.bound().empty()) return same;
+    if (!style_list_equals_value(slot, n, value)) return false;
+    if (n.bound().empty()) return true;
     BoundMap bound = n.bound();
     filter_style_takeover(bound, slot, false);
     return bound == n.bound();

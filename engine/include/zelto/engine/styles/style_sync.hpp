@@ -56,6 +56,9 @@ void style_apply_to_layers(Document& doc, const Document* previous, const std::v
 // An opened document: bound styles refreshed, then shown on every layer.
 void style_prepare_open(Document& doc);
 
+// slot: fillStyle, strokeStyle, effectStyle or gridStyle. True when the layer's list in that slot
+// equals the value (a value of another kind than the slot never does).
+bool style_list_equals_value(std::string_view slot, const Node& layer, const StyleKind& value);
 // slot: fillStyle, strokeStyle, effectStyle or gridStyle. True when the layer's list in that slot no
 // longer equals the referenced style's value for the layer (a missing style never diverges).
 bool style_ref_diverged(const Document& doc, NodeId layer, std::string_view slot);
