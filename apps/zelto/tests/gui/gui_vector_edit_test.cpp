@@ -65,7 +65,8 @@ protected:
     }
     std::vector<std::pair<double, double>> page_vertices() {
         std::vector<std::pair<double, double>> out;
-        for (const Json& v : state()["overlay"]["vertices"]) out.emplace_back(v[0].get<double>(), v[1].get<double>());
+        const Json s = state();
+        for (const Json& v : s.at("overlay").at("vertices")) out.emplace_back(v[0].get<double>(), v[1].get<double>());
         return out;
     }
 };
@@ -117,7 +118,8 @@ TEST_F(VectorEditOnScreen, EnterDragBendAddDeleteLeaveAndUndoEachByHand) {
     settle();
     EXPECT_EQ(undo_depth(), ++depth);
     bool curved = false;
-    for (const Json& s : state()["overlay"]["segments"]) {
+    const Json bent = state();
+    for (const Json& s : bent.at("overlay").at("segments")) {
         const double d1 = std::hypot(s[1][0].get<double>() - s[0][0].get<double>(), s[1][1].get<double>() - s[0][1].get<double>());
         if (d1 > 1) curved = true;
     }
@@ -160,7 +162,8 @@ TEST_F(VectorEditOnScreen, EnterDragBendAddDeleteLeaveAndUndoEachByHand) {
     const auto back = page_vertices();
     ASSERT_EQ(back.size(), 3u);
     EXPECT_NEAR(back[1].second, 240, 1e-6);
-    for (const Json& s : state()["overlay"]["segments"])
+    const Json undone = state();
+    for (const Json& s : undone.at("overlay").at("segments"))
         EXPECT_NEAR(s[1][1].get<double>(), s[0][1].get<double>(), 1e-6) << "straight again";
 }
 
