@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/engine.hpp"

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/components/comp_build.hpp"

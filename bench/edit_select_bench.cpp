@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/engine.hpp"

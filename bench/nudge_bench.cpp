@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../engine/src/cmd/transform.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"

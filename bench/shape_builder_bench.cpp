@@ -3,6 +3,7 @@
 // ids passed, like every other command's.
 #include <benchmark/benchmark.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"

@@ -10,6 +10,7 @@
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/standins/comment_list.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/player/playback.hpp"
@@ -62,7 +63,7 @@ UiState comment_state(int threads) {
 
 void BM_CommentPinsFrame(benchmark::State& state) {
     UiState ui = comment_state(kThreads);
-    ui.window.comments.open_thread = 17;
+    ui.window.comments->open_thread = 17;
     std::size_t shapes = 0;
     for (auto _ : state) {
         CanvasPainter painter(canvas_measure_fixed);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
+
 namespace zelto {
 
 std::string cmd_error_fmt(const CmdError& e) {

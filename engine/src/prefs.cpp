@@ -1,9 +1,11 @@
 #include "zelto/engine/prefs.hpp"
 
+#include "zelto/base/json.hpp"
+
 namespace zelto {
 namespace {
 
-bool same_value(const std::optional<Json>& a, const std::optional<Json>& b) {
+bool same_value(const std::optional<JsonBox>& a, const std::optional<JsonBox>& b) {
     if (a.has_value() != b.has_value()) return false;
     return !a || json_strict_eq(*a, *b);
 }

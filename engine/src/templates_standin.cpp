@@ -1,5 +1,6 @@
 // Stand-in starter templates: each builder lays out a few frames and shapes of the template's sizes,
 // enough to tell the templates apart in their previews and to start from.
+#include "zelto/base/json.hpp"
 #include "zelto/engine/templates_standin.hpp"
 
 #include <array>

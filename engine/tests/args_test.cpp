@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 
 namespace zelto {

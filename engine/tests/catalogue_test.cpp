@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/command_modules.hpp"
 

@@ -41,7 +41,7 @@ TEST_F(ControlFixture, ExecuteRunsCommandsWithTheirParams) {
               R"({"id":2,"ok":true,"result":{"tabs":1}})");
     EXPECT_EQ(answer(R"({"id":3,"method":"engine.execute","params":{"command":"test.rename","params":null}})"),
               R"({"error":"invalid parameters for `test.rename`: `id` must be a node id","id":3,"ok":false})");
-    EXPECT_TRUE(e.command_log.back().args.is_object());
+    EXPECT_TRUE(e.command_log.back().args->is_object());
     engine_push_effect(e, "dialog.saveAs", nullptr);
     answer(R"({"method":"engine.execute","params":{"command":"test.read"}})");
     EXPECT_TRUE(e.effects.empty());

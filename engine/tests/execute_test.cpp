@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
@@ -277,8 +278,8 @@ TEST_F(ExecFixture, CommandLogDropsTheOldestThousandAtFiveThousand) {
     ASSERT_EQ(e.command_log.size(), 5000u);
     ASSERT_TRUE(e.execute("test.read", args_of({{"n", 5000}})));
     ASSERT_EQ(e.command_log.size(), 4001u);
-    EXPECT_EQ(e.command_log.front().args["n"], 1000);
-    EXPECT_EQ(e.command_log.back().args["n"], 5000);
+    EXPECT_EQ(e.command_log.front().args->at("n"), 1000);
+    EXPECT_EQ(e.command_log.back().args->at("n"), 5000);
 }
 
 }  // namespace

@@ -378,7 +378,7 @@ TEST_F(PointerFixture, ACommentPressAsksForANewCommentThere) {
     ASSERT_EQ(press(12.5, kNaN), "ok");
     ASSERT_EQ(e.effects.size(), 1u);
     EXPECT_EQ(e.effects[0].name, "comment.new");
-    EXPECT_EQ(e.effects[0].args.dump(), R"({"x":12.5,"y":null})");
+    EXPECT_EQ(e.effects[0].args->dump(), R"({"x":12.5,"y":null})");
 }
 
 TEST_F(PointerFixture, HoverShowsWhatAClickWouldSelect) {

@@ -5,6 +5,8 @@
 #include "cmd/view.hpp"
 #include "engine_test_support.hpp"
 
+#include "zelto/base/json.hpp"
+
 namespace zelto {
 namespace {
 
@@ -191,7 +193,7 @@ TEST(ViewEffects, QueueTheirEffectWithoutADocument) {
         ASSERT_EQ(e.effects.size(), 1u) << c.id;
         EXPECT_EQ(e.effects[0].name, c.effect) << c.id;
         EXPECT_TRUE(json_strict_eq(e.effects[0].args, json_normalize(c.payload)))
-            << c.id << " " << c.args.dump() << ": " << e.effects[0].args.dump();
+            << c.id << " " << c.args.dump() << ": " << e.effects[0].args->dump();
     }
 }
 

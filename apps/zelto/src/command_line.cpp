@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/path_text.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/engine.hpp"

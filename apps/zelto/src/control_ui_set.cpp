@@ -16,8 +16,10 @@
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/canvas/context_click.hpp"
 #include "zelto/ui/comments/pins.hpp"
+#include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/control_panels.hpp"
@@ -87,7 +89,7 @@ Applied right_tab(SetScope& s, const Json& v) {
 }
 
 Applied left_tab(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.w().layers.tab = *t == "assets" ? shell::LeftTab::Assets : shell::LeftTab::File;
+    if (auto t = as_text(v)) s.w().layers->tab = *t == "assets" ? shell::LeftTab::Assets : shell::LeftTab::File;
     return {};
 }
 
@@ -192,13 +194,13 @@ Applied icon_gallery(SetScope& s, const Json& v) {
 }
 
 Applied comment_open(SetScope& s, const Json& v) {
-    if (auto id = control_param_unsigned(v)) shell::ui_comment_thread_open(s.w().comments, *id);
-    else shell::ui_comment_thread_close(s.w().comments);
+    if (auto id = control_param_unsigned(v)) shell::ui_comment_thread_open(*s.w().comments, *id);
+    else shell::ui_comment_thread_close(*s.w().comments);
     return {};
 }
 
 Applied comment_draft(SetScope& s, const Json& v) {
-    shell::CommentsUi& c = s.w().comments;
+    shell::CommentsUi& c = *s.w().comments;
     if (v.is_object() && v.contains("x") && v["x"].is_number() && v.contains("y") && v["y"].is_number()) {
         shell::ui_comment_thread_close(c);
         c.new_comment = std::pair{v["x"].get<double>(), v["y"].get<double>()};
@@ -211,7 +213,7 @@ Applied comment_draft(SetScope& s, const Json& v) {
 }
 
 Applied show_resolved(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) s.w().comments.filter = *b ? 0 : 1;
+    if (auto b = as_bool(v)) s.w().comments->filter = *b ? 0 : 1;
     return {};
 }
 
@@ -220,7 +222,7 @@ Applied comment_filter(SetScope& s, const Json& v) {
     if (!t) return {};
     auto f = comment_filter_parse(*t);
     if (!f) return fail("commentFilter: open|resolved|mine|unread|all");
-    s.w().comments.filter = *f;
+    s.w().comments->filter = *f;
     return {};
 }
 
@@ -229,26 +231,26 @@ Applied comment_sort(SetScope& s, const Json& v) {
     if (!t) return {};
     auto by_page = comment_sort_by_page_parse(*t);
     if (!by_page) return fail("commentSort: date|page");
-    s.w().comments.sort_by_page = *by_page;
+    s.w().comments->sort_by_page = *by_page;
     return {};
 }
 
 Applied comment_search(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.w().comments.search = *t;
+    if (auto t = as_text(v)) s.w().comments->search = *t;
     return {};
 }
 
 Applied comment_reply(SetScope& s, const Json& v) {
     auto t = as_text(v);
     if (!t) return {};
-    shell::CommentsUi& c = s.w().comments;
+    shell::CommentsUi& c = *s.w().comments;
     c.reply_draft = *t;
     if (c.open_thread) c.reply_thread = c.open_thread;
     return {};
 }
 
 Applied comment_edit(SetScope& s, const Json& v) {
-    shell::CommentsUi& c = s.w().comments;
+    shell::CommentsUi& c = *s.w().comments;
     const auto n = control_param_unsigned(v);
     if (!n || !c.open_thread) {
         c.edit.reset();
@@ -292,7 +294,7 @@ Applied variables(SetScope& s, const Json& v) {
 }
 
 Applied layer_filter(SetScope& s, const Json& v) {
-    shell::LayersUi& l = s.w().layers;
+    shell::LayersUi& l = *s.w().layers;
     if (auto t = as_text(v)) {
         l.search = first_chars(*t, 200);
         l.search_open = true;
@@ -304,7 +306,7 @@ Applied layer_filter(SetScope& s, const Json& v) {
 }
 
 Applied collapse_layers(SetScope& s, const Json& v) {
-    if (as_bool(v) == true) s.w().layers.expanded.clear();
+    if (as_bool(v) == true) s.w().layers->expanded.clear();
     return {};
 }
 

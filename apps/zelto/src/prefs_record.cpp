@@ -92,9 +92,9 @@ Fields<Prefs> prefs_fields(const TokenProtector& tp) {
     auto write_widths = [](const std::array<float, 2>& w) -> std::optional<Json> {
         return Json::array({static_cast<double>(w[0]), static_cast<double>(w[1])});
     };
-    auto settings = [](const Json& x) -> std::expected<std::map<std::string, std::map<std::string, Json>>, Err> {
+    auto settings = [](const Json& x) -> std::expected<std::map<std::string, std::map<std::string, JsonBox>>, Err> {
         if (!x.is_object()) return std::unexpected("object expected");
-        std::map<std::string, std::map<std::string, Json>> out;
+        std::map<std::string, std::map<std::string, JsonBox>> out;
         for (auto it = x.begin(); it != x.end(); ++it) {
             if (!it.value().is_object()) return std::unexpected("object expected");
             auto& m = out[it.key()];
@@ -102,12 +102,12 @@ Fields<Prefs> prefs_fields(const TokenProtector& tp) {
         }
         return out;
     };
-    auto write_settings = [](const std::map<std::string, std::map<std::string, Json>>& all) -> std::optional<Json> {
+    auto write_settings = [](const std::map<std::string, std::map<std::string, JsonBox>>& all) -> std::optional<Json> {
         if (all.empty()) return std::nullopt;
         Json s = Json::object();
         for (const auto& [k, m] : all) {
             Json inner = Json::object();
-            for (const auto& [k2, v] : m) inner[k2] = v;
+            for (const auto& [k2, v] : m) inner[k2] = *v;
             s[k] = std::move(inner);
         }
         return s;

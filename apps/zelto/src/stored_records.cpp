@@ -138,7 +138,7 @@ std::expected<Param, std::string> param_from_json(const Json& v) {
 
 Json param_to_json(const Param& p) {
     Json o = Json::object();
-    if (p.default_value) o["default"] = *p.default_value;
+    if (p.default_value) o["default"] = p.default_value->get();
     if (!p.label.empty()) o["label"] = p.label;
     if (p.max) o["max"] = bound_json(*p.max);
     if (p.min) o["min"] = bound_json(*p.min);

@@ -3,6 +3,8 @@
 
 #include "control_fixture.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
@@ -98,42 +100,42 @@ TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
 
 TEST_F(UiSet, CommentsFiltersAndLayers) {
     ok("ui.set", Json{{"commentFilter", " Mine "}});
-    EXPECT_EQ(ui->window.comments.filter, 3);
+    EXPECT_EQ(ui->window.comments->filter, 3);
     // commentFilter comes after showResolvedComments and wins.
     ok("ui.set", Json{{"commentFilter", "unread"}, {"showResolvedComments", true}});
-    EXPECT_EQ(ui->window.comments.filter, 4);
+    EXPECT_EQ(ui->window.comments->filter, 4);
     ok("ui.set", Json{{"showResolvedComments", false}, {"commentSort", "PAGE"}, {"commentSearch", "logo"}});
-    EXPECT_EQ(ui->window.comments.filter, 1);
-    EXPECT_TRUE(ui->window.comments.sort_by_page);
-    EXPECT_EQ(ui->window.comments.search, "logo");
+    EXPECT_EQ(ui->window.comments->filter, 1);
+    EXPECT_TRUE(ui->window.comments->sort_by_page);
+    EXPECT_EQ(ui->window.comments->search, "logo");
 
     const Json added = run("comment.add", Json{{"x", 10}, {"y", 20}, {"text", "first"}});
     const std::uint64_t id = added["id"].get<std::uint64_t>();
     run("comment.reply", Json{{"id", id}, {"text", "second"}});
     ok("ui.set", Json{{"commentOpen", id}, {"commentEdit", 1}, {"commentReply", "draft"}});
-    ASSERT_TRUE(ui->window.comments.edit.has_value());
-    EXPECT_EQ(ui->window.comments.edit->text, "second");
-    EXPECT_EQ(ui->window.comments.reply_draft, "draft");
+    ASSERT_TRUE(ui->window.comments->edit.has_value());
+    EXPECT_EQ(ui->window.comments->edit->text, "second");
+    EXPECT_EQ(ui->window.comments->reply_draft, "draft");
     EXPECT_EQ(error_of("ui.set", Json{{"commentEdit", 2}}), "commentEdit: no such message");
     ok("ui.set", Json{{"commentEdit", "stop"}});
-    EXPECT_FALSE(ui->window.comments.edit.has_value());
+    EXPECT_FALSE(ui->window.comments->edit.has_value());
     ok("ui.set", Json{{"commentDraft", Json{{"x", 1.5}, {"y", 2}}}});
-    EXPECT_FALSE(ui->window.comments.open_thread.has_value());
-    EXPECT_EQ(ui->window.comments.new_comment, (std::pair{1.5, 2.0}));
+    EXPECT_FALSE(ui->window.comments->open_thread.has_value());
+    EXPECT_EQ(ui->window.comments->new_comment, (std::pair{1.5, 2.0}));
     ok("ui.set", Json{{"commentDraft", Json{{"x", 1}}}});
-    EXPECT_FALSE(ui->window.comments.new_comment.has_value());
+    EXPECT_FALSE(ui->window.comments->new_comment.has_value());
 
     ok("ui.set", Json{{"layerFilter", std::string(250, 'n')}});
-    EXPECT_EQ(ui->window.layers.search, std::string(200, 'n'));
-    EXPECT_TRUE(ui->window.layers.search_open);
+    EXPECT_EQ(ui->window.layers->search, std::string(200, 'n'));
+    EXPECT_TRUE(ui->window.layers->search_open);
     ok("ui.set", Json{{"layerFilter", nullptr}});
-    EXPECT_EQ(ui->window.layers.search, "");
-    EXPECT_FALSE(ui->window.layers.search_open);
-    ui->window.layers.expanded = {1, 2};
+    EXPECT_EQ(ui->window.layers->search, "");
+    EXPECT_FALSE(ui->window.layers->search_open);
+    ui->window.layers->expanded = {1, 2};
     ok("ui.set", Json{{"collapseLayers", false}});
-    EXPECT_EQ(ui->window.layers.expanded.size(), 2u);
+    EXPECT_EQ(ui->window.layers->expanded.size(), 2u);
     ok("ui.set", Json{{"collapseLayers", true}});
-    EXPECT_TRUE(ui->window.layers.expanded.empty());
+    EXPECT_TRUE(ui->window.layers->expanded.empty());
 }
 
 TEST_F(UiSet, PickersHomeAndFrameStats) {

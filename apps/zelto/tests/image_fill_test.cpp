@@ -5,6 +5,7 @@
 #include <string>
 
 #include "test_dir.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/icc.hpp"
 #include "zelto/engine/engine.hpp"

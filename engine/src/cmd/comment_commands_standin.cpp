@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/comment.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/comment_link.hpp"

@@ -4,6 +4,8 @@
 #include "edit.hpp"
 #include "tool.hpp"
 
+#include "zelto/base/json.hpp"
+
 namespace zelto {
 
 // The eyedropper is a canvas tool without a tool-area command of its own.

@@ -7,6 +7,7 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/base64.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/render/export_check.hpp"

@@ -8,6 +8,7 @@
 #include "file_export.hpp"
 #include "file_bytes.hpp"
 #include "zelto/base/base64.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/color_profile_set.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/doc/tree_query.hpp"

@@ -3,6 +3,7 @@
 #include "file.hpp"
 #include "file_bytes.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"

@@ -4,6 +4,7 @@
 #include "file.hpp"
 #include "file_bytes.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -11,6 +11,7 @@
 
 #include "file.hpp"
 #include "file_open.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/color_profile.hpp"
 #include "zelto/doc/color_profile_set.hpp"

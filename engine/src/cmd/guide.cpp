@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"

@@ -2,6 +2,7 @@
 // Commands that only ask the interface to act: the request is queued as an effect for the shell.
 #include <string>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {

@@ -5,6 +5,7 @@
 
 #include "pref.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

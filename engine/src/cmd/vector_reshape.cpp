@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "vector_ops.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/curves/simplify.hpp"
 #include "zelto/curves/stroke_outline.hpp"

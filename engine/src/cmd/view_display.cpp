@@ -2,6 +2,7 @@
 #include <array>
 
 #include "view.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/engine/args.hpp"
 

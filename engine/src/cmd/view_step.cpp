@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "view.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/tabs.hpp"
 

@@ -14,6 +14,7 @@
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -170,7 +171,7 @@ void expand_ancestors(UiState& ui, const Document& doc, NodeId id) {
     auto page = doc_page_of(doc, id);
     for (NodeId a : doc_ancestor_ids(doc, id)) {
         if (page && a == *page) break;
-        ui.window.layers.expanded.insert(a);
+        ui.window.layers->expanded.insert(a);
     }
 }
 
@@ -193,13 +194,13 @@ void layers_rename(UiState& ui, const Json& args) {
     expand_ancestors(ui, doc, id);
     // Only a layer of the page shown has a row to rename in.
     if (id == tab->page || doc_page_of(doc, id) != std::optional<NodeId>(tab->page)) return;
-    ui.window.layers.tab = LeftTab::File;
-    ui.window.layers.collapsed = false;
+    ui.window.layers->tab = LeftTab::File;
+    ui.window.layers->collapsed = false;
     layer_start_rename(ui, id);
 }
 
 void layers_collapse_all(UiState& ui) {
-    ui.window.layers.expanded.clear();
+    ui.window.layers->expanded.clear();
     const DocTab* tab = ui.engine.active_tab();
     if (!tab) return;
     for (NodeId id : tab->selection) expand_ancestors(ui, *tab->document, id);
@@ -237,12 +238,12 @@ void apply_one(UiState& ui, UiEffect& effect) {
     } else if (name == "comment.new") {
         double x = number_arg(args, "x").value_or(0);
         double y = number_arg(args, "y").value_or(0);
-        start_comment_draft(w.comments, x, y);
+        start_comment_draft(*w.comments, x, y);
     } else if (name == "comment.open") {
         const Json* id = arg(args, "id");
-        if (id && id->is_number_unsigned()) ui_comment_thread_open(w.comments, id->get<std::uint64_t>());
+        if (id && id->is_number_unsigned()) ui_comment_thread_open(*w.comments, id->get<std::uint64_t>());
         else if (id && id->is_number_integer() && id->get<std::int64_t>() >= 0)
-            ui_comment_thread_open(w.comments, static_cast<std::uint64_t>(id->get<std::int64_t>()));
+            ui_comment_thread_open(*w.comments, static_cast<std::uint64_t>(id->get<std::int64_t>()));
     } else if (name == "dialog.about") {
         w.about_open = true;
         w.about_page = 0;
@@ -265,19 +266,19 @@ void apply_one(UiState& ui, UiEffect& effect) {
     } else if (name == "palette.actions") {
         w.palette_query = std::string();
     } else if (name == "panel.layers") {
-        w.layers.tab = LeftTab::File;
+        w.layers->tab = LeftTab::File;
     } else if (name == "panel.assets") {
-        w.layers.tab = LeftTab::Assets;
+        w.layers->tab = LeftTab::Assets;
     } else if (name == "panel.libraries") {
-        w.layers.tab = LeftTab::Assets;
-        w.layers.collapsed = false;
+        w.layers->tab = LeftTab::Assets;
+        w.layers->collapsed = false;
         w.libraries_open = true;
     } else if (name == "panel.versionHistory") {
         w.version_history_open = true;
-        w.layers.collapsed = false;
-        w.layers.tab = LeftTab::File;
+        w.layers->collapsed = false;
+        w.layers->tab = LeftTab::File;
     } else if (name == "panel.leftSidebar") {
-        w.layers.collapsed = !w.layers.collapsed;
+        w.layers->collapsed = !w.layers->collapsed;
     } else if (name == "panel.design") {
         w.right_tab = RightTab::Design;
     } else if (name == "panel.prototype") {

@@ -12,6 +12,7 @@
 #include "zelto/ui/canvas/image.hpp"
 #include "zelto/ui/host/pinch.hpp"
 #include "zelto/ui/canvas/region.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/effects.hpp"
@@ -106,7 +107,7 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
     if (hovered) {
         if (in.any_pressed) {
             w.select_area.reset();
-            w.layers.keyboard_focus = false;
+            w.layers->keyboard_focus = false;
         }
         if (std::abs(in.zoom_factor - 1) > 1e-4f) {
             if (DocTab* tab = ui.engine.active_tab()) {

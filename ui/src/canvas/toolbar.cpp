@@ -13,6 +13,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/canvas/bars.hpp"
@@ -253,8 +254,8 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         hover_text(h, tip);
         ui_a11y_button(ctx, h.id, r, tip);
         if (h.clicked || h.keyboard) {
-            ui.window.layers.tab = LeftTab::Assets;
-            ui.window.layers.collapsed = false;
+            ui.window.layers->tab = LeftTab::Assets;
+            ui.window.layers->collapsed = false;
         }
         x += 36;
     }

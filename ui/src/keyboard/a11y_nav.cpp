@@ -10,6 +10,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/action_keys.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 
 namespace zelto {
 namespace {
@@ -88,7 +89,7 @@ void cancel_toolkit_move(UiContext& ctx) {
 
 void repaint(UiState& ui, UiContext& ctx) { ++ui.repaint_causes[{"a11y", ctx.current_window()}]; }
 
-bool renaming(const UiState& ui) { return ui.window.layers.rename.stage == RenameStage::Editing; }
+bool renaming(const UiState& ui) { return ui.window.layers->rename.stage == RenameStage::Editing; }
 
 bool default_idle(const UiState& ui) {
     const auto& w = ui.window;

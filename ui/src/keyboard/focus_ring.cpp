@@ -9,6 +9,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 
@@ -34,7 +35,7 @@ std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx) {
     // The context menu asked for by its command or key, placed by what this frame drew; never over a
     // dialog or without a document.
     if (std::exchange(w.context_menu_requested, false) && !nav.dialog && !w.home && ui.engine.active_tab()) {
-        a11y_context_menu_open(ui, ctx, w.layers.keyboard_focus);
+        a11y_context_menu_open(ui, ctx, w.layers->keyboard_focus);
         ui.repaint.now = true;
     }
     // After arrow keys in the layer tree, focus follows the selected row once it is drawn.

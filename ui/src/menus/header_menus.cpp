@@ -1,5 +1,6 @@
 // The play, zoom, help, page and preset menus: fixed rows, each running one command.
 #include "zelto/ui/menus/header_menus.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 
 #include <imgui.h>
 
@@ -112,8 +113,8 @@ void help_menu(UiState& ui, UiContext& ctx) { run_rows(ui, ctx, help_menu_rows()
 
 void page_context_menu(UiState& ui, UiContext& ctx, NodeId page, std::string_view name) {
     if (ui_menu_item(ctx, ui_tr_text("Rename page"), {})) {
-        ui.window.layers.page_rename = {page, std::string(name)};
-        ui.window.layers.page_rename_focus = true;
+        ui.window.layers->page_rename = {page, std::string(name)};
+        ui.window.layers->page_rename_focus = true;
         ui_popup_close(ctx);
     }
     for (auto [label, command] : {std::pair{ui_tr_key("Duplicate page"), "page.duplicate"},

@@ -11,6 +11,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/theme/icons.hpp"
@@ -92,7 +93,7 @@ void left_rail_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
 
 void left_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
     std::string_view label = ui.window.version_history_open ? ui_tr_text("Version history")
-                             : ui.window.layers.tab == LeftTab::Assets ? ui_tr_text("Assets")
+                             : ui.window.layers->tab == LeftTab::Assets ? ui_tr_text("Assets")
                                                                      : ui_tr_text("Layers");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
     unite(ui.window.left_region_rect, r);
@@ -231,7 +232,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     }
     // Document layout.
     const bool ui_hidden = tab->viewport.ui_hidden;
-    const MainLayout layout = main_layout_rects(screen, ui_hidden, w.layers.collapsed, w.panel_widths[0], w.panel_widths[1]);
+    const MainLayout layout = main_layout_rects(screen, ui_hidden, w.layers->collapsed, w.panel_widths[0], w.panel_widths[1]);
     panel("tab_bar", layout.tab_bar, tokens.tab_bar_bg, tokens.border, Side::none,
           [&](UiId) { show_tab_bar(ui, ctx, layout.tab_bar); });
     if (layout.rail)
@@ -271,8 +272,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The toast and the focus ring over everything.
     last_layers();
     // A rename waiting for the keyboard focus needs the next frame at once.
-    if (w.layers.rename.stage == RenameStage::WaitingForFocus && !ui_hidden && !w.layers.collapsed &&
-        w.layers.tab == LeftTab::File)
+    if (w.layers->rename.stage == RenameStage::WaitingForFocus && !ui_hidden && !w.layers->collapsed &&
+        w.layers->tab == LeftTab::File)
         ui.repaint.now = true;
     // Whether the keyboard focus moved, for the next frame.
     const UiId focused = ui_focused_widget(ctx);

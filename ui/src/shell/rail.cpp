@@ -7,6 +7,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -49,7 +50,7 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
     for (const RailTab& tab : kTabs) {
         const std::string_view label = ui_tr_text(tab.label);
         const UiRect area{r.x0, y, r.x1, y + 48};
-        const bool selected = tab.mode && *tab.mode == w.layers.tab && !w.layers.collapsed && !w.version_history_open;
+        const bool selected = tab.mode && *tab.mode == w.layers->tab && !w.layers->collapsed && !w.version_history_open;
         UiResult res = interact(ctx, child_id("rail", 0, tab.label), area, Sense{true, false, true});
         ui_a11y_tab(ctx, res.id, area, label, selected);
         const UiRect pill{cx - 18, y, cx + 18, y + 28};
@@ -66,10 +67,10 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
                 set_status(ui, std::string(ui_tr_text("The variables window is not available yet")));
             } else {
                 if (selected) {
-                    w.layers.collapsed = true;
+                    w.layers->collapsed = true;
                 } else {
-                    w.layers.tab = *tab.mode;
-                    w.layers.collapsed = false;
+                    w.layers->tab = *tab.mode;
+                    w.layers->collapsed = false;
                 }
                 w.version_history_open = false;
             }

@@ -8,6 +8,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 
@@ -139,7 +140,7 @@ struct SnapshotKey {
 // One row per key, in the order they are built.
 const SnapshotKey kSnapshotKeys[] = {
     {"rightTab", [](const UiState& ui) { return Json(right_tab_name(ui.window.right_tab)); }},
-    {"leftTab", [](const UiState& ui) { return Json(ui.window.layers.tab == LeftTab::Assets ? "Assets" : "File"); }},
+    {"leftTab", [](const UiState& ui) { return Json(ui.window.layers->tab == LeftTab::Assets ? "Assets" : "File"); }},
     {"home", [](const UiState& ui) { return Json(ui.window.home); }},
     {"online", online_json},
     {"tabs", snapshot_tabs},
@@ -214,7 +215,7 @@ const SnapshotKey kSnapshotKeys[] = {
          const WindowUi& w = ui.window;
          return Json{{"left", snapshot_number(w.panel_widths[0])},
                      {"right", snapshot_number(w.panel_widths[1])},
-                     {"leftCollapsed", w.layers.collapsed}};
+                     {"leftCollapsed", w.layers->collapsed}};
      }},
     {"status", [](const UiState& ui) { return engine_status_json(ui.engine); }},
     {"lastError", [](const UiState& ui) { return ui.window.last_error ? Json(*ui.window.last_error) : Json(nullptr); }},

@@ -6,6 +6,7 @@
 
 #include "zelto/engine/online_files.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/standins/comment_list.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -92,7 +93,7 @@ Json hotspot_rows(std::span<const HotspotRow> rows) {
 }
 
 Json comments_snapshot(const UiState& ui) {
-    const CommentsUi& c = ui.window.comments;
+    const CommentsUi& c = *ui.window.comments;
     Json out = Json::object();
     out["open"] = c.open_thread ? Json(*c.open_thread) : Json(nullptr);
     out["draft"] = c.new_comment ? Json::array({snapshot_number(c.new_comment->first), snapshot_number(c.new_comment->second)})

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 
 namespace zelto::shell {
 
@@ -45,6 +47,11 @@ void a11y_regions_next_frame(A11yRegions& known, A11yRegions& recording) {
     known = recording;
     recording = A11yRegions{};
 }
+
+WindowUi::WindowUi() = default;
+WindowUi::WindowUi(WindowUi&&) noexcept = default;
+WindowUi& WindowUi::operator=(WindowUi&&) noexcept = default;
+WindowUi::~WindowUi() = default;
 
 WindowUi window_state_default() { return WindowUi{}; }
 

@@ -6,6 +6,7 @@
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/routines/module_routines.hpp"
 #include "zelto/engine/routines/proto_routines.hpp"
+#include "zelto/ui/comments/state.hpp"
 
 namespace zelto::shell {
 

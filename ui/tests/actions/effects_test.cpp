@@ -9,6 +9,8 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -44,16 +46,16 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
         {"dialog.plugins", none, [](const WindowUi& w) { return w.plugins_open; }},
         {"palette.actions", [](WindowUi& w) { w.palette_query = "old"; },
          [](const WindowUi& w) { return w.palette_query == ""; }},
-        {"panel.layers", [](WindowUi& w) { w.layers.tab = LeftTab::Assets; },
-         [](const WindowUi& w) { return w.layers.tab == LeftTab::File; }},
-        {"panel.assets", none, [](const WindowUi& w) { return w.layers.tab == LeftTab::Assets; }},
-        {"panel.libraries", [](WindowUi& w) { w.layers.collapsed = true; },
-         [](const WindowUi& w) { return w.layers.tab == LeftTab::Assets && !w.layers.collapsed && w.libraries_open; }},
-        {"panel.versionHistory", [](WindowUi& w) { w.layers.collapsed = true; w.layers.tab = LeftTab::Assets; },
-         [](const WindowUi& w) { return w.version_history_open && !w.layers.collapsed && w.layers.tab == LeftTab::File; }},
-        {"panel.leftSidebar", none, [](const WindowUi& w) { return w.layers.collapsed; }},
-        {"panel.leftSidebar", [](WindowUi& w) { w.layers.collapsed = true; },
-         [](const WindowUi& w) { return !w.layers.collapsed; }},
+        {"panel.layers", [](WindowUi& w) { w.layers->tab = LeftTab::Assets; },
+         [](const WindowUi& w) { return w.layers->tab == LeftTab::File; }},
+        {"panel.assets", none, [](const WindowUi& w) { return w.layers->tab == LeftTab::Assets; }},
+        {"panel.libraries", [](WindowUi& w) { w.layers->collapsed = true; },
+         [](const WindowUi& w) { return w.layers->tab == LeftTab::Assets && !w.layers->collapsed && w.libraries_open; }},
+        {"panel.versionHistory", [](WindowUi& w) { w.layers->collapsed = true; w.layers->tab = LeftTab::Assets; },
+         [](const WindowUi& w) { return w.version_history_open && !w.layers->collapsed && w.layers->tab == LeftTab::File; }},
+        {"panel.leftSidebar", none, [](const WindowUi& w) { return w.layers->collapsed; }},
+        {"panel.leftSidebar", [](WindowUi& w) { w.layers->collapsed = true; },
+         [](const WindowUi& w) { return !w.layers->collapsed; }},
         {"panel.design", [](WindowUi& w) { w.right_tab = RightTab::Inspect; },
          [](const WindowUi& w) { return w.right_tab == RightTab::Design; }},
         {"panel.prototype", none, [](const WindowUi& w) { return w.right_tab == RightTab::Prototype; }},
@@ -70,10 +72,10 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
          [](const WindowUi& w) { return !w.shortcuts_open; }},
         {"preview.close", [](WindowUi& w) { w.preview = PreviewStandIn{}; },
          [](const WindowUi& w) { return !w.preview; }},
-        {"comment.new", [](WindowUi& w) { w.comments.open_thread = 4; w.comments.draft = "x"; },
+        {"comment.new", [](WindowUi& w) { w.comments->open_thread = 4; w.comments->draft = "x"; },
          [](const WindowUi& w) {
-             return !w.comments.open_thread && w.comments.new_comment == std::pair{0.0, 0.0} &&
-                    w.comments.draft.empty();
+             return !w.comments->open_thread && w.comments->new_comment == std::pair{0.0, 0.0} &&
+                    w.comments->draft.empty();
          }},
     };
     for (const Case& c : cases) {
@@ -88,9 +90,9 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
 
 TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
     run("comment.new", Json{{"x", 1.5}, {"y", -2}});
-    EXPECT_EQ(ui.window.comments.new_comment, (std::pair{1.5, -2.0}));
+    EXPECT_EQ(ui.window.comments->new_comment, (std::pair{1.5, -2.0}));
     run("comment.new", Json{{"x", "1"}});  // a string is no number: default 0
-    EXPECT_EQ(ui.window.comments.new_comment, (std::pair{0.0, 0.0}));
+    EXPECT_EQ(ui.window.comments->new_comment, (std::pair{0.0, 0.0}));
 
     struct Open {
         Json args;
@@ -99,9 +101,9 @@ TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
     const Open opens[] = {{Json{{"id", 5}}, 5}, {Json{{"id", "5"}}, std::nullopt}, {Json{{"id", -1}}, std::nullopt},
                           {Json{{"id", 2.5}}, std::nullopt}, {Json::array({5}), std::nullopt}};
     for (const Open& o : opens) {
-        ui.window.comments.open_thread.reset();
+        ui.window.comments->open_thread.reset();
         run("comment.open", o.args);
-        EXPECT_EQ(ui.window.comments.open_thread, o.thread) << o.args.dump();
+        EXPECT_EQ(ui.window.comments->open_thread, o.thread) << o.args.dump();
     }
 
     struct Id {
@@ -274,16 +276,16 @@ TEST_F(EffectsFixture, LayersRenameOneInPlaceOrSeveralInTheDialog) {
     NodeId frame = add(FrameKind{}, 0, 0, 100, 100);
     NodeId group_child = add(RectangleKind{}, 1, 1, 5, 5, frame);
     NodeId top = add(RectangleKind{}, 200, 0, 5, 5);
-    ui.window.layers.tab = LeftTab::Assets;
-    ui.window.layers.collapsed = true;
+    ui.window.layers->tab = LeftTab::Assets;
+    ui.window.layers->collapsed = true;
 
     run("layers.rename", Json{{"ids", Json::array({doc_node_id_text(group_child)})}});
-    EXPECT_TRUE(ui.window.layers.expanded.contains(frame));
-    EXPECT_FALSE(ui.window.layers.expanded.contains(page));
-    EXPECT_EQ(ui.window.layers.rename.node, group_child);
-    EXPECT_EQ(ui.window.layers.rename.stage, RenameStage::WaitingForFocus);
-    EXPECT_EQ(ui.window.layers.tab, LeftTab::File);
-    EXPECT_FALSE(ui.window.layers.collapsed);
+    EXPECT_TRUE(ui.window.layers->expanded.contains(frame));
+    EXPECT_FALSE(ui.window.layers->expanded.contains(page));
+    EXPECT_EQ(ui.window.layers->rename.node, group_child);
+    EXPECT_EQ(ui.window.layers->rename.stage, RenameStage::WaitingForFocus);
+    EXPECT_EQ(ui.window.layers->tab, LeftTab::File);
+    EXPECT_FALSE(ui.window.layers->collapsed);
     EXPECT_FALSE(ui.window.batch_rename);
 
     // Several ids: the dialog, in tree order, skipping what is no id.
@@ -299,7 +301,7 @@ TEST_F(EffectsFixture, LayersRenameOneInPlaceOrSeveralInTheDialog) {
     run("layers.rename", Json{{"ids", doc_node_id_text(top)}});
     run("layers.rename", Json{{"ids", Json::array({999999})}});
     run("layers.rename", Json{{"ids", Json::array({page})}});
-    EXPECT_EQ(ui.window.layers.rename.stage, RenameStage::None);
+    EXPECT_EQ(ui.window.layers->rename.stage, RenameStage::None);
     EXPECT_FALSE(ui.window.batch_rename);
 }
 
@@ -308,10 +310,10 @@ TEST_F(EffectsFixture, CollapseAllKeepsTheSelectionVisible) {
     NodeId inner = add(FrameKind{}, 0, 0, 50, 50, outer);
     NodeId leaf = add(RectangleKind{}, 1, 1, 5, 5, inner);
     NodeId other = add(FrameKind{}, 300, 0, 50, 50);
-    ui.window.layers.expanded = {other, outer, leaf};
+    ui.window.layers->expanded = {other, outer, leaf};
     engine_set_selection(ui.engine, {leaf});
     run("layers.collapseAll");
-    EXPECT_EQ(ui.window.layers.expanded, (std::set<NodeId>{outer, inner}));
+    EXPECT_EQ(ui.window.layers->expanded, (std::set<NodeId>{outer, inner}));
 }
 
 TEST_F(EffectsFixture, NoticesSaveAsAndStandInsSaySo) {

@@ -4,6 +4,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -43,7 +44,7 @@ TEST_F(RunnerFixture, UnknownCommandIsLoggedShownAndKept) {
 
 TEST_F(RunnerFixture, EffectsRunAfterFailureAndSuccessAndSuccessKeepsTheLastError) {
     EXPECT_FALSE(shell_run_command(ui, "test.fail", Json::object()));
-    EXPECT_EQ(ui.window.layers.tab, LeftTab::Assets);
+    EXPECT_EQ(ui.window.layers->tab, LeftTab::Assets);
     EXPECT_EQ(ui.window.last_error, "refused on purpose");
     EXPECT_TRUE(ui.engine.effects.empty());
 

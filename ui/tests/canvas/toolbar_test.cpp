@@ -9,6 +9,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -201,12 +202,12 @@ TEST_F(ToolbarFrames, TheModeSwitch) {
 }
 
 TEST_F(ToolbarFrames, ResourcesOpensTheAssetsAndActionsThePalette) {
-    ui.window.layers.collapsed = true;  // the canvas widens and the bar moves with it
+    ui.window.layers->collapsed = true;  // the canvas widens and the bar moves with it
     frame();
     bar = toolbar_bar_rect(ui.window.canvas_rect, kMainBarWidth);
     click({bar.x0 + 8 + 4 * 46 + 2 * 36 + 16, cy()});
-    EXPECT_EQ(ui.window.layers.tab, LeftTab::Assets);
-    EXPECT_FALSE(ui.window.layers.collapsed);
+    EXPECT_EQ(ui.window.layers->tab, LeftTab::Assets);
+    EXPECT_FALSE(ui.window.layers->collapsed);
     frame();
     bar = toolbar_bar_rect(ui.window.canvas_rect, kMainBarWidth);
     click({bar.x0 + 8 + 4 * 46 + 2 * 36 + 36 + 16, cy()});

@@ -13,6 +13,7 @@
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/host/pinch.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -354,12 +355,12 @@ TEST_F(ViewFixture, SecondaryClickOpensTheContextMenuAndNeverReachesTheTools) {
 
 TEST_F(ViewFixture, APressOnTheCanvasClosesWhatBelongsToTheKeyboardAndMenus) {
     ui.window.select_area = PageBox{0, 0, 10, 10};
-    ui.window.layers.keyboard_focus = true;
+    ui.window.layers->keyboard_focus = true;
     ui.window.context_menu = ContextMenu{1, 2, std::nullopt};
     ui.window.open_flyout = "shapes";
     route(press(300, 300));
     EXPECT_FALSE(ui.window.select_area);
-    EXPECT_FALSE(ui.window.layers.keyboard_focus);
+    EXPECT_FALSE(ui.window.layers->keyboard_focus);
     EXPECT_FALSE(ui.window.context_menu);
     EXPECT_FALSE(ui.window.open_flyout);
 }

@@ -7,6 +7,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/comment_commands_standin.hpp"
+#include "zelto/ui/comments/state.hpp"
 
 namespace zelto::shell::test {
 
@@ -31,7 +32,7 @@ struct CommentFixture : ShellFixture {
         list.push_back(c);
         return c.id;
     }
-    CommentsUi& comments() { return ui.window.comments; }
+    CommentsUi& comments() { return *ui.window.comments; }
 };
 
 }  // namespace zelto::shell::test

@@ -4,6 +4,7 @@
 
 #include "comments/comment_fixture.hpp"
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/comments/filter_menu.hpp"
 #include "zelto/ui/comments/pins.hpp"
@@ -151,13 +152,13 @@ TEST_F(CommentPanelFrames, ShowOpenLinkSwitchesBackToOpenThreads) {
     ui.engine.tool.active = tool_kind::Comment;
     started();
     EXPECT_FALSE(lowest_blue()) << "no status line while open threads show";
-    ui.window.comments.filter = 2;  // resolved
+    ui.window.comments->filter = 2;  // resolved
     frame();
     const auto link = lowest_blue();
     ASSERT_TRUE(link);
     EXPECT_GT(link->x0, 1360 + 16) << "after the filter's label";
     click({(link->x0 + link->x1) / 2, (link->y0 + link->y1) / 2});
-    EXPECT_EQ(ui.window.comments.filter, 1);
+    EXPECT_EQ(ui.window.comments->filter, 1);
     frame();
     EXPECT_FALSE(lowest_blue()) << "the status line is gone";
 }

@@ -5,6 +5,7 @@
 #include "comments/comment_fixture.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {

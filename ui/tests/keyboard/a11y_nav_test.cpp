@@ -13,6 +13,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 
 namespace zelto {
 namespace {
@@ -460,7 +461,7 @@ TEST_F(Nav, ARequestedContextMenuOpensAtTheEndOfTheFrame) {
     // From the layers panel: under its focused row, as drawn this frame.
     ui.window.context_menu.reset();
     layer_row_target = id("layer1");
-    ui.window.layers.keyboard_focus = true;
+    ui.window.layers->keyboard_focus = true;
     run();
     ui.window.context_menu_requested = true;
     (void)a11y_focus_ring(ui, ctx);

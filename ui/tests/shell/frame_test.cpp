@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -92,7 +93,7 @@ TEST_F(AutosaveFixture, APassVisitsEveryDocumentInTabOrderAndLeavesTheActiveOne)
     autosave_pass(ui, "test.autosave");
     std::vector<std::uint64_t> seen;
     for (const LogEntry& l : ui.engine.command_log)
-        if (l.id == "seen") seen.push_back(l.args.get<std::uint64_t>());
+        if (l.id == "seen") seen.push_back(l.args->get<std::uint64_t>());
     EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 1, 2}));
     EXPECT_EQ(ui.engine.active, 1u);
     ASSERT_EQ(host->warnings.size(), 1u);  // only the failing document

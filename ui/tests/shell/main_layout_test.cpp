@@ -3,6 +3,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/layout.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -77,7 +78,7 @@ TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
     };
     const Case cases[] = {
         {"document", [](UiState&) {}, false, true, true, true, true},
-        {"left collapsed", [](UiState& u) { u.window.layers.collapsed = true; }, false, true, false, true, true},
+        {"left collapsed", [](UiState& u) { u.window.layers->collapsed = true; }, false, true, false, true, true},
         {"interface hidden", [](UiState& u) { u.engine.active_tab()->viewport.ui_hidden = true; }, false, false, false,
          false, false},
         {"home asked for", [](UiState& u) { u.window.home = true; }, true, false, false, false, false},
@@ -115,10 +116,10 @@ TEST_F(FrameFixture, ARenameWaitingForFocusAsksForFramesWhileTheLayersShow) {
     // The layer must have a row: the list drops a rename whose layer it does not show.
     const NodeId layer = add(RectangleKind{}, 0, 0, 10, 10);
     started();
-    ui.window.layers.rename = {layer, RenameStage::WaitingForFocus};
+    ui.window.layers->rename = {layer, RenameStage::WaitingForFocus};
     frame();
     EXPECT_TRUE(ui.repaint.now);
-    ui.window.layers.tab = LeftTab::Assets;
+    ui.window.layers->tab = LeftTab::Assets;
     frame();
     EXPECT_FALSE(ui.repaint.now);
 }

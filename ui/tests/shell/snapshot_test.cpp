@@ -1,3 +1,5 @@
+#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -98,7 +100,7 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.window.render_ms = kInf;
     ui.window.last_error = "no open document";
     ui.window.panel_widths = {300, 260};
-    ui.window.layers.collapsed = true;
+    ui.window.layers->collapsed = true;
     ui.window.keyboard_focus = true;
     const Json s = ui_state_snapshot(ui);
     EXPECT_EQ(s["canvas"]["rect"], (Json{241.0, 40.0, 1359.0, 1000.0}));
@@ -170,7 +172,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
                                          {"inspect", false}, {"scale", "fitWidth"}}));
     ui.window.presentation = PresentationStandIn{7, {}, 0};
     ui.window.color_profile_dialog = 1;
-    ui.window.layers.tab = LeftTab::Assets;
+    ui.window.layers->tab = LeftTab::Assets;
     ui.window.home = true;
     ui.window.home_view.section = HomeSection::Online;
     ui.window.palette_query = "";
@@ -194,7 +196,7 @@ TEST_F(Snapshot, CommentsState) {
     EXPECT_EQ(ui_state_snapshot(ui)["comments"],
               (Json{{"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "open"},
                     {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
-    CommentsUi& c = ui.window.comments;
+    CommentsUi& c = *ui.window.comments;
     c.open_thread = 4;
     c.new_comment = std::pair{kInf, 2.5};
     c.draft = "half";

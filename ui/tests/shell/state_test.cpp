@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -15,7 +16,7 @@ void expect_fresh_window(const WindowUi& w) {
     EXPECT_FALSE(w.status);
     EXPECT_FALSE(w.last_error);
     EXPECT_EQ(w.panel_widths, (std::array<float, 2>{240, 240}));
-    EXPECT_EQ(w.layers.tab, LeftTab::File);
+    EXPECT_EQ(w.layers->tab, LeftTab::File);
     EXPECT_EQ(w.right_tab, RightTab::Design);
     EXPECT_TRUE(w.present_options.device_frame);
     EXPECT_TRUE(w.present_options.hotspot_hints);
@@ -23,10 +24,10 @@ void expect_fresh_window(const WindowUi& w) {
     EXPECT_FALSE(w.present_options.inspect);
     EXPECT_EQ(w.present_options.scale, PresentScale::Fit);
     EXPECT_FALSE(w.home);
-    EXPECT_TRUE(w.layers.pages_expanded);
+    EXPECT_TRUE(w.layers->pages_expanded);
     EXPECT_EQ(w.color_profile_dialog, 2);
     EXPECT_EQ(w.cursor, 254);
-    EXPECT_EQ(w.layers.rename.stage, RenameStage::None);
+    EXPECT_EQ(w.layers->rename.stage, RenameStage::None);
     // The canvas rectangle starts empty: its min lies past its max.
     EXPECT_TRUE(std::isinf(w.canvas_rect.x0) && w.canvas_rect.x0 > 0);
     EXPECT_TRUE(std::isinf(w.canvas_rect.x1) && w.canvas_rect.x1 < 0);
@@ -49,7 +50,7 @@ TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
     // A window opened after the main window changed its tabs and widths starts from the defaults.
     ui.window.right_tab = RightTab::Inspect;
     ui.window.panel_widths = {300, 400};
-    ui.window.layers.tab = LeftTab::Assets;
+    ui.window.layers->tab = LeftTab::Assets;
     expect_fresh_window(window_state_default());
 }
 
@@ -76,7 +77,7 @@ TEST_F(ShellFixture, ExchangingWindowsMovesTheBlockAndKeepsSharedFields) {
     WindowUi secondary = window_state_default();
     window_ui_exchange(ui, secondary);  // the secondary window draws
     expect_fresh_window(ui.window);
-    ui.window.layers.collapsed = true;
+    ui.window.layers->collapsed = true;
     ui.quit_confirmed = true;  // set while another window draws: still one value for all
     ui.clipboard_marker = "zelto://clipboard/5";
     ui.dark = false;
@@ -85,8 +86,8 @@ TEST_F(ShellFixture, ExchangingWindowsMovesTheBlockAndKeepsSharedFields) {
     EXPECT_EQ(ui.window.right_tab, RightTab::Prototype);
     EXPECT_EQ(ui.window.status->text, "main");
     EXPECT_EQ(ui.window.panel_widths, (std::array<float, 2>{300, 260}));
-    EXPECT_FALSE(ui.window.layers.collapsed);
-    EXPECT_TRUE(secondary.layers.collapsed);
+    EXPECT_FALSE(ui.window.layers->collapsed);
+    EXPECT_TRUE(secondary.layers->collapsed);
     EXPECT_TRUE(ui.quit_confirmed);
     EXPECT_EQ(ui.clipboard_marker, "zelto://clipboard/5");
     EXPECT_FALSE(ui.dark);

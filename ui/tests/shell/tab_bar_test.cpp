@@ -74,7 +74,7 @@ TEST_F(Tabs, ABranchTabClosesWithoutForceAndWithoutAToast) {
     close(third);
     EXPECT_FALSE(by_id(third));
     EXPECT_FALSE(ui.window.status);
-    EXPECT_FALSE(ui.engine.command_log.back().args.contains("force"));
+    EXPECT_FALSE(ui.engine.command_log.back().args->contains("force"));
 }
 
 TEST_F(Tabs, SwitchingAndTearingOff) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_box.hpp"
 
 namespace zelto {
 
@@ -23,7 +23,7 @@ struct Param {
     std::string name;
     std::string label;
     ParamKind type = ParamKind::text;
-    std::optional<Json> default_value;  // "default"
+    std::optional<JsonBox> default_value;  // "default"
     std::vector<std::string> options;
     std::optional<double> min;
     std::optional<double> max;

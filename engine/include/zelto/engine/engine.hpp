@@ -14,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_box.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/curves/rect.hpp"
 #include "zelto/doc/document.hpp"
@@ -69,12 +70,12 @@ struct Viewport {
 // A request for the interface; the engine never interprets it.
 struct UiEffect {
     std::string name;  // "dialog.saveAs", "focus.region", ...
-    Json args;
+    JsonBox args;
 };
 
 struct LogEntry {
     std::string id;
-    Json args;
+    JsonBox args;
 };
 
 struct UndoEntry {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_box.hpp"
 #include "zelto/doc/plugin_manifest.hpp"
 
 namespace zelto {
@@ -72,7 +72,7 @@ struct Prefs {
     bool reduce_motion = false;
     std::optional<bool> invite_links;  // unset until the user chooses
     std::vector<InstalledPlugin> plugins;
-    std::map<std::string, std::map<std::string, Json>> plugin_settings;  // plugin id → key → value
+    std::map<std::string, std::map<std::string, JsonBox>> plugin_settings;  // plugin id → key → value
     std::optional<std::string> plugin_directory;
     std::string publish_server = "wss://publish.zelto.app/";
     std::vector<std::string> recent_files;

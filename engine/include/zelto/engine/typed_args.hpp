@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 
 namespace zelto {

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/gesture_token.hpp"
 
 namespace zelto {
 
@@ -28,13 +30,6 @@ void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string
 // Closes the gesture as one undo step; nothing for a gesture opened with an owner.
 [[nodiscard]] CmdStatus engine_gesture_end(Engine& e);
 
-// Who may close a gesture: the begin that opened it. A begin while another gesture is open joins
-// that one and gets a token that closes nothing, so an editor inside a text edit never ends it.
-struct GestureToken {
-    std::uint64_t tab = 0;     // the tab's id
-    std::uint64_t serial = 0;  // the opened gesture's number on its tab; 0 for a join
-    bool opened = false;
-};
 // Opens a gesture held by `owner` (a short name: "text", "panel"), or joins the open one.
 [[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::string name,
                                                                          std::string_view owner);

@@ -1,11 +1,12 @@
 #include "zelto/ui/panels/layers/branch_form.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 
 void ui_open_branch_form(shell::UiState& ui) {
-    ui.window.layers.tab = shell::LeftTab::File;
-    ui.window.layers.collapsed = false;
+    ui.window.layers->tab = shell::LeftTab::File;
+    ui.window.layers->collapsed = false;
     ui.window.version_history_open = true;
 }
 

@@ -13,6 +13,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -41,7 +42,7 @@ std::uint64_t expanded_key(LayersUi& st, const std::set<NodeId>& expanded) {
 }
 
 void header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    LayersUi& st = ui.window.layers;
+    LayersUi& st = *ui.window.layers;
     text_mid(r, r.x0 + 16, ui_tr_text("Layers"), 11, t.text);
     const UiRect btn = square_at(r.x1 - 22, (r.y0 + r.y1) / 2, 24);
     UiResult b = interact(ctx, child_id("layer_search_btn"), btn, Sense{true, false, true});
@@ -56,7 +57,7 @@ void header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 }
 
 void search_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    LayersUi& st = ui.window.layers;
+    LayersUi& st = *ui.window.layers;
     const UiRect bg{r.x0 + 12, r.y0 + 2, r.x1 - 12, r.y1 - 6};
     fill(bg, t.field_bg, 5);
     icon(square_at(bg.x0 + 12, (bg.y0 + bg.y1) / 2, 12), Icon::Search, t.icon_secondary);
@@ -75,34 +76,34 @@ void search_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 std::vector<LayerRow> layers_current_rows(const UiState& ui) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return {};
-    return layer_rows_for(*tab->document, tab->page, layer_query(ui.window.layers.search), ui.window.layers.expanded);
+    return layer_rows_for(*tab->document, tab->page, layer_query(ui.window.layers->search), ui.window.layers->expanded);
 }
 
 void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional<NodeId> anchor) {
-    ui.window.layers.anchor = anchor;
+    ui.window.layers->anchor = anchor;
     (void)shell_run_command(ui, "select.set", Json{{"ids", ids_json(ids)}});
 }
 
 void layer_start_rename(UiState& ui, NodeId id) {
-    ui.window.layers.rename = LayerRename{id, RenameStage::WaitingForFocus};
+    ui.window.layers->rename = LayerRename{id, RenameStage::WaitingForFocus};
     DocTab* tab = ui.engine.active_tab();
     if (!tab) return;
     if (tab->selection != std::vector<NodeId>{id}) (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({id})}});
-    ui.window.layers.anchor = id;
-    if (DocTab* now = ui.engine.active_tab()) see_selection(ui.window.layers, now->selection);
+    ui.window.layers->anchor = id;
+    if (DocTab* now = ui.engine.active_tab()) see_selection(*ui.window.layers, now->selection);
 }
 
 bool ui_layers_navigate(UiState& ui, std::uint8_t direction, bool extend) {
     if (direction > 3) return false;
     DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return false;
-    const std::string query = layer_query(ui.window.layers.search);
+    const std::string query = layer_query(ui.window.layers->search);
     const std::vector<LayerRow> rows = layers_current_rows(ui);
-    const LayerNavPlan plan = layer_nav_plan(*tab->document, tab->page, rows, tab->selection, ui.window.layers.anchor,
-                                             ui.window.layers.expanded, !query.empty(),
+    const LayerNavPlan plan = layer_nav_plan(*tab->document, tab->page, rows, tab->selection, ui.window.layers->anchor,
+                                             ui.window.layers->expanded, !query.empty(),
                                              static_cast<LayerNav>(direction), extend);
-    if (plan.expand) ui.window.layers.expanded.insert(*plan.expand);
-    if (plan.collapse) ui.window.layers.expanded.erase(*plan.collapse);
+    if (plan.expand) ui.window.layers->expanded.insert(*plan.expand);
+    if (plan.collapse) ui.window.layers->expanded.erase(*plan.collapse);
     if (plan.select) layer_select_ids(ui, plan.select->ids, plan.select->anchor);
     return true;
 }
@@ -114,13 +115,13 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
     // Hover.
     if (req.hovered) tab->hovered = req.hovered;
     // Expanding.
-    if (req.toggle && !w.layers.expanded.erase(*req.toggle)) w.layers.expanded.insert(*req.toggle);
+    if (req.toggle && !w.layers->expanded.erase(*req.toggle)) w.layers->expanded.insert(*req.toggle);
     if (req.recursive && tab->document) {
         for (NodeId id : layer_subtree_ids(*tab->document, req.recursive->first)) {
             if (req.recursive->second)
-                w.layers.expanded.insert(id);
+                w.layers->expanded.insert(id);
             else
-                w.layers.expanded.erase(id);
+                w.layers->expanded.erase(id);
         }
     }
     // Eye and lock.
@@ -134,21 +135,21 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
     if (req.tab_move) layer_start_rename(ui, *req.tab_move);
     // A click on a row.
     if (req.click) {
-        w.layers.keyboard_focus = true;
+        w.layers->keyboard_focus = true;
         tab = ui.engine.active_tab();
         if (!tab) return;
         const LayerClickMods mods{req.click->mods.shift, req.click->mods.command, false};
-        const LayerSelectPlan plan = layer_click_plan(rows, tab->selection, w.layers.anchor, req.click->id, mods);
+        const LayerSelectPlan plan = layer_click_plan(rows, tab->selection, w.layers->anchor, req.click->id, mods);
         // A click on a row ends text editing first, as one step (an empty edited layer goes).
         if (tab->text_edit) (void)ui.engine.execute("text.edit.end", Json::object());
         layer_select_ids(ui, plan.ids, plan.anchor);
-        if (DocTab* now = ui.engine.active_tab()) see_selection(w.layers, now->selection);
+        if (DocTab* now = ui.engine.active_tab()) see_selection(*w.layers, now->selection);
     }
 }
 
 void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     WindowUi& w = ui.window;
-    LayersUi& st = w.layers;
+    LayersUi& st = *w.layers;
     const Tokens t = widget::tokens(ctx);
     // Header and search row.
     UiRect head{rect.x0, rect.y0, rect.x1, std::min(rect.y1, rect.y0 + kLayersHeaderHeight)};
@@ -171,15 +172,15 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
                 if (a == tab->page) break;
                 const Node* an = doc_nodes_get(doc.nodes, a);
                 if (!an || an->is<PageKind>()) break;
-                w.layers.expanded.insert(a);
+                w.layers->expanded.insert(a);
             }
         see_selection(st, tab->selection);
         scroll_to_selection = !tab->selection.empty();
     }
     // The rows, rebuilt only when the document, the page, the expanded set or the query changed.
     const std::string query = layer_query(st.search);
-    const std::uint64_t digest = query.empty() ? expanded_key(st, w.layers.expanded) : 0;
-    const std::set<NodeId>& expanded = w.layers.expanded;
+    const std::uint64_t digest = query.empty() ? expanded_key(st, w.layers->expanded) : 0;
+    const std::set<NodeId>& expanded = w.layers->expanded;
     const std::shared_ptr<const std::vector<LayerRow>> rows_ptr = ui_layer_rows_cached<std::vector<LayerRow>>(
         ctx, std::shared_ptr<const void>(doc_ptr), tab->page, digest, query,
         [&] { return layer_rows_for(doc, tab->page, query, expanded); });
@@ -188,12 +189,12 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     if (scroll_to_selection) scroll_to = layer_row_index(rows, tab->selection.front());
     // The rename target; Tab moves it on while editing.
     LayerRequests req;
-    req.rename_was_active = w.layers.rename.stage != RenameStage::None;
-    if (w.layers.rename.stage != RenameStage::None) {
-        const auto at = layer_row_index(rows, w.layers.rename.node);
+    req.rename_was_active = w.layers->rename.stage != RenameStage::None;
+    if (w.layers->rename.stage != RenameStage::None) {
+        const auto at = layer_row_index(rows, w.layers->rename.node);
         if (!at) {
-            w.layers.rename = LayerRename{};
-        } else if (w.layers.rename.stage == RenameStage::WaitingForFocus) {
+            w.layers->rename = LayerRename{};
+        } else if (w.layers->rename.stage == RenameStage::WaitingForFocus) {
             scroll_to = *at;
         } else if (const int dir = ui_consume_tab_dir(ctx); dir != 2) {
             if (dir == 0 && *at + 1 < rows.size()) req.tab_move = rows[*at + 1].id;
@@ -269,7 +270,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     }
     layers_apply(ui, rows, req);
     // A finished rename hands the keyboard region back to the left panel.
-    if (req.rename_was_active && w.layers.rename.stage == RenameStage::None && w.keyboard_focus)
+    if (req.rename_was_active && w.layers->rename.stage == RenameStage::None && w.keyboard_focus)
         a11y_enter_region(ui, ctx, A11yRegion::LeftPanel);
 }
 

@@ -15,6 +15,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
@@ -45,7 +46,7 @@ bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::st
 
 void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     WindowUi& w = ui.window;
-    if (w.layers.tab == LeftTab::Assets) {
+    if (w.layers->tab == LeftTab::Assets) {
         layers_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
     } else {
         const DocTab* tab = ui.engine.active_tab();
@@ -56,7 +57,7 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
         text({r.x0 + 16, r.y0 + 46 - 5.5f}, ui_tr_text("Drafts"), 11, t.text_secondary);
     }
     if (small_button(ctx, "hideui", square_at(r.x1 - 24, r.y0 + 24, 24), Icon::Panels, ui_tr_text("Collapse panel"), t))
-        w.layers.collapsed = true;
+        w.layers->collapsed = true;
     painter()->AddLine(ImVec2(r.x0, r.y1 - 0.5f), ImVec2(r.x1, r.y1 - 0.5f), col(t.border), 1);
 }
 
@@ -73,8 +74,8 @@ void pages_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     // The rest of the row folds the list; the Find button over its end takes the pointer first.
     const UiRect toggle{r.x0, r.y0, r.x1 - 40, r.y1};
     UiResult tg = interact(ctx, child_id("pages_toggle"), toggle, Sense{true, false, true});
-    ui_a11y_toggle_button(ctx, tg.id, toggle, ui_tr_text("Pages"), w.layers.pages_expanded);
-    if (tg.clicked) w.layers.pages_expanded = !w.layers.pages_expanded;
+    ui_a11y_toggle_button(ctx, tg.id, toggle, ui_tr_text("Pages"), w.layers->pages_expanded);
+    if (tg.clicked) w.layers->pages_expanded = !w.layers->pages_expanded;
 }
 
 struct PageEntry {
@@ -86,7 +87,7 @@ struct PageEntry {
 // Draws the pages list; gives the height it took.
 float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
     WindowUi& w = ui.window;
-    LayersUi& st = w.layers;
+    LayersUi& st = *w.layers;
     DocTab* tab = ui.engine.active_tab();
     const Document& doc = *tab->document;
     std::vector<PageEntry> pages;
@@ -180,7 +181,7 @@ void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
     const UiRect head{r.x0, r.y0, r.x1, r.y0 + kLeftHeaderHeight};
     panel_header(ui, ctx, head, t);
     // Assets browser (built with the assets panel).
-    if (w.layers.tab == LeftTab::Assets) {
+    if (w.layers->tab == LeftTab::Assets) {
         text({r.x0 + 16, head.y1 + 16}, ui_tr_text("Assets not available yet"), 11, t.text_secondary);
         return;
     }
@@ -190,7 +191,7 @@ void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
     float top = prow.y1;
     // The pages list and a separator.
     const DocTab* tab = ui.engine.active_tab();
-    if (w.layers.pages_expanded && tab && tab->document) {
+    if (w.layers->pages_expanded && tab && tab->document) {
         top += pages_list(ui, ctx, {r.x0, top, r.x1, r.y1}, t);
         painter()->AddLine(ImVec2(r.x0, top + 0.5f), ImVec2(r.x1, top + 0.5f), col(t.border), 1);
         top += 1;

@@ -1,5 +1,6 @@
 // Secondary windows: ownership of documents, opening a document in a window of its own, declaring the
 // windows, exchanging a window's state, the active document per window, focus, window effects, list.
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
     w.tabs = {tab_id};
     w.remembered_tab = tab_id;
     w.ui.panel_widths = ui.window.panel_widths;
-    w.ui.layers.tab = ui.window.layers.tab;
+    w.ui.layers->tab = ui.window.layers->tab;
     w.ui.right_tab = ui.window.right_tab;
     w.ui.resize_edges = ui.window.resize_edges;
     w.inner_size = inner ? UiVec2{inner->width(), inner->height()} : kDefaultInnerSize;
@@ -226,11 +227,12 @@ void shell_window_effects(UiState& ui, UiContext& ctx) {
     std::vector<UiEffect> effects = std::move(ui.deferred_effects);
     ui.deferred_effects.clear();
     for (const UiEffect& e : effects) {
+        const Json& args = e.args;
         if (e.name == "window.new") {
             OpenSource source = OpenNew{};
-            if (auto index = non_negative(e.args, "index")) source = OpenIndex{static_cast<std::size_t>(*index)};
-            else if (e.args.is_object() && e.args.contains("path") && e.args["path"].is_string())
-                source = OpenPath{e.args["path"].get<std::string>()};
+            if (auto index = non_negative(args, "index")) source = OpenIndex{static_cast<std::size_t>(*index)};
+            else if (args.is_object() && args.contains("path") && args["path"].is_string())
+                source = OpenPath{args["path"].get<std::string>()};
             auto r = shell_open_in_window(ui, ctx, source);
             if (auto* m = std::get_if<std::string>(&r)) set_status(ui, *m);
         } else if (e.name == "window.fullscreen") {
@@ -238,10 +240,10 @@ void shell_window_effects(UiState& ui, UiContext& ctx) {
             if (!platform) continue;
             const std::uint64_t w = current_window_id(ui);
             bool on = !platform->fullscreen(w);
-            if (e.args.is_object() && e.args.contains("on") && e.args["on"].is_boolean()) on = e.args["on"].get<bool>();
+            if (args.is_object() && args.contains("on") && args["on"].is_boolean()) on = args["on"].get<bool>();
             platform->set_fullscreen(w, on);
         } else {
-            const std::uint64_t id = non_negative(e.args, "id").value_or(std::numeric_limits<std::uint64_t>::max());
+            const std::uint64_t id = non_negative(args, "id").value_or(std::numeric_limits<std::uint64_t>::max());
             auto r = shell_focus_window(ui, id);
             if (auto* m = std::get_if<std::string>(&r)) set_status(ui, *m);
         }

@@ -3,6 +3,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/panels/layers/branch_form.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell::test {
@@ -11,11 +12,11 @@ namespace {
 using LeftPanelShell = ShellFixture;
 
 TEST_F(LeftPanelShell, BranchFormOpensTheHistory) {
-    ui.window.layers.tab = LeftTab::Assets;
-    ui.window.layers.collapsed = true;
+    ui.window.layers->tab = LeftTab::Assets;
+    ui.window.layers->collapsed = true;
     ui_open_branch_form(ui);
-    EXPECT_EQ(ui.window.layers.tab, LeftTab::File);
-    EXPECT_FALSE(ui.window.layers.collapsed);
+    EXPECT_EQ(ui.window.layers->tab, LeftTab::File);
+    EXPECT_FALSE(ui.window.layers->collapsed);
     EXPECT_TRUE(ui.window.version_history_open);
 }
 

@@ -38,7 +38,7 @@ struct FieldEdits : ShellFixture {
     Node& edit(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
     std::size_t depth() { return engine_undo_depths(ui.engine).first; }
     std::string newest() { return engine_undo_labels(ui.engine, 1).at(0); }
-    const Json& last_props() { return ui.engine.command_log.back().args.at("props"); }
+    const Json& last_props() { return ui.engine.command_log.back().args->at("props"); }
 };
 
 TEST(FieldEditConversion, KitEventsBecomeEditorEvents) {
@@ -232,7 +232,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     edit(a).transform = Affine{{-1, 0, 0, -1, 20, 60}};
     const NodeId one[] = {a};
     ui_node_edit_rotation(ui, one, "rotation", rel(RelativeOp::Add, 90));
-    EXPECT_EQ(ui.engine.command_log.back().args.at("props").at("rotation").get<double>(), 270);
+    EXPECT_EQ(ui.engine.command_log.back().args->at("props").at("rotation").get<double>(), 270);
 
     // Positions are read through groups: a layer in a group in a frame moves from its place in the frame.
     Document& d = doc_mut(tab());
@@ -241,7 +241,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     const NodeId inner = *doc_create_node(d, group, RectangleKind{}, "R", 5, 7, 10, 10);
     const NodeId in_group[] = {inner};
     ui_node_edit_x(ui, in_group, "x", rel(RelativeOp::Add, 10), *tab().document);
-    const Json& props = ui.engine.command_log.back().args.at("props");
+    const Json& props = ui.engine.command_log.back().args->at("props");
     const Affine through = doc_node_transform_through_groups(*tab().document, inner);
     EXPECT_EQ(props.at("x").get<double>(), through.e());
 
@@ -250,7 +250,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     c.radii = {4, 4, 4, 8};
     edit(a).set_corners(c);
     ui_node_edit_corner_radius(ui, one, "cornerRadius", rel(RelativeOp::Add, 1));
-    EXPECT_EQ(ui.engine.command_log.back().args.at("props").at("cornerRadius").get<double>(), 9);
+    EXPECT_EQ(ui.engine.command_log.back().args->at("props").at("cornerRadius").get<double>(), 9);
 }
 
 TEST_F(FieldEdits, RelativeStrokeWeightOfEachLayer) {

@@ -14,6 +14,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/panels/right/share.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -354,8 +355,8 @@ TEST(PageMenu, RenameDuplicateDelete) {
     };
     w.frame(body);
     w.click(40, rows[0], body);
-    ASSERT_TRUE(ui.window.layers.page_rename);
-    EXPECT_EQ(*ui.window.layers.page_rename, (std::pair<NodeId, std::string>{page, "Page 1"}));
+    ASSERT_TRUE(ui.window.layers->page_rename);
+    EXPECT_EQ(*ui.window.layers->page_rename, (std::pair<NodeId, std::string>{page, "Page 1"}));
     EXPECT_TRUE(ui.engine.command_log.empty()) << "renaming runs no command";
     const std::size_t pages = ui.engine.active_tab()->document->pages.size();
     w.click(40, rows[1], body);

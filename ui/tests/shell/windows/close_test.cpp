@@ -13,6 +13,7 @@
 #include "zelto/ui/canvas/paste.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -37,7 +38,7 @@ struct Closing : test::FrameFixture {
         into_window(3);
         ui.secondary_windows[1].outer_position = UiVec2{70, 80};
         ui.secondary_windows[1].inner_size = UiVec2{1000, 700};
-        ui.secondary_windows[1].ui.layers.tab = LeftTab::Assets;
+        ui.secondary_windows[1].ui.layers->tab = LeftTab::Assets;
         platform->repaints.clear();
     }
     std::uint64_t add_tab(const char* name) {
@@ -175,7 +176,7 @@ TEST_F(Closing, TheMainWindowHandsItsPlaceToTheFirstSecondaryWindow) {
     EXPECT_TRUE(ui.secondary_windows.empty());
     // Menu, A and B were the main window's: closed. C is the main window's now, with window 2's panels.
     EXPECT_EQ(names(), (std::vector<std::string>{"C"}));
-    EXPECT_EQ(ui.window.layers.tab, LeftTab::Assets);
+    EXPECT_EQ(ui.window.layers->tab, LeftTab::Assets);
     EXPECT_EQ(platform->root_moved, (UiVec2{70, 80}));
     EXPECT_EQ(platform->root_sized, (UiVec2{1000, 700}));
     EXPECT_EQ(ui.focused_window, 0u);

@@ -11,6 +11,8 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -86,10 +88,10 @@ TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
     platform->outer = {{0, UiRect{100, 50, 1540, 950}}};
     platform->inner = {{0, UiRect{100, 80, 1540, 950}}};
     ui.window.panel_widths = {300, 320};
-    ui.window.layers.tab = LeftTab::Assets;
+    ui.window.layers->tab = LeftTab::Assets;
     ui.window.right_tab = RightTab::Prototype;
     ui.window.resize_edges = true;
-    ui.window.layers.collapsed = true;  // not copied
+    ui.window.layers->collapsed = true;  // not copied
     const std::uint64_t w1 = open_index(1);
     EXPECT_EQ(w1, 1u);
     ASSERT_EQ(ui.secondary_windows.size(), 1u);
@@ -97,10 +99,10 @@ TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
     EXPECT_EQ(s.tabs, (std::vector<std::uint64_t>{second}));
     EXPECT_EQ(s.remembered_tab, second);
     EXPECT_EQ(s.ui.panel_widths, (std::array<float, 2>{300, 320}));
-    EXPECT_EQ(s.ui.layers.tab, LeftTab::Assets);
+    EXPECT_EQ(s.ui.layers->tab, LeftTab::Assets);
     EXPECT_EQ(s.ui.right_tab, RightTab::Prototype);
     EXPECT_TRUE(s.ui.resize_edges);
-    EXPECT_FALSE(s.ui.layers.collapsed);
+    EXPECT_FALSE(s.ui.layers->collapsed);
     EXPECT_EQ(s.inner_size, (UiVec2{1440, 870}));
     EXPECT_EQ(s.outer_position, (UiVec2{132, 82}));
     EXPECT_EQ(ui.focused_window, 1u);
@@ -303,7 +305,7 @@ TEST_F(Windows, TheWindowListAndTitles) {
 TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     started();
     open_index(1);
-    ui.secondary_windows[0].ui.layers.tab = LeftTab::Assets;
+    ui.secondary_windows[0].ui.layers->tab = LeftTab::Assets;
     ui.engine.active = 0;
     std::optional<LeftTab> seen_tab;
     std::optional<std::uint64_t> seen_active, seen_window;
@@ -313,7 +315,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     platform->inner[1] = UiRect{40, 80, 900, 700};
     ImGui::NewFrame();
     shell_window_frame(ui, ctx, 1, [&] {
-        seen_tab = ui.window.layers.tab;
+        seen_tab = ui.window.layers->tab;
         seen_active = ui.engine.active_tab()->id;
         seen_window = ui.current_window;
         // A document made in this window's frame joins it.
@@ -335,7 +337,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     EXPECT_EQ(ui.focused_window, 1u);
     // The main window's state and document are back.
     EXPECT_FALSE(ui.current_window);
-    EXPECT_EQ(ui.window.layers.tab, LeftTab::File);
+    EXPECT_EQ(ui.window.layers->tab, LeftTab::File);
     EXPECT_EQ(ui.engine.active, 0u);
     EXPECT_FALSE(ui.main_saved_tab);
     // A window id nobody has draws nothing.
@@ -347,12 +349,12 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
 TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
     started();
     open_index(1);
-    ui.secondary_windows[0].ui.layers.tab = LeftTab::Assets;
+    ui.secondary_windows[0].ui.layers->tab = LeftTab::Assets;
     for (const char* kind : {"exception", "other"}) {
         platform->panics.clear();
         ImGui::NewFrame();
         shell_window_frame(ui, ctx, 1, [&] {
-            ui.window.layers.pages_expanded = false;
+            ui.window.layers->pages_expanded = false;
             if (std::string_view(kind) == "exception") throw std::runtime_error("boom");
             throw 7;
         });
@@ -364,10 +366,10 @@ TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
         EXPECT_EQ(platform->repaints.back(), 1u);
         // The window's state went back into its record, the main window's into place.
         ASSERT_EQ(ui.secondary_windows.size(), 1u);
-        EXPECT_EQ(ui.secondary_windows[0].ui.layers.tab, LeftTab::Assets);
-        EXPECT_FALSE(ui.secondary_windows[0].ui.layers.pages_expanded);
-        EXPECT_EQ(ui.window.layers.tab, LeftTab::File);
-        EXPECT_TRUE(ui.window.layers.pages_expanded);
+        EXPECT_EQ(ui.secondary_windows[0].ui.layers->tab, LeftTab::Assets);
+        EXPECT_FALSE(ui.secondary_windows[0].ui.layers->pages_expanded);
+        EXPECT_EQ(ui.window.layers->tab, LeftTab::File);
+        EXPECT_TRUE(ui.window.layers->pages_expanded);
         EXPECT_FALSE(ui.current_window);
         EXPECT_EQ(ui.engine.active, 0u);
         EXPECT_EQ(ui.engine.tabs.size(), 3u);
@@ -416,8 +418,8 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
             const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", o.name + " frame"}});
             ASSERT_TRUE(made) << o.name;
             o.layer = (*made)["id"].get<NodeId>();
-            ui.window.layers.expanded.insert(o.layer);
-            ui.window.comments.search = o.name;
+            ui.window.layers->expanded.insert(o.layer);
+            ui.window.comments->search = o.name;
             if (o.window == w2) {
                 ASSERT_TRUE(shell_run_command(ui, "view.assets", Json::object()));
             }
@@ -427,22 +429,22 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
         const Own& o = own[k];
         draw(o.window, {}, [&] {
             EXPECT_EQ(ui.engine.active_tab()->id, o.tab) << o.name;
-            EXPECT_EQ(ui.window.layers.expanded, (std::set<NodeId>{o.layer})) << o.name;
-            EXPECT_EQ(ui.window.comments.search, o.name);
-            EXPECT_EQ(ui.window.layers.tab, o.window == w2 ? LeftTab::Assets : LeftTab::File) << o.name;
+            EXPECT_EQ(ui.window.layers->expanded, (std::set<NodeId>{o.layer})) << o.name;
+            EXPECT_EQ(ui.window.comments->search, o.name);
+            EXPECT_EQ(ui.window.layers->tab, o.window == w2 ? LeftTab::Assets : LeftTab::File) << o.name;
             // The list drawn in this frame shows this window's document's selection.
             if (o.window != w2) {
-                EXPECT_EQ(ui.window.layers.selected, (std::unordered_set<NodeId>{o.layer})) << o.name;
+                EXPECT_EQ(ui.window.layers->selected, (std::unordered_set<NodeId>{o.layer})) << o.name;
             }
         });
         // Between frames the main window's state and document are in force again.
         EXPECT_EQ(ui.engine.active_tab()->id, first);
-        EXPECT_EQ(ui.window.comments.search, "Menu");
+        EXPECT_EQ(ui.window.comments->search, "Menu");
     }
     // Each record keeps its window's state, each document the frame made in its own window.
     for (const Own& o : own) {
         const WindowUi& w = o.window == 0 ? ui.window : find_secondary_window(ui, o.window)->ui;
-        EXPECT_EQ(w.comments.search, o.name);
+        EXPECT_EQ(w.comments->search, o.name);
         const DocTab* t = ui.engine.tab_by_id(o.tab);
         ASSERT_TRUE(t);
         const Node* made = doc_node(*t->document, o.layer);

@@ -11,7 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/base/json.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/doc/node_id.hpp"

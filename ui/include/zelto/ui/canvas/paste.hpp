@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "zelto/base/json.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {

@@ -22,14 +22,14 @@ struct KeysState {
 #include <optional>
 #include <string>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_box.hpp"
 
 namespace zelto::shell {
 
 // The text-style preview in force: what ran and the document's change counter right after.
 struct TextPreview {
     std::string id;
-    Json params;
+    JsonBox params;
     std::optional<std::uint64_t> revision;
 };
 

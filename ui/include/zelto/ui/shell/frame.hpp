@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/host/context.hpp"
 

@@ -16,17 +16,16 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/undo.hpp"
+#include "zelto/engine/gesture_token.hpp"
+#include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/ui/colorpicker/target.hpp"
 #include "zelto/ui/canvas/state.hpp"
-#include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/home/state.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/keyboard/keys_state.hpp"
 #include "zelto/ui/canvas/render_worker.hpp"
@@ -37,6 +36,9 @@ class WorkerFailures;
 }
 
 namespace zelto::shell {
+
+struct CommentsUi;
+struct LayersUi;
 
 struct HostClipboardImage {
     std::uint32_t width = 0;
@@ -196,9 +198,15 @@ struct ContextMenu {
 
 // One window's block. Every field here is exchanged when another window draws.
 struct WindowUi {
+    // Defined beside the panels' state, so only the files that look inside it include it.
+    WindowUi();
+    WindowUi(WindowUi&&) noexcept;
+    WindowUi& operator=(WindowUi&&) noexcept;
+    ~WindowUi();
+
     std::optional<PageBox> select_area;
     std::optional<NodeId> layer_target;
-    CommentsUi comments;
+    Boxed<CommentsUi> comments;
     std::optional<DevCompareStandIn> dev_compare;
     std::optional<PresentationStandIn> presentation;
     std::optional<PreviewStandIn> preview;
@@ -244,7 +252,7 @@ struct WindowUi {
     CanvasUiState canvas;
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
     std::optional<TextPreview> text_preview;          // the text-style preview in force
-    LayersUi layers;  // the left panel's and layers list's own state
+    Boxed<LayersUi> layers;  // the left panel's and layers list's own state
     HomeUi home_view;  // the home view's own state
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
