@@ -229,13 +229,14 @@ public:
 
     std::optional<std::filesystem::path> pick_open_file(const std::string& title,
                                                         const std::vector<std::string>& exts) override {
-        const auto start = documents_folder(p_);
-        std::vector<std::string> zenity{"zenity", "--file-selection", "--title=" + title};
-        if (start) zenity.push_back("--filename=" + start->string() + "/");
-        zenity.push_back("--file-filter=Supported files | " + filter_globs(exts));
-        return dialog({PortalRequest::Kind::open, title, {}, start, exts}, zenity,
-                      {"kdialog", "--title", title, "--getopenfilename", start ? start->string() : ".",
-                       filter_globs(exts) + "|Supported files"});
+        return open_dialog(title, exts, documents_folder(p_));
+    }
+    std::optional<std::filesystem::path> pick_open_file_in(const std::string& title, const std::vector<std::string>& exts,
+                                                           const std::filesystem::path& folder) override {
+        // A folder that is gone (or was never one) starts where a plain open dialog does.
+        std::error_code ec;
+        if (!folder.is_absolute() || !std::filesystem::is_directory(folder, ec)) return pick_open_file(title, exts);
+        return open_dialog(title, exts, folder);
     }
     std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
                                                         const std::vector<std::string>& exts) override {
@@ -310,6 +311,16 @@ public:
     std::uint32_t gamepad_buttons() override { return p_.gamepads ? gamepad_mask(p_.gamepads()) : 0; }
 
 private:
+    // The open dialog starting in `start`, or where the chooser likes without one.
+    std::optional<std::filesystem::path> open_dialog(const std::string& title, const std::vector<std::string>& exts,
+                                                     const std::optional<std::filesystem::path>& start) {
+        std::vector<std::string> zenity{"zenity", "--file-selection", "--title=" + title};
+        if (start) zenity.push_back("--filename=" + start->string() + "/");
+        zenity.push_back("--file-filter=Supported files | " + filter_globs(exts));
+        return dialog({PortalRequest::Kind::open, title, {}, start, exts}, zenity,
+                      {"kdialog", "--title", title, "--getopenfilename", start ? start->string() : ".",
+                       filter_globs(exts) + "|Supported files"});
+    }
     // The portal's chooser when the session offers one, else the first desktop tool that starts.
     std::optional<std::filesystem::path> dialog(const PortalRequest& portal, const std::vector<std::string>& zenity,
                                                 const std::vector<std::string>& kdialog) {

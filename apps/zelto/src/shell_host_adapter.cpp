@@ -29,6 +29,13 @@ std::optional<std::filesystem::path> HostShellAdapter::pick_save_file(const std:
     return picked(services_->pick_save_file(title, suggested, extensions));
 }
 
+std::optional<std::filesystem::path> HostShellAdapter::pick_open_file_in(const std::string& title,
+                                                                         const std::vector<std::string>& extensions,
+                                                                         const std::filesystem::path& folder) {
+    if (!services_) return std::nullopt;
+    return picked(services_->pick_open_file_in(title, extensions, folder));
+}
+
 void HostShellAdapter::set_notice(std::function<void(std::string)> notice) { notice_ = std::move(notice); }
 
 void HostShellAdapter::open_url(const std::string& url) {

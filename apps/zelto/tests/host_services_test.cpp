@@ -154,6 +154,18 @@ TEST(HostServices, DialogsStartInTheDocumentsFolderAndSayWhenNoChooserExists) {
     EXPECT_FALSE(h->pick_open_file("Open", {"png"}));
     EXPECT_EQ(fp.ran.back()[3], "--filename=" + (home.path / "Documents").string() + "/");
     EXPECT_FALSE(h->file_chooser_missing()) << "cancelled is not missing";
+    // An open dialog asked to start in the document's folder starts there; a folder that is gone,
+    // or a relative one, starts in the documents folder.
+    std::filesystem::create_directories(home.path / "Plans");
+    struct Start {
+        std::filesystem::path asked, shown;
+    };
+    for (const Start& c : {Start{home.path / "Plans", home.path / "Plans"},
+                           Start{home.path / "Gone", home.path / "Documents"},
+                           Start{"Plans", home.path / "Documents"}}) {
+        EXPECT_FALSE(h->pick_open_file_in("Open", {"png"}, c.asked));
+        EXPECT_EQ(fp.ran.back()[3], "--filename=" + c.shown.string() + "/") << c.asked;
+    }
     (void)h->pick_save_file("Save", "a.zelto", {"zelto"});
     EXPECT_EQ(fp.ran.back()[5], "--filename=" + (home.path / "Documents/a.zelto").string());
     (void)h->pick_save_file("Save", "/work/b.zelto", {"zelto"});
@@ -182,6 +194,10 @@ TEST(HostServices, ThePortalsChooserComesFirstAndOnlyItsAbsenceFallsBack) {
     next = {PortalAnswer::Outcome::cancelled, std::nullopt};
     EXPECT_FALSE(h->pick_save_file("Save as", "/work/Plan.zelto", {"zelto"}));
     EXPECT_TRUE(fp.ran.empty()) << "a closed chooser is the user's answer";
+    const std::filesystem::path beside = std::filesystem::temp_directory_path();
+    EXPECT_FALSE(h->pick_open_file_in("Open", {"png"}, beside));
+    EXPECT_EQ(asked.back().folder, beside) << "the portal starts in the document's folder too";
+    asked.pop_back();
     next = {PortalAnswer::Outcome::unavailable, std::nullopt};
     EXPECT_EQ(h->pick_folder("Folder"), std::filesystem::path("/from/zenity.zelto"));
     EXPECT_EQ(fp.ran.size(), 1u);

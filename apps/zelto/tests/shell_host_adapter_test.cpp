@@ -22,6 +22,10 @@ struct RecordingServices : HostServices {
                                                         const std::vector<std::string>&) override {
         return std::filesystem::path("/picked") / suggested;
     }
+    std::optional<std::filesystem::path> pick_open_file_in(const std::string&, const std::vector<std::string>&,
+                                                           const std::filesystem::path& folder) override {
+        return folder / "open.zelto";
+    }
     std::optional<std::filesystem::path> pick_folder(const std::string&) override { return {}; }
     void set_clipboard_text(const std::string&) override {}
     std::optional<std::string> clipboard_text() override { return {}; }
@@ -55,6 +59,7 @@ TEST(ShellHostAdapter, PassesEveryCallToTheServices) {
     HostShellAdapter host(std::move(services));
     EXPECT_EQ(host.pick_open_file("Open", {"zelto"}), std::filesystem::path("/picked/open.zelto"));
     EXPECT_EQ(host.pick_save_file("Save", "Menu.zelto", {"zelto"}), std::filesystem::path("/picked/Menu.zelto"));
+    EXPECT_EQ(host.pick_open_file_in("Open", {"zelto"}, "/plans"), std::filesystem::path("/plans/open.zelto"));
     host.open_url("https://example.org");
     host.save_prefs(Prefs{});
     EXPECT_EQ(s.urls, std::vector<std::string>{"https://example.org"});

@@ -62,10 +62,20 @@ std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name) {
     return path_to_utf8(folder / std::filesystem::path(std::string(file_name))).value_or(std::string(file_name));
 }
 
+std::optional<std::filesystem::path> shell_pick_open(UiState& ui, std::string_view title,
+                                                     const std::vector<std::string>& extensions) {
+    const std::optional<std::string> file = save_path(ui.engine);
+    if (file && !file->empty()) {
+        const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
+        if (!folder.empty()) return ui.host->pick_open_file_in(std::string(title), extensions, folder);
+    }
+    return ui.host->pick_open_file(std::string(title), extensions);
+}
+
 void shell_open_dialog(UiState& ui) {
     static const std::vector<std::string> kExt{"zelto", "fig", "json", "svg", "png", "jpg",
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
-    auto path = ui.host->pick_open_file(std::string(ui_tr_text("Open")), kExt);
+    auto path = shell_pick_open(ui, ui_tr_text("Open"), kExt);
     if (!path) return;
     if (run_with_path(ui, "file.open", *path)) ui.window.home = false;
     status_after_wait(ui);
@@ -75,8 +85,8 @@ void shell_import_dialog(UiState& ui, bool place_image) {
     static const std::vector<std::string> kImport{"svg", "png", "jpg",  "jpeg",  "webp",
                                                   "gif", "tif", "tiff", "zelto", "fig"};
     static const std::vector<std::string> kImages{"png", "jpg", "jpeg", "webp", "gif", "tif", "tiff"};
-    auto path = place_image ? ui.host->pick_open_file(std::string(ui_tr_text("Place image")), kImages)
-                            : ui.host->pick_open_file(std::string(ui_tr_text("Import")), kImport);
+    auto path = place_image ? shell_pick_open(ui, ui_tr_text("Place image"), kImages)
+                            : shell_pick_open(ui, ui_tr_text("Import"), kImport);
     if (!path) return;
     (void)run_with_path(ui, "file.import", *path);
     status_after_wait(ui);

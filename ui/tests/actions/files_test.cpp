@@ -93,7 +93,14 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
 }
 
 TEST_F(FilesFixture, DialogsStartBesideTheFileAndTheirErrorsOutlastTheWait) {
-    // Saved once: the next save dialog proposes the name in that file's folder.
+    // Never saved: an open dialog starts wherever the host starts it.
+    shell_open_dialog(ui);
+    ASSERT_EQ(host->dialogs.size(), 1u);
+    EXPECT_TRUE(host->dialogs[0].folder.empty());
+    host->dialogs.clear();
+
+    // Saved once: the next save dialog proposes the name in that file's folder, and every open dialog
+    // starts in it.
     const std::filesystem::path target = dir / "Menu.zelto";
     host->answers.push_back(target);
     shell_save_as(ui);
@@ -102,6 +109,12 @@ TEST_F(FilesFixture, DialogsStartBesideTheFileAndTheirErrorsOutlastTheWait) {
     ASSERT_EQ(host->dialogs.size(), 2u);
     EXPECT_EQ(host->dialogs[1].suggested, (dir / "Menu.zelto").string());
     EXPECT_EQ(shell_dialog_suggestion(ui, "Cover.png"), (dir / "Cover.png").string());
+    shell_open_dialog(ui);
+    shell_import_dialog(ui, false);
+    shell_import_dialog(ui, true);
+    ASSERT_EQ(host->dialogs.size(), 5u);
+    for (std::size_t i = 2; i < 5; ++i) EXPECT_EQ(host->dialogs[i].folder, dir) << host->dialogs[i].title;
+    host->dialogs.clear();
 
     // A failure after the dialog: shown for three seconds counted from the frame after the wait, not
     // from the input time of the frame that opened the dialog (which may be long past).

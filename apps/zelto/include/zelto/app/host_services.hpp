@@ -54,6 +54,12 @@ public:
     virtual std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
                                                                 const std::vector<std::string>& extensions) = 0;
     virtual std::optional<std::filesystem::path> pick_folder(const std::string& title) = 0;
+    // The open dialog starting in `folder`; a service that cannot choose its start shows `pick_open_file`'s.
+    virtual std::optional<std::filesystem::path> pick_open_file_in(const std::string& title,
+                                                                   const std::vector<std::string>& extensions,
+                                                                   const std::filesystem::path& /*folder*/) {
+        return pick_open_file(title, extensions);
+    }
     // Whether the last file dialog asked for found no desktop file chooser to show.
     virtual bool file_chooser_missing() const { return false; }
     virtual void set_clipboard_text(const std::string& text) = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
+#include <vector>
 
 namespace zelto::shell {
 
@@ -15,6 +15,9 @@ struct UiState;
 // The name a save dialog proposes: in the folder of the active document's file when it has one (the
 // host starts other dialogs in the user's documents folder).
 std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name);
+// An open dialog starting in the folder of the active document's file when it has one.
+std::optional<std::filesystem::path> shell_pick_open(UiState& ui, std::string_view title,
+                                                     const std::vector<std::string>& extensions);
 
 void shell_open_dialog(UiState& ui);
 void shell_import_dialog(UiState& ui, bool place_image);

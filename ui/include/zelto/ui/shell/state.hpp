@@ -55,6 +55,13 @@ public:
                                                                 const std::vector<std::string>& extensions) = 0;
     virtual std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
                                                                 const std::vector<std::string>& extensions) = 0;
+    // The open dialog starting in `folder` (the folder of the document's file). A host that cannot
+    // choose where its dialog starts shows `pick_open_file`'s.
+    virtual std::optional<std::filesystem::path> pick_open_file_in(const std::string& title,
+                                                                   const std::vector<std::string>& extensions,
+                                                                   const std::filesystem::path& /*folder*/) {
+        return pick_open_file(title, extensions);
+    }
     virtual void open_url(const std::string& url) = 0;
     virtual void save_prefs(const Prefs& prefs) = 0;
     // Shows the file in the desktop's file manager. Until the program hands it over: a warning.
