@@ -1,4 +1,4 @@
-// The keyboard shortcuts window: category chips, a search, and the rows in three columns of key caps.
+// The keyboard shortcuts window: a tab per category, a search, and the rows in three columns of key caps.
 #include "zelto/ui/dialogs/shortcuts.hpp"
 
 #include <imgui.h>
@@ -7,6 +7,7 @@
 #include <array>
 
 #include "dialogs/window.hpp"
+#include "zelto/ui/dialogs/tab_strip.hpp"
 #include "widgets/common.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -66,26 +67,7 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(a, b - a + 1));
 }
 
-// A wrapping row of chips, one per category.
-void category_chips(UiContext& ctx, std::uint8_t& category, float width, const Tokens& t) {
-    const float x0 = ImGui::GetCursorScreenPos().x;
-    for (std::uint8_t i = 0; i < kShortcutCategories; ++i) {
-        const std::string_view label = ui_tr_text(kCategories[i]);
-        const float w = text_width(label, kTextSize) + 20;
-        if (i > 0) {
-            ImGui::SameLine(0, 6);
-            if (ImGui::GetCursorScreenPos().x + w > x0 + width) ImGui::NewLine();
-        }
-        const UiRect r = alloc(w, 24);
-        const UiResult res = interact(ctx, child_id("shortcut_chip", i), r, Sense{true, false, true});
-        ui_a11y_tab(ctx, res.id, r, label, category == i);
-        const bool on = category == i;
-        fill(r, on ? t.selected_bg : res.hovered ? t.hover_bg : UiColor{}, 12);
-        if (!on) outline(r, t.border, 12);
-        text_centred(r, label, kTextSize, t.text);
-        if (res.clicked) category = i;
-    }
-}
+constexpr std::array<std::uint8_t, kShortcutCategories> kCategoryItems{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 }  // namespace
 
@@ -200,8 +182,8 @@ void shortcuts_window_show(UiState& ui, UiContext& ctx) {
     const bool not_mac = ui_shortcut_style() == ShortcutStyle::word;
     const bool open = dialog_window(
         ctx, t, {std::string(ui_tr_text("Keyboard shortcuts")), "shortcuts", DialogAnchor::BottomCentre, width}, [&] {
-            category_chips(ctx, w.shortcuts_category, width - 190, t);
-            ImGui::SameLine();
+            ui_tab_strip<std::uint8_t>(ctx, w.shortcuts_category, kCategoryItems,
+                                       [](std::uint8_t c) { return ui_tr_text(kCategories[c]); }, t);
             (void)ui_text_box(ctx, ui_id("shortcuts_query"), w.shortcuts_query, 180, ui_tr_text("Search shortcuts"));
             ImGui::Dummy(ImVec2(0, 10));
             const auto rows = shortcuts_window_rows(not_mac, w.shortcuts_category, w.shortcuts_query);

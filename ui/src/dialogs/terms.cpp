@@ -89,12 +89,22 @@ void terms_decline(UiState& ui) {
     else ui.quit_confirmed = true;
 }
 
-void terms_buttons(UiContext& ctx, UiState& ui) {
-    // Accepting waits for the box; declining is always there.
-    const bool accept = ui_text_button(ctx, ui_tr_text("Accept & Continue"), true, ui.window.terms_agreed).clicked;
+UiColor terms_accept_fill(bool agreed, UiColor dim_colour) { return agreed ? kMenuBlue : scaled(dim_colour, 0.3); }
+
+void terms_buttons(UiContext& ctx, UiState& ui, UiColor dim_colour) {
+    // Accepting waits for the box (faded and deaf until then); declining is always there.
+    const bool agreed = ui.window.terms_agreed;
+    const std::string_view label = ui_tr_text("Accept & Continue");
+    const UiRect rect = alloc(text_width(label, kTextSize) + 24, 24);
+    const UiResult res = interact(ctx, auto_id(ctx, "text_button"), rect, {agreed, false, agreed}, agreed);
+    ui_a11y_button(ctx, res.id, rect, label);
+    if (!agreed) ui_a11y_disabled(ctx, res.id, rect);
+    fill(rect, terms_accept_fill(agreed, dim_colour), 5);
+    text_centred(rect, label, kTextSize, agreed ? kWhite : dim(kWhite));
+    const bool accept = res.clicked;
     ImGui::SameLine();
     const bool decline = ui_text_button(ctx, ui_tr_text("Decline & Exit"), false, true).clicked;
-    if (accept && ui.window.terms_agreed) terms_accept(ui);
+    if (accept && agreed) terms_accept(ui);
     else if (decline) terms_decline(ui);
 }
 
@@ -107,7 +117,7 @@ void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
             if (ui_checkbox(ctx, ui.window.terms_agreed, ui_tr_text("I have read and agree to the Terms of Service and EULA")))
                 ui.window.terms_agreed = !ui.window.terms_agreed;
             ImGui::Dummy(ImVec2(0, 10));
-            terms_buttons(ctx, ui);
+            terms_buttons(ctx, ui, t.accent);
         });
     // Before acceptance the close button does nothing: the dialog is back on the next frame.
     if (!open && ui.engine.prefs.eula_accepted) ui.window.eula_open = false;

@@ -61,6 +61,9 @@ bool actions_row(UiContext& ctx, const Tokens& tokens) {
     const float w = row.rect.x1 - row.rect.x0;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(p.x + 2, p.y + 2), ImVec2(p.x + w - 2, p.y + 28), IM_COL32(255, 255, 255, 18), 5);
+    // The row tells the focus ring it draws its own focus look, as every menu row does: the highlight.
+    if (ui_has_focus_id(ctx, row.id))
+        draw->AddRectFilled(p, ImVec2(p.x + w, row.rect.y1), ui_color_to_toolkit(tokens.menu_highlight), 5);
     ui_icon_paint_in_rect(draw, ImGui::GetIO().DisplayFramebufferScale.x, UiRect{p.x + 9, p.y + 8, p.x + 23, p.y + 22},
                           Icon::Search, tokens.menu_text_secondary);
     draw->AddText(ImGui::GetFont(), 12, ImVec2(p.x + 32, p.y + 8), ui_color_to_toolkit(tokens.menu_text_secondary), label.c_str());

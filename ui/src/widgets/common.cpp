@@ -15,12 +15,14 @@ namespace zelto::widget {
 
 Tokens tokens(UiContext& ctx) { return ui_tokens(ctx).value_or(ui_tokens_light()); }
 
-UiColor dim(UiColor c) {
-    auto d = [](std::uint8_t v) {
-        return static_cast<std::uint8_t>(std::trunc(std::clamp(v * 0.4 + 0.5, 0.0, 255.0)));
+UiColor scaled(UiColor c, double factor) {
+    auto d = [factor](std::uint8_t v) {
+        return static_cast<std::uint8_t>(std::trunc(std::clamp(v * factor + 0.5, 0.0, 255.0)));
     };
     return {d(c.r), d(c.g), d(c.b), d(c.a)};
 }
+
+UiColor dim(UiColor c) { return scaled(c, 0.4); }
 
 ImGuiID im_id(UiId id) { return static_cast<ImGuiID>(id ^ (id >> 32)); }
 

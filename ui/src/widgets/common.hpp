@@ -15,7 +15,9 @@ inline constexpr UiColor kWhite{255, 255, 255, 255};
 inline constexpr UiColor kMenuBlue{0x0D, 0x99, 0xFF, 255};
 
 Tokens tokens(UiContext& ctx);
-// Each channel × 0.4, truncated after adding 0.5.
+// Each channel × factor, truncated after adding 0.5.
+UiColor scaled(UiColor c, double factor);
+// Each channel × 0.4, as above.
 UiColor dim(UiColor c);
 inline ImU32 col(UiColor c) { return ui_color_to_toolkit(c); }
 inline ImVec2 iv(UiVec2 p) { return {p.x, p.y}; }

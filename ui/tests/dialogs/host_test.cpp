@@ -1,10 +1,14 @@
 // The dialog host: the drawing order's rules, the Escape order, the terms and their ways out.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "dialogs/dialog_fixture.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/text/font_db.hpp"
+#include "zelto/ui/i18n/fonts.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -112,6 +116,57 @@ TEST_F(DialogFrames, TheAboutTabsAreATabStripAndEveryDialogIsOnItsOwnLayer) {
     EXPECT_GT(inside, 3);
 }
 
+TEST(DialogHost, TheAcceptButtonsFadedFillIsTheDimColourAtThirtyPercentRounded) {
+    struct Case {
+        UiColor dim, want;
+    };
+    for (const Case c : {Case{ui_rgb(0x0D99FF), {4, 46, 77, 77}}, Case{{255, 255, 255, 255}, {77, 77, 77, 77}},
+                         Case{{1, 2, 3, 4}, {0, 1, 1, 1}}, Case{{0, 0, 0, 0}, {0, 0, 0, 0}}}) {
+        EXPECT_EQ(terms_accept_fill(false, c.dim), c.want) << int(c.dim.r);
+        EXPECT_EQ(terms_accept_fill(true, c.dim), ui_rgb(0x0D99FF));
+    }
+}
+
+// The about window's and the shortcuts window's tabs are one strip, measured in the semibold face.
+TEST_F(DialogFrames, TabStripsMeasureInSemiboldAndTheShortcutsCategoriesAreTabs) {
+    // The interface's own faces, as the program builds them (the headless toolkit has one plain font).
+    const UiFaceFiles faces = ui_interface_faces_system();
+    if (!faces.regular) GTEST_SKIP() << "the interface's faces are not installed";
+    FontDb db;
+    ImGuiIO& io = ImGui::GetIO();
+    ASSERT_TRUE(ui_fonts_build(ctx, *io.Fonts, ui_font_set(faces, false, 0), 1, db));
+    unsigned char* pixels = nullptr;
+    int tw = 0, th = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
+    ui.window.about_open = true;
+    ui.window.shortcuts_open = true;
+    frame();
+    frame();
+    ImFont* semibold = ui_font_family(ctx, "semibold");
+    ASSERT_NE(semibold, nullptr);
+    auto width = [](ImFont* f, std::string_view s) {
+        return f->CalcTextSizeA(11, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
+    };
+    ASSERT_NE(width(semibold, "Contributors"), width(ImGui::GetFont(), "Contributors")) << "the faces differ";
+    struct Case {
+        const char* window;
+        std::string_view tab;
+    };
+    for (const Case c : {Case{"###about", "Contributors"}, Case{"###shortcuts", "Components"}}) {
+        const A11yNode* n = node(c.tab, c.window);
+        ASSERT_NE(n, nullptr) << c.tab;
+        EXPECT_EQ(n->role, A11yRole::Tab);
+        EXPECT_FLOAT_EQ(float(n->bounds->x1 - n->bounds->x0), width(semibold, c.tab) + 16) << c.tab;
+    }
+    EXPECT_EQ(node("Essential", "###shortcuts")->selected, true);
+    EXPECT_TRUE(press("Zoom", "###shortcuts"));
+    EXPECT_EQ(ui.window.shortcuts_category, 3);
+    frame();
+    EXPECT_EQ(node("Zoom", "###shortcuts")->selected, true);
+    EXPECT_EQ(node("Essential", "###shortcuts")->selected, false);
+}
+
 TEST_F(DialogFrames, DialogsThatNeedADocumentCloseWithoutOne) {
     ui.window.export_open = true;
     ui.window.color_profile_dialog = 1;
@@ -136,9 +191,16 @@ TEST_F(DialogFrames, TermsUntilAcceptedThenOnlyWhenAsked) {
     const A11yNode* accept = node("Accept & Continue");
     ASSERT_NE(accept, nullptr);
     EXPECT_TRUE(accept->disabled);
+    // Faded: the accent at 30 % (not the 40 % of other disabled buttons); #0D99FF once ticked.
+    const A11yBounds b = *accept->bounds;
+    const UiRect accept_rect{float(b.x0), float(b.y0), float(b.x1), float(b.y1)};
+    const UiColor accent = ui_tokens_light().accent;
+    EXPECT_TRUE(has_colour("###terms", terms_accept_fill(false, accent), accept_rect));
+    EXPECT_FALSE(has_colour("###terms", ui_rgb(0x0D99FF), accept_rect));
     EXPECT_TRUE(press("Accept & Continue"));
     EXPECT_FALSE(ui.engine.prefs.eula_accepted);
     EXPECT_TRUE(press("I have read and agree to the Terms of Service and EULA"));
+    EXPECT_TRUE(has_colour("###terms", ui_rgb(0x0D99FF), accept_rect));
     EXPECT_TRUE(press("Accept & Continue"));
     EXPECT_TRUE(ui.engine.prefs.eula_accepted);
     ASSERT_FALSE(host->saved.empty());

@@ -12,6 +12,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/menus/model.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
@@ -265,6 +266,30 @@ TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight + 9 + kMenuEntryHeight / 2});
     EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"clear", true}}));
     EXPECT_TRUE(ui.engine.prefs.recent_files.empty());
+}
+
+// The "Actions…" row claims its own focus look (no ring is drawn for it), so it must draw one.
+TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
+    a11y = true;
+    started();
+    ui.window.main_menu_open = true;
+    frame();
+    frame();
+    auto actions = [&]() -> std::pair<UiId, UiRect> {
+        for (const auto& [id, n] : ctx.current().a11y.nodes)
+            if (n.label == "Actions…" && n.bounds)
+                return {id, UiRect{float(n.bounds->x0), float(n.bounds->y0), float(n.bounds->x1), float(n.bounds->y1)}};
+        return {0, {}};
+    };
+    const auto [row, rect] = actions();
+    ASSERT_NE(row, 0u) << "no Actions row";
+    const UiColor highlight = ui_tokens_light().menu_highlight;
+    EXPECT_FALSE(has_colour("main_menu", highlight, rect)) << "not lit before it has the keyboard";
+    ui_focus_request(ctx, row);
+    frame();
+    frame();
+    ASSERT_TRUE(ui_has_focus_id(ctx, row));
+    EXPECT_TRUE(has_colour("main_menu", highlight, rect));
 }
 
 TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {

@@ -11,8 +11,9 @@ namespace zelto::gui_test {
 namespace {
 
 constexpr std::uint32_t kCanvasGrey = 0xF5F5F5, kWhite = 0xFFFFFF, kAccent = 0x0D99FF;
-// The accept button while disabled: the dimmed accent as it shows over the white dialog.
-constexpr std::uint32_t kAccentDimmed = 0x9ED6FF;
+// The accept button while disabled: the accent with every channel at 30 % (alpha too) over the white
+// dialog, which the window composes as a colour already multiplied by its alpha.
+constexpr std::uint32_t kAccentDimmed = 0xB6E0FF;
 
 // The bounding box of the pixels near a colour inside `within`, and how many there are.
 struct Blob {
@@ -154,39 +155,43 @@ TEST_F(Dialogs, MenusOpenThemAndEscapeShutsTheTopmost) {
     if (!started()) return;
     auto before = app().screenshot("dialogs_none");
     ASSERT_TRUE(before);
-    const double cx = before->width / 2.0, cy = before->height / 2.0;
-    // Patches of the canvas that the dialogs cover: beside the middle for the centred ones, the band
-    // above the toolbar for the shortcuts window at the bottom. A dialog is white with sparse text.
-    const Box middle{cx + 100, cy - 40, cx + 180, cy + 40};
-    const Box bottom{canvas_.x0 + 20, canvas_.y1 - 170, canvas_.x0 + 100, canvas_.y1 - 130};
-    const double middle_before = white_share(*before, middle);
-    EXPECT_LT(middle_before, 0.2);
-    EXPECT_LT(white_share(*before, bottom), 0.2);
+    EXPECT_TRUE(widgets(Role::Dialog, "").empty());
 
+    // Each dialog is where it publishes itself, white over the canvas: the centred ones in the middle,
+    // the shortcuts window at the bottom.
     invoke("app.preferences");
+    const Box prefs_box = widget(Role::Dialog, "Preferences");
     auto prefs = app().screenshot("dialogs_preferences");
     ASSERT_TRUE(prefs);
-    EXPECT_GT(white_share(*prefs, middle), 0.6);
+    EXPECT_NEAR(prefs_box.cx(), prefs->width / 2.0, 2);
+    EXPECT_LT(white_share(*before, prefs_box), 0.5);
+    EXPECT_GT(white_share(*prefs, prefs_box), 0.6);
 
     invoke("help.about");
     invoke("help.shortcuts");
+    const Box about_box = widget(Role::Dialog, "About Zelto");
+    const Box shortcuts_box = widget(Role::Dialog, "Keyboard shortcuts");
+    EXPECT_GT(shortcuts_box.cy(), about_box.cy());
     auto all = app().screenshot("dialogs_three");
     ASSERT_TRUE(all);
-    EXPECT_GT(white_share(*all, bottom), 0.5);
-    EXPECT_GT(white_share(*all, middle), 0.6);
+    EXPECT_NEAR(shortcuts_box.y1, all->height - 16, 2) << "anchored 16 points above the bottom";
+    EXPECT_GT(white_share(*all, shortcuts_box), 0.5);
 
     ASSERT_TRUE(input_->focus("Zelto"));
     // The shortcuts window goes first, then the preferences, then the about window.
-    tap("Escape");
-    auto one = app().screenshot("dialogs_escape_1");
-    ASSERT_TRUE(one);
-    EXPECT_LT(white_share(*one, bottom), 0.2);
-    EXPECT_GT(white_share(*one, middle), 0.6);
-    tap("Escape");
-    tap("Escape");
+    struct Step {
+        const char* gone;
+        std::vector<const char*> left;
+    };
+    for (const Step& s : {Step{"Keyboard shortcuts", {"Preferences", "About Zelto"}}, Step{"Preferences", {"About Zelto"}},
+                          Step{"About Zelto", {}}}) {
+        tap("Escape");
+        EXPECT_TRUE(widgets(Role::Dialog, s.gone).empty()) << s.gone << " is still open";
+        for (const char* left : s.left) EXPECT_FALSE(widgets(Role::Dialog, left).empty()) << left << " closed too";
+    }
     auto none = app().screenshot("dialogs_escape_3");
     ASSERT_TRUE(none);
-    EXPECT_NEAR(white_share(*none, middle), middle_before, 0.05);
+    EXPECT_NEAR(white_share(*none, prefs_box), white_share(*before, prefs_box), 0.05);
 }
 
 }  // namespace

@@ -122,15 +122,17 @@ TEST_F(Window, AClickOnShapeToolsChoosesTheRectangle) {
 // A real click on the rail's logo button opens the main menu below it; Escape with the pointer away
 // from the menu closes it.
 TEST_F(Window, TheRailButtonOpensTheMainMenu) {
-    // The button: 36 x 32 at the top of the rail, which starts under the 40-point tab bar.
-    constexpr double kButtonX = 27, kButtonY = 40 + 24;
-    pointer_to(kButtonX + 1, kButtonY);
+    // The button where the program publishes it: 36 x 32 at the top of the rail, under the tab bar.
+    const Box button = widget(Role::PushButton, "Main menu");
+    EXPECT_NEAR(button.x1 - button.x0, 36, 1);
+    EXPECT_NEAR(button.y1 - button.y0, 32, 1);
+    pointer_to(button.cx() + 1, button.cy());
     settle();
-    click_at(kButtonX, kButtonY);
+    click_at(button.cx(), button.cy());
     inspect_until([](const Json& j) { return j["mainMenu"] == true; });
     auto shot = app().screenshot("main-menu");
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(color_near(*shot, 180, 300, 0x1E1E1E, 6)) << "the menu's dark body below the button";
+    EXPECT_TRUE(color_near(*shot, button.x0 + 170, button.y1 + 220, 0x1E1E1E, 6)) << "the menu's dark body below the button";
     EXPECT_FALSE(color_near(*shot, canvas_.cx(), canvas_.cy(), 0x1E1E1E, 6));
     pointer_to(canvas_.cx(), canvas_.cy());
     settle();

@@ -48,7 +48,10 @@ bool dialog_terms_shown(const UiState& ui);
 // "Accept & Continue": accepted, saved at once, the dialog closed.
 void terms_accept(UiState& ui);
 // The terms dialog's two buttons: "Accept & Continue" (only once the box is ticked) and "Decline & Exit".
-void terms_buttons(UiContext& ctx, UiState& ui);
+// Unticked, the accept button is filled with `dim_colour` at 30 % and takes no click.
+void terms_buttons(UiContext& ctx, UiState& ui, UiColor dim_colour);
+// The accept button's fill: #0D99FF once the box is ticked, else each channel of `dim_colour` × 0.3, rounded.
+UiColor terms_accept_fill(bool agreed, UiColor dim_colour);
 // "Decline & Exit": leaves at once when no document has unsaved changes; otherwise asks for the main
 // window's ordinary close, whose question keeps unsaved work (and its recovery copies) from being lost.
 void terms_decline(UiState& ui);
