@@ -61,16 +61,18 @@ bool actions_row(UiContext& ctx, const Tokens& tokens) {
     const float w = row.rect.x1 - row.rect.x0;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(p.x + 2, p.y + 2), ImVec2(p.x + w - 2, p.y + 28), IM_COL32(255, 255, 255, 18), 5);
-    // The row tells the focus ring it draws its own focus look, as every menu row does: the highlight.
-    if (ui_has_focus_id(ctx, row.id))
-        draw->AddRectFilled(p, ImVec2(p.x + w, row.rect.y1), ui_color_to_toolkit(tokens.menu_highlight), 5);
+    // The row tells the focus ring it draws its own focus look, as every menu row does: the highlight,
+    // with the texts in the menu's text colour over it.
+    const bool focused = ui_has_focus_id(ctx, row.id);
+    if (focused) draw->AddRectFilled(p, ImVec2(p.x + w, row.rect.y1), ui_color_to_toolkit(tokens.menu_highlight), 5);
+    const UiColor ink = focused ? tokens.menu_text : tokens.menu_text_secondary;
     ui_icon_paint_in_rect(draw, ImGui::GetIO().DisplayFramebufferScale.x, UiRect{p.x + 9, p.y + 8, p.x + 23, p.y + 22},
-                          Icon::Search, tokens.menu_text_secondary);
-    draw->AddText(ImGui::GetFont(), 12, ImVec2(p.x + 32, p.y + 8), ui_color_to_toolkit(tokens.menu_text_secondary), label.c_str());
+                          Icon::Search, ink);
+    draw->AddText(ImGui::GetFont(), 12, ImVec2(p.x + 32, p.y + 8), ui_color_to_toolkit(ink), label.c_str());
     if (sc) {
         const std::string text = format_shortcut(*sc, words());
         draw->AddText(ImGui::GetFont(), 12, ImVec2(p.x + w - 10 - ui_text_width(text, 12), p.y + 8),
-                      ui_color_to_toolkit(tokens.menu_text_secondary), text.c_str());
+                      ui_color_to_toolkit(ink), text.c_str());
     }
     return row.clicked;
 }

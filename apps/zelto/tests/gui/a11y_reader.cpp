@@ -184,7 +184,7 @@ std::optional<WindowRect> window_rect_of(AtspiAccessible* a) {
 
 bool reader_buses_ready() { return reader_buses() != nullptr; }
 
-std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name) {
+std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name, int frames) {
     AtspiRole want = ATSPI_ROLE_PUSH_BUTTON;
     switch (role) {
     case Role::PageTab: want = ATSPI_ROLE_PAGE_TAB; break;
@@ -211,7 +211,7 @@ std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::st
     const Found app = find_application(std::chrono::seconds(20));
     if (!app.node) return out;
     // A widget shows in the tree once a frame has drawn it.
-    for (int look = 0; look < 60 && out.empty(); ++look) {
+    for (int look = 0; look < frames && out.empty(); ++look) {
         for (const Found& f : find_all_under(app.node, matches))
             if (auto r = window_rect_of(f.node); r && r->x1 > r->x0 && r->y1 > r->y0)
                 out.push_back(Box{r->x0, r->y0, r->x1, r->y1});

@@ -155,7 +155,7 @@ TEST_F(Dialogs, MenusOpenThemAndEscapeShutsTheTopmost) {
     if (!started()) return;
     auto before = app().screenshot("dialogs_none");
     ASSERT_TRUE(before);
-    EXPECT_TRUE(widgets(Role::Dialog, "").empty());
+    EXPECT_TRUE(unpublished(Role::Dialog, ""));
 
     // Each dialog is where it publishes itself, white over the canvas: the centred ones in the middle,
     // the shortcuts window at the bottom.
@@ -186,7 +186,7 @@ TEST_F(Dialogs, MenusOpenThemAndEscapeShutsTheTopmost) {
     for (const Step& s : {Step{"Keyboard shortcuts", {"Preferences", "About Zelto"}}, Step{"Preferences", {"About Zelto"}},
                           Step{"About Zelto", {}}}) {
         tap("Escape");
-        EXPECT_TRUE(widgets(Role::Dialog, s.gone).empty()) << s.gone << " is still open";
+        EXPECT_TRUE(unpublished(Role::Dialog, s.gone)) << s.gone << " is still open";
         for (const char* left : s.left) EXPECT_FALSE(widgets(Role::Dialog, left).empty()) << left << " closed too";
     }
     auto none = app().screenshot("dialogs_escape_3");

@@ -37,8 +37,8 @@ enum class Role { PageTab, TreeItem, ToggleButton, PushButton, Option, Entry, Co
 
 // The window rectangles the program publishes for its widgets of a role and name, in tree order; a
 // widget's name is the name given or starts with it and a comma or colon (any name when empty).
-// Looked for frame by frame until at least one shows, none after that.
-std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name);
+// Looked for frame by frame until at least one shows (at most `frames` frames), none after that.
+std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name, int frames = 60);
 // True when the reader buses run, every program started afterwards publishing its tree on them.
 bool reader_buses_ready();
 
@@ -81,6 +81,14 @@ protected:
         return all.empty() ? Box{} : all.front();
     }
     std::vector<Box> widgets(Role role, const std::string& name) { return published_widgets(app(), role, name); }
+    // Whether no widget of `role` named `name` is published any more, looked for frame by frame.
+    bool unpublished(Role role, const std::string& name) {
+        for (int look = 0; look < 60; ++look) {
+            if (published_widgets(app(), role, name, 1).empty()) return true;
+            app().await_frames(1);
+        }
+        return false;
+    }
     Json inspect_until(const std::function<bool(const Json&)>& ok) { return app().inspect_until(ok); }
     // The window drew the input sent so far, as between the motions of a hand.
     void settle() { app().settle(); }
