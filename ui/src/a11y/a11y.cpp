@@ -17,6 +17,14 @@ std::atomic<ShortcutStyle> g_shortcut_style{ShortcutStyle::word};
 
 // The common steps of every builder: the widget's node of this frame (none when no tree
 // is built), with its bounds and, unless `always_label`, a non-empty label.
+// The dialog whose body is being drawn: its node holds every node made until it ends.
+struct A11yDialogScope {
+    UiId id = 0;
+};
+A11yDialogScope& dialog_scope(UiContext& ctx) {
+    return ctx.store().get_or_create<A11yDialogScope>(ui_id("zelto_a11y_dialog"));
+}
+
 template <class F>
 bool build(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool always_label, F&& fill) {
     UiWindowFrame* w = ctx.find_window(ctx.current_window());
@@ -26,6 +34,8 @@ bool build(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool al
     A11yNode& n = w->a11y.node(id);
     n.bounds = A11yBounds{rect.x0, rect.y0, rect.x1, rect.y1};
     if (always_label || !label.empty()) n.label = std::string(label);
+    const UiId dialog = dialog_scope(ctx).id;
+    n.container = dialog != id ? dialog : 0;
     fill(n);
     return true;
 }
@@ -235,6 +245,15 @@ bool ui_a11y_canvas(UiContext& ctx, UiId id, UiRect rect, std::string_view label
 bool ui_a11y_node(UiContext& ctx, UiId id, UiRect rect, A11yRole role, std::string_view label) {
     return build(ctx, id, rect, label, true, [&](A11yNode& n) { n.role = role; });
 }
+
+bool ui_a11y_dialog_begin(UiContext& ctx, UiId id, UiRect rect, std::string_view title) {
+    dialog_scope(ctx).id = 0;  // a dialog is never inside another
+    const bool built = build(ctx, id, rect, title, true, [](A11yNode& n) { n.role = A11yRole::Dialog; });
+    dialog_scope(ctx).id = id;
+    return built;
+}
+
+void ui_a11y_dialog_end(UiContext& ctx) { dialog_scope(ctx).id = 0; }
 
 bool ui_a11y_set_bounds(UiContext& ctx, UiId id, UiRect rect) {
     return build(ctx, id, rect, {}, false, [](A11yNode&) {});

@@ -84,6 +84,7 @@ std::string_view role_name(std::uint32_t role) {
     case kRoleCheckBox: return "check box";
     case kRoleCheckMenuItem: return "check menu item";
     case kRoleComboBox: return "combo box";
+    case kRoleDialog: return "dialog";
     case kRoleFrame: return "frame";
     case kRoleListItem: return "list item";
     case kRoleMenuItem: return "menu item";

@@ -1,7 +1,10 @@
 #include "zelto/ui/a11y/publish.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace zelto {
 namespace {
@@ -41,6 +44,7 @@ std::uint32_t role_number(const A11yNode& n, bool canvas) {
     case A11yRole::Toolbar: return kRoleToolBar;
     case A11yRole::Navigation: return kRoleLandmark;
     case A11yRole::Pane: return kRolePanel;
+    case A11yRole::Dialog: return kRoleDialog;
     }
     return kRolePanel;
 }
@@ -95,6 +99,8 @@ A11yPublished a11y_publish(const A11yTree& tree, std::uint32_t window, std::stri
     if (window_focused) root.set(kActive);
 
     std::vector<int> regions;
+    std::vector<UiId> containers(1, 0);  // per published node, the dialog holding it
+    std::vector<std::pair<UiId, int>> dialogs;  // a window has few
     for (UiId id : tree.order) {
         const A11yNode* n = tree.find(id);
         if (!n) continue;
@@ -146,19 +152,27 @@ A11yPublished a11y_publish(const A11yTree& tree, std::uint32_t window, std::stri
             p.set(kSingleLine);
         }
         if (is_region(*n) && p.has_bounds) regions.push_back(static_cast<int>(out.nodes.size()));
+        if (p.role == kRoleDialog) dialogs.emplace_back(id, static_cast<int>(out.nodes.size()));
         out.nodes.push_back(std::move(p));
+        containers.push_back(n->container);
     }
 
     // The parent of each node: the smallest region holding its centre that is larger than it, or made
     // before it at the same size (so two regions of one rectangle nest in the order they were made).
     // Costs nodes times regions; a window has few regions.
+    // A dialog's nodes are its own: a dialog lies over the panels, and its rectangle says nothing of theirs.
     for (std::size_t i = 1; i < out.nodes.size(); ++i) {
         A11yPubNode& n = out.nodes[i];
         int best = 0;
         double best_area = std::numeric_limits<double>::infinity();
-        if (n.has_bounds)
+        const auto dialog = std::ranges::find(dialogs, containers[i], &std::pair<UiId, int>::first);
+        if (containers[i] != 0 && dialog != dialogs.end())
+            best = dialog->second;
+        else if (n.role == kRoleDialog)
+            best = 0;
+        else if (n.has_bounds)
             for (int r : regions) {
-                if (r == static_cast<int>(i)) continue;
+                if (r == static_cast<int>(i) || containers[static_cast<std::size_t>(r)] != 0) continue;
                 const A11yPubNode& region = out.nodes[static_cast<std::size_t>(r)];
                 const double a = area(region.bounds);
                 if (!holds(region.bounds, n.bounds)) continue;

@@ -6,6 +6,7 @@
 
 #include "dialogs/window.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/dialogs/shortcuts.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
@@ -55,6 +56,8 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
     const bool visible = ImGui::Begin(label.c_str(), d.closable ? &open : nullptr, flags);
     ImGui::PopStyleColor(colours);
     ImGui::PopStyleVar(vars);
+    // Screen readers meet a dialog by its title, holding every control drawn in it.
+    ui_a11y_dialog_begin(ctx, ui_toolkit_window_id(), ui_toolkit_window_rect(), d.title);
     // The dialog's controls live on a layer of their own, above the panels: the keyboard cycles them
     // with Tab, and nothing behind the dialog draws its focus ring.
     ui_popup_layer_push(ctx);
@@ -62,6 +65,7 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
     a11y_dialog_drawn(ctx, layer);
     if (visible) body();
     ui_popup_layer_pop(ctx);
+    ui_a11y_dialog_end(ctx);
     ctx.scratch().dialogs_drawn.push_back(ui_toolkit_window());
     ImGui::End();
     return open;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/a11y/publish.hpp"
 #include "zelto/ui/host/store.hpp"
@@ -142,6 +143,48 @@ TEST(A11yPublish, RolesAndStatesFollowTheDescriptions) {
     EXPECT_EQ(at(6).value, "Plan");
     EXPECT_TRUE(at(10).has_number);
     EXPECT_EQ(at(10).number, 12.5);
+}
+
+// A dialog drawn over the panels: its controls are its own whatever region their rectangles fall in,
+// and what is drawn outside its body keeps nesting by area even where the dialog covers it.
+TEST(A11yPublish, ADialogIsNamedByItsTitleAndHoldsWhatIsDrawnInIt) {
+    UiContext ctx;
+    ui_frame_begin(ctx, 0, 0, true);
+    ui_a11y_node(ctx, 1, {0, 0, 240, 800}, A11yRole::Pane, "Layers");
+    ui_a11y_node(ctx, 2, {240, 0, 1280, 800}, A11yRole::Group, "Canvas");
+    ui_a11y_dialog_begin(ctx, 3, {100, 200, 500, 600}, "Preferences");
+    ui_a11y_button(ctx, 4, {110, 210, 200, 230}, "Close  Esc");            // over the layers pane
+    ui_a11y_node(ctx, 5, {300, 300, 480, 500}, A11yRole::Group, "Nudge");  // a region inside the dialog
+    ui_a11y_spin_button(ctx, 6, {320, 320, 400, 340}, "Small nudge", 1, "", "");
+    ui_a11y_dialog_end(ctx);
+    ui_a11y_tree_item(ctx, 7, {0, 300, 240, 324}, "Frame 1", "", 1, std::nullopt, false, false, false);
+    ui_a11y_button(ctx, 8, {380, 400, 420, 420}, "Zoom");  // the canvas under the dialog's region
+    const A11yPublished p = a11y_publish(ctx.current().a11y, 0, "w", {0, 0, 1280, 800}, true, 2, 0);
+
+    const int dialog = p.index_of(3);
+    ASSERT_GT(dialog, 0);
+    EXPECT_EQ(p.nodes[std::size_t(dialog)].role, kRoleDialog);
+    EXPECT_EQ(p.nodes[std::size_t(dialog)].name, "Preferences");
+    EXPECT_FALSE(p.nodes[std::size_t(dialog)].actionable);
+    struct Case {
+        UiId id;
+        int parent;
+    };
+    for (const Case c : {Case{3, 0}, Case{4, dialog}, Case{5, dialog}, Case{6, dialog}, Case{7, p.index_of(1)},
+                         Case{8, p.index_of(2)}}) {
+        const int i = p.index_of(c.id);
+        ASSERT_GT(i, 0) << c.id;
+        EXPECT_EQ(p.nodes[std::size_t(i)].parent, c.parent) << c.id;
+    }
+    EXPECT_EQ(p.nodes[std::size_t(p.index_of(4))].name, "Close");
+
+    // The next frame without the dialog: nothing is held by it any more.
+    ui_frame_begin(ctx, 0, 1, true);
+    ui_a11y_node(ctx, 1, {0, 0, 240, 800}, A11yRole::Pane, "Layers");
+    ui_a11y_button(ctx, 4, {110, 210, 200, 230}, "Close");
+    const A11yPublished next = a11y_publish(ctx.current().a11y, 0, "w", {0, 0, 1280, 800}, true, 0, 0);
+    EXPECT_EQ(next.index_of(3), -1);
+    EXPECT_EQ(next.nodes[std::size_t(next.index_of(4))].parent, next.index_of(1));
 }
 
 TEST(A11yPublish, AReadersPressFocusesTheWidgetAndPressesEnterInTheNextFrame) {

@@ -199,6 +199,7 @@ std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::st
     case Role::SpinButton: want = ATSPI_ROLE_SPIN_BUTTON; break;
     case Role::Grouping: want = ATSPI_ROLE_GROUPING; break;
     case Role::MenuItem: want = ATSPI_ROLE_MENU_ITEM; break;
+    case Role::Dialog: want = ATSPI_ROLE_DIALOG; break;
     }
     const auto matches = [&](AtspiAccessible* a) {
         if (atspi_accessible_get_role(a, nullptr) != want) return false;

@@ -1,6 +1,6 @@
 // What a screen reader sees of the program's window: on a private session bus with the desktop's
 // accessibility bus started on it, a reader client finds the application, the tool bar with the
-// pressed Move button, and the canvas; pressing a tool through the reader chooses it.
+// pressed Move button, and the canvas; pressing a tool through the reader chooses it; a dialog by its title.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,6 +71,32 @@ TEST(ScreenReader, FindsToolbarPressedMoveAndCanvasAndPressesATool) {
         std::chrono::seconds(10)))
         << program.call("ui.inspect")["tool"].dump();
     EXPECT_TRUE(wait_until([&] { return !has_state(move.node, ATSPI_STATE_PRESSED); }, std::chrono::seconds(5)));
+
+    // A dialog is a dialog node named by its title, holding its controls; it goes when the dialog closes.
+    EXPECT_EQ(program.call("ui.menu.invoke", Json{{"id", "app.preferences"}}).value("ok", false), true);
+    Found prefs;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            prefs.node = find_under(app.node, role_named(ATSPI_ROLE_DIALOG, "Preferences"));
+            return prefs.node != nullptr;
+        },
+        std::chrono::seconds(10)))
+        << "no dialog named Preferences:\n" << dump(app.node);
+    Found nudge;
+    nudge.node = find_under(prefs.node, role_named(ATSPI_ROLE_SPIN_BUTTON, ""));
+    EXPECT_NE(nudge.node, nullptr) << "the nudge fields are not inside the dialog:\n" << dump(prefs.node);
+    Found outside;
+    outside.node = find_under(prefs.node, role_named(ATSPI_ROLE_TOOL_BAR, "Tools"));
+    EXPECT_EQ(outside.node, nullptr) << "the tool bar is inside the dialog";
+    (void)program.call("ui.input", Json{{"events", Json::array({Json{{"key", "Escape"}}})}});
+    EXPECT_TRUE(wait_until(
+        [&] {
+            Found gone;
+            gone.node = find_under(app.node, role_named(ATSPI_ROLE_DIALOG, "Preferences"));
+            return gone.node == nullptr;
+        },
+        std::chrono::seconds(10)))
+        << "the dialog stayed after it closed:\n" << dump(app.node);
 
     // A window opened by window.new is a frame of its own on the bus, with a tree of its own.
     (void)program.call("window.new");

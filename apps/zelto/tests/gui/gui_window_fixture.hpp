@@ -33,7 +33,21 @@ inline Box box_of(const Json& rect) {
 }
 
 // The roles tests look widgets up by.
-enum class Role { PageTab, TreeItem, ToggleButton, PushButton, Option, Entry, ComboBox, CheckMenuItem, ToolBar, SpinButton, Grouping, MenuItem };
+enum class Role {
+    PageTab,
+    TreeItem,
+    ToggleButton,
+    PushButton,
+    Option,
+    Entry,
+    ComboBox,
+    CheckMenuItem,
+    ToolBar,
+    SpinButton,
+    Grouping,
+    MenuItem,
+    Dialog,
+};
 
 // The window rectangles the program publishes for its widgets of a role and name, in tree order; a
 // widget's name is the name given or starts with it and a comma or colon (any name when empty).

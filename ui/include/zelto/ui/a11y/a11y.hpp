@@ -60,6 +60,9 @@ bool ui_a11y_canvas(UiContext& ctx, UiId id, UiRect rect, std::string_view label
                     const std::function<std::string()>& summary);
 bool ui_a11y_node(UiContext& ctx, UiId id, UiRect rect, A11yRole role, std::string_view label);
 bool ui_a11y_set_bounds(UiContext& ctx, UiId id, UiRect rect);
+// A dialog's node, named by its title; every node made until `ui_a11y_dialog_end` is inside it.
+bool ui_a11y_dialog_begin(UiContext& ctx, UiId id, UiRect rect, std::string_view title);
+void ui_a11y_dialog_end(UiContext& ctx);
 
 // A11yState, kept under "zelto_a11y" and shared by every window.
 struct A11yState {

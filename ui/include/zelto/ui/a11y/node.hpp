@@ -27,6 +27,7 @@ enum class A11yRole : std::uint8_t {
     Toolbar,
     Navigation,
     Pane,
+    Dialog,
 };
 
 struct A11yBounds {
@@ -48,6 +49,7 @@ struct A11yNode {
     std::optional<bool> toggled;
     bool has_popup_menu = false;
     bool disabled = false;
+    std::uint64_t container = 0;  // the dialog drawn around it; 0 outside every dialog
 };
 
 struct A11yTree {

@@ -16,6 +16,7 @@ namespace zelto {
 // Role and state numbers of the accessibility bus protocol.
 namespace atspi {
 inline constexpr std::uint32_t kRoleCanvas = 6, kRoleCheckBox = 7, kRoleCheckMenuItem = 8, kRoleComboBox = 11,
+                               kRoleDialog = 16,
                                kRoleFrame = 23, kRoleListItem = 32, kRoleMenuItem = 35, kRolePageTab = 37,
                                kRolePanel = 39, kRolePushButton = 43, kRoleRadioButton = 44, kRoleSpinButton = 52,
                                kRoleStatusBar = 54, kRoleToggleButton = 62, kRoleToolBar = 63, kRoleApplication = 75,
@@ -71,6 +72,7 @@ struct A11yPublished {
 
 // Nests `tree` by area: a node belongs to the smallest region (toolbar, pane, navigation, group) whose
 // rectangle holds its centre; nodes outside every region, or without a rectangle, belong to the window.
+// A dialog belongs to the window and holds every node drawn inside it, whatever their rectangles.
 // The canvas's node takes the canvas role; `focus` is the widget holding the keyboard.
 A11yPublished a11y_publish(const A11yTree& tree, std::uint32_t window, std::string_view title, UiRect window_rect,
                            bool window_focused, UiId canvas, UiId focus);
