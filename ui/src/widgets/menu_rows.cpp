@@ -15,6 +15,8 @@ using namespace widget;
 
 namespace {
 
+constexpr float kCheckLead = 16;  // room for the tick before a checkable row's label
+
 // A row's press, focus and accessibility node at its place.
 UiMenuRow place_row(UiContext& ctx, UiId id, UiRect rect, const UiMenuRowItem& item, std::string_view focus_label) {
     const UiResult r = interact(ctx, id, rect, {true, false, true}, item.enabled);
@@ -30,12 +32,14 @@ UiMenuRow place_row(UiContext& ctx, UiId id, UiRect rect, const UiMenuRowItem& i
 UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shortcut, std::string_view a11y_label,
                    A11yCheck check) {
     const Tokens t = tokens(ctx);
-    const float lw = shown.empty() ? 0 : text_width(shown, kMenuLabelSize);
+    // Checkable rows keep their labels in one column, ticked or not; the tick is an icon, as the
+    // interface face has no glyph for it.
+    const float lead = check == A11yCheck::not_checkable ? 0.0f : kCheckLead;
+    const float lw = shown.empty() ? 0 : text_width(shown, kMenuLabelSize) + lead;
     std::string sc;
     if (!shortcut.empty()) sc = format_shortcut(shortcut, ui_shortcut_style() == ShortcutStyle::word);
     const float sw = sc.empty() ? 0 : text_width(sc, kTextSize);
     const float w = std::max(available_width(), ui_menu_row_width(lw, sw, !shortcut.empty()));
-    // A checked row is announced by its label without the tick drawn before it.
     const std::string_view spoken = check == A11yCheck::not_checkable ? shown : a11y_label;
     UiMenuRowItem item;
     item.label = spoken;
@@ -46,7 +50,9 @@ UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shor
     if (row.lit) fill(rect, kMenuBlue, 5);
     const UiColor label_c = row.lit ? kWhite : t.text;
     const UiColor short_c = row.lit ? kWhite : t.text_secondary;
-    if (lw > 0) text({rect.x0 + 8, (rect.y0 + rect.y1) / 2 - kMenuLabelSize / 2}, shown, kMenuLabelSize, label_c);
+    const float mid = (rect.y0 + rect.y1) / 2;
+    if (check == A11yCheck::checked) icon({rect.x0 + 6, mid - 6, rect.x0 + 18, mid + 6}, Icon::Check, label_c);
+    if (lw > 0) text({rect.x0 + 8 + lead, mid - kMenuLabelSize / 2}, shown, kMenuLabelSize, label_c);
     if (sw > 0) text({rect.x1 - 8 - sw, (rect.y0 + rect.y1) / 2 - kTextSize / 2}, sc, kTextSize, short_c);
     return row;
 }
@@ -68,8 +74,7 @@ bool ui_menu_item(UiContext& ctx, std::string_view label, std::string_view short
 }
 
 bool ui_menu_item_check(UiContext& ctx, bool checked, std::string_view label, std::string_view shortcut) {
-    const std::string shown = (checked ? std::string("\xE2\x9C\x93 ") : std::string("    ")) + std::string(label);
-    return menu_row(ctx, shown, shortcut, label, checked ? A11yCheck::checked : A11yCheck::unchecked).clicked;
+    return menu_row(ctx, label, shortcut, label, checked ? A11yCheck::checked : A11yCheck::unchecked).clicked;
 }
 
 }  // namespace zelto

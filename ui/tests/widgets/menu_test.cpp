@@ -79,6 +79,29 @@ TEST(MenuRow, CheckedRowAndItsAccessibleName) {
     EXPECT_EQ(checkable, 2);
 }
 
+// Vertices sampling the font atlas away from its white pixel: glyphs, not shapes.
+int glyph_vertices(const ImDrawData* d) {
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    int n = 0;
+    for (int i = 0; i < d->CmdListsCount; ++i)
+        for (const ImDrawVert& v : d->CmdLists[i]->VtxBuffer) n += v.uv.x != white.x || v.uv.y != white.y;
+    return n;
+}
+
+TEST(MenuRow, TickIsDrawnAsAShapeBeforeTheLabelColumn) {
+    WidgetHarness h;
+    auto row = [&](bool checked) {
+        return [&h, checked] { (void)ui_menu_item_check(h.ctx, checked, "Grid", ""); };
+    };
+    h.frame(row(false));
+    const ImDrawData* off = h.frame(row(false));
+    const int off_glyphs = glyph_vertices(off), off_all = vertex_count(off);
+    const ImDrawData* on = h.frame(row(true));
+    // The face has no tick glyph, so a tick drawn as text would show a stand-in glyph.
+    EXPECT_EQ(glyph_vertices(on), off_glyphs);
+    EXPECT_GT(vertex_count(on), off_all);
+}
+
 TEST(LabelWithShortcut, CachedAndIdentical) {
     const std::string_view a = ui_label_with_shortcut("Move", "V");
     const std::string_view b = ui_label_with_shortcut(std::string("Move"), std::string("V"));
