@@ -2,6 +2,7 @@
 // gone (without a commit), or by its close button, Escape or the window closing (with one).
 #include <imgui.h>
 
+#include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/body.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/popup.hpp"
