@@ -12,6 +12,7 @@
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/comments/panel.hpp"
+#include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/keyboard/text.hpp"
@@ -94,6 +95,13 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
         return std::unexpected("`key` required");
     const std::string key = params["key"].get<std::string>();
     const PressedMods m{flag(params, "shift"), flag(params, "alt"), flag(params, "cmd"), flag(params, "ctrl")};
+    // The frame's dialog pass sees a real Escape before the canvas and the shortcuts do: the topmost
+    // open dialog closes, and nothing else happens.
+    if (key == "Escape" && !m.cmd && !m.ctrl)
+        if (const auto top = shell::dialog_escape_target(scope.ui.window)) {
+            shell::dialog_close(scope.ui.window, *top);
+            return Json{{"ok", true}};
+        }
     const DocTab* tab = scope.ui.engine.active_tab();
     if (tab && tab->text_edit) return editing_key(scope.ui, key, m);
     return canvas_key(scope, key, m);

@@ -5,6 +5,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
@@ -70,6 +71,27 @@ TEST_F(UiKey, WhileTextIsEditedKeysGoToTheEditorUnlessAnActionTakesThem) {
     // Without alt, cmd or ctrl the key is the editor's, whose refusal is the answer.
     const std::string e = error_of("ui.key", Json{{"key", key}});
     EXPECT_NE(e.find("is not a text layer"), std::string::npos) << e;
+}
+
+TEST_F(UiKey, EscapeClosesTheTopmostDialogBeforeTheCanvasSeesIt) {
+    engine_set_selection(ui->engine, {rect["id"].get<NodeId>()});
+    shell::WindowUi& w = ui->window;
+    w.about_open = true;
+    w.preferences_open = true;
+    // With Ctrl held the dialogs' rule does not take the key.
+    (void)call("ui.key", Json{{"key", "Escape"}, {"ctrl", true}});
+    EXPECT_TRUE(w.preferences_open);
+    EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}}), (Json{{"ok", true}}));
+    EXPECT_FALSE(w.preferences_open);
+    EXPECT_TRUE(w.about_open);
+    EXPECT_EQ(engine_selection_ids(ui->engine).size(), 1u);
+    EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}, {"shift", true}}), (Json{{"ok", true}}));
+    EXPECT_FALSE(w.about_open);
+    EXPECT_EQ(engine_selection_ids(ui->engine).size(), 1u);
+    // No dialog left: Escape is the canvas's again and clears the selection.
+    EXPECT_FALSE(shell::dialog_escape_target(w));
+    (void)call("ui.key", Json{{"key", "Escape"}});
+    EXPECT_TRUE(engine_selection_ids(ui->engine).empty());
 }
 
 }  // namespace
