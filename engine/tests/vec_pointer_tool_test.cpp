@@ -444,6 +444,32 @@ TEST_F(VecPointer, HoverSetsTheCursorAndTheFeedback) {
     EXPECT_GE(e.tool.overlay.face[0].size(), 4u);
 }
 
+// The snapped pointer keeps its targets between calls only for the same points left out.
+TEST_F(VecPointer, TheSnappedPointerBuildsItsTargetsAgainForOtherPointsLeftOut) {
+    const NodeId v = edited(test::vector_chain({{0, 0}, {60, 30}, {200, 0}, {100, 100}}, {{0, 1}, {1, 2}, {2, 3}}));
+    tab().viewport.snap_objects = true;
+    const Point p = page_of(v, 1);
+    const PointerEvent near = event(PointerKind::Hover, p.x + 2, p.y + 2);
+    struct Case {
+        const char* what;
+        bool exclude_own;
+        std::vector<Point> excluded;
+        bool onto;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the point left out", false, {p}, false},
+             {"nothing left out", false, {}, true},
+             {"the point left out again", false, {p}, false},
+             {"another point left out", false, {page_of(v, 0)}, true},
+             {"the layer's own points left out", true, {}, false},
+             {"its own points kept", false, {}, true},
+         }) {
+        auto got = vec_snap_pointer(e, near, c.exclude_own, v, c.excluded);
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(got->first == p, c.onto) << c.what << ": " << got->first.x << ", " << got->first.y;
+    }
+}
+
 TEST_F(VecPointer, DoubleClicksEndThePathOrLeaveOnNothing) {
     const NodeId v = edited(test::vector_chain({{0, 0}, {50, 0}}, {{0, 1}}));
     session().anchor = 1;

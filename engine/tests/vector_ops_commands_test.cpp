@@ -270,10 +270,30 @@ TEST_F(VectorOps, JoinOfSeveralFlattensAndInEditModeJoinsTheSelectedPoints) {
     tab().vector_edit->node = v;
     tab().vector_edit->selected_segments = {1};  // its ends: 1 is not an open end, 2 is
     tab().vector_edit->selected_vertices = {0};
-    EXPECT_EQ(outcome("vector.join", targets({v})), R"({"joins":1})");
+    EXPECT_EQ(outcome("vector.join", targets({v})), R"({"join":1})");
     ASSERT_EQ(net(v).segments.size(), 3u);
     EXPECT_EQ(net(v).regions.size(), 1u);  // the two open ends closed the path
     EXPECT_EQ(tab().undo.back().label, "Join selection");
+    // The points stay selected, the segment that brought its ends in does not.
+    EXPECT_EQ(tab().vector_edit->selected_vertices, std::vector<std::uint64_t>{0});
+    EXPECT_TRUE(tab().vector_edit->selected_segments.empty());
+
+    // Two open ends closer than half a unit merge into one point; nothing to join still answers.
+    struct Case {
+        const char* what;
+        std::vector<std::uint64_t> selected;
+        const char* answer;
+        std::size_t vertices_after;
+    };
+    for (const Case& c : std::vector<Case>{{"ends 0.3 apart", {0, 2}, R"({"join":1})", 2},
+                                          {"an inner point alone", {1}, R"({"join":0})", 3}}) {
+        const NodeId w = vector(test::vector_chain({{0, 0}, {10, 0}, {0.3, 0}}, {{0, 1}, {1, 2}}));
+        tab().vector_edit->node = w;
+        tab().vector_edit->selected_vertices = c.selected;
+        tab().vector_edit->selected_segments.clear();
+        EXPECT_EQ(outcome("vector.join", targets({w})), c.answer) << c.what;
+        EXPECT_EQ(net(w).vertices.size(), c.vertices_after) << c.what;
+    }
     tab().vector_edit->node = rect(50, 50, 5, 5);
     EXPECT_EQ(outcome("vector.smoothJoin", targets({v})), "invalid parameters for `vector.join`: not a vector");
 }

@@ -19,8 +19,10 @@ std::optional<CmdResult> vec_join_selected(Engine& e, bool smooth) {
     const std::uint64_t joins =
         vec_join_points(**net, vec_points_of_selection(**net, s.selected_vertices, s.selected_segments), smooth);
     if (auto fit = vec_fit_box_to_network(doc, s.node); !fit) return CmdResult(std::unexpect, fit.error());
+    // The joined points stay selected; the segments that brought their ends in do not.
+    tab->vector_edit->selected_segments.clear();
     ++tab->revision;
-    return CmdResult(Json{{"joins", joins}});
+    return CmdResult(Json{{"join", joins}});
 }
 
 }  // namespace zelto

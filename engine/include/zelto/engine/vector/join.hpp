@@ -7,7 +7,7 @@
 namespace zelto {
 
 // None outside vector edit mode (nothing changes); otherwise joins the selected points of the
-// edited layer (with the ends of selected segments) and answers {"joins": n}.
+// edited layer (with the ends of selected segments), deselects the segments and answers {"join": n}.
 std::optional<CmdResult> vec_join_selected(Engine& e, bool smooth);
 
 }  // namespace zelto
