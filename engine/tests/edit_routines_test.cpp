@@ -83,8 +83,8 @@ TEST(EditRoutines, CssShadows) {
     static_cast<Shadow&>(i) = d;
     EXPECT_EQ(dev_css_shadow(Effect{i, true})->substr(0, 26), "inset 2px 4.5px 8.26px 0px");
     EXPECT_FALSE(dev_css_shadow(Effect{LayerBlur{}, true}));
-    EXPECT_EQ(dev_css_number(INFINITY), "0");
-    EXPECT_EQ(dev_css_number(-0.001), "0");
+    EXPECT_EQ(dev_code_number(INFINITY), "0");
+    EXPECT_EQ(dev_code_number(-0.001), "0");
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST(FileRows, CommandsWithPathsArePinned) {
     EXPECT_EQ(std::vector<std::string_view>(listed.begin(), listed.end()),
               (std::vector<std::string_view>{"file.open", "file.openRecent", "file.save", "file.saveAs", "file.export",
                                              "file.exportLayers", "file.exportSvg", "file.exportFramesPdf",
-                                             "file.import", "file.placeImage", "file.recover"}));
+                                             "file.import", "file.placeImage", "file.recover",
+                                             "codeConnect.export", "codeConnect.import"}));
     // Every row of the file, version and doc areas whose help names a `path` or `dir` argument is
     // listed, and nothing else.
     for (auto rows : {file_rows(), version_rows(), doc_rows()})

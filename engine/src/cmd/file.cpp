@@ -98,7 +98,7 @@ std::span<const std::string_view> file_commands_with_paths() {
     static constexpr std::string_view kIds[] = {
         "file.open",       "file.openRecent", "file.save",   "file.saveAs",    "file.export",
         "file.exportLayers", "file.exportSvg", "file.exportFramesPdf", "file.import", "file.placeImage",
-        "file.recover",
+        "file.recover",       "codeConnect.export", "codeConnect.import",
     };
     return kIds;
 }

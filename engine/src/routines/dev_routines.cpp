@@ -8,6 +8,7 @@
 #include <system_error>
 #include <variant>
 
+#include "zelto/base/saturate.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -77,7 +78,7 @@ std::array<std::string, 4> dev_corner_radius_values(const std::array<double, 4>&
                                             "bottomLeftRadius"};
     std::array<std::string, 4> out;
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::string value = fmt::format("{}px", dev_css_number(radii[i]));
+        const std::string value = fmt::format("{}px", dev_code_number(radii[i]));
         out[i] = bound_value({kKeys[i], "cornerRadius"}, value);
     }
     return out;
@@ -93,14 +94,14 @@ std::vector<std::string> dev_export_labels(const std::vector<ExportSetting>& exp
     return out;
 }
 
-std::string dev_css_number(double v) {
+std::string dev_code_number(double v) {
     if (!std::isfinite(v)) return "0";
-    double r = std::round(v * 100) / 100;
+    const double r = std::round(v * 100) / 100;
     if (!std::isfinite(r)) return "0";
-    if (r == 0) r = 0;  // no "-0"
-    if (r == std::trunc(r) && std::fabs(r) < 1e15) return std::to_string(static_cast<long long>(r));
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, r);
+    // Whole values as a saturated 64-bit integer: 1e21 must not come out in exponent form.
+    if (std::fabs(r - std::round(r)) <= 1e-9) return fmt::format("{}", saturating_round<std::int64_t>(r));
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed);
     return std::string(buf, res.ptr);
 }
 
@@ -111,8 +112,8 @@ std::optional<std::string> dev_css_shadow(const Effect& effect) {
     if (const auto* i = std::get_if<InnerShadow>(&effect.kind)) s = i, inset = true;
     if (s == nullptr) return std::nullopt;
     std::string out = inset ? "inset " : "";
-    out += dev_css_number(s->offset.x) + "px " + dev_css_number(s->offset.y) + "px " + dev_css_number(s->radius) +
-           "px " + dev_css_number(s->spread) + "px " + doc_color_css(s->color);
+    out += dev_code_number(s->offset.x) + "px " + dev_code_number(s->offset.y) + "px " + dev_code_number(s->radius) +
+           "px " + dev_code_number(s->spread) + "px " + doc_color_css(s->color);
     return out;
 }
 

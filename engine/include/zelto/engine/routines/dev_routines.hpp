@@ -48,13 +48,14 @@ std::array<std::string, 4> dev_corner_radius_values(const std::array<double, 4>&
 // "{format} {size}" per export setting.
 std::vector<std::string> dev_export_labels(const std::vector<ExportSetting>& exports);
 
-// At most two decimals, whole values without a point, non-finite as 0.
 // "--" and the lower-cased text's letters, digits and '_' (first 80 characters looked at), each
 // run of other characters one '-'; "--variable" when nothing is left.
 std::string dev_css_ident(std::string_view text);
 // The variable's "WEB" code name when it is a custom property name already, else an identifier.
 std::string dev_css_var_name(const Variable& v);
-std::string dev_css_number(double v);
+// The one number text of generated code: two decimals at most (halves away from zero), whole
+// values as a saturated integer, never an exponent, "0" for what is not finite.
+std::string dev_code_number(double v);
 
 // "2px 4.5px 8.26px 0px <colour>", "inset ..." for inner shadows; none for other kinds.
 std::optional<std::string> dev_css_shadow(const Effect& effect);

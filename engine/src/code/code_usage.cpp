@@ -1,0 +1,185 @@
+// How an instance is written in code (a call of its component with the values that differ from
+// the defaults, filled slots inline) and the declaration of a component in each language.
+#include <fmt/format.h>
+
+#include "zelto/engine/code/code_gen.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
+
+namespace zelto {
+
+namespace {
+
+std::string unit_indent(CodeLanguage lang, unsigned depth) {
+    return std::string(static_cast<std::size_t>(depth) * (lang == CodeLanguage::react ? 2 : 4), ' ');
+}
+
+bool same_as_default(const PropCodeModel& p, const Json& value) {
+    if (p.kind.tag == PropCodeKindTag::instanceSwap) {
+        const auto a = dev_code_swap_id(value), b = dev_code_swap_id(p.default_value);
+        return a == b;
+    }
+    return json_strict_eq(value, p.default_value);
+}
+
+std::string slot_content(const Document& doc, NodeId frame_id, CodeLanguage lang, unsigned d, unsigned* budget) {
+    const Node* frame = doc_node(doc, frame_id);
+    if (frame == nullptr) return {};
+    const CodeWriterCtx ctx{&doc, frame_id, nullptr, d};
+    const std::vector<NodeId> children = dev_code_children(*frame, ctx);
+    if (lang == CodeLanguage::react || lang == CodeLanguage::leptos) {
+        MarkupWriter w;
+        w.lang = lang;
+        w.ctx = ctx;
+        w.usage_budget = budget;
+        const unsigned depth = lang == CodeLanguage::react ? d + 2 : d + 1;
+        for (NodeId c : children) dev_markup_node(w, c, frame, depth, "");
+        if (lang == CodeLanguage::react)
+            return fmt::format("(\n{0}<>\n{1}{0}</>\n{2})", unit_indent(lang, d + 1), w.markup, unit_indent(lang, d));
+        return fmt::format("|| view! {{\n{}{}}}", w.markup, unit_indent(lang, d));
+    }
+    std::string text;
+    for (NodeId c : children) {
+        if (lang == CodeLanguage::swiftui)
+            dev_swiftui_node(ctx, c, d + 2, text, {}, budget);
+        else
+            dev_compose_node(ctx, c, d + 2, text, budget);
+    }
+    if (lang == CodeLanguage::swiftui) return fmt::format("AnyView(Group {{\n{}{}}})", text, unit_indent(lang, d + 1));
+    return fmt::format("{{\n{}{}}}", text, unit_indent(lang, d + 1));
+}
+
+struct Arg {
+    std::string value;
+    std::string name;
+    bool plain = false;
+};
+
+std::string jsx_attr(bool snake, const Arg& a) {
+    const std::string name = snake ? dev_code_snake_ident(a.name) : a.name;
+    return a.plain ? fmt::format(" {}={}", name, a.value) : fmt::format(" {}={{{}}}", name, a.value);
+}
+
+}  // namespace
+
+std::optional<std::string> dev_instance_usage(const Document& doc, NodeId id, CodeLanguage lang, unsigned depth,
+                                              unsigned* usage_budget) {
+    unsigned own_budget = kCodeUsageBudget;
+    unsigned* budget = usage_budget ? usage_budget : &own_budget;
+    const auto comp = dev_codegen_component_of(doc, id);
+    if (!comp) return std::nullopt;
+    const auto model = dev_codegen_component_model(doc, *comp);
+    if (!model) return std::nullopt;
+    const auto values = dev_code_instance_prop_values(doc, id, *model);
+    if (!values) return std::nullopt;
+    const std::string i = unit_indent(lang, depth);
+    if (const CodeLink* link = dev_code_link_of(doc, id, lang))
+        return dev_code_template_render(doc, *model, *values, *link, lang, i);
+    const auto slots = comp_list_slot_frames(doc, id);
+    std::vector<Arg> args;
+    const std::size_t n = std::min(model->props.size(), values->size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const PropCodeModel& p = model->props[k];
+        const Json& v = (*values)[k].second;
+        if (p.kind.tag == PropCodeKindTag::slot) {
+            if (!(v.is_boolean() && v.get<bool>())) continue;
+            const auto frame = std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.second == p.name; });
+            if (frame == slots.end()) continue;
+            // Past the budget a usage leaves its slot content out: slots that hold their own
+            // component would otherwise nest without end.
+            if (*budget == 0) continue;
+            --*budget;
+            args.push_back(Arg{slot_content(doc, frame->first, lang, depth, budget), p.param, false});
+            continue;
+        }
+        if (same_as_default(p, v)) continue;
+        std::string lit = dev_code_prop_literal(doc, *model, p, v, lang);
+        const bool plain = (p.kind.tag == PropCodeKindTag::text || p.kind.tag == PropCodeKindTag::variant) &&
+                           lit.find('\\') == std::string::npos;
+        args.push_back(Arg{std::move(lit), p.param, plain});
+    }
+    if (lang == CodeLanguage::react || lang == CodeLanguage::leptos) {
+        std::string attrs;
+        for (const Arg& a : args) attrs += jsx_attr(lang == CodeLanguage::leptos, a);
+        const std::string name =
+            lang == CodeLanguage::leptos ? dev_code_leptos_type_name(model->type_name) : model->type_name;
+        return fmt::format("{}<{}{} />\n", i, name, attrs);
+    }
+    std::string joined;
+    for (const Arg& a : args) {
+        if (!joined.empty()) joined += ", ";
+        joined += lang == CodeLanguage::swiftui ? fmt::format("{}: {}", a.name, a.value) : fmt::format("{} = {}", a.name, a.value);
+    }
+    return fmt::format("{}{}({})\n", i, model->type_name, joined);
+}
+
+std::string dev_code_component_declaration(const Document& doc, const ComponentCodeModel& model, CodeLanguage lang,
+                                           unsigned* usage_budget) {
+    if (lang == CodeLanguage::leptos) return dev_leptos_component(doc, model, usage_budget);
+    if (lang != CodeLanguage::swiftui && lang != CodeLanguage::compose) return dev_react_component(doc, model, usage_budget);
+    std::string out;
+    if (lang == CodeLanguage::swiftui) {
+        out += fmt::format("struct {}: View {{\n", model.type_name);
+        for (const PropCodeModel& p : model.props) {
+            if (p.kind.tag != PropCodeKindTag::variant) continue;
+            out += fmt::format("    enum {}: String, CaseIterable {{\n", p.enum_name);
+            const auto cases = dev_code_case_names(p.kind.options, CaseMode::swift);
+            for (std::size_t k = 0; k < cases.size(); ++k)
+                out += fmt::format("        case {} = {}\n", cases[k], dev_code_string_literal(p.kind.options[k], false));
+            out += "    }\n";
+        }
+        for (const PropCodeModel& p : model.props) {
+            std::string type, dflt;
+            switch (p.kind.tag) {
+                case PropCodeKindTag::boolean: type = "Bool"; break;
+                case PropCodeKindTag::text: type = "String"; break;
+                case PropCodeKindTag::instanceSwap: type = "AnyView"; break;
+                case PropCodeKindTag::variant: type = p.enum_name; break;
+                case PropCodeKindTag::slot: type = "AnyView?"; break;
+            }
+            dflt = p.kind.tag == PropCodeKindTag::slot
+                       ? "nil"
+                       : dev_code_prop_literal(doc, model, p, p.default_value, CodeLanguage::swiftui);
+            out += fmt::format("    var {}: {} = {}\n", p.param, type, dflt);
+        }
+        if (!model.props.empty()) out += "\n";
+        out += "    var body: some View {\n";
+        const CodeWriterCtx ctx{&doc, model.component, &model, 2};
+        dev_swiftui_node(ctx, model.component, 2, out, {}, usage_budget);
+        out += "    }\n}\n";
+        return out;
+    }
+    for (const PropCodeModel& p : model.props) {
+        if (p.kind.tag != PropCodeKindTag::variant) continue;
+        std::string cases;
+        for (const std::string& c : dev_code_enum_cases(p.kind.options)) {
+            if (!cases.empty()) cases += ", ";
+            cases += c;
+        }
+        out += fmt::format("enum class {}{} {{ {} }}\n\n", model.type_name, p.enum_name, cases);
+    }
+    out += fmt::format("@Composable\nfun {}(", model.type_name);
+    if (!model.props.empty()) {
+        out += "\n";
+        for (const PropCodeModel& p : model.props) {
+            std::string type;
+            switch (p.kind.tag) {
+                case PropCodeKindTag::boolean: type = "Boolean"; break;
+                case PropCodeKindTag::text: type = "String"; break;
+                case PropCodeKindTag::instanceSwap: type = "@Composable () -> Unit"; break;
+                case PropCodeKindTag::variant: type = model.type_name + p.enum_name; break;
+                case PropCodeKindTag::slot: type = "(@Composable () -> Unit)?"; break;
+            }
+            const std::string dflt = p.kind.tag == PropCodeKindTag::slot
+                                         ? "null"
+                                         : dev_code_prop_literal(doc, model, p, p.default_value, CodeLanguage::compose);
+            out += fmt::format("    {}: {} = {},\n", p.param, type, dflt);
+        }
+    }
+    out += ") {\n";
+    const CodeWriterCtx ctx{&doc, model.component, &model, 1};
+    dev_compose_node(ctx, model.component, 1, out, usage_budget);
+    out += "}\n";
+    return out;
+}
+
+}  // namespace zelto

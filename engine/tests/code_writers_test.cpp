@@ -1,0 +1,395 @@
+// Code of layers and components: HTML markup, the React and Leptos files with variant overrides,
+// SwiftUI and Compose trees and declarations, instance usages with slots, and the limits.
+#include <gtest/gtest.h>
+
+#include "code_gen_fixture.hpp"
+#include "zelto/engine/code/code_connect.hpp"
+
+namespace zelto {
+namespace {
+
+using test::CodeFixture;
+
+struct CodeWriters : CodeFixture {
+    // A set "Button" of the variants Small/Default (red) and Large/Hover (blue).
+    NodeId button_set(NodeId* small = nullptr, NodeId* large = nullptr) {
+        const NodeId s = set("Button");
+        const NodeId a = component("Size=Small, State=Default", s, 0, 0);
+        const NodeId b = component("Size=Large, State=Hover", s, 200, 0);
+        fill(a, Color{1, 0, 0, 1});
+        fill(b, Color{0, 0, 1, 1});
+        if (small) *small = a;
+        if (large) *large = b;
+        return s;
+    }
+    // "Card" with the slot "Content" held by its frame "Slot"; returns the component.
+    NodeId card(NodeId* slot_frame) {
+        const NodeId c = component("Card");
+        prop(c, "Content", PropSlot{});
+        *slot_frame = frame("Slot", 0, 0, 80, 30, c);
+        edit(*slot_frame).prop_refs_mut()["slot"] = "Content";
+        return c;
+    }
+    // An instance of the card whose slot copy is filled; returns the instance and its slot copy.
+    std::pair<NodeId, NodeId> card_instance(NodeId c, NodeId slot_frame, NodeId parent = 0) {
+        const NodeId i = instance(c, "Card", parent);
+        const NodeId copy = frame("Slot", 0, 0, 80, 30, i);
+        edit(copy).source = slot_frame;
+        edit(copy).overrides_mut().insert("slot");
+        return {i, copy};
+    }
+};
+
+TEST_F(CodeWriters, HtmlOfAPlainTreeWithItsStyleBlock) {
+    const NodeId card = frame("Card", 10, 20, 200, 100);
+    fill(card, Color{1, 1, 1, 1});
+    rect(5, 6, 20, 20, card);
+    edit(node(card).children[0]).name = "Box";
+    const NodeId label = text("Label", "a<b & c\n</style>", card);
+    edit(label).as_mut<TextData>()->style.font_family = "</style><script>";
+    EXPECT_EQ(code(card, CodeLanguage::html),
+              "<div class=\"card\">\n"
+              "    <div class=\"box\"></div>\n"
+              "    <p class=\"label\">a&lt;b &amp; c<br>&lt;/style&gt;</p>\n"
+              "</div>\n"
+              "\n<style>\n"
+              ".card {\n  position: relative;\n  width: 200px;\n  height: 100px;\n  background: #FFFFFF;\n}\n"
+              ".box {\n  position: absolute;\n  left: 5px;\n  top: 6px;\n  width: 20px;\n  height: 20px;\n}\n"
+              ".label {\n  position: absolute;\n  left: 0px;\n  top: 0px;\n  width: 40px;\n  height: 16px;\n"
+              "  font-family: \"\\3c /style>\\3c script>\";\n  font-size: 12px;\n  font-weight: 400;\n}\n"
+              "</style>\n");
+    EXPECT_EQ(code(424242, CodeLanguage::html), "\n<style>\n</style>\n");
+    EXPECT_EQ(code(424242, CodeLanguage::css), "");
+    edit(card).name = "a */ b\nc";
+    EXPECT_EQ(code(card, CodeLanguage::css).substr(0, 16), "/* a * / b c */\n");
+}
+
+TEST_F(CodeWriters, PositionsOfChildrenAndRotation) {
+    const NodeId outer = frame("Outer", 0, 0, 300, 300);
+    AutoLayout al;
+    edit(outer).set_layout(al);
+    const NodeId flow = frame("Flow", 0, 0, 50, 50, outer);
+    edit(flow).child_layout_mut().sizing_h = Sizing::fill;
+    edit(flow).child_layout_mut().sizing_v = Sizing::fill;
+    rect(1, 1, 5, 5, flow);
+    const NodeId abs = frame("Abs", 7, 8, 50, 50, outer);
+    edit(abs).child_layout_mut().absolute = true;
+    edit(abs).transform = Affine{{0, -1, 1, 0, 7, 8}};
+    rect(1, 1, 5, 5, abs);
+    MarkupWriter w;
+    w.ctx = CodeWriterCtx{&doc(), outer, nullptr, 0};
+    dev_markup_node(w, outer, nullptr, 0, "");
+    ASSERT_EQ(w.rules.size(), 5u);
+    EXPECT_EQ(w.rules[1].path, "/Flow#0");
+    EXPECT_EQ(w.rules[1].declarations,
+              "flex: 1 1 0;\nalign-self: stretch;\nwidth: 50px;\nheight: 50px;\nposition: relative;\n");
+    EXPECT_EQ(w.rules[3].path, "/Abs#0");
+    EXPECT_EQ(w.rules[3].declarations,
+              "position: absolute;\nleft: 7px;\ntop: 8px;\ntransform: rotate(-90deg);\ntransform-origin: 0 0;\n"
+              "width: 50px;\nheight: 50px;\ntransform: rotate(-90deg);\ntransform-origin: top left;\n");
+    EXPECT_EQ(w.rules[4].path, "/Abs#0/Rectangle#0");
+}
+
+TEST_F(CodeWriters, ReactComponentWithBoundLayers) {
+    const NodeId c = component("Button");
+    AutoLayout al;
+    al.gap = 8;
+    al.padding = {4, 4, 4, 4};
+    edit(c).set_layout(al);
+    prop(c, "Label", PropText{"OK"});
+    prop(c, "Show Icon", PropBoolean{true});
+    const NodeId title = text("Title", "x", c);
+    edit(title).prop_refs_mut()["characters"] = "Label";
+    const NodeId icon = rect(0, 0, 10, 10, c);
+    edit(icon).name = "Icon";
+    edit(icon).visible = false;
+    edit(icon).prop_refs_mut()["visible"] = "Show Icon";
+    rect(0, 0, 3, 3, c);
+    edit(node(c).children[2]).visible = false;  // hidden and unbound: left out
+    EXPECT_EQ(code(c, CodeLanguage::react),
+              "import \"./button.css\";\n\n"
+              "export interface ButtonProps {\n  label?: string;\n  showIcon?: boolean;\n}\n\n"
+              "export function Button({\n  label = \"OK\",\n  showIcon = true,\n}: ButtonProps) {\n"
+              "  return (\n"
+              "    <div className=\"button\">\n"
+              "      <p className=\"title\">{label}</p>\n"
+              "      {showIcon && (\n"
+              "        <div className=\"icon\"></div>\n"
+              "      )}\n"
+              "    </div>\n"
+              "  );\n}\n\n/* button.css */\n"
+              ".button {\n  position: relative;\n  width: 100px;\n  height: 40px;\n  display: flex;\n"
+              "  flex-direction: row;\n  gap: 8px;\n  padding: 4px 4px 4px 4px;\n  justify-content: flex-start;\n"
+              "  align-items: flex-start;\n}\n"
+              ".title {\n  width: 40px;\n  height: 16px;\n  font-family: \"Inter\";\n  font-size: 12px;\n  font-weight: 400;\n}\n"
+              ".icon {\n  width: 10px;\n  height: 10px;\n}\n");
+    const std::string lep = code(c, CodeLanguage::leptos);
+    const std::string head = "use leptos::prelude::*;\n\n#[component]\npub fn Button(\n"
+                             "    #[prop(into, default = \"OK\".to_string())] label: String,\n"
+                             "    #[prop(default = true)] show_icon: bool,\n) -> impl IntoView {\n    view! {\n"
+                             "        <div class=\"button\">\n";
+    EXPECT_EQ(lep.substr(0, head.size()), head);
+    EXPECT_NE(lep.find("            <p class=\"title\">{label.clone()}</p>\n"
+                       "            {show_icon.then(|| view! {\n"
+                       "                <div class=\"icon\"></div>\n"
+                       "            })}\n"),
+              std::string::npos)
+        << lep;
+}
+
+TEST_F(CodeWriters, TextEscapesPerLanguage) {
+    const NodeId f = frame("F", 0, 0, 10, 10);
+    text("T", "a\r\nb{c}<&>", f);
+    const std::string react = code(f, CodeLanguage::react);
+    EXPECT_NE(react.find(">a<br />b{\"{\"}c{\"}\"}&lt;&amp;&gt;</p>"), std::string::npos) << react;
+    edit(node(f).children[0]).as_mut<TextData>()->characters = "one\ntwo\n";
+    const std::string lep = code(f, CodeLanguage::leptos);
+    EXPECT_NE(lep.find(">\"one\"<br/>\"two\"<br/>\"\"</p>"), std::string::npos) << lep;
+}
+
+TEST_F(CodeWriters, VariantOverridesOnlyForNewOrChangedLines) {
+    NodeId small = 0, large = 0;
+    const NodeId s = button_set(&small, &large);
+    edit(small).opacity = 0.5f;  // only in the default variant: no override
+    const NodeId only_large = rect(0, 0, 4, 4, large);
+    (void)only_large;
+    const std::string react = code(large, CodeLanguage::react);
+    EXPECT_NE(react.find("    <div className=\"button\" data-size={size} data-state={state}></div>\n"), std::string::npos)
+        << react;
+    const std::string css = react.substr(react.find("/* button.css */\n"));
+    EXPECT_EQ(css, "/* button.css */\n"
+                   ".button {\n  position: relative;\n  width: 100px;\n  height: 40px;\n  opacity: 0.5;\n"
+                   "  background: #FF0000;\n}\n"
+                   ".button[data-size=\"Large\"][data-state=\"Hover\"] {\n  background: #0000FF;\n}\n");
+    EXPECT_NE(react.find("  size?: \"Small\" | \"Large\";\n  state?: \"Default\" | \"Hover\";\n"), std::string::npos);
+    // Selecting the set or any variant gives the same file.
+    EXPECT_EQ(code(s, CodeLanguage::react), react);
+    EXPECT_EQ(code(small, CodeLanguage::react), react);
+    // Seventy more variants: the first 64 of them get overrides.
+    for (int k = 0; k < 70; ++k) {
+        const NodeId v = component(fmt::format("Size=S{}", k).c_str(), s, 300 + k, 300);
+        fill(v, Color{0, 1, 0, 1});
+    }
+    const std::string many = code(s, CodeLanguage::react);
+    std::size_t rules = 0;
+    for (std::size_t at = many.find("[data-size="); at != std::string::npos; at = many.find("[data-size=", at + 1)) ++rules;
+    EXPECT_EQ(rules, 64u);
+}
+
+TEST_F(CodeWriters, LeptosEnumsAndSwiftAndComposeDeclarations) {
+    NodeId small = 0;
+    button_set(&small);
+    prop(small, "Label", PropText{"OK"});
+    const std::string lep = code(small, CodeLanguage::leptos);
+    EXPECT_EQ(lep.substr(0, lep.find("#[component]")),
+              "use leptos::prelude::*;\n\n"
+              "#[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]\npub enum ButtonSize {\n    #[default]\n    Small,\n"
+              "    Large,\n}\n\nimpl ButtonSize {\n    /// The variant's name, as its `data-*` attribute.\n"
+              "    pub fn as_str(self) -> &'static str {\n        match self {\n            Self::Small => \"Small\",\n"
+              "            Self::Large => \"Large\",\n        }\n    }\n}\n\n"
+              "#[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]\npub enum ButtonState {\n    #[default]\n"
+              "    Default,\n    Hover,\n}\n\nimpl ButtonState {\n    /// The variant's name, as its `data-*` attribute.\n"
+              "    pub fn as_str(self) -> &'static str {\n        match self {\n            Self::Default => \"Default\",\n"
+              "            Self::Hover => \"Hover\",\n        }\n    }\n}\n\n");
+    EXPECT_NE(lep.find("pub fn Button(\n    #[prop(optional)] size: ButtonSize,\n    #[prop(optional)] state: ButtonState,\n"
+                       "    #[prop(into, default = \"OK\".to_string())] label: String,\n) -> impl IntoView {\n"),
+              std::string::npos)
+        << lep;
+    EXPECT_EQ(code(small, CodeLanguage::compose),
+              "enum class ButtonSize { Small, Large }\n\nenum class ButtonState { Default, Hover }\n\n"
+              "@Composable\nfun Button(\n    size: ButtonSize = ButtonSize.Small,\n    state: ButtonState = ButtonState.Default,\n"
+              "    label: String = \"OK\",\n) {\n"
+              "    Box(modifier = Modifier.size(100.dp, 40.dp).background(Color(0xFFFF0000), RectangleShape)) {\n    }\n}\n");
+    EXPECT_EQ(code(small, CodeLanguage::swiftui),
+              "struct Button: View {\n    enum Size: String, CaseIterable {\n        case small = \"Small\"\n"
+              "        case large = \"Large\"\n    }\n    enum State: String, CaseIterable {\n"
+              "        case `default` = \"Default\"\n        case hover = \"Hover\"\n    }\n"
+              "    var size: Size = .small\n    var state: State = .`default`\n    var label: String = \"OK\"\n\n"
+              "    var body: some View {\n        ZStack(alignment: .topLeading) {\n        }\n"
+              "            .frame(width: 100, height: 40, alignment: .topLeading)\n"
+              "            .background(Color(red: 1, green: 0, blue: 0, opacity: 1))\n    }\n}\n");
+    const NodeId lone = component("Lone");
+    EXPECT_EQ(code(lone, CodeLanguage::compose).substr(0, 24), "@Composable\nfun Lone() {");
+    EXPECT_EQ(code(lone, CodeLanguage::swiftui).substr(0, 45), "struct Lone: View {\n    var body: some View {");
+}
+
+TEST_F(CodeWriters, SwiftUIAndComposeTrees) {
+    const NodeId card = frame("Card", 0, 0, 100, 50);
+    const NodeId r = rect(10, 20, 30, 30, card);
+    fill(r, Color{1, 0, 0, 1});
+    EXPECT_EQ(code(card, CodeLanguage::swiftui),
+              "ZStack(alignment: .topLeading) {\n    RoundedRectangle(cornerRadius: 0)\n"
+              "        .fill(Color(red: 1, green: 0, blue: 0, opacity: 1))\n        .frame(width: 30, height: 30)\n"
+              "        .offset(x: 10, y: 20)\n}\n    .frame(width: 100, height: 50, alignment: .topLeading)\n");
+    EXPECT_EQ(code(card, CodeLanguage::compose),
+              "Box(modifier = Modifier.size(100.dp, 50.dp)) {\n    Box(modifier = Modifier.offset(10.dp, 20.dp)) {\n"
+              "        Box(modifier = Modifier.size(30.dp, 30.dp).background(Color(0xFFFF0000), RectangleShape))\n"
+              "    }\n}\n");
+    AutoLayout al;
+    al.mode = LayoutMode::vertical;
+    al.gap = 8;
+    al.padding = {16, 16, 16, 16};
+    edit(card).set_layout(al);
+    edit(r).set_corners(Corners{{0, 8, 0, 2}, 0});
+    edit(r).opacity = 0.5f;
+    const NodeId star = bare(StarKind{}, "S\"tar", 0, 0, 5, 6, card);
+    (void)star;
+    EXPECT_EQ(code(card, CodeLanguage::compose),
+              "Column(\n    modifier = Modifier.size(100.dp, 50.dp).padding(start = 16.dp, top = 16.dp, end = 16.dp, bottom = 16.dp),\n"
+              "    verticalArrangement = Arrangement.spacedBy(8.dp),\n) {\n"
+              "    Box(modifier = Modifier.size(30.dp, 30.dp).background(Color(0xFFFF0000), RoundedCornerShape(8.dp)).alpha(0.5f))\n"
+              "    // Star: export as an image asset\n"
+              "    Image(painter = painterResource(R.drawable.asset), contentDescription = \"S\\\"tar\", modifier = Modifier.size(5.dp, 6.dp))\n"
+              "}\n");
+    EXPECT_EQ(code(card, CodeLanguage::swiftui),
+              "VStack(alignment: .leading, spacing: 8) {\n    RoundedRectangle(cornerRadius: 8)\n"
+              "        .fill(Color(red: 1, green: 0, blue: 0, opacity: 1))\n        .frame(width: 30, height: 30)\n"
+              "        .opacity(0.5)\n    // Star: export as an image asset\n    Image(\"S\\\"tar\")\n        .resizable()\n"
+              "        .frame(width: 5, height: 6)\n}\n"
+              "    .padding(EdgeInsets(top: 16, leading: 16, bottom: 16, trailing: 16))\n"
+              "    .frame(width: 100, height: 50, alignment: .topLeading)\n");
+    // Weight names by the style's weight.
+    const NodeId t = text("T", "w");
+    struct Case {
+        std::optional<double> wght;
+        const char* style;
+        const char* swift;
+        const char* compose;
+    };
+    for (auto [wght, style, swift, compose] : std::to_array<Case>({
+             {std::nullopt, "Semi Bold", ".semibold", "W600"},
+             {749.6, "Regular", ".bold", "W700"},
+             {751, "Regular", ".heavy", "W700"},
+             {0, "Regular", ".thin", "W100"},
+             {450, "Regular", ".regular", "W400"},
+             {std::nullopt, "Black", ".black", "W900"},
+         })) {
+        TextStyle& st = edit(t).as_mut<TextData>()->style;
+        st.font_style = style;
+        st.variations.clear();
+        if (wght) st.variations["wght"] = *wght;
+        EXPECT_NE(code(t, CodeLanguage::swiftui).find(std::string(".weight(") + swift + "))"), std::string::npos) << swift;
+        EXPECT_NE(code(t, CodeLanguage::compose).find(std::string("FontWeight.") + compose), std::string::npos) << compose;
+    }
+}
+
+TEST_F(CodeWriters, InstanceUsagesLeaveDefaultsOut) {
+    const NodeId c = component("Button");
+    prop(c, "Label", PropText{"OK"});
+    prop(c, "Disabled", PropBoolean{false});
+    prop(c, "Icon", PropInstanceSwap{c, {}});
+    const NodeId i = instance(c);
+    auto usage = [&](CodeLanguage l) { return dev_instance_usage(doc(), i, l, 1).value_or("none"); };
+    EXPECT_EQ(usage(CodeLanguage::react), "  <Button />\n");
+    EXPECT_EQ(usage(CodeLanguage::swiftui), "    Button()\n");
+    value(i, "Icon", Json(std::to_string(c)));  // the same id as text
+    value(i, "Label", Json("Hi"));
+    EXPECT_EQ(usage(CodeLanguage::react), "  <Button label=\"Hi\" />\n");
+    EXPECT_EQ(usage(CodeLanguage::leptos), "    <Button label=\"Hi\" />\n");
+    EXPECT_EQ(usage(CodeLanguage::compose), "    Button(label = \"Hi\")\n");
+    value(i, "Label", Json("Say \"hi\""));
+    value(i, "Disabled", Json(true));
+    EXPECT_EQ(usage(CodeLanguage::react), "  <Button disabled={true} label={\"Say \\\"hi\\\"\"} />\n");
+    EXPECT_EQ(usage(CodeLanguage::swiftui), "    Button(disabled: true, label: \"Say \\\"hi\\\"\")\n");
+    // Usage, a blank line and the declaration; a deleted main gives the plain tree.
+    const std::string all = code(i, CodeLanguage::react);
+    EXPECT_EQ(all.substr(0, all.find("import")), "<Button disabled={true} label={\"Say \\\"hi\\\"\"} />\n\n");
+    edit(i).as_mut<InstanceKind>()->component = 999999;
+    EXPECT_EQ(code(i, CodeLanguage::react).substr(0, 32), "import \"./instance.css\";\n\nexport");
+    EXPECT_EQ(usage(CodeLanguage::react), "none");
+}
+
+TEST_F(CodeWriters, FilledSlotsAreWrittenInline) {
+    NodeId slot = 0;
+    const NodeId c = card(&slot);
+    auto [i, copy] = card_instance(c, slot);
+    const NodeId pic = rect(0, 0, 8, 8, copy);
+    edit(pic).name = "Pic";
+    EXPECT_EQ(dev_instance_usage(doc(), i, CodeLanguage::react, 0).value(),
+              "<Card content={(\n  <>\n    <div className=\"pic\"></div>\n  </>\n)} />\n");
+    EXPECT_EQ(dev_instance_usage(doc(), i, CodeLanguage::leptos, 0).value(),
+              "<Card content={|| view! {\n    <div class=\"pic\"></div>\n}} />\n");
+    EXPECT_EQ(dev_instance_usage(doc(), i, CodeLanguage::compose, 0).value(),
+              "Card(content = {\n        Box(modifier = Modifier.size(8.dp, 8.dp))\n    })\n");
+    EXPECT_EQ(dev_instance_usage(doc(), i, CodeLanguage::swiftui, 0).value(),
+              "Card(content: AnyView(Group {\n        RoundedRectangle(cornerRadius: 0)\n"
+              "            .frame(width: 8, height: 8)\n    }))\n");
+    // An unfilled slot is left out; the component's own slot frame shows its default content.
+    edit(copy).overrides_mut().erase("slot");
+    EXPECT_EQ(dev_instance_usage(doc(), i, CodeLanguage::react, 0).value(), "<Card />\n");
+    const std::string file = code(c, CodeLanguage::react);
+    EXPECT_NE(file.find("      <div className=\"slot\">{content}</div>\n"), std::string::npos) << file;
+}
+
+// Slot content starts a fresh depth count, so nested usages share one budget: a slot holding an
+// instance of its own component, 200 levels down, ends after 64 of them.
+TEST_F(CodeWriters, NestedSlotUsagesEndAfterTheirBudget) {
+    NodeId slot = 0;
+    const NodeId c = card(&slot);
+    auto [top, copy] = card_instance(c, slot);
+    NodeId holder = copy;
+    for (int k = 0; k < 200; ++k) holder = card_instance(c, slot, holder).second;
+    for (CodeLanguage l : {CodeLanguage::react, CodeLanguage::leptos, CodeLanguage::swiftui, CodeLanguage::compose}) {
+        const std::string u = dev_instance_usage(doc(), top, l, 0).value();
+        std::size_t n = 0;
+        for (std::size_t at = u.find("Card"); at != std::string::npos; at = u.find("Card", at + 1)) ++n;
+        EXPECT_EQ(n, kCodeUsageBudget + 1) << dev_code_language_id(l);
+        EXPECT_FALSE(code(top, l).empty());
+    }
+}
+
+TEST_F(CodeWriters, DeepTreesStopTwelveLevelsDown) {
+    NodeId parent = frame("Root", 0, 0, 10, 10);
+    const NodeId root = parent;
+    for (int k = 0; k < 100'000; ++k) parent = frame(k == 12 ? "Deep */\nx" : "F", 0, 0, 10, 10, parent);
+    for (CodeLanguage l : {CodeLanguage::css, CodeLanguage::html, CodeLanguage::react, CodeLanguage::leptos,
+                           CodeLanguage::swiftui, CodeLanguage::compose}) {
+        const std::string text = code(root, l);
+        EXPECT_LT(text.size(), 20'000u) << dev_code_language_id(l);
+    }
+    const std::string swift = code(root, CodeLanguage::swiftui);
+    EXPECT_NE(swift.find("// Deep * / x …\n"), std::string::npos) << swift;
+    // 250 children: the first 200 are written.
+    const NodeId wide = frame("Wide", 0, 0, 10, 10);
+    for (int k = 0; k < 250; ++k) rect(0, 0, 1, 1, wide);
+    const std::string html = code(wide, CodeLanguage::html);
+    EXPECT_NE(html.find("rectangle-200\""), std::string::npos);
+    EXPECT_EQ(html.find("rectangle-201\""), std::string::npos);
+}
+
+TEST_F(CodeWriters, ConnectedComponentsUseTheirTemplate) {
+    const NodeId c = component("Button");
+    prop(c, "Label", PropText{"OK"});
+    edit(c).code_links_mut().push_back(CodeLink{"react", "@ui/button", "Button.Primary", "<Button.Primary label={label} />"});
+    const NodeId i = instance(c);
+    value(i, "Label", Json("Go"));
+    EXPECT_EQ(code(i, CodeLanguage::react), "import { Button } from \"@ui/button\";\n\n<Button.Primary label=\"Go\" />\n");
+    EXPECT_EQ(code(c, CodeLanguage::react), "import { Button } from \"@ui/button\";\n\n<Button.Primary label=\"OK\" />\n");
+    // Inside other code the link's template stands for the instance, indented to its place.
+    const NodeId page_frame = frame("Page", 0, 0, 300, 300);
+    instance(c, "Inner", page_frame);
+    value(node(page_frame).children[0], "Label", Json("In"));
+    const std::string file = code(page_frame, CodeLanguage::react);
+    EXPECT_NE(file.find("      <div className=\"inner\">\n        <Button.Primary label=\"In\" />\n      </div>\n"), std::string::npos) << file;
+    // Templates: placeholders, conditionals and what stays as written.
+    ComponentCodeModel m = *dev_codegen_component_model(doc(), c);
+    CodeLink swift{"swiftui", "", "B", "{Label} {missing} {{label}} {a b"};
+    EXPECT_EQ(dev_code_template_render(doc(), m, {{"Label", Json("x")}}, swift, CodeLanguage::swiftui, ""),
+              "\"x\" {missing} {\"x\"} {a b\n");
+    swift.language = "react";
+    EXPECT_EQ(dev_code_template_render(doc(), m, {{"Label", Json("x")}}, swift, CodeLanguage::react, "  "),
+              "  {\"x\"} {missing} {{\"x\"}} {a b\n");
+    EXPECT_EQ(dev_code_template_parse("{on ? yes : no}")->size(), 1u);
+    EXPECT_EQ(dev_code_template_parse("{on ? \"yes\" no}").error(), "write {on ? \"a\" : \"b\"}");
+    CodeLink cond{"react", "", "B", "<B a=\"{Label ? \"y\" : \"n\"}\" b={label} c=\"{ Label }\" />"};
+    for (auto [v, want] : std::to_array<std::pair<Json, const char*>>({
+             {Json("off"), "<B a=\"n\" b=\"off\" c=\"{\"off\"}\" />\n"},
+             {Json("On"), "<B a=\"y\" b=\"On\" c=\"{\"On\"}\" />\n"},
+         }))
+        EXPECT_EQ(dev_code_template_render(doc(), m, {{"Label", v}}, cond, CodeLanguage::react, ""), want);
+    EXPECT_EQ(dev_code_indent_lines("  ", "a\r\n\nb"), "  a\n\n  b\n");
+    EXPECT_EQ(dev_code_indent_lines("  ", ""), "");
+}
+
+}  // namespace
+}  // namespace zelto
