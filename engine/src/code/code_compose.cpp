@@ -20,14 +20,6 @@ std::string kotlin_color(const Color& c) {
                        doc_channel_byte(c.g), doc_channel_byte(c.b));
 }
 
-float twice_opacity(float a, float opacity) {
-    for (int k = 0; k < 2; ++k) {
-        const double v = static_cast<double>(a) * static_cast<double>(opacity);
-        a = std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f;
-    }
-    return a;
-}
-
 std::string modifier(const Node& n, const std::string& shape, bool with_padding) {
     std::string m = fmt::format("Modifier.size({}.dp, {}.dp)", dev_code_number(n.width), dev_code_number(n.height));
     for (const Effect& e : n.effects()) {
@@ -37,16 +29,8 @@ std::string modifier(const Node& n, const std::string& shape, bool with_padding)
         break;
     }
     if (auto c = dev_paint_first_color(n.fills())) m += fmt::format(".background({}, {})", kotlin_color(*c), shape);
-    if (n.stroke().weight > 0) {
-        for (const Paint& p : n.strokes()) {
-            const auto* s = std::get_if<SolidPaint>(&p.kind);
-            if (!p.visible || s == nullptr) continue;
-            Color c = s->color;
-            c.a = twice_opacity(c.a, p.opacity);
-            m += fmt::format(".border({}.dp, {}, {})", dev_code_number(n.stroke().weight), kotlin_color(c), shape);
-            break;
-        }
-    }
+    if (const auto c = dev_code_stroke_color(n))
+        m += fmt::format(".border({}.dp, {}, {})", dev_code_number(n.stroke().weight), kotlin_color(*c), shape);
     if (n.opacity < 1) m += fmt::format(".alpha({}f)", dev_code_number(n.opacity));
     const auto& layout = n.layout();
     if (with_padding && layout && std::any_of(layout->padding.begin(), layout->padding.end(), [](double v) { return v > 0; }))
@@ -54,24 +38,6 @@ std::string modifier(const Node& n, const std::string& shape, bool with_padding)
                          dev_code_number(layout->padding[3]), dev_code_number(layout->padding[0]),
                          dev_code_number(layout->padding[1]), dev_code_number(layout->padding[2]));
     return m;
-}
-
-std::string_view kind_word(const Node& n) {
-    if (const auto* b = n.as<BooleanOpKind>()) {
-        switch (b->op) {
-            case BoolOp::subtract: return "Subtract";
-            case BoolOp::intersect: return "Intersect";
-            case BoolOp::exclude: return "Exclude";
-            default: return "Union";
-        }
-    }
-    if (n.is<PageKind>()) return "Page";
-    if (n.is<SectionKind>()) return "Section";
-    if (n.is<PolygonKind>()) return "Polygon";
-    if (n.is<StarKind>()) return "Star";
-    if (n.is<LineKind>()) return "Line";
-    if (n.is<SliceKind>()) return "Slice";
-    return "Vector";
 }
 
 void compose_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::string& out, unsigned* budget) {
@@ -93,9 +59,7 @@ void compose_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::
             }
         }
     }
-    const auto& radii = n.corners().radii;
-    const bool equal = radii[0] == radii[1] && radii[0] == radii[2] && radii[0] == radii[3];
-    const double radius = equal ? radii[0] : std::max({radii[0], radii[1], radii[2], radii[3], 0.0});
+    const double radius = dev_code_single_radius(n);
     const std::string shape = radius > 0 ? fmt::format("RoundedCornerShape({}.dp)", dev_code_number(radius)) : "RectangleShape";
     if (n.is<FrameKind>() || n.is<GroupKind>() || n.is<ComponentKind>() || n.is<ComponentSetKind>() ||
         n.is<InstanceKind>()) {
@@ -149,7 +113,7 @@ void compose_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::
         out += fmt::format(
             "{0}// {1}: export as an image asset\n{0}Image(painter = painterResource(R.drawable.asset), contentDescription = "
             "{2}, modifier = Modifier.size({3}.dp, {4}.dp))\n",
-            i, kind_word(n), dev_code_string_literal(n.name, true), dev_code_number(n.width), dev_code_number(n.height));
+            i, dev_code_image_label(n), dev_code_string_literal(n.name, true), dev_code_number(n.width), dev_code_number(n.height));
     }
 }
 

@@ -173,6 +173,42 @@ double dev_code_rotation_degrees(const Affine& t) {
     return r;
 }
 
+std::optional<Color> dev_code_stroke_color(const Node& n) {
+    if (!(n.stroke().weight > 0)) return std::nullopt;
+    for (const Paint& p : n.strokes()) {
+        const auto* s = std::get_if<SolidPaint>(&p.kind);
+        if (!p.visible || s == nullptr) continue;
+        Color c = s->color;
+        c.a = alpha_times(alpha_times(c.a, p.opacity), p.opacity);
+        return c;
+    }
+    return std::nullopt;
+}
+
+double dev_code_single_radius(const Node& n) {
+    const auto& r = n.corners().radii;
+    if (r[0] == r[1] && r[0] == r[2] && r[0] == r[3]) return r[0];
+    return std::max({r[0], r[1], r[2], r[3], 0.0});
+}
+
+std::string_view dev_code_image_label(const Node& n) {
+    if (const auto* b = n.as<BooleanOpKind>()) {
+        switch (b->op) {
+            case BoolOp::subtract: return "Subtract";
+            case BoolOp::intersect: return "Intersect";
+            case BoolOp::exclude: return "Exclude";
+            default: return "Union";
+        }
+    }
+    if (n.is<PageKind>()) return "Page";
+    if (n.is<SectionKind>()) return "Section";
+    if (n.is<PolygonKind>()) return "Polygon";
+    if (n.is<StarKind>()) return "Star";
+    if (n.is<LineKind>()) return "Line";
+    if (n.is<SliceKind>()) return "Slice";
+    return "Vector";
+}
+
 const Variable* dev_bound_variable(const Document& doc, const Node& node, std::string_view key) {
     const TextMap& bound = node.bound();
     if (bound.empty()) return nullptr;
@@ -283,18 +319,9 @@ std::string dev_css_declarations(const Document& doc, const Node& node, CssVars&
             push(d.out, "background", "url(pattern.png) repeat");
         }
     }
-    if (node.stroke().weight > 0) {
-        for (const Paint& p : node.strokes()) {
-            const auto* s = std::get_if<SolidPaint>(&p.kind);
-            if (!p.visible || s == nullptr) continue;
-            Color c = s->color;
-            c.a = alpha_times(alpha_times(c.a, p.opacity), p.opacity);
-            push(d.out, "border",
-                 fmt::format("{} solid {}", d.px_value(node.stroke().weight, {"strokeWeight"}),
-                             d.bound({"stroke"}, doc_color_css(c))));
-            break;
-        }
-    }
+    if (const auto c = dev_code_stroke_color(node))
+        push(d.out, "border", fmt::format("{} solid {}", d.px_value(node.stroke().weight, {"strokeWeight"}),
+                                          d.bound({"stroke"}, doc_color_css(*c))));
     std::string shadows;
     for (const Effect& e : node.effects()) {
         if (!e.visible) continue;

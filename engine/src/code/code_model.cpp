@@ -42,6 +42,25 @@ struct ModelBuilder {
     }
 };
 
+// The component a component or an instance stands for, when it exists and is one.
+const Node* component_behind(const Document& doc, const Node& n) {
+    NodeId c = 0;
+    if (n.is<ComponentKind>())
+        c = n.id;
+    else if (const auto* ik = n.as<InstanceKind>())
+        c = ik->component;
+    else
+        return nullptr;
+    const Node* comp = doc_node(doc, c);
+    return comp != nullptr && comp->is<ComponentKind>() ? comp : nullptr;
+}
+
+// The component set a component is a variant of, or null.
+const Node* set_of(const Document& doc, const Node& comp) {
+    const Node* p = comp.parent ? doc_node(doc, *comp.parent) : nullptr;
+    return p != nullptr && p->is<ComponentSetKind>() ? p : nullptr;
+}
+
 const std::string* value_of(const std::vector<std::pair<std::string, std::string>>& values, std::string_view key) {
     for (const auto& [k, v] : values)
         if (k == key) return &v;
@@ -86,20 +105,10 @@ std::optional<NodeId> dev_codegen_component_of(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (n == nullptr) return std::nullopt;
     if (n->is<ComponentSetKind>()) return comp_set_default_variant(doc, id);
-    NodeId candidate = 0;
-    if (n->is<ComponentKind>())
-        candidate = id;
-    else if (const auto* ik = n->as<InstanceKind>())
-        candidate = ik->component;
-    else
-        return std::nullopt;
-    const Node* c = doc_node(doc, candidate);
-    if (c == nullptr || !c->is<ComponentKind>()) return std::nullopt;
-    if (c->parent) {
-        const Node* p = doc_node(doc, *c->parent);
-        if (p != nullptr && p->is<ComponentSetKind>()) return comp_set_default_variant(doc, *c->parent);
-    }
-    return candidate;
+    const Node* c = component_behind(doc, *n);
+    if (c == nullptr) return std::nullopt;
+    if (const Node* set = set_of(doc, *c)) return comp_set_default_variant(doc, set->id);
+    return c->id;
 }
 
 std::optional<ComponentCodeModel> dev_codegen_component_model(const Document& doc, NodeId component) {
@@ -108,8 +117,8 @@ std::optional<ComponentCodeModel> dev_codegen_component_model(const Document& do
     const auto* ck = c->as<ComponentKind>();
     if (ck == nullptr) return std::nullopt;
     ModelBuilder b;
-    const Node* set = c->parent ? doc_node(doc, *c->parent) : nullptr;
-    b.model.in_set = set != nullptr && set->is<ComponentSetKind>();
+    const Node* set = set_of(doc, *c);
+    b.model.in_set = set != nullptr;
     b.model.set = b.model.in_set ? set->id : 0;
     b.model.type_name = dev_code_type_name(b.model.in_set ? set->name : c->name);
     b.model.component = component;
@@ -206,20 +215,10 @@ std::optional<NodeId> dev_code_link_holder(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (n == nullptr) return std::nullopt;
     if (n->is<ComponentSetKind>()) return id;
-    NodeId c = 0;
-    if (n->is<ComponentKind>())
-        c = id;
-    else if (const auto* ik = n->as<InstanceKind>())
-        c = ik->component;
-    else
-        return std::nullopt;
-    const Node* comp = doc_node(doc, c);
-    if (comp == nullptr || !comp->is<ComponentKind>()) return std::nullopt;
-    if (comp->parent) {
-        const Node* p = doc_node(doc, *comp->parent);
-        if (p != nullptr && p->is<ComponentSetKind>()) return p->id;
-    }
-    return c;
+    const Node* c = component_behind(doc, *n);
+    if (c == nullptr) return std::nullopt;
+    const Node* set = set_of(doc, *c);
+    return set ? set->id : c->id;
 }
 
 // ---- Languages

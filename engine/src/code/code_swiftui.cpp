@@ -31,24 +31,6 @@ std::string_view weight_name(int w) {
     return ".black";
 }
 
-std::string_view image_label(const Node& n) {
-    if (const auto* b = n.as<BooleanOpKind>()) {
-        switch (b->op) {
-            case BoolOp::subtract: return "Subtract";
-            case BoolOp::intersect: return "Intersect";
-            case BoolOp::exclude: return "Exclude";
-            default: return "Union";
-        }
-    }
-    if (n.is<PageKind>()) return "Page";
-    if (n.is<SectionKind>()) return "Section";
-    if (n.is<PolygonKind>()) return "Polygon";
-    if (n.is<StarKind>()) return "Star";
-    if (n.is<LineKind>()) return "Line";
-    if (n.is<SliceKind>()) return "Slice";
-    return "Vector";
-}
-
 void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::string& out,
                 const std::vector<std::string>& extra, unsigned* budget);
 
@@ -78,9 +60,7 @@ void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::st
             }
         }
     }
-    const auto& radii = n.corners().radii;
-    const bool equal = radii[0] == radii[1] && radii[0] == radii[2] && radii[0] == radii[3];
-    const double radius = equal ? radii[0] : std::max({radii[0], radii[1], radii[2], radii[3], 0.0});
+    const double radius = dev_code_single_radius(n);
     const auto fill = dev_paint_first_color(n.fills());
     std::vector<std::string> mods;
     if (const auto* t = n.as<TextData>()) {
@@ -128,25 +108,14 @@ void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::st
         if (fill) mods.push_back(fmt::format(".fill({})", swift_color(*fill)));
         mods.push_back(fmt::format(".frame(width: {}, height: {})", dev_code_number(n.width), dev_code_number(n.height)));
     } else {
-        out += fmt::format("{0}// {1}: export as an image asset\n{0}Image({2})\n", i, image_label(n),
+        out += fmt::format("{0}// {1}: export as an image asset\n{0}Image({2})\n", i, dev_code_image_label(n),
                            dev_code_string_literal(n.name, false));
         mods.push_back(".resizable()");
         mods.push_back(fmt::format(".frame(width: {}, height: {})", dev_code_number(n.width), dev_code_number(n.height)));
     }
-    if (n.stroke().weight > 0) {
-        for (const Paint& p : n.strokes()) {
-            const auto* s = std::get_if<SolidPaint>(&p.kind);
-            if (!p.visible || s == nullptr) continue;
-            Color c = s->color;
-            for (int k = 0; k < 2; ++k) {
-                const double a = static_cast<double>(c.a) * static_cast<double>(p.opacity);
-                c.a = std::isfinite(a) ? static_cast<float>(std::clamp(a, 0.0, 1.0)) : 0.0f;
-            }
-            mods.push_back(fmt::format(".overlay(RoundedRectangle(cornerRadius: {}).stroke({}, lineWidth: {}))",
-                                       dev_code_number(radius), swift_color(c), dev_code_number(n.stroke().weight)));
-            break;
-        }
-    }
+    if (const auto c = dev_code_stroke_color(n))
+        mods.push_back(fmt::format(".overlay(RoundedRectangle(cornerRadius: {}).stroke({}, lineWidth: {}))",
+                                   dev_code_number(radius), swift_color(*c), dev_code_number(n.stroke().weight)));
     for (const Effect& e : n.effects()) {
         const auto* d = std::get_if<DropShadow>(&e.kind);
         if (!e.visible || d == nullptr) continue;

@@ -34,6 +34,13 @@ std::string dev_css_root_vars(const CssVars& vars);
 int dev_code_font_weight(const TextStyle& s);
 // The counter-clockwise turn of a transform in degrees, in (-180, 180].
 double dev_code_rotation_degrees(const Affine& t);
+// The first visible solid stroke colour, its alpha times the paint's opacity twice; none without a
+// stroke weight above 0.
+std::optional<Color> dev_code_stroke_color(const Node& n);
+// The four radii when equal, else the largest (at least 0): what SwiftUI and Compose shapes take.
+double dev_code_single_radius(const Node& n);
+// "Page", "Section", "Polygon", "Star", "Line", "Vector", "Slice", or a boolean operation's name.
+std::string_view dev_code_image_label(const Node& n);
 
 // ---- Element markup
 struct CssRule {
