@@ -203,6 +203,9 @@ TEST_F(CodeCommands, ConnectSetRemoveExportImport) {
     }
     EXPECT_EQ(fail("codeConnect.import", args_of({{"path", path}})), path + ": not a file of at most 4194304 bytes");
     std::filesystem::remove(path);
+    EXPECT_EQ(fail("codeConnect.import", args_of({{"path", ::testing::TempDir()}})),
+              ::testing::TempDir() + ": not a file of at most 4194304 bytes");
+    EXPECT_EQ(fail("codeConnect.import", args_of({{"path", 7}})), pi + "path: a string");
 }
 
 // Every sample is read by an independent parser: CSS, strict HTML and TSX; the other languages

@@ -219,7 +219,12 @@ CmdResult cmd_code_connect_import(Engine& e, const Json& args) {
             return std::unexpected(cmd_error(kImport, "json: the connect JSON (an object or JSON text)"));
         }
     } else if (*path) {
-        // Bounded before anything is read: a path naming a huge file or a device reads nothing.
+        // Bounded before anything is read: a path naming a huge file, a folder or a device reads nothing.
+        std::error_code ec;
+        const auto kind = std::filesystem::status(**path, ec).type();
+        if (!ec && kind != std::filesystem::file_type::regular)
+            return std::unexpected(
+                CmdError::message(fmt::format("{}: not a file of at most {} bytes", **path, kImportMaxBytes)));
         auto bytes = file_read_at_most(**path, kImportMaxBytes);
         if (!bytes) {
             if (bytes.error().too_large)

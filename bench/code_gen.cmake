@@ -1,0 +1,1 @@
+zelto_add_benchmark(code_gen ${CMAKE_CURRENT_LIST_DIR}/code_gen_bench.cpp DEPS zelto_engine)
