@@ -324,7 +324,7 @@ TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
     want["value"] = 0.0;
     EXPECT_EQ(ui.engine.command_log.back().args, want);
     ui_track_set_size(ui, commit(2), "layout.setTrack", {&base, true});
-    EXPECT_EQ(ui.engine.command_log.back().args.at("sizing"), "fill");
+    EXPECT_EQ(ui.engine.command_log.back().args->at("sizing"), "fill");
     ASSERT_EQ(node(frame).layout()->column_tracks.size(), 2u);
     EXPECT_EQ(node(frame).layout()->column_tracks[1], (GridTrack{Sizing::fill, 2}));
 
@@ -348,7 +348,7 @@ TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
         const GridCellContext ctx{child, c.other};
         if (c.row) ui_grid_cell_set_row(ui, commit(c.typed), "node.set", ctx);
         else ui_grid_cell_set_column(ui, commit(c.typed), "node.set", ctx);
-        EXPECT_EQ(ui.engine.command_log.back().args.at("ids"), Json::array({child}));
+        EXPECT_EQ(ui.engine.command_log.back().args->at("ids"), Json::array({child}));
         EXPECT_EQ(last_props(), (Json{{"gridColumn", c.column}, {"gridRow", c.row_sent}})) << c.row << c.typed;
     }
     EXPECT_EQ(node(child).child_layout().grid_row, 0u);
