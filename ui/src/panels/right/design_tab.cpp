@@ -16,6 +16,7 @@
 #include "zelto/ui/panels/right/layout_panel.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
+#include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -145,7 +146,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
         if (variable_mode_rows(ui, ctx, doc, ids)) ui_divider(ctx);
     }
     if (any_text(doc, ids)) {
-        design_section_stand_in(ui, ctx, ui_tr_key("Typography"));
+        typography_section(ui, ctx, doc, ids);
         ui_divider(ctx);
     }
     fill_stroke_section(ui, ctx, doc, ids, true);

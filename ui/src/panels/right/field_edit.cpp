@@ -45,14 +45,17 @@ std::optional<GestureToken> panel_token(const Engine& e) {
 
 // One step of a drag: opens (or joins) the panel's gesture, runs the command, and on the last step
 // closes the gesture only when the panel opened it. Effects the step queued are dropped.
-void drag_step(UiState& ui, std::string_view gesture, std::string_view command, const Json& args, bool finished) {
+CmdStatus drag_step(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
+                    bool finished) {
     Engine& e = ui.engine;
     (void)engine_gesture_begin(e, std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
     const std::size_t effects = e.effects.size();
-    (void)e.execute(command, args);
+    auto result = e.execute(command, args);
     if (e.effects.size() > effects) e.effects.resize(effects);
-    if (!finished) return;
-    if (auto token = panel_token(e)) (void)engine_gesture_end(e, *token);
+    if (finished)
+        if (auto token = panel_token(e)) (void)engine_gesture_end(e, *token);
+    if (!result) return std::unexpected(std::move(result.error()));
+    return {};
 }
 
 std::optional<double> relative_value(const RelativeEdit& r, double base) {
@@ -224,8 +227,15 @@ void ui_field_edit_run(UiState& ui, const FieldEdit& edit, std::string_view comm
     switch (edit.kind) {
         case FieldEditKind::None: return;
         case FieldEditKind::Commit: (void)shell_run_command(ui, command, args(edit.value)); return;
-        case FieldEditKind::DragStep: drag_step(ui, gesture, command, args(edit.value), edit.finished); return;
+        case FieldEditKind::DragStep:
+            (void)drag_step(ui, gesture, command, args(edit.value), edit.finished);
+            return;
     }
+}
+
+void ui_run_in_gesture(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
+                       bool end) {
+    if (auto r = drag_step(ui, gesture, command, args, end); !r) set_status(ui, cmd_error_fmt(r.error()));
 }
 
 void ui_node_field_run(UiState& ui, std::span<const NodeId> ids, const NodeFieldEditor& editor,

@@ -75,6 +75,13 @@ Json ui_write_inner_ratio(double v);
 void ui_field_edit_run(UiState& ui, const FieldEdit& edit, std::string_view command, std::string_view gesture,
                        const std::function<Json(double)>& args);
 
+// One step of a drag as the typography rows and the variables panel run it: opens (or joins) the
+// panel's gesture named `gesture` (the undo label), runs the command straight through the engine and
+// closes the gesture when `end` is set and the panel opened it (a text edit's own gesture stays open).
+// A failure replaces the status line; it is neither logged nor shown as a toast.
+void ui_run_in_gesture(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
+                       bool end);
+
 // One editor of a node property: the key, the value written, and (for relative entries) the
 // layer's current value in the field's unit.
 struct NodeFieldEditor {

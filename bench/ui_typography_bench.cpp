@@ -1,0 +1,81 @@
+// The Typography section and the font picker, headless: one frame of the section for 1,000
+// selected text layers with 10 style runs each (10,000 spans) drawn from 50 distinct styles (goal:
+// at most 2 ms), the same with every span its own style (10,000 distinct, goal: 10 ms), and one
+// frame of the font picker over 5,000 families after its first (goal: 1 ms).
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "panel_bench.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/panels/right/typography.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto {
+namespace {
+
+// `count` text layers of 100 characters, each with 10 runs; run r of layer l uses style
+// (l × 10 + r) mod `distinct`.
+struct TextDoc {
+    Document doc = new_empty_document("Type");
+    NodeId page = doc.pages.front();
+    std::vector<NodeId> texts;
+    TextDoc(std::size_t count, std::size_t distinct) {
+        Node page_record = *doc_node(doc, page);
+        NodeId id = doc.next_id;
+        for (std::size_t l = 0; l < count; ++l) {
+            const NodeId t = id++;
+            TextData data;
+            data.characters = std::string(100, 'a');
+            for (std::uint64_t r = 0; r < 10; ++r) {
+                TextStyle s;
+                s.font_size = 8 + static_cast<double>((l * 10 + r) % distinct);
+                data.runs.push_back(StyleRun{r * 10, r * 10 + 10, s});
+            }
+            Node n = doc_node_new(t, std::move(data), "Text " + std::to_string(l), 200, 20);
+            n.parent = page;
+            n.transform = Affine::translate(0, static_cast<double>(l) * 30);
+            doc_nodes_insert(doc.nodes, t, NodeRef::make(std::move(n)));
+            page_record.children.push_back(t);
+            texts.push_back(t);
+        }
+        doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
+        doc.next_id = id;
+    }
+};
+
+void section(benchmark::State& state, std::size_t distinct) {
+    TextDoc big(1000, distinct);
+    const std::vector<NodeId> selected = big.texts;
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    bench::PanelFrames panel;
+    const DocPtr doc = ui.engine.active_tab()->document;
+    panel.run(state, [&] { shell::typography_section(ui, panel.ctx, *doc, selected); });
+    state.counters["styles"] = static_cast<double>(shell::selection_text_styles(*doc, selected, std::nullopt).size());
+}
+
+void BM_TypographySectionFiftyStyles(benchmark::State& state) { section(state, 50); }
+BENCHMARK(BM_TypographySectionFiftyStyles)->Unit(benchmark::kMillisecond);
+
+void BM_TypographySectionTenThousandStyles(benchmark::State& state) { section(state, 10000); }
+BENCHMARK(BM_TypographySectionTenThousandStyles)->Unit(benchmark::kMillisecond);
+
+void BM_FontPickerFiveThousandFamilies(benchmark::State& state) {
+    std::vector<std::string> families;
+    for (int i = 0; i < 5000; ++i) families.push_back("Family " + std::to_string(10000 + i));
+    bench::PanelFrames panel;
+    bool first = true;
+    panel.run(state, [&] {
+        (void)shell::font_picker_over(panel.ctx, families, "Family 10002", first);
+        first = false;
+    });
+}
+BENCHMARK(BM_FontPickerFiveThousandFamilies)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();

@@ -1,0 +1,125 @@
+#pragma once
+// The pieces the style picker and the local styles list draw every frame: the applied-style row's
+// body, the shared style reference, kind headings, the folder and style menus, the colour variables
+// the fill and stroke pickers offer, and the text style editor of the "Edit style" page.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/style.hpp"
+#include "zelto/doc/text_style.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/widgets/response.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+// 0 fill, 1 stroke, 2 effect, 3 grid, 4 text.
+using StyleKindByte = std::uint8_t;
+inline constexpr StyleKindByte kStyleKindText = 4;
+// The kind's name in commands: "fill", "stroke", "effect", "grid", "text".
+std::string_view style_kind_which(StyleKindByte kind);
+// The kind's heading (English): "Color styles", "Effect styles", "Grid styles", "Text styles".
+std::string_view style_kind_heading(StyleKindByte kind);
+
+// The style the layers share for a kind: none applied, one id, or several (the layers disagree, or
+// none of the ids exists).
+struct StyleRefNone {
+    friend bool operator==(const StyleRefNone&, const StyleRefNone&) = default;
+};
+struct StyleRefSeveral {
+    friend bool operator==(const StyleRefSeveral&, const StyleRefSeveral&) = default;
+};
+using StyleCommonRef = std::variant<StyleRefNone, std::string, StyleRefSeveral>;
+StyleCommonRef style_common_ref(const Document& doc, std::span<const NodeId> ids, StyleKindByte kind);
+
+// Queues the style list and picker own: one command run after drawing, and the style being edited.
+struct StylePendingCommand {
+    std::string id;
+    Json args;
+};
+struct StyleEditTarget {
+    StyleKindByte kind = 0;
+    std::string style;
+    friend bool operator==(const StyleEditTarget&, const StyleEditTarget&) = default;
+};
+
+void style_kind_header(UiContext& ctx, float height, StyleKindByte kind, UiColor colour);
+
+// The applied-style row's inputs.
+struct StyleRowInputs {
+    UiColor text, text_secondary, icon, hover;
+    StyleKindByte kind = 0;
+    bool several = false;  // a text selection using several text styles
+    std::string_view label;
+    bool* open_picker = nullptr;
+};
+void style_row_body(UiState& ui, UiContext& ctx, float height, const StyleRowInputs& in,
+                    std::span<const NodeId> ids);
+// The row's label: the style's name, "Missing style" when none answers, "Mixed" for several.
+std::string style_row_label(const Document& doc, const StyleCommonRef& ref);
+
+// "Rename folder": stores the path under `local_style_folder_rename` and asks focus for its field.
+void style_folder_menu(UiContext& ctx, std::string_view path);
+// "Edit style", "Duplicate", "Delete".
+void style_item_menu(UiContext& ctx, std::optional<StyleEditTarget>& target, StyleKindByte kind, const Style& style,
+                     std::optional<StylePendingCommand>& pending);
+
+// One group of colour variables the fill and stroke pickers list.
+struct StyleVariableGroup {
+    const Collection* collection = nullptr;
+    std::optional<std::string> library;  // none: the document's own
+    std::vector<const Variable*> variables;
+};
+// The document's own collections (those copied from a library excepted), each with its colour
+// variables whose lower-cased names hold the search; empty groups dropped. Libraries come with the
+// libraries issue; none is loaded yet.
+std::vector<StyleVariableGroup> style_picker_groups(const Document& doc, std::string_view search);
+
+// ---- The text style editor
+
+// The picker's slot for an edited text style: filled only when an edit changes the style.
+struct PendingStyleValue {
+    std::string style;
+    TextStyle value;
+};
+// The style.update arguments for it: {"style", "value"} with the style in its JSON form.
+Json style_update_text_args(const PendingStyleValue& v);
+
+// Edits of a copy: the family (keeping the style when the family has it, else "Regular" or the
+// first style, dropping wght, ital and slnt), or the font style (always dropping those axes).
+void text_style_set_font_family(TextStyle& s, std::string_view family, std::span<const std::string> family_styles);
+void text_style_set_font_style(TextStyle& s, std::string_view name);
+// Copies the style, applies the edit, and fills the slot only when the copy differs.
+template <class Edit>
+void text_style_edit_apply(std::string_view style_id, const TextStyle& stored, std::optional<PendingStyleValue>& slot,
+                           Edit edit) {
+    TextStyle copy = stored;
+    edit(copy);
+    if (copy == stored) return;
+    slot = PendingStyleValue{std::string(style_id), std::move(copy)};
+}
+// A typed line height or letter spacing read into the style's value (none: refused).
+std::optional<LineHeight> text_style_typed_line_height(std::string_view text, const LineHeight& current);
+std::optional<LetterSpacing> text_style_typed_letter_spacing(std::string_view text, const LetterSpacing& current);
+
+// The editor: family, style and size, line height and letter spacing of a text style; returns the
+// family dropdown (the card anchors its popup there). `style_dropdown` receives the style dropdown.
+UiResult text_style_editor(UiContext& ctx, const Tokens& tokens, const TextStyle& style, std::string_view style_id,
+                           std::optional<PendingStyleValue>& slot, UiResult* style_dropdown);
+// The family popup's body: the font picker, whose pick never joins the recent families.
+void text_style_family_popup_body(UiContext& ctx, std::string_view style_id, const TextStyle& style,
+                                  const UiResult& family_dropdown, std::optional<PendingStyleValue>& slot);
+// The style popup's body: the family's styles, the current one marked.
+void text_style_style_popup_body(UiContext& ctx, std::string_view style_id, const TextStyle& style,
+                                 std::optional<PendingStyleValue>& slot);
+
+}  // namespace zelto::shell
