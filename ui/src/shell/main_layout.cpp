@@ -22,7 +22,7 @@
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/colorpicker/popup.hpp"
 #include "zelto/ui/panels/right/header.hpp"
-#include "zelto/ui/canvas/text_style_preview.hpp"
+#include "zelto/ui/shell/text_preview.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/shell/layout.hpp"
 #include "zelto/ui/actions/runner.hpp"

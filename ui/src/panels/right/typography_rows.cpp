@@ -8,7 +8,7 @@
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/text/font_names.hpp"
-#include "zelto/ui/canvas/text_style_preview.hpp"
+#include "zelto/ui/shell/text_preview.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/typography.hpp"

@@ -10,7 +10,7 @@
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/canvas/text_style_preview.hpp"
+#include "zelto/ui/shell/text_preview.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"

@@ -1,7 +1,7 @@
 // The text-style preview: the engine previews on a copy and keeps the real document aside; the
 // shell keeps asking every frame and only runs the engine again when the request or the document
 // changed.
-#include "zelto/ui/canvas/text_style_preview.hpp"
+#include "zelto/ui/shell/text_preview.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 #include "zelto/base/json.hpp"

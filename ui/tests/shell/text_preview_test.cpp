@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/keys_fixture.hpp"
-#include "zelto/ui/canvas/text_style_preview.hpp"
+#include "zelto/ui/shell/text_preview.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
