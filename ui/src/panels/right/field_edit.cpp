@@ -23,16 +23,10 @@ namespace {
 constexpr std::string_view kEdit = "Edit";
 constexpr std::string_view kEditPoints = "Edit points";
 
-Json ids_json(std::span<const NodeId> ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(id);
-    return out;
-}
-
 Json node_set_args(std::span<const NodeId> ids, std::string_view key, Json value) {
     Json props = Json::object();
     props[std::string(key)] = std::move(value);
-    return Json{{"ids", ids_json(ids)}, {"props", std::move(props)}};
+    return Json{{"ids", ui_ids_json(ids)}, {"props", std::move(props)}};
 }
 
 // The token of the gesture open on the active tab when the panel opened it.
@@ -167,7 +161,7 @@ void grid_cell(UiState& ui, const FieldEdit& e, std::string_view command, NodeId
     ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
         const double r = row ? v : other;
         const double col = row ? other : v;
-        return Json{{"ids", ids_json(one)},
+        return Json{{"ids", ui_ids_json(one)},
                     {"props",
                      {{"gridColumn", ui_json_number(ui_at_least(col - 1, 0))},
                       {"gridRow", ui_json_number(ui_at_least(r - 1, 0))}}}};
@@ -179,6 +173,12 @@ void point_edit(UiState& ui, std::string_view command, const FieldEdit& e, const
 }
 
 }  // namespace
+
+Json ui_ids_json(std::span<const NodeId> ids) {
+    Json out = Json::array();
+    for (NodeId id : ids) out.push_back(id);
+    return out;
+}
 
 NumericFieldEdit numeric_field_edit(const NumFieldEdit& edit) {
     if (const auto* set = std::get_if<NumSet>(&edit)) {
@@ -253,7 +253,7 @@ void ui_node_field_run(UiState& ui, std::span<const NodeId> ids, const NodeField
 
 void ui_set_node_props(UiState& ui, std::span<const NodeId> ids, Json props) {
     if (ids.empty()) return;
-    (void)shell_run_command(ui, "node.set", Json{{"ids", ids_json(ids)}, {"props", std::move(props)}});
+    (void)shell_run_command(ui, "node.set", Json{{"ids", ui_ids_json(ids)}, {"props", std::move(props)}});
 }
 
 // The plain editors differ only in the value they write.
@@ -321,7 +321,7 @@ void ui_track_set_size(UiState& ui, const FieldEdit& e, std::string_view command
 void ui_layout_set_cross_gap(UiState& ui, const FieldEdit& e, std::string_view command,
                              std::span<const NodeId> ids) {
     ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
-        return Json{{"ids", ids_json(ids)},
+        return Json{{"ids", ui_ids_json(ids)},
                     {"props", {{"crossGap", ui_json_number(ui_at_least(v, 0))}, {"contentAlign", "auto"}}}};
     });
 }

@@ -11,6 +11,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/style_entries.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -27,12 +28,6 @@ const std::optional<std::string>& ref_of(const StyleRefs& r, StyleKindByte kind)
         case 3: return r.grid;
         default: return r.text;
     }
-}
-
-Json ids_json(std::span<const NodeId> ids) {
-    Json list = Json::array();
-    for (NodeId id : ids) list.push_back(id);
-    return list;
 }
 
 }  // namespace
@@ -102,7 +97,7 @@ void style_row_body(UiState& ui, UiContext& ctx, float height, const StyleRowInp
     ImGui::SameLine(0, 8);
     if (ui_icon_button(ctx, Icon::Detach, 24, false, in.several ? ui_tr_text("Detach styles") : ui_tr_text("Detach style"))
             .clicked)
-        (void)shell_run_command(ui, "style.detach", Json{{"ids", ids_json(ids)}, {"which", style_kind_which(in.kind)}});
+        (void)shell_run_command(ui, "style.detach", Json{{"ids", ui_ids_json(ids)}, {"which", style_kind_which(in.kind)}});
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + height));
     ImGui::Dummy(ImVec2(width, 0));
 }

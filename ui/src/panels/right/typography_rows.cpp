@@ -104,13 +104,11 @@ void size_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::o
         return;
     }
     const std::optional<double> v = typography_font_size(e->value);
-    Json list = Json::array();
-    for (NodeId n : ids) list.push_back(n);
     Json props = Json::object();
     if (v) props["fontSize"] = *v;
     // A step whose value is not a number still ends the drag; it changes nothing.
     if (v || e->finished)
-        ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", std::move(list)}, {"props", std::move(props)}},
+        ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", ui_ids_json(ids)}, {"props", std::move(props)}},
                           e->finished);
 }
 

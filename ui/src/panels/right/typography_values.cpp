@@ -159,9 +159,7 @@ Json typography_style_args(std::span<const NodeId> ids, const std::optional<Text
         style["end"] = range->end;
         return style;
     }
-    Json list = Json::array();
-    for (NodeId id : ids) list.push_back(id);
-    style["ids"] = std::move(list);
+    style["ids"] = ui_ids_json(ids);
     return style;
 }
 

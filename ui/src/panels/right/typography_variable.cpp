@@ -14,6 +14,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -23,12 +24,6 @@
 namespace zelto::shell {
 
 namespace {
-
-Json ids_json(std::span<const NodeId> ids) {
-    Json list = Json::array();
-    for (NodeId id : ids) list.push_back(id);
-    return list;
-}
 
 double lo(const FontAxis& a) { return a.min < a.max ? a.min : a.max; }
 double hi(const FontAxis& a) { return a.min < a.max ? a.max : a.min; }
@@ -152,8 +147,8 @@ void ty_axis_row(UiContext& ctx, float label_width, const FontAxis& axis, UiColo
     }
     ImGui::SameLine();
     const double step = axis.max - axis.min > 20 ? 1 : 0.1;
-    const NumFieldOut out = ui_numeric_field(ctx, ui_id("ty_axis_field", axis.tag), {}, value, {}, field_width, step,
-                                             FieldNotBindable{}, ui_tr_text("Mixed"));
+    const NumFieldOut out = ui_numeric_field(ctx, ui_id("ty_axis_field", axis.tag), FieldLabelHidden{axis.name}, value,
+                                             {}, field_width, step, FieldNotBindable{}, ui_tr_text("Mixed"));
     if (const auto* set = std::get_if<NumSet>(&out.edit)) {
         const double v = std::isfinite(set->value) ? ty_axis_clamp(axis, ty_axis_round(axis, set->value))
                                                    : axis.default_value;
@@ -215,7 +210,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
             continue;
         }
         if (ui_slot_is_set<bool>(ctx, cancelled_id)) continue;
-        Json params{{"ids", ids_json(ids)}, {"variations", Json{{axis.tag, event.value}}}};
+        Json params{{"ids", ui_ids_json(ids)}, {"variations", Json{{axis.tag, event.value}}}};
         if (event.phase == 1) {
             ui_slot_remove<double>(ctx, live_id);
             (void)shell_run_command(ui, "text.setVariations", params);
@@ -237,7 +232,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
     widget::text_mid(r, r.x0, reset, 11, t.accent);
     if (click.clicked)
         (void)shell_run_command(ui, "text.setVariations",
-                                Json{{"ids", ids_json(ids)}, {"variations", Json::object()}, {"replace", true}});
+                                Json{{"ids", ui_ids_json(ids)}, {"variations", Json::object()}, {"replace", true}});
 }
 
 }  // namespace zelto::shell
