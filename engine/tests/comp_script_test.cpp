@@ -129,11 +129,7 @@ TEST(CompScript, ComponentsInstancesOverridesLocksAndDetach) {
          }},
     };
 
-    Engine e = engine_new_with_document(new_empty_document("Untitled"));
-    test::ControlScript script(e);
-    Names names;
-    test::run_script_steps(e, script, steps, names);
-    script.expect_runner_agrees("components");
+    test::run_script_on_new_document(steps, "components");
 }
 
 
@@ -261,11 +257,7 @@ TEST(CompScript, VariantsPropertiesSwapsOverridesSlotsAndPublishing) {
          }},
     };
 
-    Engine e = engine_new_with_document(new_empty_document("Untitled"));
-    test::ControlScript script(e);
-    Names names;
-    test::run_script_steps(e, script, steps, names);
-    script.expect_runner_agrees("component_sets");
+    test::run_script_on_new_document(steps, "component_sets");
 }
 
 }  // namespace

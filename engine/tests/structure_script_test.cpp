@@ -91,11 +91,7 @@ TEST(StructureScript, GroupingMasksBooleansAndAutoLayoutStepByStep) {
          [](const Document& d, const Json&, Names& n) { EXPECT_FALSE(doc_node(d, n["f"])->layout().has_value()); }},
     };
 
-    Engine e = engine_new_with_document(new_empty_document("Untitled"));
-    test::ControlScript script(e);
-    Names names;
-    test::run_script_steps(e, script, steps, names);
-    script.expect_runner_agrees("structure");
+    test::run_script_on_new_document(steps, "structure");
 }
 
 }  // namespace
