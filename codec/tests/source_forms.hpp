@@ -126,4 +126,25 @@ void expect_refuses(std::string_view text, const std::string& error, unsigned wh
     }
 }
 
+// The text reader places the message; the buffered and tree readers give it bare. A tree keeps
+// the later of two equal keys, so it cannot see a duplicate.
+template <class T>
+void expect_all_sources(const Case& c) {
+    SCOPED_TRACE(c.text);
+    auto text = from_text<T>(c.text);
+    auto content = from_content<T>(c.text);
+    EXPECT_EQ(text ? "ok" : without_place(text.error()), c.want);
+    EXPECT_EQ(outcome(content), c.want);
+    if (!std::string_view(c.want).starts_with("duplicate")) {
+        auto tree = from_tree<T>(c.text);
+        EXPECT_EQ(outcome(tree), c.want);
+        if (tree && text) {
+            EXPECT_TRUE(*tree == *text);
+        }
+    }
+    if (text && content) {
+        EXPECT_TRUE(*text == *content);
+    }
+}
+
 }  // namespace zelto::test

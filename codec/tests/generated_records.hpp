@@ -1,17 +1,20 @@
-// Generated layout, guide, text and vector network records: each reads back equal from every source
-// and writes the same bytes again.
+#pragma once
+// Random layout, guide, text and vector network records for the generated form tests.
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
 #include "form_cases.hpp"
 
-namespace zelto {
-namespace {
-
-using namespace zelto::test;
-
-// ---- generated records
+namespace zelto::test {
 
 // Random values for every member, optional members set about half the time. Numbers are doubles
 // of any size and sign (colours stay out: their 32-bit value form is not yet the double of its text).
-struct Gen {
+struct RecordGen {
     std::mt19937_64 rng{0x5eed};
 
     bool flip() { return (rng() & 1) != 0; }
@@ -143,19 +146,4 @@ struct Gen {
     }
 };
 
-TEST(GeneratedForms, TextReadsBackAndWritesTheSameBytes) {
-    Gen g;
-    for (int i = 0; i < 150; ++i) {
-        round_trip(g.child_layout());
-        round_trip(g.auto_layout());
-        round_trip(Corners{{g.number(), g.number(), g.number(), g.number()}, g.number()});
-        round_trip(Guide{g.flip(), g.number()});
-        round_trip(g.text_style());
-        round_trip(g.text_data());
-        round_trip(g.network());
-        if (HasFatalFailure()) return;
-    }
-}
-
-}  // namespace
-}  // namespace zelto
+}  // namespace zelto::test

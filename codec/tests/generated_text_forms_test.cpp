@@ -1,0 +1,20 @@
+// Generated text styles and text bodies: each reads back equal from every source and writes the same
+// bytes again.
+#include "generated_records.hpp"
+
+namespace zelto {
+namespace {
+
+using namespace zelto::test;
+
+TEST(GeneratedForms, TextRecordsReadBackAndWriteTheSameBytes) {
+    RecordGen g;
+    for (int i = 0; i < 150; ++i) {
+        round_trip(g.text_style());
+        round_trip(g.text_data());
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace zelto
