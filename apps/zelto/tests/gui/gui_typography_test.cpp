@@ -115,11 +115,13 @@ TEST_F(TypographyTab, AHoveredStyleRowPreviewsAndItsClickIsOneStep) {
     const Json t = text_layer();
     const Box style = family_and_style().second;
     click(style);
+    app().await_frames(3);  // the list takes its size and is kept on the screen
+    settle();
     std::vector<Box> rows;
     inspect_until([&](const Json&) {
         rows.clear();
         for (const Box& b : widgets(Role::MenuItem, ""))
-            if (b.y0 > style.y1 && std::abs(b.x0 - style.x0) < 16) rows.push_back(b);
+            if (std::abs(b.x0 - style.x0) < 16 && b.x1 - b.x0 > 150) rows.push_back(b);
         return rows.size() >= 2;
     });
     ASSERT_GE(rows.size(), 2u) << "no style rows";

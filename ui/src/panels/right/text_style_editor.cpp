@@ -132,7 +132,7 @@ void text_style_style_popup_body(UiContext& ctx, std::string_view style_id, cons
     const float h = std::min(320.0f, static_cast<float>(names.size()) * kMenuRowHeight);
     ImGui::BeginChild("ts_style_list", ImVec2(std::max(64.0f, widget::available_width()), std::max(64.0f, h)), false);
     for (const std::string& name : names) {
-        if (!ui_menu_item(ctx, typography_list_label(name, name == style.font_style), {})) continue;
+        if (!typography_list_row(ctx, typography_list_label(name, name == style.font_style)).first) continue;
         text_style_edit_apply(style_id, style, slot, [&](TextStyle& t) { text_style_set_font_style(t, name); });
         ui_popup_close(ctx);
     }

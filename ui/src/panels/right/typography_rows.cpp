@@ -73,7 +73,7 @@ void size_list(UiState& ui, UiContext& ctx, std::optional<double> current, const
     ScrollList list("ty_size_list", kTypographySizePresets.size(), kMenuRowHeight, 360);
     for (double preset : kTypographySizePresets) {
         const std::string label = typography_list_label(ui_num_field_format(preset), current == preset);
-        if (!ui_menu_item(ctx, label, {})) continue;
+        if (!typography_list_row(ctx, label).first) continue;
         set(ui, "fontSize", Json(preset));
         ui_popup_close(ctx);
     }
@@ -139,8 +139,24 @@ TypographyStyleCommon typography_style_common(std::span<const TextStyle> styles)
 std::pair<bool, bool> typography_list_row(UiContext& ctx, std::string_view label) {
     const UiMenuRow row = ui_menu_row(ctx, menu_item(label));
     const Tokens t = widget::tokens(ctx);
+    const UiColor colour = row.lit ? widget::kWhite : t.text;
     if (row.lit) widget::fill(row.rect, widget::kMenuBlue, 5);
-    widget::text_mid(row.rect, row.rect.x0 + 8, label, kMenuLabelSize, row.lit ? widget::kWhite : t.text);
+    // The interface face has no tick glyph: the mark is the check icon in the prefix's room, the
+    // name after it where the three spaces of the other rows end.
+    constexpr std::string_view kTick = "\u2713 ", kIndent = "   ";
+    const float x = row.rect.x0 + 8, name_x = x + widget::text_width(kIndent, kMenuLabelSize);
+    std::string_view name = label;
+    if (name.starts_with(kTick)) {
+        name.remove_prefix(kTick.size());
+        const float cy = (row.rect.y0 + row.rect.y1) / 2;
+        widget::icon(widget::square_at(x + (name_x - x) / 2, cy, 10), Icon::Check, colour);
+    } else if (name.starts_with(kIndent)) {
+        name.remove_prefix(kIndent.size());
+    } else {
+        widget::text_mid(row.rect, x, name, kMenuLabelSize, colour);
+        return {row.clicked, row.lit};
+    }
+    widget::text_mid(row.rect, name_x, name, kMenuLabelSize, colour);
     return {row.clicked, row.lit};
 }
 
