@@ -104,12 +104,13 @@ void size_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::o
         return;
     }
     const std::optional<double> v = typography_font_size(e->value);
-    Json props = Json::object();
-    if (v) props["fontSize"] = *v;
-    // A step whose value is not a number still ends the drag; it changes nothing.
-    if (v || e->finished)
-        ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", ui_ids_json(ids)}, {"props", std::move(props)}},
-                          e->finished);
+    if (!v) {
+        // A step that is no number sends nothing; as the last one it still ends the drag's gesture.
+        if (e->finished) ui_panel_gesture_watchdog(ui, false);
+        return;
+    }
+    ui_run_in_gesture(ui, "Font size", "node.set",
+                      Json{{"ids", ui_ids_json(ids)}, {"props", Json{{"fontSize", *v}}}}, e->finished);
 }
 
 UiMenuRowItem menu_item(std::string_view label) {
