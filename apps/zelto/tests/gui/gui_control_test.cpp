@@ -9,7 +9,6 @@ namespace zelto::gui_test {
 namespace {
 
 constexpr std::uint32_t kMenuFill = 0x1E1E1E, kRed = 0xFF0000, kPage = 0xF5F5F5;
-constexpr double kMainMenuX = 8, kMainMenuY = 88;
 
 class ControlDriven : public Window {
 protected:
@@ -31,13 +30,17 @@ protected:
 TEST_F(ControlDriven, UiSetOpensTheMainMenuAndAKeyFromUiInputClosesIt) {
     const Json set = app().call("ui.set", Json{{"mainMenu", "File"}});
     EXPECT_EQ(set["mainMenu"], true);
+    // The menu's Edit row, on the dark fill right of its label.
+    const Box edit = widget(Role::MenuItem, "Edit");
+    const double fill_x = edit.x1 - 60;
     const Pixmap open = shot("control_main_menu");
     ASSERT_GT(open.width, 0u);
-    EXPECT_TRUE(color_near(open, kMainMenuX + 30, kMainMenuY + 4, kMenuFill, 4)) << "no main menu drawn";
+    EXPECT_TRUE(color_near(open, fill_x, edit.cy(), kMenuFill, 4)) << "no main menu drawn";
     send(Json::array({Json{{"key", "Escape"}}}));
     inspect_until([](const Json& j) { return j["mainMenu"] == false; });
+    EXPECT_TRUE(unpublished(Role::MenuItem, "Edit"));
     const Pixmap closed = shot("control_main_menu_closed");
-    EXPECT_FALSE(color_near(closed, kMainMenuX + 30, kMainMenuY + 4, kMenuFill, 4)) << "the menu stayed open";
+    EXPECT_FALSE(color_near(closed, fill_x, edit.cy(), kMenuFill, 4)) << "the menu stayed open";
 }
 
 TEST_F(ControlDriven, PointerEventsDragALayer) {

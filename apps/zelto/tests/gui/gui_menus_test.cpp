@@ -12,10 +12,8 @@ namespace zelto::gui_test {
 namespace {
 
 constexpr std::uint32_t kShareBlue = 0x0D99FF, kMenuFill = 0x1E1E1E, kPanel = 0xFFFFFF, kSelectedTab = 0xF5F5F5;
-// The window's own layout: the tab bar's height, the rail's width, the header's first row.
-constexpr double kTabBar = 40, kRail = 56, kHeaderRow1 = 48;
-// Menus: 8 of padding, 28-high rows; the main menu's top-left corner and its search row.
-constexpr double kMenuPad = 8, kMenuRow = 28, kMainMenuX = 8, kMainMenuY = 88, kActionsRow = 30 + 6;
+// Menus: 8 of padding, 28-high rows.
+constexpr double kMenuPad = 8, kMenuRow = 28;
 
 class Menus : public Window {
 protected:
@@ -55,56 +53,53 @@ TEST_F(Menus, HeaderShowsShareAndZoomAndAClickOnPrototypeChoosesThatTab) {
     app().execute("view.zoom100");
     const Pixmap before = shot("header");
     ASSERT_GT(before.width, 0u);
-    const double W = before.width, panel_x0 = canvas_.x1, top = canvas_.y0;
-    EXPECT_EQ(top, kTabBar);
-    const double cy = top + kHeaderRow1 / 2;
+    const double W = before.width, top = canvas_.y0;
+    // The canvas and the header start right under the tab bar, where the document's tab is.
+    const Box tab = widget(Role::PageTab, app().call("window.list")[0]["active"].get<std::string>());
+    EXPECT_LE(tab.y1, top);
+    EXPECT_GT(tab.y1, top - 12);
     // Share: 32 high, its right edge 14 from the panel's, at least 56 wide, in the fixed blue.
-    const double share_x1 = W - 14;
-    const auto share_x0 = run_end(before, share_x1 - 2, cy + 12, -1, kShareBlue, 6);
-    ASSERT_TRUE(share_x0) << "no Share button at the header's right";
-    EXPECT_GE(share_x1 - *share_x0, 56 - 2);
-    EXPECT_LE(share_x1 - *share_x0, 120);
-    EXPECT_TRUE(color_near(before, share_x1 - 3, cy - 14, kShareBlue, 6));
-    EXPECT_TRUE(color_near(before, share_x1 - 3, cy + 18, kPanel, 3)) << "the button is 32 high";
+    const Box share = widget(Role::PushButton, "Share");
+    EXPECT_NEAR(share.y1 - share.y0, 32, 1);
+    EXPECT_NEAR(W - share.x1, 14, 1);
+    EXPECT_GE(share.x1 - share.x0, 56 - 2);
+    EXPECT_LE(share.x1 - share.x0, 120);
+    EXPECT_TRUE(color_near(before, share.x1 - 3, share.cy() - 14, kShareBlue, 6));
+    EXPECT_TRUE(color_near(before, share.x1 - 3, share.y1 + 2, kPanel, 3)) << "the button is 32 high";
     // Its label is white, in the middle (small text: its lightest pixels are blended with the blue).
     bool white = false;
-    for (double y = cy - 3; y <= cy + 3 && !white; ++y)
-        for (double x = *share_x0 + 10; x < share_x1 - 10 && !white; ++x) white = color_near(before, x, y, 0xFFFFFF, 60);
+    for (double y = share.cy() - 3; y <= share.cy() + 3 && !white; ++y)
+        for (double x = share.x0 + 10; x < share.x1 - 10 && !white; ++x) white = color_near(before, x, y, 0xFFFFFF, 60);
     EXPECT_TRUE(white);
 
-    // The second row lies between two hairlines; find its top below the first row, where the white
-    // of the panel gives way to the line's grey.
-    std::optional<double> row2;
-    for (double y = top + kHeaderRow1; y < top + kHeaderRow1 + 16 && !row2; ++y)
-        if (!color_near(before, panel_x0 + 150, y, kPanel, 3)) row2 = y;
-    ASSERT_TRUE(row2) << "no hairline above the tabs";
-    const double tcy = *row2 + 20;
     // Zoom: "100%" in grey text at the control's left + 6, nothing beyond its chevron.
+    const Box zoom = widget(Role::ComboBox, "Zoom");
     double ink_x0 = W, ink_x1 = 0;
-    for (double x = W - 64; x < W - 28; ++x)
-        for (double y = tcy - 6; y <= tcy + 6; ++y)
+    for (double x = zoom.x0; x < zoom.x1 - 12; ++x)
+        for (double y = zoom.cy() - 6; y <= zoom.cy() + 6; ++y)
             if (const Rgb p = pixel_at(before, x, y); p.r < 200 && p.g < 200 && p.b < 200) {
                 ink_x0 = std::min(ink_x0, x);
                 ink_x1 = std::max(ink_x1, x);
             }
     ASSERT_LT(ink_x0, ink_x1) << "no zoom text";
-    EXPECT_NEAR(ink_x0, W - 64 + 6, 3);
+    EXPECT_NEAR(ink_x0, zoom.x0 + 6, 3);
     // Four characters at 11 points: about 21 wide ("13%" would be some 15, "1000%" some 27).
     EXPECT_GT(ink_x1 - ink_x0, 17);
     EXPECT_LT(ink_x1 - ink_x0, 26);
 
-    // Design is the chosen tab: its pill starts 8 into the panel; Prototype starts 2 after it.
+    // Design is the chosen tab, drawn on its pill; Prototype starts 2 after it, on the panel's white.
     EXPECT_EQ(app().call("ui.inspect")["rightTab"], "Design");
-    const auto design_x1 = run_end(before, panel_x0 + 12, tcy + 10, 1, kSelectedTab, 2);
-    ASSERT_TRUE(design_x1) << "the Design tab is not drawn chosen";
-    EXPECT_TRUE(color_near(before, *design_x1 + 6, tcy + 10, kPanel, 2));
-    const double prototype_x = *design_x1 + 2 + 24;
-    click_at(prototype_x, tcy);
+    const Box design = widget(Role::PageTab, "Design"), prototype = widget(Role::PageTab, "Prototype");
+    EXPECT_NEAR(prototype.x0 - design.x1, 2, 1);
+    const double pill_y = design.y1 - 3;
+    EXPECT_TRUE(color_near(before, design.x0 + 6, pill_y, kSelectedTab, 2)) << "the Design tab is not drawn chosen";
+    EXPECT_TRUE(color_near(before, prototype.x0 + 6, pill_y, kPanel, 2));
+    click_at(prototype.cx(), prototype.cy());
     inspect_until([](const Json& j) { return j["rightTab"] == "Prototype"; });
     pointer_to_empty_canvas();
     const Pixmap after = shot("header_prototype");
-    EXPECT_TRUE(color_near(after, panel_x0 + 12, tcy + 10, kPanel, 2)) << "Design still drawn chosen";
-    EXPECT_TRUE(color_near(after, prototype_x, tcy + 10, kSelectedTab, 2)) << "Prototype not drawn chosen";
+    EXPECT_TRUE(color_near(after, design.x0 + 6, pill_y, kPanel, 2)) << "Design still drawn chosen";
+    EXPECT_TRUE(color_near(after, prototype.x0 + 6, pill_y, kSelectedTab, 2)) << "Prototype not drawn chosen";
 }
 
 TEST_F(Menus, RightClickOnTheRectangleOpensTheMenuThereAndDeleteRemovesIt) {
@@ -143,32 +138,33 @@ TEST_F(Menus, RightClickOnTheRectangleOpensTheMenuThereAndDeleteRemovesIt) {
 
 TEST_F(Menus, RailButtonOpensTheMainMenuAndHoverOpensView) {
     pointer_to_empty_canvas();
-    click_at(kRail / 2, kTabBar + 24);
+    const Box button = widget(Role::PushButton, "Main menu");
+    click_at(button.cx(), button.cy());
     inspect_until([](const Json& j) { return j["mainMenu"] == true; });
+    const Box file = widget(Role::MenuItem, "File"), view_row = widget(Role::MenuItem, "View");
     const Pixmap menu = shot("main_menu");
     ASSERT_GT(menu.width, 0u);
-    // The menu hangs below the button: its top padding in the dark fill (the button's tooltip may
-    // cover some of it), its right edge found from the panel inwards on the File row, past its chevron.
-    const double pad_y = kMainMenuY + 4;
-    EXPECT_TRUE(color_near(menu, kMainMenuX + 30, pad_y, kMenuFill, 4));
-    const double file_y = kMainMenuY + kMenuPad + kActionsRow + kMenuRow / 2;
-    std::optional<double> right;
-    for (double x = kMainMenuX + 400; x > kMainMenuX && !right; --x)
-        if (color_near(menu, x, file_y, kMenuFill, 4)) right = x;
-    ASSERT_TRUE(right);
-    EXPECT_GE(*right - kMainMenuX, 240);
-    // File, Edit, View: the third row after the search row.
-    const double view_y = file_y + 2 * kMenuRow;
-    const double probe_x = *right + 40, probe_y = view_y + 20;
-    EXPECT_FALSE(color_near(menu, probe_x, probe_y, kMenuFill, 4)) << "a submenu is open before any hover";
-    pointer_to(kMainMenuX + 60, view_y);
+    // The menu hangs below the button, at least 240 wide with its padding; File, Edit, View are rows
+    // one under the other on its dark fill (right of the labels, short of the chevrons).
+    EXPECT_GE(file.y0, button.y1);
+    EXPECT_GE(file.x1 - file.x0 + 2 * kMenuPad, 240);
+    EXPECT_NEAR(view_row.y0 - file.y0, 2 * kMenuRow, 1);
+    EXPECT_TRUE(color_near(menu, file.x1 - 60, file.cy(), kMenuFill, 4));
+    // No submenu before any hover: nothing of View's is published, and right of the menu is no fill.
+    const double probe_x = view_row.x1 + kMenuPad + 40, probe_y = view_row.cy();
+    EXPECT_TRUE(published_widgets(app(), Role::MenuItem, "Zoom in", 1).empty()) << "a submenu is open before any hover";
+    EXPECT_FALSE(color_near(menu, probe_x, probe_y, kMenuFill, 4));
+    pointer_to(view_row.x0 + 52, view_row.cy());
+    const Box zoom_in = widget(Role::MenuItem, "Zoom in");
+    EXPECT_GT(zoom_in.x0, view_row.x1) << "the View submenu did not open to the right";
     const Pixmap hovered = shot("main_menu_view");
-    EXPECT_TRUE(color_near(hovered, kMainMenuX + 30, view_y, kShareBlue, 8)) << "the View row is not lit";
-    EXPECT_TRUE(color_near(hovered, probe_x, probe_y, kMenuFill, 4)) << "the View submenu did not open to the right";
+    EXPECT_TRUE(color_near(hovered, view_row.x0 + 22, view_row.cy(), kShareBlue, 8)) << "the View row is not lit";
+    EXPECT_TRUE(color_near(hovered, zoom_in.x0 + 4, zoom_in.cy(), kMenuFill, 4)) << "the View submenu is not drawn";
     EXPECT_EQ(app().call("ui.inspect")["mainMenu"], true);
     // A press outside closes it.
     click_at(canvas_.x0 + 40, canvas_.y1 - 120);
     inspect_until([](const Json& j) { return j["mainMenu"] == false; });
+    EXPECT_TRUE(unpublished(Role::MenuItem, "File"));
 }
 
 }  // namespace

@@ -13,10 +13,6 @@
 namespace zelto::gui_test {
 namespace {
 
-// The left panel's fixed sizes (as the layers window test reads them): header 64, pages row 40, one
-// page row 32, the layers header 40; the first layer row's centre 16 below.
-constexpr double kRowCentre = 64 + 40 + 32 + 1 + 40 + 16;
-
 // A "?" in place of every character other than a space, as a missing glyph is drawn.
 std::string question_marks(std::string_view s) {
     std::string out;
@@ -53,19 +49,22 @@ int inked(const Pixmap& a, const Box& box) {
 class ScriptsWindow : public ProgramOnScreen {
 protected:
     void SetUp() override {
-        start_program();
+        start_program(true);
         if (!started()) return;
         // A Han name first: Han's face is loaded, so later Han characters take the way of an atlas
         // that already has the script.
         layer_ = app().execute("node.create", Json{{"type", "rectangle"}, {"name", "中"}, {"x", 0}, {"y", 0},
                                                    {"width", 200}, {"height", 100}, {"select", false}})["id"];
-        const Json inspect = app().call("ui.inspect");
-        ASSERT_TRUE(inspect.is_object());
-        const Box canvas = box_of(inspect["canvas"]["rect"]);
-        const double left = canvas.x0 - inspect["panels"]["left"].get<double>();
-        row_ = {left + 36, canvas.y0 + kRowCentre - 9, canvas.x0 - 60, canvas.y0 + kRowCentre + 9};
-        tab_ = {52 + 30, 8, 52 + 230, 32};
         settle();
+    }
+    // Where the row and the tab draw the name, from the rectangles the program publishes for them
+    // under that name: the row past its layer icon, the tab short of its close button.
+    void find_name(const std::string& name) {
+        const Box row = widget(Role::TreeItem, name), tab = widget(Role::PageTab, name);
+        row_ = {row.x0 + 36, row.y0, row.x1 - 8, row.y1};
+        tab_ = {tab.x0 + 8, tab.y0, tab.x1 - 32, tab.y1};
+        EXPECT_GT(row_.x1 - row_.x0, 60) << name;
+        EXPECT_GT(tab_.x1 - tab_.x0, 60) << name;
     }
     // The window after the layer and the document are both named `name`.
     std::optional<Pixmap> named(const std::string& name, const std::string& shot) {
@@ -88,6 +87,7 @@ TEST_F(ScriptsWindow, EveryScriptOfANameIsDrawnInTheListAndTheTab) {
         const auto marks = named(question_marks(words[i]), "scripts_marks_" + std::to_string(i));
         const auto drawn = named(words[i], "scripts_drawn_" + std::to_string(i));
         ASSERT_TRUE(marks && drawn);
+        find_name(words[i]);
         EXPECT_GT(inked(*drawn, row_), 20) << "the row shows no name";
         EXPECT_GT(inked(*drawn, tab_), 20) << "the tab shows no name";
         // Drawn as "?"s the two shots would be the same.
