@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/online_files.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/comments/state.hpp"

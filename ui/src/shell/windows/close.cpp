@@ -7,6 +7,7 @@
 
 #include "dialogs/window.hpp"
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/ui/host/context.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {

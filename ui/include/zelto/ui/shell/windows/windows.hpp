@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/shell/state.hpp"
 
