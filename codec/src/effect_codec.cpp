@@ -151,9 +151,12 @@ CodecResult<EffectKind> json_de_effect_kind_c_e(const Json& obj) {
     return codec_read_internally_tagged<EffectKind>(obj, ReadCtx{}, "type", kEffectKindName, true);
 }
 
-CodecResult<Effect> json_de_effect_e(const Json& obj) {
-    return codec_read_flat(own_def(), &Effect::kind, obj, ReadCtx{}, kEffectKindName);
+// The reading rules (an f32's range, the depth reached) are the caller's.
+CodecResult<Effect> ValueCodec<Effect>::read(const Json& v, const ReadCtx& ctx) {
+    return codec_read_flat(own_def(), &Effect::kind, v, ctx, kEffectKindName);
 }
+
+CodecResult<Effect> json_de_effect_e(const Json& obj) { return ValueCodec<Effect>::read(obj, ReadCtx{}); }
 
 CodecResult<Effect> json_de_effect_elem_e(const Json& v) { return json_de_effect_e(v); }
 

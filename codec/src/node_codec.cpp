@@ -1,5 +1,6 @@
 #include "zelto/codec/union_read.hpp"
 #include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/node_field_codec.hpp"
 
 #include <functional>
 #include <set>
@@ -69,34 +70,6 @@ ZELTO_NODE_FLAG(constrain_proportions)
 ZELTO_NODE_FLAG(exposed)
 ZELTO_NODE_FLAG(dev_changed)
 #undef ZELTO_NODE_FLAG
-
-// A set of texts: an array in byte order; a text given twice counts once.
-struct TextSetCodec {
-    using V = std::set<std::string>;
-    using List = ValueCodec<std::vector<std::string>>;
-    static V of(std::vector<std::string>&& v) { return V(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end())); }
-    [[nodiscard]] static CodecResult<V> read(const Json& v, const ReadCtx& c) {
-        auto r = List::read(v, c);
-        if (!r) return std::unexpected(std::move(r.error()));
-        return of(std::move(*r));
-    }
-    [[nodiscard]] static CodecResult<V> read_text(JsonReader& r, const ReadCtx& c) {
-        auto v = codec_text_read<List>(r, c);
-        if (!v) return std::unexpected(std::move(v.error()));
-        return of(std::move(*v));
-    }
-    [[nodiscard]] static CodecResult<V> read_content(const Content& x, const ReadCtx& c) {
-        auto v = codec_content_read<List>(x, c);
-        if (!v) return std::unexpected(std::move(v.error()));
-        return of(std::move(*v));
-    }
-    static Json write(const V& v) {
-        Json a = Json::array();
-        for (const auto& t : v) a.push_back(t);
-        return a;
-    }
-    static void write_text(JsonSink& s, const V& v) { codec_write_text_set_text(s, v); }
-};
 
 bool no_style(const StyleRefs& r) { return !r.fill && !r.stroke && !r.effect && !r.grid && !r.text; }
 
@@ -180,6 +153,60 @@ const RecordDef<DevSnapshot>& snapshot_def() {
 }
 
 }  // namespace
+
+namespace {
+
+// The table position of each store key, found once from the key's name ("childLayout" is the table's
+// "child_layout"); the table's size where the store key names no member.
+const std::array<std::uint8_t, EnumNames<NodeProp>::count>& prop_fields() {
+    static const auto table = [] {
+        const auto& d = node_def();
+        std::array<std::uint8_t, EnumNames<NodeProp>::count> out{};
+        for (std::size_t p = 0; p < out.size(); ++p) {
+            std::string key;
+            for (char c : change_node_prop_name(static_cast<NodeProp>(p))) {
+                if (c >= 'A' && c <= 'Z') {
+                    key += '_';
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
+                key += c;
+            }
+            out[p] = static_cast<std::uint8_t>(codec_detail::field_index(d, key));
+        }
+        return out;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::optional<NodeField> node_field_of(NodeProp p) {
+    const auto i = prop_fields().at(static_cast<std::size_t>(p));
+    if (i >= node_def().fields.size()) return std::nullopt;
+    return NodeField{i};
+}
+
+std::optional<NodeField> node_field_named(std::string_view key) {
+    const auto& d = node_def();
+    const auto i = codec_detail::field_index(d, key);
+    if (i >= d.fields.size()) return std::nullopt;
+    return NodeField{static_cast<std::uint8_t>(i)};
+}
+
+std::string_view node_field_key(NodeField f) { return node_def().fields.at(f.index).key; }
+
+std::size_t node_field_count() { return node_def().fields.size(); }
+
+Json node_field_write(const Node& n, NodeField f) {
+    const auto& field = node_def().fields.at(f.index);
+    Json o = Json::object();
+    field.write(n, o, field.key);
+    return std::move(o.begin().value());
+}
+
+std::optional<CodecError> node_field_read(Node& n, NodeField f, const Json& v, const ReadCtx& ctx) {
+    return node_def().fields.at(f.index).read(n, v, ctx);
+}
 
 CodecResult<Node> ValueCodec<Node>::read(const Json& v, const ReadCtx& ctx) {
     if (auto quick = node_tree_quick(node_def(), v, ctx)) return std::move(*quick);

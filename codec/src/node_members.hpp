@@ -14,6 +14,7 @@
 #include "zelto/codec/expr_codec.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
+#include "zelto/codec/plain_forms.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/stroke_codec.hpp"
@@ -172,15 +173,6 @@ using SegmentCodec = ValueCodec<Segment>;
 using RegionCodec = ValueCodec<Region>;
 using VectorNetworkCodec = ValueCodec<VectorNetwork>;
 using PropDefCodec = ValueCodec<PropDef>;
-
-// A 2D transform: an array of exactly six numbers [a, b, c, d, e, f].
-struct AffineCodec {
-    [[nodiscard]] static CodecResult<Affine> read(const Json& v, const ReadCtx& c);
-    [[nodiscard]] static CodecResult<Affine> read_text(JsonReader& r, const ReadCtx& c);
-    [[nodiscard]] static CodecResult<Affine> read_content(const Content& x, const ReadCtx& c);
-    static Json write(const Affine& a);
-    static void write_text(JsonSink& s, const Affine& a);
-};
 
 // A layer in its written form (its own members, then `type` as a name, the kind's members and the
 // rest) read in one pass straight from the text, `own` giving the layer's own members. Any other

@@ -227,9 +227,12 @@ CodecResult<PaintKind> json_de_paint_kind_c_e(const Json& obj) {
     return codec_read_internally_tagged<PaintKind>(obj, ReadCtx{}, "type", kPaintKindName, true);
 }
 
-CodecResult<Paint> json_de_paint_e(const Json& obj) {
-    return codec_read_flat(own_def(), &Paint::kind, obj, ReadCtx{}, kPaintKindName);
+// The reading rules (an f32's range, the depth reached) are the caller's.
+CodecResult<Paint> ValueCodec<Paint>::read(const Json& v, const ReadCtx& ctx) {
+    return codec_read_flat(own_def(), &Paint::kind, v, ctx, kPaintKindName);
 }
+
+CodecResult<Paint> json_de_paint_e(const Json& obj) { return ValueCodec<Paint>::read(obj, ReadCtx{}); }
 
 CodecResult<Paint> json_de_paint_elem_e(const Json& v) { return json_de_paint_e(v); }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "zelto/codec/enum_codec.hpp"
+#include "zelto/codec/plain_forms.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/tagged_codec.hpp"
 #include "zelto/codec/text_write.hpp"
@@ -12,30 +13,6 @@ namespace zelto {
 namespace {
 
 using TextMap = std::map<std::string, std::string>;
-
-// A set of texts: an array, written in byte order; a repeated text collapses.
-struct TextSetCodec {
-    using Set = std::set<std::string>;
-    using List = std::vector<std::string>;
-    static Set of(List l) { return Set(std::make_move_iterator(l.begin()), std::make_move_iterator(l.end())); }
-    [[nodiscard]] static CodecResult<Set> read(const Json& v, const ReadCtx& ctx) {
-        auto l = ValueCodec<List>::read(v, ctx);
-        if (!l) return std::unexpected(std::move(l.error()));
-        return of(std::move(*l));
-    }
-    [[nodiscard]] static CodecResult<Set> read_text(JsonReader& r, const ReadCtx& ctx) {
-        auto l = codec_text_read<ValueCodec<List>>(r, ctx);
-        if (!l) return std::unexpected(std::move(l.error()));
-        return of(std::move(*l));
-    }
-    [[nodiscard]] static CodecResult<Set> read_content(const Content& c, const ReadCtx& ctx) {
-        auto l = codec_content_read<ValueCodec<List>>(c, ctx);
-        if (!l) return std::unexpected(std::move(l.error()));
-        return of(std::move(*l));
-    }
-    static Json write(const Set& s) { return Json(List(s.begin(), s.end())); }
-    static void write_text(JsonSink& s, const Set& v) { codec_write_text_set_text(s, v); }
-};
 
 // A style's own members; every other member belongs to its kind.
 const RecordDef<Style>& style_def() {

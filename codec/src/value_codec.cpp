@@ -84,6 +84,7 @@ CodecResult<std::string> codec_read_string(const FoundValue& v) {
 
 CodecResult<double> codec_read_f64(const Json& v) { return codec_read_f64(codec_found(v)); }
 CodecResult<float> codec_read_f32(const Json& v) { return codec_read_f32(codec_found(v), F32Range::widen); }
+CodecResult<float> codec_read_f32(const Json& v, F32Range range) { return codec_read_f32(codec_found(v), range); }
 CodecResult<std::uint64_t> codec_read_unsigned(const Json& v, std::uint64_t max, std::string_view type_name) {
     return codec_read_unsigned(codec_found(v), max, type_name);
 }

@@ -89,7 +89,7 @@ void json_text_effect(JsonSink& s, const Effect& e);
 
 template <>
 struct ValueCodec<Effect> {
-    [[nodiscard]] static CodecResult<Effect> read(const Json& v, const ReadCtx&) { return json_de_effect_elem_e(v); }
+    [[nodiscard]] static CodecResult<Effect> read(const Json& v, const ReadCtx& ctx);
     [[nodiscard]] static CodecResult<Effect> read_text(JsonReader& r, const ReadCtx& ctx) { return json_de_effect_f(r, ctx); }
     [[nodiscard]] static CodecResult<Effect> read_content(const Content& c, const ReadCtx& ctx) {
         return json_de_effect_content(c, ctx);

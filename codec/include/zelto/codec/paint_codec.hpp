@@ -116,7 +116,7 @@ void json_text_paint(JsonSink& s, const Paint& p);
 
 template <>
 struct ValueCodec<Paint> {
-    [[nodiscard]] static CodecResult<Paint> read(const Json& v, const ReadCtx&) { return json_de_paint_elem_e(v); }
+    [[nodiscard]] static CodecResult<Paint> read(const Json& v, const ReadCtx& ctx);
     [[nodiscard]] static CodecResult<Paint> read_text(JsonReader& r, const ReadCtx& ctx) { return json_de_paint_f(r, ctx); }
     [[nodiscard]] static CodecResult<Paint> read_content(const Content& c, const ReadCtx& ctx) {
         return json_de_paint_content(c, ctx);

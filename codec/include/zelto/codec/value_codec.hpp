@@ -29,19 +29,31 @@ inline constexpr int kCodecMaxDepth = 128;
 // Lists reserve room for no more than this many bytes before their elements are read.
 inline constexpr std::size_t kCodecReserveBytes = std::size_t{1} << 20;
 
+// What a number beyond the 32-bit range becomes when read into an f32: an infinity of its sign, or
+// refused (invalid value, "f32") as where a document is read.
+enum class F32Range : std::uint8_t { widen, refuse };
+
 // How a value reaches its reader. `buffered`: it sits inside a tagged or flattened record, where
 // tags may be variant indexes, unit payloads may be {} and surplus elements read "{n} elements in sequence".
+// `f32`: the rule for numbers beyond the 32-bit range read straight from a value tree.
 struct ReadCtx {
     bool buffered = false;
     int depth = 0;
+    F32Range f32 = F32Range::widen;
 
-    ReadCtx as_buffered() const { return {true, depth}; }
+    ReadCtx as_buffered() const { return {true, depth, f32}; }
 };
+
+// The collaborative store's reads: a peer's 1e39 in an opacity is refused, never kept as an
+// infinity that no document can save and that would travel on as null.
+inline constexpr ReadCtx kStoreRead{false, 0, F32Range::refuse};
 
 // One level deeper, or the recursion-limit error.
 [[nodiscard]] inline std::expected<ReadCtx, CodecError> codec_enter(const ReadCtx& ctx) {
     if (ctx.depth >= kCodecMaxDepth) return std::unexpected(CodecError(kCodecRecursionLimit));
-    return ReadCtx{ctx.buffered, ctx.depth + 1};
+    ReadCtx inner = ctx;
+    ++inner.depth;
+    return inner;
 }
 
 // ---- writing numbers
@@ -76,9 +88,9 @@ void codec_write_text(JsonSink& s, const V& v) {
 [[nodiscard]] CodecResult<std::int32_t> codec_read_i32(const Json& v);
 [[nodiscard]] CodecResult<bool> codec_read_bool(const Json& v);
 [[nodiscard]] CodecResult<std::string> codec_read_string(const Json& v);
+[[nodiscard]] CodecResult<float> codec_read_f32(const Json& v, F32Range range);
 // The same from any source's found value. A document source refuses a number beyond the 32-bit
-// range (invalid value, "f32"); a value tree keeps it as an infinity.
-enum class F32Range : std::uint8_t { widen, refuse };
+// range (invalid value, "f32"); a value tree keeps it as an infinity unless its read says otherwise.
 [[nodiscard]] CodecResult<double> codec_read_f64(const FoundValue& v);
 [[nodiscard]] CodecResult<float> codec_read_f32(const FoundValue& v, F32Range range);
 [[nodiscard]] CodecResult<std::uint64_t> codec_read_unsigned(const FoundValue& v, std::uint64_t max, std::string_view type_name);
@@ -118,7 +130,7 @@ struct ValueCodec<double> {
 };
 template <>
 struct ValueCodec<float> {
-    [[nodiscard]] static CodecResult<float> read(const Json& v, const ReadCtx&) { return codec_read_f32(v); }
+    [[nodiscard]] static CodecResult<float> read(const Json& v, const ReadCtx& ctx) { return codec_read_f32(v, ctx.f32); }
     static Json write(float v) { return json_f32(v); }
     static void write_text(JsonSink& s, float v) { s.f32(v); }
 };

@@ -1,10 +1,16 @@
 #include "node_members.hpp"
 
-namespace zelto::node_codec {
+#include "zelto/codec/text_write.hpp"
+
+namespace zelto {
 
 namespace {
 
 constexpr std::string_view kSix = "an array of length 6";
+
+TextSetCodec::V of(std::vector<std::string>&& v) {
+    return TextSetCodec::V(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+}
 
 CodecResult<Affine> affine_items(std::span<const Content> items, const ReadCtx& ctx) {
     Affine a;
@@ -72,4 +78,26 @@ void AffineCodec::write_text(JsonSink& s, const Affine& a) {
     o.close();
 }
 
-}  // namespace zelto::node_codec
+CodecResult<TextSetCodec::V> TextSetCodec::read(const Json& v, const ReadCtx& c) {
+    auto r = ValueCodec<std::vector<std::string>>::read(v, c);
+    if (!r) return std::unexpected(std::move(r.error()));
+    return of(std::move(*r));
+}
+CodecResult<TextSetCodec::V> TextSetCodec::read_text(JsonReader& r, const ReadCtx& c) {
+    auto v = codec_text_read<ValueCodec<std::vector<std::string>>>(r, c);
+    if (!v) return std::unexpected(std::move(v.error()));
+    return of(std::move(*v));
+}
+CodecResult<TextSetCodec::V> TextSetCodec::read_content(const Content& x, const ReadCtx& c) {
+    auto v = codec_content_read<ValueCodec<std::vector<std::string>>>(x, c);
+    if (!v) return std::unexpected(std::move(v.error()));
+    return of(std::move(*v));
+}
+Json TextSetCodec::write(const V& v) {
+    Json a = Json::array();
+    for (const auto& t : v) a.push_back(t);
+    return a;
+}
+void TextSetCodec::write_text(JsonSink& s, const V& v) { codec_write_text_set_text(s, v); }
+
+}  // namespace zelto

@@ -1,0 +1,37 @@
+#pragma once
+// One member of a layer at a time, as the collaborative store keeps a layer: the member's JSON value,
+// never left out (an empty paint list is [], no auto layout null), and a JSON value read back into
+// that member of a record held for writing. The keys are the layer table's (`child_layout`, `is_mask`).
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "zelto/codec/change_codec.hpp"
+#include "zelto/codec/value_codec.hpp"
+#include "zelto/doc/node.hpp"
+
+namespace zelto {
+
+// A member of the layer table by its position there.
+struct NodeField {
+    std::uint8_t index = 0;
+    friend bool operator==(NodeField, NodeField) = default;
+};
+
+// The member a store key names; none for `position` (the ordering key beside the layer) and `kind`
+// (ValueCodec<NodeKind> alone).
+[[nodiscard]] std::optional<NodeField> node_field_of(NodeProp p);
+// The member whose table key is `key`, none for any other text.
+[[nodiscard]] std::optional<NodeField> node_field_named(std::string_view key);
+[[nodiscard]] std::string_view node_field_key(NodeField f);
+// Every member of the table, in table order (`id` and `children` too).
+[[nodiscard]] std::size_t node_field_count();
+
+// The member's value as it would stand under its key in the layer's object, also where that object
+// leaves the key out.
+[[nodiscard]] Json node_field_write(const Node& n, NodeField f);
+// `v` read straight into the member (a lone value: surplus elements "fewer elements in array", tags
+// by name only); `n` is unchanged when it fails.
+[[nodiscard]] std::optional<CodecError> node_field_read(Node& n, NodeField f, const Json& v, const ReadCtx& ctx = kStoreRead);
+
+}  // namespace zelto
