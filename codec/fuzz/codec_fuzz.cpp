@@ -1,15 +1,27 @@
 // Random JSON text through the text reader and every value reader; what reads must write and,
-// written, read again.
+// written, read again. The collaborative store's readers take the value straight, from its
+// buffered copy and wrapped deep in conditional blocks; a layer's members one at a time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "deep_values.hpp"
+
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/expr_codec.hpp"
 #include "zelto/codec/json_text.hpp"
+#include "zelto/codec/annotation_codec.hpp"
+#include "zelto/codec/comment_codec.hpp"
+#include "zelto/codec/image_value_codec.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/library_codec.hpp"
+#include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/node_field_codec.hpp"
+#include "zelto/codec/plain_forms.hpp"
+#include "zelto/codec/style_codec.hpp"
+#include "zelto/codec/union_read.hpp"
+#include "zelto/codec/vector_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/codec/text_codec.hpp"
@@ -60,6 +72,60 @@ void read_all(const Json& v) {
     (void)codec_describe(v);
 }
 
+// A store value read straight and from its buffered copy: the two may differ in what they accept,
+// but what either reads writes into a value that reads back (non-finite numbers aside).
+template <class T, class Codec = ValueCodec<T>>
+void store_read(const Json& v) {
+    auto direct = Codec::read(v, kStoreRead);
+    if (direct) {
+        Json w = Codec::write(*direct);
+        if (!Codec::read(w, kStoreRead) && w.dump().find("null") == std::string::npos) std::abort();
+    }
+    auto content = codec_tree_content(v, kStoreRead);
+    if (!content) return;
+    (void)codec_content_read<Codec>(*content, kStoreRead);
+}
+
+void store_reads(const Json& v) {
+    store_read<Node>(v);
+    store_read<NodeKind>(v);
+    store_read<DevSnapshot>(v);
+    store_read<std::vector<Paint>>(v);
+    store_read<std::vector<Effect>>(v);
+    store_read<std::vector<Interaction>>(v);
+    store_read<std::vector<Style>>(v);
+    store_read<std::vector<Comment>>(v);
+    store_read<Comment>(v);
+    store_read<Libraries>(v);
+    store_read<ImportedComponent>(v);
+    store_read<std::vector<ImagePreset>>(v);
+    store_read<std::optional<std::vector<AnnotationCategory>>>(v);
+    store_read<std::vector<Color>>(v);
+    store_read<ColorProfile>(v);
+    store_read<Collection>(v);
+    store_read<Variable>(v);
+    store_read<ImageValue>(v);
+    store_read<VectorNetwork>(v);
+    store_read<TextData>(v);
+    store_read<std::vector<std::string>>(v);
+    store_read<std::optional<NodeId>>(v);
+    store_read<std::map<std::string, std::string>>(v);
+    store_read<TextSetCodec::V, TextSetCodec>(v);
+    store_read<Affine, AffineCodec>(v);
+    // Every member of a layer alone; a failed read leaves the record as it was.
+    for (std::size_t i = 0; i < node_field_count(); ++i) {
+        Node n;
+        const NodeField f{static_cast<std::uint8_t>(i)};
+        if (node_field_read(n, f, v)) {
+            if (!(n == Node{})) std::abort();
+            continue;
+        }
+        Node again;
+        const Json w = node_field_write(n, f);
+        if (node_field_read(again, f, w) && w.dump().find("null") == std::string::npos) std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,7 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)json_de_library_manifest_e(text);
     if (!v) return 0;
     read_all(*v);
+    store_reads(*v);
     if (v->is_array() || v->is_object())
-        for (const auto& e : *v) read_all(e);
+        for (const auto& e : *v) {
+            read_all(e);
+            store_reads(e);
+        }
+    // The first byte sets how deep the value is wrapped, up to far past the depth limit.
+    Json deep = Json::array();
+    deep.push_back(test::nested_conditionals(*v, size > 0 ? std::size_t{data[0]} * 40 : 0));
+    (void)ValueCodec<Action>::read(deep[0], kStoreRead);
+    store_read<std::vector<Action>>(deep);
     return 0;
 }

@@ -2,6 +2,8 @@
 // a peer's value nested past the depth limit is refused in both settings, never a crash.
 #include "store_reads.hpp"
 
+#include "deep_values.hpp"
+
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/expr_codec.hpp"
 #include "zelto/codec/layout_codec.hpp"
@@ -79,20 +81,7 @@ TEST(StoreGeometry, RecursiveActions) {
 // 10,000 levels of conditional blocks, of operations and of actions inside a layer's interactions:
 // each is refused at the depth limit from the value and from its buffered copy.
 Json deep_action(int levels) {
-    Json v = Json::object();
-    v["type"] = "back";
-    for (int i = 0; i < levels; ++i) {
-        Json actions = Json::array();
-        actions.push_back(std::move(v));
-        Json block = Json::object();
-        block["actions"] = std::move(actions);
-        Json blocks = Json::array();
-        blocks.push_back(std::move(block));
-        v = Json::object();
-        v["type"] = "conditional";
-        v["blocks"] = std::move(blocks);
-    }
-    return v;
+    return test::nested_conditionals(Json::parse(R"({"type": "back"})"), static_cast<std::size_t>(levels));
 }
 
 Json deep_expr(int levels) {
