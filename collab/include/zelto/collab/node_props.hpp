@@ -1,0 +1,20 @@
+#pragma once
+// A layer's properties as the store keeps them: one JSON value per store key, read back into a
+// record held for writing.
+#include <expected>
+
+#include "zelto/base/json.hpp"
+#include "zelto/codec/change_codec.hpp"
+#include "zelto/collab/collab_error.hpp"
+#include "zelto/doc/node.hpp"
+
+namespace zelto {
+
+// The value of any key but `parent` and `position` (those come from the store's own fields):
+// never left out, the kind by its own form.
+[[nodiscard]] Json collab_node_prop_value(NodeProp p, const Node& n);
+// `v` read into the property's field; fails "{label}: {reader's message}" with the record unchanged.
+// `parent` and `position` are no fields here ("Parent is not a field"). No range is checked.
+[[nodiscard]] std::expected<void, CollabError> collab_set_node_prop(NodeProp p, Node& n, const Json& v);
+
+}  // namespace zelto
