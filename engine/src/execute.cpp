@@ -67,6 +67,13 @@ CmdResult engine_command_guard(std::string_view id, const std::function<CmdResul
     return std::unexpected(CmdError::internal(std::string(id), message));
 }
 
+std::optional<std::string> engine_edit_refusal(const Engine& e, const CommandSpec& command, const DocTab& tab) {
+    if (command.policy.refused_in_live_session && live_session_shown_in(e.live_state, tab.id))
+        return std::string(command.policy.live_session_reason);
+    if (tab.version_preview && !command.policy.edits_version_preview) return std::string(kPreviewReason);
+    return live_edit_block_reason_for_tab(e.live_state, tab.id);
+}
+
 std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, const TabSnapshot& snap) {
     const DocTab* tab = e.tab_by_id(snap.tab);
     if (!tab || tab->document == snap.document) return std::nullopt;

@@ -31,14 +31,6 @@ std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n,
     return std::min(saturating_cast<std::uint64_t>(std::trunc(std::max(*d, 0.0))), n);
 }
 
-// The reason the executor would refuse a document change of this tab now, if any.
-std::optional<std::string> edit_refusal(Engine& e, const CommandSpec& command, const DocTab& tab) {
-    if (command.policy.refused_in_live_session && live_session_shown_in(e.live_state, tab.id))
-        return std::string(command.policy.live_session_reason);
-    if (tab.version_preview && !command.policy.edits_version_preview) return std::string(kPreviewReason);
-    return live_edit_block_reason_for_tab(e.live_state, tab.id);
-}
-
 [[nodiscard]] CmdStatus text_preview_run(Engine& e, const std::string& id, const Json& params) {
     if (std::ranges::find(kPreviewable, id) == std::end(kPreviewable))
         return std::unexpected(CmdError::invalid_params(
@@ -53,7 +45,7 @@ std::optional<std::string> edit_refusal(Engine& e, const CommandSpec& command, c
         return std::unexpected(CmdError::unavailable(id, "this build does not include it yet"));
     // Refused wherever the command itself would be, in the same words.
     if (command->mutates)
-        if (auto reason = edit_refusal(e, *command, *tab)) return std::unexpected(CmdError::unavailable(id, *reason));
+        if (auto reason = engine_edit_refusal(e, *command, *tab)) return std::unexpected(CmdError::unavailable(id, *reason));
     const std::uint64_t tab_id = tab->id;
     const TabSnapshot before{tab->selection, tab->document, tab->page, tab_id};
     const std::optional<TextEditState> edit = tab->text_edit;

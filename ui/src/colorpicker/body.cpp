@@ -8,10 +8,12 @@
 #include <cmath>
 #include <string>
 
+#include "colorpicker/sections.hpp"
 #include "zelto/doc/color_profile.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/candidates.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
+#include "zelto/ui/colorpicker/image_choice.hpp"
 #include "zelto/ui/colorpicker/hsb.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
 #include "zelto/ui/colorpicker/paint_switch.hpp"
@@ -37,18 +39,10 @@ namespace {
 
 constexpr UiColor kWhite{255, 255, 255, 255};
 constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
-constexpr std::string_view kP3Note =
-    "sRGB screens and files can't show this Display P3 color: the canvas shows the nearest sRGB color, P3 exports keep it";
 
 ImU32 im(UiColor c) { return ui_color_to_toolkit(c); }
 ImU32 im(UiContext& ctx, const Color& c) { return ui_color_to_toolkit(ui_screen_color(ctx, c)); }
 
-// A row of the body's full width taken from the layout.
-UiRect take_row(float h) {
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(kColorPopupWidth, h));
-    return {p.x, p.y, p.x + kColorPopupWidth, p.y + h};
-}
 UiRect shrink(UiRect r, float left, float top, float right, float bottom) {
     return {r.x0 + left, r.y0 + top, r.x1 - right, r.y1 - bottom};
 }
@@ -62,21 +56,8 @@ std::optional<double> number(std::string_view text) {
     return v;
 }
 
-// What one section did to the working paint this frame.
-struct Edit {
-    bool changed = false;
-    bool finished = false;
-};
-
-// Hands a frame's edit to the host: live while the pointer is still down, then the final apply and
-// the end of the live edit.
-void hand_over(UiState& ui, const ColorTarget& target, const Paint& paint, Edit e) {
-    if (e.changed) ui_color_apply(ui, target, paint, !e.finished);
-    if (e.finished) ui_color_commit(ui);
-}
-
 void header(UiContext& ctx, const Tokens& theme, bool& close_request) {
-    const UiRect row = take_row(40);
+    const UiRect row = cp_take_row(40);
     ImDrawList* d = ImGui::GetWindowDrawList();
     const std::string_view title = ui_tr_text("Custom");
     const float th = ImGui::GetFontSize();
@@ -96,20 +77,22 @@ void kind_control(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint&
         {Icon::Image, ui_tr_text("Image")},
         {Icon::ViewGrid, ui_tr_text("Pattern")},
     }};
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
+    cp_indent_row();
     const auto picked = ui_segmented_icons(ctx, items, cp_paint_segment(paint), 29);
-    if (!picked || *picked == cp_paint_segment(paint)) return;
+    if (!picked) return;
+    // A click on the current segment converts again (Image asks for a file again).
     const unsigned segment = static_cast<unsigned>(*picked);
-    if (segment == kPaintSegmentImage) return;  // the image chooser is not built yet
+    if (segment == kPaintSegmentImage) {
+        // A cancelled, refused or failed choice applies nothing.
+        if (ui_color_choose_image(ui, target, paint)) ui_color_apply(ui, target, paint, false);
+        return;
+    }
     if (segment == kPaintSegmentPattern) {
-        const DocTab* tab = ui.engine.active_tab();
-        if (!tab || !tab->document) return;
-        std::vector<NodeId> excluded;
-        if (const auto* n = std::get_if<color_target::NodePaint>(&target)) excluded = n->ids;
-        if (const auto* t = std::get_if<color_target::TextRange>(&target)) excluded = {t->id};
-        const std::vector<PatternCandidate> sources = cp_pattern_source_candidates(*tab->document, tab->page, excluded);
-        if (sources.empty()) return;
-        paint = cp_with_pattern(paint, sources.front().id);
+        const std::vector<PatternCandidate> sources = ui_pattern_source_candidates(ui, target);
+        if (sources.empty())
+            set_status(ui, std::string(ui_tr_text("Add a layer or component to tile first")));
+        else
+            paint = cp_with_pattern(paint, sources.front().id);
     } else {
         paint = cp_switch_kind(paint, segment);
     }
@@ -117,8 +100,9 @@ void kind_control(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint&
 }
 
 void blend_row(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
+    cp_indent_row();
     const UiResult dd = ui_dropdown(ctx, ui_tr_text(blend_mode_label(paint.blend)), 208, {});
+    ui_hover_text(dd, ui_tr_text("Blend mode"));
     if (ui_popup_below(ctx, dd, 140)) {
         if (const auto mode = blend_mode_menu(ctx, false); mode && *mode != paint.blend) {
             paint.blend = *mode;
@@ -129,11 +113,12 @@ void blend_row(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& pa
 }
 
 // The stop bar, its handles and the stop buttons; the selected stop's index.
-std::size_t gradient_section(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
+std::size_t gradient_section(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorTarget& target,
+                             Paint& paint) {
     auto& g = std::get<Gradient>(paint.kind);
     const UiId stop_id = ui_id("cp_stop");
     std::size_t selected = cp_stop_selection(ui_mem_get_index(ctx, stop_id), g.stops.size());
-    const UiRect row = take_row(28);
+    const UiRect row = cp_take_row(28);
     const UiRect bar = shrink(row, 16, 6, 16, 6);
     ui_paint_checkerboard(bar, 4);
     ImDrawList* d = ImGui::GetWindowDrawList();
@@ -147,7 +132,7 @@ std::size_t gradient_section(UiState& ui, UiContext& ctx, const ColorTarget& tar
     const AreaDrag press = ui_color_area(ctx, hit, ui_id("cp_bar"));
     const UiId dragging_id = ui_id("cp_stopk", "drag");
     const ImVec2 mp = ImGui::GetIO().MousePos;
-    Edit e;
+    CpEdit e;
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && mp.x >= hit.x0 && mp.x <= hit.x1 && mp.y >= hit.y0 &&
         mp.y <= hit.y1) {
         // The press picks what the rest of the gesture edits.
@@ -180,7 +165,7 @@ std::size_t gradient_section(UiState& ui, UiContext& ctx, const ColorTarget& tar
                    3, 0, w);
     }
     ui_mem_set_index(ctx, stop_id, selected);
-    hand_over(ui, target, paint, e);
+    cp_hand_over(ui, target, paint, e);
 
     // Remove stop (only above two), Flip, Rotate 90°.
     ImGui::SetCursorScreenPos(ImVec2(row.x0 + 16, ImGui::GetCursorScreenPos().y));
@@ -201,6 +186,12 @@ std::size_t gradient_section(UiState& ui, UiContext& ctx, const ColorTarget& tar
         cp_rotate_90(g);
         ui_color_apply(ui, target, paint, false);
     }
+    if (const auto* layers = std::get_if<color_target::NodePaint>(&target)) {
+        ImGui::SetCursorScreenPos(ImVec2(row.x0 + 16, ImGui::GetCursorScreenPos().y));
+        const std::optional<ColorStop> stop = selected < g.stops.size() ? std::optional(g.stops[selected]) : std::nullopt;
+        gradient_stop_color_row(ui, ctx, layers->ids, cp_stop_binding_path(layers->fill, layers->index, selected),
+                                kStopBindingRowWidth, stop, selected, theme.text, theme.field_bg);
+    }
     return selected;
 }
 
@@ -210,7 +201,7 @@ std::optional<Color> value_row(UiContext& ctx, const Tokens& theme, const Color&
     const unsigned index = color_model_index(static_cast<unsigned>(ui_mem_get_index(ctx, model_id).value_or(0)));
     const ColorModel model = color_model_of(index);
     const ColorModelLayout layout = color_model_layout(model);
-    const UiRect row = take_row(28);
+    const UiRect row = cp_take_row(28);
     std::optional<Color> typed;
     ImGui::SetCursorScreenPos(ImVec2(row.x0 + 16, row.y0 + 2));
     const UiResult dd = ui_dropdown(ctx, layout.label, kColorModelDropdownWidth, {});
@@ -272,11 +263,11 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     const std::optional<CpHsb> stored = ui_slot_get<CpHsb>(ctx, hsb_id);
     CpHsb hsb = cp_hsb_for(stored ? &*stored : nullptr, current);
     float alpha = color_unit(current.a);
-    Edit e;
+    CpEdit e;
     ImDrawList* d = ImGui::GetWindowDrawList();
 
     // Saturation left to right, brightness bottom to top.
-    const UiRect sq = take_row(kColorPopupWidth);
+    const UiRect sq = cp_take_row(kColorPopupWidth);
     const ImU32 pure = im(ctx, doc_color_from_hsv(hsb.hue, 1, 1));
     d->AddRectFilledMultiColor(ImVec2(sq.x0, sq.y0), ImVec2(sq.x1, sq.y1), im(kWhite), pure, pure, im(kWhite));
     d->AddRectFilledMultiColor(ImVec2(sq.x0, sq.y0), ImVec2(sq.x1, sq.y1), IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 0),
@@ -290,7 +281,7 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     ui_color_knob({sq.x0 + hsb.saturation * sq.width(), sq.y0 + (1 - hsb.brightness) * sq.height()}, 6);
 
     // The eyedropper and the hue bar.
-    const UiRect hue_row = take_row(28);
+    const UiRect hue_row = cp_take_row(28);
     const UiRect hue = shrink(hue_row, 48, 8, 16, 8);
     const float cy = (hue_row.y0 + hue_row.y1) / 2;
     if (ui_icon_button_at(ctx, ui_id("cp_pick"), UiRect{hue.x0 - 36, cy - 12, hue.x0 - 12, cy + 12}, Icon::Eyedropper,
@@ -313,7 +304,7 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     }
 
     // Opacity over a checkerboard.
-    const UiRect op_row = take_row(20);
+    const UiRect op_row = cp_take_row(20);
     const UiRect op = shrink(op_row, 48, 2, 16, 6);
     ui_paint_checkerboard(op, op.height() / 2);
     const ImU32 solid = im(ctx, Color{current.r, current.g, current.b, 1});
@@ -336,23 +327,22 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     ui_slot_set(ctx, hsb_id, hsb);
 
     if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document) {
-        const auto conv = doc_color_profile_converter(tab->document->color_profile, ColorProfile::srgb);
-        if (conv && doc_color_out_of_gamut(conv, next)) {
+        if (color_shows_gamut_note(tab->document->color_profile, next)) {
             const UiResult r = ui_label_small(ctx, kColorOutsideGamutLabel, theme.text_secondary);
-            ui_hover_text_labelled(ctx, r, kP3Note);
+            ui_hover_text_labelled(ctx, r, kColorP3Note);
         }
     }
     if (e.changed) cp_write_back(paint, next, selected_stop);
-    hand_over(ui, target, paint, e);
+    cp_hand_over(ui, target, paint, e);
     return true;
 }
 
 void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& paint) {
     const UiId stop_id = ui_id("cp_stop");
     const auto wrapped = [&](std::string_view heading, std::span<const Color> colors, bool recent) {
-        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
+        cp_indent_row();
         (void)ui_label_small(ctx, heading, theme.text_secondary);
-        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
+        cp_indent_row();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
         ImGui::BeginGroup();
         const float x0 = ImGui::GetCursorScreenPos().x;
@@ -380,6 +370,21 @@ void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& 
 
 }  // namespace
 
+UiRect cp_take_row(float h) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(kColorPopupWidth, h));
+    return {p.x, p.y, p.x + kColorPopupWidth, p.y + h};
+}
+
+void cp_indent_row() {
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
+}
+
+void cp_hand_over(UiState& ui, const ColorTarget& target, const Paint& paint, CpEdit e) {
+    if (e.changed) ui_color_apply(ui, target, paint, !e.finished);
+    if (e.finished) ui_color_commit(ui);
+}
+
 bool cp_target_takes_every_kind(const ColorTarget& target) {
     return std::holds_alternative<color_target::NodePaint>(target) ||
            std::holds_alternative<color_target::TextRange>(target) ||
@@ -396,7 +401,9 @@ void color_picker_body(UiState& ui, UiContext& ctx, const Tokens& theme, bool& c
         blend_row(ui, ctx, target, paint);
     }
     std::size_t selected = 0;
-    if (std::holds_alternative<Gradient>(paint.kind)) selected = gradient_section(ui, ctx, target, paint);
+    if (std::holds_alternative<Gradient>(paint.kind)) selected = gradient_section(ui, ctx, theme, target, paint);
+    if (std::holds_alternative<ImagePaint>(paint.kind)) cp_image_section(ui, ctx, theme, target, paint);
+    if (std::holds_alternative<PatternPaint>(paint.kind)) cp_pattern_section(ui, ctx, target, paint);
     bool open = true;
     if (const auto current = cp_current_color(paint, selected))
         open = color_editor(ui, ctx, theme, target, paint, *current, selected);

@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 
@@ -30,3 +32,16 @@ std::vector<PatternCandidate> cp_pattern_source_candidates(const Document& doc, 
 }
 
 }  // namespace zelto
+
+namespace zelto::shell {
+
+std::vector<PatternCandidate> ui_pattern_source_candidates(const UiState& ui, const ColorTarget& target) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return {};
+    std::vector<NodeId> excluded;
+    if (const auto* n = std::get_if<color_target::NodePaint>(&target)) excluded = n->ids;
+    if (const auto* t = std::get_if<color_target::TextRange>(&target)) excluded = {t->id};
+    return cp_pattern_source_candidates(*tab->document, tab->page, excluded);
+}
+
+}  // namespace zelto::shell

@@ -9,12 +9,15 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/style.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
 #include "zelto/engine/tools/pick_colour.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/standins/plugin_controls.hpp"
 
 namespace zelto::shell {
 
@@ -111,10 +114,10 @@ std::optional<Command> command_for(const Engine& e, const ColorTarget& target, c
             using T = std::decay_t<decltype(t)>;
             Command c;
             if constexpr (std::is_same_v<T, color_target::PageBackground>) {
-                c.id = "page.setBackground";
+                c.id = ui_color_command_id(target);
                 c.args["color"] = doc_color_hex(ui_color_of_paint(paint, kPageFallback));
             } else if constexpr (std::is_same_v<T, color_target::NodePaint>) {
-                c.id = t.fill ? "fill.set" : "stroke.set";
+                c.id = ui_color_command_id(target);
                 c.args["ids"] = ids_json(t.ids);
                 c.args["index"] = t.index;
                 c.args["paint"] = json_ser_paint_e(paint);
@@ -124,12 +127,12 @@ std::optional<Command> command_for(const Engine& e, const ColorTarget& target, c
                 if (!fx) return std::nullopt;
                 Effect next = *fx;
                 set_effect_color(next, t.secondary, ui_color_of_paint(paint, kBlack));
-                c.id = "effect.set";
+                c.id = ui_color_command_id(target);
                 c.args["ids"] = ids_json(t.ids);
                 c.args["index"] = t.index;
                 c.args["effect"] = json_ser_effect_e(next);
             } else if constexpr (std::is_same_v<T, color_target::TextRange>) {
-                c.id = "text.style";
+                c.id = ui_color_command_id(target);
                 c.args["id"] = t.id;
                 c.args["start"] = t.start;
                 c.args["end"] = t.end;
@@ -137,7 +140,7 @@ std::optional<Command> command_for(const Engine& e, const ColorTarget& target, c
                 fills.push_back(json_ser_paint_e(paint));
                 c.args["textFills"] = std::move(fills);
             } else if constexpr (std::is_same_v<T, color_target::VariableInMode>) {
-                c.id = "variable.set";
+                c.id = ui_color_command_id(target);
                 c.args["variable"] = t.variable;
                 c.args["mode"] = t.mode;
                 c.args["value"] = doc_color_hex(ui_color_of_paint(paint, Color{0, 0, 0, paint.opacity}));
@@ -147,7 +150,7 @@ std::optional<Command> command_for(const Engine& e, const ColorTarget& target, c
                 if (!paints) return std::nullopt;
                 std::vector<Paint> next = *paints;
                 if (t.index < next.size()) next[t.index] = paint;
-                c.id = "style.update";
+                c.id = ui_color_command_id(target);
                 c.args["style"] = t.style;
                 c.args["value"] = json_ser_paints_e(next);
             } else {
@@ -158,13 +161,33 @@ std::optional<Command> command_for(const Engine& e, const ColorTarget& target, c
         target);
 }
 
-// Hands a plugin control's colour over. The plugin interface is not built yet, so the hand-over fails
-// and says so.
-void plugin_hand_over(UiState& ui, const color_target::PluginControl&, const std::string&) {
-    set_status(ui, "plugin controls are not available yet");
+}  // namespace
+
+std::string_view ui_color_command_id(const ColorTarget& target) {
+    return std::visit(
+        [](const auto& t) -> std::string_view {
+            using T = std::decay_t<decltype(t)>;
+            if constexpr (std::is_same_v<T, color_target::PageBackground>) return "page.setBackground";
+            else if constexpr (std::is_same_v<T, color_target::NodePaint>) return t.fill ? "fill.set" : "stroke.set";
+            else if constexpr (std::is_same_v<T, color_target::EffectColor>) return "effect.set";
+            else if constexpr (std::is_same_v<T, color_target::TextRange>) return "text.style";
+            else if constexpr (std::is_same_v<T, color_target::VariableInMode>) return "variable.set";
+            else if constexpr (std::is_same_v<T, color_target::StylePaint>) return "style.update";
+            else return "";
+        },
+        target);
 }
 
-}  // namespace
+std::optional<std::string> ui_color_edit_refusal(const Engine& e, const ColorTarget& target) {
+    const DocTab* tab = e.active_tab();
+    if (!tab || !tab->document) return cmd_error_fmt(CmdError::no_document());
+    const std::string_view id = ui_color_command_id(target);
+    const CommandSpec* command = id.empty() ? nullptr : engine_command_lookup(id);
+    if (!command || !command->handler) return std::nullopt;
+    if (auto reason = engine_edit_refusal(e, *command, *tab))
+        return cmd_error_fmt(CmdError::unavailable(std::string(id), *reason));
+    return std::nullopt;
+}
 
 Color ui_color_of_paint(const Paint& p, const Color& fallback) {
     const auto* solid = std::get_if<SolidPaint>(&p.kind);
@@ -183,7 +206,8 @@ Paint ui_color_solid_paint(const Color& c) {
     return p;
 }
 
-std::optional<Paint> ui_color_opening_paint(const Engine& e, const ColorTarget& target) {
+std::optional<Paint> ui_color_opening_paint(const Engine& e, const ColorTarget& target,
+                                           const std::optional<std::string>& plugin_value) {
     const DocTab* tab = e.active_tab();
     const Document* doc = active_doc(e);
     if (!doc) return std::nullopt;
@@ -222,10 +246,9 @@ std::optional<Paint> ui_color_opening_paint(const Engine& e, const ColorTarget& 
                 if (!paints || t.index >= paints->size()) return std::nullopt;
                 return (*paints)[t.index];
             } else {
-                // A plugin control's value comes with the plugin interface: until then only a colour the
-                // popup itself holds can be shown.
-                if (!t.pending) return std::nullopt;
-                auto c = doc_parse_color_hex(*t.pending);
+                const std::optional<std::string>& text = t.pending ? t.pending : plugin_value;
+                if (!text) return std::nullopt;
+                auto c = doc_parse_color_hex(*text);
                 if (!c) return std::nullopt;
                 return ui_color_solid_paint(*c);
             }
@@ -244,7 +267,7 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
             return;
         }
         if (same) open->pending.reset();
-        plugin_hand_over(ui, *plugin, text);
+        plugin_set_control_value(ui, plugin->plugin, plugin->control, text);
         return;
     }
     Engine& e = ui.engine;
@@ -267,7 +290,7 @@ void ui_color_commit(UiState& ui) {
         if (auto* plugin = std::get_if<color_target::PluginControl>(&*ui.window.color_popup); plugin && plugin->pending) {
             const std::string text = *plugin->pending;
             plugin->pending.reset();
-            plugin_hand_over(ui, *plugin, text);
+            plugin_set_control_value(ui, plugin->plugin, plugin->control, text);
         }
     }
     if (ui.window.color_gesture) {

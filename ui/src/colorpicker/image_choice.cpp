@@ -1,26 +1,63 @@
 // The image choice of an image paint: read, recognised by its header, keyed and stored.
 #include "zelto/ui/colorpicker/image_choice.hpp"
 
-#include <memory>
-
 #include <fmt/format.h>
 
 #include "zelto/base/file_io.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/format/image_store.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/paint_switch.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 
-std::expected<std::string, std::string> cp_store_chosen_image(Document& doc, const std::string& path) {
+std::expected<ChosenImage, std::string> cp_read_chosen_image(const std::string& path) {
     auto bytes = file_read_at_most(path, kChosenImageMaxBytes, false);
     if (!bytes) return std::unexpected(bytes.error().message);
     const auto header = image_sniff_header(*bytes);
     if (!header) return std::unexpected(fmt::format("{}: not an image ({})", path, header.error()));
-    const std::string key = cp_image_store_key(*doc.image_index, cp_image_key(*bytes), *bytes);
-    auto& index = doc.image_index.mut();
-    index.insert_or_assign(key, ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)),
-                                           header->width, header->height});
+    return ChosenImage{std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), header->width,
+                       header->height};
+}
+
+std::string cp_store_image(Document& doc, const ChosenImage& image) {
+    const std::string key = cp_image_store_key(*doc.image_index, cp_image_key(*image.bytes), *image.bytes);
+    doc.image_index.mut().insert_or_assign(key, ImageEntry{image.bytes, image.width, image.height});
     return key;
 }
 
+std::expected<std::string, std::string> cp_store_chosen_image(Document& doc, const std::string& path) {
+    auto image = cp_read_chosen_image(path);
+    if (!image) return std::unexpected(image.error());
+    return cp_store_image(doc, *image);
+}
+
 }  // namespace zelto
+
+namespace zelto::shell {
+
+bool ui_color_choose_image(UiState& ui, const ColorTarget& target, Paint& paint) {
+    // Refused before the dialog: the choice would write where the target's command may not.
+    if (auto refusal = ui_color_edit_refusal(ui.engine, target)) {
+        set_status(ui, std::move(*refusal));
+        return false;
+    }
+    const auto path = shell_pick_open(ui, ui_tr_text("Choose image"), kChosenImageExtensions);
+    if (!path) return false;
+    status_after_wait(ui);
+    auto image = cp_read_chosen_image(path->string());
+    if (!image) {
+        set_status(ui, std::move(image.error()));
+        return false;
+    }
+    DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return false;  // checked by the refusal; the dialog cannot close a tab
+    paint = cp_with_image(paint, cp_store_image(doc_mut(*tab), *image));
+    return true;
+}
+
+}  // namespace zelto::shell

@@ -27,6 +27,16 @@ std::optional<ImageFilters> cp_image_preset_filters(std::string_view name, std::
     return doc_image_filter_preset(name);
 }
 
+float& cp_image_filter(ImageFilters& f, std::string_view name) {
+    if (name == "Exposure") return f.exposure;
+    if (name == "Contrast") return f.contrast;
+    if (name == "Saturation") return f.saturation;
+    if (name == "Temperature") return f.temperature;
+    if (name == "Tint") return f.tint;
+    if (name == "Highlights") return f.highlights;
+    return f.shadows;
+}
+
 double cp_pattern_scale_from_percent(double percent, double current) {
     return std::isfinite(percent) ? std::clamp(percent / 100.0, 0.01, 100.0) : current;
 }

@@ -124,4 +124,9 @@ Color color_typed_opacity(const Color& base, double percent) {
     return {color_unit(base.r), color_unit(base.g), color_unit(base.b), color_unit(percent / 100.0)};
 }
 
+bool color_shows_gamut_note(ColorProfile profile, const Color& c) {
+    if (profile == ColorProfile::srgb) return false;
+    return doc_color_out_of_gamut(doc_color_profile_converter(profile, ColorProfile::srgb), c);
+}
+
 }  // namespace zelto

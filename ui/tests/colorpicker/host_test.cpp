@@ -240,9 +240,33 @@ TEST_F(ColorHost, APluginControlGetsItsValueOnlyWhenTheEditEnds) {
     EXPECT_FALSE(ui.window.status) << "nothing handed over while dragging";
     ui_color_commit(ui);
     EXPECT_FALSE(std::get<PluginControl>(*ui.window.color_popup).pending);
-    EXPECT_TRUE(ui.window.status) << "handed over (the stand-in says it failed)";
+    ASSERT_TRUE(ui.window.status) << "handed over";
+    EXPECT_NE(ui.window.status->text.find("plugin.event"), std::string::npos)
+        << "through the panel event, absent until plugins come: " << ui.window.status->text;
     EXPECT_EQ(depth(), before);
     EXPECT_TRUE(recent().empty());
+}
+
+TEST_F(ColorHost, APluginControlOpensOnItsPendingColourElseItsValue) {
+    const PluginControl none{"plug", "tint", std::nullopt};
+    EXPECT_FALSE(ui_color_opening_paint(ui.engine, none));
+    EXPECT_EQ(solid(*ui_color_opening_paint(ui.engine, none, "#00FF00")), (Color{0, 1, 0, 1}));
+    EXPECT_FALSE(ui_color_opening_paint(ui.engine, none, "teal")) << "no hex colour";
+    const PluginControl pending{"plug", "tint", "#0000FF"};
+    EXPECT_EQ(solid(*ui_color_opening_paint(ui.engine, pending, "#00FF00")), (Color{0, 0, 1, 1}));
+}
+
+TEST_F(ColorHost, EditsAreRefusedInTheCommandsOwnWords) {
+    const ColorTarget targets[] = {NodePaint{{a}, 0, true}, NodePaint{{a}, 0, false}, TextRange{a, 0, 1},
+                                   PageBackground{}};
+    for (const ColorTarget& t : targets) EXPECT_FALSE(ui_color_edit_refusal(ui.engine, t)) << ui_color_command_id(t);
+    EXPECT_EQ(ui_color_command_id(PluginControl{}), "");
+    tab().version_preview = VersionPreview{"v1", "Version", 0, {}, tab().document, tab().page};
+    const auto refused = ui.engine.execute("fill.set", Json{{"ids", {a}}, {"index", 0}, {"color", "#00FF00"}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(ui_color_edit_refusal(ui.engine, NodePaint{{a}, 0, true}), cmd_error_fmt(refused.error()));
+    ui.engine.tabs.clear();
+    EXPECT_EQ(ui_color_edit_refusal(ui.engine, NodePaint{{a}, 0, true}), cmd_error_fmt(CmdError::no_document()));
 }
 
 }  // namespace

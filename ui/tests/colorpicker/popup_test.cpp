@@ -3,7 +3,7 @@
 // a click on the stop bar, and the popup closing when its paint is gone.
 #include <gtest/gtest.h>
 
-#include "fixtures/frame_fixture.hpp"
+#include "colorpicker/popup_frames.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/popup.hpp"
 #include "zelto/ui/colorpicker/stops.hpp"
@@ -12,44 +12,7 @@
 namespace zelto::shell {
 namespace {
 
-using zelto::test::button;
-using zelto::test::moved;
-
-struct ColorPopupFrames : test::FrameFixture {
-    NodeId rect = 0;
-    void SetUp() override {
-        FrameFixture::SetUp();
-        rect = add(RectangleKind{}, 10, 10, 50, 50);
-        doc_node_mut(doc_mut(tab()), rect).value()->set_fills({doc_solid_paint({1, 0, 0, 1})});
-        tab().selection = {rect};
-        started();
-        ui.window.color_popup = color_target::NodePaint{{rect}, 0, true};
-        // The window takes its height over its first frames.
-        for (int i = 0; i < 3; ++i) frame();
-    }
-    UiRect widget(UiId id) {
-        auto w = ui_widget_info(ctx, id);
-        EXPECT_TRUE(w.has_value()) << "no widget drawn under the id";
-        return w ? w->rect : UiRect{};
-    }
-    static UiVec2 mid(UiRect r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
-    const Paint& fill() { return doc_node(*tab().document, rect)->fills().at(0); }
-    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
-    std::string newest() { return engine_undo_labels(ui.engine, 1).at(0); }
-    void press(UiVec2 at) {
-        frame(at, false, {moved(at)});
-        frame(at, true, {button(UiButton::primary, true, at)});
-    }
-    void drag_to(UiVec2 at) { frame(at, true, {moved(at)}); }
-    void release(UiVec2 at) {
-        frame(at, false, {button(UiButton::primary, false, at)});
-        frame();
-    }
-    void click_at(UiVec2 at) {
-        press(at);
-        release(at);
-    }
-};
+using test::ColorPopupFrames;
 
 TEST_F(ColorPopupFrames, ADragOnTheSquareChangesTheFillLiveAndIsOneStep) {
     ASSERT_TRUE(drawn("color_picker"));

@@ -41,6 +41,17 @@ TEST(ImagePresets, LabelRule) {
     EXPECT_FALSE(cp_image_preset_filters("Sunny", {}).has_value());
 }
 
+TEST(ImagePresets, EachSliderEditsItsOwnAdjustment) {
+    ImageFilters f;
+    float want = 0.1f;
+    for (std::string_view name : kImageAdjustNames) {
+        cp_image_filter(f, name) = want;
+        want += 0.1f;
+    }
+    EXPECT_EQ(f, (ImageFilters{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.70000005f}));
+    EXPECT_EQ(&cp_image_filter(f, "anything else"), &f.shadows);
+}
+
 TEST(PatternFields, LimitsLabelsAndSource) {
     const double nan = std::nan("");
     EXPECT_EQ(cp_pattern_scale_from_percent(0, 1), 0.01);

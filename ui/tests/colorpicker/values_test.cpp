@@ -2,6 +2,7 @@
 // fields show, and the model index kept between openings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -146,6 +147,22 @@ TEST(ColorValueModels, OpacityPercentClamps) {
     EXPECT_EQ(color_typed_opacity(base, -5).a, 0.0f);
     EXPECT_EQ(color_typed_opacity(base, std::nan("")).a, 0.0f);
     expect_color(color_typed_opacity(base, 25), {0.1f, 0.2f, 0.3f, 0.25f});
+}
+
+TEST(ColorValueModels, TheGamutNoteShowsForColoursSrgbCannotShow) {
+    struct Case {
+        ColorProfile profile;
+        Color c;
+        bool shown;
+    };
+    for (const auto& [profile, c, shown] : std::to_array<Case>({
+             {ColorProfile::displayP3, {1, 0, 0, 1}, true},  // P3's own red lies outside sRGB
+             {ColorProfile::displayP3, {0.5f, 0.5f, 0.5f, 1}, false},
+             {ColorProfile::srgb, {1, 0, 0, 1}, false},  // never in an sRGB document
+         }))
+        EXPECT_EQ(color_shows_gamut_note(profile, c), shown) << c.r << " " << static_cast<int>(profile);
+    // Names colour spaces: shown as it is, never looked up for translation.
+    EXPECT_TRUE(kColorP3Note.starts_with("sRGB screens and files can't show this Display P3 color"));
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ struct TabSnapshot {
     std::uint64_t tab = 0;
 };
 
+// The reason the executor would refuse a change of this tab by the command now (a live session it
+// may not run in, a version preview, a view-only session), checked before anything is written; none
+// when it may edit.
+std::optional<std::string> engine_edit_refusal(const Engine& e, const CommandSpec& command, const DocTab& tab);
+
 // The library-content and instance checks of a change; a refusal reason or none.
 std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, const TabSnapshot& snap);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zelto/doc/document.hpp"
+#include "zelto/ui/colorpicker/target.hpp"
 
 namespace zelto {
 
@@ -22,3 +23,12 @@ std::vector<PatternCandidate> cp_pattern_source_candidates(const Document& doc, 
                                                            std::span<const NodeId> excluded);
 
 }  // namespace zelto
+
+namespace zelto::shell {
+
+struct UiState;
+
+// The candidates for the target in the active tab's document and page; none without a document.
+std::vector<PatternCandidate> ui_pattern_source_candidates(const UiState& ui, const ColorTarget& target);
+
+}  // namespace zelto::shell

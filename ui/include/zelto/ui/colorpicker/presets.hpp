@@ -27,6 +27,12 @@ std::string cp_new_preset_name(std::size_t saved_count);
 // The preset a name gives: a saved one by exact name first, else a built-in by id or label.
 std::optional<ImageFilters> cp_image_preset_filters(std::string_view name, std::span<const ImagePreset> saved);
 
+// The seven adjustments by their English names, in slider order; the field a name edits (any other
+// name edits the shadows).
+inline constexpr std::string_view kImageAdjustNames[] = {"Exposure", "Contrast",   "Saturation", "Temperature",
+                                                         "Tint",     "Highlights", "Shadows"};
+float& cp_image_filter(ImageFilters& f, std::string_view name);
+
 // Pattern fields: the scale typed in percent kept within 1 % .. 10000 %, a spacing within 0..10000; a
 // value that is not a number keeps what the paint had.
 double cp_pattern_scale_from_percent(double percent, double current);

@@ -14,6 +14,8 @@ namespace zelto {
 inline constexpr int kStopBarSegments = 24;
 inline constexpr float kStopHandleWidth = 12;
 inline constexpr float kStopHandleHeight = 18;
+// The width of the selected stop's binding row.
+inline constexpr float kStopBindingRowWidth = 208;
 
 // The stored selection lowered into the list (0 for an empty list or none stored).
 std::size_t cp_stop_selection(std::optional<std::size_t> stored, std::size_t count);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "zelto/doc/color.hpp"
+#include "zelto/doc/color_profile.hpp"
 
 namespace zelto {
 
@@ -29,6 +30,13 @@ ColorModelLayout color_model_layout(ColorModel m);
 inline constexpr float kColorModelDropdownWidth = 52;
 inline constexpr float kColorOpacityFieldWidth = 44;
 inline constexpr std::string_view kColorOutsideGamutLabel = "Outside sRGB";
+// The note's hover text, shown as it is (it names the colour spaces exactly).
+inline constexpr std::string_view kColorP3Note =
+    "sRGB screens and files can't show this Display P3 color: the canvas shows the nearest sRGB color, P3 exports "
+    "keep it";
+// Whether a colour of a document in `profile` shows the note: the profile is not sRGB and the colour
+// lies outside sRGB.
+bool color_shows_gamut_note(ColorProfile profile, const Color& c);
 
 // A channel read for editing: non-finite gives 0, else clamped to 0..1.
 float color_unit(double v);
