@@ -41,11 +41,6 @@ Json row_args(std::span<const NodeId> ids, std::uint64_t index) {
 
 }  // namespace
 
-std::string paint_label(const Paint& p) {
-    if (std::holds_alternative<SolidPaint>(p.kind)) return doc_paint_label(p);
-    return std::string(ui_tr_text(doc_paint_label(p)));
-}
-
 std::optional<std::string> paint_bound_variable_name(const Document& doc, std::span<const NodeId> ids,
                                                      std::string_view key) {
     std::optional<std::string> variable;

@@ -12,13 +12,11 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/paint.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/panels/right/paint_label.hpp"
 
 namespace zelto::shell {
 
 struct UiState;
-
-// The kind text of a paint ("Linear", "Image", …; translated), or its hex colour for a solid.
-std::string paint_label(const Paint& p);
 
 // The list every found layer shares; none (Mixed) when they differ or no id names a layer.
 std::optional<std::vector<Paint>> fill_stroke_shown_list(const Document& doc, std::span<const NodeId> ids, bool fills);
