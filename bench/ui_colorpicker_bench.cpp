@@ -1,15 +1,22 @@
-// The picker's "On this page" colours on a page of 200,000 layers (20,000 frames of 9 rectangles, each
-// with a solid fill of one of 40 colours): counted after an edit (goal: at most 25 ms) and read from the
-// store on a frame with the page unchanged (goal: far below the 0.5 ms of a whole picker frame).
+// The picker's "On this page" colours on a page of about 200,000 layers (19,999 frames of 9 rectangles,
+// each with a solid fill of one of 40 colours): counted in full, followed after a one-layer edit (goal for
+// a count after an edit: at most 25 ms) and read from the store on a frame with the page unchanged
+// (goal: far below the 0.5 ms of a whole picker frame).
 // A live colour step of the popup (one frame of a drag: `fill.set` inside the gesture "Color") on one
 // layer of 100,000 (goal: at most 1 ms) and on 1,000 layers at once (goal: at most 8 ms).
+// The canvas after one live step on a 200 × 200 layer over the 10,000 shapes of a 1920 × 1080 view:
+// only the step's damage is redrawn (goal: at most 20 % of a full render of that view, in the same run).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "frames_document.hpp"
+#include "shapes10k.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/styles/document_colors.hpp"
+#include "zelto/render/viewport.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -17,39 +24,36 @@
 namespace zelto {
 namespace {
 
-constexpr std::size_t kFrames = 20000, kChildren = 9;
+// 199,990 layers: with the page every node lies within the walk's 200,000.
+constexpr std::size_t kFrames = 19999, kChildren = 9;
 
 Engine big_page_engine() {
-    Document doc = new_empty_document("Colours");
-    const NodeId page = doc.pages.front();
-    Node page_record = *doc_node(doc, page);
-    NodeId id = doc.next_id;
-    for (std::size_t f = 0; f < kFrames; ++f) {
-        const NodeId frame = id++;
-        Node fr = doc_node_new(frame, FrameKind{}, "Frame", 100, 100);
-        fr.parent = page;
-        for (std::size_t c = 0; c < kChildren; ++c) {
-            const NodeId child = id++;
-            Node ch = doc_node_new(child, RectangleKind{}, "Rectangle", 10, 10);
-            ch.parent = frame;
-            const float v = static_cast<float>((f * kChildren + c) % 40) / 40.0f;
-            ch.set_fills({doc_solid_paint({v, 1 - v, 0.5f, 1})});
-            fr.children.push_back(child);
-            doc_nodes_insert(doc.nodes, child, NodeRef::make(std::move(ch)));
-        }
-        doc_nodes_insert(doc.nodes, frame, NodeRef::make(std::move(fr)));
-        page_record.children.push_back(frame);
-    }
-    doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
-    doc.next_id = id;
-    return engine_new_with_document(std::move(doc));
+    std::size_t painted = 0;
+    bench::FramesDocument d = bench::bench_frames_document("Colours", kFrames, kChildren, 100, {}, [&](std::size_t, Node& ch) {
+        const float v = static_cast<float>(painted++ % 40) / 40.0f;
+        ch.set_fills({doc_solid_paint({v, 1 - v, 0.5f, 1})});
+    });
+    return engine_new_with_document(std::move(d.doc));
 }
 
+void BM_PageColoursFullCount(benchmark::State& state) {
+    Engine e = big_page_engine();
+    const DocTab& tab = *e.active_tab();
+    for (auto _ : state) benchmark::DoNotOptimize(style_document_colors(tab.document->nodes, tab.page).size());
+}
+BENCHMARK(BM_PageColoursFullCount)->Unit(benchmark::kMillisecond);
+
+// Each step recolours one rectangle, as one step of the picker does, then counts.
 void BM_PageColoursAfterAnEdit(benchmark::State& state) {
     Engine e = big_page_engine();
     DocTab& tab = *e.active_tab();
+    const NodeId layer = doc_node(*tab.document, doc_node(*tab.document, tab.page)->children[kFrames / 2])->children[4];
     UiStore store;
+    cp_page_colors(store, tab);
+    std::size_t step = 0;
     for (auto _ : state) {
+        const float v = static_cast<float>(step++ % 7) / 7.0f;
+        doc_node_mut(doc_mut(tab), layer).value()->set_fills({doc_solid_paint({v, v, 1, 1})});
         ++tab.revision;  // as every edit does
         benchmark::DoNotOptimize(cp_page_colors(store, tab).size());
     }
@@ -105,6 +109,54 @@ BENCHMARK(BM_LiveColourStepOneLayerOf100k)->Unit(benchmark::kMillisecond);
 
 void BM_LiveColourStepThousandLayers(benchmark::State& state) { live_steps(state, 1000); }
 BENCHMARK(BM_LiveColourStepThousandLayers)->Unit(benchmark::kMillisecond);
+
+// The shapes of the scene with a 200 × 200 rectangle on top, the layer the popup edits.
+struct DamageScene {
+    shell::UiState ui;
+    NodeId layer = 0;
+    NodeId page = 0;
+};
+DamageScene damage_scene() {
+    Document doc = bench::shapes10k_document().doc;
+    const NodeId page = bench::shapes10k_document().page;
+    const NodeId layer = *doc_create_node(doc, page, RectangleKind{}, "Edited", 860, 440, 200, 200);
+    doc_node_mut(doc, layer).value()->set_fills({doc_solid_paint({0.2f, 0.4f, 0.8f, 1})});
+    return {shell::new_ui_state(engine_new_with_document(std::move(doc)), nullptr), layer, page};
+}
+
+constexpr ViewportView kView{0, 0, 1, bench::kSceneWidth, bench::kSceneHeight};
+
+void BM_ViewportFullRender(benchmark::State& state) {
+    DamageScene sc = damage_scene();
+    RenderOptions o;
+    for (auto _ : state) {
+        std::optional<RetainedViewport> slot;
+        benchmark::DoNotOptimize(render_viewport(slot, sc.ui.engine.active_tab()->document, sc.page, kView, o).redrawn);
+    }
+}
+BENCHMARK(BM_ViewportFullRender)->Unit(benchmark::kMillisecond);
+
+void BM_ViewportAfterALiveColourStep(benchmark::State& state) {
+    DamageScene sc = damage_scene();
+    RenderOptions o;
+    std::optional<RetainedViewport> slot;
+    (void)render_viewport(slot, sc.ui.engine.active_tab()->document, sc.page, kView, o);
+    const ColorTarget target = color_target::NodePaint{{sc.layer}, 0, true};
+    std::size_t step = 0, updated = 0;
+    double redrawn = 0;
+    for (auto _ : state) {
+        const float v = static_cast<float>(step++ % 256) / 255.0f;
+        shell::ui_color_apply(sc.ui, target, doc_solid_paint({v, 0.2f, 0.4f, 1}), true);
+        const ViewportResult r = render_viewport(slot, sc.ui.engine.active_tab()->document, sc.page, kView, o);
+        updated += r.kind == ViewportResultKind::updated ? 1 : 0;
+        redrawn += static_cast<double>(r.redrawn);
+    }
+    shell::ui_color_commit(sc.ui);
+    // Every step an update of its damage, never a full render.
+    state.counters["updated"] = static_cast<double>(updated) / static_cast<double>(step);
+    state.counters["redrawn_px"] = redrawn / static_cast<double>(step);
+}
+BENCHMARK(BM_ViewportAfterALiveColourStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

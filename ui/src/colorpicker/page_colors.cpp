@@ -1,5 +1,6 @@
 // The page's colours for the picker: the engine counts them; this keeps the first 21 per document
-// value and page, so a frame with the cache warm walks nothing.
+// value and page, so a frame with the cache warm walks nothing, and after an edit only what changed
+// is counted again.
 #include "zelto/ui/colorpicker/page_colors.hpp"
 
 #include "zelto/engine/engine.hpp"
@@ -21,11 +22,17 @@ const std::vector<Color>& cp_page_colors(UiStore& store, const DocTab& tab) {
     cache.page = page;
     cache.colors.clear();
     if (!doc) return cache.colors;
-    for (const CountedColor& c : style_document_colors(doc->nodes, page)) {
+    // Another document or page counts from scratch; an edit of the same one recounts what changed.
+    cache.tally.update(doc->nodes, page);
+    for (const CountedColor& c : cache.tally.sorted()) {
         if (cache.colors.size() >= kPageColorsKept) break;
         cache.colors.push_back({color_unit(c.color.r), color_unit(c.color.g), color_unit(c.color.b), color_unit(c.color.a)});
     }
     return cache.colors;
+}
+
+void cp_page_colors_forget(UiStore& store) {
+    if (store.find<CpDocColors>(ui_id("cp_doc_colors"))) store.remove<CpDocColors>(ui_id("cp_doc_colors"));
 }
 
 }  // namespace zelto

@@ -5,6 +5,7 @@
 
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/engine/styles/document_colors.hpp"
 #include "zelto/ui/host/store.hpp"
 
 namespace zelto {
@@ -20,10 +21,14 @@ struct CpDocColors {
     std::uint64_t revision = 0;
     NodeId page = 0;
     std::vector<Color> colors;
+    // The counts behind them, followed from version to version (it holds the nodes it counted).
+    DocumentColorTally tally;
 };
 
 // The tab's current page's most used solid colours, at most 21, recounted only when the document value,
 // its revision or the page changed.
+// The cache holds the nodes it counted: drop it (`cp_page_colors_forget`) while no picker shows.
 const std::vector<Color>& cp_page_colors(UiStore& store, const DocTab& tab);
+void cp_page_colors_forget(UiStore& store);
 
 }  // namespace zelto
