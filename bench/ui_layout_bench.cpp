@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frames_document.hpp"
 #include "panel_bench.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -29,38 +30,17 @@ AutoLayout grid_layout(std::uint32_t columns, std::uint32_t rows) {
     return al;
 }
 
-// `frames` frames with the given layout, each holding `children` rectangles.
-struct Doc {
-    Document doc = new_empty_document("Layout");
-    NodeId page = doc.pages.front();
-    std::vector<NodeId> frames;
-    Doc(std::size_t count, std::size_t children, const AutoLayout& al) {
-        Node page_record = *doc_node(doc, page);
-        NodeId id = doc.next_id;
-        for (std::size_t f = 0; f < count; ++f) {
-            const NodeId frame = id++;
-            Node fr = doc_node_new(frame, FrameKind{}, "Frame " + std::to_string(f), 800, 600);
-            fr.parent = page;
-            fr.transform = Affine::translate(static_cast<double>(f) * 900, 0);
-            fr.set_layout(al);
-            for (std::size_t c = 0; c < children; ++c) {
-                const NodeId child = id++;
-                Node ch = doc_node_new(child, RectangleKind{}, "Rectangle", 10, 10);
-                ch.parent = frame;
-                fr.children.push_back(child);
-                doc_nodes_insert(doc.nodes, child, NodeRef::make(std::move(ch)));
-            }
-            doc_nodes_insert(doc.nodes, frame, NodeRef::make(std::move(fr)));
-            page_record.children.push_back(frame);
-            frames.push_back(frame);
-        }
-        doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
-        doc.next_id = id;
-    }
-};
+// `count` frames of 800 × 600 side by side with the given layout, each holding `children` rectangles.
+bench::FramesDocument layout_document(std::size_t count, std::size_t children, const AutoLayout& al) {
+    return bench::bench_frames_document("Layout", count, children, 800, [&](std::size_t f, Node& fr) {
+        fr.height = 600;
+        fr.transform = Affine::translate(static_cast<double>(f) * 900, 0);
+        fr.set_layout(al);
+    }, {});
+}
 
 void BM_LayoutSectionThousandFrames(benchmark::State& state) {
-    Doc big(1000, 99, grid_layout(24, 24));
+    bench::FramesDocument big = layout_document(1000, 99, grid_layout(24, 24));
     const std::vector<NodeId> selected = big.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
     bench::PanelFrames panel;
@@ -71,7 +51,7 @@ void BM_LayoutSectionThousandFrames(benchmark::State& state) {
 BENCHMARK(BM_LayoutSectionThousandFrames)->Unit(benchmark::kMillisecond);
 
 void BM_AdvancedRowsThousandColumns(benchmark::State& state) {
-    Doc one(1, 100, grid_layout(1000, 4));
+    bench::FramesDocument one = layout_document(1, 100, grid_layout(1000, 4));
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
     bench::PanelFrames panel;
@@ -84,7 +64,7 @@ BENCHMARK(BM_AdvancedRowsThousandColumns)->Unit(benchmark::kMillisecond);
 
 void BM_PaddingScrubStepHundredFrames(benchmark::State& state) {
     AutoLayout al;
-    Doc hundred(100, 10, al);
+    bench::FramesDocument hundred = layout_document(100, 10, al);
     const std::vector<NodeId> selected = hundred.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(hundred.doc)), nullptr);
     bench::scrub_steps(state, ui, 0, 40, [&](const shell::FieldEdit& e) {

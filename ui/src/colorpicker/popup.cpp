@@ -5,12 +5,15 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/body.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
+#include "zelto/ui/colorpicker/page_colors.hpp"
 #include "zelto/ui/colorpicker/popup.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/standins/plugin_controls.hpp"
 #include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/widgets/floating_box.hpp"
 
 namespace zelto::shell {
 
@@ -19,9 +22,15 @@ UiVec2 ui_color_popup_origin(float screen_right, float right_panel_width) {
 }
 
 void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float right_panel_width) {
-    if (!ui.window.color_popup) return;
+    if (!ui.window.color_popup) {
+        // The page colours' cache holds a version of the document's nodes: not kept while closed.
+        cp_page_colors_forget(ctx.store());
+        return;
+    }
     const ColorTarget target = *ui.window.color_popup;
-    std::optional<Paint> paint = ui_color_opening_paint(ui.engine, target);
+    const auto* plugin = std::get_if<color_target::PluginControl>(&target);
+    std::optional<Paint> paint = ui_color_opening_paint(
+        ui.engine, target, plugin ? plugin_control_value(ui, plugin->plugin, plugin->control) : std::nullopt);
     if (!paint) {
         // The target is gone: closed without handing anything on, but a drag's gesture the popup opened
         // still ends here, as one step of what it did (never another owner's gesture).
@@ -30,23 +39,13 @@ void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float 
         ui.window.color_popup.reset();
         return;
     }
-    const Tokens theme = ui_tokens(ctx).value_or(ui_tokens_light());
-    const UiVec2 at = ui_color_popup_origin(screen_right, right_panel_width);
-    ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
-    ImGui::SetNextWindowSize(ImVec2(kColorPopupWidth, 0));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(theme.panel_bg));
-    ImGui::PushStyleColor(ImGuiCol_Border, ui_color_to_toolkit(theme.border));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    UiVec2 at = ui_color_popup_origin(screen_right, right_panel_width);
+    // A plugin's colour opens beside its panel or form when that has a place on screen.
+    if (plugin)
+        if (const auto pos = plugin_panel_pos(ui, ctx, plugin->plugin)) at = {pos->x - 248, pos->y};
     bool open = true;
-    const bool shown = ImGui::Begin("color_picker", &open,
-                                    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
-                                        ImGuiWindowFlags_NoScrollbar);
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor(2);
-    ui_window_to_front();
+    const bool shown = ui_floating_box_begin(ctx, "color_picker", at, {kColorPopupWidth, 8, {0, 0}}, &open);
+    const Tokens theme = ui_tokens(ctx).value_or(ui_tokens_light());
     bool close_request = false;
     if (shown) color_picker_body(ui, ctx, theme, close_request, target, *paint);
     ImGui::End();

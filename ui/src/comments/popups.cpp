@@ -20,6 +20,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/widgets/floating_box.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
@@ -42,22 +43,7 @@ const Comment* find_thread(const DocTab& tab, std::uint64_t id) {
 
 // A floating box at a fixed place, framed as the popups are; false when the toolkit skipped it.
 bool box_begin(UiContext& ctx, const char* name, UiVec2 at) {
-    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
-    ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
-    ImGui::SetNextWindowSize(ImVec2(kCommentBoxWidth, 0));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(t.panel_bg));
-    ImGui::PushStyleColor(ImGuiCol_Border, ui_color_to_toolkit(t.border));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kInner, kInner));
-    const bool shown = ImGui::Begin(name, nullptr,
-                                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor(2);
-    // Above the canvas and the panels drawn before it.
-    ui_window_to_front();
-    return shown;
+    return ui_floating_box_begin(ctx, name, at, {kCommentBoxWidth, 12, {kInner, kInner}});
 }
 
 void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
