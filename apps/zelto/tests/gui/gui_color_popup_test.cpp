@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "gui_window_fixture.hpp"
+#include "gui_panel_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -16,21 +16,23 @@ namespace {
 // field starts 72 in and is 101 wide.
 constexpr double kSquareTop = 40 + 8 + 24 + 8 + 24 + 8, kValueRowTop = 240 + 8 + 28 + 8 + 20 + 8;
 
-class ColorPopup : public Window {
+class ColorPopup : public PanelWindow {
 protected:
-    void send(const Json& events) {
-        const std::uint64_t n = events.size();
-        EXPECT_EQ(app().call("ui.input", Json{{"events", events}}), (Json{{"queued", n}}));
-        app().await_frames(n + 2);
-        settle();
-    }
-    void click(double x, double y) { send(Json::array({Json{{"move", {x, y}}}, Json{{"down", {x, y}}}, Json{{"up", {x, y}}}})); }
-    std::uint64_t undo_depth() { return app().call("ui.inspect")["status"]["undo"].get<std::uint64_t>(); }
     Json first_fill() { return app().execute("node.get", Json{{"id", fixture_["rect"]}})["fills"][0]; }
     // Screenshots until one passes the check; whether one did.
     bool shows(const std::string& name, const std::function<bool(const Pixmap&)>& ok) {
         const auto shot = shot_until(name, ok);
         return shot && ok(*shot);
+    }
+    // Selects the layer and clicks the fill row's swatch (the first colour well in the right panel).
+    void open_fill_popup(const Json& layer) {
+        app().execute("select.set", Json{{"ids", {layer}}});
+        settle();
+        std::optional<Box> swatch;
+        for (const Box& b : widgets(Role::PushButton, "Color"))
+            if (b.x0 > canvas_.x1 && !swatch) swatch = b;
+        ASSERT_TRUE(swatch) << "no fill swatch in the right panel";
+        click(swatch->cx(), swatch->cy());
     }
     // The popup's top-left corner: 260 left of the right panel, 140 down.
     double popup_x() const { return canvas_.x1 - 260; }
@@ -39,15 +41,8 @@ protected:
 
 TEST_F(ColorPopup, TheSwatchOpensItAndADragATypedHexAndAGradientEachAct) {
     if (!started()) return;
-    const Json rect = fixture_["rect"];
-    app().execute("select.set", Json{{"ids", {rect}}});
-    settle();
-    // The fill row's swatch: the first colour well in the right panel.
-    std::optional<Box> swatch;
-    for (const Box& b : widgets(Role::PushButton, "Color"))
-        if (b.x0 > canvas_.x1 && !swatch) swatch = b;
-    ASSERT_TRUE(swatch) << "no fill swatch in the right panel";
-    click(swatch->cx(), swatch->cy());
+    open_fill_popup(fixture_["rect"]);
+    if (HasFatalFailure()) return;
     const double sx = popup_x(), sy = popup_y + kSquareTop;
     // Near the top right of the square (the knob sits on the corner) nearly the pure hue of red; the
     // bottom left black.
@@ -88,6 +83,32 @@ TEST_F(ColorPopup, TheSwatchOpensItAndADragATypedHexAndAGradientEachAct) {
     inspect_until([&](const Json&) { return first_fill()["stops"].size() == 3; });
     EXPECT_EQ(first_fill()["stops"].size(), 3u) << first_fill().dump();
     (void)app().screenshot("color_popup_gradient");
+}
+
+// An image fill's scale mode menu: "Tile" keeps the crop, scale and adjustments, one step.
+TEST_F(ColorPopup, TileKeepsTheImagesAdjustments) {
+    if (!started()) return;
+    const Json rect = fixture_["rect"];
+    const Json filters{{"exposure", 0.5}, {"contrast", 0.25}, {"saturation", 0}, {"temperature", 0},
+                       {"tint", 0},       {"highlights", 0},   {"shadows", -0.5}};
+    app().execute("fill.set", Json{{"ids", {rect}},
+                                   {"paint", Json{{"type", "image"}, {"image", "img-gui"}, {"scale", 2}, {"filters", filters}}}});
+    open_fill_popup(rect);
+    if (HasFatalFailure()) return;
+    const std::uint64_t before = undo_depth();
+    // The scale mode drop-down opens the first row under the kind control and the blend row.
+    click(popup_x() + 16 + 50, popup_y + 40 + 8 + 24 + 8 + 24 + 8 + 12);
+    const Box tile = widget(Role::CheckMenuItem, "Tile");
+    (void)app().screenshot("color_popup_image_menu");
+    click(tile);
+    inspect_until([&](const Json&) { return first_fill().value("scale_mode", "") == "tile"; });
+    const Json fill = first_fill();
+    EXPECT_EQ(fill.value("scale_mode", ""), "tile") << fill.dump();
+    EXPECT_EQ(fill["scale"], 2) << fill.dump();
+    EXPECT_EQ(fill["filters"]["exposure"], 0.5) << fill.dump();
+    EXPECT_EQ(fill["filters"]["shadows"], -0.5) << fill.dump();
+    EXPECT_EQ(undo_depth(), before + 1);
+    (void)app().screenshot("color_popup_image_tile");
 }
 
 }  // namespace

@@ -7,31 +7,15 @@
 
 #include <algorithm>
 
-#include "gui_window_fixture.hpp"
+#include "gui_panel_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
 constexpr std::uint32_t kAccent = 0x0D99FF;
 
-class LayoutTab : public Window {
+class LayoutTab : public PanelWindow {
 protected:
-    void send(const Json& events) {
-        const std::uint64_t n = events.size();
-        EXPECT_EQ(app().call("ui.input", Json{{"events", events}}), (Json{{"queued", n}}));
-        app().await_frames(n + 2);
-        settle();
-    }
-    void click(double x, double y) {
-        send(Json::array({Json{{"move", {x, y}}}, Json{{"down", {x, y}}}, Json{{"up", {x, y}}}}));
-    }
-    void click(const Box& b) { click(b.cx(), b.cy()); }
-    void type_into(const Box& field, const std::string& text) {
-        click(field);
-        send(Json::array({Json{{"text", text}}, Json{{"key", "Enter"}}}));
-    }
-    std::uint64_t undo_depth() { return app().call("ui.inspect")["status"]["undo"].get<std::uint64_t>(); }
-    Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
     Json make(const std::string& type, double x, double y, double w, double h, const Json& parent = nullptr) {
         Json args{{"type", type}, {"x", x}, {"y", y}, {"width", w}, {"height", h}, {"select", false}};
         if (!parent.is_null()) args["parent"] = parent;
