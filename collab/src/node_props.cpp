@@ -29,4 +29,9 @@ std::expected<void, CollabError> collab_set_node_prop(NodeProp p, Node& n, const
     return {};
 }
 
+bool collab_node_prop_differs(NodeProp p, const Node& a, const Node& b) {
+    if (p == NodeProp::parent || p == NodeProp::position || &a == &b) return false;
+    return !json_strict_eq(collab_node_prop_value(p, a), collab_node_prop_value(p, b));
+}
+
 }  // namespace zelto

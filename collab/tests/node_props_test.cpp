@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 #include "zelto/codec/json_text.hpp"
 #include "zelto/collab/node_props.hpp"
@@ -88,6 +89,35 @@ TEST(NodeProps, FailuresNameTheirLabel) {
         EXPECT_TRUE(collab_error_text(r.error()).starts_with(std::string(kLabels[i]) + ": ")) << collab_error_text(r.error());
         EXPECT_EQ(n, before);
     }
+}
+
+TEST(NodeProps, DiffersOnlyWhereTheValuesDiffer) {
+    const Node a = layer();
+    Node b = a;
+    EXPECT_FALSE(collab_node_prop_differs(NodeProp::opacity, a, b));
+    b.opacity = 0.5f;
+    EXPECT_TRUE(collab_node_prop_differs(NodeProp::opacity, a, b));
+    EXPECT_FALSE(collab_node_prop_differs(NodeProp::name, a, b));
+    b.parent = 99;
+    EXPECT_FALSE(collab_node_prop_differs(NodeProp::parent, a, b));
+    Node c = a;
+    c.kind = EllipseKind{};
+    EXPECT_TRUE(collab_node_prop_differs(NodeProp::kind, a, c));
+    Node d = a;
+    d.set_fills({});
+    EXPECT_TRUE(collab_node_prop_differs(NodeProp::fills, a, d) == !a.fills().empty());
+    // A NaN is written as null on both sides: no change, or the session would send it for ever.
+    Node nan1 = a, nan2 = a;
+    nan1.opacity = std::nanf("");
+    nan2.opacity = std::nanf("");
+    EXPECT_NE(nan1, nan2);
+    EXPECT_FALSE(collab_node_prop_differs(NodeProp::opacity, nan1, nan2));
+    EXPECT_TRUE(collab_node_prop_value(NodeProp::opacity, nan1).is_null());
+    EXPECT_TRUE(collab_node_prop_differs(NodeProp::opacity, nan1, a));
+    Node zero = a, minus = a;
+    zero.width = 0;
+    minus.width = -0.0;
+    EXPECT_FALSE(collab_node_prop_differs(NodeProp::width, zero, minus));
 }
 
 }  // namespace

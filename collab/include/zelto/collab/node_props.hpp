@@ -17,4 +17,9 @@ namespace zelto {
 // `parent` and `position` are no fields here ("Parent is not a field"). No range is checked.
 [[nodiscard]] std::expected<void, CollabError> collab_set_node_prop(NodeProp p, Node& n, const Json& v);
 
+// Whether the two records differ at the property as the store sees them: their values differ
+// (a NaN on both sides is null on both, so it is no change that could never settle). `parent` and
+// `position` never differ here; the diff compares them itself.
+[[nodiscard]] bool collab_node_prop_differs(NodeProp p, const Node& a, const Node& b);
+
 }  // namespace zelto
