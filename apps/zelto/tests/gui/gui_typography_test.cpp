@@ -8,28 +8,20 @@
 
 #include <algorithm>
 
-#include "gui_window_fixture.hpp"
+#include "gui_panel_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class TypographyTab : public Window {
+class TypographyTab : public PanelWindow {
 protected:
     double left() const { return canvas_.x1; }
-    void send(const Json& events) {
-        const std::uint64_t n = events.size();
-        EXPECT_EQ(app().call("ui.input", Json{{"events", events}}), (Json{{"queued", n}}));
-        app().await_frames(n + 2);
-        settle();
-    }
-    // A real click in the middle of the box.
-    void click(const Box& b) {
+    // A real click (by the X server's test input) in the middle of the box.
+    void press(const Box& b) {
         click_at(b.cx(), b.cy());
         settle();
     }
     void type_enter(const std::string& text) { send(Json::array({Json{{"text", text}}, Json{{"key", "Enter"}}})); }
-    std::uint64_t undo_depth() { return app().call("ui.inspect")["status"]["undo"].get<std::uint64_t>(); }
-    Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
     Json text_layer() {
         const Json id = app().execute("node.create", Json{{"type", "text"}, {"characters", "Type"}, {"x", 40},
                                                           {"y", 160}, {"select", false}})["id"];
@@ -59,7 +51,7 @@ protected:
         return {family.value_or(Box{}), style.value_or(Box{})};
     }
     void open_type_settings() {
-        click(lowest(Role::PushButton, "Type settings"));
+        press(lowest(Role::PushButton, "Type settings"));
         app().await_frames(3);  // the popover takes its size and is kept on the screen
         settle();
     }
@@ -69,7 +61,7 @@ TEST_F(TypographyTab, SizeAndLineHeightFieldsTakeTypedValues) {
     if (!started()) return;
     const Json t = text_layer();
     const std::uint64_t before = undo_depth();
-    click(lowest(Role::SpinButton, "Font size"));
+    press(lowest(Role::SpinButton, "Font size"));
     type_enter("6000");
     inspect_until([&](const Json&) { return node(t)["fontSize"] == 5000.0; });
     EXPECT_EQ(node(t)["fontSize"], 5000.0) << "the size is held at 5000";
@@ -77,7 +69,7 @@ TEST_F(TypographyTab, SizeAndLineHeightFieldsTakeTypedValues) {
 
     app().execute("node.set", Json{{"ids", {t}}, {"props", {{"fontSize", 48}, {"lineHeight", "120%"}}}});
     settle();
-    click(lowest(Role::Entry, "Line height"));
+    press(lowest(Role::Entry, "Line height"));
     type_enter("+10%");
     inspect_until([&](const Json&) { return node(t)["lineHeight"] == "130%"; });
     EXPECT_EQ(node(t)["lineHeight"], "130%");
@@ -98,7 +90,7 @@ TEST_F(TypographyTab, TheFamilyPickerFiltersAndPicksWithEnter) {
         }
     }
     if (expected.empty()) GTEST_SKIP() << "no installed family holds \"display\"";
-    click(family_and_style().first);
+    press(family_and_style().first);
     ASSERT_FALSE(widgets(Role::MenuItem, "Inter").empty()) << "the picker lists every family";
     send(Json::array({Json{{"text", "display"}}}));
     EXPECT_TRUE(unpublished(Role::MenuItem, "Inter")) << "the list was not filtered";
@@ -114,7 +106,7 @@ TEST_F(TypographyTab, AHoveredStyleRowPreviewsAndItsClickIsOneStep) {
     if (!started()) return;
     const Json t = text_layer();
     const Box style = family_and_style().second;
-    click(style);
+    press(style);
     app().await_frames(3);  // the list takes its size and is kept on the screen
     settle();
     std::vector<Box> rows;
@@ -144,12 +136,12 @@ TEST_F(TypographyTab, TheTypeSettingsShowTheirRowsAsTheTextChanges) {
     const Json t = text_layer();
     open_type_settings();
     EXPECT_TRUE(published_widgets(app(), Role::SpinButton, "Thickness", 2).empty()) << "no decoration, no thickness row";
-    click(lowest(Role::ToggleButton, "Underline"));
+    press(lowest(Role::ToggleButton, "Underline"));
     inspect_until([&](const Json&) { return node(t)["textDecoration"] == "underline"; });
     EXPECT_FALSE(widgets(Role::SpinButton, "Thickness").empty()) << "Underline shows the decoration rows";
     (void)app().screenshot("typography_underline");
 
-    click(lowest(Role::ToggleButton, "Truncate with an ellipsis"));
+    press(lowest(Role::ToggleButton, "Truncate with an ellipsis"));
     inspect_until([&](const Json&) { return node(t)["textAutoResize"] == "truncate"; });
     EXPECT_FALSE(widgets(Role::SpinButton, "Max lines").empty()) << "truncation shows Max lines";
     (void)app().screenshot("typography_truncate");
@@ -161,7 +153,7 @@ TEST_F(TypographyTab, AWeightDragPreviewsAndCommitsOnce) {
     open_type_settings();
     const std::vector<Box> tabs = published_widgets(app(), Role::PageTab, "Variable", 10);
     if (tabs.empty()) GTEST_SKIP() << "the text's font is not a variable font here";
-    click(tabs.front());
+    press(tabs.front());
     const Box field = lowest(Role::SpinButton, "Weight");
     const std::uint64_t before = undo_depth();
     // The slider ends 6 before the field; its track runs from 6 in on each side.
