@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -90,6 +91,8 @@ int glyph_vertices(const ImDrawData* d) {
 
 TEST(MenuRow, TickIsDrawnAsAShapeBeforeTheLabelColumn) {
     WidgetHarness h;
+    // So shapes sample only the white pixel; put back for the tests after.
+    const bool lines_use_tex = std::exchange(ImGui::GetStyle().AntiAliasedLinesUseTex, false);
     auto row = [&](bool checked) {
         return [&h, checked] { (void)ui_menu_item_check(h.ctx, checked, "Grid", ""); };
     };
@@ -100,6 +103,7 @@ TEST(MenuRow, TickIsDrawnAsAShapeBeforeTheLabelColumn) {
     // The face has no tick glyph, so a tick drawn as text would show a stand-in glyph.
     EXPECT_EQ(glyph_vertices(on), off_glyphs);
     EXPECT_GT(vertex_count(on), off_all);
+    ImGui::GetStyle().AntiAliasedLinesUseTex = lines_use_tex;
 }
 
 TEST(LabelWithShortcut, CachedAndIdentical) {
