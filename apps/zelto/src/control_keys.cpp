@@ -16,6 +16,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/keyboard/text.hpp"
+#include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
@@ -97,11 +98,18 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
     const PressedMods m{flag(params, "shift"), flag(params, "alt"), flag(params, "cmd"), flag(params, "ctrl")};
     // The frame's dialog pass sees a real Escape before the canvas and the shortcuts do: the topmost
     // open dialog closes, and nothing else happens.
-    if (key == "Escape" && !m.cmd && !m.ctrl)
+    if (key == "Escape" && !m.cmd && !m.ctrl) {
         if (const auto top = shell::dialog_escape_target(scope.ui.window)) {
             shell::dialog_close(scope.ui.window, *top);
             return Json{{"ok", true}};
         }
+        // The open action palette keeps the keys from the shortcuts, and Escape closes it.
+        if (scope.ui.window.palette_query) {
+            scope.ui.window.palette_query.reset();
+            shell::palette_highlight_set(scope.ctx, 0);
+            return Json{{"ok", true}};
+        }
+    }
     const DocTab* tab = scope.ui.engine.active_tab();
     if (tab && tab->text_edit) return editing_key(scope.ui, key, m);
     return canvas_key(scope, key, m);

@@ -73,7 +73,7 @@ TEST_F(UiKey, WhileTextIsEditedKeysGoToTheEditorUnlessAnActionTakesThem) {
     EXPECT_NE(e.find("is not a text layer"), std::string::npos) << e;
 }
 
-TEST_F(UiKey, EscapeClosesTheTopmostDialogBeforeTheCanvasSeesIt) {
+TEST_F(UiKey, EscapeClosesTheTopmostDialogOrThePaletteBeforeTheCanvasSeesIt) {
     engine_set_selection(ui->engine, {rect["id"].get<NodeId>()});
     shell::WindowUi& w = ui->window;
     w.about_open = true;
@@ -88,7 +88,12 @@ TEST_F(UiKey, EscapeClosesTheTopmostDialogBeforeTheCanvasSeesIt) {
     EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}, {"shift", true}}), (Json{{"ok", true}}));
     EXPECT_FALSE(w.about_open);
     EXPECT_EQ(engine_selection_ids(ui->engine).size(), 1u);
-    // No dialog left: Escape is the canvas's again and clears the selection.
+    // The action palette, with no dialog over it, closes next.
+    w.palette_query = "zoom";
+    EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}}), (Json{{"ok", true}}));
+    EXPECT_FALSE(w.palette_query);
+    EXPECT_EQ(engine_selection_ids(ui->engine).size(), 1u);
+    // No dialog or palette left: Escape is the canvas's again and clears the selection.
     EXPECT_FALSE(shell::dialog_escape_target(w));
     (void)call("ui.key", Json{{"key", "Escape"}});
     EXPECT_TRUE(engine_selection_ids(ui->engine).empty());
