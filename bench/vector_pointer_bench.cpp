@@ -1,6 +1,6 @@
 // The vector edit pointer through the canvas tools' entry on a 10,000-segment layer beside 10,000
 // other layers, snapping on: a press on a point (its snap targets built), one move of that point's
-// drag, a hover, and one move of a lasso drag over 10,000 points.
+// drag, a hover near the path and one over nothing, and one move of a lasso drag over 10,000 points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -91,6 +91,19 @@ void BM_Hover(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Hover)->Unit(benchmark::kMillisecond);
+
+// Over nothing inside the ring: every point and segment of the layer is looked at and none is near.
+void BM_HoverOffThePath(benchmark::State& state) {
+    Editing ed = editing();
+    const Point c{2000, 2000};
+    double i = 0;
+    for (auto _ : state) {
+        i += 1;
+        auto r = tool_pointer(ed.e, at(PointerKind::Hover, c + Point{std::fmod(i, 20), 3}));
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_HoverOffThePath)->Unit(benchmark::kMillisecond);
 
 // Each iteration one lasso sample 2 pixels on from the last, 10,000 of them round the path.
 void BM_LassoMove(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // hover and double clicks, each drag one undo step under its name.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -442,6 +443,30 @@ TEST_F(VecPointer, HoverSetsTheCursorAndTheFeedback) {
     ASSERT_EQ(send(PointerKind::Hover, o + Point{50, 50}), "ok");
     ASSERT_EQ(e.tool.overlay.face.size(), 1u);
     EXPECT_GE(e.tool.overlay.face[0].size(), 4u);
+}
+
+// A segment is reached along its curve: a bulge far from both ends is hit, the empty chord under it
+// is not.
+TEST_F(VecPointer, ASegmentIsHitAlongItsCurveNotItsChord) {
+    VectorNetwork n = test::vector_chain({{0, 0}, {100, 0}}, {{0, 1}});
+    n.segments[0].ta = {0, -80};
+    n.segments[0].tb = {0, -80};  // the curve's top is at y = -60
+    const NodeId v = vector(n);
+    struct Case {
+        Point at;
+        VecHit want;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {{50, -61}, VecHitSegment{0, 0.5}},
+             {{50, -59}, VecHitSegment{0, 0.5}},
+             {{50, -70}, VecHitNone{}},
+             {{50, 1}, VecHitNone{}},
+             {{2, 3}, VecHitVertex{0}},
+         })) {
+        VecHit got = vec_hit_test(doc(), test::session_on(v), c.at, 6);
+        if (auto* g = std::get_if<VecHitSegment>(&got)) g->t = std::round(g->t * 1000) / 1000;
+        EXPECT_EQ(got, c.want) << c.at.x << ", " << c.at.y;
+    }
 }
 
 // The snapped pointer keeps its targets between calls only for the same points left out.

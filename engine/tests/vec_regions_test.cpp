@@ -72,6 +72,22 @@ TEST_F(VecRegions, TheRegionUnderThePointer) {
     EXPECT_EQ(vec_region_at_point(doc(), test::session_on(v), 50, 50, 1), std::nullopt);
 }
 
+// The path's reach follows a bulging edge, far from its ends: near its top there is no region.
+TEST_F(VecRegions, NearABulgingEdgeThereIsNoRegion) {
+    VectorNetwork n = test::vector_chain({{0, 0}, {100, 0}}, {{0, 1}, {1, 0}});
+    n.segments[0].ta = {0, -80};
+    n.segments[0].tb = {0, -80};  // the curve's top is at y = -60
+    n.regions.push_back(Region{{{0, 1}}, WindingRule::nonZero});
+    const NodeId v = filled(n);
+    struct Case {
+        Point press;
+        std::optional<std::uint64_t> want;
+    };
+    for (const Case& c : std::to_array<Case>({{{50, -30}, 0}, {{50, -56}, 0}, {{50, -59}, std::nullopt},
+                                              {{50, -61}, std::nullopt}, {{50, -70}, std::nullopt}}))
+        EXPECT_EQ(vec_region_at_point(doc(), test::session_on(v), c.press.x, c.press.y, 1), c.want) << c.press.y;
+}
+
 TEST_F(VecRegions, StripesKeepTheirSpacingNearEightPixels) {
     const NodeId v = filled(filled_square(100));
     for (auto [zoom, spacing] : std::to_array<std::pair<double, double>>({{1, 8}, {3, 6}, {0.7, 11.2}})) {

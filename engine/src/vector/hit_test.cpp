@@ -1,5 +1,6 @@
 #include "zelto/engine/vector/hit_test.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,14 @@
 #include "zelto/engine/vector/overlay.hpp"
 
 namespace zelto {
+
+double vec_cubic_box_distance_sq(const CubicBez& c, Point p) {
+    const double x0 = std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x}), x1 = std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x});
+    const double y0 = std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y}), y1 = std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y});
+    const double dx = p.x < x0 ? x0 - p.x : (p.x > x1 ? p.x - x1 : 0);
+    const double dy = p.y < y0 ? y0 - p.y : (p.y > y1 ? p.y - y1 : 0);
+    return dx * dx + dy * dy;
+}
 
 VecHit vec_hit_test(const Document& doc, const VectorEditSession& session, Point page, double tolerance) {
     const VectorNetwork* net = vec_network_of(doc, session.node);
@@ -46,7 +55,9 @@ VecHit vec_hit_test(const Document& doc, const VectorEditSession& session, Point
         const Segment& s = net->segments[i];
         if (!doc_segment_ends_exist(*net, s)) continue;
         const Point p0 = doc_vertex_pos(net->vertices[s.a]), p3 = doc_vertex_pos(net->vertices[s.b]);
-        const Nearest n = cubic_nearest(CubicBez{p0, p0 + s.ta, p3 + s.tb, p3}, p);
+        const CubicBez c{p0, p0 + s.ta, p3 + s.tb, p3};
+        if (vec_cubic_box_distance_sq(c, p) > tol * tol) continue;
+        const Nearest n = cubic_nearest(c, p);
         const double d = std::sqrt(n.distance_sq);
         if (d <= tol && d < best) {
             best = d;

@@ -12,6 +12,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
+#include "zelto/engine/vector/hit_test.hpp"
 
 namespace zelto {
 
@@ -53,7 +54,9 @@ std::optional<std::uint64_t> vec_region_at_point(const Document& doc, const Vect
     for (const Segment& s : net->segments) {
         if (!doc_segment_ends_exist(*net, s)) continue;
         const Point p0 = doc_vertex_pos(net->vertices[s.a]), p3 = doc_vertex_pos(net->vertices[s.b]);
-        if (cubic_nearest(CubicBez{p0, p0 + s.ta, p3 + s.tb, p3}, p).distance_sq <= 4 * u * u) return std::nullopt;
+        const CubicBez c{p0, p0 + s.ta, p3 + s.tb, p3};
+        if (vec_cubic_box_distance_sq(c, p) > 4 * u * u) continue;
+        if (cubic_nearest(c, p).distance_sq <= 4 * u * u) return std::nullopt;
     }
     const auto rounded = doc_network_round_corners(*net);
     return doc_region_at(rounded ? *rounded : *net, p);

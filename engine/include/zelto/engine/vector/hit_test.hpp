@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "zelto/curves/path_seg.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/vector/handles.hpp"
@@ -27,6 +28,10 @@ struct VecHitSegment {
     friend bool operator==(const VecHitSegment&, const VecHitSegment&) = default;
 };
 using VecHit = std::variant<VecHitNone, VecHitHandle, VecHitVertex, VecHitSegment>;
+
+// The squared distance from `p` to the box of the cubic's four points: the curve lies inside it, so
+// a curve whose box is out of reach needs no nearest-point search.
+double vec_cubic_box_distance_sq(const CubicBez& c, Point p);
 
 // Handles shown for the selection first (the first within reach), then the nearest point, then the
 // nearest segment (the first on ties); `tolerance` is in page units.
