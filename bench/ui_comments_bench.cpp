@@ -11,7 +11,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/standins/comment_list.hpp"
+#include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/player/playback.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
@@ -80,7 +80,7 @@ void BM_CommentPanelList(benchmark::State& state) {
     const Document& doc = *ui.engine.active_tab()->document;
     std::size_t rows = 0;
     for (auto _ : state) {
-        rows = comment_list_standin(doc, CommentListQuery{std::nullopt, std::nullopt, " LOGO ", true, 1}, "You").size();
+        rows = proto_comment_list(doc, CommentFilter{std::nullopt, std::nullopt, " LOGO ", CommentSort::page, CommentFilterKind::open}, "You").size();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = static_cast<double>(rows);

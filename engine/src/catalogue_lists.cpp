@@ -10,6 +10,7 @@
 #include "cmd/arrange.hpp"
 #include "cmd/boolean.hpp"
 #include "cmd/command.hpp"
+#include "cmd/comment.hpp"
 #include "cmd/component.hpp"
 #include "cmd/edit.hpp"
 #include "cmd/effect.hpp"
@@ -28,6 +29,7 @@
 #include "cmd/node.hpp"
 #include "cmd/object.hpp"
 #include "cmd/page.hpp"
+#include "cmd/proto.hpp"
 #include "cmd/pref.hpp"
 #include "cmd/select.hpp"
 #include "cmd/shape.hpp"
@@ -122,6 +124,8 @@ std::span<const CommandArea> engine_command_areas() {
         {"plugin", plugin_rows},
         {"widget", widget_rows},
         {"template", template_rows},
+        {"comment", comment_rows},
+        {"proto", proto_rows},
     };
     return kAreas;
 }
@@ -285,6 +289,36 @@ std::vector<CommandSpec> style_commands() {
         "variable.delete", "variable.bind", "variable.setMode", "variable.list",
     };
     return rows_in_order(kOrder, {paint_rows(), style_rows(), variable_rows()});
+}
+
+// Interactions, flows, prototype settings and presentation.
+std::vector<CommandSpec> proto_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "proto.interaction.add", "proto.interaction.clear", "proto.interaction.remove", "proto.interaction.set",
+        "proto.flow.add", "proto.flow.rename", "proto.flow.remove", "proto.settings", "proto.present",
+        "proto.preview", "proto.closePreview", "proto.presentOptions",
+    };
+    return rows_in_order(kOrder, {proto_rows()});
+}
+
+// Actions and conditional blocks inside an interaction, and expressions.
+std::vector<CommandSpec> proto_action_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "proto.action.add", "proto.action.set", "proto.action.remove", "proto.action.move",
+        "proto.conditional.addBlock", "proto.conditional.setCondition", "proto.conditional.removeBlock",
+        "proto.evaluate",
+    };
+    return rows_in_order(kOrder, {proto_rows()});
+}
+
+// Comment threads: writing, reading and stepping through them.
+std::vector<CommandSpec> comment_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "comment.add", "comment.reply", "comment.edit", "comment.react", "comment.resolve", "comment.move",
+        "comment.delete", "comment.markRead", "comment.open", "comment.next", "comment.zoom", "comment.link",
+        "comment.people", "comment.list",
+    };
+    return rows_in_order(kOrder, {comment_rows()});
 }
 
 // Variable details and the mode and collection edits.

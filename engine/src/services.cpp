@@ -1,7 +1,10 @@
 #include "zelto/engine/services.hpp"
 
+#include "cmd/proto.hpp"
+
 #include "zelto/engine/components/comp_locks.hpp"
 #include "zelto/engine/components/comp_sync.hpp"
+#include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/styles/style_sync.hpp"
 #include "zelto/engine/variables/var_apply.hpp"
 
@@ -23,6 +26,10 @@ const EngineServices& engine_build_services() {
         s.style_reapply_by_ids = [](Document& d, std::span<const std::string> ids) { style_refresh_layers_of(d, ids); };
         s.style_detach_edited_links = style_detach_edited_layers;
         s.style_sync_text_layers = style_sync_text_links;
+        s.proto_comments_follow_layers = [](Document& d, const Document& previous) {
+            proto_flows_follow_layers(d, previous);
+            proto_comments_follow_layers(d, previous);
+        };
         return s;
     }();
     return kServices;

@@ -117,24 +117,24 @@ TEST(ModuleRoutines, CommentFilters) {
     c.message = Message{"ann", "hi @bob", 0, 0, {}};
     c.replies.push_back(Message{"cid", "ok", 0, 0, {}});
     struct Case {
-        CommentFilter f;
+        CommentFilterKind f;
         const char* user;
         bool want;
     };
-    for (auto [f, user, want] : std::to_array<Case>({{CommentFilter::all, "x", true},
-                                                     {CommentFilter::open, "x", true},
-                                                     {CommentFilter::resolved, "x", false},
-                                                     {CommentFilter::mine, "cid", true},
-                                                     {CommentFilter::mine, "ann", true},
-                                                     {CommentFilter::mine, "bob", true},
-                                                     {CommentFilter::mine, "zed", false},
-                                                     {CommentFilter::unread, "ann", false}}))
+    for (auto [f, user, want] : std::to_array<Case>({{CommentFilterKind::all, "x", true},
+                                                     {CommentFilterKind::open, "x", true},
+                                                     {CommentFilterKind::resolved, "x", false},
+                                                     {CommentFilterKind::mine, "cid", true},
+                                                     {CommentFilterKind::mine, "ann", true},
+                                                     {CommentFilterKind::mine, "bob", true},
+                                                     {CommentFilterKind::mine, "zed", false},
+                                                     {CommentFilterKind::unread, "ann", false}}))
         EXPECT_EQ(proto_comment_filter_match(f, c, user), want) << static_cast<int>(f) << user;
     c.read_by = std::vector<std::string>{};
-    EXPECT_TRUE(proto_comment_filter_match(CommentFilter::unread, c, "anyone"));
+    EXPECT_TRUE(proto_comment_filter_match(CommentFilterKind::unread, c, "anyone"));
     c.read_by = std::vector<std::string>{"ann"};
-    EXPECT_FALSE(proto_comment_filter_match(CommentFilter::unread, c, "ann"));
-    EXPECT_TRUE(proto_comment_filter_match(CommentFilter::unread, c, "cid"));
+    EXPECT_FALSE(proto_comment_filter_match(CommentFilterKind::unread, c, "ann"));
+    EXPECT_TRUE(proto_comment_filter_match(CommentFilterKind::unread, c, "cid"));
 }
 
 TEST(ModuleRoutines, ExtendedCollections) {

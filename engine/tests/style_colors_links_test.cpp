@@ -9,7 +9,6 @@
 #include <random>
 
 #include "style_fixture.hpp"
-#include "zelto/engine/comment_commands_standin.hpp"
 #include "zelto/engine/comment_link.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
@@ -182,7 +181,6 @@ TEST(CommentLinks, Table) {
 }
 
 TEST_F(StyleFixture, CommentCommandsReadLinksBeforeIds) {
-    for (const CommandSpec& c : comment_commands_standin()) e.local_commands.push_back(c);
     const std::uint64_t id = run("comment.add", args_of({{"x", 1}, {"y", 2}, {"text", "hi"}}))["id"];
     run("comment.resolve", args_of({{"link", fmt::format(" zelto://comment/{}/ ", id)}, {"id", 777}}));
     EXPECT_TRUE(doc().comments->front().resolved);

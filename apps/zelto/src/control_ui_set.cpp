@@ -15,6 +15,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/canvas/context_click.hpp"
+#include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/home/recents.hpp"
@@ -46,21 +47,6 @@ std::optional<std::string> as_text(const Json& v) {
 // Element i of an array as a number; 0 when missing or no number.
 double element_number(const Json& a, std::size_t i) {
     return i < a.size() && a[i].is_number() ? a[i].get<double>() : 0.0;
-}
-
-std::optional<std::uint8_t> comment_filter_parse(std::string_view text) {
-    const std::string_view t = ascii_trim(text);
-    constexpr std::string_view kNames[] = {"all", "open", "resolved", "mine", "unread"};
-    for (std::size_t i = 0; i < std::size(kNames); ++i)
-        if (ascii_iequal(t, kNames[i])) return static_cast<std::uint8_t>(i);
-    return std::nullopt;
-}
-
-std::optional<bool> comment_sort_by_page_parse(std::string_view text) {
-    const std::string_view t = ascii_trim(text);
-    if (ascii_iequal(t, "date")) return false;
-    if (ascii_iequal(t, "page")) return true;
-    return std::nullopt;
 }
 
 // The first `n` characters of a text.
@@ -220,18 +206,18 @@ Applied show_resolved(SetScope& s, const Json& v) {
 Applied comment_filter(SetScope& s, const Json& v) {
     auto t = as_text(v);
     if (!t) return {};
-    auto f = comment_filter_parse(*t);
+    auto f = cmd_comment_filter_parse(*t);
     if (!f) return fail("commentFilter: open|resolved|mine|unread|all");
-    s.w().comments->filter = *f;
+    s.w().comments->filter = static_cast<std::uint8_t>(*f);
     return {};
 }
 
 Applied comment_sort(SetScope& s, const Json& v) {
     auto t = as_text(v);
     if (!t) return {};
-    auto by_page = comment_sort_by_page_parse(*t);
-    if (!by_page) return fail("commentSort: date|page");
-    s.w().comments->sort_by_page = *by_page;
+    auto sort = cmd_comment_sort_parse(*t);
+    if (!sort) return fail("commentSort: date|page");
+    s.w().comments->sort_by_page = *sort == CommentSort::page;
     return {};
 }
 

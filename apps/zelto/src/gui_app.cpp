@@ -10,7 +10,6 @@
 #include "logging.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
-#include "zelto/engine/comment_commands_standin.hpp"
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -45,8 +44,6 @@ UiBorrow::~UiBorrow() {
 
 std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<HostServices> host,
                                                   std::shared_ptr<std::atomic<int>> dark_wish) {
-    // Until the comment module is built, its stand-in commands let a posted comment show its pin.
-    for (CommandSpec& c : comment_commands_standin()) engine.local_commands.push_back(c);
     auto ui = std::make_unique<shell::UiState>(shell::new_ui_state(
         std::move(engine), std::make_unique<HostShellAdapter>(std::move(host), std::move(dark_wish))));
     // The state owns the adapter, so the adapter never outlives what it writes to.

@@ -30,13 +30,16 @@ Color new_page_background(const Engine& e) {
     return Color{v, v, v, 1};
 }
 
-// Opens the page: it becomes current, with no selection, no text editing and the view on its layers.
-void open_page(Engine& e, DocTab& tab, NodeId page) {
+}  // namespace
+
+void cmd_page_open(Engine& e, DocTab& tab, NodeId page) {
     tab.page = page;
     engine_set_selection(e, {});
     tab.text_edit.reset();
     engine_tab_fit_page(tab);
 }
+
+namespace {
 
 // `index` as a page position: the fraction cut off, negatives and NaN at 0, huge values saturated.
 std::expected<std::size_t, CmdError> page_index_arg(std::string_view cmd, const Json& args) {
@@ -58,7 +61,7 @@ CmdStatus cmd_page_ensure_current(Engine& e, std::string_view cmd) {
     if (first == doc.pages.end()) return std::unexpected(cmd_error(cmd, "a file needs a page that isn't a divider"));
     const bool listed = std::find(doc.pages.begin(), doc.pages.end(), tab->page) != doc.pages.end();
     if (listed && !doc_page_is_divider(doc, tab->page)) return {};
-    open_page(e, *tab, *first);
+    cmd_page_open(e, *tab, *first);
     return {};
 }
 
@@ -77,7 +80,7 @@ CmdResult cmd_page_add(Engine& e, const Json& args) {
         out["divider"] = true;
         return out;
     }
-    open_page(e, *tab, *id);
+    cmd_page_open(e, *tab, *id);
     return out;
 }
 
@@ -98,7 +101,7 @@ CmdResult cmd_page_select(Engine& e, const Json& args) {
     }
     if (doc_page_is_divider(doc, target))
         return std::unexpected(cmd_error("page.select", "a divider isn't a page to open"));
-    open_page(e, *tab, target);
+    cmd_page_open(e, *tab, target);
     return cmd_ok();
 }
 

@@ -47,16 +47,16 @@ bool style_node_uses_any(const Node& node, const std::set<std::string>& styles) 
     return false;
 }
 
-bool proto_comment_filter_match(CommentFilter filter, const Comment& comment, std::string_view user) {
+bool proto_comment_filter_match(CommentFilterKind filter, const Comment& comment, std::string_view user) {
     switch (filter) {
-        case CommentFilter::all: return true;
-        case CommentFilter::open: return !comment.resolved;
-        case CommentFilter::resolved: return comment.resolved;
-        case CommentFilter::mine:
+        case CommentFilterKind::all: return true;
+        case CommentFilterKind::open: return !comment.resolved;
+        case CommentFilterKind::resolved: return comment.resolved;
+        case CommentFilterKind::mine:
             return doc_message_involves(comment.message, user) ||
                    std::ranges::any_of(comment.replies,
                                        [&](const Message& m) { return doc_message_involves(m, user); });
-        case CommentFilter::unread:
+        case CommentFilterKind::unread:
             return comment.read_by && std::ranges::find(*comment.read_by, user) == comment.read_by->end();
     }
     return false;

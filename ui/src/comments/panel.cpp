@@ -9,7 +9,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/comments/filter_menu.hpp"
 #include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/standins/comment_list.hpp"
+#include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -31,8 +31,11 @@ std::string name_of(const Document& doc, NodeId id) {
 
 std::vector<const Comment*> panel_list(const UiState& ui, const Document& doc) {
     const CommentsUi& c = *ui.window.comments;
-    return comment_list_standin(doc, CommentListQuery{std::nullopt, std::nullopt, c.search, c.sort_by_page, c.filter},
-                                comment_user_name(ui.engine));
+    return proto_comment_list(doc,
+                              CommentFilter{std::nullopt, std::nullopt, c.search,
+                                            c.sort_by_page ? CommentSort::page : CommentSort::date,
+                                            comment_filter_kind(c.filter)},
+                              comment_user_name(ui.engine));
 }
 
 std::int64_t now_seconds() {
@@ -57,7 +60,7 @@ std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t 
         if (cs.sort_by_page && last_page != c->page) row.heading = name_of(doc, c->page);
         last_page = c->page;
         row.author = c->message.author;
-        row.time = comment_time_short_at(static_cast<std::int64_t>(comment_latest_activity(*c)), now);
+        row.time = comment_time_short_at(static_cast<std::int64_t>(proto_comment_last_activity(*c)), now);
         row.text = c->message.text;
         row.unread = c->read_by && std::ranges::find(*c->read_by, user) == c->read_by->end();
         row.open = cs.open_thread == c->id;
@@ -180,7 +183,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
     const Json args{{"id", cs.open_thread ? Json(*cs.open_thread) : Json(nullptr)},
                     {"dir", dir},
                     {"page", "all"},
-                    {"filter", std::string(comment_filter_name(cs.filter))},
+                    {"filter", std::string(cmd_comment_filter_word(comment_filter_kind(cs.filter)))},
                     {"sort", cs.sort_by_page ? "page" : "date"},
                     {"query", cs.search}};
     CmdResult r = ui.engine.execute("comment.next", args);

@@ -12,7 +12,7 @@
 #include "zelto/doc/comment_pins.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/standins/comment_list.hpp"
+#include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -85,6 +85,11 @@ std::string comment_user_name(const Engine& engine) {
     return name.empty() ? std::string("You") : std::string(name);
 }
 
+CommentFilterKind comment_filter_kind(std::uint8_t filter) {
+    return filter <= static_cast<std::uint8_t>(CommentFilterKind::unread) ? static_cast<CommentFilterKind>(filter)
+                                                                           : CommentFilterKind::all;
+}
+
 CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor) {
     CommentPin pin;
     pin.author = c.message.author;
@@ -110,7 +115,7 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
     const CommentsUi& cs = *ui.window.comments;
     const std::string user = comment_user_name(ui.engine);
     std::vector<const Comment*> list =
-        comment_list_standin(doc, CommentListQuery{tab->page, std::nullopt, "", false, cs.filter}, user);
+        proto_comment_list(doc, CommentFilter{tab->page, std::nullopt, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
     std::ranges::reverse(list);
     if (cs.open_thread && !std::ranges::any_of(list, [&](const Comment* c) { return c->id == *cs.open_thread; })) {
         // The open thread keeps its pin while the filter hides it.

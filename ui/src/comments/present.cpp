@@ -11,7 +11,8 @@
 #include "zelto/doc/comment_pins.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
-#include "zelto/ui/standins/comment_list.hpp"
+#include "zelto/engine/proto/comments.hpp"
+#include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -25,7 +26,7 @@ std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame
     const CommentsUi& cs = *ui.window.comments;
     const std::string user = comment_user_name(ui.engine);
     std::vector<const Comment*> list =
-        comment_list_standin(doc, CommentListQuery{std::nullopt, frame, "", false, cs.filter}, user);
+        proto_comment_list(doc, CommentFilter{std::nullopt, frame, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
     std::ranges::reverse(list);
     if (cs.open_thread && !std::ranges::any_of(list, [&](const Comment* c) { return c->id == *cs.open_thread; }))
         for (const Comment& c : *doc.comments)

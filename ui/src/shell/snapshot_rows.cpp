@@ -8,7 +8,8 @@
 #include "zelto/engine/online_files.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/standins/comment_list.hpp"
+#include "zelto/engine/proto/comments.hpp"
+#include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -100,7 +101,7 @@ Json comments_snapshot(const UiState& ui) {
     out["draft"] = c.new_comment ? Json::array({snapshot_number(c.new_comment->first), snapshot_number(c.new_comment->second)})
                                  : Json(nullptr);
     out["draftText"] = c.new_comment ? Json(c.draft) : Json(nullptr);
-    out["filter"] = std::string(comment_filter_name(c.filter));
+    out["filter"] = std::string(cmd_comment_filter_word(comment_filter_kind(c.filter)));
     out["sort"] = c.sort_by_page ? "page" : "date";
     out["search"] = c.search;
     out["editing"] = c.edit ? Json::array({c.edit->thread, c.edit->index}) : Json(nullptr);

@@ -1,12 +1,11 @@
 #pragma once
-// An interface state with the comment stand-in commands, an 800 x 600 canvas at zoom 1 centred on
+// An interface state with the comment commands, an 800 x 600 canvas at zoom 1 centred on
 // page (400, 300) (page and screen points coincide), and helpers that write threads straight into the
 // document.
 #include <string>
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/engine/comment_commands_standin.hpp"
 #include "zelto/ui/comments/state.hpp"
 
 namespace zelto::shell::test {
@@ -14,7 +13,6 @@ namespace zelto::shell::test {
 struct CommentFixture : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
-        for (const CommandSpec& c : comment_commands_standin()) ui.engine.local_commands.push_back(c);
         show_canvas_800x600(1);
     }
     // A thread at page (x, y) on the current page; `read_by` none: read by everyone.

@@ -102,13 +102,11 @@ using CommentRead = CommentFixture;
 int g_mark_runs = 0;
 bool g_mark_refuse = false;
 
-// Counts the requests; refuses when told, else marks as the stand-in does.
+// Counts the requests; refuses when told, else marks as the command does.
 CmdResult counted_mark_read(Engine& e, const Json& args) {
     ++g_mark_runs;
     if (g_mark_refuse) return std::unexpected(CmdError::message("server refused"));
-    for (const CommandSpec& c : comment_commands_standin())
-        if (c.id == "comment.markRead") return c.handler(e, args);
-    return cmd_ok();
+    return engine_command_lookup("comment.markRead")->handler(e, args);
 }
 
 TEST_F(CommentRead, MarkedOncePerOpeningAgainAfterAChangeNeverAfterARefusal) {

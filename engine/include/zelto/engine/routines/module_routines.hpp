@@ -21,8 +21,8 @@ bool var_node_binds_any(const Node& node, const std::set<std::string>& variables
 // A fill, stroke, effect, grid or text style link in the set, or, for text, a span's style.
 bool style_node_uses_any(const Node& node, const std::set<std::string>& styles);
 
-enum class CommentFilter : std::uint8_t { all, open, resolved, mine, unread };
-bool proto_comment_filter_match(CommentFilter filter, const Comment& comment, std::string_view user);
+enum class CommentFilterKind : std::uint8_t { all, open, resolved, mine, unread };
+bool proto_comment_filter_match(CommentFilterKind filter, const Comment& comment, std::string_view user);
 
 // ---- Variables
 // None without `extends`; else (the collection's id, a copy of the collection it extends, if any).

@@ -16,6 +16,10 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/shell/state.hpp"
 
+namespace zelto {
+enum class CommentFilterKind : std::uint8_t;
+}  // namespace zelto
+
 namespace zelto::shell {
 
 inline constexpr float kPinSize = 28;
@@ -43,6 +47,8 @@ struct PinItem {
 
 // The name comments are written under: the preference trimmed, "You" when blank.
 std::string comment_user_name(const Engine& engine);
+// The list kind of the panel's filter index (0 all … 4 unread; others count as all).
+CommentFilterKind comment_filter_kind(std::uint8_t filter);
 // One of eight colours picked by a hash of the name's bytes.
 UiColor comment_avatar_color(std::string_view name);
 // Stand-in for the live module's initials: the first letters of the first two words, upper-cased.

@@ -1,0 +1,31 @@
+#pragma once
+// What the interface's prototype panels and player use of the prototype commands outside the
+// command set: a variable's value in its declared type, name resolution in expressions, fitting a
+// presented frame to the screen, and the names of the interface effects the commands queue.
+#include <string_view>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/expr.hpp"
+#include "zelto/doc/variables.hpp"
+
+namespace zelto {
+
+// Effects queued by the presentation commands, carried out by the interface.
+inline constexpr std::string_view kEffectPresent = "present";                // {start}
+inline constexpr std::string_view kEffectPreview = "preview";                // {start}
+inline constexpr std::string_view kEffectPreviewClose = "preview.close";     // {}
+inline constexpr std::string_view kEffectPresentOptions = "present.options"; // the options given
+
+// The variable's current value (default modes) when it has the declared type's kind, else that
+// type's default: opaque black, 0, the empty text, true.
+VariableValue proto_value_as_type(const Variables& variables, const Variable& variable);
+
+// Variable, collection and mode names inside the expression become ids where the store has them;
+// arguments below depth 31 are left as they are. Callers pass depth 0.
+void expr_resolve_names(const Variables& variables, Expr& expr, int depth);
+
+// Resizes a presented frame-like layer to the screen (each side 1..100,000) and brings everything
+// derived up to date; anything else, a non-finite size or a size it already has changes nothing.
+void proto_fit_layer_to_screen(Document& doc, NodeId id, double width, double height);
+
+}  // namespace zelto

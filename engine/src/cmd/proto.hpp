@@ -1,0 +1,102 @@
+#pragma once
+// The prototype area: interactions (proto_interaction.cpp), actions and conditional blocks inside
+// them (proto_actions.cpp), reading their parts from arguments (proto_args.cpp, proto_path.cpp),
+// expressions (proto_evaluate.cpp), flows, presentation and prototype settings (proto_flow.cpp).
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/doc/prototype.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+std::span<const CommandSpec> proto_rows();
+
+// ---- Arguments
+// A copy of the arguments in which every `expression` text was compiled: into `expr` in a
+// setVariable object, into `condition` anywhere else. Values more than 64 levels deep fail.
+[[nodiscard]] std::expected<Json, CmdError> proto_args_prepare(std::string_view cmd, const Variables& variables,
+                                                               const Json& args);
+// `durationMs`, else `duration_ms`: 0..60,000 ms, fraction dropped; unreadable counts as absent.
+std::optional<std::uint32_t> proto_arg_duration(const Json& args);
+// `delayMs`, else `delay_ms`: 0..600,000 ms, rounded; a bad value fails.
+[[nodiscard]] std::expected<std::optional<std::uint32_t>, CmdError> proto_arg_delay(std::string_view cmd,
+                                                                                      const Json& args);
+// The delay only for the gesture triggers; overlay offsets cleaned.
+void proto_interaction_normalize(Interaction& interaction);
+// An overlay offset only with position manual, finite, each coordinate within ±100,000.
+void proto_overlay_offset_normalize(Action& action);
+// Names of variables, collections and modes in the action become ids (not its nested actions).
+void proto_action_resolve_names(const Variables& variables, Action& action);
+void proto_actions_resolve_names(const Variables& variables, std::vector<Action>& actions);
+// Every navigate, scrollTo, openOverlay, swapOverlay and changeTo goes to a layer of the document.
+[[nodiscard]] CmdStatus proto_check_destinations(std::string_view cmd, const Document& doc,
+                                                 const std::vector<Action>& actions);
+// One `action` for the action commands, compiled, resolved and checked.
+[[nodiscard]] std::expected<Action, CmdError> proto_arg_action(std::string_view cmd, const Engine& e,
+                                                               const Json& args);
+// `index` of an interaction command: a number, not below 0, fraction dropped, saturating.
+[[nodiscard]] std::expected<std::uint64_t, CmdError> proto_arg_index(std::string_view cmd, const Json& args);
+CmdError proto_no_interaction(std::string_view cmd, std::uint64_t index);
+// Calls `visit` on every action of the tree with its level (the list given is level 0); blocks of
+// a conditional are entered while it stands at level 15 or less. Stops at the first failure.
+[[nodiscard]] CmdStatus proto_walk_actions(const std::vector<Action>& actions,
+                                           const std::function<CmdStatus(const Action&)>& visit);
+
+// ---- Paths
+using ActionPath = std::vector<std::uint64_t>;
+[[nodiscard]] std::expected<std::optional<ActionPath>, CmdError> proto_arg_path(std::string_view cmd, const Json& args);
+struct ActionListAt {
+    std::vector<Action>* list = nullptr;
+    std::uint64_t last = 0;
+};
+[[nodiscard]] std::expected<ActionListAt, CmdError> proto_action_list_at(std::string_view cmd,
+                                                                         std::vector<Action>& top,
+                                                                         const ActionPath& path);
+[[nodiscard]] std::expected<std::vector<ConditionalBlock>*, CmdError> proto_conditional_at(std::string_view cmd,
+                                                                                           std::vector<Action>& top,
+                                                                                           const ActionPath& path);
+CmdError proto_no_action_there(std::string_view cmd);
+
+// ---- Action edits
+using ActionEdit = std::function<std::expected<Json, CmdError>(std::vector<Action>& actions)>;
+// Reads `index` and the targets, then applies the edit to a copy of the action list of interaction
+// `index` on every target that has it; the result of the last layer edited.
+[[nodiscard]] CmdResult proto_edit_actions(std::string_view cmd, Engine& e, const Json& args, const ActionEdit& edit);
+[[nodiscard]] std::expected<std::optional<Expr>, CmdError> proto_arg_condition(std::string_view cmd, const Engine& e,
+                                                                               const Json& args);
+Expr proto_default_condition(const Variables& variables);
+
+// After an edit: the flows of pages lose those whose start frame was deleted.
+void proto_flows_follow_layers(Document& doc, const Document& previous);
+
+CmdResult cmd_proto_interaction_add(Engine& e, const Json& args);
+CmdResult cmd_proto_interaction_clear(Engine& e, const Json& args);
+CmdResult cmd_proto_interaction_remove(Engine& e, const Json& args);
+CmdResult cmd_proto_interaction_set(Engine& e, const Json& args);
+CmdResult cmd_proto_flow_add(Engine& e, const Json& args);
+CmdResult cmd_proto_flow_rename(Engine& e, const Json& args);
+CmdResult cmd_proto_flow_remove(Engine& e, const Json& args);
+CmdResult cmd_proto_settings(Engine& e, const Json& args);
+CmdResult cmd_proto_present(Engine& e, const Json& args);
+CmdResult cmd_proto_preview(Engine& e, const Json& args);
+CmdResult cmd_proto_close_preview(Engine& e, const Json& args);
+CmdResult cmd_proto_present_options(Engine& e, const Json& args);
+CmdResult cmd_proto_action_add(Engine& e, const Json& args);
+CmdResult cmd_proto_action_set(Engine& e, const Json& args);
+CmdResult cmd_proto_action_remove(Engine& e, const Json& args);
+CmdResult cmd_proto_action_move(Engine& e, const Json& args);
+CmdResult cmd_proto_conditional_add_block(Engine& e, const Json& args);
+CmdResult cmd_proto_conditional_set_condition(Engine& e, const Json& args);
+CmdResult cmd_proto_conditional_remove_block(Engine& e, const Json& args);
+CmdResult cmd_proto_evaluate(Engine& e, const Json& args);
+
+}  // namespace zelto

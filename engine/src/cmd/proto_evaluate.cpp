@@ -1,0 +1,114 @@
+// Prototype expressions: evaluating one for a layer, resolving the names in expressions given as
+// JSON, and a variable's value in its declared type.
+#include <fmt/format.h>
+
+#include "proto.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/codec/expr_codec.hpp"
+#include "zelto/doc/expr_display.hpp"
+#include "zelto/doc/expr_eval.hpp"
+#include "zelto/doc/expr_parse.hpp"
+#include "zelto/doc/expr_type.hpp"
+#include "zelto/doc/var_modes.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/proto/prototype.hpp"
+#include "zelto/engine/typed_args.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr int kResolveDepth = 31;
+
+template <class T>
+const T* by_id_or_name(const std::vector<T>& list, std::string_view key) {
+    for (const T& x : list)
+        if (x.id == key || x.name == key) return &x;
+    return nullptr;
+}
+
+bool kind_fits(const VariableValue& v, VariableType type) {
+    switch (type) {
+        case VariableType::color: return std::holds_alternative<Color>(v);
+        case VariableType::number: return std::holds_alternative<double>(v);
+        case VariableType::string: return std::holds_alternative<std::string>(v);
+        case VariableType::boolean: return std::holds_alternative<bool>(v);
+    }
+    return false;
+}
+
+}  // namespace
+
+void expr_resolve_names(const Variables& variables, Expr& expr, int depth) {
+    if (auto* v = std::get_if<ExprValue>(&expr.v)) {
+        if (auto* alias = std::get_if<VariableAlias>(&v->value))
+            if (const Variable* var = by_id_or_name(variables.variables, alias->id)) alias->id = var->id;
+    } else if (auto* m = std::get_if<ExprMode>(&expr.v)) {
+        if (const Collection* c = by_id_or_name(variables.collections, m->collection)) m->collection = c->id;
+    } else if (auto* in = std::get_if<ExprInMode>(&expr.v)) {
+        const Variable* var = by_id_or_name(variables.variables, in->variable);
+        if (!var) return;
+        if (const Collection* c = by_id_or_name(variables.collections, var->collection); c && !c->modes.empty()) {
+            const Mode* mode = nullptr;
+            for (const Mode& x : c->modes)
+                if (!mode && x.id == in->mode) mode = &x;
+            for (const Mode& x : c->modes)
+                if (!mode && x.name == in->mode) mode = &x;
+            if (mode) in->mode = mode->id;
+        }
+        in->variable = var->id;
+    } else if (auto* op = std::get_if<ExprOpNode>(&expr.v)) {
+        if (depth > kResolveDepth) return;
+        for (Expr& arg : op->args) expr_resolve_names(variables, arg, depth + 1);
+    }
+}
+
+VariableValue proto_value_as_type(const Variables& variables, const Variable& variable) {
+    if (auto v = doc_variable_resolve(variables, variable.id, {}); v && kind_fits(*v, variable.resolvedType)) return *v;
+    switch (variable.resolvedType) {
+        case VariableType::color: return Color{0, 0, 0, 1};
+        case VariableType::number: return 0.0;
+        case VariableType::string: return std::string();
+        case VariableType::boolean: return true;
+    }
+    return true;
+}
+
+CmdResult cmd_proto_evaluate(Engine& e, const Json& args) {
+    constexpr std::string_view kCmd = "proto.evaluate";
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    const Variables& vars = *doc.variables;
+    const auto text = cmd_arg_str_opt(args, "expression");
+    auto given = json_get_expr(kCmd, args, "expr");
+    if (!given) return std::unexpected(given.error());
+    Expr expr;
+    if (text) {
+        auto parsed = expr_parse(*text, vars);
+        if (!parsed) return std::unexpected(cmd_error_owned(kCmd, fmt::format("`{}`: {}", *text, parsed.error().message)));
+        expr = std::move(*parsed);
+    } else if (*given) {
+        expr = std::move(**given);
+        expr_resolve_names(vars, expr, 0);
+    } else {
+        return std::unexpected(cmd_error(kCmd, "`expression` (text) or `expr` (expression JSON) required"));
+    }
+    auto type = expr_type_of(expr, vars);
+    if (!type) return std::unexpected(cmd_error_owned(kCmd, type.error()));
+    ModeChoices modes;
+    if (auto id = cmd_arg_node_id_opt(args, "id")) {
+        if (!doc_node(doc, *id)) return std::unexpected(cmd_error_owned(kCmd, fmt::format("no layer {}", *id)));
+        modes = doc_node_var_modes(doc, *id);
+    }
+    auto value = expr_eval(expr, vars, modes);
+    if (!value)
+        return std::unexpected(cmd_error(kCmd, "it gives no value here (a division by zero, or a number too large)"));
+    Json out = Json::object();
+    out["value"] = json_ser_variable_value_e(*value);
+    out["type"] = std::string(doc_variable_type_name(*type));
+    out["text"] = expr_to_text(expr, vars);
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,217 @@
+// Interaction commands and the reading of their parts from arguments: the click-navigate shortcut,
+// defaults, durations and delays, normalising, compiled expressions, names resolved to ids, checked
+// destinations, replace-then-patch edits, removal and the indexes they take.
+#include <gtest/gtest.h>
+
+#include "cmd/proto.hpp"
+#include "proto_fixture.hpp"
+#include "zelto/codec/expr_codec.hpp"
+#include "zelto/doc/expr_parse.hpp"
+
+namespace zelto {
+namespace {
+
+using test::args_of;
+
+using test::ProtoFixture;
+using ProtoInteraction = ProtoFixture;
+
+TEST_F(ProtoInteraction, AClickThatNavigatesInOneCall) {
+    EXPECT_EQ(run("proto.interaction.add", args_of({{"id", a}, {"dest", b}})), Json({{"index", 0}}));
+    const Interaction& in = first(a);
+    EXPECT_TRUE(std::holds_alternative<TriggerOnClick>(in.trigger));
+    ASSERT_EQ(in.actions.size(), 1u);
+    EXPECT_EQ(std::get<ActionNavigate>(in.actions[0].v).dest, b);
+    EXPECT_TRUE(std::holds_alternative<TransitionInstant>(in.transition));
+    EXPECT_EQ(in.duration_ms, 300u);
+    EXPECT_TRUE(std::holds_alternative<EasingEaseOut>(in.easing));
+    EXPECT_EQ(in.delay_ms, 0u);
+    // With an action the top-level `dest` is not used.
+    run("proto.interaction.add", args_of({{"id", a}, {"dest", b}, {"action", {{"type", "navigate"}, {"dest", a}}}}));
+    EXPECT_EQ(std::get<ActionNavigate>(list(a).at(1).actions[0].v).dest, a);
+    // Three targets: each gets a copy, the index is the last one's.
+    select({a, b, c});
+    EXPECT_EQ(run("proto.interaction.add", args_of({{"dest", b}})), Json({{"index", 0}}));
+    EXPECT_EQ(list(a).size(), 3u);
+    EXPECT_EQ(list(c).size(), 1u);
+}
+
+TEST_F(ProtoInteraction, DurationsAndDelays) {
+    struct Case {
+        Json args;
+        std::uint32_t duration, delay;
+    };
+    const Json enter = {{"type", "mouseEnter"}};
+    for (const auto& [extra, duration, delay] : std::to_array<Case>({
+             {args_of({{"durationMs", "soon"}, {"duration_ms", 200}}), 200, 0},
+             {args_of({{"durationMs", 99999}}), 60000, 0},
+             {args_of({{"durationMs", 12.9}}), 12, 0},
+             {args_of({{"durationMs", -5}}), 0, 0},
+             {args_of({{"delayMs", nullptr}, {"delay_ms", 250.5}, {"trigger", enter}}), 300, 251},
+             {args_of({{"delayMs", 700000}, {"trigger", enter}}), 300, 600000},
+             {args_of({{"delayMs", 400}, {"trigger", {{"type", "onHover"}}}}), 300, 0},
+             {args_of({{"delayMs", 500}, {"trigger", {{"type", "mouseLeave"}}}}), 300, 500},
+         })) {
+        Json args = extra;
+        args["id"] = b;
+        args["dest"] = a;
+        run("proto.interaction.add", args);
+        EXPECT_EQ(list(b).back().duration_ms, duration) << extra.dump();
+        EXPECT_EQ(list(b).back().delay_ms, delay) << extra.dump();
+    }
+    EXPECT_EQ(refused("proto.interaction.add", args_of({{"id", b}, {"dest", a}, {"delayMs", -1}, {"delay_ms", 5}})),
+              "invalid parameters for `proto.interaction.add`: delayMs: milliseconds, 0 or more");
+}
+
+TEST_F(ProtoInteraction, OverlayOffsetsOnlyWithAManualPosition) {
+    struct Case {
+        const char* position;
+        Json offset;
+        std::optional<Point> want;
+    };
+    for (const auto& [position, offset, want] : std::to_array<Case>({
+             {"center", Json::array({5, 5}), std::nullopt},
+             {"manual", Json::array({250000, -3}), Point{100000, -3}},
+             {"manual", Json::array({12, 34}), Point{12, 34}},
+         })) {
+        const Json action = {{"type", "openOverlay"}, {"dest", b}, {"position", position}, {"offset", offset}};
+        run("proto.interaction.add", args_of({{"id", a}, {"action", action}}));
+        EXPECT_EQ(std::get<ActionOpenOverlay>(list(a).back().actions[0].v).offset, want) << position << offset.dump();
+        // The action commands store what the interaction command would.
+        run("proto.action.add", args_of({{"id", a}, {"index", list(a).size() - 1}, {"action", action}}));
+        EXPECT_EQ(std::get<ActionOpenOverlay>(list(a).back().actions[1].v).offset, want) << position << offset.dump();
+    }
+}
+
+TEST_F(ProtoInteraction, ExpressionTextsCompileAndNamesBecomeIds) {
+    run("proto.interaction.add",
+        args_of({{"id", a}, {"action", {{"type", "setVariable"}, {"variable", "count"}, {"expression", "count + 1"}}}}));
+    const auto& set = std::get<ActionSetVariable>(first(a).actions[0].v);
+    EXPECT_EQ(set.variable, "V1");
+    ASSERT_TRUE(set.expr);
+    EXPECT_EQ(*set.expr, *expr_parse("count + 1", *doc().variables));
+    // A mode switch by names; a collection that matches nothing stays as written.
+    run("proto.interaction.add",
+        args_of({{"id", a}, {"action", {{"type", "setVariableMode"}, {"collection", "Theme"}, {"mode", "Dark"}}}}));
+    const auto& mode = std::get<ActionSetVariableMode>(list(a).at(1).actions[0].v);
+    EXPECT_EQ(mode.collection, "C1");
+    EXPECT_EQ(mode.mode, "M2");
+    run("proto.interaction.add",
+        args_of({{"id", a}, {"action", {{"type", "setVariableMode"}, {"collection", "Nope"}, {"mode", "Dark"}}}}));
+    EXPECT_EQ(std::get<ActionSetVariableMode>(list(a).at(2).actions[0].v).mode, "Dark");
+    // A condition given by names in JSON is stored with ids.
+    const Json by_name = {{"op",
+                           {{"op", "equals"},
+                            {"args", Json::array({Json{{"value", {{"type", "alias"}, {"value", "open"}}}},
+                                                  Json{{"value", {{"type", "boolean"}, {"value", true}}}}})}}}};
+    Json conditional = Json::parse(R"({"type": "conditional", "blocks": [{"actions": [{"type": "back"}]}]})");
+    conditional["blocks"][0]["condition"] = by_name;
+    run("proto.interaction.add", args_of({{"id", a}, {"action", conditional}}));
+    const auto& cond = std::get<ActionConditional>(list(a).at(3).actions[0].v);
+    EXPECT_EQ(*cond.blocks[0].condition, *expr_parse("open == true", *doc().variables));
+}
+
+TEST_F(ProtoInteraction, ArgumentRefusals) {
+    const std::string inv = "invalid parameters for `proto.interaction.add`: ";
+    Json deep = Json::array();
+    for (int i = 0; i < 64; ++i) deep = Json::array({deep});
+    struct Case {
+        Json args;
+        std::string want;
+    };
+    for (const auto& [args, want] : std::to_array<Case>({
+             {args_of({{"id", a}, {"actions", Json::array()}}), inv + "`action` required"},
+             {args_of({{"id", a}, {"action", {{"type", "setVariable"}, {"variable", "nope"}, {"expression", "1"}}}}),
+              inv + "setVariable: no such `variable`"},
+             {args_of({{"id", a}, {"action", {{"type", "setVariable"}, {"variable", "open"}, {"expression", "label"}}}}),
+              inv + "This gives text, but the variable holds true or false"},
+             {args_of({{"id", a},
+                       {"action", Json::parse(R"({"type": "conditional",
+                                                  "blocks": [{"expression": "count + 1", "actions": []}]})")}}),
+              inv + "A condition must be true or false, not a number"},
+             {args_of({{"id", a}, {"action", {{"type", "navigate"}, {"dest", 4242}}}}), inv + "destination 4242 doesn't exist"},
+             {args_of({{"id", a}, {"dest", b}, {"x", deep}}), inv + "actions are nested too deeply"},
+             {args_of({{"id", a}, {"dest", b}, {"trigger", {{"type", "wave"}}}}), ""},
+             {args_of({{"dest", b}}), "command `proto.interaction.add` is not available right now: nothing is selected (pass `ids`)"},
+         })) {
+        const std::string got = refused("proto.interaction.add", args);
+        if (want.empty()) EXPECT_TRUE(got.starts_with(inv + "`trigger`: ")) << got;
+        else EXPECT_EQ(got, want) << args.dump().substr(0, 200);
+    }
+    // An `expression` that is not a text stays where it is; one level less deep passes.
+    Json ok = Json::array();
+    for (int i = 0; i < 62; ++i) ok = Json::array({ok});
+    run("proto.interaction.add", args_of({{"id", a}, {"dest", b}, {"expression", 5}, {"x", ok}}));
+}
+
+TEST_F(ProtoInteraction, DestinationsDeeperThanSixteenLevelsAreNotChecked) {
+    // Arguments can't nest conditionals that deep (64 levels of JSON), so the walk is tested on its own.
+    const auto nested = [](int levels) {
+        std::vector<Action> list{ActionNavigate{999, false}};
+        for (int i = 0; i < levels; ++i) list = {ActionConditional{{ConditionalBlock{std::nullopt, list}}}};
+        return list;
+    };
+    const CmdStatus sixteen = proto_check_destinations("x", doc(), nested(16));
+    ASSERT_FALSE(sixteen);
+    EXPECT_EQ(cmd_error_fmt(sixteen.error()), "invalid parameters for `x`: destination 999 doesn't exist");
+    EXPECT_TRUE(proto_check_destinations("x", doc(), nested(17)));
+    EXPECT_EQ(refused("proto.interaction.add", args_of({{"id", a}, {"action", {{"type", "navigate"}, {"dest", 999}}}})),
+              "invalid parameters for `proto.interaction.add`: destination 999 doesn't exist");
+}
+
+TEST_F(ProtoInteraction, SetReplacesThenPatches) {
+    for (NodeId id : {a, a, a}) run("proto.interaction.add", args_of({{"id", id}, {"dest", b}}));
+    run("proto.interaction.add", args_of({{"id", b}, {"dest", a}}));
+    // Only the layer with an entry at the index is edited.
+    run("proto.interaction.set", args_of({{"ids", ids({b, a})}, {"index", 2}, {"durationMs", 50}}));
+    EXPECT_EQ(list(a).at(2).duration_ms, 50u);
+    EXPECT_EQ(list(b).at(0).duration_ms, 300u);
+    // `action` replaces the first action only; `interaction` then patches.
+    run("proto.interaction.set",
+        args_of({{"id", a}, {"index", 1}, {"actions", Json::array({{{"type", "back"}}, {{"type", "closeOverlay"}}})}}));
+    run("proto.interaction.set", args_of({{"id", a}, {"index", 1}, {"action", {{"type", "navigate"}, {"dest", b}}}}));
+    ASSERT_EQ(list(a).at(1).actions.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<ActionNavigate>(list(a).at(1).actions[0].v));
+    EXPECT_TRUE(std::holds_alternative<ActionCloseOverlay>(list(a).at(1).actions[1].v));
+    const Json whole = {{"trigger", {{"type", "onDrag"}}},
+                        {"actions", Json::array({{{"type", "back"}}})},
+                        {"transition", {{"type", "dissolve"}}},
+                        {"duration_ms", 10},
+                        {"easing", "linear"},
+                        {"delay_ms", 0}};
+    run("proto.interaction.set", args_of({{"id", a}, {"index", 1.7}, {"interaction", whole}, {"durationMs", 77}}));
+    EXPECT_TRUE(std::holds_alternative<TriggerOnDrag>(list(a).at(1).trigger));
+    EXPECT_EQ(list(a).at(1).duration_ms, 77u);
+    // With `actions` [] and an `action` the list becomes that action.
+    run("proto.interaction.set",
+        args_of({{"id", a}, {"index", 0}, {"actions", Json::array()}, {"action", {{"type", "back"}}}}));
+    EXPECT_EQ(list(a).at(0).actions.size(), 1u);
+    const std::string inv = "invalid parameters for `proto.interaction.set`: ";
+    struct Case {
+        Json args;
+        std::string want;
+    };
+    for (const auto& [args, want] : std::to_array<Case>({
+             {args_of({{"id", a}, {"index", 0}, {"actions", Json::array()}}), inv + "an interaction needs an action"},
+             {args_of({{"id", a}, {"index", 3}}), inv + "no interaction 3"},
+             {args_of({{"id", a}, {"index", -1}}), inv + "`index` must be ≥ 0"},
+             {args_of({{"id", a}, {"index", 1e300}}), inv + "no interaction 18446744073709551615"},
+             {args_of({{"id", a}}), inv + "`index` must be a number"},
+         }))
+        EXPECT_EQ(refused("proto.interaction.set", args), want) << args.dump();
+}
+
+TEST_F(ProtoInteraction, RemoveAndClear) {
+    for (NodeId dest : {a, b, c}) run("proto.interaction.add", args_of({{"id", a}, {"dest", dest}}));
+    run("proto.interaction.remove", args_of({{"id", a}, {"index", 0.5}}));
+    ASSERT_EQ(list(a).size(), 2u);
+    EXPECT_EQ(std::get<ActionNavigate>(list(a).at(0).actions[0].v).dest, b);
+    EXPECT_EQ(refused("proto.interaction.remove", args_of({{"id", b}, {"index", 0}})),
+              "invalid parameters for `proto.interaction.remove`: no interaction 0");
+    EXPECT_EQ(run("proto.interaction.clear", args_of({{"ids", ids({a, b})}})), Json({{"ok", true}}));
+    EXPECT_TRUE(list(a).empty());
+    EXPECT_EQ(refused("proto.interaction.clear", args_of({{"ids", ids({4242})}})), "no such node 4242");
+}
+
+}  // namespace
+}  // namespace zelto
