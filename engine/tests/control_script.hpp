@@ -53,6 +53,7 @@ public:
 #endif
     }
 
+    const std::vector<std::string>& lines() const { return lines_; }
     const std::vector<std::string>& replies() const { return replies_; }
     int last_id() const { return id_; }
 

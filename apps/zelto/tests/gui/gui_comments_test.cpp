@@ -1,5 +1,6 @@
 // Comments in a real window: the comment tool's click opens the draft box, typing and Enter post it
-// and its pin is drawn where the click was; a comment the engine refuses keeps what was typed.
+// and its pin is drawn where the click was; a comment the engine refuses keeps what was typed; a
+// comment placed on a frame follows the frame when the frame is dragged.
 #include <gtest/gtest.h>
 
 #include "gui_window_fixture.hpp"
@@ -59,22 +60,75 @@ TEST_F(Comments, ToolClickOpensDraftPostingDrawsPinRefusalKeepsText) {
     const auto [ex, ey] = page_to_screen(v, 100, 300);
     EXPECT_TRUE(color_near(*posted, ex, ey, 0xF5F5F5));
 
-    // Far out where the engine refuses comments: the box stays with the text typed.
-    app().execute("view.set", Json{{"cx", 2e9}});
-    const View far = view();
-    s = draft_at(far, far.cx, far.cy);
-    type({"k", "e", "e", "p"});
-    inspect_until([](const Json& j) { return j["comments"]["draftText"] == "keep"; });
+    // Text that is only a wide space: the box lets it through, the engine finds the comment empty and
+    // refuses it, and the box stays with what was typed.
+    const std::string wide_space = "\u3000";
+    s = draft_at(v, 100, 300);
+    EXPECT_EQ(app().call("ui.input", Json{{"events", Json::array({Json{{"text", wide_space}}})}}), (Json{{"queued", 1}}));
+    inspect_until([&](const Json& j) { return j["comments"]["draftText"] == wide_space; });
     tap("Return");
     s = inspect_until([](const Json& j) { return j["lastError"].is_string(); });
-    EXPECT_NE(s["lastError"].get<std::string>().find("outside the canvas"), std::string::npos) << s["lastError"];
+    EXPECT_NE(s["lastError"].get<std::string>().find("comment text is empty"), std::string::npos) << s["lastError"];
     EXPECT_TRUE(comments(s)["draft"].is_array());
-    EXPECT_EQ(comments(s)["draftText"], "keep");
+    EXPECT_EQ(comments(s)["draftText"], wide_space);
     settle();
     auto refused = app().screenshot("comments-refused");
     ASSERT_TRUE(refused);
-    const auto [fx, fy] = page_to_screen(far, far.cx, far.cy);
+    const auto [fx, fy] = page_to_screen(v, 100, 300);
     EXPECT_TRUE(color_near(*refused, fx + 4, fy - 4, 0x0D99FF));  // the draft pin is still there
+}
+
+TEST_F(Comments, ACommentOnAFrameFollowsTheFrameWhenItIsDragged) {
+    const Json frame =
+        app().execute("node.create", Json{{"type", "frame"}, {"x", 300}, {"y", 150}, {"width", 240}, {"height", 160}})["id"];
+    app().execute("fill.set", Json{{"ids", {frame}}, {"color", "#FFE0B2"}});
+    app().execute("tool.comment");
+    ASSERT_TRUE(input_->focus("Zelto"));
+    const View v = view();
+    draft_at(v, 480, 280);
+    type({"c", "a", "r", "d"});
+    inspect_until([](const Json& j) { return j["comments"]["draftText"] == "card"; });
+    tap("Return");
+    const Json s = inspect_until([](const Json& j) { return j["comments"]["open"].is_number_unsigned(); });
+    const std::uint64_t thread = comments(s)["open"].get<std::uint64_t>();
+    const Json listed = app().execute("comment.list", Json::object())["comments"];
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["anchor"], frame) << listed.dump();
+
+    // The move tool drags the frame by a point away from the pin, 150 to the right and 50 down.
+    app().execute("tool.move");
+    app().call("ui.set", Json{{"commentOpen", nullptr}});
+    settle();
+    const auto [gx, gy] = page_to_screen(v, 330, 180);
+    pointer_to(gx, gy);
+    settle();
+    input_->button(1, true);
+    input_->flush();
+    settle();
+    for (int step = 1; step <= 5; ++step) {
+        pointer_to(gx + 150.0 * v.zoom * step / 5, gy + 50.0 * v.zoom * step / 5);
+        settle();
+    }
+    input_->button(1, false);
+    input_->flush();
+    settle();
+    const Json moved = app().execute("comment.list", Json::object())["comments"][0];
+    EXPECT_NEAR(moved["x"].get<double>(), 630, 1.5) << moved.dump();
+    EXPECT_NEAR(moved["y"].get<double>(), 330, 1.5) << moved.dump();
+    EXPECT_EQ(moved["anchor"], frame);
+
+    // Open again, its pin is drawn at the new place and nothing of it is left at the old one.
+    app().call("ui.set", Json{{"commentOpen", thread}});
+    settle();
+    auto after = app().screenshot("comments-followed");
+    ASSERT_TRUE(after);
+    const auto [nx, ny] = page_to_screen(v, moved["x"].get<double>(), moved["y"].get<double>());
+    EXPECT_TRUE(color_near(*after, nx + 3, ny - 3, 0x0D99FF));
+    const auto [ox, oy] = page_to_screen(v, 480, 280);
+    // Where the pin was, the moved frame shows; where the frame was, the page.
+    EXPECT_TRUE(color_near(*after, ox + 3, oy - 3, 0xFFE0B2));
+    const auto [px, py] = page_to_screen(v, 320, 170);
+    EXPECT_TRUE(color_near(*after, px, py, 0xF5F5F5));
 }
 
 TEST_F(Comments, TypingAnAtSignOffersPeopleAndEnterInsertsOne) {

@@ -1,0 +1,160 @@
+// Comments and interactions through the executor: comment.list over 10,000 threads of 5 replies on
+// 10 pages with a query and the page sort; one fill edit in a 100,000-layer document with 10,000
+// anchored threads beside the same edit without threads (same run); a frame holding 1,000 anchored
+// threads moved to another page; proto.interaction.add on 1,000 selected layers beside node.set of
+// one property on them (same run).
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace zelto {
+namespace {
+
+void run(benchmark::State& state, Engine& e, const char* command, const Json& args) {
+    auto r = e.execute(command, args);
+    if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+    benchmark::DoNotOptimize(r);
+}
+
+Message message(int i, std::uint64_t created) {
+    return Message{fmt::format("Person {}", i % 37), fmt::format("Note {} about the header and its logo", i), created, 0, {}};
+}
+
+void BM_CommentList(benchmark::State& state) {
+    Document d = new_empty_document("Comments");
+    for (int p = 1; p < 10; ++p) (void)doc_add_page(d, fmt::format("Page {}", p));
+    auto& threads = d.comments.mut();
+    for (int i = 0; i < 10'000; ++i) {
+        Comment c;
+        c.id = static_cast<std::uint64_t>(i) + 1;
+        c.page = d.pages[static_cast<std::size_t>(i) % d.pages.size()];
+        c.x = i % 1000;
+        c.y = i / 1000.0;
+        c.message = message(i, 1'700'000'000u + static_cast<std::uint64_t>(i * 7919 % 10'000));
+        for (int r = 0; r < 5; ++r) c.replies.push_back(message(i + r, c.message.created + static_cast<std::uint64_t>(r)));
+        threads.push_back(std::move(c));
+    }
+    Engine e = engine_new_with_document(std::move(d));
+    const Json args = {{"page", "all"}, {"sort", "page"}, {"query", "Logo"}};
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto r = e.execute("comment.list", args);
+        if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        else rows = (*r)["comments"].size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_CommentList)->Unit(benchmark::kMillisecond);
+
+// 1,000 frames of 99 rectangles (100,000 layers); with `threads`, 10 threads anchored in each frame.
+Engine big_document(bool threads) {
+    Document d = new_empty_document("Big");
+    const NodeId page = d.pages.front();
+    for (int f = 0; f < 1000; ++f) {
+        const NodeId frame = *doc_create_node(d, page, FrameKind{}, fmt::format("Frame {}", f), (f % 40) * 300.0,
+                                              (f / 40) * 300.0, 280, 280);
+        for (int r = 0; r < 99; ++r) {
+            const NodeId rect = *doc_create_node(d, frame, RectangleKind{}, "R", (r % 10) * 28.0, (r / 10) * 28.0, 20, 20);
+            if (threads && r % 10 == 0) {
+                Comment c;
+                c.id = d.comments->size() + 1;
+                c.page = page;
+                c.anchor = rect;
+                c.x = 5;
+                c.y = 5;
+                c.message = message(r, 1'700'000'000u);
+                d.comments.mut().push_back(std::move(c));
+            }
+        }
+    }
+    d.changed.clear();
+    return engine_new_with_document(std::move(d));
+}
+
+void BM_FillEdit(benchmark::State& state) {
+    Engine e = big_document(state.range(0) != 0);
+    const NodeId target = e.active_tab()->document->nodes.size() / 2;
+    bool red = false;
+    for (auto _ : state) {
+        red = !red;
+        run(state, e, "node.set", Json{{"ids", Json::array({target})}, {"props", {{"fills", Json::array({red ? "#FF0000" : "#00FF00"})}}}});
+    }
+}
+BENCHMARK(BM_FillEdit)->Arg(0)->Arg(1)->ArgName("threads")->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithThreadsToAnotherPage(benchmark::State& state) {
+    Document d = new_empty_document("Move");
+    const NodeId page = d.pages.front();
+    const NodeId other = *doc_add_page(d, "Other");
+    const NodeId frame = *doc_create_node(d, page, FrameKind{}, "Frame", 0, 0, 1000, 1000);
+    for (int i = 0; i < 1000; ++i) {
+        const NodeId rect = *doc_create_node(d, frame, RectangleKind{}, "R", (i % 30) * 30.0, (i / 30) * 30.0, 20, 20);
+        Comment c;
+        c.id = static_cast<std::uint64_t>(i) + 1;
+        c.page = page;
+        c.anchor = rect;
+        c.x = 1;
+        c.y = 1;
+        c.message = message(i, 1'700'000'000u);
+        d.comments.mut().push_back(std::move(c));
+    }
+    d.changed.clear();
+    Engine e = engine_new_with_document(std::move(d));
+    bool there = false;
+    for (auto _ : state) {
+        there = !there;
+        run(state, e, "object.moveToPage", Json{{"ids", Json::array({frame})}, {"page", there ? other : page}});
+    }
+}
+BENCHMARK(BM_FrameWithThreadsToAnotherPage)->Unit(benchmark::kMillisecond);
+
+// 1,000 selected rectangles and a frame to go to.
+Engine selected_layers(std::vector<NodeId>& ids, NodeId& dest) {
+    Document d = new_empty_document("Selection");
+    const NodeId page = d.pages.front();
+    dest = *doc_create_node(d, page, FrameKind{}, "Dest", -500, 0, 100, 100);
+    for (int i = 0; i < 1000; ++i)
+        ids.push_back(*doc_create_node(d, page, RectangleKind{}, "R", (i % 40) * 30.0, (i / 40) * 30.0, 20, 20));
+    d.changed.clear();
+    return engine_new_with_document(std::move(d));
+}
+
+void BM_InteractionAdd(benchmark::State& state) {
+    std::vector<NodeId> ids;
+    NodeId dest = 0;
+    Engine e = selected_layers(ids, dest);
+    Json list = Json::array();
+    for (NodeId id : ids) list.push_back(id);
+    for (auto _ : state) {
+        run(state, e, "proto.interaction.add", Json{{"ids", list}, {"dest", dest}});
+        state.PauseTiming();
+        run(state, e, "proto.interaction.clear", Json{{"ids", list}});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InteractionAdd)->Unit(benchmark::kMillisecond);
+
+void BM_NodeSetOneProperty(benchmark::State& state) {
+    std::vector<NodeId> ids;
+    NodeId dest = 0;
+    Engine e = selected_layers(ids, dest);
+    Json list = Json::array();
+    for (NodeId id : ids) list.push_back(id);
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        run(state, e, "node.set", Json{{"ids", list}, {"props", {{"opacity", on ? 0.5 : 1.0}}}});
+    }
+}
+BENCHMARK(BM_NodeSetOneProperty)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
