@@ -36,20 +36,6 @@ std::optional<NodeId> page_reached(const Document& doc, NodeId id) {
     return std::nullopt;
 }
 
-// The node's transform composed with its ancestors' up to the page.
-Affine world_transform(const Document& doc, NodeId id) {
-    Affine acc;
-    NodeId cur = id;
-    for (std::size_t i = 0; i < kTransformLevels; ++i) {
-        const Node* n = doc_node(doc, cur);
-        if (!n || doc_is_page(*n)) break;
-        acc = n->transform * acc;
-        if (!n->parent) break;
-        cur = *n->parent;
-    }
-    return acc;
-}
-
 bool becomes_anchor(const Node& n) { return doc_kind_is_frame_like(n.kind) || n.is<SectionKind>(); }
 
 // The innermost frame-like layer under the page point: front-most visible containers holding the
@@ -223,7 +209,7 @@ std::optional<NodeId> proto_comment_resolve_anchor(const Document& doc, NodeId p
 
 std::optional<Point> proto_comment_local_point(const Document& doc, std::optional<NodeId> anchor, Point point) {
     if (!anchor) return point;
-    const auto inv = world_transform(doc, *anchor).inverse();
+    const auto inv = doc_node_world_transform(doc, *anchor).inverse();
     if (!inv) return std::nullopt;
     const Point local = inv->apply(point);
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return std::nullopt;

@@ -14,7 +14,6 @@ namespace zelto {
 namespace {
 
 constexpr std::size_t kWalkSteps = 10'000;
-constexpr std::size_t kTransformLevels = 10'001;
 // Beyond this many changed records the pass checks every thread instead of the changes.
 constexpr std::uint64_t kDiffLimit = 1u << 20;
 
@@ -52,19 +51,6 @@ private:
     const Document& doc_;
     std::unordered_map<NodeId, std::optional<NodeId>> known_;
 };
-
-Affine world_transform(const Document& doc, NodeId id) {
-    Affine acc;
-    NodeId cur = id;
-    for (std::size_t i = 0; i < kTransformLevels; ++i) {
-        const Node* n = doc_node(doc, cur);
-        if (!n || doc_is_page(*n)) break;
-        acc = n->transform * acc;
-        if (!n->parent) break;
-        cur = *n->parent;
-    }
-    return acc;
-}
 
 // Whether some layer vanished, appeared or changed parent between the two documents (none when
 // the change set is too large to tell cheaply, which counts as yes).
@@ -113,7 +99,7 @@ void proto_comments_follow_layers(Document& doc, const Document& previous) {
             continue;
         }
         if (!doc_node(previous, anchor)) continue;
-        const Point pin = world_transform(previous, anchor).apply(Point{c.x, c.y});
+        const Point pin = doc_node_world_transform(previous, anchor).apply(Point{c.x, c.y});
         Comment moved = c;
         moved.anchor.reset();
         if (std::isfinite(pin.x) && std::isfinite(pin.y)) {

@@ -20,6 +20,22 @@ namespace zelto {
 
 std::span<const CommandSpec> proto_rows();
 
+// ---- Names
+// The first variable or collection, in store order, whose id or name is the text.
+const Variable* proto_variable_named(const Variables& variables, std::string_view key);
+const Collection* proto_collection_named(const Variables& variables, std::string_view key);
+// The collection's mode with that id, else the first with that name.
+const Mode* proto_mode_named(const Collection& collection, std::string_view key);
+// `expression` (text) parsed, else the expression JSON under `key` with its names resolved, typed;
+// none when neither is given.
+struct TypedExpr {
+    Expr expr;
+    VariableType type = VariableType::boolean;
+};
+[[nodiscard]] std::expected<std::optional<TypedExpr>, CmdError> proto_arg_expr(std::string_view cmd,
+                                                                               const Variables& variables,
+                                                                               const Json& args, std::string_view key);
+
 // ---- Arguments
 // A copy of the arguments in which every `expression` text was compiled: into `expr` in a
 // setVariable object, into `condition` anywhere else. Values more than 64 levels deep fail.

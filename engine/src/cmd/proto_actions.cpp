@@ -145,27 +145,13 @@ std::expected<std::optional<Expr>, CmdError> proto_arg_condition(std::string_vie
                                                                  const Json& args) {
     const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    const Variables& vars = *tab->document->variables;
-    const auto text = cmd_arg_str_opt(args, "expression");
-    auto given = json_get_expr(cmd, args, "condition");
-    if (!given) return std::unexpected(given.error());
-    Expr expr;
-    if (text) {
-        auto parsed = expr_parse(*text, vars);
-        if (!parsed) return std::unexpected(cmd_error_owned(cmd, fmt::format("`{}`: {}", *text, parsed.error().message)));
-        expr = std::move(*parsed);
-    } else if (*given) {
-        expr = std::move(**given);
-        expr_resolve_names(vars, expr, 0);
-    } else {
-        return std::optional<Expr>{};
-    }
-    auto type = expr_type_of(expr, vars);
-    if (!type) return std::unexpected(cmd_error_owned(cmd, type.error()));
-    if (*type != VariableType::boolean)
-        return std::unexpected(
-            cmd_error_owned(cmd, fmt::format("A condition must be true or false, not {}", expr_type_phrase(*type))));
-    return std::optional<Expr>{std::move(expr)};
+    auto read = proto_arg_expr(cmd, *tab->document->variables, args, "condition");
+    if (!read) return std::unexpected(read.error());
+    if (!*read) return std::optional<Expr>{};
+    if ((*read)->type != VariableType::boolean)
+        return std::unexpected(cmd_error_owned(
+            cmd, fmt::format("A condition must be true or false, not {}", expr_type_phrase((*read)->type))));
+    return std::optional<Expr>{std::move((*read)->expr)};
 }
 
 Expr proto_default_condition(const Variables& variables) {

@@ -72,14 +72,6 @@ CmdStatus prepare_walk(std::string_view cmd, const Variables& vars, Json& v, int
     return {};
 }
 
-// The first entry, in store order, whose id or name is the text.
-template <class T>
-const T* by_id_or_name(const std::vector<T>& list, std::string_view key) {
-    for (const T& x : list)
-        if (x.id == key || x.name == key) return &x;
-    return nullptr;
-}
-
 bool has_dest(const Action& a, NodeId& dest) {
     return std::visit(
         [&](const auto& x) {
@@ -141,17 +133,12 @@ void proto_interaction_normalize(Interaction& interaction) {
 
 void proto_action_resolve_names(const Variables& variables, Action& action) {
     if (auto* s = std::get_if<ActionSetVariable>(&action.v)) {
-        if (const Variable* v = by_id_or_name(variables.variables, s->variable)) s->variable = v->id;
+        if (const Variable* v = proto_variable_named(variables, s->variable)) s->variable = v->id;
         if (s->expr) expr_resolve_names(variables, *s->expr, 0);
     } else if (auto* m = std::get_if<ActionSetVariableMode>(&action.v)) {
-        const Collection* c = by_id_or_name(variables.collections, m->collection);
+        const Collection* c = proto_collection_named(variables, m->collection);
         if (!c) return;
-        const Mode* mode = nullptr;
-        for (const Mode& x : c->modes)
-            if (!mode && x.id == m->mode) mode = &x;
-        for (const Mode& x : c->modes)
-            if (!mode && x.name == m->mode) mode = &x;
-        if (mode) m->mode = mode->id;
+        if (const Mode* mode = proto_mode_named(*c, m->mode)) m->mode = mode->id;
         m->collection = c->id;
     } else if (auto* c = std::get_if<ActionConditional>(&action.v)) {
         for (ConditionalBlock& b : c->blocks)
@@ -211,7 +198,7 @@ std::expected<Action, CmdError> proto_arg_action(std::string_view cmd, const Eng
     doc_actions_visit(one, proto_overlay_offset_normalize, 0);
     auto checked = proto_walk_actions(one, [&](const Action& a) -> CmdStatus {
         if (const auto* s = std::get_if<ActionSetVariable>(&a.v)) {
-            const Variable* v = by_id_or_name(vars.variables, s->variable);
+            const Variable* v = proto_variable_named(vars, s->variable);
             if (!v) return std::unexpected(cmd_error_owned(cmd, fmt::format("no variable `{}`", s->variable)));
             if (s->expr)
                 if (auto ok = expr_check_for_variable(*s->expr, vars, v->resolvedType); !ok)

@@ -65,16 +65,16 @@ TEST_F(CommentDraft, ToolClickStartsADraftAndPostingPinsIt) {
 }
 
 TEST_F(CommentDraft, RefusedPostKeepsTheText) {
-    // A point off the canvas is refused; what was written stays for another try.
-    start_comment_draft(comments(), 2e9, 10);
-    comments().draft = "Do not lose me";
+    // Only a wide space: the engine finds the comment empty; what was written stays for another try.
+    start_comment_draft(comments(), 20, 10);
+    comments().draft = "\u3000";
     EXPECT_TRUE(comment_draft_post(ui));
     EXPECT_TRUE(tab().document->comments->empty());
-    EXPECT_EQ(comments().new_comment, (std::pair{2e9, 10.0}));
-    EXPECT_EQ(comments().draft, "Do not lose me");
+    EXPECT_EQ(comments().new_comment, (std::pair{20.0, 10.0}));
+    EXPECT_EQ(comments().draft, "\u3000");
     EXPECT_FALSE(comments().open_thread);
     ASSERT_TRUE(ui.window.last_error);
-    EXPECT_NE(ui.window.last_error->find("outside the canvas"), std::string::npos) << *ui.window.last_error;
+    EXPECT_NE(ui.window.last_error->find("comment text is empty"), std::string::npos) << *ui.window.last_error;
 }
 
 TEST_F(CommentDraft, OpenAndCloseKeepOrEmptyTheReply) {
