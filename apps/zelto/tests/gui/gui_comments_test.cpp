@@ -80,12 +80,12 @@ TEST_F(Comments, ToolClickOpensDraftPostingDrawsPinRefusalKeepsText) {
 
 TEST_F(Comments, ACommentOnAFrameFollowsTheFrameWhenItIsDragged) {
     const Json frame =
-        app().execute("node.create", Json{{"type", "frame"}, {"x", 300}, {"y", 150}, {"width", 240}, {"height", 160}})["id"];
+        app().execute("node.create", Json{{"type", "frame"}, {"x", -300}, {"y", 120}, {"width", 240}, {"height", 160}})["id"];
     app().execute("fill.set", Json{{"ids", {frame}}, {"color", "#FFE0B2"}});
     app().execute("tool.comment");
     ASSERT_TRUE(input_->focus("Zelto"));
     const View v = view();
-    draft_at(v, 480, 280);
+    draft_at(v, -160, 250);
     type({"c", "a", "r", "d"});
     inspect_until([](const Json& j) { return j["comments"]["draftText"] == "card"; });
     tap("Return");
@@ -99,7 +99,7 @@ TEST_F(Comments, ACommentOnAFrameFollowsTheFrameWhenItIsDragged) {
     app().execute("tool.move");
     app().call("ui.set", Json{{"commentOpen", nullptr}});
     settle();
-    const auto [gx, gy] = page_to_screen(v, 330, 180);
+    const auto [gx, gy] = page_to_screen(v, -270, 140);
     pointer_to(gx, gy);
     settle();
     input_->button(1, true);
@@ -113,8 +113,8 @@ TEST_F(Comments, ACommentOnAFrameFollowsTheFrameWhenItIsDragged) {
     input_->flush();
     settle();
     const Json moved = app().execute("comment.list", Json::object())["comments"][0];
-    EXPECT_NEAR(moved["x"].get<double>(), 630, 1.5) << moved.dump();
-    EXPECT_NEAR(moved["y"].get<double>(), 330, 1.5) << moved.dump();
+    EXPECT_NEAR(moved["x"].get<double>(), -10, 1.5) << moved.dump();
+    EXPECT_NEAR(moved["y"].get<double>(), 300, 1.5) << moved.dump();
     EXPECT_EQ(moved["anchor"], frame);
 
     // Open again, its pin is drawn at the new place and nothing of it is left at the old one.
@@ -124,11 +124,13 @@ TEST_F(Comments, ACommentOnAFrameFollowsTheFrameWhenItIsDragged) {
     ASSERT_TRUE(after);
     const auto [nx, ny] = page_to_screen(v, moved["x"].get<double>(), moved["y"].get<double>());
     EXPECT_TRUE(color_near(*after, nx + 3, ny - 3, 0x0D99FF));
-    const auto [ox, oy] = page_to_screen(v, 480, 280);
-    // Where the pin was, the moved frame shows; where the frame was, the page.
-    EXPECT_TRUE(color_near(*after, ox + 3, oy - 3, 0xFFE0B2));
-    const auto [px, py] = page_to_screen(v, 320, 170);
+    const auto [ox, oy] = page_to_screen(v, -160, 250);
+    // Where the pin and the frame were, the page shows; the frame's colour is where it went.
+    EXPECT_TRUE(color_near(*after, ox + 3, oy - 3, 0xF5F5F5));
+    const auto [px, py] = page_to_screen(v, -290, 130);
     EXPECT_TRUE(color_near(*after, px, py, 0xF5F5F5));
+    const auto [qx, qy] = page_to_screen(v, 60, 180);
+    EXPECT_TRUE(color_near(*after, qx, qy, 0xFFE0B2));
 }
 
 TEST_F(Comments, TypingAnAtSignOffersPeopleAndEnterInsertsOne) {
