@@ -73,6 +73,10 @@ TEST(ProtoScript, APrototypeWiredAndCommentedThroughTheChannel) {
         {"proto.flow.add", with(R"({"start":{details},"name":"Checkout"})"), nullptr},
         {"proto.flow.add", with(R"({"start":{home}})"),
          [](const Document&, const Json& r, Names&) { EXPECT_EQ(r["name"], "Flow 2"); }},
+        // The selected button's frame first; flows come after the selection.
+        {"proto.present", with("{}"),
+         [](const Document&, const Json& r, Names& n) { EXPECT_EQ(r["start"], n["home"]); }},
+        {"select.set", with(R"({"ids":[]})"), nullptr},
         {"proto.present", with("{}"),
          [](const Document&, const Json& r, Names& n) { EXPECT_EQ(r["start"], n["details"]); }},
         {"comment.add", with(R"({"x":60,"y":40,"text":"Make this bigger","anchor":true,"author":"Ann"})"),
@@ -91,7 +95,8 @@ TEST(ProtoScript, APrototypeWiredAndCommentedThroughTheChannel) {
              EXPECT_EQ(r["comments"][0]["frame"], n["home"]);
              EXPECT_EQ(r["comments"][0]["reactions"][0]["users"], Json::array({"Bob"}));
          }},
-        {"comment.open", with(R"({"id":{thread},"view":"fit","author":"Ann"})"),
+        // Bob has read it already, so opening it changes only the view.
+        {"comment.open", with(R"({"id":{thread},"view":"fit","author":"Bob"})"),
          [](const Document&, const Json& r, Names&) { EXPECT_EQ(r["frameName"], "Home"); }},
         {"transform.move", with(R"({"ids":[{home}],"dx":1000,"dy":0})"),
          [](const Document&, const Json&, Names&) {}},

@@ -166,7 +166,8 @@ TEST_F(CommentPanelFrames, ShowOpenLinkSwitchesBackToOpenThreads) {
 TEST_F(CommentPanel, FailedStepIsSilentAndKeepsTheOpenThread) {
     const auto a = thread(10, 10);
     comments().open_thread = a;
-    // The stand-in has no `comment.next`: nothing to step to.
+    // Nothing in the list to step to: the resolved filter shows no open thread.
+    comments().filter = 2;
     EXPECT_FALSE(comment_step(ui, nullptr, 1));
     EXPECT_EQ(comments().open_thread, a);
     EXPECT_FALSE(comments().scroll_to_open);

@@ -99,23 +99,10 @@ TEST_F(CommentDraft, OpenAndCloseKeepOrEmptyTheReply) {
 
 using CommentRead = CommentFixture;
 
-int g_mark_runs = 0;
-bool g_mark_refuse = false;
-
-// Counts the requests; refuses when told, else marks as the command does.
-CmdResult counted_mark_read(Engine& e, const Json& args) {
-    ++g_mark_runs;
-    if (g_mark_refuse) return std::unexpected(CmdError::message("server refused"));
-    return engine_command_lookup("comment.markRead")->handler(e, args);
-}
-
 TEST_F(CommentRead, MarkedOncePerOpeningAgainAfterAChangeNeverAfterARefusal) {
-    int& runs = g_mark_runs;
-    bool& refuse = g_mark_refuse;
-    runs = 0;
-    refuse = false;
-    ui.engine.local_commands.insert(ui.engine.local_commands.begin(),
-                                    CommandSpec{"comment.markRead", "Mark read", "{id}", counted_mark_read, false});
+    const auto runs = [&] {
+        return std::ranges::count_if(ui.engine.command_log, [](const LogEntry& l) { return l.id == "comment.markRead"; });
+    };
     const auto id = thread(10, 10, "Ann", 100, std::vector<std::string>{"Ann"});
     const auto thread_now = [&]() -> const Comment& { return tab().document->comments->front(); };
     ui_comment_thread_open(comments(), id);
@@ -123,7 +110,7 @@ TEST_F(CommentRead, MarkedOncePerOpeningAgainAfterAChangeNeverAfterARefusal) {
     // Frame after frame: one request, after which the user is in the list.
     EXPECT_TRUE(comment_mark_read_step(ui, thread_now()));
     EXPECT_FALSE(comment_mark_read_step(ui, thread_now()));
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs(), 1);
     ASSERT_TRUE(thread_now().read_by);
     EXPECT_NE(std::ranges::find(*thread_now().read_by, "You"), thread_now().read_by->end());
 
@@ -131,29 +118,32 @@ TEST_F(CommentRead, MarkedOncePerOpeningAgainAfterAChangeNeverAfterARefusal) {
     doc_mut(tab()).comments.mut().front().read_by = std::vector<std::string>{"Ann"};
     ++tab().revision;
     EXPECT_TRUE(comment_mark_read_step(ui, thread_now()));
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(runs(), 2);
 
-    // A refusal: not asked again in later frames, even after the document changes.
-    doc_mut(tab()).comments.mut().front().read_by = std::vector<std::string>{"Ann"};
-    ++tab().revision;
-    refuse = true;
-    EXPECT_TRUE(comment_mark_read_step(ui, thread_now()));
+    // A refusal (the thread shown is gone from the document): not asked again in later frames, even
+    // after the document changes.
+    Comment gone = thread_now();
+    gone.id = 999;
+    gone.read_by = std::vector<std::string>{"Ann"};
+    ui_comment_thread_open(comments(), gone.id);
+    EXPECT_TRUE(comment_mark_read_step(ui, gone));
     for (int frame = 0; frame < 5; ++frame) {
-        EXPECT_FALSE(comment_mark_read_step(ui, thread_now()));
+        EXPECT_FALSE(comment_mark_read_step(ui, gone));
         ++tab().revision;
     }
-    EXPECT_EQ(runs, 3);
+    // A refused command leaves no entry in the log: the steps' answers say what was asked.
+    EXPECT_EQ(runs(), 2);
     // Opening it anew asks once more.
     ui_comment_thread_close(comments());
-    ui_comment_thread_open(comments(), id);
-    EXPECT_TRUE(comment_mark_read_step(ui, thread_now()));
-    EXPECT_EQ(runs, 4);
+    ui_comment_thread_open(comments(), gone.id);
+    EXPECT_TRUE(comment_mark_read_step(ui, gone));
+    EXPECT_FALSE(comment_mark_read_step(ui, gone));
 
     // A thread without a read-by list is never marked.
     const auto plain = thread(50, 50, "Ann");
     ui_comment_thread_open(comments(), plain);
     EXPECT_FALSE(comment_mark_read_step(ui, tab().document->comments->back()));
-    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(runs(), 2);
 }
 
 }  // namespace
