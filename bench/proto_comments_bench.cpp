@@ -158,3 +158,5 @@ BENCHMARK(BM_NodeSetOneProperty)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto
+
+BENCHMARK_MAIN();
