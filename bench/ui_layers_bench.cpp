@@ -16,7 +16,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto {

@@ -20,7 +20,7 @@
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/control_panels.hpp"

@@ -4,7 +4,7 @@
 #include "control_fixture.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto {

@@ -14,7 +14,7 @@
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/actions/files.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"

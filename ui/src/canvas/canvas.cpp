@@ -12,7 +12,7 @@
 #include "zelto/ui/canvas/image.hpp"
 #include "zelto/ui/host/pinch.hpp"
 #include "zelto/ui/canvas/region.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/effects.hpp"

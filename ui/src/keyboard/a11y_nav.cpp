@@ -10,7 +10,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/action_keys.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 
 namespace zelto {
 namespace {

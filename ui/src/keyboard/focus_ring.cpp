@@ -9,7 +9,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 

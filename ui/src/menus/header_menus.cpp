@@ -1,6 +1,6 @@
 // The play, zoom, help, page and preset menus: fixed rows, each running one command.
 #include "zelto/ui/menus/header_menus.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 
 #include <imgui.h>
 

@@ -11,7 +11,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/theme/icons.hpp"

@@ -8,7 +8,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 
 namespace zelto::shell {
 

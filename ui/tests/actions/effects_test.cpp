@@ -10,7 +10,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {

@@ -9,7 +9,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 
 namespace zelto::shell {
 namespace {

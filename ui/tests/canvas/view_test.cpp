@@ -13,7 +13,7 @@
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/host/pinch.hpp"
 #include "zelto/ui/actions/files.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {

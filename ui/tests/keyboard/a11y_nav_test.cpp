@@ -13,7 +13,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 
 namespace zelto {
 namespace {

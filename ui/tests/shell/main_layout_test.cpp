@@ -3,7 +3,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/layout.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"

@@ -1,5 +1,5 @@
 #include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/state.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {

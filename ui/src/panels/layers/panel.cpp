@@ -15,7 +15,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"

@@ -14,7 +14,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/shell/state.hpp"

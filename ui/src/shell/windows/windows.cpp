@@ -1,6 +1,6 @@
 // Secondary windows: ownership of documents, opening a document in a window of its own, declaring the
 // windows, exchanging a window's state, the active document per window, focus, window effects, list.
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 
 #include <algorithm>

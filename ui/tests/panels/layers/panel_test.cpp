@@ -4,7 +4,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/doc/tree_query.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "panels/layers/internal.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/shell/main_layout.hpp"

@@ -14,7 +14,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/panels/right/share.hpp"
 #include "zelto/ui/widgets/menu.hpp"

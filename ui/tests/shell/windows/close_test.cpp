@@ -13,7 +13,7 @@
 #include "zelto/ui/canvas/paste.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/shell/state.hpp"
 

@@ -12,7 +12,7 @@
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/panels/layers/state.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
