@@ -1,0 +1,1 @@
+zelto_add_benchmark(ui_effects ${CMAKE_CURRENT_LIST_DIR}/ui_effects_bench.cpp DEPS zelto_ui)

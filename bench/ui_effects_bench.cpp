@@ -1,0 +1,133 @@
+// The Effects, Layout grid and Export sections, headless: one frame of the three for 1,000 selected
+// frames sharing 8 effects, 4 grids and 3 export settings in a 100,000-layer document (goal: at most
+// 2 ms); one blur-radius drag step on 100 layers of that document (goal: 2 ms); the Export section
+// with its preview open and cached against closed (goal: at most 0.3 ms more); and the brush menu
+// with its eight previews (goal: 2 ms a frame).
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "panel_bench.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/panels/right/effects.hpp"
+#include "zelto/ui/panels/right/export_panel.hpp"
+#include "zelto/ui/panels/right/layout_grids.hpp"
+#include "zelto/ui/panels/right/stroke_style.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto {
+namespace {
+
+std::vector<Effect> eight_effects() {
+    std::vector<Effect> out;
+    for (std::size_t i = 0; i < 8; ++i) out.push_back(*shell::effect_of_kind(i % 7));
+    return out;
+}
+
+std::vector<LayoutGrid> four_grids() {
+    return {shell::layout_grid_defaults(GridKind::grid), shell::layout_grid_defaults(GridKind::columns),
+            shell::layout_grid_defaults(GridKind::rows), shell::layout_grid_defaults(GridKind::columns)};
+}
+
+std::vector<ExportSetting> three_settings() {
+    std::vector<ExportSetting> out(3);
+    out[1].size = ExportScale{2};
+    out[2].format = ExportFormat::pdf;
+    return out;
+}
+
+// `count` frames of `children` rectangles each, every frame with the same effects, grids and exports.
+struct Doc {
+    Document doc = new_empty_document("Effects");
+    NodeId page = doc.pages.front();
+    std::vector<NodeId> frames;
+    Doc(std::size_t count, std::size_t children) {
+        Node page_record = *doc_node(doc, page);
+        NodeId id = doc.next_id;
+        const auto effects = eight_effects();
+        const auto grids = four_grids();
+        const auto exports = three_settings();
+        for (std::size_t f = 0; f < count; ++f) {
+            const NodeId frame = id++;
+            Node fr = doc_node_new(frame, FrameKind{}, "Frame " + std::to_string(f), 800, 600);
+            fr.parent = page;
+            fr.transform = Affine::translate(static_cast<double>(f) * 900, 0);
+            fr.set_effects(effects);
+            fr.set_grids(grids);
+            fr.set_exports(exports);
+            for (std::size_t c = 0; c < children; ++c) {
+                const NodeId child = id++;
+                Node ch = doc_node_new(child, RectangleKind{}, "Rectangle", 10, 10);
+                ch.parent = frame;
+                fr.children.push_back(child);
+                doc_nodes_insert(doc.nodes, child, NodeRef::make(std::move(ch)));
+            }
+            doc_nodes_insert(doc.nodes, frame, NodeRef::make(std::move(fr)));
+            page_record.children.push_back(frame);
+            frames.push_back(frame);
+        }
+        doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
+        doc.next_id = id;
+    }
+};
+
+void BM_EffectsGridsExportThousandFrames(benchmark::State& state) {
+    Doc big(1000, 99);
+    const std::vector<NodeId> selected = big.frames;
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    bench::PanelFrames panel;
+    const DocPtr doc = ui.engine.active_tab()->document;
+    panel.run(state, [&] {
+        shell::effects_section(ui, panel.ctx, *doc, selected);
+        shell::layout_grid_section(ui, panel.ctx, *doc, selected);
+        shell::export_section(ui, panel.ctx, *doc, selected);
+    });
+    state.counters["layers"] = static_cast<double>(doc->nodes.size());
+}
+BENCHMARK(BM_EffectsGridsExportThousandFrames)->Unit(benchmark::kMillisecond);
+
+void BM_BlurScrubStepHundredLayers(benchmark::State& state) {
+    Doc big(1000, 99);
+    const std::vector<NodeId> selected(big.frames.begin(), big.frames.begin() + 100);
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    Effect blur = *shell::effect_of_kind(2);
+    double v = 0;
+    for (auto _ : state) {
+        v = v >= 40 ? 0 : v + 1;
+        std::get<LayerBlur>(blur.kind).radius = v;
+        shell::effect_edit_commit(ui, selected, 2, blur, 0);
+    }
+    shell::ui_panel_gesture_watchdog(ui, false);
+}
+BENCHMARK(BM_BlurScrubStepHundredLayers)->Unit(benchmark::kMillisecond);
+
+// One layer with its three settings: the section with the preview row closed, then open (cached).
+void export_one(benchmark::State& state, bool preview_open) {
+    Doc one(1, 10);
+    const std::vector<NodeId> selected = one.frames;
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
+    bench::PanelFrames panel;
+    ui_mem_set_bool(panel.ctx, ui_id("export_preview"), preview_open);
+    const DocPtr doc = ui.engine.active_tab()->document;
+    panel.run(state, [&] { shell::export_section(ui, panel.ctx, *doc, selected); });
+}
+void BM_ExportSectionPreviewClosed(benchmark::State& state) { export_one(state, false); }
+void BM_ExportSectionPreviewOpen(benchmark::State& state) { export_one(state, true); }
+BENCHMARK(BM_ExportSectionPreviewClosed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExportSectionPreviewOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_BrushMenuEightPreviews(benchmark::State& state) {
+    Doc one(1, 0);
+    const std::vector<NodeId> selected = one.frames;
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
+    bench::PanelFrames panel;
+    panel.run(state, [&] { shell::brush_menu(ui, panel.ctx, selected); });
+}
+BENCHMARK(BM_BrushMenuEightPreviews)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+BENCHMARK_MAIN();

@@ -1,0 +1,82 @@
+#pragma once
+// The Design tab's Export section: the settings the selection shares with their rows, the PDF print row
+// and options, the preview and the export button; the page export with nothing selected; and the
+// export actions behind them (one file through the save dialog, several into a folder).
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/export_setting.hpp"
+#include "zelto/engine/export_jobs.hpp"
+#include "zelto/ui/host/context.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void page_export_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page);
+
+// ---- Actions
+
+// Every export setting of the layers: one job through the save dialog, several into a folder.
+void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets);
+// The layers with one setting into one chosen file; "Exported {name}" after a result.
+void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSetting& setting,
+                      std::string_view suggested);
+// The first layer's name (else the fallback), the setting's suffix, "." and the extension.
+std::string export_file_name(const Document& doc, std::span<const NodeId> ids, const ExportSetting& setting,
+                             std::string_view fallback);
+// The arguments of `file.export` for a chosen path.
+Json export_file_args(std::span<const NodeId> ids, const ExportSetting& setting, std::string_view path);
+
+// ---- What the section shows and sends
+
+// The list every found layer has; none when they differ or no id names a layer.
+std::optional<std::vector<ExportSetting>> export_shared_settings(const Document& doc, std::span<const NodeId> ids);
+// 1x PNG, no suffix, no print settings, the SVG flags at their defaults.
+ExportSetting export_default_setting();
+// The setting's JSON: size, suffix and format, the rest only where it differs from the default.
+Json export_setting_json(const ExportSetting& s);
+std::string_view export_format_label(ExportFormat f);
+std::string_view export_format_extension(ExportFormat f);
+// What a committed size text sends: the text as typed, unless it reads as the same kind and value.
+std::optional<Json> export_size_update(const ExportSetting& s, std::string_view typed);
+// "Export {name}" for one layer, else "Export {n} layers".
+std::string export_button_label(const Document& doc, std::span<const ExportJob> jobs);
+
+// The preview cache: re-rendered for another layer at once, for a newer revision at most every 0.3 s.
+struct ExportPreviewCache {
+    NodeId layer = 0;
+    std::uint64_t revision = 0;
+    double time = 0;
+    bool has_texture = false;
+};
+enum class ExportPreviewStep : std::uint8_t { render, use, use_and_repaint };
+ExportPreviewStep export_preview_step(const std::optional<ExportPreviewCache>& cache, NodeId layer,
+                                      std::uint64_t revision, double now);
+
+// ---- PDF print and SVG options
+
+// {bleed (0..144, 0 when not finite), cropMarks, bleedMarks, cmyk}: always all four keys.
+Json export_print_params(const PrintSettings& p);
+// "RGB, no bleed", "3 mm bleed, bleed marks, CMYK", … with the first letter upper case.
+std::string pdf_print_summary(const PrintSettings& p);
+// A typed bleed: a length of at most 144 points, else none (refused).
+std::optional<double> export_bleed_typed(std::string_view text);
+// The editors of the print settings: the edited copy when something changed this frame.
+std::optional<PrintSettings> ui_pdf_print_options(UiContext& ctx, UiId salt, const PrintSettings& p);
+// The SVG and bounds options: {key: new value} for the one toggled this frame.
+std::optional<Json> svg_options_rows(UiContext& ctx, const ExportSetting& s);
+
+// The outlined, full-width button of the export sections; whether it was clicked.
+bool export_wide_button(UiContext& ctx, std::string_view label);
+// The "Preview" disclosure row; flips the flag on a click.
+void export_preview_header(UiContext& ctx, bool& open);
+
+}  // namespace zelto::shell

@@ -1,0 +1,63 @@
+#pragma once
+// Pieces shared by the stroke settings and the effects, grid and export sections: ids as JSON, an icon
+// button as a popup anchor, the 32-high row band and its content strip, and the drag grip of list rows.
+#include <imgui.h>
+
+#include <span>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/node_id.hpp"
+#include "zelto/ui/theme/icons.hpp"
+#include "zelto/ui/widgets/response.hpp"
+
+namespace zelto::shell::list_rows {
+
+inline Json ids_json(std::span<const NodeId> ids) {
+    Json out = Json::array();
+    for (NodeId id : ids) out.push_back(id);
+    return out;
+}
+
+inline Json ids_index(std::span<const NodeId> ids, std::size_t index) {
+    Json a = Json::object();
+    a["ids"] = ids_json(ids);
+    a["index"] = index;
+    return a;
+}
+
+inline UiResult anchor_of(const UiResponse& b) {
+    UiResult r;
+    r.id = b.id;
+    r.rect = b.rect;
+    r.clicked = b.clicked;
+    r.hovered = b.hovered;
+    r.held = b.held;
+    return r;
+}
+
+// A band the full available width and `height` high; the cursor is placed inside it `inset` from the
+// left and `top` from the top, items 8 apart.
+struct Band {
+    UiRect rect;
+    explicit Band(float height = 32, float inset = 16, float top = 4) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float w = ImGui::GetContentRegionAvail().x;
+        rect = {at.x, at.y, at.x + w, at.y + height};
+        ImGui::SetCursorScreenPos(ImVec2(at.x + inset, at.y + top));
+        ImGui::BeginGroup();
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
+    }
+    Band(const Band&) = delete;
+    Band& operator=(const Band&) = delete;
+    ~Band() {
+        ImGui::PopStyleVar();
+        ImGui::EndGroup();
+        ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y1));
+        ImGui::Dummy(ImVec2(rect.width(), 0));
+    }
+    void next() const { ImGui::SameLine(0, 8); }
+    // The width left in the strip after the items placed so far (16 kept at the right).
+    float left() const { return rect.x1 - 16 - ImGui::GetCursorScreenPos().x; }
+};
+
+}  // namespace zelto::shell::list_rows

@@ -1,0 +1,200 @@
+// The Export section: print summaries, bleed limits and texts, what a size text sends, the setting's
+// JSON and file name, the preview's render rule, and in whole frames adding settings, replacing mixed
+// ones, exporting one file through the save dialog and several into a folder, and the page export.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "panels/right/section_frames.hpp"
+#include "zelto/ui/panels/right/export_panel.hpp"
+
+namespace zelto::shell {
+namespace {
+
+TEST(ExportOptions, PrintSummaries) {
+    struct Case {
+        PrintSettings p;
+        const char* want;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {{}, "RGB, no bleed"},
+             {{0, true, false, false}, "Crop marks, RGB"},
+             {{3 * 72 / 25.4, false, true, true}, "3 mm bleed, bleed marks, CMYK"},
+             {{9, false, false, false}, "9 pt bleed, RGB"},
+             {{0, false, true, false}, "RGB, no bleed"},  // bleed marks without a bleed say nothing
+             {{std::nan(""), false, false, false}, "RGB, no bleed"},
+         }))
+        EXPECT_EQ(pdf_print_summary(c.p), c.want);
+}
+
+TEST(ExportOptions, BleedIsKeptWithin144Points) {
+    EXPECT_EQ(export_print_params({500, true, false, true}),
+              Json::parse(R"({"bleed":144,"cropMarks":true,"bleedMarks":false,"cmyk":true})"));
+    EXPECT_EQ(export_print_params({std::nan(""), false, false, false}).at("bleed"), 0);
+    EXPECT_EQ(export_print_params({-3, false, false, false}).at("bleed"), 0);
+    struct Case {
+        const char* typed;
+        std::optional<double> want;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {"3mm", 3 * 72 / 25.4},
+             {"2in", 144},
+             {"200", std::nullopt},
+             {"-1", std::nullopt},
+             {"wide", std::nullopt},
+             {"9", 9},
+         })) {
+        const auto got = export_bleed_typed(c.typed);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.typed;
+        if (got) {
+            EXPECT_NEAR(*got, *c.want, 1e-9) << c.typed;
+        }
+    }
+    EXPECT_EQ(doc_length_mm_or_pt_text(*export_bleed_typed("3mm")), "3 mm");
+}
+
+TEST(ExportOptions, SizeTextsAndTheSettingsJson) {
+    ExportSetting s;
+    s.size = ExportScale{2};
+    for (const char* same : {"2x", "2X", " 2x ", "2"}) EXPECT_EQ(export_size_update(s, same), std::nullopt) << same;
+    for (const char* sent : {"2.5", "512w", "0", "99x", "abc"}) EXPECT_EQ(export_size_update(s, sent), Json(sent)) << sent;
+    s.size = ExportScale{1.234};
+    EXPECT_EQ(export_size_update(s, doc_export_size_text(s.size)), Json("1.23x")) << "the shown text rounds";
+
+    EXPECT_EQ(export_setting_json(export_default_setting()),
+              Json::parse(R"({"size":{"by":"scale","value":1.0},"suffix":"","format":"png"})"));
+    ExportSetting svg;
+    svg.format = ExportFormat::svg;
+    svg.svgOutlineText = false;
+    svg.print.bleed = 4;
+    const Json j = export_setting_json(svg);
+    EXPECT_EQ(j.at("svgOutlineText"), false);
+    EXPECT_FALSE(j.contains("contentsOnly"));
+    EXPECT_EQ(j.at("print").at("bleed"), 4);
+
+    ExportSetting pdf;
+    pdf.format = ExportFormat::pdf;
+    pdf.suffix = "-print";
+    pdf.print.bleed = 500;
+    const std::vector<NodeId> ids{7};
+    const Json args = export_file_args(ids, pdf, "/tmp/out.pdf");
+    EXPECT_FALSE(args.contains("suffix"));
+    EXPECT_FALSE(args.contains("print"));
+    EXPECT_EQ(args.at("bleed"), 144);
+    EXPECT_EQ(args.at("path"), "/tmp/out.pdf");
+    EXPECT_EQ(args.at("ids"), Json::array({7}));
+    EXPECT_FALSE(export_file_args(ids, export_default_setting(), "/x.png").contains("bleed"));
+}
+
+TEST(ExportOptions, ThePreviewRendersAtMostEveryThirdOfASecond) {
+    const ExportPreviewCache c{5, 10, 100.0, false};
+    EXPECT_EQ(export_preview_step(std::nullopt, 5, 10, 100), ExportPreviewStep::render);
+    EXPECT_EQ(export_preview_step(c, 6, 10, 100.01), ExportPreviewStep::render) << "another layer at once";
+    EXPECT_EQ(export_preview_step(c, 5, 10, 200), ExportPreviewStep::use);
+    EXPECT_EQ(export_preview_step(c, 5, 11, 100.1), ExportPreviewStep::use_and_repaint);
+    EXPECT_EQ(export_preview_step(c, 5, 11, 100.3), ExportPreviewStep::render);
+}
+
+struct ExportFrames : test::SectionFrames {
+    NodeId icon = 0;
+    std::filesystem::path dir;
+    void SetUp() override {
+        SectionFrames::SetUp();
+        icon = add(RectangleKind{}, 0, 0, 20, 20);
+        edit(icon).name = "Icon";
+        edit(icon).set_fills({doc_solid_paint({1, 0, 0, 1})});
+        dir = std::filesystem::temp_directory_path() /
+              ("zelto_export_panel_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    const std::vector<ExportSetting>& exports(NodeId id) { return node(id).exports(); }
+};
+
+TEST_F(ExportFrames, AddOneThenTwoAndExportIntoAFolder) {
+    tab().selection = {icon};
+    started();
+    frame();
+    EXPECT_FALSE(find("Export Icon")) << "no settings: no button";
+    press("Add export setting");
+    EXPECT_EQ(last().id, "export.add");
+    ASSERT_EQ(exports(icon).size(), 1u);
+    EXPECT_EQ(export_file_name(*tab().document, std::vector<NodeId>{icon}, exports(icon)[0], "x"), "Icon.png");
+    press("Add export setting");
+    ASSERT_EQ(exports(icon).size(), 2u);
+    EXPECT_EQ(exports(icon)[1].size, ExportSize{ExportScale{2}});
+    EXPECT_EQ(export_file_name(*tab().document, std::vector<NodeId>{icon}, exports(icon)[1], "x"), "Icon@2x.png");
+
+    // Two jobs of one layer: "Export Icon" asks where, and both files go into that folder.
+    host->answers.push_back(dir / "Icon.png");
+    press("Export Icon");
+    EXPECT_EQ(last().id, "file.exportLayers");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Icon.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Icon@2x.png"));
+    ASSERT_TRUE(ui.window.status);
+    EXPECT_EQ(ui.window.status->text, "Exported 2 files");
+}
+
+TEST_F(ExportFrames, OneSettingExportsTheChosenFileAndACancelSendsNothing) {
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {icon}}}));
+    tab().selection = {icon};
+    started();
+    frame();
+    const std::size_t commands = ui.engine.command_log.size();
+    host->answers.push_back(std::nullopt);
+    press("Export Icon");
+    EXPECT_EQ(ui.engine.command_log.size(), commands) << "cancelled: nothing runs";
+    ASSERT_FALSE(host->dialogs.empty());
+    EXPECT_EQ(host->dialogs.back().title, "Export");
+    EXPECT_EQ(host->dialogs.back().extensions, std::vector<std::string>{"png"});
+
+    host->answers.push_back(dir / "chosen.png");
+    press("Export Icon");
+    EXPECT_EQ(last().id, "file.export");
+    EXPECT_EQ(args().at("path"), (dir / "chosen.png").string());
+    EXPECT_TRUE(std::filesystem::exists(dir / "chosen.png"));
+    ASSERT_TRUE(ui.window.status);
+    EXPECT_EQ(ui.window.status->text, "Exported chosen.png");
+
+    // A path the engine cannot write: its error, no success toast.
+    host->answers.push_back(dir / "no" / "such" / "folder" / "x.png");
+    press("Export Icon");
+    ASSERT_TRUE(ui.window.status);
+    EXPECT_NE(ui.window.status->text, "Exported x.png");
+}
+
+TEST_F(ExportFrames, MixedSettingsAreReplacedWithOneDefault) {
+    const NodeId other = add(RectangleKind{}, 40, 0, 20, 20);
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {icon}}}));
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {other}}}));
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {other}}}));
+    tab().selection = {icon, other};
+    started();
+    frame();
+    EXPECT_TRUE(find("Export 2 layers")) << "the button still exports each layer's own settings";
+    press("Replace mixed export settings");
+    EXPECT_EQ(last().id, "node.set");
+    EXPECT_EQ(exports(icon), std::vector<ExportSetting>{export_default_setting()});
+    EXPECT_EQ(exports(other), exports(icon));
+}
+
+TEST_F(ExportFrames, ThePageExportsAsPng) {
+    started();
+    frame();
+    host->answers.push_back(dir / "page.png");
+    press("Export page as PNG");
+    ASSERT_FALSE(host->dialogs.empty());
+    EXPECT_EQ(host->dialogs.back().suggested.substr(host->dialogs.back().suggested.size() - 4), ".png");
+    EXPECT_EQ(last().id, "file.export");
+    EXPECT_EQ(args().at("ids"), Json::array({icon}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "page.png"));
+}
+
+}  // namespace
+}  // namespace zelto::shell
