@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/ui/i18n/lang_subtag.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto {
@@ -35,13 +36,6 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     }
 }
 
-bool any_of_nocase(std::span<const std::string_view> subtags, std::span<const std::string_view> wanted) {
-    for (auto t : subtags)
-        for (auto w : wanted)
-            if (equal_ascii_nocase(t, w)) return true;
-    return false;
-}
-
 constexpr std::array<std::string_view, 21> kLatinAmerica{"419", "AR", "BO", "CL", "CO", "CR", "CU",
                                                          "DO",  "EC", "GT", "HN", "MX", "NI", "PA",
                                                          "PE",  "PR", "PY", "SV", "US", "UY", "VE"};
@@ -54,18 +48,16 @@ std::optional<std::uint8_t> match_item(std::string_view raw) {
     std::string item(cut);
     for (char& ch : item)
         if (ch == '_') ch = '-';
-    auto parts = split(item, '-');
-    std::string_view primary = parts.front();
-    std::span<const std::string_view> others(parts.data() + 1, parts.size() - 1);
+    std::string_view primary = std::string_view(item).substr(0, item.find('-'));
     auto langs = ui_languages();
     if (equal_ascii_nocase(primary, "zh")) {
         // Traditional Chinese is not served by Simplified Chinese: the next item is tried.
         constexpr std::array<std::string_view, 1> hant{"Hant"}, hans{"Hans"};
         constexpr std::array<std::string_view, 3> trad_regions{"TW", "HK", "MO"};
-        if (any_of_nocase(others, hant)) return std::nullopt;
-        if (!any_of_nocase(others, hans) && any_of_nocase(others, trad_regions)) return std::nullopt;
+        if (ui_lang_has_subtag(item, hant)) return std::nullopt;
+        if (!ui_lang_has_subtag(item, hans) && ui_lang_has_subtag(item, trad_regions)) return std::nullopt;
     }
-    if (equal_ascii_nocase(primary, "es") && any_of_nocase(others, kLatinAmerica))
+    if (equal_ascii_nocase(primary, "es") && ui_lang_has_subtag(item, kLatinAmerica))
         for (std::uint8_t i = 0; i < langs.size(); ++i)
             if (langs[i].code == "es-419") return i;
     for (std::uint8_t i = 0; i < langs.size(); ++i)
@@ -78,6 +70,14 @@ std::optional<std::uint8_t> match_item(std::string_view raw) {
 }
 
 }  // namespace
+
+bool ui_lang_has_subtag(std::string_view tag, std::span<const std::string_view> candidates) {
+    const auto parts = split(tag, '-');
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        for (std::string_view c : candidates)
+            if (equal_ascii_nocase(parts[i], c)) return true;
+    return false;
+}
 
 std::uint8_t ui_choose_language(std::string_view preference, std::optional<std::string_view> system_languages) {
     std::string_view list = preference;

@@ -15,7 +15,10 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/panels/right/effects.hpp"
+#include "zelto/ui/panels/right/export_panel.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
+#include "zelto/ui/panels/right/layout_grids.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -114,7 +117,7 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
     header(ctx, ui_tr_key("Local styles"), !has_own_style(doc));
     local_styles_list_stand_in(ui, ctx, doc);
     ui_divider(ctx);
-    design_section_stand_in(ui, ctx, ui_tr_key("Export"));
+    page_export_section(ui, ctx, doc, page);
 }
 
 void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
@@ -153,13 +156,13 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
     ui_divider(ctx);
     fill_stroke_section(ui, ctx, doc, ids, false);
     ui_divider(ctx);
-    design_section_stand_in(ui, ctx, ui_tr_key("Effects"));
+    effects_section(ui, ctx, doc, ids);
     ui_divider(ctx);
     if (frame_like) {
-        design_section_stand_in(ui, ctx, ui_tr_key("Layout grid"));
+        layout_grid_section(ui, ctx, doc, ids);
         ui_divider(ctx);
     }
-    design_section_stand_in(ui, ctx, ui_tr_key("Export"));
+    export_section(ui, ctx, doc, ids);
 }
 
 }  // namespace

@@ -172,8 +172,10 @@ Json export_file_args(std::span<const NodeId> ids, const ExportSetting& setting,
     Json a = export_setting_json(setting);
     a.erase("print");
     a.erase("suffix");
-    if (setting.format == ExportFormat::pdf)
-        for (const auto& [k, v] : export_print_params(setting.print).items()) a[k] = v;
+    if (setting.format == ExportFormat::pdf) {
+        const Json print = export_print_params(setting.print);
+        for (const auto& [k, v] : print.items()) a[k] = v;
+    }
     a["ids"] = list_rows::ids_json(ids);
     a["path"] = std::string(path);
     return a;

@@ -11,6 +11,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
+#include "zelto/ui/panels/right/stroke_style.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/style_picker.hpp"
 #include "zelto/ui/theme/color.hpp"
@@ -173,6 +174,7 @@ void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::
             if (auto* target = std::get_if<color_target::NodePaint>(&*ui.window.color_popup); target && target->fill == fills)
                 target->index = fill_stroke_index_after_move(target->index, move->from, move->to);
     }
+    if (!fills && !shown->empty()) stroke_tail(ui, ctx, doc, ids);
 }
 
 }  // namespace zelto::shell

@@ -32,7 +32,8 @@ TEST(EffectRows, KindRowsSendTheKindsDefaults) {
         EXPECT_TRUE(e->visible);
         EXPECT_EQ(effect_kind_label(*e), c.label);
         const Json written = json_ser_effect_e(*e);
-        for (const auto& [k, v] : Json::parse(c.json).items()) EXPECT_EQ(written.at(k), v) << c.label << " " << k;
+        const Json want = Json::parse(c.json);
+        for (const auto& [k, v] : want.items()) EXPECT_EQ(written.at(k), v) << c.label << " " << k;
         EXPECT_FALSE(written.contains("size_y")) << "no second size";
     }
     EXPECT_FALSE(effect_of_kind(7));

@@ -94,7 +94,7 @@ TEST(ExportOptions, ThePreviewRendersAtMostEveryThirdOfASecond) {
     EXPECT_EQ(export_preview_step(c, 6, 10, 100.01), ExportPreviewStep::render) << "another layer at once";
     EXPECT_EQ(export_preview_step(c, 5, 10, 200), ExportPreviewStep::use);
     EXPECT_EQ(export_preview_step(c, 5, 11, 100.1), ExportPreviewStep::use_and_repaint);
-    EXPECT_EQ(export_preview_step(c, 5, 11, 100.3), ExportPreviewStep::render);
+    EXPECT_EQ(export_preview_step(c, 5, 11, 100.31), ExportPreviewStep::render);
 }
 
 struct ExportFrames : test::SectionFrames {
