@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frames_document.hpp"
 #include "panel_bench.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -40,42 +41,17 @@ std::vector<ExportSetting> three_settings() {
 }
 
 // `count` frames of `children` rectangles each, every frame with the same effects, grids and exports.
-struct Doc {
-    Document doc = new_empty_document("Effects");
-    NodeId page = doc.pages.front();
-    std::vector<NodeId> frames;
-    Doc(std::size_t count, std::size_t children) {
-        Node page_record = *doc_node(doc, page);
-        NodeId id = doc.next_id;
-        const auto effects = eight_effects();
-        const auto grids = four_grids();
-        const auto exports = three_settings();
-        for (std::size_t f = 0; f < count; ++f) {
-            const NodeId frame = id++;
-            Node fr = doc_node_new(frame, FrameKind{}, "Frame " + std::to_string(f), 800, 600);
-            fr.parent = page;
-            fr.transform = Affine::translate(static_cast<double>(f) * 900, 0);
-            fr.set_effects(effects);
-            fr.set_grids(grids);
-            fr.set_exports(exports);
-            for (std::size_t c = 0; c < children; ++c) {
-                const NodeId child = id++;
-                Node ch = doc_node_new(child, RectangleKind{}, "Rectangle", 10, 10);
-                ch.parent = frame;
-                fr.children.push_back(child);
-                doc_nodes_insert(doc.nodes, child, NodeRef::make(std::move(ch)));
-            }
-            doc_nodes_insert(doc.nodes, frame, NodeRef::make(std::move(fr)));
-            page_record.children.push_back(frame);
-            frames.push_back(frame);
-        }
-        doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
-        doc.next_id = id;
-    }
-};
+bench::FramesDocument effects_document(std::size_t count, std::size_t children) {
+    return bench::bench_frames_document("Effects", count, children, 800, [](std::size_t f, Node& fr) {
+        fr.transform = Affine::translate(static_cast<double>(f) * 900, 0);
+        fr.set_effects(eight_effects());
+        fr.set_grids(four_grids());
+        fr.set_exports(three_settings());
+    }, {});
+}
 
 void BM_EffectsGridsExportThousandFrames(benchmark::State& state) {
-    Doc big(1000, 99);
+    bench::FramesDocument big = effects_document(1000, 99);
     const std::vector<NodeId> selected = big.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
     bench::PanelFrames panel;
@@ -90,7 +66,7 @@ void BM_EffectsGridsExportThousandFrames(benchmark::State& state) {
 BENCHMARK(BM_EffectsGridsExportThousandFrames)->Unit(benchmark::kMillisecond);
 
 void BM_BlurScrubStepHundredLayers(benchmark::State& state) {
-    Doc big(1000, 99);
+    bench::FramesDocument big = effects_document(1000, 99);
     const std::vector<NodeId> selected(big.frames.begin(), big.frames.begin() + 100);
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
     Effect blur = *shell::effect_of_kind(2);
@@ -106,7 +82,7 @@ BENCHMARK(BM_BlurScrubStepHundredLayers)->Unit(benchmark::kMillisecond);
 
 // One layer with its three settings: the section with the preview row closed, then open (cached).
 void export_one(benchmark::State& state, bool preview_open) {
-    Doc one(1, 10);
+    bench::FramesDocument one = effects_document(1, 10);
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
     bench::PanelFrames panel;
@@ -120,7 +96,7 @@ BENCHMARK(BM_ExportSectionPreviewClosed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExportSectionPreviewOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_BrushMenuEightPreviews(benchmark::State& state) {
-    Doc one(1, 0);
+    bench::FramesDocument one = effects_document(1, 0);
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
     bench::PanelFrames panel;

@@ -43,17 +43,7 @@ Json effect_args(std::span<const NodeId> ids, std::size_t index, const Effect& e
 }  // namespace
 
 std::optional<std::vector<Effect>> effects_common(const Document& doc, std::span<const NodeId> ids) {
-    const std::vector<Effect>* first = nullptr;
-    for (NodeId id : ids) {
-        const Node* n = doc_node(doc, id);
-        if (!n) continue;
-        if (!first)
-            first = &n->effects();
-        else if (!(n->effects() == *first))
-            return std::nullopt;
-    }
-    if (!first) return std::nullopt;
-    return *first;
+    return list_rows::shared_value(doc, ids, [](const Node& n) -> const auto& { return n.effects(); });
 }
 
 std::string_view effect_kind_label(const Effect& e) { return kKindLabels[e.kind.index()]; }

@@ -32,17 +32,7 @@ std::string file_name_of(std::string_view path) { return std::filesystem::path(p
 }  // namespace
 
 std::optional<std::vector<ExportSetting>> export_shared_settings(const Document& doc, std::span<const NodeId> ids) {
-    const std::vector<ExportSetting>* first = nullptr;
-    for (NodeId id : ids) {
-        const Node* n = doc_node(doc, id);
-        if (!n) continue;
-        if (!first)
-            first = &n->exports();
-        else if (!(n->exports() == *first))
-            return std::nullopt;
-    }
-    if (!first) return std::nullopt;
-    return *first;
+    return list_rows::shared_value(doc, ids, [](const Node& n) -> const auto& { return n.exports(); });
 }
 
 ExportSetting export_default_setting() { return ExportSetting{}; }

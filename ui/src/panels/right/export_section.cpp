@@ -166,14 +166,7 @@ void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<
         else
             ui_set_node_props(ui, ids, Json{{"exports", Json::array({export_setting_json(export_default_setting())})}});
     }
-    if (replace) {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::SetCursorScreenPos(ImVec2(at.x + 16, at.y + 6));
-        ImGui::PushTextWrapPos(at.x + ImGui::GetContentRegionAvail().x - 16);
-        (void)ui_wrapped_label(ui_tr_text("Click + to replace mixed content"), t.text_secondary)(ctx);
-        ImGui::PopTextWrapPos();
-        ImGui::Dummy(ImVec2(1, 6));
-    }
+    if (replace) list_rows::mixed_hint(ctx, t.text_secondary);
     if (shared)
         for (std::size_t i = 0; i < shared->size(); ++i) {
             setting_row(ui, ctx, ids, i, (*shared)[i]);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "panels/right/list_rows.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
@@ -144,12 +145,7 @@ void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::
     if (pressed == 1u) (void)shell_run_command(ui, fills ? "fill.add" : "stroke.add", Json{{"ids", ids_json(ids)}});
     ui_style_row_stand_in(ui, ctx, doc, ids, fills);
     if (!shown) {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::SetCursorScreenPos(ImVec2(at.x + 16, at.y + 6));
-        ImGui::PushTextWrapPos(at.x + ImGui::GetContentRegionAvail().x - 16);
-        (void)ui_wrapped_label(ui_tr_text("Click + to replace mixed content"), t.text_secondary)(ctx);
-        ImGui::PopTextWrapPos();
-        ImGui::Dummy(ImVec2(1, 6));
+        list_rows::mixed_hint(ctx, t.text_secondary);
         return;
     }
     DragList list = ui_drag_list_begin_id(ctx, ui_id(slot::kListDrag, fills ? "fills" : "strokes"), true);

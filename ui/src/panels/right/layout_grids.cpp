@@ -57,17 +57,7 @@ FieldEdit grid_number_field(UiState& ui, UiContext& ctx, std::size_t index, std:
 }  // namespace
 
 std::optional<std::vector<LayoutGrid>> grids_common(const Document& doc, std::span<const NodeId> ids) {
-    const std::vector<LayoutGrid>* first = nullptr;
-    for (NodeId id : ids) {
-        const Node* n = doc_node(doc, id);
-        if (!n) continue;
-        if (!first)
-            first = &n->grids();
-        else if (!(n->grids() == *first))
-            return std::nullopt;
-    }
-    if (!first) return std::nullopt;
-    return *first;
+    return list_rows::shared_value(doc, ids, [](const Node& n) -> const auto& { return n.grids(); });
 }
 
 std::string layout_grid_label(const LayoutGrid& g) {

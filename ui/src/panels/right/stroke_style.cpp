@@ -145,17 +145,7 @@ void fill_nonzero(ImDrawList* d, const BezPath& flat, UiVec2 origin, UiRect clip
 }  // namespace
 
 std::optional<StrokeProps> stroke_common(const Document& doc, std::span<const NodeId> ids) {
-    const StrokeProps* first = nullptr;
-    for (NodeId id : ids) {
-        const Node* n = doc_node(doc, id);
-        if (!n) continue;
-        if (!first)
-            first = &n->stroke();
-        else if (!(n->stroke() == *first))
-            return std::nullopt;
-    }
-    if (!first) return std::nullopt;
-    return *first;
+    return list_rows::shared_value(doc, ids, [](const Node& n) -> const auto& { return n.stroke(); });
 }
 
 double stroke_miter_angle(double miter_limit) {
