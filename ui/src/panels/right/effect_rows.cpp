@@ -9,6 +9,7 @@
 #include "widgets/common.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/effects.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -81,8 +82,9 @@ double from_percent(double v) { return fx_clamp(v / 100, 0, 1); }
 double as_entered(double v, double old) { return std::isfinite(v) ? v : old; }
 
 template <class Menu>
-void combo(UiContext& ctx, std::string_view text, float width, Menu&& menu) {
+void combo(UiContext& ctx, std::string_view label, std::string_view text, float width, Menu&& menu) {
     const UiResult dd = ui_dropdown(ctx, ui_tr_text(text), width, {});
+    ui_a11y_combo_box(ctx, dd.id, dd.rect, ui_tr_text(label), ui_tr_text(text), ui_popup_is_open(ctx, ui_popup_id(dd)));
     if (ui_popup_below(ctx, dd, 48)) {
         menu();
         ui_popup_end(ctx);
@@ -120,7 +122,7 @@ template <class K>
 void blur_rows(const Rows& r, const Blur& b) {
     {
         Band row;
-        combo(r.ctx, b.blur_type == BlurType::progressive ? "Progressive" : "Uniform", 2 * r.fw + 8,
+        combo(r.ctx, "Blur type", b.blur_type == BlurType::progressive ? "Progressive" : "Uniform", 2 * r.fw + 8,
               [&] { blur_type_menu(r.ui, r.ctx, r.ids, r.index, r.effect); });
     }
     Band row;
@@ -183,7 +185,7 @@ void noise_rows(const Rows& r, const Noise& n) {
     constexpr std::string_view kModes[] = {"Mono", "Duo", "Multi"};
     {
         Band row;
-        combo(r.ctx, kModes[static_cast<std::size_t>(n.mode) % 3], 2 * r.fw + 8,
+        combo(r.ctx, "Noise mode", kModes[static_cast<std::size_t>(n.mode) % 3], 2 * r.fw + 8,
               [&] { noise_mode_menu(r.ui, r.ctx, r.ids, r.index, r.effect); });
     }
     {

@@ -13,6 +13,7 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -100,7 +101,9 @@ void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span
                 ui_mem_set_bool(ctx, open_id, open);
             }
             row.next();
-            const UiResult dd = ui_dropdown(ctx, ui_tr_text(effect_kind_label(e)), row.left() - 56, {});
+            const std::string_view kind = ui_tr_text(effect_kind_label(e));
+            const UiResult dd = ui_dropdown(ctx, kind, row.left() - 56, {});
+            ui_a11y_combo_box(ctx, dd.id, dd.rect, kind, kind, ui_popup_is_open(ctx, ui_popup_id(dd)));
             if (ui_popup_below(ctx, dd, 48)) {
                 effect_type_menu(ui, ctx, ids, i);
                 ui_popup_end(ctx);

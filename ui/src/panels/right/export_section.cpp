@@ -14,6 +14,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/export_panel.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -57,6 +58,8 @@ void setting_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::
     ImGui::SameLine(0, 4);
     ImGui::PushID(static_cast<int>(index));
     const UiResult fmt_dd = ui_dropdown(ctx, export_format_label(s.format), 54, {});
+    ui_a11y_combo_box(ctx, fmt_dd.id, fmt_dd.rect, ui_tr_text("File format"), export_format_label(s.format),
+                      ui_popup_is_open(ctx, ui_popup_id(fmt_dd)));
     if (ui_popup_below(ctx, fmt_dd, 48)) {
         for (std::size_t f = 0; f < 5; ++f) {
             const auto format = static_cast<ExportFormat>(f);

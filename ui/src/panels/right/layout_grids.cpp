@@ -14,6 +14,7 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/design.hpp"
@@ -135,7 +136,9 @@ void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> i
                 ui_tr_text("Auto"), {}, {});
             ui_grid_set_count(ui, field_edit_of(numeric_field_edit(out.edit)), "node.set", gctx);
             row.next();
-            const UiResult dd = ui_dropdown(ctx, ui_tr_text(aligns[static_cast<std::size_t>(g.align) % 4]), w, {});
+            const std::string_view align = ui_tr_text(aligns[static_cast<std::size_t>(g.align) % 4]);
+            const UiResult dd = ui_dropdown(ctx, align, w, {});
+            ui_a11y_combo_box(ctx, dd.id, dd.rect, ui_tr_text("Type"), align, ui_popup_is_open(ctx, ui_popup_id(dd)));
             if (ui_popup_below(ctx, dd, 48)) {
                 for (std::size_t a = 0; a < aligns.size(); ++a) {
                     if (!ui_menu_item_check(ctx, a == static_cast<std::size_t>(g.align), ui_tr_text(aligns[a]), {}))
@@ -219,7 +222,9 @@ void layout_grid_section(UiState& ui, UiContext& ctx, const Document& doc, std::
                 ui_mem_set_bool(ctx, open_id, open);
             }
             row.next();
-            const UiResult dd = ui_dropdown(ctx, layout_grid_label(g), row.left() - 56, {});
+            const std::string summary = layout_grid_label(g);
+            const UiResult dd = ui_dropdown(ctx, summary, row.left() - 56, {});
+            ui_a11y_combo_box(ctx, dd.id, dd.rect, summary, summary, ui_popup_is_open(ctx, ui_popup_id(dd)));
             if (ui_popup_below(ctx, dd, 220)) {
                 for (std::size_t k = 0; k < kKinds.size(); ++k) {
                     if (!ui_menu_item(ctx, ui_tr_text(kKinds[k]), {})) continue;

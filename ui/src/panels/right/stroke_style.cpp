@@ -70,8 +70,9 @@ UiRect dropdown_preview_rect(UiRect dd) {
 }
 
 template <class Menu>
-UiResult dropdown(UiContext& ctx, std::string_view text, float width, Menu&& menu) {
+UiResult dropdown(UiContext& ctx, std::string_view label, std::string_view text, float width, Menu&& menu) {
     const UiResult dd = ui_dropdown(ctx, text, width, {});
+    ui_a11y_combo_box(ctx, dd.id, dd.rect, label, text, ui_popup_is_open(ctx, ui_popup_id(dd)));
     if (ui_popup_below(ctx, dd, 48)) {
         menu();
         ui_popup_end(ctx);
@@ -264,7 +265,7 @@ void stroke_style_settings(UiState& ui, UiContext& ctx, const Document& doc, std
     {
         Band row;
         const double w = common && std::isfinite(common->weight) ? std::max(common->weight, 1.0) : 1.0;
-        (void)dropdown(ctx, ui_tr_text(has_dash ? "Dash" : "Solid"), half, [&] { stroke_dash_menu(ui, ctx, ids, w); });
+        (void)dropdown(ctx, ui_tr_text("Stroke style"), ui_tr_text(has_dash ? "Dash" : "Solid"), half, [&] { stroke_dash_menu(ui, ctx, ids, w); });
     }
     if (has_dash) {
         const double dash = common->dashes[0];
@@ -281,7 +282,7 @@ void stroke_style_settings(UiState& ui, UiContext& ctx, const Document& doc, std
     {
         Band row;
         const UiResult dd =
-            dropdown(ctx, ui_tr_text(stroke_profile_text(common)), inner - 32, [&] { width_profile_menu(ui, ctx, ids); });
+            dropdown(ctx, ui_tr_text("Width profile"), ui_tr_text(stroke_profile_text(common)), inner - 32, [&] { width_profile_menu(ui, ctx, ids); });
         if (common) {
             const WidthProfile* p =
                 common->width_profile && !common->width_profile->points.empty() ? &*common->width_profile : nullptr;
@@ -345,7 +346,7 @@ void stroke_style_settings(UiState& ui, UiContext& ctx, const Document& doc, std
     {
         Band row;
         const std::string_view join = common ? stroke_join_label(common->join) : std::string_view("Mixed");
-        (void)dropdown(ctx, ui_tr_text(join), half, [&] { stroke_join_menu(ui, ctx, ids); });
+        (void)dropdown(ctx, ui_tr_text("Join|stroke"), ui_tr_text(join), half, [&] { stroke_join_menu(ui, ctx, ids); });
         if (miter) {
             row.next();
             ui_node_set_number(ui, ids, "miterAngle",
@@ -363,7 +364,7 @@ void stroke_style_settings(UiState& ui, UiContext& ctx, const Document& doc, std
             const std::string_view text =
                 common ? stroke_cap_label(start ? common->cap_start : common->cap_end) : std::string_view("Mixed");
             ImGui::PushID(start ? "start_cap" : "end_cap");
-            (void)dropdown(ctx, ui_tr_text(text), half,
+            (void)dropdown(ctx, ui_tr_text(start ? "Start point" : "End point"), ui_tr_text(text), half,
                            [&] { stroke_cap_menu(ui, ctx, start ? "startCap" : "endCap", ids); });
             ImGui::PopID();
         }

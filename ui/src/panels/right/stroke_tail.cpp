@@ -10,6 +10,7 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -101,6 +102,8 @@ void stroke_tail(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
         const std::string_view align =
             v.align ? kAlignLabels[static_cast<std::size_t>(*v.align)] : std::string_view("Mixed");
         const UiResult dd = ui_dropdown(ctx, ui_tr_text(align), half, {});
+        ui_a11y_combo_box(ctx, dd.id, dd.rect, ui_tr_text("Stroke alignment"), ui_tr_text(align),
+                          ui_popup_is_open(ctx, ui_popup_id(dd)));
         if (ui_popup_below(ctx, dd, 48)) {
             stroke_align_menu(ui, ctx, ids);
             ui_popup_end(ctx);
