@@ -34,7 +34,9 @@ namespace {
     for (NodeId id : *targets) {
         Node* n = doc_node_mut_opt(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
-        (locked_flag ? n->locked : n->visible) = *value;
+        // The flags are bit-fields, so each is assigned on its own.
+        if (locked_flag) n->locked = *value;
+        else n->visible = *value;
     }
     if (locked_flag && *value) engine_set_selection(e, {});
     Json out = Json::object();
