@@ -29,8 +29,7 @@ UiMenuRow place_row(UiContext& ctx, UiId id, UiRect rect, const UiMenuRowItem& i
 }
 
 // The row of the shared widgets' own menus: light, lit in the menu blue.
-UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shortcut, std::string_view a11y_label,
-                   A11yCheck check) {
+UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shortcut, A11yCheck check) {
     const Tokens t = tokens(ctx);
     // Checkable rows keep their labels in one column, ticked or not; the tick is an icon, as the
     // interface face has no glyph for it.
@@ -40,12 +39,11 @@ UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shor
     if (!shortcut.empty()) sc = format_shortcut(shortcut, ui_shortcut_style() == ShortcutStyle::word);
     const float sw = sc.empty() ? 0 : text_width(sc, kTextSize);
     const float w = std::max(available_width(), ui_menu_row_width(lw, sw, !shortcut.empty()));
-    const std::string_view spoken = check == A11yCheck::not_checkable ? shown : a11y_label;
     UiMenuRowItem item;
-    item.label = spoken;
+    item.label = shown;
     item.shortcut = shortcut;
     item.check = check;
-    const UiMenuRow row = place_row(ctx, auto_id(ctx, "menu_item"), alloc(w, kMenuRowHeight), item, a11y_label);
+    const UiMenuRow row = place_row(ctx, auto_id(ctx, "menu_item"), alloc(w, kMenuRowHeight), item, shown);
     const UiRect rect = row.rect;
     if (row.lit) fill(rect, kMenuBlue, 5);
     const UiColor label_c = row.lit ? kWhite : t.text;
@@ -70,11 +68,11 @@ float ui_menu_row_width(float label_width, float shortcut_width, bool has_shortc
 }
 
 bool ui_menu_item(UiContext& ctx, std::string_view label, std::string_view shortcut) {
-    return menu_row(ctx, label, shortcut, label, A11yCheck::not_checkable).clicked;
+    return menu_row(ctx, label, shortcut, A11yCheck::not_checkable).clicked;
 }
 
 bool ui_menu_item_check(UiContext& ctx, bool checked, std::string_view label, std::string_view shortcut) {
-    return menu_row(ctx, label, shortcut, label, checked ? A11yCheck::checked : A11yCheck::unchecked).clicked;
+    return menu_row(ctx, label, shortcut, checked ? A11yCheck::checked : A11yCheck::unchecked).clicked;
 }
 
 }  // namespace zelto
