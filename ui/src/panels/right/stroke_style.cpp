@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "panels/right/list_rows.hpp"
+#include "panels/right/stroke_choices.hpp"
 #include "widgets/common.hpp"
 #include "zelto/curves/brush.hpp"
 #include "zelto/curves/flatten.hpp"
@@ -28,15 +29,15 @@ namespace zelto::shell {
 
 namespace {
 
+using stroke_choices::kCapLabels;
+using stroke_choices::kJoinLabels;
+using stroke_choices::kJoinSent;
+
 using list_rows::Band;
 using list_rows::ids_json;
 
-constexpr std::string_view kCapLabels[] = {"None",           "Round",  "Square", "Line arrow", "Triangle arrow",
-                                           "Reversed triangle", "Circle", "Diamond"};
 constexpr std::string_view kCapValues[] = {"None",          "Round",           "Square",       "LineArrow",
                                            "TriangleArrow", "ReversedTriangle", "CircleFilled", "DiamondFilled"};
-constexpr std::string_view kJoinLabels[] = {"Miter", "Bevel", "Round"};
-constexpr std::string_view kJoinSent[] = {"miter", "bevel", "round"};
 constexpr WidthPreset kProfiles[] = {WidthPreset::uniform, WidthPreset::wedge,   WidthPreset::taper,
                                      WidthPreset::eye,     WidthPreset::rounded, WidthPreset::pinch};
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "panels/right/rows.hpp"
+#include "panels/right/stroke_choices.hpp"
 #include "widgets/common.hpp"
 #include "zelto/doc/vector_network_ops.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
@@ -25,6 +26,10 @@
 namespace zelto::shell {
 
 namespace {
+
+using stroke_choices::kCapLabels;
+using stroke_choices::kJoinLabels;
+using stroke_choices::kJoinSent;
 
 template <class T>
 void fold(VecChoice<T>& out, bool first, const std::optional<T>& v) {
@@ -71,12 +76,8 @@ void choice_dropdown(UiState& ui, UiContext& ctx, std::string_view shown, float 
     ui_popup_end(ctx);
 }
 
-constexpr std::string_view kCapLabels[] = {"None",           "Round",  "Square", "Line arrow", "Triangle arrow",
-                                           "Reversed triangle", "Circle", "Diamond"};
 constexpr std::string_view kCapSent[] = {"none",           "round",       "square",        "lineArrow",
                                          "triangleArrow", "reversedTriangle", "circleFilled", "diamondFilled"};
-constexpr std::string_view kJoinLabels[] = {"Miter", "Bevel", "Round"};
-constexpr std::string_view kJoinSent[] = {"miter", "bevel", "round"};
 constexpr std::string_view kMirrorLabels[] = {"No mirroring", "Mirror angle", "Mirror angle and length"};
 constexpr std::string_view kMirrorSent[] = {"none", "angle", "angleAndLength"};
 
