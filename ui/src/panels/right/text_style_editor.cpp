@@ -116,6 +116,17 @@ UiResult text_style_editor(UiContext& ctx, const Tokens& tokens, const TextStyle
     return family;
 }
 
+UiResult text_style_editor_scope(UiContext& ctx, const Tokens& tokens, const TextStyle& style,
+                                 std::string_view style_id, std::optional<PendingStyleValue>& slot,
+                                 UiResult* style_dropdown) {
+    ImGui::PushID("text_style_editor");
+    ImGui::BeginGroup();
+    const UiResult family = text_style_editor(ctx, tokens, style, style_id, slot, style_dropdown);
+    ImGui::EndGroup();
+    ImGui::PopID();
+    return family;
+}
+
 void text_style_family_popup_body(UiContext& ctx, std::string_view style_id, const TextStyle& style,
                                   const UiResult& family_dropdown, std::optional<PendingStyleValue>& slot) {
     const std::optional<std::string> picked = font_picker(ctx, style.font_family, family_dropdown.clicked);

@@ -3,6 +3,7 @@
 // body, the shared style reference, kind headings, the folder and style menus, the colour variables
 // the fill and stroke pickers offer, and the text style editor of the "Edit style" page.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,6 +85,50 @@ struct StyleVariableGroup {
 // libraries issue; none is loaded yet.
 std::vector<StyleVariableGroup> style_picker_groups(const Document& doc, std::string_view search);
 
+// ---- The "Edit style" page's Properties list and the picker popup's body
+
+// What the Properties list draws with, from the picker that hosts it.
+struct StylePropertyRows {
+    // A 240 × 26 row showing the paint's swatch, else the icon of `kind` (grid, text, or effects for
+    // the others) → clicked; only a row with a paint reacts to the pointer.
+    std::function<bool(UiContext&, std::string_view label, const Paint* paint, StyleKindByte kind)> row;
+    // The binding control over the right end of the row just drawn, for the style's field `path`
+    // (`number`: a number field, else a colour) → whether it holds the pointer, so the row's click is not taken.
+    std::function<bool(UiContext&, const Style&, std::string_view path, bool number)> chip;
+    // A note line ("No paints").
+    std::function<void(UiContext&, std::string_view text)> note;
+    // The text style's card, which hosts the text style editor and its popups.
+    std::function<void(UiContext&, const Style&)> text_card;
+    // The summary of a layout grid row ("Columns 12", "Grid 8").
+    std::function<std::string(const LayoutGrid&)> grid_summary;
+};
+// A paint of a style to open in the paint editor.
+struct StyleEditPaint {
+    std::string style;
+    std::size_t paint = 0;
+    friend bool operator==(const StyleEditPaint&, const StyleEditPaint&) = default;
+};
+// A paint row's label: the paint's label, two spaces, its opacity in whole percent ("FF0000  40%").
+std::string style_paint_row_label(const Paint& p);
+// The list by the style's kind: the text card; "No paints"; paint rows last to first with a colour
+// chip on each solid paint (a click outside the chip asks for that paint); effect rows last to first
+// with chips on shadow colours and blur radii; grid rows in order with a chip on their size.
+void style_edit_properties(UiContext& ctx, const Style& style, const StylePropertyRows& rows,
+                           std::optional<StyleEditPaint>& edit_paint);
+// The same inside a scope of its own that advances the page by its size.
+void style_edit_properties_scope(UiContext& ctx, const Style& style, const StylePropertyRows& rows,
+                                 std::optional<StyleEditPaint>& edit_paint);
+
+// Where the popup's 240-point band sits in the width it has.
+enum class StyleBandAlign : std::uint8_t { left, centre, right };
+inline constexpr float kStylePickerBand = 240;
+// The band's left edge in a row `available` wide starting at `x` (never left of x).
+float style_band_left(float x, float available, StyleBandAlign align);
+// The style picker popup's body: the band, holding the "Edit style" page while a style is being
+// edited, else the picker list.
+void style_picker_popup_body(StyleBandAlign align, bool editing, const std::function<void()>& edit_page,
+                             const std::function<void()>& list);
+
 // ---- The text style editor
 
 // The picker's slot for an edited text style: filled only when an edit changes the style.
@@ -115,6 +160,10 @@ std::optional<LetterSpacing> text_style_typed_letter_spacing(std::string_view te
 // family dropdown (the card anchors its popup there). `style_dropdown` receives the style dropdown.
 UiResult text_style_editor(UiContext& ctx, const Tokens& tokens, const TextStyle& style, std::string_view style_id,
                            std::optional<PendingStyleValue>& slot, UiResult* style_dropdown);
+// The editor inside a scope of its own that advances the card by its size.
+UiResult text_style_editor_scope(UiContext& ctx, const Tokens& tokens, const TextStyle& style,
+                                 std::string_view style_id, std::optional<PendingStyleValue>& slot,
+                                 UiResult* style_dropdown);
 // The family popup's body: the font picker, whose pick never joins the recent families.
 void text_style_family_popup_body(UiContext& ctx, std::string_view style_id, const TextStyle& style,
                                   const UiResult& family_dropdown, std::optional<PendingStyleValue>& slot);
