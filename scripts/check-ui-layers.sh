@@ -26,11 +26,12 @@ declare -A allowed=(
   [dialogs]="$upper actions keyboard shell shell/windows"
   [home]="$upper actions menus panels/layers shell"
   [panels/layers]="$upper actions keyboard menus shell"
-  [panels/right]="$upper actions comments keyboard menus shell standins"
-  [colorpicker]="$upper actions keyboard menus panels/right shell standins"
+  [variables]="$upper actions keyboard menus shell standins"
+  [panels/right]="$upper actions comments keyboard menus shell standins variables"
+  [colorpicker]="$upper actions keyboard menus panels/right shell standins variables"
   [shell/windows]="$upper actions dialogs shell"
   [shell]="$upper actions canvas canvas/overlays colorpicker comments dialogs home keyboard menus panels/layers
-           panels/right player shell/windows standins"
+           panels/right player shell/windows standins variables"
 )
 
 # The folder a path below src/ or zelto/ui/ is in ("shell/windows", "panels/layers" or its first part),

@@ -30,6 +30,7 @@
 #include "zelto/ui/keyboard/keys_state.hpp"
 #include "zelto/ui/canvas/render_worker.hpp"
 #include "zelto/ui/shell/windows/platform.hpp"
+#include "zelto/ui/variables/state.hpp"
 
 namespace zelto {
 class WorkerFailures;
@@ -249,6 +250,7 @@ struct WindowUi {
     RightTab right_tab = RightTab::Design;
     std::optional<ColorTarget> color_popup;  // the colour popup is open on it
     std::optional<GestureToken> color_gesture;  // the gesture the popup opened, which only it ends
+    std::optional<VariablesWindowState> variables;  // the variables window is open with it
     bool resize_edges = false;
     std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
     std::uint8_t about_page = 0;
