@@ -1,0 +1,458 @@
+#include "zelto/collab/apply.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "zelto/base/base64.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/codec/annotation_codec.hpp"
+#include "zelto/codec/color_codec.hpp"
+#include "zelto/codec/comment_codec.hpp"
+#include "zelto/codec/library_codec.hpp"
+#include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/node_kind_codec.hpp"
+#include "zelto/codec/paint_codec.hpp"
+#include "zelto/codec/style_codec.hpp"
+#include "zelto/collab/node_props.hpp"
+#include "zelto/collab/position_key.hpp"
+#include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_query.hpp"
+
+namespace zelto {
+
+namespace {
+
+using Status = std::expected<void, CollabError>;
+
+constexpr double kLargest = 1e9;
+
+CollabError message(std::string text) { return CollabMessage{std::move(text)}; }
+
+CollabError of_doc_error(const DocError& e) {
+    if (const auto* n = std::get_if<DocError::NoSuchNode>(&e.value)) return CollabNoSuchNode{n->id};
+    return message(e.message());
+}
+
+template <class T, class Codec = ValueCodec<T>>
+std::expected<T, CollabError> read_as(const Json& v, std::string_view label) {
+    auto r = Codec::read(v, kStoreRead);
+    if (!r) return std::unexpected(message(fmt::format("{}: {}", label, r.error())));
+    return std::move(*r);
+}
+
+std::string_view key_of(const CollabDoc& store, NodeId id) {
+    const std::string* k = store.positions.find(id);
+    return k ? std::string_view(*k) : std::string_view();
+}
+
+bool sorts_before(std::string_view ka, NodeId a, std::string_view kb, NodeId b) {
+    return ka < kb || (ka == kb && a < b);
+}
+
+const CollabError kPageRule = CollabMessage{"pages, and only pages, have no parent"};
+
+struct ImageIn {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::string bytes;
+};
+
+std::expected<ImageIn, CodecError> read_image(const Json& v) {
+    ImageIn out;
+    if (v.is_array()) {
+        if (v.size() != 3) return std::unexpected(codec_invalid_length(v.size(), "struct ImageValue with 3 elements"));
+        auto w = ValueCodec<std::uint32_t>::read(v[0], kStoreRead);
+        if (!w) return std::unexpected(w.error());
+        auto h = ValueCodec<std::uint32_t>::read(v[1], kStoreRead);
+        if (!h) return std::unexpected(h.error());
+        auto b = ValueCodec<std::string>::read(v[2], kStoreRead);
+        if (!b) return std::unexpected(b.error());
+        return ImageIn{*w, *h, std::move(*b)};
+    }
+    if (!v.is_object()) return std::unexpected(codec_invalid_type(v, "struct ImageValue"));
+    for (const char* field : {"width", "height", "bytes"})
+        if (!v.contains(field)) return std::unexpected(codec_missing_field(field));
+    auto w = ValueCodec<std::uint32_t>::read(v.at("width"), kStoreRead);
+    if (!w) return std::unexpected(w.error());
+    auto h = ValueCodec<std::uint32_t>::read(v.at("height"), kStoreRead);
+    if (!h) return std::unexpected(h.error());
+    auto b = ValueCodec<std::string>::read(v.at("bytes"), kStoreRead);
+    if (!b) return std::unexpected(b.error());
+    return ImageIn{*w, *h, std::move(*b)};
+}
+
+// Reorders `list` by the ids of `order`: each id places the next record that carries it; the rest
+// follow in their old order.
+template <class T, class Id>
+void reorder(std::vector<T>& list, const std::vector<Id>& order) {
+    std::map<Id, std::deque<std::size_t>> at;
+    for (std::size_t i = 0; i < list.size(); ++i) at[list[i].id].push_back(i);
+    std::vector<char> placed(list.size(), 0);
+    std::vector<T> out;
+    out.reserve(list.size());
+    for (const Id& id : order) {
+        auto it = at.find(id);
+        if (it == at.end() || it->second.empty()) continue;
+        const std::size_t i = it->second.front();
+        it->second.pop_front();
+        placed[i] = 1;
+        out.push_back(std::move(list[i]));
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!placed[i]) out.push_back(std::move(list[i]));
+    list = std::move(out);
+}
+
+template <class T, class Id>
+Status put_record(std::vector<T>& list, const Id& id, const Json& v) {
+    auto r = read_as<T>(v, "entry");
+    if (!r) return std::unexpected(r.error());
+    if (!(r->id == id)) return std::unexpected(message("an entry's id must match the entry it is put at"));
+    auto it = std::find_if(list.begin(), list.end(), [&](const T& x) { return x.id == id; });
+    if (it != list.end())
+        *it = std::move(*r);
+    else
+        list.push_back(std::move(*r));
+    return {};
+}
+
+template <class T, class Id>
+void remove_records(std::vector<T>& list, const Id& id) {
+    std::erase_if(list, [&](const T& x) { return x.id == id; });
+}
+
+class Applier {
+public:
+    Applier(CollabDoc& store, bool lenient) : store_(store), doc_(store.doc), lenient_(lenient) {}
+
+    std::expected<ApplyOutcome, CollabError> run(const std::vector<ChangeOp>& batch) {
+        doc_.changed.clear();
+        for (const ChangeOp& c : batch) {
+            Status s = std::visit([&](const auto& x) { return apply(x); }, c);
+            if (s) continue;
+            if (!lenient_) return std::unexpected(s.error());
+            ++out_.skipped;
+        }
+        rebuild_pages();
+        for (NodeId id : doc_.changed.take()) out_.changed.insert(id);
+        if (lenient_) return std::move(out_);
+        if (auto s = check(); !s) return std::unexpected(s.error());
+        return std::move(out_);
+    }
+
+private:
+    CollabDoc& store_;
+    Document& doc_;
+    bool lenient_;
+    ApplyOutcome out_;
+    std::set<NodeId> page_candidates_;
+    bool libraries_set_ = false;
+
+    Status apply(const ChangeCreate& c) {
+        if (auto v = position_key_validate(c.position); !v) return std::unexpected(collab_error_of(v.error()));
+        if (doc_.nodes.contains(c.id)) return std::unexpected(message(fmt::format("node {} already exists", c.id)));
+        auto kind = read_as<NodeKind>(c.kind, "kind");
+        if (!kind) return std::unexpected(kind.error());
+        Node n = doc_node_new(c.id, std::move(*kind), "", 0, 0);
+        for (const auto& [p, v] : c.props) {
+            if (p == NodeProp::kind) return std::unexpected(message("a created node's kind is its own field"));
+            if (auto s = collab_set_node_prop(p, n, v); !s) return s;
+        }
+        const bool page = doc_is_page(n);
+        if (page != !c.parent) return std::unexpected(kPageRule);
+        if (page) {
+            if (auto r = doc_insert_page(doc_, std::move(n)); !r) return std::unexpected(of_doc_error(r.error()));
+            page_candidates_.insert(c.id);
+        } else {
+            const Node* parent = doc_node(doc_, *c.parent);
+            if (!parent) return std::unexpected(CollabNoSuchNode{*c.parent});
+            const std::size_t at = collab_sibling_index(store_, parent->children, c.id, c.position);
+            if (auto r = doc_insert_node(doc_, std::move(n), *c.parent, at); !r)
+                return std::unexpected(of_doc_error(r.error()));
+        }
+        store_.positions.insert(c.id, c.position);
+        return {};
+    }
+
+    Status apply(const ChangeSet& c) {
+        switch (c.prop) {
+        case NodeProp::parent: return set_parent(c.id, c.value);
+        case NodeProp::position: return set_position(c.id, c.value);
+        case NodeProp::kind: {
+            auto kind = read_as<NodeKind>(c.value, "kind");
+            if (!kind) return std::unexpected(kind.error());
+            auto n = doc_node_mut(doc_, c.id);
+            if (!n) return std::unexpected(of_doc_error(n.error()));
+            if (doc_kind_is<PageKind>((*n)->kind) != doc_kind_is<PageKind>(*kind))
+                return std::unexpected(message("a node can't become or stop being a page"));
+            (*n)->kind = std::move(*kind);
+            return {};
+        }
+        default: {
+            auto n = doc_node_mut(doc_, c.id);
+            if (!n) return std::unexpected(of_doc_error(n.error()));
+            return collab_set_node_prop(c.prop, **n, c.value);
+        }
+        }
+    }
+
+    Status set_parent(NodeId id, const Json& value) {
+        auto parent = read_as<std::optional<NodeId>>(value, "parent");
+        if (!parent) return std::unexpected(parent.error());
+        const Node* n = doc_node(doc_, id);
+        if (!n) return std::unexpected(CollabNoSuchNode{id});
+        const bool page = doc_is_page(*n);
+        if (page && !*parent) return {};
+        if (page != !*parent) return std::unexpected(kPageRule);
+        const Node* to = doc_node(doc_, **parent);
+        if (!to) return std::unexpected(CollabNoSuchNode{**parent});
+        const std::size_t at = collab_sibling_index(store_, to->children, id, key_of(store_, id));
+        if (auto r = doc_move_node_local(doc_, id, **parent, at); !r) return std::unexpected(of_doc_error(r.error()));
+        return {};
+    }
+
+    Status set_position(NodeId id, const Json& value) {
+        auto key = read_as<std::string>(value, "position");
+        if (!key) return std::unexpected(key.error());
+        if (auto v = position_key_validate(*key); !v) return std::unexpected(collab_error_of(v.error()));
+        const Node* n = doc_node(doc_, id);
+        if (!n) return std::unexpected(CollabNoSuchNode{id});
+        if (!n->parent) {
+            store_.positions.insert(id, std::move(*key));
+            page_candidates_.insert(id);
+            return {};
+        }
+        const Node* parent = doc_node(doc_, *n->parent);
+        if (!parent) return std::unexpected(CollabNoSuchNode{*n->parent});
+        // Counted while the siblings still sort by the old key.
+        const std::size_t at = collab_sibling_index(store_, parent->children, id, *key);
+        store_.positions.insert(id, std::move(*key));
+        if (auto r = doc_reorder_node(doc_, id, at); !r) return std::unexpected(of_doc_error(r.error()));
+        return {};
+    }
+
+    Status apply(const ChangeDelete& c) {
+        const Node* n = doc_node(doc_, c.id);
+        if (!n) return {};
+        const bool page = !n->parent;
+        auto ids = doc_subtree_ids(doc_, c.id);
+        if (auto r = doc_remove_node(doc_, c.id); !r) return std::unexpected(of_doc_error(r.error()));
+        for (NodeId id : ids) store_.positions.erase(id);
+        out_.removed.insert(out_.removed.end(), ids.begin(), ids.end());
+        if (page) page_candidates_.insert(c.id);
+        return {};
+    }
+
+    Status apply(const ChangeSetDoc& c) {
+        const Json& v = c.value;
+        switch (c.prop) {
+        case DocKey::name: return set(doc_.name, read_as<std::string>(v, "name"));
+        case DocKey::currentPage: return set(doc_.current_page, read_as<std::optional<NodeId>>(v, "current_page"));
+        case DocKey::documentColors:
+            return set_cow(doc_.document_colors, read_as<std::vector<Color>>(v, "document_colors"));
+        case DocKey::colorProfile: return set(doc_.color_profile, read_as<ColorProfile>(v, "color_profile"));
+        case DocKey::imagePresets:
+            return set_cow(doc_.image_presets, read_as<std::vector<ImagePreset>>(v, "image_presets"));
+        case DocKey::annotationCategories:
+            return set_cow(doc_.annotation_categories,
+                           read_as<std::optional<std::vector<AnnotationCategory>>>(v, "annotation_categories"));
+        case DocKey::libraries: {
+            auto r = read_as<Libraries>(v, "libraries");
+            if (!r) return std::unexpected(r.error());
+            doc_.libraries = std::move(*r);
+            libraries_set_ = true;
+            return {};
+        }
+        case DocKey::styles: return set_cow(doc_.styles, read_as<std::vector<Style>>(v, "list"));
+        case DocKey::comments: return set_cow(doc_.comments, read_as<std::vector<Comment>>(v, "list"));
+        case DocKey::collections: {
+            auto r = read_as<std::vector<Collection>>(v, "list");
+            if (!r) return std::unexpected(r.error());
+            doc_.variables.mut().collections = std::move(*r);
+            return {};
+        }
+        case DocKey::variables: {
+            auto r = read_as<std::vector<Variable>>(v, "list");
+            if (!r) return std::unexpected(r.error());
+            doc_.variables.mut().variables = std::move(*r);
+            return {};
+        }
+        case DocKey::styleOrder: {
+            auto r = read_as<std::vector<std::string>>(v, "order");
+            if (!r) return std::unexpected(r.error());
+            reorder(doc_.styles.mut(), *r);
+            return {};
+        }
+        case DocKey::commentOrder: {
+            auto r = read_as<std::vector<std::uint64_t>>(v, "order");
+            if (!r) return std::unexpected(r.error());
+            reorder(doc_.comments.mut(), *r);
+            return {};
+        }
+        case DocKey::collectionOrder: {
+            auto r = read_as<std::vector<std::string>>(v, "order");
+            if (!r) return std::unexpected(r.error());
+            reorder(doc_.variables.mut().collections, *r);
+            return {};
+        }
+        case DocKey::variableOrder: {
+            auto r = read_as<std::vector<std::string>>(v, "order");
+            if (!r) return std::unexpected(r.error());
+            reorder(doc_.variables.mut().variables, *r);
+            return {};
+        }
+        }
+        return {};
+    }
+
+    template <class T>
+    static Status set(T& field, std::expected<T, CollabError> r) {
+        if (!r) return std::unexpected(r.error());
+        field = std::move(*r);
+        return {};
+    }
+    template <class T>
+    static Status set_cow(Cow<T>& field, std::expected<T, CollabError> r) {
+        if (!r) return std::unexpected(r.error());
+        field = std::move(*r);
+        return {};
+    }
+
+    Status apply(const ChangePut& c) {
+        struct Put {
+            Applier& a;
+            const Json& v;
+            Status operator()(const EntryStyle& e) const { return put_record(a.doc_.styles.mut(), e.id, v); }
+            Status operator()(const EntryComment& e) const { return put_record(a.doc_.comments.mut(), e.id, v); }
+            Status operator()(const EntryCollection& e) const {
+                return put_record(a.doc_.variables.mut().collections, e.id, v);
+            }
+            Status operator()(const EntryVariable& e) const {
+                return put_record(a.doc_.variables.mut().variables, e.id, v);
+            }
+            Status operator()(const EntryDevSnapshot& e) const {
+                auto r = read_as<DevSnapshot>(v, "dev snapshot");
+                if (!r) return std::unexpected(r.error());
+                a.doc_.dev_snapshots.mut()[e.id] = Shared<DevSnapshot>::make(std::move(*r));
+                return {};
+            }
+            Status operator()(const EntryImage& e) const {
+                auto r = read_image(v);
+                if (!r) return std::unexpected(message("image: " + r.error()));
+                auto bytes = base64_decode(r->bytes);
+                if (!bytes) return std::unexpected(message("image: " + bytes.error()));
+                ImageEntry image;
+                image.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+                image.width = r->width;
+                image.height = r->height;
+                a.doc_.image_index.mut()[e.id] = std::move(image);
+                return {};
+            }
+        };
+        return std::visit(Put{*this, c.value}, c.entry);
+    }
+
+    Status apply(const ChangeRemove& c) {
+        struct Remove {
+            Document& doc;
+            void operator()(const EntryStyle& e) const { remove_records(doc.styles.mut(), e.id); }
+            void operator()(const EntryComment& e) const { remove_records(doc.comments.mut(), e.id); }
+            void operator()(const EntryCollection& e) const { remove_records(doc.variables.mut().collections, e.id); }
+            void operator()(const EntryVariable& e) const { remove_records(doc.variables.mut().variables, e.id); }
+            void operator()(const EntryDevSnapshot& e) const {
+                if (doc.dev_snapshots->contains(e.id)) doc.dev_snapshots.mut().erase(e.id);
+            }
+            void operator()(const EntryImage& e) const {
+                if (doc.image_index->contains(e.id)) doc.image_index.mut().erase(e.id);
+            }
+        };
+        std::visit(Remove{doc_}, c.entry);
+        return {};
+    }
+
+    void rebuild_pages() {
+        if (page_candidates_.empty() && !libraries_set_) return;
+        std::set<NodeId> ids(page_candidates_.begin(), page_candidates_.end());
+        ids.insert(doc_.pages.begin(), doc_.pages.end());
+        if (libraries_set_) collab_collect_page_ids(doc_.nodes, ids);
+        const std::optional<NodeId> library_page = doc_.libraries->store;
+        std::vector<NodeId> pages;
+        for (NodeId id : ids) {
+            const Node* n = doc_node(doc_, id);
+            if (!n || !doc_is_page(*n) || n->parent || id == library_page) continue;
+            pages.push_back(id);
+        }
+        std::sort(pages.begin(), pages.end(), [&](NodeId a, NodeId b) {
+            return sorts_before(key_of(store_, a), a, key_of(store_, b), b);
+        });
+        doc_.pages = std::move(pages);
+    }
+
+    Status check() const {
+        if (doc_.pages.empty()) return std::unexpected(message("a file needs at least one page"));
+        for (NodeId id : out_.changed) {
+            const Node* n = doc_node(doc_, id);
+            if (!n) continue;
+            if (!n->children.empty() && !doc_kind_is_container(n->kind))
+                return std::unexpected(message(fmt::format("{} can't contain layers", id)));
+            const auto size_ok = [](double v) { return v >= 0 && v <= kLargest; };
+            if (!size_ok(n->width) || !size_ok(n->height))
+                return std::unexpected(message(fmt::format("{} has an invalid size", id)));
+            if (std::ranges::any_of(n->transform.m, [](double v) { return !std::isfinite(v) || std::abs(v) > kLargest; }))
+                return std::unexpected(message(fmt::format("{} has an invalid transform", id)));
+            if (!(n->opacity >= 0 && n->opacity <= 1))
+                return std::unexpected(message(fmt::format("{} has an invalid opacity", id)));
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+std::expected<ApplyOutcome, CollabError> collab_apply_changes(CollabDoc& store, const std::vector<ChangeOp>& batch,
+                                                              bool lenient) {
+    return Applier(store, lenient).run(batch);
+}
+
+std::expected<CollabApplied, CollabError> collab_apply_to_copy(const CollabDoc& store,
+                                                               const std::vector<ChangeOp>& batch, bool lenient) {
+    CollabApplied out{store, {}};
+    auto r = collab_apply_changes(out.store, batch, lenient);
+    if (!r) return std::unexpected(r.error());
+    out.outcome = std::move(*r);
+    return out;
+}
+
+std::size_t collab_sibling_index(const CollabDoc& store, const std::vector<NodeId>& siblings, NodeId id,
+                                 std::string_view key) {
+    // The siblings sort by their stored keys (the node itself too, where it is among them), so
+    // "sorts before" holds for a leading run of the list: found by halves, the end checked first
+    // because most placements append.
+    const auto count_before = [&](std::string_view k) {
+        const auto before = [&](NodeId s) { return sorts_before(key_of(store, s), s, k, id); };
+        if (siblings.empty() || before(siblings.back())) return siblings.size();
+        return static_cast<std::size_t>(std::partition_point(siblings.begin(), siblings.end(), before) - siblings.begin());
+    };
+    const std::size_t n = count_before(key);
+    const std::size_t self = count_before(key_of(store, id));
+    const bool listed = self < siblings.size() && siblings[self] == id;
+    return listed && self < n ? n - 1 : n;
+}
+
+void collab_collect_page_ids(const NodeMap& nodes, std::set<NodeId>& pages) {
+    for (auto [id, ref] : nodes)
+        if (!ref->parent) pages.insert(id);
+}
+
+void collab_drop_shadowed_sets(std::vector<ChangeOp>& changes, const std::set<std::pair<NodeId, NodeProp>>& shadowed) {
+    std::erase_if(changes, [&](const ChangeOp& c) {
+        const auto* s = std::get_if<ChangeSet>(&c);
+        return s && shadowed.contains({s->id, s->prop});
+    });
+}
+
+}  // namespace zelto
