@@ -5,6 +5,13 @@
 #include <optional>
 
 #include "zelto/base/json.hpp"
+#include "zelto/codec/annotation_codec.hpp"
+#include "zelto/codec/color_codec.hpp"
+#include "zelto/codec/comment_codec.hpp"
+#include "zelto/codec/library_codec.hpp"
+#include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/paint_codec.hpp"
+#include "zelto/codec/style_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/entry_key.hpp"
