@@ -4,6 +4,7 @@
 
 #include "file_test_support.hpp"
 #include "zelto/codec/change_codec.hpp"
+#include "zelto/testkit/process.hpp"
 #include "engine_test_support.hpp"
 
 namespace zelto {
@@ -109,6 +110,74 @@ TEST_F(CollabDiffCommand, AgainstTheSaveAndTheRefusals) {
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error(), CmdError::no_document());
 }
+
+#ifdef ZELTO_RUN_PATH
+// The same edits through the headless runner, as a script drives it: each `collab.diff` reply is
+// the one the engine gives in process, with the changes that edit makes.
+TEST(CollabDiffScript, TheRunnerReportsEachEditsChanges) {
+    Engine probe;
+    std::vector<std::pair<std::string, Json>> steps;
+    std::vector<Json> want;
+    const auto step = [&](std::string command, Json params) {
+        auto r = probe.execute(command, params);
+        EXPECT_TRUE(r) << command;
+        if (command == "collab.diff") want.push_back(r ? *r : Json());
+        steps.emplace_back(std::move(command), std::move(params));
+        return r ? *r : Json();
+    };
+    const auto rect = [&](int x) {
+        return step("node.create", Json{{"type", "rectangle"}, {"x", x}, {"y", 0}, {"width", 10}, {"height", 10}})["id"];
+    };
+    step("file.new", Json::object());
+    const Json a = rect(0), b = rect(20), c = rect(40);
+    step("collab.diff", Json::object());
+    step("arrange.back", Json{{"ids", Json::array({c})}});
+    step("collab.diff", Json::object());
+    step("object.frameSelection", Json{{"ids", Json::array({a, b})}});
+    step("collab.diff", Json{{"against", "undo"}});
+    step("edit.delete", Json{{"ids", Json::array({c})}});
+    step("collab.diff", Json::object());
+    step("page.add", Json{{"name", "Two"}});
+    step("collab.diff", Json::object());
+    std::string in;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Json line = Json::object();
+        line["id"] = i + 1;
+        line["method"] = "engine.execute";
+        line["params"] = Json{{"command", steps[i].first}, {"params", steps[i].second}};
+        in += line.dump() + "\n";
+    }
+    test::ScratchFolder folder;
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, folder.write("in.txt", in));
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = testkit::text_lines(run.out);
+    ASSERT_EQ(lines.size(), steps.size()) << run.out;
+    std::vector<Json> got;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Json reply = Json::parse(lines[i]);
+        EXPECT_EQ(reply["ok"], true) << lines[i];
+        if (steps[i].first == "collab.diff") got.push_back(reply["result"]);
+    }
+    ASSERT_EQ(got, want);
+    const std::vector<std::vector<std::string>> kinds = {
+        {"create"}, {"set"}, {"create", "set", "set", "set", "set"}, {"delete"}, {"create"}};
+    ASSERT_EQ(got.size(), kinds.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        std::vector<std::string> k;
+        for (const Json& change : got[i]["changes"]) k.push_back(change.begin().key());
+        EXPECT_EQ(k, kinds[i]) << got[i].dump();
+        EXPECT_EQ(got[i]["count"], kinds[i].size());
+        EXPECT_GT(got[i]["bytes"].get<std::uint64_t>(), got[i]["count"].get<std::uint64_t>() + 1);
+    }
+    // The reorder sends the one moved layer's new key, the frame its own creation first.
+    EXPECT_EQ(got[1]["changes"][0]["set"]["id"], c);
+    EXPECT_EQ(got[1]["changes"][0]["set"]["prop"], "position");
+    EXPECT_EQ(got[2]["changes"][1]["set"]["prop"], "parent");
+    EXPECT_EQ(got[2]["changes"][1]["set"]["value"], got[2]["changes"][0]["create"]["id"]);
+    EXPECT_EQ(got[3]["changes"][0]["delete"]["id"], c);
+    EXPECT_EQ(got[4]["changes"][0]["create"]["kind"]["type"], "page");
+}
+#endif
 
 }  // namespace
 }  // namespace zelto

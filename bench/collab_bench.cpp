@@ -1,0 +1,152 @@
+// The collaborative store on mixed layers. Goals: 1,000 Sets applied strictly to a copy of 100,000
+// layers within 5 ms and 3 times the same edits made directly; the diff of 100 changes within
+// 20 ms on 100,000 layers and twice the same changes on 1,000 (cost by change, not size); one
+// reorder among 10,000 siblings within 5 ms, as one change.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <vector>
+
+#include "mixed_layers.hpp"
+#include "zelto/collab/apply.hpp"
+#include "zelto/collab/diff.hpp"
+#include "zelto/collab/values.hpp"
+#include "zelto/doc/tree_edit.hpp"
+
+namespace {
+
+using namespace zelto;
+
+constexpr NodeId kPerFrame = 100;
+
+// A page of frames of 100 mixed layers each: `layers` in all.
+Document framed_document(NodeId layers) {
+    Document d = doc_new_document("Bench");
+    const NodeId page = d.pages.at(0);
+    Node page_record = *doc_node(d, page);
+    NodeId id = 2;
+    for (NodeId f = 0; f < layers / kPerFrame; ++f) {
+        const NodeId frame = id++;
+        Node fr = doc_node_new(frame, FrameKind{}, "Frame", 1000, 1000);
+        fr.parent = page;
+        for (NodeId i = 0; i < kPerFrame; ++i, ++id) {
+            doc_nodes_insert(d.nodes, id, NodeRef::make(bench::mixed_layer(id, frame)));
+            fr.children.push_back(id);
+        }
+        page_record.children.push_back(frame);
+        doc_nodes_insert(d.nodes, frame, NodeRef::make(std::move(fr)));
+    }
+    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
+    d.next_id = id;
+    return d;
+}
+
+// The layers of the document, not the frames.
+std::vector<NodeId> leaf_ids(const Document& d, std::size_t count) {
+    std::vector<NodeId> out;
+    for (auto [id, ref] : d.nodes)
+        if (ref->children.empty() && ref->parent && out.size() < count) out.push_back(id);
+    return out;
+}
+
+const CollabDoc& store_of(NodeId layers) {
+    static std::map<NodeId, CollabDoc> made;
+    auto it = made.find(layers);
+    if (it == made.end()) it = made.emplace(layers, collab_doc_from_document(framed_document(layers))).first;
+    return it->second;
+}
+
+// Opacity, name, fills and effects on 250 layers spread over the document.
+std::vector<ChangeOp> sets_batch(const Document& d) {
+    const auto all = leaf_ids(d, d.nodes.size());
+    const std::size_t step = all.size() / 250;
+    std::vector<ChangeOp> out;
+    for (std::size_t i = 0; i < 250; ++i) {
+        const Node& n = *doc_node(d, all[i * step]);
+        Node edited = n;
+        edited.set_fills({doc_solid_paint(Color{0.2f, 0.3f, 0.4f, 1})});
+        edited.set_effects({});
+        out.push_back(ChangeSet{n.id, NodeProp::opacity, Json(0.5)});
+        out.push_back(ChangeSet{n.id, NodeProp::name, Json("Edited")});
+        out.push_back(ChangeSet{n.id, NodeProp::fills, collab_node_prop_value(NodeProp::fills, edited)});
+        out.push_back(ChangeSet{n.id, NodeProp::effects, collab_node_prop_value(NodeProp::effects, edited)});
+    }
+    return out;
+}
+
+void BM_ApplyStrictSets(benchmark::State& state) {
+    const CollabDoc& store = store_of(static_cast<NodeId>(state.range(0)));
+    const auto batch = sets_batch(store.doc);
+    for (auto _ : state) {
+        auto r = collab_apply_to_copy(store, batch, false);
+        if (!r) state.SkipWithError("batch refused");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ApplyStrictSets)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_SameEditsDirectly(benchmark::State& state) {
+    const CollabDoc& store = store_of(static_cast<NodeId>(state.range(0)));
+    const auto all = leaf_ids(store.doc, store.doc.nodes.size());
+    const std::size_t step = all.size() / 250;
+    for (auto _ : state) {
+        Document d = store.doc;
+        for (std::size_t i = 0; i < 250; ++i) {
+            Node* n = *doc_node_mut(d, all[i * step]);
+            n->opacity = 0.5f;
+            n->name = "Edited";
+            n->set_fills({doc_solid_paint(Color{0.2f, 0.3f, 0.4f, 1})});
+            n->set_effects({});
+        }
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_SameEditsDirectly)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// 80 property edits, 10 reorders, 5 creates and 5 deletes, spread over the frames.
+Document hundred_changes(const Document& base) {
+    Document d = base;
+    const auto all = leaf_ids(d, d.nodes.size());
+    const std::size_t step = all.size() / 100;
+    for (std::size_t i = 0; i < 80; ++i) {
+        Node* n = *doc_node_mut(d, all[i * step]);
+        n->opacity = 0.25f;
+    }
+    for (std::size_t i = 80; i < 90; ++i) (void)doc_reorder_node(d, all[i * step], 0);
+    for (std::size_t i = 90; i < 95; ++i) {
+        const NodeId frame = *doc_node(d, all[i * step])->parent;
+        (void)doc_create_node(d, frame, RectangleKind{}, "New", 0, 0, 10, 10);
+    }
+    for (std::size_t i = 95; i < 100; ++i) (void)doc_remove_node(d, all[i * step]);
+    return d;
+}
+
+void time_diff(benchmark::State& state, const CollabDoc& store, const Document& target) {
+    std::size_t changes = 0;
+    for (auto _ : state) {
+        auto r = collab_diff_doc(store, target);
+        if (!r) state.SkipWithError("diff failed");
+        changes = r ? r->changes.size() : 0;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["changes"] = static_cast<double>(changes);
+}
+
+void BM_DiffHundredChanges(benchmark::State& state) {
+    const CollabDoc& store = store_of(static_cast<NodeId>(state.range(0)));
+    time_diff(state, store, hundred_changes(store.doc));
+}
+BENCHMARK(BM_DiffHundredChanges)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_DiffOneReorder(benchmark::State& state) {
+    static const CollabDoc store = collab_doc_from_document(bench::mixed_document(10'000));
+    Document target = store.doc;
+    const auto& kids = doc_node(target, target.pages[0])->children;
+    (void)doc_reorder_node(target, kids[kids.size() / 2], 10);
+    time_diff(state, store, target);
+}
+BENCHMARK(BM_DiffOneReorder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
