@@ -1,7 +1,8 @@
 // The collaborative store on mixed layers. Goals: 1,000 Sets applied strictly to a copy of 100,000
 // layers within 5 ms and 3 times the same edits made directly; the diff of 100 changes within
 // 20 ms on 100,000 layers and twice the same changes on 1,000 (cost by change, not size); one
-// reorder among 10,000 siblings within 5 ms, as one change.
+// reorder among 10,000 siblings within 5 ms, as one change. (The 100 changes: 80 Sets, 10 pairs of
+// Set Parent and Set Position, 5 Creates, 5 Deletes, so 110 changes on both sizes.)
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "mixed_layers.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
+#include "zelto/collab/node_props.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/doc/tree_edit.hpp"
 
@@ -103,21 +105,19 @@ void BM_SameEditsDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_SameEditsDirectly)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// 80 property edits, 10 reorders, 5 creates and 5 deletes, spread over the frames.
+// 80 property edits, 10 moves into other frames, 5 creates and 5 deletes, spread over the frames.
 Document hundred_changes(const Document& base) {
     Document d = base;
     const auto all = leaf_ids(d, d.nodes.size());
-    const std::size_t step = all.size() / 100;
-    for (std::size_t i = 0; i < 80; ++i) {
-        Node* n = *doc_node_mut(d, all[i * step]);
-        n->opacity = 0.25f;
+    const auto pick = [&](std::size_t i) { return all[(i * all.size()) / 100 + i % 7]; };
+    for (std::size_t i = 0; i < 80; ++i) (*doc_node_mut(d, pick(i)))->opacity = 0.25f;
+    for (std::size_t i = 80; i < 90; ++i) {
+        const NodeId other = *doc_node(d, pick((i + 50) % 80))->parent;
+        (void)doc_move_node_local(d, pick(i), other, 3);
     }
-    for (std::size_t i = 80; i < 90; ++i) (void)doc_reorder_node(d, all[i * step], 0);
-    for (std::size_t i = 90; i < 95; ++i) {
-        const NodeId frame = *doc_node(d, all[i * step])->parent;
-        (void)doc_create_node(d, frame, RectangleKind{}, "New", 0, 0, 10, 10);
-    }
-    for (std::size_t i = 95; i < 100; ++i) (void)doc_remove_node(d, all[i * step]);
+    for (std::size_t i = 90; i < 95; ++i)
+        (void)doc_create_node(d, *doc_node(d, pick(i))->parent, RectangleKind{}, "New", 0, 0, 10, 10);
+    for (std::size_t i = 95; i < 100; ++i) (void)doc_remove_node(d, pick(i));
     return d;
 }
 
