@@ -1,7 +1,9 @@
 // The Typography section and the font picker, headless: one frame of the section for 1,000
 // selected text layers with 10 style runs each (10,000 spans) drawn from 50 distinct styles (goal:
 // at most 2 ms), the same with every span its own style (10,000 distinct, goal: 10 ms), and one
-// frame of the font picker over 5,000 families after its first (goal: 1 ms).
+// frame of the font picker over 5,000 families after its first (goal: 1 ms), the same with the rows'
+// previews rendered and cached, a lookup of a cached preview (goal: 1 µs) and a preview rendered
+// cold (goal: 5 ms).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -9,8 +11,11 @@
 #include <vector>
 
 #include "panel_bench.hpp"
+#include "text_setup.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/text/font_names.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -74,6 +79,48 @@ void BM_FontPickerFiveThousandFamilies(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_FontPickerFiveThousandFamilies)->Unit(benchmark::kMillisecond);
+
+// GPU uploads are counted out: the headless toolkit has no GPU.
+void no_gpu(FontPreviewCache& cache) {
+    cache.upload = [](const std::string&, const UiColorImage&) -> std::expected<std::shared_ptr<UiTexture>, std::string> {
+        return std::shared_ptr<UiTexture>();
+    };
+}
+
+// The installed families first, so the rows in view are real fonts with previews, then 5,000 more.
+void BM_FontPickerFiveThousandFamiliesWithPreviews(benchmark::State& state) {
+    bench::load_fonts();
+    std::vector<std::string> families = text_family_names();
+    for (int i = 0; i < 5000; ++i) families.push_back("Family " + std::to_string(10000 + i));
+    bench::PanelFrames panel;
+    no_gpu(ui_font_preview_cache(panel.ctx));
+    const auto draw = [&] { (void)shell::font_picker_over(panel.ctx, families, "DejaVu Sans", false); };
+    for (int i = 0; i < 8; ++i) panel.frame(draw);  // every preview in view rendered
+    panel.run(state, draw);
+    state.counters["rendered"] = static_cast<double>(ui_font_preview_cache(panel.ctx).rendered);
+}
+BENCHMARK(BM_FontPickerFiveThousandFamiliesWithPreviews)->Unit(benchmark::kMillisecond);
+
+void BM_FontPreviewCachedLookup(benchmark::State& state) {
+    bench::load_fonts();
+    bench::PanelFrames panel;
+    no_gpu(ui_font_preview_cache(panel.ctx));
+    const TextStyle style = bench::bench_text("").style;
+    std::uint32_t budget = 1;
+    panel.frame([&] { (void)ui_text_style_preview(panel.ctx, style, "DejaVu Sans", budget); });
+    for (auto _ : state) benchmark::DoNotOptimize(ui_text_style_preview(panel.ctx, style, "DejaVu Sans", budget));
+}
+BENCHMARK(BM_FontPreviewCachedLookup);
+
+// A new text each time, so neither the preview cache nor the layout cache has it.
+void BM_FontPreviewColdRender(benchmark::State& state) {
+    bench::load_fonts();
+    const TextStyle style = bench::bench_text("").style;
+    std::uint64_t n = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui_text_style_preview_image(style, "DejaVu Sans " + std::to_string(n++), 2));
+}
+BENCHMARK(BM_FontPreviewColdRender)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
+#include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -112,6 +113,8 @@ void update_frame(UiState& ui, UiContext& ctx) {
     }
     // A focused field's blinking caret asks for the frame that flips it.
     if (auto caret = ui_caret_repaint_take(ctx)) repaint_after(ui, *caret);
+    // Previews skipped for this frame's budget are rendered by the next frames.
+    if (ui_font_preview_repaint_take(ctx)) ui.repaint.now = true;
     // Frame time.
     w.frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

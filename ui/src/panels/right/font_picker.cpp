@@ -10,6 +10,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
@@ -22,6 +23,8 @@ namespace zelto::shell {
 namespace {
 
 constexpr float kRowHeight = 26;
+// New previews rendered per frame of the picker; the others show their plain names until later frames.
+constexpr std::uint32_t kPreviewBudget = 4;
 
 bool known(std::span<const std::string> families, std::string_view name) {
     return std::any_of(families.begin(), families.end(), [&](const std::string& f) { return ascii_iequal(f, name); });
@@ -37,7 +40,7 @@ UiMenuRowItem row_item(std::string_view key, std::string_view label) {
 
 // One row; the family a click picks.
 std::optional<std::string> picker_row(UiContext& ctx, const FontPickerRow& row, std::string_view current,
-                                      std::size_t index) {
+                                      std::size_t index, std::uint32_t& budget) {
     const Tokens t = widget::tokens(ctx);
     if (row.header) {
         const UiRect r = widget::alloc(widget::available_width(), kRowHeight);
@@ -54,7 +57,10 @@ std::optional<std::string> picker_row(UiContext& ctx, const FontPickerRow& row, 
     const float cy = (m.rect.y0 + m.rect.y1) / 2;
     if (ascii_iequal(row.text, current)) widget::icon(widget::square_at(m.rect.x0 + 10, cy, 12), Icon::Check, colour);
     const UiRect clip{m.rect.x0 + 22, m.rect.y0, m.rect.x1 - 6, m.rect.y1};
-    widget::text_clipped(clip, clip.x0, cy - 6, row.text, 12, colour);
+    if (const FontPreviewRef preview = ui_font_family_preview(ctx, row.text, 13, budget))
+        (void)ui_paint_text_preview(widget::painter(), *preview, clip.x0, cy, clip.width(), kRowHeight, colour);
+    else
+        widget::text_clipped(clip, clip.x0, cy - 6, row.text, 12, colour);
     if (m.clicked) return row.text;
     return std::nullopt;
 }
@@ -116,6 +122,7 @@ std::optional<std::string> font_picker_over(UiContext& ctx, std::span<const std:
     const std::vector<FontPickerRow> rows = font_picker_rows(families, matches, normalised, recent);
 
     std::optional<std::string> picked;
+    std::uint32_t budget = kPreviewBudget;
     const float step = kRowHeight + ImGui::GetStyle().ItemSpacing.y;
     const float height = std::min(380.0f, static_cast<float>(rows.size()) * step);
     if (ImGui::BeginChild("font_picker_rows", ImVec2(widget::available_width(), std::max(1.0f, height)), false)) {
@@ -123,7 +130,8 @@ std::optional<std::string> font_picker_over(UiContext& ctx, std::span<const std:
         clipper.Begin(static_cast<int>(rows.size()), step);
         while (clipper.Step())
             for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
-                if (auto p = picker_row(ctx, rows[static_cast<std::size_t>(i)], current, static_cast<std::size_t>(i)))
+                if (auto p = picker_row(ctx, rows[static_cast<std::size_t>(i)], current, static_cast<std::size_t>(i),
+                                        budget))
                     picked = std::move(p);
         clipper.End();
     }
