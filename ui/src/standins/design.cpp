@@ -98,6 +98,4 @@ void local_styles_list_stand_in(UiState& ui, UiContext& ctx, const Document&) {
     design_section_stand_in(ui, ctx, ui_tr_key("Local styles"));
 }
 
-void component_section_stand_in(UiState&, UiContext&, const Document&, std::span<const NodeId>) {}
-
 }  // namespace zelto::shell

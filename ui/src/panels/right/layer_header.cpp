@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "panels/right/component_panel.hpp"
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/app_actions.hpp"
@@ -221,7 +222,7 @@ void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
         }
         ui_popup_end(ctx);
     }
-    component_section_stand_in(ui, ctx, doc, ids);
+    component_section(ui, ctx, doc, ids);
 }
 
 void frame_presets_panel(UiState& ui, UiContext& ctx) {

@@ -1,0 +1,92 @@
+// The property editor's menus: a new property by type, a variant's default value, an instance-swap
+// default and the preferred components.
+#include <imgui.h>
+
+#include "panels/right/component_panel.hpp"
+#include "widgets/common.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+bool offered(const LocalComponent& c, NodeId target, std::optional<NodeId> excluded) {
+    return c.id != target && (!excluded || c.id != *excluded);
+}
+
+}  // namespace
+
+void property_type_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
+                        std::optional<NodeId> excluded, UiColor disabled, std::string_view new_name) {
+    const LocalComponent* first = nullptr;
+    for (const LocalComponent& c : list)
+        if (offered(c, target, excluded)) {
+            first = &c;
+            break;
+        }
+    struct Row {
+        std::string_view label, type;
+        Json value;
+    };
+    const Row rows[] = {{ui_tr_key("Variant"), "variant", "Default"},
+                        {ui_tr_key("Boolean"), "boolean", true},
+                        {ui_tr_key("Text"), "text", "Text"},
+                        {ui_tr_key("Instance swap"), "instanceSwap", first ? Json(first->id) : Json()}};
+    for (const Row& r : rows) {
+        if (r.type == "instanceSwap" && !first) {
+            const UiRect box = widget::alloc(widget::available_width(), kMenuRowHeight);
+            widget::text_mid(box, box.x0 + 8, ui_tr_text("Instance swap (no other component)"), kMenuLabelSize, disabled);
+            continue;
+        }
+        if (!ui_menu_item(ctx, ui_tr_text(r.label), {})) continue;
+        (void)shell_run_command(ui, "component.addProperty",
+                                Json{{"id", target}, {"name", new_name}, {"type", r.type}, {"default", r.value}});
+        ui_popup_close(ctx);
+    }
+}
+
+void variant_default_menu(UiState& ui, UiContext& ctx, NodeId target, std::string_view name,
+                          std::span<const std::string> values) {
+    for (const std::string& v : values) {
+        ImGui::PushID(v.c_str());
+        if (ui_menu_item(ctx, v, {})) {
+            (void)shell_run_command(ui, "component.editProperty", Json{{"id", target}, {"name", name}, {"default", v}});
+            ui_popup_close(ctx);
+        }
+        ImGui::PopID();
+    }
+}
+
+void swap_default_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
+                       std::string_view name) {
+    for (const LocalComponent& c : list) {
+        comp_push_id(c.id);
+        if (ui_menu_item(ctx, c.name, {})) {
+            (void)shell_run_command(ui, "component.editProperty",
+                                    Json{{"id", target}, {"name", name}, {"default", c.id}});
+            ui_popup_close(ctx);
+        }
+        ImGui::PopID();
+    }
+}
+
+void preferred_components_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
+                               std::optional<NodeId> excluded, std::string_view name, std::span<const NodeId> preferred) {
+    for (const LocalComponent& c : list) {
+        if (!offered(c, target, excluded)) continue;
+        const bool in = std::find(preferred.begin(), preferred.end(), c.id) != preferred.end();
+        comp_push_id(c.id);
+        if (ui_menu_item(ctx, in ? "✓ " + c.name : c.name, {})) {
+            Json ids = Json::array();
+            for (NodeId id : preferred_toggled(preferred, c.id)) ids.push_back(id);
+            (void)shell_run_command(ui, "component.editProperty",
+                                    Json{{"id", target}, {"name", name}, {"preferred", std::move(ids)}});
+        }
+        ImGui::PopID();
+    }
+}
+
+}  // namespace zelto::shell
