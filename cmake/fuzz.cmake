@@ -37,3 +37,4 @@ zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/
                  ${_src}/engine/src/live_state.cpp
                  INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include DEPS zelto_codec)
 zelto_add_fuzzer(collab_fuzz ${_src}/collab/fuzz/collab_fuzz.cpp DEPS zelto_collab)
+zelto_add_fuzzer(code_template_fuzz ${_src}/engine/fuzz/code_template_fuzz.cpp DEPS zelto_engine)
