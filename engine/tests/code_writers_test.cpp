@@ -213,6 +213,17 @@ TEST_F(CodeWriters, LeptosEnumsAndSwiftAndComposeDeclarations) {
     EXPECT_EQ(code(lone, CodeLanguage::swiftui).substr(0, 45), "struct Lone: View {\n    var body: some View {");
 }
 
+TEST_F(CodeWriters, LeptosNamesDefaultsAndQuotedOptions) {
+    const NodeId self = component("Self");
+    EXPECT_NE(code(self, CodeLanguage::leptos).find("#[component]\npub fn SelfComponent() -> impl IntoView {\n"),
+              std::string::npos);
+    prop(self, "Tone", PropVariant{{"Say \"hi\"", "Calm"}, "Missing"});
+    const std::string lep = code(self, CodeLanguage::leptos);
+    EXPECT_NE(lep.find("pub enum SelfComponentTone {\n    #[default]\n    SayHi,\n    Calm,\n}"), std::string::npos) << lep;
+    EXPECT_NE(lep.find("            Self::SayHi => \"Say \\\"hi\\\"\",\n"), std::string::npos) << lep;
+    EXPECT_NE(lep.find("    #[prop(optional)] tone: SelfComponentTone,\n"), std::string::npos) << lep;
+}
+
 TEST_F(CodeWriters, SwiftUIAndComposeTrees) {
     const NodeId card = frame("Card", 0, 0, 100, 50);
     const NodeId r = rect(10, 20, 30, 30, card);
