@@ -1,5 +1,6 @@
 // Comments and interactions through the executor: comment.list over 10,000 threads of 5 replies on
-// 10 pages with a query and the page sort; one fill edit in a 100,000-layer document with 10,000
+// 10 pages with a query and the page sort (a query found in five threads, and one found in all of
+// them, whose answer holds every thread); one fill edit in a 100,000-layer document with 10,000
 // anchored threads beside the same edit without threads (same run); a frame holding 1,000 anchored
 // threads moved to another page; proto.interaction.add on 1,000 selected layers beside node.set of
 // one property on them (same run).
@@ -43,7 +44,8 @@ void BM_CommentList(benchmark::State& state) {
         threads.push_back(std::move(c));
     }
     Engine e = engine_new_with_document(std::move(d));
-    const Json args = {{"page", "all"}, {"sort", "page"}, {"query", "Logo"}};
+    // Every thread mentions the logo; note 4242 is in five of them.
+    const Json args = {{"page", "all"}, {"sort", "page"}, {"query", state.range(0) != 0 ? "Logo" : "note 4242 ABOUT"}};
     std::size_t rows = 0;
     for (auto _ : state) {
         auto r = e.execute("comment.list", args);
@@ -52,7 +54,7 @@ void BM_CommentList(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_CommentList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommentList)->Arg(0)->Arg(1)->ArgName("every")->Unit(benchmark::kMillisecond);
 
 // 1,000 frames of 99 rectangles (100,000 layers); with `threads`, 10 threads anchored in each frame.
 Engine big_document(bool threads) {

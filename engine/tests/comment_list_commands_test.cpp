@@ -95,6 +95,12 @@ TEST_F(CommentList, QueryMatchesAuthorsRepliesAndFrameNamesInAnyCase) {
     EXPECT_EQ(listed(args_of({{"query", " ÜNAL "}})), (V{by_author}));
     EXPECT_EQ(listed(args_of({{"query", "REPLY"}})), (V{by_reply}));
     EXPECT_EQ(listed(args_of({{"query", "logo"}})), (V{by_frame}));
+    // Plain texts are searched in place: a match at the very end after a false start, and a query
+    // whose lower case is plain (the Kelvin sign lower-cases to k).
+    const auto plain = thread(page, 500, 500, "Bob", 150, {}, "Kiosk sign aaab");
+    EXPECT_EQ(listed(args_of({{"query", "AAB"}})), (V{plain}));
+    EXPECT_EQ(listed(args_of({{"query", "\u212Aiosk"}})), (V{plain}));
+    EXPECT_EQ(listed(args_of({{"query", "aaab!"}})), (V{}));
 }
 
 TEST_F(CommentList, NextStepsWithoutWrappingAndOpensTheThread) {

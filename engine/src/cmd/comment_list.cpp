@@ -28,28 +28,40 @@ namespace {
 
 constexpr std::string_view kFilterWords[] = {"all", "open", "resolved", "mine", "unread"};
 
-// Full lower-casing; plain ASCII text takes the short way.
-std::string lower(std::string_view text) {
-    if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(text);
-        for (char& c : out) c = ascii_lower(c);
-        return out;
+// A search text, lower-cased once, and the buffer each searched text is lower-cased into: texts are
+// lower-cased once per call and never copied.
+class LowerSearch {
+public:
+    explicit LowerSearch(std::string_view query) : query_(doc_unicode_lower(unicode_trim(query))) {}
+
+    bool empty() const { return query_.empty(); }
+
+    // Whether the text, fully lower-cased, holds the query; plain ASCII takes the short way.
+    bool in(std::string_view text) {
+        buf_.resize(text.size());
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        auto* out = reinterpret_cast<unsigned char*>(buf_.data());
+        unsigned high = 0;
+        // Branch-free, so the compiler can do many bytes at a time.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const unsigned c = in[i];
+            high |= c;
+            out[i] = static_cast<unsigned char>(c | (static_cast<unsigned>(c - 'A' < 26u) << 5));
+        }
+        if (high >= 0x80) return doc_unicode_lower(text).find(query_) != std::string::npos;
+        return buf_.find(query_) != std::string::npos;
     }
-    return doc_unicode_lower(text);
-}
 
-bool message_matches(const Message& m, std::string_view query) {
-    return lower(m.text).find(query) != std::string::npos || lower(m.author).find(query) != std::string::npos;
-}
+    bool in(const Message& m) { return in(m.text) || in(m.author); }
 
-bool thread_matches(const Document& doc, const Comment& c, std::string_view query) {
-    if (message_matches(c.message, query)) return true;
-    for (const Message& r : c.replies)
-        if (message_matches(r, query)) return true;
-    if (auto frame = proto_comment_frame(doc, c))
-        if (const Node* n = doc_node(doc, *frame)) return lower(n->name).find(query) != std::string::npos;
-    return false;
-}
+    bool in(const Comment& c) {
+        return in(c.message) || std::ranges::any_of(c.replies, [&](const Message& r) { return in(r); });
+    }
+
+private:
+    std::string query_;
+    std::string buf_;
+};
 
 struct ListArgs {
     std::optional<NodeId> page;
@@ -137,7 +149,7 @@ std::uint64_t proto_comment_last_activity(const Comment& thread) {
 }
 
 std::vector<const Comment*> proto_comment_list(const Document& doc, const CommentFilter& filter, std::string_view user) {
-    const std::string query = lower(unicode_trim(filter.query));
+    LowerSearch query(filter.query);
     std::unordered_map<NodeId, std::size_t> page_pos;
     page_pos.reserve(doc.pages.size());
     for (std::size_t i = 0; i < doc.pages.size(); ++i) page_pos.try_emplace(doc.pages[i], i);
@@ -153,8 +165,17 @@ std::vector<const Comment*> proto_comment_list(const Document& doc, const Commen
         if (pos == page_pos.end()) continue;
         if (filter.page && c.page != *filter.page) continue;
         if (!proto_comment_filter_match(filter.kind, c, user)) continue;
-        if (filter.frame && proto_comment_frame(doc, c) != filter.frame) continue;
-        if (!query.empty() && !thread_matches(doc, c, query)) continue;
+        // The frame is looked for once, and only when the frame filter or the search needs it.
+        std::optional<std::optional<NodeId>> frame;
+        const auto frame_of = [&] {
+            if (!frame) frame = proto_comment_frame(doc, c);
+            return *frame;
+        };
+        if (filter.frame && frame_of() != filter.frame) continue;
+        if (!query.empty() && !query.in(c)) {
+            const Node* f = frame_of() ? doc_node(doc, *frame_of()) : nullptr;
+            if (!f || !query.in(f->name)) continue;
+        }
         rows.push_back({pos->second, proto_comment_last_activity(c), &c});
     }
     const bool by_page = filter.sort == CommentSort::page;
@@ -231,6 +252,7 @@ CmdResult cmd_comment_list(Engine& e, const Json& args) {
     if (!threads) return std::unexpected(threads.error());
     const Document& doc = *e.active_tab()->document;
     Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(threads->size());
     for (const Comment* c : *threads) list.push_back(thread_json(doc, *c, user));
     Json out = Json::object();
     out["comments"] = std::move(list);
