@@ -26,10 +26,7 @@ const EngineServices& engine_build_services() {
         s.style_reapply_by_ids = [](Document& d, std::span<const std::string> ids) { style_refresh_layers_of(d, ids); };
         s.style_detach_edited_links = style_detach_edited_layers;
         s.style_sync_text_layers = style_sync_text_links;
-        s.proto_comments_follow_layers = [](Document& d, const Document& previous) {
-            proto_flows_follow_layers(d, previous);
-            proto_comments_follow_layers(d, previous);
-        };
+        s.proto_comments_follow_layers = proto_flows_and_comments_follow_layers;
         return s;
     }();
     return kServices;

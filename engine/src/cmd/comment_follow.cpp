@@ -66,10 +66,8 @@ bool tree_moved(const Document& doc, const Document& previous) {
     return false;
 }
 
-}  // namespace
-
-void proto_flows_follow_layers(Document& doc, const Document& previous) {
-    if (!tree_moved(doc, previous)) return;
+// The flows of pages lose those whose start frame was deleted.
+void flows_follow(Document& doc, const Document& previous) {
     const auto gone = [&](const Flow& f) { return !doc_node(doc, f.start) && doc_node(previous, f.start); };
     for (NodeId page : doc.pages) {
         const Node* n = doc_node(doc, page);
@@ -79,10 +77,12 @@ void proto_flows_follow_layers(Document& doc, const Document& previous) {
     }
 }
 
-void proto_comments_follow_layers(Document& doc, const Document& previous) {
+bool any_anchored(const Document& doc) {
+    return std::ranges::any_of(*doc.comments, [](const Comment& c) { return c.anchor.has_value(); });
+}
+
+void comments_follow(Document& doc, const Document& previous) {
     const auto& threads = *doc.comments;
-    if (std::ranges::none_of(threads, [](const Comment& c) { return c.anchor.has_value(); })) return;
-    if (!tree_moved(doc, previous)) return;
     PageWalk now_walk(doc);
     std::vector<std::pair<std::size_t, Comment>> changes;
     for (std::size_t i = 0; i < threads.size(); ++i) {
@@ -122,6 +122,18 @@ void proto_comments_follow_layers(Document& doc, const Document& previous) {
     if (changes.empty()) return;
     auto& list = doc.comments.mut();
     for (auto& [i, c] : changes) list[i] = std::move(c);
+}
+
+}  // namespace
+
+void proto_comments_follow_layers(Document& doc, const Document& previous) {
+    if (any_anchored(doc) && tree_moved(doc, previous)) comments_follow(doc, previous);
+}
+
+void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous) {
+    if (!tree_moved(doc, previous)) return;
+    flows_follow(doc, previous);
+    if (any_anchored(doc)) comments_follow(doc, previous);
 }
 
 }  // namespace zelto

@@ -91,8 +91,10 @@ using ActionEdit = std::function<std::expected<Json, CmdError>(std::vector<Actio
                                                                                const Json& args);
 Expr proto_default_condition(const Variables& variables);
 
-// After an edit: the flows of pages lose those whose start frame was deleted.
-void proto_flows_follow_layers(Document& doc, const Document& previous);
+// After an edit: the flows of pages lose those whose start frame was deleted, and anchored threads
+// follow their layers (proto_comments_follow_layers), with one look at whether the edit moved,
+// added or removed a layer.
+void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous);
 
 CmdResult cmd_proto_interaction_add(Engine& e, const Json& args);
 CmdResult cmd_proto_interaction_clear(Engine& e, const Json& args);
