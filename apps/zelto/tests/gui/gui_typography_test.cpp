@@ -92,6 +92,8 @@ TEST_F(TypographyTab, TheFamilyPickerFiltersAndPicksWithEnter) {
     if (expected.empty()) GTEST_SKIP() << "no installed family holds \"display\"";
     press(family_and_style().first);
     ASSERT_FALSE(widgets(Role::MenuItem, "Inter").empty()) << "the picker lists every family";
+    app().await_frames(6);  // the rows in view get their previews, four a frame
+    (void)app().screenshot("typography_picker_previews");
     send(Json::array({Json{{"text", "display"}}}));
     EXPECT_TRUE(unpublished(Role::MenuItem, "Inter")) << "the list was not filtered";
     (void)app().screenshot("typography_picker_filtered");
