@@ -193,6 +193,14 @@ TEST_F(StoreApply, RefusalsAndTheirLabels) {
         {ChangeSetDoc{DocKey::name, J("1")}, "name: invalid type: integer `1`, expected a string"},
         {ChangeSetDoc{DocKey::colorProfile, J(R"("p3")")}, "color_profile: unknown variant `p3`, expected `srgb` or `displayP3`"},
         {ChangeSetDoc{DocKey::currentPage, J("-1")}, "current_page: invalid value: integer `-1`, expected u64"},
+        {ChangeSetDoc{DocKey::documentColors, J("5")}, "document_colors: "},
+        {ChangeSetDoc{DocKey::imagePresets, J("5")}, "image_presets: "},
+        {ChangeSetDoc{DocKey::annotationCategories, J("5")}, "annotation_categories: "},
+        {ChangeSetDoc{DocKey::libraries, J("5")}, "libraries: "},
+        {ChangeSetDoc{DocKey::collections, J("5")}, "list: "},
+        {ChangeSetDoc{DocKey::commentOrder, J("[-1]")}, "order: "},
+        {ChangePut{EntryComment{1}, J("5")}, "entry: "},
+        {ChangePut{EntryVariable{"v"}, J("5")}, "entry: "},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -212,5 +212,40 @@ TEST_F(StoreDiff, EntriesInTheirFixedOrder) {
     }
 }
 
+TEST(StoreDiffEntries, AWholeDocumentAgainstAnEmptyOne) {
+    Document doc;
+    doc.name = "Plan";
+    doc.color_profile = ColorProfile::displayP3;
+    Style a, b;
+    a.id = "S:2";
+    b.id = "S:1";
+    doc.styles = std::vector<Style>{a, b};
+    Comment k;
+    k.id = 4;
+    doc.comments = std::vector<Comment>{k, k};
+    ImageEntry img;
+    img.data = std::make_shared<const std::vector<std::uint8_t>>(1, std::uint8_t{7});
+    doc.image_index.mut()["b"] = img;
+    doc.image_index.mut()["a"] = img;
+    doc.dev_snapshots.mut()[9] = Shared<DevSnapshot>::make();
+    std::vector<ChangeOp> out;
+    collab_diff_doc_entries(Document{}, doc, out);
+    // Keys only where they differ from an empty document; every entry a Put in list or key order;
+    // the comments, with an id twice, whole; no Remove and no order.
+    EXPECT_EQ(brief(out), (Lines{"setDoc Name", "setDoc ColorProfile",
+                                 R"({"put":{"entry":{"style":"S:2"},"value":{"description":"","id":"S:2","name":"","paints":[],"type":"paint"}}})",
+                                 R"({"put":{"entry":{"style":"S:1"},"value":{"description":"","id":"S:1","name":"","paints":[],"type":"paint"}}})",
+                                 "setDoc Comments", R"({"put":{"entry":{"devSnapshot":9},"value":{"nodes":[]}}})",
+                                 R"({"put":{"entry":{"image":"a"},"value":{"bytes":"Bw==","height":0,"width":0}}})",
+                                 R"({"put":{"entry":{"image":"b"},"value":{"bytes":"Bw==","height":0,"width":0}}})"}));
+    // Two equal lists send nothing, even with an id twice.
+    out.clear();
+    Document same = doc;
+    same.comments = std::vector<Comment>(*doc.comments);
+    same.styles = std::vector<Style>(*doc.styles);
+    collab_diff_doc_entries(doc, same, out);
+    EXPECT_TRUE(out.empty()) << json_ser_change_ops_e(out).dump();
+}
+
 }  // namespace
 }  // namespace zelto

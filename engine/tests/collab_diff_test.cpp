@@ -67,6 +67,10 @@ TEST_F(CollabDiffCommand, EachEditGivesItsOwnChanges) {
         EXPECT_EQ(got, s.want) << s.what << ": " << out["changes"].dump();
         EXPECT_GT(out["bytes"].get<std::uint64_t>(), 2u) << s.what;
     }
+    // With a step to redo, the diff leaves both stacks as they are too.
+    run("edit.undo");
+    ASSERT_FALSE(tab().redo.empty());
+    EXPECT_EQ(kinds(diff()), std::vector<std::string>{"delete"});
 }
 
 TEST_F(CollabDiffCommand, AgainstTheSaveAndTheRefusals) {
