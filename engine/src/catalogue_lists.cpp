@@ -119,6 +119,8 @@ std::span<const CommandArea> engine_command_areas() {
         {"instance", instance_rows},
         {"codeConnect", code_connect_rows},
         {"devResource", dev_resource_rows},
+        {"section", section_rows},
+        {"dev", dev_rows},
         {"measure", measure_rows},
         {"collab", collab_rows},
         {"plugin", plugin_rows},
@@ -338,6 +340,14 @@ std::vector<CommandSpec> catalogue_variable_rows() {
     return rows_in_order(kOrder, {variable_rows()});
 }
 
+// Sections and the hand-off between design and development.
+std::vector<CommandSpec> section_commands() {
+    static constexpr std::string_view kOrder[] = {
+        "section.toggleContents", "dev.resolveChange", "dev.compare", "dev.focus", "dev.unfocus",
+    };
+    return rows_in_order(kOrder, {section_rows(), dev_rows()});
+}
+
 // The shape builder, dev-mode inspection and the links from components to code.
 std::vector<CommandSpec> catalogue_inspect_rows() {
     static constexpr std::string_view kOrder[] = {
@@ -361,7 +371,7 @@ std::vector<CommandSpec> catalogue_dev_rows() {
 std::vector<CommandSpec> catalogue_plugin_rows() {
     static constexpr std::string_view kOrder[] = {
         "plugin.directory.list", "plugin.directory.install", "plugin.directory.publish",
-        "plugin.directory.unpublish", "widget.insert", "widget.click", "widget.list",
+        "plugin.directory.unpublish", "plugin.ui", "widget.insert", "widget.click", "widget.list",
     };
     return rows_in_order(kOrder, {plugin_rows(), widget_rows()});
 }

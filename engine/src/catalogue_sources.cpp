@@ -11,7 +11,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"catalogue_move_rows", catalogue_move_rows},
         {"arrange_commands", arrange_commands},
         {"cmd_structure_list", cmd_structure_list},
-        // {"section_commands", section_commands},
+        {"section_commands", section_commands},
         {"catalogue_track_rows", catalogue_track_rows},
         {"file_commands", file_commands},
         {"page_commands", page_commands},

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/args.hpp"
@@ -49,6 +51,29 @@ std::expected<Json, std::string> control_node_get(const Engine& e, const Json& p
 
 }  // namespace
 
+namespace {
+
+// document.inspect {depth? (a non-negative whole number, default 8), allPages? (a boolean)}.
+Json control_document_inspect(const Engine& e, const Json& params) {
+    std::uint64_t depth = 8;
+    bool all_pages = false;
+    if (params.is_object()) {
+        if (auto it = params.find("depth"); it != params.end()) {
+            if (it->is_number_unsigned()) depth = it->get<std::uint64_t>();
+            if (it->is_number_integer() && !it->is_number_unsigned() && it->get<std::int64_t>() >= 0)
+                depth = static_cast<std::uint64_t>(it->get<std::int64_t>());
+            if (it->is_number_float()) {
+                const double v = it->get<double>();
+                if (v >= 0 && v == std::floor(v) && v < 1e18) depth = static_cast<std::uint64_t>(v);
+            }
+        }
+        if (auto it = params.find("allPages"); it != params.end() && it->is_boolean()) all_pages = it->get<bool>();
+    }
+    return doc_inspect_summary(e, depth, all_pages);
+}
+
+}  // namespace
+
 std::expected<Json, std::string> control_engine_method(Engine& e, std::string_view method, const Json& params) {
     if (method == "engine.execute") {
         const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
@@ -62,6 +87,7 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
         return std::move(*r);
     }
     if (method == "engine.commands") return control_engine_commands();
+    if (method == "document.inspect") return control_document_inspect(e, params);
     if (method == "node.get") return control_node_get(e, params);
     if (method == "ui.pointer") {
         auto r = control_pointer_inject(e, params);

@@ -229,14 +229,22 @@ TEST_F(Annotations, PinnedValuesReadTheInspectorsRows) {
     edit(r).stroke_mut().weight = 3;
     edit(r).corners_mut().radii = {4, 4, 4, 4};
     edit(r).transform = Affine::rotate(-0.005 * std::numbers::pi / 180);
+    // The tokens the inspector resolves: the first fill's colour variable, the weight's.
+    for (const auto& [id, name] : {std::pair{"v1", "Brand/Red"}, std::pair{"v2", "Line"}}) {
+        Variable v;
+        v.id = id;
+        v.name = name;
+        doc_mut(tab()).variables.mut().variables.push_back(v);
+    }
+    edit(r).bound_mut() = {{"fills/0/color", "v1"}, {"strokeWeight", "Line"}};
     edit(r).annotations_mut().push_back(
         Annotation{"", {"fontSize", "fill", "stroke", "strokeWeight", "cornerRadius", "bogus", "rotation", "width"}, {}});
     const Json props = run("annotation.list", args_of({{"ids", ids({r})}}))["annotations"][0]["properties"];
     EXPECT_EQ(props, Json::parse(R"([
         {"label":"Font size","property":"fontSize","value":null},
-        {"color":"#FF0000","label":"Fill","property":"fill","value":"#FF0000, Linear gradient #000000 0%, #FFFFFF 100%"},
+        {"color":"#FF0000","label":"Fill","property":"fill","value":"#FF0000, Linear #000000 0%, #FFFFFF 100%","token":"Brand/Red"},
         {"color":"#0000FF","label":"Stroke","property":"stroke","value":"#0000FF"},
-        {"label":"Stroke weight","property":"strokeWeight","value":"3"},
+        {"label":"Stroke weight","property":"strokeWeight","value":"3 inside","token":"Line"},
         {"label":"Corner radius","property":"cornerRadius","value":"4"},
         {"label":"Rotation","property":"rotation","value":null},
         {"label":"Width","property":"width","value":"100"}])"));

@@ -39,7 +39,7 @@ TEST_F(ExecFixture, UnknownAndUnbuiltCommandsTouchNothing) {
     tab().text_preview_base = nullptr;
 
     // A catalogue row whose module is not built is refused, never reported as done.
-    auto m = e.execute("inspect.assets", Json::object());
+    auto m = e.execute("plugin.directory.list", Json::object());
     ASSERT_FALSE(m);
     EXPECT_EQ(m.error().kind, CmdError::Kind::Unavailable);
     EXPECT_TRUE(e.command_log.empty());

@@ -232,9 +232,6 @@ TEST_F(FileExport, ExportLayersJobsAndSkipped) {
 
     EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({b})}})),
               "command `file.exportLayers` is not available right now: no export settings (add one with export.add)");
-    EXPECT_EQ(fail("file.exportLayers", args_of({{"assets", true}})),
-              "command `file.exportLayers` is not available right now: developer assets are not available in this "
-              "build yet");
     EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({a})}, {"bleed", -1}})),
               R"(invalid parameters for `file.exportLayers`: bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))");
     edit(b).exports_mut() = {png_at(1, "", ExportFormat::pdf)};

@@ -20,7 +20,6 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/menus/model.hpp"
-#include "zelto/ui/standins/dev_inspect.hpp"
 
 namespace zelto {
 namespace {
@@ -55,15 +54,6 @@ Json commands_with_menus() {
             }
     }
     return out;
-}
-
-// document.inspect {depth?: 8, allPages?: false}.
-Json document_inspect(const shell::UiState& ui, const Json& params) {
-    const std::uint64_t depth = control_param_unsigned(params, "depth").value_or(8);
-    bool all_pages = false;
-    if (params.is_object())
-        if (auto it = params.find("allPages"); it != params.end() && it->is_boolean()) all_pages = it->get<bool>();
-    return dev_inspect_document_stand_in(ui.engine, depth, all_pages);
 }
 
 // ui.render {path, scale?: 1, ids?}: a PNG export through the engine.
@@ -157,7 +147,7 @@ std::expected<Json, std::string> handle_control_request(ControlScope scope, cons
     if (method == "engine.commands") return commands_with_menus();
     if (method == "ui.menu.invoke") return menu_invoke(ui, params);
     if (method == "node.get") return control_engine_method(ui.engine, method, params);
-    if (method == "document.inspect") return document_inspect(ui, params);
+    if (method == "document.inspect") return control_engine_method(ui.engine, method, params);
     if (method == "ui.inspect") return inspect(scope);
     if (method == "ui.render") return render(ui, params);
     if (method == "window.new") return window_new(scope, params);

@@ -14,6 +14,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/inspect.hpp"
 #include "zelto/render/export_check.hpp"
 
 namespace zelto {
@@ -29,10 +30,11 @@ bool has_print_keys(const Json& args) {
     return false;
 }
 
-// The developer view's assets under the targets: not built yet, so `assets` fails in words.
-[[nodiscard]] std::expected<std::vector<ExportAsset>, CmdError> collect_assets(const Document&,
-                                                                              std::span<const NodeId>) {
-    return std::unexpected(CmdError::unavailable(std::string(kLayers), "developer assets are not available in this build yet"));
+// The developer view's assets under the targets, with the settings each is exported with.
+std::vector<ExportAsset> collect_assets(const Document& doc, std::span<const NodeId> targets) {
+    std::vector<ExportAsset> out;
+    for (DevAssetFound& found : dev_collect_assets(doc, targets)) out.push_back({found.asset.id, std::move(found.settings)});
+    return out;
 }
 
 std::size_t distinct_nodes(const std::vector<ExportJob>& jobs) {
@@ -77,9 +79,7 @@ CmdResult cmd_file_export_layers(Engine& e, const Json& args) {
     }
     std::vector<ExportJob> jobs;
     if (assets) {
-        auto found = collect_assets(doc, targets);
-        if (!found) return std::unexpected(found.error());
-        jobs = file_export_names(doc, *found);
+        jobs = file_export_names(doc, collect_assets(doc, targets));
     } else {
         jobs = file_export_jobs(doc, targets);
     }

@@ -1,5 +1,7 @@
-// The plugin area: the plugin directory. Its handlers come with the plugin module.
+// The plugin area: the plugin directory, whose handlers come with the plugin module, and the query of
+// the panel a plugin shows.
 #include "area_rows.hpp"
+#include "../dev/dev_handlers.hpp"
 
 namespace zelto {
 
@@ -9,6 +11,7 @@ std::span<const CommandSpec> plugin_rows() {
         {"plugin.directory.install", "Install plugin from directory", R"~({id, version? (default: the latest), confirm: true (required: installing runs the plugin's code), server?, sha256? (the one shown)} downloads, checks the SHA-256 and installs or updates it → {installed, name, version, permissions, sha256, path, source, replaced})~", nullptr, false},
         {"plugin.directory.publish", "Publish plugin to directory", R"~({path (a plugin folder or its zelto-plugin.json) | plugin (an installed plugin's id), server (ws://host:port/?key=…)} → {published: entry, server})~", nullptr, false},
         {"plugin.directory.unpublish", "Unpublish plugin from directory", R"~({id, version? (default: every version), server (ws://host:port/?key=…)} → {id, removed: [versions]})~", nullptr, false},
+        {"plugin.ui", "Plugin panel", R"~({id?} → plugin id's open panel (without id: the one opened last) {plugin, command, title, controls, values}, or null)~", plugin_ui_query, false},
     };
     return kRows;
 }

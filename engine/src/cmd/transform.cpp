@@ -100,7 +100,7 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
     if (any_flow && dy != 0) steps.push_back({false, dy > 0});
     for (AlStep step : steps) {
         for (const auto& [frame, moved] : group_by_flow_frame(doc, top)) {
-            auto r = al_move(doc, frame, moved, step);
+            auto r = layout_key_move(doc, frame, moved, step.horizontal, step.forward);
             if (!r) return std::unexpected(r.error());
             changed = changed || *r;
         }

@@ -6,6 +6,7 @@
 
 #include "transform_nudge_flow.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/grid_layout.hpp"
 
@@ -21,33 +22,49 @@ std::optional<NodeId> al_flow_frame_of(const Document& doc, NodeId id) {
     return *n->parent;
 }
 
-bool al_write_flow_order(Document& doc, NodeId frame, const std::vector<NodeId>& flow,
-                         const std::vector<NodeId>& order) {
-    if (order == flow) return false;
-    Node* f = doc_node_mut_opt(doc, frame);
-    if (!f) return false;
-    std::unordered_set<NodeId> in_flow(flow.begin(), flow.end());
+CmdStatus layout_apply_child_order(Document& doc, NodeId frame, const std::vector<NodeId>& order) {
+    auto f = doc_node_mut(doc, frame);
+    if (!f) return std::unexpected(cmd_error_from_doc(f.error()));
+    std::unordered_set<NodeId> listed(order.begin(), order.end());
     std::size_t next = 0;
-    for (NodeId& child : f->children)
-        if (in_flow.contains(child) && next < order.size()) child = order[next++];
-    return true;
+    for (NodeId& child : (*f)->children)
+        if (listed.contains(child) && next < order.size()) child = order[next++];
+    return {};
+}
+
+std::vector<std::vector<WrapRowChild>> layout_wrap_rows(const Document& doc, const std::vector<NodeId>& ids,
+                                                        bool vertical) {
+    std::vector<std::vector<WrapRowChild>> rows;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const auto box = doc_node_world_bounds(doc, ids[i]);
+        if (!box) continue;
+        const WrapRowChild c = vertical ? WrapRowChild{i, box->y0, box->x0, box->y1, box->x1}
+                                        : WrapRowChild{i, box->x0, box->y0, box->x1, box->y1};
+        if (rows.empty() || c.along0 < rows.back().back().along0 - 0.5) rows.emplace_back();
+        rows.back().push_back(c);
+    }
+    return rows;
 }
 
 std::vector<std::size_t> al_wrapped_lines(const Document& doc, const std::vector<NodeId>& flow, bool horizontal) {
     std::vector<std::size_t> line(flow.size(), 0);
-    double prev = std::numeric_limits<double>::quiet_NaN();
-    std::size_t cur = 0;
-    for (std::size_t i = 0; i < flow.size(); ++i) {
-        auto box = doc_node_world_bounds(doc, flow[i]);
-        double start = box ? (horizontal ? box->x0 : box->y0) : std::numeric_limits<double>::quiet_NaN();
-        if (i > 0 && start < prev - 0.5) ++cur;
-        line[i] = cur;
-        prev = start;
-    }
+    const auto rows = layout_wrap_rows(doc, flow, !horizontal);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (const WrapRowChild& c : rows[r]) line[c.index] = r;
+    for (std::size_t i = 1; i < flow.size(); ++i)
+        if (!doc_node_world_bounds(doc, flow[i])) line[i] = line[i - 1];
     return line;
 }
 
 namespace {
+
+// A new order of the flow children, written when it differs; an unchanged one moved nothing.
+std::expected<bool, CmdError> write_order(Document& doc, NodeId frame, const std::vector<NodeId>& flow,
+                                          const std::vector<NodeId>& order) {
+    if (order == flow) return false;
+    if (auto ok = layout_apply_child_order(doc, frame, order); !ok) return std::unexpected(ok.error());
+    return true;
+}
 
 std::vector<char> moved_flags(const std::vector<NodeId>& flow, const std::vector<NodeId>& moved) {
     std::unordered_set<NodeId> set(moved.begin(), moved.end());
@@ -58,7 +75,7 @@ std::vector<char> moved_flags(const std::vector<NodeId>& flow, const std::vector
 
 // Each moved layer trades places with an unmoved neighbour in the step's direction, visiting from
 // the edge the step moves towards, so a block of moved layers advances one place as a whole.
-bool move_along(Document& doc, NodeId frame, const std::vector<NodeId>& flow, const std::vector<NodeId>& moved,
+std::expected<bool, CmdError> move_along(Document& doc, NodeId frame, const std::vector<NodeId>& flow, const std::vector<NodeId>& moved,
                 bool forward) {
     std::vector<NodeId> order = flow;
     std::vector<char> mv = moved_flags(flow, moved);
@@ -74,12 +91,12 @@ bool move_along(Document& doc, NodeId frame, const std::vector<NodeId>& flow, co
         for (std::size_t i = 0; i < n; ++i)
             if (mv[i] && i > 0 && !mv[i - 1]) trade(i, i - 1);
     }
-    return al_write_flow_order(doc, frame, flow, order);
+    return write_order(doc, frame, flow, order);
 }
 
 double main_centre(const Rect& r, bool horizontal) { return horizontal ? (r.x0 + r.x1) / 2 : (r.y0 + r.y1) / 2; }
 
-bool move_between_lines(Document& doc, NodeId frame, const std::vector<NodeId>& flow,
+std::expected<bool, CmdError> move_between_lines(Document& doc, NodeId frame, const std::vector<NodeId>& flow,
                         const std::vector<NodeId>& moved, bool horizontal, bool forward) {
     const std::vector<std::size_t> line = al_wrapped_lines(doc, flow, horizontal);
     const std::vector<char> mv = moved_flags(flow, moved);
@@ -109,14 +126,14 @@ bool move_between_lines(Document& doc, NodeId frame, const std::vector<NodeId>& 
     auto at = std::find(rest.begin(), rest.end(), *chosen);
     if (forward) ++at;
     rest.insert(at, taken.begin(), taken.end());
-    return al_write_flow_order(doc, frame, flow, rest);
+    return write_order(doc, frame, flow, rest);
 }
 
 bool is_auto_placed(const Node& n) { return !n.child_layout().grid_column && !n.child_layout().grid_row; }
 
 // One moved layer of a grid one cell on: a swap in the child order for two auto-placed layers,
 // else explicit cells (the occupant of the new cell takes the old one).
-bool grid_move_one(Document& doc, NodeId frame, const AutoLayout& al, NodeId layer, AlStep step) {
+std::expected<bool, CmdError> grid_move_one(Document& doc, NodeId frame, const AutoLayout& al, NodeId layer, AlStep step) {
     const std::vector<NodeId> flow = layout_flow_children(doc, frame);
     const auto [placements, rows] = layout_grid_place_children(doc, al, flow);
     const std::uint32_t columns = std::max<std::uint32_t>(al.grid_columns, 1);
@@ -147,7 +164,7 @@ bool grid_move_one(Document& doc, NodeId frame, const AutoLayout& al, NodeId lay
         auto at = std::find(order.begin(), order.end(), occupant->child);
         if (step.forward) ++at;
         order.insert(at, layer);
-        return al_write_flow_order(doc, frame, flow, order);
+        return write_order(doc, frame, flow, order);
     }
     if (other && !is_auto_placed(*other)) {
         Node* o = doc_node_mut_opt(doc, occupant->child);
@@ -162,7 +179,9 @@ bool grid_move_one(Document& doc, NodeId frame, const AutoLayout& al, NodeId lay
 
 }  // namespace
 
-std::expected<bool, CmdError> al_move(Document& doc, NodeId frame, const std::vector<NodeId>& moved, AlStep step) {
+std::expected<bool, CmdError> layout_key_move(Document& doc, NodeId frame, const std::vector<NodeId>& moved,
+                                              bool horizontal_step, bool forward) {
+    const AlStep step{horizontal_step, forward};
     const Node* f = doc_node(doc, frame);
     if (!f || !f->layout()) return false;
     const AutoLayout al = *f->layout();
@@ -175,14 +194,20 @@ std::expected<bool, CmdError> al_move(Document& doc, NodeId frame, const std::ve
 
     bool changed = false;
     if (al.mode == LayoutMode::grid) {
-        if (step.forward)
-            for (auto it = mv.rbegin(); it != mv.rend(); ++it) changed = grid_move_one(doc, frame, al, *it, step) || changed;
-        else
-            for (NodeId id : mv) changed = grid_move_one(doc, frame, al, id, step) || changed;
+        std::vector<NodeId> order = mv;
+        if (step.forward) std::reverse(order.begin(), order.end());
+        for (NodeId id : order) {
+            auto moved_one = grid_move_one(doc, frame, al, id, step);
+            if (!moved_one) return moved_one;
+            changed = *moved_one || changed;
+        }
     } else {
         const bool horizontal = al.mode == LayoutMode::horizontal;
-        if (horizontal == step.horizontal) changed = move_along(doc, frame, flow, mv, step.forward);
-        else if (al.wrap) changed = move_between_lines(doc, frame, flow, mv, horizontal, step.forward);
+        std::expected<bool, CmdError> r = false;
+        if (horizontal == step.horizontal) r = move_along(doc, frame, flow, mv, step.forward);
+        else if (al.wrap) r = move_between_lines(doc, frame, flow, mv, horizontal, step.forward);
+        if (!r) return r;
+        changed = *r;
     }
     if (changed) return true;
     return al_move_to_neighbour(doc, frame, mv, step);

@@ -209,29 +209,6 @@ std::string_view dev_code_image_label(const Node& n) {
     return "Vector";
 }
 
-const Variable* dev_bound_variable(const Document& doc, const Node& node, std::string_view key) {
-    const TextMap& bound = node.bound();
-    if (bound.empty()) return nullptr;
-    static const std::vector<std::string> kFill = {"fill", "fills", "fills/0", "fills/0/color"};
-    static const std::vector<std::string> kStroke = {"stroke", "strokes/0/color"};
-    std::vector<std::string> own;
-    const std::vector<std::string>* keys = &own;
-    if (key == "fill")
-        keys = &kFill;
-    else if (key == "stroke")
-        keys = &kStroke;
-    else
-        own.emplace_back(key);
-    for (const std::string& k : *keys) {
-        auto it = bound.find(k);
-        if (it == bound.end()) continue;
-        for (const Variable& v : doc.variables->variables)
-            if (v.id == it->second || v.name == it->second) return &v;
-        return nullptr;
-    }
-    return nullptr;
-}
-
 std::string dev_css_var_value(const Document& doc, const Node& node, const std::vector<std::string_view>& keys,
                               std::string value, CssVars& vars) {
     for (std::string_view k : keys) {

@@ -41,7 +41,8 @@ protected:
         ADD_FAILURE() << "no layer " << id << " in " << doc.dump();
         return Json::object();
     }
-    Json history() { return app().call("document.inspect", Json{{"depth", 0}})["history"]; }
+    // The undo titles, newest first.
+    Json history() { return app().call("document.inspect", Json{{"depth", 0}})["history"]["undo"]; }
     // The editing session once the window has drawn a frame with it in the given state.
     Json selection_when(const std::function<bool(const Json&)>& ok) {
         Json s = app().execute("text.edit.selection");
@@ -129,7 +130,7 @@ TEST_F(TextEditing, DoubleClickTypeBoldEnterEscapeIsOneUndoStep) {
     EXPECT_EQ(l["styledRuns"].size(), 1u);
     const Json steps = history();
     ASSERT_EQ(steps.size(), steps_before + 1) << steps.dump();
-    EXPECT_EQ(steps.back(), "Edit text");
+    EXPECT_EQ(steps.front(), "Edit text");
     auto ended = shot("text-edit-ended");
     // Two lines now: ink in the box's second line, where the first shot of the test had none.
     int second_line = 0;

@@ -3,7 +3,9 @@
 // conversion, the inspector's number text, and the inspector's sections of one layer.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelto/base/json.hpp"
@@ -11,6 +13,8 @@
 #include "zelto/doc/document.hpp"
 
 namespace zelto {
+
+class Engine;
 
 // ---- Key case
 
@@ -42,9 +46,71 @@ std::string dev_format_number(double v);
 // A two-number size as effect summaries show it: one number when both are equal, else "x×y".
 std::string size_label(double x, double y);
 
-// Stand-in for the inspector's sections until the dev-mode panel is built: "Layout", "Auto layout",
-// "Typography", "Fills", "Strokes" and "Effects" with the rows annotations read. Colours are always
-// hex; tokens are not resolved yet.
+// The layer's sections in the order Layout, Auto layout, Typography, Fills, Strokes, Effects, each
+// only when it applies; an id the document lacks gives none. Never fails, changes nothing.
 std::vector<InspectSection> dev_inspect_sections(const Document& doc, NodeId id, ColorFormat format = ColorFormat::hex);
+
+// "#FF8000", "255, 128, 0", "rgb(255, 128, 0)", "30, 100%, 50%" or its brightness form; below 0.999
+// alpha every form but css ends in " · 50%".
+std::string dev_format_color(ColorFormat format, const Color& c);
+// One of the five three-letter names, blanks around ignored, ASCII case ignored.
+std::optional<ColorFormat> dev_parse_color_format(std::string_view text);
+
+// The first `Content` characters a bound text shows.
+inline constexpr std::size_t kInspectContentChars = 80;
+
+// The variable the layer binds under the key ("fill" and "stroke" also try their list keys), the
+// first whose id or name equals the bound text; null when none.
+const Variable* dev_bound_variable(const Document& doc, const Node& node, std::string_view key);
+// The first variable whose id or name is the text.
+const Variable* dev_variable_named(const Document& doc, std::string_view text);
+// The first style whose id or name equals the reference; null without a reference or a match.
+const Style* dev_style_named(const Document& doc, const std::optional<std::string>& ref);
+
+// The row of one paint, without a token.
+InspectRow dev_paint_row(const Paint& paint, ColorFormat format);
+// One row per visible paint of the layer's fills or strokes, with the name of the variable bound to
+// that paint's colour (its index counts hidden paints too).
+std::vector<InspectRow> dev_paint_rows(const std::vector<Paint>& paints, bool fills, const Node& node,
+                                       const Document& doc, ColorFormat format);
+// One row per visible effect, without tokens.
+std::vector<InspectRow> dev_effect_rows(const std::vector<Effect>& effects, ColorFormat format);
+
+// ---- Hand-off walks
+
+inline constexpr std::size_t kDevAssetLimit = 200;
+inline constexpr std::size_t kDevAssetVisits = 20'000;
+inline constexpr std::uint32_t kDevIconDepth = 16;
+inline constexpr double kDevIconSize = 128;
+inline constexpr std::size_t kDevStatusItems = 500;
+inline constexpr std::size_t kDevStatusVisits = 200'000;
+
+// True when the layer and everything visible under it draws as an icon; sets `found_vector` on
+// meeting a vector shape. Containers past depth 16 are no icon.
+bool dev_is_icon_tree(const Document& doc, NodeId id, std::uint32_t depth, bool& found_vector);
+// One asset as listed, with the settings the exporter uses (which its JSON form leaves out).
+struct DevAssetFound {
+    DevAsset asset;
+    std::vector<ExportSetting> settings;
+};
+// The layers in and under `ids` to hand over as files (export settings, icons, images), in walk
+// order, each once; at most 200 assets and 20,000 visits.
+std::vector<DevAssetFound> dev_collect_assets(const Document& doc, std::span<const NodeId> ids);
+
+// `any` sits beside the statuses as its own value.
+enum class DevStatusFilter : std::uint8_t { readyForDev = 1, completed = 2, any = 255 };
+// The marked layers of every page, or of `page` alone with `one_page`; at most 500 items and
+// 200,000 visits. Layers under marked ones are looked at too.
+std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter filter, bool one_page, NodeId page);
+
+// ---- Document summary
+
+inline constexpr std::size_t kInspectHistorySteps = 20;
+
+// {id, name, type: paint|text|effect|grid} per style, in the document's order.
+Json doc_inspect_styles(const std::vector<Style>& styles);
+// The active tab's document and editor state for the control channel (pages described `depth`
+// levels down, the current one only unless `all_pages`); {"documents": 0} without a document.
+Json doc_inspect_summary(const Engine& e, std::uint64_t depth, bool all_pages);
 
 }  // namespace zelto

@@ -13,6 +13,7 @@
 #include "zelto/curves/affine.hpp"
 #include "zelto/engine/code/code_model.hpp"
 #include "zelto/engine/code/code_text.hpp"
+#include "zelto/engine/inspect.hpp"  // dev_bound_variable
 
 namespace zelto {
 
@@ -24,7 +25,6 @@ struct CssVars {
     void add(const std::string& name, const std::string& value);
 };
 
-const Variable* dev_bound_variable(const Document& doc, const Node& node, std::string_view key);
 std::string dev_css_var_value(const Document& doc, const Node& node, const std::vector<std::string_view>& keys,
                               std::string value, CssVars& vars);
 std::string dev_css_declarations(const Document& doc, const Node& node, CssVars& vars, bool skip_width,
