@@ -72,6 +72,11 @@ std::optional<std::filesystem::path> shell_pick_open(UiState& ui, std::string_vi
     return ui.host->pick_open_file(std::string(title), extensions);
 }
 
+const std::vector<std::string>& shell_image_extensions() {
+    static const std::vector<std::string> kImages{"png", "jpg", "jpeg", "webp", "gif", "tif", "tiff"};
+    return kImages;
+}
+
 void shell_open_dialog(UiState& ui) {
     static const std::vector<std::string> kExt{"zelto", "fig", "json", "svg", "png", "jpg",
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
@@ -84,8 +89,7 @@ void shell_open_dialog(UiState& ui) {
 void shell_import_dialog(UiState& ui, bool place_image) {
     static const std::vector<std::string> kImport{"svg", "png", "jpg",  "jpeg",  "webp",
                                                   "gif", "tif", "tiff", "zelto", "fig"};
-    static const std::vector<std::string> kImages{"png", "jpg", "jpeg", "webp", "gif", "tif", "tiff"};
-    auto path = place_image ? shell_pick_open(ui, ui_tr_text("Place image"), kImages)
+    auto path = place_image ? shell_pick_open(ui, ui_tr_text("Place image"), shell_image_extensions())
                             : shell_pick_open(ui, ui_tr_text("Import"), kImport);
     if (!path) return;
     (void)run_with_path(ui, "file.import", *path);

@@ -46,7 +46,7 @@ bool ui_color_choose_image(UiState& ui, const ColorTarget& target, Paint& paint)
         set_status(ui, std::move(*refusal));
         return false;
     }
-    const auto path = shell_pick_open(ui, ui_tr_text("Choose image"), kChosenImageExtensions);
+    const auto path = shell_pick_open(ui, ui_tr_text("Choose image"), shell_image_extensions());
     if (!path) return false;
     status_after_wait(ui);
     auto image = cp_read_chosen_image(path->string());

@@ -70,7 +70,7 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
 
     shell_import_dialog(ui, true);  // cancelled
     EXPECT_EQ(host->dialogs[1].title, "Place image");
-    EXPECT_EQ(host->dialogs[1].extensions.front(), "png");
+    EXPECT_EQ(host->dialogs[1].extensions, shell_image_extensions());  // the image chooser's list too
     host->answers.push_back(dir / "b.png");
     shell_import_dialog(ui, false);
     EXPECT_EQ(host->dialogs[2].title, "Import");

@@ -11,6 +11,7 @@
 #include "colorpicker/popup_frames.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/testkit/image_bytes.hpp"
+#include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/colorpicker/image_choice.hpp"
 #include "zelto/ui/colorpicker/paint_switch.hpp"
 #include "zelto/ui/colorpicker/presets.hpp"
@@ -71,7 +72,7 @@ TEST_F(PaintFrames, ChoosingAnImageStoresItAndEveryFailureLeavesTheFill) {
     }
     ASSERT_EQ(host->dialogs.size(), 3u);
     EXPECT_EQ(host->dialogs[0].title, "Choose image");
-    EXPECT_EQ(host->dialogs[0].extensions, kChosenImageExtensions);
+    EXPECT_EQ(host->dialogs[0].extensions, shell_image_extensions());
 
     host->answers.push_back(good);
     click_named("Image");

@@ -18,6 +18,8 @@ std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name);
 // An open dialog starting in the folder of the active document's file when it has one.
 std::optional<std::filesystem::path> shell_pick_open(UiState& ui, std::string_view title,
                                                      const std::vector<std::string>& extensions);
+// The extensions the dialogs offer when they ask for an image.
+const std::vector<std::string>& shell_image_extensions();
 
 void shell_open_dialog(UiState& ui);
 void shell_import_dialog(UiState& ui, bool place_image);

@@ -30,9 +30,6 @@ std::string cp_store_image(Document& doc, const ChosenImage& image);
 // Both; the document is untouched on failure.
 [[nodiscard]] std::expected<std::string, std::string> cp_store_chosen_image(Document& doc, const std::string& path);
 
-// The extensions the image chooser offers.
-inline const std::vector<std::string> kChosenImageExtensions{"png", "jpg", "jpeg", "webp", "gif", "tif", "tiff"};
-
 }  // namespace zelto
 
 namespace zelto::shell {
