@@ -77,6 +77,21 @@ void BM_StatusList(benchmark::State& state) {
 }
 BENCHMARK(BM_StatusList)->Unit(benchmark::kMillisecond);
 
+// A new version before every listing (one layer renamed), so every call walks.
+void BM_StatusListAfterEdit(benchmark::State& state) {
+    Document d = new_empty_document("Bench");
+    const NodeId last = fill_page(d, 250'000 / kDataDivisor);
+    int k = 0;
+    for (NodeId f : doc_node(d, d.pages.front())->children)
+        if (++k % 10 == 0) doc_node_mut_opt(d, f)->dev_status = DevStatus::readyForDev;
+    std::uint64_t n = 0;
+    for (auto _ : state) {
+        doc_node_mut_opt(d, last)->name = (++n % 2) ? "A" : "B";
+        benchmark::DoNotOptimize(dev_status_list(d, DevStatusFilter::any, false, 0));
+    }
+}
+BENCHMARK(BM_StatusListAfterEdit)->Unit(benchmark::kMillisecond);
+
 void BM_CollectAssets(benchmark::State& state) {
     Document d = new_empty_document("Bench");
     fill_page(d, 100'000 / kDataDivisor);

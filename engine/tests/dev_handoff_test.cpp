@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/export_jobs.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/inspect.hpp"
 
@@ -121,6 +122,11 @@ TEST_F(Handoff, AssetCommands) {
     const auto svg = image_base64_decode(out.at("files")[0].at("data").get<std::string>());
     ASSERT_TRUE(svg);
     EXPECT_TRUE(std::string(svg->begin(), svg->end()).starts_with("<svg")) << "icons go out as SVG";
+    // The interface's export of assets lists the same jobs before it writes anything.
+    const auto jobs = file_export_asset_jobs(doc(), std::vector<NodeId>{icon});
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].name, "Home.svg");
+    EXPECT_EQ(jobs[0].setting.format, ExportFormat::svg);
     e = Engine{};
     EXPECT_EQ(fail("inspect.assets"), "no open document");
 }

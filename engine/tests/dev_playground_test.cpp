@@ -124,6 +124,12 @@ TEST_F(Playground, PreviewScaleIsClamped) {
         EXPECT_EQ(r["path"], path);
         EXPECT_EQ(png_size(path), size) << scale.dump();
     }
+    // A picture past the raster export's size is refused before any pixel is allocated.
+    run("node.set", args_of({{"ids", ids({card})}, {"props", {{"width", 5000}}}}));
+    const std::string path = (dir / "big.png").string();
+    EXPECT_EQ(fail("component.playground", with(card, args_of({{"path", path}, {"scale", 16}}))),
+              "render failed (empty or too large)");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

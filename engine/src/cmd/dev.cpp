@@ -74,7 +74,8 @@ bool focusable(const Document& doc, const Node& n) {
 
 std::vector<NodeId> first_target(Engine& e, const Json& args) {
     std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
-    if (ids.size() > 1) ids.resize(1);
+    // The first only (erase, not resize: the optimiser misreads a shrinking resize).
+    if (ids.size() > 1) ids.erase(ids.begin() + 1, ids.end());
     return ids;
 }
 

@@ -30,13 +30,6 @@ bool has_print_keys(const Json& args) {
     return false;
 }
 
-// The developer view's assets under the targets, with the settings each is exported with.
-std::vector<ExportAsset> collect_assets(const Document& doc, std::span<const NodeId> targets) {
-    std::vector<ExportAsset> out;
-    for (DevAssetFound& found : dev_collect_assets(doc, targets)) out.push_back({found.asset.id, std::move(found.settings)});
-    return out;
-}
-
 std::size_t distinct_nodes(const std::vector<ExportJob>& jobs) {
     std::set<NodeId> seen;
     for (const ExportJob& job : jobs) seen.insert(job.node);
@@ -59,6 +52,12 @@ std::optional<NodeId> page_argument(const Json& args) {
 
 }  // namespace
 
+std::vector<ExportJob> file_export_asset_jobs(const Document& doc, std::span<const NodeId> ids) {
+    std::vector<ExportAsset> assets;
+    for (DevAssetFound& found : dev_collect_assets(doc, ids)) assets.push_back({found.asset.id, std::move(found.settings)});
+    return file_export_names(doc, assets);
+}
+
 CmdResult cmd_file_export_layers(Engine& e, const Json& args) {
     const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
@@ -79,7 +78,7 @@ CmdResult cmd_file_export_layers(Engine& e, const Json& args) {
     }
     std::vector<ExportJob> jobs;
     if (assets) {
-        jobs = file_export_names(doc, collect_assets(doc, targets));
+        jobs = file_export_asset_jobs(doc, targets);
     } else {
         jobs = file_export_jobs(doc, targets);
     }

@@ -40,6 +40,25 @@ std::optional<NodeId> made_id(const Json& result) {
 
 Json size_json(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
+// A scratch engine whose one tab holds a copy of an open document. The copy shares every record;
+// unlike a newly opened file it is neither prepared again nor fitted to the view, since the preview
+// is rendered by its own box: both walk the whole page, which would make a try cost the size of
+// the file.
+Engine scratch_engine(const Document& doc) {
+    Engine e;
+    Document copy = doc;
+    copy.changed.clear();
+    DocTab tab;
+    if (copy.current_page && std::find(copy.pages.begin(), copy.pages.end(), *copy.current_page) != copy.pages.end())
+        tab.page = *copy.current_page;
+    else if (!copy.pages.empty())
+        tab.page = copy.pages.front();
+    tab.document = doc_share(std::move(copy));
+    tab.saved = tab.document;
+    engine_add_tab(e, std::move(tab));
+    return e;
+}
+
 }  // namespace
 
 std::expected<PlaygroundResult, CmdError> dev_component_playground(const Document& doc, NodeId target,
@@ -55,7 +74,7 @@ std::expected<PlaygroundResult, CmdError> dev_component_playground(const Documen
     }
     if (values && values->is_object())
         for (const auto& [name, value] : values->items()) props[name] = value;
-    Engine scratch = engine_new_with_document(doc);
+    Engine scratch = scratch_engine(doc);
     Json create = Json::object();
     create["component"] = static_cast<std::uint64_t>(component);
     create["x"] = kPlaygroundAt;

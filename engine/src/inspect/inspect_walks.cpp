@@ -1,5 +1,6 @@
 // The bounded walks the dev-mode panels run while they draw: the layers to hand over as files and
 // the layers marked for handoff. Each keeps an explicit stack and stops at its limits without notice.
+#include <mutex>
 #include <unordered_set>
 
 #include "zelto/doc/tree_query.hpp"
@@ -66,12 +67,13 @@ std::vector<DevAssetFound> dev_collect_assets(const Document& doc, std::span<con
     std::unordered_set<NodeId> listed;
     std::vector<NodeId> stack(ids.rbegin(), ids.rend());
     std::size_t visits = 0;
+    NodeFinder finder;  // siblings come in ascending ids: most lookups stay in one leaf
     while (!stack.empty()) {
         if (out.size() >= kDevAssetLimit || visits >= kDevAssetVisits) break;
         const NodeId id = stack.back();
         stack.pop_back();
         ++visits;
-        const Node* n = doc_node(doc, id);
+        const Node* n = doc_nodes_get(doc.nodes, id, finder);
         if (!n) continue;
         if (doc_is_page(*n)) {
             push_children(stack, *n);
@@ -100,10 +102,13 @@ std::vector<DevAssetFound> dev_collect_assets(const Document& doc, std::span<con
     return out;
 }
 
-std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter filter, bool one_page, NodeId page) {
+namespace {
+
+std::vector<HandoffItem> status_walk(const Document& doc, DevStatusFilter filter, bool one_page, NodeId page) {
     std::vector<HandoffItem> out;
     std::size_t visits = 0;
     std::vector<NodeId> stack;
+    NodeFinder finder;
     for (NodeId p : doc.pages) {
         if (one_page && p != page) continue;
         stack.assign(1, p);
@@ -112,7 +117,7 @@ std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter fi
             const NodeId id = stack.back();
             stack.pop_back();
             ++visits;
-            const Node* n = doc_node(doc, id);
+            const Node* n = doc_nodes_get(doc.nodes, id, finder);
             if (!n) continue;
             if (n->dev_status != DevStatus::none &&
                 (filter == DevStatusFilter::any || static_cast<std::uint8_t>(filter) ==
@@ -122,6 +127,37 @@ std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter fi
         }
     }
     return out;
+}
+
+// The last listing with the node tree it was made from: the focus bar and the list ask for the same
+// version every frame, which then costs no walk. Holding the tree keeps it from being reused, so
+// the same tree is the same version.
+struct StatusCache {
+    NodeMap nodes;
+    std::vector<NodeId> pages;
+    DevStatusFilter filter = DevStatusFilter::any;
+    bool one_page = false;
+    NodeId page = 0;
+    std::vector<HandoffItem> items;
+    bool valid = false;
+};
+
+std::mutex g_status_mutex;
+
+}  // namespace
+
+std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter filter, bool one_page, NodeId page) {
+    static StatusCache cache;
+    {
+        std::lock_guard lock(g_status_mutex);
+        if (cache.valid && cache.nodes.same_tree(doc.nodes) && cache.pages == doc.pages && cache.filter == filter &&
+            cache.one_page == one_page && (!one_page || cache.page == page))
+            return cache.items;
+    }
+    std::vector<HandoffItem> items = status_walk(doc, filter, one_page, page);
+    std::lock_guard lock(g_status_mutex);
+    cache = {doc.nodes, doc.pages, filter, one_page, page, items, true};
+    return items;
 }
 
 }  // namespace zelto

@@ -19,5 +19,8 @@ struct ExportJob {
 
 // The jobs of the layers' own export settings, in order; at most 1000.
 std::vector<ExportJob> file_export_jobs(const Document& doc, std::span<const NodeId> ids);
+// The jobs of the hand-off assets in and under the layers (their export settings, icons as SVG,
+// images as PNG), as `file.exportLayers {assets: true}` writes them.
+std::vector<ExportJob> file_export_asset_jobs(const Document& doc, std::span<const NodeId> ids);
 
 }  // namespace zelto

@@ -187,11 +187,8 @@ void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSett
 void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return;
-    if (assets) {
-        set_status(ui, std::string(ui_tr_text("Developer assets are not available yet")));
-        return;
-    }
-    const std::vector<ExportJob> jobs = file_export_jobs(*tab->document, ids);
+    const std::vector<ExportJob> jobs =
+        assets ? file_export_asset_jobs(*tab->document, ids) : file_export_jobs(*tab->document, ids);
     if (jobs.empty()) return;
     if (jobs.size() == 1) {
         const std::string& name = jobs.front().name;
@@ -207,7 +204,7 @@ void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
     const auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")),
                                               shell_dialog_suggestion(ui, slash == std::string::npos ? first : first.substr(slash + 1)), {});
     if (!path) return;
-    const Json args{{"ids", list_rows::ids_json(ids)}, {"dir", path->parent_path().string()}, {"assets", false}};
+    const Json args{{"ids", list_rows::ids_json(ids)}, {"dir", path->parent_path().string()}, {"assets", assets}};
     if (auto r = shell_run_command(ui, "file.exportLayers", args)) {
         const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
         set_status(ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
