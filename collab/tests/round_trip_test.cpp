@@ -7,32 +7,6 @@
 namespace zelto {
 namespace {
 
-void expect_same_document(const Document& got, const Document& want) {
-    ASSERT_EQ(got.nodes.size(), want.nodes.size());
-    for (auto [id, ref] : want.nodes) {
-        const Node* n = doc_node(got, id);
-        ASSERT_TRUE(n) << id;
-        EXPECT_EQ(*n, *ref) << id;
-    }
-    EXPECT_EQ(got.pages, want.pages);
-    EXPECT_EQ(got.name, want.name);
-    EXPECT_EQ(*got.styles, *want.styles);
-    EXPECT_EQ(*got.comments, *want.comments);
-    EXPECT_EQ(*got.variables, *want.variables);
-    ASSERT_EQ(got.dev_snapshots->size(), want.dev_snapshots->size());
-    for (const auto& [id, snap] : *want.dev_snapshots) {
-        ASSERT_TRUE(got.dev_snapshots->contains(id)) << id;
-        EXPECT_EQ(*got.dev_snapshots->at(id), *snap) << id;
-    }
-    EXPECT_EQ(*got.image_index, *want.image_index);
-    EXPECT_EQ(*got.libraries, *want.libraries);
-}
-
-void expect_same_keys(const CollabDoc& a, const CollabDoc& b) {
-    ASSERT_EQ(a.positions.size(), b.positions.size());
-    for (auto [id, key] : a.positions) EXPECT_EQ(test::key_at(b, id), key) << id;
-}
-
 TEST(StoreRoundTrip, RandomEditsApplyToTheirTarget) {
     // Every kind of change must have been met, or the edits test less than they seem to.
     std::array<int, std::variant_size_v<ChangeOp>> kinds{};
@@ -55,10 +29,10 @@ TEST(StoreRoundTrip, RandomEditsApplyToTheirTarget) {
             auto applied = collab_apply_changes(replica, diff->changes, false);
             ASSERT_TRUE(applied) << collab_error_text(applied.error());
             ASSERT_TRUE(collab_apply_changes(twin, diff->changes, true));
-            expect_same_document(replica.doc, doc);
-            expect_same_keys(replica, diff->store);
-            expect_same_keys(replica, twin);
-            expect_same_document(twin.doc, replica.doc);
+            test::expect_same_document(replica.doc, doc);
+            test::expect_same_keys(replica, diff->store);
+            test::expect_same_keys(replica, twin);
+            test::expect_same_document(twin.doc, replica.doc);
             auto again = collab_diff_doc(replica, doc);
             ASSERT_TRUE(again);
             EXPECT_TRUE(again->changes.empty()) << json_ser_change_ops_e(again->changes).dump();

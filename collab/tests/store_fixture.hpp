@@ -30,6 +30,33 @@ inline std::string key_at(const CollabDoc& d, NodeId id) {
     return k ? *k : "(none)";
 }
 
+// The parts of two documents that a store carries, compared record by record.
+inline void expect_same_document(const Document& got, const Document& want) {
+    ASSERT_EQ(got.nodes.size(), want.nodes.size());
+    for (auto [id, ref] : want.nodes) {
+        const Node* n = doc_node(got, id);
+        ASSERT_TRUE(n) << id;
+        EXPECT_EQ(*n, *ref) << id;
+    }
+    EXPECT_EQ(got.pages, want.pages);
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(*got.styles, *want.styles);
+    EXPECT_EQ(*got.comments, *want.comments);
+    EXPECT_EQ(*got.variables, *want.variables);
+    ASSERT_EQ(got.dev_snapshots->size(), want.dev_snapshots->size());
+    for (const auto& [id, snap] : *want.dev_snapshots) {
+        ASSERT_TRUE(got.dev_snapshots->contains(id)) << id;
+        EXPECT_EQ(*got.dev_snapshots->at(id), *snap) << id;
+    }
+    EXPECT_EQ(*got.image_index, *want.image_index);
+    EXPECT_EQ(*got.libraries, *want.libraries);
+}
+
+inline void expect_same_keys(const CollabDoc& a, const CollabDoc& b) {
+    ASSERT_EQ(a.positions.size(), b.positions.size());
+    for (auto [id, key] : a.positions) EXPECT_EQ(key_at(b, id), key) << id;
+}
+
 // Random edits of every kind the store carries; every value stays within what strict application accepts.
 class RandomEditor {
 public:

@@ -1,0 +1,124 @@
+#pragma once
+// The hub's state of one shared file: admission of clients, sequencing and refusal of change batches,
+// a bounded history for catch-up, and relayed signals. Plain functions that return the messages to
+// send, each with its recipients; nothing here touches the network.
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab/collab_error.hpp"
+#include "zelto/collab/entry_key.hpp"
+#include "zelto/collab/messages.hpp"
+
+namespace zelto {
+
+inline constexpr std::uint32_t kHubProtocol = 2;
+
+struct HubLimits {
+    std::uint64_t max_changes_per_batch = 500'000;
+    std::uint64_t max_layers = 5'000'000;
+    std::uint64_t max_clients = 256;
+    std::uint64_t max_name_chars = 64;
+    std::uint64_t max_history_batches = 10'000;
+    std::uint64_t max_history_changes = 1'000'000;
+    // Bounded by default so that a long session can't hold the hub's memory.
+    std::uint64_t max_history_size = 256ULL << 20;
+    std::uint64_t max_value_size = 64ULL << 20;
+};
+
+struct ClientRecord {
+    std::vector<std::uint64_t> refused;  // oldest first, at most kHubMaxRefused
+    std::uint64_t last_batch = 0;
+};
+inline constexpr std::size_t kHubMaxRefused = 1024;
+inline constexpr std::size_t kHubMaxClientRecords = 65'536;
+
+// Entry keys that hub batches removed, ordered by kind then id.
+struct EntryKeyLess {
+    bool operator()(const EntryKey& a, const EntryKey& b) const;
+};
+
+struct HubDoc {
+    CollabDoc doc;
+    std::string token;
+    std::uint64_t session = 0;
+    std::uint64_t seq = 0;
+    HubLimits limits;
+    std::map<std::uint32_t, Peer> joined;
+    std::map<std::uint32_t, ClientRecord> clients;
+    std::uint32_t next_client = 1;
+    std::deque<Accepted> history;
+    std::uint64_t history_changes = 0;
+    std::uint64_t history_size = 0;
+    std::set<std::uint32_t> view_only;
+    std::set<std::uint32_t> signal_clients;
+    std::optional<std::uint32_t> spotlight;
+    std::set<NodeId> deleted_nodes;
+    std::set<EntryKey, EntryKeyLess> deleted_entries;
+    // The first client admitted: the host. Nobody can take its place by a rejoin.
+    std::optional<std::uint32_t> host_client;
+};
+
+struct Admitted {
+    std::uint32_t client_id = 0;
+    std::vector<OutgoingMessage> messages;
+};
+using Admission = std::variant<Admitted, Refused>;
+
+using RandomSource = std::function<std::uint64_t()>;
+
+// The hub of `doc`, its session id drawn from `random`.
+[[nodiscard]] HubDoc collab_hub_new(Document doc, HubLimits limits, const RandomSource& random);
+// A fresh 64-bit id from the operating system's random source.
+[[nodiscard]] std::uint64_t collab_hub_new_session_id();
+
+// A refusal changes nothing. A rejoin naming a client that is joined now takes over its place
+// only when the caller vouches for the connection (same peer), and never the host's.
+[[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);
+[[nodiscard]] std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id);
+
+// The changes that build the store document from an empty one: the pages with their subtrees,
+// then every other layer without a parent (ascending id) with its subtree, then the entries.
+[[nodiscard]] std::expected<std::vector<ChangeOp>, CollabError> collab_snapshot_changes(const CollabDoc& store);
+// The store document a snapshot builds.
+[[nodiscard]] std::expected<CollabDoc, CollabError> collab_doc_from_snapshot(const std::vector<ChangeOp>& changes);
+
+// Unicode white space (the characters with the White_Space property).
+[[nodiscard]] bool collab_is_unicode_space(char32_t c);
+// Whether one of the white-space separated words of `version` is `word`.
+[[nodiscard]] bool collab_hello_has_feature(std::string_view version, std::string_view word);
+
+// ---- messages of joined clients
+[[nodiscard]] std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_t client_id,
+                                                                     ClientMessage message);
+// Checks and applies a batch on a copy; the hub changes only on success.
+[[nodiscard]] std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32_t client_id,
+                                                                      std::uint64_t base_seq,
+                                                                      const std::vector<ChangeOp>& changes);
+// The changes that bring every key the batch touched to the hub's value.
+[[nodiscard]] std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc& hub,
+                                                                                const std::vector<ChangeOp>& changes);
+void collab_hub_record_accepted(HubDoc& hub, Accepted accepted);
+[[nodiscard]] std::string collab_hub_reject_reason(const CollabError& error);
+
+// Size estimates, saturating.
+[[nodiscard]] std::uint64_t collab_value_size(const Json& value);
+[[nodiscard]] std::uint64_t collab_change_size(const ChangeOp& change);
+[[nodiscard]] std::uint64_t collab_batch_size(const std::vector<ChangeOp>& changes);
+
+// None when the signal is dropped.
+[[nodiscard]] std::optional<PeerSignal> collab_signal_sanitize(PeerSignal signal);
+[[nodiscard]] std::vector<OutgoingMessage> collab_hub_relay_signal(const HubDoc& hub, std::uint32_t sender,
+                                                                   const PeerSignal& signal);
+
+}  // namespace zelto

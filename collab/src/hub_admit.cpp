@@ -1,0 +1,159 @@
+#include <sys/random.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/collab/hub.hpp"
+#include "zelto/doc/entry_ids.hpp"
+
+namespace zelto {
+
+namespace {
+
+// Equal lengths, then every byte looked at whatever the first difference, so the time a wrong
+// token takes says nothing about how much of it was right.
+bool token_equal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        diff = static_cast<unsigned char>(diff | (static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i])));
+    return diff == 0;
+}
+
+Refused refused(std::string text) { return Refused{std::move(text)}; }
+
+}  // namespace
+
+bool collab_is_unicode_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::uint64_t collab_hub_new_session_id() {
+    std::uint64_t v = 0;
+    auto* p = reinterpret_cast<unsigned char*>(&v);
+    std::size_t got = 0;
+    while (got < sizeof v) {
+        const ssize_t n = getrandom(p + got, sizeof v - got, 0);
+        if (n > 0) got += static_cast<std::size_t>(n);
+    }
+    return v;
+}
+
+HubDoc collab_hub_new(Document doc, HubLimits limits, const RandomSource& random) {
+    HubDoc hub;
+    const std::uint32_t top = max_numeric_id(doc);
+    hub.doc = collab_doc_from_document(std::move(doc));
+    hub.session = random ? random() : collab_hub_new_session_id();
+    hub.limits = limits;
+    hub.next_client = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;
+    return hub;
+}
+
+bool collab_hello_has_feature(std::string_view version, std::string_view word) {
+    std::size_t i = 0;
+    std::size_t start = 0;
+    bool in_word = false;
+    while (i < version.size()) {
+        char32_t c = 0;
+        const std::size_t n = utf8_decode_at(version, i, c);
+        if (collab_is_unicode_space(c)) {
+            if (in_word && version.substr(start, i - start) == word) return true;
+            in_word = false;
+        } else if (!in_word) {
+            in_word = true;
+            start = i;
+        }
+        i += n;
+    }
+    return in_word && version.substr(start) == word;
+}
+
+Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched) {
+    if (hello.protocol != kHubProtocol)
+        return refused(fmt::format("protocol {} isn't supported (this server speaks {})", hello.protocol, kHubProtocol));
+    if (!token_equal(hello.token, hub.token)) return refused("wrong session token");
+
+    bool returning = hello.rejoin && hello.rejoin->session == hub.session && hub.clients.contains(hello.rejoin->client_id);
+    if (returning && hub.joined.contains(hello.rejoin->client_id) &&
+        (!vouched || hub.host_client == hello.rejoin->client_id))
+        returning = false;  // someone else's live place is not taken over by naming it
+
+    const bool joined_now = returning && hub.joined.contains(hello.rejoin->client_id);
+    if (hub.joined.size() >= hub.limits.max_clients && !joined_now) return refused("the session is full");
+    if (utf8_count(hello.name) > hub.limits.max_name_chars || utf8_count(hello.color) > hub.limits.max_name_chars)
+        return refused("name or colour too long");
+    if (!returning && hub.next_client == std::numeric_limits<std::uint32_t>::max())
+        return refused("no client ids left in this session");
+
+    CatchUp catch_up;
+    const std::uint64_t oldest = hub.history.empty() ? hub.seq
+                                                     : (hub.history.front().seq == 0 ? 0 : hub.history.front().seq - 1);
+    if (returning && hello.rejoin->seq >= oldest && hello.rejoin->seq <= hub.seq) {
+        DeltaCatchUp delta;
+        for (const Accepted& a : hub.history)
+            if (a.seq > hello.rejoin->seq) delta.batches.push_back(a);
+        catch_up = std::move(delta);
+    } else {
+        auto snapshot = collab_snapshot_changes(hub.doc);
+        if (!snapshot) return refused(collab_error_text(snapshot.error()));
+        catch_up = SnapshotCatchUp{std::move(*snapshot)};
+    }
+
+    std::uint32_t id = 0;
+    if (returning) {
+        id = hello.rejoin->client_id;
+    } else {
+        id = hub.next_client++;
+        hub.clients[id] = ClientRecord{};
+        if (hub.clients.size() > kHubMaxClientRecords) {
+            for (auto it = hub.clients.begin(); it != hub.clients.end(); ++it)
+                if (!hub.joined.contains(it->first)) {
+                    hub.clients.erase(it);
+                    break;
+                }
+        }
+    }
+    if (!hub.host_client) hub.host_client = id;
+
+    const ClientRecord& record = hub.clients[id];
+    Welcome welcome{hub.session, id, hub.seq, std::move(catch_up), Processed{record.refused, record.last_batch}, {}, access};
+    for (const auto& [other, peer] : hub.joined)
+        if (other != id) welcome.peers.push_back(peer);
+
+    Peer self{id, hello.name, hello.color};
+    hub.joined[id] = self;
+    if (access == Access::view)
+        hub.view_only.insert(id);
+    else
+        hub.view_only.erase(id);
+
+    Admitted out{id, {}};
+    out.messages.push_back({Recipients::client, id, std::move(welcome)});
+    out.messages.push_back({Recipients::everyone_but, id, PeerJoined{std::move(self)}});
+    if (collab_hello_has_feature(hello.version, "signals")) {
+        hub.signal_clients.insert(id);
+        out.messages.push_back({Recipients::client, id, ServerSignal{id, PeerSignal{"ready", ""}}});
+        if (hub.spotlight && *hub.spotlight != id)
+            out.messages.push_back({Recipients::client, id, ServerSignal{*hub.spotlight, PeerSignal{"spotlight", "on"}}});
+    } else {
+        hub.signal_clients.erase(id);
+    }
+    return out;
+}
+
+std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id) {
+    hub.view_only.erase(client_id);
+    hub.signal_clients.erase(client_id);
+    if (hub.spotlight == client_id) hub.spotlight.reset();
+    std::vector<OutgoingMessage> out;
+    if (hub.joined.erase(client_id) > 0) out.push_back({Recipients::everyone_but, client_id, PeerLeft{client_id}});
+    return out;
+}
+
+}  // namespace zelto

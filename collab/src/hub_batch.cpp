@@ -1,0 +1,382 @@
+#include <fmt/format.h>
+
+#include "zelto/base/json.hpp"
+#include "zelto/base/saturate.hpp"
+#include "zelto/collab/apply.hpp"
+#include "zelto/collab/diff.hpp"
+#include "zelto/collab/hub.hpp"
+#include "zelto/collab/values.hpp"
+#include "zelto/doc/entry_ids.hpp"
+#include "zelto/doc/tree_query.hpp"
+
+namespace zelto {
+
+namespace {
+
+
+CollabError message(std::string text) { return CollabMessage{std::move(text)}; }
+
+template <class E>
+std::string_view entry_id_text(const E& e) {
+    return e.id;
+}
+
+// Style, comment, collection and variable entries: the ones whose ids belong to a client.
+bool is_owned_entry(const Entry& e) { return e.index() <= 3; }
+
+bool entry_exists(const Document& doc, const Entry& e) { return collab_entry_value(doc, e).has_value(); }
+
+std::uint64_t entry_client(const Entry& e) {
+    const auto after = [](std::string_view id, std::string_view prefix) {
+        return doc_id_number_after_prefix(id, prefix).value_or(0) >> 32;
+    };
+    if (const auto* s = std::get_if<EntryStyle>(&e)) return after(s->id, "S:");
+    if (const auto* c = std::get_if<EntryComment>(&e)) return c->id >> 32;
+    if (const auto* c = std::get_if<EntryCollection>(&e)) return after(c->id, "VariableCollectionId:");
+    if (const auto* v = std::get_if<EntryVariable>(&e)) return after(v->id, "VariableID:");
+    return 0;
+}
+
+std::string entry_description(const Entry& e) {
+    if (const auto* s = std::get_if<EntryStyle>(&e)) return fmt::format("style {}", s->id);
+    if (const auto* c = std::get_if<EntryComment>(&e)) return fmt::format("comment thread {}", c->id);
+    if (const auto* c = std::get_if<EntryCollection>(&e)) return fmt::format("variable collection {}", c->id);
+    if (const auto* v = std::get_if<EntryVariable>(&e)) return fmt::format("variable {}", v->id);
+    return {};
+}
+
+struct EntryLess {
+    bool operator()(const Entry& a, const Entry& b) const { return EntryKeyLess{}(collab_entry_key(a), collab_entry_key(b)); }
+};
+using EntrySet = std::set<Entry, EntryLess>;
+
+void add_entries_of_list(const Document& doc, DocKey key, EntrySet& out) {
+    switch (key) {
+    case DocKey::styles:
+        for (const Style& s : *doc.styles) out.insert(EntryStyle{s.id});
+        break;
+    case DocKey::comments:
+        for (const Comment& c : *doc.comments) out.insert(EntryComment{c.id});
+        break;
+    case DocKey::collections:
+        for (const Collection& c : doc.variables->collections) out.insert(EntryCollection{c.id});
+        break;
+    case DocKey::variables:
+        for (const Variable& v : doc.variables->variables) out.insert(EntryVariable{v.id});
+        break;
+    default: break;
+    }
+}
+
+EntrySet touched_entries(const Document& before, const Document& after, const std::vector<ChangeOp>& changes) {
+    EntrySet out;
+    for (const ChangeOp& c : changes) {
+        if (const auto* put = std::get_if<ChangePut>(&c)) {
+            if (is_owned_entry(put->entry)) out.insert(put->entry);
+        } else if (const auto* rm = std::get_if<ChangeRemove>(&c)) {
+            if (is_owned_entry(rm->entry)) out.insert(rm->entry);
+        } else if (const auto* sd = std::get_if<ChangeSetDoc>(&c)) {
+            add_entries_of_list(before, sd->prop, out);
+            add_entries_of_list(after, sd->prop, out);
+        }
+    }
+    return out;
+}
+
+// The largest value a change carries.
+std::uint64_t largest_value(const ChangeOp& c) {
+    struct V {
+        std::uint64_t operator()(const ChangeCreate& x) const {
+            std::uint64_t m = collab_value_size(x.kind);
+            for (const auto& [prop, value] : x.props) m = std::max(m, collab_value_size(value));
+            return m;
+        }
+        std::uint64_t operator()(const ChangeSet& x) const { return collab_value_size(x.value); }
+        std::uint64_t operator()(const ChangeSetDoc& x) const { return collab_value_size(x.value); }
+        std::uint64_t operator()(const ChangePut& x) const { return collab_value_size(x.value); }
+        std::uint64_t operator()(const ChangeDelete&) const { return 0; }
+        std::uint64_t operator()(const ChangeRemove&) const { return 0; }
+    };
+    return std::visit(V{}, c);
+}
+
+DocKey list_key(DocKey k) {
+    switch (k) {
+    case DocKey::styleOrder: return DocKey::styles;
+    case DocKey::commentOrder: return DocKey::comments;
+    case DocKey::collectionOrder: return DocKey::collections;
+    case DocKey::variableOrder: return DocKey::variables;
+    default: return k;
+    }
+}
+
+constexpr int kNodePropCount = static_cast<int>(NodeProp::devResources) + 1;
+
+}  // namespace
+
+bool EntryKeyLess::operator()(const EntryKey& a, const EntryKey& b) const {
+    if (a.index() != b.index()) return a.index() < b.index();
+    return std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            const T& y = std::get<T>(b);
+            if constexpr (std::is_same_v<T, NodeEntryKey>)
+                return std::pair(x.id, x.prop) < std::pair(y.id, y.prop);
+            else if constexpr (std::is_same_v<T, DocEntryKey>)
+                return x.key < y.key;
+            else
+                return x.id < y.id;
+        },
+        a);
+}
+
+std::uint64_t collab_value_size(const Json& value) {
+    // An explicit stack: a peer's value may nest deeper than the call stack goes.
+    std::uint64_t total = 0;
+    std::vector<const Json*> stack{&value};
+    while (!stack.empty()) {
+        const Json* v = stack.back();
+        stack.pop_back();
+        if (v->is_string()) {
+            total = saturating_add<std::uint64_t>(total, v->get_ref<const std::string&>().size() + 2);
+        } else if (v->is_array()) {
+            total = saturating_add<std::uint64_t>(total, 2);
+            for (const Json& e : *v) stack.push_back(&e);
+        } else if (v->is_object()) {
+            total = saturating_add<std::uint64_t>(total, 2);
+            for (auto it = v->begin(); it != v->end(); ++it) {
+                total = saturating_add<std::uint64_t>(total, it.key().size() + 3);
+                stack.push_back(&it.value());
+            }
+        } else {
+            total = saturating_add<std::uint64_t>(total, 8);
+        }
+    }
+    return total;
+}
+
+std::uint64_t collab_change_size(const ChangeOp& change) {
+    struct V {
+        std::uint64_t operator()(const ChangeCreate& x) const {
+            std::uint64_t s = saturating_add<std::uint64_t>(collab_value_size(x.kind), x.position.size() + 64);
+            for (const auto& [prop, value] : x.props)
+                s = saturating_add<std::uint64_t>(s, saturating_add<std::uint64_t>(collab_value_size(value), 16));
+            return s;
+        }
+        std::uint64_t operator()(const ChangeSet& x) const { return saturating_add<std::uint64_t>(collab_value_size(x.value), 32); }
+        std::uint64_t operator()(const ChangeSetDoc& x) const {
+            return saturating_add<std::uint64_t>(collab_value_size(x.value), 32);
+        }
+        std::uint64_t operator()(const ChangeDelete&) const { return 16; }
+        std::uint64_t operator()(const ChangePut& x) const { return saturating_add<std::uint64_t>(collab_value_size(x.value), 64); }
+        std::uint64_t operator()(const ChangeRemove&) const { return 64; }
+    };
+    return std::visit(V{}, change);
+}
+
+std::uint64_t collab_batch_size(const std::vector<ChangeOp>& changes) {
+    std::uint64_t s = 0;
+    for (const ChangeOp& c : changes) s = saturating_add(s, collab_change_size(c));
+    return s;
+}
+
+std::string collab_hub_reject_reason(const CollabError& error) {
+    if (std::holds_alternative<CollabNoSuchNode>(error)) return "a layer it changes was deleted by someone else";
+    return collab_error_text(error);
+}
+
+std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32_t client_id, std::uint64_t base_seq,
+                                                        const std::vector<ChangeOp>& changes) {
+    if (changes.size() > hub.limits.max_changes_per_batch)
+        return std::unexpected(
+            message(fmt::format("{} changes in one batch (at most {})", changes.size(), hub.limits.max_changes_per_batch)));
+    for (const ChangeOp& c : changes)
+        if (const std::uint64_t size = largest_value(c); size > hub.limits.max_value_size)
+            return std::unexpected(
+                message(fmt::format("a value of {} bytes is over the {}-byte limit", size, hub.limits.max_value_size)));
+    if (base_seq > hub.seq)
+        return std::unexpected(
+            CollabProtocol{fmt::format("based on sequence {}, but the server is at {}", base_seq, hub.seq)});
+    for (const ChangeOp& c : changes) {
+        const auto* create = std::get_if<ChangeCreate>(&c);
+        if (!create || hub.doc.doc.nodes.contains(create->id) || hub.deleted_nodes.contains(create->id)) continue;
+        if ((create->id >> 32) != client_id)
+            return std::unexpected(
+                message(fmt::format("new node {} isn't in client {}'s id space", create->id, client_id)));
+    }
+    auto applied = collab_apply_to_copy(hub.doc, changes, false);
+    if (!applied) return std::unexpected(applied.error());
+    if (applied->store.doc.nodes.size() > hub.limits.max_layers)
+        return std::unexpected(message(fmt::format("more than {} layers", hub.limits.max_layers)));
+
+    const Document& before = hub.doc.doc;
+    const Document& after = applied->store.doc;
+    std::vector<Entry> created;
+    std::vector<Entry> removed;
+    for (const Entry& e : touched_entries(before, after, changes)) {
+        const bool was = entry_exists(before, e);
+        const bool is = entry_exists(after, e);
+        if (is && !was) {
+            created.push_back(e);
+            if (hub.deleted_entries.contains(collab_entry_key(e))) continue;
+            const std::uint64_t owner = entry_client(e);
+            if (owner != client_id && owner <= std::numeric_limits<std::uint32_t>::max() &&
+                hub.clients.contains(static_cast<std::uint32_t>(owner)))
+                return std::unexpected(message(fmt::format("new {} isn't in client {}'s id space (it is client {}'s)",
+                                                           entry_description(e), client_id, owner)));
+        } else if (was && !is) {
+            removed.push_back(e);
+        }
+    }
+
+    for (const ChangeOp& c : changes)
+        if (const auto* create = std::get_if<ChangeCreate>(&c)) hub.deleted_nodes.erase(create->id);
+    hub.deleted_nodes.insert(applied->outcome.removed.begin(), applied->outcome.removed.end());
+    for (const Entry& e : created) hub.deleted_entries.erase(collab_entry_key(e));
+    for (const Entry& e : removed) hub.deleted_entries.insert(collab_entry_key(e));
+    hub.doc = std::move(applied->store);
+    ++hub.seq;
+    return {};
+}
+
+std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc& hub,
+                                                                  const std::vector<ChangeOp>& changes) {
+    std::map<NodeId, std::set<NodeProp>> touched;
+    std::set<NodeId> deleted;
+    std::vector<ChangeOp> tail;
+    const auto add_tail = [&](std::optional<ChangeOp> fix) -> std::expected<void, CollabError> {
+        if (!fix) return std::unexpected(message("can't describe a value of the hub"));
+        if (!collab_changes_contain(tail, *fix)) tail.push_back(std::move(*fix));
+        return {};
+    };
+    for (const ChangeOp& c : changes) {
+        if (const auto* create = std::get_if<ChangeCreate>(&c)) {
+            auto& props = touched[create->id];
+            for (int p = 0; p < kNodePropCount; ++p) props.insert(static_cast<NodeProp>(p));
+        } else if (const auto* set = std::get_if<ChangeSet>(&c)) {
+            touched[set->id].insert(set->prop);
+        } else if (const auto* del = std::get_if<ChangeDelete>(&c)) {
+            deleted.insert(del->id);
+        } else if (const auto* sd = std::get_if<ChangeSetDoc>(&c)) {
+            const DocKey k = list_key(sd->prop);
+            if (auto ok = add_tail(ChangeSetDoc{k, collab_doc_key_value(hub.doc.doc, k)}); !ok)
+                return std::unexpected(ok.error());
+        } else {
+            const Entry& entry = std::holds_alternative<ChangePut>(c) ? std::get<ChangePut>(c).entry
+                                                                      : std::get<ChangeRemove>(c).entry;
+            const EntryKey key = collab_entry_key(entry);
+            if (auto ok = add_tail(collab_change_for_value(key, collab_value_at(hub.doc, key))); !ok)
+                return std::unexpected(ok.error());
+        }
+    }
+    std::vector<ChangeOp> out;
+    for (const auto& [id, props] : touched) {
+        if (!hub.doc.doc.nodes.contains(id)) {
+            out.push_back(ChangeDelete{id});
+            continue;
+        }
+        for (NodeProp p : props) {
+            const EntryKey key = NodeEntryKey{id, p};
+            auto fix = collab_change_for_value(key, collab_value_at(hub.doc, key));
+            if (!fix) return std::unexpected(message(fmt::format("can't read {}", collab_conflict_key_text(NodeEntryKey{id, p}))));
+            out.push_back(std::move(*fix));
+        }
+    }
+    for (NodeId id : deleted) {
+        if (!hub.doc.doc.nodes.contains(id)) {
+            out.push_back(ChangeDelete{id});
+            continue;
+        }
+        for (NodeId sub : doc_subtree_ids(hub.doc.doc, id)) {
+            const Node* node = doc_node(hub.doc.doc, sub);
+            if (!node) continue;
+            const std::string* pos = hub.doc.positions.find(sub);
+            out.push_back(collab_create_op(*node, pos ? *pos : std::string()));
+        }
+    }
+    for (ChangeOp& c : tail) out.push_back(std::move(c));
+    return out;
+}
+
+void collab_hub_record_accepted(HubDoc& hub, Accepted accepted) {
+    hub.history_changes = saturating_add<std::uint64_t>(hub.history_changes, accepted.changes.size());
+    hub.history_size = saturating_add(hub.history_size, collab_batch_size(accepted.changes));
+    hub.history.push_back(std::move(accepted));
+    const HubLimits& l = hub.limits;
+    while (!hub.history.empty() && (hub.history.size() > l.max_history_batches ||
+                                    hub.history_changes > l.max_history_changes || hub.history_size > l.max_history_size)) {
+        const Accepted& old = hub.history.front();
+        const std::uint64_t n = old.changes.size();
+        const std::uint64_t s = collab_batch_size(old.changes);
+        hub.history_changes = hub.history_changes > n ? hub.history_changes - n : 0;
+        hub.history_size = hub.history_size > s ? hub.history_size - s : 0;
+        hub.history.pop_front();
+    }
+}
+
+namespace {
+
+std::vector<OutgoingMessage> handle_batch(HubDoc& hub, std::uint32_t client, ClientChanges batch) {
+    ClientRecord& record = hub.clients[client];
+    if (record.last_batch >= batch.batch_id) return {};  // a resend of what was processed
+    std::expected<void, CollabError> result =
+        hub.view_only.contains(client)
+            ? std::unexpected(message("you can only view this file (your link is view-only)"))
+            : collab_hub_apply_batch(hub, client, batch.base_seq, batch.changes);
+    record.last_batch = std::max(record.last_batch, batch.batch_id);
+    if (result) {
+        Accepted accepted{hub.seq, client, batch.batch_id, std::move(batch.changes)};
+        collab_hub_record_accepted(hub, accepted);
+        return {{Recipients::everyone, client, ServerChanges{std::move(accepted)}}};
+    }
+    record.refused.push_back(batch.batch_id);
+    if (record.refused.size() > kHubMaxRefused)
+        record.refused.erase(record.refused.begin(),
+                             record.refused.begin() + static_cast<std::ptrdiff_t>(record.refused.size() - kHubMaxRefused));
+    auto fixes = collab_hub_fixes(hub, batch.changes);
+    return {{Recipients::client, client,
+             Reject{batch.batch_id, collab_hub_reject_reason(result.error()),
+                    fixes ? std::move(*fixes) : std::vector<ChangeOp>{}}}};
+}
+
+std::vector<OutgoingMessage> handle_signal(HubDoc& hub, std::uint32_t client, PeerSignal signal) {
+    auto clean = collab_signal_sanitize(std::move(signal));
+    if (!clean || clean->kind == "ready") return {};
+    if (clean->kind == "spotlight") {
+        if (clean->text == "on")
+            hub.spotlight = client;
+        else if (hub.spotlight == client)
+            hub.spotlight.reset();
+    }
+    return collab_hub_relay_signal(hub, client, *clean);
+}
+
+}  // namespace
+
+std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_t client_id, ClientMessage message_in) {
+    const auto to_client = [&](ServerMessage m) {
+        return std::vector<OutgoingMessage>{{Recipients::client, client_id, std::move(m)}};
+    };
+    if (!hub.joined.contains(client_id)) return to_client(Refused{"say hello first"});
+    struct V {
+        HubDoc& hub;
+        std::uint32_t client;
+        decltype(to_client)& reply;
+        std::vector<OutgoingMessage> operator()(Hello&) const { return reply(Refused{"already joined"}); }
+        std::vector<OutgoingMessage> operator()(ClientChanges& m) const { return handle_batch(hub, client, std::move(m)); }
+        std::vector<OutgoingMessage> operator()(ClientPresence& m) const {
+            return {{Recipients::everyone_but, client, ServerPresence{client, std::move(m.presence)}}};
+        }
+        std::vector<OutgoingMessage> operator()(Ack&) const { return {}; }
+        std::vector<OutgoingMessage> operator()(Ping&) const { return reply(Pong{}); }
+        std::vector<OutgoingMessage> operator()(ClientSignal& m) const {
+            return handle_signal(hub, client, std::move(m.signal));
+        }
+        std::vector<OutgoingMessage> operator()(ClientRequest&) const {
+            return reply(Refused{"managing files and libraries needs a connection of its own"});
+        }
+    };
+    return std::visit(V{hub, client_id, to_client}, message_in);
+}
+
+}  // namespace zelto

@@ -1,0 +1,278 @@
+// Admission of hellos: the checks in their order with their texts, what a Welcome carries, catch-up
+// by Delta or Snapshot, rejoins that must not take over someone's place, leaving, and the snapshot.
+#include "hub_fixture.hpp"
+
+#include "zelto/doc/entry_ids.hpp"
+#include "zelto/doc/tree_edit.hpp"
+
+namespace zelto {
+namespace {
+
+using test::hello;
+using test::join;
+using test::refusal;
+
+struct HubAdmit : ::testing::Test {
+    HubDoc hub = test::hub_of(doc_new_document("D"));
+    NodeId page = hub.doc.doc.pages.at(0);
+
+    // Accepts `n` one-layer batches from `client`.
+    void accept_batches(std::uint32_t client, int n) {
+        for (int i = 0; i < n; ++i) {
+            const NodeId id = (NodeId{client} << 32) + 100 + static_cast<NodeId>(hub.seq);
+            auto out = collab_hub_handle_message(
+                hub, client, test::batch({test::rect_create(id, page, "a" + std::to_string(hub.seq))}, hub.seq + 1));
+            ASSERT_TRUE(std::holds_alternative<ServerChanges>(out.at(0).message));
+        }
+    }
+};
+
+TEST_F(HubAdmit, ChecksRunInOrderAndARefusalChangesNothing) {
+    HubLimits limits;
+    limits.max_clients = 1;
+    hub = test::hub_of(doc_new_document("D"), limits);
+    hub.token = "secret";
+    Hello host = hello("Host");
+    host.token = "secret";
+    ASSERT_EQ(join(hub, host), 1U);
+
+    const auto with = [](auto edit) {
+        Hello h = hello("G");
+        h.token = "secret";
+        edit(h);
+        return h;
+    };
+    std::string e64;
+    for (int i = 0; i < 64; ++i) e64 += "é";
+    struct Case {
+        Hello hello;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {with([](Hello& h) { h.protocol = 1; h.token = "x"; }), "protocol 1 isn't supported (this server speaks 2)"},
+        {with([](Hello& h) { h.protocol = 3; }), "protocol 3 isn't supported (this server speaks 2)"},
+        // A wrong token is named even though the session is also full.
+        {with([](Hello& h) { h.token = "secreT"; }), "wrong session token"},
+        {with([](Hello& h) { h.token = "secret1"; }), "wrong session token"},
+        {with([](Hello& h) { h.token = ""; }), "wrong session token"},
+        {with([](Hello&) {}), "the session is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(refusal(collab_hub_admit(hub, c.hello, Access::edit)), c.want);
+    }
+    hub.limits.max_clients = 256;
+    const std::vector<Case> names = {
+        {with([&](Hello& h) { h.name = e64; }), "admitted"},
+        {with([&](Hello& h) { h.name = e64 + "é"; }), "name or colour too long"},
+        {with([&](Hello& h) { h.color = e64 + "#"; }), "name or colour too long"},
+    };
+    for (const Case& c : names) {
+        SCOPED_TRACE(c.want);
+        const std::size_t clients = hub.clients.size();
+        const std::uint32_t next = hub.next_client;
+        const Admission a = collab_hub_admit(hub, c.hello, Access::edit);
+        EXPECT_EQ(refusal(a), c.want);
+        if (c.want != "admitted") {
+            EXPECT_EQ(hub.clients.size(), clients);
+            EXPECT_EQ(hub.next_client, next);
+        }
+    }
+    EXPECT_EQ(hub.joined.size(), 2U);
+}
+
+TEST_F(HubAdmit, WelcomeCarriesTheSessionPeersAndSignals) {
+    ASSERT_EQ(join(hub, hello("Host")), 1U);
+    ASSERT_EQ(join(hub, hello("Old", "0.4")), 2U);
+    // The host turns its spotlight on; a newcomer with signals follows it at once.
+    ASSERT_TRUE(collab_hub_handle_message(hub, 1, ClientSignal{{"spotlight", "on"}}).size() == 0);
+    EXPECT_EQ(hub.spotlight, 1U);
+
+    Admission a = collab_hub_admit(hub, hello("New", "0.5.1\u3000signals"), Access::view);
+    const auto& ok = std::get<Admitted>(a);
+    EXPECT_EQ(ok.client_id, 3U);
+    ASSERT_EQ(ok.messages.size(), 4U);
+    const auto& welcome = std::get<Welcome>(ok.messages[0].message);
+    EXPECT_EQ(ok.messages[0].recipients, Recipients::client);
+    EXPECT_EQ(welcome.session, test::kSession);
+    EXPECT_EQ(welcome.client_id, 3U);
+    EXPECT_EQ(welcome.seq, 0U);
+    EXPECT_EQ(welcome.access, Access::view);
+    EXPECT_EQ(welcome.processed, Processed{});
+    EXPECT_TRUE(std::holds_alternative<SnapshotCatchUp>(welcome.catch_up));
+    ASSERT_EQ(welcome.peers.size(), 2U);
+    EXPECT_EQ(welcome.peers[0], (Peer{1, "Host", "#0D99FF"}));
+    EXPECT_EQ(welcome.peers[1].client_id, 2U);
+
+    EXPECT_EQ(ok.messages[1].recipients, Recipients::everyone_but);
+    EXPECT_EQ(ok.messages[1].client_id, 3U);
+    EXPECT_EQ(std::get<PeerJoined>(ok.messages[1].message).peer, (Peer{3, "New", "#0D99FF"}));
+    const auto& ready = std::get<ServerSignal>(ok.messages[2].message);
+    EXPECT_EQ(ready.client_id, 3U);
+    EXPECT_EQ(ready.signal, (PeerSignal{"ready", ""}));
+    const auto& spot = std::get<ServerSignal>(ok.messages[3].message);
+    EXPECT_EQ(spot.client_id, 1U);
+    EXPECT_EQ(spot.signal, (PeerSignal{"spotlight", "on"}));
+    EXPECT_TRUE(hub.view_only.contains(3));
+    EXPECT_TRUE(hub.signal_clients.contains(3));
+    EXPECT_FALSE(hub.signal_clients.contains(2));
+
+    // Without the word the client gets only its Welcome, the others the PeerJoined.
+    Admission b = collab_hub_admit(hub, hello("Plain", "0.5.1 signalsX Signals"), Access::edit);
+    EXPECT_EQ(std::get<Admitted>(b).messages.size(), 2U);
+}
+
+TEST_F(HubAdmit, ReturningClientsCatchUpByDeltaWhileTheHistoryReaches) {
+    hub.limits.max_history_batches = 3;
+    ASSERT_EQ(join(hub, hello("Host")), 1U);
+    ASSERT_EQ(join(hub, hello("Guest")), 2U);
+    accept_batches(2, 5);  // history keeps seq 3, 4, 5
+    ASSERT_EQ(hub.seq, 5U);
+    (void)collab_hub_leave(hub, 2);
+
+    struct Case {
+        Hello hello;
+        std::uint32_t want_id;
+        std::vector<std::uint64_t> delta;  // the seqs, or none for a Snapshot
+        bool snapshot;
+    };
+    const std::vector<Case> cases = {
+        {test::rejoin_hello(2, 5), 2, {}, false},
+        {test::rejoin_hello(2, 2), 2, {3, 4, 5}, false},
+        {test::rejoin_hello(2, 4), 2, {5}, false},
+        {test::rejoin_hello(2, 1), 2, {}, true},
+        {test::rejoin_hello(2, 6), 2, {}, true},
+        {test::rejoin_hello(2, 5, test::kSession + 1), 3, {}, true},
+        {test::rejoin_hello(77, 5), 4, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hello.rejoin->client_id << "@" << c.hello.rejoin->seq);
+        Admission a = collab_hub_admit(hub, c.hello, Access::edit);
+        const auto& ok = std::get<Admitted>(a);
+        EXPECT_EQ(ok.client_id, c.want_id);
+        const auto& welcome = std::get<Welcome>(ok.messages.at(0).message);
+        EXPECT_EQ(std::holds_alternative<SnapshotCatchUp>(welcome.catch_up), c.snapshot);
+        if (const auto* d = std::get_if<DeltaCatchUp>(&welcome.catch_up)) {
+            std::vector<std::uint64_t> seqs;
+            for (const Accepted& b : d->batches) seqs.push_back(b.seq);
+            EXPECT_EQ(seqs, c.delta);
+        }
+        // The returning client's record comes back with it.
+        if (c.want_id == 2) {
+            EXPECT_EQ(welcome.processed.last_batch, 5U);
+        }
+        (void)collab_hub_leave(hub, ok.client_id);
+    }
+}
+
+TEST_F(HubAdmit, ARejoinTakesOverALiveClientOnlyWhenVouchedAndNeverTheHost) {
+    ASSERT_EQ(join(hub, hello("Host")), 1U);
+    ASSERT_EQ(join(hub, hello("Victim")), 2U);
+    // Naming a joined client: a stranger becomes a new client and the victim stays.
+    EXPECT_EQ(join(hub, test::rejoin_hello(2, 0)), 3U);
+    EXPECT_EQ(hub.joined.at(2).name, "Victim");
+    // The hub loop vouches for the same peer's reconnection.
+    EXPECT_EQ(join(hub, test::rejoin_hello(2, 0), Access::edit, true), 2U);
+    EXPECT_EQ(hub.joined.at(2).name, "Back");
+    // The host's place is never taken over.
+    EXPECT_EQ(join(hub, test::rejoin_hello(1, 0), Access::edit, true), 4U);
+    EXPECT_EQ(hub.joined.at(1).name, "Host");
+
+    // A full session still takes back a joined client that reconnects, and nobody else.
+    hub.limits.max_clients = hub.joined.size();
+    EXPECT_EQ(join(hub, test::rejoin_hello(2, 0), Access::edit, true), 2U);
+    EXPECT_EQ(refusal(collab_hub_admit(hub, hello("More"), Access::edit)), "the session is full");
+    (void)collab_hub_leave(hub, 3);
+    hub.limits.max_clients = hub.joined.size();
+    EXPECT_EQ(refusal(collab_hub_admit(hub, test::rejoin_hello(3, 0), Access::edit)), "the session is full");
+}
+
+TEST_F(HubAdmit, ClientIdsStartAboveTheDocumentsAndRunOut) {
+    Document doc = doc_new_document("D");
+    doc_set_id_space(doc, 7);
+    (void)doc_create_node(doc, doc.pages.at(0), RectangleKind{}, "R", 0, 0, 1, 1);
+    HubDoc h = test::hub_of(doc);
+    EXPECT_EQ(join(h, hello("Host")), 8U);
+
+    h.next_client = std::numeric_limits<std::uint32_t>::max();
+    EXPECT_EQ(refusal(collab_hub_admit(h, hello("G"), Access::edit)), "no client ids left in this session");
+    // The host coming back after its connection ended keeps its id.
+    (void)collab_hub_leave(h, 8);
+    EXPECT_EQ(join(h, test::rejoin_hello(8, 0)), 8U);
+}
+
+TEST_F(HubAdmit, LeavingSwitchesTheSpotlightOffAndTheRecordStays) {
+    ASSERT_EQ(join(hub, hello("Host")), 1U);
+    ASSERT_EQ(join(hub, hello("G"), Access::view), 2U);
+    (void)collab_hub_handle_message(hub, 2, ClientSignal{{"spotlight", "on"}});
+    auto out = collab_hub_leave(hub, 2);
+    const auto& left = test::only_message<PeerLeft>(out);
+    EXPECT_EQ(left.client_id, 2U);
+    EXPECT_EQ(out[0].recipients, Recipients::everyone_but);
+    EXPECT_FALSE(hub.spotlight);
+    EXPECT_FALSE(hub.view_only.contains(2));
+    EXPECT_FALSE(hub.signal_clients.contains(2));
+    EXPECT_TRUE(hub.clients.contains(2));
+    EXPECT_TRUE(collab_hub_leave(hub, 2).empty());
+}
+
+TEST_F(HubAdmit, TheSmallestUnjoinedRecordIsForgottenPastTheCap) {
+    ASSERT_EQ(join(hub, hello("Host")), 1U);
+    for (std::uint32_t id = 2; id <= kHubMaxClientRecords; ++id) hub.clients[id] = {};
+    hub.next_client = static_cast<std::uint32_t>(kHubMaxClientRecords) + 1;
+    ASSERT_EQ(join(hub, hello("New")), kHubMaxClientRecords + 1);
+    EXPECT_EQ(hub.clients.size(), kHubMaxClientRecords);
+    EXPECT_TRUE(hub.clients.contains(1));  // joined
+    EXPECT_FALSE(hub.clients.contains(2));
+    EXPECT_TRUE(hub.clients.contains(3));
+}
+
+TEST(HubFeatures, WordsSplitAtUnicodeWhiteSpace) {
+    struct Case {
+        std::string_view version;
+        bool has;
+    };
+    const std::vector<Case> cases = {
+        {"0.5.1 signals hosting", true}, {"signals", true},         {"0.5\tsignals", true},
+        {"0.5\u00A0signals", true},      {"0.5\u2003signals ", true}, {"0.5  signals\n", true},
+        {"0.5 Signals", false},          {"0.5 signals2", false},   {"0.5,signals", false},
+        {"", false},                     {"0.5 xsignals", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(collab_hello_has_feature(c.version, "signals"), c.has) << c.version;
+}
+
+TEST(HubSnapshot, PagesThenLayersOutsideThemThenEntriesAndItRebuildsTheDocument) {
+    Document doc = doc_new_document("D");
+    const NodeId p1 = doc.pages.at(0);
+    const NodeId f = *doc_create_node(doc, p1, FrameKind{}, "F", 0, 0, 50, 50);
+    const NodeId r = *doc_create_node(doc, f, RectangleKind{}, "R", 0, 0, 5, 5);
+    const NodeId p2 = *doc_add_page(doc, "P2");
+    const NodeId e = *doc_create_node(doc, p2, EllipseKind{}, "E", 0, 0, 5, 5);
+    // An imported component lives outside the page list; a join must not lose it.
+    const NodeId lib = *doc_library_store_page(doc);
+    const NodeId comp = *doc_create_node(doc, lib, FrameKind{}, "C", 0, 0, 5, 5);
+    doc.styles.mut().push_back(Style{"S:1", "Red", "", StylePaint{}, {}});
+    const CollabDoc store = collab_doc_from_document(doc);
+
+    auto snap = collab_snapshot_changes(store);
+    ASSERT_TRUE(snap);
+    std::vector<NodeId> creates;
+    std::size_t first_entry = snap->size();
+    for (std::size_t i = 0; i < snap->size(); ++i) {
+        if (const auto* c = std::get_if<ChangeCreate>(&(*snap)[i])) {
+            EXPECT_LT(i, first_entry);
+            creates.push_back(c->id);
+        } else if (first_entry == snap->size()) {
+            first_entry = i;
+        }
+    }
+    EXPECT_EQ(creates, (std::vector<NodeId>{p1, f, r, p2, e, lib, comp}));
+
+    auto back = collab_doc_from_snapshot(*snap);
+    ASSERT_TRUE(back) << collab_error_text(back.error());
+    test::expect_same_document(back->doc, store.doc);
+    test::expect_same_keys(*back, store);
+}
+
+}  // namespace
+}  // namespace zelto
