@@ -1,7 +1,11 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/base/base64.hpp"
 #include "zelto/base/saturate.hpp"
+#include "zelto/base/sha256.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
@@ -110,6 +114,18 @@ DocKey list_key(DocKey k) {
     }
 }
 
+// An image Put whose bytes decode but don't hash to its key; other faults of the value are the
+// application's to name.
+bool image_mismatch(const ChangeOp& c) {
+    const auto* put = std::get_if<ChangePut>(&c);
+    const auto* image = put ? std::get_if<EntryImage>(&put->entry) : nullptr;
+    if (!image || !put->value.is_object()) return false;
+    const auto it = put->value.find("bytes");
+    if (it == put->value.end() || !it->is_string()) return false;
+    auto bytes = base64_decode(it->get_ref<const std::string&>());
+    return bytes && sha256_hex(*bytes) != image->id;
+}
+
 constexpr int kNodePropCount = static_cast<int>(NodeProp::devResources) + 1;
 
 }  // namespace
@@ -204,6 +220,8 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
             return std::unexpected(
                 message(fmt::format("new node {} isn't in client {}'s id space", create->id, client_id)));
     }
+    if (std::ranges::any_of(changes, image_mismatch))
+        return std::unexpected(message("an image's bytes don't match its key"));
     auto applied = collab_apply_to_copy(hub.doc, changes, false);
     if (!applied) return std::unexpected(applied.error());
     if (applied->store.doc.nodes.size() > hub.limits.max_layers)

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/sha256.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/doc/tree_edit.hpp"
@@ -208,11 +209,23 @@ TEST_F(HubBatch, PeerGarbageGetsARejectNeverAnError) {
     deep_batch.push_back(ChangeSet{rect, NodeProp::interactions, std::move(deep)});
     EXPECT_TRUE(outcome(2, std::move(deep_batch)).starts_with("interactions: "));
 
+    // An image is kept under the hash of its bytes; a peer can't put other bytes under a key.
+    const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G'};
+    ImageEntry image{std::make_shared<const std::vector<std::uint8_t>>(png), 1, 1};
+    const std::string key = sha256_hex(png);
+    const std::string wrong(64, 'a');
+    EXPECT_EQ(outcome(2, {ChangePut{EntryImage{wrong}, collab_image_value(image)}}),
+              "an image's bytes don't match its key");
+    EXPECT_FALSE(hub.doc.doc.image_index->contains(wrong));
+    EXPECT_EQ(outcome(2, {ChangePut{EntryImage{key}, collab_image_value(image)}}), "accepted");
+    EXPECT_TRUE(hub.doc.doc.image_index->contains(key));
+    EXPECT_EQ(sha256_hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+
     // Too many layers after the batch.
     hub.limits.max_layers = hub.doc.doc.nodes.size();
     EXPECT_EQ(outcome(2, {test::rect_create(guest_id(2, 1), page, "a8")}),
               fmt::format("more than {} layers", hub.limits.max_layers));
-    EXPECT_EQ(hub.seq, 0U);
+    EXPECT_EQ(hub.seq, 1U);
 }
 
 TEST_F(HubBatch, RefusedIdsAreKeptUpToTheirCap) {

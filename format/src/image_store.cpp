@@ -1,23 +1,14 @@
 #include "zelto/format/image_store.hpp"
 
-#include <openssl/evp.h>
-
 #include <memory>
 
 #include <fmt/format.h>
 
-#include "zelto/base/internal_error.hpp"
-#include "zelto/codec/json_sink.hpp"
+#include "zelto/base/sha256.hpp"
 
 namespace zelto {
 
-std::string file_sha256_hex(std::span<const std::uint8_t> bytes) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr) != 1 || len != 32)
-        throw InternalError("SHA-256 digest failed");
-    return json_hex_text(std::span<const std::uint8_t>(md, len));
-}
+std::string file_sha256_hex(std::span<const std::uint8_t> bytes) { return sha256_hex(bytes); }
 
 ImageEntry file_image_entry(std::vector<std::uint8_t> bytes) {
     auto header = image_sniff_header(bytes);
