@@ -24,6 +24,7 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/control_panels.hpp"
+#include "zelto/ui/variables/window.hpp"
 
 namespace zelto {
 namespace {
@@ -269,13 +270,13 @@ Applied color_picker(SetScope& s, const Json& v) {
 
 Applied variables(SetScope& s, const Json& v) {
     if (auto b = as_bool(v)) {
-        if (!*b) return shell::variables_window_close_stand_in(s.ui());
-        return shell::variables_window_open_stand_in(s.ui(), std::nullopt, std::nullopt);
+        if (!*b) shell::variables_window_close(s.ui());
+        else shell::variables_window_open_at(s.ui(), std::nullopt, std::nullopt);
+    } else if (auto t = as_text(v)) {
+        shell::variables_window_open_at(s.ui(), std::nullopt, *t);
+    } else if (v.is_object()) {
+        shell::variables_window_open_at(s.ui(), control_param_text(v, "library"), control_param_text(v, "collection"));
     }
-    if (auto t = as_text(v)) return shell::variables_window_open_stand_in(s.ui(), std::nullopt, *t);
-    if (v.is_object())
-        return shell::variables_window_open_stand_in(s.ui(), control_param_text(v, "library"),
-                                                     control_param_text(v, "collection"));
     return {};
 }
 

@@ -79,11 +79,27 @@ TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
     EXPECT_EQ(ui->window.color_profile_dialog, 2);
 }
 
+TEST_F(UiSet, VariablesOpensTheWindowOnALibraryAndCollectionOrClosesIt) {
+    ASSERT_TRUE(call("ui.set", Json{{"variables", Json{{"library", "L"}, {"collection", "Brand"}}}}));
+    ASSERT_TRUE(ui->window.variables.has_value());
+    EXPECT_EQ(ui->window.variables->library, "L");
+    EXPECT_EQ(ui->window.variables->collection, "Brand");
+    // A text replaces the open window's state, keeping nothing of it.
+    ui->window.variables->search = "x";
+    ASSERT_TRUE(call("ui.set", Json{{"variables", "Spacing"}}));
+    EXPECT_FALSE(ui->window.variables->library.has_value());
+    EXPECT_EQ(ui->window.variables->collection, "Spacing");
+    EXPECT_EQ(ui->window.variables->search, "");
+    ASSERT_TRUE(call("ui.set", Json{{"variables", false}}));
+    EXPECT_FALSE(ui->window.variables.has_value());
+    ASSERT_TRUE(call("ui.set", Json{{"variables", true}}));
+    EXPECT_TRUE(ui->window.variables.has_value());
+}
+
 TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
     for (const Json& params :
          {Json{{"pluginsWindow", true}}, Json{{"pluginsTab", "browse"}}, Json{{"pluginConfirm", "p"}},
-          Json{{"pluginForm", Json{{"id", "p"}}}}, Json{{"variables", true}}, Json{{"variables", "c"}},
-          Json{{"variables", Json{{"library", "L"}}}}, Json{{"protoEditor", Json::array({12})}},
+          Json{{"pluginForm", Json{{"id", "p"}}}}, Json{{"protoEditor", Json::array({12})}},
           Json{{"stylePicker", "fill"}}, Json{{"stylePickerView", "list"}}, Json{{"exportPreview", true}},
           Json{{"branchReview", "b"}}, Json{{"annotationFilter", " ALL "}}}) {
         const std::string e = error_of("ui.set", params);
@@ -92,7 +108,7 @@ TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
     // Closing what cannot be open succeeds.
     for (const Json& params :
          {Json{{"pluginsWindow", false}}, Json{{"pluginConfirm", nullptr}}, Json{{"pluginForm", nullptr}},
-          Json{{"variables", false}}, Json{{"protoEditor", nullptr}}, Json{{"stylePicker", "Fill"}},
+          Json{{"protoEditor", nullptr}}, Json{{"stylePicker", "Fill"}},
           Json{{"branchReview", nullptr}}, Json{{"branchReviewPicks", Json{{"k", "neither"}}}},
           Json{{"exportPreview", false}}})
         EXPECT_TRUE(call("ui.set", params)) << params.dump();

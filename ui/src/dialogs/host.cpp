@@ -16,6 +16,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {
@@ -128,6 +129,7 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);
     // The windows pass's own question comes last, over the others.
     shell_unsaved_prompt(ui, ctx);
+    show_variables_window(ui, ctx);
     // Above the panels and the panel edges (which come forward every frame), keeping the dialogs'
     // own order among themselves; the toasts, drawn later, still come over them.
     ui_toolkit_windows_to_front(drawn);

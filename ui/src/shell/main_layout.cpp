@@ -37,6 +37,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -258,6 +259,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     live_pass_stand_in(ui);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(ui, ctx);
+    // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.
+    variable_picker(ui, ctx);
     // The arrows step through the comments while the comment tool is active.
     comment_nav_keys(ui, ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.

@@ -9,6 +9,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/variables/window.hpp"
 
 namespace zelto::shell {
 
@@ -63,8 +64,7 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
         text({cx - tw / 2, y + 38 - 5}, label, 10, t.text);
         if (res.clicked) {
             if (!tab.mode) {
-                // Stand-in until the variables window is built: it says so instead of opening.
-                set_status(ui, std::string(ui_tr_text("The variables window is not available yet")));
+                variables_window_open(ui);
             } else {
                 if (selected) {
                     w.layers->collapsed = true;

@@ -166,8 +166,8 @@ const SnapshotKey kSnapshotKeys[] = {
     {"preview", [](const UiState& ui) { return ui.window.preview ? preview_json(*ui.window.preview) : Json(nullptr); }},
     {"mainMenu", [](const UiState& ui) { return Json(ui.window.main_menu_open); }},
     {"palette", [](const UiState& ui) { return Json(ui.window.palette_query.has_value()); }},
-    // No variables window, branch review, Dev Mode focus, annotation filter or style picker yet.
-    {"variables", [](const UiState&) { return Json(false); }},
+    {"variables", [](const UiState& ui) { return Json(ui.window.variables.has_value()); }},
+    // No branch review, Dev Mode focus, annotation filter or style picker yet.
     {"versionHistory", [](const UiState& ui) { return Json(ui.window.version_history_open); }},
     {"branchReview", [](const UiState&) { return Json(nullptr); }},
     {"devCompare",

@@ -30,12 +30,6 @@ StandInResult plugin_ui_start_command_stand_in(UiState&, std::string_view, std::
     return not_built("the plugin parameter form");
 }
 
-StandInResult variables_window_close_stand_in(UiState&) { return {}; }
-
-StandInResult variables_window_open_stand_in(UiState&, std::optional<std::string>, std::optional<std::string>) {
-    return not_built("the variables window");
-}
-
 StandInResult proto_editor_open_stand_in(UiState&, std::optional<std::pair<NodeId, std::uint64_t>> target) {
     if (!target) return {};
     return not_built("the prototype interaction editor");

@@ -27,6 +27,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/variables/window.hpp"
 #include "widgets/common.hpp"
 
 namespace zelto::shell {
@@ -110,7 +111,7 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         if (ui_dropdown(ctx, text, 200, Icon::Styles).clicked) {
             ui.window.preferences_open = false;
             ui.window.palette_query.reset();
-            set_status(ui, var_window_stand_in());
+            variables_window_open(ui);
         }
     }
     ui_divider(ctx);

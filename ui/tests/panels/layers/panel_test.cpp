@@ -120,10 +120,14 @@ TEST_F(Layers, RailTabsSwitchCollapseAndClose) {
     click(rail_tab(0));
     EXPECT_FALSE(ui.window.version_history_open);
     EXPECT_FALSE(ui.window.layers->collapsed);
-    // Variables has no window yet: it says so and changes nothing else.
+    // Variables opens its window and changes nothing else; a second click leaves it as it is.
     click(rail_tab(2));
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "The variables window is not available yet");
+    ASSERT_TRUE(ui.window.variables.has_value());
+    ui.window.variables->search = "kept";
+    click(rail_tab(2));
+    ASSERT_TRUE(ui.window.variables.has_value());
+    EXPECT_EQ(ui.window.variables->search, "kept");
+    ui.window.variables.reset();
     EXPECT_EQ(ui.window.layers->tab, LeftTab::File);
     EXPECT_FALSE(ui.window.layers->collapsed);
     // The panel's own collapse button.

@@ -24,10 +24,6 @@ StandInResult plugins_window_tab_stand_in(UiState& ui, bool browse);
 StandInResult plugin_confirm_stand_in(UiState& ui, std::optional<std::string> plugin);
 StandInResult plugin_form_close_stand_in(UiState& ui);
 StandInResult plugin_ui_start_command_stand_in(UiState& ui, std::string_view plugin, std::string_view command);
-// Variables window: closed, or open on a collection and library.
-StandInResult variables_window_close_stand_in(UiState& ui);
-StandInResult variables_window_open_stand_in(UiState& ui, std::optional<std::string> library,
-                                             std::optional<std::string> collection);
 // Prototype editor (none closes) and the scroll offset of a presented frame.
 StandInResult proto_editor_open_stand_in(UiState& ui, std::optional<std::pair<NodeId, std::uint64_t>> target);
 StandInResult present_scroll_to_stand_in(UiState& ui, double x, double y);

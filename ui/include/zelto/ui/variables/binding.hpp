@@ -1,0 +1,76 @@
+#pragma once
+// The variable widgets of the property panels: the chip a bound field shows, the "Apply variable"
+// button, the numeric field that shows its variable, and the variable picker they open.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/doc/node_id.hpp"
+#include "zelto/doc/variables.hpp"
+#include "zelto/ui/widgets/num_field.hpp"
+
+namespace zelto {
+struct Document;
+}
+
+namespace zelto::shell {
+
+struct UiState;
+
+// What the picker is open for; tags 0, 1, 2 and 5 belong to the prototype editor.
+enum class VarPickerKind : std::uint8_t { NodeField = 3, AliasValue = 4, StyleField = 6 };
+inline constexpr std::uint8_t kVarTypeAny = 255;
+
+// The one open request of the picker, kept in the toolkit's memory under "variable_picker".
+struct VariablePickerState {
+    VarPickerKind kind = VarPickerKind::NodeField;
+    std::vector<NodeId> ids;  // the layers of a field
+    std::string first;        // the variable (alias) or the style (style field)
+    std::string second;       // the field key, or the mode (alias)
+    std::uint8_t type = kVarTypeAny;  // a VariableType, or any
+    float x = 0, y = 0;       // the picker opens below this point
+};
+
+// A variable chosen in the picker; the library's key for a library variable.
+struct VarChoice {
+    std::string variable;
+    std::optional<std::string> library;
+};
+
+// The name of the variable every layer binds `key` to, none when they differ, one is unbound or the
+// variable is gone.
+std::optional<std::string> var_bound_variable_name(const Document& doc, std::span<const NodeId> ids,
+                                                   std::string_view key);
+// Draws the chip of a bound field in `rect`; false (nothing drawn) when the field is not bound.
+bool var_bound_chip(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                    std::optional<VariableType> type, UiRect rect);
+// Detach unbinds every layer; open shows the picker under the chip.
+void var_chip_action(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                     std::optional<VariableType> type, const BoundFieldAction& action);
+// A 32-high row with the bound field when `key` is bound, nothing otherwise.
+void var_bound_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                   std::optional<VariableType> type, const FieldLabel& label, float max_width);
+// The numeric field (step 1) showing the bound variable's chip instead of the number.
+NumFieldOut var_number_field(UiState& ui, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
+                             std::optional<double> value, float width, std::string_view mixed, const FieldLabel& lead,
+                             std::string_view suffix);
+// The 18-square "Apply variable" button at the right end of the row; true when activated.
+bool var_apply_button(UiContext& ctx, UiRect row, UiId id);
+
+void var_picker_open(UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                     std::optional<VariableType> type, UiVec2 anchor);
+void var_picker_open_alias(UiContext& ctx, std::string_view variable, std::string_view mode,
+                           std::optional<VariableType> type, UiVec2 anchor);
+void var_picker_open_style(UiContext& ctx, std::string_view style, std::string_view field,
+                           std::optional<VariableType> type, UiVec2 anchor);
+std::optional<VariablePickerState> var_picker_request(UiContext& ctx);
+// Binds the layers' field to the chosen variable.
+void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view key, const VarChoice& choice);
+
+// The picker, once a frame after the panels, while a request is stored.
+void variable_picker(UiState& ui, UiContext& ctx);
+
+}  // namespace zelto::shell

@@ -1,0 +1,152 @@
+// The binding widgets: which variable a field of the selected layers is bound to, its chip, the
+// numeric field with a chip, the "Apply variable" button, picker requests and the binding commands.
+#include "zelto/ui/variables/binding.hpp"
+
+#include <imgui.h>
+
+#include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/widgets/paint_swatch.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+using namespace widget;
+
+Json ids_json(std::span<const NodeId> ids) {
+    Json out = Json::array();
+    for (NodeId id : ids) out.push_back(id);
+    return out;
+}
+
+std::uint8_t type_byte(std::optional<VariableType> type) {
+    return type ? static_cast<std::uint8_t>(*type) : kVarTypeAny;
+}
+
+std::string ids_text(std::span<const NodeId> ids) {
+    std::string out;
+    for (NodeId id : ids) out += std::to_string(id) + ",";
+    return out;
+}
+
+const Document* active_document(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    return tab && tab->document ? tab->document.get() : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> var_bound_variable_name(const Document& doc, std::span<const NodeId> ids,
+                                                   std::string_view key) {
+    if (ids.empty()) return std::nullopt;
+    const std::string k(key);
+    std::optional<std::string> bound;
+    for (NodeId id : ids) {
+        const Node* n = doc_node(doc, id);
+        if (!n) return std::nullopt;
+        const auto it = n->bound().find(k);
+        if (it == n->bound().end()) return std::nullopt;
+        if (bound && *bound != it->second) return std::nullopt;
+        bound = it->second;
+    }
+    if (const Variable* v = doc_variable_find(*doc.variables, *bound)) return v->name;
+    return std::nullopt;
+}
+
+void var_chip_action(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                     std::optional<VariableType> type, const BoundFieldAction& action) {
+    if (std::holds_alternative<BindDetach>(action)) {
+        (void)shell_run_command(ui, "variable.bind", Json{{"ids", ids_json(ids)}, {"field", key}, {"variable", nullptr}});
+    } else if (const auto* open = std::get_if<BindOpenPicker>(&action)) {
+        var_picker_open(ctx, ids, key, type, {open->x, open->y});
+    }
+}
+
+bool var_bound_chip(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                    std::optional<VariableType> type, UiRect rect) {
+    const Document* doc = active_document(ui);
+    if (!doc) return false;
+    const auto name = var_bound_variable_name(*doc, ids, key);
+    if (!name) return false;
+    const BoundFieldAction action =
+        ui_bound_field(ctx, ui_id("bound_chip", std::string(key) + "/" + ids_text(ids)), FieldLabel{}, rect, *name);
+    var_chip_action(ui, ctx, ids, key, type, action);
+    return true;
+}
+
+void var_bound_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                   std::optional<VariableType> type, const FieldLabel& label, float max_width) {
+    const Document* doc = active_document(ui);
+    if (!doc) return;
+    const auto name = var_bound_variable_name(*doc, ids, key);
+    if (!name) return;
+    const float avail = available_width();
+    const UiRect row = alloc(avail, 32);
+    const float w = std::min(avail - 32, max_width);
+    const UiRect field{row.x0 + 16, row.y0 + 4, row.x0 + 16 + std::max(0.0f, w), row.y0 + 28};
+    const BoundFieldAction action = ui_bound_field(ctx, ui_id("bound_row", key), label, field, *name);
+    var_chip_action(ui, ctx, ids, key, type, action);
+}
+
+NumFieldOut var_number_field(UiState& ui, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
+                             std::optional<double> value, float width, std::string_view mixed, const FieldLabel& lead,
+                             std::string_view suffix) {
+    const Document* doc = active_document(ui);
+    std::optional<std::string> name = doc ? var_bound_variable_name(*doc, ids, key) : std::nullopt;
+    const FieldBinding binding = name ? FieldBinding{FieldBound{std::move(*name)}} : FieldBinding{FieldNotBindable{}};
+    NumFieldOut out = ui_numeric_field(ctx, id, lead, value, suffix, width, 1, binding, mixed);
+    var_chip_action(ui, ctx, ids, key, VariableType::number, out.bind);
+    return out;
+}
+
+bool var_apply_button(UiContext& ctx, UiRect row, UiId id) {
+    if (!ImGui::IsRectVisible(ImVec2(row.x0, row.y0), ImVec2(row.x1, row.y1))) return false;
+    const Tokens t = tokens(ctx);
+    const UiRect b = square_at(row.x1 - 11, (row.y0 + row.y1) / 2, 18);
+    const UiResult r = interact(ctx, id, b, Sense{true, false, true});
+    ui_hover_text_labelled(ctx, r, ui_tr_text("Apply variable"));
+    if (r.hovered) fill(b, t.hover_bg, 4);
+    icon(inset(b, 3), Icon::Variable, t.icon);
+    return r.clicked;
+}
+
+void var_picker_open(UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                     std::optional<VariableType> type, UiVec2 anchor) {
+    ui_var_picker_open(ctx, VariablePickerState{VarPickerKind::NodeField, {ids.begin(), ids.end()}, {},
+                                                std::string(key), type_byte(type), anchor.x, anchor.y});
+}
+
+void var_picker_open_alias(UiContext& ctx, std::string_view variable, std::string_view mode,
+                           std::optional<VariableType> type, UiVec2 anchor) {
+    ui_var_picker_open(ctx, VariablePickerState{VarPickerKind::AliasValue, {}, std::string(variable), std::string(mode),
+                                                type_byte(type), anchor.x, anchor.y});
+}
+
+void var_picker_open_style(UiContext& ctx, std::string_view style, std::string_view field,
+                           std::optional<VariableType> type, UiVec2 anchor) {
+    ui_var_picker_open(ctx, VariablePickerState{VarPickerKind::StyleField, {}, std::string(style), std::string(field),
+                                                type_byte(type), anchor.x, anchor.y});
+}
+
+std::optional<VariablePickerState> var_picker_request(UiContext& ctx) {
+    return ui_slot_get<VariablePickerState>(ctx, ui_id(slot::kVariablePicker));
+}
+
+void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view key, const VarChoice& choice) {
+    if (choice.library)
+        (void)shell_run_command(ui, "library.bindVariable", Json{{"library", *choice.library},
+                                                                 {"variable", choice.variable},
+                                                                 {"ids", ids_json(ids)},
+                                                                 {"field", key}});
+    else
+        (void)shell_run_command(ui, "variable.bind",
+                                Json{{"ids", ids_json(ids)}, {"field", key}, {"variable", choice.variable}});
+}
+
+}  // namespace zelto::shell

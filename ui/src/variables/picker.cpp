@@ -1,0 +1,251 @@
+// The variable picker: the candidates of a request grouped by collection, the search, closing, and the
+// command a choice runs.
+#include <imgui.h>
+
+#include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/library.hpp"
+#include "zelto/doc/unicode_text.hpp"
+#include "zelto/engine/variables/var_rules.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/widgets/paint_swatch.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+using namespace widget;
+
+constexpr UiColor kMenuFill{0x1E, 0x1E, 0x1E, 255};
+constexpr UiColor kMuted{0x9A, 0x9A, 0x9A, 255};
+
+// What a request lets the picker list, fixed once a frame.
+struct CandidateRule {
+    std::optional<VariableType> type;
+    bool libraries = false;
+    std::string query;
+    std::optional<std::string> scope;
+    const Variable* alias_holder = nullptr;
+};
+
+struct Group {
+    const Collection* collection = nullptr;
+    std::vector<const Variable*> variables;
+};
+
+CandidateRule candidate_rule(const VariablePickerState& req, const Document& doc, std::string_view search) {
+    CandidateRule rule;
+    if (req.type != kVarTypeAny && req.type <= static_cast<std::uint8_t>(VariableType::boolean))
+        rule.type = static_cast<VariableType>(req.type);
+    rule.libraries = req.kind == VarPickerKind::NodeField || req.kind == VarPickerKind::AliasValue;
+    rule.query = doc_unicode_lower(var_trim_cut(search, 1u << 20));
+    if (req.kind == VarPickerKind::NodeField && !req.ids.empty())
+        rule.scope = var_scope_for_field(doc, req.ids.front(), req.second);
+    if (req.kind == VarPickerKind::AliasValue) rule.alias_holder = doc_variable_find(*doc.variables, req.first);
+    return rule;
+}
+
+bool var_picker_candidate(const CandidateRule& rule, const VarIndex& index, const Variable& v) {
+    if (rule.type && v.resolvedType != *rule.type) return false;
+    if (!rule.query.empty() && doc_unicode_lower(v.name).find(rule.query) == std::string::npos) return false;
+    if (rule.scope && !doc_variable_allows_scope(v, *rule.scope)) return false;
+    if (rule.alias_holder && !var_alias_check(index, *rule.alias_holder, v.id)) return false;
+    return true;
+}
+
+// Local groups: the document's own collections and variables (library copies are offered through
+// their libraries, which the interface does not load yet).
+std::vector<Group> local_groups(const Document& doc, const CandidateRule& rule, const VarIndex& index) {
+    std::set<std::string_view> copied_collections, copied_variables;
+    for (const ImportedRecord& r : doc.libraries->collections) copied_collections.insert(r.local);
+    for (const ImportedRecord& r : doc.libraries->variables) copied_variables.insert(r.local);
+    std::vector<Group> groups;
+    for (const Collection& c : doc.variables->collections) {
+        if (copied_collections.contains(c.id)) continue;
+        Group g{&c, {}};
+        for (const Variable& v : doc.variables->variables)
+            if (v.collection == c.id && !copied_variables.contains(v.id) && var_picker_candidate(rule, index, v))
+                g.variables.push_back(&v);
+        if (!g.variables.empty()) groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+std::string_view empty_message(const CandidateRule& rule, bool some_exist) {
+    if (!rule.type)
+        return some_exist ? ui_tr_text("No variables fit here.") : ui_tr_text("No variables yet. Create them in Local variables.");
+    switch (*rule.type) {
+        case VariableType::color:
+            return some_exist ? ui_tr_text("No colour variables fit here.")
+                              : ui_tr_text("No colour variables yet. Create them in Local variables.");
+        case VariableType::number:
+            return some_exist ? ui_tr_text("No number variables fit here.")
+                              : ui_tr_text("No number variables yet. Create them in Local variables.");
+        case VariableType::string:
+            return some_exist ? ui_tr_text("No string variables fit here.")
+                              : ui_tr_text("No string variables yet. Create them in Local variables.");
+        case VariableType::boolean:
+            return some_exist ? ui_tr_text("No boolean variables fit here.")
+                              : ui_tr_text("No boolean variables yet. Create them in Local variables.");
+    }
+    return {};
+}
+
+bool var_list_row(UiContext& ctx, const Tokens& t, const Variables& store, const Variable& v, float width) {
+    const UiRect r = alloc(width, 26);
+    const UiResult res = interact(ctx, ui_id("var_list_row", v.id), r, Sense{true, false, true});
+    ui_a11y_button(ctx, res.id, r, v.name);
+    if (res.hovered) fill(r, t.menu_highlight, 5);
+    const float cy = (r.y0 + r.y1) / 2;
+    const auto value = doc_variable_resolve(store, v.id, {});
+    const UiRect sq = square_at(r.x0 + 12, cy, 14);
+    float right = r.x1 - 6;
+    if (const Color* c = value ? std::get_if<Color>(&*value) : nullptr) {
+        ui_paint_swatch(ctx, sq, doc_solid_paint(*c));
+    } else {
+        icon(inset(sq, 1), Icon::Variable, t.menu_text);
+        // The value as stored in the default mode: an alias names its target.
+        std::string shown;
+        const auto first = v.values.begin();
+        if (first != v.values.end()) {
+            if (const auto* a = std::get_if<VariableAlias>(&first->second)) {
+                const Variable* target = doc_variable_find(store, a->id);
+                shown = fmt::format("→ {}", target ? target->name : a->id);
+            } else if (value) {
+                shown = doc_variable_value_text(*value);
+            }
+        }
+        if (!shown.empty()) {
+            const float w = text_width(shown, 11);
+            text({right - w, cy - 11.0f / 2 - 1}, shown, 11, t.menu_text_secondary);
+            right -= w + 6;
+        }
+    }
+    text_clipped({r.x0 + 26, r.y0, right, r.y1}, r.x0 + 26, cy - 11.0f / 2 - 1, v.name, 11, t.menu_text);
+    return res.clicked;
+}
+
+void apply_choice(UiState& ui, const VariablePickerState& req, const VarChoice& choice) {
+    switch (req.kind) {
+        case VarPickerKind::NodeField: var_bind_chosen(ui, req.ids, req.second, choice); return;
+        case VarPickerKind::AliasValue:
+            if (choice.library)
+                (void)shell_run_command(ui, "library.aliasVariable", Json{{"library", *choice.library},
+                                                                          {"alias", choice.variable},
+                                                                          {"variable", req.first},
+                                                                          {"mode", req.second}});
+            else
+                (void)shell_run_command(ui, "variable.set", Json{{"variable", req.first},
+                                                                 {"mode", req.second},
+                                                                 {"value", Json{{"alias", choice.variable}}}});
+            return;
+        case VarPickerKind::StyleField:
+            (void)shell_run_command(ui, "style.bind",
+                                    Json{{"style", req.first}, {"field", req.second}, {"variable", choice.variable}});
+            return;
+    }
+}
+
+Tokens menu_tokens(UiContext& ctx) {
+    if (auto t = ui_tokens(ctx)) return *t;
+    Tokens t = ui_tokens_light();
+    t.menu_bg = kMenuFill;
+    t.menu_text = kWhite;
+    t.menu_highlight = kMenuBlue;
+    t.menu_text_secondary = kMuted;
+    return t;
+}
+
+}  // namespace
+
+void variable_picker(UiState& ui, UiContext& ctx) {
+    const auto request = var_picker_request(ctx);
+    if (!request) return;
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return;
+    const DocPtr doc = tab->document;  // the frame's document: a choice's command replaces the tab's
+    const Tokens t = menu_tokens(ctx);
+    const UiId query_id = ui_id(slot::kVariablePickerQuery);
+    std::string search = ui_mem_get_string(ctx, query_id).value_or(std::string());
+    const CandidateRule rule = candidate_rule(*request, *doc, search);
+    const VarIndex index(*doc->variables);
+    const std::vector<Group> groups = local_groups(*doc, rule, index);
+    ImGui::SetNextWindowPos(ImVec2(request->x, request->y + 4));
+    ImGui::SetNextWindowSize(ImVec2(240 + 16, 0));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, col(t.menu_bg));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    ImGui::Begin("variable_picker_area", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+    ui_window_to_front();
+    ui_popup_layer_push(ctx);
+    std::optional<VarChoice> choice;
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const std::string_view heading = ui_tr_text("Variables");
+    painter()->AddText(ui_font_or_current(ctx, "semibold"), 11, p, col(t.menu_text), heading.data(),
+                       heading.data() + heading.size());
+    ImGui::Dummy(ImVec2(240, 15));
+    ImGui::Dummy(ImVec2(1, 4));
+    const UiId search_id = ui_id("variable_picker_query");
+    const UiRect field = alloc(224, 24);
+    if (!ui_has_focus_id(ctx, search_id)) {
+        const UiId focused = ui_focused_widget(ctx);
+        if (focused == 0 || focused == ui_a11y_focus_get(ctx)) ui_focus_request(ctx, search_id);
+    }
+    ui_text_edit_in_rect(ctx, field, search_id, search, ui_tr_text("Search"));
+    ImGui::Dummy(ImVec2(1, 4));
+    float rows_height = 0;
+    for (const Group& g : groups) rows_height += 18 + 26 * static_cast<float>(g.variables.size());
+    ImGui::BeginChild("variable_picker_rows", ImVec2(240, std::min(280.0f, std::max(1.0f, rows_height))), false);
+    for (const Group& g : groups) {
+        const UiRect h = alloc(224, 18);
+        text_mid(h, h.x0, g.collection->name, 10, t.menu_text_secondary);
+        for (const Variable* v : g.variables)
+            if (var_list_row(ctx, t, *doc->variables, *v, 224)) choice = VarChoice{v->id, std::nullopt};
+    }
+    ImGui::EndChild();
+    if (groups.empty()) {
+        const bool some = std::ranges::any_of(doc->variables->variables, [&](const Variable& v) {
+            return !rule.type || v.resolvedType == *rule.type;
+        });
+        const std::string_view msg = empty_message(rule, some);
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 224);
+        ImGui::PushStyleColor(ImGuiCol_Text, col(t.menu_text_secondary));
+        ImGui::TextUnformatted(msg.data(), msg.data() + msg.size());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
+    const UiRect area = ui_toolkit_window_rect();
+    ui_popup_layer_pop(ctx);
+    ImGui::End();
+    // The outline over the area, on its own layer.
+    ImGui::GetForegroundDrawList()->AddRect(ImVec2(area.x0, area.y0), ImVec2(area.x1, area.y1),
+                                            IM_COL32(0, 0, 0, 40), 10, 0, 1);
+    const bool outside = ui_pressed_outside(ctx, area);
+    // The Escape that closes the picker is its own (its search field may have seen it first).
+    const bool escape = ui_escape_pressed(ctx);
+    if (escape) (void)ui_consume_escape(ctx, ctx.current_window());
+    if (choice || outside || escape) {
+        ui_var_picker_close<VariablePickerState>(ctx, query_id);
+        if (choice) apply_choice(ui, *request, *choice);
+        return;
+    }
+    ui_mem_set_string(ctx, query_id, std::move(search));
+}
+
+}  // namespace zelto::shell
