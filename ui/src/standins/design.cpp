@@ -11,15 +11,6 @@
 
 namespace zelto::shell {
 
-NumFieldOut var_number_field_stand_in(UiState&, UiContext& ctx, UiId id, std::optional<double> value, float width,
-                                      std::string_view mixed, const FieldLabel& lead, std::string_view suffix) {
-    return ui_numeric_field(ctx, id, lead, value, suffix, width, 1, FieldNotBindable{}, mixed);
-}
-
-void var_bound_row_stand_in(UiState&, UiContext&) {}
-
-std::string var_window_stand_in() { return std::string(ui_tr_text("Variables are not available yet")); }
-
 std::optional<BoolOp> vec_selection_bool_op_stand_in(const Document& doc, std::span<const NodeId> ids) {
     if (ids.empty()) return std::nullopt;
     auto own = [&](const Node& n) -> std::optional<BoolOp> {

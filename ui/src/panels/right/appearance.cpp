@@ -23,6 +23,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -56,10 +57,12 @@ void fold(std::optional<T>& out, bool& first, bool& mixed, const T& v) {
 
 bool ui_mem_flag(UiContext& ctx, std::string_view key) { return ui_mem_get_bool(ctx, ui_id(key)).value_or(false); }
 
+constexpr std::string_view kCornerKeys[4] = {"topLeftRadius", "topRightRadius", "bottomRightRadius",
+                                             "bottomLeftRadius"};
+
 // A corner field's edit: relative entries over "Mixed" apply to each layer's own corner.
 void corner_edit(UiState& ui, std::span<const NodeId> ids, std::size_t corner, const NumericFieldEdit& e) {
-    static constexpr std::string_view kKeys[4] = {"topLeftRadius", "topRightRadius", "bottomRightRadius",
-                                                  "bottomLeftRadius"};
+    static constexpr const std::string_view* kKeys = kCornerKeys;
     using Base = std::optional<double> (*)(const Document&, const Node&);
     static constexpr Base kBases[4] = {
         [](const Document&, const Node& n) -> std::optional<double> { return n.corners().radii[0]; },
@@ -152,12 +155,14 @@ void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
             for (NodeId id : ids) a.push_back(id);
             (void)shell_run_command(ui, "object.toggleVisible", Json{{"ids", std::move(a)}});
         } else if (*clicked == 1) {
-            set_status(ui, var_window_stand_in());
+            const ImVec2 m = ImGui::GetMousePos();
+            var_picker_open(ctx, ids, "visible", VariableType::boolean, {m.x, m.y});
         } else {
             ui_blend_open_toggle(ctx);
         }
     }
-    var_bound_row_stand_in(ui, ctx);
+    var_bound_row(ui, ctx, ids, "visible", VariableType::boolean,
+                  FieldLabelIcon{Icon::Eye, std::string(ui_tr_text("Visibility"))}, 240);
     const float W = ImGui::GetContentRegionAvail().x;
     const float w = rows::field_width(W);
 
@@ -178,14 +183,14 @@ void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
     const bool indep = ui_mem_flag(ctx, slot::kIndepCorners);
     {
         rows::ContentRow row;
-        const NumFieldOut op = var_number_field_stand_in(
-            ui, ctx, ui_id("ap_op"), v.opacity, w, mixed, FieldLabelIcon{Icon::Opacity, std::string(ui_tr_text("Opacity"))},
+        const NumFieldOut op = var_number_field(
+            ui, ctx, ui_id("ap_op"), ids, "opacity", v.opacity, w, mixed, FieldLabelIcon{Icon::Opacity, std::string(ui_tr_text("Opacity"))},
             "%");
         ui_node_edit_opacity(ui, ids, "opacity", numeric_field_edit(op.edit));
         if (v.radius_kinds) {
             row.next();
-            const NumFieldOut rad = var_number_field_stand_in(
-                ui, ctx, ui_id("ap_rad"), v.radius, w, mixed,
+            const NumFieldOut rad = var_number_field(
+                ui, ctx, ui_id("ap_rad"), ids, "cornerRadius", v.radius, w, mixed,
                 FieldLabelIcon{Icon::CornerRadius, std::string(ui_tr_text("Corner radius"))}, {});
             ui_node_edit_corner_radius(ui, ids, "cornerRadius", numeric_field_edit(rad.edit));
             if (v.corner_kinds) {
@@ -205,8 +210,8 @@ void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
                 const std::size_t corner = r * 2 + k;
                 if (k == 1) row.next();
                 const std::optional<double> value = v.corners ? std::optional((*v.corners)[corner]) : std::nullopt;
-                const NumFieldOut out = var_number_field_stand_in(
-                    ui, ctx, ui_id("corner", corner), value, w, mixed,
+                const NumFieldOut out = var_number_field(
+                    ui, ctx, ui_id("corner", corner), ids, kCornerKeys[corner], value, w, mixed,
                     FieldLabelIcon{Icon::CornerRadius, std::string(ui_tr_text(kNames[corner]))}, {});
                 corner_edit(ui, ids, corner, numeric_field_edit(out.edit));
             }

@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -73,8 +74,8 @@ void limits_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<cons
         const std::string_view label = is_min ? axis.min_label : axis.max_label;
         if (v.limit_any[k]) {
             const NumFieldOut f =
-                var_number_field_stand_in(ui, ctx, ui_id("lay_limit", kLimitKeys[k]), v.limit_common[k], w,
-                                          ui_tr_text("Mixed"), FieldLabelText{std::string(ui_tr_text(label))}, {});
+                var_number_field(ui, ctx, ui_id("lay_limit", kLimitKeys[k]), ids, kLimitKeys[k], v.limit_common[k], w,
+                                 ui_tr_text("Mixed"), FieldLabelText{std::string(ui_tr_text(label))}, {});
             // A relative entry over "Mixed" acts on each layer's own limit; layers without one are skipped.
             ui_node_field_run(ui, ids, {kLimitKeys[k], limit_write, kLimitBases[k]}, numeric_field_edit(f.edit));
         } else {
@@ -226,11 +227,11 @@ void dimensions_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span
     {
         rows::ContentRow row;
         const NumFieldOut fw =
-            var_number_field_stand_in(ui, ctx, ui_id("lay_w"), v.width, w, mixed, FieldLabelText{"W"}, {});
+            var_number_field(ui, ctx, ui_id("lay_w"), ids, "width", v.width, w, mixed, FieldLabelText{"W"}, {});
         ui_node_edit_width(ui, ids, "width", numeric_field_edit(fw.edit));
         row.next();
         const NumFieldOut fh =
-            var_number_field_stand_in(ui, ctx, ui_id("lay_h"), v.height, w, mixed, FieldLabelText{"H"}, {});
+            var_number_field(ui, ctx, ui_id("lay_h"), ids, "height", v.height, w, mixed, FieldLabelText{"H"}, {});
         ui_node_edit_height(ui, ids, "height", numeric_field_edit(fh.edit));
         row.next();
         const bool on = v.constrain == ConstrainState::On;

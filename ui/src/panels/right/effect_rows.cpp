@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 
 #include "panels/right/list_rows.hpp"
 #include "widgets/common.hpp"
@@ -21,6 +22,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -48,8 +50,9 @@ struct Rows {
 
     // A bindable parameter ("fx", key, index) with its variable path effects/{index}/{key}.
     FieldEdit bindable(std::string_view key, std::string_view label, double value, float width) const {
-        const NumFieldOut out = var_number_field_stand_in(ui, ctx, ui_id("fx", index, key), value, width,
-                                                          ui_tr_text("Mixed"), FieldLabelText{std::string(label)}, {});
+        const std::string path = fmt::format("effects/{}/{}", index, key);
+        const NumFieldOut out = var_number_field(ui, ctx, ui_id("fx", index, key), ids, path, value, width,
+                                                 ui_tr_text("Mixed"), FieldLabelText{std::string(label)}, {});
         return field_edit_of(numeric_field_edit(out.edit));
     }
     FieldEdit plain(std::string_view id, FieldLabel lead, double value, std::string_view suffix, double step) const {

@@ -12,6 +12,7 @@
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -22,12 +23,13 @@ std::string gradient_stop_label(std::uint64_t index, const Color& color) {
 void gradient_stop_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                              float chip_width, std::optional<ColorStop> stop, std::uint64_t index, UiColor text,
                              UiColor fill) {
-    // No variable can be bound yet, so the stop's own row always shows.
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const UiRect row = widget::alloc(208, 24);
     const auto snap = [](float v) { return std::round(v * 32) / 32; };
     const UiRect r{snap(row.x0), snap(row.y0), snap(row.x1), snap(row.y1)};
     const float cy = (r.y0 + r.y1) / 2;
+    // A bound stop shows its variable's chip instead of its own colour.
+    if (var_bound_chip(ui, ctx, ids, key, VariableType::color, r)) return;
     widget::fill(r, fill, 5);
     if (stop) {
         Paint paint = doc_solid_paint(Color{stop->color.r, stop->color.g, stop->color.b, 1});
@@ -39,7 +41,7 @@ void gradient_stop_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId
     for (NodeId id : ids) id_text += "," + std::to_string(id);
     const UiRect button{at.x + chip_width - 24, at.y, at.x + chip_width, at.y + 24};
     if (ui_icon_button_at(ctx, ui_id("bind_button", id_text), button, Icon::Variable, ui_tr_text("Apply variable")))
-        set_status(ui, var_window_stand_in());
+        var_picker_open(ctx, ids, key, VariableType::color, {button.x0, button.y1});
 }
 
 }  // namespace zelto::shell

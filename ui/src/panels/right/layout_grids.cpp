@@ -28,6 +28,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -48,10 +49,11 @@ void send_grid(UiState& ui, std::span<const NodeId> ids, std::span<const LayoutG
                       [&](LayoutGrid& g, double) { set(g); });
 }
 
-FieldEdit grid_number_field(UiState& ui, UiContext& ctx, std::size_t index, std::string_view name, double value,
-                            float width) {
-    const NumFieldOut out =
-        var_number_field_stand_in(ui, ctx, ui_id("grid_field", index, name), value, width, ui_tr_text("Mixed"), {}, {});
+FieldEdit grid_number_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index,
+                            std::string_view name, double value, float width) {
+    const NumFieldOut out = var_number_field(ui, ctx, ui_id("grid_field", index, name), ids,
+                                             fmt::format("layoutGrids/{}/{}", index, name), value, width,
+                                             ui_tr_text("Mixed"), {}, {});
     return field_edit_of(numeric_field_edit(out.edit));
 }
 
@@ -109,15 +111,15 @@ void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> i
     const float w = std::max((ImGui::GetContentRegionAvail().x - 72) / 2, 40.0f);
     const GridFieldContext gctx{ids, grids, index};
     auto size_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(ui, ctx, index, "size", g.size, w), "node.set", gctx,
+        ui_grid_set_field(ui, grid_number_field(ui, ctx, gctx.ids, index, "size", g.size, w), "node.set", gctx,
                           layout_grid_set_size);
     };
     auto offset_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(ui, ctx, index, "offset", g.offset, w), "node.set", gctx,
+        ui_grid_set_field(ui, grid_number_field(ui, ctx, gctx.ids, index, "offset", g.offset, w), "node.set", gctx,
                           layout_grid_set_offset);
     };
     auto gutter_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(ui, ctx, index, "gutter", g.gutter, w), "node.set", gctx,
+        ui_grid_set_field(ui, grid_number_field(ui, ctx, gctx.ids, index, "gutter", g.gutter, w), "node.set", gctx,
                           layout_grid_set_gutter);
     };
     if (g.kind == GridKind::grid) {
@@ -130,8 +132,8 @@ void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> i
         {
             Band row;
             const bool automatic = g.count == 0 && g.align != GridAlign::stretch;
-            const NumFieldOut out = var_number_field_stand_in(
-                ui, ctx, ui_id("grid_field", index, "count"),
+            const NumFieldOut out = var_number_field(
+                ui, ctx, ui_id("grid_field", index, "count"), gctx.ids, fmt::format("layoutGrids/{}/count", index),
                 automatic ? std::nullopt : std::optional<double>(std::max<std::uint32_t>(g.count, 1)), w,
                 ui_tr_text("Auto"), {}, {});
             ui_grid_set_count(ui, field_edit_of(numeric_field_edit(out.edit)), "node.set", gctx);

@@ -20,6 +20,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -236,13 +237,13 @@ void layout_gap_row(bool grid, UiState& ui, UiContext& ctx, std::span<const Node
     const ImVec2 top = ImGui::GetCursorScreenPos();
     auto second_line = [&] { ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 24 + 8)); };
     if (grid) {
-        const NumFieldOut c = var_number_field_stand_in(
-            ui, ctx, ui_id("al_gap"), al.gap, 96, mixed, FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Column gap"))},
+        const NumFieldOut c = var_number_field(
+            ui, ctx, ui_id("al_gap"), ids, "columnGap", al.gap, 96, mixed, FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Column gap"))},
             {});
         ui_node_set_number_nonneg(ui, ids, "columnGap", field_edit_of(numeric_field_edit(c.edit)));
         second_line();
-        const NumFieldOut r = var_number_field_stand_in(
-            ui, ctx, ui_id("al_rowgap"), al.cross_gap, 96, mixed,
+        const NumFieldOut r = var_number_field(
+            ui, ctx, ui_id("al_rowgap"), ids, "rowGap", al.cross_gap, 96, mixed,
             FieldLabelIcon{Icon::DistributeV, std::string(ui_tr_text("Row gap"))}, {});
         ui_node_set_number_nonneg(ui, ids, "rowGap", field_edit_of(numeric_field_edit(r.edit)));
         return;
@@ -251,7 +252,7 @@ void layout_gap_row(bool grid, UiState& ui, UiContext& ctx, std::span<const Node
                                            std::string(ui_tr_text("Gap between items"))};
     const std::optional<double> shown = layout_gap_shown(al);
     const NumFieldOut g =
-        var_number_field_stand_in(ui, ctx, ui_id("al_gap"), shown, 96, shown ? mixed : ui_tr_text("Auto"), lead, {});
+        var_number_field(ui, ctx, ui_id("al_gap"), ids, "gap", shown, 96, shown ? mixed : ui_tr_text("Auto"), lead, {});
     // Negative gaps are allowed; over "Auto" a relative entry has nothing to act on.
     ui_node_set_number(ui, ids, "gap", field_edit_of(numeric_field_edit(g.edit)));
     second_line();

@@ -28,6 +28,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -154,13 +155,13 @@ void padding_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const
     const std::string_view mixed = ui_tr_text("Mixed");
     rows::ContentRow row;
     const NumFieldOut h =
-        var_number_field_stand_in(ui, ctx, ui_id("al_padh"), layout_padding_h(al), w, mixed,
-                                  FieldLabelIcon{Icon::PaddingH, std::string(ui_tr_text("Horizontal padding"))}, {});
+        var_number_field(ui, ctx, ui_id("al_padh"), ids, "paddingHorizontal", layout_padding_h(al), w, mixed,
+                         FieldLabelIcon{Icon::PaddingH, std::string(ui_tr_text("Horizontal padding"))}, {});
     ui_node_field_run(ui, ids, {"paddingHorizontal", write_nonneg, padding_base_h}, numeric_field_edit(h.edit));
     row.next();
     const NumFieldOut v =
-        var_number_field_stand_in(ui, ctx, ui_id("al_padv"), layout_padding_v(al), w, mixed,
-                                  FieldLabelIcon{Icon::PaddingV, std::string(ui_tr_text("Vertical padding"))}, {});
+        var_number_field(ui, ctx, ui_id("al_padv"), ids, "paddingVertical", layout_padding_v(al), w, mixed,
+                         FieldLabelIcon{Icon::PaddingV, std::string(ui_tr_text("Vertical padding"))}, {});
     ui_node_field_run(ui, ids, {"paddingVertical", write_nonneg, padding_base_v}, numeric_field_edit(v.edit));
 }
 
@@ -173,9 +174,9 @@ void cross_gap_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, co
     const FieldLabel lead =
         vertical ? FieldLabel{FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Gap between columns"))}}
                  : FieldLabel{FieldLabelIcon{Icon::DistributeV, std::string(ui_tr_text("Gap between rows"))}};
-    const NumFieldOut f = var_number_field_stand_in(ui, ctx, ui_id("al_crossgap"),
-                                                    spread ? std::nullopt : std::optional(al.cross_gap), w,
-                                                    ui_tr_text("Auto"), lead, {});
+    const NumFieldOut f = var_number_field(ui, ctx, ui_id("al_crossgap"), ids, "crossGap",
+                                           spread ? std::nullopt : std::optional(al.cross_gap), w,
+                                           ui_tr_text("Auto"), lead, {});
     // Over "Auto" there is no value for a relative entry to act on.
     ui_layout_set_cross_gap(ui, field_edit_of(numeric_field_edit(f.edit)), "node.set", ids);
     row.next();

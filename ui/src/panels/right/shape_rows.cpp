@@ -13,6 +13,7 @@
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -78,12 +79,14 @@ void ratio_field(UiState& ui, std::span<const NodeId> ids, const NumericFieldEdi
     ui_node_field_run(ui, ids, {"innerRadius", ui_write_inner_ratio, ratio}, e);
 }
 
-NumericFieldEdit field(UiState& ui, UiContext& ctx, UiId id, bool variable, std::optional<double> value, float w,
-                       Icon icon, std::string_view name, std::string_view suffix) {
+// `key` empty: a field no variable can drive.
+NumericFieldEdit field(UiState& ui, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
+                       std::optional<double> value, float w, Icon icon, std::string_view name,
+                       std::string_view suffix) {
     const std::string_view mixed = ui_tr_text("Mixed");
     const FieldLabel lead = FieldLabelIcon{icon, std::string(ui_tr_text(name))};
-    const NumFieldOut out = variable ? var_number_field_stand_in(ui, ctx, id, value, w, mixed, lead, suffix)
-                                     : ui_numeric_field(ctx, id, lead, value, suffix, w, 1, FieldNotBindable{}, mixed);
+    const NumFieldOut out = !key.empty() ? var_number_field(ui, ctx, id, ids, key, value, w, mixed, lead, suffix)
+                                         : ui_numeric_field(ctx, id, lead, value, suffix, w, 1, FieldNotBindable{}, mixed);
     return numeric_field_edit(out.edit);
 }
 
@@ -133,16 +136,16 @@ bool shape_param_rows(UiState& ui, UiContext& ctx, const Document& doc, std::spa
         {
             rows::ContentRow row;
             arc_field(ui, ids, "arcStart",
-                      field(ui, ctx, ui_id("arc", "arcStart"), true, arc->start, w, Icon::ArcStart, "Arc start", "°"));
+                      field(ui, ctx, ui_id("arc", "arcStart"), ids, "arcStart", arc->start, w, Icon::ArcStart, "Arc start", "°"));
             row.next();
             arc_field(ui, ids, "arcSweep",
-                      field(ui, ctx, ui_id("arc", "arcSweep"), true, arc->sweep, w, Icon::ArcSweep, "Arc sweep", "%"));
+                      field(ui, ctx, ui_id("arc", "arcSweep"), ids, "arcSweep", arc->sweep, w, Icon::ArcSweep, "Arc sweep", "%"));
         }
         ui_prop_row(ctx, ui_tr_text("Ratio"), std::nullopt);
         {
             rows::ContentRow row;
             arc_field(ui, ids, "arcInner",
-                      field(ui, ctx, ui_id("arc", "arcInner"), true, arc->ratio, w, Icon::ArcRatio, "Arc ratio", "%"));
+                      field(ui, ctx, ui_id("arc", "arcInner"), ids, "arcInner", arc->ratio, w, Icon::ArcRatio, "Arc ratio", "%"));
         }
         rows::space(8);
         return true;
@@ -157,10 +160,10 @@ bool shape_param_rows(UiState& ui, UiContext& ctx, const Document& doc, std::spa
         rows::ContentRow row;
         const std::optional<double> count =
             poly->count ? std::optional<double>(static_cast<double>(*poly->count)) : std::nullopt;
-        count_field(ui, ids, field(ui, ctx, ui_id("pts_count"), false, count, w, Icon::Polygon, "Count", {}));
+        count_field(ui, ids, field(ui, ctx, ui_id("pts_count"), ids, {}, count, w, Icon::Polygon, "Count", {}));
         if (poly->all_stars) {
             row.next();
-            ratio_field(ui, ids, field(ui, ctx, ui_id("pts_ratio"), false, poly->ratio, w, Icon::Star, "Ratio", "%"));
+            ratio_field(ui, ids, field(ui, ctx, ui_id("pts_ratio"), ids, {}, poly->ratio, w, Icon::Star, "Ratio", "%"));
         }
     }
     rows::space(8);

@@ -18,6 +18,7 @@
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -110,8 +111,8 @@ void stroke_tail(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
         }
         row.next();
         const float weight_w = half - (v.sides_button ? 60 : 32);
-        const NumFieldOut out = var_number_field_stand_in(
-            ui, ctx, ui_id("stroke_w"), v.weight_common ? std::optional(v.weight) : std::nullopt, weight_w,
+        const NumFieldOut out = var_number_field(
+            ui, ctx, ui_id("stroke_w"), ids, "strokeWeight", v.weight_common ? std::optional(v.weight) : std::nullopt, weight_w,
             ui_tr_text("Mixed"), FieldLabelIcon{Icon::Menu, std::string(ui_tr_text("Stroke weight"))}, {});
         ui_node_edit_stroke_weight(ui, ids, "strokeWeight", numeric_field_edit(out.edit));
         if (v.sides_button) {
@@ -136,8 +137,8 @@ void stroke_tail(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
                 const std::size_t side = pair * 2 + k;
                 if (k == 1) row.next();
                 const NumFieldOut out =
-                    var_number_field_stand_in(ui, ctx, ui_id("stroke_side", side), (*v.sides)[side], w,
-                                              ui_tr_text("Mixed"), FieldLabelText{std::string(kSideLetters[side])}, {});
+                    var_number_field(ui, ctx, ui_id("stroke_side", side), ids, kSideKeys[side], (*v.sides)[side], w,
+                                     ui_tr_text("Mixed"), FieldLabelText{std::string(kSideLetters[side])}, {});
                 ui_node_set_number_nonneg(ui, ids, kSideKeys[side], field_edit_of(numeric_field_edit(out.edit)));
             }
         }

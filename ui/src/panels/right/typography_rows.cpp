@@ -18,6 +18,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -92,7 +93,7 @@ void size_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::o
     const FieldLabel lead = FieldLabelHidden{std::string(ui_tr_text("Font size"))};
     const NumericFieldEdit edit =
         editing ? numeric_field_edit(ui_numeric_field(ctx, id, lead, size, {}, width, 1, FieldNotBindable{}, mixed).edit)
-                : numeric_field_edit(var_number_field_stand_in(ui, ctx, id, size, width, mixed, lead, {}).edit);
+                : numeric_field_edit(var_number_field(ui, ctx, id, ids, "fontSize", size, width, mixed, lead, {}).edit);
     if (const auto* r = std::get_if<RelativeEdit>(&edit)) {
         if (r->op == RelativeOp::Add) send(r->operand);
         return;

@@ -16,6 +16,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -119,9 +120,13 @@ void typography_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
     const std::pair<Icon, std::string_view> buttons[] = {{Icon::Variable, ui_tr_text("Apply variable to text")},
                                                          {Icon::Styles, ui_tr_text("Text styles")}};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Typography"), buttons, false);
-    if (pressed == 0u) set_status(ui, var_window_stand_in());
+    if (pressed == 0u) {
+        const ImVec2 m = ImGui::GetMousePos();
+        var_picker_open(ctx, text_ids, "characters", VariableType::string, {m.x, m.y});
+    }
     if (pressed == 1u) set_status(ui, ui_style_picker_open_stand_in(text_ids, false));
-    var_bound_row_stand_in(ui, ctx);
+    var_bound_row(ui, ctx, text_ids, "characters", VariableType::string,
+                  FieldLabelIcon{Icon::Text, std::string(ui_tr_text("Text"))}, 240);
     // With every distinct style from one text style, the style row stands for the main rows.
     if (!style_common_text_id_stand_in(styles)) typography_rows(ui, ctx, text_ids, styles, range, set);
     band_a(ui, ctx, text_ids, common);

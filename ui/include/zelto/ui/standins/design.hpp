@@ -15,13 +15,6 @@ namespace zelto::shell {
 
 struct UiState;
 
-// The plain numeric field (step 1) without a variable chip.
-NumFieldOut var_number_field_stand_in(UiState& ui, UiContext& ctx, UiId id, std::optional<double> value, float width,
-                                      std::string_view mixed, const FieldLabel& lead, std::string_view suffix);
-// Draws nothing: no variable can be bound yet.
-void var_bound_row_stand_in(UiState& ui, UiContext& ctx);
-// What the variable picker and the variables window say instead of opening: the status to show.
-std::string var_window_stand_in();
 // The operation of the selection's boolean groups from the layers' kinds, none when there is no single one.
 std::optional<BoolOp> vec_selection_bool_op_stand_in(const Document& doc, std::span<const NodeId> ids);
 void local_styles_list_stand_in(UiState& ui, UiContext& ctx, const Document& doc);
