@@ -51,7 +51,7 @@ void variable_details(UiState& ui, UiContext& ctx, const Tokens& t, const Variab
     ImGui::Dummy(ImVec2(1, 10));
     ui_label_small(ctx, ui_tr_text("Code syntax"), t.text_secondary);
     static constexpr std::pair<std::string_view, std::string_view> kPlatforms[] = {
-        {"Web", "WEB"}, {"iOS", "iOS"}, {"Android", "ANDROID"}};
+        {ui_tr_key("Web"), "WEB"}, {ui_tr_key("iOS"), "iOS"}, {ui_tr_key("Android"), "ANDROID"}};
     for (const auto& [label, key] : kPlatforms) {
         const UiRect r = alloc(60, 24);
         text_mid(r, r.x0, ui_tr_text(label), 11, t.text);

@@ -29,8 +29,8 @@ void move_mode(UiState& ui, const Collection& c, std::size_t index, std::size_t 
 
 void group_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const VariablesView& view,
                 const Collection& collection, std::string_view path) {
-    if (item(ctx, "Rename group")) variables_start_rename(ctx, st, rename_target::Group{collection.id, std::string(path)});
-    if (item(ctx, "Delete group")) {
+    if (item(ctx, ui_tr_key("Rename group"))) variables_start_rename(ctx, st, rename_target::Group{collection.id, std::string(path)});
+    if (item(ctx, ui_tr_key("Delete group"))) {
         Json commands = Json::array();
         for (const Variable* v : view.variables)
             if (v->collection == collection.id && in_group(v->name, path))
@@ -41,8 +41,8 @@ void group_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Var
 }
 
 void collection_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Collection& collection) {
-    if (item(ctx, "Rename")) variables_start_rename(ctx, st, rename_target::Collection{collection.id});
-    if (item(ctx, "Delete collection"))
+    if (item(ctx, ui_tr_key("Rename"))) variables_start_rename(ctx, st, rename_target::Collection{collection.id});
+    if (item(ctx, ui_tr_key("Delete collection")))
         (void)shell_run_command(ui, "variable.deleteCollection", Json{{"collection", collection.id}});
 }
 
@@ -50,32 +50,32 @@ void mode_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Coll
     const std::size_t n = c.modes.size();
     if (i >= n) return;
     const Mode& m = c.modes[i];
-    if (item(ctx, "Rename mode")) variables_start_rename(ctx, st, rename_target::Mode{c.id, m.id});
-    if (item(ctx, "Duplicate mode")) {
+    if (item(ctx, ui_tr_key("Rename mode"))) variables_start_rename(ctx, st, rename_target::Mode{c.id, m.id});
+    if (item(ctx, ui_tr_key("Duplicate mode"))) {
         const std::string name = unique_mode_name(m.name + " copy", c);
         const auto r = shell_run_command(ui, "variable.addMode", Json{{"collection", c.id}, {"name", name}, {"from", m.id}});
         if (r && r->is_object() && r->contains("id") && (*r)["id"].is_string())
             variables_start_rename(ctx, st, rename_target::Mode{c.id, (*r)["id"].get<std::string>()});
     }
-    if (i > 0 && item(ctx, "Set as default")) move_mode(ui, c, i, 0);
-    if (i > 0 && item(ctx, "Move column left")) move_mode(ui, c, i, i - 1);
-    if (i + 1 < n && item(ctx, "Move column right")) move_mode(ui, c, i, i + 1);
-    if (n > 1 && item(ctx, "Delete mode"))
+    if (i > 0 && item(ctx, ui_tr_key("Set as default"))) move_mode(ui, c, i, 0);
+    if (i > 0 && item(ctx, ui_tr_key("Move column left"))) move_mode(ui, c, i, i - 1);
+    if (i + 1 < n && item(ctx, ui_tr_key("Move column right"))) move_mode(ui, c, i, i + 1);
+    if (n > 1 && item(ctx, ui_tr_key("Delete mode")))
         (void)shell_run_command(ui, "variable.removeMode", Json{{"collection", c.id}, {"mode", m.id}});
 }
 
 void variable_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Variable& v, bool inherited) {
-    if (item(ctx, "Edit variable")) st.variable = v.id;
-    if (!inherited && item(ctx, "Rename")) variables_start_rename(ctx, st, rename_target::Variable{v.id});
-    if (!v.overrides.empty() && item(ctx, "Reset overrides"))
+    if (item(ctx, ui_tr_key("Edit variable"))) st.variable = v.id;
+    if (!inherited && item(ctx, ui_tr_key("Rename"))) variables_start_rename(ctx, st, rename_target::Variable{v.id});
+    if (!v.overrides.empty() && item(ctx, ui_tr_key("Reset overrides")))
         (void)shell_run_command(ui, "variable.resetOverride", Json{{"variable", v.id}});
-    if (item(ctx, "Duplicate")) (void)shell_run_command(ui, "variable.duplicate", Json{{"variable", v.id}});
-    if (!inherited && item(ctx, "Delete variable")) (void)shell_run_command(ui, "variable.delete", Json{{"variable", v.id}});
+    if (item(ctx, ui_tr_key("Duplicate"))) (void)shell_run_command(ui, "variable.duplicate", Json{{"variable", v.id}});
+    if (!inherited && item(ctx, ui_tr_key("Delete variable"))) (void)shell_run_command(ui, "variable.delete", Json{{"variable", v.id}});
 }
 
 void export_menu(UiState& ui, UiContext& ctx) {
-    if (item(ctx, "Variables JSON…")) export_variables_to_file(ui, "json");
-    if (item(ctx, "CSS custom properties…")) export_variables_to_file(ui, "css");
+    if (item(ctx, ui_tr_key("Variables JSON…"))) export_variables_to_file(ui, "json");
+    if (item(ctx, ui_tr_key("CSS custom properties…"))) export_variables_to_file(ui, "css");
 }
 
 }  // namespace zelto::shell

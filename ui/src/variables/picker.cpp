@@ -181,7 +181,10 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     const CandidateRule rule = candidate_rule(*request, *doc, search);
     const VarIndex index(*doc->variables);
     const std::vector<Group> groups = local_groups(*doc, rule, index);
-    ImGui::SetNextWindowPos(ImVec2(request->x, request->y + 4));
+    // Kept inside the window, as the toolkit keeps its menus.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float x = std::max(0.0f, std::min(request->x, display.x - 256));
+    ImGui::SetNextWindowPos(ImVec2(x, request->y + 4));
     ImGui::SetNextWindowSize(ImVec2(240 + 16, 0));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, col(t.menu_bg));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10);
@@ -192,6 +195,7 @@ void variable_picker(UiState& ui, UiContext& ctx) {
                      ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     ui_window_to_front();
     ui_popup_layer_push(ctx);
     std::optional<VarChoice> choice;
@@ -211,6 +215,7 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     ImGui::Dummy(ImVec2(1, 4));
     float rows_height = 0;
     for (const Group& g : groups) rows_height += 18 + 26 * static_cast<float>(g.variables.size());
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     ImGui::BeginChild("variable_picker_rows", ImVec2(240, std::min(280.0f, std::max(1.0f, rows_height))), false);
     for (const Group& g : groups) {
         const UiRect h = alloc(224, 18);
@@ -219,6 +224,7 @@ void variable_picker(UiState& ui, UiContext& ctx) {
             if (var_list_row(ctx, t, *doc->variables, *v, 224)) choice = VarChoice{v->id, std::nullopt};
     }
     ImGui::EndChild();
+    ImGui::PopStyleColor();
     if (groups.empty()) {
         const bool some = std::ranges::any_of(doc->variables->variables, [&](const Variable& v) {
             return !rule.type || v.resolvedType == *rule.type;
@@ -232,6 +238,7 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     }
     const UiRect area = ui_toolkit_window_rect();
     ui_popup_layer_pop(ctx);
+    ImGui::PopStyleVar();
     ImGui::End();
     // The outline over the area, on its own layer.
     ImGui::GetForegroundDrawList()->AddRect(ImVec2(area.x0, area.y0), ImVec2(area.x1, area.y1),

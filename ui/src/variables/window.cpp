@@ -238,7 +238,8 @@ void create_variable_row(UiState& ui, UiContext& ctx, const VariablesView& view,
     const UiResult b = ui_text_button(ctx, ui_tr_text("+ Create variable"), false, true);
     if (!ui_popup_below(ctx, b)) return;
     static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-        {"Color", "color"}, {"Number", "number"}, {"String", "string"}, {"Boolean", "boolean"}};
+        {ui_tr_key("Color"), "color"}, {ui_tr_key("Number"), "number"},
+        {ui_tr_key("String"), "string"}, {ui_tr_key("Boolean"), "boolean"}};
     for (const auto& [label, type] : kTypes) {
         if (!ui_menu_item(ctx, ui_tr_text(label), {})) continue;
         const std::string name = unique_name(label, view, collection);

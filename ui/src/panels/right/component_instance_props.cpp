@@ -17,6 +17,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -59,13 +60,13 @@ struct Rows {
     static float control_width(UiRect control) { return std::max(control.width() - 28, 36.0f); }
 
     // Drawn before the control, so that the control's row keeps none of its clicks.
-    void apply_button(std::string_view name, UiRect control) {
+    void apply_button(std::string_view name, UiRect control, VariableType type) {
         const std::string key = key_of(name);
         const UiRect button{control.x1 - 24, control.y0, control.x1, control.y1};
         const ImVec2 at = ImGui::GetCursorScreenPos();
         if (ui_icon_button_at(ctx, ui_id("bind_button", instance.id, key), button, Icon::Variable,
                               ui_tr_text("Apply variable")))
-            set_status(ui, var_window_stand_in());
+            var_picker_open(ctx, std::vector<NodeId>{instance.id}, key, type, {control.x0, control.y1});
         ImGui::SetCursorScreenPos(at);
     }
 
@@ -83,7 +84,7 @@ struct Rows {
         CompRow row(32, 4);
         const UiRect control = frame_row(row, axis.property, Icon::ComponentSet);
         if (!bound_chip(axis.property, control)) {
-            apply_button(axis.property, control);
+            apply_button(axis.property, control, VariableType::string);
             const auto it = current.find(axis.property);
             const std::string_view shown = it != current.end() ? std::string_view(it->second) : std::string_view();
             const UiResult dd = ui_dropdown(ctx, shown, control_width(control), {});
@@ -139,13 +140,13 @@ struct Rows {
                                                                           : comp_prop_default_json(def);
         if (std::holds_alternative<PropBoolean>(def)) {
             if (!bound_chip(name, control)) {
-                apply_button(name, control);
+                apply_button(name, control, VariableType::boolean);
                 const bool on = value.is_boolean() && value.get<bool>();
                 if (ui_checkbox(ctx, on, {})) set(name, !on);
             }
         } else if (std::holds_alternative<PropText>(def)) {
             if (!bound_chip(name, control)) {
-                apply_button(name, control);
+                apply_button(name, control, VariableType::string);
                 const std::string shown = value.is_string() ? value.get<std::string>() : std::string();
                 if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("iprop", instance.id, name), shown,
                                                          control_width(control), {});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 
 #include "zelto/engine/variables/var_fields.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -17,6 +18,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
@@ -87,16 +89,16 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
         d->AddText(ImVec2(box.x0 + 28, cy - ImGui::GetFontSize() / 2), ui_color_to_toolkit(t.text), label.c_str());
     } else if (bound) {
         const UiRect chip{box.x0 + 26, box.y0 + 3, box.x1 - 52, box.y1 - 3};
-        if (std::holds_alternative<BindDetach>(
-                ui_bound_field(ctx, row_id("bound_paint", fills, index), std::monostate{}, chip, bound->second))) {
-            Json a = Json::object();
-            a["ids"] = ids_json(ids);
-            a["field"] = bound->first;
-            a["variable"] = nullptr;
-            (void)shell_run_command(ui, "variable.bind", a);
-        }
+        const BoundFieldAction action =
+            ui_bound_field(ctx, row_id("bound_paint", fills, index), std::monostate{}, chip, bound->second);
+        var_chip_action(ui, ctx, ids, bound->first, VariableType::color, action);
     } else {
-        const UiRect field{box.x0 + 28, box.y0 + 4, box.x1 - 52, box.y1 - 4};
+        // "Apply variable" at the colour part's right end, before the opacity.
+        const UiRect colour_part{box.x0, box.y0, box.x1 - 52, box.y1};
+        if (var_apply_button(ctx, colour_part, row_id("bind_button", fills, index)))
+            var_picker_open(ctx, ids, fmt::format("{}/{}/color", fills ? "fills" : "strokes", index),
+                            VariableType::color, {box.x0, box.y1});
+        const UiRect field{box.x0 + 28, box.y0 + 4, box.x1 - 76, box.y1 - 4};
         if (auto typed = ui_text_field(ctx, row_id("hex", fills, index), doc_color_hex6(solid->color), field))
             if (auto c = doc_parse_color_hex(*typed)) {
                 Json a = row_args(ids, index);

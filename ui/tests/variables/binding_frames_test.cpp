@@ -1,0 +1,98 @@
+// The binding widgets on the Design tab: which variable a selection's field shows, the chip's detach,
+// "Apply variable" opening the picker on the field's type and scope, and the picker's choice binding.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include "panels/right/section_frames.hpp"
+#include "zelto/ui/variables/binding.hpp"
+
+namespace zelto::shell {
+namespace {
+
+struct BindingFrames : test::SectionFrames {
+    std::string collection;
+    Json run(std::string_view id, Json args) {
+        auto r = ui.engine.execute(id, std::move(args));
+        EXPECT_TRUE(r.has_value()) << id << ": " << (r ? std::string() : cmd_error_fmt(r.error()));
+        return r ? *r : Json();
+    }
+    std::string number(const char* name, Json scopes = nullptr) {
+        if (collection.empty())
+            collection = run("variable.createCollection", Json{{"name", "C"}, {"modes", Json::array({"M"})}})["id"];
+        const std::string id = run("variable.create", Json{{"collection", collection}, {"name", name}, {"type", "number"}})["id"];
+        if (!scopes.is_null()) run("variable.update", Json{{"variable", id}, {"scopes", scopes}});
+        return id;
+    }
+    void bind(std::vector<NodeId> ids, const char* field, const std::string& variable) {
+        Json a = Json::array();
+        for (NodeId id : ids) a.push_back(id);
+        run("variable.bind", Json{{"ids", a}, {"field", field}, {"variable", variable}});
+    }
+    void select(std::vector<NodeId> ids) {
+        Json a = Json::array();
+        for (NodeId id : ids) a.push_back(id);
+        run("select.set", Json{{"ids", a}});
+    }
+};
+
+TEST_F(BindingFrames, AChipShowsOnlyWhenEveryLayerBindsTheSameLiveVariable) {
+    const NodeId a = add(RectangleKind{}, 0, 0, 10, 10), b = add(RectangleKind{}, 20, 0, 10, 10),
+                 c = add(RectangleKind{}, 40, 0, 10, 10);
+    const std::string gap = number("Gap"), pad = number("Pad");
+    bind({a, b}, "opacity", gap);
+    bind({c}, "opacity", pad);
+    const Document& doc = *tab().document;
+    struct Case {
+        std::vector<NodeId> ids;
+        std::optional<std::string> want;
+    };
+    const Case cases[] = {{{a, b}, "Gap"}, {{a, c}, std::nullopt}, {{a, page}, std::nullopt}, {{}, std::nullopt}, {{c}, "Pad"}};
+    for (const Case& k : cases) EXPECT_EQ(var_bound_variable_name(doc, k.ids, "opacity"), k.want);
+    EXPECT_EQ(var_bound_variable_name(doc, std::vector<NodeId>{a}, "width"), std::nullopt);
+    run("variable.delete", Json{{"variable", pad}});
+    bind({c}, "opacity", gap);
+    run("variable.delete", Json{{"variable", gap}});
+    EXPECT_EQ(var_bound_variable_name(*tab().document, std::vector<NodeId>{a}, "opacity"), std::nullopt);
+}
+
+TEST_F(BindingFrames, TheOpacityChipDetachesAndAFillsApplyVariableBindsThroughThePicker) {
+    const NodeId a = add(RectangleKind{}, 0, 0, 10, 10), b = add(RectangleKind{}, 20, 0, 10, 10);
+    const std::string gap = number("Gap");
+    const std::string faded = number("Faded", Json::array({"OPACITY"}));
+    number("Nowhere", Json::array());
+    bind({a, b}, "opacity", gap);
+    select({a, b});
+    started();
+    frame();
+    press("Detach variable");
+    EXPECT_EQ(last().id, "variable.bind");
+    EXPECT_EQ(args(), Json::parse(fmt::format(R"({{"field":"opacity","ids":[{},{}],"variable":null}})", a, b)));
+    EXPECT_FALSE(node(a).bound().contains("opacity"));
+    // A fill's "Apply variable" opens the picker for the colours its field may take.
+    run("fill.set", Json{{"ids", Json::array({a, b})}, {"color", "#00FF00"}});
+    const std::string red = run("variable.create", Json{{"collection", collection}, {"name", "Red"}, {"type", "color"}})["id"];
+    const std::string stroke_only = run("variable.create", Json{{"collection", collection}, {"name", "Line"}, {"type", "color"}})["id"];
+    run("variable.update", Json{{"variable", stroke_only}, {"scopes", Json::array({"STROKE_COLOR"})}});
+    frame();
+    press_last("Apply variable");
+    const auto req = var_picker_request(ctx);
+    ASSERT_TRUE(req.has_value());
+    EXPECT_EQ(req->kind, VarPickerKind::NodeField);
+    EXPECT_EQ(req->second, "fills/0/color");
+    EXPECT_EQ(req->type, static_cast<std::uint8_t>(VariableType::color));
+    frame();
+    EXPECT_TRUE(find("Red"));
+    EXPECT_FALSE(find("Gap")) << "a number is no colour";
+    EXPECT_FALSE(find("Line")) << "a stroke-only colour is no fill";
+    press("Red");
+    EXPECT_FALSE(var_picker_request(ctx).has_value());
+    EXPECT_EQ(args(), Json::parse(fmt::format(R"({{"field":"fills/0/color","ids":[{},{}],"variable":"{}"}})", a, b, red)));
+    EXPECT_EQ(node(b).bound().at("fills/0/color"), red);
+    (void)faded;
+}
+
+}  // namespace
+}  // namespace zelto::shell
