@@ -3,7 +3,7 @@
 // field turns its swatch red, and "Apply variable" on the rectangle's fill binds it through the picker.
 #include <gtest/gtest.h>
 
-#include "gui_window_fixture.hpp"
+#include "gui_panel_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -13,14 +13,8 @@ constexpr std::uint32_t kPanel = 0xFFFFFF, kPicker = 0x1E1E1E, kRed = 0xFF0000;
 // the first row (36). Right of its left edge: the collections (201), then the name column (240).
 constexpr double kRow0 = 44 + 40 + 32 + 18, kCell0 = 201 + 240;
 
-class VariablesWindow : public Window {
+class VariablesWindow : public PanelWindow {
 protected:
-    void send(const Json& events) {
-        const std::uint64_t n = events.size();
-        EXPECT_EQ(app().call("ui.input", Json{{"events", events}}), (Json{{"queued", n}}));
-        app().await_frames(n + 2);
-        settle();
-    }
     void type_enter(const std::string& text) { send(Json::array({Json{{"text", text}}, Json{{"key", "Enter"}}})); }
     void press(const Box& b) {
         click_at(b.cx(), b.cy());
