@@ -1,0 +1,63 @@
+// The variables window's export and import: the suggested file name, the toasts, and a dialog path
+// that is not UTF-8 refused before any command runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fixtures/shell_fixture.hpp"
+#include "variables/parts.hpp"
+#include "zelto/base/path_text.hpp"
+
+namespace zelto::shell {
+namespace {
+
+struct VariablesFiles : test::ShellFixture {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zelto-vars-files-test";
+    void SetUp() override {
+        test::ShellFixture::SetUp();
+        std::filesystem::create_directories(dir);
+        auto c = ui.engine.execute("variable.createCollection", Json{{"name", "Brand"}, {"modes", Json::array({"Light"})}});
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(ui.engine.execute("variable.create", Json{{"collection", (*c)["id"]}, {"name", "Gap"}, {"type", "number"}}));
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string toast() { return ui.window.status ? ui.window.status->text : std::string(); }
+};
+
+TEST_F(VariablesFiles, ExportSuggestsASafeNameAndSaysWhatItWrote) {
+    struct Case {
+        std::string document, format, suggested_end;
+    };
+    const Case cases[] = {{"Brand", "css", "Brand.variables.css"},
+                          {"a/../b", "json", "a_.._b.variables.json"},  // a name never points into a folder
+                          {"..", "json", "variables.variables.json"}};
+    for (const Case& c : cases) {
+        doc_mut(tab()).name = c.document;
+        const auto file = dir / ("out." + c.format);
+        host->answers.push_back(file);
+        export_variables_to_file(ui, c.format);
+        ASSERT_FALSE(host->dialogs.empty());
+        EXPECT_TRUE(host->dialogs.back().suggested.ends_with(c.suggested_end)) << host->dialogs.back().suggested;
+        EXPECT_EQ(host->dialogs.back().extensions, std::vector<std::string>{c.format});
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(toast(), "Exported out." + c.format);
+    }
+    // A cancelled dialog runs nothing.
+    const std::size_t n = ui.engine.command_log.size();
+    host->answers.push_back(std::nullopt);
+    export_variables_to_file(ui, "json");
+    EXPECT_EQ(ui.engine.command_log.size(), n);
+}
+
+TEST_F(VariablesFiles, APathThatIsNotUtf8IsRefusedBeforeAnyCommand) {
+    const std::size_t n = ui.engine.command_log.size();
+    host->answers.push_back(dir / std::string("bad\xff.json"));
+    export_variables_to_file(ui, "json");
+    EXPECT_EQ(ui.engine.command_log.size(), n);
+    EXPECT_EQ(toast(), kPathNotUtf8);
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "nothing is written under another name";
+}
+
+}  // namespace
+}  // namespace zelto::shell
