@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "key_order.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/saturate.hpp"
@@ -132,18 +133,7 @@ constexpr int kNodePropCount = static_cast<int>(NodeProp::devResources) + 1;
 
 bool EntryKeyLess::operator()(const EntryKey& a, const EntryKey& b) const {
     if (a.index() != b.index()) return a.index() < b.index();
-    return std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            const T& y = std::get<T>(b);
-            if constexpr (std::is_same_v<T, NodeEntryKey>)
-                return std::pair(x.id, x.prop) < std::pair(y.id, y.prop);
-            else if constexpr (std::is_same_v<T, DocEntryKey>)
-                return x.key < y.key;
-            else
-                return x.id < y.id;
-        },
-        a);
+    return collab_same_kind_less(a, b);
 }
 
 std::uint64_t collab_value_size(const Json& value) {
