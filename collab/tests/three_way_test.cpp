@@ -1,5 +1,6 @@
 // A branch and the main file against their base: each side's changes, the keys where they collide,
-// list properties merged when both sides can keep theirs, and deletions that meet the other side's edits.
+// list properties merged when both sides can keep theirs, deletions that meet the other side's edits,
+// and the replay of one side onto the other under the user's resolutions.
 #include "store_fixture.hpp"
 
 #include <fmt/args.h>
@@ -7,6 +8,7 @@
 #include <functional>
 
 #include "zelto/base/json.hpp"
+#include "zelto/collab/merge.hpp"
 #include "zelto/collab/three_way.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/doc/paint.hpp"
@@ -21,6 +23,8 @@ struct ThreeWay : ::testing::Test {
     NodeId page = base.pages.at(0), frame = 0, child = 0, rect = 0, other = 0;
     Document branch, main;
     void SetUp() override {
+        base = doc_new_document("D");
+        page = base.pages.at(0);
         frame = *doc_create_node(base, page, FrameKind{}, "F", 0, 0, 50, 50);
         child = *doc_create_node(base, frame, RectangleKind{}, "C", 0, 0, 5, 5);
         rect = *doc_create_node(base, page, RectangleKind{}, "R", 0, 0, 5, 5);
@@ -177,6 +181,113 @@ TEST_F(ThreeWay, ImagesNeverConflictAndStayInTheirLists) {
     EXPECT_TRUE(d.conflicts.empty());
     EXPECT_EQ(d.branch_changes.size(), 1U);
     EXPECT_EQ(d.main_changes.size(), 1U);
+}
+
+// Every conflict resolved for `side`.
+ResolutionOf all_for(MergeSide side) {
+    return [side](const MergeConflict&) { return std::optional(side); };
+}
+ResolutionOf none() {
+    return [](const MergeConflict&) { return std::optional<MergeSide>(); };
+}
+
+TEST_F(ThreeWay, MergeReplaysOneSideUnderTheResolutions) {
+    // No conflict: the merged fill list lands on either side; an image removed by the replayed side stays.
+    const std::vector<std::uint8_t> png = {1};
+    base.image_index.mut()["k"] = ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(png), 1, 1};
+    branch = base;
+    main = base;
+    doc_node_mut_opt(branch, rect)->set_fills({solid(0.1f), solid(0.9f)});
+    doc_node_mut_opt(main, rect)->set_fills({solid(0.3f)});
+    branch.image_index.mut().erase("k");
+    ThreeWayDiff d = diff();
+    ASSERT_TRUE(d.conflicts.empty());
+    const std::vector<Paint> merged = {solid(0.3f), solid(0.9f)};
+    for (MergeSide f : {MergeSide::branch, MergeSide::main}) {
+        const Document& target = f == MergeSide::branch ? main : branch;
+        auto r = collab_apply_merge(d, target, f, none());
+        ASSERT_TRUE(r) << collab_error_text(r.error());
+        EXPECT_EQ(doc_node(r->doc, rect)->fills(), merged);
+        // The branch removed it: replayed onto the main file, the image stays.
+        EXPECT_EQ(r->doc.image_index->contains("k"), f == MergeSide::branch);
+    }
+
+    // A property conflict goes the chosen way; unresolved ones are all named, in order.
+    SetUp();
+    doc_node_mut_opt(branch, rect)->opacity = 0.5f;
+    doc_node_mut_opt(main, rect)->opacity = 0.25f;
+    branch.styles.mut()[0].name = "Blue";
+    main.styles.mut()[0].name = "Green";
+    d = diff();
+    auto open = collab_apply_merge(d, main, MergeSide::branch, none());
+    ASSERT_FALSE(open);
+    EXPECT_EQ(collab_error_text(open.error()), fmt::format("unresolved conflicts: {}/opacity, style/S:1", rect));
+    auto theirs = collab_apply_merge(d, main, MergeSide::branch, all_for(MergeSide::main));
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(doc_node(theirs->doc, rect)->opacity, 0.25f);
+    EXPECT_EQ((*theirs->doc.styles)[0].name, "Green");
+    auto ours = collab_apply_merge(d, main, MergeSide::branch, all_for(MergeSide::branch));
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(doc_node(ours->doc, rect)->opacity, 0.5f);
+    EXPECT_EQ((*ours->doc.styles)[0].name, "Blue");
+    // The target is read, never changed.
+    EXPECT_EQ(doc_node(main, rect)->opacity, 0.25f);
+}
+
+TEST_F(ThreeWay, MergeBringsBackOrKeepsDeletedLayers) {
+    struct Case {
+        std::string name;
+        bool target_deletes;  // else the replayed side deletes
+        MergeSide winner;
+        bool frame_after;
+    };
+    const std::vector<Case> cases = {
+        {"target deleted, replayed side wins", true, MergeSide::branch, true},
+        {"target deleted, target wins", true, MergeSide::main, false},
+        {"replayed side deleted and wins", false, MergeSide::branch, false},
+        {"replayed side deleted, target wins", false, MergeSide::main, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // The branch is replayed onto the main file.
+        Document& deleter = c.target_deletes ? main : branch;
+        Document& editor = c.target_deletes ? branch : main;
+        ASSERT_TRUE(doc_remove_node(deleter, frame));
+        doc_node_mut_opt(editor, child)->opacity = 0.5f;
+        ThreeWayDiff d = diff();
+        ASSERT_EQ(d.conflicts.size(), 1U);
+        auto r = collab_apply_merge(d, main, MergeSide::branch, all_for(c.winner));
+        ASSERT_TRUE(r) << collab_error_text(r.error());
+        EXPECT_EQ(doc_node(r->doc, frame) != nullptr, c.frame_after);
+        if (c.frame_after) {
+            EXPECT_EQ(doc_node(r->doc, child)->parent, frame);
+            EXPECT_EQ(doc_node(r->doc, child)->opacity, 0.5f);
+            EXPECT_EQ(doc_node(r->doc, frame)->name, "F");
+        }
+    }
+}
+
+TEST_F(ThreeWay, LayersAddedOnBothSidesAllStayAndPreviewsNeverFail) {
+    const NodeId a = *doc_create_node(branch, frame, RectangleKind{}, "A", 0, 0, 1, 1);
+    main.next_id = branch.next_id;
+    const NodeId b = *doc_create_node(main, frame, RectangleKind{}, "B", 0, 0, 1, 1);
+    ThreeWayDiff d = diff();
+    EXPECT_TRUE(d.conflicts.empty());
+    auto r = collab_apply_merge(d, main, MergeSide::branch, none());
+    ASSERT_TRUE(r) << collab_error_text(r.error());
+    const std::vector<NodeId>& kids = doc_node(r->doc, frame)->children;
+    ASSERT_EQ(kids.size(), 3U);
+    EXPECT_EQ(kids[0], child);
+    // Equal keys: the smaller id first.
+    EXPECT_EQ(kids[1], std::min(a, b));
+    EXPECT_EQ(kids[2], std::max(a, b));
+
+    // The preview applies what it can and passes over the rest.
+    Document preview = collab_apply_side_changes(d, main, MergeSide::branch, {0, 99});
+    EXPECT_TRUE(doc_node(preview, a));
+    EXPECT_FALSE(doc_node(main, a));
+    EXPECT_EQ(collab_pick_changes(d, MergeSide::branch, {99}).size(), 0U);
 }
 
 TEST(ConflictKeyOrder, PropertiesLayersDocumentThenEntries) {
