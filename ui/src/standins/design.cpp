@@ -64,27 +64,6 @@ std::optional<std::string> ui_dev_last_change_note_stand_in(const Document& doc,
     return note;
 }
 
-std::vector<ModeCollectionEntry> var_mode_collections_stand_in(const Document& doc) {
-    std::vector<ModeCollectionEntry> out;
-    const Libraries& libs = *doc.libraries;
-    auto imported = [&](const Collection& c) -> const ImportedRecord* {
-        for (const ImportedRecord& r : libs.collections)
-            if (r.local == c.id) return &r;
-        return nullptr;
-    };
-    for (const Collection& c : doc.variables->collections)
-        if (c.modes.size() >= 2 && !imported(c)) out.push_back({&c, std::nullopt, {}, std::nullopt, c.id});
-    for (const Collection& c : doc.variables->collections) {
-        const ImportedRecord* r = c.modes.size() >= 2 ? imported(c) : nullptr;
-        if (!r) continue;
-        std::string name = r->library;
-        for (const LibraryLink& l : libs.enabled)
-            if (l.id == r->library) name = l.name;
-        out.push_back({&c, r->library, std::move(name), std::nullopt, c.id});
-    }
-    return out;
-}
-
 void local_styles_list_stand_in(UiState& ui, UiContext& ctx, const Document&) {
     design_section_stand_in(ui, ctx, ui_tr_key("Local styles"));
 }

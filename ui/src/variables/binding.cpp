@@ -4,9 +4,14 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/doc/library.hpp"
+#include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -147,6 +152,34 @@ void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view 
     else
         (void)shell_run_command(ui, "variable.bind",
                                 Json{{"ids", ids_json(ids)}, {"field", key}, {"variable", choice.variable}});
+}
+
+std::vector<ModeCollectionEntry> var_library_mode_collections(const Document& doc) {
+    std::vector<ModeCollectionEntry> out;
+    const Libraries& libs = *doc.libraries;
+    for (const ImportedRecord& r : libs.collections) {
+        if (std::ranges::any_of(out, [&](const ModeCollectionEntry& e) { return e.local_collection_id == r.local; }))
+            continue;
+        const Collection* c = doc_collection_find(doc.variables->collections, r.local);
+        if (!c || c->modes.size() < 2) continue;
+        std::string name = r.library;
+        for (const LibraryLink& l : libs.enabled)
+            if (l.id == r.library) {
+                name = l.name;
+                break;
+            }
+        out.push_back({c, r.library, std::move(name), std::nullopt, c->id});
+    }
+    return out;
+}
+
+std::vector<ModeCollectionEntry> var_mode_collections(const Document& doc) {
+    std::vector<ModeCollectionEntry> out;
+    for (const Collection& c : doc.variables->collections)
+        if (c.modes.size() >= 2 && !var_is_library_copy(doc, c.id)) out.push_back({&c, std::nullopt, {}, std::nullopt, c.id});
+    std::vector<ModeCollectionEntry> library = var_library_mode_collections(doc);
+    out.insert(out.end(), std::make_move_iterator(library.begin()), std::make_move_iterator(library.end()));
+    return out;
 }
 
 }  // namespace zelto::shell

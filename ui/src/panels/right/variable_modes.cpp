@@ -88,7 +88,7 @@ std::optional<std::pair<std::string, Json>> variable_mode_command(const ModeColl
 }
 
 bool variable_mode_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    const std::vector<ModeCollectionEntry> entries = var_mode_collections_stand_in(doc);
+    const std::vector<ModeCollectionEntry> entries = var_mode_collections(doc);
     if (entries.empty()) return false;
     const Tokens t = widget::tokens(ctx);
     (void)ui_section_header(ctx, ui_tr_text("Variable modes"), {}, false);

@@ -366,7 +366,11 @@ TEST_F(DesignTab, VariableModeRowsAndTheirCommands) {
     Libraries& libs = doc_libraries_make_mut(d());
     libs.collections.push_back(ImportedRecord{"lib1", "key3", "c3", 1});
     libs.enabled.push_back(LibraryLink{"lib1", "Brand", "/libs/brand.zelto", 1});
-    const auto entries = var_mode_collections_stand_in(doc());
+    // A copy recorded twice is listed once; a copied collection of one mode is not listed.
+    libs.collections.push_back(ImportedRecord{"lib1", "key3b", "c3", 1});
+    vars.collections.push_back(Collection{"c4", "Copied single", {Mode{"q1", "Q"}}, std::nullopt});
+    libs.collections.push_back(ImportedRecord{"lib1", "key4", "c4", 1});
+    const auto entries = var_mode_collections(doc());
     ASSERT_EQ(entries.size(), 2u) << "a one-mode collection is not listed";
     EXPECT_EQ(entries[0].collection->id, "c1");
     EXPECT_EQ(entries[1].library_name, "Brand");

@@ -22,17 +22,6 @@ void local_styles_list_stand_in(UiState& ui, UiContext& ctx, const Document& doc
 void dev_row_stand_in(UiState& ui, UiContext& ctx, std::string_view name, float height);
 // The developer note every found layer shares, none when no id is found or the notes differ.
 std::optional<std::string> ui_dev_last_change_note_stand_in(const Document& doc, std::span<const NodeId> ids);
-// One collection the variable mode rows list.
-struct ModeCollectionEntry {
-    const Collection* collection = nullptr;
-    std::optional<std::string> library_id;
-    std::string library_name;
-    std::optional<std::string> collection_key;
-    std::optional<std::string> local_collection_id;
-};
-// Collections with at least two modes: the document's own, then its copies of library collections
-// (no library is loaded yet, so none has a collection key).
-std::vector<ModeCollectionEntry> var_mode_collections_stand_in(const Document& doc);
 // A section of another part of the panel not built yet: one placeholder line under its name.
 void design_section_stand_in(UiState& ui, UiContext& ctx, std::string_view name);
 

@@ -73,4 +73,18 @@ void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view 
 // The picker, once a frame after the panels, while a request is stored.
 void variable_picker(UiState& ui, UiContext& ctx);
 
+// One collection a frame can choose a mode for.
+struct ModeCollectionEntry {
+    const Collection* collection = nullptr;
+    std::optional<std::string> library_id;           // the library's key, for a library's collection
+    std::string library_name;
+    std::optional<std::string> collection_key;       // the library's own id of it, once the library is loaded
+    std::optional<std::string> local_collection_id;  // the document's copy of it
+};
+// The library collections with at least two modes: those of loaded libraries (none are read yet), then
+// the document's copies of library collections not listed yet.
+std::vector<ModeCollectionEntry> var_library_mode_collections(const Document& doc);
+// The document's own collections with at least two modes, then the library ones.
+std::vector<ModeCollectionEntry> var_mode_collections(const Document& doc);
+
 }  // namespace zelto::shell

@@ -20,6 +20,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/standins/design.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
