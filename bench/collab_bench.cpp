@@ -2,7 +2,9 @@
 // layers within 5 ms and 3 times the same edits made directly; the diff of 100 changes within
 // 20 ms on 100,000 layers and twice the same changes on 1,000 (cost by change, not size); one
 // reorder among 10,000 siblings within 5 ms, as one change. (The 100 changes: 80 Sets, 10 pairs of
-// Set Parent and Set Position, 5 Creates, 5 Deletes, so 110 changes on both sizes.)
+// Set Parent and Set Position, 5 Creates, 5 Deletes, so 110 changes on both sizes.) The hub on
+// 100,000 layers: a 1,000-change batch accepted, or refused with its fixes, within 8 ms; a join's
+// snapshot built and read back; the three-way diff of 100 Sets per side within 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -11,6 +13,8 @@
 #include "mixed_layers.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
+#include "zelto/collab/hub.hpp"
+#include "zelto/collab/three_way.hpp"
 #include "zelto/collab/node_props.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/doc/tree_edit.hpp"
@@ -146,6 +150,64 @@ void BM_DiffOneReorder(benchmark::State& state) {
     time_diff(state, store, target);
 }
 BENCHMARK(BM_DiffOneReorder)->Unit(benchmark::kMillisecond);
+
+HubDoc hub_with_guests(const CollabDoc& store) {
+    HubDoc hub = collab_hub_new(store.doc, {}, [] { return std::uint64_t{1}; });
+    Hello h;
+    h.version = "0.5.1 signals";
+    (void)collab_hub_admit(hub, h, Access::edit);
+    (void)collab_hub_admit(hub, h, Access::view);
+    return hub;
+}
+
+// Checks, strict application on a copy, history and the broadcast of one batch; or, from a
+// view-only client, its refusal with the fixes of every key it touched.
+void time_hub_batch(benchmark::State& state, bool refused) {
+    const CollabDoc& store = store_of(100'000);
+    HubDoc hub = hub_with_guests(store);
+    const std::uint32_t client = hub.host_client.value_or(1) + (refused ? 1 : 0);
+    const std::vector<ChangeOp> batch = sets_batch(store.doc);
+    std::uint64_t id = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClientMessage m = ClientChanges{batch, hub.seq, ++id};
+        state.ResumeTiming();
+        auto out = collab_hub_handle_message(hub, client, std::move(m));
+        benchmark::DoNotOptimize(out);
+        state.PauseTiming();
+        out.clear();
+        state.ResumeTiming();
+    }
+}
+void BM_HubAcceptsBatch(benchmark::State& state) { time_hub_batch(state, false); }
+BENCHMARK(BM_HubAcceptsBatch)->Unit(benchmark::kMillisecond);
+void BM_HubRefusesBatchWithFixes(benchmark::State& state) { time_hub_batch(state, true); }
+BENCHMARK(BM_HubRefusesBatchWithFixes)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotRoundTrip(benchmark::State& state) {
+    const CollabDoc& store = store_of(static_cast<NodeId>(state.range(0)));
+    for (auto _ : state) {
+        auto changes = collab_snapshot_changes(store);
+        auto back = collab_doc_from_snapshot(*changes);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_SnapshotRoundTrip)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_ThreeWayDiff(benchmark::State& state) {
+    const Document base = framed_document(100'000);
+    Document branch = base, main = base;
+    const auto ids = leaf_ids(base, 200);
+    for (std::size_t i = 0; i < 100; ++i) {
+        doc_node_mut_opt(branch, ids[i])->opacity = 0.5f;
+        doc_node_mut_opt(main, ids[100 + i])->name = "Main";
+    }
+    for (auto _ : state) {
+        auto d = collab_three_way_diff(base, branch, main);
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_ThreeWayDiff)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
