@@ -192,7 +192,16 @@ void BM_SnapshotRoundTrip(benchmark::State& state) {
         benchmark::DoNotOptimize(back);
     }
 }
-BENCHMARK(BM_SnapshotRoundTrip)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotRoundTrip)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotChanges(benchmark::State& state) {
+    const CollabDoc& store = store_of(static_cast<NodeId>(state.range(0)));
+    for (auto _ : state) {
+        auto changes = collab_snapshot_changes(store);
+        benchmark::DoNotOptimize(changes);
+    }
+}
+BENCHMARK(BM_SnapshotChanges)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_ThreeWayDiff(benchmark::State& state) {
     const Document base = framed_document(100'000);
