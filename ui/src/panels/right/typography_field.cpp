@@ -2,6 +2,8 @@
 // editor by a click.
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -42,7 +44,7 @@ void glyph(const UiRect& box, std::uint8_t variant, UiColor c) {
 }  // namespace
 
 std::optional<std::string> ty_compact_field(UiContext& ctx, UiId id, std::uint8_t variant, std::string_view value,
-                                            float width, std::string_view tooltip) {
+                                            float width, std::string_view tooltip, float trailing) {
     const Tokens t = widget::tokens(ctx);
     const UiRect box = widget::alloc(width, 24);
     const UiVec2 after = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
@@ -50,7 +52,8 @@ std::optional<std::string> ty_compact_field(UiContext& ctx, UiId id, std::uint8_
     const UiId te = ui_id_child(id, slot::kTextEdit);
     std::optional<std::string> draft = ui_mem_get_string(ctx, draft_id);
     const bool found = draft.has_value();
-    const UiResult click = widget::interact(ctx, ui_id_child(id, "click"), box, {true, false, true});
+    const UiRect sensed{box.x0, box.y0, std::max(box.x0, box.x1 - trailing), box.y1};
+    const UiResult click = widget::interact(ctx, ui_id_child(id, "click"), sensed, {true, false, true});
     ui_hover_text(click, tooltip);
     ui_a11y_text_input(ctx, click.id, box, tooltip, value);
     const bool mixed = value == ui_tr_text("Mixed");
@@ -60,7 +63,7 @@ std::optional<std::string> ty_compact_field(UiContext& ctx, UiId id, std::uint8_
     glyph(box, variant, t.icon);
     if (!found) {
         if (!click.clicked) {
-            const UiRect clip{box.x0 + 26, box.y0, box.x1 - 4, box.y1};
+            const UiRect clip{box.x0 + 26, box.y0, sensed.x1 - 4, box.y1};
             widget::text_clipped(clip, box.x0 + 26, (box.y0 + box.y1) / 2 - 11.0f / 2, value, 11,
                                  mixed ? t.text_tertiary : t.text);
             return std::nullopt;

@@ -18,6 +18,8 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/host/slot_ids.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
@@ -121,6 +123,33 @@ UiMenuRowItem menu_item(std::string_view label) {
     return item;
 }
 
+// The "Apply variable" button's 18 points, 2 from the right end, and a little air.
+constexpr float kApplyButtonRoom = 22;
+
+// The line height or letter spacing field: while no text is edited, a variable bound to the property
+// shows as its chip in the field's place, and an unbound field offers "Apply variable" on hover.
+std::optional<std::string> bind_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+                                      UiId storage, std::uint8_t glyph, std::string_view value, float width,
+                                      std::string_view label, bool editing) {
+    if (editing) return ty_compact_field(ctx, storage, glyph, value, width, label);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const UiRect rect{at.x, at.y, at.x + width, at.y + 24};
+    if (var_bound_chip(ui, ctx, ids, key, VariableType::number, rect)) {
+        (void)widget::alloc(width, 24);
+        return std::nullopt;
+    }
+    // The button keeps the field's right end while the field is not being typed into.
+    const bool field_editing = ui_mem_get_string(ctx, ui_id_child(storage, slot::kEditing)).has_value();
+    std::optional<std::string> typed =
+        ty_compact_field(ctx, storage, glyph, value, width, label, field_editing ? 0.0f : kApplyButtonRoom);
+    std::string salt(key);
+    for (NodeId id : ids) salt += "/" + std::to_string(id);
+    if (!field_editing && !ui_mem_get_string(ctx, ui_id_child(storage, slot::kEditing)) &&
+        var_apply_button(ctx, rect, ui_id("bind_button", salt)))
+        var_picker_open(ctx, ids, key, VariableType::number, {rect.x0, rect.y1});
+    return typed;
+}
+
 }  // namespace
 
 TypographyStyleCommon typography_style_common(std::span<const TextStyle> styles) {
@@ -198,11 +227,13 @@ void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         rows::ContentRow row;
         const float w = (row.width() - 40) / 2;
         const std::string lh = c.line_height ? doc_line_height_text(*c.line_height) : std::string(mixed);
-        if (auto typed = ty_compact_field(ctx, ui_id("ty_lh"), 0, lh, w, ui_tr_text("Line height")))
+        if (auto typed = bind_field(ui, ctx, ids, "lineHeight", ui_id("ty_lh"), 0, lh, w, ui_tr_text("Line height"),
+                                    editing))
             if (auto v = typography_parse_line_height(*typed, c.line_height)) set(ui, "lineHeight", *v);
         row.next();
         const std::string ls = c.letter_spacing ? doc_letter_spacing_text(*c.letter_spacing) : std::string(mixed);
-        if (auto typed = ty_compact_field(ctx, ui_id("ty_ls"), 1, ls, w, ui_tr_text("Letter spacing")))
+        if (auto typed = bind_field(ui, ctx, ids, "letterSpacing", ui_id("ty_ls"), 1, ls, w,
+                                    ui_tr_text("Letter spacing"), editing))
             if (auto v = typography_parse_letter_spacing(*typed, c.letter_spacing)) set(ui, "letterSpacing", *v);
     }
 }

@@ -10,6 +10,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -159,6 +160,39 @@ TEST_F(TypographyFrames, TheTypeSettingsPopoverShowsRowsAsTheDocumentChanges) {
     click(at("Standard ligatures"));
     EXPECT_EQ(last().id, "text.setFeatures");
     EXPECT_EQ(last().args->at("features"), Json::parse(R"({"liga":false})"));
+}
+
+TEST_F(TypographyFrames, ABoundLineHeightShowsItsChipAndApplyVariableAsksThePicker) {
+    const NodeId t = text();
+    tab().selection = {t};
+    started();
+    frame();
+    // Unbound: the button over the field's right end asks the picker for the layer's line height; the
+    // field leaves that end to it.
+    const auto field = ui_widget_info(ctx, ui_id_child(ui_id("ty_lh"), "click"));
+    const auto button = ui_widget_info(ctx, ui_id("bind_button", "lineHeight/" + std::to_string(t)));
+    ASSERT_TRUE(field && button) << "no line height field or no Apply variable";
+    EXPECT_LE(field->rect.x1, button->rect.x0) << "the field would take the button's clicks";
+    const UiVec2 on_button = mid(button->rect);
+    frame(on_button);
+    click(on_button);
+    const auto asked = var_picker_request(ctx);
+    ASSERT_TRUE(asked) << "Apply variable opened no picker";
+    EXPECT_EQ(asked->second, "lineHeight");
+    EXPECT_EQ(asked->ids, std::vector<NodeId>{t});
+    EXPECT_EQ(asked->type, static_cast<std::uint8_t>(VariableType::number));
+
+    // Bound: the variable's chip takes the field's place; letter spacing keeps its field.
+    Variable leading;
+    leading.id = "V:1";
+    leading.name = "Leading";
+    leading.resolvedType = VariableType::number;
+    doc_mut(tab()).variables.mut().variables.push_back(leading);
+    (*doc_node_mut(doc_mut(tab()), t))->bound_mut()["lineHeight"] = "V:1";
+    frame();
+    frame();
+    EXPECT_FALSE(labelled("Line height")) << "the field gave way to the chip";
+    EXPECT_TRUE(labelled("Letter spacing"));
 }
 
 }  // namespace

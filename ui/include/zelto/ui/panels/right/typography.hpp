@@ -107,9 +107,10 @@ std::pair<bool, bool> typography_list_row(UiContext& ctx, std::string_view label
 
 // The compact value field: a glyph (0 line height, 1 letter spacing, 2 paragraph spacing) and the
 // value; a click edits it ("Mixed" opens empty). The typed text once Enter is pressed (not on the
-// opening click's frame) or the focus leaves; nothing on Escape.
+// opening click's frame) or the focus leaves; nothing on Escape. `trailing` points at the right end
+// are left to a button drawn over them: the field neither takes the pointer nor writes its value there.
 std::optional<std::string> ty_compact_field(UiContext& ctx, UiId id, std::uint8_t glyph, std::string_view value,
-                                            float width, std::string_view tooltip);
+                                            float width, std::string_view tooltip, float trailing = 0);
 
 // ---- The Type settings popover
 
