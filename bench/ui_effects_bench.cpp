@@ -12,7 +12,6 @@
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/effects.hpp"
 #include "zelto/ui/panels/right/export_panel.hpp"
 #include "zelto/ui/panels/right/layout_grids.hpp"
@@ -86,7 +85,7 @@ void export_one(benchmark::State& state, bool preview_open) {
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
     bench::PanelFrames panel;
-    ui_mem_set_bool(panel.ctx, ui_id("export_preview"), preview_open);
+    ui.window.export_preview = preview_open;
     const DocPtr doc = ui.engine.active_tab()->document;
     panel.run(state, [&] { shell::export_section(ui, panel.ctx, *doc, selected); });
 }

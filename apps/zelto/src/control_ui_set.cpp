@@ -348,7 +348,7 @@ Applied color_profile_dialog(SetScope& s, const Json& v) {
 }
 
 Applied export_preview(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) return shell::export_preview_show_stand_in(s.ui(), *b);
+    if (auto b = as_bool(v)) s.w().export_preview = *b;
     return {};
 }
 

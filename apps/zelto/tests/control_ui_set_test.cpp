@@ -72,11 +72,16 @@ TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
     // The members before the failing one (in table order, not request order) stay applied; the
     // failing one and those after it are not.
     ui->window.home = false;
-    EXPECT_EQ(error_of("ui.set", Json{{"exportPreview", false}, {"commentSort", "size"}, {"home", true},
+    EXPECT_EQ(error_of("ui.set", Json{{"exportPreview", true}, {"commentSort", "size"}, {"home", true},
                                       {"colorProfileDialog", "srgb"}}),
               "commentSort: date|page");
     EXPECT_TRUE(ui->window.home);
     EXPECT_EQ(ui->window.color_profile_dialog, 2);
+    EXPECT_FALSE(ui->window.export_preview) << "it comes after commentSort in table order";
+    ok("ui.set", Json{{"exportPreview", true}});
+    EXPECT_TRUE(ui->window.export_preview);
+    ok("ui.set", Json{{"exportPreview", false}});
+    EXPECT_FALSE(ui->window.export_preview);
 }
 
 TEST_F(UiSet, VariablesOpensTheWindowOnALibraryAndCollectionOrClosesIt) {
@@ -100,8 +105,8 @@ TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
     for (const Json& params :
          {Json{{"pluginsWindow", true}}, Json{{"pluginsTab", "browse"}}, Json{{"pluginConfirm", "p"}},
           Json{{"pluginForm", Json{{"id", "p"}}}}, Json{{"protoEditor", Json::array({12})}},
-          Json{{"stylePicker", "fill"}}, Json{{"stylePickerView", "list"}}, Json{{"exportPreview", true}},
-          Json{{"branchReview", "b"}}, Json{{"annotationFilter", " ALL "}}}) {
+          Json{{"stylePicker", "fill"}}, Json{{"stylePickerView", "list"}}, Json{{"branchReview", "b"}},
+          Json{{"annotationFilter", " ALL "}}}) {
         const std::string e = error_of("ui.set", params);
         EXPECT_NE(e.find("is not built yet"), std::string::npos) << params.dump() << ": " << e;
     }
@@ -109,8 +114,7 @@ TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
     for (const Json& params :
          {Json{{"pluginsWindow", false}}, Json{{"pluginConfirm", nullptr}}, Json{{"pluginForm", nullptr}},
           Json{{"protoEditor", nullptr}}, Json{{"stylePicker", "Fill"}},
-          Json{{"branchReview", nullptr}}, Json{{"branchReviewPicks", Json{{"k", "neither"}}}},
-          Json{{"exportPreview", false}}})
+          Json{{"branchReview", nullptr}}, Json{{"branchReviewPicks", Json{{"k", "neither"}}}}})
         EXPECT_TRUE(call("ui.set", params)) << params.dump();
 }
 

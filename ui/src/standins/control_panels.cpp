@@ -60,12 +60,3 @@ StandInResult annotation_filter_set_stand_in(UiState&, std::string_view) {
 }
 
 }  // namespace zelto::shell
-
-namespace zelto::shell {
-
-StandInResult export_preview_show_stand_in(UiState&, bool shown) {
-    if (shown) return std::unexpected(std::string("the export preview is not built yet"));
-    return {};
-}
-
-}  // namespace zelto::shell

@@ -177,11 +177,8 @@ void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<
         }
     const std::vector<ExportJob> jobs = file_export_jobs(doc, ids);
     if (jobs.empty()) return;
-    const UiId flag = ui_id("export_preview");
-    bool open = ui_mem_get_bool(ctx, flag).value_or(false);
-    export_preview_header(ctx, open);
-    ui_mem_set_bool(ctx, flag, open);
-    if (open) preview(ui, ctx, jobs.front().node);
+    export_preview_header(ctx, ui.window.export_preview);
+    if (ui.window.export_preview) preview(ui, ctx, jobs.front().node);
     if (export_wide_button(ctx, export_button_label(doc, jobs))) ui_export_layers(ui, ids, false);
 }
 

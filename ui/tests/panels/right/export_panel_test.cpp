@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "panels/right/section_frames.hpp"
+#include "zelto/ui/host/slot_ids.hpp"
+#include "zelto/ui/host/store.hpp"
 #include "zelto/ui/panels/right/export_panel.hpp"
 
 namespace zelto::shell {
@@ -167,6 +169,31 @@ TEST_F(ExportFrames, OneSettingExportsTheChosenFileAndACancelSendsNothing) {
     press("Export Icon");
     ASSERT_TRUE(ui.window.status);
     EXPECT_NE(ui.window.status->text, "Exported x.png");
+}
+
+TEST_F(ExportFrames, ThePreviewRowFlipsTheWindowsFlag) {
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {icon}}}));
+    tab().selection = {icon};
+    started();
+    frame();
+    const UiId cache = ui_id(slot::kExportPreview);
+    EXPECT_FALSE(ui.window.export_preview);
+    EXPECT_FALSE(ctx.store().find<ExportPreviewCache>(cache)) << "closed: nothing rendered";
+    press("Preview");
+    EXPECT_TRUE(ui.window.export_preview);
+    const ExportPreviewCache* shown = ctx.store().find<ExportPreviewCache>(cache);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->layer, icon);
+    press("Preview");
+    EXPECT_FALSE(ui.window.export_preview);
+    // Set from outside (the control channel sets the same flag): the next frame draws it.
+    ui.window.export_preview = true;
+    const NodeId other = add(RectangleKind{}, 40, 0, 20, 20);
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {other}}}));
+    tab().selection = {other};
+    frame();
+    ASSERT_TRUE(ctx.store().find<ExportPreviewCache>(cache));
+    EXPECT_EQ(ctx.store().find<ExportPreviewCache>(cache)->layer, other);
 }
 
 TEST_F(ExportFrames, MixedSettingsAreReplacedWithOneDefault) {

@@ -269,6 +269,7 @@ struct WindowUi {
     bool terms_agreed = false;          // the terms' "I have read and agree" box
     bool export_open = false;
     PrintSettings export_print;         // PDF options kept between openings of the export dialog
+    bool export_preview = false;        // the Export section shows its preview
     std::uint8_t shortcuts_category = 0;
     std::string shortcuts_query;
     bool unsaved_prompt_open = false;  // the window asks before its unsaved documents are dropped

@@ -41,8 +41,3 @@ bool branch_review_open_stand_in(const UiState& ui);
 StandInResult annotation_filter_set_stand_in(UiState& ui, std::string_view filter);
 
 }  // namespace zelto::shell
-
-namespace zelto::shell {
-// The export preview.
-StandInResult export_preview_show_stand_in(UiState& ui, bool shown);
-}  // namespace zelto::shell
