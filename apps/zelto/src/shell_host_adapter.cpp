@@ -36,6 +36,11 @@ std::optional<std::filesystem::path> HostShellAdapter::pick_open_file_in(const s
     return picked(services_->pick_open_file_in(title, extensions, folder));
 }
 
+std::optional<std::filesystem::path> HostShellAdapter::pick_folder(const std::string& title) {
+    if (!services_) return std::nullopt;
+    return picked(services_->pick_folder(title));
+}
+
 void HostShellAdapter::set_notice(std::function<void(std::string)> notice) { notice_ = std::move(notice); }
 
 void HostShellAdapter::open_url(const std::string& url) {

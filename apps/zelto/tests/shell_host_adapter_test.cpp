@@ -26,7 +26,9 @@ struct RecordingServices : HostServices {
                                                            const std::filesystem::path& folder) override {
         return folder / "open.zelto";
     }
-    std::optional<std::filesystem::path> pick_folder(const std::string&) override { return {}; }
+    std::optional<std::filesystem::path> pick_folder(const std::string& title) override {
+        return std::filesystem::path("/picked") / title;
+    }
     void set_clipboard_text(const std::string&) override {}
     std::optional<std::string> clipboard_text() override { return {}; }
     void set_clipboard_image(std::uint32_t, std::uint32_t, const std::vector<std::uint8_t>&) override {}
@@ -60,6 +62,7 @@ TEST(ShellHostAdapter, PassesEveryCallToTheServices) {
     EXPECT_EQ(host.pick_open_file("Open", {"zelto"}), std::filesystem::path("/picked/open.zelto"));
     EXPECT_EQ(host.pick_save_file("Save", "Menu.zelto", {"zelto"}), std::filesystem::path("/picked/Menu.zelto"));
     EXPECT_EQ(host.pick_open_file_in("Open", {"zelto"}, "/plans"), std::filesystem::path("/plans/open.zelto"));
+    EXPECT_EQ(host.pick_folder("Export"), std::filesystem::path("/picked/Export"));
     host.open_url("https://example.org");
     host.save_prefs(Prefs{});
     EXPECT_EQ(s.urls, std::vector<std::string>{"https://example.org"});
@@ -70,6 +73,7 @@ TEST(ShellHostAdapter, PassesEveryCallToTheServices) {
     // Without services nothing is picked and nothing fails.
     HostShellAdapter bare(nullptr);
     EXPECT_FALSE(bare.pick_open_file("Open", {}));
+    EXPECT_FALSE(bare.pick_folder("Export"));
     EXPECT_FALSE(bare.system_reduce_motion());
     bare.save_prefs(Prefs{});
 }

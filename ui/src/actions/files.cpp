@@ -11,11 +11,7 @@
 
 namespace zelto::shell {
 
-namespace {
-
-// The path as command text; a path that is not UTF-8 is refused as the command's error, never
-// handed on altered (it would name another file).
-std::optional<std::string> path_argument(UiState& ui, std::string_view command, const std::filesystem::path& path) {
+std::optional<std::string> shell_path_argument(UiState& ui, std::string_view command, const std::filesystem::path& path) {
     auto text = path_to_utf8(path);
     if (!text) {
         shell_report_error(ui, command, CmdError::message(text.error()));
@@ -24,8 +20,10 @@ std::optional<std::string> path_argument(UiState& ui, std::string_view command, 
     return std::move(*text);
 }
 
+namespace {
+
 bool run_with_path(UiState& ui, std::string_view command, const std::filesystem::path& path) {
-    auto text = path_argument(ui, command, path);
+    auto text = shell_path_argument(ui, command, path);
     if (!text) return false;
     return shell_run_command(ui, command, Json{{"path", *text}}).has_value();
 }

@@ -11,9 +11,10 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -31,28 +32,6 @@ struct OwnSettings {};
 struct WholeFile {};
 using ExportChoice = std::variant<std::monostate, OwnSettings, ExportSetting, WholeFile>;
 
-std::string_view format_display(ExportFormat f) {
-    switch (f) {
-        case ExportFormat::png: return "PNG";
-        case ExportFormat::jpg: return "JPG";
-        case ExportFormat::svg: return "SVG";
-        case ExportFormat::pdf: return "PDF";
-        case ExportFormat::webp: return "WebP";
-    }
-    return "PNG";
-}
-
-std::string_view format_extension(ExportFormat f) {
-    switch (f) {
-        case ExportFormat::png: return "png";
-        case ExportFormat::jpg: return "jpg";
-        case ExportFormat::svg: return "svg";
-        case ExportFormat::pdf: return "pdf";
-        case ExportFormat::webp: return "webp";
-    }
-    return "png";
-}
-
 void collect_with_settings(const Document& doc, NodeId parent, std::vector<NodeId>& out) {
     const Node* p = doc_node(doc, parent);
     if (!p) return;
@@ -69,16 +48,6 @@ void divider(const Tokens& t) {
     const UiRect r = alloc(320, 1);
     fill(r, t.border, 0);
     ImGui::Dummy(ImVec2(0, 10));
-}
-
-Json ids_json(const std::vector<NodeId>& ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(static_cast<std::uint64_t>(id));
-    return out;
-}
-
-Json print_args(const PrintSettings& p) {
-    return Json{{"bleed", p.bleed}, {"cropMarks", p.cropMarks}, {"bleedMarks", p.bleedMarks}, {"cmyk", p.cmyk}};
 }
 
 std::string file_name_of(const std::filesystem::path& p) { return p.filename().string(); }
@@ -102,40 +71,20 @@ bool print_options(PrintSettings& p) {
     return changed;
 }
 
-void export_own_settings(UiState& ui, const Document& doc, const std::vector<NodeId>& layers,
-                         const std::vector<ExportJob>& jobs) {
-    if (jobs.empty()) return;
-    // The files go into the folder of the first one's chosen place.
-    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")),
-                                        shell_dialog_suggestion(ui, file_name_of(jobs.front().name)), {});
-    if (!path) return;
-    (void)doc;
-    if (auto r = shell_run_command(ui, "file.exportLayers", Json{{"ids", ids_json(layers)}, {"dir", path->parent_path().string()}})) {
-        const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
-        set_status(ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
-    }
-    status_after_wait(ui);
-}
-
 void export_preset(UiState& ui, const Document& doc, const std::vector<NodeId>& layers, const ExportSetting& s) {
     if (layers.empty()) {
         set_status(ui, std::string(ui_tr_text("Nothing to export")));
         return;
     }
-    const std::string name = export_default_file_name(doc, layers, s);
-    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, name),
-                                        {std::string(format_extension(s.format))});
-    if (!path) return;
-    if (shell_run_command(ui, "file.export", export_preset_args(layers, s, path->string())))
-        set_status(ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*path)}}));
-    status_after_wait(ui);
+    export_selection(ui, layers, s, export_file_name(doc, layers, s, "Export"));
 }
 
 void export_whole_file(UiState& ui, const Document& doc) {
     auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, doc.name + ".fig"), {"fig"});
     if (!path) return;
-    if (auto r = shell_run_command(ui, "file.export", Json{{"format", "fig"}, {"path", path->string()}}))
-        set_status(ui, export_fig_status(file_name_of(*path), *r));
+    if (const auto chosen = shell_path_argument(ui, "file.export", *path))
+        if (auto r = shell_run_command(ui, "file.export", Json{{"format", "fig"}, {"path", *chosen}}))
+            set_status(ui, export_fig_status(file_name_of(*path), *r));
     status_after_wait(ui);
 }
 
@@ -174,7 +123,7 @@ std::array<ExportSetting, 7> export_presets(const PrintSettings& print) {
 }
 
 std::string export_preset_label(const ExportSetting& s) {
-    std::string out(format_display(s.format));
+    std::string out(export_format_label(s.format));
     if (s.format == ExportFormat::svg || s.format == ExportFormat::pdf) return out;
     return out + " @" + doc_export_size_text(s.size);
 }
@@ -189,23 +138,6 @@ std::vector<NodeId> export_settings_layers(const DocTab& tab) {
     if (!tab.selection.empty()) return tab.selection;
     std::vector<NodeId> out;
     if (tab.document) collect_with_settings(*tab.document, tab.page, out);
-    return out;
-}
-
-std::string export_default_file_name(const Document& doc, const std::vector<NodeId>& layers, const ExportSetting& s) {
-    const Node* first = layers.empty() ? nullptr : doc_node(doc, layers.front());
-    const std::string name = first ? first->name : std::string("Export");
-    return name + doc_export_suffix(s) + "." + std::string(format_extension(s.format));
-}
-
-Json export_preset_args(const std::vector<NodeId>& layers, const ExportSetting& s, const std::string& path) {
-    Json out{{"ids", ids_json(layers)}, {"format", std::string(format_extension(s.format))}, {"path", path}};
-    if (const auto* scale = std::get_if<ExportScale>(&s.size)) out["scale"] = scale->value;
-    else out["size"] = doc_export_size_text(s.size);
-    if (s.format == ExportFormat::pdf) {
-        const Json print = print_args(s.print);
-        for (const auto& [k, v] : print.items()) out[k] = v;
-    }
     return out;
 }
 
@@ -263,7 +195,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     // The commands below may replace the tab's document: keep this one alive.
     const DocPtr keep = tab->document;
     const Document& snapshot = *keep;
-    if (std::holds_alternative<OwnSettings>(choice)) export_own_settings(ui, snapshot, with_settings, jobs);
+    if (std::holds_alternative<OwnSettings>(choice)) ui_export_layers(ui, with_settings, false);
     else if (const auto* preset = std::get_if<ExportSetting>(&choice)) export_preset(ui, snapshot, one_file, *preset);
     else if (std::holds_alternative<WholeFile>(choice)) export_whole_file(ui, snapshot);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/dialog_fixture.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/export_jobs.hpp"
+#include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 
 namespace zelto::shell {
@@ -31,13 +32,15 @@ TEST(ExportDialog, SevenPresets) {
     // A file name from the first layer with the preset's suffix; "Export" when that layer is gone.
     Document doc = new_empty_document("D");
     const NodeId card = *doc_create_node(doc, doc.pages.front(), RectangleKind{}, "Card", 0, 0, 10, 10);
-    EXPECT_EQ(export_default_file_name(doc, {card}, presets[1]), "Card@2x.png");
-    EXPECT_EQ(export_default_file_name(doc, {card}, presets[6]), "Card.pdf");
-    EXPECT_EQ(export_default_file_name(doc, {NodeId{999999}}, presets[5]), "Export.svg");
+    const NodeId cards[] = {card}, gone[] = {NodeId{999999}};
+    EXPECT_EQ(export_file_name(doc, cards, presets[1], "Export"), "Card@2x.png");
+    EXPECT_EQ(export_file_name(doc, cards, presets[6], "Export"), "Card.pdf");
+    EXPECT_EQ(export_file_name(doc, gone, presets[5], "Export"), "Export.svg");
     // Print options go with a PDF only.
-    EXPECT_EQ(export_preset_args({card}, presets[1], "/x/a.png"),
-              (Json{{"ids", {static_cast<std::uint64_t>(card)}}, {"format", "png"}, {"path", "/x/a.png"}, {"scale", 2.0}}));
-    const Json pdf = export_preset_args({card}, presets[6], "/x/a.pdf");
+    EXPECT_EQ(export_file_args(cards, presets[1], "/x/a.png"),
+              (Json{{"ids", {static_cast<std::uint64_t>(card)}}, {"format", "png"}, {"path", "/x/a.png"},
+                    {"size", {{"by", "scale"}, {"value", 2.0}}}}));
+    const Json pdf = export_file_args(cards, presets[6], "/x/a.pdf");
     EXPECT_EQ(pdf["bleed"], 9.0);
     EXPECT_EQ(pdf["cmyk"], true);
     EXPECT_EQ(pdf["format"], "pdf");
@@ -98,6 +101,19 @@ TEST_F(DialogFrames, ChoicesRunTheirExports) {
     EXPECT_TRUE(std::filesystem::exists(dir / "card.png"));
     EXPECT_EQ(ui.window.status->text, "Exported card.png");
     EXPECT_FALSE(ui.window.export_open);
+
+    // The layer's own two settings: a folder is asked for and both files go into it.
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {card}}}));
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {card}}}));
+    ui.window.export_open = true;
+    host->answers.push_back(dir);
+    host->dialogs.clear();
+    EXPECT_TRUE(press("Export 1 layer", "###export"));
+    ASSERT_EQ(host->dialogs.size(), 1u);
+    EXPECT_TRUE(host->dialogs[0].folder_chooser);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Card.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Card@2x.png"));
+    EXPECT_EQ(ui.window.status->text, "Exported 2 files");
 
     // A cancelled save dialog exports nothing but still closes.
     ui.window.export_open = true;

@@ -1,6 +1,7 @@
 // The Export section: print summaries, bleed limits and texts, what a size text sends, the setting's
 // JSON and file name, the preview's render rule, and in whole frames adding settings, replacing mixed
-// ones, exporting one file through the save dialog and several into a folder, and the page export.
+// ones, the preview row and its flag, exporting one file through the save dialog and several into a
+// chosen folder, and the page export.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,10 +134,18 @@ TEST_F(ExportFrames, AddOneThenTwoAndExportIntoAFolder) {
     EXPECT_EQ(exports(icon)[1].size, ExportSize{ExportScale{2}});
     EXPECT_EQ(export_file_name(*tab().document, std::vector<NodeId>{icon}, exports(icon)[1], "x"), "Icon@2x.png");
 
-    // Two jobs of one layer: "Export Icon" asks where, and both files go into that folder.
-    host->answers.push_back(dir / "Icon.png");
+    // Two jobs of one layer: "Export Icon" asks for a folder, and both files go into it.
+    const std::size_t commands = ui.engine.command_log.size();
+    host->answers.push_back(std::nullopt);
+    press("Export Icon");
+    ASSERT_FALSE(host->dialogs.empty());
+    EXPECT_TRUE(host->dialogs.back().folder_chooser);
+    EXPECT_EQ(host->dialogs.back().title, "Export");
+    EXPECT_EQ(ui.engine.command_log.size(), commands) << "cancelled: nothing runs";
+    host->answers.push_back(dir);
     press("Export Icon");
     EXPECT_EQ(last().id, "file.exportLayers");
+    EXPECT_EQ(args(), (Json{{"ids", {icon}}, {"dir", dir.string()}, {"assets", false}}));
     EXPECT_TRUE(std::filesystem::exists(dir / "Icon.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "Icon@2x.png"));
     ASSERT_TRUE(ui.window.status);
@@ -163,6 +172,14 @@ TEST_F(ExportFrames, OneSettingExportsTheChosenFileAndACancelSendsNothing) {
     EXPECT_TRUE(std::filesystem::exists(dir / "chosen.png"));
     ASSERT_TRUE(ui.window.status);
     EXPECT_EQ(ui.window.status->text, "Exported chosen.png");
+
+    // A chosen path that is not UTF-8 is refused as the command's error, never sent altered.
+    const std::size_t before = ui.engine.command_log.size();
+    host->answers.push_back(dir / "caf\xE9.png");
+    press("Export Icon");
+    EXPECT_EQ(ui.engine.command_log.size(), before);
+    ASSERT_TRUE(ui.window.status);
+    EXPECT_NE(ui.window.status->text.find("UTF-8"), std::string::npos) << ui.window.status->text;
 
     // A path the engine cannot write: its error, no success toast.
     host->answers.push_back(dir / "no" / "such" / "folder" / "x.png");

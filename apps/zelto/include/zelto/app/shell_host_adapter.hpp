@@ -24,6 +24,7 @@ public:
     std::optional<std::filesystem::path> pick_open_file_in(const std::string& title,
                                                            const std::vector<std::string>& extensions,
                                                            const std::filesystem::path& folder) override;
+    std::optional<std::filesystem::path> pick_folder(const std::string& title) override;
     void open_url(const std::string& url) override;
     void show_in_folder(const std::string& path) override;
     void save_prefs(const Prefs& prefs) override;

@@ -21,6 +21,10 @@ std::optional<std::filesystem::path> shell_pick_open(UiState& ui, std::string_vi
 // The extensions the dialogs offer when they ask for an image.
 const std::vector<std::string>& shell_image_extensions();
 
+// A chosen path as command text. A path that is not UTF-8 is refused as the command's error (none),
+// never handed on altered: it would name another file.
+std::optional<std::string> shell_path_argument(UiState& ui, std::string_view command, const std::filesystem::path& path);
+
 void shell_open_dialog(UiState& ui);
 void shell_import_dialog(UiState& ui, bool place_image);
 void shell_save(UiState& ui);

@@ -110,8 +110,6 @@ std::string export_preset_label(const ExportSetting& s);
 std::vector<NodeId> export_one_file_layers(const DocTab& tab);
 // The layers exported by their own settings: the selection, else every layer of the page that has one.
 std::vector<NodeId> export_settings_layers(const DocTab& tab);
-std::string export_default_file_name(const Document& doc, const std::vector<NodeId>& layers, const ExportSetting& s);
-Json export_preset_args(const std::vector<NodeId>& layers, const ExportSetting& s, const std::string& path);
 // The status after a whole-file export: the warnings' count when some content was left out.
 std::string export_fig_status(std::string_view file_name, const Json& result);
 

@@ -63,6 +63,11 @@ public:
                                                                    const std::filesystem::path& /*folder*/) {
         return pick_open_file(title, extensions);
     }
+    // A folder to write into. A host without a folder chooser picks none and says so.
+    virtual std::optional<std::filesystem::path> pick_folder(const std::string& /*title*/) {
+        log_warning("zelto_ui", "choosing a folder is not available");
+        return std::nullopt;
+    }
     virtual void open_url(const std::string& url) = 0;
     virtual void save_prefs(const Prefs& prefs) = 0;
     // Shows the file in the desktop's file manager. Until the program hands it over: a warning.

@@ -1,7 +1,7 @@
 #pragma once
 // The Design tab's Export section: the settings the selection shares with their rows, the PDF print row
-// and options, the preview and the export button; the page export with nothing selected; and the
-// export actions behind them (one file through the save dialog, several into a folder).
+// and options, the preview and the export button; the page export with nothing selected. The export
+// actions behind them are shared with the Export dialog (actions/export.hpp).
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,6 +13,7 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/engine/export_jobs.hpp"
+#include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {
@@ -22,29 +23,10 @@ struct UiState;
 void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 void page_export_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page);
 
-// ---- Actions
-
-// Every export setting of the layers: one job through the save dialog, several into a folder.
-void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets);
-// The layers with one setting into one chosen file; "Exported {name}" after a result.
-void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSetting& setting,
-                      std::string_view suggested);
-// The first layer's name (else the fallback), the setting's suffix, "." and the extension.
-std::string export_file_name(const Document& doc, std::span<const NodeId> ids, const ExportSetting& setting,
-                             std::string_view fallback);
-// The arguments of `file.export` for a chosen path.
-Json export_file_args(std::span<const NodeId> ids, const ExportSetting& setting, std::string_view path);
-
 // ---- What the section shows and sends
 
 // The list every found layer has; none when they differ or no id names a layer.
 std::optional<std::vector<ExportSetting>> export_shared_settings(const Document& doc, std::span<const NodeId> ids);
-// 1x PNG, no suffix, no print settings, the SVG flags at their defaults.
-ExportSetting export_default_setting();
-// The setting's JSON: size, suffix and format, the rest only where it differs from the default.
-Json export_setting_json(const ExportSetting& s);
-std::string_view export_format_label(ExportFormat f);
-std::string_view export_format_extension(ExportFormat f);
 // What a committed size text sends: the text as typed, unless it reads as the same kind and value.
 std::optional<Json> export_size_update(const ExportSetting& s, std::string_view typed);
 // "Export {name}" for one layer, else "Export {n} layers".
@@ -63,8 +45,6 @@ ExportPreviewStep export_preview_step(const std::optional<ExportPreviewCache>& c
 
 // ---- PDF print and SVG options
 
-// {bleed (0..144, 0 when not finite), cropMarks, bleedMarks, cmyk}: always all four keys.
-Json export_print_params(const PrintSettings& p);
 // "RGB, no bleed", "3 mm bleed, bleed marks, CMYK", … with the first letter upper case.
 std::string pdf_print_summary(const PrintSettings& p);
 // A typed bleed: a length of at most 144 points, else none (refused).

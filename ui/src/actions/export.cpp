@@ -1,0 +1,125 @@
+#include "zelto/ui/actions/export.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/base/path_text.hpp"
+#include "zelto/codec/layout_codec.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/export_jobs.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+Json ids_json(std::span<const NodeId> ids) { return node_ids_json(std::vector<NodeId>(ids.begin(), ids.end())); }
+
+std::string file_name_of(std::string_view path) {
+    return path_to_utf8(std::filesystem::path(std::string(path)).filename()).value_or(std::string());
+}
+
+}  // namespace
+
+ExportSetting export_default_setting() { return ExportSetting{}; }
+
+Json export_setting_json(const ExportSetting& s) {
+    const ExportSetting d;
+    Json out = Json::object();
+    out["size"] = json_ser_export_size_e(s.size);
+    out["suffix"] = s.suffix;
+    out["format"] = std::string(export_format_extension(s.format));
+    if (!(s.print == d.print)) out["print"] = export_print_params(s.print);
+    if (!s.contentsOnly) out["contentsOnly"] = false;
+    if (s.includeBoundingBox) out["includeBoundingBox"] = true;
+    if (!s.svgOutlineText) out["svgOutlineText"] = false;
+    if (s.svgIdAttribute) out["svgIdAttribute"] = true;
+    if (!s.svgSimplifyStroke) out["svgSimplifyStroke"] = false;
+    return out;
+}
+
+std::string_view export_format_label(ExportFormat f) {
+    constexpr std::string_view kLabels[] = {"PNG", "JPG", "SVG", "PDF", "WebP"};
+    return kLabels[static_cast<std::size_t>(f) % 5];
+}
+
+std::string_view export_format_extension(ExportFormat f) {
+    constexpr std::string_view kExt[] = {"png", "jpg", "svg", "pdf", "webp"};
+    return kExt[static_cast<std::size_t>(f) % 5];
+}
+
+double export_bleed_clamped(double bleed) { return std::isfinite(bleed) ? std::clamp(bleed, 0.0, kExportBleedMax) : 0.0; }
+
+Json export_print_params(const PrintSettings& p) {
+    return Json{{"bleed", export_bleed_clamped(p.bleed)}, {"cropMarks", p.cropMarks}, {"bleedMarks", p.bleedMarks},
+                {"cmyk", p.cmyk}};
+}
+
+std::string export_file_name(const Document& doc, std::span<const NodeId> ids, const ExportSetting& setting,
+                             std::string_view fallback) {
+    const Node* first = ids.empty() ? nullptr : doc_node(doc, ids.front());
+    std::string name = first ? first->name : std::string(fallback);
+    return name + doc_export_suffix(setting) + "." + std::string(export_format_extension(setting.format));
+}
+
+Json export_file_args(std::span<const NodeId> ids, const ExportSetting& setting, std::string_view path) {
+    Json a = export_setting_json(setting);
+    a.erase("print");
+    a.erase("suffix");
+    if (setting.format == ExportFormat::pdf) {
+        const Json print = export_print_params(setting.print);
+        for (const auto& [k, v] : print.items()) a[k] = v;
+    }
+    a["ids"] = ids_json(ids);
+    a["path"] = std::string(path);
+    return a;
+}
+
+void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSetting& setting,
+                      std::string_view suggested) {
+    if (!ui.host) return;
+    const auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, suggested),
+                                              {std::string(export_format_extension(setting.format))});
+    if (!path) return;
+    // The chosen path goes out as it is (the engine checks and writes it), or not at all.
+    if (const auto chosen = shell_path_argument(ui, "file.export", *path))
+        if (shell_run_command(ui, "file.export", export_file_args(ids, setting, *chosen)))
+            set_status(ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
+    status_after_wait(ui);
+}
+
+void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return;
+    const std::vector<ExportJob> jobs =
+        assets ? file_export_asset_jobs(*tab->document, ids) : file_export_jobs(*tab->document, ids);
+    if (jobs.empty()) return;
+    if (jobs.size() == 1) {
+        const std::string& name = jobs.front().name;
+        const auto slash = name.rfind('/');
+        const NodeId one[1] = {jobs.front().node};
+        export_selection(ui, one, jobs.front().setting, slash == std::string::npos ? name : name.substr(slash + 1));
+        return;
+    }
+    if (!ui.host) return;
+    const auto folder = ui.host->pick_folder(std::string(ui_tr_text("Export")));
+    if (!folder) return;
+    if (const auto dir = shell_path_argument(ui, "file.exportLayers", *folder)) {
+        const Json args{{"ids", ids_json(ids)}, {"dir", *dir}, {"assets", assets}};
+        if (auto r = shell_run_command(ui, "file.exportLayers", args)) {
+            const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
+            set_status(ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
+        }
+    }
+    status_after_wait(ui);
+}
+
+}  // namespace zelto::shell
