@@ -3,7 +3,8 @@
 // readers: weight 3 and "Dash" give dashes of 12, the miter angle reads 28.96, "Top" over mixed
 // weights sends 1; + adds a drop shadow, a blur drag is one step, "Glass" resets it; effects and grids
 // reorder with their open settings; a typed column count of 2500 is 1000; + adds 1x then 2x; a PDF
-// setting shows its print row; and the export button writes the chosen file and says so.
+// setting shows its print row, the control channel opens its preview; and the export button writes the
+// chosen file and says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -210,6 +211,19 @@ TEST_F(Sections, ExportSettingsPdfRowAndTheButton) {
     (void)reveal(Role::ComboBox, "File format");
     const auto shot = app().screenshot("export_pdf_row");
     EXPECT_TRUE(shot.has_value());
+
+    // The control channel opens the preview: its 168-point box goes in between the Preview row and
+    // the export button.
+    auto gap = [&] { return widget(Role::PushButton, "Export Card").y0 - widget(Role::PushButton, "Preview").y1; };
+    const double closed = gap();
+    EXPECT_TRUE(app().call("ui.set", Json{{"exportPreview", true}}).contains("framesDrawn"));
+    settle();
+    inspect_until([&](const Json&) { return gap() >= closed + 160; });
+    EXPECT_NEAR(gap() - closed, 168, 2);
+    (void)app().screenshot("export_preview_open");
+    app().call("ui.set", Json{{"exportPreview", false}});
+    settle();
+    inspect_until([&](const Json&) { return gap() <= closed + 1; });
 
     // The button asks for a file and writes it; the toast names it (as PNG: this build writes no PDF).
     app().execute("export.update", Json{{"ids", {rect}}, {"index", 0}, {"format", "png"}});
