@@ -47,15 +47,6 @@ std::string safe_file_stem(std::string_view name) {
     return out;
 }
 
-// The path as command text: a path that is not UTF-8 is refused rather than handed on altered.
-std::optional<std::string> path_text(UiState& ui, std::string_view command, const std::filesystem::path& path) {
-    auto text = path_to_utf8(path);
-    if (!text) {
-        shell_report_error(ui, command, CmdError::message(text.error()));
-        return std::nullopt;
-    }
-    return std::move(*text);
-}
 
 std::uint64_t count_of(const Json& r, std::string_view key) {
     if (!r.is_object() || !r.contains(key)) return 0;
@@ -68,7 +59,7 @@ std::uint64_t count_of(const Json& r, std::string_view key) {
 void import_flow(UiState& ui) {
     const auto path = shell_pick_open(ui, ui_tr_text("Import variables"), {"json"});
     if (path) {
-        if (auto text = path_text(ui, "variable.import", *path)) {
+        if (auto text = shell_path_argument(ui, "variable.import", *path)) {
             if (auto r = shell_run_command(ui, "variable.import", Json{{"variables", *text}})) {
                 const std::uint64_t n = count_of(*r, "variables");
                 const std::uint64_t updated = count_of(*r, "updated");
@@ -202,7 +193,7 @@ void export_variables_to_file(UiState& ui, std::string_view format) {
     const auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export variables")),
                                               shell_dialog_suggestion(ui, suggested), {std::string(format)});
     if (path) {
-        if (auto text = path_text(ui, "variable.export", *path)) {
+        if (auto text = shell_path_argument(ui, "variable.export", *path)) {
             if (shell_run_command(ui, "variable.export", Json{{"format", format}, {"path", *text}})) {
                 const std::string file = path_to_utf8(path->filename()).value_or(std::string());
                 set_status(ui, ui_tr_fmt("Exported {file}", {{"file", file}}));

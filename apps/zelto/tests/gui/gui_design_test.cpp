@@ -60,13 +60,6 @@ protected:
         return app().execute("node.create",
                              Json{{"type", type}, {"x", x}, {"y", y}, {"width", 100}, {"height", 100}})["id"];
     }
-    // Whether some pixel of the box is within 24 of the colour.
-    static bool any_near(const Pixmap& shot, double x0, double y0, double x1, double y1, std::uint32_t colour) {
-        for (double y = y0; y < y1; y += 1)
-            for (double x = x0; x < x1; x += 1)
-                if (color_near(shot, x, y, colour, 24)) return true;
-        return false;
-    }
 };
 
 TEST_F(DesignTab, TypedAndScrubbedXAreOneStepEachAndAlignLeftActs) {

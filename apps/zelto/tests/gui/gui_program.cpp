@@ -151,6 +151,13 @@ Rgb pixel_at(const Pixmap& image, double x, double y) {
     return {p[0], p[1], p[2]};
 }
 
+bool any_near(const Pixmap& shot, double x0, double y0, double x1, double y1, std::uint32_t colour) {
+    for (double y = y0; y < y1; y += 1)
+        for (double x = x0; x < x1; x += 1)
+            if (color_near(shot, x, y, colour, 24)) return true;
+    return false;
+}
+
 ::testing::AssertionResult color_near(const Pixmap& image, double x, double y, std::uint32_t expected, int tolerance) {
     const Rgb got = pixel_at(image, x, y), want = rgb(expected);
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&

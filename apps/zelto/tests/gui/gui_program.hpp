@@ -68,5 +68,7 @@ inline Rgb rgb(std::uint32_t hex) {
 Rgb pixel_at(const Pixmap& image, double x, double y);
 // Each channel within `tolerance` of the expected colour.
 ::testing::AssertionResult color_near(const Pixmap& image, double x, double y, std::uint32_t expected, int tolerance = 10);
+// Whether some pixel of the box is within 24 of the colour.
+bool any_near(const Pixmap& shot, double x0, double y0, double x1, double y1, std::uint32_t colour);
 
 }  // namespace zelto::gui_test

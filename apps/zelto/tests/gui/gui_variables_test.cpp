@@ -21,12 +21,6 @@ protected:
         settle();
     }
     Json variables() { return app().execute("variable.list"); }
-    static bool any_near(const Pixmap& shot, double x0, double y0, double x1, double y1, std::uint32_t colour) {
-        for (double y = y0; y < y1; y += 1)
-            for (double x = x0; x < x1; x += 1)
-                if (color_near(shot, x, y, colour, 24)) return true;
-        return false;
-    }
 };
 
 TEST_F(VariablesWindow, TheRailOpensItAndAColourVariableBindsToAFill) {
