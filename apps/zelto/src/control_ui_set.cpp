@@ -21,6 +21,7 @@
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/control_panels.hpp"
@@ -331,13 +332,17 @@ Applied present_scroll(SetScope& s, const Json& v) {
 
 Applied style_picker(SetScope& s, const Json& v) {
     const auto kind = v.is_string() ? style_picker_kind_from_name(v.get<std::string>()) : std::nullopt;
-    if (!kind) return shell::style_picker_close_stand_in(s.ui());
-    return shell::style_picker_open_stand_in(s.ui(), static_cast<std::uint8_t>(*kind),
-                                             control_param_text(s.params, "stylePickerEdit"));
+    if (!kind) {
+        s.ui().window.style_picker.reset();
+        return {};
+    }
+    shell::style_picker_open_from_control(s.ui(), static_cast<std::uint8_t>(*kind),
+                                          control_param_text(s.params, "stylePickerEdit"));
+    return {};
 }
 
 Applied style_picker_view(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) return shell::style_picker_view_stand_in(s.ui(), *t == "grid");
+    if (auto t = as_text(v)) s.ui().window.picker_grid = *t == "grid";
     return {};
 }
 

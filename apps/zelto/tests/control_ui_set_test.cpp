@@ -105,8 +105,7 @@ TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
     for (const Json& params :
          {Json{{"pluginsWindow", true}}, Json{{"pluginsTab", "browse"}}, Json{{"pluginConfirm", "p"}},
           Json{{"pluginForm", Json{{"id", "p"}}}}, Json{{"protoEditor", Json::array({12})}},
-          Json{{"stylePicker", "fill"}}, Json{{"stylePickerView", "list"}}, Json{{"branchReview", "b"}},
-          Json{{"annotationFilter", " ALL "}}}) {
+          Json{{"branchReview", "b"}}, Json{{"annotationFilter", " ALL "}}}) {
         const std::string e = error_of("ui.set", params);
         EXPECT_NE(e.find("is not built yet"), std::string::npos) << params.dump() << ": " << e;
     }
@@ -116,6 +115,26 @@ TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
           Json{{"protoEditor", nullptr}}, Json{{"stylePicker", "Fill"}},
           Json{{"branchReview", nullptr}}, Json{{"branchReviewPicks", Json{{"k", "neither"}}}}})
         EXPECT_TRUE(call("ui.set", params)) << params.dump();
+}
+
+TEST_F(UiSet, TheStylePickerOpensOnASlotOrAStylesPageAndSwitchesItsView) {
+    ok("ui.set", Json{{"stylePicker", "effect"}});
+    ASSERT_TRUE(ui->window.style_picker);
+    EXPECT_EQ(ui->window.style_picker->slot, 2);
+    EXPECT_EQ(ui->window.style_picker->anchor_y, 140);
+    EXPECT_FALSE(ui->window.style_picker->edited);
+    const auto made = ui->engine.execute("style.create", Json{{"type", "paint"}, {"name", "Brand"}, {"value", "#FF0000"}});
+    ASSERT_TRUE(made);
+    // A style named by its name opens its page; an unknown one opens the list.
+    ok("ui.set", Json{{"stylePicker", "fill"}, {"stylePickerEdit", "Brand"}});
+    ASSERT_TRUE(ui->window.style_picker && ui->window.style_picker->edited);
+    EXPECT_EQ(ui->window.style_picker->edited->id, (*made)["id"]);
+    ok("ui.set", Json{{"stylePicker", "fill"}, {"stylePickerEdit", "Nothing"}});
+    EXPECT_FALSE(ui->window.style_picker->edited);
+    ok("ui.set", Json{{"stylePickerView", "grid"}});
+    EXPECT_TRUE(ui->window.picker_grid);
+    ok("ui.set", Json{{"stylePicker", nullptr}});
+    EXPECT_FALSE(ui->window.style_picker);
 }
 
 TEST_F(UiSet, CommentsFiltersAndLayers) {

@@ -22,6 +22,7 @@
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/colorpicker/popup.hpp"
 #include "zelto/ui/panels/right/header.hpp"
+#include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/shell/text_preview.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/shell/layout.hpp"
@@ -266,6 +267,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(ui, ctx, focus_moved);
     show_popup_menus(ui, ctx);
+    show_style_picker_area(ui, ctx);
     ui_color_popup_show(ui, ctx, screen.x1, layout.right ? layout.right->width() : 0);
     // A text-style preview lives only while something asks for it every frame.
     if (!std::exchange(w.text_preview_requested, false)) {

@@ -8,6 +8,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
+#include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -186,8 +187,17 @@ const SnapshotKey kSnapshotKeys[] = {
              default: return Json(nullptr);
          }
      }},
-    {"stylePicker", [](const UiState&) { return Json(nullptr); }},
-    {"stylePickerView", [](const UiState&) { return Json("grid"); }},
+    {"stylePicker",
+     [](const UiState& ui) {
+         const auto& p = ui.window.style_picker;
+         return p ? Json(style_kind_which(p->slot)) : Json(nullptr);
+     }},
+    {"stylePickerEdit",
+     [](const UiState& ui) {
+         const auto& p = ui.window.style_picker;
+         return p && p->edited ? Json(p->edited->id) : Json(nullptr);
+     }},
+    {"stylePickerView", [](const UiState& ui) { return Json(ui.window.picker_grid ? "grid" : "list"); }},
     {"textPreview", [](const UiState& ui) { return Json(ui.window.text_preview.has_value()); }},
     {"comments", comments_snapshot},
     {"frameMs", [](const UiState& ui) { return snapshot_number(ui.window.frame_ms); }},

@@ -41,14 +41,6 @@ StandInResult player_buttons_stand_in(UiState&, std::vector<std::string>) {
     return not_built("controller buttons in the prototype player");
 }
 
-StandInResult style_picker_close_stand_in(UiState&) { return {}; }
-
-StandInResult style_picker_open_stand_in(UiState&, std::uint8_t, std::optional<std::string>) {
-    return not_built("the style picker");
-}
-
-StandInResult style_picker_view_stand_in(UiState&, bool) { return not_built("the style picker"); }
-
 StandInResult branch_review_close_stand_in(UiState&) { return {}; }
 
 StandInResult branch_review_open_stand_in(UiState&, std::string_view) { return not_built("the branch review"); }

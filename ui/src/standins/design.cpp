@@ -64,8 +64,5 @@ std::optional<std::string> ui_dev_last_change_note_stand_in(const Document& doc,
     return note;
 }
 
-void local_styles_list_stand_in(UiState& ui, UiContext& ctx, const Document&) {
-    design_section_stand_in(ui, ctx, ui_tr_key("Local styles"));
-}
 
 }  // namespace zelto::shell

@@ -60,7 +60,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
                         "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
                         "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "presentOptions",
                         "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaint", "repaintCauses", "rightTab",
-                        "status", "stylePicker", "stylePickerView", "tabs", "textPreview", "toast", "tool",
+                        "status", "stylePicker", "stylePickerEdit", "stylePickerView", "tabs", "textPreview", "toast", "tool",
                         "variables", "versionHistory", "window", "windows", "workers"}));
     // The canvas has not been drawn: its corners are infinite and come out as null.
     EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}}));

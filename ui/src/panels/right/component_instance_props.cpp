@@ -8,9 +8,8 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/fill_stroke.hpp"
 #include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/standins/design.hpp"
+#include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -41,18 +40,10 @@ struct Rows {
     static std::string key_of(std::string_view name) { return "componentProperties/" + std::string(name); }
 
     // The variable chip instead of the control when the property is bound; true when it was drawn.
-    bool bound_chip(std::string_view name, UiRect control) {
-        const DocTab* tab = ui.engine.active_tab();
-        if (!tab || !tab->document) return false;
-        const std::string key = key_of(name);
+    bool bound_chip(std::string_view name, UiRect control, VariableType type) {
         const std::array<NodeId, 1> ids{instance.id};
-        const auto variable = paint_bound_variable_name(*tab->document, ids, key);
-        if (!variable) return false;
+        if (!var_bound_chip(ui, ctx, ids, key_of(name), type, control)) return false;
         ImGui::Dummy(ImVec2(control.width(), 24));
-        if (std::holds_alternative<BindDetach>(
-                ui_bound_field(ctx, ui_id("bound_prop", instance.id, key), std::monostate{}, control, *variable)))
-            (void)shell_run_command(ui, "variable.bind",
-                                    Json{{"ids", comp_id_list(instance.id)}, {"field", key}, {"variable", nullptr}});
         return true;
     }
 
@@ -62,11 +53,10 @@ struct Rows {
     // Drawn before the control, so that the control's row keeps none of its clicks.
     void apply_button(std::string_view name, UiRect control, VariableType type) {
         const std::string key = key_of(name);
-        const UiRect button{control.x1 - 24, control.y0, control.x1, control.y1};
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        if (ui_icon_button_at(ctx, ui_id("bind_button", instance.id, key), button, Icon::Variable,
-                              ui_tr_text("Apply variable")))
-            var_picker_open(ctx, std::vector<NodeId>{instance.id}, key, type, {control.x0, control.y1});
+        const std::array<NodeId, 1> ids{instance.id};
+        if (var_apply_button(ctx, control, ui_id("bind_button", instance.id, key)))
+            var_picker_open(ctx, ids, key, type, {control.x0, control.y1});
         ImGui::SetCursorScreenPos(at);
     }
 

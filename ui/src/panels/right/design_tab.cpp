@@ -19,6 +19,7 @@
 #include "zelto/ui/panels/right/export_panel.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
 #include "zelto/ui/panels/right/layout_grids.hpp"
+#include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -116,7 +117,7 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
     }
     ui_divider(ctx);
     header(ctx, ui_tr_key("Local styles"), !has_own_style(doc));
-    local_styles_list_stand_in(ui, ctx, doc);
+    local_styles_list(ui, ctx, doc);
     ui_divider(ctx);
     page_export_section(ui, ctx, doc, page);
 }

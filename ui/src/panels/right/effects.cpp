@@ -17,7 +17,7 @@
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
 #include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/standins/style_picker.hpp"
+#include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -81,9 +81,9 @@ void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span
         {Icon::Plus, ui_tr_text("Add effect")},
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Effects"), buttons, !common || common->empty());
-    if (pressed == 0u) set_status(ui, ui_style_picker_open_stand_in(ids, false));
+    if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, kSlotEffect);
     if (pressed == 1u) (void)shell_run_command(ui, "effect.add", Json{{"ids", ids_json(ids)}, {"type", "dropShadow"}});
-    ui_style_row_stand_in(ui, ctx, doc, ids, false);
+    ui_style_row(ui, ctx, doc, ids, kSlotEffect);
     if (!common) return;
     const std::size_t n = common->size();
     DragList list = ui_drag_list_begin_id(ctx, ui_id(slot::kListDrag, "effects"), true);

@@ -14,7 +14,7 @@
 #include "zelto/ui/panels/right/fill_stroke.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
 #include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/standins/style_picker.hpp"
+#include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -141,9 +141,9 @@ void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::
     }};
     const auto pressed =
         ui_section_header(ctx, fills ? ui_tr_text("Fill") : ui_tr_text("Stroke"), buttons, !shown || shown->empty());
-    if (pressed == 0u) set_status(ui, ui_style_picker_open_stand_in(ids, fills));
+    if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, fills ? kSlotFill : kSlotStroke);
     if (pressed == 1u) (void)shell_run_command(ui, fills ? "fill.add" : "stroke.add", Json{{"ids", ids_json(ids)}});
-    ui_style_row_stand_in(ui, ctx, doc, ids, fills);
+    ui_style_row(ui, ctx, doc, ids, fills ? kSlotFill : kSlotStroke);
     if (!shown) {
         list_rows::mixed_hint(ctx, t.text_secondary);
         return;

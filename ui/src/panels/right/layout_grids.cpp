@@ -18,7 +18,7 @@
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/design.hpp"
-#include "zelto/ui/standins/style_picker.hpp"
+#include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -203,9 +203,9 @@ void layout_grid_section(UiState& ui, UiContext& ctx, const Document& doc, std::
         {Icon::Plus, ui_tr_text("Add layout grid")},
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Layout grid"), buttons, !common || common->empty());
-    if (pressed == 0u) set_status(ui, ui_style_picker_open_stand_in(ids, false));
+    if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, kSlotGrid);
     if (pressed == 1u) (void)shell_run_command(ui, "grid.add", Json{{"ids", ids_json(ids)}});
-    ui_style_row_stand_in(ui, ctx, doc, ids, false);
+    ui_style_row(ui, ctx, doc, ids, kSlotGrid);
     if (!common) return;
     const std::vector<LayoutGrid>& grids = *common;
     const std::size_t n = grids.size();

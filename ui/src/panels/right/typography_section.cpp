@@ -11,7 +11,7 @@
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/design.hpp"
-#include "zelto/ui/standins/style_picker.hpp"
+#include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -124,11 +124,12 @@ void typography_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
         const ImVec2 m = ImGui::GetMousePos();
         var_picker_open(ctx, text_ids, "characters", VariableType::string, {m.x, m.y});
     }
-    if (pressed == 1u) set_status(ui, ui_style_picker_open_stand_in(text_ids, false));
+    if (pressed == 1u) (void)ui_style_picker_open(ui, ctx, text_ids, kSlotText);
     var_bound_row(ui, ctx, text_ids, "characters", VariableType::string,
                   FieldLabelIcon{Icon::Text, std::string(ui_tr_text("Text"))}, 240);
+    ui_style_row(ui, ctx, doc, text_ids, kSlotText);
     // With every distinct style from one text style, the style row stands for the main rows.
-    if (!style_common_text_id_stand_in(styles)) typography_rows(ui, ctx, text_ids, styles, range, set);
+    if (!style_common_text_id(styles)) typography_rows(ui, ctx, text_ids, styles, range, set);
     band_a(ui, ctx, text_ids, common);
     band_b(ui, ctx, text_ids, common, [&] { text_settings_button(ui, ctx, doc, text_ids, styles, set); });
     if (common.all_on_path) {

@@ -14,7 +14,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/standins/style_picker.hpp"
+#include "zelto/ui/panels/right/style_picker.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -228,9 +228,9 @@ TEST_F(Typography, CommonStyleValues) {
     s2.style_id = "S:1";
     s2.font_size = 99;
     const TextStyle same[] = {s1, s2};
-    EXPECT_EQ(style_common_text_id_stand_in(same), "S:1");
+    EXPECT_EQ(style_common_text_id(same), "S:1");
     const TextStyle some[] = {s1, TextStyle{}};
-    EXPECT_EQ(style_common_text_id_stand_in(some), std::nullopt);
+    EXPECT_EQ(style_common_text_id(some), std::nullopt);
 }
 
 TEST_F(Typography, TheSetterSendsToTheEditedCharactersOrToTheLayers) {

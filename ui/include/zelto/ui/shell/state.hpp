@@ -210,6 +210,23 @@ struct ContextMenu {
 };
 
 // One window's block. Every field here is exchanged when another window draws.
+// A style being edited on the style picker's edit page; `focus_name` asks once for its name field.
+struct EditedStyle {
+    std::string id, name, description;
+    bool focus_name = false;
+    friend bool operator==(const EditedStyle&, const EditedStyle&) = default;
+};
+// The style picker while it is open: the layers it styles, its search, the style being edited, the
+// height it opens at and its slot (0 fill, 1 stroke, 2 effect, 3 grid, 4 text).
+struct StylePickerState {
+    std::vector<NodeId> targets;
+    std::string search;
+    std::optional<EditedStyle> edited;
+    float anchor_y = 140;
+    std::uint8_t slot = 0;
+    friend bool operator==(const StylePickerState&, const StylePickerState&) = default;
+};
+
 struct WindowUi {
     // Defined beside the panels' state, so only the files that look inside it include it.
     WindowUi();
@@ -256,6 +273,9 @@ struct WindowUi {
     std::optional<ColorTarget> color_popup;  // the colour popup is open on it
     std::optional<GestureToken> color_gesture;  // the gesture the popup opened, which only it ends
     std::optional<VariablesWindowState> variables;  // the variables window is open with it
+    std::optional<StylePickerState> style_picker;   // the style picker is open with it
+    std::set<std::string> picker_collapsed;          // the picker's collapsed folders
+    bool picker_grid = false;                        // the picker shows tiles
     bool resize_edges = false;
     std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
     std::uint8_t about_page = 0;

@@ -17,7 +17,6 @@ struct UiState;
 
 // The operation of the selection's boolean groups from the layers' kinds, none when there is no single one.
 std::optional<BoolOp> vec_selection_bool_op_stand_in(const Document& doc, std::span<const NodeId> ids);
-void local_styles_list_stand_in(UiState& ui, UiContext& ctx, const Document& doc);
 // A row of the developer-mode interface not built yet: a placeholder line `height` high.
 void dev_row_stand_in(UiState& ui, UiContext& ctx, std::string_view name, float height);
 // The developer note every found layer shares, none when no id is found or the notes differ.
