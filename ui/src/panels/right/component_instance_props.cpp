@@ -73,7 +73,7 @@ struct Rows {
         ImGui::PushID(axis.property.c_str());
         CompRow row(32, 4);
         const UiRect control = frame_row(row, axis.property, Icon::ComponentSet);
-        if (!bound_chip(axis.property, control)) {
+        if (!bound_chip(axis.property, control, VariableType::string)) {
             apply_button(axis.property, control, VariableType::string);
             const auto it = current.find(axis.property);
             const std::string_view shown = it != current.end() ? std::string_view(it->second) : std::string_view();
@@ -129,13 +129,13 @@ struct Rows {
         const Json value = own != instance.as<InstanceKind>()->props.end() ? own->second.json()
                                                                           : comp_prop_default_json(def);
         if (std::holds_alternative<PropBoolean>(def)) {
-            if (!bound_chip(name, control)) {
+            if (!bound_chip(name, control, VariableType::boolean)) {
                 apply_button(name, control, VariableType::boolean);
                 const bool on = value.is_boolean() && value.get<bool>();
                 if (ui_checkbox(ctx, on, {})) set(name, !on);
             }
         } else if (std::holds_alternative<PropText>(def)) {
-            if (!bound_chip(name, control)) {
+            if (!bound_chip(name, control, VariableType::string)) {
                 apply_button(name, control, VariableType::string);
                 const std::string shown = value.is_string() ? value.get<std::string>() : std::string();
                 if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("iprop", instance.id, name), shown,

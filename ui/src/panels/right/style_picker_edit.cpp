@@ -37,7 +37,7 @@ std::string grid_style_summary(const LayoutGrid& g) {
                      {{"count", g.count}});
 }
 
-void edit_style_page(UiState& ui, UiContext& ctx, const Document& doc, StylePickerState& state,
+void edit_style_page(UiState&, UiContext& ctx, const Document& doc, StylePickerState& state,
                      StylePickerOutput& out) {
     EditedStyle& edited = *state.edited;
     const Style* found = style_by_id_or_name(*doc.styles, edited.id);
