@@ -2,6 +2,7 @@
 #include "zelto/engine/vector/edit_args.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <unordered_set>
 
@@ -27,6 +28,10 @@ std::optional<NodeId> page_above(const Document& doc, NodeId id) { return doc_pa
 }  // namespace
 
 Engine::Engine() = default;
+
+std::int64_t engine_system_unix_secs() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 DocTab* Engine::tab_by_id(std::uint64_t id) {
     for (auto& t : tabs)

@@ -16,9 +16,11 @@ struct CommentCommands : test::PageFixture {
     // A page child frame at (100, 50) of 200 x 100 holding a group that holds a frame at (20, 20) of
     // 50 x 40 (page box 120..170, 70..110).
     NodeId outer = 0, group = 0, inner = 0;
+    std::int64_t now = 1'750'000'000;
     void SetUp() override {
         PageFixture::SetUp();
         e.prefs.user_name = "Ann";
+        e.context.unix_clock = [this] { return now; };
         Document& d = doc_mut(tab());
         outer = test::add_node(d, FrameKind{}, "Outer", 100, 50, 200, 100);
         group = test::add_node(d, GroupKind{}, "Group", 0, 0, 200, 100, outer);
@@ -105,7 +107,7 @@ TEST_F(CommentCommands, AddRecordsTheThreadAndAnswersItsLink) {
     EXPECT_EQ(c.message.text, "hi there");
     EXPECT_EQ(c.message.author, "Ann");
     EXPECT_EQ(c.message.edited, 0u);
-    EXPECT_GT(c.message.created, 1'700'000'000u);
+    EXPECT_EQ(c.message.created, 1'750'000'000u);
     EXPECT_EQ(c.read_by, std::vector<std::string>{"Ann"});
     EXPECT_EQ(c.page, page);
     EXPECT_FALSE(c.resolved);
@@ -194,11 +196,47 @@ TEST_F(CommentCommands, RepliesReopenAndLeaveOnlyTheReplierAsReader) {
 TEST_F(CommentCommands, EditKeepsTheTimeWhenTheTextIsTheSame) {
     const std::uint64_t id = add(1, 1, args_of({{"text", "same"}}));
     const DocPtr before = tab().document;
+    now += 60;
     run("comment.edit", args_of({{"id", id}, {"text", "  same "}}));
     EXPECT_EQ(tab().document, before);
     run("comment.edit", args_of({{"id", id}, {"text", "new"}}));
     EXPECT_EQ(thread().message.text, "new");
-    EXPECT_GT(thread().message.edited, 0u);
+    EXPECT_EQ(thread().message.edited, 1'750'000'060u);
+    EXPECT_EQ(thread().message.created, 1'750'000'000u);
+}
+
+TEST_F(CommentCommands, MessagesAreStampedByTheEnginesClock) {
+    // A clock before 1970 reads as 0; an edit at 0 still counts as edited.
+    struct Case {
+        std::int64_t clock;
+        std::uint64_t created, edited;
+    };
+    for (const auto& [clock, created, edited] : std::to_array<Case>({
+             {1'000, 1'000, 1'000},
+             {0, 0, 1},
+             {-5, 0, 1},
+         })) {
+        now = clock;
+        const std::uint64_t id = add(1, 1);
+        run("comment.reply", args_of({{"id", id}, {"text", "r"}}));
+        run("comment.edit", args_of({{"id", id}, {"text", "changed"}, {"reply", 0}}));
+        const Comment& c = thread(id - 1);
+        EXPECT_EQ(c.message.created, created) << clock;
+        EXPECT_EQ(c.replies.at(0).created, created) << clock;
+        EXPECT_EQ(c.replies.at(0).edited, edited) << clock;
+    }
+    // A reply makes an old thread the latest one in the list (later than the threads above).
+    now = 10'000;
+    const std::uint64_t old_one = add(1, 1);
+    now = 20'000;
+    const std::uint64_t newer = add(1, 1);
+    now = 30'000;
+    run("comment.reply", args_of({{"id", old_one}, {"text", "bump"}}));
+    const Json listed = run("comment.list", args_of({}))["comments"];
+    EXPECT_EQ(listed.at(0)["id"], old_one);
+    EXPECT_EQ(listed.at(1)["id"], newer);
+    // Without a clock of its own an engine reads the system's.
+    EXPECT_GT(Engine().context.unix_clock(), 1'700'000'000);
 }
 
 TEST_F(CommentCommands, ReactionsToggleAndKeepTheirOrder) {
@@ -267,12 +305,14 @@ TEST_F(CommentCommands, LinksNameThreadsInEveryAcceptedSpelling) {
 }
 
 TEST_F(CommentCommands, OnlyTheRowsThatReadAuthorAreFlagged) {
+    std::size_t flagged = 0;
     for (const CommandSpec& row : engine_commands()) {
-        if (!row.id.starts_with("comment.")) continue;
-        EXPECT_EQ(cmd_command_reads_author(row.id), std::string_view(row.args_help).find("author?") != std::string_view::npos)
-            << row.id;
+        const bool reads = std::string_view(row.args_help).find("author?") != std::string_view::npos;
+        EXPECT_EQ(row.policy.reads_author, reads) << row.id;
+        flagged += row.policy.reads_author ? 1 : 0;
     }
-    EXPECT_FALSE(cmd_command_reads_author("comment.people"));
+    EXPECT_EQ(flagged, 9u);
+    EXPECT_FALSE(engine_command_lookup("comment.people")->policy.reads_author);
 }
 
 }  // namespace

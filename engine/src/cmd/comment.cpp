@@ -2,7 +2,6 @@
 #include "comment.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -80,48 +79,43 @@ std::optional<NodeId> written_uint(const Json& v) {
 
 }  // namespace
 
+// The rows that let `author` pick the acting user.
+constexpr CommandPolicy kReadsAuthor{.reads_author = true};
+
 std::span<const CommandSpec> comment_rows() {
     static const CommandSpec kRows[] = {
         {"comment.add", "Add comment",
          R"~({x, y, text, page?, author?, anchor? (node id to pin to; true = innermost frame under the point)})~",
-         cmd_comment_add, true},
-        {"comment.reply", "Reply to comment", R"~({id, text, author?})~", cmd_comment_reply, true},
+         cmd_comment_add, true, kReadsAuthor},
+        {"comment.reply", "Reply to comment", R"~({id, text, author?})~", cmd_comment_reply, true, kReadsAuthor},
         {"comment.edit", "Edit comment", R"~({id, text, reply? (index; omit for the first message), author?})~",
-         cmd_comment_edit, true},
+         cmd_comment_edit, true, kReadsAuthor},
         {"comment.react", "React to comment",
          R"~({id, emoji, reply? (index; omit for the first message), on? (default: toggle), author?})~",
-         cmd_comment_react, true},
+         cmd_comment_react, true, kReadsAuthor},
         {"comment.resolve", "Resolve comment", R"~({id, resolved? (default true)})~", cmd_comment_resolve, true},
         {"comment.move", "Move comment",
          R"~({id, x, y, anchor? (default true: pin to the innermost frame under the point; false: to the page; or a node id)})~",
          cmd_comment_move, true},
         {"comment.delete", "Delete comment",
-         R"~({id, reply? (index: delete one reply; omit to delete the thread), author?})~", cmd_comment_delete, true},
+         R"~({id, reply? (index: delete one reply; omit to delete the thread), author?})~", cmd_comment_delete, true, kReadsAuthor},
         {"comment.markRead", "Mark comment as read",
          R"~({id? | link? (omit: every thread), read? (default true; false marks it unread), author?})~",
-         cmd_comment_mark_read, false},
+         cmd_comment_mark_read, false, kReadsAuthor},
         {"comment.open", "Open comment",
          R"~({id | link, view? (fit: zoom to the thread's frame, default; center: centre the pin; keep), author?})~",
-         cmd_comment_open, false},
+         cmd_comment_open, false, kReadsAuthor},
         {"comment.next", "Next comment",
          R"~({id? (the thread to step from; omitted: the first or last), dir? (1 next, -1 previous; default 1), page?, filter?, sort?, query? (the list, as comment.list), author?})~",
-         cmd_comment_next, false},
+         cmd_comment_next, false, kReadsAuthor},
         {"comment.zoom", "Zoom to comments", R"~({ids (comment ids on the current page)})~", cmd_comment_zoom, false},
         {"comment.link", "Copy link to comment", R"~({id})~", cmd_comment_link_cmd, false},
         {"comment.people", "People in comments", R"~({})~", cmd_comment_people, false},
         {"comment.list", "List comments",
          R"~({page? (default: current; "all" for every page), filter? (all|open|resolved|mine|unread; default all), sort? (date|page; default date), query? (search text), frame? (a top-level frame id), resolved? (false hides resolved ones), author? (whose threads and read state)})~",
-         cmd_comment_list, false},
+         cmd_comment_list, false, kReadsAuthor},
     };
     return kRows;
-}
-
-bool cmd_command_reads_author(std::string_view id) {
-    static constexpr std::string_view kIds[] = {
-        "comment.add",  "comment.reply", "comment.edit", "comment.react", "comment.delete",
-        "comment.markRead", "comment.open", "comment.next", "comment.list",
-    };
-    return std::ranges::find(kIds, id) != std::end(kIds);
 }
 
 std::string cmd_comment_author(const Engine& e, const Json& args) {
@@ -186,10 +180,8 @@ CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message,
                          user)));
 }
 
-std::uint64_t cmd_unix_now_secs() {
-    const auto s = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+std::uint64_t cmd_unix_now_secs(const Engine& e) {
+    const std::int64_t s = e.context.unix_clock ? e.context.unix_clock() : engine_system_unix_secs();
     return s > 0 ? static_cast<std::uint64_t>(s) : 0;
 }
 

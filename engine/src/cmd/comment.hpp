@@ -34,8 +34,8 @@ std::size_t cmd_comment_index(const Document& doc, std::uint64_t id);
 Message& cmd_comment_message_at(Comment& thread, std::size_t index);
 [[nodiscard]] CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message, std::string_view user,
                                                  std::string_view action);
-// Whole seconds since 1970 by the system clock; 0 before 1970.
-std::uint64_t cmd_unix_now_secs();
+// Whole seconds since 1970 by the engine's clock; 0 before 1970.
+std::uint64_t cmd_unix_now_secs(const Engine& e);
 
 // The anchor the `anchor` value names for a point of the page (null `value`: none).
 std::optional<NodeId> proto_comment_resolve_anchor(const Document& doc, NodeId page, Point point, const Json* value);

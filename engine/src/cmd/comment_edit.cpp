@@ -85,7 +85,7 @@ CmdResult cmd_comment_add(Engine& e, const Json& args) {
     c.x = pos.x;
     c.y = pos.y;
     c.anchor = anchor;
-    c.message = Message{user, std::move(*text), cmd_unix_now_secs(), 0, {}};
+    c.message = Message{user, std::move(*text), cmd_unix_now_secs(e), 0, {}};
     doc_comment_mark_read_only_by(c, user);
     const std::uint64_t id = c.id;
     doc.comments.mut().push_back(std::move(c));
@@ -102,7 +102,7 @@ CmdResult cmd_comment_reply(Engine& e, const Json& args) {
     std::string user = cmd_comment_author(e, args);
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
-    const std::uint64_t now = cmd_unix_now_secs();
+    const std::uint64_t now = cmd_unix_now_secs(e);
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     Comment& c = thread_mut(*tab, *id);
@@ -129,7 +129,7 @@ CmdResult cmd_comment_edit(Engine& e, const Json& args) {
     const Message& m = *index == 0 ? now_thread.message : now_thread.replies.at(*index - 1);
     if (auto ok = cmd_comment_check_author(kCmd, m, user, "edit this message"); !ok) return std::unexpected(ok.error());
     if (m.text == *text) return cmd_ok();
-    const std::uint64_t now = cmd_unix_now_secs();
+    const std::uint64_t now = cmd_unix_now_secs(e);
     Message& w = cmd_comment_message_at(thread_mut(*tab, *id), *index);
     w.text = std::move(*text);
     w.edited = now == 0 ? 1 : now;

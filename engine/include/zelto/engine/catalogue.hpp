@@ -32,6 +32,9 @@ struct CommandPolicy {
     // Runs the engine's last command again: it is never stored as the last command itself, and the
     // edit checks see the repeated command's id.
     bool repeats_last_command = false;
+    // Reads `author`, which lets a caller act as any user: a host running commands for a caller it
+    // does not trust (a plugin) drops that argument.
+    bool reads_author = false;
 };
 
 struct CommandSpec {

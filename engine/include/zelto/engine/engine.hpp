@@ -176,10 +176,15 @@ struct DocTab {
 // count as untagged.
 using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
 
+// Whole seconds since 1970-01-01 00:00 UTC by the system clock (negative before then).
+std::int64_t engine_system_unix_secs();
+
 // What an engine calls outside itself. Each engine holds its own; its owner (the program, the
 // headless runner, a test) fills it in, and no other engine sees the change.
 struct EngineContext {
     EngineServices services = engine_build_services();
+    // The time comment messages are stamped with; tests set their own.
+    std::function<std::int64_t()> unix_clock = engine_system_unix_secs;
     ImageProfileReader image_profile_reader = nullptr;
     // Writes a document as a recovery copy (a native file); the program that owns the engine gives
     // it the native writer. Without one no copy is written.

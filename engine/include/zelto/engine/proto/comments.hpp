@@ -37,10 +37,6 @@ std::uint64_t proto_comment_last_activity(const Comment& thread);
 // activity first (the higher id on a tie), by page order first when sorting by page.
 std::vector<const Comment*> proto_comment_list(const Document& doc, const CommentFilter& filter, std::string_view user);
 
-// Whether the command reads `author`, which lets a caller act as any user: a host running commands
-// for a caller it does not trust (a plugin) drops that argument.
-bool cmd_command_reads_author(std::string_view id);
-
 // After an edit: anchored threads follow their layer to another page, and a thread whose layer is
 // gone passes to the nearest surviving ancestor on its page, or to the page, keeping its pin.
 void proto_comments_follow_layers(Document& doc, const Document& previous);
