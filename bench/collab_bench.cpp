@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "data_scale.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
@@ -25,8 +26,10 @@ using namespace zelto;
 
 constexpr NodeId kPerFrame = 100;
 
-// A page of frames of 100 mixed layers each: `layers` in all.
+// A page of frames of 100 mixed layers each: `layers` in all (a tenth of the 100,000 under the
+// sanitizers).
 Document framed_document(NodeId layers) {
+    if (layers >= 100'000) layers /= bench::kDataDivisor;
     Document d = doc_new_document("Bench");
     const NodeId page = d.pages.at(0);
     Node page_record = *doc_node(d, page);
