@@ -7,14 +7,15 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root/ui"
 
-# Who may include whom. The foundation folders may use one another; widgets may use the foundation; none of
-# them uses the engine or a folder above them. Every other folder may use the foundation, widgets, the engine
-# and the folders listed after it. A folder may always use itself.
+# Who may include whom. The foundation folders may use one another; widgets and thumbnails may use the
+# foundation; none of them uses the engine or a folder above them. Every other folder may use the foundation,
+# widgets, thumbnails, the engine and the folders listed after it. A folder may always use itself.
 base="host a11y i18n theme"
-upper="$base widgets engine"
+upper="$base widgets engine thumbnails"
 declare -A allowed=(
   [host]="$base" [a11y]="$base" [i18n]="$base" [theme]="$base"
   [widgets]="$base"
+  [thumbnails]="$base"
   [player]="$upper"
   [standins]="$upper shell"
   [menus]="$upper actions shell"

@@ -18,7 +18,7 @@
 #include "zelto/ui/panels/right/export_panel.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/standins/export_preview.hpp"
+#include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -114,7 +114,9 @@ void preview(UiState& ui, UiContext& ctx, NodeId layer) {
     switch (export_preview_step(cache, layer, revision, now)) {
         case ExportPreviewStep::render:
             store.set(key, ExportPreviewCache{layer, revision, now,
-                                              ui_node_thumbnail_texture_stand_in(ui, layer, w * widget::pixels_per_point())});
+                                              tab && tab->document &&
+                                                  ui_node_thumbnail_texture(ctx, *tab->document, layer,
+                                                                            w * widget::pixels_per_point())});
             break;
         case ExportPreviewStep::use_and_repaint: {
             const double after = std::max(0.0, 0.3 - (now - cache->time));
