@@ -9,6 +9,7 @@
 #include "cmd/area_rows.hpp"
 #include "cmd/arrange.hpp"
 #include "cmd/boolean.hpp"
+#include "cmd/branch.hpp"
 #include "cmd/command.hpp"
 #include "cmd/comment.hpp"
 #include "cmd/component.hpp"
@@ -110,6 +111,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"file", file_rows},
         {"version", version_rows},
         {"doc", doc_rows},
+        {"branch", branch_rows},
         {"variable", variable_rows},
         {"paint", paint_rows},
         {"style", style_rows},

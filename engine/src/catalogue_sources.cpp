@@ -30,7 +30,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"catalogue_inspect_rows", catalogue_inspect_rows},
         {"annotation_commands", annotation_commands},
         {"catalogue_dev_rows", catalogue_dev_rows},
-        // {"branch_commands", branch_commands},
+        {"branch_commands", branch_commands},
         // {"plugin_commands", plugin_commands},
         {"catalogue_plugin_rows", catalogue_plugin_rows},
         // {"collab_commands", collab_commands},

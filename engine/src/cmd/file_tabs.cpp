@@ -17,6 +17,7 @@
 #include "zelto/doc/color_profile_set.hpp"
 #include "zelto/doc/enum_names.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/branches.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {
@@ -36,18 +37,6 @@ Json index_result(std::size_t index) {
     Json out = Json::object();
     out["index"] = static_cast<std::uint64_t>(index);
     return out;
-}
-
-// Removes the branch tabs of a file that is gone, keeping the tab active at `active` active when it
-// stays, then keeps the active index within the list.
-void close_branch_tabs_of(Engine& e, std::uint64_t file_tab) {
-    const std::optional<std::uint64_t> noted =
-        e.active < e.tabs.size() ? std::optional(e.tabs[e.active].id) : std::nullopt;
-    std::erase_if(e.tabs, [&](const DocTab& t) { return t.branch && t.branch->file_tab == file_tab; });
-    if (noted)
-        for (std::size_t i = 0; i < e.tabs.size(); ++i)
-            if (e.tabs[i].id == *noted) e.active = i;
-    if (e.active >= e.tabs.size()) e.active = e.tabs.empty() ? 0 : e.tabs.size() - 1;
 }
 
 bool path_exists(const std::string& path) {
@@ -72,7 +61,7 @@ CmdResult cmd_file_close(Engine& e, const Json& args) {
     e.tabs.erase(e.tabs.begin() + static_cast<std::ptrdiff_t>(at));
     if (e.active >= e.tabs.size()) e.active = e.tabs.empty() ? 0 : e.tabs.size() - 1;
     // The open branches of the closed file go with it.
-    close_branch_tabs_of(e, closed);
+    branch_close_tabs(e, closed, std::nullopt);
     return cmd_ok();
 }
 
@@ -109,7 +98,7 @@ CmdResult cmd_file_revert(Engine& e, const Json&) {
     fresh.id = e.next_tab_id++;
     const std::uint64_t old = tab->id;
     *tab = std::move(fresh);
-    close_branch_tabs_of(e, old);
+    branch_close_tabs(e, old, std::nullopt);
     return cmd_ok();
 }
 

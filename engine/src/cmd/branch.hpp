@@ -1,0 +1,16 @@
+#pragma once
+// The branch area's rows and handlers.
+#include <span>
+
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+std::span<const CommandSpec> branch_rows();
+
+[[nodiscard]] CmdResult cmd_branch_create(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_list(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_open(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_archive(Engine& e, const Json& args);
+
+}  // namespace zelto
