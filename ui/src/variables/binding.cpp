@@ -104,7 +104,9 @@ NumFieldOut var_number_field(UiState& ui, UiContext& ctx, UiId id, std::span<con
                              std::string_view suffix) {
     const Document* doc = active_document(ui);
     std::optional<std::string> name = doc ? var_bound_variable_name(*doc, ids, key) : std::nullopt;
-    const FieldBinding binding = name ? FieldBinding{FieldBound{std::move(*name)}} : FieldBinding{FieldNotBindable{}};
+    const FieldBinding binding = name    ? FieldBinding{FieldBound{std::move(*name)}}
+                                 : doc   ? FieldBinding{FieldBindable{}}
+                                         : FieldBinding{FieldNotBindable{}};
     NumFieldOut out = ui_numeric_field(ctx, id, lead, value, suffix, width, 1, binding, mixed);
     var_chip_action(ui, ctx, ids, key, VariableType::number, out.bind);
     return out;

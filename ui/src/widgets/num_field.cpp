@@ -81,17 +81,21 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
     const UiRect value_rect{lead_rect.x1, rect.y0, rect.x1, rect.y1};
     const bool percent_unit = suffix == "%";
 
-    // The bind button lies over the value area, so it takes the pointer first.
     std::optional<std::string> edit_text = ui_mem_get_string(ctx, editing_id);
     const bool was_editing = edit_text.has_value();
     const UiRect bind_sq = square_at(rect.x1 - 11, (rect.y0 + rect.y1) / 2, 18);
+    const bool bindable = std::holds_alternative<FieldBindable>(binding);
+    // A bindable field's value area stops 2 before the bind button, editing or not: a click on the
+    // shown number edits it, a click on the button binds, and no point does both (in a narrow field
+    // the button covered the value area's middle and took the clicks meant for the number).
+    const UiRect sense_rect =
+        bindable ? UiRect{value_rect.x0, rect.y0, std::max(value_rect.x0, bind_sq.x0 - 2), rect.y1} : value_rect;
     std::optional<UiResult> bind;
-    if (std::holds_alternative<FieldBindable>(binding) && !was_editing)
-        bind = interact(ctx, ui_id_child(id, "bind"), bind_sq, {true, false, true});
+    if (bindable && !was_editing) bind = interact(ctx, ui_id_child(id, "bind"), bind_sq, {true, false, true});
     // Value area and its description.
-    const UiResult field = interact(ctx, ui_id_child(id, "field"), value_rect, {true, false, true});
+    const UiResult field = interact(ctx, ui_id_child(id, "field"), sense_rect, {true, false, true});
     const std::string name = ui_field_label_name(label);
-    ui_a11y_spin_button(ctx, field.id, value_rect, name, value, suffix, mixed_text);
+    ui_a11y_spin_button(ctx, field.id, sense_rect, name, value, suffix, mixed_text);
     if (field.has_focus) {
         if (!name.empty()) ui_a11y_focus_label(ctx, name);
         const ImVec4 c = ImGui::GetWindowDrawList()->_ClipRectStack.back();
@@ -215,8 +219,8 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
     } else {
         // The value.
         const float y = (rect.y0 + rect.y1) / 2 - kTextSize / 2;
-        if (value) text_clipped(value_rect, value_rect.x0, y, ui_num_field_format(*value) + std::string(suffix), kTextSize, t.text);
-        else text_clipped(value_rect, value_rect.x0, y, mixed_text, kTextSize, t.text_secondary);
+        if (value) text_clipped(sense_rect, value_rect.x0, y, ui_num_field_format(*value) + std::string(suffix), kTextSize, t.text);
+        else text_clipped(sense_rect, value_rect.x0, y, mixed_text, kTextSize, t.text_secondary);
     }
     // Bind button.
     if (bind && !began) {

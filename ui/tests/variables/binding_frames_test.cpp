@@ -94,5 +94,29 @@ TEST_F(BindingFrames, TheOpacityChipDetachesAndAFillsApplyVariableBindsThroughTh
     (void)faded;
 }
 
+// An unbound number field carries the bind button: it opens the picker on the field's key for number
+// variables, and the choice binds every selected layer, which then shows the chip.
+TEST_F(BindingFrames, AnUnboundNumberFieldBindsThroughItsButton) {
+    const NodeId a = add(RectangleKind{}, 0, 0, 10, 10), b = add(RectangleKind{}, 20, 0, 30, 10);
+    const std::string gap = number("Gap");
+    select({a, b});
+    started();
+    frame();
+    frame();
+    click_at(mid(widget(ui_id_child(ui_id("lay_w"), "bind"))));
+    const auto req = var_picker_request(ctx);
+    ASSERT_TRUE(req.has_value()) << "the width field's bind button opened no picker";
+    EXPECT_EQ(req->kind, VarPickerKind::NodeField);
+    EXPECT_EQ(req->second, "width");
+    EXPECT_EQ(req->ids, (std::vector<NodeId>{a, b}));
+    EXPECT_EQ(req->type, static_cast<std::uint8_t>(VariableType::number));
+    frame();
+    press("Gap");
+    EXPECT_EQ(args(), Json::parse(fmt::format(R"({{"field":"width","ids":[{},{}],"variable":"{}"}})", a, b, gap)));
+    EXPECT_EQ(node(b).bound().at("width"), gap);
+    frame();
+    EXPECT_TRUE(find("Detach variable")) << "the bound width shows no chip";
+}
+
 }  // namespace
 }  // namespace zelto::shell

@@ -19,11 +19,12 @@ struct Field {
     double step = 1;
     FieldLabel label = FieldLabelText{"X"};
     FieldBinding binding = FieldNotBindable{};
+    float width = 120;
     NumFieldOut out;
     UiId id = ui_id("field_under_test");
 
     void draw() {
-        h.frame([&] { out = ui_numeric_field(h.ctx, id, label, value, suffix, 120, step, binding, "Mixed"); });
+        h.frame([&] { out = ui_numeric_field(h.ctx, id, label, value, suffix, width, step, binding, "Mixed"); });
     }
     // The value area starts after the label area (24 for one character); the window pads by 8.
     void click_value() {
@@ -236,6 +237,36 @@ TEST(NumField, BoundAndBindable) {
         ASSERT_TRUE(std::holds_alternative<BindOpenPicker>(g.out.bind));
         EXPECT_EQ(std::get<BindOpenPicker>(g.out.bind), (BindOpenPicker{8, 32}));
         EXPECT_FALSE(g.editing());
+    }
+}
+
+// In a narrow bindable field the bind button covers the middle of the value area: the value area the
+// field reports stops before the button, and a click there edits (a "+10" over "Mixed" comes back as
+// a relative edit) instead of opening the picker.
+TEST(NumField, ANarrowBindableFieldEditsWhereItsValueAreaIs) {
+    for (std::optional<double> value : {std::optional<double>(), std::optional<double>(10)}) {
+        Field f;
+        f.width = 60;  // field 8..68: value area from 32, bind button 48..66
+        f.value = value;
+        f.binding = FieldBindable{};
+        f.draw();
+        f.draw();  // what a frame drew is known in the next
+        const auto area = ui_widget_info(f.h.ctx, ui_id_child(f.id, "field"));
+        ASSERT_TRUE(area.has_value());
+        EXPECT_LE(area->rect.x1, 46.0f) << "the value area reaches under the bind button";
+        f.h.move((area->rect.x0 + area->rect.x1) / 2, 20);
+        f.h.press();
+        f.draw();
+        f.h.release();
+        f.draw();
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(f.out.bind));
+        ASSERT_TRUE(f.editing());
+        f.clear_text();
+        f.h.type(U"+10");
+        f.draw();
+        f.enter();
+        if (value) EXPECT_EQ(f.out.edit, (NumFieldEdit{NumSet{20, NumSource::commit, false}}));
+        else EXPECT_EQ(f.out.edit, (NumFieldEdit{NumRelative{NumOp::add, 10}}));
     }
 }
 
