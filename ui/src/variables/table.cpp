@@ -14,6 +14,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
+#include "zelto/ui/widgets/text_field_exact.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {
@@ -122,9 +123,11 @@ std::optional<std::string> variables_rename_field(UiContext& ctx, VariablesWindo
                                                   float size) {
     const bool focus_now = ui_slot_get<bool>(ctx, focus_slot()).value_or(false);
     if (focus_now) ui_slot_remove<bool>(ctx, focus_slot());
-    // Enter commits; a text the field gives back on focus loss is a cancel here.
+    // Enter commits the text as typed, even unchanged or blank (the command judges it); a text the field
+    // gives back on focus loss is a cancel here.
     const bool enter = ui_enter_pressed(ctx);
-    auto [committed, focused] = ui_text_field_focus(ctx, rename_target_id(target), text, rect, UiFieldFont{size}, focus_now);
+    auto [committed, focused] =
+        ui_text_field_focus_exact(ctx, rename_target_id(target), text, rect, UiFieldFont{size}, focus_now);
     if (committed && enter) {
         st.rename.reset();
         return committed;

@@ -14,6 +14,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/text_field_exact.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto {
@@ -160,7 +161,11 @@ std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_vie
     return std::nullopt;
 }
 
-std::optional<std::string> ui_text_field(UiContext& ctx, UiId id, std::string_view text, UiRect rect, UiFieldFont font) {
+namespace {
+
+// `exact`: every committed text is given back, an unchanged or blank one too.
+std::optional<std::string> text_field(UiContext& ctx, UiId id, std::string_view text, UiRect rect, UiFieldFont font,
+                                      bool exact) {
     const Tokens t = tokens(ctx);
     const UiId te = ui_id_child(id, slot::kTextEdit);
     const UiId buf_id = ui_id_child(id, slot::kBuffer);
@@ -214,23 +219,39 @@ std::optional<std::string> ui_text_field(UiContext& ctx, UiId id, std::string_vi
     if (enter || edit.lost_focus) {
         ui_slot_remove<std::string>(ctx, buf_id);
         if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
-        if (*buf != text && !doc_unicode_is_blank(*buf)) return buf;
+        if (exact || (*buf != text && !doc_unicode_is_blank(*buf))) return buf;
         return std::nullopt;
     }
     ui_mem_set_string(ctx, buf_id, std::move(*buf));
     return std::nullopt;
 }
 
-std::pair<std::optional<std::string>, bool> ui_text_field_focus(UiContext& ctx, UiId id, std::string_view text,
-                                                                UiRect rect, UiFieldFont font, bool focus_now) {
+std::pair<std::optional<std::string>, bool> text_field_focus(UiContext& ctx, UiId id, std::string_view text,
+                                                             UiRect rect, UiFieldFont font, bool focus_now, bool exact) {
     const UiId te = ui_id_child(id, slot::kTextEdit);
     if (focus_now) {
         ui_slot_remove<std::string>(ctx, ui_id_child(id, slot::kBuffer));
         ui_focus_request(ctx, te);
     }
-    auto committed = ui_text_field(ctx, id, text, rect, font);
+    auto committed = text_field(ctx, id, text, rect, font, exact);
     if (committed) return {std::move(committed), false};
     return {std::nullopt, ui_has_focus_id(ctx, te)};
+}
+
+}  // namespace
+
+std::optional<std::string> ui_text_field(UiContext& ctx, UiId id, std::string_view text, UiRect rect, UiFieldFont font) {
+    return text_field(ctx, id, text, rect, font, false);
+}
+
+std::pair<std::optional<std::string>, bool> ui_text_field_focus(UiContext& ctx, UiId id, std::string_view text,
+                                                                UiRect rect, UiFieldFont font, bool focus_now) {
+    return text_field_focus(ctx, id, text, rect, font, focus_now, false);
+}
+
+std::pair<std::optional<std::string>, bool> ui_text_field_focus_exact(UiContext& ctx, UiId id, std::string_view text,
+                                                                      UiRect rect, UiFieldFont font, bool focus_now) {
+    return text_field_focus(ctx, id, text, rect, font, focus_now, true);
 }
 
 }  // namespace zelto

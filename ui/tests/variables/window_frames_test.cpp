@@ -84,6 +84,31 @@ TEST_F(VariablesFrames, TheEmptyViewCreatesACollectionNamedAtOnceAndTheRailOpens
     EXPECT_EQ(ui.window.variables->search, "");
 }
 
+// A rename sends the text as committed: an unchanged name and a blank one reach their commands, which
+// keep the name or refuse the blank one with their own message.
+TEST_F(VariablesFrames, ARenameSendsTheCommittedTextEvenUnchangedOrBlank) {
+    started();
+    variables_window_open(ui);
+    frame();
+    press("Create collection", 1);  // its rename opens with the field focused
+    ASSERT_TRUE(ui.window.variables->rename.has_value());
+    std::size_t n = ui.engine.command_log.size();
+    enter();
+    ASSERT_EQ(ui.engine.command_log.size(), n + 1) << "the unchanged name was not sent";
+    EXPECT_EQ(last().id, "variable.renameCollection");
+    EXPECT_EQ(args().at("name"), "Collection");
+    EXPECT_FALSE(ui.window.variables->rename.has_value());
+    press("Add mode");
+    ASSERT_TRUE(ui.window.variables->rename.has_value());
+    n = ui.engine.command_log.size();
+    type_enter("  ");
+    EXPECT_EQ(ui.engine.command_log.size(), n) << "a refused rename changes nothing";
+    ASSERT_TRUE(ui.window.last_error.has_value()) << "the blank name was not sent";
+    EXPECT_NE(ui.window.last_error->find("empty"), std::string::npos) << *ui.window.last_error;
+    EXPECT_EQ(vars().collections[0].modes[1].name, "Mode");
+    EXPECT_FALSE(ui.window.variables->rename.has_value()) << "a refused name does not reopen the field";
+}
+
 TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
     const std::string c = brand({{"number", "Gap"}, {"boolean", "On"}, {"string", "Label"}});
     started();
