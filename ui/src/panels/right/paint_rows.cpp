@@ -43,22 +43,6 @@ Json row_args(std::span<const NodeId> ids, std::uint64_t index) {
 
 }  // namespace
 
-std::optional<std::string> paint_bound_variable_name(const Document& doc, std::span<const NodeId> ids,
-                                                     std::string_view key) {
-    std::optional<std::string> variable;
-    for (NodeId id : ids) {
-        const Node* n = doc_node(doc, id);
-        if (!n) return std::nullopt;
-        auto it = n->bound().find(std::string(key));
-        if (it == n->bound().end()) return std::nullopt;
-        if (variable && *variable != it->second) return std::nullopt;
-        variable = it->second;
-    }
-    if (!variable) return std::nullopt;
-    const Variable* v = doc_variable_find(*doc.variables, *variable);
-    return v ? v->name : *variable;
-}
-
 void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std::uint64_t index,
                 std::span<const NodeId> ids) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -82,7 +66,7 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
     if (doc && !ids.empty())
         if (const Node* first = doc_node(*doc, ids.front()))
             if (auto key = var_bound_color_key(*first, fills, index))
-                if (auto name = paint_bound_variable_name(*doc, ids, *key)) bound.emplace(*key, *name);
+                if (auto name = var_bound_variable_name(*doc, ids, *key)) bound.emplace(*key, *name);
     const auto* solid = std::get_if<SolidPaint>(&paint.kind);
     if (!solid) {
         const std::string label = paint_label(paint);

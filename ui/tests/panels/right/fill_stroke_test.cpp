@@ -6,6 +6,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -82,8 +83,11 @@ TEST_F(FillStrokeLists, TheBoundVariableOnEveryLayer) {
                                                           {"type", "color"}, {"value", "#FF0000"}}));
     ASSERT_TRUE(ui.engine.execute("variable.bind", Json{{"ids", {a}}, {"field", "fills/0/color"}, {"variable", "Brand/Primary/500"}}));
     const std::vector<NodeId> both{a, b}, one{a};
-    EXPECT_EQ(paint_bound_variable_name(*tab().document, one, "fills/0/color"), "Brand/Primary/500");
-    EXPECT_EQ(paint_bound_variable_name(*tab().document, both, "fills/0/color"), std::nullopt) << "the second is unbound";
+    EXPECT_EQ(var_bound_variable_name(*tab().document, one, "fills/0/color"), "Brand/Primary/500");
+    EXPECT_EQ(var_bound_variable_name(*tab().document, both, "fills/0/color"), std::nullopt) << "the second is unbound";
+    doc_node_mut(doc_mut(tab()), a).value()->set_bound({{"fills/0/color", "gone"}});
+    EXPECT_EQ(var_bound_variable_name(*tab().document, one, "fills/0/color"), std::nullopt)
+        << "a variable that is gone shows no chip";
 }
 
 struct FillSectionFrames : test::FrameFixture {

@@ -26,9 +26,6 @@ std::optional<std::vector<Paint>> fill_range_common(const Document& doc, NodeId 
                                                     std::uint64_t end);
 // A paint index after the list moved the paint at `from` to `to`.
 std::size_t fill_stroke_index_after_move(std::size_t index, std::size_t from, std::size_t to);
-// The name of the variable bound under `key` on every layer; none when unbound or they differ.
-std::optional<std::string> paint_bound_variable_name(const Document& doc, std::span<const NodeId> ids,
-                                                     std::string_view key);
 
 // One paint's row in the band the section reserved.
 void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std::uint64_t index,
