@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "key_order.hpp"
 #include "zelto/base/json.hpp"
 
 namespace zelto {
@@ -23,6 +24,11 @@ auto entry_id(const T& e) {
 }
 
 }  // namespace
+
+bool EntryKeyLess::operator()(const EntryKey& a, const EntryKey& b) const {
+    if (a.index() != b.index()) return a.index() < b.index();
+    return collab_same_kind_less(a, b);
+}
 
 EntryKey collab_entry_key(const Entry& e) {
     return std::visit([](const auto& x) -> EntryKey { return x; }, e);

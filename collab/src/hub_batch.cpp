@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "key_order.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/saturate.hpp"
@@ -130,11 +129,6 @@ bool image_mismatch(const ChangeOp& c) {
 constexpr int kNodePropCount = static_cast<int>(NodeProp::devResources) + 1;
 
 }  // namespace
-
-bool EntryKeyLess::operator()(const EntryKey& a, const EntryKey& b) const {
-    if (a.index() != b.index()) return a.index() < b.index();
-    return collab_same_kind_less(a, b);
-}
 
 std::uint64_t collab_value_size(const Json& value) {
     // An explicit stack: a peer's value may nest deeper than the call stack goes.

@@ -34,6 +34,7 @@ std::expected<CollabDoc, CollabError> collab_doc_from_snapshot(const std::vector
     CollabDoc store = collab_doc_from_document(Document{});
     auto applied = collab_apply_changes(store, changes, false);
     if (!applied) return std::unexpected(applied.error());
+    if (store.doc.pages.empty()) return std::unexpected(CollabMessage{"a snapshot needs a page"});
     return store;
 }
 

@@ -31,6 +31,11 @@ struct LayerConflictKey {
 using ConflictKey = std::variant<EntryStyle, EntryComment, EntryCollection, EntryVariable, EntryDevSnapshot,
                                  EntryImage, NodeEntryKey, LayerConflictKey, DocEntryKey>;
 
+// Entry keys by kind (the variant's order), then by id: layer keys by id and property.
+struct EntryKeyLess {
+    bool operator()(const EntryKey& a, const EntryKey& b) const;
+};
+
 [[nodiscard]] EntryKey collab_entry_key(const Entry& e);
 // "style/S:1", "comment/7", "12/fills", "12/layer", "doc/currentPage".
 [[nodiscard]] std::string collab_conflict_key_text(const ConflictKey& k);

@@ -43,11 +43,6 @@ struct ClientRecord {
 inline constexpr std::size_t kHubMaxRefused = 1024;
 inline constexpr std::size_t kHubMaxClientRecords = 65'536;
 
-// Entry keys that hub batches removed, ordered by kind then id.
-struct EntryKeyLess {
-    bool operator()(const EntryKey& a, const EntryKey& b) const;
-};
-
 struct HubDoc {
     CollabDoc doc;
     std::string token;

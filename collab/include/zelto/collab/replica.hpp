@@ -1,0 +1,119 @@
+#pragma once
+// A guest's replica of a live session: the document as the server sequenced it, the document the
+// user sees (the server's with every unconfirmed local batch on top), the queue of those batches,
+// selective undo and redo, the other people and their presences, and notices for the user. Plain
+// functions that return the messages to send; nothing here touches the network.
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab/collab_error.hpp"
+#include "zelto/collab/history.hpp"
+#include "zelto/collab/messages.hpp"
+
+namespace zelto {
+
+struct PendingBatch {
+    std::optional<std::uint64_t> step;
+    std::vector<ChangeOp> changes;
+    std::uint64_t batch_id = 0;
+    std::uint64_t base_seq = 0;
+    bool recheck = false;  // another client's batch came first: run the post-edit pass again on confirmation
+    bool sent = false;
+    BatchOrigin origin = BatchOrigin::edit;
+};
+
+struct NoticeRejected {
+    std::string reason;
+    std::uint64_t batch_id = 0;
+    BatchOrigin origin = BatchOrigin::edit;
+    friend bool operator==(const NoticeRejected&, const NoticeRejected&) = default;
+};
+struct NoticeRestarted {
+    std::uint64_t count = 0;
+    friend bool operator==(const NoticeRestarted&, const NoticeRestarted&) = default;
+};
+using ReplicaNotice = std::variant<NoticeRejected, NoticeRestarted>;
+
+inline constexpr std::uint64_t kReplicaUndoLimit = 1000;
+inline constexpr std::string_view kReplicaLostReason = "it no longer applied when the connection came back";
+
+struct ClientReplica {
+    CollabDoc server;
+    CollabDoc local;
+    std::deque<PendingBatch> pending;
+    std::vector<HistoryStep> undo_steps;  // newest last
+    std::vector<HistoryStep> redo_steps;
+    std::vector<ReplicaNotice> notices;
+    std::uint64_t session = 0;
+    std::uint64_t seq = 0;
+    std::uint64_t next_batch = 1;
+    NodeId id_floor = 0;  // never lowered: no layer id is handed out twice in a session
+    std::map<std::uint32_t, Peer> peers;
+    std::map<std::uint32_t, PeerPresence> presences;
+    std::uint64_t next_step = 1;
+    std::uint64_t undo_limit = kReplicaUndoLimit;
+    std::uint32_t client_id = 0;
+    bool joined = false;
+    Access access = Access::edit;
+};
+
+// (document to finish, document before the last batch, ids the last batch changed): the engine's
+// post-edit pass, whose derived changes every client must see.
+using PostEditFn = std::function<void(Document&, const Document&, const std::set<NodeId>&)>;
+
+[[nodiscard]] std::string replica_notice_text(const ReplicaNotice& notice);
+
+// The welcome that opens a session; it must carry a snapshot.
+[[nodiscard]] std::expected<ClientReplica, CollabError> replica_from_welcome(const ServerMessage& message);
+[[nodiscard]] std::expected<std::vector<ClientMessage>, CollabError> replica_handle_message(ClientReplica& replica,
+                                                                                          ServerMessage message,
+                                                                                          const PostEditFn& post_edit);
+// The guest connection lost the server: nothing is sent until a new welcome arrives.
+void replica_mark_disconnected(ClientReplica& replica);
+// Protocol 2, no rejoin record, "0.5.1 signals hosting".
+[[nodiscard]] Hello guest_hello(std::string file, std::string token, std::string name, std::string color);
+
+// ---- the steps the operations share
+[[nodiscard]] std::vector<ClientMessage> replica_send_pending(ClientReplica& replica, const PostEditFn& post_edit);
+void replica_rebuild_local(ClientReplica& replica);
+// The head batch, removed, when it is sent and has `batch_id`; `word` is "confirmation" or "rejection".
+[[nodiscard]] std::expected<PendingBatch, CollabError> replica_take_acknowledged(ClientReplica& replica,
+                                                                                std::uint64_t batch_id,
+                                                                                std::string_view word);
+void replica_forget_rejected(ClientReplica& replica, const PendingBatch& batch, std::string_view reason);
+[[nodiscard]] std::expected<void, CollabError> replica_accept_batch(ClientReplica& replica, const Accepted& accepted,
+                                                                    const PostEditFn& post_edit);
+// Appends an unsent batch under the next batch id, based on the replica's `seq`.
+void replica_queue_batch(ClientReplica& replica, std::optional<std::uint64_t> step, std::vector<ChangeOp> changes,
+                         BatchOrigin origin);
+// After every change of `local`: its id space is the client's and its counter never goes below the floor.
+void replica_restore_id_space(ClientReplica& replica);
+// A plain copy of `store`'s document whose counter can't hand out an id given earlier in the session.
+[[nodiscard]] Document replica_post_edit_copy(const ClientReplica& replica, const CollabDoc& store);
+[[nodiscard]] HistoryStep* replica_find_step(ClientReplica& replica, std::uint64_t step);
+void replica_drop_step(ClientReplica& replica, std::uint64_t step);
+
+// ---- catching up after a reconnection
+[[nodiscard]] std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientReplica& replica,
+                                                                                  Welcome welcome,
+                                                                                  const PostEditFn& post_edit);
+[[nodiscard]] std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientReplica& replica,
+                                                                                   Welcome welcome);
+
+// ---- local edits, undo and redo
+[[nodiscard]] std::expected<std::vector<ClientMessage>, CollabError> replica_record_edit(
+    ClientReplica& replica, const Document& doc, std::optional<std::string> label);
+[[nodiscard]] std::expected<std::vector<ClientMessage>, CollabError> replica_undo_redo(ClientReplica& replica,
+                                                                                     bool redo,
+                                                                                     const PostEditFn& post_edit);
+
+}  // namespace zelto

@@ -1,0 +1,90 @@
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "zelto/base/json.hpp"
+#include "zelto/collab/hub.hpp"
+#include "zelto/collab/replica.hpp"
+#include "zelto/doc/entry_ids.hpp"
+
+namespace zelto {
+
+namespace {
+
+void forget_head(ClientReplica& r) {
+    PendingBatch head = std::move(r.pending.front());
+    r.pending.pop_front();
+    replica_forget_rejected(r, head, kReplicaLostReason);
+}
+
+}  // namespace
+
+std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientReplica& r, Welcome w,
+                                                                    const PostEditFn& post_edit) {
+    const Processed& processed = w.processed;
+    for (const PendingBatch& b : r.pending) {
+        const bool undo_redo = b.origin == BatchOrigin::undo || b.origin == BatchOrigin::redo;
+        if (!b.sent || b.batch_id <= processed.last_batch || !undo_redo || !b.step) continue;
+        if (HistoryStep* step = replica_find_step(r, *b.step)) history_step_reset_inflight(*step);
+    }
+    r.peers.clear();
+    for (Peer& p : w.peers) r.peers[p.client_id] = std::move(p);
+    r.presences.clear();
+
+    if (auto* delta = std::get_if<DeltaCatchUp>(&w.catch_up)) {
+        for (const Accepted& a : delta->batches) {
+            if (a.author == r.client_id)
+                while (!r.pending.empty() && r.pending.front().batch_id < a.batch_id) forget_head(r);
+            if (auto ok = replica_accept_batch(r, a, post_edit); !ok) return std::unexpected(ok.error());
+        }
+    } else {
+        auto server = collab_doc_from_snapshot(std::get<SnapshotCatchUp>(w.catch_up).changes);
+        if (!server) return std::unexpected(server.error());
+        doc_set_id_space(server->doc, r.client_id);
+        r.server = std::move(*server);
+        r.seq = w.seq;
+        while (!r.pending.empty() && r.pending.front().batch_id <= processed.last_batch) {
+            if (std::ranges::find(processed.refused, r.pending.front().batch_id) != processed.refused.end()) {
+                forget_head(r);
+                continue;
+            }
+            PendingBatch head = std::move(r.pending.front());
+            r.pending.pop_front();
+            if (!head.step || head.origin == BatchOrigin::follow_up) continue;
+            if (HistoryStep* step = replica_find_step(r, *head.step)) {
+                step->confirmed = true;
+                step->inflight.reset();
+                step->side = head.origin == BatchOrigin::undo ? 0 : 1;
+            }
+        }
+        for (HistoryStep& s : r.undo_steps)
+            if (s.confirmed)
+                if (auto ok = history_step_check_server(s, r.server); !ok) return std::unexpected(ok.error());
+        for (HistoryStep& s : r.redo_steps)
+            if (s.confirmed)
+                if (auto ok = history_step_check_server(s, r.server); !ok) return std::unexpected(ok.error());
+        for (PendingBatch& b : r.pending) b.recheck = true;
+    }
+
+    if (r.seq != w.seq)
+        return std::unexpected(CollabProtocol{fmt::format("caught up to sequence {}, the server is at {}", r.seq, w.seq)});
+    while (!r.pending.empty() && r.pending.front().batch_id <= processed.last_batch) forget_head(r);
+    for (PendingBatch& b : r.pending) b.sent = false;
+    r.joined = true;
+    replica_rebuild_local(r);
+    return replica_send_pending(r, post_edit);
+}
+
+std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientReplica& r, Welcome w) {
+    const auto count = static_cast<std::uint64_t>(
+        std::ranges::count_if(r.pending, [](const PendingBatch& b) { return b.origin != BatchOrigin::follow_up; }));
+    auto fresh = replica_from_welcome(ServerMessage{std::move(w)});
+    if (!fresh) return std::unexpected(fresh.error());
+    fresh->notices = std::move(r.notices);
+    fresh->undo_limit = r.undo_limit;
+    if (count > 0) fresh->notices.emplace_back(NoticeRestarted{count});
+    r = std::move(*fresh);
+    return std::vector<ClientMessage>{};
+}
+
+}  // namespace zelto

@@ -1,0 +1,229 @@
+// A replica back after a lost connection: caught up by Delta or Snapshot, its pending batches sorted
+// into processed, refused and never received, the rest sent again under their ids; and a session
+// that restarted under it.
+#include "live_fixture.hpp"
+
+namespace zelto {
+namespace {
+
+using test::LiveHarness;
+
+constexpr std::uint32_t kClient = 7;
+const std::string kLost = "Your change couldn't be applied: it no longer applied when the connection came back";
+
+struct ReplicaCatchUp : ::testing::Test {
+    Document doc = doc_new_document("D");
+    NodeId page = doc.pages.at(0);
+    ClientReplica r;
+
+    void SetUp() override {
+        Welcome w;
+        w.session = test::kSession;
+        w.client_id = kClient;
+        w.catch_up = SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(doc))};
+        r = *replica_from_welcome(ServerMessage{std::move(w)});
+    }
+    void pend(std::uint64_t batch, BatchOrigin origin = BatchOrigin::edit, bool sent = true) {
+        PendingBatch b;
+        b.batch_id = batch;
+        b.origin = origin;
+        b.sent = sent;
+        b.changes = {ChangeSetDoc{DocKey::name, Json("Batch " + std::to_string(batch))}};
+        r.pending.push_back(std::move(b));
+        r.next_batch = batch + 1;
+    }
+    Welcome again(std::uint64_t seq, CatchUp catch_up, Processed processed) {
+        Welcome w;
+        w.session = test::kSession;
+        w.client_id = kClient;
+        w.seq = seq;
+        w.catch_up = std::move(catch_up);
+        w.processed = std::move(processed);
+        w.peers = {Peer{2, "Host", "#0D99FF"}};
+        return w;
+    }
+    std::string handle(Welcome w) {
+        replica_mark_disconnected(r);
+        auto out = replica_handle_message(r, ServerMessage{std::move(w)}, test::kFitRule);
+        if (!out) return collab_error_text(out.error());
+        std::string sent;
+        for (const ClientMessage& m : *out) sent += fmt::format("{} ", std::get<ClientChanges>(m).batch_id);
+        return sent;
+    }
+    std::vector<std::string> notices() {
+        std::vector<std::string> out;
+        for (const ReplicaNotice& n : r.notices) out.push_back(replica_notice_text(n));
+        return out;
+    }
+    std::vector<std::uint64_t> pending_ids() {
+        std::vector<std::uint64_t> out;
+        for (const PendingBatch& b : r.pending) out.push_back(b.batch_id);
+        return out;
+    }
+};
+
+TEST_F(ReplicaCatchUp, ADeltaDropsTheBatchesTheServerSkippedAndConfirmsItsOwn) {
+    pend(7);
+    pend(8, BatchOrigin::follow_up);
+    pend(9);
+    pend(10);
+    Accepted mine{1, kClient, 9, {test::rect_create((NodeId{kClient} << 32) + 5, page, "a1")}};
+    DeltaCatchUp delta;
+    delta.batches.push_back(std::move(mine));
+    EXPECT_EQ(handle(again(1, std::move(delta), Processed{{}, 9})), "10 ");
+    EXPECT_EQ(notices(), std::vector<std::string>{kLost});  // none for the follow-up
+    EXPECT_EQ(pending_ids(), std::vector<std::uint64_t>{10});
+    EXPECT_TRUE(r.joined);
+    EXPECT_EQ(r.seq, 1U);
+    EXPECT_EQ(r.peers.at(2).name, "Host");
+    EXPECT_TRUE(doc_node(r.local.doc, (NodeId{kClient} << 32) + 5));
+    EXPECT_EQ(r.local.doc.name, "Batch 10");
+}
+
+TEST_F(ReplicaCatchUp, ACatchUpThatFallsShortIsAnError) {
+    pend(3);
+    EXPECT_EQ(handle(again(3, DeltaCatchUp{}, Processed{{}, 0})), "protocol error: caught up to sequence 0, the server is at 3");
+    EXPECT_FALSE(r.joined);
+}
+
+TEST_F(ReplicaCatchUp, AnEmptyDeltaSendsAgainWhatTheServerNeverGot) {
+    pend(2);
+    pend(3);
+    pend(4, BatchOrigin::edit, false);
+    EXPECT_EQ(handle(again(0, DeltaCatchUp{}, Processed{{}, 2})), "3 4 ");
+    EXPECT_EQ(notices(), std::vector<std::string>{kLost});
+    EXPECT_EQ(pending_ids(), (std::vector<std::uint64_t>{3, 4}));
+    EXPECT_TRUE(r.joined);
+}
+
+TEST_F(ReplicaCatchUp, ASnapshotSortsBatchesIntoRefusedAndConfirmed) {
+    HistoryStep step;
+    step.id = 1;
+    step.batch_id = 4;
+    r.undo_steps.push_back(step);
+    pend(3);
+    pend(4);
+    r.pending.back().step = 1;
+    pend(5);
+    Document now = doc;
+    now.name = "Batch 4";
+    EXPECT_EQ(handle(again(6, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(now))}, Processed{{3}, 4})),
+              "5 ");
+    EXPECT_EQ(notices(), std::vector<std::string>{kLost});
+    EXPECT_EQ(pending_ids(), std::vector<std::uint64_t>{5});
+    EXPECT_TRUE(r.pending.front().recheck);
+    ASSERT_EQ(r.undo_steps.size(), 1U);
+    EXPECT_TRUE(r.undo_steps[0].confirmed);
+    EXPECT_EQ(r.seq, 6U);
+    EXPECT_EQ(r.server.doc.client, kClient);
+    EXPECT_EQ(r.server.doc.name, "Batch 4");
+    EXPECT_EQ(r.local.doc.name, "Batch 5");
+}
+
+TEST_F(ReplicaCatchUp, ARestartSaysHowManyChangesWereLost) {
+    struct Case {
+        std::vector<BatchOrigin> pending;
+        std::vector<std::string> added;
+    };
+    const std::vector<Case> cases = {
+        {{BatchOrigin::edit}, {"The live session restarted: 1 unsent change couldn't be kept"}},
+        {{BatchOrigin::edit, BatchOrigin::undo, BatchOrigin::follow_up, BatchOrigin::redo},
+         {"The live session restarted: 3 unsent changes couldn't be kept"}},
+        {{BatchOrigin::follow_up}, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        r.notices = {NoticeRejected{"earlier", 1, BatchOrigin::edit}};
+        r.undo_steps.emplace_back();
+        r.undo_limit = 50;
+        std::uint64_t id = 1;
+        for (BatchOrigin o : c.pending) pend(id++, o);
+        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(doc))}, {});
+        w.session = test::kSession + 1;
+        w.client_id = 9;
+        EXPECT_EQ(handle(std::move(w)), "");
+        std::vector<std::string> want = {"Your change couldn't be applied: earlier"};
+        want.insert(want.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(notices(), want);
+        EXPECT_TRUE(r.pending.empty());
+        EXPECT_TRUE(r.undo_steps.empty());
+        EXPECT_EQ(r.undo_limit, 50U);
+        EXPECT_EQ(r.client_id, 9U);
+        EXPECT_TRUE(r.joined);
+    }
+    // A restart without the document changes nothing.
+    Welcome bad = again(0, DeltaCatchUp{}, {});
+    bad.session = 99;
+    EXPECT_EQ(handle(std::move(bad)), "protocol error: expected a welcome with the document");
+    EXPECT_EQ(r.session, test::kSession + 1);
+}
+
+// Through a hub: edits made while away, an undo lost in flight, and rejoins by Delta and Snapshot.
+struct Rejoin : ::testing::Test {
+    NodeId c = 0;
+    std::unique_ptr<LiveHarness> live;
+    void SetUp() override {
+        Document d = doc_new_document("D");
+        c = *doc_create_node(d, d.pages.at(0), RectangleKind{}, "C", 0, 0, 10, 10);
+        HubLimits limits;
+        limits.max_history_batches = 3;
+        live = std::make_unique<LiveHarness>(std::move(d), limits);
+        live->join("A");
+        live->join("B");
+        live->drain();
+    }
+    const Node& c_of(std::size_t slot) { return *doc_node(live->replica(slot).local.doc, c); }
+    void set(std::size_t slot, const std::function<void(Node&)>& f) {
+        live->edit(slot, [&](Document& d) { f(*doc_node_mut_opt(d, c)); });
+    }
+};
+
+TEST_F(Rejoin, EditsMadeWhileAwayGoOutUnderTheirIdsByDeltaOrSnapshot) {
+    for (int others : {1, 5}) {  // five batches are more than the hub keeps
+        SCOPED_TRACE(others);
+        SetUp();
+        live->disconnect(0);
+        set(0, [](Node& n) { n.name = "Away"; });
+        const std::uint64_t id = live->replica(0).pending.back().batch_id;
+        EXPECT_TRUE(live->guests[0].up.empty());
+        for (int i = 0; i < others; ++i) set(1, [&](Node& n) { n.width = 20 + i; });
+        live->drain();
+        live->reconnect(0);
+        const bool snapshot = std::holds_alternative<SnapshotCatchUp>(std::get<Welcome>(live->guests[0].down.front()).catch_up);
+        EXPECT_EQ(snapshot, others == 5);
+        live->deliver_down(0);
+        ASSERT_EQ(live->guests[0].up.size(), 1U);
+        EXPECT_EQ(std::get<ClientChanges>(live->guests[0].up.front()).batch_id, id);
+        live->drain();
+        EXPECT_TRUE(live->errors.empty()) << live->errors.front();
+        for (std::size_t s : {0U, 1U}) {
+            EXPECT_EQ(c_of(s).name, "Away");
+            EXPECT_DOUBLE_EQ(c_of(s).width, 20 + others - 1);
+        }
+    }
+}
+
+TEST_F(Rejoin, AnUndoLostInFlightIsRemadeWithWhatOthersDidMeanwhile) {
+    set(0, [](Node& n) {
+        n.opacity = 0.5f;
+        n.name = "Mine";
+    });
+    live->drain();
+    live->undo(0);
+    ASSERT_EQ(live->guests[0].up.size(), 1U);
+    set(1, [](Node& n) { n.opacity = 0.25f; });
+    live->deliver_up(1);
+    live->deliver_down(0);  // b's batch while the undo is out: noted, not yet a conflict
+    EXPECT_TRUE(live->replica(0).redo_steps.back().conflict_keys.empty());
+    live->disconnect(0);  // the undo never reaches the hub
+    live->reconnect(0);
+    live->drain();
+    EXPECT_TRUE(live->errors.empty()) << live->errors.front();
+    for (std::size_t s : {0U, 1U}) {
+        EXPECT_FLOAT_EQ(c_of(s).opacity, 0.25f);
+        EXPECT_EQ(c_of(s).name, "C");
+    }
+}
+
+}  // namespace
+}  // namespace zelto

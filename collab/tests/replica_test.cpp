@@ -1,0 +1,391 @@
+// A guest's replica: built from the welcome, each server message with its errors, confirmations
+// and rejections of its batches, follow-ups of the post-edit pass, and local edits, undo and redo
+// with their batches and steps.
+#include "live_fixture.hpp"
+
+#include "zelto/doc/entry_ids.hpp"
+
+namespace zelto {
+namespace {
+
+using test::LiveHarness;
+
+std::vector<ChangeOp> snapshot_of(const Document& d) {
+    return *collab_snapshot_changes(collab_doc_from_document(d));
+}
+
+Welcome welcome_with(std::vector<ChangeOp> snapshot, std::uint32_t client = 7, std::uint64_t seq = 10) {
+    Welcome w;
+    w.session = test::kSession;
+    w.client_id = client;
+    w.seq = seq;
+    w.catch_up = SnapshotCatchUp{std::move(snapshot)};
+    return w;
+}
+
+std::string error_of(const std::expected<ClientReplica, CollabError>& r) {
+    return r ? "built" : collab_error_text(r.error());
+}
+
+TEST(ReplicaWelcome, BuildsTheReplicaOrSaysWhyNot) {
+    const Document doc = doc_new_document("D");
+    struct Case {
+        std::string name;
+        ServerMessage message;
+        std::string want;
+    };
+    Welcome delta = welcome_with({});
+    delta.catch_up = DeltaCatchUp{};
+    std::vector<Case> cases;
+    cases.push_back({"not a welcome", Pong{}, "protocol error: expected a welcome with the document"});
+    cases.push_back({"a welcome without the document", std::move(delta), "protocol error: expected a welcome with the document"});
+    cases.push_back({"a snapshot without a page", welcome_with({}), "a file needs at least one page"});
+    cases.push_back({"a snapshot that doesn't apply", welcome_with({ChangeSet{99, NodeProp::name, Json("x")}}), "no such node 99"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(error_of(replica_from_welcome(c.message)), c.want);
+    }
+
+    struct Last {
+        std::uint64_t last_batch;
+        std::uint64_t next_batch;
+    };
+    for (const Last& l : {Last{0, 1}, Last{4, 5}, Last{~std::uint64_t{0}, ~std::uint64_t{0}}}) {
+        Welcome w = welcome_with(snapshot_of(doc));
+        w.processed.last_batch = l.last_batch;
+        w.peers = {Peer{3, "Ann", "#1"}, Peer{4, "Bo", "#2"}, Peer{3, "Ann again", "#3"}};
+        w.access = Access::view;
+        auto r = replica_from_welcome(ServerMessage{std::move(w)});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->next_batch, l.next_batch);
+        EXPECT_EQ(r->peers.size(), 2U);
+        EXPECT_EQ(r->peers.at(3).name, "Ann again");
+        EXPECT_EQ(r->seq, 10U);
+        EXPECT_EQ(r->client_id, 7U);
+        EXPECT_EQ(r->access, Access::view);
+        EXPECT_TRUE(r->joined);
+        EXPECT_EQ(r->next_step, 1U);
+        EXPECT_EQ(r->undo_limit, 1000U);
+        // New layers are made in the client's id space.
+        EXPECT_EQ(r->local.doc.client, 7U);
+        EXPECT_EQ(r->id_floor, (NodeId{7} << 32) + 1);
+        test::expect_same_document(r->local.doc, doc);
+    }
+}
+
+struct ReplicaMessages : ::testing::Test {
+    ClientReplica r = *replica_from_welcome(ServerMessage{welcome_with(snapshot_of(doc_new_document("D")))});
+
+    std::string handle(ServerMessage m) {
+        auto out = replica_handle_message(r, std::move(m), test::kFitRule);
+        if (!out) return collab_error_text(out.error());
+        return fmt::format("{} sent", out->size());
+    }
+    void pend(std::uint64_t batch, bool sent) {
+        PendingBatch b;
+        b.batch_id = batch;
+        b.sent = sent;
+        b.changes = {ChangeSetDoc{DocKey::name, Json("Pending")}};
+        r.pending.push_back(std::move(b));
+    }
+};
+
+TEST_F(ReplicaMessages, OutOfStepMessagesAreErrors) {
+    struct Case {
+        std::string name;
+        std::function<void(ReplicaMessages&)> setup;
+        ServerMessage message;
+        std::string want;
+    };
+    const auto changes = [](std::uint64_t seq, std::uint32_t author, std::uint64_t batch) {
+        return ServerMessage{ServerChanges{Accepted{seq, author, batch, {}}}};
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a batch from the future", {}, changes(12, 1, 1), "protocol error: sequence 12 after 10"});
+    cases.push_back({"a batch already had", {}, changes(10, 1, 1), "protocol error: sequence 10 after 10"});
+    cases.push_back({"the confirmation of another batch", [](auto& t) { t.pend(5, true); }, changes(11, 7, 7),
+                     "protocol error: confirmation of batch 7, expected 5"});
+    cases.push_back({"the confirmation of a batch not sent", [](auto& t) { t.pend(5, false); }, changes(11, 7, 5),
+                     "protocol error: confirmation of batch 5, expected 5"});
+    cases.push_back({"a rejection with nothing pending", {}, Reject{3, "no", {}}, "protocol error: rejection of an unknown batch"});
+    cases.push_back({"a welcome while joined", {}, welcome_with(snapshot_of(doc_new_document("D"))), "protocol error: already joined"});
+    cases.push_back({"a refusal", {}, Refused{"the session is full"}, "protocol error: the session is full"});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.pending.clear();
+        if (c.setup) c.setup(*this);
+        EXPECT_EQ(handle(std::move(c.message)), c.want);
+    }
+}
+
+TEST_F(ReplicaMessages, PeersPresencesAndQuietMessages) {
+    PeerPresence at;
+    at.cursor = PresenceCursor{1, 2, 3};
+    EXPECT_EQ(handle(PeerJoined{Peer{3, "Ann", "#1"}}), "0 sent");
+    EXPECT_EQ(handle(PeerJoined{Peer{3, "Ann B", "#2"}}), "0 sent");
+    EXPECT_EQ(handle(ServerPresence{3, at}), "0 sent");
+    EXPECT_EQ(r.peers.at(3).name, "Ann B");
+    EXPECT_EQ(r.presences.at(3).cursor->x, 2);
+    const CollabDoc before = r.local;
+    for (ServerMessage m : {ServerMessage{Pong{}}, ServerMessage{ServerSignal{3, PeerSignal{"spotlight", "on"}}}})
+        EXPECT_EQ(handle(std::move(m)), "0 sent");
+    EXPECT_EQ(r.seq, 10U);
+    EXPECT_EQ(handle(PeerLeft{3}), "0 sent");
+    EXPECT_TRUE(r.peers.empty());
+    EXPECT_TRUE(r.presences.empty());
+    test::expect_same_document(r.local.doc, before.doc);
+}
+
+TEST(ReplicaNotices, Texts) {
+    const std::vector<std::pair<ReplicaNotice, std::string>> cases = {
+        {NoticeRejected{"gone", 1, BatchOrigin::edit}, "Your change couldn't be applied: gone"},
+        {NoticeRejected{"gone", 1, BatchOrigin::undo}, "Couldn't undo: gone"},
+        {NoticeRejected{"gone", 1, BatchOrigin::redo}, "Couldn't redo: gone"},
+        {NoticeRestarted{1}, "The live session restarted: 1 unsent change couldn't be kept"},
+        {NoticeRestarted{3}, "The live session restarted: 3 unsent changes couldn't be kept"},
+    };
+    for (const auto& [notice, want] : cases) EXPECT_EQ(replica_notice_text(notice), want);
+
+    const Hello h = guest_hello("F1", "tok", "Ann", "");
+    EXPECT_EQ(h.protocol, 2U);
+    EXPECT_EQ(h.file, "F1");
+    EXPECT_EQ(h.token, "tok");
+    EXPECT_EQ(h.name, "Ann");
+    EXPECT_EQ(h.color, "");
+    EXPECT_EQ(h.version, "0.5.1 signals hosting");
+    EXPECT_FALSE(h.rejoin);
+}
+
+// Two guests on a page with a frame "fit" (sized to its one child) and a rectangle C.
+struct Live : ::testing::Test {
+    NodeId page = 0, fit = 0, child = 0, c = 0;
+    std::unique_ptr<LiveHarness> live;
+    std::size_t a = 0, b = 0;
+
+    void SetUp() override {
+        Document d = doc_new_document("D");
+        page = d.pages.at(0);
+        fit = *doc_create_node(d, page, FrameKind{}, "fit", 0, 0, 10, 20);
+        child = *doc_create_node(d, fit, RectangleKind{}, "Child", 0, 0, 10, 20);
+        c = *doc_create_node(d, page, RectangleKind{}, "C", 0, 0, 10, 10);
+        live = std::make_unique<LiveHarness>(std::move(d));
+        a = live->join("A");
+        b = live->join("B");
+        live->drain();
+    }
+    ClientReplica& ra() { return live->replica(a); }
+    const Node& node_of(std::size_t slot, NodeId id, bool server = false) {
+        const ClientReplica& r = live->replica(slot);
+        return *doc_node(server ? r.server.doc : r.local.doc, id);
+    }
+    std::vector<std::string> notices(std::size_t slot) {
+        std::vector<std::string> out;
+        for (const ReplicaNotice& n : live->replica(slot).notices) out.push_back(replica_notice_text(n));
+        return out;
+    }
+    void set_opacity(std::size_t slot, NodeId id, float v, std::optional<std::string> label = "Opacity") {
+        live->edit(slot, [&](Document& d) { doc_node_mut_opt(d, id)->opacity = v; }, std::move(label));
+    }
+    void expect_no_errors() { EXPECT_TRUE(live->errors.empty()) << live->errors.front(); }
+};
+
+TEST_F(Live, EditsAreConfirmedAndOthersFollow) {
+    set_opacity(a, c, 0.5f);
+    EXPECT_FLOAT_EQ(node_of(a, c).opacity, 0.5f);
+    EXPECT_FLOAT_EQ(node_of(a, c, true).opacity, 1.0f);
+    ASSERT_EQ(ra().pending.size(), 1U);
+    EXPECT_TRUE(ra().pending.front().sent);
+    live->drain();
+    expect_no_errors();
+    EXPECT_TRUE(ra().pending.empty());
+    EXPECT_FLOAT_EQ(node_of(a, c, true).opacity, 0.5f);
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 0.5f);
+    EXPECT_TRUE(ra().undo_steps.back().confirmed);
+}
+
+TEST_F(Live, ARejectedEditDropsItsStepAndWhatWaitsOnIt) {
+    live->edit(b, [&](Document& d) { (void)doc_remove_node(d, c); });
+    live->deliver_up(b);
+    set_opacity(a, c, 0.5f);
+    live->undo(a);  // waits behind the edit
+    ASSERT_EQ(ra().pending.size(), 3U);
+    live->drain();
+    expect_no_errors();
+    EXPECT_EQ(notices(a), std::vector<std::string>{"Your change couldn't be applied: a layer it changes was deleted by someone else"});
+    EXPECT_TRUE(ra().undo_steps.empty());
+    EXPECT_TRUE(ra().redo_steps.empty());
+    EXPECT_TRUE(ra().pending.empty());
+    EXPECT_FALSE(doc_node(ra().local.doc, c));
+}
+
+TEST_F(Live, ARejectedUndoSaysSoAndARejectedFollowUpSaysNothing) {
+    // b's batch comes first, so the confirmation sizes the frame to the wider child.
+    live->edit(a, [&](Document& d) { doc_node_mut_opt(d, child)->width = 300; });
+    set_opacity(b, c, 0.5f);
+    live->deliver_up(b);
+    live->drain();
+    ASSERT_DOUBLE_EQ(node_of(a, fit).width, 300);
+    live->hub.view_only.insert(live->guests[a].client);
+    live->undo(a);  // the undo and the fit frame's follow-up both go out
+    EXPECT_EQ(live->guests[a].up.size(), 2U);
+    live->drain();
+    expect_no_errors();
+    EXPECT_EQ(notices(a), std::vector<std::string>{"Couldn't undo: you can only view this file (your link is view-only)"});
+    EXPECT_TRUE(ra().undo_steps.empty());
+    EXPECT_TRUE(ra().redo_steps.empty());
+    EXPECT_DOUBLE_EQ(node_of(a, child).width, 300);
+}
+
+TEST_F(Live, AConfirmationAfterOthersBatchesRunsThePostEditPassAgain) {
+    for (bool shadowed : {false, true}) {
+        SCOPED_TRACE(shadowed ? "a pending batch sets the width itself" : "nothing pending sets it");
+        SetUp();
+        live->edit(a, [&](Document& d) { doc_node_mut_opt(d, child)->width = 300; });
+        if (shadowed) live->edit(a, [&](Document& d) { doc_node_mut_opt(d, fit)->width = 7; });
+        set_opacity(b, c, 0.5f);
+        live->deliver_up(b);
+        while (live->deliver_up(a)) {
+        }
+        live->deliver_down(a);  // b's batch: every pending batch is to be checked again
+        for (const PendingBatch& p : ra().pending) EXPECT_TRUE(p.recheck);
+        live->deliver_down(a);  // the confirmation of the child's width
+        const auto& last = ra().pending.back();
+        if (shadowed) {
+            EXPECT_EQ(ra().pending.size(), 1U);
+        } else {
+            ASSERT_EQ(ra().pending.size(), 1U);
+            EXPECT_EQ(last.origin, BatchOrigin::follow_up);
+            ASSERT_EQ(last.changes.size(), 1U);
+            EXPECT_TRUE(collab_change_eq(last.changes[0], ChangeSet{fit, NodeProp::width, Json(300.0)}));
+            EXPECT_TRUE(last.sent);
+        }
+        live->drain();
+        expect_no_errors();
+        // The confirmation of the frame's own width runs the pass again, which sizes it to the child.
+        EXPECT_DOUBLE_EQ(node_of(b, fit).width, 300);
+        EXPECT_DOUBLE_EQ(node_of(a, fit).width, 300);
+    }
+}
+
+TEST_F(Live, AnUndoWaitsForTheEditAheadAndIsRemadeAgainstTheServer) {
+    set_opacity(a, c, 0.5f);
+    live->undo(a);
+    EXPECT_EQ(live->guests[a].up.size(), 1U);  // only the edit
+    EXPECT_FLOAT_EQ(node_of(a, c).opacity, 1.0f);
+    live->drain();
+    expect_no_errors();
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 1.0f);
+    EXPECT_EQ(ra().redo_steps.size(), 1U);
+    EXPECT_EQ(ra().redo_steps.back().side, 0);
+    EXPECT_TRUE(ra().redo_steps.back().confirmed);
+
+    // Someone else already set the value the edit set: the server has nothing to undo, so the
+    // undo is dropped with its step and nothing goes out.
+    set_opacity(b, c, 0.25f);
+    live->deliver_up(b);
+    set_opacity(a, c, 0.25f);
+    live->undo(a);
+    live->drain();
+    expect_no_errors();
+    EXPECT_TRUE(ra().pending.empty());
+    EXPECT_TRUE(ra().undo_steps.empty());
+    EXPECT_TRUE(ra().redo_steps.empty());
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 0.25f);
+    EXPECT_FLOAT_EQ(node_of(a, c).opacity, 0.25f);
+}
+
+TEST_F(Live, UndoAndRedoAcrossAConflict) {
+    live->edit(a, [&](Document& d) {
+        doc_node_mut_opt(d, c)->opacity = 0.5f;
+        doc_node_mut_opt(d, c)->name = "Mine";
+    });
+    live->drain();
+    live->edit(b, [&](Document& d) { doc_node_mut_opt(d, c)->opacity = 0.25f; });
+    live->drain();
+    live->undo(a);
+    live->drain();
+    expect_no_errors();
+    for (std::size_t s : {a, b}) {
+        EXPECT_FLOAT_EQ(node_of(s, c).opacity, 0.25f);
+        EXPECT_EQ(node_of(s, c).name, "C");
+    }
+    live->undo(a, true);
+    live->drain();
+    expect_no_errors();
+    EXPECT_EQ(node_of(b, c).name, "Mine");
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 0.25f);
+}
+
+TEST_F(Live, LocalEditsMakeBatchesAndSteps) {
+    live->edit(a, [&](Document& d) { doc_node_mut_opt(d, c)->name = "One"; });
+    live->undo(a);
+    live->drain();
+    ASSERT_EQ(ra().redo_steps.size(), 1U);
+    // Without a label: a batch, no step, the redo list as it was.
+    live->edit(a, [&](Document& d) { doc_node_mut_opt(d, c)->name = "Two"; }, std::nullopt);
+    EXPECT_EQ(ra().pending.size(), 1U);
+    EXPECT_FALSE(ra().pending.back().step);
+    EXPECT_TRUE(ra().undo_steps.empty());
+    EXPECT_EQ(ra().redo_steps.size(), 1U);
+    // An edit that changes nothing.
+    const std::uint64_t next = ra().next_batch;
+    auto none = replica_record_edit(ra(), ra().local.doc, "Nothing");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    EXPECT_EQ(ra().next_batch, next);
+    EXPECT_EQ(ra().pending.size(), 1U);
+    live->drain();
+    // Undo with nothing to undo.
+    auto empty = replica_undo_redo(ra(), false, test::kFitRule);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+    EXPECT_TRUE(ra().pending.empty());
+    // The 1,001st labelled edit drops the oldest step.
+    for (int i = 0; i < 1001; ++i) {
+        Document d = ra().local.doc;
+        doc_node_mut_opt(d, c)->width = 11 + i;
+        ASSERT_TRUE(replica_record_edit(ra(), d, "Width"));
+    }
+    EXPECT_EQ(ra().undo_steps.size(), 1000U);
+    EXPECT_EQ(ra().undo_steps.front().label, "Width");
+    EXPECT_EQ(ra().undo_steps.back().id, ra().undo_steps.front().id + 999);
+    EXPECT_TRUE(ra().redo_steps.empty());
+}
+
+TEST_F(Live, AnUndoWithoutFollowUpLeavesAnEmptyBatchThatIsNeverSent) {
+    set_opacity(a, c, 0.5f);
+    live->drain();
+    live->disconnect(a);
+    live->undo(a);
+    ASSERT_EQ(ra().pending.size(), 2U);
+    EXPECT_EQ(ra().pending[0].origin, BatchOrigin::undo);
+    EXPECT_EQ(ra().pending[1].origin, BatchOrigin::follow_up);
+    EXPECT_TRUE(ra().pending[1].changes.empty());
+    EXPECT_TRUE(live->guests[a].up.empty());
+    live->reconnect(a);
+    live->deliver_down(a);  // the welcome: the undo goes out, the empty batch is dropped
+    ASSERT_EQ(ra().pending.size(), 1U);
+    EXPECT_EQ(ra().pending[0].origin, BatchOrigin::undo);
+    EXPECT_EQ(live->guests[a].up.size(), 1U);
+    live->drain();
+    expect_no_errors();
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 1.0f);
+}
+
+TEST_F(Live, NoLayerIdIsHandedOutTwice) {
+    NodeId first = 0, second = 0;
+    live->edit(a, [&](Document& d) { first = *doc_create_node(d, page, RectangleKind{}, "N", 0, 0, 5, 5); });
+    live->drain();
+    live->undo(a);
+    live->drain();
+    EXPECT_FALSE(doc_node(ra().local.doc, first));
+    live->edit(a, [&](Document& d) { second = *doc_create_node(d, page, RectangleKind{}, "N", 0, 0, 5, 5); });
+    live->drain();
+    expect_no_errors();
+    EXPECT_EQ(first >> 32, live->guests[a].client);
+    EXPECT_GT(second, first);
+    EXPECT_TRUE(doc_node(live->hub.doc.doc, second));
+}
+
+}  // namespace
+}  // namespace zelto
