@@ -59,7 +59,7 @@ TEST(FileRows, ThirtyTwoRowsInOrderWithTheirFlagsAndPolicies) {
 
 // Rows of commands built later refuse to run instead of pretending.
 TEST_F(FileFixture, RowsWithoutTheirModuleRefuseClearly) {
-    for (const char* id : {"file.import", "file.saveVersion", "version.list", "version.restore", "version.duplicate"})
+    for (const char* id : {"file.saveVersion", "version.list", "version.restore", "version.duplicate"})
         EXPECT_EQ(fail(id), fmt::format("command `{}` is not available right now: this build does not include it yet", id));
 }
 

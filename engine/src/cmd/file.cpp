@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "file_export.hpp"
+#include "file_import.hpp"
 #include "file_open.hpp"
 #include "file_tabs.hpp"
 #include "image_place.hpp"
@@ -61,7 +62,7 @@ std::span<const CommandSpec> file_rows() {
          cmd_file_export_frames_pdf, false},
         {"file.import", "Import",
          R"~({path | data (base64) + name, x?, y?, center? (SVG: centre it on x, y), variables? (REST: the local variables JSON as an object, JSON text or a path)}  SVG becomes an editable frame (shapes, text, gradients, masks, effects; with `warnings` for what it left out), images become image layers, .zelto, REST API file JSON and .fig pages are appended with their variables and flows (REST and .fig: with `warnings`))~",
-         nullptr, true},
+         cmd_file_import, true},
         {"file.placeImage", "Place image",
          R"~({path | data, x?, y?})~",
          cmd_image_place, true},

@@ -9,6 +9,7 @@
 
 #include "file.hpp"
 #include "file_bytes.hpp"
+#include "file_import.hpp"
 #include "file_kinds.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
@@ -168,7 +169,7 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
         Document doc = new_empty_document(stem);
         const NodeId page = doc.pages.front();
         auto svg = svg_import_into_page(doc, bytes, true, page, 0, 0, stem);
-        if (!svg) return std::unexpected(CmdError::message(fmt::format("SVG import failed: {}", svg.error())));
+        if (!svg) return std::unexpected(cmd_error_svg_import(svg.error()));
         return OpenedFile{std::move(doc), std::move(svg->first), {}, {}, false};
     }
     if (std::find(std::begin(kRasterExtensions), std::end(kRasterExtensions), ext) != std::end(kRasterExtensions))

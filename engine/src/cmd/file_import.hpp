@@ -1,0 +1,21 @@
+#pragma once
+// `file.import`, and the merge of an opened document into the open one that it does for documents.
+#include <expected>
+#include <string_view>
+#include <vector>
+
+#include "zelto/doc/document.hpp"
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto {
+
+// Appends the imported document's pages after the target's, with its images, styles, variable
+// collections, variables and library data; the new page ids in the imported order.
+[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target,
+                                                                                      const Document& imported);
+// "SVG import failed: {}".
+CmdError cmd_error_svg_import(std::string_view error);
+
+[[nodiscard]] CmdResult cmd_file_import(Engine& e, const Json& args);
+
+}  // namespace zelto
