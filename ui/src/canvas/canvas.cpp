@@ -193,7 +193,8 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
         if (hovered && hooks.handles_pointer && hooks.handles_pointer(ui, ctx, pointer)) return true;
     }
 
-    if (in.long_touch || in.secondary_clicked) {
+    // Only over the canvas: a secondary click on a window floating above it is that window's.
+    if (hovered && (in.long_touch || in.secondary_clicked)) {
         if (hooks.context_click) hooks.context_click(ui, ctx, pointer, in.ctrl);
         return false;
     }
