@@ -8,6 +8,8 @@
 #include "fixtures/ui_events.hpp"
 #include "panels/right/section_frames.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/variables/window.hpp"
 
@@ -46,6 +48,70 @@ struct VariablesFrames : test::SectionFrames {
     void escape() {
         frame(std::nullopt, false, {zelto::test::key("Escape")});
         frame();
+    }
+    void right_click(UiVec2 at) {
+        frame(at, false, {zelto::test::moved(at)});
+        ImGui::GetIO().MouseDown[1] = true;
+        frame(at);
+        ImGui::GetIO().MouseDown[1] = false;
+        frame(at);
+        frame(at);
+    }
+    // A click on the window's title, outside every menu.
+    void close_menu() {
+        const UiVec2 o = origin();
+        click_at({o.x + 200, o.y + 22});
+    }
+    // The centre of mode column `mode`'s label in the table's header.
+    UiVec2 mode_header(std::size_t mode) {
+        const UiVec2 o = origin();
+        return {o.x + 201 + 240 + 200 * static_cast<float>(mode) + 12, o.y + 44 + 40 + 16};
+    }
+    // Which of `labels` are drawn now.
+    std::vector<std::string> shown(std::initializer_list<const char*> labels) {
+        std::vector<std::string> out;
+        for (const char* l : labels)
+            if (find(l)) out.emplace_back(l);
+        return out;
+    }
+    // Whether any window drew a vertex of the colour inside the rectangle.
+    static bool colour_in(UiColor colour, UiRect in) {
+        const ImU32 c = ui_color_to_toolkit(colour);
+        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (w->Active)
+                for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+                    if (v.col == c && v.pos.x >= in.x0 && v.pos.x <= in.x1 && v.pos.y >= in.y0 && v.pos.y <= in.y1)
+                        return true;
+        return false;
+    }
+    // A collection "Base" (one mode) and "Themed", which extends it with the modes Light and Dark:
+    // "Inherited" comes from Base with Light overridden, "Plain" comes from Base with nothing
+    // overridden, and "Own" is Themed's own. Themed is selected.
+    struct Extended {
+        std::string themed, light, dark, inherited, plain, own;
+    };
+    Extended extended() {
+        const std::string base = brand({{"color", "Inherited"}, {"color", "Plain"}});
+        const std::string themed = run("variable.createCollection",
+                                       Json{{"name", "Themed"}, {"modes", Json::array({"Light", "Dark"})}})["id"];
+        run("variable.create", Json{{"collection", themed}, {"name", "Own"}, {"type", "color"}});
+        Variables& v = doc_mut(tab()).variables.mut();
+        Collection& c = v.collections[1];
+        c.extends = base;
+        Extended e{themed, c.modes[0].id, c.modes[1].id, {}, {}, v.variables[2].id};
+        for (std::size_t i = 0; i < 2; ++i) {
+            Variable copy = v.variables[i];
+            copy.id = v.variables[i].id + "-themed";
+            copy.collection = themed;
+            copy.extends = v.variables[i].id;
+            copy.values = {{e.light, Color{1, 0, 0, 1}}, {e.dark, Color{0, 0, 1, 1}}};
+            if (i == 0) copy.overrides = {e.light};
+            (i == 0 ? e.inherited : e.plain) = copy.id;
+            v.variables.push_back(std::move(copy));
+        }
+        variables_window_open(ui);
+        ui.window.variables->collection = themed;
+        return e;
     }
 };
 
@@ -175,6 +241,94 @@ TEST_F(VariablesFrames, CreateAliasOpensThePickerAndARowAliasesTheValue) {
     frame(cell(0, 0, 100));
     press("Detach alias");
     EXPECT_TRUE(std::holds_alternative<Color>(vars().variables[0].values.at(mode0)));
+}
+
+// The mode menu shows only the entries the column's place allows, and moving sends the new place.
+TEST_F(VariablesFrames, TheModeMenuOffersWhatTheColumnAllows) {
+    const std::string single = brand({});
+    const std::string three =
+        run("variable.createCollection", Json{{"name", "Three"}, {"modes", Json::array({"A", "B", "C"})}})["id"];
+    started();
+    variables_window_open(ui);
+    const auto entries = {"Rename mode", "Duplicate mode", "Set as default", "Move column left", "Move column right",
+                          "Delete mode"};
+    struct Case {
+        std::string collection;
+        std::size_t column;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {single, 0, {"Rename mode", "Duplicate mode"}},
+        {three, 0, {"Rename mode", "Duplicate mode", "Move column right", "Delete mode"}},
+        {three, 1, {"Rename mode", "Duplicate mode", "Set as default", "Move column left", "Move column right", "Delete mode"}},
+        {three, 2, {"Rename mode", "Duplicate mode", "Set as default", "Move column left", "Delete mode"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.collection << " column " << c.column);
+        ui.window.variables->collection = c.collection;
+        frame();
+        right_click(mode_header(c.column));
+        EXPECT_EQ(shown(entries), c.want);
+        EXPECT_FALSE(ui.window.context_menu.has_value()) << "the canvas under the window opened its menu too";
+        close_menu();
+        EXPECT_EQ(shown(entries), std::vector<std::string>{}) << "the menu stayed open";
+    }
+    right_click(mode_header(1));
+    press("Move column right");
+    EXPECT_EQ(last().id, "variable.moveMode");
+    EXPECT_EQ(args().at("to"), Json(2u));
+    EXPECT_EQ(vars().collections[1].modes[2].name, "B");
+}
+
+// An extended collection: its modes are fixed (no "Add mode", no mode menu); an overridden value
+// shows the accent bar and, hovered, the reset button, which resets that mode only; the variable
+// menu follows whether the variable is inherited and has overrides.
+TEST_F(VariablesFrames, OverridesAndTheMenusOfAnExtendedCollection) {
+    const Extended e = extended();
+    started();
+    frame();
+    EXPECT_FALSE(find("Add mode"));
+    right_click(mode_header(0));
+    EXPECT_FALSE(find("Rename mode")) << "an extended collection's modes have no menu";
+    // Rows in document order: Own, Inherited, Plain.
+    const UiVec2 light = cell(1, 0, 100), dark = cell(1, 1, 100);
+    const Tokens t = ui_tokens_light();
+    const auto bar = [&](UiVec2 p) { return UiRect{p.x - 100, p.y - 9, p.x - 98, p.y + 9}; };
+    EXPECT_TRUE(colour_in(t.accent, bar(light))) << "the overridden value has no bar";
+    EXPECT_FALSE(colour_in(t.accent, bar(dark)));
+    EXPECT_FALSE(colour_in(t.accent, bar(cell(2, 0, 100)))) << "nothing is overridden in Plain";
+    frame(dark);
+    frame(dark);
+    EXPECT_FALSE(find("Reset to the inherited value")) << "a value that is not overridden offers a reset";
+    frame(light);
+    frame(light);
+    press("Reset to the inherited value");
+    EXPECT_EQ(last().id, "variable.resetOverride");
+    EXPECT_EQ(args(), (Json{{"mode", e.light}, {"variable", e.inherited}}));
+    const auto entries = {"Edit variable", "Rename", "Reset overrides", "Duplicate", "Delete variable"};
+    // The reset dropped Inherited's only override; give it one again for the menu.
+    doc_mut(tab()).variables.mut().variables[3].overrides = {e.dark};
+    struct Case {
+        std::size_t row;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {0, {"Edit variable", "Rename", "Duplicate", "Delete variable"}},  // Own
+        {1, {"Edit variable", "Reset overrides", "Duplicate"}},            // Inherited, overridden
+        {2, {"Edit variable", "Duplicate"}},                               // Plain
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        right_click(cell(c.row, 0, -150));
+        EXPECT_EQ(shown(entries), c.want);
+        close_menu();
+    }
+    right_click(cell(1, 0, -150));
+    press("Reset overrides");
+    EXPECT_EQ(last().id, "variable.resetOverride");
+    EXPECT_EQ(args(), (Json{{"variable", e.inherited}})) << "every mode: no mode is sent";
+    (void)e.plain;
+    (void)e.own;
 }
 
 TEST_F(VariablesFrames, ThePickerClosesOnEscapeWithoutACommand) {
