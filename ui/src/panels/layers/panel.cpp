@@ -10,6 +10,7 @@
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -180,9 +181,9 @@ void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
     // Header.
     const UiRect head{r.x0, r.y0, r.x1, r.y0 + kLeftHeaderHeight};
     panel_header(ui, ctx, head, t);
-    // Assets browser (built with the assets panel).
+    // The Assets tab.
     if (w.layers->tab == LeftTab::Assets) {
-        text({r.x0 + 16, head.y1 + 16}, ui_tr_text("Assets not available yet"), 11, t.text_secondary);
+        assets_browser(ui, ctx, {r.x0, head.y1, r.x1, r.y1});
         return;
     }
     // Pages row.

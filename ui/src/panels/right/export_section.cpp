@@ -22,6 +22,7 @@
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
+#include "zelto/ui/widgets/footer_button.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
@@ -133,18 +134,6 @@ void preview(UiState& ui, UiContext& ctx, NodeId layer) {
 
 }  // namespace
 
-bool export_wide_button(UiContext& ctx, std::string_view label) {
-    const Tokens t = widget::tokens(ctx);
-    Band band(40, 16, 8);
-    const UiRect strip = widget::alloc(band.rect.width() - 32, 24);
-    const UiResult res = widget::interact(ctx, widget::child_id("export_wide", 0, label), strip, {true, false, true});
-    ui_a11y_button(ctx, res.id, strip, label);
-    if (res.hovered) widget::fill(strip, t.hover_bg, 5);
-    widget::outline(strip, t.border_strong, 5);
-    widget::text_centred(strip, ui_elide(label, strip.width() - 16, 11), 11, t.text);
-    return res.clicked;
-}
-
 void export_preview_header(UiContext& ctx, bool& open) {
     const Tokens t = widget::tokens(ctx);
     Band band(28, 16, 2);
@@ -181,12 +170,12 @@ void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<
     if (jobs.empty()) return;
     export_preview_header(ctx, ui.window.export_preview);
     if (ui.window.export_preview) preview(ui, ctx, jobs.front().node);
-    if (export_wide_button(ctx, export_button_label(doc, jobs))) ui_export_layers(ui, ids, false);
+    if (ui_footer_button(ctx, export_button_label(doc, jobs))) ui_export_layers(ui, ids, false);
 }
 
 void page_export_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page) {
     (void)ui_section_header(ctx, ui_tr_text("Export"), {}, false);
-    if (!export_wide_button(ctx, ui_tr_text("Export page as PNG"))) return;
+    if (!ui_footer_button(ctx, ui_tr_text("Export page as PNG"))) return;
     const Node* p = doc_node(doc, page);
     const std::vector<NodeId> ids = p ? p->children : std::vector<NodeId>{};
     const std::string name = (p ? p->name : std::string(ui_tr_text("Page"))) + ".png";

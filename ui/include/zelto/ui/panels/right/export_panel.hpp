@@ -54,8 +54,6 @@ std::optional<PrintSettings> ui_pdf_print_options(UiContext& ctx, UiId salt, con
 // The SVG and bounds options: {key: new value} for the one toggled this frame.
 std::optional<Json> svg_options_rows(UiContext& ctx, const ExportSetting& s);
 
-// The outlined, full-width button of the export sections; whether it was clicked.
-bool export_wide_button(UiContext& ctx, std::string_view label);
 // The "Preview" disclosure row; flips the flag on a click.
 void export_preview_header(UiContext& ctx, bool& open);
 

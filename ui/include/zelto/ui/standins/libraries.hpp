@@ -1,0 +1,61 @@
+#pragma once
+// Stand-ins for the libraries until they are built: the engine's library cache answers every library
+// with an error and its reader and team-library refresh do nothing; the link helpers and the publish
+// candidates are worked out here; the library commands are looked for in the catalogue.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/doc/document.hpp"
+
+namespace zelto {
+class Engine;
+}
+
+namespace zelto::shell {
+
+// What the library cache holds for a path or link: nothing yet, a read library or the error of the last
+// read. The generation changes with every new outcome, so a listing never takes a new record at a
+// reused address for the old one.
+struct LibraryCacheEntry {
+    std::variant<std::monostate, std::shared_ptr<const PublishedLibrary>, std::string> value;
+    std::uint64_t generation = 0;
+};
+
+LibraryCacheEntry library_cache_lookup_stand_in(const Engine& engine, std::string_view path);
+void library_read_stand_in(Engine& engine, std::string_view path);
+void library_refresh_team_stand_in(Engine& engine);
+// The file's own server link with edit access: none without live sessions.
+std::optional<std::string> library_active_edit_link_stand_in(const Engine& engine);
+// Whether a server request of the command is waiting: never without live sessions.
+bool library_request_pending_stand_in(const Engine& engine, std::string_view command);
+
+// A text beginning with "zelto://", "ws://" or "wss://", ASCII case ignored.
+bool lib_is_server_link_stand_in(std::string_view path);
+// The value after the first "token=" (up to the next "&") shown as "…".
+std::string lib_mask_link_token_stand_in(std::string_view link);
+
+struct PublishCandidates {
+    std::vector<NodeId> components;
+    std::vector<std::string> styles;
+    std::vector<std::string> collections;
+    bool empty() const { return components.empty() && styles.empty() && collections.empty(); }
+};
+// Components and sets that are their own asset root (not inside an instance, another component or set,
+// or the library store) in id order; the styles and collections that are not library copies.
+PublishCandidates lib_publishable_assets_stand_in(const Document& doc);
+// The candidates less names beginning with "." or "_" and less what the last library kept unpublished
+// under a name without that mark.
+PublishCandidates lib_default_publish_selection_stand_in(const Document& doc, const PublishedLibrary* last);
+
+// Whether the catalogue lacks the library command; the caller then says "Libraries are not available in
+// this build yet" and runs nothing.
+bool library_command_missing_stand_in(std::string_view id);
+
+}  // namespace zelto::shell

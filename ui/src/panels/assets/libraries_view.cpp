@@ -1,0 +1,333 @@
+// The Assets tab's libraries page: this file's library with its publish form, and the libraries the
+// file uses with their rows, the add button and the link field. Commands run after the drawing of the
+// part that asked for them.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/unicode_space.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/store.hpp"
+#include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/assets/assets.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+using namespace widget;
+
+// A row of the toolkit's height starting 16 in; the body draws into it.
+template <class Body>
+void row(Body&& body) {
+    ImGui::Dummy(ImVec2(16, ImGui::GetFrameHeight()));
+    ImGui::SameLine(0, 0);
+    body();
+}
+
+std::string style_label(const Document& doc, std::string_view id) {
+    for (const Style& s : *doc.styles)
+        if (s.id == id || s.name == id) return s.name;
+    return {};
+}
+
+std::string collection_label(const Document& doc, std::string_view id) {
+    for (const Collection& c : doc.variables->collections)
+        if (c.id == id || c.name == id) return c.name;
+    return {};
+}
+
+struct Publish {
+    std::vector<Json> include;
+    bool clicked = false;
+};
+
+// One checklist item: its stored choice, else the default; a click stores the opposite of what shows.
+void checklist_row(UiContext& ctx, PublishFormState& form, const std::string& key, std::string_view label, bool by_default,
+                   Json value, std::vector<Json>& include) {
+    const auto it = form.choices.find(key);
+    bool on = it != form.choices.end() ? it->second : by_default;
+    ImGui::PushID(key.c_str());
+    row([&] {
+        if (ui_checkbox(ctx, on, label)) {
+            on = !on;
+            form.choices[key] = on;
+        }
+    });
+    ImGui::PopID();
+    if (on) include.push_back(std::move(value));
+}
+
+std::string this_file_status(const UiState& ui, const Document& doc, const std::optional<std::string>& link) {
+    if (link) {
+        const LibraryCacheEntry e = library_cache_lookup_stand_in(ui.engine, *link);
+        if (const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&e.value); lib && *lib)
+            return ui_tr_fmt("{name} · version {v} on the server",
+                             {{"name", doc.name}, {"v", std::to_string((*lib)->manifest.version)}});
+        return ui_tr_fmt("{name} · on a server", {{"name", doc.name}});
+    }
+    if (doc.published_library)
+        return ui_tr_fmt("{name} · published version {v}",
+                         {{"name", doc.name}, {"v", std::to_string(doc.published_library->manifest.version)}});
+    return ui_tr_fmt("{name} · not published", {{"name", doc.name}});
+}
+
+std::uint64_t version_of(const Json& result) {
+    const auto it = result.is_object() ? result.find("version") : result.end();
+    return it != result.end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
+}
+
+void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc, const std::optional<std::string>& link) {
+    const Tokens t = tokens(ctx);
+    const PublishCandidates all = lib_publishable_assets_stand_in(doc);
+    if (all.empty()) {
+        ui_asset_empty_note(ctx, ui_tr_text("Create components, styles or variables to publish them as a library."));
+        return;
+    }
+    const UiId form_id = ui_id("asset_publish_form");
+    PublishFormState form = ui_slot_get<PublishFormState>(ctx, form_id).value_or(PublishFormState{});
+    const PublishCandidates def = lib_default_publish_selection_stand_in(doc, doc.published_library.get());
+    std::vector<Json> include;
+    if (!all.components.empty()) {
+        row([&] { ui_prop_row(ctx, ui_tr_text("Components"), std::nullopt); });
+        for (NodeId id : all.components) {
+            const Node* n = doc_node(doc, id);
+            const bool d = std::find(def.components.begin(), def.components.end(), id) != def.components.end();
+            checklist_row(ctx, form, "c" + std::to_string(id), n ? std::string_view(n->name) : std::string_view(), d,
+                          Json(id), include);
+        }
+    }
+    if (!all.styles.empty()) {
+        row([&] { ui_prop_row(ctx, ui_tr_text("Styles"), std::nullopt); });
+        for (const std::string& id : all.styles) {
+            const bool d = std::find(def.styles.begin(), def.styles.end(), id) != def.styles.end();
+            checklist_row(ctx, form, "s" + id, style_label(doc, id), d, Json(id), include);
+        }
+    }
+    if (!all.collections.empty()) {
+        row([&] { ui_prop_row(ctx, ui_tr_text("Variable collections"), std::nullopt); });
+        for (const std::string& id : all.collections) {
+            const bool d = std::find(def.collections.begin(), def.collections.end(), id) != def.collections.end();
+            checklist_row(ctx, form, "v" + id, collection_label(doc, id), d, Json(id), include);
+        }
+    }
+    (void)alloc(width, 8);
+    const std::string shown = form.description ? *form.description
+                              : doc.published_library ? doc.published_library->manifest.description
+                                                      : std::string();
+    row([&] {
+        const UiRect r = alloc(width - 32, 24);
+        const std::string_view hint = ui_tr_text("Description (optional)");
+        if (auto committed = ui_inline_edit(ctx, ui_id("asset_publish_description"), shown, r, hint, hint))
+            form.description = *committed;
+    });
+    (void)alloc(width, 8);
+    bool publish = false;
+    const bool any = !include.empty();
+    row([&] {
+        if (!link) {
+            publish = ui_text_button(ctx, doc.published_library ? ui_tr_text("Publish changes") : ui_tr_text("Publish"),
+                                     true, any)
+                          .clicked;
+        } else if (library_request_pending_stand_in(ui.engine, "library.publishToServer")) {
+            ui_label_small(ctx, ui_tr_text("Publishing…"), t.text_secondary);
+            ImGui::SameLine();
+            if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) shell_cancel_pending(ui, "library.publishToServer");
+        } else {
+            publish = ui_text_button(ctx, ui_tr_text("Publish to server"), true, any).clicked;
+        }
+    });
+    (void)alloc(width, 12);
+    const Json args{{"description", form.description.value_or(shown)}, {"include", include}};
+    if (publish && !link) {
+        if (const std::optional<Json> res = asset_library_command(ui, "library.publish", args)) {
+            form = PublishFormState{};
+            shell_save(ui);
+            const DocTab* tab = ui.engine.active_tab();
+            const bool saved = tab && tab->file && !engine_tab_unsaved(*tab);
+            const std::string v = std::to_string(version_of(*res));
+            set_status(ui, saved ? ui_tr_fmt("Published version {v}", {{"v", v}})
+                                 : ui_tr_fmt("Published version {v}: save the file so other files can use it", {{"v", v}}));
+        }
+    }
+    ui_slot_set(ctx, form_id, form);
+    if (publish && link)
+        asset_library_command_then(ui, "library.publishToServer", args, [&ctx](UiState& u, const Json& res) {
+            ui_slot_remove<PublishFormState>(ctx, ui_id("asset_publish_form"));
+            set_status(u, ui_tr_fmt("Published version {v} to the server", {{"v", std::to_string(version_of(res))}}));
+        });
+}
+
+struct LibraryRequests {
+    std::optional<std::string> remove;
+    std::optional<std::pair<std::string, std::string>> swap;
+};
+
+void library_row(UiState& ui, UiContext& ctx, float width, const LibraryLink& link, const std::vector<LibraryLink>& all,
+                 LibraryRequests& req) {
+    const Tokens t = tokens(ctx);
+    const UiRect r = alloc(width, 44);
+    const float cy = (r.y0 + r.y1) / 2;
+    const bool several = all.size() > 1;
+    const float column = width - 16 - (several ? 72 : 44);
+    const UiResult whole = interact(ctx, ui_id("asset_lib_row", link.id), r, Sense{});
+    ui_hover_text(whole, lib_mask_link_token_stand_in(link.path));
+    ImGui::PushClipRect(ImVec2(r.x0, r.y0), ImVec2(r.x0 + 16 + column, r.y1), true);
+    painter()->AddText(ui_font_or_current(ctx, "semibold"), 11, ImVec2(r.x0 + 16, r.y0 + 6), col(t.text),
+                       link.name.data(), link.name.data() + link.name.size());
+    const LibraryCacheEntry e = library_cache_lookup_stand_in(ui.engine, link.path);
+    std::string sub;
+    UiColor colour = t.text_secondary;
+    if (const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&e.value); lib && *lib) {
+        const LibraryManifest& m = (*lib)->manifest;
+        if (m.id != link.id) {
+            sub = ui_tr_text("The file now holds another library");
+            colour = t.danger;
+        } else {
+            const auto published = [](const auto& v) {
+                return static_cast<std::uint64_t>(std::count_if(v.begin(), v.end(), [](const auto& x) { return x.published; }));
+            };
+            sub = ui_tr_fmt("Version {v} · {components} · {styles} · {variables}",
+                            {{"v", std::to_string(m.version)},
+                             {"components", ui_tr_plural("{n} components", published(m.components))},
+                             {"styles", ui_tr_plural("{n} styles", published(m.styles))},
+                             {"variables", ui_tr_plural("{n} variables", published(m.variables))}});
+        }
+    } else if (const auto* err = std::get_if<std::string>(&e.value)) {
+        sub = *err;
+        colour = t.danger;
+    } else {
+        sub = lib_is_server_link_stand_in(link.path) ? ui_tr_text("Fetching from the server…") : ui_tr_text("Not read yet");
+    }
+    painter()->AddText(ImGui::GetFont(), 10, ImVec2(r.x0 + 16, r.y0 + 23), col(colour), sub.data(),
+                       sub.data() + sub.size(), column);
+    ImGui::PopClipRect();
+    const auto button = [&](std::string_view salt, float right, Icon i, std::string_view tip) {
+        const UiRect b{r.x1 - right - 24, cy - 12, r.x1 - right, cy + 12};
+        const UiResult res = interact(ctx, ui_id(salt, link.id), b, Sense{true, false, true});
+        ui_hover_text_labelled(ctx, res, tip);
+        if (res.hovered) fill(b, t.hover_bg, 5);
+        icon(inset(b, 6), i, t.icon);
+        return res;
+    };
+    if (button("asset_lib_remove", 12, Icon::Close, ui_tr_text("Remove library from this file")).clicked)
+        req.remove = link.id;
+    if (!several) return;
+    const UiResult swap =
+        button("asset_lib_swap", 40, Icon::Swap, ui_tr_text("Swap library: use another library's assets of the same names"));
+    if (ui_popup_below(ctx, swap)) {
+        for (const LibraryLink& other : all) {
+            if (other.id == link.id) continue;
+            ImGui::PushID(other.id.c_str());
+            if (ui_menu_item(ctx, ui_tr_fmt("Swap to {name}", {{"name", other.name}}), {})) {
+                req.swap = std::pair{link.id, other.id};
+                ui_popup_close(ctx);
+            }
+            ImGui::PopID();
+        }
+        ui_popup_end(ctx);
+    }
+}
+
+void added_then(UiState& ui, const Json& res) { ui_library_added_status(ui, res); }
+
+}  // namespace
+
+std::optional<Json> asset_library_command(UiState& ui, std::string_view id, const Json& args) {
+    if (library_command_missing_stand_in(id)) {
+        set_status(ui, std::string(ui_tr_text("Libraries are not available in this build yet")));
+        return std::nullopt;
+    }
+    return shell_run_command(ui, id, args);
+}
+
+void asset_library_command_then(UiState& ui, std::string_view id, const Json& args,
+                                std::function<void(UiState&, const Json&)> then) {
+    if (library_command_missing_stand_in(id)) {
+        set_status(ui, std::string(ui_tr_text("Libraries are not available in this build yet")));
+        return;
+    }
+    shell_run_command_then(ui, id, args, std::move(then));
+}
+
+void ui_library_added_status(UiState& ui, const Json& result) {
+    const auto it = result.is_object() ? result.find("name") : result.end();
+    const std::string name = it != result.end() && it->is_string() ? it->get<std::string>() : std::string();
+    set_status(ui, ui_tr_fmt("Added the library \"{name}\"", {{"name", name}}));
+}
+
+void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc) {
+    const Tokens t = tokens(ctx);
+    ui_asset_section_header(ctx, width, ui_tr_text("This file"));
+    const std::optional<std::string> link = library_active_edit_link_stand_in(ui.engine);
+    ui_asset_empty_note(ctx, this_file_status(ui, doc, link));
+    publish_form(ui, ctx, width, doc, link);
+    ui_divider(ctx);
+    ui_asset_section_header(ctx, width, ui_tr_text("Libraries in this file"));
+    const std::vector<LibraryLink>& enabled = doc.libraries->enabled;
+    if (enabled.empty())
+        ui_asset_empty_note(ctx, ui_tr_text("No libraries yet. Add a .zelto file that was published as a library, or "
+                                            "paste a team library's link."));
+    LibraryRequests req;
+    for (std::size_t i = 0; i < enabled.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        library_row(ui, ctx, width, enabled[i], enabled, req);
+        ImGui::PopID();
+    }
+    (void)alloc(width, 4);
+    bool add_file = false;
+    row([&] { add_file = ui_text_button(ctx, ui_tr_text("Add library file…"), false, true).clicked; });
+    (void)alloc(width, 4);
+    std::optional<std::string> committed;
+    row([&] {
+        const UiRect r = alloc(width - 32, 24);
+        const std::string_view hint = ui_tr_text("Paste a team library link (a view link)");
+        committed = ui_inline_edit(ctx, ui_id("asset_add_link"), {}, r, hint, hint);
+    });
+    if (library_request_pending_stand_in(ui.engine, "library.add")) {
+        ui_asset_empty_note(ctx, ui_tr_text("Fetching from the server…"));
+        row([&] {
+            if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) shell_cancel_pending(ui, "library.add");
+        });
+    }
+    (void)t;
+    if (committed) {
+        const std::string_view trimmed = unicode_trim(*committed);
+        if (!trimmed.empty()) asset_library_command_then(ui, "library.add", Json{{"path", std::string(trimmed)}}, added_then);
+    }
+    if (req.remove) (void)asset_library_command(ui, "library.remove", Json{{"id", *req.remove}});
+    if (req.swap) {
+        if (const auto res = asset_library_command(ui, "library.swap", Json{{"from", req.swap->first}, {"to", req.swap->second}})) {
+            const auto num = [&](const char* k) -> std::uint64_t {
+                const auto it = res->is_object() ? res->find(k) : res->end();
+                return it != res->end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
+            };
+            const std::uint64_t n = num("components") + num("styles") + num("variables");
+            const auto um = res->is_object() ? res->find("unmatched") : res->end();
+            const std::uint64_t missed = um != res->end() && um->is_array() ? um->size() : 0;
+            set_status(ui, missed > 0 ? ui_tr_plural("Swapped {n} assets; {missed} had no match and still use the old library", n,
+                                                     {{"missed", std::to_string(missed)}})
+                                      : ui_tr_plural("Swapped {n} assets", n));
+        }
+    }
+    if (add_file && ui.host) {
+        if (auto path = ui.host->pick_open_file(std::string(ui_tr_text("Add library")), {"zelto"}))
+            if (auto res = asset_library_command(ui, "library.add", Json{{"path", path->string()}}))
+                ui_library_added_status(ui, *res);
+    }
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,112 @@
+// Stand-in: the libraries (their cache, reader, server requests and commands) come later.
+#include "zelto/ui/standins/libraries.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "zelto/base/ascii.hpp"
+#include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/catalogue.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+bool marked(std::string_view name) { return name.starts_with('.') || name.starts_with('_'); }
+
+// Whether an ancestor is an instance, a component, a set or the library store page.
+bool nested_asset(const Document& doc, const Node& n) {
+    const std::optional<NodeId> store = doc.libraries->store;
+    const Node* up = &n;
+    for (std::size_t depth = 0; up->parent && depth < 10'000; ++depth) {
+        up = doc_node(doc, *up->parent);
+        if (!up) return false;
+        if (up->is<InstanceKind>() || up->is<ComponentKind>() || up->is<ComponentSetKind>()) return true;
+        if (store && up->id == *store) return true;
+    }
+    return false;
+}
+
+bool unpublished_before(const PublishedLibrary* last, const auto& entries, auto same) {
+    if (!last) return false;
+    for (const auto& e : entries)
+        if (same(e)) return !e.published && !marked(e.name);
+    return false;
+}
+
+}  // namespace
+
+LibraryCacheEntry library_cache_lookup_stand_in(const Engine&, std::string_view) {
+    return LibraryCacheEntry{std::string("libraries are not available in this build yet"), 1};
+}
+
+void library_read_stand_in(Engine&, std::string_view) {}
+
+void library_refresh_team_stand_in(Engine&) {}
+
+std::optional<std::string> library_active_edit_link_stand_in(const Engine&) { return std::nullopt; }
+
+bool library_request_pending_stand_in(const Engine&, std::string_view) { return false; }
+
+bool lib_is_server_link_stand_in(std::string_view path) {
+    const std::string low = ascii_lower(path.substr(0, std::min<std::size_t>(path.size(), 8)));
+    return low.starts_with("zelto://") || low.starts_with("ws://") || low.starts_with("wss://");
+}
+
+std::string lib_mask_link_token_stand_in(std::string_view link) {
+    if (!lib_is_server_link_stand_in(link)) return std::string(link);
+    const std::size_t at = link.find("token=");
+    if (at == std::string_view::npos) return std::string(link);
+    const std::size_t value = at + 6;
+    const std::size_t end = link.find('&', value);
+    return std::string(link.substr(0, value)) + "…" + std::string(end == std::string_view::npos ? "" : link.substr(end));
+}
+
+PublishCandidates lib_publishable_assets_stand_in(const Document& doc) {
+    PublishCandidates out;
+    for (const auto& [id, record] : doc.nodes) {
+        const Node& n = *record;
+        if ((n.is<ComponentKind>() || n.is<ComponentSetKind>()) && !nested_asset(doc, n)) out.components.push_back(id);
+    }
+    for (const Style& s : *doc.styles)
+        if (!doc_lib_imported_style(*doc.libraries, s.id)) out.styles.push_back(s.id);
+    for (const Collection& c : doc.variables->collections) {
+        const bool copy = std::any_of(doc.libraries->collections.begin(), doc.libraries->collections.end(),
+                                      [&](const ImportedRecord& r) { return r.local == c.id; });
+        if (!copy) out.collections.push_back(c.id);
+    }
+    return out;
+}
+
+PublishCandidates lib_default_publish_selection_stand_in(const Document& doc, const PublishedLibrary* last) {
+    const PublishCandidates all = lib_publishable_assets_stand_in(doc);
+    PublishCandidates out;
+    const LibraryManifest* m = last ? &last->manifest : nullptr;
+    for (NodeId id : all.components) {
+        const Node* n = doc_node(doc, id);
+        if (!n || marked(n->name)) continue;
+        if (m && unpublished_before(last, m->components, [&](const LibraryAsset& a) { return a.id == id; })) continue;
+        out.components.push_back(id);
+    }
+    for (const std::string& id : all.styles) {
+        const auto s = std::find_if(doc.styles->begin(), doc.styles->end(), [&](const Style& st) { return st.id == id; });
+        if (s == doc.styles->end() || marked(s->name)) continue;
+        if (m && unpublished_before(last, m->styles, [&](const LibraryStyle& e) { return e.id == id || e.name == id; }))
+            continue;
+        out.styles.push_back(id);
+    }
+    for (const std::string& id : all.collections) {
+        const auto& cs = doc.variables->collections;
+        const auto c = std::find_if(cs.begin(), cs.end(), [&](const Collection& x) { return x.id == id; });
+        if (c == cs.end() || marked(c->name)) continue;
+        if (m && unpublished_before(last, m->collections,
+                                    [&](const LibraryCollection& e) { return e.id == id || e.name == id; }))
+            continue;
+        out.collections.push_back(id);
+    }
+    return out;
+}
+
+bool library_command_missing_stand_in(std::string_view id) { return engine_command_lookup(id) == nullptr; }
+
+}  // namespace zelto::shell

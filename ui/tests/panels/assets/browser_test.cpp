@@ -1,0 +1,250 @@
+// The Assets tab in whole frames: notes, search, a tile click and drags onto the canvas (place, a frame
+// to land in, the Alt swap, a drop outside), styles applied to the selection, the tile's menu, the
+// collapsed sections, thumbnails eight a frame, and the libraries page with its stand-ins.
+#include <gtest/gtest.h>
+
+#include "panels/right/section_frames.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/store.hpp"
+#include "zelto/ui/panels/assets/assets.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/thumbnails/node_thumbnail.hpp"
+
+namespace zelto::shell {
+namespace {
+
+struct AssetFrames : test::SectionFrames {
+    std::vector<std::string> uploads;
+
+    void SetUp() override {
+        SectionFrames::SetUp();
+        ui.window.layers->tab = LeftTab::Assets;
+        ui_node_thumbnail_upload(ctx) = [this](const std::string& name, const UiColorImage&)
+            -> std::expected<std::shared_ptr<UiTexture>, std::string> {
+            uploads.push_back(name);
+            return std::shared_ptr<UiTexture>();
+        };
+    }
+    Json run(std::string_view id, const Json& args) {
+        auto r = ui.engine.execute(id, args);
+        EXPECT_TRUE(r.has_value()) << id << ": " << (r ? std::string() : r.error().text);
+        return r ? *r : Json();
+    }
+    NodeId component(std::string name, double x, double y = 0) {
+        const NodeId f = add(FrameKind{}, x, y, 100, 40);
+        edit(f).name = std::move(name);
+        run("component.create", Json{{"ids", {f}}});
+        return f;
+    }
+    std::vector<std::string> ran_since(std::size_t from) {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < ui.engine.command_log.size(); ++i) out.push_back(ui.engine.command_log[i].id);
+        return out;
+    }
+    const AssetListing& listing() { return **ctx.store().find<AssetListingRef>(ui_id("asset_listing")); }
+    std::string status() { return ui.window.status ? ui.window.status->text : std::string(); }
+    // The canvas right of the left panel, centred on page (400, 300) at zoom 1.
+    UiVec2 screen_of(double x, double y) {
+        const UiRect c = ui.window.canvas_rect;
+        const Viewport& v = tab().viewport;
+        return {static_cast<float>(c.x0 + v.vw / 2 + (x - v.cx) * v.zoom),
+                static_cast<float>(c.y0 + v.vh / 2 + (y - v.cy) * v.zoom)};
+    }
+};
+
+TEST_F(AssetFrames, AnEmptyFileSaysHowToMakeComponentsAndStyles) {
+    started();
+    frame();
+    EXPECT_TRUE(find("Local components"));
+    EXPECT_TRUE(find("Local styles"));
+    EXPECT_TRUE(find("No styles yet."));
+    bool note = false;
+    for (const auto& [id, n] : ctx.current().a11y.nodes)
+        if (n.label && n.label->starts_with("No components yet. Select layers and press ") && n.label->ends_with("."))
+            note = n.label->size() > std::string("No components yet. Select layers and press .").size();
+    EXPECT_TRUE(note) << "the note names the chord of component.create";
+}
+
+TEST_F(AssetFrames, AClickPlacesAtTheViewCentreAndTheListingFollowsEdits) {
+    const NodeId card = component("Card", 0);
+    started();
+    frame();
+    ASSERT_TRUE(find("Card"));
+    const AssetListingRef first = *ctx.store().find<AssetListingRef>(ui_id("asset_listing"));
+    frame();
+    EXPECT_EQ(*ctx.store().find<AssetListingRef>(ui_id("asset_listing")), first) << "same key: the same listing";
+    const std::size_t before = ui.engine.command_log.size();
+    press("Card");
+    ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.place"}));
+    const Json& a = *ui.engine.command_log[before].args;
+    EXPECT_EQ(a["component"], card);
+    EXPECT_DOUBLE_EQ(a["x"].get<double>(), tab().viewport.cx);
+    EXPECT_DOUBLE_EQ(a["y"].get<double>(), tab().viewport.cy);
+    EXPECT_NE(*ctx.store().find<AssetListingRef>(ui_id("asset_listing")), first) << "the change counter moved";
+}
+
+TEST_F(AssetFrames, SearchKeepsMatchesAndTheNotesSaySo) {
+    component("Primary button", 0);
+    component("Card", 200);
+    started();
+    frame();
+    const UiRect field = widget(ui_id("asset_filter_field"));
+    click_at(mid(field));
+    type("  BUTTON");
+    EXPECT_EQ(listing().query, "button");
+    EXPECT_TRUE(find("Primary button"));
+    EXPECT_FALSE(find("Card"));
+    EXPECT_TRUE(find("No matching styles"));
+    type("zzz");
+    frame();
+    EXPECT_TRUE(find("No matching components"));
+    // The search text stays while the libraries page is shown and back.
+    ui.window.libraries_open = true;
+    frame();
+    ui.window.libraries_open = false;
+    frame();
+    EXPECT_EQ(listing().query, "buttonzzz");
+}
+
+TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
+    const NodeId card = component("Card", 0, 0);
+    const NodeId chip = component("Chip", 200, 0);
+    const NodeId holder = add(FrameKind{}, 300, 200, 200, 200);
+    const NodeId inst = run("instance.create", Json{{"component", chip}, {"x", 600}, {"y", 500}})["id"].get<NodeId>();
+    started();
+    frame();
+    const UiVec2 tile = at("Card");
+
+    // Onto the frame: the preview marks it while dragging, the drop places there and clears it.
+    const UiVec2 in_frame = screen_of(400, 300);
+    frame(tile, false, {zelto::test::moved(tile)});
+    frame(tile, true, {zelto::test::button(UiButton::primary, true, tile)});
+    for (int i = 1; i <= 6; ++i) {
+        const float f = static_cast<float>(i) / 6;
+        const UiVec2 p{tile.x + (in_frame.x - tile.x) * f, tile.y + (in_frame.y - tile.y) * f};
+        frame(p, true, {zelto::test::moved(p)});
+    }
+    EXPECT_EQ(ui.engine.tool.overlay.drop_target, holder);
+    EXPECT_FALSE(ui.engine.tool.overlay.swap_target);
+    std::size_t before = ui.engine.command_log.size();
+    frame(in_frame, false, {zelto::test::button(UiButton::primary, false, in_frame)});
+    frame();
+    ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.place"}));
+    EXPECT_EQ((*ui.engine.command_log[before].args)["component"], card);
+    EXPECT_NEAR((*ui.engine.command_log[before].args)["x"].get<double>(), 400, 1);
+    const NodeId placed = ui.engine.command_log.size() > before ? tab().selection.at(0) : 0;
+    EXPECT_EQ(node(placed).parent, holder);
+    EXPECT_FALSE(ui.engine.tool.overlay.drop_target);
+
+    // With Alt over the instance: swapped.
+    ImGui::GetIO().KeyAlt = true;
+    before = ui.engine.command_log.size();
+    drag(at("Card"), screen_of(600, 500));
+    ImGui::GetIO().KeyAlt = false;
+    ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.swapAt"}));
+    EXPECT_EQ(node(inst).as<InstanceKind>()->component, card);
+    EXPECT_FALSE(ui.engine.tool.overlay.swap_target);
+
+    // Released over the panel: no command, and the preview is gone.
+    before = ui.engine.command_log.size();
+    const UiVec2 start = at("Card");
+    drag(start, UiVec2{start.x, start.y + 60});
+    EXPECT_TRUE(ran_since(before).empty());
+    EXPECT_FALSE(ui.engine.tool.overlay.drop_target || ui.engine.tool.overlay.insert_line ||
+                 ui.engine.tool.overlay.swap_target);
+    EXPECT_FALSE(ctx.store().find<int>(ui_id("asset_drag")));
+}
+
+TEST_F(AssetFrames, StylesApplyToTheSelectionOnly) {
+    Style s;
+    s.id = "S:1";
+    s.name = "Brand";
+    s.kind = StylePaint{{doc_solid_paint({0, 1, 0, 1})}};
+    doc_mut(tab()).styles.mut().push_back(s);
+    const NodeId r = add(RectangleKind{}, 0, 0, 10, 10);
+    started();
+    frame();
+    std::size_t before = ui.engine.command_log.size();
+    press("Brand");
+    EXPECT_TRUE(ran_since(before).empty());
+    EXPECT_EQ(status(), "Select layers to apply the style to");
+    tab().selection = {r};
+    frame();
+    press("Brand");
+    ASSERT_EQ(ran_since(before), (std::vector<std::string>{"style.apply"}));
+    EXPECT_EQ(*ui.engine.command_log[before].args, (Json{{"style", "S:1"}}));
+}
+
+TEST_F(AssetFrames, TheTileMenuHidesWhenPublishing) {
+    const NodeId card = component("Card", 0);
+    started();
+    frame();
+    const UiVec2 p = at("Card");
+    frame(p, false, {zelto::test::moved(p)});
+    frame(p, false, {zelto::test::button(UiButton::secondary, true, p)});
+    ImGui::GetIO().MouseDown[1] = true;
+    frame(p, false);
+    ImGui::GetIO().MouseDown[1] = false;
+    frame(p, false, {zelto::test::button(UiButton::secondary, false, p)});
+    frame();
+    const std::size_t before = ui.engine.command_log.size();
+    press("Hide when publishing");
+    ASSERT_EQ(ran_since(before), (std::vector<std::string>{"component.hideWhenPublishing"}));
+    EXPECT_EQ(node(card).name, ".Card");
+    frame();
+    frame();
+    EXPECT_TRUE(listing().local.at(0).items.at(0).hidden);
+}
+
+TEST_F(AssetFrames, ThumbnailsComeEightAFrame) {
+    for (int i = 0; i < 12; ++i) component("C" + std::to_string(i), i * 120.0);
+    std::vector<std::size_t> made;
+    for (int f = 0; f < 5; ++f) {
+        frame();
+        if (!uploads.empty()) made.push_back(uploads.size());
+    }
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made.front(), 8u) << "the first listing frame";
+    EXPECT_EQ(made.back(), 12u);
+    for (const std::string& n : uploads) EXPECT_TRUE(n.starts_with("asset-thumb-")) << n;
+}
+
+TEST_F(AssetFrames, FoldersCollapseAndASearchOpensThem) {
+    component("Icons/Star", 0);
+    started();
+    frame();
+    ASSERT_TRUE(find("Star"));
+    press("Folder: click to collapse");
+    EXPECT_FALSE(find("Star"));
+    EXPECT_TRUE(find("Folder: click to expand"));
+    click_at(mid(widget(ui_id("asset_filter_field"))));
+    type("star");
+    EXPECT_TRUE(find("Star")) << "a query opens every folder";
+}
+
+TEST_F(AssetFrames, TheLibrariesPageSaysLibrariesAreMissing) {
+    component("Card", 0);
+    doc_mut(tab()).libraries.mut().enabled = {{"kit", "Kit", "/tmp/kit.zelto", 1}};
+    started();
+    frame();
+    // The library's section says why it can't be read.
+    bool unreadable = false;
+    for (const auto& [id, n] : ctx.current().a11y.nodes)
+        unreadable = unreadable || (n.label && n.label->starts_with("Can't read this library: "));
+    EXPECT_TRUE(unreadable);
+    press("Libraries");
+    EXPECT_TRUE(ui.window.libraries_open);
+    EXPECT_TRUE(find("This file"));
+    EXPECT_TRUE(find("Card")) << "the component's box in the publish form";
+    const std::size_t before = ui.engine.command_log.size();
+    press("Publish");
+    EXPECT_EQ(status(), "Libraries are not available in this build yet");
+    press("Remove library from this file");
+    EXPECT_EQ(status(), "Libraries are not available in this build yet");
+    EXPECT_TRUE(ran_since(before).empty());
+    press("Back to assets");
+    EXPECT_FALSE(ui.window.libraries_open);
+}
+
+}  // namespace
+}  // namespace zelto::shell
