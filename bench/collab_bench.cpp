@@ -4,7 +4,10 @@
 // reorder among 10,000 siblings within 5 ms, as one change. (The 100 changes: 80 Sets, 10 pairs of
 // Set Parent and Set Position, 5 Creates, 5 Deletes, so 110 changes on both sizes.) The hub on
 // 100,000 layers: a 1,000-change batch accepted, or refused with its fixes, within 8 ms; a join's
-// snapshot built and read back; the three-way diff of 100 Sets per side within 50 ms.
+// snapshot built and read back within 3 times the same layers written and read by the layer codec;
+// the three-way diff of 100 Sets per side within 50 ms. The guest's replica on 100,000 layers: a
+// one-property edit recorded within 1 ms; the local document rebuilt under 20 pending batches of 50
+// changes within 10 ms.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -15,9 +18,12 @@
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab/replica.hpp"
 #include "zelto/collab/three_way.hpp"
 #include "zelto/collab/node_props.hpp"
 #include "zelto/collab/values.hpp"
+#include "zelto/codec/node_codec.hpp"
+#include "zelto/doc/entry_ids.hpp"
 #include "zelto/doc/tree_edit.hpp"
 
 namespace {
@@ -205,6 +211,67 @@ void BM_SnapshotChanges(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SnapshotChanges)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the snapshot: every layer's value written and read back by the layer codec.
+void BM_LayerCodecRoundTrip(benchmark::State& state) {
+    const CollabDoc& store = store_of(static_cast<NodeId>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<Node> back;
+        back.reserve(store.doc.nodes.size());
+        for (auto [id, ref] : store.doc.nodes) {
+            const Json value = ValueCodec<Node>::write(*ref);
+            auto read = ValueCodec<Node>::read(value, kStoreRead);
+            if (!read) state.SkipWithError("a layer didn't read back");
+            if (read) back.push_back(std::move(*read));
+        }
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_LayerCodecRoundTrip)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+ClientReplica replica_of(const CollabDoc& store) {
+    ClientReplica r;
+    r.server = store;
+    r.client_id = 1;
+    doc_set_id_space(r.server.doc, r.client_id);
+    r.local = r.server;
+    r.id_floor = r.local.doc.next_id;
+    r.joined = true;
+    return r;
+}
+
+void BM_ReplicaRecordEdit(benchmark::State& state) {
+    ClientReplica r = replica_of(store_of(100'000));
+    const NodeId id = leaf_ids(r.local.doc, 1).at(0);
+    float opacity = 0.5f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.pending.clear();
+        Document d = r.local.doc;
+        opacity = opacity == 0.5f ? 0.25f : 0.5f;
+        doc_node_mut_opt(d, id)->opacity = opacity;
+        state.ResumeTiming();
+        auto out = replica_record_edit(r, d, "Opacity");
+        if (!out || out->size() != 1) state.SkipWithError("the edit wasn't sent");
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_ReplicaRecordEdit)->Unit(benchmark::kMillisecond);
+
+void BM_ReplicaRebuildLocal(benchmark::State& state) {
+    ClientReplica r = replica_of(store_of(100'000));
+    const auto ids = leaf_ids(r.local.doc, 20 * 50);
+    for (std::size_t b = 0; b < 20; ++b) {
+        std::vector<ChangeOp> changes;
+        for (std::size_t i = 0; i < 50; ++i) changes.push_back(ChangeSet{ids[b * 50 + i], NodeProp::opacity, Json(0.5)});
+        replica_queue_batch(r, std::nullopt, std::move(changes), BatchOrigin::edit);
+    }
+    for (auto _ : state) {
+        replica_rebuild_local(r);
+        benchmark::DoNotOptimize(r.local);
+    }
+}
+BENCHMARK(BM_ReplicaRebuildLocal)->Unit(benchmark::kMillisecond);
 
 void BM_ThreeWayDiff(benchmark::State& state) {
     const Document base = framed_document(100'000);
