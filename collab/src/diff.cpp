@@ -1,6 +1,8 @@
 #include "zelto/collab/diff.hpp"
 
 #include <algorithm>
+#include <array>
+#include <variant>
 #include <limits>
 #include <map>
 #include <set>
@@ -110,6 +112,20 @@ std::size_t depth_of(const Document& doc, const Node& n) {
     return depth;
 }
 
+// A fresh layer's values depend only on its kind's form (the defaults the form gets), so each
+// form's are made once per thread and a Create encodes each of its layer's properties once.
+const std::vector<Json>& fresh_values(const Node& node) {
+    thread_local std::array<std::vector<Json>, std::variant_size_v<NodeKind>> made;
+    std::vector<Json>& values = made.at(node.kind.index());
+    if (values.empty()) {
+        const Node fresh = doc_node_new(node.id, node.kind, "", 0, 0);
+        values.resize(kLastProp + 1);
+        for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i)
+            if (static_cast<NodeProp>(i) != NodeProp::kind) values[i] = collab_node_prop_value(static_cast<NodeProp>(i), fresh);
+    }
+    return values;
+}
+
 }  // namespace
 
 ChangeOp collab_create_op(const Node& node, std::string position) {
@@ -118,11 +134,12 @@ ChangeOp collab_create_op(const Node& node, std::string position) {
     c.kind = collab_node_prop_value(NodeProp::kind, node);
     c.parent = node.parent;
     c.position = std::move(position);
-    const Node fresh = doc_node_new(node.id, node.kind, "", 0, 0);
+    const std::vector<Json>& fresh = fresh_values(node);
     for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i) {
         const auto p = static_cast<NodeProp>(i);
         if (p == NodeProp::kind) continue;
-        if (collab_node_prop_differs(p, node, fresh)) c.props.emplace_back(p, collab_node_prop_value(p, node));
+        Json value = collab_node_prop_value(p, node);
+        if (!json_strict_eq(value, fresh[i])) c.props.emplace_back(p, std::move(value));
     }
     return c;
 }
