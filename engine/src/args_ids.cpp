@@ -48,7 +48,7 @@ std::vector<NodeId> cmd_arg_explicit_ids(const Json& args) {
     return out;
 }
 
-Json node_ids_json(const std::vector<NodeId>& ids) {
+Json node_ids_json(std::span<const NodeId> ids) {
     Json arr = Json::array();
     arr.get_ref<Json::array_t&>().reserve(ids.size());
     for (NodeId id : ids) arr.push_back(Json(static_cast<std::uint64_t>(id)));

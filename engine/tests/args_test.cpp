@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/args_ids.hpp"
 
 namespace zelto {
 namespace {
@@ -132,6 +137,27 @@ TEST(Args, NodeIdCoercion) {
         EXPECT_EQ(cmd_json_node_id(in), want) << in.dump();
     EXPECT_EQ(cmd_arg_node_id("c.n", obj("id", "x"), "id").error(),
               CmdError::invalid_params("c.n", "`id` must be a node id"));
+}
+
+// Every panel sends its ids through this one writer: whole unsigned numbers in the given order,
+// repeats kept, and ids above the signed range not turned negative.
+TEST(Args, NodeIdsAsJson) {
+    constexpr NodeId kTop = std::numeric_limits<NodeId>::max();
+    const std::vector<NodeId> ids{7, 3, 7, kTop, 0};
+    struct Case {
+        std::span<const NodeId> in;
+        const char* want;
+    };
+    for (const auto& [in, want] : std::to_array<Case>({
+             {{}, "[]"},
+             {ids, "[7,3,7,18446744073709551615,0]"},
+             {std::span(ids).subspan(1, 2), "[3,7]"},
+             {std::span(ids).last(2), "[18446744073709551615,0]"},
+         })) {
+        const Json out = node_ids_json(in);
+        EXPECT_EQ(out.dump(), want);
+        for (const Json& v : out) EXPECT_TRUE(v.is_number_unsigned()) << want;
+    }
 }
 
 }  // namespace

@@ -21,8 +21,6 @@ namespace zelto::shell {
 
 namespace {
 
-Json ids_json(std::span<const NodeId> ids) { return node_ids_json(std::vector<NodeId>(ids.begin(), ids.end())); }
-
 std::string file_name_of(std::string_view path) {
     return path_to_utf8(std::filesystem::path(std::string(path)).filename()).value_or(std::string());
 }
@@ -78,7 +76,7 @@ Json export_file_args(std::span<const NodeId> ids, const ExportSetting& setting,
         const Json print = export_print_params(setting.print);
         for (const auto& [k, v] : print.items()) a[k] = v;
     }
-    a["ids"] = ids_json(ids);
+    a["ids"] = node_ids_json(ids);
     a["path"] = std::string(path);
     return a;
 }
@@ -113,7 +111,7 @@ void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
     const auto folder = ui.host->pick_folder(std::string(ui_tr_text("Export")));
     if (!folder) return;
     if (const auto dir = shell_path_argument(ui, "file.exportLayers", *folder)) {
-        const Json args{{"ids", ids_json(ids)}, {"dir", *dir}, {"assets", assets}};
+        const Json args{{"ids", node_ids_json(ids)}, {"dir", *dir}, {"assets", assets}};
         if (auto r = shell_run_command(ui, "file.exportLayers", args)) {
             const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
             set_status(ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));

@@ -9,6 +9,7 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/style.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
@@ -48,12 +49,6 @@ Paint finite_paint(Paint p) {
 const Document* active_doc(const Engine& e) {
     const DocTab* tab = e.active_tab();
     return tab && tab->document ? tab->document.get() : nullptr;
-}
-
-Json ids_json(const std::vector<NodeId>& ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(id);
-    return out;
 }
 
 const Effect* effect_of(const Document& doc, const std::vector<NodeId>& ids, std::size_t index) {
@@ -118,7 +113,7 @@ std::optional<Command> command_for(const Engine& e, const ColorTarget& target, c
                 c.args["color"] = doc_color_hex(ui_color_of_paint(paint, kPageFallback));
             } else if constexpr (std::is_same_v<T, color_target::NodePaint>) {
                 c.id = ui_color_command_id(target);
-                c.args["ids"] = ids_json(t.ids);
+                c.args["ids"] = node_ids_json(t.ids);
                 c.args["index"] = t.index;
                 c.args["paint"] = json_ser_paint_e(paint);
             } else if constexpr (std::is_same_v<T, color_target::EffectColor>) {
@@ -128,7 +123,7 @@ std::optional<Command> command_for(const Engine& e, const ColorTarget& target, c
                 Effect next = *fx;
                 set_effect_color(next, t.secondary, ui_color_of_paint(paint, kBlack));
                 c.id = ui_color_command_id(target);
-                c.args["ids"] = ids_json(t.ids);
+                c.args["ids"] = node_ids_json(t.ids);
                 c.args["index"] = t.index;
                 c.args["effect"] = json_ser_effect_e(next);
             } else if constexpr (std::is_same_v<T, color_target::TextRange>) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "colorpicker/sections.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/colorpicker/body.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/ascii.hpp"
@@ -185,10 +186,8 @@ void preset_step(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& 
 
     if (action.kind == PresetAction::Kind::Apply) {
         if (const auto* layers = std::get_if<color_target::NodePaint>(&target)) {
-            Json ids = Json::array();
-            for (NodeId id : layers->ids) ids.push_back(id);
             (void)shell_run_command(ui, "image.adjust",
-                                    Json{{"ids", std::move(ids)},
+                                    Json{{"ids", node_ids_json(layers->ids)},
                                          {"target", layers->fill ? "fill" : "stroke"},
                                          {"index", layers->index},
                                          {"preset", action.name}});

@@ -11,6 +11,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/library.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -23,12 +24,6 @@ namespace zelto::shell {
 namespace {
 
 using namespace widget;
-
-Json ids_json(std::span<const NodeId> ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(id);
-    return out;
-}
 
 std::uint8_t type_byte(std::optional<VariableType> type) {
     return type ? static_cast<std::uint8_t>(*type) : kVarTypeAny;
@@ -67,7 +62,8 @@ std::optional<std::string> var_bound_variable_name(const Document& doc, std::spa
 void var_chip_action(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                      std::optional<VariableType> type, const BoundFieldAction& action) {
     if (std::holds_alternative<BindDetach>(action)) {
-        (void)shell_run_command(ui, "variable.bind", Json{{"ids", ids_json(ids)}, {"field", key}, {"variable", nullptr}});
+        (void)shell_run_command(ui, "variable.bind",
+                                Json{{"ids", node_ids_json(ids)}, {"field", key}, {"variable", nullptr}});
     } else if (const auto* open = std::get_if<BindOpenPicker>(&action)) {
         var_picker_open(ctx, ids, key, type, {open->x, open->y});
     }
@@ -149,11 +145,11 @@ void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view 
     if (choice.library)
         (void)shell_run_command(ui, "library.bindVariable", Json{{"library", *choice.library},
                                                                  {"variable", choice.variable},
-                                                                 {"ids", ids_json(ids)},
+                                                                 {"ids", node_ids_json(ids)},
                                                                  {"field", key}});
     else
         (void)shell_run_command(ui, "variable.bind",
-                                Json{{"ids", ids_json(ids)}, {"field", key}, {"variable", choice.variable}});
+                                Json{{"ids", node_ids_json(ids)}, {"field", key}, {"variable", choice.variable}});
 }
 
 std::vector<ModeCollectionEntry> var_library_mode_collections(const Document& doc) {

@@ -2,6 +2,7 @@
 // Readers of layer ids in command arguments beyond the single-id readers of args.hpp, and the id
 // arrays of command results.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "zelto/base/json.hpp"
@@ -18,6 +19,6 @@ std::optional<NodeId> cmd_parent_arg(const Json& args);
 std::vector<NodeId> cmd_arg_explicit_ids(const Json& args);
 
 // Layer ids as a JSON array of whole numbers, in the given order.
-Json node_ids_json(const std::vector<NodeId>& ids);
+Json node_ids_json(std::span<const NodeId> ids);
 
 }  // namespace zelto

@@ -7,6 +7,7 @@
 #include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -23,8 +24,6 @@ namespace zelto::shell {
 namespace {
 
 using namespace widget;
-
-Json ids_json(const std::vector<NodeId>& ids) { return Json(ids); }
 
 // Takes the tab's selection as seen, and its set for the rows' fills.
 void see_selection(LayersUi& st, const std::vector<NodeId>& selection) {
@@ -81,7 +80,7 @@ std::vector<LayerRow> layers_current_rows(const UiState& ui) {
 
 void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional<NodeId> anchor) {
     ui.window.layers->anchor = anchor;
-    (void)shell_run_command(ui, "select.set", Json{{"ids", ids_json(ids)}});
+    (void)shell_run_command(ui, "select.set", Json{{"ids", node_ids_json(ids)}});
 }
 
 void layer_start_rename(UiState& ui, NodeId id) {
@@ -249,9 +248,11 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
             const LayerSweep s = *ui_slot_get<LayerSweep>(ctx, sweep_slot);
             ui_slot_remove<LayerSweep>(ctx, sweep_slot);
             if (s.lock)
-                (void)shell_run_command(ui, "object.toggleLock", Json{{"ids", ids_json(s.ids)}, {"locked", s.value}});
+                (void)shell_run_command(ui, "object.toggleLock",
+                                        Json{{"ids", node_ids_json(s.ids)}, {"locked", s.value}});
             else
-                (void)shell_run_command(ui, "object.toggleVisible", Json{{"ids", ids_json(s.ids)}, {"visible", s.value}});
+                (void)shell_run_command(ui, "object.toggleVisible",
+                                        Json{{"ids", node_ids_json(s.ids)}, {"visible", s.value}});
         } else if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             ui_slot_remove<LayerSweep>(ctx, sweep_slot);
         }

@@ -8,6 +8,7 @@
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
@@ -151,9 +152,7 @@ void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
         {Icon::Blend, ui_tr_text("Blend mode")}};
     if (auto clicked = ui_section_header(ctx, ui_tr_text("Appearance"), buttons, false)) {
         if (*clicked == 0) {
-            Json a = Json::array();
-            for (NodeId id : ids) a.push_back(id);
-            (void)shell_run_command(ui, "object.toggleVisible", Json{{"ids", std::move(a)}});
+            (void)shell_run_command(ui, "object.toggleVisible", Json{{"ids", node_ids_json(ids)}});
         } else if (*clicked == 1) {
             const ImVec2 m = ImGui::GetMousePos();
             var_picker_open(ctx, ids, "visible", VariableType::boolean, {m.x, m.y});

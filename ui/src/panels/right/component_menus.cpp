@@ -4,6 +4,7 @@
 
 #include "panels/right/component_panel.hpp"
 #include "widgets/common.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -80,10 +81,9 @@ void preferred_components_menu(UiState& ui, UiContext& ctx, const std::vector<Lo
         const bool in = std::find(preferred.begin(), preferred.end(), c.id) != preferred.end();
         comp_push_id(c.id);
         if (ui_menu_item(ctx, in ? "✓ " + c.name : c.name, {})) {
-            Json ids = Json::array();
-            for (NodeId id : preferred_toggled(preferred, c.id)) ids.push_back(id);
+            const std::vector<NodeId> ids = preferred_toggled(preferred, c.id);
             (void)shell_run_command(ui, "component.editProperty",
-                                    Json{{"id", target}, {"name", name}, {"preferred", std::move(ids)}});
+                                    Json{{"id", target}, {"name", name}, {"preferred", node_ids_json(ids)}});
         }
         ImGui::PopID();
     }

@@ -9,6 +9,7 @@
 
 #include "panels/right/list_rows.hpp"
 #include "zelto/codec/effect_codec.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -27,8 +28,6 @@
 namespace zelto::shell {
 
 namespace {
-
-using list_rows::ids_json;
 
 constexpr std::array<std::string_view, 7> kKindLabels{"Drop shadow", "Inner shadow", "Layer blur", "Background blur",
                                                       "Noise",       "Texture",      "Glass"};
@@ -82,7 +81,8 @@ void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Effects"), buttons, !common || common->empty());
     if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, kSlotEffect);
-    if (pressed == 1u) (void)shell_run_command(ui, "effect.add", Json{{"ids", ids_json(ids)}, {"type", "dropShadow"}});
+    if (pressed == 1u) (void)shell_run_command(ui, "effect.add",
+                                               Json{{"ids", node_ids_json(ids)}, {"type", "dropShadow"}});
     ui_style_row(ui, ctx, doc, ids, kSlotEffect);
     if (!common) return;
     const std::size_t n = common->size();
@@ -125,7 +125,7 @@ void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span
     }
     if (const auto move = ui_drag_list_finish(std::move(list), ctx)) {
         (void)shell_run_command(ui, "effect.move",
-                                Json{{"ids", ids_json(ids)}, {"from", move->from}, {"to", move->to}});
+                                Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         ui_row_flags_move(ctx, slot::kFxOpen, n, move->from, move->to);
         if (ui.window.color_popup)
             if (auto* target = std::get_if<color_target::EffectColor>(&*ui.window.color_popup))

@@ -8,6 +8,7 @@
 
 #include "panels/right/list_rows.hpp"
 #include "widgets/common.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
@@ -36,7 +37,7 @@ using list_rows::Band;
 
 void update(UiState& ui, std::span<const NodeId> ids, std::size_t index, const Json& change) {
     Json a = change;
-    a["ids"] = list_rows::ids_json(ids);
+    a["ids"] = node_ids_json(ids);
     a["index"] = index;
     (void)shell_run_command(ui, "export.update", a);
 }
@@ -156,7 +157,7 @@ void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<
     const auto pressed = ui_section_header(ctx, ui_tr_text("Export"), buttons, !shared || shared->empty());
     if (pressed == 0u) {
         if (!replace)
-            (void)shell_run_command(ui, "export.add", Json{{"ids", list_rows::ids_json(ids)}});
+            (void)shell_run_command(ui, "export.add", Json{{"ids", node_ids_json(ids)}});
         else
             ui_set_node_props(ui, ids, Json{{"exports", Json::array({export_setting_json(export_default_setting())})}});
     }

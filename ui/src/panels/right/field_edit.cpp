@@ -12,6 +12,7 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/layout_records.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -26,7 +27,7 @@ constexpr std::string_view kEditPoints = "Edit points";
 Json node_set_args(std::span<const NodeId> ids, std::string_view key, Json value) {
     Json props = Json::object();
     props[std::string(key)] = std::move(value);
-    return Json{{"ids", ui_ids_json(ids)}, {"props", std::move(props)}};
+    return Json{{"ids", node_ids_json(ids)}, {"props", std::move(props)}};
 }
 
 // The token of the gesture open on the active tab when the panel opened it.
@@ -161,7 +162,7 @@ void grid_cell(UiState& ui, const FieldEdit& e, std::string_view command, NodeId
     ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
         const double r = row ? v : other;
         const double col = row ? other : v;
-        return Json{{"ids", ui_ids_json(one)},
+        return Json{{"ids", node_ids_json(one)},
                     {"props",
                      {{"gridColumn", ui_json_number(ui_at_least(col - 1, 0))},
                       {"gridRow", ui_json_number(ui_at_least(r - 1, 0))}}}};
@@ -173,12 +174,6 @@ void point_edit(UiState& ui, std::string_view command, const FieldEdit& e, const
 }
 
 }  // namespace
-
-Json ui_ids_json(std::span<const NodeId> ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(id);
-    return out;
-}
 
 NumericFieldEdit numeric_field_edit(const NumFieldEdit& edit) {
     if (const auto* set = std::get_if<NumSet>(&edit)) {
@@ -253,7 +248,7 @@ void ui_node_field_run(UiState& ui, std::span<const NodeId> ids, const NodeField
 
 void ui_set_node_props(UiState& ui, std::span<const NodeId> ids, Json props) {
     if (ids.empty()) return;
-    (void)shell_run_command(ui, "node.set", Json{{"ids", ui_ids_json(ids)}, {"props", std::move(props)}});
+    (void)shell_run_command(ui, "node.set", Json{{"ids", node_ids_json(ids)}, {"props", std::move(props)}});
 }
 
 // The plain editors differ only in the value they write.
@@ -321,7 +316,7 @@ void ui_track_set_size(UiState& ui, const FieldEdit& e, std::string_view command
 void ui_layout_set_cross_gap(UiState& ui, const FieldEdit& e, std::string_view command,
                              std::span<const NodeId> ids) {
     ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
-        return Json{{"ids", ui_ids_json(ids)},
+        return Json{{"ids", node_ids_json(ids)},
                     {"props", {{"crossGap", ui_json_number(ui_at_least(v, 0))}, {"contentAlign", "auto"}}}};
     });
 }

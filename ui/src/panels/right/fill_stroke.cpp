@@ -6,6 +6,7 @@
 #include <array>
 
 #include "panels/right/list_rows.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
@@ -26,12 +27,6 @@
 namespace zelto::shell {
 
 namespace {
-
-Json ids_json(std::span<const NodeId> ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(id);
-    return out;
-}
 
 // The row band: full width, 32 high, its content inset 16 at the sides and 4 at top and bottom.
 UiRect take_band() {
@@ -142,7 +137,8 @@ void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::
     const auto pressed =
         ui_section_header(ctx, fills ? ui_tr_text("Fill") : ui_tr_text("Stroke"), buttons, !shown || shown->empty());
     if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, fills ? kSlotFill : kSlotStroke);
-    if (pressed == 1u) (void)shell_run_command(ui, fills ? "fill.add" : "stroke.add", Json{{"ids", ids_json(ids)}});
+    if (pressed == 1u) (void)shell_run_command(ui, fills ? "fill.add" : "stroke.add",
+                                               Json{{"ids", node_ids_json(ids)}});
     ui_style_row(ui, ctx, doc, ids, fills ? kSlotFill : kSlotStroke);
     if (!shown) {
         list_rows::mixed_hint(ctx, t.text_secondary);
@@ -165,7 +161,7 @@ void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::
     }
     if (const auto move = ui_drag_list_finish(std::move(list), ctx)) {
         (void)shell_run_command(ui, fills ? "fill.move" : "stroke.move",
-                                Json{{"ids", ids_json(ids)}, {"from", move->from}, {"to", move->to}});
+                                Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         if (ui.window.color_popup)
             if (auto* target = std::get_if<color_target::NodePaint>(&*ui.window.color_popup); target && target->fill == fills)
                 target->index = fill_stroke_index_after_move(target->index, move->from, move->to);

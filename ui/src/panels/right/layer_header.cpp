@@ -10,6 +10,7 @@
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -29,12 +30,6 @@ namespace zelto::shell {
 namespace {
 
 using namespace widget;
-
-Json ids_args(std::span<const NodeId> ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(id);
-    return Json{{"ids", std::move(a)}};
-}
 
 std::string_view kind_label(const Node& n) {
     if (const auto* b = n.as<BooleanOpKind>()) return bool_op_label(b->op);
@@ -60,11 +55,11 @@ std::string_view kind_label(const Node& n) {
 // Both kind menus start with these two check rows; choosing the current kind only closes the menu.
 void convert_kind_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool frame_current) {
     if (ui_menu_item_check(ctx, frame_current, ui_tr_text("Frame"), {})) {
-        if (!frame_current) (void)shell_run_command(ui, "object.convertToFrame", ids_args(ids));
+        if (!frame_current) (void)shell_run_command(ui, "object.convertToFrame", Json{{"ids", node_ids_json(ids)}});
         ui_popup_close(ctx);
     }
     if (ui_menu_item_check(ctx, !frame_current, ui_tr_text("Group"), {})) {
-        if (frame_current) (void)shell_run_command(ui, "object.convertToGroup", ids_args(ids));
+        if (frame_current) (void)shell_run_command(ui, "object.convertToGroup", Json{{"ids", node_ids_json(ids)}});
         ui_popup_close(ctx);
     }
 }
@@ -178,7 +173,7 @@ void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
     if (mode == HeaderMode::Frame) {
         const UiRect swap{R.x0 + 132, cy - 12, R.x0 + 156, cy + 12};
         if (header_button(ctx, child_id("swap_orient"), swap, Icon::Rotate, ui_tr_text("Swap orientation"), t).clicked)
-            (void)shell_run_command(ui, "frame.swapOrientation", ids_args(ids.first(1)));
+            (void)shell_run_command(ui, "frame.swapOrientation", Json{{"ids", node_ids_json(ids.first(1))}});
     }
 
     const bool words = ui_shortcut_style() == ShortcutStyle::word;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "panels/right/list_rows.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -35,7 +36,6 @@ namespace zelto::shell {
 namespace {
 
 using list_rows::Band;
-using list_rows::ids_json;
 
 constexpr std::array<std::string_view, 4> kColumnAligns{"Stretch", "Left", "Center", "Right"};
 constexpr std::array<std::string_view, 4> kRowAligns{"Stretch", "Top", "Center", "Bottom"};
@@ -204,7 +204,7 @@ void layout_grid_section(UiState& ui, UiContext& ctx, const Document& doc, std::
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Layout grid"), buttons, !common || common->empty());
     if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, kSlotGrid);
-    if (pressed == 1u) (void)shell_run_command(ui, "grid.add", Json{{"ids", ids_json(ids)}});
+    if (pressed == 1u) (void)shell_run_command(ui, "grid.add", Json{{"ids", node_ids_json(ids)}});
     ui_style_row(ui, ctx, doc, ids, kSlotGrid);
     if (!common) return;
     const std::vector<LayoutGrid>& grids = *common;
@@ -248,7 +248,8 @@ void layout_grid_section(UiState& ui, UiContext& ctx, const Document& doc, std::
         list.rows.push_back({i, {band.x0, band.y0, band.x1, std::max(band.y1, ImGui::GetCursorScreenPos().y)}});
     }
     if (const auto move = ui_drag_list_finish(std::move(list), ctx)) {
-        (void)shell_run_command(ui, "grid.move", Json{{"ids", ids_json(ids)}, {"from", move->from}, {"to", move->to}});
+        (void)shell_run_command(ui, "grid.move",
+                                Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         ui_row_flags_move(ctx, slot::kGridOpen, n, move->from, move->to);
     }
 }

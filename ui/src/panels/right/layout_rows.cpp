@@ -9,6 +9,7 @@
 
 #include "panels/right/layout_scope.hpp"
 #include "panels/right/rows.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/layout/grid_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -28,7 +29,6 @@ namespace {
 
 using layout_detail::auto_layout_of;
 using layout_detail::dropdown_with_menu;
-using layout_detail::ids_json;
 using layout_detail::instance_scope;
 
 bool space_mode(MainAlign a) {
@@ -118,7 +118,7 @@ void track_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<cons
             ui_prop_row(ctx, ui_tr_text(axis == "columns" ? ui_tr_key("Column sizes") : ui_tr_key("Row sizes")),
                         std::nullopt);
         }
-        const Json base{{"ids", ids_json(ids)}, {"axis", std::string(t.axis)}, {"index", t.index}};
+        const Json base{{"ids", node_ids_json(ids)}, {"axis", std::string(t.axis)}, {"index", t.index}};
         const bool fill = t.stored.sizing == Sizing::fill;
         ImGui::PushID(static_cast<int>(t.index));
         ImGui::PushID(t.axis.data(), t.axis.data() + t.axis.size());

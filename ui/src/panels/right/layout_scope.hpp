@@ -24,8 +24,6 @@ void instance_scope(UiContext& ctx, bool enabled, const std::function<void()>& b
 UiResult dropdown_with_menu(UiContext& ctx, std::string_view text, std::string_view label, float width,
                             DropdownLead lead, const std::function<void()>& menu);
 
-Json ids_json(std::span<const NodeId> ids);
-
 inline const AutoLayout* auto_layout_of(const Node& n) {
     const std::optional<AutoLayout>& al = n.layout();
     return al ? &*al : nullptr;

@@ -13,6 +13,7 @@
 #include "widgets/common.hpp"
 #include "zelto/doc/enum_names.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -58,19 +59,12 @@ UiResult dropdown_with_menu(UiContext& ctx, std::string_view text, std::string_v
     return dd;
 }
 
-Json ids_json(std::span<const NodeId> ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(id);
-    return out;
-}
-
 }  // namespace layout_detail
 
 namespace {
 
 using layout_detail::dropdown_with_menu;
 using layout_detail::auto_layout_of;
-using layout_detail::ids_json;
 using layout_detail::instance_scope;
 
 constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
@@ -311,7 +305,7 @@ void layout_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<
     }
     const std::string_view title = ui_tr_text(s.shared ? ui_tr_key("Auto layout") : ui_tr_key("Layout"));
     if (ui_section_header(ctx, title, buttons, false))
-        (void)shell_run_command(ui, s.shared ? "layout.remove" : "layout.add", Json{{"ids", ids_json(ids)}});
+        (void)shell_run_command(ui, s.shared ? "layout.remove" : "layout.add", Json{{"ids", node_ids_json(ids)}});
 
     if (s.shared) layout_direction_row(!s.instance_locked, ui, ctx, ids, *s.shared);
     layout_dimensions_slot(!s.inside_instance, ui, ctx, doc, ids, s.shared.has_value());

@@ -9,6 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/node_id.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -17,15 +18,9 @@
 
 namespace zelto::shell::list_rows {
 
-inline Json ids_json(std::span<const NodeId> ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(id);
-    return out;
-}
-
 inline Json ids_index(std::span<const NodeId> ids, std::size_t index) {
     Json a = Json::object();
-    a["ids"] = ids_json(ids);
+    a["ids"] = node_ids_json(ids);
     a["index"] = index;
     return a;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -28,15 +29,9 @@ UiId row_id(std::string_view stem, bool fills, std::uint64_t index) {
     return ui_id(stem, index, fills ? "fills" : "strokes");
 }
 
-Json ids_json(std::span<const NodeId> ids) {
-    Json out = Json::array();
-    for (NodeId id : ids) out.push_back(id);
-    return out;
-}
-
 Json row_args(std::span<const NodeId> ids, std::uint64_t index) {
     Json a = Json::object();
-    a["ids"] = ids_json(ids);
+    a["ids"] = node_ids_json(ids);
     a["index"] = index;
     return a;
 }

@@ -8,6 +8,7 @@
 #include "zelto/base/shortcut_text.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -24,12 +25,6 @@
 namespace zelto::shell {
 
 namespace {
-
-Json ids_args(std::span<const NodeId> ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(id);
-    return Json{{"ids", std::move(a)}};
-}
 
 std::string_view with_shortcut(std::string_view label, std::string_view command) {
     return ui_label_with_shortcut(ui_tr_text(label),
@@ -59,7 +54,7 @@ void action_group(UiState& ui, UiContext& ctx, std::span<const Action> actions, 
     for (const Action& a : actions)
         items.emplace_back(a.icon, a.shortcut ? with_shortcut(a.label, a.command) : ui_tr_text(a.label));
     if (auto i = ui_segmented_icons(ctx, items, std::nullopt, c / 3))
-        (void)shell_run_command(ui, actions[*i].command, ids_args(ids));
+        (void)shell_run_command(ui, actions[*i].command, Json{{"ids", node_ids_json(ids)}});
 }
 
 // Walks the found ids; the first value is the shared one until a later one differs (NaN differs).
@@ -192,7 +187,7 @@ void alignment_section(UiState& ui, UiContext& ctx, const Document& doc, std::sp
                                        Item{"Distribute vertical spacing", "distribute.vertical"},
                                        Item{"Tidy up", "arrange.tidy"}}) {
                     if (!ui_menu_item(ctx, ui_tr_text(it.label), menu_shortcut(it.command))) continue;
-                    (void)shell_run_command(ui, it.command, ids_args(ids));
+                    (void)shell_run_command(ui, it.command, Json{{"ids", node_ids_json(ids)}});
                     ui_popup_close(ctx);
                 }
                 ui_popup_end(ctx);

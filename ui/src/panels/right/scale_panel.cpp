@@ -8,6 +8,7 @@
 #include "panels/right/layout_scope.hpp"
 #include "widgets/common.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -74,10 +75,8 @@ std::optional<Json> scale_command_args(std::span<const NodeId> ids, const Rect& 
                                        const ScaleEdit& edit) {
     const double f = edit.factor;
     if (!edit.changed || !std::isfinite(f) || !(f > 0) || !(std::abs(f - 1) > 1e-9)) return std::nullopt;
-    Json list = Json::array();
-    for (NodeId id : ids) list.push_back(id);
     const double column = std::min<std::uint8_t>(anchor[0], 2), row = std::min<std::uint8_t>(anchor[1], 2);
-    return Json{{"ids", std::move(list)},
+    return Json{{"ids", node_ids_json(ids)},
                 {"factor", std::clamp(f, 0.01, 100.0)},
                 {"cx", b.x0 + (b.x1 - b.x0) * column * 0.5},
                 {"cy", b.y0 + (b.y1 - b.y0) * row * 0.5}};

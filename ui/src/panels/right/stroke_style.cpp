@@ -14,6 +14,7 @@
 #include "zelto/curves/brush.hpp"
 #include "zelto/curves/flatten.hpp"
 #include "zelto/doc/width_ops.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
@@ -34,7 +35,6 @@ using stroke_choices::kJoinLabels;
 using stroke_choices::kJoinSent;
 
 using list_rows::Band;
-using list_rows::ids_json;
 
 constexpr std::string_view kCapValues[] = {"None",          "Round",           "Square",       "LineArrow",
                                            "TriangleArrow", "ReversedTriangle", "CircleFilled", "DiamondFilled"};
@@ -235,21 +235,21 @@ void width_profile_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids
         width_profile_preview(widget::painter(), picture_rect(r.row.rect), points ? &profile : nullptr, r.colour);
         if (!r.row.clicked) continue;
         (void)shell_run_command(ui, "stroke.widthProfile",
-                                Json{{"ids", ids_json(ids)}, {"preset", std::string(doc_width_preset_name(p))}});
+                                Json{{"ids", node_ids_json(ids)}, {"preset", std::string(doc_width_preset_name(p))}});
         ui_popup_close(ctx);
     }
 }
 
 void brush_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids) {
     if (ui_menu_item(ctx, ui_tr_text("None"), {})) {
-        (void)shell_run_command(ui, "stroke.brush", Json{{"ids", ids_json(ids)}, {"preset", nullptr}});
+        (void)shell_run_command(ui, "stroke.brush", Json{{"ids", node_ids_json(ids)}, {"preset", nullptr}});
         ui_popup_close(ctx);
     }
     for (const BrushPreset& p : brush_presets()) {
         const PreviewRow r = preview_row(ctx, p.id, ui_tr_text(p.label), 96);
         ui_brush_preview(widget::painter(), picture_rect(r.row.rect), p.id, r.colour);
         if (!r.row.clicked) continue;
-        (void)shell_run_command(ui, "stroke.brush", Json{{"ids", ids_json(ids)}, {"preset", std::string(p.id)}});
+        (void)shell_run_command(ui, "stroke.brush", Json{{"ids", node_ids_json(ids)}, {"preset", std::string(p.id)}});
         ui_popup_close(ctx);
     }
 }
@@ -293,7 +293,7 @@ void stroke_style_settings(UiState& ui, UiContext& ctx, const Document& doc, std
         if (ui_icon_button(ctx, Icon::FlipH, 24, false, ui_tr_text("Flip width profile")).clicked && common &&
             common->width_profile && !common->width_profile->points.empty())
             (void)shell_run_command(ui, "stroke.widthProfile",
-                                    Json{{"ids", ids_json(ids)},
+                                    Json{{"ids", node_ids_json(ids)},
                                          {"points", stroke_flipped_points(common->width_profile->points)}});
     }
 

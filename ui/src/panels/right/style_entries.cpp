@@ -7,6 +7,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/doc/unicode_text.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -97,7 +98,8 @@ void style_row_body(UiState& ui, UiContext& ctx, float height, const StyleRowInp
     ImGui::SameLine(0, 8);
     if (ui_icon_button(ctx, Icon::Detach, 24, false, in.several ? ui_tr_text("Detach styles") : ui_tr_text("Detach style"))
             .clicked)
-        (void)shell_run_command(ui, "style.detach", Json{{"ids", ui_ids_json(ids)}, {"which", style_kind_which(in.kind)}});
+        (void)shell_run_command(ui, "style.detach",
+                                Json{{"ids", node_ids_json(ids)}, {"which", style_kind_which(in.kind)}});
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + height));
     ImGui::Dummy(ImVec2(width, 0));
 }

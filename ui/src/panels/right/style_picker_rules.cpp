@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "zelto/doc/variables.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
@@ -36,7 +37,7 @@ std::pair<std::string, Json> apply_style(const StylePick& pick, std::span<const 
         id = "library.applyStyle";
         args["library"] = *pick.library;
     }
-    args["ids"] = ui_ids_json(ids);
+    args["ids"] = node_ids_json(ids);
     args["style"] = pick.id;
     if (slot == kSlotFill || slot == kSlotStroke) args["target"] = slot_words(slot).word;
     return {id, args};
@@ -119,7 +120,7 @@ bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& st
         return true;
     }
     if (const auto* b = std::get_if<BindVariable>(&action)) {
-        Json args{{"ids", ui_ids_json(ids)}, {"field", slot_words(state.slot).word}, {"variable", b->variable}};
+        Json args{{"ids", node_ids_json(ids)}, {"field", slot_words(state.slot).word}, {"variable", b->variable}};
         if (b->library) args["library"] = *b->library;
         (void)shell_run_command(ui, b->library ? "library.bindVariable" : "variable.bind", args);
         return true;
@@ -134,7 +135,8 @@ bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& st
         return false;
     }
     if (std::holds_alternative<DetachStyle>(action)) {
-        (void)shell_run_command(ui, "style.detach", Json{{"ids", ui_ids_json(ids)}, {"which", slot_words(state.slot).word}});
+        (void)shell_run_command(ui, "style.detach",
+                                Json{{"ids", node_ids_json(ids)}, {"which", slot_words(state.slot).word}});
         return false;
     }
     if (const auto* e = std::get_if<Edit>(&action)) {

@@ -7,6 +7,7 @@
 
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/shell/text_preview.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -113,7 +114,7 @@ void size_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::o
         return;
     }
     ui_run_in_gesture(ui, "Font size", "node.set",
-                      Json{{"ids", ui_ids_json(ids)}, {"props", Json{{"fontSize", *v}}}}, e->finished);
+                      Json{{"ids", node_ids_json(ids)}, {"props", Json{{"fontSize", *v}}}}, e->finished);
 }
 
 UiMenuRowItem menu_item(std::string_view label) {

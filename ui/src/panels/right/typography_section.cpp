@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "panels/right/rows.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
@@ -85,7 +86,7 @@ void band_b(UiState& ui, UiContext& ctx, std::span<const NodeId> text_ids, const
 void band_c(UiState& ui, UiContext& ctx, std::span<const NodeId> text_ids, const TypographyCommon& c) {
     rows::ContentRow row;
     auto args = [&](double v) {
-        return Json{{"ids", ui_ids_json(text_ids)}, {"start", ui_json_number(v / 100)}};
+        return Json{{"ids", node_ids_json(text_ids)}, {"start", ui_json_number(v / 100)}};
     };
     const std::optional<double> shown = c.path_start ? std::optional(*c.path_start * 100) : std::nullopt;
     const NumFieldOut out = ui_numeric_field(ctx, ui_id("ty_path_start"),
@@ -101,10 +102,11 @@ void band_c(UiState& ui, UiContext& ctx, std::span<const NodeId> text_ids, const
     }
     row.next();
     if (ui_icon_button(ctx, Icon::FlipV, 24, c.all_flipped, ui_tr_text("Flip text to the other side")).clicked)
-        (void)shell_run_command(ui, "text.pathOptions", Json{{"ids", ui_ids_json(text_ids)}, {"flip", !c.all_flipped}});
+        (void)shell_run_command(ui, "text.pathOptions",
+                                Json{{"ids", node_ids_json(text_ids)}, {"flip", !c.all_flipped}});
     row.next();
     if (ui_icon_button(ctx, Icon::Detach, 24, false, ui_tr_text("Remove text from path")).clicked)
-        (void)shell_run_command(ui, "text.removeFromPath", Json{{"ids", ui_ids_json(text_ids)}});
+        (void)shell_run_command(ui, "text.removeFromPath", Json{{"ids", node_ids_json(text_ids)}});
 }
 
 }  // namespace
@@ -137,7 +139,7 @@ void typography_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
     } else if (typography_can_put_on_path(doc, ids, text_ids)) {
         rows::ContentRow row;
         if (ui_text_button(ctx, ui_tr_text("Put text on path"), false, true).clicked)
-            (void)shell_run_command(ui, "text.onPath", Json{{"ids", ui_ids_json(ids)}});
+            (void)shell_run_command(ui, "text.onPath", Json{{"ids", node_ids_json(ids)}});
     }
 }
 

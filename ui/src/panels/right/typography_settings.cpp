@@ -6,6 +6,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -156,7 +157,7 @@ void list_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const
                                                 {"1.", "Numbered list"}};
     const std::optional<ListKind> kind = ty_common_list(doc, ids, text_edit_range(ui.engine));
     if (auto i = ty_segmented(ctx, "list", opts, index_of(kind), W); i && *i < kListKind.size())
-        (void)shell_run_command(ui, "text.listStyle", Json{{"ids", ui_ids_json(ids)}, {"style", kListKind[*i]}});
+        (void)shell_run_command(ui, "text.listStyle", Json{{"ids", node_ids_json(ids)}, {"style", kListKind[*i]}});
     gap(6);
     ImGui::BeginGroup();
     row_label(ui_tr_text("List spacing"), colour, 100);
@@ -203,7 +204,8 @@ void max_lines_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<c
     const NumFieldOut out = ui_numeric_field(ctx, ui_id("ty_maxlines"), hidden(ui_tr_text("Max lines")), shown, {},
                                              W - 118, 1, FieldNotBindable{}, lines ? ui_tr_text("Auto") : ui_tr_text("Mixed"));
     if (auto v = ty_final_value(numeric_field_edit(out.edit)))
-        (void)shell_run_command(ui, "text.maxLines", Json{{"ids", ui_ids_json(ids)}, {"lines", ty_max_lines_value(*v)}});
+        (void)shell_run_command(ui, "text.maxLines",
+                                Json{{"ids", node_ids_json(ids)}, {"lines", ty_max_lines_value(*v)}});
     ImGui::EndGroup();
 }
 
@@ -277,7 +279,7 @@ void feature_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
     if (click.clicked)
         (void)shell_run_command(
             ui, "text.setFeatures",
-            Json{{"ids", ui_ids_json(ids)}, {"features", Json{{std::string(f.tag), ty_feature_value(state, f)}}}});
+            Json{{"ids", node_ids_json(ids)}, {"features", Json{{std::string(f.tag), ty_feature_value(state, f)}}}});
 }
 
 void details(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,

@@ -8,6 +8,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/doc/geometry.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
@@ -159,7 +160,7 @@ Json typography_style_args(std::span<const NodeId> ids, const std::optional<Text
         style["end"] = range->end;
         return style;
     }
-    style["ids"] = ui_ids_json(ids);
+    style["ids"] = node_ids_json(ids);
     return style;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "widgets/common.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/text/font_match.hpp"
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -210,7 +211,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
             continue;
         }
         if (ui_slot_is_set<bool>(ctx, cancelled_id)) continue;
-        Json params{{"ids", ui_ids_json(ids)}, {"variations", Json{{axis.tag, event.value}}}};
+        Json params{{"ids", node_ids_json(ids)}, {"variations", Json{{axis.tag, event.value}}}};
         if (event.phase == 1) {
             ui_slot_remove<double>(ctx, live_id);
             (void)shell_run_command(ui, "text.setVariations", params);
@@ -232,7 +233,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
     widget::text_mid(r, r.x0, reset, 11, t.accent);
     if (click.clicked)
         (void)shell_run_command(ui, "text.setVariations",
-                                Json{{"ids", ui_ids_json(ids)}, {"variations", Json::object()}, {"replace", true}});
+                                Json{{"ids", node_ids_json(ids)}, {"variations", Json::object()}, {"replace", true}});
 }
 
 }  // namespace zelto::shell

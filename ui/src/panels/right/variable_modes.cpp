@@ -6,6 +6,7 @@
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/doc/var_modes.hpp"
+#include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
@@ -24,12 +25,6 @@ std::string_view mode_name(const Collection& c, std::string_view id) {
     for (const Mode& m : c.modes)
         if (m.id == id) return m.name;
     return {};
-}
-
-Json ids_json(std::span<const NodeId> ids) {
-    Json a = Json::array();
-    for (NodeId id : ids) a.push_back(id);
-    return a;
 }
 
 }  // namespace
@@ -79,10 +74,10 @@ std::optional<std::pair<std::string, Json>> variable_mode_command(const ModeColl
     if (entry.library_id && entry.collection_key && mode)
         return std::pair{std::string("library.setVariableMode"),
                          Json{{"library", *entry.library_id}, {"collection", *entry.collection_key},
-                              {"ids", ids_json(ids)}, {"mode", *mode}}};
+                              {"ids", node_ids_json(ids)}, {"mode", *mode}}};
     if (entry.local_collection_id)
         return std::pair{std::string("variable.setMode"),
-                         Json{{"ids", ids_json(ids)}, {"collection", *entry.local_collection_id},
+                         Json{{"ids", node_ids_json(ids)}, {"collection", *entry.local_collection_id},
                               {"mode", mode ? Json(*mode) : Json(nullptr)}}};
     return std::nullopt;
 }

@@ -54,8 +54,6 @@ FieldEdit field_edit_of(const NumericFieldEdit& edit);
 // The gesture owner of panel edits.
 inline constexpr std::string_view kPanelGestureOwner = "panel";
 
-// The ids as a JSON array, in order.
-Json ui_ids_json(std::span<const NodeId> ids);
 // A number as JSON, null when not finite.
 Json ui_json_number(double v);
 // Value transforms: a lone lower bound takes NaN to it; two bounds keep NaN (sent as null).
