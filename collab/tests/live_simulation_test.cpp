@@ -53,7 +53,7 @@ public:
 private:
     std::mt19937 rng_;
     test::LiveHarness live_;
-    std::set<NodeId> handed_out_;
+    std::map<std::uint64_t, std::set<NodeId>> handed_out_;
     std::uint64_t next_session_ = test::kSession + 1;
 
     static Document start_doc() {
@@ -85,13 +85,13 @@ private:
         return out;
     }
 
-    void note_created(const Document& before, const Document& after) {
+    // Ids are unique within a session; after a restart a client of the new session may be given
+    // the id space of an old client whose layers are all gone.
+    void note_created(std::uint64_t session, const Document& before, const Document& after) {
+        std::set<NodeId>& given = handed_out_[session];
         for (auto [id, ref] : after.nodes) {
-            if (doc_node(before, id) || handed_out_.contains(id)) {
-                if (!doc_node(before, id)) ADD_FAILURE() << "layer id " << id << " handed out twice";
-                continue;
-            }
-            handed_out_.insert(id);
+            if (doc_node(before, id)) continue;
+            if (!given.insert(id).second) ADD_FAILURE() << "layer id " << id << " handed out twice";
         }
     }
 
@@ -162,7 +162,7 @@ private:
         if (roll < 300) {
             const Document before = live_.replica(s).local.doc;
             live_.edit(s, [&](Document& d) { edit_document(d); }, pick(5) ? std::optional<std::string>("Edit") : std::nullopt);
-            note_created(before, live_.replica(s).local.doc);
+            note_created(live_.replica(s).session, before, live_.replica(s).local.doc);
         } else if (roll < 360) {
             ++undos;
             live_.undo(s, pick(3) == 0);
