@@ -107,6 +107,8 @@ TEST_F(ReplicaMessages, OutOfStepMessagesAreErrors) {
                      "protocol error: confirmation of batch 7, expected 5"});
     cases.push_back({"the confirmation of a batch not sent", [](auto& t) { t.pend(5, false); }, changes(11, 7, 5),
                      "protocol error: confirmation of batch 5, expected 5"});
+    cases.push_back({"a batch that doesn't apply to the server's document", {},
+                     ServerChanges{Accepted{11, 1, 1, {ChangeSet{999, NodeProp::name, Json("x")}}}}, "no such node 999"});
     cases.push_back({"a rejection with nothing pending", {}, Reject{3, "no", {}}, "protocol error: rejection of an unknown batch"});
     cases.push_back({"a welcome while joined", {}, welcome_with(snapshot_of(doc_new_document("D"))), "protocol error: already joined"});
     cases.push_back({"a refusal", {}, Refused{"the session is full"}, "protocol error: the session is full"});
