@@ -3,8 +3,8 @@
 // readers: weight 3 and "Dash" give dashes of 12, the miter angle reads 28.96, "Top" over mixed
 // weights sends 1; + adds a drop shadow, a blur drag is one step, "Glass" resets it; effects and grids
 // reorder with their open settings; a typed column count of 2500 is 1000; + adds 1x then 2x; a PDF
-// setting shows its print row, the control channel opens its preview; and the export button writes the
-// chosen file and says so.
+// setting shows its print row, the control channel opens its preview, which shows the layer; and the
+// export button writes the chosen file and says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,7 +220,15 @@ TEST_F(Sections, ExportSettingsPdfRowAndTheButton) {
     settle();
     inspect_until([&](const Json&) { return gap() >= closed + 160; });
     EXPECT_NEAR(gap() - closed, 168, 2);
-    (void)app().screenshot("export_preview_open");
+    // The box shows the layer's image: the red card in its middle, where the closed box was all
+    // checkerboard.
+    (void)reveal(Role::PushButton, "Export Card");
+    settle();
+    const Box row = widget(Role::PushButton, "Preview");
+    const double middle = (row.y1 + widget(Role::PushButton, "Export Card").y0 - 8) / 2;
+    const auto open_shot = app().screenshot("export_preview_open");
+    ASSERT_TRUE(open_shot);
+    EXPECT_TRUE(color_near(*open_shot, row.cx(), middle, 0xFF0000, 24));
     app().call("ui.set", Json{{"exportPreview", false}});
     settle();
     inspect_until([&](const Json&) { return gap() <= closed + 1; });

@@ -41,6 +41,16 @@ ExportPreviewStep export_preview_step(const std::optional<ExportPreviewCache>& c
     return now - cache->time >= 0.3 ? ExportPreviewStep::render : ExportPreviewStep::use_and_repaint;
 }
 
+UiRect export_preview_image_rect(UiRect box, std::uint32_t width, std::uint32_t height, float pixels_per_point) {
+    const float w = static_cast<float>(std::max<std::uint32_t>(width, 1));
+    const float h = static_cast<float>(std::max<std::uint32_t>(height, 1));
+    const float ppp = std::isfinite(pixels_per_point) ? std::max(pixels_per_point, 0.5f) : 1.0f;
+    float scale = std::min({(box.width() - 16) / w, (box.height() - 16) / h, 1 / ppp});
+    if (!(scale > 0)) scale = 0;
+    const float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+    return {cx - w * scale / 2, cy - h * scale / 2, cx + w * scale / 2, cy + h * scale / 2};
+}
+
 std::string pdf_print_summary(const PrintSettings& p) {
     const bool bleed = std::isfinite(p.bleed) && p.bleed > 0;
     std::vector<std::string> parts;

@@ -14,6 +14,7 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
+#include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/export_panel.hpp"
@@ -45,7 +46,10 @@ void update(UiState& ui, std::span<const NodeId> ids, std::size_t index, const J
 void setting_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const ExportSetting& s) {
     Band band;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 0));
-    const float w = ImGui::GetContentRegionAvail().x - 32;
+    // The strip between the band's 16-point insets, and the suffix field at least as wide as its hint.
+    const float w = band.rect.width() - 32;
+    const std::string_view hint = ui_tr_text("Suffix");
+    const float suffix_w = std::max({32.0f, w - 166, widget::text_width(hint, widget::kTextSize) + 17});
     std::vector<std::string> presets;
     for (double scale : {0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0}) presets.push_back(doc_export_size_text(ExportScale{scale}));
     presets.emplace_back("512w");
@@ -53,8 +57,7 @@ void setting_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::
     if (auto typed = ui_inline_edit_presets(ctx, ui_id("export_size", index), doc_export_size_text(s.size), 52, presets))
         if (auto size = export_size_update(s, *typed)) update(ui, ids, index, Json{{"size", *size}});
     ImGui::SameLine(0, 4);
-    if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("export_suffix", index), s.suffix, std::max(32.0f, w - 166),
-                                             ui_tr_text("Suffix"));
+    if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("export_suffix", index), s.suffix, suffix_w, hint);
         typed && *typed != s.suffix)
         update(ui, ids, index, Json{{"suffix", *typed}});
     ImGui::SameLine(0, 4);
@@ -116,9 +119,10 @@ void preview(UiState& ui, UiContext& ctx, NodeId layer) {
     switch (export_preview_step(cache, layer, revision, now)) {
         case ExportPreviewStep::render:
             store.set(key, ExportPreviewCache{layer, revision, now,
-                                              tab && tab->document &&
-                                                  ui_node_thumbnail_texture(ctx, *tab->document, layer,
-                                                                            w * widget::pixels_per_point())});
+                                              tab && tab->document
+                                                  ? ui_node_thumbnail_texture(ctx, *tab->document, layer,
+                                                                              w * widget::pixels_per_point())
+                                                  : std::nullopt});
             break;
         case ExportPreviewStep::use_and_repaint: {
             const double after = std::max(0.0, 0.3 - (now - cache->time));
@@ -131,6 +135,11 @@ void preview(UiState& ui, UiContext& ctx, NodeId layer) {
     const UiRect box{r.x0 + 16, r.y0, r.x1 - 16, r.y1 - 8};
     ui_paint_checkerboard(box, 8);
     widget::outline(box, t.border, 4);
+    const ExportPreviewCache* shown = store.find<ExportPreviewCache>(key);
+    if (shown && shown->thumbnail && shown->thumbnail->texture)
+        ui_draw_texture_premultiplied(ImGui::GetWindowDrawList(), *shown->thumbnail->texture,
+                                      export_preview_image_rect(box, shown->thumbnail->width, shown->thumbnail->height,
+                                                                widget::pixels_per_point()));
 }
 
 }  // namespace

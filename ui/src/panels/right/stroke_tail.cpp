@@ -7,6 +7,7 @@
 
 #include "panels/right/list_rows.hpp"
 #include "panels/right/rows.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -18,6 +19,7 @@
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
@@ -98,11 +100,18 @@ void stroke_tail(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
     const StrokeTailValues v = stroke_tail_values(doc, ids);
     const float avail = ImGui::GetContentRegionAvail().x;
     const float half = (avail - 40) / 2;
+    const FieldLabel weight_label = FieldLabelIcon{Icon::Menu, std::string(ui_tr_text("Stroke weight"))};
+    // The weight field is at least wide enough for its icon, what it shows (the whole "Mixed" too) and
+    // its bind button (22 at its right end); the alignment drop-down gives up what that takes.
+    const std::string shown = v.weight_common ? ui_num_field_format(v.weight) : std::string(ui_tr_text("Mixed"));
+    const float weight_w = std::max(half - (v.sides_button ? 60 : 32),
+                                    ui_num_label_width(weight_label) + ui_text_width(shown, 11) + 24);
+    const float align_w = std::max(avail - 40 - (v.sides_button ? 60 : 32) - weight_w, 48.0f);
     {
         rows::ContentRow row;
         const std::string_view align =
             v.align ? kAlignLabels[static_cast<std::size_t>(*v.align)] : std::string_view("Mixed");
-        const UiResult dd = ui_dropdown(ctx, ui_tr_text(align), half, {});
+        const UiResult dd = ui_dropdown(ctx, ui_tr_text(align), align_w, {});
         ui_a11y_combo_box(ctx, dd.id, dd.rect, ui_tr_text("Stroke alignment"), ui_tr_text(align),
                           ui_popup_is_open(ctx, ui_popup_id(dd)));
         if (ui_popup_below(ctx, dd, 48)) {
@@ -110,10 +119,9 @@ void stroke_tail(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
             ui_popup_end(ctx);
         }
         row.next();
-        const float weight_w = half - (v.sides_button ? 60 : 32);
         const NumFieldOut out = var_number_field(
             ui, ctx, ui_id("stroke_w"), ids, "strokeWeight", v.weight_common ? std::optional(v.weight) : std::nullopt, weight_w,
-            ui_tr_text("Mixed"), FieldLabelIcon{Icon::Menu, std::string(ui_tr_text("Stroke weight"))}, {});
+            ui_tr_text("Mixed"), weight_label, {});
         ui_node_edit_stroke_weight(ui, ids, "strokeWeight", numeric_field_edit(out.edit));
         if (v.sides_button) {
             row.next();

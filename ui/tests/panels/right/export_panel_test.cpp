@@ -10,7 +10,9 @@
 
 #include "panels/right/section_frames.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/store.hpp"
+#include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/panels/right/export_panel.hpp"
 
 namespace zelto::shell {
@@ -92,12 +94,37 @@ TEST(ExportOptions, SizeTextsAndTheSettingsJson) {
 }
 
 TEST(ExportOptions, ThePreviewRendersAtMostEveryThirdOfASecond) {
-    const ExportPreviewCache c{5, 10, 100.0, false};
+    const ExportPreviewCache c{5, 10, 100.0, std::nullopt};
     EXPECT_EQ(export_preview_step(std::nullopt, 5, 10, 100), ExportPreviewStep::render);
     EXPECT_EQ(export_preview_step(c, 6, 10, 100.01), ExportPreviewStep::render) << "another layer at once";
     EXPECT_EQ(export_preview_step(c, 5, 10, 200), ExportPreviewStep::use);
     EXPECT_EQ(export_preview_step(c, 5, 11, 100.1), ExportPreviewStep::use_and_repaint);
     EXPECT_EQ(export_preview_step(c, 5, 11, 100.31), ExportPreviewStep::render);
+}
+
+TEST(ExportOptions, ThePreviewImageIsCentredAndNeverEnlargedPastScreenPixels) {
+    struct Case {
+        UiRect box;
+        std::uint32_t w, h;
+        float ppp;
+        UiRect want;
+    };
+    const float nan = std::nanf("");
+    for (const Case& c : std::to_array<Case>({
+             {{0, 0, 200, 160}, 40, 40, 1, {80, 60, 120, 100}},    // at its own size
+             {{0, 0, 200, 160}, 40, 40, 2, {90, 70, 110, 90}},     // one pixel per screen pixel
+             {{0, 0, 200, 160}, 40, 40, 0.1f, {60, 40, 140, 120}}, // the density counts as at least 0.5
+             {{0, 0, 200, 160}, 40, 40, nan, {80, 60, 120, 100}},
+             {{0, 0, 200, 160}, 400, 100, 1, {8, 57, 192, 103}},   // fitted 8 inside the sides
+             {{0, 0, 200, 160}, 0, 0, 1, {99.5f, 79.5f, 100.5f, 80.5f}},  // sizes count as at least 1
+             {{0, 0, 10, 10}, 40, 40, 1, {5, 5, 5, 5}},            // no room: nothing, not a negative scale
+         })) {
+        const UiRect r = export_preview_image_rect(c.box, c.w, c.h, c.ppp);
+        EXPECT_NEAR(r.x0, c.want.x0, 0.01) << c.w << "x" << c.h << " at " << c.ppp;
+        EXPECT_NEAR(r.y0, c.want.y0, 0.01) << c.w << "x" << c.h << " at " << c.ppp;
+        EXPECT_NEAR(r.x1, c.want.x1, 0.01) << c.w << "x" << c.h << " at " << c.ppp;
+        EXPECT_NEAR(r.y1, c.want.y1, 0.01) << c.w << "x" << c.h << " at " << c.ppp;
+    }
 }
 
 struct ExportFrames : test::SectionFrames {
@@ -128,6 +155,10 @@ TEST_F(ExportFrames, AddOneThenTwoAndExportIntoAFolder) {
     press("Add export setting");
     EXPECT_EQ(last().id, "export.add");
     ASSERT_EQ(exports(icon).size(), 1u);
+    // The empty suffix field shows its whole hint between its 8-point paddings.
+    const auto suffix = find("Suffix");
+    ASSERT_TRUE(suffix);
+    EXPECT_GE(suffix->width() - 16, ui_text_width("Suffix", 11)) << "the hint was cut";
     EXPECT_EQ(export_file_name(*tab().document, std::vector<NodeId>{icon}, exports(icon)[0], "x"), "Icon.png");
     press("Add export setting");
     ASSERT_EQ(exports(icon).size(), 2u);
@@ -191,6 +222,12 @@ TEST_F(ExportFrames, OneSettingExportsTheChosenFileAndACancelSendsNothing) {
 TEST_F(ExportFrames, ThePreviewRowFlipsTheWindowsFlag) {
     ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {icon}}}));
     tab().selection = {icon};
+    std::vector<std::string> uploads;
+    ui_node_thumbnail_upload(ctx) = [&](const std::string& name,
+                                        const UiColorImage&) -> std::expected<std::shared_ptr<UiTexture>, std::string> {
+        uploads.push_back(name);
+        return std::shared_ptr<UiTexture>();  // no GPU here
+    };
     started();
     frame();
     const UiId cache = ui_id(slot::kExportPreview);
@@ -201,6 +238,11 @@ TEST_F(ExportFrames, ThePreviewRowFlipsTheWindowsFlag) {
     const ExportPreviewCache* shown = ctx.store().find<ExportPreviewCache>(cache);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->layer, icon);
+    // The layer's image is made and kept for the box: the 20-point icon enlarged twice.
+    EXPECT_EQ(uploads, std::vector<std::string>{"asset-thumb-" + std::to_string(icon)});
+    ASSERT_TRUE(shown->thumbnail);
+    EXPECT_EQ(shown->thumbnail->width, 40u);
+    EXPECT_EQ(shown->thumbnail->height, 40u);
     press("Preview");
     EXPECT_FALSE(ui.window.export_preview);
     // Set from outside (the control channel sets the same flag): the next frame draws it.

@@ -7,6 +7,7 @@
 
 #include "panels/right/section_frames.hpp"
 #include "zelto/doc/width_ops.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
 
 namespace zelto::shell {
@@ -199,6 +200,12 @@ TEST_F(StrokeFrames, TopOverMixedWeightsSendsOne) {
     tab().selection = {a, b};
     started();
     frame();
+    // The weight field beside the per-side button still shows the whole "Mixed" after its icon.
+    const UiRect value = widget(ui_id_child(ui_id("stroke_w"), "field"));
+    EXPECT_GE(value.width(), ui_text_width("Mixed", 11)) << "the field cut its text";
+    const auto sides = find("Individual strokes");
+    ASSERT_TRUE(sides);
+    EXPECT_LE(value.x1, sides->x0) << "nor does it run under the per-side button";
     press("Individual strokes");
     press("Top");
     EXPECT_EQ(args().at("props"), Json::parse(R"({"strokeSides":[1,0,0,0]})"));

@@ -15,6 +15,7 @@
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/thumbnails/node_thumbnail.hpp"
 
 namespace zelto::shell {
 
@@ -37,11 +38,14 @@ struct ExportPreviewCache {
     NodeId layer = 0;
     std::uint64_t revision = 0;
     double time = 0;
-    bool has_texture = false;
+    std::optional<NodeThumbnail> thumbnail;  // none when the layer could not be rendered
 };
 enum class ExportPreviewStep : std::uint8_t { render, use, use_and_repaint };
 ExportPreviewStep export_preview_step(const std::optional<ExportPreviewCache>& cache, NodeId layer,
                                       std::uint64_t revision, double now);
+// Where a thumbnail of that many pixels is painted in the preview box: centred, 8 points clear of its
+// edges, never above one pixel per screen pixel.
+UiRect export_preview_image_rect(UiRect box, std::uint32_t width, std::uint32_t height, float pixels_per_point);
 
 // ---- PDF print and SVG options
 
