@@ -33,6 +33,15 @@ void semibold(UiContext& ctx, UiVec2 at, std::string_view s, float size, UiColor
 
 std::string library_salt(const AssetLibrary& library) { return library ? "asset/" + *library : std::string("asset"); }
 
+// The rows of a block starting at `top` that meet the clip rectangle: [first, end).
+std::pair<std::size_t, std::size_t> rows_in_view(float top, float pitch, std::size_t rows) {
+    const auto at = [&](float y, bool up) {
+        const double v = (y - top) / pitch;
+        return static_cast<std::size_t>(std::clamp(up ? std::ceil(v) : std::floor(v), 0.0, static_cast<double>(rows)));
+    };
+    return {at(painter()->GetClipRectMin().y, false), at(painter()->GetClipRectMax().y, true)};
+}
+
 // Whether a group or section shows its content.
 bool open(const std::set<std::string>& collapsed, std::string_view key, bool searching) {
     return searching || collapsed.empty() || !collapsed.contains(std::string(key));
@@ -137,13 +146,7 @@ void asset_tiles(UiContext& ctx, float width, const AssetLibrary& library, const
         const std::size_t rows = (n + 1) / 2;
         const UiRect grid = alloc(width, static_cast<float>(rows) * pitch_y);
         (void)interact(ctx, ui_id("asset_grid", g.key), grid, Sense{});
-        const ImVec2 clip0 = painter()->GetClipRectMin(), clip1 = painter()->GetClipRectMax();
-        const auto row_at = [&](float y, bool up) {
-            const float v = (y - grid.y0) / pitch_y;
-            const double r = up ? std::ceil(v) : std::floor(v);
-            return static_cast<std::size_t>(std::clamp(r, 0.0, static_cast<double>(rows)));
-        };
-        const std::size_t first = row_at(clip0.y, false), end = row_at(clip1.y, true);
+        const auto [first, end] = rows_in_view(grid.y0, pitch_y, rows);
         if (first >= end) continue;
         // Thumbnails for the rows in view and one on either side.
         for (std::size_t row = first ? first - 1 : 0; row < std::min(rows, end + 1); ++row)
@@ -160,10 +163,17 @@ void asset_tiles(UiContext& ctx, float width, const AssetLibrary& library, const
 
 void ui_asset_style_rows(UiContext& ctx, float width, const AssetLibrary& library,
                          const std::vector<AssetStyleEntry>& styles, std::optional<AssetAction>& action) {
+    if (styles.empty()) return;
     const Tokens t = tokens(ctx);
     const std::string salt = library ? "asset_style/" + *library : std::string("asset_style");
-    for (const AssetStyleEntry& s : styles) {
-        const UiRect r = alloc(width, 28);
+    // The block keeps its full height; only the rows in view are drawn.
+    constexpr float kRow = 28;
+    const UiRect block = alloc(width, kRow * static_cast<float>(styles.size()));
+    const auto [first, end] = rows_in_view(block.y0, kRow, styles.size());
+    for (std::size_t i = first; i < end; ++i) {
+        const AssetStyleEntry& s = styles[i];
+        const float y = block.y0 + kRow * static_cast<float>(i);
+        const UiRect r{block.x0, y, block.x1, y + kRow};
         const UiResult res = interact(ctx, ui_id(salt, s.id), r, Sense{true, false, true});
         if (res.hovered) fill(UiRect{r.x0 + 8, r.y0 + 1, r.x1 - 8, r.y1 - 1}, t.hover_bg, 5);
         const float cy = (r.y0 + r.y1) / 2;
