@@ -11,6 +11,7 @@
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -63,6 +64,7 @@ struct Popup {
     StylePickerOutput& out;
     PickerPalette pal;
     std::optional<StylePick> current;
+    std::uint32_t previews = 4;  // text style previews rendered afresh this frame at most
 
     void interact_pick(const UiResult& r, const StylePick& pick) {
         if (r.hovered) out.hovered = pick;
@@ -88,8 +90,14 @@ struct Popup {
             const std::string size = text_style_size_text(ts->style);
             const float w = text_width(size, 10);
             text_mid(r, r.x1 - 29 - w, size, 10, lit ? pal.text : pal.muted);
-            const std::string name = ui_elide(ctx, style_leaf(s.name, true), std::max(r.x1 - 37 - w - r.x0 - 8, 0.0f), 11);
-            text_mid(r, r.x0 + 8, name, 11, pal.text);
+            // The name set in the style itself once its preview is made; plain text until then.
+            const std::string leaf = style_leaf(s.name, true);
+            const float room = std::max(r.x1 - 37 - w - r.x0 - 8, 0.0f);
+            const FontPreviewRef shown = ui_text_style_preview(ctx, ts->style, leaf, previews);
+            if (shown && shown->texture)
+                ui_paint_text_preview(painter(), *shown, r.x0 + 8, cy, room, r.height() - 4, pal.text);
+            else
+                text_mid(r, r.x0 + 8, ui_elide(ctx, leaf, room, 11), 11, pal.text);
         } else {
             style_swatch(ctx, square_at(r.x0 + 12, cy, 14), s, state.slot, pal);
             text_mid(r, r.x0 + 26, ui_elide(ctx, style_leaf(s.name, true), 176, 11), 11, pal.text);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "panels/right/section_frames.hpp"
+#include "zelto/doc/text_style.hpp"
+#include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -218,6 +220,33 @@ TEST_F(PickerFrames, ALocalStyleOpensItsEditPageAndTheRenameIsSavedOnTheWayBack)
     EXPECT_EQ(styles().front().name, "Brand/Crimson");
     ASSERT_TRUE(picker());
     EXPECT_FALSE(picker()->edited) << "back on the list";
+}
+
+TEST_F(PickerFrames, TextStylesAreNamedInTheirOwnLookFourNewPreviewsAFrame) {
+    ui_font_preview_cache(ctx).upload = [](const std::string&, const UiColorImage&)
+        -> std::expected<std::shared_ptr<UiTexture>, std::string> { return std::shared_ptr<UiTexture>(); };
+    for (int i = 0; i < 6; ++i) {
+        Style st;
+        st.id = "S:" + std::to_string(i + 1);
+        st.name = "Heading " + std::to_string(i);
+        TextStyle t;
+        t.font_family = "DejaVu Sans";
+        t.font_style = "Book";
+        t.font_size = 12 + i;
+        st.kind = StyleText{t};
+        doc_mut(tab()).styles.mut().push_back(st);
+    }
+    tab().selection = {rect};
+    started();
+    const std::uint64_t before = ui_font_preview_cache(ctx).rendered;
+    picker() = open(kSlotText);
+    frame();
+    EXPECT_EQ(ui_font_preview_cache(ctx).rendered - before, 4u) << "four new previews in the first frame";
+    frame();
+    EXPECT_EQ(ui_font_preview_cache(ctx).rendered - before, 6u) << "the other two in the next";
+    frame();
+    EXPECT_EQ(ui_font_preview_cache(ctx).rendered - before, 6u) << "then all come from the cache";
+    EXPECT_TRUE(find("Heading 5")) << "the row keeps its name for readers";
 }
 
 }  // namespace
