@@ -340,9 +340,11 @@ void assets_browser(UiState& ui, UiContext& ctx, UiRect rect) {
     });
     if (more) ui.repaint.now = true;
     if (action) dispatch(ui, ctx, *action, collapsed);
-    if (const AssetDrag* drag = ctx.store().find<AssetDrag>(ui_id("asset_drag"))) {
+    // The commands above may have changed the tab's record; the drop reads it afresh.
+    const DocTab* now = ui.engine.active_tab();
+    if (const AssetDrag* drag = ctx.store().find<AssetDrag>(ui_id("asset_drag")); drag && now) {
         const AssetDrag d = *drag;
-        drag_and_drop(ui, ctx, d, *shown, thumbs.thumbnails, *doc, *tab);
+        drag_and_drop(ui, ctx, d, *shown, thumbs.thumbnails, *doc, *now);
     }
 }
 

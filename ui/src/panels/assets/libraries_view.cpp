@@ -97,7 +97,9 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
         ui_asset_empty_note(ctx, ui_tr_text("Create components, styles or variables to publish them as a library."));
         return;
     }
-    const UiId form_id = ui_id("asset_publish_form");
+    // Kept per tab: another file never shows or sends this one's description and ticks.
+    const DocTab* tab = ui.engine.active_tab();
+    const UiId form_id = ui_id("asset_publish_form", tab ? tab->id : 0);
     PublishFormState form = ui_slot_get<PublishFormState>(ctx, form_id).value_or(PublishFormState{});
     const PublishCandidates def = lib_default_publish_selection_stand_in(doc, doc.published_library.get());
     std::vector<Json> include;
@@ -156,8 +158,8 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
         if (const std::optional<Json> res = asset_library_command(ui, "library.publish", args)) {
             form = PublishFormState{};
             shell_save(ui);
-            const DocTab* tab = ui.engine.active_tab();
-            const bool saved = tab && tab->file && !engine_tab_unsaved(*tab);
+            const DocTab* now = ui.engine.active_tab();
+            const bool saved = now && now->file && !engine_tab_unsaved(*now);
             const std::string v = std::to_string(version_of(*res));
             set_status(ui, saved ? ui_tr_fmt("Published version {v}", {{"v", v}})
                                  : ui_tr_fmt("Published version {v}: save the file so other files can use it", {{"v", v}}));
@@ -165,8 +167,8 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
     }
     ui_slot_set(ctx, form_id, form);
     if (publish && link)
-        asset_library_command_then(ui, "library.publishToServer", args, [&ctx](UiState& u, const Json& res) {
-            ui_slot_remove<PublishFormState>(ctx, ui_id("asset_publish_form"));
+        asset_library_command_then(ui, "library.publishToServer", args, [&ctx, form_id](UiState& u, const Json& res) {
+            ui_slot_remove<PublishFormState>(ctx, form_id);
             set_status(u, ui_tr_fmt("Published version {v} to the server", {{"v", std::to_string(version_of(res))}}));
         });
 }
@@ -279,8 +281,8 @@ void library_publishing(UiState& ui, UiContext& ctx, float width, const Document
     ui_asset_section_header(ctx, width, ui_tr_text("Libraries in this file"));
     const std::vector<LibraryLink>& enabled = doc.libraries->enabled;
     if (enabled.empty())
-        ui_asset_empty_note(ctx, ui_tr_text("No libraries yet. Add a .zelto file that was published as a library, or "
-                                            "paste a team library's link."));
+        ui_asset_empty_note(ctx, ui_tr_text(
+            "No libraries yet. Add a .zelto file that was published as a library, or paste a team library's link."));
     LibraryRequests req;
     for (std::size_t i = 0; i < enabled.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));

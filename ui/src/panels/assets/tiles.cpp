@@ -82,9 +82,9 @@ void tile(UiContext& ctx, const Tokens& t, UiRect square, float side, const Asse
         }
         ui_popup_end(ctx);
     }
-    ui_hover_text(r, ui_tr_fmt("{name}\nDrag onto the canvas, or click to place in the middle of the view.\nHold Alt "
-                               "(Option) while dropping onto an instance to swap it.",
-                               {{"name", item.name}}));
+    ui_hover_text(r, ui_tr_fmt(
+                      "{name}\nDrag onto the canvas, or click to place in the middle of the view.\nHold Alt (Option) while dropping onto an instance to swap it.",
+                      {{"name", item.name}}));
     if (r.drag_started) action = AssetStartDrag{library, item.component, item.is_set};
     if (r.clicked) action = AssetPlace{library, item.component};
 }

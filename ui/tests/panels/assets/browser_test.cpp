@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/right/section_frames.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
@@ -244,6 +245,34 @@ TEST_F(AssetFrames, TheLibrariesPageSaysLibrariesAreMissing) {
     EXPECT_TRUE(ran_since(before).empty());
     press("Back to assets");
     EXPECT_FALSE(ui.window.libraries_open);
+}
+
+TEST_F(AssetFrames, EachFileKeepsItsOwnPublishForm) {
+    // One box clicked in the first file is that file's choice only: the second file's form starts afresh
+    // and its box shows the default.
+    component("Card", 0);
+    ui.window.libraries_open = true;
+    started();
+    frame();
+    const std::uint64_t first = tab().id;
+    press("Card");
+    const PublishFormState* a = ctx.store().find<PublishFormState>(ui_id("asset_publish_form", first));
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->choices.size(), 1u);
+    EXPECT_FALSE(a->choices.begin()->second) << "ticked by default, unticked by the click";
+    ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+    ASSERT_NE(tab().id, first);
+    component("Card", 0);
+    frame();
+    frame();
+    const PublishFormState* b = ctx.store().find<PublishFormState>(ui_id("asset_publish_form", tab().id));
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->choices.empty());
+    const auto box = std::find_if(ctx.current().a11y.nodes.begin(), ctx.current().a11y.nodes.end(), [](const auto& e) {
+        return e.second.label && *e.second.label == "Card" && e.second.role == A11yRole::CheckBox;
+    });
+    ASSERT_NE(box, ctx.current().a11y.nodes.end());
+    EXPECT_EQ(box->second.toggled, true) << "the default, not the first file's choice";
 }
 
 }  // namespace

@@ -154,8 +154,8 @@ void ui_asset_style_rows(UiContext& ctx, float width, const AssetLibrary& librar
 void ui_assets_listing(UiContext& ctx, float width, const AssetListing& listing, std::string_view query,
                        const std::set<std::string>& collapsed, const AssetThumbMap& thumbs,
                        std::vector<AssetThumbKey>& requests, std::optional<AssetAction>& action);
-// The libraries page's publish form, kept for the program: the committed description and the boxes
-// the user clicked ("c" and a node id, "s" and a style id, "v" and a collection id).
+// The libraries page's publish form of one tab (by its serial number): the committed description and
+// the boxes the user clicked ("c" and a node id, "s" and a style id, "v" and a collection id).
 struct PublishFormState {
     std::optional<std::string> description;
     std::map<std::string, bool> choices;
