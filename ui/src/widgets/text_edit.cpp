@@ -110,13 +110,13 @@ void text_editor_select_all(UiId te) {
     if (g.ActiveId == iid && g.InputTextState.ID == iid) g.InputTextState.SelectAll();
 }
 
-void text_editor_caret_end(UiId te) {
+bool text_editor_caret_end(UiId te) {
     ImGuiContext& g = *GImGui;
     const ImGuiID iid = edit_im_id(te);
-    if (g.ActiveId == iid && g.InputTextState.ID == iid) {
-        g.InputTextState.ClearSelection();
-        g.InputTextState.Stb.cursor = g.InputTextState.CurLenW;
-    }
+    if (g.ActiveId != iid || g.InputTextState.ID != iid) return false;
+    g.InputTextState.ClearSelection();
+    g.InputTextState.Stb.cursor = g.InputTextState.CurLenW;
+    return true;
 }
 
 void text_editor_reload(UiId te) {

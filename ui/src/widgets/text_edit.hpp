@@ -22,8 +22,8 @@ UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, s
 void caret_blink_repaint(UiContext& ctx, float cursor_anim);
 // Selects the whole text of the active edit `te` (when it is active).
 void text_editor_select_all(UiId te);
-// Puts the caret of the active edit `te` at the end, with no selection.
-void text_editor_caret_end(UiId te);
+// Puts the caret of the active edit `te` at the end, with no selection; false when `te` is not active.
+bool text_editor_caret_end(UiId te);
 // The edit's text was replaced from outside: it is read again, wholly selected, on the next frame.
 void text_editor_reload(UiId te);
 

@@ -19,6 +19,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
+#include "zelto/ui/widgets/text_caret.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {
@@ -59,8 +60,16 @@ void edit_style_page(UiState&, UiContext& ctx, const Document& doc, StylePickerS
     ImGui::Dummy(ImVec2(1, 6));
     style_page_label(ctx, ui_tr_text("Name"), pal);
     const UiId name_id = ui_id("style_picker_name", style.id);
-    if (std::exchange(edited.focus_name, false)) ui_focus_request(ctx, name_id);
+    // Asked once: the field takes the keyboard, and once its edit has begun (a frame later) the caret
+    // goes after the name's last character instead of the whole name being selected.
+    const UiId caret_end = ui_id_child(name_id, "caret_end");
+    if (std::exchange(edited.focus_name, false)) {
+        ui_focus_request(ctx, name_id);
+        ui_mem_set_bool(ctx, caret_end, true);
+    }
     (void)ui_text_box(ctx, name_id, edited.name, 240, {});
+    if (ui_mem_get_bool(ctx, caret_end).value_or(false) && ui_text_caret_end(name_id))
+        ui_mem_set_bool(ctx, caret_end, false);
     ImGui::Dummy(ImVec2(1, 6));
     style_page_label(ctx, ui_tr_text("Description"), pal);
     if (auto typed = ui_text_area(ctx, ui_id("style_picker_description", style.id), edited.description, {}, 2))

@@ -249,5 +249,24 @@ TEST_F(PickerFrames, TextStylesAreNamedInTheirOwnLookFourNewPreviewsAFrame) {
     EXPECT_TRUE(find("Heading 5")) << "the row keeps its name for readers";
 }
 
+TEST_F(PickerFrames, TheNameFieldTakesTheKeyboardWithTheCaretAfterTheLastCharacter) {
+    const std::string id = make_paint("Café crème", "#FF0000");
+    started();
+    picker() = open(kSlotFill);
+    picker()->edited = EditedStyle{id, "Café crème", "", true};
+    frame();
+    frame();
+    ASSERT_TRUE(picker() && picker()->edited);
+    EXPECT_FALSE(picker()->edited->focus_name) << "asked once";
+    const ImGuiInputTextState& st = GImGui->InputTextState;
+    ASSERT_NE(GImGui->ActiveId, 0u) << "the field is being edited";
+    EXPECT_EQ(st.ID, GImGui->ActiveId);
+    EXPECT_EQ(st.Stb.cursor, 10) << "ten characters, twelve bytes";
+    EXPECT_FALSE(st.HasSelection());
+    // Typing then adds at the end.
+    type("!");
+    EXPECT_EQ(picker()->edited->name, "Café crème!");
+}
+
 }  // namespace
 }  // namespace zelto::shell
