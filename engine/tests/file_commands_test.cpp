@@ -59,8 +59,9 @@ TEST(FileRows, ThirtyTwoRowsInOrderWithTheirFlagsAndPolicies) {
 
 // Rows of commands built later refuse to run instead of pretending.
 TEST_F(FileFixture, RowsWithoutTheirModuleRefuseClearly) {
-    for (const char* id : {"file.saveVersion", "version.list", "version.restore", "version.duplicate"})
-        EXPECT_EQ(fail(id), fmt::format("command `{}` is not available right now: this build does not include it yet", id));
+    // Every file and version row has its handler now; a row without one still refuses.
+    e.local_commands.push_back(CommandSpec{"file.later", "Later", "{}", nullptr, false, {}});
+    EXPECT_EQ(fail("file.later"), "command `file.later` is not available right now: this build does not include it yet");
 }
 
 // The host of plugins refuses these: they name files or folders to read or write.

@@ -16,11 +16,7 @@ namespace {
 
 #ifdef ZELTO_RUN_PATH
 std::string request(int id, std::string_view command, const Json& params) {
-    Json line = Json::object();
-    line["id"] = id;
-    line["method"] = "engine.execute";
-    line["params"] = Json{{"command", command}, {"params", params}};
-    return line.dump();
+    return test::execute_request(id, command, params);
 }
 
 TEST(FileScript, ADocumentSavedClosedOpenedAgainAndExportedHasItsLayer) {

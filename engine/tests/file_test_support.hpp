@@ -42,6 +42,15 @@ struct ScratchFolder {
     }
 };
 
+// One `engine.execute` request line of the control channel, as a script gives the runner.
+inline std::string execute_request(int id, std::string_view command, const Json& params) {
+    Json line = Json::object();
+    line["id"] = id;
+    line["method"] = "engine.execute";
+    line["params"] = Json{{"command", command}, {"params", params}};
+    return line.dump();
+}
+
 // An engine without documents, and a scratch folder for its files.
 struct FileFixture : EngineFixture {
     ScratchFolder folder;

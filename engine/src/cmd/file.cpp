@@ -8,6 +8,7 @@
 #include "file_open.hpp"
 #include "file_tabs.hpp"
 #include "image_place.hpp"
+#include "version_handlers.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/command_modules.hpp"
@@ -86,10 +87,10 @@ std::span<const CommandSpec> file_rows() {
          cmd_file_revert, false, kLeaveAndRefuseLive},
         {"file.saveVersion", "Save to version history",
          R"~({name?, description?}  snapshot the document into the file's version history (on a branch tab: the branch's own history; kept when the file is saved); returns the version)~",
-         nullptr, false, kLeavePreview},
+         cmd_file_save_version, false, kLeavePreview},
         {"file.versionHistory", "Show version history",
          R"~({}  opens the panel; returns the versions like `version.list`)~",
-         nullptr, false},
+         cmd_file_version_history, false},
         {"file.newFromTemplate", "New from template", R"~({template (an id from `template.list`), name? (the document's name; default the template's)}  opens a new, unsaved document built from the template → {index, template}; without `template`, returns {templates} (and the app shows them to pick from))~", cmd_file_new_from_template, false},
     };
     return kRows;

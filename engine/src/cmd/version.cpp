@@ -1,6 +1,6 @@
-// The version area: the file's version history, its preview and restoring a version. The handlers
-// come with the version history module.
+// The version area: the file's version history, its preview and restoring a version.
 #include "file.hpp"
+#include "version_handlers.hpp"
 
 namespace zelto {
 
@@ -15,28 +15,28 @@ std::span<const CommandSpec> version_rows() {
     static const CommandSpec kRows[] = {
         {"version.list", "List versions",
          R"~({}  the version history, oldest first: [{id, index, name, description, time (Unix seconds), auto?, previewing?}])~",
-         nullptr, false},
+         cmd_version_list, false},
         {"version.restore", "Restore version",
          R"~({id | index}  replace the design with the version (one undo step; the file name and the comments stay; the design as it was is kept in the history first, unless a version of it was just saved or restored))~",
-         nullptr, true, kLeavePreview},
+         cmd_version_restore, true, kLeavePreview},
         {"version.rename", "Rename version",
          R"~({id | index, name, description?}  a titled autosave becomes a named version)~",
-         nullptr, false},
+         cmd_version_rename, false},
         {"version.delete", "Delete version",
          R"~({id | index})~",
-         nullptr, false},
+         cmd_version_delete, false},
         {"version.preview", "View version",
          R"~({id | index}  show the version on the canvas in place of the document (read-only; `version.restore` keeps it, `version.exitPreview` goes back))~",
-         nullptr, false, kEditsPreview},
+         cmd_version_preview, false, kEditsPreview},
         {"version.autosave", "Autosave version",
          R"~({}  save an automatic checkpoint when the document has unsaved changes since the last version (the app does this every 30 minutes); keeps the newest 20 autosaves → {saved, version?})~",
-         nullptr, false},
+         cmd_version_autosave, false},
         {"version.exitPreview", "Back to current version",
          R"~({}  end a version preview)~",
-         nullptr, false},
+         cmd_version_exit_preview, false},
         {"version.duplicate", "Duplicate version",
          R"~({id | index}  open the version as a new document; returns its tab `index`)~",
-         nullptr, false},
+         cmd_version_duplicate, false},
     };
     return kRows;
 }
