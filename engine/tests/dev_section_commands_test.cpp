@@ -172,9 +172,9 @@ TEST_F(DevSections, CompareWithTheSnapshot) {
     EXPECT_EQ(c["changes"][1]["type"], "RECTANGLE");
     const Json props = c["changes"][1]["properties"];
     ASSERT_GE(props.size(), 2u) << props.dump();
-    EXPECT_EQ(props[0], Json::parse(R"({"section":"Layer","property":"name","before":"Rectangle","after":"Renamed","text":"Layer name: Rectangle \u2192 Renamed"})"));
+    EXPECT_EQ(props[0], Json::parse(R"({"section":"Layer","property":"name","before":"Rectangle","after":"Renamed","text":"name Rectangle \u2192 Renamed"})"));
     EXPECT_EQ(props[1]["section"], "Layout");
-    EXPECT_EQ(props[1]["property"], "Width");
+    EXPECT_EQ(props[1]["property"], "width");
     EXPECT_EQ(props[1]["after"], "40");
     EXPECT_EQ(c["changes"][2]["id"], gone);
     EXPECT_EQ(c["changes"][2]["change"], "removed");
