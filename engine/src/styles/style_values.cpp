@@ -56,7 +56,7 @@ std::optional<TextStyle> style_text_at_char(const Node& layer, std::uint64_t ind
 }
 
 std::expected<TextStyle, CmdError> style_text_from_json(std::string_view cmd, const Json& value) {
-    auto r = json_de_text_style_e(value);
+    auto r = json_de_text_style_e(style_text_value_shorthands(value));
     if (!r) return std::unexpected(cmd_error_owned(cmd, std::move(r.error())));
     return doc_text_style_unlinked(*r);
 }

@@ -26,6 +26,10 @@ std::string_view style_kind_word(const Style& style);
 std::optional<StyleKind> style_value_from_layer(std::string_view kind_word, const Node& layer);
 // The character style in force at a character index, unlinked; none for a layer that is not text.
 std::optional<TextStyle> style_text_at_char(const Node& layer, std::uint64_t index);
+// The text style value with a line height or letter spacing given in a node property's short form
+// ("auto", "140%", 24, "-2%") as its {unit, value} object; other members, and forms that don't
+// parse, as they are.
+Json style_text_value_shorthands(const Json& value);
 // A text style read by the value codec, link and style reference cleared; the reader's message
 // otherwise.
 [[nodiscard]] std::expected<TextStyle, CmdError> style_text_from_json(std::string_view cmd, const Json& value);
