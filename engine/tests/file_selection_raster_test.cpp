@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine_test_support.hpp"
+#include "zelto/base/base64.hpp"
 #include "zelto/engine/file_selection_raster.hpp"
 #include "zelto/engine/new_document.hpp"
 
@@ -84,6 +85,20 @@ TEST_F(LayersRaster, DefaultExportBytesArePng) {
     ASSERT_GT(bytes->size(), 8u);
     EXPECT_EQ((*bytes)[1], 'P');
     EXPECT_FALSE(file_export_bytes_default(doc, {}, ExportFormat::png, 1));
+}
+
+// A preview at scale 3 is, byte for byte, what the export command writes for that layer.
+TEST_F(LayersRaster, DefaultExportBytesAreThoseOfTheExportCommand) {
+    const NodeId r = painted(0, 0, 10, 10);
+    Engine e = engine_new_with_document(doc);
+    auto exported = e.execute("file.export", args_of({{"ids", test::ids({r})}, {"format", "png"}, {"scale", 3}}));
+    ASSERT_TRUE(exported) << cmd_error_fmt(exported.error());
+    auto decoded = base64_decode((*exported)["data"].get<std::string>());
+    ASSERT_TRUE(decoded);
+    const std::vector<NodeId> ids{r};
+    auto bytes = file_export_bytes_default(*e.tabs[0].document, ids, ExportFormat::png, 3);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, *decoded);
 }
 
 }  // namespace
