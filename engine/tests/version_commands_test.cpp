@@ -220,6 +220,9 @@ TEST_F(Versions, RestoringReplacesTheDesignInOneUndoStepAfterACheckpoint) {
     const NodeId later = rect(20);
     run("file.rename", args_of({{"name", "Renamed"}}));
     const std::uint64_t thread = run("comment.add", args_of({{"x", 1}, {"y", 2}, {"text", "hi"}}))["id"];
+    // Pinned to a layer the version lacks: it keeps its place on the page.
+    run("comment.add", args_of({{"x", 25}, {"y", 3}, {"text", "on the new one"}, {"anchor", later}}));
+    ASSERT_EQ(doc().comments->back().anchor, std::optional<NodeId>(later));
     select({later});
     const DocPtr before = tab().document;
     const std::size_t undo = tab().undo.size();
@@ -231,8 +234,12 @@ TEST_F(Versions, RestoringReplacesTheDesignInOneUndoStepAfterACheckpoint) {
     EXPECT_TRUE(doc_node(doc(), kept));
     EXPECT_FALSE(doc_node(doc(), later));
     EXPECT_EQ(doc().name, "Renamed");
-    ASSERT_EQ(doc().comments->size(), 1u);
+    ASSERT_EQ(doc().comments->size(), 2u);
     EXPECT_EQ(doc().comments->front().id, thread);
+    const Comment& pinned = doc().comments->back();
+    EXPECT_NE(pinned.anchor, std::optional<NodeId>(later));
+    EXPECT_DOUBLE_EQ(pinned.x, 25);
+    EXPECT_DOUBLE_EQ(pinned.y, 3);
     EXPECT_TRUE(doc().changed.empty());
     EXPECT_TRUE(tab().selection.empty());
     // The design as it was went into the history first.
