@@ -15,7 +15,8 @@ dir="$root/build/asan"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600
+# The long label (ctest -L long) runs the live-session simulation longer, on demand.
+ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 # Full optimisation warns where the sanitizer build does not look.
 ZELTO_WERROR=ON bash "$root/scripts/build.sh" Release zelto
 # One round shows the ratio benchmark works; measuring runs use its default.
