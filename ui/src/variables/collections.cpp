@@ -2,6 +2,9 @@
 // collection, creating a collection and renaming collections and groups in place.
 #include <imgui.h>
 
+#include <unordered_map>
+#include <utility>
+
 #include "variables/parts.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
@@ -46,18 +49,23 @@ void rename_group(UiState& ui, VariablesWindowState& st, const VariablesView& vi
 }
 
 void group_rows(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesView& view, const Collection& c,
-                VariablesWindowState& st) {
+                VariablesWindowState& st, std::size_t total) {
     const bool own = !view.library_key;
     struct Row {
         std::optional<std::string> path;
         std::size_t count = 0;
     };
-    std::vector<Row> rows{{std::nullopt, vars_count_in_group(view, c.id, {})}};
-    for (std::string& p : vars_group_paths(view, c.id)) {
-        const std::size_t n = vars_count_in_group(view, c.id, p);
-        rows.push_back({std::move(p), n});
-    }
+    std::vector<Row> rows{{std::nullopt, total}};
+    for (const auto& [p, n] : vars_group_counts(view, c.id)) rows.push_back({std::string(p), n});
+    float skipped = 0;  // rows out of view take their place without being drawn
     for (const Row& row : rows) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        if (!ImGui::IsRectVisible(ImVec2(at.x, at.y + skipped), ImVec2(at.x + 200, at.y + skipped + 26)) &&
+            !(row.path && st.rename == RenameTarget{rename_target::Group{c.id, *row.path}})) {
+            skipped += 26;
+            continue;
+        }
+        if (skipped > 0) ImGui::Dummy(ImVec2(200, std::exchange(skipped, 0.0f)));
         const UiRect r = alloc(200, 26);
         const UiRect hl{r.x0 + 8, r.y0, r.x1 - 8, r.y1};
         const UiResult res = interact(ctx, ui_id("vars_group", c.id + "/" + row.path.value_or("")), r,
@@ -88,12 +96,15 @@ void group_rows(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesVie
             }
         }
     }
+    if (skipped > 0) ImGui::Dummy(ImVec2(200, skipped));
 }
 
 void variable_collections(UiState& ui, UiContext& ctx, const Tokens& t, const std::vector<VariablesView>& views,
                           VariablesWindowState& st) {
     for (const VariablesView& view : views) {
         const bool own = !view.library_key;
+        std::unordered_map<std::string_view, std::size_t> counts;  // variables by collection, in one pass
+        for (const Variable* v : view.variables) ++counts[v->collection];
         if (!own && !view.collections.empty()) {
             ImGui::Dummy(ImVec2(1, 8));
             const UiRect r = alloc(200, 26);
@@ -113,7 +124,9 @@ void variable_collections(UiState& ui, UiContext& ctx, const Tokens& t, const st
             const bool selected = st.collection == c->id && vars_view_selected(view, st);
             if (selected) fill(hl, t.selected_bg, 5);
             else if (res.hovered) fill(hl, t.hover_bg, 5);
-            count_right(r, vars_count_in_group(view, c->id, {}), 11, t.text_tertiary);
+            const auto counted = counts.find(c->id);
+            const std::size_t count = counted == counts.end() ? 0 : counted->second;
+            count_right(r, count, 11, t.text_tertiary);
             const UiRect name{r.x0 + (own ? 16.0f : 34.0f), r.y0 + 5, r.x1 - 40, r.y1 - 5};
             const RenameTarget target = rename_target::Collection{c->id};
             const float cy = (r.y0 + r.y1) / 2;
@@ -140,8 +153,11 @@ void variable_collections(UiState& ui, UiContext& ctx, const Tokens& t, const st
                     collection_menu(ui, ctx, st, *c);
                     ui_popup_end(ctx);
                 }
+            } else if (ui_context_popup(ctx, res)) {
+                library_collection_menu(ui, ctx, *view.library_key, *c, st);
+                ui_popup_end(ctx);
             }
-            if (selected) group_rows(ui, ctx, t, view, *c, st);
+            if (selected) group_rows(ui, ctx, t, view, *c, st, count);
         }
     }
 }

@@ -19,15 +19,6 @@ namespace {
 
 using namespace widget;
 
-void extend_collection(UiState& ui, std::string_view library, std::string_view collection, VariablesWindowState& st) {
-    const auto r = shell_run_command(ui, "library.extendCollection", Json{{"library", library}, {"collection", collection}});
-    if (!r || !r->is_object() || !r->contains("id") || !(*r)["id"].is_string()) return;
-    st.library.reset();
-    st.collection = (*r)["id"].get<std::string>();
-    st.group.reset();
-    st.search.clear();
-}
-
 void note_area(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesView& view, const Collection& c,
                const Document& doc, VariablesWindowState& st, UiRect area) {
     const float cy = (area.y0 + area.y1) / 2;
@@ -56,6 +47,15 @@ void note_area(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesView
 }
 
 }  // namespace
+
+void extend_collection(UiState& ui, std::string_view library, std::string_view collection, VariablesWindowState& st) {
+    const auto r = shell_run_command(ui, "library.extendCollection", Json{{"library", library}, {"collection", collection}});
+    if (!r || !r->is_object() || !r->contains("id") || !(*r)["id"].is_string()) return;
+    st.library.reset();
+    st.collection = (*r)["id"].get<std::string>();
+    st.group.reset();
+    st.search.clear();
+}
 
 void collection_header(UiState& ui, UiContext& ctx, const VariablesView& view, const Document& doc,
                        VariablesWindowState& st, float width, float height) {

@@ -46,6 +46,11 @@ void collection_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, cons
         (void)shell_run_command(ui, "variable.deleteCollection", Json{{"collection", collection.id}});
 }
 
+void library_collection_menu(UiState& ui, UiContext& ctx, std::string_view library, const Collection& collection,
+                             VariablesWindowState& st) {
+    if (item(ctx, ui_tr_key("Extend collection"))) extend_collection(ui, library, collection.id, st);
+}
+
 void mode_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Collection& c, std::size_t i) {
     const std::size_t n = c.modes.size();
     if (i >= n) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "zelto/base/json.hpp"
@@ -23,7 +24,7 @@ bool starts_with_group(std::string_view name, std::string_view path) {
 
 }  // namespace
 
-std::vector<VariablesView> vars_build_views(const Document& doc) {
+std::vector<VariablesView> vars_build_views(const Document& doc, const std::vector<VarsLoadedLibrary>& loaded) {
     const Libraries& libs = *doc.libraries;
     std::set<std::string_view> copied_collections, copied_variables;
     for (const ImportedRecord& r : libs.collections) copied_collections.insert(r.local);
@@ -36,7 +37,27 @@ std::vector<VariablesView> vars_build_views(const Document& doc) {
         if (!copied_variables.contains(v.id)) own.variables.push_back(&v);
     std::vector<VariablesView> views;
     views.push_back(std::move(own));
-    // Library views come with the loaded libraries, which the interface does not read yet.
+    for (const LibraryLink& link : libs.enabled) {
+        const auto found = std::ranges::find_if(loaded, [&](const VarsLoadedLibrary& l) {
+            return l.library && l.library->document && l.path == link.path && l.library->manifest.id == link.id;
+        });
+        if (found == loaded.end()) continue;
+        const PublishedLibrary& lib = *found->library;
+        std::set<std::string_view> collections, variables;
+        for (const LibraryCollection& c : lib.manifest.collections)
+            if (c.published) collections.insert(c.id);
+        for (const LibraryVariable& v : lib.manifest.variables)
+            if (v.published) variables.insert(v.id);
+        VariablesView view;
+        view.store = &*lib.document->variables;
+        for (const Collection& c : view.store->collections)
+            if (collections.contains(c.id)) view.collections.push_back(&c);
+        for (const Variable& v : view.store->variables)
+            if (variables.contains(v.id)) view.variables.push_back(&v);
+        view.library_key = lib.manifest.id;
+        view.library_name = lib.manifest.name;
+        views.push_back(std::move(view));
+    }
     return views;
 }
 
@@ -111,6 +132,18 @@ std::vector<std::string> vars_group_paths(const VariablesView& view, std::string
     return {paths.begin(), paths.end()};
 }
 
+std::vector<std::pair<std::string_view, std::size_t>> vars_group_counts(const VariablesView& view,
+                                                                       std::string_view collection) {
+    std::map<std::string_view, std::size_t> counts;
+    for (const Variable* v : view.variables) {
+        if (v->collection != collection) continue;
+        const std::string_view name = v->name;
+        for (std::size_t at = name.find('/'); at != std::string_view::npos; at = name.find('/', at + 1))
+            ++counts[name.substr(0, at)];
+    }
+    return {counts.begin(), counts.end()};
+}
+
 std::size_t vars_group_depth(std::string_view path) {
     return static_cast<std::size_t>(std::ranges::count(path, '/'));
 }
@@ -153,14 +186,17 @@ std::string vars_query(std::string_view search) { return doc_unicode_lower(var_t
 
 std::vector<const Variable*> vars_visible(const VariablesView& view, std::string_view collection,
                                           const std::optional<std::string>& group, std::string_view query) {
-    std::vector<const Variable*> out;
+    std::vector<std::pair<std::string_view, const Variable*>> kept;
     for (const Variable* v : view.variables) {
         if (v->collection != collection) continue;
         if (group && !starts_with_group(v->name, *group)) continue;
         if (!query.empty() && doc_unicode_lower(v->name).find(query) == std::string::npos) continue;
-        out.push_back(v);
+        kept.emplace_back(vars_group_of(v->name), v);
     }
-    std::ranges::stable_sort(out, {}, [](const Variable* v) { return vars_group_of(v->name); });
+    std::ranges::stable_sort(kept, {}, [](const auto& k) { return k.first; });
+    std::vector<const Variable*> out;
+    out.reserve(kept.size());
+    for (const auto& k : kept) out.push_back(k.second);
     return out;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // What the variables window works out from the document each frame: the sources of collections, the
 // settled selection, free names, groups, the visible list and the commands of a group rename.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zelto/base/json.hpp"
@@ -23,8 +25,16 @@ struct VariablesView {
     std::optional<std::string> library_name;
 };
 
-// The file's own view (library copies left out), then one per loaded library (none are read yet).
-std::vector<VariablesView> vars_build_views(const Document& doc);
+// A library the library cache holds loaded: the path it was read from, its manifest and its document.
+struct VarsLoadedLibrary {
+    std::string path;
+    std::shared_ptr<const PublishedLibrary> library;
+};
+
+// The file's own view (library copies left out), then one per enabled library that `loaded` holds
+// under the same path and key: its published collections and variables, read-only. The views point
+// into `doc` and the loaded libraries' documents.
+std::vector<VariablesView> vars_build_views(const Document& doc, const std::vector<VarsLoadedLibrary>& loaded = {});
 // Settles the selected library and collection (names become ids) and gives the chosen view's index.
 std::size_t vars_settle_selection(const std::vector<VariablesView>& views, VariablesWindowState& state);
 // Whether the view belongs to the state's selected library.
@@ -49,6 +59,10 @@ std::string vars_collection_name(const std::vector<Collection>& collections);
 std::string_view vars_group_of(std::string_view name);
 // The distinct group paths of the collection's variables in byte order.
 std::vector<std::string> vars_group_paths(const VariablesView& view, std::string_view collection);
+// The group paths in byte order, each with the number of the collection's variables in it (nested
+// groups included), from one pass over the view.
+std::vector<std::pair<std::string_view, std::size_t>> vars_group_counts(const VariablesView& view,
+                                                                       std::string_view collection);
 std::size_t vars_group_depth(std::string_view path);
 std::size_t vars_count_in_group(const VariablesView& view, std::string_view collection, std::string_view path);
 // The new path of group `old` when its label is typed as `text`, none when the text is blank.

@@ -44,6 +44,10 @@ UiId rename_target_id(const RenameTarget& target);
 
 // Context menus, drawn inside their popups.
 void collection_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Collection& collection);
+void library_collection_menu(UiState& ui, UiContext& ctx, std::string_view library, const Collection& collection,
+                             VariablesWindowState& st);
+// Makes a collection of the file that extends the library's and selects it.
+void extend_collection(UiState& ui, std::string_view library, std::string_view collection, VariablesWindowState& st);
 void group_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const VariablesView& view,
                 const Collection& collection, std::string_view path);
 void mode_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Collection& collection, std::size_t index);

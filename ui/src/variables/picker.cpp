@@ -2,6 +2,8 @@
 // command a choice runs.
 #include <imgui.h>
 
+#include <utility>
+
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
@@ -217,12 +219,26 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     for (const Group& g : groups) rows_height += 18 + 26 * static_cast<float>(g.variables.size());
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     ImGui::BeginChild("variable_picker_rows", ImVec2(240, std::min(280.0f, std::max(1.0f, rows_height))), false);
+    // Rows out of the scrolled view take their fixed heights without being drawn.
+    float skipped = 0;
+    const auto visible = [&](float h) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        if (ImGui::IsRectVisible(ImVec2(at.x, at.y + skipped), ImVec2(at.x + 224, at.y + skipped + h))) {
+            if (skipped > 0) ImGui::Dummy(ImVec2(224, std::exchange(skipped, 0.0f)));
+            return true;
+        }
+        skipped += h;
+        return false;
+    };
     for (const Group& g : groups) {
-        const UiRect h = alloc(224, 18);
-        text_mid(h, h.x0, g.collection->name, 10, t.menu_text_secondary);
+        if (visible(18)) {
+            const UiRect h = alloc(224, 18);
+            text_mid(h, h.x0, g.collection->name, 10, t.menu_text_secondary);
+        }
         for (const Variable* v : g.variables)
-            if (var_list_row(ctx, t, *doc->variables, *v, 224)) choice = VarChoice{v->id, std::nullopt};
+            if (visible(26) && var_list_row(ctx, t, *doc->variables, *v, 224)) choice = VarChoice{v->id, std::nullopt};
     }
+    if (skipped > 0) ImGui::Dummy(ImVec2(224, skipped));
     ImGui::EndChild();
     ImGui::PopStyleColor();
     if (groups.empty()) {

@@ -2,6 +2,8 @@
 // the variable rows with their value cells; and the inline rename field the window shares.
 #include <imgui.h>
 
+#include <utility>
+
 #include "variables/parts.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
@@ -146,20 +148,29 @@ void variables_table(UiState& ui, UiContext& ctx, const VariablesView& view, con
     const float x1 = x0 + width;
     header_row(ui, ctx, t, collection, st, x0, x1, modes_fixed);
     std::optional<std::string_view> previous;
+    // Rows out of view take their fixed heights without being drawn, in one gap before the next drawn row.
+    float skipped = 0;
     for (const Variable* vp : listed) {
         const Variable& v = *vp;
         const std::string_view group = vars_group_of(v.name);
-        if (!group.empty() && group != previous.value_or(std::string_view{})) {
+        const bool header = !group.empty() && group != previous.value_or(std::string_view{});
+        previous = group;
+        const RenameTarget target = rename_target::Variable{v.id};
+        const float y = ImGui::GetCursorScreenPos().y + skipped;
+        if (!ImGui::IsRectVisible(ImVec2(x0, y), ImVec2(x1, y + (header ? 28.0f : 0.0f) + 36)) && st.rename != target) {
+            skipped += (header ? 28.0f : 0.0f) + 36;
+            continue;
+        }
+        if (skipped > 0) ImGui::Dummy(ImVec2(width, std::exchange(skipped, 0.0f)));
+        if (header) {
             const UiRect g = alloc(width, 28);
             semibold_mid(ctx, x0 + 16, (g.y0 + g.y1) / 2 + 2, group, 11, t.text_secondary);
         }
-        previous = group;
         const UiRect r = alloc(width, 36);
         const float cy = (r.y0 + r.y1) / 2;
         const bool over = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && ImGui::IsMouseHoveringRect(iv({r.x0, r.y0}), iv({r.x1, r.y1}));
         if (over || (!read_only && st.variable == v.id)) fill(r, t.hover_bg, 0);
         type_icon(t, *view.store, collection, v, square_at(x0 + 24, cy, 14), ctx);
-        const RenameTarget target = rename_target::Variable{v.id};
         if (!read_only && st.rename == target) {
             if (auto typed = variables_rename_field(ctx, st, target, v.name, {x0 + 40, r.y0 + 8, x0 + 232, r.y1 - 8}, 11))
                 (void)shell_run_command(ui, "variable.update", Json{{"variable", v.id}, {"name", *typed}});
@@ -184,6 +195,7 @@ void variables_table(UiState& ui, UiContext& ctx, const VariablesView& view, con
         }
         fill({x0, r.y1 - 1, x1, r.y1}, t.border, 0);
     }
+    if (skipped > 0) ImGui::Dummy(ImVec2(width, skipped));
     if (listed.empty() && !query.empty()) {
         const UiRect r = alloc(width, 36);
         text_mid(r, x0 + 16, ui_tr_text("No matching variables"), 11, t.text_secondary);

@@ -257,7 +257,8 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
     }
     // The frame's document: commands run below replace the tab's, the views keep pointing into this one.
     const DocPtr doc = tab->document;
-    const std::vector<VariablesView> views = vars_build_views(*doc);
+    // No library is loaded until the library cache exists; its entries then go in here.
+    const std::vector<VariablesView> views = vars_build_views(*doc, {});
     const std::size_t chosen = vars_settle_selection(views, st);
     const Tokens t = vars_tokens(ctx);
     const ImVec2 display = ImGui::GetIO().DisplaySize;

@@ -68,6 +68,52 @@ TEST(VariablesModel, TheSelectionSettlesOnWhatExistsAndStoresIds) {
     EXPECT_FALSE(st.collection.has_value());
 }
 
+// A library view: only for an enabled library loaded under its path and key; its published
+// collections and variables from the library's document, the selection settled by the library's name.
+TEST(VariablesModel, LibraryViewsShowWhatALoadedLibraryPublishes) {
+    auto lib_doc = std::make_shared<Document>(new_empty_document("Kit"));
+    lib_doc->variables.mut().collections = {{"A", "Colours", {{"m", "Mode 1"}}, {}}, {"B", "Draft", {}, {}}};
+    lib_doc->variables.mut().variables = {var("a1", "Primary", "A"), var("a2", "Secret", "A"), var("b1", "Wip", "B")};
+    auto lib = std::make_shared<PublishedLibrary>();
+    lib->manifest.id = "lib";
+    lib->manifest.name = "Brand kit";
+    lib->manifest.collections = {{"A", "Colours", 1, true}, {"B", "Draft", 1, false}};
+    lib->manifest.variables = {{"a1", "Primary", "A", "color", 1, true}, {"a2", "Secret", "A", "color", 1, false},
+                               {"b1", "Wip", "B", "color", 1, true}};
+    lib->document = lib_doc;
+    Store s;
+    s.vars().collections = {{"C1", "Own", {{"m", "Mode 1"}}, {}}};
+    s.doc.libraries.mut().enabled = {LibraryLink{"lib", "Brand kit", "/libs/kit.zelto", 1}};
+    struct Case {
+        std::string path, key;
+        bool shown;
+    };
+    for (const Case& c : {Case{"/libs/kit.zelto", "lib", true}, Case{"/libs/other.zelto", "lib", false},
+                          Case{"/libs/kit.zelto", "another", false}}) {
+        auto copy = std::make_shared<PublishedLibrary>(*lib);
+        copy->manifest.id = c.key;
+        const auto views = vars_build_views(s.doc, {VarsLoadedLibrary{c.path, copy}});
+        ASSERT_EQ(views.size(), c.shown ? 2u : 1u) << c.path << " " << c.key;
+        if (!c.shown) continue;
+        const VariablesView& v = views[1];
+        EXPECT_EQ(v.library_key, "lib");
+        EXPECT_EQ(v.library_name, "Brand kit");
+        EXPECT_EQ(v.store, &*lib_doc->variables);
+        ASSERT_EQ(v.collections.size(), 1u) << "an unpublished collection is left out";
+        EXPECT_EQ(v.collections[0]->id, "A");
+        EXPECT_EQ(names(v.variables), (std::vector<std::string>{"Primary", "Wip"}));
+        VariablesWindowState st;
+        st.library = "Brand kit";
+        st.collection = "Colours";
+        EXPECT_EQ(vars_settle_selection(views, st), 1u);
+        EXPECT_EQ(st.library, "lib") << "the name settles to the key";
+        EXPECT_EQ(st.collection, "A");
+    }
+    s.doc.libraries.mut().enabled.clear();
+    EXPECT_EQ(vars_build_views(s.doc, {VarsLoadedLibrary{"/libs/kit.zelto", lib}}).size(), 1u)
+        << "a loaded library the file does not use has no view";
+}
+
 TEST(VariablesModel, FreeNamesCountFromTwoAndOnlyTheirOwnCollection) {
     Store s;
     s.vars().collections = {{"C", "Collection", {{"a", "Mode"}, {"b", "Mode 2"}, {"c", "mode 3"}}, {}},
@@ -97,6 +143,8 @@ TEST(VariablesModel, GroupsSortByBytesWithDepthsAndNestedCounts) {
     EXPECT_EQ(vars_count_in_group(view, "C", ""), 5u);
     EXPECT_EQ(vars_count_in_group(view, "C", "a"), 2u);  // a/b/c counts in a: nested groups included
     EXPECT_EQ(vars_count_in_group(view, "C", "a/b"), 1u);
+    using Counts = std::vector<std::pair<std::string_view, std::size_t>>;
+    EXPECT_EQ(vars_group_counts(view, "C"), (Counts{{"B", 1}, {"a", 2}, {"a b", 1}, {"a/b", 1}}));
     EXPECT_EQ(vars_group_of("a/b/c"), "a/b");
     EXPECT_EQ(vars_group_of("plain"), "");
 }
