@@ -2,7 +2,10 @@
 // command a choice runs.
 #include <imgui.h>
 
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
@@ -39,7 +42,40 @@ struct CandidateRule {
     std::string query;
     std::optional<std::string> scope;
     const Variable* alias_holder = nullptr;
+    // With a holder: it and every variable whose aliases lead to it, which it may not alias.
+    std::unordered_set<std::string_view> leads_to_holder;
 };
+
+// The holder and the variables from which an alias chain reaches it, by one walk back along the
+// aliases: what `var_alias_check` refuses for a target of the holder's type, found for every
+// candidate at once. Only the alias texts in use are looked up (by id, else by name).
+std::unordered_set<std::string_view> leading_to(const Variables& vars, const Variable& holder) {
+    std::unordered_map<std::string_view, const Variable*> named;
+    for (const Variable& v : vars.variables)
+        for (const auto& [mode, value] : v.values)
+            if (const auto* a = std::get_if<VariableAlias>(&value)) named.emplace(a->id, nullptr);
+    std::unordered_set<std::string_view> out{holder.id};
+    if (named.empty()) return out;
+    for (const Variable& v : vars.variables)
+        if (auto it = named.find(v.id); it != named.end() && !it->second) it->second = &v;
+    for (const Variable& v : vars.variables)
+        if (auto it = named.find(v.name); it != named.end() && !it->second) it->second = &v;
+    std::unordered_map<std::string_view, std::vector<std::string_view>> aliased_by;
+    for (const Variable& v : vars.variables)
+        for (const auto& [mode, value] : v.values)
+            if (const auto* a = std::get_if<VariableAlias>(&value))
+                if (const Variable* target = named.at(a->id)) aliased_by[target->id].push_back(v.id);
+    std::vector<std::string_view> stack{holder.id};
+    while (!stack.empty()) {
+        const std::string_view y = stack.back();
+        stack.pop_back();
+        const auto it = aliased_by.find(y);
+        if (it == aliased_by.end()) continue;
+        for (std::string_view from : it->second)
+            if (out.insert(from).second) stack.push_back(from);
+    }
+    return out;
+}
 
 struct Group {
     const Collection* collection = nullptr;
@@ -55,20 +91,23 @@ CandidateRule candidate_rule(const VariablePickerState& req, const Document& doc
     if (req.kind == VarPickerKind::NodeField && !req.ids.empty())
         rule.scope = var_scope_for_field(doc, req.ids.front(), req.second);
     if (req.kind == VarPickerKind::AliasValue) rule.alias_holder = doc_variable_find(*doc.variables, req.first);
+    if (rule.alias_holder) rule.leads_to_holder = leading_to(*doc.variables, *rule.alias_holder);
     return rule;
 }
 
-bool var_picker_candidate(const CandidateRule& rule, const VarIndex& index, const Variable& v) {
+bool var_picker_candidate(const CandidateRule& rule, const Variable& v) {
     if (rule.type && v.resolvedType != *rule.type) return false;
     if (!rule.query.empty() && doc_unicode_lower(v.name).find(rule.query) == std::string::npos) return false;
     if (rule.scope && !doc_variable_allows_scope(v, *rule.scope)) return false;
-    if (rule.alias_holder && !var_alias_check(index, *rule.alias_holder, v.id)) return false;
+    if (rule.alias_holder &&
+        (v.resolvedType != rule.alias_holder->resolvedType || rule.leads_to_holder.contains(v.id)))
+        return false;
     return true;
 }
 
 // Local groups: the document's own collections and variables (library copies are offered through
 // their libraries, which the interface does not load yet).
-std::vector<Group> local_groups(const Document& doc, const CandidateRule& rule, const VarIndex& index) {
+std::vector<Group> local_groups(const Document& doc, const CandidateRule& rule) {
     std::set<std::string_view> copied_collections, copied_variables;
     for (const ImportedRecord& r : doc.libraries->collections) copied_collections.insert(r.local);
     for (const ImportedRecord& r : doc.libraries->variables) copied_variables.insert(r.local);
@@ -77,7 +116,7 @@ std::vector<Group> local_groups(const Document& doc, const CandidateRule& rule, 
         if (copied_collections.contains(c.id)) continue;
         Group g{&c, {}};
         for (const Variable& v : doc.variables->variables)
-            if (v.collection == c.id && !copied_variables.contains(v.id) && var_picker_candidate(rule, index, v))
+            if (v.collection == c.id && !copied_variables.contains(v.id) && var_picker_candidate(rule, v))
                 g.variables.push_back(&v);
         if (!g.variables.empty()) groups.push_back(std::move(g));
     }
@@ -181,8 +220,7 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     const UiId query_id = ui_id(slot::kVariablePickerQuery);
     std::string search = ui_mem_get_string(ctx, query_id).value_or(std::string());
     const CandidateRule rule = candidate_rule(*request, *doc, search);
-    const VarIndex index(*doc->variables);
-    const std::vector<Group> groups = local_groups(*doc, rule, index);
+    const std::vector<Group> groups = local_groups(*doc, rule);
     // Kept inside the window, as the toolkit keeps its menus.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float x = std::max(0.0f, std::min(request->x, display.x - 256));

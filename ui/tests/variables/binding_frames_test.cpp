@@ -94,6 +94,30 @@ TEST_F(BindingFrames, TheOpacityChipDetachesAndAFillsApplyVariableBindsThroughTh
     (void)faded;
 }
 
+// An alias for A lists neither A nor what leads back to it through aliases (B aliases A, C aliases
+// B), only variables of A's type.
+TEST_F(BindingFrames, TheAliasPickerLeavesOutWhatLeadsBackToTheHolder) {
+    const std::string a = number("Alpha"), b = number("Beta"), c = number("Gamma");
+    number("Delta");
+    run("variable.create", Json{{"collection", collection}, {"name", "Epsilon"}, {"type", "color"}});
+    const std::string mode = tab().document->variables->collections[0].modes[0].id;
+    run("variable.set", Json{{"variable", b}, {"mode", mode}, {"value", Json{{"alias", a}}}});
+    run("variable.set", Json{{"variable", c}, {"mode", mode}, {"value", Json{{"alias", b}}}});
+    started();
+    var_picker_open_alias(ctx, a, mode, VariableType::number, {100, 100});
+    frame();
+    frame();
+    for (const auto& [name, listed] : {std::pair{"Delta", true}, std::pair{"Beta", false}, std::pair{"Gamma", false},
+                                       std::pair{"Epsilon", false}})
+        EXPECT_EQ(find(name).has_value(), listed) << name;
+    // From Gamma's side nothing leads back to it: Alpha and Beta are offered.
+    var_picker_open_alias(ctx, c, mode, VariableType::number, {100, 100});
+    frame();
+    frame();
+    EXPECT_TRUE(find("Alpha"));
+    EXPECT_TRUE(find("Beta"));
+}
+
 // An unbound number field carries the bind button: it opens the picker on the field's key for number
 // variables, and the choice binds every selected layer, which then shows the chip.
 TEST_F(BindingFrames, AnUnboundNumberFieldBindsThroughItsButton) {
