@@ -246,6 +246,37 @@ TEST_F(TreeDiffs, ABoundColourShowsItsVariableOnTheSideThatHasIt) {
     EXPECT_EQ(props_of(d.changes[0]), (std::vector<Prop>{{"Fills", "fill", "#D9D9D9", "#D9D9D9 (brand)"}}));
 }
 
+TEST_F(TreeDiffs, EffectsAreNamedByTheirTypeOrAsEffect) {
+    const Json shadow4 = Json::parse(R"({"type":"dropShadow","radius":4})");
+    const Json shadow8 = Json::parse(R"({"type":"dropShadow","radius":8})");
+    const Json blur = Json::parse(R"({"type":"layerBlur","radius":2})");
+    struct Case {
+        Json before, after;
+        std::string property, before_starts, after_starts;
+    };
+    const Case cases[] = {
+        {Json::array({shadow4}), Json::array({shadow8}), "drop shadow", "0 ", "0 "},
+        {Json::array({shadow4, blur}), Json::array({shadow8, blur}), "drop shadow 1", "0 ", "0 "},
+        {Json::array({shadow4}), Json::array({blur}), "effect", "Drop shadow ", "Layer blur "},
+        {Json::array(), Json::array({blur}), "layer blur", "none", "Layer blur "},
+    };
+    for (const Case& c : cases) {
+        open(new_empty_document("Doc"));
+        const NodeId r = make("rectangle");
+        set(r, args_of({{"effects", c.before}}));
+        const DocPtr before = tab().document;
+        set(r, args_of({{"effects", c.after}}));
+        const CompareResult d = since(before);
+        ASSERT_EQ(d.changes.size(), 1u) << c.property;
+        const std::vector<Prop> got = props_of(d.changes[0]);
+        ASSERT_EQ(got.size(), 1u) << dump(got);
+        EXPECT_EQ(got[0].section, "Effects");
+        EXPECT_EQ(got[0].property, c.property) << dump(got);
+        EXPECT_TRUE(got[0].before.starts_with(c.before_starts)) << dump(got);
+        EXPECT_TRUE(got[0].after.starts_with(c.after_starts)) << dump(got);
+    }
+}
+
 TEST_F(TreeDiffs, BoundsCutTheWalk) {
     // 2500 changed layers: 2000 stored, counted, and the summary marked cut.
     std::vector<NodeId> made;
