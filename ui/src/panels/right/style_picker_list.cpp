@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -74,6 +75,12 @@ struct ListFrame {
 
     void style_row(DragList& list, std::size_t index, const Style& s, std::uint8_t slot, bool indent) {
         const UiRect row = alloc(available_width(), 28);
+        // A row out of view only keeps its place in the drag list (whose drop spots count every row).
+        const bool dragged = list.dragging && *list.dragging == index;
+        if (!dragged && (row.y1 < painter()->GetClipRectMin().y || row.y0 > painter()->GetClipRectMax().y)) {
+            list.rows.push_back({index, row});
+            return;
+        }
         const UiResult r = interact(ctx, child_id("local_style", 0, s.id), row, Sense{true, false, true});
         ui_a11y_button(ctx, r.id, row, s.name);
         if (r.hovered) fill(row, t.hover_bg, 0);
@@ -108,12 +115,13 @@ struct ListFrame {
 
     void section(std::uint8_t slot) {
         std::vector<Group> groups{{}};
+        std::map<std::string, std::size_t, std::less<>> at{{std::string(), 0}};  // folder -> its group, first seen first
         for (const Style& s : *doc.styles) {
             if (!style_fits_slot(s, slot) || style_is_library_copy(doc, s.id)) continue;
-            const std::string folder = style_folder(s.name, false).value_or(std::string());
-            auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.folder == folder; });
-            if (g == groups.end()) g = groups.insert(groups.end(), Group{folder, {}});
-            g->styles.push_back(&s);
+            std::string folder = style_folder(s.name, false).value_or(std::string());
+            auto [it, fresh] = at.try_emplace(folder, groups.size());
+            if (fresh) groups.push_back(Group{std::move(folder), {}});
+            groups[it->second].styles.push_back(&s);
         }
         if (groups.size() == 1 && groups.front().styles.empty()) return;
         style_kind_header(ctx, 24, slot, t.text_secondary);

@@ -3,6 +3,9 @@
 // the fill and stroke slots. It draws and reports one action; the area performs it.
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "panels/right/style_picker_draw.hpp"
@@ -119,6 +122,22 @@ struct Popup {
         if (!in_edit) interact_pick(res, pick);
     }
 
+    // The rows of a folder: its whole height is kept, only the rows in the list's view are drawn.
+    void rows(const std::vector<const Style*>& styles) {
+        const float h = state.slot == kSlotText ? 32.0f : 26.0f;
+        const float top = ImGui::GetCursorScreenPos().y;
+        const auto at = [&](float y, bool up) {
+            const double v = (y - top) / h;
+            return static_cast<std::size_t>(
+                std::clamp(up ? std::ceil(v) : std::floor(v), 0.0, static_cast<double>(styles.size())));
+        };
+        const std::size_t first = at(painter()->GetClipRectMin().y, false);
+        const std::size_t end = std::max(first, at(painter()->GetClipRectMax().y, true));
+        if (first > 0) ImGui::Dummy(ImVec2(240, h * static_cast<float>(first)));
+        for (std::size_t i = first; i < end; ++i) row(*styles[i]);
+        if (end < styles.size()) ImGui::Dummy(ImVec2(240, h * static_cast<float>(styles.size() - end)));
+    }
+
     void tiles(const std::vector<const Style*>& styles) {
         const bool text = std::holds_alternative<StyleText>(styles.front()->kind);
         const float w = text ? 54.0f : 24.0f, h = text ? 44.0f : 24.0f, pitch = text ? 60.0f : 30.0f;
@@ -186,8 +205,7 @@ struct Popup {
             }
             if (!open) continue;
             if (grid) tiles(f.styles);
-            else
-                for (const Style* s : f.styles) row(*s);
+            else rows(f.styles);
         }
         if (!groups.empty()) {
             ImGui::Dummy(ImVec2(1, 6));

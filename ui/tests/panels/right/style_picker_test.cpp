@@ -240,12 +240,16 @@ TEST_F(PickerFrames, TextStylesAreNamedInTheirOwnLookFourNewPreviewsAFrame) {
     started();
     const std::uint64_t before = ui_font_preview_cache(ctx).rendered;
     picker() = open(kSlotText);
-    frame();
-    EXPECT_EQ(ui_font_preview_cache(ctx).rendered - before, 4u) << "four new previews in the first frame";
-    frame();
-    EXPECT_EQ(ui_font_preview_cache(ctx).rendered - before, 6u) << "the other two in the next";
-    frame();
-    EXPECT_EQ(ui_font_preview_cache(ctx).rendered - before, 6u) << "then all come from the cache";
+    // Counted from the first frame that draws the rows (a new list area shows its rows a frame late).
+    std::vector<std::uint64_t> made;
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        if (const std::uint64_t n = ui_font_preview_cache(ctx).rendered - before; n > 0) made.push_back(n);
+    }
+    ASSERT_GE(made.size(), 3u);
+    EXPECT_EQ(made[0], 4u) << "four new previews in the first frame";
+    EXPECT_EQ(made[1], 6u) << "the other two in the next";
+    EXPECT_EQ(made.back(), 6u) << "then all come from the cache";
     EXPECT_TRUE(find("Heading 5")) << "the row keeps its name for readers";
 }
 
