@@ -1,6 +1,7 @@
 // Export jobs and their file names, and the export setting readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "cmd/export_names.hpp"
@@ -102,6 +103,25 @@ TEST_F(ExportNames, AtMostAThousandJobs) {
 }
 
 // Names of 200 characters of several bytes each would pass the 255-byte limit of one file name.
+TEST_F(ExportNames, TheJobsLayersAreThoseOfTheJobs) {
+    // The layers of the jobs, each once in the order of its first job: missing ids, layers without
+    // settings, repeated ids and the cap (layer 3 starts at job 800, layer 4 would start at 1200).
+    const NodeId none = layer("Empty", {});
+    const NodeId two = layer("Two", {setting(ExportScale{1}), setting(ExportScale{2})});
+    std::vector<NodeId> big;
+    for (int i = 0; i < 5; ++i) big.push_back(layer("Big", std::vector<ExportSetting>(400, setting(ExportScale{1}))));
+    const std::vector<std::vector<NodeId>> cases{
+        {}, {424242, none}, {two}, {two, none, two}, big, {big[0], two, big[1], big[2], big[3]},
+    };
+    for (const std::vector<NodeId>& ids : cases) {
+        std::vector<NodeId> want;
+        for (const ExportJob& job : file_export_jobs(doc, ids))
+            if (std::find(want.begin(), want.end(), job.node) == want.end()) want.push_back(job.node);
+        EXPECT_EQ(file_export_job_layers(doc, ids), want) << ids.size() << " ids";
+    }
+    EXPECT_EQ(file_export_job_layers(doc, big), (std::vector<NodeId>{big[0], big[1], big[2]}));
+}
+
 TEST_F(ExportNames, LongNamesFitOneFileName) {
     const std::string e200 = [] {
         std::string s;

@@ -142,6 +142,20 @@ std::vector<ExportJob> file_export_jobs(const Document& doc, std::span<const Nod
     return list.take();
 }
 
+std::vector<NodeId> file_export_job_layers(const Document& doc, std::span<const NodeId> ids) {
+    std::vector<NodeId> out;
+    std::unordered_set<NodeId> seen;
+    std::size_t jobs = 0;
+    for (NodeId id : ids) {
+        if (jobs >= kExportJobsMax) break;
+        const Node* n = doc_node(doc, id);
+        if (!n || n->exports().empty()) continue;
+        jobs += n->exports().size();
+        if (seen.insert(id).second) out.push_back(id);
+    }
+    return out;
+}
+
 std::vector<ExportJob> file_export_names(const Document& doc, std::span<const ExportAsset> assets) {
     JobList list;
     for (const ExportAsset& asset : assets) {

@@ -19,6 +19,9 @@ struct ExportJob {
 
 // The jobs of the layers' own export settings, in order; at most 1000.
 std::vector<ExportJob> file_export_jobs(const Document& doc, std::span<const NodeId> ids);
+// The layers those jobs belong to, each once, in the order of their first job: what a view of the
+// jobs needs without naming their files.
+std::vector<NodeId> file_export_job_layers(const Document& doc, std::span<const NodeId> ids);
 // The jobs of the hand-off assets in and under the layers (their export settings, icons as SVG,
 // images as PNG), as `file.exportLayers {assets: true}` writes them.
 std::vector<ExportJob> file_export_asset_jobs(const Document& doc, std::span<const NodeId> ids);

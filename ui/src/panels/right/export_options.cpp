@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "panels/right/list_rows.hpp"
 #include "widgets/common.hpp"
@@ -26,11 +25,9 @@ std::optional<Json> export_size_update(const ExportSetting& s, std::string_view 
     return Json(std::string(typed));
 }
 
-std::string export_button_label(const Document& doc, std::span<const ExportJob> jobs) {
-    std::set<NodeId> layers;
-    for (const ExportJob& j : jobs) layers.insert(j.node);
+std::string export_button_label(const Document& doc, std::span<const NodeId> layers) {
     if (layers.size() == 1)
-        if (const Node* n = doc_node(doc, *layers.begin())) return ui_tr_fmt("Export {name}", {{"name", n->name}});
+        if (const Node* n = doc_node(doc, layers.front())) return ui_tr_fmt("Export {name}", {{"name", n->name}});
     return ui_tr_plural("Export {n} layers", layers.size());
 }
 

@@ -176,11 +176,12 @@ void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<
             setting_row(ui, ctx, ids, i, (*shared)[i]);
             if ((*shared)[i].format == ExportFormat::pdf) print_row(ui, ctx, ids, i, (*shared)[i].print);
         }
-    const std::vector<ExportJob> jobs = file_export_jobs(doc, ids);
-    if (jobs.empty()) return;
+    // The preview and the button need only the jobs' layers; the files are named when exporting.
+    const std::vector<NodeId> layers = file_export_job_layers(doc, ids);
+    if (layers.empty()) return;
     export_preview_header(ctx, ui.window.export_preview);
-    if (ui.window.export_preview) preview(ui, ctx, jobs.front().node);
-    if (ui_footer_button(ctx, export_button_label(doc, jobs))) ui_export_layers(ui, ids, false);
+    if (ui.window.export_preview) preview(ui, ctx, layers.front());
+    if (ui_footer_button(ctx, export_button_label(doc, layers))) ui_export_layers(ui, ids, false);
 }
 
 void page_export_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page) {

@@ -30,8 +30,8 @@ void page_export_section(UiState& ui, UiContext& ctx, const Document& doc, NodeI
 std::optional<std::vector<ExportSetting>> export_shared_settings(const Document& doc, std::span<const NodeId> ids);
 // What a committed size text sends: the text as typed, unless it reads as the same kind and value.
 std::optional<Json> export_size_update(const ExportSetting& s, std::string_view typed);
-// "Export {name}" for one layer, else "Export {n} layers".
-std::string export_button_label(const Document& doc, std::span<const ExportJob> jobs);
+// "Export {name}" for one layer, else "Export {n} layers" (the jobs' distinct layers).
+std::string export_button_label(const Document& doc, std::span<const NodeId> layers);
 
 // The preview cache: re-rendered for another layer at once, for a newer revision at most every 0.3 s.
 struct ExportPreviewCache {
