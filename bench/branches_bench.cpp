@@ -1,0 +1,71 @@
+// Branches and imports on large documents through the command executor: `branch.create` on a
+// 100,000-layer file (goal 20 ms or less), a command while 20 unchanged branch tabs are open (goal:
+// at most 5 µs more than with none) and `file.import` of a 10,000-layer file into a 100,000-layer one
+// (goal 60 ms or less).
+#include <benchmark/benchmark.h>
+
+#include "zelto/base/base64.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/format/native_file.hpp"
+
+#include "data_scale.hpp"
+#include "mixed_layers.hpp"
+
+namespace {
+
+using namespace zelto;
+
+constexpr int kLayers = 100000 / bench::kDataDivisor;
+constexpr int kImported = 10000 / bench::kDataDivisor;
+
+void BM_BranchCreate(benchmark::State& state) {
+    Engine e = engine_new_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
+    const Json args = Json::object();
+    for (auto _ : state) {
+        auto r = e.execute("branch.create", args);
+        if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        state.PauseTiming();
+        e.tabs.resize(1);
+        e.tabs[0].branches.clear();
+        e.active = 0;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BranchCreate)->Unit(benchmark::kMillisecond);
+
+// A command that reads one tab, run with 0 or 20 open branch tabs that nothing changed.
+void BM_CommandBesideBranchTabs(benchmark::State& state) {
+    Engine e = engine_new_with_document(bench::mixed_document(200));
+    for (int i = 0; i < state.range(0); ++i) {
+        if (auto r = e.execute("branch.create", Json::object()); !r)
+            return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        e.active = 0;
+    }
+    const Json args = Json::object();
+    for (auto _ : state) {
+        auto r = e.execute("select.none", args);
+        if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+    }
+}
+BENCHMARK(BM_CommandBesideBranchTabs)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void BM_FileImport(benchmark::State& state) {
+    auto bytes = file_save_native(bench::mixed_document(static_cast<NodeId>(kImported)), std::nullopt, {}, {});
+    if (!bytes) return state.SkipWithError("can't write the imported file");
+    const Json args{{"data", base64_encode(*bytes)}, {"name", "parts.zelto"}};
+    Engine e = engine_new_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
+    const DocPtr original = e.tabs[0].document;
+    for (auto _ : state) {
+        auto r = e.execute("file.import", args);
+        if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        state.PauseTiming();
+        e.tabs[0].document = original;
+        e.tabs[0].undo.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FileImport)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
