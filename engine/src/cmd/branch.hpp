@@ -12,5 +12,8 @@ std::span<const CommandSpec> branch_rows();
 [[nodiscard]] CmdResult cmd_branch_list(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_branch_open(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_branch_archive(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_review(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_update_from_main(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_merge(Engine& e, const Json& args);
 
 }  // namespace zelto

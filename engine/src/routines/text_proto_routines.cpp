@@ -125,6 +125,14 @@ std::optional<DocChange> branch_doc_change_summary(const StoreEntryAt& store, co
     return std::nullopt;
 }
 
+std::optional<std::pair<std::string, std::string>> branch_entry_label(const Entry& entry, const std::optional<Json>& value) {
+    auto word = entry_word(entry);
+    if (!word) return std::nullopt;
+    std::string kind(*word);
+    kind[0] = static_cast<char>(kind[0] - 'A' + 'a');
+    return std::pair{std::move(kind), entry_title(value)};
+}
+
 CmdError proto_arg_error(std::string_view command, std::string_view argument, std::string_view error) {
     return CmdError::invalid_params(std::string(command), fmt::format("`{}`: {}", argument, error));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A file's branches as the branch commands and the interface reach them: the main tab of a tab, a
 // branch by its id, the tabs bound to a branch, and the three documents that every comparison of a
-// branch reads.
+// branch reads, with its review.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
+#include "zelto/codec/branch_review_codec.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 
@@ -51,5 +52,10 @@ struct BranchReviewDocs {
     DocPtr main;
 };
 std::optional<BranchReviewDocs> file_branch_review_docs(const Engine& e, std::size_t main_tab, std::size_t record);
+// What changed on each side since the base, and the conflicts in words; NoDocument for indices that
+// name no record. The interface's review window calls it again only when one of the three documents
+// is no longer the very value it reviewed.
+[[nodiscard]] std::expected<BranchReview, CmdError> file_branch_review(const Engine& e, std::size_t main_tab,
+                                                                       std::size_t record);
 
 }  // namespace zelto

@@ -41,6 +41,9 @@ using StoreEntryAt = std::function<std::optional<Json>(const Entry&)>;
 // The row of a document-level change in a review's `document` list: a field set, or a style,
 // comment, variable collection or variable put or removed. None for every other change.
 std::optional<DocChange> branch_doc_change_summary(const StoreEntryAt& store, const ChangeOp& change);
+// The kind word ("style", "comment", "variable collection" or "variable") and the title of an entry
+// that a review names; none for the other kinds.
+std::optional<std::pair<std::string, std::string>> branch_entry_label(const Entry& entry, const std::optional<Json>& value);
 
 // "`{arg}`: {error}" as invalid parameters of the command.
 CmdError proto_arg_error(std::string_view command, std::string_view argument, std::string_view error);
