@@ -40,7 +40,7 @@ TEST_F(FrameFixture, TheFirstFrameInstallsFontsDrawsNothingAndAsksForAnother) {
 }
 
 TEST_F(FrameFixture, TheAutosaveTimerArmsFirstThenRunsEveryHalfHour) {
-    // The stand-in autosave fails for every document: one warning each per pass.
+    // A pass runs the autosave command once for the one open document.
     struct Case {
         double at;
         bool pass;             // a pass runs in this frame
@@ -53,18 +53,24 @@ TEST_F(FrameFixture, TheAutosaveTimerArmsFirstThenRunsEveryHalfHour) {
         {1801, false, 1799},
         {3600, true, 1800},
     };
+    const auto autosaves = [&] {
+        std::size_t n = 0;
+        for (const LogEntry& l : ui.engine.command_log) n += l.id == "version.autosave";
+        return n;
+    };
     std::size_t passes = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);
         time = c.at;
         frame();
         if (c.pass) ++passes;
-        EXPECT_EQ(host->warnings.size(), passes);
+        EXPECT_EQ(autosaves(), passes);
         ASSERT_TRUE(ui.repaint.after.has_value());
         EXPECT_NEAR(*ui.repaint.after, c.repaint_after, 1e-6);
     }
     EXPECT_NEAR(ui.window.next_autosave, 3600 + kAutosaveSeconds, 1e-6);
-    EXPECT_TRUE(ui.window.status == std::nullopt);  // no toast for a failed autosave
+    EXPECT_TRUE(host->warnings.empty());
+    EXPECT_TRUE(ui.window.status == std::nullopt);  // an autosave shows no toast
     EXPECT_FALSE(ui.window.last_error.has_value());
 }
 
