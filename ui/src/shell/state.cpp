@@ -6,6 +6,7 @@
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/shell/versions_state.hpp"
 
 namespace zelto::shell {
 

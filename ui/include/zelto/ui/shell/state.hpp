@@ -40,6 +40,7 @@ namespace zelto::shell {
 
 struct CommentsUi;
 struct LayersUi;
+struct VersionsUi;
 
 struct HostClipboardImage {
     std::uint32_t width = 0;
@@ -287,6 +288,7 @@ struct WindowUi {
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
     std::optional<TextPreview> text_preview;          // the text-style preview in force
     Boxed<LayersUi> layers;  // the left panel's and layers list's own state
+    Boxed<VersionsUi> versions;  // the version history's forms and the branch review window
     HomeUi home_view;  // the home view's own state
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
