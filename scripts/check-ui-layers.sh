@@ -21,19 +21,22 @@ declare -A allowed=(
   [menus]="$upper actions shell"
   [actions]="$upper canvas comments panels/layers shell"
   [keyboard]="$upper actions canvas canvas/overlays menus shell"
-  [canvas]="$upper actions canvas/overlays comments keyboard menus shell"
+  [canvas]="$upper actions branch_ui canvas/overlays comments keyboard menus shell versions"
   [canvas/overlays]="$upper actions canvas panels/right shell"
   [comments]="$upper actions canvas shell standins"
   [dialogs]="$upper actions keyboard shell shell/windows variables"
   [home]="$upper actions menus panels/layers shell"
-  [panels/layers]="$upper actions keyboard menus panels/assets shell"
+  [panels/layers]="$upper actions keyboard menus panels/assets shell versions"
   [panels/assets]="$upper actions keyboard menus shell standins"
+  [dev_mode]="$upper"
+  [branch_ui]="$upper actions dev_mode keyboard shell standins"
+  [versions]="$upper actions branch_ui dev_mode keyboard menus shell"
   [variables]="$upper actions keyboard menus shell standins"
   [panels/right]="$upper actions comments keyboard menus shell standins variables"
   [colorpicker]="$upper actions keyboard menus panels/right shell standins variables"
   [shell/windows]="$upper actions dialogs shell"
-  [shell]="$upper actions canvas canvas/overlays colorpicker comments dialogs home keyboard menus panels/layers
-           panels/right player shell/windows standins variables"
+  [shell]="$upper actions branch_ui canvas canvas/overlays colorpicker comments dev_mode dialogs home keyboard menus
+           panels/layers panels/right player shell/windows standins variables versions"
 )
 
 # The folder a path below src/ or zelto/ui/ is in ("shell/windows", "panels/layers" or its first part),

@@ -14,6 +14,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/canvas/context_click.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
@@ -378,16 +379,20 @@ Applied dev_compare_split(SetScope& s, const Json& v) {
     return {};
 }
 
+// A text names the branch to review (nothing opens for a name no branch has); anything else closes it.
 Applied branch_review(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) return shell::branch_review_open_stand_in(s.ui(), *t);
-    return shell::branch_review_close_stand_in(s.ui());
+    if (auto t = as_text(v)) (void)shell::branch_review_open(s.ui(), *t);
+    else shell::branch_review_close(s.ui());
+    return {};
 }
 
+// Members in ascending key order; picks before a bad value stay recorded.
 Applied branch_review_picks(SetScope& s, const Json& v) {
-    if (!v.is_object() || !shell::branch_review_open_stand_in(std::as_const(s.ui()))) return {};
-    // The stand-in is never open, so no pick is ever recorded here.
-    for (const auto& [key, pick] : v.items())
+    if (!v.is_object() || !shell::branch_review_is_open(s.ui())) return {};
+    for (const auto& [key, pick] : v.items()) {
         if (pick != "main" && pick != "branch") return fail("branchReviewPicks: \"branch\" or \"main\"");
+        shell::branch_review_pick(s.ui(), key, pick == "main");
+    }
     return {};
 }
 

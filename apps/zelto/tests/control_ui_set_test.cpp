@@ -3,6 +3,7 @@
 
 #include "control_fixture.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -105,7 +106,7 @@ TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
     for (const Json& params :
          {Json{{"pluginsWindow", true}}, Json{{"pluginsTab", "browse"}}, Json{{"pluginConfirm", "p"}},
           Json{{"pluginForm", Json{{"id", "p"}}}}, Json{{"protoEditor", Json::array({12})}},
-          Json{{"branchReview", "b"}}, Json{{"annotationFilter", " ALL "}}}) {
+          Json{{"annotationFilter", " ALL "}}}) {
         const std::string e = error_of("ui.set", params);
         EXPECT_NE(e.find("is not built yet"), std::string::npos) << params.dump() << ": " << e;
     }
@@ -135,6 +136,24 @@ TEST_F(UiSet, TheStylePickerOpensOnASlotOrAStylesPageAndSwitchesItsView) {
     EXPECT_TRUE(ui->window.picker_grid);
     ok("ui.set", Json{{"stylePicker", nullptr}});
     EXPECT_FALSE(ui->window.style_picker);
+}
+
+TEST_F(UiSet, BranchReviewOpensOnABranchAndRecordsPicksInKeyOrder) {
+    const CmdResult made = ui->engine.execute("branch.create", Json{{"name", "Idea"}});
+    ASSERT_TRUE(made) << cmd_error_fmt(made.error());
+    const std::string id = (*made).at("id").get<std::string>();
+    // A name no branch has opens nothing and is no error.
+    ASSERT_TRUE(call("ui.set", Json{{"branchReview", "nope"}}));
+    EXPECT_FALSE(shell::branch_review_is_open(*ui));
+    ASSERT_TRUE(call("ui.set", Json{{"branchReview", id}}));
+    ASSERT_TRUE(shell::branch_review_is_open(*ui));
+    // Picks before a bad value stay recorded.
+    EXPECT_EQ(error_of("ui.set", Json{{"branchReviewPicks", {{"a", "main"}, {"b", "neither"}, {"c", "branch"}}}}),
+              "branchReviewPicks: \"branch\" or \"main\"");
+    EXPECT_EQ(shell::branch_review_snapshot(*ui),
+              (Json{{"id", id}, {"mode", "sideBySide"}, {"picks", {{"a", "main"}}}}));
+    ASSERT_TRUE(call("ui.set", Json{{"branchReview", nullptr}}));
+    EXPECT_FALSE(shell::branch_review_is_open(*ui));
 }
 
 TEST_F(UiSet, CommentsFiltersAndLayers) {

@@ -13,6 +13,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/layers/branch_form.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -117,7 +118,8 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     if (id == "collab.join") return not_available(ui, "Join a server");
     if (id == "collab.publish") return not_available(ui, "Publish to a server");
     if (id == "plugin.import") return not_available(ui, "Import plugin");
-    if (id == "branch.create" || id == "file.saveVersion") return not_available(ui, "Version history");
+    if (id == "branch.create") return ui_open_branch_form(ui);
+    if (id == "file.saveVersion") return ui_open_save_version_form(ui);
     if (id == "edit.findReplace") {
         ui.window.find_replace = std::pair<std::string, std::string>{};
         return;

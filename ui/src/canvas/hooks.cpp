@@ -18,7 +18,9 @@
 #include "zelto/ui/canvas/overlays/handles.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
+#include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/versions/versions.hpp"
 
 namespace zelto::shell {
 
@@ -84,7 +86,11 @@ void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
 }
 void live_peer_text_overlay_standin(UiState&, UiContext&, UiRect) {}
 void live_overlays_standin(UiState&, UiContext&, UiRect) {}
-void canvas_banners_standin(UiState&, UiContext&, UiRect) {}
+// The version preview's banner, else a branch tab's.
+void canvas_banners(UiState& ui, UiContext& ctx, UiRect canvas) {
+    show_version_preview_banner(ui, ctx, canvas);
+    show_branch_banner(ui, ctx, canvas);
+}
 void dev_focus_bar_standin(UiState&, UiContext&, UiRect) {}
 
 // The toolkit's own cursor for an SDL system cursor, so that its backend keeps what the canvas chose;
@@ -178,7 +184,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.live_peer_text_overlay = live_peer_text_overlay_standin;
         h.live_overlays = live_overlays_standin;
         h.show_comment_popups = show_comment_popups;
-        h.banners = canvas_banners_standin;
+        h.banners = canvas_banners;
         h.dev_focus_bar = dev_focus_bar_standin;
         h.tool_pointer = tool_pointer;
         h.tool_cursor_hint = tool_cursor_hint_of;

@@ -8,6 +8,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
@@ -128,6 +129,7 @@ double input_time(UiContext& ctx) { return ui_input_time(ctx); }
 void dialogs_pass(UiState& ui, UiContext& ctx) {
     (void)dialogs_close_top_on_escape(ui, ctx);
     show_dialogs(ui, ctx);
+    show_branch_review(ui, ctx);
 }
 
 void toast(UiState& ui, UiContext& ctx) {
@@ -257,6 +259,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The preview pane and the live overlays come later; the compare window closes on Escape.
     prototype_pass_stand_in(ui);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
+    (void)branch_review_close_on_escape(ui, ctx);
     live_pass_stand_in(ui);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(ui, ctx);

@@ -10,6 +10,7 @@
 #include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/variables/window.hpp"
+#include "zelto/ui/versions/versions.hpp"
 
 namespace zelto::shell {
 
@@ -72,7 +73,8 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
                     w.layers->tab = *tab.mode;
                     w.layers->collapsed = false;
                 }
-                w.version_history_open = false;
+                // Leaving the history drops its forms but not a running preview.
+                if (w.version_history_open) version_history_leave(ui);
             }
         }
         y += 60;

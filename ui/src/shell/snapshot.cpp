@@ -9,6 +9,7 @@
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
+#include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -170,7 +171,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"variables", [](const UiState& ui) { return Json(ui.window.variables.has_value()); }},
     // No branch review, Dev Mode focus, annotation filter or style picker yet.
     {"versionHistory", [](const UiState& ui) { return Json(ui.window.version_history_open); }},
-    {"branchReview", [](const UiState&) { return Json(nullptr); }},
+    {"branchReview", [](const UiState& ui) { return branch_review_snapshot(ui); }},
     {"devCompare",
      [](const UiState& ui) {
          const auto& d = ui.window.dev_compare;

@@ -41,12 +41,6 @@ StandInResult player_buttons_stand_in(UiState&, std::vector<std::string>) {
     return not_built("controller buttons in the prototype player");
 }
 
-StandInResult branch_review_close_stand_in(UiState&) { return {}; }
-
-StandInResult branch_review_open_stand_in(UiState&, std::string_view) { return not_built("the branch review"); }
-
-bool branch_review_open_stand_in(const UiState&) { return false; }
-
 StandInResult annotation_filter_set_stand_in(UiState&, std::string_view) {
     return not_built("the annotation filter of developer mode");
 }

@@ -24,6 +24,7 @@
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/versions/versions.hpp"
 
 namespace zelto::shell {
 
@@ -173,9 +174,9 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
 void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
     WindowUi& w = ui.window;
     const Tokens t = widget::tokens(ctx);
-    // The version history replaces the panel; until it is built the panel says so.
+    // The version history replaces the panel.
     if (w.version_history_open) {
-        text({r.x0 + 16, r.y0 + 16}, ui_tr_text("Version history not available yet"), 11, t.text_secondary);
+        version_history(ui, ctx, r);
         return;
     }
     // Header.

@@ -30,10 +30,6 @@ StandInResult present_scroll_to_stand_in(UiState& ui, double x, double y);
 // Controller buttons for a playing prototype.
 StandInResult player_buttons_stand_in(UiState& ui, std::vector<std::string> buttons);
 // Style picker: closed, or open on a kind (0 fill … 4 text) with an optional style to edit; its view.
-// Branch review: closed, opened on a branch, a pick recorded for a change key.
-StandInResult branch_review_close_stand_in(UiState& ui);
-StandInResult branch_review_open_stand_in(UiState& ui, std::string_view branch);
-bool branch_review_open_stand_in(const UiState& ui);
 // Developer annotation filter: "all", "none" or a category id.
 StandInResult annotation_filter_set_stand_in(UiState& ui, std::string_view filter);
 

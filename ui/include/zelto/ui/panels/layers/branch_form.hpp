@@ -1,5 +1,5 @@
 #pragma once
-// The menu action that opens the version history ready to create a branch.
+// The menu actions that open the version history with a form: a new branch, or a new version.
 
 namespace zelto::shell {
 struct UiState;
@@ -7,8 +7,9 @@ struct UiState;
 
 namespace zelto {
 
-// The left panel on its first tab, expanded, showing the version history. The history's own text and
-// creation form belong to the version history panel's state, which resets them when it opens this way.
+// The left panel on its first tab, expanded, showing the version history with the form open in place
+// of any other and no deletion pending.
 void ui_open_branch_form(shell::UiState& ui);
+void ui_open_save_version_form(shell::UiState& ui);
 
 }  // namespace zelto

@@ -1,0 +1,58 @@
+// The banner over a branch tab's canvas: the branch, whose file it is, and "Review and merge".
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include "dev_mode/draw.hpp"
+#include "widgets/common.hpp"
+#include "zelto/ui/branch_ui/branch_ui.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/shell/versions_state.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/floating_bar.hpp"
+
+namespace zelto::shell {
+
+using namespace widget;
+
+bool branch_banner_body(UiContext& ctx, std::string_view name, UiColor text, UiColor secondary, bool active,
+                        std::string_view file) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, ImGui::GetStyle().ItemSpacing.y));
+    dev_text_item(ctx, "semibold", fmt::format("“{}”", name), 11, text, 24);
+    ImGui::SameLine();
+    const std::string of = active ? ui_tr_fmt("Branch of {file}", {{"file", file}})
+                                  : ui_tr_fmt("Branch of {file} · merged or archived", {{"file", file}});
+    dev_text_item(ctx, "proportional", of, 11, secondary, 24);
+    ImGui::SameLine();
+    ImGui::Dummy(ImVec2(4, 24));
+    ImGui::SameLine();
+    const bool clicked = ui_text_button(ctx, ui_tr_text("Review and merge"), true, active).clicked && active;
+    ImGui::PopStyleVar();
+    return clicked;
+}
+
+void show_branch_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->branch) return;
+    if (tab->focused_frame || tab->version_preview || ui.window.versions->branch_review) return;
+    const DocTab* main = nullptr;
+    for (const DocTab& t : ui.engine.tabs)
+        if (t.id == tab->branch->file_tab) main = &t;
+    if (!main || !main->document) return;
+    const BranchRecord* record = nullptr;
+    for (const BranchRecord& b : main->branches)
+        if (b.id == tab->branch->branch) record = &b;
+    if (!record) return;
+    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
+    const std::string name = record->name, file = main->document->name, id = record->id;
+    const bool active = record->state == BranchState::active;
+    const std::uint64_t main_tab = main->id;
+    const std::uint8_t clicked = ui_floating_bar(ctx, "branch_banner", canvas, [&](UiContext& c) {
+        return static_cast<std::uint8_t>(branch_banner_body(c, name, t.text, t.text_secondary, active, file));
+    });
+    if (clicked) branch_review_open_for(ui, id, main_tab);
+}
+
+}  // namespace zelto::shell

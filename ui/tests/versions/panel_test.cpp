@@ -1,0 +1,188 @@
+// The version history panel: its forms and pending deletion as the actions leave them, the commands it
+// runs, the rows it copies from the tabs, the runs of autosaves, and whole frames of the panel and the
+// preview banner.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/shell/versions_state.hpp"
+#include "zelto/ui/versions/versions.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using K = VersionActionKind;
+
+struct Versions : test::FrameFixture {
+    VersionsUi& v() { return *ui.window.versions; }
+    VersionRows rows() const { return version_rows_of(ui); }
+    void perform(K kind, std::string id = {}) { version_panel_perform(ui, rows(), VersionPanelAction{kind, std::move(id)}); }
+    // The commands run since the last call.
+    std::vector<std::string> ran() {
+        std::vector<std::string> out;
+        for (std::size_t i = seen_; i < ui.engine.command_log.size(); ++i) out.push_back(ui.engine.command_log[i].id);
+        seen_ = ui.engine.command_log.size();
+        return out;
+    }
+    std::size_t seen_ = 0;
+};
+
+// What each form action leaves, from a given start.
+TEST_F(Versions, FormsAndPendingDeletionFollowTheActions) {
+    const VersionForm fresh = version_form_new(std::nullopt, "", "");
+    const VersionForm rename = version_form_new("v1", "Old", "Desc");
+    const VersionForm branch = version_form_branch();
+    struct Case {
+        std::optional<VersionForm> form;
+        std::optional<std::string> pending;
+        K kind;
+        std::optional<VersionForm> want_form;
+        std::optional<std::string> want_pending;
+    };
+    const std::vector<Case> cases{
+             {std::nullopt, std::nullopt, K::ToggleSaveForm, fresh, std::nullopt},
+             {fresh, std::nullopt, K::ToggleSaveForm, std::nullopt, std::nullopt},
+             {rename, std::nullopt, K::ToggleSaveForm, fresh, std::nullopt},
+             {std::nullopt, "v1", K::ToggleSaveForm, fresh, std::nullopt},
+             {fresh, std::nullopt, K::ToggleBranchForm, branch, std::nullopt},
+             {branch, std::nullopt, K::ToggleBranchForm, std::nullopt, std::nullopt},
+             {fresh, std::nullopt, K::AskDelete, std::nullopt, "v9"},
+             {std::nullopt, "v9", K::CancelDelete, std::nullopt, std::nullopt},
+             {rename, std::nullopt, K::CancelForm, std::nullopt, std::nullopt},
+             // A rename of a version no row shows closes the form.
+             {fresh, "v2", K::Rename, std::nullopt, std::nullopt},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        v().version_form = c.form;
+        v().version_delete_pending = c.pending;
+        perform(c.kind, "v9");
+        EXPECT_EQ(v().version_form, c.want_form) << i;
+        EXPECT_EQ(v().version_delete_pending, c.want_pending) << i;
+    }
+}
+
+TEST_F(Versions, AutosaveRunsAreTwoOrMoreInARow) {
+    const auto rows_of = [](std::string_view autos) {
+        std::vector<VersionRow> out;
+        for (char c : autos) out.push_back(VersionRow{std::to_string(out.size()), "v", "", 1, c == 'a'});
+        return out;
+    };
+    using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+    struct Case {
+        const char* autos;  // newest first: a autosave, n named
+        Runs want;
+    };
+    for (const auto& [autos, want] : std::vector<Case>{
+             {"aa", {{0, 2}}},
+             {"nan", {}},
+             {"aaanaa", {{0, 3}, {4, 2}}},
+             {"naaan", {{1, 3}}},
+             {"", {}},
+         })
+        EXPECT_EQ(version_autosave_runs(rows_of(autos)), want) << autos;
+}
+
+TEST_F(Versions, AFailedSubmitPutsTheFormBackAsItWas) {
+    // Renaming a version that does not exist fails in the engine: the form comes back with its texts.
+    VersionForm form = version_form_new("missing", "  New name ", "text");
+    form.focus_pending = false;
+    v().version_form = form;
+    perform(K::SubmitForm);
+    EXPECT_EQ(v().version_form, form);
+    EXPECT_TRUE(ui.window.status.has_value());
+}
+
+TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview) {
+    version_history_show(ui, version_form_new(std::nullopt, "x", ""));
+    v().version_unfolded_runs = {"a", "b"};
+    EXPECT_TRUE(ui.window.version_history_open);
+    perform(K::ClosePanel);
+    EXPECT_FALSE(ui.window.version_history_open);
+    EXPECT_FALSE(v().version_form);
+    EXPECT_TRUE(v().version_unfolded_runs.empty());
+    EXPECT_EQ(ran(), std::vector<std::string>{"version.exitPreview"});
+    // The rail closes it without a command.
+    version_history_show(ui, std::nullopt);
+    v().version_unfolded_runs = {"a"};
+    version_history_leave(ui);
+    EXPECT_FALSE(ui.window.version_history_open);
+    EXPECT_TRUE(v().version_unfolded_runs.empty());
+    EXPECT_TRUE(ran().empty());
+}
+
+TEST_F(Versions, RowsAreNewestFirstAndABranchTabListsItsMainFilesBranches) {
+    tab().version_list.push_back(VersionEntry{"v1", "First", "", 10, {}, false});
+    tab().version_list.push_back(VersionEntry{"v2", "Second", "d", 20, {}, true});
+    BranchRecord b;
+    b.id = "b1";
+    b.name = "Idea";
+    tab().branches.push_back(b);
+    const std::uint64_t main_id = tab().id;
+    VersionRows r = rows();
+    ASSERT_EQ(r.versions.size(), 2u);
+    EXPECT_EQ(r.versions[0].id, "v2");
+    EXPECT_TRUE(r.versions[0].automatic);
+    ASSERT_EQ(r.branches.size(), 1u);
+    // A branch tab of that file: the main tab's branches while it is open, its own when it is not.
+    DocTab branch_tab = engine_tab_new(new_empty_document("Idea"), std::nullopt);
+    branch_tab.branch = BranchLink{main_id, "b1"};
+    engine_add_tab(ui.engine, std::move(branch_tab));
+    ui.engine.active = 1;
+    r = rows();
+    ASSERT_EQ(r.branches.size(), 1u);
+    EXPECT_EQ(r.branches[0].name, "Idea");
+    EXPECT_TRUE(r.versions.empty());
+    ui.engine.tabs.front().id = 999;
+    EXPECT_TRUE(rows().branches.empty());
+}
+
+TEST_F(Versions, TheMenuActionsOpenTheirForms) {
+    ui.window.layers->collapsed = true;
+    v().version_delete_pending = "v1";
+    canvas_menu_action(ui, "file.saveVersion");
+    EXPECT_TRUE(ui.window.version_history_open);
+    EXPECT_FALSE(ui.window.layers->collapsed);
+    EXPECT_EQ(v().version_form, version_form_new(std::nullopt, "", ""));
+    EXPECT_FALSE(v().version_delete_pending);
+    canvas_menu_action(ui, "branch.create");
+    EXPECT_EQ(v().version_form, version_form_branch());
+}
+
+TEST_F(Versions, TypingAndEnterInTheNewVersionFormRunsSaveVersion) {
+    started();
+    canvas_menu_action(ui, "file.saveVersion");
+    frame();
+    frame();
+    type("Draft");
+    enter();
+    ASSERT_FALSE(ui.engine.command_log.empty());
+    bool found = false;
+    for (const LogEntry& e : ui.engine.command_log)
+        if (e.id == "file.saveVersion") {
+            found = true;
+            EXPECT_EQ(*e.args, (Json{{"name", "Draft"}, {"description", ""}}));
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Versions, TheBannerShowsWhileAVersionIsPreviewed) {
+    started();
+    EXPECT_FALSE(drawn("version_preview_banner"));
+    tab().version_preview = VersionPreview{"v1", "Version 1", 0, {}, tab().document, tab().page};
+    frame();
+    frame();
+    EXPECT_TRUE(drawn("version_preview_banner"));
+    tab().version_preview.reset();
+    frame();
+    EXPECT_FALSE(drawn("version_preview_banner"));
+}
+
+}  // namespace
+}  // namespace zelto::shell
