@@ -8,6 +8,7 @@
 #include "dev_mode/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/branches.hpp"
 #include "zelto/doc/render_bounds.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -19,7 +20,7 @@
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/shell/versions_state.hpp"
 #include "zelto/ui/standins/branch_review.hpp"
-#include "zelto/ui/standins/export_preview.hpp"
+#include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/form_rows.hpp"
 
@@ -49,7 +50,7 @@ const BranchReview* review_of(const BranchReviewCache& c) { return std::get_if<B
 ChangeKindByte kind_byte(ChangeKind k) { return k == ChangeKind::added ? 0 : k == ChangeKind::removed ? 1 : 2; }
 
 // One side of the preview: the frame must be in the document and have a visual box.
-std::optional<SnapshotImage> preview_side(UiState& ui, const Document& doc, NodeId frame,
+std::optional<SnapshotImage> preview_side(UiContext& ctx, const Document& doc, NodeId frame,
                                           const std::vector<LayerChange>& changes,
                                           const std::vector<BranchConflict>& conflicts) {
     if (!doc_node(doc, frame)) return std::nullopt;
@@ -57,8 +58,10 @@ std::optional<SnapshotImage> preview_side(UiState& ui, const Document& doc, Node
     if (!box) return std::nullopt;
     SnapshotImage side;
     side.box = *box;
-    // The layer thumbnails are not built yet: the side shows its box without an image.
-    (void)ui_node_thumbnail_texture_stand_in(ui, frame, 1400);
+    // A side that can't be rendered is missing.
+    std::optional<NodeThumbnail> thumb = ui_node_thumbnail_texture(ctx, doc, frame, 1400);
+    if (!thumb) return std::nullopt;
+    side.texture = std::move(thumb->texture);
     const auto mark = [&](NodeId id, ChangeKindByte kind) {
         if (id == frame || branch_top_frame(doc, id) != frame) return;
         if (auto b = doc_node_world_bounds(doc, id)) side.boxes.push_back(ChangeBox{id, kind, *b});
@@ -69,7 +72,7 @@ std::optional<SnapshotImage> preview_side(UiState& ui, const Document& doc, Node
     return side;
 }
 
-void update_preview(UiState& ui, BranchReviewUi& r, const BranchReview& review) {
+void update_preview(UiContext& ctx, BranchReviewUi& r, const BranchReview& review) {
     BranchReviewCache& cache = *r.cache;
     std::optional<NodeId> candidate = r.shown_layer;
     for (const BranchConflict& c : review.conflicts)
@@ -86,8 +89,8 @@ void update_preview(UiState& ui, BranchReviewUi& r, const BranchReview& review) 
     if (cache.preview && cache.preview->frame == *frame) return;
     BranchPreview p;
     p.frame = *frame;
-    p.main = preview_side(ui, *cache.main, *frame, review.main.layers, review.conflicts);
-    p.branch = preview_side(ui, *cache.head, *frame, review.branch.layers, review.conflicts);
+    p.main = preview_side(ctx, *cache.main, *frame, review.main.layers, review.conflicts);
+    p.branch = preview_side(ctx, *cache.head, *frame, review.branch.layers, review.conflicts);
     cache.preview = std::move(p);
 }
 
@@ -233,10 +236,10 @@ void branch_review_open_for(UiState& ui, std::string branch_id, std::uint64_t ma
 bool branch_review_open(UiState& ui, std::optional<std::string_view> branch) {
     std::optional<std::string> id;
     if (branch) id = std::string(*branch);
-    auto found = file_find_branch_stand_in(ui.engine, "branch.review", id);
+    auto found = file_find_branch(ui.engine, "branch.review", id);
     if (!found) return false;
-    const DocTab& main = ui.engine.tabs.at(found->first);
-    branch_review_open_for(ui, main.branches.at(found->second).id, main.id);
+    const DocTab& main = ui.engine.tabs.at(found->tab);
+    branch_review_open_for(ui, main.branches.at(found->record).id, main.id);
     return true;
 }
 
@@ -271,7 +274,7 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
     if (!ti) return;
     const std::optional<std::size_t> bi = record_index_of(ui.engine.tabs[*ti], r.branch_id);
     if (!bi) return;
-    auto docs = file_branch_review_docs_stand_in(ui.engine, *ti, *bi);
+    auto docs = file_branch_review_docs(ui.engine, *ti, *bi);
     if (!docs) return;
     // The review is computed again only when one of the three documents is another value.
     if (!r.cache || r.cache->base != docs->base || r.cache->head != docs->head || r.cache->main != docs->main) {
@@ -290,7 +293,7 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
         });
         r.cache = std::move(cache);
     }
-    if (const BranchReview* review = review_of(*r.cache)) update_preview(ui, r, *review);
+    if (const BranchReview* review = review_of(*r.cache)) update_preview(ctx, r, *review);
 
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const ImVec2 display = ImGui::GetIO().DisplaySize;

@@ -101,7 +101,8 @@ void branch_rows(UiContext& ctx, const VersionRows& rows, const Tokens& t, Actio
                     std::string(state) + " · " + canvas_time_ago(b.time), 11, t.text_secondary);
         painter()->PopClipRect();
         more_paint(more, over, t);
-        static constexpr std::array<std::string_view, 3> kItems{"Open", "Review and merge", "Archive"};
+        static constexpr std::array<std::string_view, 3> kItems{ui_tr_key("Open"), ui_tr_key("Review and merge"),
+                                                                ui_tr_key("Archive")};
         const auto chosen = row_menu(ctx, more, row, kItems, active ? 3 : 2);
         if (chosen) {
             static constexpr std::array kKinds{VersionActionKind::OpenBranch, VersionActionKind::ReviewBranch,
@@ -115,8 +116,7 @@ void branch_rows(UiContext& ctx, const VersionRows& rows, const Tokens& t, Actio
 
 void branches_section(UiState& ui, UiContext& ctx, const VersionRows& rows, const Tokens& t, Action& action) {
     VersionsUi& v = *ui.window.versions;
-    static constexpr std::array<std::pair<Icon, std::string_view>, 1> kHeader{{{Icon::Plus, "Create branch"}}};
-    const std::array<std::pair<Icon, std::string_view>, 1> buttons{{{Icon::Plus, ui_tr_text(kHeader[0].second)}}};
+    const std::array<std::pair<Icon, std::string_view>, 1> buttons{{{Icon::Plus, ui_tr_text("Create branch")}}};
     if (ui_section_header(ctx, ui_tr_text("Branches"), buttons, false)) action = act(VersionActionKind::ToggleBranchForm);
     if (v.version_form && v.version_form->is_branch) {
         if (auto a = version_name_form(ctx, *v.version_form, ui_tr_text("Create"), 16)) action = std::move(a);
@@ -211,7 +211,8 @@ void version_row(UiContext& ctx, const VersionRow& r, bool previewed, bool last,
         dev_text(ctx, "proportional", {band.x0 + 36, band.y0 + 43 + static_cast<float>(i) * line_h}, desc[i], 11, t.text);
     painter()->PopClipRect();
     more_paint(more, over, t);
-    static constexpr std::array<std::string_view, 4> kItems{"Restore this version", "Rename", "Duplicate", "Delete"};
+    static constexpr std::array<std::string_view, 4> kItems{ui_tr_key("Restore this version"), ui_tr_key("Rename"),
+                                                            ui_tr_key("Duplicate"), ui_tr_key("Delete")};
     static constexpr std::array kKinds{VersionActionKind::Restore, VersionActionKind::Rename,
                                        VersionActionKind::Duplicate, VersionActionKind::AskDelete};
     const auto chosen = row_menu(ctx, more, row, kItems, kItems.size());
