@@ -66,11 +66,11 @@ TEST(BranchReviewValues, ChangeRowIndentStopsAtLevelSix) {
 }
 
 struct Branches : test::FrameFixture {
-    NodeId frame = 0, inner = 0, deep = 0;
+    NodeId top = 0, inner = 0, deep = 0;
     void SetUp() override {
         FrameFixture::SetUp();
-        frame = add(FrameKind{}, 0, 0, 100, 100);
-        inner = add(FrameKind{}, 10, 10, 50, 50, frame);
+        top = add(FrameKind{}, 0, 0, 100, 100);
+        inner = add(FrameKind{}, 10, 10, 50, 50, top);
         deep = add(RectangleKind{}, 0, 0, 5, 5, inner);
     }
     // A branch record on the main tab and its open branch tab, made active.
@@ -91,8 +91,8 @@ struct Branches : test::FrameFixture {
 
 TEST_F(Branches, TopFrameIsTheAncestorOnThePage) {
     const Document& d = *tab().document;
-    EXPECT_EQ(branch_top_frame(d, deep), frame);
-    EXPECT_EQ(branch_top_frame(d, frame), frame);
+    EXPECT_EQ(branch_top_frame(d, deep), top);
+    EXPECT_EQ(branch_top_frame(d, top), top);
     EXPECT_EQ(branch_top_frame(d, 987654), std::nullopt);
     EXPECT_EQ(branch_top_frame(d, page), std::nullopt);
 }
