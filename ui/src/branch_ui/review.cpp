@@ -19,7 +19,6 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/shell/versions_state.hpp"
-#include "zelto/ui/standins/branch_review.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/form_rows.hpp"
@@ -282,7 +281,7 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
         cache.base = docs->base;
         cache.head = docs->head;
         cache.main = docs->main;
-        auto review = file_branch_review_stand_in(ui.engine, *ti, *bi);
+        auto review = file_branch_review(ui.engine, *ti, *bi);
         if (review) cache.review = std::move(*review);
         else cache.review = cmd_error_fmt(review.error());
         const BranchReview* kept = review_of(cache);
