@@ -86,6 +86,21 @@ TEST_F(Versions, BranchFromTheHistoryAndItsBannerOpensTheReview) {
     tap("Escape");
     inspect_until([](const Json& j) { return j["branchReview"].is_null(); });
     EXPECT_FALSE(widgets(Role::PushButton, "Review and merge").empty());
+    // An edit on the branch, then "Merge into main": the toast, the main file active with the layer,
+    // and one undo takes the merge back.
+    app().execute("node.create", Json{{"type", "rectangle"}, {"x", 400}, {"y", 0}, {"width", 50}, {"height", 50}});
+    settle();
+    hand_click(widget(Role::PushButton, "Review and merge"));
+    hand_click(widget(Role::PushButton, "Merge into main"));
+    const Json merged = inspect_until([](const Json& j) { return j["toast"] == "Branch merged"; });
+    EXPECT_EQ(merged["toast"], "Branch merged") << merged.dump();
+    EXPECT_EQ(merged["status"]["document"], "Untitled");
+    EXPECT_TRUE(merged["branchReview"].is_null());
+    (void)app().screenshot("branch_merged");
+    const std::uint64_t undo = undo_depth();
+    app().execute("edit.undo", Json::object());
+    settle();
+    EXPECT_EQ(undo_depth(), undo - 1);
 }
 
 }  // namespace
