@@ -97,14 +97,15 @@ TEST_F(Keys, CopyThenPasteAddsASecondRectangle) {
     EXPECT_EQ(layer_count(), 2u);
 }
 
-TEST_F(Keys, SvgFromAnotherProgramReachesTheImport) {
-    const std::string cmd = "printf '%s' '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>' | "
+TEST_F(Keys, SvgFromAnotherProgramIsImported) {
+    const std::string cmd = "printf '%s' '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                            "<rect width=\"5\" height=\"5\" fill=\"#f00\"/></svg>' | "
                             "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -i";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "xclip could not set the clipboard";
     chord("Control_L", "v");
-    const Json s = inspect_until([](const Json& j) { return j["lastError"].is_string(); });
-    EXPECT_NE(s["lastError"].get<std::string>().find("file.import"), std::string::npos) << s["lastError"];
-    EXPECT_EQ(layer_count(), 1u);
+    inspect_until([&](const Json&) { return layer_count() >= 2; });
+    const Json s = app().call("ui.inspect");
+    EXPECT_FALSE(s["lastError"].is_string()) << s["lastError"];
 }
 
 TEST_F(Keys, CopyAsSvgPutsWellFormedSvgOnTheClipboard) {
