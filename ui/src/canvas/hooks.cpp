@@ -20,6 +20,7 @@
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/versions/versions.hpp"
 
 namespace zelto::shell {

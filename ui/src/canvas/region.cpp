@@ -1,4 +1,5 @@
 #include "zelto/ui/canvas/region.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 #include <array>
 #include <utility>

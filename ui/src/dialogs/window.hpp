@@ -3,7 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

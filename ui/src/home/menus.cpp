@@ -12,7 +12,6 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -11,6 +11,7 @@
 #include "zelto/ui/keyboard/action_keys.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 namespace {

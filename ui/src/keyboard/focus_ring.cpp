@@ -10,6 +10,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 

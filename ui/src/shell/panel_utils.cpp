@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "zelto/ui/shell/snapshot.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

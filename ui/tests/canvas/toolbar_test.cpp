@@ -10,6 +10,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

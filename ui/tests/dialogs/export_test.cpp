@@ -10,6 +10,7 @@
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -7,7 +7,6 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/dialogs/shortcuts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

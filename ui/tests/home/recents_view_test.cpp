@@ -8,6 +8,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

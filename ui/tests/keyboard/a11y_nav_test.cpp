@@ -14,6 +14,7 @@
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "zelto/doc/unicode_text.hpp"
 #include "zelto/ui/menus/palette.hpp"
-#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

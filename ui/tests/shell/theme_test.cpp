@@ -10,6 +10,7 @@
 #include "zelto/ui/i18n/script_classes.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {

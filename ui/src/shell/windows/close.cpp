@@ -9,6 +9,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"

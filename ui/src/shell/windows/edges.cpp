@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

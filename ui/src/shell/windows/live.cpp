@@ -7,6 +7,7 @@
 
 #include "zelto/base/internal_error.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 

@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "zelto/app/host_services.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/shell/shell_host.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "zelto/doc/document.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -9,7 +9,7 @@
 #include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/canvas/state.hpp"
 #include "zelto/ui/canvas/render_worker.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {
 

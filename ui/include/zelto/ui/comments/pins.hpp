@@ -14,7 +14,8 @@
 #include "zelto/doc/comment.hpp"
 #include "zelto/ui/canvas/paint.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto {
 enum class CommentFilterKind : std::uint8_t;

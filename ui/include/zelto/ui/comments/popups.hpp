@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "zelto/doc/comment.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 #include "zelto/ui/host/store.hpp"
 
 namespace zelto::shell {

@@ -16,7 +16,8 @@
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "zelto/doc/document.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/home/state.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/doc/node_id.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto::shell {

@@ -7,7 +7,8 @@
 
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -15,7 +15,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {
 

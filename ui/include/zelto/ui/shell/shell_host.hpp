@@ -1,0 +1,82 @@
+#pragma once
+// What the shell asks of the platform: the services the program hands the interface state.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/engine/prefs.hpp"
+
+namespace zelto::shell {
+
+struct HostClipboardImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// What the shell asks of the platform (file dialogs, the browser, the preferences file, the log).
+// The program passes its own services in; the shell never reaches the platform otherwise.
+class ShellHost {
+public:
+    virtual ~ShellHost() = default;
+    virtual std::optional<std::filesystem::path> pick_open_file(const std::string& title,
+                                                                const std::vector<std::string>& extensions) = 0;
+    virtual std::optional<std::filesystem::path> pick_save_file(const std::string& title, const std::string& suggested,
+                                                                const std::vector<std::string>& extensions) = 0;
+    // The open dialog starting in `folder` (the folder of the document's file). A host that cannot
+    // choose where its dialog starts shows `pick_open_file`'s.
+    virtual std::optional<std::filesystem::path> pick_open_file_in(const std::string& title,
+                                                                   const std::vector<std::string>& extensions,
+                                                                   const std::filesystem::path& /*folder*/) {
+        return pick_open_file(title, extensions);
+    }
+    // A folder to write into. A host without a folder chooser picks none and says so.
+    virtual std::optional<std::filesystem::path> pick_folder(const std::string& /*title*/) {
+        log_warning("zelto_ui", "choosing a folder is not available");
+        return std::nullopt;
+    }
+    virtual void open_url(const std::string& url) = 0;
+    virtual void save_prefs(const Prefs& prefs) = 0;
+    // Shows the file in the desktop's file manager. Until the program hands it over: a warning.
+    virtual void show_in_folder(const std::string&) { log_warning("zelto_ui", "showing files in their folder is not available"); }
+    // One line at warning level under `target` ("zelto_ui", "zelto_ui::render_worker", ...).
+    virtual void log_warning(std::string_view target, std::string_view line) = 0;
+    // The desktop's wishes, read by the program off the interface thread. Until it tells: no dark
+    // preference known, no reduced motion, no language list.
+    virtual std::optional<bool> system_dark() { return std::nullopt; }
+    virtual bool system_reduce_motion() { return false; }
+    virtual std::optional<std::string> system_languages() { return std::nullopt; }
+    // The program's version number, shown by the about window; empty until the program tells.
+    virtual std::string program_version() { return {}; }
+    // A callable that asks the window loop for a frame; it is called from other threads (the render
+    // worker) and may outlive this object. None: nothing wakes the loop.
+    virtual std::function<void()> repaint_waker() { return {}; }
+    // The system clipboard. Until the program hands it over: nothing to read, and a write leaves a
+    // warning that the clipboard is not available.
+    virtual std::optional<std::string> clipboard_text() { return std::nullopt; }
+    virtual void set_clipboard_text(const std::string&) { log_warning("zelto_ui", "the clipboard is not available"); }
+    // An image as 8-bit RGBA rows; the buffer may be shorter than the size claims (outside input).
+    virtual std::optional<HostClipboardImage> clipboard_image() { return std::nullopt; }
+    virtual void set_clipboard_image(std::uint32_t, std::uint32_t, const std::vector<std::uint8_t>&) {
+        log_warning("zelto_ui", "the clipboard is not available");
+    }
+};
+
+// Stand-in used until the program hands its services over: nothing is picked or saved, and every
+// call leaves a warning naming what was not available.
+class ShellHostUnavailable final : public ShellHost {
+public:
+    std::optional<std::filesystem::path> pick_open_file(const std::string&, const std::vector<std::string>&) override;
+    std::optional<std::filesystem::path> pick_save_file(const std::string&, const std::string&,
+                                                        const std::vector<std::string>&) override;
+    void open_url(const std::string&) override;
+    void save_prefs(const Prefs&) override;
+    void log_warning(std::string_view target, std::string_view line) override;
+    std::vector<std::string> warnings;  // what was asked for and refused, newest last
+};
+
+}  // namespace zelto::shell

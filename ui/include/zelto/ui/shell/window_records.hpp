@@ -1,0 +1,92 @@
+#pragma once
+// The small records a window keeps for its panels and dialogs: selection boxes, the status line,
+// presentation options, the stand-ins' state, the rename dialog, the context menu, the style picker.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zelto/doc/node_id.hpp"
+
+namespace zelto::shell {
+
+// Box in page units; the second corner may lie left of or above the first.
+struct PageBox {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    friend bool operator==(const PageBox&, const PageBox&) = default;
+};
+
+struct StatusLine {
+    std::string text;
+    std::optional<double> shown_since;  // none: new, not drawn yet
+    friend bool operator==(const StatusLine&, const StatusLine&) = default;
+};
+
+enum class PresentScale : std::uint8_t { Fit = 0, FitWidth = 1, Fill = 2, Actual = 3 };
+
+struct PresentOptions {
+    bool device_frame = true;
+    bool comments = false;
+    bool hotspot_hints = true;
+    bool inspect = false;
+    PresentScale scale = PresentScale::Fit;
+    friend bool operator==(const PresentOptions&, const PresentOptions&) = default;
+};
+
+// Stand-in for the presentation window's state until that panel is built: only where it starts and
+// its options. `layout_reset` counts requests to lay it out again.
+struct PresentationStandIn {
+    NodeId start = 0;
+    PresentOptions options;
+    std::uint32_t layout_reset = 0;
+};
+
+// Stand-in for the inline prototype preview until that panel is built.
+struct PreviewStandIn {
+    NodeId start = 0;
+    std::uint64_t doc_tab = 0;
+    std::optional<NodeId> top_frame;
+};
+
+// Stand-in for the developer compare window until that panel is built.
+struct DevCompareStandIn {
+    NodeId node = 0;
+    double split = 0.5;
+    bool overlay = false;  // else side by side
+};
+
+// The rename-layers dialog's fields (the dialog itself is drawn elsewhere).
+struct BatchRename {
+    std::vector<NodeId> ids;  // in tree order
+    std::string find;
+    std::string replace;
+    std::int64_t start = 1;
+    bool regex = false;
+    bool open = true;
+};
+
+enum class RightTab : std::uint8_t { Design = 0, Prototype = 1, Inspect = 2 };
+
+struct ContextMenu {
+    float x = 0, y = 0;
+    std::optional<std::vector<NodeId>> nodes;
+};
+
+// A style being edited on the style picker's edit page; `focus_name` asks once for its name field.
+struct EditedStyle {
+    std::string id, name, description;
+    bool focus_name = false;
+    friend bool operator==(const EditedStyle&, const EditedStyle&) = default;
+};
+// The style picker while it is open: the layers it styles, its search, the style being edited, the
+// height it opens at and its slot (0 fill, 1 stroke, 2 effect, 3 grid, 4 text).
+struct StylePickerState {
+    std::vector<NodeId> targets;
+    std::string search;
+    std::optional<EditedStyle> edited;
+    float anchor_y = 140;
+    std::uint8_t slot = 0;
+    friend bool operator==(const StylePickerState&, const StylePickerState&) = default;
+};
+
+}  // namespace zelto::shell
