@@ -38,6 +38,22 @@ TEST(CollabRegisterLinks, WithoutARegistrarTheCommandIsUnavailable) {
     }
 }
 
+TEST(CollabRegisterLinks, TheCommandUsesTheEnginesRegistrarOnceGiven) {
+    Engine e;
+    auto reg = std::make_shared<FakeRegistrar>();
+    e.context.link_registrar = reg;
+    auto r = e.execute("collab.registerLinks", args_of({{"on", true}}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, Json({{"on", true}, {"registered", true}}));
+    EXPECT_EQ(reg->asked, std::vector<bool>{true});
+    // Replaced whole: the old registrar is asked nothing more.
+    auto next = std::make_shared<FakeRegistrar>();
+    e.context.link_registrar = next;
+    ASSERT_TRUE(e.execute("collab.registerLinks", args_of({{"on", false}})));
+    EXPECT_EQ(reg->asked, std::vector<bool>{true});
+    EXPECT_EQ(next->asked, std::vector<bool>{false});
+}
+
 TEST(CollabRegisterLinks, SwitchesOrSetsTheChoice) {
     struct Case {
         std::optional<bool> choice;

@@ -153,6 +153,28 @@ TEST_F(Versions, AutosaveSavesOnlyAChangedDesign) {
     EXPECT_EQ(tab().version_list.size(), 2u);
 }
 
+TEST_F(Versions, TheTabRemembersTheDesignLastVersionedOrRestored) {
+    EXPECT_FALSE(tab().last_version_doc) << "a new tab has none";
+    rect();
+    save();
+    EXPECT_EQ(tab().last_version_doc, tab().document);
+    // Deleting the version leaves what was remembered: the design is still the versioned one.
+    run("version.delete", args_of({{"index", 0}}));
+    ASSERT_TRUE(tab().version_list.empty());
+    EXPECT_EQ(run("version.autosave")["saved"], false);
+    // Edits that come back to the same content count as no change.
+    run("file.rename", args_of({{"name", "Other"}}));
+    run("file.rename", args_of({{"name", "Doc"}}));
+    EXPECT_NE(tab().last_version_doc, tab().document);
+    EXPECT_EQ(run("version.autosave")["saved"], false);
+    rect(30);
+    ASSERT_EQ(run("version.autosave")["saved"], true);
+    // A restore remembers the restored design, so an autosave right after keeps nothing.
+    run("version.restore", args_of({{"index", 0}}));
+    EXPECT_EQ(tab().last_version_doc, tab().document);
+    EXPECT_EQ(run("version.autosave")["saved"], false);
+}
+
 TEST_F(Versions, AVersionIsNamedByIdOrIndex) {
     save(args_of({{"name", "a"}}));
     save(args_of({{"name", "b"}}));

@@ -27,6 +27,8 @@ CmdResult collab_register_links(Engine& e, const Json& args, LinkRegistrar* regi
     return out;
 }
 
+LinkRegistrar* engine_link_registrar(Engine& e) { return e.context.link_registrar.get(); }
+
 CmdResult cmd_collab_register_links(Engine& e, const Json& args) {
     return collab_register_links(e, args, engine_link_registrar(e));
 }

@@ -121,6 +121,7 @@ CmdResult cmd_version_restore(Engine& e, const Json& args) {
             t.page = restored.pages.front();
     }
     t.document = doc_share(std::move(restored));
+    t.last_version_doc = t.document;
     t.selection.clear();
     t.text_edit.reset();
     t.vector_edit.reset();

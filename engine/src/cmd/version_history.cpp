@@ -73,21 +73,13 @@ std::optional<Json> version_add(DocTab& tab, std::string_view name, std::string_
     v.automatic = automatic;
     list.push_back(std::move(v));
     tab.unsaved_extra = true;
+    tab.last_version_doc = design;
     return version_json(list.back(), list.size() - 1);
 }
 
 bool version_design_is_versioned(const DocTab& tab, const DocPtr& design) {
-    if (!tab.undo.empty() && tab.undo.back().label == kVersionRestoreLabel && tab.document == design) return true;
-    if (tab.version_list.empty()) return false;
-    const auto* loaded = std::get_if<std::shared_ptr<const Document>>(&tab.version_list.back().content);
-    if (!loaded || !*loaded) return false;
-    const Document& kept = **loaded;
-    if (*loaded == design) return true;
-    if (kept.current_page == design->current_page) return engine_document_eq(kept, *design);
-    // A version keeps the tab's page as its own: compare it with that page put back.
-    Document same_page = kept;
-    same_page.current_page = design->current_page;
-    return engine_document_eq(same_page, *design);
+    const DocPtr& last = tab.last_version_doc;
+    return last && design && (last == design || engine_document_eq(*last, *design));
 }
 
 void version_checkpoint(DocTab& tab, VersionClock clock) {

@@ -37,6 +37,7 @@ namespace zelto {
 
 using DocPtr = std::shared_ptr<const Document>;
 struct LayerClipboard;
+class LinkRegistrar;
 
 struct Viewport {
     double cx = 0;
@@ -152,6 +153,8 @@ struct DocTab {
     std::vector<UndoEntry> redo;
     std::size_t undo_limit = 1000;
     std::vector<VersionEntry> version_list;
+    // The design as it stood when a version was last added or restored; checkpoints skip it.
+    DocPtr last_version_doc;
     std::vector<BranchRecord> branches;
     std::optional<std::string> file;
     std::optional<GestureSnapshot> gesture;
@@ -189,6 +192,9 @@ struct EngineContext {
     // Writes a document as a recovery copy (a native file); the program that owns the engine gives
     // it the native writer. Without one no copy is written.
     std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)> recovery_writer;
+    // The registrar of the zelto:// scheme, replaced whole; none where the installed package
+    // declares the scheme itself (this build's case until the program sets one).
+    std::shared_ptr<LinkRegistrar> link_registrar;
     // Bounds indexes of the pages this engine hit-tests.
     HitIndexCache hit_index;
     // The boxes a marquee drag reads on every move.

@@ -42,8 +42,8 @@ Json version_json(const VersionEntry& v, std::size_t index);
 std::optional<Json> version_add(DocTab& tab, std::string_view name, std::string_view description, bool automatic,
                                 VersionClock clock);
 
-// Whether the design is the one last versioned: the newest version made while the file is open
-// holds it (its page aside), or the tab's newest undo step is the restore that produced it.
+// Whether the design is the one the tab last added as a version or restored, by identity or by
+// content.
 bool version_design_is_versioned(const DocTab& tab, const DocPtr& design);
 
 // Keeps the design as an autosave unless it is a branch tab or the design is the one last versioned;
