@@ -170,8 +170,10 @@ TEST_F(Versions, TheTabRemembersTheDesignLastVersionedOrRestored) {
     rect(30);
     ASSERT_EQ(run("version.autosave")["saved"], true);
     // A restore remembers the restored design, so an autosave right after keeps nothing.
+    // (The executor's after-edit pass may share a new value of equal content.)
     run("version.restore", args_of({{"index", 0}}));
-    EXPECT_EQ(tab().last_version_doc, tab().document);
+    ASSERT_TRUE(tab().last_version_doc);
+    EXPECT_TRUE(engine_document_eq(*tab().last_version_doc, doc()));
     EXPECT_EQ(run("version.autosave")["saved"], false);
 }
 
