@@ -24,12 +24,16 @@ export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 for b in "$dir"/bench/bench_*; do
   [ -x "$b" ] || continue
   log=$(mktemp)
+  started=$SECONDS
   if ! "$b" --benchmark_min_time=0.001 >"$log" 2>&1; then
     cat "$log"
     echo "benchmark failed: $(basename "$b")"
     exit 1
   fi
   rm -f "$log"
+  # The slow ones are named, so the run's length can be kept in check.
+  took=$((SECONDS - started))
+  [ "$took" -lt 20 ] || echo "benchmark $(basename "$b"): ${took} s"
 done
 echo "benchmarks: all ran"
 bash "$root/scripts/fuzz-build.sh" --check
