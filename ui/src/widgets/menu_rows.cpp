@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <string>
+#include <string_view>
 
 #include "widgets/common.hpp"
 #include "zelto/base/shortcut_text.hpp"
@@ -28,13 +29,19 @@ UiMenuRow place_row(UiContext& ctx, UiId id, UiRect rect, const UiMenuRowItem& i
     return UiMenuRow{rect, r.id, r.clicked, r.hovered || r.has_focus};
 }
 
+// A label that begins with a tick and a space: a list's mark of its current entry.
+constexpr std::string_view kTickPrefix = "\u2713 ";
+
 // The row of the shared widgets' own menus: light, lit in the menu blue.
 UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shortcut, A11yCheck check) {
     const Tokens t = tokens(ctx);
     // Checkable rows keep their labels in one column, ticked or not; the tick is an icon, as the
-    // interface face has no glyph for it.
-    const float lead = check == A11yCheck::not_checkable ? 0.0f : kCheckLead;
-    const float lw = shown.empty() ? 0 : text_width(shown, kMenuLabelSize) + lead;
+    // interface face has no glyph for it. So is the tick a label begins with, which a reader still
+    // gets as part of the label.
+    const bool tick_prefix = check == A11yCheck::not_checkable && shown.starts_with(kTickPrefix);
+    const std::string_view drawn = tick_prefix ? shown.substr(kTickPrefix.size()) : shown;
+    const float lead = check == A11yCheck::not_checkable && !tick_prefix ? 0.0f : kCheckLead;
+    const float lw = shown.empty() ? 0 : text_width(drawn, kMenuLabelSize) + lead;
     std::string sc;
     if (!shortcut.empty()) sc = format_shortcut(shortcut, ui_shortcut_style() == ShortcutStyle::word);
     const float sw = sc.empty() ? 0 : text_width(sc, kTextSize);
@@ -49,8 +56,9 @@ UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shor
     const UiColor label_c = row.lit ? kWhite : t.text;
     const UiColor short_c = row.lit ? kWhite : t.text_secondary;
     const float mid = (rect.y0 + rect.y1) / 2;
-    if (check == A11yCheck::checked) icon({rect.x0 + 6, mid - 6, rect.x0 + 18, mid + 6}, Icon::Check, label_c);
-    if (lw > 0) text({rect.x0 + 8 + lead, mid - kMenuLabelSize / 2}, shown, kMenuLabelSize, label_c);
+    if (check == A11yCheck::checked || tick_prefix)
+        icon({rect.x0 + 6, mid - 6, rect.x0 + 18, mid + 6}, Icon::Check, label_c);
+    if (lw > 0) text({rect.x0 + 8 + lead, mid - kMenuLabelSize / 2}, drawn, kMenuLabelSize, label_c);
     if (sw > 0) text({rect.x1 - 8 - sw, (rect.y0 + rect.y1) / 2 - kTextSize / 2}, sc, kTextSize, short_c);
     return row;
 }

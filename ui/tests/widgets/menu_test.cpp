@@ -106,6 +106,28 @@ TEST(MenuRow, TickIsDrawnAsAShapeBeforeTheLabelColumn) {
     ImGui::GetStyle().AntiAliasedLinesUseTex = lines_use_tex;
 }
 
+TEST(MenuRow, ALeadingTickIsDrawnAsTheShapeAndStaysInTheLabel) {
+    WidgetHarness h;
+    h.a11y = true;
+    const bool lines_use_tex = std::exchange(ImGui::GetStyle().AntiAliasedLinesUseTex, false);
+    auto row = [&h](const char* label) { return [&h, label] { (void)ui_menu_item(h.ctx, label, ""); }; };
+    h.frame(row("Card"));
+    const ImDrawData* plain = h.frame(row("Card"));
+    const int plain_glyphs = glyph_vertices(plain), plain_all = vertex_count(plain);
+    const ImDrawData* ticked = h.frame(row("\u2713 Card"));
+    EXPECT_EQ(glyph_vertices(ticked), plain_glyphs) << "the tick was drawn as text, which shows a stand-in glyph";
+    EXPECT_GT(vertex_count(ticked), plain_all) << "no tick drawn";
+    bool named = false;
+    for (const auto& [id, n] : h.ctx.current().a11y.nodes) named |= n.label.value_or("") == "\u2713 Card";
+    EXPECT_TRUE(named) << "a reader gets the whole label";
+    // Only a tick and a space at the start count: elsewhere, or without the space, it stays text.
+    for (const char* other : {"Card \u2713", "\u2713Card"}) {
+        h.frame(row(other));
+        EXPECT_GT(glyph_vertices(h.frame(row(other))), plain_glyphs) << other;
+    }
+    ImGui::GetStyle().AntiAliasedLinesUseTex = lines_use_tex;
+}
+
 TEST(LabelWithShortcut, CachedAndIdentical) {
     const std::string_view a = ui_label_with_shortcut("Move", "V");
     const std::string_view b = ui_label_with_shortcut(std::string("Move"), std::string("V"));
