@@ -81,9 +81,14 @@ struct ListFrame {
             list.rows.push_back({index, row});
             return;
         }
-        const UiResult r = interact(ctx, child_id("local_style", 0, s.id), row, Sense{true, false, true});
+        // The grip strip is the drag list's: a press area over the whole row would take the pointer
+        // from it, and no drag could begin.
+        const UiRect press{row.x0 + 16, row.y0, row.x1, row.y1};
+        const UiResult r = interact(ctx, child_id("local_style", 0, s.id), press, Sense{true, false, true});
         ui_a11y_button(ctx, r.id, row, s.name);
-        if (r.hovered) fill(row, t.hover_bg, 0);
+        // The hover fill covers the whole row, the grip too.
+        if (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(row.x0, row.y0), ImVec2(row.x1, row.y1)))
+            fill(row, t.hover_bg, 0);
         ui_drag_row_grip_style(list, ctx, index, row, s.name);
         const float cy = (row.y0 + row.y1) / 2;
         const float sx = row.x0 + 16 + (indent ? 12.0f : 0.0f);

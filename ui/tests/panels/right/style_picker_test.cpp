@@ -222,6 +222,25 @@ TEST_F(PickerFrames, ALocalStyleOpensItsEditPageAndTheRenameIsSavedOnTheWayBack)
     EXPECT_FALSE(picker()->edited) << "back on the list";
 }
 
+TEST_F(PickerFrames, ALocalStyleDraggedByItsGripMovesIntoTheFolderDroppedIn) {
+    make_paint("Brand/Red", "#FF0000");
+    const std::string blue = make_paint("Brand/Blue", "#0000FF");
+    const std::string grey = make_paint("Base/Grey", "#888888");
+    tab().selection = {};
+    started();
+    frame();
+    const auto r = find("Brand/Red"), b = find("Brand/Blue"), g = find("Base/Grey");
+    ASSERT_TRUE(r && b && g);
+    // By the grip, the row's left 16 points, to just under the line between Red and Blue.
+    drag({g->x0 + 8, mid(*g).y}, {g->x0 + 8, (r->y1 + b->y0) / 2 + 2});
+    EXPECT_EQ(last().id, "style.move");
+    EXPECT_EQ(args(), (Json{{"styles", {grey}}, {"folder", "Brand"}, {"before", blue}}));
+    std::vector<std::string> names;
+    for (const Style& s : styles()) names.push_back(s.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Brand/Red", "Brand/Grey", "Brand/Blue"}));
+    EXPECT_FALSE(picker()) << "a drag opens no edit page";
+}
+
 TEST_F(PickerFrames, TextStylesAreNamedInTheirOwnLookFourNewPreviewsAFrame) {
     ui_font_preview_cache(ctx).upload = [](const std::string&, const UiColorImage&)
         -> std::expected<std::shared_ptr<UiTexture>, std::string> { return std::shared_ptr<UiTexture>(); };
