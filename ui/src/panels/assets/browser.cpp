@@ -188,8 +188,9 @@ void drag_and_drop(UiState& ui, UiContext& ctx, const AssetDrag& drag, const Ass
         const UiRect ghost = square_at(m.x, m.y, 64);
         top->AddRectFilled(ImVec2(ghost.x0, ghost.y0), ImVec2(ghost.x1, ghost.y1),
                            col(scaled(tokens(ctx).panel_bg, 0.9)), 6);
-        top->AddRect(ImVec2(ghost.x0 + 0.5f, ghost.y0 + 0.5f), ImVec2(ghost.x1 - 0.5f, ghost.y1 - 0.5f),
-                     col(kComponentPurple), 6);
+        // The toolkit puts a rectangle's outline on the pixel centres inside it: moved by half a pixel
+        // more, the border would fall between two pixels and show as two of a paler purple.
+        top->AddRect(ImVec2(ghost.x0, ghost.y0), ImVec2(ghost.x1, ghost.y1), col(kComponentPurple), 6);
         const auto th = thumbs.find(AssetThumbKey{drag.library, drag.component});
         if (th != thumbs.end() && th->second && th->second->texture && th->second->width && th->second->height) {
             const float w = static_cast<float>(th->second->width), h = static_cast<float>(th->second->height);
