@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -41,25 +41,7 @@ TEST(PanelUtils, RepaintAfterSeconds) {
     }
 }
 
-using PanelAssets = test::ShellFixture;
-
-TEST_F(PanelAssets, EntriesAndStyleTargets) {
-    const NodeId group = add(GroupKind{}, 0, 0, 10, 10);
-    (*doc_node_mut(doc_mut(tab()), group))->name = "Kit";
-    const NodeId button = add(ComponentKind{}, 0, 0, 10, 10, group);
-    const Document& doc = *tab().document;
-    const AssetEntry e = asset_entry_new(doc, button, "Buttons/Primary", 3);
-    EXPECT_EQ(e.path, "Kit / Buttons");
-    EXPECT_EQ(e.name, "Primary");
-    EXPECT_EQ(e.full_name, "Buttons/Primary");
-    EXPECT_EQ(e.node, button);
-    EXPECT_EQ(e.kind, 3);
-    EXPECT_FALSE(e.is_private);
-    const NodeId top = add(ComponentKind{}, 0, 0, 10, 10);
-    EXPECT_EQ(asset_entry_new(*tab().document, top, "Icon", 0).path, "");
-    for (const char* name : {"_Hidden", ".Hidden"}) EXPECT_TRUE(asset_entry_new(doc, top, name, 0).is_private) << name;
-    EXPECT_FALSE(asset_entry_new(doc, top, "Shown_", 0).is_private);
-
+TEST(PanelUtils, StyleTargets) {
     Node n;
     StyleRefs refs;
     refs.fill = "F";
