@@ -1,9 +1,10 @@
 #pragma once
-// A window test that drives the panels through the control channel's input: events waited on frame by
-// frame, clicks, typed values, the undo depth and a layer's record.
+// A window test that drives the panels through the control channel's input and a hand's pointer:
+// events waited on frame by frame, clicks, typed values, drags, the undo depth and a layer's record.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "gui_window_fixture.hpp"
@@ -25,6 +26,40 @@ protected:
     void type_into(const Box& field, const std::string& text) {
         click(field);
         send(Json::array({Json{{"text", text}}, Json{{"key", "Enter"}}}));
+    }
+    // A hand's click in the middle of the box, then the window drew it.
+    void press(const Box& b) {
+        click_at(b.cx(), b.cy());
+        settle();
+    }
+    // A hand's drag: press, eight moves a frame apart, release, with `held` (a key name) down from
+    // before the first move until after the release; the screenshot taken just before the release.
+    std::optional<Pixmap> hand_drag(double x0, double y0, double x1, double y1, const std::string& shot,
+                                    const char* held = nullptr) {
+        pointer_to(x0, y0);
+        app().await_frames(2);
+        input_->button(1, true);
+        app().await_frames(2);
+        if (held) input_->key(held, true);
+        for (int i = 1; i <= 8; ++i) {
+            pointer_to(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
+            app().await_frames(1);
+        }
+        app().await_frames(2);
+        std::optional<Pixmap> before_release = app().screenshot(shot);
+        input_->button(1, false);
+        app().await_frames(3);
+        if (held) input_->key(held, false);
+        settle();
+        return before_release;
+    }
+    // The first widget of the role and name whose left edge is at `left` or right of it (the right
+    // panel and what floats beside it start where the canvas ends).
+    Box widget_from(Role role, const std::string& name, double left) {
+        for (const Box& b : widgets(role, name))
+            if (b.x0 >= left) return b;
+        ADD_FAILURE() << "no \"" << name << "\" published right of " << left;
+        return Box{};
     }
     std::uint64_t undo_depth() { return app().call("ui.inspect")["status"]["undo"].get<std::uint64_t>(); }
     Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
