@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "cmd/file_tabs.hpp"
 #include "zelto/doc/paint.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
@@ -201,9 +202,9 @@ CmdResult cmd_file_new_from_template(Engine& e, const Json& args) {
     auto doc = tpl_build_document(*t, Color{v, v, v, 1});
     if (!doc) return std::unexpected(CmdError::message(doc.error()));
     if (auto name = cmd_arg_str_opt(args, "name"); name && !name->empty()) doc->name = *name;
-    engine_add_tab(e, engine_tab_new(std::move(*doc), std::nullopt, e.context.services));
-    e.active = e.tabs.size() - 1;
-    return Json{{"index", static_cast<std::uint64_t>(e.active)}, {"template", *id}};
+    Json out = file_tab_open_new(e, std::move(*doc));
+    out["template"] = *id;
+    return out;
 }
 
 }  // namespace zelto

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "file_tabs.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/engine_state_codec.hpp"
@@ -33,12 +34,6 @@ BranchRecord* record_of(DocTab& main, std::string_view id) {
     for (BranchRecord& r : main.branches)
         if (r.id == id) return &r;
     return nullptr;
-}
-
-Json index_result(std::size_t index) {
-    Json out = Json::object();
-    out["index"] = static_cast<std::uint64_t>(index);
-    return out;
 }
 
 std::uint64_t unix_secs_now(const Engine& e) {
@@ -138,9 +133,7 @@ std::expected<std::size_t, CmdError> branch_open_tab(Engine& e, std::uint64_t ma
     tab.branch = BranchLink{main_tab, std::string(id)};
     // The record follows the tab from here on (branch_sync_heads compares by identity).
     record->head = tab.document;
-    engine_add_tab(e, std::move(tab));
-    e.active = e.tabs.size() - 1;
-    return e.active;
+    return file_tab_add_active(e, std::move(tab));
 }
 
 void branch_close_tabs(Engine& e, std::uint64_t main_tab, std::optional<std::string_view> id) {
@@ -244,7 +237,7 @@ CmdResult cmd_branch_open(Engine& e, const Json& args) {
     const std::string id = e.tabs[at->tab].branches[at->record].id;
     auto index = branch_open_tab(e, main_tab, id);
     if (!index) return std::unexpected(index.error());
-    return index_result(*index);
+    return file_index_result(*index);
 }
 
 CmdResult cmd_branch_archive(Engine& e, const Json& args) {

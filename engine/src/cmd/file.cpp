@@ -118,11 +118,7 @@ CmdResult cmd_file_new(Engine& e, const Json& args) {
     for (NodeId page : std::vector<NodeId>(doc.pages))
         if (Node* n = doc_node_mut_opt(doc, page))
             if (auto* p = n->as_mut<PageKind>()) p->background = Color{v, v, v, 1};
-    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, e.context.services));
-    e.active = e.tabs.size() - 1;
-    Json out = Json::object();
-    out["index"] = static_cast<std::uint64_t>(e.active);
-    return out;
+    return file_tab_open_new(e, std::move(doc));
 }
 
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include "file_bytes.hpp"
 #include "file_import.hpp"
 #include "file_kinds.hpp"
+#include "file_tabs.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/utf8.hpp"
@@ -236,10 +237,7 @@ CmdResult cmd_file_open(Engine& e, const Json& args) {
     DocTab tab = engine_tab_new(std::move(opened->document), std::move(kept), e.context.services);
     tab.version_list = std::move(opened->versions);
     tab.branches = std::move(opened->branches);
-    engine_add_tab(e, std::move(tab));
-    e.active = e.tabs.size() - 1;
-    Json out = Json::object();
-    out["index"] = static_cast<std::uint64_t>(e.active);
+    Json out = file_index_result(file_tab_add_active(e, std::move(tab)));
     out[key] = std::move(list);
     return out;
 }

@@ -2,6 +2,7 @@
 // without a path.
 #include "file.hpp"
 #include "file_bytes.hpp"
+#include "file_tabs.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
@@ -28,11 +29,7 @@ CmdResult cmd_file_recover(Engine& e, const Json& args) {
     if (!path) return std::unexpected(CmdError::invalid_params("file.recover", "`path` must be a string"));
     auto tab = file_open_recovery(e, *path);
     if (!tab) return std::unexpected(tab.error());
-    engine_add_tab(e, std::move(*tab));
-    e.active = e.tabs.size() - 1;
-    Json out = Json::object();
-    out["index"] = static_cast<std::uint64_t>(e.active);
-    return out;
+    return file_index_result(file_tab_add_active(e, std::move(*tab)));
 }
 
 }  // namespace zelto

@@ -1,5 +1,5 @@
-// Tab housekeeping: closing, switching, cycling and listing tabs, the home screen, renaming,
-// duplicating and reverting the document, recent files and the colour profile.
+// Tab housekeeping: opening a new tab, closing, switching, cycling and listing tabs, the home
+// screen, renaming, duplicating and reverting the document, recent files and the colour profile.
 #include "file_tabs.hpp"
 
 #include <sys/stat.h>
@@ -33,18 +33,28 @@ std::optional<std::uint64_t> index_opt(const Json& args) {
     return saturating_cast<std::uint64_t>(std::max(*n, 0.0));
 }
 
-Json index_result(std::size_t index) {
-    Json out = Json::object();
-    out["index"] = static_cast<std::uint64_t>(index);
-    return out;
-}
-
 bool path_exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
+
+Json file_index_result(std::size_t index) {
+    Json out = Json::object();
+    out["index"] = static_cast<std::uint64_t>(index);
+    return out;
+}
+
+std::size_t file_tab_add_active(Engine& e, DocTab tab) {
+    engine_add_tab(e, std::move(tab));
+    e.active = e.tabs.size() - 1;
+    return e.active;
+}
+
+Json file_tab_open_new(Engine& e, Document doc) {
+    return file_index_result(file_tab_add_active(e, engine_tab_new(std::move(doc), std::nullopt, e.context.services)));
+}
 
 CmdResult cmd_file_close(Engine& e, const Json& args) {
     const std::uint64_t index = index_opt(args).value_or(e.active);
@@ -53,7 +63,7 @@ CmdResult cmd_file_close(Engine& e, const Json& args) {
     const DocTab& tab = e.tabs[at];
     const bool force = cmd_arg_bool_opt(args, "force").value_or(false);
     if (!tab.branch && engine_tab_unsaved(tab) && !force) {
-        engine_push_effect(e, "dialog.unsaved", index_result(at));
+        engine_push_effect(e, "dialog.unsaved", file_index_result(at));
         return std::unexpected(
             CmdError::unavailable("file.close", "the document has unsaved changes (pass force: true to discard)"));
     }
@@ -79,9 +89,7 @@ CmdResult cmd_file_duplicate(Engine& e, const Json&) {
     if (!tab) return std::unexpected(CmdError::no_document());
     Document copy = *tab->document;
     copy.name = fmt::format("{} (Copy)", copy.name);
-    engine_add_tab(e, engine_tab_new(std::move(copy), std::nullopt, e.context.services));
-    e.active = e.tabs.size() - 1;
-    return index_result(e.active);
+    return file_tab_open_new(e, std::move(copy));
 }
 
 CmdResult cmd_file_revert(Engine& e, const Json&) {
@@ -173,14 +181,14 @@ CmdResult cmd_doc_switch(Engine& e, const Json& args) {
 CmdResult cmd_doc_next_tab(Engine& e, const Json&) {
     if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
     e.active = (std::min(e.active, e.tabs.size() - 1) + 1) % e.tabs.size();
-    return index_result(e.active);
+    return file_index_result(e.active);
 }
 
 CmdResult cmd_doc_previous_tab(Engine& e, const Json&) {
     if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
     const std::size_t n = e.tabs.size();
     e.active = (std::min(e.active, n - 1) + n - 1) % n;
-    return index_result(e.active);
+    return file_index_result(e.active);
 }
 
 CmdResult cmd_doc_list(Engine& e, const Json&) {

@@ -7,6 +7,13 @@
 
 namespace zelto {
 
+// {"index": index}.
+Json file_index_result(std::size_t index);
+// Adds the tab after the others and makes it the active one; its index.
+std::size_t file_tab_add_active(Engine& e, DocTab tab);
+// A new unsaved tab of the document (no file), added after the others and made active: {"index"}.
+Json file_tab_open_new(Engine& e, Document doc);
+
 [[nodiscard]] CmdResult cmd_file_close(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_file_rename(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_file_duplicate(Engine& e, const Json& args);

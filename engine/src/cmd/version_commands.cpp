@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "file_tabs.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
@@ -210,11 +211,7 @@ CmdResult cmd_version_duplicate(Engine& e, const Json& args) {
     copy.name = fmt::format("{} ({})", engine_tab_committed_document(t)->name, v.name);
     copy.changed.clear();
     // The new tab goes after the others: `t` and `v` are not used past this point.
-    engine_add_tab(e, engine_tab_new(std::move(copy), std::nullopt, e.context.services));
-    e.active = e.tabs.size() - 1;
-    Json out = Json::object();
-    out["index"] = static_cast<std::uint64_t>(e.active);
-    return out;
+    return file_tab_open_new(e, std::move(copy));
 }
 
 }  // namespace zelto
