@@ -6,6 +6,7 @@
 #include <array>
 
 #include "cmd/file_tabs.hpp"
+#include "cmd/page.hpp"
 #include "zelto/doc/paint.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
@@ -15,9 +16,6 @@
 namespace zelto {
 
 namespace {
-
-constexpr float kDarkBackground = 30.0f / 255.0f;
-constexpr float kLightBackground = 245.0f / 255.0f;
 
 Color hex(std::uint32_t v) {
     return Color{static_cast<float>(v >> 16 & 0xFF) / 255.0f, static_cast<float>(v >> 8 & 0xFF) / 255.0f,
@@ -198,8 +196,7 @@ CmdResult cmd_file_new_from_template(Engine& e, const Json& args) {
     }
     const TemplateEntry* t = tpl_find(*id);
     if (!t) return std::unexpected(cmd_error_owned("file.newFromTemplate", "no template `" + *id + "`"));
-    const float v = e.dark_theme == 1 ? kDarkBackground : kLightBackground;
-    auto doc = tpl_build_document(*t, Color{v, v, v, 1});
+    auto doc = tpl_build_document(*t, page_new_background(e));
     if (!doc) return std::unexpected(CmdError::message(doc.error()));
     if (auto name = cmd_arg_str_opt(args, "name"); name && !name->empty()) doc->name = *name;
     Json out = file_tab_open_new(e, std::move(*doc));

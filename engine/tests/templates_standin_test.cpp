@@ -47,5 +47,17 @@ TEST_F(TemplateCommands, NewFromTemplateOpensAnUnsavedTab) {
     EXPECT_EQ(e.tabs.size(), 3u);
 }
 
+TEST_F(TemplateCommands, NewFromTemplatePagesTakeTheThemesBackground) {
+    // Dark only while the interface is known to be dark, as for a new empty file.
+    const std::pair<std::uint8_t, float> cases[] = {{0, 245.0f / 255}, {1, 30.0f / 255}, {2, 245.0f / 255}};
+    for (const auto& [theme, v] : cases) {
+        e.dark_theme = theme;
+        const auto at = run("file.newFromTemplate", Json{{"template", "design-system"}})["index"].get<std::size_t>();
+        ASSERT_EQ(doc(at).pages.size(), 2u);
+        for (NodeId page : doc(at).pages)
+            EXPECT_EQ(doc_node(doc(at), page)->as<PageKind>()->background, (Color{v, v, v, 1})) << int{theme};
+    }
+}
+
 }  // namespace
 }  // namespace zelto

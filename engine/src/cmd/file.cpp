@@ -8,6 +8,7 @@
 #include "file_open.hpp"
 #include "file_tabs.hpp"
 #include "image_place.hpp"
+#include "page.hpp"
 #include "version_handlers.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
@@ -19,8 +20,6 @@ namespace zelto {
 
 namespace {
 
-constexpr float kDarkBackground = 30.0f / 255.0f;
-constexpr float kLightBackground = 245.0f / 255.0f;
 constexpr std::size_t kRecentMax = 20;
 
 // Reverting under a live session would fork the file from everyone else's copy.
@@ -114,10 +113,10 @@ void engine_recent_add(Engine& e, const std::string& path) {
 
 CmdResult cmd_file_new(Engine& e, const Json& args) {
     Document doc = new_empty_document(cmd_arg_str_opt(args, "name").value_or("Untitled"));
-    const float v = e.dark_theme == 1 ? kDarkBackground : kLightBackground;
+    const Color background = page_new_background(e);
     for (NodeId page : std::vector<NodeId>(doc.pages))
         if (Node* n = doc_node_mut_opt(doc, page))
-            if (auto* p = n->as_mut<PageKind>()) p->background = Color{v, v, v, 1};
+            if (auto* p = n->as_mut<PageKind>()) p->background = background;
     return file_tab_open_new(e, std::move(doc));
 }
 

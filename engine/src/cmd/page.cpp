@@ -24,13 +24,12 @@ constexpr float kLightBackground = 245.0f / 255.0f;
 
 bool divider_name(std::string_view name) { return !name.empty() && name.front() == '-'; }
 
-// The background of a page added now: dark only while the interface is known to be dark.
-Color new_page_background(const Engine& e) {
+}  // namespace
+
+Color page_new_background(const Engine& e) {
     const float v = e.dark_theme == 1 ? kDarkBackground : kLightBackground;
     return Color{v, v, v, 1};
 }
-
-}  // namespace
 
 void cmd_page_open(Engine& e, DocTab& tab, NodeId page) {
     tab.page = page;
@@ -73,7 +72,7 @@ CmdResult cmd_page_add(Engine& e, const Json& args) {
     const bool divider = divider_name(name);
     auto id = doc_add_page(doc, std::move(name));
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
-    if (auto* page = doc_node_mut_opt(doc, *id)->as_mut<PageKind>()) page->background = new_page_background(e);
+    if (auto* page = doc_node_mut_opt(doc, *id)->as_mut<PageKind>()) page->background = page_new_background(e);
     Json out = Json::object();
     out["id"] = *id;
     if (divider) {

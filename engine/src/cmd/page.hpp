@@ -12,6 +12,9 @@ namespace zelto {
 // The page area's rows in catalogue order.
 std::span<const CommandSpec> page_rows();
 
+// The background of a page made now: dark only while the interface is known to be dark.
+Color page_new_background(const Engine& e);
+
 // After a rename or deletion: keeps the tab's current page an open-able page of the list, opening
 // the first one that is no divider when it is not; fails under `cmd` when every entry is a divider.
 [[nodiscard]] CmdStatus cmd_page_ensure_current(Engine& e, std::string_view cmd);
