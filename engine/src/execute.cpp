@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "edit_checks.hpp"
 #include "engine_log.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/engine/doc_compare.hpp"
@@ -67,6 +68,17 @@ CmdResult engine_command_guard(std::string_view id, const std::function<CmdResul
     return std::unexpected(CmdError::internal(std::string(id), message));
 }
 
+std::optional<std::string> engine_check_document_edit(const EngineServices& svc, std::string_view id,
+                                                      const Document& before, const Document& after) {
+    if (svc.lib_check_protected_edit)
+        if (auto r = svc.lib_check_protected_edit(id, before, after)) return r;
+    if (svc.comp_check_instance_structure)
+        if (auto r = svc.comp_check_instance_structure(before, after)) return r;
+    if (svc.comp_check_instance_overrides)
+        if (auto r = svc.comp_check_instance_overrides(before, after)) return r;
+    return std::nullopt;
+}
+
 std::optional<std::string> engine_edit_refusal(const Engine& e, const CommandSpec& command, const DocTab& tab) {
     if (command.policy.refused_in_live_session && live_session_shown_in(e.live_state, tab.id))
         return std::string(command.policy.live_session_reason);
@@ -77,20 +89,11 @@ std::optional<std::string> engine_edit_refusal(const Engine& e, const CommandSpe
 std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, const TabSnapshot& snap) {
     const DocTab* tab = e.tab_by_id(snap.tab);
     if (!tab || tab->document == snap.document) return std::nullopt;
-    const EngineServices& svc = e.context.services;
     std::string_view checked_id = id;
     if (e.last_command)
         if (const CommandSpec* command = engine_command_lookup(id); command && command->policy.repeats_last_command)
             checked_id = e.last_command->id;
-    const Document& before = *snap.document;
-    const Document& after = *tab->document;
-    if (svc.lib_check_protected_edit)
-        if (auto r = svc.lib_check_protected_edit(checked_id, before, after)) return r;
-    if (svc.comp_check_instance_structure)
-        if (auto r = svc.comp_check_instance_structure(before, after)) return r;
-    if (svc.comp_check_instance_overrides)
-        if (auto r = svc.comp_check_instance_overrides(before, after)) return r;
-    return std::nullopt;
+    return engine_check_document_edit(e.context.services, checked_id, *snap.document, *tab->document);
 }
 
 void branch_sync_heads(Engine& e) {

@@ -6,6 +6,7 @@
 #include "cmd/branch_store.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/branches.hpp"
+#include "zelto/engine/execute.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {
@@ -205,6 +206,45 @@ TEST_F(BranchMerge, StoreFailuresAndRefusalsChangeNothingAndKeepAPreview) {
                                     BranchDirection::merge, store);
     ASSERT_TRUE(r) << cmd_error_fmt(r.error());
     EXPECT_FALSE(main().version_preview);
+    EXPECT_EQ(in_main(box)->name, "Branch name");
+}
+
+// Each edit check refuses with its own reason; the library check also records the command it was
+// asked about.
+std::string g_checked_id;
+std::optional<std::string> refuse_protected(std::string_view id, const Document&, const Document&) {
+    g_checked_id = std::string(id);
+    return "library content";
+}
+std::optional<std::string> refuse_structure(const Document&, const Document&) { return "instance structure"; }
+std::optional<std::string> refuse_overrides(const Document&, const Document&) { return "instance overrides"; }
+
+TEST_F(BranchMerge, EveryEditCheckOfTheExecutorCanRefuseTheMerge) {
+    rename(box, "Branch name");
+    struct Case {
+        void (*set)(EngineServices&);
+        std::string reason;
+    };
+    const Case cases[] = {
+        {[](EngineServices& s) { s.lib_check_protected_edit = refuse_protected; }, "library content"},
+        {[](EngineServices& s) { s.comp_check_instance_structure = refuse_structure; }, "instance structure"},
+        {[](EngineServices& s) { s.comp_check_instance_overrides = refuse_overrides; }, "instance overrides"},
+    };
+    const EngineServices built = e.context.services;
+    branch_sync_heads(e);  // the record takes the branch's edit now, as the merge's first step would
+    g_checked_id.clear();
+    for (const Case& c : cases) {
+        e.context.services = built;
+        c.set(e.context.services);
+        const std::string before = state();
+        // The branch's tab is active and the merge closes it: only the merge's own check stands.
+        EXPECT_EQ(fail("branch.merge"), "command `branch.merge` is not available right now: " + c.reason);
+        EXPECT_EQ(state(), before) << c.reason;
+        EXPECT_EQ(in_main(box)->name, "Box") << c.reason;
+    }
+    EXPECT_EQ(g_checked_id, "branch.merge");
+    e.context.services = built;
+    EXPECT_EQ(run("branch.merge")["merged"], true);
     EXPECT_EQ(in_main(box)->name, "Branch name");
 }
 

@@ -7,6 +7,7 @@
 
 #include "branch.hpp"
 #include "branch_store.hpp"
+#include "../edit_checks.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -66,20 +67,6 @@ void engine_tab_replace_document(DocTab& tab, DocPtr doc) {
     ++tab.revision;
 }
 
-// The checks the executor runs on every edit of a tab, run on the merge before anything is kept, so a
-// merge they would refuse changes nothing.
-std::optional<std::string> merge_refusal(const Engine& e, std::string_view cmd, const Document& before,
-                                         const Document& after) {
-    const EngineServices& svc = e.context.services;
-    if (svc.lib_check_protected_edit)
-        if (auto r = svc.lib_check_protected_edit(cmd, before, after)) return r;
-    if (svc.comp_check_instance_structure)
-        if (auto r = svc.comp_check_instance_structure(before, after)) return r;
-    if (svc.comp_check_instance_overrides)
-        if (auto r = svc.comp_check_instance_overrides(before, after)) return r;
-    return std::nullopt;
-}
-
 }  // namespace
 
 const BranchStore& branch_store_built() {
@@ -128,7 +115,9 @@ CmdResult branch_update_or_merge(Engine& e, const Json& args, BranchDirection di
     Document doc = std::move(merged->doc);
     for (NodeId id : merged->changed) doc_mark_changed(doc, id);
     engine_doc_reconcile(doc, *target, e.context.services);
-    if (auto refusal = merge_refusal(e, cmd, *target, doc))
+    // The checks the executor runs on every edit of a tab, run on the merge before anything is kept,
+    // so a merge they would refuse changes nothing.
+    if (auto refusal = engine_check_document_edit(e.context.services, cmd, *target, doc))
         return std::unexpected(CmdError::unavailable(std::string(cmd), *refusal));
     const DocPtr result_doc = doc_share(std::move(doc));
 
