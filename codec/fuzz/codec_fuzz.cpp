@@ -64,7 +64,6 @@ void read_all(const Json& v) {
     (void)json_de_vec_effect_e(v);
     (void)json_de_vec_paint_e(v);
     (void)json_de_interaction_list_e(v);
-    (void)json_de_text_style_value_e(v);
     (void)json_de_library_manifest_value_e(v);
     (void)json_de_enum_e<BlendMode>(v);
     (void)json_de_pattern_tile_e(v);

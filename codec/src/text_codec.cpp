@@ -1,11 +1,7 @@
 #include "zelto/codec/text_codec.hpp"
 
-#include <cctype>
-#include <charconv>
-#include <cmath>
 #include <fmt/format.h>
 
-#include "zelto/base/ascii.hpp"
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/usize_codec.hpp"
@@ -189,36 +185,6 @@ bool no_look(const TextStyle& s) { return !s.decoration_look; }
 bool no_variations(const TextStyle& s) { return s.variations.empty(); }
 bool no_style_id(const TextStyle& s) { return !s.style_id; }
 bool not_flipped(const TextPath& p) { return !p.flip; }
-
-// A finite number from a JSON number, a boolean, or text with an optional "px" and trailing "%".
-std::optional<double> loose_number(const Json& v) {
-    if (v.is_number()) {
-        auto d = codec_read_f64(v);
-        return d && std::isfinite(*d) ? std::optional<double>(*d) : std::nullopt;
-    }
-    if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
-    if (!v.is_string()) return std::nullopt;
-    std::string_view t = v.get_ref<const std::string&>();
-    auto trim = [](std::string_view s) {
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-        return s;
-    };
-    t = trim(t);
-    while (!t.empty() && t.back() == '%') t.remove_suffix(1);
-    if (t.size() >= 2 && t.substr(t.size() - 2) == "px") t.remove_suffix(2);
-    t = trim(t);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty()) return std::nullopt;
-    double d = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-    if (ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(d)) return std::nullopt;
-    return d;
-}
-
-bool ends_with_percent(const Json& v) {
-    return v.is_string() && !v.get_ref<const std::string&>().empty() && v.get_ref<const std::string&>().back() == '%';
-}
 
 }  // namespace
 
@@ -535,44 +501,5 @@ CodecResult<TextData> json_de_text_data_e(const Json& v) { return RecordCodec<Te
 std::optional<TextCase> json_de_text_case_text(const Json& v) { return json_de_enum_text_e<TextCase>(v); }
 std::optional<TextAlignH> json_de_text_align_h_text(const Json& v) { return json_de_enum_text_e<TextAlignH>(v); }
 std::optional<AutoResize> json_de_auto_resize_text(const Json& v) { return json_de_enum_text_e<AutoResize>(v); }
-
-std::optional<LineHeight> json_loose_line_height(const Json& v) {
-    if (v.is_object()) {
-        auto r = json_de_line_height_e(v);
-        return r ? std::optional<LineHeight>(*r) : std::nullopt;
-    }
-    if (v.is_string()) {
-        if (ascii_iequal(v.get_ref<const std::string&>(), "auto")) return LineHeightAuto{};
-    }
-    auto n = loose_number(v);
-    if (!n) return std::nullopt;
-    if (ends_with_percent(v)) return LineHeightPercent{*n};
-    return LineHeightPixels{*n};
-}
-
-std::optional<LetterSpacing> json_loose_letter_spacing(const Json& v) {
-    if (v.is_object()) {
-        auto r = json_de_letter_spacing_e(v);
-        return r ? std::optional<LetterSpacing>(*r) : std::nullopt;
-    }
-    auto n = loose_number(v);
-    if (!n) return std::nullopt;
-    if (ends_with_percent(v)) return LetterSpacingPercent{*n};
-    return LetterSpacingPixels{*n};
-}
-
-CodecResult<TextStyle> json_de_text_style_value_e(const Json& v) {
-    if (!v.is_object()) return json_de_text_style_e(v);
-    Json copy = v;
-    if (auto it = copy.find("line_height"); it != copy.end() && !it->is_object())
-        if (auto lh = json_loose_line_height(*it)) *it = json_ser_line_height_e(*lh);
-    if (auto it = copy.find("letter_spacing"); it != copy.end() && !it->is_object())
-        if (auto ls = json_loose_letter_spacing(*it)) *it = json_ser_letter_spacing_e(*ls);
-    auto r = json_de_text_style_e(copy);
-    if (!r) return r;
-    r->link.reset();
-    r->style_id.reset();
-    return r;
-}
 
 }  // namespace zelto

@@ -306,18 +306,7 @@ TEST(CodecRefusal, AcceptedLooseForms) {
     EXPECT_EQ(*json_de_export_setting_e(J(R"([["width", 512]])")), wide);
     EXPECT_EQ(*json_de_grid_track_e(J("[]")), (GridTrack{Sizing::fill, 1}));
     EXPECT_EQ(*json_de_grid_track_e(J(R"(["fixed", 120])")), (GridTrack{Sizing::fixed, 120}));
-    // Text: loose forms and defaults.
-    auto ts = json_de_text_style_value_e(J(R"({"line_height": "150%", "letter_spacing": 2, "link": "x", "style_id": "S:1",
-                                             "fontSize": 20})"));
-    ASSERT_TRUE(ts) << ts.error();
-    EXPECT_EQ(ts->line_height, LineHeight(LineHeightPercent{150}));
-    EXPECT_EQ(ts->letter_spacing, LetterSpacing(LetterSpacingPixels{2}));
-    EXPECT_FALSE(ts->link || ts->style_id);
-    EXPECT_EQ(ts->font_size, 12);
-    EXPECT_EQ(json_loose_line_height(J(R"("AUTO")")), LineHeight(LineHeightAuto{}));
-    EXPECT_EQ(json_loose_line_height(J(R"("24px")")), LineHeight(LineHeightPixels{24}));
-    EXPECT_EQ(json_loose_letter_spacing(J(R"("-2%")")), LetterSpacing(LetterSpacingPercent{-2}));
-    EXPECT_FALSE(json_loose_line_height(J(R"("tall")")));
+    // Text: the adjacently tagged forms and the enumerations' free text.
     EXPECT_EQ(*json_de_line_height_e(J(R"({"unit": {"percent": null}, "value": 150})")), LineHeight(LineHeightPercent{150}));
     EXPECT_EQ(*json_de_line_height_e(J(R"({"unit": "auto", "value": null})")), LineHeight(LineHeightAuto{}));
     EXPECT_EQ(json_de_text_case_text(J(R"("Small caps")")), TextCase::smallCaps);

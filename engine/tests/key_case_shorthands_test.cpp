@@ -40,6 +40,7 @@ TEST_F(TextStyleShorthands, LineHeightAndLetterSpacingTakeTheNodePropertyForms) 
     };
     const Case heights[] = {
         {"140%", LineHeightPercent{140}},
+        {" 150% ", LineHeightPercent{150}},
         {"AUTO", LineHeightAuto{}},
         {24, LineHeightPixels{24}},
         {"18px", LineHeightPixels{18}},
@@ -54,6 +55,17 @@ TEST_F(TextStyleShorthands, LineHeightAndLetterSpacingTakeTheNodePropertyForms) 
     const Json untouched = Json{{"line_height", Json{{"unit", "pixels"}, {"value", 3}}}, {"other", "x"}};
     EXPECT_EQ(style_text_value_shorthands(untouched), untouched);
     EXPECT_EQ(style_text_value_shorthands(Json("140%")), Json("140%"));
+}
+
+TEST(TextStyleValue, ReadsTheShortFormsAndDropsTheLinks) {
+    auto ts = style_text_from_json("style.create", Json::parse(R"({"line_height": "150%", "letter_spacing": 2,
+        "link": "x", "style_id": "S:1", "fontSize": 20})"));
+    ASSERT_TRUE(ts) << cmd_error_fmt(ts.error());
+    EXPECT_EQ(ts->line_height, LineHeight(LineHeightPercent{150}));
+    EXPECT_EQ(ts->letter_spacing, LetterSpacing(LetterSpacingPixels{2}));
+    EXPECT_FALSE(ts->link || ts->style_id);
+    EXPECT_EQ(ts->font_size, 12) << "keys are read as given: fontSize is not font_size";
+    EXPECT_FALSE(style_text_from_json("style.create", Json{{"line_height", "tall"}}));
 }
 
 }  // namespace

@@ -37,13 +37,6 @@ std::optional<TextCase> json_de_text_case_text(const Json& v);
 std::optional<TextAlignH> json_de_text_align_h_text(const Json& v);
 std::optional<AutoResize> json_de_auto_resize_text(const Json& v);
 
-// The loose forms of the property applier: "auto" (any case), "150%", a number or "24px".
-std::optional<LineHeight> json_loose_line_height(const Json& v);
-std::optional<LetterSpacing> json_loose_letter_spacing(const Json& v);
-// A text style value with loose `line_height` / `letter_spacing` members made into their objects,
-// then read; a refused loose member is left for the reader to report.
-[[nodiscard]] CodecResult<TextStyle> json_de_text_style_value_e(const Json& v);
-
 // `unit` first, then `value` (none for auto). Buffered content follows the order rules of the two
 // keys (a unit read before its value, duplicates refused); the text is buffered first.
 template <>
