@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/doc/library.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/doc/variables.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto::shell {
@@ -36,8 +39,52 @@ bool unpublished_before(const PublishedLibrary* last, const auto& entries, auto 
 
 }  // namespace
 
-LibraryCacheEntry library_cache_lookup_stand_in(const Engine&, std::string_view) {
+namespace {
+
+// What tests put into the stand-in cache, by engine and path; the interface thread alone reads it.
+std::map<const Engine*, std::map<std::string, LibraryCacheEntry, std::less<>>>& filled() {
+    static std::map<const Engine*, std::map<std::string, LibraryCacheEntry, std::less<>>> table;
+    return table;
+}
+
+}  // namespace
+
+LibraryCacheEntry library_cache_lookup_stand_in(const Engine& engine, std::string_view path) {
+    if (const auto e = filled().find(&engine); e != filled().end())
+        if (const auto it = e->second.find(path); it != e->second.end()) return it->second;
     return LibraryCacheEntry{std::string("libraries are not available in this build yet"), 1};
+}
+
+LibraryCacheStandInFill::LibraryCacheStandInFill(const Engine& engine) : engine_(&engine) {}
+
+LibraryCacheStandInFill::~LibraryCacheStandInFill() { filled().erase(engine_); }
+
+void LibraryCacheStandInFill::put(std::string path, std::shared_ptr<const PublishedLibrary> library) {
+    auto& entries = filled()[engine_];
+    LibraryCacheEntry& e = entries[std::move(path)];
+    e.value = std::move(library);
+    ++e.generation;
+}
+
+std::vector<LoadedLibrary> libraries_loaded_stand_in(const Engine& engine, const Document& doc) {
+    std::vector<LoadedLibrary> out;
+    for (const LibraryLink& link : doc.libraries->enabled) {
+        const LibraryCacheEntry e = library_cache_lookup_stand_in(engine, link.path);
+        const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&e.value);
+        if (lib && *lib && (*lib)->document && (*lib)->manifest.id == link.id) out.push_back({link.path, *lib});
+    }
+    return out;
+}
+
+std::vector<std::string> lib_published_variables_stand_in(const PublishedLibrary& library) {
+    std::vector<std::string> out;
+    if (!library.document) return out;
+    std::set<std::string_view> published;
+    for (const LibraryVariable& v : library.manifest.variables)
+        if (v.published) published.insert(v.id);
+    for (const Variable& v : library.document->variables->variables)
+        if (published.contains(v.id)) out.push_back(v.id);
+    return out;
 }
 
 void library_read_stand_in(Engine&, std::string_view) {}

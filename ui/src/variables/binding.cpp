@@ -17,6 +17,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 
 namespace zelto::shell {
@@ -152,30 +153,54 @@ void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view 
                                 Json{{"ids", node_ids_json(ids)}, {"field", key}, {"variable", choice.variable}});
 }
 
-std::vector<ModeCollectionEntry> var_library_mode_collections(const Document& doc) {
+std::vector<ModeCollectionEntry> var_library_mode_collections(const Document& doc,
+                                                              std::span<const LoadedLibrary> loaded) {
     std::vector<ModeCollectionEntry> out;
     const Libraries& libs = *doc.libraries;
-    for (const ImportedRecord& r : libs.collections) {
-        if (std::ranges::any_of(out, [&](const ModeCollectionEntry& e) { return e.local_collection_id == r.local; }))
-            continue;
-        const Collection* c = doc_collection_find(doc.variables->collections, r.local);
-        if (!c || c->modes.size() < 2) continue;
-        std::string name = r.library;
-        for (const LibraryLink& l : libs.enabled)
-            if (l.id == r.library) {
-                name = l.name;
-                break;
+    const auto display_name = [&](const std::string& key) {
+        const LibraryLink* link = doc_lib_enabled_find(libs, key);
+        return link ? link->name : key;
+    };
+    for (const LoadedLibrary& l : loaded) {
+        if (!l.library || !l.library->document) continue;
+        const PublishedLibrary& lib = *l.library;
+        const std::string& key = lib.manifest.id;
+        for (const Collection& c : lib.document->variables->collections) {
+            const bool published = std::ranges::any_of(
+                lib.manifest.collections, [&](const LibraryCollection& e) { return e.published && e.id == c.id; });
+            if (!published) continue;
+            const auto copy = std::ranges::find_if(
+                libs.collections, [&](const ImportedRecord& r) { return r.library == key && r.key == c.id; });
+            const Collection* local = nullptr;
+            if (copy != libs.collections.end()) {
+                const auto found = std::ranges::find_if(doc.variables->collections,
+                                                        [&](const Collection& x) { return x.id == copy->local; });
+                if (found != doc.variables->collections.end()) local = &*found;
             }
-        out.push_back({c, r.library, std::move(name), std::nullopt, c->id});
+            const Collection& shown = local ? *local : c;
+            if (shown.modes.size() < 2) continue;
+            out.push_back({&shown, key, display_name(key), c.id,
+                           local ? std::optional<std::string>(local->id) : std::nullopt});
+        }
+    }
+    for (const ImportedRecord& r : libs.collections) {
+        const Collection* c = doc_collection_find(doc.variables->collections, r.local);
+        if (!c) continue;
+        if (std::ranges::any_of(out, [&](const ModeCollectionEntry& e) {
+                return e.local_collection_id == r.local || e.local_collection_id == c->id;
+            }))
+            continue;
+        if (c->modes.size() < 2) continue;
+        out.push_back({c, r.library, display_name(r.library), std::nullopt, c->id});
     }
     return out;
 }
 
-std::vector<ModeCollectionEntry> var_mode_collections(const Document& doc) {
+std::vector<ModeCollectionEntry> var_mode_collections(const Document& doc, std::span<const LoadedLibrary> loaded) {
     std::vector<ModeCollectionEntry> out;
     for (const Collection& c : doc.variables->collections)
         if (c.modes.size() >= 2 && !var_is_library_copy(doc, c.id)) out.push_back({&c, std::nullopt, {}, std::nullopt, c.id});
-    std::vector<ModeCollectionEntry> library = var_library_mode_collections(doc);
+    std::vector<ModeCollectionEntry> library = var_library_mode_collections(doc, loaded);
     out.insert(out.end(), std::make_move_iterator(library.begin()), std::make_move_iterator(library.end()));
     return out;
 }

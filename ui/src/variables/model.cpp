@@ -24,7 +24,7 @@ bool starts_with_group(std::string_view name, std::string_view path) {
 
 }  // namespace
 
-std::vector<VariablesView> vars_build_views(const Document& doc, const std::vector<VarsLoadedLibrary>& loaded) {
+std::vector<VariablesView> vars_build_views(const Document& doc, std::span<const shell::LoadedLibrary> loaded) {
     const Libraries& libs = *doc.libraries;
     std::set<std::string_view> copied_collections, copied_variables;
     for (const ImportedRecord& r : libs.collections) copied_collections.insert(r.local);
@@ -38,16 +38,16 @@ std::vector<VariablesView> vars_build_views(const Document& doc, const std::vect
     std::vector<VariablesView> views;
     views.push_back(std::move(own));
     for (const LibraryLink& link : libs.enabled) {
-        const auto found = std::ranges::find_if(loaded, [&](const VarsLoadedLibrary& l) {
+        const auto found = std::ranges::find_if(loaded, [&](const shell::LoadedLibrary& l) {
             return l.library && l.library->document && l.path == link.path && l.library->manifest.id == link.id;
         });
         if (found == loaded.end()) continue;
         const PublishedLibrary& lib = *found->library;
-        std::set<std::string_view> collections, variables;
+        std::set<std::string_view> collections;
         for (const LibraryCollection& c : lib.manifest.collections)
             if (c.published) collections.insert(c.id);
-        for (const LibraryVariable& v : lib.manifest.variables)
-            if (v.published) variables.insert(v.id);
+        const std::vector<std::string> published = shell::lib_published_variables_stand_in(lib);
+        const std::set<std::string_view> variables(published.begin(), published.end());
         VariablesView view;
         view.store = &*lib.document->variables;
         for (const Collection& c : view.store->collections)

@@ -1,8 +1,8 @@
 #pragma once
 // What the variables window works out from the document each frame: the sources of collections, the
 // settled selection, free names, groups, the visible list and the commands of a group rename.
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +11,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/variables.hpp"
+#include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/variables/state.hpp"
 
 namespace zelto {
@@ -25,16 +26,10 @@ struct VariablesView {
     std::optional<std::string> library_name;
 };
 
-// A library the library cache holds loaded: the path it was read from, its manifest and its document.
-struct VarsLoadedLibrary {
-    std::string path;
-    std::shared_ptr<const PublishedLibrary> library;
-};
-
 // The file's own view (library copies left out), then one per enabled library that `loaded` holds
 // under the same path and key: its published collections and variables, read-only. The views point
 // into `doc` and the loaded libraries' documents.
-std::vector<VariablesView> vars_build_views(const Document& doc, const std::vector<VarsLoadedLibrary>& loaded = {});
+std::vector<VariablesView> vars_build_views(const Document& doc, std::span<const shell::LoadedLibrary> loaded = {});
 // Settles the selected library and collection (names become ids) and gives the chosen view's index.
 std::size_t vars_settle_selection(const std::vector<VariablesView>& views, VariablesWindowState& state);
 // Whether the view belongs to the state's selected library.

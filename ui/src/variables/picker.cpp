@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "variables/model.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
@@ -22,6 +23,8 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/ui/standins/prototype.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
@@ -79,6 +82,9 @@ std::unordered_set<std::string_view> leading_to(const Variables& vars, const Var
 
 struct Group {
     const Collection* collection = nullptr;
+    const Variables* store = nullptr;  // where its rows resolve their values
+    const std::optional<std::string>* library_key = nullptr;
+    const std::optional<std::string>* library_name = nullptr;
     std::vector<const Variable*> variables;
 };
 
@@ -95,30 +101,36 @@ CandidateRule candidate_rule(const VariablePickerState& req, const Document& doc
     return rule;
 }
 
-bool var_picker_candidate(const CandidateRule& rule, const Variable& v) {
+bool var_picker_candidate(const CandidateRule& rule, bool library, const Variable& v) {
     if (rule.type && v.resolvedType != *rule.type) return false;
+    if (library && !rule.libraries) return false;
     if (!rule.query.empty() && doc_unicode_lower(v.name).find(rule.query) == std::string::npos) return false;
     if (rule.scope && !doc_variable_allows_scope(v, *rule.scope)) return false;
+    if (library) return true;
     if (rule.alias_holder &&
         (v.resolvedType != rule.alias_holder->resolvedType || rule.leads_to_holder.contains(v.id)))
         return false;
     return true;
 }
 
-// Local groups: the document's own collections and variables (library copies are offered through
-// their libraries, which the interface does not load yet).
-std::vector<Group> local_groups(const Document& doc, const CandidateRule& rule) {
-    std::set<std::string_view> copied_collections, copied_variables;
-    for (const ImportedRecord& r : doc.libraries->collections) copied_collections.insert(r.local);
-    for (const ImportedRecord& r : doc.libraries->variables) copied_variables.insert(r.local);
+// The groups of the views (the file's own first, then each loaded library's published collections),
+// each collection's candidates in its document's order; `some_of_type` tells whether any grouped
+// variable has the rule's type before the other filters.
+std::vector<Group> picker_groups(const std::vector<VariablesView>& views, const CandidateRule& rule,
+                                 bool& some_of_type) {
     std::vector<Group> groups;
-    for (const Collection& c : doc.variables->collections) {
-        if (copied_collections.contains(c.id)) continue;
-        Group g{&c, {}};
-        for (const Variable& v : doc.variables->variables)
-            if (v.collection == c.id && !copied_variables.contains(v.id) && var_picker_candidate(rule, v))
-                g.variables.push_back(&v);
-        if (!g.variables.empty()) groups.push_back(std::move(g));
+    some_of_type = false;
+    for (const VariablesView& view : views) {
+        const bool library = view.library_key.has_value();
+        for (const Collection* c : view.collections) {
+            Group g{c, view.store, &view.library_key, &view.library_name, {}};
+            for (const Variable* v : view.variables) {
+                if (v->collection != c->id) continue;
+                if (!rule.type || v->resolvedType == *rule.type) some_of_type = true;
+                if (var_picker_candidate(rule, library, *v)) g.variables.push_back(v);
+            }
+            if (!g.variables.empty()) groups.push_back(std::move(g));
+        }
     }
     return groups;
 }
@@ -143,9 +155,22 @@ std::string_view empty_message(const CandidateRule& rule, bool some_exist) {
     return {};
 }
 
-bool var_list_row(UiContext& ctx, const Tokens& t, const Variables& store, const Variable& v, float width) {
+// The header of a group: the collection's name, after its library's for a library's collection.
+void var_group_header(UiContext& ctx, const Tokens& t, const std::optional<std::string>& library,
+                      const Collection& collection) {
+    const UiRect h = alloc(224, 18);
+    const std::string label = library ? ui_tr_fmt("{library} · {collection}",
+                                                  {{"library", *library}, {"collection", collection.name}})
+                                      : collection.name;
+    ui_a11y_node(ctx, ui_id("var_group_header", library.value_or("") + "/" + collection.id), h, A11yRole::Group, label);
+    text_mid(h, h.x0, label, 10, t.menu_text_secondary);
+}
+
+bool var_list_row(UiContext& ctx, const Tokens& t, const Variables& store, const Variable& v, float width,
+                  const std::optional<std::string>& library) {
     const UiRect r = alloc(width, 26);
-    const UiResult res = interact(ctx, ui_id("var_list_row", v.id), r, Sense{true, false, true});
+    const UiResult res =
+        interact(ctx, ui_id("var_list_row", library.value_or("") + "/" + v.id), r, Sense{true, false, true});
     ui_a11y_button(ctx, res.id, r, v.name);
     if (res.hovered) fill(r, t.menu_highlight, 5);
     const float cy = (r.y0 + r.y1) / 2;
@@ -195,6 +220,10 @@ void apply_choice(UiState& ui, const VariablePickerState& req, const VarChoice& 
             (void)shell_run_command(ui, "style.bind",
                                     Json{{"style", req.first}, {"field", req.second}, {"variable", choice.variable}});
             return;
+        case VarPickerKind::ProtoActionVariable:
+        case VarPickerKind::ProtoConditionLeft:
+        case VarPickerKind::ProtoConditionRight:
+        case VarPickerKind::ProtoOther: proto_picker_chosen_stand_in(ui, req, choice.variable); return;
     }
 }
 
@@ -220,7 +249,11 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     const UiId query_id = ui_id(slot::kVariablePickerQuery);
     std::string search = ui_mem_get_string(ctx, query_id).value_or(std::string());
     const CandidateRule rule = candidate_rule(*request, *doc, search);
-    const std::vector<Group> groups = local_groups(*doc, rule);
+    // Held for the frame: the library groups point into these documents.
+    const std::vector<LoadedLibrary> loaded = libraries_loaded_stand_in(ui.engine, *doc);
+    const std::vector<VariablesView> views = vars_build_views(*doc, loaded);
+    bool some_of_type = false;
+    const std::vector<Group> groups = picker_groups(views, rule, some_of_type);
     // Kept inside the window, as the toolkit keeps its menus.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float x = std::max(0.0f, std::min(request->x, display.x - 256));
@@ -269,21 +302,16 @@ void variable_picker(UiState& ui, UiContext& ctx) {
         return false;
     };
     for (const Group& g : groups) {
-        if (visible(18)) {
-            const UiRect h = alloc(224, 18);
-            text_mid(h, h.x0, g.collection->name, 10, t.menu_text_secondary);
-        }
+        if (visible(18)) var_group_header(ctx, t, *g.library_name, *g.collection);
         for (const Variable* v : g.variables)
-            if (visible(26) && var_list_row(ctx, t, *doc->variables, *v, 224)) choice = VarChoice{v->id, std::nullopt};
+            if (visible(26) && var_list_row(ctx, t, *g.store, *v, 224, *g.library_key))
+                choice = VarChoice{v->id, *g.library_key};
     }
     if (skipped > 0) ImGui::Dummy(ImVec2(224, skipped));
     ImGui::EndChild();
     ImGui::PopStyleColor();
     if (groups.empty()) {
-        const bool some = std::ranges::any_of(doc->variables->variables, [&](const Variable& v) {
-            return !rule.type || v.resolvedType == *rule.type;
-        });
-        const std::string_view msg = empty_message(rule, some);
+        const std::string_view msg = empty_message(rule, some_of_type);
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 224);
         ImGui::PushStyleColor(ImGuiCol_Text, col(t.menu_text_secondary));
         ImGui::TextUnformatted(msg.data(), msg.data() + msg.size());

@@ -12,6 +12,7 @@
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/standins/design.hpp"
+#include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -83,7 +84,9 @@ std::optional<std::pair<std::string, Json>> variable_mode_command(const ModeColl
 }
 
 bool variable_mode_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    const std::vector<ModeCollectionEntry> entries = var_mode_collections(doc);
+    // Held while the rows are drawn: a library's entries point into its document.
+    const std::vector<LoadedLibrary> loaded = libraries_loaded_stand_in(ui.engine, doc);
+    const std::vector<ModeCollectionEntry> entries = var_mode_collections(doc, loaded);
     if (entries.empty()) return false;
     const Tokens t = widget::tokens(ctx);
     (void)ui_section_header(ctx, ui_tr_text("Variable modes"), {}, false);

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for the libraries until they are built: the engine's library cache answers every library
-// with an error and its reader and team-library refresh do nothing; the link helpers and the publish
-// candidates are worked out here; the library commands are looked for in the catalogue.
+// with an error (unless a test filled it) and its reader and team-library refresh do nothing; the
+// loaded libraries and their published variables are read from that cache; the link helpers and the
+// publish candidates are worked out here; the library commands are looked for in the catalogue.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,31 @@ struct LibraryCacheEntry {
 };
 
 LibraryCacheEntry library_cache_lookup_stand_in(const Engine& engine, std::string_view path);
+
+// Puts read libraries into the stand-in cache of one engine while it lives, so that tests see them
+// loaded; every other path still answers with the error.
+class LibraryCacheStandInFill {
+public:
+    explicit LibraryCacheStandInFill(const Engine& engine);
+    ~LibraryCacheStandInFill();
+    LibraryCacheStandInFill(const LibraryCacheStandInFill&) = delete;
+    LibraryCacheStandInFill& operator=(const LibraryCacheStandInFill&) = delete;
+    void put(std::string path, std::shared_ptr<const PublishedLibrary> library);
+
+private:
+    const Engine* engine_;
+};
+
+// A library the cache holds loaded: the path it was read from, its manifest and its document.
+struct LoadedLibrary {
+    std::string path;
+    std::shared_ptr<const PublishedLibrary> library;
+};
+// The document's enabled libraries that the cache holds loaded under their path and key, in the
+// document's order.
+std::vector<LoadedLibrary> libraries_loaded_stand_in(const Engine& engine, const Document& doc);
+// The ids of the library document's variables that its manifest publishes, in the document's order.
+std::vector<std::string> lib_published_variables_stand_in(const PublishedLibrary& library);
 void library_read_stand_in(Engine& engine, std::string_view path);
 void library_refresh_team_stand_in(Engine& engine);
 // The file's own server link with edit access: none without live sessions.

@@ -19,10 +19,28 @@ struct Document;
 namespace zelto::shell {
 
 struct UiState;
+struct LoadedLibrary;
 
-// What the picker is open for; tags 0, 1, 2 and 5 belong to the prototype editor.
-enum class VarPickerKind : std::uint8_t { NodeField = 3, AliasValue = 4, StyleField = 6 };
+// What the picker is open for, by its stored tag; the prototype kinds are the interactions editor's.
+enum class VarPickerKind : std::uint8_t {
+    ProtoActionVariable = 0,  // the variable of a set-variable action
+    ProtoConditionLeft = 1,   // the variable of a condition clause
+    ProtoConditionRight = 2,  // a condition clause's right side, bound to a variable
+    NodeField = 3,
+    AliasValue = 4,
+    ProtoOther = 5,
+    StyleField = 6,
+};
 inline constexpr std::uint8_t kVarTypeAny = 255;
+
+// The prototype action a choice of a prototype kind is for: the layer, the index of its interaction,
+// the path of action indices (through nested conditional blocks) and, for a condition, the block.
+struct ProtoPickTarget {
+    NodeId layer = 0;
+    std::uint64_t interaction = 0;
+    std::vector<std::uint64_t> path;
+    std::uint64_t block = 0;
+};
 
 // The one open request of the picker, kept in the toolkit's memory under "variable_picker".
 struct VariablePickerState {
@@ -32,6 +50,7 @@ struct VariablePickerState {
     std::string second;       // the field key, or the mode (alias)
     std::uint8_t type = kVarTypeAny;  // a VariableType, or any
     float x = 0, y = 0;       // the picker opens below this point
+    ProtoPickTarget proto = {};  // the prototype kinds' action
 };
 
 // A variable chosen in the picker; the library's key for a library variable.
@@ -81,10 +100,12 @@ struct ModeCollectionEntry {
     std::optional<std::string> collection_key;       // the library's own id of it, once the library is loaded
     std::optional<std::string> local_collection_id;  // the document's copy of it
 };
-// The library collections with at least two modes: those of loaded libraries (none are read yet), then
-// the document's copies of library collections not listed yet.
-std::vector<ModeCollectionEntry> var_library_mode_collections(const Document& doc);
+// The library collections with at least two modes: the published ones of the loaded libraries in
+// their order (the document's copy standing for one it imported), then the document's copies of
+// library collections not listed yet.
+std::vector<ModeCollectionEntry> var_library_mode_collections(const Document& doc,
+                                                              std::span<const LoadedLibrary> loaded);
 // The document's own collections with at least two modes, then the library ones.
-std::vector<ModeCollectionEntry> var_mode_collections(const Document& doc);
+std::vector<ModeCollectionEntry> var_mode_collections(const Document& doc, std::span<const LoadedLibrary> loaded = {});
 
 }  // namespace zelto::shell

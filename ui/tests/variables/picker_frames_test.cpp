@@ -1,0 +1,181 @@
+// The variable picker over a loaded library (through the library cache's stand-in): which groups and
+// rows each kind of request lists, the headers of library groups, and the command a choice runs; the
+// prototype kinds list no library variable and hand their choice to the interactions editor's stand-in.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "panels/right/section_frames.hpp"
+#include "zelto/doc/library.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/ui/variables/binding.hpp"
+
+namespace zelto::shell {
+namespace {
+
+Variable variable(std::string id, std::string name, std::string collection, VariableType type, VariableValue value) {
+    Variable v;
+    v.id = std::move(id);
+    v.name = std::move(name);
+    v.collection = std::move(collection);
+    v.resolvedType = type;
+    v.values = {{"k-m", std::move(value)}};
+    return v;
+}
+
+VariablePickerState request(VarPickerKind kind, std::vector<NodeId> ids, std::string first, std::string second,
+                            std::uint8_t type) {
+    VariablePickerState r;
+    r.kind = kind;
+    r.ids = std::move(ids);
+    r.first = std::move(first);
+    r.second = std::move(second);
+    r.type = type;
+    return r;
+}
+
+// Records the arguments of a library command the build does not have yet.
+CmdResult recorded(Engine&, const Json&) { return Json::object(); }
+
+struct VariablePickerFrames : test::SectionFrames {
+    LibraryCacheStandInFill fill{ui.engine};
+    NodeId rect = 0;
+    std::string brand, primary, gap, mode;
+
+    void SetUp() override {
+        SectionFrames::SetUp();
+        for (std::string_view id : {"library.bindVariable", "library.aliasVariable"})
+            ui.engine.local_commands.push_back({id, "Library", "{}", recorded, false});
+        rect = add(RectangleKind{}, 0, 0, 40, 40);
+        brand = run("variable.createCollection", Json{{"name", "Brand"}, {"modes", Json::array({"Mode 1"})}})["id"];
+        mode = tab().document->variables->collections[0].modes[0].id;
+        primary = run("variable.create", Json{{"collection", brand}, {"name", "Primary"}, {"type", "color"}})["id"];
+        gap = run("variable.create", Json{{"collection", brand}, {"name", "Gap"}, {"type", "number"}})["id"];
+        // The library "Kit": Colours is published with Accent (Secret is not), Draft is not published.
+        auto lib_doc = std::make_shared<Document>(new_empty_document("Kit"));
+        lib_doc->variables.mut().collections = {{"k-colours", "Colours", {{"k-m", "Mode 1"}}, std::nullopt},
+                                                {"k-draft", "Draft", {{"k-m", "Mode 1"}}, std::nullopt}};
+        lib_doc->variables.mut().variables = {
+            variable("k-accent", "Accent", "k-colours", VariableType::color, Color{0, 0, 1, 1}),
+            variable("k-secret", "Secret", "k-colours", VariableType::color, Color{0, 1, 0, 1}),
+            variable("k-wip", "Wip", "k-draft", VariableType::color, Color{1, 1, 0, 1})};
+        auto lib = std::make_shared<PublishedLibrary>();
+        lib->manifest.id = "kit";
+        lib->manifest.name = "Kit";
+        lib->manifest.collections = {{"k-colours", "Colours", 1, true}, {"k-draft", "Draft", 1, false}};
+        lib->manifest.variables = {{"k-accent", "Accent", "k-colours", "color", 1, true},
+                                   {"k-secret", "Secret", "k-colours", "color", 1, false},
+                                   {"k-wip", "Wip", "k-draft", "color", 1, true}};
+        lib->document = lib_doc;
+        fill.put("/libs/kit.zelto", lib);
+        Document& d = doc_mut(tab());
+        Libraries& libs = doc_libraries_make_mut(d);
+        libs.enabled.push_back(LibraryLink{"kit", "Kit", "/libs/kit.zelto", 1});
+        // A copy of Accent the file imported: offered through the library, not as the file's own.
+        Variables& vars = d.variables.mut();
+        Variable copy = vars.variables[0];
+        copy.id = "copy-accent";
+        copy.name = "Imported accent";
+        vars.variables.push_back(copy);
+        libs.variables.push_back(ImportedRecord{"kit", "k-accent", "copy-accent", 1});
+        started();
+    }
+    Json run(std::string_view id, Json args) {
+        auto r = ui.engine.execute(id, std::move(args));
+        EXPECT_TRUE(r.has_value()) << id << ": " << (r ? std::string() : cmd_error_fmt(r.error()));
+        return r ? *r : Json();
+    }
+    void open(VariablePickerState req) {
+        req.x = 100;
+        req.y = 100;
+        ui_var_picker_open(ctx, std::move(req));
+        frame();
+        frame();
+    }
+    void escape() {
+        frame(std::nullopt, false, {zelto::test::key("Escape")});
+        frame();
+    }
+    std::vector<std::string> shown() {
+        std::vector<std::string> out;
+        for (const char* l : {"Brand", "Primary", "Gap", "Imported accent", "Kit · Colours", "Accent", "Secret", "Wip", "Draft"})
+            if (find(l)) out.emplace_back(l);
+        return out;
+    }
+};
+
+TEST_F(VariablePickerFrames, EachKindListsItsGroupsLibrariesAfterTheFilesOwn) {
+    const auto color = static_cast<std::uint8_t>(VariableType::color);
+    struct Case {
+        const char* what;
+        VariablePickerState req;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"a fill", request(VarPickerKind::NodeField, {rect}, {}, "fills/0/color", color),
+         {"Brand", "Primary", "Kit · Colours", "Accent"}},
+        {"a style field", request(VarPickerKind::StyleField, {}, "S:1", "fills/0/color", color), {"Brand", "Primary"}},
+        // The holder is never offered, so its group has nothing left and goes.
+        {"an alias of Primary", request(VarPickerKind::AliasValue, {}, primary, mode, color), {"Kit · Colours", "Accent"}},
+        {"a set-variable action", request(VarPickerKind::ProtoActionVariable, {}, {}, {}, kVarTypeAny),
+         {"Brand", "Primary", "Gap"}},
+        {"a condition's right side", request(VarPickerKind::ProtoConditionRight, {}, {}, {}, color), {"Brand", "Primary"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.req);
+        EXPECT_EQ(shown(), c.want);
+        if (find("Kit · Colours") && find("Brand")) {
+            EXPECT_LT(at("Brand").y, at("Kit · Colours").y) << "the file's own groups come first";
+        }
+        escape();
+    }
+}
+
+TEST_F(VariablePickerFrames, ALibraryChoiceRunsTheLibraryCommandsWithItsKey) {
+    const auto color = static_cast<std::uint8_t>(VariableType::color);
+    open(request(VarPickerKind::NodeField, {rect}, {}, "fills/0/color", color));
+    press("Accent");
+    EXPECT_FALSE(var_picker_request(ctx).has_value());
+    EXPECT_EQ(last().id, "library.bindVariable");
+    EXPECT_EQ(args(), (Json{{"library", "kit"}, {"variable", "k-accent"}, {"ids", {rect}}, {"field", "fills/0/color"}}));
+    open(request(VarPickerKind::AliasValue, {}, primary, mode, color));
+    press("Accent");
+    EXPECT_EQ(last().id, "library.aliasVariable");
+    EXPECT_EQ(args(), (Json{{"library", "kit"}, {"alias", "k-accent"}, {"variable", primary}, {"mode", mode}}));
+    // A local row of the same request still aliases within the file.
+    const std::string second =
+        run("variable.create", Json{{"collection", brand}, {"name", "Second"}, {"type", "color"}})["id"];
+    open(request(VarPickerKind::AliasValue, {}, primary, mode, color));
+    press("Second");
+    EXPECT_EQ(last().id, "variable.set");
+    EXPECT_EQ(args(), (Json{{"variable", primary}, {"mode", mode}, {"value", {{"alias", second}}}}));
+}
+
+// Until the interactions editor exists a prototype choice closes the picker, runs nothing and says why.
+TEST_F(VariablePickerFrames, APrototypeChoiceChangesNothingAndSaysSo) {
+    for (VarPickerKind kind : {VarPickerKind::ProtoActionVariable, VarPickerKind::ProtoConditionLeft,
+                               VarPickerKind::ProtoConditionRight, VarPickerKind::ProtoOther}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        VariablePickerState req = request(kind, {}, {}, {}, kVarTypeAny);
+        req.proto = ProtoPickTarget{rect, 0, {0}, 0};
+        open(req);
+        const std::size_t commands = ui.engine.command_log.size(), warnings = host->warnings.size();
+        const DocPtr before = tab().document;
+        press("Primary");
+        EXPECT_FALSE(var_picker_request(ctx).has_value());
+        EXPECT_EQ(ui.engine.command_log.size(), commands);
+        EXPECT_EQ(tab().document, before);
+        ASSERT_TRUE(ui.window.status.has_value());
+        EXPECT_EQ(ui.window.status->text, "The interactions editor is not available in this build yet");
+        ASSERT_GT(host->warnings.size(), warnings);
+        EXPECT_NE(host->warnings.back().second.find("proto_picker_chosen"), std::string::npos);
+        ui.window.status.reset();
+    }
+}
+
+}  // namespace
+}  // namespace zelto::shell
