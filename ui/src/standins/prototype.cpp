@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"
 
@@ -14,7 +13,8 @@ namespace zelto::shell {
 void proto_picker_chosen_stand_in(UiState& ui, const VariablePickerState&, std::string_view variable) {
     ui.host->log_warning("zelto_ui", fmt::format("proto_picker_chosen: no interactions editor to take variable {}",
                                                  variable));
-    set_status(ui, std::string(ui_tr_text("The interactions editor is not available in this build yet")));
+    ui.window.status = StatusLine{std::string(ui_tr_text("The interactions editor is not available in this build yet")),
+                                  std::nullopt};
 }
 
 }  // namespace zelto::shell
