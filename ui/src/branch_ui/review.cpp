@@ -11,12 +11,16 @@
 #include "zelto/engine/branches.hpp"
 #include "zelto/doc/render_bounds.hpp"
 #include "zelto/doc/tree_query.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/dev_mode/compare.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/shell/versions_state.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
@@ -129,6 +133,10 @@ void status_bar(UiContext& ctx, const Tokens& t, const BranchReview& review, con
     const auto [status, danger] = branch_review_status(review, r.picks);
     const float cy = (bar.y0 + bar.y1) / 2;
     dev_text_lc(ctx, "proportional", bar.x0 + 16, cy, status, 11, danger ? t.danger : t.text_secondary);
+    // A reader hears what is left to choose before it merges.
+    const float sw = dev_text_width(ctx, "proportional", status, 11);
+    ui_a11y_status(ctx, ui_id("branch_review_status"), UiRect{bar.x0 + 16, cy - 8, bar.x0 + 16 + sw, cy + 8}, status,
+                   {});
     const bool active = review.state == BranchState::active;
     const bool none_open = unpicked(review, r.picks) == 0;
     const bool main_changed = !review.main.layers.empty() || !review.main.document.empty();
@@ -308,6 +316,11 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
                          ImGuiWindowFlags_NoScrollWithMouse)) {
         ImGui::PopStyleColor();
         ImGui::PopStyleVar();
+        // Screen readers meet the window as a dialog holding its controls; they sit on a layer of their
+        // own, which Tab cycles while the window is open.
+        ui_a11y_dialog_begin(ctx, ui_toolkit_window_id(), ui_toolkit_window_rect(), ui_tr_text("Review and merge"));
+        ui_popup_layer_push(ctx);
+        a11y_dialog_drawn(ctx, ui_current_layer(ctx));
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
         const ImVec2 p = ImGui::GetWindowPos();
         const BranchReview* review = review_of(*r.cache);
@@ -319,6 +332,8 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
         body(ctx, t, r, area, action);
         if (review) status_bar(ctx, t, *review, r, UiRect{p.x, area.y1, p.x + size.x, area.y1 + kStatusHeight}, action);
         ImGui::PopStyleVar();
+        ui_popup_layer_pop(ctx);
+        ui_a11y_dialog_end(ctx);
     } else {
         ImGui::PopStyleColor();
         ImGui::PopStyleVar();

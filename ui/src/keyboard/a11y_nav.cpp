@@ -12,6 +12,7 @@
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/shell/versions_state.hpp"
 
 namespace zelto {
 namespace {
@@ -96,7 +97,8 @@ bool default_idle(const UiState& ui) {
     const auto& w = ui.window;
     return !ui.engine.tabs.empty() && !w.home && !w.about_open && !w.preferences_open && !w.shortcuts_open &&
            !w.eula_open && !w.main_menu_open && !w.open_flyout && !w.palette_query && !w.batch_rename &&
-           w.color_profile_dialog == 2 && !renaming(ui) && !w.libraries_open && !w.plugins_open;
+           w.color_profile_dialog == 2 && !renaming(ui) && !w.libraries_open && !w.plugins_open &&
+           !w.versions->branch_review;
 }
 
 A11yRegion current(const UiState& ui) { return static_cast<A11yRegion>(ui.window.focused_region); }

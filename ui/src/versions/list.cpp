@@ -49,7 +49,9 @@ MoreButton more_button(UiContext& ctx, UiId id, UiRect square) {
     MoreButton m;
     m.result = interact(ctx, id, square, Sense{true, false, true});
     m.menu_open = ui_popup_is_open(ctx, m.result);
-    ui_hover_text_labelled(ctx, m.result, ui_tr_text("More"));
+    // Read as a button that opens a menu, expanded while it is open.
+    ui_hover_text(m.result, ui_tr_text("More"));
+    ui_a11y_menu_button(ctx, id, square, ui_tr_text("More"), m.menu_open);
     return m;
 }
 
@@ -137,6 +139,8 @@ void current_version_row(UiContext& ctx, const VersionRows& rows, const Tokens& 
     const UiRect band = alloc(available_width(), kCurrentVersionRowHeight);
     const UiResult row = interact(ctx, ui_id("version_current"), band, Sense{true, false, true});
     const bool previewing = rows.previewed.has_value();
+    // The design the canvas shows is the selected entry of the timeline.
+    ui_a11y_option(ctx, row.id, band, ui_tr_text("Current version"), !previewing);
     if (!previewing) fill(band, t.selected_bg, 0);
     else if (row.hovered) fill(band, t.hover_bg, 0);
     const float cy = (band.y0 + band.y1) / 2;
@@ -242,10 +246,12 @@ void version_rows(UiState& ui, UiContext& ctx, const VersionRows& rows, const To
                 const float cy = (band.y0 + band.y1) / 2;
                 version_timeline_marker(band, cy, unfolded || run_end < list.size(), t);
                 icon(square_at(band.x0 + 36, cy, 12), unfolded ? Icon::Chevron : Icon::ChevronRight, t.icon_secondary);
-                dev_text_lc(ctx, "proportional", band.x0 + 48, cy, ui_tr_plural("{n} autosave versions", length),
-                            11, t.text_secondary);
+                const std::string count = ui_tr_plural("{n} autosave versions", length);
+                dev_text_lc(ctx, "proportional", band.x0 + 48, cy, count, 11, t.text_secondary);
                 const std::string_view tip = unfolded ? ui_tr_text("Fold autosaves") : ui_tr_text("Show autosaves");
-                ui_hover_text_labelled(ctx, head, tip);
+                // Read by its count, folded or unfolded.
+                ui_hover_text(head, tip);
+                ui_a11y_expand_button(ctx, head.id, band, count, unfolded);
                 if (head.clicked) action = act(VersionActionKind::ToggleRun, key);
                 if (!unfolded) {
                     i = run_end - 1;

@@ -2,13 +2,23 @@
 // values, and whole frames over an engine whose file has a branch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <expected>
+#include <memory>
+#include <variant>
+#include <optional>
+#include <vector>
 
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/ui_events.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/dev_mode/compare.hpp"
+#include "zelto/ui/a11y/publish.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/shell/state.hpp"
 #include "zelto/ui/shell/versions_state.hpp"
 
@@ -144,9 +154,10 @@ TEST_F(Branches, TheReviewClosesWhenItsMainTabIsGone) {
 struct EngineBranch : test::FrameFixture {
     std::uint64_t main_id = 0;
     std::string branch_id;
+    NodeId card = 0;  // the frame both files start with
     void SetUp() override {
         FrameFixture::SetUp();
-        add(FrameKind{}, 0, 0, 100, 100);
+        card = add(FrameKind{}, 0, 0, 100, 100);
         main_id = tab().id;
         const CmdResult made = ui.engine.execute("branch.create", Json{{"name", "Idea"}});
         ASSERT_TRUE(made) << cmd_error_fmt(made.error());
@@ -199,6 +210,187 @@ TEST_F(EngineBranch, UpdateAndMergeActOnTheBranchsOwnFileOrRefuse) {
     EXPECT_EQ(ui.engine.command_log.size(), before);
     ASSERT_TRUE(ui.window.status);
     EXPECT_EQ(ui.window.status->text, "The branch's main file isn't open");
+}
+
+// The review window as a reader and a hand meet it: thumbnails made without a GPU, the tree as
+// published, and the preview's overlay where the split line stands.
+struct ReviewFrames : EngineBranch {
+    void SetUp() override {
+        EngineBranch::SetUp();
+        if (HasFatalFailure()) return;
+        a11y = true;
+        ui_node_thumbnail_upload(ctx) = [](const std::string&, const UiColorImage&)
+            -> std::expected<std::shared_ptr<UiTexture>, std::string> { return std::shared_ptr<UiTexture>(); };
+    }
+    A11yPublished published() {
+        return a11y_publish(ctx.current().a11y, 0, "Zelto", {0, 0, 1600, 1000}, true, 0, ui_focused_widget(ctx));
+    }
+    // A copy: the tree it came from may be a temporary.
+    static std::optional<A11yPubNode> find(const A11yPublished& p, std::string_view name, std::uint32_t role) {
+        for (const A11yPubNode& n : p.nodes)
+            if (n.name == name && n.role == role) return n;
+        return std::nullopt;
+    }
+    // Whether the node lies inside the review's dialog node.
+    static bool in_dialog(const A11yPublished& p, const A11yPubNode& n) {
+        for (int at = n.parent; at > 0; at = p.nodes[std::size_t(at)].parent)
+            if (p.nodes[std::size_t(at)].role == atspi::kRoleDialog) return true;
+        return false;
+    }
+    static UiVec2 centre(const A11yPubNode& n) { return {(n.bounds.x0 + n.bounds.x1) / 2, (n.bounds.y0 + n.bounds.y1) / 2}; }
+    // The overlay's rectangle: the larger of the two boxes scaled into the preview's content, centred.
+    UiRect overlay() {
+        const ImGuiWindow* w = ImGui::FindWindowByName("branch_review_window");
+        const UiVec2 size = branch_review_window_size({1600, 1000});
+        const UiRect content{w->Pos.x + 24, w->Pos.y + 48 + 42, w->Pos.x + size.x - 331 - 24, w->Pos.y + size.y - 50 - 20};
+        const BranchPreview& p = *review().cache->preview;
+        const double bw = std::max(p.main->box.width(), p.branch->box.width());
+        const double bh = std::max(p.main->box.height(), p.branch->box.height());
+        const double s = std::clamp(std::min(content.width() / bw, content.height() / bh), 0.001, 2.0);
+        const auto ow = static_cast<float>(bw * s), oh = static_cast<float>(bh * s);
+        const float x0 = content.x0 + (content.width() - ow) / 2, y0 = content.y0 + (content.height() - oh) / 2;
+        return {x0, y0, x0 + ow, y0 + oh};
+    }
+};
+
+TEST_F(ReviewFrames, TheOverlaySplitFollowsThePointerHeldOnItAndStopsAtBothEnds) {
+    // A layer added inside the frame on the branch: both sides show that frame.
+    add(RectangleKind{}, 10, 10, 20, 20, card);
+    branch_review_open_for(ui, branch_id, main_id);
+    frame();
+    frame();
+    ASSERT_TRUE(branch_review_is_open(ui));
+    ASSERT_TRUE(review().cache && review().cache->preview);
+    ASSERT_TRUE(review().cache->preview->main && review().cache->preview->branch);
+    const UiRect o = overlay();
+    const float my = (o.y0 + o.y1) / 2;
+    const auto at = [&](float fraction) { return UiVec2{o.x0 + fraction * o.width(), my}; };
+    // Side by side there is no split to move.
+    frame(at(0.5f));
+    frame(at(0.5f), true);
+    frame(at(0.2f), true);
+    frame(at(0.2f));
+    EXPECT_EQ(review().split, 0.5f);
+    // The "Overlay" tab, pressed where the reader is told it is.
+    const A11yPublished tabs = published();
+    const std::optional<A11yPubNode> overlay_tab = find(tabs, "Overlay", atspi::kRolePageTab);
+    ASSERT_TRUE(overlay_tab);
+    click(centre(*overlay_tab));
+    ASSERT_EQ(review().compare_mode, 1);
+    frame();
+    // Held on the handle, the split follows the pointer frame by frame and stays within the overlay.
+    struct Step {
+        UiVec2 pointer;
+        bool down;
+        float want;
+    };
+    const Step steps[] = {
+        {at(0.5f), false, 0.5f}, {at(0.5f), true, 0.5f},  {at(0.25f), true, 0.25f}, {{o.x0 - 80, my}, true, 0.0f},
+        {{o.x1 + 80, my}, true, 1.0f}, {{o.x1 + 80, my}, false, 1.0f}, {at(0.4f), false, 1.0f},
+    };
+    // The toolkit takes the pointer to whole points: a point of the overlay's width.
+    const float px = 1 / o.width();
+    for (const Step& step : steps) {
+        frame(step.pointer, step.down);
+        EXPECT_NEAR(review().split, step.want, px) << step.pointer.x << (step.down ? " held" : " up");
+    }
+    // A click on the overlay moves the split to it; the accent line is drawn there and not at the middle.
+    click(at(0.75f));
+    EXPECT_NEAR(review().split, 0.75f, px);
+    frame(UiVec2{10, 10});
+    const UiColor accent{0x0D, 0x99, 0xFF, 255};
+    const float x = at(0.75f).x;
+    EXPECT_TRUE(has_colour("branch_review_window", accent, UiRect{x - 2, o.y0, x + 2, o.y1}));
+    EXPECT_FALSE(has_colour("branch_review_window", accent, UiRect{at(0.5f).x - 12, o.y0, at(0.5f).x + 12, o.y1}));
+    EXPECT_EQ(branch_review_snapshot(ui).at("mode"), "overlay");
+}
+
+TEST_F(ReviewFrames, AReaderMeetsADialogOfItsControlsAndTabCyclesThem) {
+    // The frame's opacity changed on both sides: one conflict.
+    // The branch tab's banner names the branch and its file.
+    frame();
+    const std::optional<A11yPubNode> banner = find(published(), "“Idea”", atspi::kRoleStatusBar);
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->description, "Branch of Menu");
+    ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"opacity", 0.5}}));
+    ASSERT_TRUE(ui.engine.execute("doc.switch", Json{{"index", 0}}));
+    ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"opacity", 0.2}}));
+    branch_review_open_for(ui, branch_id, main_id);
+    frame();
+    frame();
+    ASSERT_TRUE(branch_review_is_open(ui));
+    const auto* r = std::get_if<BranchReview>(&review().cache->review);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->conflicts.size(), 1u);
+    using namespace atspi;
+    A11yPublished p = published();
+    ASSERT_TRUE(find(p, "Review and merge", kRoleDialog));
+    struct Case {
+        const char* name;
+        std::uint32_t role;
+        bool enabled;
+        bool selected;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {"Side by side", kRolePageTab, true, true},
+             {"Overlay", kRolePageTab, true, false},
+             {"Close", kRolePushButton, true, false},
+             {"Merge into main", kRolePushButton, false, false},
+             {"Update from main", kRolePushButton, false, false},
+             {"1 conflict to resolve", kRoleStatusBar, true, false},
+         })) {
+        const std::optional<A11yPubNode> n = find(p, c.name, c.role);
+        ASSERT_TRUE(n) << c.name;
+        EXPECT_TRUE(in_dialog(p, *n)) << c.name;
+        EXPECT_EQ(n->has(kSensitive), c.enabled) << c.name;
+        EXPECT_EQ(n->has(kSelected), c.selected) << c.name;
+    }
+    // The conflict's row names its kind, and its two choices are radio buttons of the dialog.
+    std::vector<const A11yPubNode*> radios;
+    const A11yPubNode* row = nullptr;
+    for (const A11yPubNode& n : p.nodes) {
+        if (n.role == kRoleRadioButton && in_dialog(p, n)) radios.push_back(&n);
+        if (n.role == kRoleListItem && n.name.starts_with("Changed ") && in_dialog(p, n)) row = &n;
+    }
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(radios.size(), 2u);
+    EXPECT_TRUE(radios[0]->name.starts_with("Branch: ")) << radios[0]->name;
+    EXPECT_TRUE(radios[1]->name.starts_with("Main: ")) << radios[1]->name;
+    const std::string main_choice = radios[1]->name, row_name = row->name;
+    // Choosing main checks it, and the status and the merge button follow.
+    click(centre(*radios[1]));
+    frame();
+    p = published();
+    ASSERT_TRUE(find(p, "Every conflict has a choice.", kRoleStatusBar));
+    EXPECT_TRUE(find(p, "Merge into main", kRolePushButton)->has(kSensitive));
+    for (const A11yPubNode& n : p.nodes) {
+        if (n.role != kRoleRadioButton) continue;
+        EXPECT_EQ(n.has(kChecked), n.name.starts_with("Main: ")) << n.name;
+    }
+
+    // Tab walks the window's own controls, never the panels behind it, and comes round again.
+    frame(UiVec2{10, 10});
+    std::vector<UiId> seen;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        frame(std::nullopt, false, {zelto::test::key("Tab")});
+        frame();
+        const UiId f = ui_focused_widget(ctx);
+        ASSERT_NE(f, 0u) << i;
+        const A11yPublished now = published();
+        const int at = now.index_of(f);
+        ASSERT_GT(at, 0) << i;
+        EXPECT_TRUE(in_dialog(now, now.nodes[std::size_t(at)])) << now.nodes[std::size_t(at)].name;
+        EXPECT_TRUE(now.nodes[std::size_t(at)].has(kFocused));
+        if (!seen.empty() && f == seen.front()) break;
+        seen.push_back(f);
+        names.push_back(now.nodes[std::size_t(at)].name);
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(ui_focused_widget(ctx), seen.front()) << "Tab came round to the first control";
+    for (const std::string& name : {std::string("Side by side"), std::string("Overlay"), std::string("Merge into main"),
+                                    main_choice, row_name})
+        EXPECT_NE(std::ranges::find(names, name), names.end()) << name;
 }
 
 }  // namespace

@@ -3,9 +3,16 @@
 // preview banner.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <tuple>
+#include <optional>
 #include <vector>
 
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/ui_events.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/a11y/publish.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
@@ -201,6 +208,148 @@ TEST_F(Versions, TheBannerShowsWhileAVersionIsPreviewed) {
     tab().version_preview.reset();
     frame();
     EXPECT_FALSE(drawn("version_preview_banner"));
+}
+
+// The panel as a reader meets it: the tree as published.
+struct VersionsRead : Versions {
+    void SetUp() override {
+        Versions::SetUp();
+        a11y = true;
+    }
+    A11yPublished published() {
+        return a11y_publish(ctx.current().a11y, 0, "Zelto", {0, 0, 1600, 1000}, true, 0, ui_focused_widget(ctx));
+    }
+    // A copy: the tree it came from may be a temporary.
+    static std::optional<A11yPubNode> find(const A11yPublished& p, std::string_view name, std::uint32_t role) {
+        for (const A11yPubNode& n : p.nodes)
+            if (n.name == name && n.role == role) return n;
+        return std::nullopt;
+    }
+    static bool in_panel(const A11yPublished& p, const A11yPubNode& n) {
+        for (int at = n.parent; at > 0; at = p.nodes[std::size_t(at)].parent)
+            if (p.nodes[std::size_t(at)].name == "Version history") return true;
+        return false;
+    }
+    static UiVec2 centre(const A11yPubNode& n) { return {(n.bounds.x0 + n.bounds.x1) / 2, (n.bounds.y0 + n.bounds.y1) / 2}; }
+    // Two autosaves (a run), then a named version, oldest first; a branch of each state.
+    void history() {
+        tab().version_list.push_back(VersionEntry{"v1", "First", "", 10, {}, false});
+        tab().version_list.push_back(VersionEntry{"v2", "Autosave", "", 20, {}, true});
+        tab().version_list.push_back(VersionEntry{"v3", "Autosave", "", 30, {}, true});
+        for (auto [id, name, state] : {std::tuple{"b1", "Idea", BranchState::active},
+                                       std::tuple{"b2", "Old", BranchState::merged}}) {
+            BranchRecord b;
+            b.id = id;
+            b.name = name;
+            b.state = state;
+            b.base = tab().document;
+            b.head = tab().document;
+            tab().branches.push_back(b);
+        }
+        version_history_show(ui, std::nullopt);
+        started();
+        frame();
+    }
+};
+
+TEST_F(VersionsRead, RowsButtonsAndTheRunAreNamedWithTheirRolesAndStates) {
+    history();
+    using namespace atspi;
+    const A11yPublished p = published();
+    struct Case {
+        const char* name;
+        std::uint32_t role;
+        std::vector<State> on, off;
+    };
+    const std::vector<Case> cases{
+        {"Close version history", kRolePushButton, {kSensitive, kFocusable}, {}},
+        {"Save version", kRoleToggleButton, {kSensitive}, {kPressed, kChecked}},
+        {"Create branch", kRolePushButton, {kSensitive}, {}},
+        {"Branch Idea", kRoleListItem, {kSelectable, kFocusable}, {kSelected}},
+        {"Branch Old", kRoleListItem, {kSelectable}, {kSelected}},
+        {"Current version", kRoleListItem, {kSelectable, kSelected}, {}},
+        {"2 autosave versions", kRolePushButton, {kExpandable}, {kExpanded}},
+        {"First", kRoleListItem, {kSelectable}, {kSelected}},
+        {"More", kRolePushButton, {kHasPopup, kExpandable}, {kExpanded}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<A11yPubNode> n = find(p, c.name, c.role);
+        ASSERT_TRUE(n) << c.name;
+        EXPECT_TRUE(in_panel(p, *n)) << c.name;
+        for (State s : c.on) EXPECT_TRUE(n->has(s)) << c.name << " " << s;
+        for (State s : c.off) EXPECT_FALSE(n->has(s)) << c.name << " " << s;
+    }
+    EXPECT_EQ(find(p, "Save version", kRoleToggleButton)->shortcut, "Ctrl+Alt+S");
+    // Folded: the run's rows are not there to read.
+    EXPECT_FALSE(find(p, "Autosave", kRoleListItem));
+}
+
+TEST_F(VersionsRead, TheStatesFollowTheFormThePreviewTheRunAndAnOpenMenu) {
+    history();
+    using namespace atspi;
+    // The save button is pressed while its form is open; the form's fields are entries with their texts.
+    click(centre(*find(published(), "Save version", kRoleToggleButton)));
+    frame();
+    type("mid");
+    A11yPublished p = published();
+    EXPECT_TRUE(find(p, "Save version", kRoleToggleButton)->has(kPressed));
+    const std::optional<A11yPubNode> title = find(p, "Title", kRoleEntry);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->value, "mid");
+    EXPECT_TRUE(title->has(kFocused)) << "the form's name field takes the keyboard when it opens";
+    EXPECT_EQ(ui_a11y_focus_label_get(ctx), "Title");
+    ASSERT_TRUE(find(p, "Describe what changed", kRoleEntry));
+    ASSERT_TRUE(find(p, "Save", kRolePushButton));
+    ASSERT_TRUE(find(p, "Cancel", kRolePushButton));
+    click(centre(*find(p, "Cancel", kRolePushButton)));
+    frame();
+    EXPECT_FALSE(v().version_form);
+
+    // Previewing a version of the run selects its row, unfolds the run and unselects "Current version".
+    tab().version_preview = VersionPreview{"v2", "Autosave", 20, {}, tab().document, tab().page};
+    frame();
+    p = published();
+    EXPECT_FALSE(find(p, "Current version", kRoleListItem)->has(kSelected));
+    EXPECT_TRUE(find(p, "2 autosave versions", kRolePushButton)->has(kExpanded));
+    std::size_t selected = 0;
+    for (const A11yPubNode& n : p.nodes)
+        if (n.role == kRoleListItem && n.name == "Autosave") selected += n.has(kSelected) ? 1 : 0;
+    EXPECT_EQ(selected, 1u);
+    // The banner over the canvas says which version shows.
+    const std::optional<A11yPubNode> viewing = find(p, "Viewing “Autosave”", kRoleStatusBar);
+    ASSERT_TRUE(viewing);
+    EXPECT_FALSE(viewing->description.empty());
+    tab().version_preview.reset();
+
+    // The first "More" opens the branch menu: expanded, its items read as menu items.
+    click(centre(*find(published(), "More", kRolePushButton)));
+    frame();
+    p = published();
+    EXPECT_TRUE(find(p, "More", kRolePushButton)->has(kExpanded));
+    for (const char* item : {"Open", "Review and merge", "Archive"}) EXPECT_TRUE(find(p, item, kRoleMenuItem)) << item;
+}
+
+TEST_F(VersionsRead, AFocusedRowIsAnnouncedAndEnterActsOnIt) {
+    history();
+    struct Case {
+        const char* name;
+        const char* command;  // what Enter on the row runs
+    };
+    for (const Case& c : std::to_array<Case>({{"First", "version.preview"}, {"Branch Idea", "branch.open"}})) {
+        SCOPED_TRACE(c.name);
+        const std::optional<A11yPubNode> n = find(published(), c.name, atspi::kRoleListItem);
+        ASSERT_TRUE(n);
+        ui_focus_request(ctx, n->id);
+        frame();
+        frame();
+        const A11yPublished p = published();
+        EXPECT_TRUE(p.nodes[std::size_t(p.index_of(n->id))].has(atspi::kFocused));
+        EXPECT_EQ(ui_a11y_focus_label_get(ctx), c.name);
+        (void)ran();
+        frame(std::nullopt, false, {zelto::test::key("Enter")});
+        frame();
+        EXPECT_TRUE(attempted(c.command));
+    }
 }
 
 }  // namespace
