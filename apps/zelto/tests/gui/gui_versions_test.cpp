@@ -4,6 +4,8 @@
 // makes a branch, whose banner opens the review, and "Merge into main" merges it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "gui_panel_fixture.hpp"
@@ -101,6 +103,54 @@ TEST_F(Versions, BranchFromTheHistoryAndItsBannerOpensTheReview) {
     app().execute("edit.undo", Json::object());
     settle();
     EXPECT_EQ(undo_depth(), undo - 1);
+}
+
+TEST_F(Versions, TheReviewsOverlaySplitFollowsTheDraggedPointer) {
+    if (!started()) return;
+    // The red rectangle turned green on a branch: the review compares its two looks.
+    app().execute("branch.create", Json{{"name", "green"}});
+    app().execute("fill.set", Json{{"ids", {fixture_["rect"]}}, {"color", "#00FF00"}});
+    settle();
+    hand_click(widget(Role::PushButton, "Review and merge"));
+    inspect_until([](const Json& j) { return j["branchReview"].is_object(); });
+    hand_click(widget(Role::PageTab, "Overlay"));
+    const Json overlaid = inspect_until([](const Json& j) { return j["branchReview"]["mode"] == "overlay"; });
+    ASSERT_EQ(overlaid["branchReview"]["mode"], "overlay") << overlaid.dump();
+    // The overlay: the rectangle's 200 x 100 box scaled into the preview's content (at most twice), centred.
+    const Box d = widget(Role::Dialog, "Review and merge");
+    const Box content{d.x0 + 24, d.y0 + 48 + 42, d.x1 - 331 - 24, d.y1 - 50 - 20};
+    const double s = std::min({(content.x1 - content.x0) / 200, (content.y1 - content.y0) / 100, 2.0});
+    const double w = 200 * s, h = 100 * s;
+    const Box o{content.cx() - w / 2, content.cy() - h / 2, content.cx() + w / 2, content.cy() + h / 2};
+    const double y = o.y0 + h / 4, my = o.cy();
+    const auto x = [&](double fraction) { return o.x0 + fraction * w; };
+    // Left of the split the main file's red, right of it the branch's green.
+    const auto split_at = [&](double fraction) {
+        return [=, this](const Pixmap& shot) {
+            return color_near(shot, x(fraction - 0.1), y, 0xFF0000) && color_near(shot, x(fraction + 0.1), y, 0x00FF00);
+        };
+    };
+    std::optional<Pixmap> shot = shot_until("branch_review_overlay", split_at(0.5));
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(split_at(0.5)(*shot));
+    // Held on the handle and dragged left, past a quarter, then back to it.
+    pointer_to(x(0.5), my);
+    settle();
+    input_->button(1, true);
+    input_->flush();
+    settle();
+    for (double f : {0.4, 0.3, 0.2, 0.25}) {
+        pointer_to(x(f), my);
+        input_->flush();
+        settle();
+    }
+    input_->button(1, false);
+    input_->flush();
+    settle();
+    shot = shot_until("branch_review_split_moved", split_at(0.25));
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(split_at(0.25)(*shot));
+    EXPECT_TRUE(color_near(*shot, x(0.4), y, 0x00FF00)) << "the branch shows where main did before";
 }
 
 }  // namespace
