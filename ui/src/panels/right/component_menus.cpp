@@ -2,6 +2,8 @@
 // default and the preferred components.
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "panels/right/component_panel.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/args_ids.hpp"
@@ -38,8 +40,11 @@ void property_type_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComp
                         {ui_tr_key("Instance swap"), "instanceSwap", first ? Json(first->id) : Json()}};
     for (const Row& r : rows) {
         if (r.type == "instanceSwap" && !first) {
-            const UiRect box = widget::alloc(widget::available_width(), kMenuRowHeight);
-            widget::text_mid(box, box.x0 + 8, ui_tr_text("Instance swap (no other component)"), kMenuLabelSize, disabled);
+            // As wide as its text asks, so the menu grows to hold it (and is kept on the screen).
+            const std::string_view label = ui_tr_text("Instance swap (no other component)");
+            const float w = std::max(widget::available_width(), widget::text_width(label, kMenuLabelSize) + 16);
+            const UiRect box = widget::alloc(w, kMenuRowHeight);
+            widget::text_mid(box, box.x0 + 8, label, kMenuLabelSize, disabled);
             continue;
         }
         if (!ui_menu_item(ctx, ui_tr_text(r.label), {})) continue;

@@ -6,7 +6,10 @@
 
 #include "panels/right/component_panel.hpp"
 #include "panels/right/section_frames.hpp"
+#include "widgets/common.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -205,6 +208,20 @@ TEST_F(ComponentFrames, TheEditorCreatesABooleanPropertyAndFlipsItsDefault) {
     press("Delete property");
     EXPECT_EQ(last_id(), "component.deleteProperty");
     EXPECT_TRUE(comp(card).props.empty());
+}
+
+TEST_F(ComponentFrames, TheGreyedInstanceSwapRowFitsInsideItsMenu) {
+    show(card);
+    press("Create component property");
+    frame();  // the popup takes the size its rows asked for in the frame before
+    const ImGuiWindow* menu = nullptr;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->Active && std::string_view(w->Name).starts_with("##popup_")) menu = w;
+    ASSERT_TRUE(menu) << "no menu open";
+    // Its text begins 8 in from the row, which begins 6 in from the menu's edge.
+    const float text = widget::text_width(ui_tr_text("Instance swap (no other component)"), kMenuLabelSize);
+    EXPECT_GE(menu->Size.x, 6 + 8 + text + 6) << "the label runs out of its menu";
+    EXPECT_LE(menu->Pos.x + menu->Size.x, ImGui::GetIO().DisplaySize.x) << "the menu runs off the window";
 }
 
 TEST_F(ComponentFrames, AVariantAxisGetsAValueAndAnInstanceSwitchesToIt) {
