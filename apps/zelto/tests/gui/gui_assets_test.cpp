@@ -1,7 +1,7 @@
 // The Assets tab in a real window, reached through its command and real input: a typed search keeps
-// the matching tile only; a tile dragged by a hand's pointer onto the canvas places an instance of the
-// component where it was let go, inside the frame it was let go over, and with Alt held over an
-// instance swaps that instance instead.
+// the matching tile only; a click on a tile places an instance at the view's centre; a tile dragged by
+// a hand's pointer onto the canvas places an instance of the component where it was let go, inside
+// the frame it was let go over, and with Alt held over an instance swaps that instance instead.
 #include <gtest/gtest.h>
 
 #include "gui_panel_fixture.hpp"
@@ -62,6 +62,24 @@ TEST_F(Assets, SearchAndDragATileOntoTheCanvas) {
     EXPECT_NEAR(cx, 150, 2);
     EXPECT_NEAR(cy, 400, 2);
     (void)shot_until("assets_dropped", [&](const Pixmap& shot) { return color_near(shot, sx, sy, 0x0000FF); });
+}
+
+TEST_F(Assets, AClickOnATilePlacesAnInstanceAtTheViewCentre) {
+    if (!started()) return;
+    const Json card_id = card_and_badge().first;
+    const std::size_t before = page_children();
+    const View v = view();
+    press(widget(Role::PushButton, "Card"));
+    inspect_until([&](const Json&) { return page_children() == before + 1; });
+    ASSERT_EQ(page_children(), before + 1);
+    const Json sel = app().call("ui.inspect")["status"]["selection"];
+    ASSERT_EQ(sel.size(), 1u) << sel.dump();
+    const Json placed = node(sel[0]);
+    EXPECT_EQ(placed["mainComponent"], card_id) << placed.dump();
+    EXPECT_NEAR(placed["x"].get<double>() + placed["width"].get<double>() / 2, v.cx, 1) << placed.dump();
+    EXPECT_NEAR(placed["y"].get<double>() + placed["height"].get<double>() / 2, v.cy, 1) << placed.dump();
+    const auto [sx, sy] = page_to_screen(v, v.cx, v.cy);
+    (void)shot_until("assets_clicked", [&](const Pixmap& shot) { return color_near(shot, sx, sy, 0xFF0000); });
 }
 
 TEST_F(Assets, ATileDroppedOnAFrameLandsInsideIt) {
