@@ -101,7 +101,12 @@ struct Frame {
     std::vector<UiId> item_ids;  // in sorted order
 };
 
-void item_interact(Frame& f, const RecentFileRecord& r, const UiResult& res) {
+// One recent file's row or card: the same id (by path) in either view, its place in the keyboard
+// order, its accessible label, and what its clicks, menu and tooltip do.
+UiResult recent_item(Frame& f, const RecentFileRecord& r, UiRect area, const std::string& subtitle) {
+    const UiResult res = interact(f.ctx, child_id("home_recent_file", 0, r.path), area, Sense{true, false, true});
+    f.item_ids.push_back(res.id);
+    ui_a11y_button(f.ctx, res.id, area, a11y_label(r, subtitle));
     RecentsReader& rd = f.reader;
     if (res.has_focus) rd.selected = r.path;
     const bool double_click =
@@ -121,6 +126,7 @@ void item_interact(Frame& f, const RecentFileRecord& r, const UiResult& res) {
         if (pick == RecentsMenuPick::Remove) f.item_action = Action{Action::Kind::Remove, r.path, {}, false};
     }
     ui_hover_text(res, r.path);
+    return res;
 }
 
 void header_row(Frame& f, HomeViewMode mode) {
@@ -186,10 +192,7 @@ void list_view(Frame& f) {
     for (const RecentFileRecord& r : f.records) {
         const UiRect row = alloc(W, 44);
         const std::string subtitle = subtitle_of(r, f.now);
-        const UiResult res = interact(f.ctx, child_id("home_recent_file", 0, r.path), row, Sense{true, false, true});
-        f.item_ids.push_back(res.id);
-        ui_a11y_button(f.ctx, res.id, row, a11y_label(r, subtitle));
-        item_interact(f, r, res);
+        const UiResult res = recent_item(f, r, row, subtitle);
         if (row.y1 < clip.y0 || row.y0 > clip.y1) continue;
         if (f.reader.selected == r.path) {
             fill(row, f.t.selected_bg, 5);
@@ -247,10 +250,7 @@ int grid_view(Frame& f) {
             const float x = row.x0 + static_cast<float>(k - first) * (lay.card_w + 32);
             const UiRect card{x, row.y0, x + lay.card_w, row.y0 + lay.card_h};
             const std::string subtitle = subtitle_of(r, f.now);
-            const UiResult res = interact(f.ctx, child_id("home_recent_file", 0, r.path), card, Sense{true, false, true});
-            f.item_ids.push_back(res.id);
-            ui_a11y_button(f.ctx, res.id, card, a11y_label(r, subtitle));
-            item_interact(f, r, res);
+            const UiResult res = recent_item(f, r, card, subtitle);
             if (card.y1 < clip.y0 || card.y0 > clip.y1) continue;
             const float b = card.y0 + lay.thumb_h - 1;
             const UiRect area{x + 1, card.y0 + 1, x + lay.card_w - 1, b};
