@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "panels/right/list_rows.hpp"
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/args_ids.hpp"
@@ -30,15 +31,6 @@ namespace {
 template <class T>
 bool all_same(std::span<const TextStyle> styles, T get) {
     return std::all_of(styles.begin(), styles.end(), [&](const TextStyle& s) { return get(s) == get(styles[0]); });
-}
-
-UiResult anchor_of(const UiResponse& b) {
-    UiResult r;
-    r.id = b.id;
-    r.rect = b.rect;
-    r.clicked = b.clicked;
-    r.hovered = b.hovered;
-    return r;
 }
 
 // A bounded vertical list inside a popup: as tall as its rows, at most `max_height`.
@@ -219,7 +211,7 @@ void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         size_field(ui, ctx, ids, c.size, (W - 40) / 2 - 20, editing, set);
         ImGui::SameLine(0, 0);
         const UiResponse chevron = ui_icon_button(ctx, Icon::Chevron, 20, false, ui_tr_text("Font size"));
-        if (ui_popup_below(ctx, anchor_of(chevron), 90)) {
+        if (ui_popup_below(ctx, list_rows::anchor_of(chevron), 90)) {
             size_list(ui, ctx, c.size, set);
             ui_popup_end(ctx);
         }
