@@ -1,6 +1,6 @@
 #pragma once
-// The checks every edit of a document passes: library content that may not change, and the
-// structure and overrides of component instances.
+// The checks every edit of a document passes: library content that may not change, the structure
+// and overrides of component instances, and the words that refuse an edit of an earlier version.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +9,10 @@
 #include "zelto/engine/services.hpp"
 
 namespace zelto {
+
+// Why an edit is refused while the tab shows an earlier version.
+inline constexpr const char* kVersionPreviewReason =
+    "you're viewing an earlier version: restore it or go back to the current version to edit";
 
 // The first refusal of the services' checks for the change from `before` to `after` made by the
 // command `id`; none when every check passes or the build has none.

@@ -18,9 +18,6 @@ namespace zelto {
 
 namespace {
 
-constexpr const char* kPreviewReason =
-    "you're viewing an earlier version: restore it or go back to the current version to edit";
-
 [[nodiscard]] CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args) {
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.handler(e, args); });
 }
@@ -46,6 +43,13 @@ const DocPtr* batch_base(const Engine& e, std::uint64_t tab) {
     for (const auto& [id, doc] : e.batch_bases)
         if (id == tab) return &doc;
     return nullptr;
+}
+
+// A change of the tab refused by what it shows: an earlier version the command may not edit, or a
+// session that blocks its edits.
+std::optional<std::string> tab_edit_block(const Engine& e, const CommandPolicy& policy, const DocTab& tab) {
+    if (tab.version_preview && !policy.edits_version_preview) return std::string(kVersionPreviewReason);
+    return live_edit_block_reason_for_tab(e.live_state, tab.id);
 }
 
 }  // namespace
@@ -82,8 +86,7 @@ std::optional<std::string> engine_check_document_edit(const EngineServices& svc,
 std::optional<std::string> engine_edit_refusal(const Engine& e, const CommandSpec& command, const DocTab& tab) {
     if (command.policy.refused_in_live_session && live_session_shown_in(e.live_state, tab.id))
         return std::string(command.policy.live_session_reason);
-    if (tab.version_preview && !command.policy.edits_version_preview) return std::string(kPreviewReason);
-    return live_edit_block_reason_for_tab(e.live_state, tab.id);
+    return tab_edit_block(e, command.policy, tab);
 }
 
 std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, const TabSnapshot& snap) {
@@ -162,14 +165,9 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
     if (result && snap) {
         // The edit gates, decided on the evidence of the document.
         std::optional<std::string> refusal = engine_validate_edit(e, id, *snap);
-        if (!refusal) {
-            const DocTab* tab = e.tab_by_id(snap->tab);
-            const bool changed = tab && tab->document != snap->document;
-            if (changed && tab->version_preview && !policy.edits_version_preview)
-                refusal = kPreviewReason;
-            else if (changed)
-                refusal = live_edit_block_reason_for_tab(e.live_state, snap->tab);
-        }
+        if (!refusal)
+            if (const DocTab* tab = e.tab_by_id(snap->tab); tab && tab->document != snap->document)
+                refusal = tab_edit_block(e, policy, *tab);
         if (refusal) result = std::unexpected(CmdError::unavailable(std::string(id), *refusal));
     }
 

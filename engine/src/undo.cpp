@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "edit_checks.hpp"
 #include "zelto/engine/doc_compare.hpp"
 
 namespace zelto {
 
 namespace {
-
-constexpr const char* kPreviewReason =
-    "you're viewing an earlier version: restore it or go back to the current version to edit";
 
 [[nodiscard]] std::expected<bool, CmdError> step(Engine& e, bool undo) {
     DocTab* tab = e.active_tab();
@@ -18,7 +16,7 @@ constexpr const char* kPreviewReason =
     engine_end_text_preview(*tab);
     const bool live = live_tab_in_session(e.live_state, tab->id);
     if (tab->version_preview)
-        return std::unexpected(CmdError::unavailable(undo ? "edit.undo" : "edit.redo", kPreviewReason));
+        return std::unexpected(CmdError::unavailable(undo ? "edit.undo" : "edit.redo", kVersionPreviewReason));
     if (tab->gesture) {
         // In a session the unfinished gesture is thrown away; otherwise its changes stay.
         if (live) tab->document = tab->gesture->document;
@@ -80,7 +78,7 @@ namespace {
     engine_end_text_preview(*tab);
     if (auto reason = live_edit_block_reason_for_tab(e.live_state, tab->id))
         return std::unexpected(CmdError::unavailable(name, *reason));
-    if (tab->version_preview) return std::unexpected(CmdError::unavailable(name, kPreviewReason));
+    if (tab->version_preview) return std::unexpected(CmdError::unavailable(name, kVersionPreviewReason));
     if (tab->gesture) return tab;  // nested begins share the outer gesture
     tab->gesture = GestureSnapshot{std::move(name), tab->selection, tab->document, serial, std::string(owner)};
     opened = true;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "text_cmds.hpp"
+#include "../edit_checks.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -19,8 +20,6 @@ namespace zelto {
 
 namespace {
 
-constexpr const char* kPreviewReason =
-    "you're viewing an earlier version: restore it or go back to the current version to edit";
 constexpr std::string_view kPreviewable[] = {"style.apply", "library.applyStyle", "text.setVariations", "text.style"};
 
 // A character index argument: the fraction dropped, negatives at 0, at most n.
@@ -40,7 +39,7 @@ std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n,
     if (DocTab* tab = e.active_tab()) engine_end_text_preview(*tab);
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (tab->version_preview) return std::unexpected(CmdError::unavailable("text.preview", kPreviewReason));
+    if (tab->version_preview) return std::unexpected(CmdError::unavailable("text.preview", kVersionPreviewReason));
     if (!command || !command->handler)
         return std::unexpected(CmdError::unavailable(id, "this build does not include it yet"));
     // Refused wherever the command itself would be, in the same words.
