@@ -8,6 +8,7 @@
 #include "variables/parts.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -109,6 +110,7 @@ void variable_collections(UiState& ui, UiContext& ctx, const Tokens& t, const st
             ImGui::Dummy(ImVec2(1, 8));
             const UiRect r = alloc(200, 26);
             const UiResult res = interact(ctx, ui_id("vars_library", *view.library_key), r, Sense{});
+            ui_a11y_node(ctx, res.id, r, A11yRole::Group, view.library_name.value_or(*view.library_key));
             const float cy = (r.y0 + r.y1) / 2;
             icon(square_at(r.x0 + 22, cy, 12), Icon::Library, t.icon_secondary);
             semibold(ctx, {r.x0, r.y0, r.x1 - 8, r.y1}, r.x0 + 34, cy, view.library_name.value_or(*view.library_key), 11,
@@ -122,6 +124,7 @@ void variable_collections(UiState& ui, UiContext& ctx, const Tokens& t, const st
                 interact(ctx, ui_id("vars_collection", view.library_key.value_or("") + "/" + c->id), r,
                          Sense{true, false, true});
             const bool selected = st.collection == c->id && vars_view_selected(view, st);
+            ui_a11y_option(ctx, res.id, r, c->name, selected);
             if (selected) fill(hl, t.selected_bg, 5);
             else if (res.hovered) fill(hl, t.hover_bg, 5);
             const auto counted = counts.find(c->id);

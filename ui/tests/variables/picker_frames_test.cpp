@@ -6,25 +6,15 @@
 #include <imgui.h>
 
 #include "panels/right/section_frames.hpp"
+#include "variables/kit_library.hpp"
 #include "zelto/doc/library.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 namespace {
-
-Variable variable(std::string id, std::string name, std::string collection, VariableType type, VariableValue value) {
-    Variable v;
-    v.id = std::move(id);
-    v.name = std::move(name);
-    v.collection = std::move(collection);
-    v.resolvedType = type;
-    v.values = {{"k-m", std::move(value)}};
-    return v;
-}
 
 VariablePickerState request(VarPickerKind kind, std::vector<NodeId> ids, std::string first, std::string second,
                             std::uint8_t type) {
@@ -54,26 +44,9 @@ struct VariablePickerFrames : test::SectionFrames {
         mode = tab().document->variables->collections[0].modes[0].id;
         primary = run("variable.create", Json{{"collection", brand}, {"name", "Primary"}, {"type", "color"}})["id"];
         gap = run("variable.create", Json{{"collection", brand}, {"name", "Gap"}, {"type", "number"}})["id"];
-        // The library "Kit": Colours is published with Accent (Secret is not), Draft is not published.
-        auto lib_doc = std::make_shared<Document>(new_empty_document("Kit"));
-        lib_doc->variables.mut().collections = {{"k-colours", "Colours", {{"k-m", "Mode 1"}}, std::nullopt},
-                                                {"k-draft", "Draft", {{"k-m", "Mode 1"}}, std::nullopt}};
-        lib_doc->variables.mut().variables = {
-            variable("k-accent", "Accent", "k-colours", VariableType::color, Color{0, 0, 1, 1}),
-            variable("k-secret", "Secret", "k-colours", VariableType::color, Color{0, 1, 0, 1}),
-            variable("k-wip", "Wip", "k-draft", VariableType::color, Color{1, 1, 0, 1})};
-        auto lib = std::make_shared<PublishedLibrary>();
-        lib->manifest.id = "kit";
-        lib->manifest.name = "Kit";
-        lib->manifest.collections = {{"k-colours", "Colours", 1, true}, {"k-draft", "Draft", 1, false}};
-        lib->manifest.variables = {{"k-accent", "Accent", "k-colours", "color", 1, true},
-                                   {"k-secret", "Secret", "k-colours", "color", 1, false},
-                                   {"k-wip", "Wip", "k-draft", "color", 1, true}};
-        lib->document = lib_doc;
-        fill.put("/libs/kit.zelto", lib);
         Document& d = doc_mut(tab());
+        test::kit_load(fill, d);
         Libraries& libs = doc_libraries_make_mut(d);
-        libs.enabled.push_back(LibraryLink{"kit", "Kit", "/libs/kit.zelto", 1});
         // A copy of Accent the file imported: offered through the library, not as the file's own.
         Variables& vars = d.variables.mut();
         Variable copy = vars.variables[0];

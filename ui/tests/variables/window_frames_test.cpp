@@ -7,6 +7,7 @@
 
 #include "fixtures/ui_events.hpp"
 #include "panels/right/section_frames.hpp"
+#include "variables/kit_library.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/tokens.hpp"
@@ -329,6 +330,36 @@ TEST_F(VariablesFrames, OverridesAndTheMenusOfAnExtendedCollection) {
     EXPECT_EQ(args(), (Json{{"variable", e.inherited}})) << "every mode: no mode is sent";
     (void)e.plain;
     (void)e.own;
+}
+
+// A library the cache holds loaded shows under its name with its published collections; a click
+// selects one, read-only; once it is no longer loaded the selection falls back to the file's own.
+TEST_F(VariablesFrames, ALoadedLibrarysCollectionsAreListedAndSelectable) {
+    brand({{"color", "Primary"}});
+    {
+        LibraryCacheStandInFill fill(ui.engine);
+        test::kit_load(fill, doc_mut(tab()));
+        started();
+        variables_window_open(ui);
+        frame();
+        EXPECT_TRUE(find("Kit")) << "no row for the library";
+        EXPECT_TRUE(find("Brand"));
+        EXPECT_FALSE(find("Draft")) << "an unpublished collection is listed";
+        EXPECT_TRUE(find("Add mode"));
+        press("Colours");
+        ASSERT_TRUE(ui.window.variables.has_value());
+        EXPECT_EQ(ui.window.variables->library, "kit");
+        EXPECT_EQ(ui.window.variables->collection, "k-colours");
+        frame();
+        EXPECT_FALSE(find("Add mode")) << "a library's collection offers editing";
+        EXPECT_FALSE(find("+ Create variable"));
+    }
+    frame();
+    frame();
+    ASSERT_TRUE(ui.window.variables.has_value());
+    EXPECT_FALSE(ui.window.variables->library.has_value());
+    EXPECT_EQ(ui.window.variables->collection, vars().collections[0].id);
+    EXPECT_TRUE(find("Add mode"));
 }
 
 TEST_F(VariablesFrames, ThePickerClosesOnEscapeWithoutACommand) {
