@@ -209,6 +209,20 @@ TEST_F(BranchMerge, StoreFailuresAndRefusalsChangeNothingAndKeepAPreview) {
     EXPECT_EQ(in_main(box)->name, "Branch name");
 }
 
+TEST_F(BranchMerge, UpdateAndMergeAreRefusedWhileTheMainFileIsLive) {
+    rename(box, "Branch name");
+    branch_sync_heads(e);
+    LiveSession live;
+    live.tab = main().id;
+    e.live_state.sessions[1] = live;
+    const std::string before = state();
+    for (const char* cmd : {"branch.merge", "branch.updateFromMain"}) {
+        EXPECT_EQ(fail(cmd), fmt::format("command `{}` is not available right now: branches aren't available in a live session", cmd));
+        EXPECT_EQ(state(), before) << cmd;
+    }
+    EXPECT_EQ(in_main(box)->name, "Box");
+}
+
 // Each edit check refuses with its own reason; the library check also records the command it was
 // asked about.
 std::string g_checked_id;

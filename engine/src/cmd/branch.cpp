@@ -24,8 +24,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kLiveReason = "branches aren't available in a live session";
-
 CmdError unavailable(std::string_view cmd, std::string reason) {
     return CmdError::unavailable(std::string(cmd), std::move(reason));
 }
@@ -177,7 +175,8 @@ CmdResult cmd_branch_create(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->branch) return std::unexpected(unavailable(kCmd, "this tab is a branch: make branches from the main file"));
-    if (live_tab_in_session(e.live_state, tab->id)) return std::unexpected(unavailable(kCmd, std::string(kLiveReason)));
+    if (live_tab_in_session(e.live_state, tab->id))
+        return std::unexpected(unavailable(kCmd, std::string(kBranchLiveReason)));
     if (tab->branches.size() >= kBranchMaxRecords)
         return std::unexpected(
             unavailable(kCmd, fmt::format("the file has the most branches it can keep ({})", kBranchMaxRecords)));

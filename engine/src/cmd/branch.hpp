@@ -1,10 +1,14 @@
 #pragma once
 // The branch area's rows and handlers.
 #include <span>
+#include <string_view>
 
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
+
+// Why branching, updating and merging are refused while the file is in a live session.
+inline constexpr std::string_view kBranchLiveReason = "branches aren't available in a live session";
 
 std::span<const CommandSpec> branch_rows();
 
