@@ -2,6 +2,7 @@
 // command a choice runs.
 #include <imgui.h>
 
+#include <cfloat>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -311,12 +312,14 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     ImGui::EndChild();
     ImGui::PopStyleColor();
     if (groups.empty()) {
+        // At 11 points, wrapped to the list's width, and told to a screen reader.
         const std::string_view msg = empty_message(rule, some_of_type);
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 224);
-        ImGui::PushStyleColor(ImGuiCol_Text, col(t.menu_text_secondary));
-        ImGui::TextUnformatted(msg.data(), msg.data() + msg.size());
-        ImGui::PopStyleColor();
-        ImGui::PopTextWrapPos();
+        ImFont* font = ImGui::GetFont();
+        const ImVec2 size = font->CalcTextSizeA(11, FLT_MAX, 224, msg.data(), msg.data() + msg.size());
+        const UiRect box = alloc(224, size.y);
+        painter()->AddText(font, 11, ImVec2(box.x0, box.y0), col(t.menu_text_secondary), msg.data(),
+                           msg.data() + msg.size(), 224);
+        ui_a11y_node(ctx, ui_id("variable_picker_empty"), box, A11yRole::Status, msg);
     }
     const UiRect area = ui_toolkit_window_rect();
     ui_popup_layer_pop(ctx);

@@ -128,6 +128,45 @@ TEST_F(VariablePickerFrames, ALibraryChoiceRunsTheLibraryCommandsWithItsKey) {
     EXPECT_EQ(args(), (Json{{"variable", primary}, {"mode", mode}, {"value", {{"alias", second}}}}));
 }
 
+// With no group to show, the message says whether variables of the type exist at all: a library's
+// count even for a request that may not list them, the file's copies of library variables do not.
+TEST_F(VariablePickerFrames, TheEmptyMessageTellsNoneFitFromNoneExist) {
+    const auto type = [](VariableType t) { return static_cast<std::uint8_t>(t); };
+    struct Case {
+        const char* what;
+        VariablePickerState req;
+        const char* search;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"a colour search finding nothing", request(VarPickerKind::StyleField, {}, "S:1", "fills/0/color", type(VariableType::color)),
+         "zzz", "No colour variables fit here."},
+        {"no string at all", request(VarPickerKind::NodeField, {rect}, {}, "characters", type(VariableType::string)), "",
+         "No string variables yet. Create them in Local variables."},
+        {"no boolean at all", request(VarPickerKind::NodeField, {rect}, {}, "visible", type(VariableType::boolean)), "",
+         "No boolean variables yet. Create them in Local variables."},
+        {"any type, searched", request(VarPickerKind::ProtoActionVariable, {}, {}, {}, kVarTypeAny), "zzz",
+         "No variables fit here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_mem_set_string(ctx, ui_id(slot::kVariablePickerQuery), c.search);
+        open(c.req);
+        EXPECT_TRUE(find(c.want));
+        escape();
+    }
+    // Only the library holds a colour now: a style field lists none of it, yet some exist.
+    run("variable.delete", Json{{"variable", primary}});
+    open(request(VarPickerKind::StyleField, {}, "S:1", "fills/0/color", type(VariableType::color)));
+    EXPECT_EQ(shown(), std::vector<std::string>{});
+    EXPECT_TRUE(find("No colour variables fit here."));
+    escape();
+    doc_libraries_make_mut(doc_mut(tab())).enabled.clear();
+    open(request(VarPickerKind::StyleField, {}, "S:1", "fills/0/color", type(VariableType::color)));
+    EXPECT_TRUE(find("No colour variables yet. Create them in Local variables."))
+        << "the file's copy of a library variable counted as its own";
+}
+
 // Until the interactions editor exists a prototype choice closes the picker, runs nothing and says why.
 TEST_F(VariablePickerFrames, APrototypeChoiceChangesNothingAndSaysSo) {
     for (VarPickerKind kind : {VarPickerKind::ProtoActionVariable, VarPickerKind::ProtoConditionLeft,
