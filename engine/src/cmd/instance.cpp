@@ -22,11 +22,6 @@ namespace {
 constexpr std::string_view kCreate = "instance.create";
 constexpr std::string_view kPlace = "instance.place";
 
-std::expected<NodeId, CmdError> main_of(std::string_view cmd, const Document& doc, NodeId component) {
-    if (auto c = comp_resolve_component(doc, component)) return *c;
-    return std::unexpected(cmd_error(cmd, "`component` must be a component or component set"));
-}
-
 // The page point in the container's own space; none when its transform can't be inverted.
 std::optional<Point> into_container(const Document& doc, NodeId container, Point page_point) {
     auto inv = doc_affine_inverse(doc_node_world_transform(doc, container));
@@ -52,13 +47,18 @@ CmdResult made(Engine& e, std::expected<NodeId, DocError> id, std::optional<Node
 
 }  // namespace
 
+std::expected<NodeId, CmdError> instance_main_of(std::string_view cmd, const Document& doc, NodeId component) {
+    if (auto c = comp_resolve_component(doc, component)) return *c;
+    return std::unexpected(cmd_error(cmd, "`component` must be a component or component set"));
+}
+
 CmdResult cmd_instance_create(Engine& e, const Json& args) {
     auto component = cmd_arg_node_id(kCreate, args, "component");
     if (!component) return std::unexpected(component.error());
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const NodeId parent = cmd_arg_node_id_opt(args, "parent").value_or(tab->page);
-    auto main = main_of(kCreate, *tab->document, *component);
+    auto main = instance_main_of(kCreate, *tab->document, *component);
     if (!main) return std::unexpected(main.error());
     Point at{0, 0};
     const auto x = cmd_arg_number_opt(args, "x"), y = cmd_arg_number_opt(args, "y");
@@ -85,7 +85,7 @@ CmdResult cmd_instance_place(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
-    auto main = main_of(kPlace, doc, *component);
+    auto main = instance_main_of(kPlace, doc, *component);
     if (!main) return std::unexpected(main.error());
     DropTarget target = engine_drop_target_at(doc, tab->page, *x, *y);
     if (doc_is_ancestor_or_self(doc, *main, target.container)) target = {tab->page, std::nullopt};

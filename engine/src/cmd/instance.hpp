@@ -1,7 +1,9 @@
 #pragma once
 // The instance area: new instances of components, by position or at a page point; their property
 // values, swaps, slots and exposed nested instances.
+#include <expected>
 #include <span>
+#include <string_view>
 
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
@@ -10,6 +12,11 @@ namespace zelto {
 
 // The instance area's rows in catalogue order.
 std::span<const CommandSpec> instance_rows();
+
+// The main component a `component` argument names: a component, or a set's default variant;
+// refused under `cmd` otherwise.
+[[nodiscard]] std::expected<NodeId, CmdError> instance_main_of(std::string_view cmd, const Document& doc,
+                                                               NodeId component);
 
 [[nodiscard]] CmdResult cmd_instance_create(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_instance_place(Engine& e, const Json& args);

@@ -129,8 +129,8 @@ CmdResult cmd_instance_swap(Engine& e, const Json& args) {
     if (!targets) return std::unexpected(targets.error());
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*e.active_tab());
-    const auto main = comp_resolve_component(doc, *component);
-    if (!main) return std::unexpected(cmd_error(kSwap, "`component` must be a component or component set"));
+    const auto main = instance_main_of(kSwap, doc, *component);
+    if (!main) return std::unexpected(main.error());
     for (NodeId id : *targets)
         if (auto r = comp_swap_main(doc, id, *main); !r) return std::unexpected(cmd_error_owned(kSwap, r.error()));
     return cmd_ok();
@@ -145,8 +145,8 @@ CmdResult cmd_instance_swap_at(Engine& e, const Json& args) {
     if (!y) return std::unexpected(y.error());
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    const auto main = comp_resolve_component(*tab->document, *component);
-    if (!main) return std::unexpected(cmd_error(kSwapAt, "`component` must be a component or component set"));
+    const auto main = instance_main_of(kSwapAt, *tab->document, *component);
+    if (!main) return std::unexpected(main.error());
     const auto inst = comp_instance_at_point(*tab->document, tab->page, *x, *y,
                                              comp_set_name_of_variant(*tab->document, *main), *main);
     if (!inst)

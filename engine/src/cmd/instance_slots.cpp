@@ -32,8 +32,8 @@ CmdResult cmd_instance_slot_insert(Engine& e, const Json& args) {
     Document& doc = doc_mut(*e.active_tab());
     auto frame = comp_resolve_slot(kInsert, doc, targets.front(), cmd_arg_str_opt(args, "slot"));
     if (!frame) return std::unexpected(frame.error());
-    const auto main = comp_resolve_component(doc, *component);
-    if (!main) return std::unexpected(cmd_error(kInsert, "`component` must be a component or component set"));
+    const auto main = instance_main_of(kInsert, doc, *component);
+    if (!main) return std::unexpected(main.error());
     if (cmd_arg_bool_opt(args, "replace").value_or(false))
         for (NodeId child : std::vector<NodeId>(doc_node(doc, *frame)->children))
             if (auto r = doc_remove_node(doc, child); !r) return std::unexpected(cmd_error_from_doc(r.error()));
