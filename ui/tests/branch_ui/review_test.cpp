@@ -6,17 +6,17 @@
 #include <array>
 #include <expected>
 #include <memory>
-#include <variant>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
+#include "versions/published_tree.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/dev_mode/compare.hpp"
-#include "zelto/ui/a11y/publish.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -222,22 +222,14 @@ struct ReviewFrames : EngineBranch {
         ui_node_thumbnail_upload(ctx) = [](const std::string&, const UiColorImage&)
             -> std::expected<std::shared_ptr<UiTexture>, std::string> { return std::shared_ptr<UiTexture>(); };
     }
-    A11yPublished published() {
-        return a11y_publish(ctx.current().a11y, 0, "Zelto", {0, 0, 1600, 1000}, true, 0, ui_focused_widget(ctx));
-    }
-    // A copy: the tree it came from may be a temporary.
+    A11yPublished published() { return test::published_tree(ctx); }
     static std::optional<A11yPubNode> find(const A11yPublished& p, std::string_view name, std::uint32_t role) {
-        for (const A11yPubNode& n : p.nodes)
-            if (n.name == name && n.role == role) return n;
-        return std::nullopt;
+        return test::published_node(p, name, role);
     }
-    // Whether the node lies inside the review's dialog node.
     static bool in_dialog(const A11yPublished& p, const A11yPubNode& n) {
-        for (int at = n.parent; at > 0; at = p.nodes[std::size_t(at)].parent)
-            if (p.nodes[std::size_t(at)].role == atspi::kRoleDialog) return true;
-        return false;
+        return test::published_within(p, n, [](const A11yPubNode& a) { return a.role == atspi::kRoleDialog; });
     }
-    static UiVec2 centre(const A11yPubNode& n) { return {(n.bounds.x0 + n.bounds.x1) / 2, (n.bounds.y0 + n.bounds.y1) / 2}; }
+    static UiVec2 centre(const A11yPubNode& n) { return test::published_centre(n); }
     // The overlay's rectangle: the larger of the two boxes scaled into the preview's content, centred.
     UiRect overlay() {
         const ImGuiWindow* w = ImGui::FindWindowByName("branch_review_window");

@@ -3,16 +3,15 @@
 // preview banner.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 #include <tuple>
-#include <optional>
 #include <vector>
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
+#include "versions/published_tree.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/a11y/publish.hpp"
-#include "zelto/ui/host/input.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
@@ -216,21 +215,14 @@ struct VersionsRead : Versions {
         Versions::SetUp();
         a11y = true;
     }
-    A11yPublished published() {
-        return a11y_publish(ctx.current().a11y, 0, "Zelto", {0, 0, 1600, 1000}, true, 0, ui_focused_widget(ctx));
-    }
-    // A copy: the tree it came from may be a temporary.
+    A11yPublished published() { return test::published_tree(ctx); }
     static std::optional<A11yPubNode> find(const A11yPublished& p, std::string_view name, std::uint32_t role) {
-        for (const A11yPubNode& n : p.nodes)
-            if (n.name == name && n.role == role) return n;
-        return std::nullopt;
+        return test::published_node(p, name, role);
     }
     static bool in_panel(const A11yPublished& p, const A11yPubNode& n) {
-        for (int at = n.parent; at > 0; at = p.nodes[std::size_t(at)].parent)
-            if (p.nodes[std::size_t(at)].name == "Version history") return true;
-        return false;
+        return test::published_within(p, n, [](const A11yPubNode& a) { return a.name == "Version history"; });
     }
-    static UiVec2 centre(const A11yPubNode& n) { return {(n.bounds.x0 + n.bounds.x1) / 2, (n.bounds.y0 + n.bounds.y1) / 2}; }
+    static UiVec2 centre(const A11yPubNode& n) { return test::published_centre(n); }
     // Two autosaves (a run), then a named version, oldest first; a branch of each state.
     void history() {
         tab().version_list.push_back(VersionEntry{"v1", "First", "", 10, {}, false});
