@@ -119,7 +119,9 @@ void ui_drag_ghost(UiContext& ctx, UiVec2 p, std::string_view label, float size)
     ImDrawList* top = ImGui::GetForegroundDrawList();
     const UiRect box = ui_drag_ghost_rect(p, text_width(label, size), size);
     top->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), col(t.panel_bg), 5);
-    top->AddRect(ImVec2(box.x0 + 0.5f, box.y0 + 0.5f), ImVec2(box.x1 - 0.5f, box.y1 - 0.5f), col(kMenuBlue), 4.5f, 0, 1);
+    // The toolkit strokes a rectangle on the pixel centres inside it; half a pixel more would put the
+    // 1-point outline between two pixels, two of a paler blue.
+    top->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), col(kMenuBlue), 5, 0, 1);
     top->AddText(ImGui::GetFont(), size, ImVec2(p.x + 22, p.y + 14), col(t.text), label.data(), label.data() + label.size());
 }
 

@@ -4,6 +4,7 @@
 // moves into the folder it was dropped in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,9 +102,12 @@ TEST_F(Styles, ALocalStyleDraggedIntoAnotherFolderMovesThere) {
     EXPECT_FALSE(widgets(Role::PushButton, "Base").empty()) << "no folder header for Base";
     (void)app().screenshot("styles_folders");
     // Grey's grip (the row's left 16 points) dragged to the line between Red and Blue.
-    const auto dragging = hand_drag(g.x0 + 8, g.cy(), g.x0 + 8, (r.y1 + b.y0) / 2 + 2, "styles_dragging");
+    const double px = std::floor(g.x0 + 8), py = std::floor((r.y1 + b.y0) / 2 + 2);
+    const auto dragging = hand_drag(g.x0 + 8, g.cy(), px, py, "styles_dragging");
     ASSERT_TRUE(dragging);
     EXPECT_TRUE(any_near(*dragging, r.x0 + 40, r.y1 - 2, r.x0 + 60, r.y1 + 2, 0x0D99FF)) << "no drop line under Red";
+    // The ghost by the pointer, outlined in the same blue: its left edge 14 right of the pointer.
+    EXPECT_TRUE(color_near(*dragging, px + 14, py + 18, 0x0D99FF)) << "no crisp outline round the ghost";
     inspect_until([&](const Json&) { return style_names().size() == 3 && style_names()[1] == "Brand/Grey"; });
     EXPECT_EQ(style_names(), (std::vector<std::string>{"Brand/Red", "Brand/Grey", "Brand/Blue"}));
     EXPECT_TRUE(unpublished(Role::PushButton, "Base")) << "the emptied folder's header stays";
