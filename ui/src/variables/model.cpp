@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "zelto/base/json.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/library.hpp"
@@ -220,6 +222,18 @@ Json vars_value_arg(const VariableValue& value) {
         Json operator()(const VariableAlias& a) const { return Json{{"alias", a.id}}; }
     };
     return std::visit(Visit{}, value);
+}
+
+std::string vars_list_value_text(const Variables& store, const Variable& v, const std::optional<VariableValue>& resolved) {
+    const Collection* c = doc_collection_find(store.collections, v.collection);
+    auto stored = c && !c->modes.empty() ? v.values.find(c->modes.front().id) : v.values.end();
+    if (stored == v.values.end()) stored = v.values.begin();
+    if (stored != v.values.end())
+        if (const auto* a = std::get_if<VariableAlias>(&stored->second)) {
+            const Variable* target = doc_variable_find(store, a->id);
+            return fmt::format("→ {}", target ? target->name : a->id);
+        }
+    return resolved ? doc_variable_value_text(*resolved) : std::string();
 }
 
 Json variable_value_json(const VariableValue& value) {

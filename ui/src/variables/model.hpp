@@ -79,6 +79,9 @@ std::vector<const Variable*> vars_visible(const VariablesView& view, std::string
 std::optional<std::string> vars_hex_commit(std::string_view text, const Color& current);
 // A value as `variable.set` takes it: a colour as its hex text, a non-finite number as null.
 Json vars_value_arg(const VariableValue& value);
+// The value text of a variable list row: what the default mode (the collection's first) holds, an
+// alias as "→ " and its target's name, else `resolved` as text; empty without a value.
+std::string vars_list_value_text(const Variables& store, const Variable& v, const std::optional<VariableValue>& resolved);
 // {"type", "value"}: a colour as {"r", "g", "b", "a"}, an alias as the target's id.
 Json variable_value_json(const VariableValue& value);
 

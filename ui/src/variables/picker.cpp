@@ -182,17 +182,7 @@ bool var_list_row(UiContext& ctx, const Tokens& t, const Variables& store, const
         ui_paint_swatch(ctx, sq, doc_solid_paint(*c));
     } else {
         icon(inset(sq, 1), Icon::Variable, t.menu_text);
-        // The value as stored in the default mode: an alias names its target.
-        std::string shown;
-        const auto first = v.values.begin();
-        if (first != v.values.end()) {
-            if (const auto* a = std::get_if<VariableAlias>(&first->second)) {
-                const Variable* target = doc_variable_find(store, a->id);
-                shown = fmt::format("→ {}", target ? target->name : a->id);
-            } else if (value) {
-                shown = doc_variable_value_text(*value);
-            }
-        }
+        const std::string shown = vars_list_value_text(store, v, value);
         if (!shown.empty()) {
             const float w = text_width(shown, 11);
             text({right - w, cy - 11.0f / 2 - 1}, shown, 11, t.menu_text_secondary);

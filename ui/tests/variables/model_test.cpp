@@ -219,5 +219,31 @@ TEST(VariablesModel, ValuesAsArgumentsAndAsTypedJson) {
     EXPECT_EQ(vars_value_arg(VariableValue{std::string(" a ")}), Json(" a "));
 }
 
+// A list row shows what the default mode (the collection's first, wherever its id sorts) holds: an
+// alias by its target's name, else the resolved value; a colour's text is left to its swatch's caller.
+TEST(VariablesModel, AListRowsValueTextIsTheDefaultModes) {
+    Store s;
+    // "b" is the default mode though "a" sorts first.
+    s.vars().collections = {{"C", "Sizes", {{"b", "Roomy"}, {"a", "Compact"}}, {}}};
+    Variable base = var("base", "Base"), gap = var("gap", "Gap"), lone = var("lone", "Lone"), gone = var("gone", "Gone");
+    base.resolvedType = gap.resolvedType = lone.resolvedType = gone.resolvedType = VariableType::number;
+    base.values = {{"a", 4.0}, {"b", 8.0}};
+    gap.values = {{"a", 5.0}, {"b", VariableAlias{"base"}}};
+    lone.values = {{"a", VariableAlias{"base"}}, {"b", 2.5}};
+    gone.values = {{"b", VariableAlias{"missing-id"}}};
+    s.vars().variables = {base, gap, lone, gone};
+    const Variables& store = *s.doc.variables;
+    struct Case {
+        const char* id;
+        std::string want;
+    };
+    for (const Case& c : {Case{"base", "8"}, Case{"gap", "→ Base"}, Case{"lone", "2.5"}, Case{"gone", "→ missing-id"}}) {
+        const Variable& v = *doc_variable_find(store, c.id);
+        EXPECT_EQ(vars_list_value_text(store, v, doc_variable_resolve(store, v.id, {})), c.want) << c.id;
+    }
+    Variable empty = var("empty", "Empty");
+    EXPECT_EQ(vars_list_value_text(store, empty, std::nullopt), "");
+}
+
 }  // namespace
 }  // namespace zelto
