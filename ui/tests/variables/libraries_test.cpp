@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "fixtures/shell_fixture.hpp"
+#include "panels/right/section_frames.hpp"
 #include "zelto/doc/library.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/variables/binding.hpp"
@@ -144,6 +145,28 @@ TEST_F(LibraryStandIn, ModeCollectionsOfTheLoadedLibrariesThenTheDocumentsCopies
     ASSERT_EQ(all.size(), want.size() + 1);
     EXPECT_EQ(all[0].collection->id, "own");
     EXPECT_FALSE(all[0].library_id.has_value());
+}
+
+// The Design tab's mode rows of a selected frame take the loaded libraries: a library collection of
+// two modes gets its row while the library is loaded, and none once it is not.
+struct LibraryModeRows : test::SectionFrames {};
+
+TEST_F(LibraryModeRows, ALoadedLibrarysCollectionGetsARowOnAFrame) {
+    const NodeId frame_id = add(FrameKind{}, 0, 0, 100, 100);
+    Collection theme = collection("theme", "Theme", 2);
+    theme.modes = {Mode{"light", "Light"}, Mode{"dark", "Dark"}};
+    doc_libraries_make_mut(doc_mut(tab())).enabled.push_back(LibraryLink{"kit", "Kit", "/libs/kit.zelto", 1});
+    ASSERT_TRUE(ui.engine.execute("select.set", Json{{"ids", {frame_id}}}).has_value());
+    {
+        LibraryCacheStandInFill fill(ui.engine);
+        fill.put("/libs/kit.zelto", library("kit", {theme}, {"theme"}));
+        started();
+        frame();
+        EXPECT_TRUE(find("Auto (Light)")) << "no mode row for the library's collection";
+    }
+    frame();
+    frame();
+    EXPECT_FALSE(find("Auto (Light)"));
 }
 
 }  // namespace
