@@ -18,10 +18,17 @@ using namespace zelto;
 constexpr int kLayers = 100000 / bench::kDataDivisor;
 constexpr int kImported = 10000 / bench::kDataDivisor;
 
+// Arg 0: the main tab's page box was measured on this design (as when it was opened or fitted);
+// arg 1: it never was, so the branch tab measures its page in one pass.
 void BM_BranchCreate(benchmark::State& state) {
     Engine e = engine_new_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
     const Json args = Json::object();
     for (auto _ : state) {
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            e.tabs[0].content_box = ContentBoxCache{};
+            state.ResumeTiming();
+        }
         auto r = e.execute("branch.create", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
         state.PauseTiming();
@@ -31,7 +38,7 @@ void BM_BranchCreate(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BranchCreate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BranchCreate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A command that reads one tab, run with 0 or 20 open branch tabs that nothing changed.
 void BM_CommandBesideBranchTabs(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "content_box.hpp"
 #include "zelto/doc/doc_repair.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
@@ -41,7 +42,8 @@ DocTab* Engine::tab_by_id(std::uint64_t id) {
 
 DocPtr doc_share(Document doc) { return std::make_shared<Document>(std::move(doc)); }
 
-DocTab engine_tab_new(Document doc, std::optional<std::string> file, const EngineServices& services) {
+DocTab engine_tab_new_beside(Document doc, std::optional<std::string> file, const ContentBoxCache& known,
+                             const EngineServices& services) {
     // A document without pages is repaired (it gets a first page) before a tab shows it.
     if (doc.pages.empty()) doc_normalize(doc);
     if (auto prepare = services.doc_prepare_open) prepare(doc);
@@ -61,8 +63,13 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file, const Engin
     tab.file = std::move(file);
 
     // The same fit as zooming to the page later (a box whose middle overflows keeps the centre).
+    tab.content_box = known;
     engine_tab_fit_page(tab);
     return tab;
+}
+
+DocTab engine_tab_new(Document doc, std::optional<std::string> file, const EngineServices& services) {
+    return engine_tab_new_beside(std::move(doc), std::move(file), ContentBoxCache{}, services);
 }
 
 Engine engine_new_with_document(Document doc) {

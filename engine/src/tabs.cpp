@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "content_box.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/new_document.hpp"
 
@@ -48,7 +49,7 @@ void engine_viewport_fit_rect(Viewport& vp, const Rect& r, double max_zoom) {
 }
 
 void engine_tab_fit_page(DocTab& tab) {
-    if (auto box = doc_children_bounds(*tab.document, tab.page)) {
+    if (auto box = engine_page_content_box(tab.content_box, tab.document, tab.page)) {
         engine_viewport_fit_rect(tab.viewport, *box, 1);
     } else {
         tab.viewport.zoom = 1;

@@ -3,11 +3,14 @@
 // records as they were.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "engine_test_support.hpp"
 #include "zelto/doc/entry_ids.hpp"
+#include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/tabs.hpp"
 
@@ -225,6 +228,69 @@ TEST_F(BranchCommands, ArchiveClosesTheBranchsTabsOnce) {
     EXPECT_EQ(e.tabs.size(), 2u);
     EXPECT_EQ(e.active, 1u);
     EXPECT_EQ(tab(1).branch->branch, a);
+}
+
+// The view a new tab gets when its page is measured from scratch.
+Viewport fresh_page_fit(const DocTab& t) {
+    Viewport vp;
+    if (auto b = doc_children_bounds(*t.document, t.page)) {
+        engine_viewport_fit_rect(vp, *b, 1);
+    } else {
+        vp.cx = vp.vw / 2 - 100;
+        vp.cy = vp.vh / 2 - 100;
+    }
+    return vp;
+}
+
+void move_x(BranchCommands& f, NodeId id, double x) { f.run("node.set", args_of({{"ids", Json::array({id})}, {"x", x}})); }
+
+// The branch tab's first fit starts from the main tab's measured page box: whatever the main file
+// went through since that measure, the branch shows its page as a fresh measure would.
+TEST_F(BranchCommands, ABranchTabIsFittedToItsPageWhateverTheMainTabMeasuredLast) {
+    struct Step {
+        const char* what;
+        void (*apply)(BranchCommands&);
+    };
+    for (const Step& step : std::to_array<Step>({
+             {"a layer added since the main tab was opened", [](BranchCommands&) {}},
+             {"the main tab fitted to this very design",
+              [](BranchCommands& f) {
+                  f.rect(-100, -100, 10, 10);
+                  f.rect(1000, 1000, 10, 10);
+                  f.run("view.zoomFit");
+              }},
+             {"a layer moved past the right edge since", [](BranchCommands& f) { move_x(f, f.box, 9000); }},
+             {"that layer back inside", [](BranchCommands& f) { move_x(f, f.box, 20); }},
+             {"more layers added than an update looks at",
+              [](BranchCommands& f) {
+                  f.run("view.zoomFit");
+                  for (int i = 0; i < 300; ++i) f.rect(-2000 - i, 40, 5, 5);
+              }},
+             {"a layer inside a frame",
+              [](BranchCommands& f) {
+                  f.run("view.zoomFit");
+                  const NodeId frame = f.run("node.create", args_of({{"type", "frame"}, {"x", 0}, {"y", 0},
+                                                                     {"width", 50}, {"height", 50}}))["id"];
+                  f.rect(4000, 4000, 10, 10, frame);
+                  move_x(f, frame, 7000);
+              }},
+             {"the main tab showing another page",
+              [](BranchCommands& f) {
+                  f.run("view.zoomFit");
+                  const NodeId other = f.run("page.add")["id"];
+                  f.run("page.select", args_of({{"id", other}}));
+              }},
+         })) {
+        e.active = 0;
+        step.apply(*this);
+        e.active = 0;
+        create();
+        const DocTab& branch = e.tabs.back();
+        const Viewport want = fresh_page_fit(branch);
+        EXPECT_EQ(branch.viewport.zoom, want.zoom) << step.what;
+        EXPECT_EQ(branch.viewport.cx, want.cx) << step.what;
+        EXPECT_EQ(branch.viewport.cy, want.cy) << step.what;
+    }
 }
 
 TEST_F(BranchCommands, RecordsFollowTheirTabsOnlyWhenTheyChanged) {

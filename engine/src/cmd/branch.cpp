@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "content_box.hpp"
 #include "file_tabs.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
@@ -126,7 +127,9 @@ std::expected<std::size_t, CmdError> branch_open_tab(Engine& e, std::uint64_t ma
     if (!record) return std::unexpected(cmd_error_owned("branch.open", fmt::format("no branch `{}`", id)));
     Document copy = *record->head;
     doc_set_id_space(copy, record->client);
-    DocTab tab = engine_tab_new(std::move(copy), std::nullopt, e.context.services);
+    // The branch shares its layers with the main file, so the main tab's measured page box (brought
+    // up to date with the records that differ) fits the new tab without a pass over the page.
+    DocTab tab = engine_tab_new_beside(std::move(copy), std::nullopt, main->content_box, e.context.services);
     tab.version_list = record->versions;
     tab.branch = BranchLink{main_tab, std::string(id)};
     // The record follows the tab from here on (branch_sync_heads compares by identity).
