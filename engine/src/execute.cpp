@@ -197,7 +197,9 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             // Otherwise the pass takes the document for writing only when it has work to do.
             if (!moved_through_history(*tab, snap->document) &&
                 engine_doc_needs_reconcile(*tab->document, *snap->document)) {
-                const DocPtr handed = tab->document;
+                // Held only when it is the saved version: a second holder would make the pass copy
+                // every record it writes (and free the handler's copies afterwards).
+                const DocPtr handed = tab->document == tab->saved ? tab->document : DocPtr{};
                 // The pass runs under the guard too: a fault in it (an allocation that fails on a
                 // huge document) fails this command and leaves the document as it was.
                 CmdResult pass = engine_command_guard(id, [&]() -> CmdResult {
@@ -210,7 +212,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
                 }
                 // A handler that put the saved version in place (a revert) keeps it as that very
                 // object when the pass found nothing to bring up to date.
-                if (handed == tab->saved && handed->changed.empty() && tab->document != handed &&
+                if (handed && handed == tab->saved && handed->changed.empty() && tab->document != handed &&
                     engine_document_eq(*tab->document, *handed))
                     tab->document = handed;
             }
