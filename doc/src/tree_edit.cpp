@@ -1,7 +1,9 @@
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_insert_taken.hpp"
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "zelto/doc/tree_query.hpp"
 
@@ -269,8 +271,10 @@ std::expected<NodeId, DocError> doc_duplicate_subtree(Document& doc, NodeId root
 
 namespace {
 
-template <class Get>
-[[nodiscard]] std::expected<NodeId, DocError> insert_remapped(Document& doc, std::size_t count, Get get,
+// `get(i)` reads record i; `take(i)` hands it over as the shared record the map will hold (a copy,
+// or the record itself when the caller gave it up and no one else holds it).
+template <class Get, class Take>
+[[nodiscard]] std::expected<NodeId, DocError> insert_remapped(Document& doc, std::size_t count, Get get, Take take,
                                                 const std::map<NodeId, NodeId>& map, NodeId root, NodeId parent,
                                                 ChildIndex index) {
     if (auto p = container(doc, parent); !p) return std::unexpected(p.error());
@@ -279,7 +283,7 @@ template <class Get>
 
     // Every check before the first change: the root must be among the records, and no target id
     // may be in use or given to two records, or a stored record would be replaced.
-    std::vector<const Node*> todo;
+    std::vector<std::size_t> todo;
     std::unordered_set<NodeId> seen_old;
     std::unordered_set<NodeId> targets;
     seen_old.reserve(count);
@@ -292,7 +296,7 @@ template <class Get>
         if (doc.nodes.contains(m->second) || !targets.insert(m->second).second)
             return std::unexpected(already_exists(m->second));
         root_listed = root_listed || r.id == root;
-        todo.push_back(&r);
+        todo.push_back(i);
     }
     if (!root_listed) return std::unexpected(DocError::no_such_node(root));
 
@@ -300,18 +304,18 @@ template <class Get>
         auto m = map.find(id);
         return m == map.end() ? id : m->second;
     };
-    for (const Node* src : todo) {
-        // Copied straight into the shared record that the map will hold.
-        NodeRef ref = NodeRef::make(*src);
+    for (std::size_t i : todo) {
+        NodeRef ref = take(i);
         Node& c = ref.make_mut();
-        c.id = map.at(src->id);
-        c.children.clear();
-        for (NodeId k : src->children)
+        const NodeId old_id = c.id;
+        const std::vector<NodeId> old_children = std::exchange(c.children, {});
+        c.id = map.at(old_id);
+        for (NodeId k : old_children)
             if (auto m = map.find(k); m != map.end()) c.children.push_back(m->second);
-        if (src->id == root) {
+        if (old_id == root) {
             c.parent = parent;
         } else {
-            auto up = src->parent ? map.find(*src->parent) : map.end();
+            auto up = c.parent ? map.find(*c.parent) : map.end();
             if (up != map.end())
                 c.parent = up->second;
             else
@@ -358,7 +362,8 @@ std::expected<NodeId, DocError> doc_insert_remapped(Document& doc, const std::ve
                                                     const std::map<NodeId, NodeId>& map, NodeId root, NodeId parent,
                                                     ChildIndex index) {
     return insert_remapped(
-        doc, records.size(), [&](std::size_t i) -> const Node& { return records[i]; }, map, root, parent, index);
+        doc, records.size(), [&](std::size_t i) -> const Node& { return records[i]; },
+        [&](std::size_t i) { return NodeRef::make(records[i]); }, map, root, parent, index);
 }
 
 std::expected<NodeId, DocError> doc_insert_remapped(Document& doc, const std::vector<NodeRef>& records,
@@ -367,7 +372,18 @@ std::expected<NodeId, DocError> doc_insert_remapped(Document& doc, const std::ve
     for (const NodeRef& r : records)
         if (!r) return std::unexpected(DocError::other("empty node record"));
     return insert_remapped(
-        doc, records.size(), [&](std::size_t i) -> const Node& { return *records[i]; }, map, root, parent, index);
+        doc, records.size(), [&](std::size_t i) -> const Node& { return *records[i]; },
+        [&](std::size_t i) { return NodeRef::make(*records[i]); }, map, root, parent, index);
+}
+
+std::expected<NodeId, DocError> doc_insert_remapped_taken(Document& doc, std::vector<NodeRef>&& records,
+                                                          const std::map<NodeId, NodeId>& map, NodeId root,
+                                                          NodeId parent, ChildIndex index) {
+    for (const NodeRef& r : records)
+        if (!r) return std::unexpected(DocError::other("empty node record"));
+    return insert_remapped(
+        doc, records.size(), [&](std::size_t i) -> const Node& { return *records[i]; },
+        [&](std::size_t i) { return std::move(records[i]); }, map, root, parent, index);
 }
 
 bool doc_reshare_node(Document& doc, const NodeRef& record, bool keep_changed) {

@@ -1,4 +1,5 @@
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_insert_taken.hpp"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +354,41 @@ TEST(TreeEdit, InsertRemappedNeverReplacesRecords) {
     EXPECT_EQ(doc_node(doc, p)->children, (Ids{60, keep}));
     EXPECT_EQ(doc_node(doc, 61)->parent, 60u);
     EXPECT_EQ(doc.next_id, 62u);
+}
+
+// Taken records end up as the copying form stores them; one that no one else holds is the stored
+// record itself, and one still held elsewhere is copied, its holder's record left as it was.
+TEST(TreeEdit, InsertRemappedTakenMovesOnlyRecordsNoOneElseHolds) {
+    Document doc = doc_new_document("d");
+    const NodeId p = first_page(doc);
+    Node frame = make_node(1, FrameKind{});
+    frame.children = {2, 3};
+    Node a = make_node(2, RectangleKind{});
+    a.parent = 1;
+    Node b = make_node(3, RectangleKind{});
+    b.parent = 1;
+    const std::map<NodeId, NodeId> map{{1, 60}, {2, 61}, {3, 62}};
+
+    Document copied = doc;
+    ASSERT_TRUE(doc_insert_remapped(copied, std::vector<Node>{frame, a, b}, map, 1, p));
+
+    const NodeRef held_elsewhere(b);
+    std::vector<NodeRef> records{NodeRef(frame), NodeRef(a), held_elsewhere};
+    const Node* frame_record = records[0].get();
+    const Node* held_record = held_elsewhere.get();
+    ASSERT_TRUE(doc_insert_remapped_taken(doc, std::move(records), map, 1, p));
+    EXPECT_EQ(doc_diff_node_ids(doc, copied.nodes, 10), Ids{});
+    EXPECT_EQ(doc_node(doc, 60), frame_record) << "renumbered in place";
+    EXPECT_NE(doc_node(doc, 62), held_record);
+    EXPECT_EQ(held_elsewhere->id, 3u);
+    EXPECT_EQ(held_elsewhere->parent, 1u);
+    EXPECT_EQ(doc_node(doc, 62)->parent, 60u);
+
+    // A refusal comes before any record is taken or stored.
+    std::vector<NodeRef> again{NodeRef(frame)};
+    const Document before = doc;
+    EXPECT_EQ(err(doc_insert_remapped_taken(doc, std::move(again), map, 1, p)), "node 60 already exists");
+    EXPECT_EQ(doc_diff_node_ids(doc, before.nodes, 10), Ids{});
 }
 
 TEST(TreeEdit, FitToChildren) {

@@ -17,7 +17,9 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/doc/entry_ids.hpp"
+#include "zelto/doc/library.hpp"
 #include "zelto/doc/tree_edit.hpp"
+#include "zelto/doc/tree_insert_taken.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
@@ -213,7 +215,21 @@ CmdError cmd_error_svg_import(std::string_view error) {
     return CmdError::message(fmt::format("SVG import failed: {}", error));
 }
 
-std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target, const Document& imported) {
+namespace {
+
+// One imported page: its name, its kind data, and the records of each child's subtree.
+struct PageRecords {
+    std::string name;
+    std::optional<PageKind> kind;
+    std::vector<std::pair<NodeId, std::vector<NodeRef>>> children;
+};
+
+// `taken`: the imported document itself, given up by the caller. Its node map is then dropped once
+// the records are read, so each record has one holder left and is renumbered in place, neither
+// copied nor freed afterwards. Library data may still need the imported layers: with any, the
+// records are copied.
+std::expected<std::vector<NodeId>, CmdError> merge_document(Document& target, const Document& imported,
+                                                            Document* taken) {
     // Images: a key the open document has keeps its bytes.
     if (!imported.image_index->empty()) {
         auto& images = target.image_index.mut();
@@ -233,15 +249,30 @@ std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document
         }
     }
 
-    std::vector<NodeId> pages;
+    std::vector<PageRecords> read;
     for (NodeId page : imported.pages) {
         const Node* src = doc_node(imported, page);
         if (!src) continue;
-        auto added = doc_add_page(target, src->name);
+        PageRecords& p = read.emplace_back();
+        p.name = src->name;
+        if (const PageKind* kind = src->as<PageKind>()) p.kind = *kind;
+        for (NodeId child : src->children) {
+            std::vector<NodeRef> records;
+            for (NodeId id : doc_subtree_ids(imported, child))
+                if (const NodeRef* r = imported.nodes.find(id)) records.push_back(*r);
+            p.children.emplace_back(child, std::move(records));
+        }
+    }
+    const bool take = taken && doc_libraries_is_empty(*imported.libraries);
+    if (take) taken->nodes = NodeMap{};
+
+    std::vector<NodeId> pages;
+    for (PageRecords& p : read) {
+        auto added = doc_add_page(target, p.name);
         if (!added) return std::unexpected(out_of_ids());
-        if (const PageKind* kind = src->as<PageKind>())
+        if (p.kind)
             if (Node* dst = doc_node_mut_opt(target, *added)) {
-                PageKind copy = *kind;
+                PageKind copy = std::move(*p.kind);
                 std::vector<Flow> kept;
                 for (Flow f : copy.flows)
                     if (auto it = map.find(f.start); it != map.end()) {
@@ -251,11 +282,9 @@ std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document
                 copy.flows = std::move(kept);
                 if (PageKind* slot = dst->as_mut<PageKind>()) *slot = std::move(copy);
             }
-        for (NodeId child : src->children) {
-            std::vector<NodeRef> records;
-            for (NodeId id : doc_subtree_ids(imported, child))
-                if (const NodeRef* r = imported.nodes.find(id)) records.push_back(*r);
-            auto inserted = doc_insert_remapped(target, records, map, child, *added);
+        for (auto& [child, records] : p.children) {
+            auto inserted = take ? doc_insert_remapped_taken(target, std::move(records), map, child, *added)
+                                 : doc_insert_remapped(target, records, map, child, *added);
             if (!inserted) return std::unexpected(cmd_error_from_doc(inserted.error()));
         }
         pages.push_back(*added);
@@ -275,6 +304,16 @@ std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document
 
     if (auto libs = lib_merge_document_libraries(target, imported, map); !libs) return std::unexpected(libs.error());
     return pages;
+}
+
+}  // namespace
+
+std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target, const Document& imported) {
+    return merge_document(target, imported, nullptr);
+}
+
+std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target, Document&& imported) {
+    return merge_document(target, imported, &imported);
 }
 
 CmdResult cmd_file_import(Engine& e, const Json& args) {
@@ -317,7 +356,7 @@ CmdResult cmd_file_import(Engine& e, const Json& args) {
             if (!vars && file->path) vars = file_sidecar_variables(*file->path);
             auto opened = file_open_bytes(std::move(file->bytes), file->name, vars, lookup);
             if (!opened) return std::unexpected(opened.error());
-            auto pages = file_import_merge_document(doc_mut(*tab), opened->document);
+            auto pages = file_import_merge_document(doc_mut(*tab), std::move(opened->document));
             if (!pages) return std::unexpected(pages.error());
             Json out = Json::object();
             Json list = Json::array();

@@ -13,6 +13,10 @@ namespace zelto {
 // collections, variables and library data; the new page ids in the imported order.
 [[nodiscard]] std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target,
                                                                                       const Document& imported);
+// The same for an imported document the caller gives up: its layers' records move into the target
+// instead of being copied.
+[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target,
+                                                                                      Document&& imported);
 // "SVG import failed: {}".
 CmdError cmd_error_svg_import(std::string_view error);
 
