@@ -18,10 +18,14 @@ namespace {
 
 TEST(HandlerRoutines, BranchIdsCountUpPastTakenOnes) {
     DocTab tab;
-    EXPECT_EQ(branch_new_id_at(tab, 1000), "1000");
-    tab.branches.push_back(BranchRecord{"1000", "a", {}, nullptr, nullptr});
-    tab.branches.push_back(BranchRecord{"1001", "b", {}, nullptr, nullptr});
-    EXPECT_EQ(branch_new_id_at(tab, 1000), "1002");
+    EXPECT_EQ(branch_new_id_at(tab, 0), "0");
+    EXPECT_EQ(branch_new_id_at(tab, 1766230000000), "19b3b830180");
+    tab.branches.push_back(BranchRecord{"3e8", "a", {}, nullptr, nullptr});
+    tab.branches.push_back(BranchRecord{"3e9", "b", {}, nullptr, nullptr});
+    // An id stored in decimal by an older build is a taken text like any other.
+    tab.branches.push_back(BranchRecord{"1000", "c", {}, nullptr, nullptr});
+    EXPECT_EQ(branch_new_id_at(tab, 1000), "3ea");
+    EXPECT_EQ(branch_new_id_at(tab, 4096), "1001") << "4096 is 0x1000, taken";
     EXPECT_FALSE(branch_new_id(tab).empty());
     EXPECT_EQ(invalid_path_coordinates_error(), CmdError::message("path contains invalid coordinates"));
 }

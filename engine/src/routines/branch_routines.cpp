@@ -22,8 +22,9 @@ std::string branch_new_id_at(const DocTab& tab, std::uint64_t now_ms) {
     auto taken = [&](const std::string& s) {
         return std::any_of(tab.branches.begin(), tab.branches.end(), [&](const BranchRecord& b) { return b.id == s; });
     };
-    std::string text = std::to_string(id);
-    while (taken(text)) text = std::to_string(++id);
+    // Lower-case hexadecimal without a prefix; the ids already stored in decimal stay valid text ids.
+    std::string text = fmt::format("{:x}", id);
+    while (taken(text)) text = fmt::format("{:x}", ++id);
     return text;
 }
 
