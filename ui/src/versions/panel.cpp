@@ -176,14 +176,12 @@ void version_history(UiState& ui, UiContext& ctx, UiRect r) {
     const UiRect plus{close.x0 - 8 - 24, band.y0, close.x0 - 8, band.y1};
     if (ui_icon_button_at(ctx, ui_id("version_close"), close, Icon::Close, ui_tr_text("Close version history")))
         action = VersionPanelAction{VersionActionKind::ClosePanel, {}};
-    if (new_version_form(v.version_form)) fill(plus, t.selected_bg, 5);
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
     const std::string_view tip =
         ui_label_with_shortcut(ui_tr_text("Save version"), engine_action_shortcut("file.saveVersion", words));
-    if (ui_icon_button_at(ctx, ui_id("version_save"), plus, Icon::Plus, tip))
-        action = VersionPanelAction{VersionActionKind::ToggleSaveForm, {}};
     // Pressed while its form is open.
-    ui_a11y_toggle_button(ctx, ui_id("version_save"), plus, tip, new_version_form(v.version_form));
+    if (ui_icon_toggle_at(ctx, ui_id("version_save"), plus, Icon::Plus, tip, new_version_form(v.version_form)))
+        action = VersionPanelAction{VersionActionKind::ToggleSaveForm, {}};
     painter()->AddLine(ImVec2(head.x0, head.y1 - 0.5f), ImVec2(head.x1, head.y1 - 0.5f), col(t.border), 1);
     ImGui::SetCursorScreenPos(ImVec2(r.x0, head.y1));
     // The new-version form under the header.

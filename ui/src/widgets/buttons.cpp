@@ -34,15 +34,30 @@ UiResult ui_text_button(UiContext& ctx, std::string_view label, bool primary, bo
     return r;
 }
 
-bool ui_icon_button_at(UiContext& ctx, UiId id, UiRect rect, Icon i, std::string_view tooltip) {
+namespace {
+
+bool icon_button_at(UiContext& ctx, UiId id, UiRect rect, Icon i, std::string_view tooltip, bool on) {
     const Tokens t = tokens(ctx);
     ImGui::PushClipRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), true);
     UiResult r = interact(ctx, id, rect, {true, false, true});
     ImGui::PopClipRect();
     ui_hover_text_labelled(ctx, r, tooltip);
-    if (r.hovered) fill(rect, t.hover_bg, 5);
-    icon(inset(rect, 5), i, t.icon);
+    if (on) fill(rect, t.selected_bg, 5);
+    else if (r.hovered) fill(rect, t.hover_bg, 5);
+    icon(inset(rect, 5), i, on ? t.link : t.icon);
     return r.clicked;
+}
+
+}  // namespace
+
+bool ui_icon_button_at(UiContext& ctx, UiId id, UiRect rect, Icon i, std::string_view tooltip) {
+    return icon_button_at(ctx, id, rect, i, tooltip, false);
+}
+
+bool ui_icon_toggle_at(UiContext& ctx, UiId id, UiRect rect, Icon i, std::string_view tooltip, bool on) {
+    const bool clicked = icon_button_at(ctx, id, rect, i, tooltip, on);
+    ui_a11y_toggle_button(ctx, id, rect, tooltip, on);
+    return clicked;
 }
 
 bool ui_flat_icon_button(UiContext& ctx, Icon i, std::string_view tooltip) {

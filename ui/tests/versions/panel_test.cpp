@@ -14,6 +14,8 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/layout.hpp"
 #include "zelto/ui/shell/state.hpp"
@@ -223,6 +225,16 @@ struct VersionsRead : Versions {
         return test::published_within(p, n, [](const A11yPubNode& a) { return a.name == "Version history"; });
     }
     static UiVec2 centre(const A11yPubNode& n) { return test::published_centre(n); }
+    // Whether any window drew a vertex of this colour inside the rectangle.
+    static bool drawn_anywhere(UiColor colour, UiRect in) {
+        const ImU32 c = ui_color_to_toolkit(colour);
+        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (w->Active)
+                for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+                    if (v.col == c && v.pos.x >= in.x0 && v.pos.x <= in.x1 && v.pos.y >= in.y0 && v.pos.y <= in.y1)
+                        return true;
+        return false;
+    }
     // Two autosaves (a run), then a named version, oldest first; a branch of each state.
     void history() {
         tab().version_list.push_back(VersionEntry{"v1", "First", "", 10, {}, false});
@@ -285,6 +297,11 @@ TEST_F(VersionsRead, TheStatesFollowTheFormThePreviewTheRunAndAnOpenMenu) {
     type("mid");
     A11yPublished p = published();
     EXPECT_TRUE(find(p, "Save version", kRoleToggleButton)->has(kPressed));
+    // Shown selected: the accent icon on the selected fill.
+    const UiRect save = find(p, "Save version", kRoleToggleButton)->bounds;
+    const Tokens look = ui_tokens(ctx).value_or(ui_tokens_light());
+    EXPECT_TRUE(drawn_anywhere(look.link, save));
+    EXPECT_TRUE(drawn_anywhere(look.selected_bg, save));
     const std::optional<A11yPubNode> title = find(p, "Title", kRoleEntry);
     ASSERT_TRUE(title);
     EXPECT_EQ(title->value, "mid");

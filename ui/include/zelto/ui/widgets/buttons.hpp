@@ -16,6 +16,8 @@ UiResult ui_text_button(UiContext& ctx, std::string_view label, bool primary, bo
 // 24 × 24; the id is the parent's with ("icon_button", tooltip).
 bool ui_flat_icon_button(UiContext& ctx, Icon icon, std::string_view tooltip);
 bool ui_icon_button_at(UiContext& ctx, UiId id, UiRect rect, Icon icon, std::string_view tooltip);
+// The same as a toggle: while on, the selected fill and the accent icon, and read as pressed.
+bool ui_icon_toggle_at(UiContext& ctx, UiId id, UiRect rect, Icon icon, std::string_view tooltip, bool on);
 // The caller flips its value on true.
 bool ui_checkbox(UiContext& ctx, bool checked, std::string_view label);
 bool ui_radio(UiContext& ctx, bool selected, std::string_view label);
