@@ -12,12 +12,10 @@ namespace zelto::shell {
 UiState new_ui_state(Engine engine, std::unique_ptr<ShellHost> host) {
     UiState ui;
     ui.engine = std::move(engine);
-    ui.window = window_state_default();
+    ui.main_window = window_state_default();
     ui.host = host ? std::move(host) : std::make_unique<ShellHostUnavailable>();
     ui.worker_failures = std::make_shared<WorkerFailures>();
     return ui;
 }
-
-void window_ui_exchange(UiState& ui, WindowUi& other) { std::swap(ui.window, other); }
 
 }  // namespace zelto::shell

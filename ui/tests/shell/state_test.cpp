@@ -13,8 +13,6 @@ namespace {
 using test::ShellFixture;
 
 void expect_fresh_window(const WindowUi& w) {
-    EXPECT_FALSE(w.status);
-    EXPECT_FALSE(w.last_error);
     EXPECT_EQ(w.panel_widths, (std::array<float, 2>{240, 240}));
     EXPECT_EQ(w.layers->tab, LeftTab::File);
     EXPECT_EQ(w.right_tab, RightTab::Design);
@@ -35,7 +33,11 @@ void expect_fresh_window(const WindowUi& w) {
 }
 
 TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
-    expect_fresh_window(ui.window);
+    expect_fresh_window(ui.win());
+    EXPECT_EQ(&ui.win(), &ui.main_window);
+    EXPECT_FALSE(ui.view);
+    EXPECT_FALSE(ui.status);
+    EXPECT_FALSE(ui.last_error);
     EXPECT_FALSE(ui.dark);
     EXPECT_FALSE(ui.quit_confirmed);
     EXPECT_FALSE(ui.clipboard_marker);
@@ -43,14 +45,14 @@ TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
     EXPECT_EQ(ui.frames_drawn, 0u);
     EXPECT_FALSE(ui.fonts_installed);
     EXPECT_FALSE(ui.panel_widths_dirty);
-    EXPECT_EQ(ui.regions_known, A11yRegions{});
-    EXPECT_EQ(ui.regions_recording, A11yRegions{});
+    EXPECT_EQ(ui.extra().regions_known, A11yRegions{});
+    EXPECT_EQ(ui.extra().regions_recording, A11yRegions{});
     EXPECT_EQ(ui.engine.tabs.size(), 1u);  // the engine was moved in whole
 
     // A window opened after the main window changed its tabs and widths starts from the defaults.
-    ui.window.right_tab = RightTab::Inspect;
-    ui.window.panel_widths = {300, 400};
-    ui.window.layers->tab = LeftTab::Assets;
+    ui.win().right_tab = RightTab::Inspect;
+    ui.win().panel_widths = {300, 400};
+    ui.win().layers->tab = LeftTab::Assets;
     expect_fresh_window(window_state_default());
 }
 
@@ -67,27 +69,36 @@ TEST(ShellState, MissingHostBecomesAStandInThatRefusesAndSaysSo) {
     EXPECT_EQ(standin.warnings[2], "preferences file not available");
 }
 
-TEST_F(ShellFixture, ExchangingWindowsMovesTheBlockAndKeepsSharedFields) {
-    ui.window.right_tab = RightTab::Prototype;
-    ui.window.status = StatusLine{"main", std::nullopt};
-    ui.window.panel_widths = {300, 260};
+TEST_F(ShellFixture, AViewOfAnotherWindowReadsItsBlockAndKeepsSharedFields) {
+    ui.win().right_tab = RightTab::Prototype;
+    ui.status = StatusLine{"main", std::nullopt};
+    ui.win().panel_widths = {300, 260};
+    ui.extra().regions_known.toolbar_target = 3;
     ui.clipboard_marker = "zelto://clipboard/2";
     ui.dark = true;
 
     WindowUi secondary = window_state_default();
-    window_ui_exchange(ui, secondary);  // the secondary window draws
-    expect_fresh_window(ui.window);
-    ui.window.layers->collapsed = true;
+    WindowExtra secondary_extra;
+    const WindowView view{1, &secondary, &secondary_extra, std::nullopt};
+    ui.view = &view;  // the secondary window draws
+    expect_fresh_window(ui.win());
+    EXPECT_EQ(&ui.win(), &secondary);
+    EXPECT_EQ(&ui.extra(), &secondary_extra);
+    EXPECT_EQ(ui.status->text, "main");
+    ui.win().layers->collapsed = true;
+    ui.extra().regions_known.toolbar_target = 9;
     ui.quit_confirmed = true;  // set while another window draws: still one value for all
     ui.clipboard_marker = "zelto://clipboard/5";
     ui.dark = false;
-    window_ui_exchange(ui, secondary);  // and back
+    ui.view = nullptr;  // and back
 
-    EXPECT_EQ(ui.window.right_tab, RightTab::Prototype);
-    EXPECT_EQ(ui.window.status->text, "main");
-    EXPECT_EQ(ui.window.panel_widths, (std::array<float, 2>{300, 260}));
-    EXPECT_FALSE(ui.window.layers->collapsed);
+    EXPECT_EQ(ui.win().right_tab, RightTab::Prototype);
+    EXPECT_EQ(ui.status->text, "main");
+    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{300, 260}));
+    EXPECT_FALSE(ui.win().layers->collapsed);
+    EXPECT_EQ(ui.extra().regions_known.toolbar_target, 3u);
     EXPECT_TRUE(secondary.layers->collapsed);
+    EXPECT_EQ(secondary_extra.regions_known.toolbar_target, 9u);
     EXPECT_TRUE(ui.quit_confirmed);
     EXPECT_EQ(ui.clipboard_marker, "zelto://clipboard/5");
     EXPECT_FALSE(ui.dark);

@@ -47,7 +47,8 @@ void close_documents_of(UiState& ui, std::uint64_t window) {
 void promote_first(UiState& ui) {
     SecondaryWindow first = std::move(ui.secondary_windows.front());
     ui.secondary_windows.erase(ui.secondary_windows.begin());
-    shell_swap_window_state(ui, first.ui, first.extra);
+    ui.main_window = std::move(*first.ui);
+    ui.main_extra = std::move(*first.extra);
     if (WindowPlatform* p = ui.windows_platform.get()) {
         if (first.outer_position) p->move_root(*first.outer_position);
         p->resize_root(first.inner_size);
@@ -77,7 +78,7 @@ void shell_intercept_close(UiState& ui) {
     if (w == 0) {
         if (unsaved) {
             p->cancel_close(0);
-            ui.window.unsaved_prompt_open = true;
+            ui.win().unsaved_prompt_open = true;
             p->repaint(0);
             return;
         }
@@ -88,7 +89,7 @@ void shell_intercept_close(UiState& ui) {
         return;
     }
     if (unsaved) {
-        ui.window.unsaved_prompt_open = true;
+        ui.win().unsaved_prompt_open = true;
         p->repaint(w);
         return;
     }
@@ -97,7 +98,7 @@ void shell_intercept_close(UiState& ui) {
 }
 
 void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
-    WindowUi& win = ui.window;
+    WindowUi& win = ui.win();
     if (!win.unsaved_prompt_open) return;
     const std::uint64_t w = current_window_id(ui);
     const std::vector<std::string> names = window_unsaved_names(ui, w);
@@ -130,6 +131,8 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
 }
 
 void shell_close_windows(UiState& ui) {
+    // A secondary window's frame views its record: the closes wait for the main window's frame.
+    if (ui.view) return;
     // The queued closes, in the order they were asked for.
     const std::vector<std::uint64_t> closes = std::exchange(ui.pending_window_closes, {});
     for (std::uint64_t id : closes) {

@@ -1,7 +1,10 @@
-// A secondary window's frame: its state exchanged in, the shared layout drawn under the panic guard,
-// and everything put back, so one layout serves every window.
+// A secondary window's frame: the state handed a view of the window's own block, the shared layout
+// drawn under the panic guard, then the view ended and the main window's document active again, so
+// one layout serves every window.
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -44,24 +47,12 @@ bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<vo
 void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout) {
     // A window that is gone draws nothing; it closes once no longer declared.
     if (!find_secondary_window(ui, id)) return;
-    WindowUi waiting = window_state_default();
-    WindowExtra waiting_extra;
-    bool swapped = false;
+    // Outlives the guard, so a failure is reported while the state still views this window.
+    std::optional<WindowView> view;
     std::optional<std::uint64_t> main_tab;
-    // Puts the main window's state back and this window's into its record (dropped when the record
-    // went away), then makes the main window's document active again.
-    auto restore = [&](bool belongs, std::optional<UiRect> outer, std::optional<UiRect> inner) {
-        if (swapped) {
-            shell_swap_window_state(ui, waiting, waiting_extra);
-            swapped = false;
-            if (SecondaryWindow* w = find_secondary_window(ui, id)) {
-                if (belongs && ui.engine.active_tab()) w->remembered_tab = ui.engine.active_tab()->id;
-                if (outer) w->outer_position = UiVec2{outer->x0, outer->y0};
-                if (inner) w->inner_size = UiVec2{inner->width(), inner->height()};
-                w->ui = std::move(waiting);
-                w->extra = std::move(waiting_extra);
-            }
-        }
+    // Ends the view and makes the main window's document active again.
+    auto leave = [&] {
+        ui.view = nullptr;
         ui.current_window.reset();
         (void)shell_pick_window_tab(ui, std::exchange(ui.main_saved_tab, std::nullopt));
     };
@@ -72,16 +63,13 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         std::uint64_t largest = 0;
         for (const DocTab& t : ui.engine.tabs) largest = std::max(largest, t.id);
         const Prefs prefs = ui.engine.prefs;
-        // This window's state where the layout reads it; its document active.
+        // The layout reads this window's own block; its document active.
         SecondaryWindow* rec = find_secondary_window(ui, id);
-        waiting = std::exchange(rec->ui, window_state_default());
-        waiting_extra = std::exchange(rec->extra, WindowExtra{});
-        const std::optional<std::uint64_t> remembered = rec->remembered_tab;
-        shell_swap_window_state(ui, waiting, waiting_extra);
-        swapped = true;
+        view = WindowView{id, &*rec->ui, &*rec->extra, rec->remembered_tab};
+        ui.view = &*view;
         ui.current_window = id;
         ui.main_saved_tab = main_tab;
-        (void)shell_pick_window_tab(ui, remembered);
+        (void)shell_pick_window_tab(ui, view->tab);
         WindowPlatform* platform = ui.windows_platform.get();
         if (platform && platform->has_focus(id)) ui.focused_window = id;
         // The layout under its own guard: the bookkeeping below runs whatever happened there.
@@ -104,16 +92,18 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
             for (const SecondaryWindow& w : ui.secondary_windows)
                 if (w.id != id) platform->repaint(w.id);
         }
+        // The record keeps the document in force and where the window is.
         const DocTab* active = ui.engine.active_tab();
-        const bool belongs = active && tab_in_current_window(ui, active->id);
-        std::optional<UiRect> outer, inner;
-        if (platform) {
-            outer = platform->outer_rect(id);
-            inner = platform->inner_rect(id);
+        if (SecondaryWindow* w = find_secondary_window(ui, id)) {
+            if (active && tab_in_current_window(ui, active->id)) w->remembered_tab = active->id;
+            if (platform) {
+                if (auto outer = platform->outer_rect(id)) w->outer_position = UiVec2{outer->x0, outer->y0};
+                if (auto inner = platform->inner_rect(id)) w->inner_size = UiVec2{inner->width(), inner->height()};
+            }
         }
-        restore(belongs, outer, inner);
+        leave();
     });
-    if (failed && (swapped || ui.current_window)) restore(false, std::nullopt, std::nullopt);
+    if (failed && (ui.view || ui.current_window)) leave();
 }
 
 }  // namespace zelto::shell

@@ -1,5 +1,5 @@
 // Secondary windows: ownership of documents, opening a document in a window of its own, declaring the
-// windows, exchanging a window's state, the active document per window, focus, window effects, list.
+// windows, the active document per window, focus, window effects, list.
 #include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 
@@ -112,8 +112,8 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
             // The path's bytes go on as they are or not at all: a repaired name would be another file.
             auto text = path_bytes_to_utf8(by_path->path);
             if (!text) {
-                ui.window.home = false;
-                ui.window.last_error = text.error();
+                ui.win().home = false;
+                ui.last_error = text.error();
                 return text.error();
             }
             ran = shell_run_command(ui, "file.open", Json{{"path", *text}});
@@ -121,8 +121,8 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
             ran = shell_run_command(ui, "file.new", Json::object());
         }
         const DocTab* active = ui.engine.active_tab();
-        ui.window.home = false;
-        if (!ran || !active) return ui.window.last_error.value_or(std::string(ui_tr_text("no file opened")));
+        ui.win().home = false;
+        if (!ran || !active) return ui.last_error.value_or(std::string(ui_tr_text("no file opened")));
         if (message) return *message;
         tab_id = active->id;
     }
@@ -136,10 +136,10 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
     w.id = ++ui.window_counter;
     w.tabs = {tab_id};
     w.remembered_tab = tab_id;
-    w.ui.panel_widths = ui.window.panel_widths;
-    w.ui.layers->tab = ui.window.layers->tab;
-    w.ui.right_tab = ui.window.right_tab;
-    w.ui.resize_edges = ui.window.resize_edges;
+    w.ui->panel_widths = ui.win().panel_widths;
+    w.ui->layers->tab = ui.win().layers->tab;
+    w.ui->right_tab = ui.win().right_tab;
+    w.ui->resize_edges = ui.win().resize_edges;
     w.inner_size = inner ? UiVec2{inner->width(), inner->height()} : kDefaultInnerSize;
     if (position) w.outer_position = position;
     else if (outer) w.outer_position = UiVec2{outer->x0 + kCascade, outer->y0 + kCascade};
@@ -164,20 +164,9 @@ void shell_show_windows(UiState& ui) {
         d.inner_size = w.inner_size;
         d.min_inner_size = {800, 500};
         d.drop_files = true;
-        d.title_bar_style = w.ui.resize_edges ? 1 : 0;
+        d.title_bar_style = w.ui->resize_edges ? 1 : 0;
         platform->declare(w.id, d);
     }
-}
-
-void shell_swap_window_state(UiState& ui, WindowUi& w, WindowExtra& extra) {
-    std::swap(ui.window, w);
-    // The status message and the last error describe the program, not a window: swapped back.
-    std::swap(ui.window.status, w.status);
-    std::swap(ui.window.last_error, w.last_error);
-    std::swap(ui.regions_known, extra.regions_known);
-    std::swap(ui.regions_recording, extra.regions_recording);
-    std::swap(ui.keys, extra.keys);
-    // The clipboard marker, the theme and the closing flag live outside the exchanged blocks.
 }
 
 std::pair<std::size_t, std::size_t> shell_pick_window_tab(UiState& ui, std::optional<std::uint64_t> remembered) {

@@ -38,7 +38,7 @@ struct Closing : test::FrameFixture {
         into_window(3);
         ui.secondary_windows[1].outer_position = UiVec2{70, 80};
         ui.secondary_windows[1].inner_size = UiVec2{1000, 700};
-        ui.secondary_windows[1].ui.layers->tab = LeftTab::Assets;
+        ui.secondary_windows[1].ui->layers->tab = LeftTab::Assets;
         platform->repaints.clear();
     }
     std::uint64_t add_tab(const char* name) {
@@ -100,20 +100,20 @@ TEST_F(Closing, ASecondaryWindowWithUnsavedWorkAsksFirst) {
     platform->closing = {1};
     window_frame(1);
     platform->closing.clear();
-    EXPECT_TRUE(ui.secondary_windows[0].ui.unsaved_prompt_open);
-    EXPECT_FALSE(ui.window.unsaved_prompt_open);
+    EXPECT_TRUE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_FALSE(ui.win().unsaved_prompt_open);
     EXPECT_TRUE(ui.pending_window_closes.empty());
     EXPECT_EQ(platform->repaints.back(), 1u);
     // Cancel keeps everything.
     auto [discard, cancel] = prompt_buttons();
     click_in(1, cancel);
-    EXPECT_FALSE(ui.secondary_windows[0].ui.unsaved_prompt_open);
+    EXPECT_FALSE(ui.secondary_windows[0].ui->unsaved_prompt_open);
     frame();
     EXPECT_EQ(names(), (std::vector<std::string>{"Menu", "A", "B", "C"}));
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
     // Close without saving: queued, then the main window's close pass closes A and B unsaved and
     // drops window 1.
-    ui.secondary_windows[0].ui.unsaved_prompt_open = true;
+    ui.secondary_windows[0].ui->unsaved_prompt_open = true;
     std::tie(discard, cancel) = prompt_buttons();
     click_in(1, discard);
     EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{1}));
@@ -126,7 +126,7 @@ TEST_F(Closing, ASecondaryWindowWithUnsavedWorkAsksFirst) {
 
 TEST_F(Closing, ThePromptIsAskedAgainUntilAnsweredAndEscapeCancels) {
     ui.engine.tab_by_id(a)->unsaved_extra = true;
-    ui.secondary_windows[0].ui.unsaved_prompt_open = true;
+    ui.secondary_windows[0].ui->unsaved_prompt_open = true;
     std::string body;
     window_frame(1, [&] {
         const ImGuiWindow* w = ImGui::FindWindowByName("Unsaved changes###unsaved_changes");
@@ -135,16 +135,16 @@ TEST_F(Closing, ThePromptIsAskedAgainUntilAnsweredAndEscapeCancels) {
         body = "drawn";
     });
     EXPECT_EQ(body, "drawn");
-    EXPECT_TRUE(ui.secondary_windows[0].ui.unsaved_prompt_open);
+    EXPECT_TRUE(ui.secondary_windows[0].ui->unsaved_prompt_open);
     // Escape answers like Cancel.
     window_frame(1, {}, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.secondary_windows[0].ui.unsaved_prompt_open);
+    EXPECT_FALSE(ui.secondary_windows[0].ui->unsaved_prompt_open);
     EXPECT_TRUE(ui.pending_window_closes.empty());
     // Saved meanwhile: the question closes by itself and the window stays.
-    ui.secondary_windows[0].ui.unsaved_prompt_open = true;
+    ui.secondary_windows[0].ui->unsaved_prompt_open = true;
     ui.engine.tab_by_id(a)->unsaved_extra = false;
     window_frame(1);
-    EXPECT_FALSE(ui.secondary_windows[0].ui.unsaved_prompt_open);
+    EXPECT_FALSE(ui.secondary_windows[0].ui->unsaved_prompt_open);
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
     EXPECT_TRUE(ui.pending_window_closes.empty());
 }
@@ -176,7 +176,7 @@ TEST_F(Closing, TheMainWindowHandsItsPlaceToTheFirstSecondaryWindow) {
     EXPECT_TRUE(ui.secondary_windows.empty());
     // Menu, A and B were the main window's: closed. C is the main window's now, with window 2's panels.
     EXPECT_EQ(names(), (std::vector<std::string>{"C"}));
-    EXPECT_EQ(ui.window.layers->tab, LeftTab::Assets);
+    EXPECT_EQ(ui.win().layers->tab, LeftTab::Assets);
     EXPECT_EQ(platform->root_moved, (UiVec2{70, 80}));
     EXPECT_EQ(platform->root_sized, (UiVec2{1000, 700}));
     EXPECT_EQ(ui.focused_window, 0u);
@@ -198,12 +198,12 @@ TEST_F(Closing, TheMainWindowWithUnsavedWorkAsksInTheMainWindowOnly) {
     tab().unsaved_extra = true;
     platform->closing = {0};
     shell_intercept_close(ui);
-    EXPECT_TRUE(ui.window.unsaved_prompt_open);
+    EXPECT_TRUE(ui.win().unsaved_prompt_open);
     EXPECT_EQ(platform->cancelled, (std::vector<std::uint64_t>{0}));
     EXPECT_TRUE(ui.pending_window_closes.empty());
-    for (const SecondaryWindow& w : ui.secondary_windows) EXPECT_FALSE(w.ui.unsaved_prompt_open);
+    for (const SecondaryWindow& w : ui.secondary_windows) EXPECT_FALSE(w.ui->unsaved_prompt_open);
     // Confirmed: the main window's documents close and window 1 takes its place.
-    ui.window.unsaved_prompt_open = false;
+    ui.win().unsaved_prompt_open = false;
     ui.pending_window_closes.push_back(0);
     shell_close_windows(ui);
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));

@@ -87,22 +87,22 @@ TEST_F(Windows, OpeningRefusedLeavesTheDocumentsWhereTheyAre) {
 TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
     platform->outer = {{0, UiRect{100, 50, 1540, 950}}};
     platform->inner = {{0, UiRect{100, 80, 1540, 950}}};
-    ui.window.panel_widths = {300, 320};
-    ui.window.layers->tab = LeftTab::Assets;
-    ui.window.right_tab = RightTab::Prototype;
-    ui.window.resize_edges = true;
-    ui.window.layers->collapsed = true;  // not copied
+    ui.win().panel_widths = {300, 320};
+    ui.win().layers->tab = LeftTab::Assets;
+    ui.win().right_tab = RightTab::Prototype;
+    ui.win().resize_edges = true;
+    ui.win().layers->collapsed = true;  // not copied
     const std::uint64_t w1 = open_index(1);
     EXPECT_EQ(w1, 1u);
     ASSERT_EQ(ui.secondary_windows.size(), 1u);
     const SecondaryWindow& s = ui.secondary_windows[0];
     EXPECT_EQ(s.tabs, (std::vector<std::uint64_t>{second}));
     EXPECT_EQ(s.remembered_tab, second);
-    EXPECT_EQ(s.ui.panel_widths, (std::array<float, 2>{300, 320}));
-    EXPECT_EQ(s.ui.layers->tab, LeftTab::Assets);
-    EXPECT_EQ(s.ui.right_tab, RightTab::Prototype);
-    EXPECT_TRUE(s.ui.resize_edges);
-    EXPECT_FALSE(s.ui.layers->collapsed);
+    EXPECT_EQ(s.ui->panel_widths, (std::array<float, 2>{300, 320}));
+    EXPECT_EQ(s.ui->layers->tab, LeftTab::Assets);
+    EXPECT_EQ(s.ui->right_tab, RightTab::Prototype);
+    EXPECT_TRUE(s.ui->resize_edges);
+    EXPECT_FALSE(s.ui->layers->collapsed);
     EXPECT_EQ(s.inner_size, (UiVec2{1440, 870}));
     EXPECT_EQ(s.outer_position, (UiVec2{132, 82}));
     EXPECT_EQ(ui.focused_window, 1u);
@@ -135,38 +135,68 @@ TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
     EXPECT_EQ(ui.engine.tabs.size(), 4u);
     EXPECT_EQ(window_of_tab(ui, ui.engine.tabs.back().id), std::get<std::uint64_t>(made));
     // A file that can't be opened: the command's own error.
-    ui.window.home = true;
+    ui.win().home = true;
     const auto missing = shell_open_in_window(ui, ctx, OpenPath{"/nonexistent/zelto-window-test.zelto"});
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
     EXPECT_FALSE(message_of(missing).empty());
-    EXPECT_EQ(ui.window.last_error, message_of(missing));
-    EXPECT_FALSE(ui.window.home);
+    EXPECT_EQ(ui.last_error, message_of(missing));
+    EXPECT_FALSE(ui.win().home);
     EXPECT_EQ(ui.secondary_windows.size(), 1u);
 }
 
-TEST_F(Windows, ExchangingStateTwiceRestoresBothAndSharedFieldsStay) {
-    ui.window.panel_widths = {250, 260};
-    ui.window.status = StatusLine{"saved", std::nullopt};
-    ui.window.last_error = "earlier";
+TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
+    started();
+    open_index(1);
+    ui.win().panel_widths = {250, 260};
+    ui.status = StatusLine{"saved", std::nullopt};
+    ui.last_error = "earlier";
     ui.clipboard_marker = "zelto://clipboard/1";
     ui.dark = true;
-    ui.keys.main_open = "File";
-    WindowUi other = window_state_default();
-    other.panel_widths = {400, 410};
-    WindowExtra extra;
-    shell_swap_window_state(ui, other, extra);
-    EXPECT_EQ(ui.window.panel_widths, (std::array<float, 2>{400, 410}));
-    EXPECT_EQ(ui.window.status->text, "saved");
-    EXPECT_EQ(ui.window.last_error, "earlier");
-    EXPECT_EQ(ui.keys.main_open, "");
-    EXPECT_EQ(ui.clipboard_marker, "zelto://clipboard/1");
-    EXPECT_TRUE(ui.dark);
-    EXPECT_EQ(other.panel_widths, (std::array<float, 2>{250, 260}));
-    EXPECT_FALSE(other.status);
-    shell_swap_window_state(ui, other, extra);
-    EXPECT_EQ(ui.window.panel_widths, (std::array<float, 2>{250, 260}));
-    EXPECT_EQ(ui.keys.main_open, "File");
-    EXPECT_EQ(other.panel_widths, (std::array<float, 2>{400, 410}));
+    ui.extra().keys.main_open = "File";
+    ui.secondary_windows[0].ui->panel_widths = {400, 410};
+    const WindowUi* main_block = &ui.win();
+    const WindowUi* own_block = &*ui.secondary_windows[0].ui;
+    const WindowExtra* own_extra = &*ui.secondary_windows[0].extra;
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] {
+        // The record's own block and extra state, not a copy; the program's fields as they were.
+        ASSERT_TRUE(ui.view);
+        EXPECT_EQ(ui.view->id, 1u);
+        EXPECT_EQ(ui.view->tab, second);
+        EXPECT_EQ(&ui.win(), own_block);
+        EXPECT_EQ(&ui.extra(), own_extra);
+        EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{400, 410}));
+        EXPECT_EQ(ui.extra().keys.main_open, "");
+        EXPECT_EQ(ui.status->text, "saved");
+        EXPECT_EQ(ui.last_error, "earlier");
+        EXPECT_EQ(ui.clipboard_marker, "zelto://clipboard/1");
+        EXPECT_TRUE(ui.dark);
+        // Windows opened from this frame grow the list of records; the view stays on this one's block.
+        for (int i = 0; i < 6; ++i) (void)shell_open_in_window(ui, ctx, OpenNew{});
+        EXPECT_EQ(&ui.win(), own_block);
+        ui.win().panel_widths = {333, 300};
+        ui.extra().keys.main_open = "Edit";
+        ui.status = StatusLine{"from window 1", std::nullopt};
+        // A close asked here waits for the main window's frame; the record stays for this frame.
+        ui.pending_window_closes.push_back(1);
+        shell_close_windows(ui);
+        EXPECT_TRUE(find_secondary_window(ui, 1));
+        EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{1}));
+    });
+    ImGui::EndFrame();
+    EXPECT_FALSE(ui.view);
+    EXPECT_EQ(&ui.win(), main_block);
+    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{250, 260}));
+    EXPECT_EQ(ui.extra().keys.main_open, "File");
+    EXPECT_EQ(ui.status->text, "from window 1");
+    SecondaryWindow* w = find_secondary_window(ui, 1);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ui->panel_widths, (std::array<float, 2>{333, 300}));
+    EXPECT_EQ(w->extra->keys.main_open, "Edit");
+    EXPECT_EQ(ui.secondary_windows.size(), 7u);
+    // The main window's frame carries the close out.
+    shell_close_windows(ui);
+    EXPECT_FALSE(find_secondary_window(ui, 1));
 }
 
 TEST_F(Windows, PickingTheActiveDocumentOfTheWindowDrawn) {
@@ -244,11 +274,11 @@ TEST_F(Windows, FocusAndTheWindowEffects) {
         {"a negative id", Json{{"id", -3}}, "no window 18446744073709551615", 1},
     };
     for (const Case& c : cases) {
-        ui.window.status.reset();
+        ui.status.reset();
         effect("window.focus", c.args);
         shell_apply_effects(ui);
         shell_window_effects(ui, ctx);
-        EXPECT_EQ(ui.window.status ? std::optional<std::string>(ui.window.status->text) : std::nullopt, c.status)
+        EXPECT_EQ(ui.status ? std::optional<std::string>(ui.status->text) : std::nullopt, c.status)
             << c.what;
         EXPECT_EQ(ui.focused_window, c.focused) << c.what;
     }
@@ -268,7 +298,7 @@ TEST_F(Windows, FocusAndTheWindowEffects) {
     // A refused one leaves its message as the status.
     ui.deferred_effects.push_back(UiEffect{"window.new", Json{{"index", 9}}});
     shell_window_effects(ui, ctx);
-    EXPECT_EQ(ui.window.status->text, "no open file 9");
+    EXPECT_EQ(ui.status->text, "no open file 9");
 }
 
 TEST_F(Windows, TheWindowListAndTitles) {
@@ -305,7 +335,7 @@ TEST_F(Windows, TheWindowListAndTitles) {
 TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     started();
     open_index(1);
-    ui.secondary_windows[0].ui.layers->tab = LeftTab::Assets;
+    ui.secondary_windows[0].ui->layers->tab = LeftTab::Assets;
     ui.engine.active = 0;
     std::optional<LeftTab> seen_tab;
     std::optional<std::uint64_t> seen_active, seen_window;
@@ -315,13 +345,13 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     platform->inner[1] = UiRect{40, 80, 900, 700};
     ImGui::NewFrame();
     shell_window_frame(ui, ctx, 1, [&] {
-        seen_tab = ui.window.layers->tab;
+        seen_tab = ui.win().layers->tab;
         seen_active = ui.engine.active_tab()->id;
         seen_window = ui.current_window;
         // A document made in this window's frame joins it.
         ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
         tabs_in_frame = ui.engine.tabs.size();
-        ui.window.panel_widths = {333, 300};
+        ui.win().panel_widths = {333, 300};
     });
     ImGui::EndFrame();
     EXPECT_EQ(seen_tab, LeftTab::Assets);
@@ -331,13 +361,13 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     const SecondaryWindow& w = ui.secondary_windows[0];
     EXPECT_EQ(w.tabs, (std::vector<std::uint64_t>{second, ui.engine.tabs.back().id}));
     EXPECT_EQ(w.remembered_tab, ui.engine.tabs.back().id);
-    EXPECT_EQ(w.ui.panel_widths, (std::array<float, 2>{333, 300}));
+    EXPECT_EQ(w.ui->panel_widths, (std::array<float, 2>{333, 300}));
     EXPECT_EQ(w.outer_position, (UiVec2{40, 50}));
     EXPECT_EQ(w.inner_size, (UiVec2{860, 620}));
     EXPECT_EQ(ui.focused_window, 1u);
     // The main window's state and document are back.
     EXPECT_FALSE(ui.current_window);
-    EXPECT_EQ(ui.window.layers->tab, LeftTab::File);
+    EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
     EXPECT_EQ(ui.engine.active, 0u);
     EXPECT_FALSE(ui.main_saved_tab);
     // A window id nobody has draws nothing.
@@ -349,27 +379,27 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
 TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
     started();
     open_index(1);
-    ui.secondary_windows[0].ui.layers->tab = LeftTab::Assets;
+    ui.secondary_windows[0].ui->layers->tab = LeftTab::Assets;
     for (const char* kind : {"exception", "other"}) {
         platform->panics.clear();
         ImGui::NewFrame();
         shell_window_frame(ui, ctx, 1, [&] {
-            ui.window.layers->pages_expanded = false;
+            ui.win().layers->pages_expanded = false;
             if (std::string_view(kind) == "exception") throw std::runtime_error("boom");
             throw 7;
         });
         ImGui::EndFrame();
         const std::string message = std::string_view(kind) == "exception" ? "boom" : "panic";
-        ASSERT_TRUE(ui.window.status) << kind;
-        EXPECT_EQ(ui.window.status->text, "Internal error (please report): " + message);
+        ASSERT_TRUE(ui.status) << kind;
+        EXPECT_EQ(ui.status->text, "Internal error (please report): " + message);
         EXPECT_EQ(platform->panics, (std::vector<std::string>{message}));
         EXPECT_EQ(platform->repaints.back(), 1u);
         // The window's state went back into its record, the main window's into place.
         ASSERT_EQ(ui.secondary_windows.size(), 1u);
-        EXPECT_EQ(ui.secondary_windows[0].ui.layers->tab, LeftTab::Assets);
-        EXPECT_FALSE(ui.secondary_windows[0].ui.layers->pages_expanded);
-        EXPECT_EQ(ui.window.layers->tab, LeftTab::File);
-        EXPECT_TRUE(ui.window.layers->pages_expanded);
+        EXPECT_EQ(ui.secondary_windows[0].ui->layers->tab, LeftTab::Assets);
+        EXPECT_FALSE(ui.secondary_windows[0].ui->layers->pages_expanded);
+        EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
+        EXPECT_TRUE(ui.win().layers->pages_expanded);
         EXPECT_FALSE(ui.current_window);
         EXPECT_EQ(ui.engine.active, 0u);
         EXPECT_EQ(ui.engine.tabs.size(), 3u);
@@ -418,8 +448,8 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
             const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", o.name + " frame"}});
             ASSERT_TRUE(made) << o.name;
             o.layer = (*made)["id"].get<NodeId>();
-            ui.window.layers->expanded.insert(o.layer);
-            ui.window.comments->search = o.name;
+            ui.win().layers->expanded.insert(o.layer);
+            ui.win().comments->search = o.name;
             if (o.window == w2) {
                 ASSERT_TRUE(shell_run_command(ui, "view.assets", Json::object()));
             }
@@ -429,21 +459,21 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
         const Own& o = own[k];
         draw(o.window, {}, [&] {
             EXPECT_EQ(ui.engine.active_tab()->id, o.tab) << o.name;
-            EXPECT_EQ(ui.window.layers->expanded, (std::set<NodeId>{o.layer})) << o.name;
-            EXPECT_EQ(ui.window.comments->search, o.name);
-            EXPECT_EQ(ui.window.layers->tab, o.window == w2 ? LeftTab::Assets : LeftTab::File) << o.name;
+            EXPECT_EQ(ui.win().layers->expanded, (std::set<NodeId>{o.layer})) << o.name;
+            EXPECT_EQ(ui.win().comments->search, o.name);
+            EXPECT_EQ(ui.win().layers->tab, o.window == w2 ? LeftTab::Assets : LeftTab::File) << o.name;
             // The list drawn in this frame shows this window's document's selection.
             if (o.window != w2) {
-                EXPECT_EQ(ui.window.layers->selected, (std::unordered_set<NodeId>{o.layer})) << o.name;
+                EXPECT_EQ(ui.win().layers->selected, (std::unordered_set<NodeId>{o.layer})) << o.name;
             }
         });
         // Between frames the main window's state and document are in force again.
         EXPECT_EQ(ui.engine.active_tab()->id, first);
-        EXPECT_EQ(ui.window.comments->search, "Menu");
+        EXPECT_EQ(ui.win().comments->search, "Menu");
     }
     // Each record keeps its window's state, each document the frame made in its own window.
     for (const Own& o : own) {
-        const WindowUi& w = o.window == 0 ? ui.window : find_secondary_window(ui, o.window)->ui;
+        const WindowUi& w = o.window == 0 ? ui.win() : *find_secondary_window(ui, o.window)->ui;
         EXPECT_EQ(w.comments->search, o.name);
         const DocTab* t = ui.engine.tab_by_id(o.tab);
         ASSERT_TRUE(t);

@@ -1,7 +1,8 @@
 #pragma once
-// The interface's state kept from frame to frame: the engine, the current window's block and the
-// fields every window shares. A secondary window's block is exchanged with `UiState::window` for the
-// length of its frame, so every panel reads the current window at one fixed place.
+// The interface's state kept from frame to frame: the engine, the main window's block, the view of
+// the window being drawn and the fields every window shares. Each window owns its block; a secondary
+// window's frame hands its own through a `WindowView`, so every panel reads the current window at one
+// fixed place (`UiState::win()`) and nothing is copied or exchanged.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,7 +16,6 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
-#include "zelto/ui/keyboard/keys_state.hpp"
 #include "zelto/ui/shell/shell_host.hpp"
 #include "zelto/ui/shell/regions.hpp"
 #include "zelto/ui/shell/window_records.hpp"
@@ -31,12 +31,23 @@ namespace zelto::shell {
 // A secondary native window and the documents (tab ids) that belong to it, in arrival order.
 struct SecondaryWindow {
     std::optional<std::uint64_t> remembered_tab;
-    WindowUi ui = window_state_default();
-    WindowExtra extra;
+    // On the heap, so a frame's view of them survives records added to the list meanwhile.
+    Boxed<WindowUi> ui{window_state_default()};
+    Boxed<WindowExtra> extra;
     std::vector<std::uint64_t> tabs;
     std::uint64_t id = 0;
     UiVec2 inner_size{1280, 800};
     std::optional<UiVec2> outer_position;
+};
+
+// The window being drawn as its frame hands it over: which window, its block, its extra state and the
+// document it shows (the engine's active document for the frame's length, as every command acts on
+// the engine's active document).
+struct WindowView {
+    std::uint64_t id = 0;
+    WindowUi* ui = nullptr;
+    WindowExtra* extra = nullptr;
+    std::optional<std::uint64_t> tab;
 };
 
 // Repaints a frame asks of the window loop, which takes them once the frame has ended.
@@ -47,10 +58,24 @@ struct RepaintAsk {
     friend bool operator==(const RepaintAsk&, const RepaintAsk&) = default;
 };
 
-// The interface state: the engine, the current window's block and the shared fields.
+// The interface state: the engine, the main window's block, the window being drawn and the shared fields.
 struct UiState {
     Engine engine;
-    WindowUi window;
+
+    // The block and the extra state of the window being drawn: the view's while a secondary window's
+    // frame holds one, else the main window's.
+    WindowUi& win() { return view ? *view->ui : main_window; }
+    const WindowUi& win() const { return view ? *view->ui : main_window; }
+    WindowExtra& extra() { return view ? *view->extra : main_extra; }
+    const WindowExtra& extra() const { return view ? *view->extra : main_extra; }
+
+    WindowUi main_window;
+    WindowExtra main_extra;
+    const WindowView* view = nullptr;  // a secondary window's, for the length of its frame
+
+    // The program's status message and last error: every window shows the same.
+    std::optional<StatusLine> status;
+    std::optional<std::string> last_error;
 
     // Shared by every window although a window sees them as its own.
     std::optional<std::string> clipboard_marker;  // the text an internal copy last put on the clipboard
@@ -75,12 +100,6 @@ struct UiState {
     RepaintAsk repaint;                  // asked during the frame being drawn
     std::optional<Prefs> prefs_seen;     // the preferences as the last frame left them
 
-    // Region tables: known (previous frame) and recording (this frame).
-    A11yRegions regions_known;
-    A11yRegions regions_recording;
-
-    KeysState keys;  // the keyboard's state between frames
-
     // The online files list's "Remove online file" and "Rename online file" dialogs: the file each
     // asks about while open.
     std::optional<std::string> online_remove_dialog;
@@ -97,8 +116,5 @@ struct UiState {
 
 // Takes the engine and the host services over (the stand-in host when none is given).
 UiState new_ui_state(Engine engine, std::unique_ptr<ShellHost> host);
-
-// Exchanges the current window's block with another window's; shared fields stay where they are.
-void window_ui_exchange(UiState& ui, WindowUi& other);
 
 }  // namespace zelto::shell

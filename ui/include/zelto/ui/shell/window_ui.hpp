@@ -28,7 +28,8 @@ struct CommentsUi;
 struct LayersUi;
 struct VersionsUi;
 
-// One window's block. Every field here is exchanged when another window draws.
+// One window's block, owned by its window: the main window's by the interface state, a secondary
+// window's by its record. The layout reads the block of the window being drawn through `UiState::win()`.
 struct WindowUi {
     // Defined beside the panels' state, so only the files that look inside it include it.
     WindowUi();
@@ -42,9 +43,7 @@ struct WindowUi {
     std::optional<DevCompareStandIn> dev_compare;
     std::optional<PresentationStandIn> presentation;
     std::optional<PreviewStandIn> preview;
-    std::optional<StatusLine> status;
     std::optional<std::string> palette_query;
-    std::optional<std::string> last_error;
     std::optional<BatchRename> batch_rename;
     bool version_history_open = false;
     std::optional<UiRect> left_region_rect;
@@ -106,7 +105,7 @@ struct WindowUi {
 // The starting block of a new window.
 WindowUi window_state_default();
 
-// The per-window fields of the interface state beside `WindowUi`, exchanged with it.
+// A window's keyboard regions and keys beside its block, reached through `UiState::extra()`.
 struct WindowExtra {
     A11yRegions regions_known;
     A11yRegions regions_recording;

@@ -1,7 +1,6 @@
 #pragma once
 // Secondary windows: which window a document belongs to, opening a document in a window of its own,
-// declaring the windows every frame, exchanging a window's state with the one the layout reads, the
-// active document of the window being drawn, focus, the effects commands queue for windows, the
+// declaring the windows every frame, the active document of the window being drawn, focus, the effects commands queue for windows, the
 // window list of the control channel, a secondary window's frame, closing windows and the resize
 // edges of a frameless window.
 #include <array>
@@ -29,7 +28,7 @@ std::uint64_t current_window_id(const UiState& ui);
 bool tab_in_current_window(const UiState& ui, std::uint64_t tab_id);
 SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id);
 
-// ---- opening, declaring, exchanging ----
+// ---- opening, declaring ----
 
 struct OpenIndex {
     std::size_t index = 0;
@@ -49,10 +48,6 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
 std::string secondary_window_title(const UiState& ui, const SecondaryWindow& w);
 // Declares every secondary window for this frame (once per frame of the main window).
 void shell_show_windows(UiState& ui);
-
-// Exchanges the current window's block with the record's; the clipboard marker, the theme, the
-// closing flag, the status message and the last error stay in the interface state.
-void shell_swap_window_state(UiState& ui, WindowUi& w, WindowExtra& extra);
 
 // Makes a document of the window being drawn active: the remembered one, else the active one when it
 // is this window's, else this window's first. The active index and the number of documents.
@@ -80,9 +75,10 @@ std::optional<std::string> shell_catch_panic(const std::function<void()>& body);
 // answered with a repaint of `window` and an immediate recovery copy. True when one was caught.
 bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body);
 
-// Draws secondary window `id`: its state exchanged in, `layout` run (the theme and the main layout
-// when empty), documents opened meanwhile joined to it, everything exchanged back and the main
-// window's document made active again. The borrow of the state is the caller's.
+// Draws secondary window `id`: the state given a view of the window (its own block and extra state,
+// its document made the engine's active one), `layout` run (the theme and the main layout when
+// empty), documents opened meanwhile joined to it, then the view ended and the main window's document
+// made active again. The borrow of the state is the caller's.
 void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout = {});
 
 // ---- closing ----
