@@ -27,7 +27,7 @@ void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
     ui.engine.tabs.clear();
     ui.engine.prefs.getting_started_dismissed = true;
     for (int i = 0; i < 12; ++i) ui.engine.prefs.recent_files.push_back("/projects/file " + std::to_string(i) + ".zelto");
-    ui.window.home = true;
+    ui.win().home = true;
     auto reader = std::make_shared<shell::RecentsReader>();
     const auto ui_thread = std::this_thread::get_id();
     auto reads_here = std::make_shared<std::atomic<int>>(0);
@@ -44,7 +44,7 @@ void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
     reader->make_texture = [](const std::string&, const UiColorImage& img) -> std::expected<shell::RecentsPicture, std::string> {
         return shell::RecentsPicture{img.width, img.height, nullptr};
     };
-    ui.window.home_view.recents = reader;
+    ui.win().home_view.recents = reader;
     double time = 0;
     auto frame = [&] {
         time += 1.0 / 60;

@@ -85,7 +85,7 @@ void export_one(benchmark::State& state, bool preview_open) {
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
     bench::PanelFrames panel;
-    ui.window.export_preview = preview_open;
+    ui.win().export_preview = preview_open;
     const DocPtr doc = ui.engine.active_tab()->document;
     panel.run(state, [&] { shell::export_section(ui, panel.ctx, *doc, selected); });
 }

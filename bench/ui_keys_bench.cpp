@@ -68,7 +68,7 @@ void BM_MainMenuWithObjectSubmenu(benchmark::State& state) {
     test::HeadlessToolkit tk(1600, 1000);
     UiContext ctx(tk.context());
     UiState ui = new_ui_state(engine_new_with_document(new_empty_document("Bench")), nullptr);
-    ui.window.main_menu_open = true;
+    ui.win().main_menu_open = true;
     main_menu_open_submenu(ui, "Object");
     double t = 0;
     for (auto _ : state) {
@@ -78,7 +78,7 @@ void BM_MainMenuWithObjectSubmenu(benchmark::State& state) {
         ImGui::Render();
         t += 1.0 / 60;
     }
-    if (!ui.window.main_menu_open) state.SkipWithError("the menu closed");
+    if (!ui.win().main_menu_open) state.SkipWithError("the menu closed");
 }
 BENCHMARK(BM_MainMenuWithObjectSubmenu)->Unit(benchmark::kMicrosecond);
 

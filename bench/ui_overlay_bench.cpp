@@ -41,7 +41,7 @@ NodeId add_vector(Document& d, double x, double y, std::size_t points, double r)
 
 UiState state_with(Document d, double cx, double cy, double zoom) {
     UiState ui = new_ui_state(engine_new_with_document(std::move(d)), nullptr);
-    ui.window.canvas_rect = kCanvas;
+    ui.win().canvas_rect = kCanvas;
     Viewport& v = ui.engine.active_tab()->viewport;
     v.cx = cx;
     v.cy = cy;

@@ -71,7 +71,7 @@ void BM_VariablesWindow(benchmark::State& state) {
     shell::variables_window_open(ui);
     bench::PanelFrames frames;
     frames.run(state, [&] { shell::show_variables_window(ui, frames.ctx); });
-    if (!ui.window.variables) state.SkipWithError("the window closed");
+    if (!ui.win().variables) state.SkipWithError("the window closed");
     state.counters["variables"] = static_cast<double>(n);
 }
 BENCHMARK(BM_VariablesWindow)->Unit(benchmark::kMillisecond);

@@ -148,7 +148,7 @@ int app_main(const std::vector<std::string>& args) {
 
     HostContents contents{cfg, languages, reduce_motion, recovery};
     auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), platform), dark_wish);
-    ui->window.resize_edges = true;  // the window has no system frame: it draws its own edges
+    ui->win().resize_edges = true;  // the window has no system frame: it draws its own edges
     // What opening the files had to say: a repaired file's notice, or why one didn't open.
     if (ui->engine.notice) shell::set_status(*ui, *std::exchange(ui->engine.notice, std::nullopt));
     if (!open_failures.empty()) shell::set_status(*ui, open_failures.front());

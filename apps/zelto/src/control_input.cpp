@@ -94,7 +94,7 @@ ControlResult control_ui_input(ControlScope scope, const Json& params) {
             return unknown();
         }
     }
-    shell::WindowUi& w = scope.ui.window;
+    shell::WindowUi& w = scope.ui.win();
     if (!buttons.empty()) {
         if (!w.presentation && !w.preview)
             return std::unexpected("controller buttons go to a prototype that is playing: run proto.present or proto.preview");

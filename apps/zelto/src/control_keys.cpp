@@ -99,13 +99,13 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
     // The frame's dialog pass sees a real Escape before the canvas and the shortcuts do: the topmost
     // open dialog closes, and nothing else happens.
     if (key == "Escape" && !m.cmd && !m.ctrl) {
-        if (const auto top = shell::dialog_escape_target(scope.ui.window)) {
-            shell::dialog_close(scope.ui.window, *top);
+        if (const auto top = shell::dialog_escape_target(scope.ui.win())) {
+            shell::dialog_close(scope.ui.win(), *top);
             return Json{{"ok", true}};
         }
         // The open action palette keeps the keys from the shortcuts, and Escape closes it.
-        if (scope.ui.window.palette_query) {
-            scope.ui.window.palette_query.reset();
+        if (scope.ui.win().palette_query) {
+            scope.ui.win().palette_query.reset();
             shell::palette_highlight_set(scope.ctx, 0);
             return Json{{"ok", true}};
         }

@@ -105,7 +105,7 @@ std::expected<Json, std::string> menu_invoke(shell::UiState& ui, const Json& par
     shell::canvas_menu_action(ui, id->get<std::string>());
     Json out = Json::object();
     out["ok"] = true;
-    out["lastError"] = ui.window.last_error ? Json(*ui.window.last_error) : Json(nullptr);
+    out["lastError"] = ui.last_error ? Json(*ui.last_error) : Json(nullptr);
     return out;
 }
 

@@ -38,7 +38,7 @@ struct SetScope {
     ControlScope& scope;
     const Json& params;
     UiState& ui() const { return scope.ui; }
-    shell::WindowUi& w() const { return scope.ui.window; }
+    shell::WindowUi& w() const { return scope.ui.win(); }
 };
 
 Applied fail(std::string text) { return std::unexpected(std::move(text)); }
@@ -334,7 +334,7 @@ Applied present_scroll(SetScope& s, const Json& v) {
 Applied style_picker(SetScope& s, const Json& v) {
     const auto kind = v.is_string() ? style_picker_kind_from_name(v.get<std::string>()) : std::nullopt;
     if (!kind) {
-        s.ui().window.style_picker.reset();
+        s.ui().win().style_picker.reset();
         return {};
     }
     shell::style_picker_open_from_control(s.ui(), static_cast<std::uint8_t>(*kind),
@@ -343,7 +343,7 @@ Applied style_picker(SetScope& s, const Json& v) {
 }
 
 Applied style_picker_view(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.ui().window.picker_grid = *t == "grid";
+    if (auto t = as_text(v)) s.ui().win().picker_grid = *t == "grid";
     return {};
 }
 

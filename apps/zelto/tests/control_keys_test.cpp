@@ -75,7 +75,7 @@ TEST_F(UiKey, WhileTextIsEditedKeysGoToTheEditorUnlessAnActionTakesThem) {
 
 TEST_F(UiKey, EscapeClosesTheTopmostDialogOrThePaletteBeforeTheCanvasSeesIt) {
     engine_set_selection(ui->engine, {rect["id"].get<NodeId>()});
-    shell::WindowUi& w = ui->window;
+    shell::WindowUi& w = ui->win();
     w.about_open = true;
     w.preferences_open = true;
     // With Ctrl held the dialogs' rule does not take the key.

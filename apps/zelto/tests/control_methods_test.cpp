@@ -45,12 +45,12 @@ TEST_F(ControlMethods, ExecuteAppliesTheEffectsButNeverOpensADialog) {
     // Each command queues one effect; a dialog is dropped, the others are performed.
     auto prefs = call("engine.execute", Json{{"command", "app.preferences"}});
     ASSERT_TRUE(prefs) << prefs.error();
-    EXPECT_FALSE(ui->window.preferences_open);
+    EXPECT_FALSE(ui->win().preferences_open);
     EXPECT_TRUE(ui->engine.effects.empty());
     auto area = call("engine.execute", Json{{"command", "select.area"}});
     ASSERT_TRUE(area) << area.error();
-    EXPECT_TRUE(ui->window.select_area.has_value());
-    ASSERT_TRUE(ui->window.status.has_value());
+    EXPECT_TRUE(ui->win().select_area.has_value());
+    ASSERT_TRUE(ui->status.has_value());
     // A failing command is answered with its error text, and what it queued is still handled.
     auto bad = call("engine.execute", Json{{"command", "no.such"}});
     ASSERT_FALSE(bad);
@@ -70,7 +70,7 @@ TEST_F(ControlMethods, ExecuteArgumentErrors) {
 }
 
 TEST_F(ControlMethods, InspectAddsTheFocusedControlToTheSnapshot) {
-    ui->window.last_error = "nothing selected";
+    ui->last_error = "nothing selected";
     auto s = call("ui.inspect");
     ASSERT_TRUE(s);
     EXPECT_EQ((*s)["focus"]["control"], "");

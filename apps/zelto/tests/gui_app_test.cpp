@@ -44,7 +44,7 @@ struct CountingHost : HostServices {
     std::uint32_t gamepad_buttons() override { return 0; }
 };
 
-std::string toast(const shell::UiState& ui) { return ui.window.status ? ui.window.status->text : std::string(); }
+std::string toast(const shell::UiState& ui) { return ui.status ? ui.status->text : std::string(); }
 
 TEST(GuiApp, FrameGuardTurnsAFailureIntoAToastAndASnapshot) {
     int snaps = 0, saves = 0;
@@ -115,7 +115,7 @@ TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
         close.requested = true;
         main_window_close_check(*ui, close);
         EXPECT_EQ(ui->quit_confirmed, k.quits);
-        EXPECT_EQ(ui->window.unsaved_prompt_open, !k.quits);
+        EXPECT_EQ(ui->win().unsaved_prompt_open, !k.quits);
         // A control client's quit asks nothing: the exit keeps the unsaved work for the next start.
         EXPECT_EQ(handle_control_request({*ui, ctx, close}, "app.quit", Json::object()), (Json{{"ok", true}}));
         EXPECT_TRUE(ui->quit_confirmed);

@@ -77,7 +77,7 @@ std::int32_t add_saturating(std::int32_t a, std::int32_t b) {
 
 void focus_region(UiState& ui, const Json& args) {
     std::int32_t step = region_step(args);
-    auto& pending = ui.window.focus_step;
+    auto& pending = ui.win().focus_step;
     if (pending && pending->kind == FocusStep::Kind::Steps) pending->steps = add_saturating(pending->steps, step);
     else pending = FocusStep{FocusStep::Kind::Steps, step, A11yRegion::None};
 }
@@ -85,7 +85,7 @@ void focus_region(UiState& ui, const Json& args) {
 void panel_widths(UiState& ui, const Json& args) {
     auto left = number_arg(args, "left");
     auto right = number_arg(args, "right");
-    auto widths = ui.window.panel_widths;
+    auto widths = ui.win().panel_widths;
     if (!left && !right) {
         widths = {kDefaultPanelWidth, kDefaultPanelWidth};
     } else {
@@ -99,7 +99,7 @@ void panel_widths(UiState& ui, const Json& args) {
     }
     widths[0] = clamp_left_width(widths[0]);
     widths[1] = clamp_right_width(widths[1]);
-    ui.window.panel_widths = widths;
+    ui.win().panel_widths = widths;
     if (!ui.current_window) {
         ui.engine.prefs.panel_widths = widths;
         ui.host->save_prefs(ui.engine.prefs);
@@ -107,7 +107,7 @@ void panel_widths(UiState& ui, const Json& args) {
 }
 
 void present_options(UiState& ui, const Json& args) {
-    auto& o = ui.window.present_options;
+    auto& o = ui.win().present_options;
     if (const Json* s = arg(args, "scale"); s && s->is_string()) {
         std::string_view v = s->get_ref<const std::string&>();
         if (v == "fit") o.scale = PresentScale::Fit;
@@ -118,7 +118,7 @@ void present_options(UiState& ui, const Json& args) {
     if (auto b = bool_arg(args, "deviceFrame")) o.device_frame = *b;
     if (auto b = bool_arg(args, "hotspotHints")) o.hotspot_hints = *b;
     if (auto b = bool_arg(args, "inspect")) o.inspect = *b;
-    if (auto& p = ui.window.presentation) {
+    if (auto& p = ui.win().presentation) {
         p->options.device_frame = o.device_frame;
         p->options.hotspot_hints = o.hotspot_hints;
         p->options.inspect = o.inspect;
@@ -136,7 +136,7 @@ void preview(UiState& ui, const Json& args) {
         p.doc_tab = tab->id;
         if (!tab->selection.empty()) p.top_frame = doc_top_frame_of(*tab->document, tab->selection.front());
     }
-    ui.window.preview = p;
+    ui.win().preview = p;
 }
 
 void select_area(UiState& ui) {
@@ -154,12 +154,12 @@ void select_area(UiState& ui) {
         double g = 8 / z;
         area = {box->x0 - g, box->y0 - g, box->x1 + g, box->y1 + g};
     } else {
-        const UiRect& r = ui.window.canvas_rect;
+        const UiRect& r = ui.win().canvas_rect;
         auto [cx, cy] = screen_to_page(ui, (double{r.x0} + double{r.x1}) / 2, (double{r.y0} + double{r.y1}) / 2);
         double hw = 100 / z, hh = 75 / z;
         area = {cx - hw, cy - hh, cx + hw, cy + hh};
     }
-    ui.window.select_area = area;
+    ui.win().select_area = area;
     std::string cmd = format_shortcut(std::string_view("Cmd"), ui_shortcut_style() == ShortcutStyle::word);
     set_status(ui, ui_tr_fmt("Selection box: arrows move it, Shift+arrows or {cmd}+arrows size it, Enter selects, "
                              "Escape cancels",
@@ -171,7 +171,7 @@ void expand_ancestors(UiState& ui, const Document& doc, NodeId id) {
     auto page = doc_page_of(doc, id);
     for (NodeId a : doc_ancestor_ids(doc, id)) {
         if (page && a == *page) break;
-        ui.window.layers->expanded.insert(a);
+        ui.win().layers->expanded.insert(a);
     }
 }
 
@@ -187,20 +187,20 @@ void layers_rename(UiState& ui, const Json& args) {
     if (ids.size() >= 2) {
         BatchRename dialog;
         dialog.ids = cmd_ids_in_tree_order(doc, ids);
-        ui.window.batch_rename = std::move(dialog);
+        ui.win().batch_rename = std::move(dialog);
         return;
     }
     NodeId id = ids.front();
     expand_ancestors(ui, doc, id);
     // Only a layer of the page shown has a row to rename in.
     if (id == tab->page || doc_page_of(doc, id) != std::optional<NodeId>(tab->page)) return;
-    ui.window.layers->tab = LeftTab::File;
-    ui.window.layers->collapsed = false;
+    ui.win().layers->tab = LeftTab::File;
+    ui.win().layers->collapsed = false;
     layer_start_rename(ui, id);
 }
 
 void layers_collapse_all(UiState& ui) {
-    ui.window.layers->expanded.clear();
+    ui.win().layers->expanded.clear();
     const DocTab* tab = ui.engine.active_tab();
     if (!tab) return;
     for (NodeId id : tab->selection) expand_ancestors(ui, *tab->document, id);
@@ -209,7 +209,7 @@ void layers_collapse_all(UiState& ui) {
 void apply_one(UiState& ui, UiEffect& effect) {
     std::string_view name = effect.name;
     const Json& args = effect.args;
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     if (name == "home") {
         w.home = true;
     } else if (name == "home.templates") {

@@ -47,7 +47,7 @@ std::optional<ViewNumbers> view_numbers(const UiState& ui) {
     if (!tab) return std::nullopt;
     const Viewport& v = tab->viewport;
     return ViewNumbers{v.cx, v.cy, v.zoom, std::max(v.zoom, 1e-9), v.vw, v.vh,
-                       double{ui.window.canvas_rect.x0}, double{ui.window.canvas_rect.y0}};
+                       double{ui.win().canvas_rect.x0}, double{ui.win().canvas_rect.y0}};
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void shell_open_dialog(UiState& ui) {
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
     auto path = shell_pick_open(ui, ui_tr_text("Open"), kExt);
     if (!path) return;
-    if (run_with_path(ui, "file.open", *path)) ui.window.home = false;
+    if (run_with_path(ui, "file.open", *path)) ui.win().home = false;
     status_after_wait(ui);
 }
 

@@ -112,7 +112,7 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         return;
     }
     if (id == "file.export" || id == "file.exportSvg") {
-        ui.window.export_open = true;
+        ui.win().export_open = true;
         return;
     }
     if (id == "collab.join") return not_available(ui, "Join a server");
@@ -121,7 +121,7 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     if (id == "branch.create") return ui_open_branch_form(ui);
     if (id == "file.saveVersion") return ui_open_save_version_form(ui);
     if (id == "edit.findReplace") {
-        ui.window.find_replace = std::pair<std::string, std::string>{};
+        ui.win().find_replace = std::pair<std::string, std::string>{};
         return;
     }
     if (id == "edit.copyLink") {

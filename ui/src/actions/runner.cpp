@@ -9,7 +9,7 @@
 
 namespace zelto::shell {
 
-void set_status(UiState& ui, std::string text) { ui.window.status = StatusLine{std::move(text), std::nullopt}; }
+void set_status(UiState& ui, std::string text) { ui.status = StatusLine{std::move(text), std::nullopt}; }
 
 std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params) {
     CmdResult result = ui.engine.execute(id, params);
@@ -43,7 +43,7 @@ void shell_report_error(UiState& ui, std::string_view id, const CmdError& error)
     std::string text = cmd_error_fmt(error);
     ui.host->log_warning("zelto_ui", fmt::format("{}: {}", id, text));
     set_status(ui, text);
-    ui.window.last_error = std::move(text);
+    ui.last_error = std::move(text);
 }
 
 namespace {
@@ -52,12 +52,12 @@ constexpr double kAfterWait = -std::numeric_limits<double>::infinity();
 }  // namespace
 
 void status_after_wait(UiState& ui) {
-    auto& status = ui.window.status;
+    auto& status = ui.status;
     if (status && !status->shown_since) status->shown_since = kAfterWait;
 }
 
 std::optional<double> status_toast_tick(UiState& ui, double now) {
-    auto& status = ui.window.status;
+    auto& status = ui.status;
     if (!status) return std::nullopt;
     if (status->shown_since == kAfterWait) {
         status->shown_since.reset();

@@ -42,7 +42,7 @@ bool branch_banner_body(UiContext& ctx, std::string_view name, UiColor text, UiC
 void show_branch_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->branch) return;
-    if (tab->focused_frame || tab->version_preview || ui.window.versions->branch_review) return;
+    if (tab->focused_frame || tab->version_preview || ui.win().versions->branch_review) return;
     const DocTab* main = nullptr;
     for (const DocTab& t : ui.engine.tabs)
         if (t.id == tab->branch->file_tab) main = &t;

@@ -237,7 +237,7 @@ void branch_review_open_for(UiState& ui, std::string branch_id, std::uint64_t ma
     BranchReviewUi r;
     r.branch_id = std::move(branch_id);
     r.main_tab = main_tab;
-    ui.window.versions->branch_review = std::move(r);
+    ui.win().versions->branch_review = std::move(r);
 }
 
 bool branch_review_open(UiState& ui, std::optional<std::string_view> branch) {
@@ -250,16 +250,16 @@ bool branch_review_open(UiState& ui, std::optional<std::string_view> branch) {
     return true;
 }
 
-void branch_review_close(UiState& ui) { ui.window.versions->branch_review.reset(); }
+void branch_review_close(UiState& ui) { ui.win().versions->branch_review.reset(); }
 
-bool branch_review_is_open(const UiState& ui) { return ui.window.versions->branch_review.has_value(); }
+bool branch_review_is_open(const UiState& ui) { return ui.win().versions->branch_review.has_value(); }
 
 void branch_review_pick(UiState& ui, std::string key, bool main) {
-    if (auto& r = ui.window.versions->branch_review) r->picks[std::move(key)] = main;
+    if (auto& r = ui.win().versions->branch_review) r->picks[std::move(key)] = main;
 }
 
 Json branch_review_snapshot(const UiState& ui) {
-    const auto& r = ui.window.versions->branch_review;
+    const auto& r = ui.win().versions->branch_review;
     if (!r) return Json(nullptr);
     Json picks = Json::object();
     for (const auto& [key, main] : r->picks) picks[key] = main ? "main" : "branch";
@@ -267,13 +267,13 @@ Json branch_review_snapshot(const UiState& ui) {
 }
 
 bool branch_review_close_on_escape(UiState& ui, UiContext& ctx) {
-    if (!ui.window.versions->branch_review || !ui_consume_escape(ctx, ctx.current_window())) return false;
-    ui.window.versions->branch_review.reset();
+    if (!ui.win().versions->branch_review || !ui_consume_escape(ctx, ctx.current_window())) return false;
+    ui.win().versions->branch_review.reset();
     return true;
 }
 
 void show_branch_review(UiState& ui, UiContext& ctx) {
-    std::optional<BranchReviewUi> taken = std::exchange(ui.window.versions->branch_review, std::nullopt);
+    std::optional<BranchReviewUi> taken = std::exchange(ui.win().versions->branch_review, std::nullopt);
     if (!taken) return;
     BranchReviewUi& r = *taken;
     // The branch and its main tab must still be there.
@@ -341,7 +341,7 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
     ImGui::End();
 
     const bool closed = action && branch_review_perform(ui, r, *action);
-    if (!closed) ui.window.versions->branch_review = std::move(r);
+    if (!closed) ui.win().versions->branch_review = std::move(r);
 }
 
 }  // namespace zelto::shell

@@ -44,7 +44,7 @@ void clear_vector_hover(UiState& ui) {
 Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 void zoom_drag_close(UiState& ui, const CanvasInput& in, UiVec2 pointer) {
-    CanvasUiState& c = ui.window.canvas;
+    CanvasUiState& c = ui.win().canvas;
     c.zoom_drag_active = false;
     const float x0 = std::min(c.zoom_drag_start.x, pointer.x), x1 = std::max(c.zoom_drag_start.x, pointer.x);
     const float y0 = std::min(c.zoom_drag_start.y, pointer.y), y1 = std::max(c.zoom_drag_start.y, pointer.y);
@@ -66,7 +66,7 @@ void zoom_drag_close(UiState& ui, const CanvasInput& in, UiVec2 pointer) {
 }
 
 void pan_move(UiState& ui, UiVec2 pointer) {
-    CanvasUiState& c = ui.window.canvas;
+    CanvasUiState& c = ui.win().canvas;
     DocTab* tab = ui.engine.active_tab();
     if (!tab) return;
     const double z = std::max(tab->viewport.zoom, 1e-6);
@@ -76,7 +76,7 @@ void pan_move(UiState& ui, UiVec2 pointer) {
 }
 
 PointerEvent pointer_event(UiState& ui, const CanvasInput& in, UiVec2 pointer, PointerKind kind) {
-    const CanvasUiState& c = ui.window.canvas;
+    const CanvasUiState& c = ui.win().canvas;
     PointerEvent ev;
     ev.pressure = c.pressure;
     const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
@@ -102,8 +102,8 @@ void send_to_tools(UiState& ui, const CanvasHooks& hooks, const PointerEvent& ev
 // The first part of the routing: wheel and pinch, the zoom tool, the pan. True when the frame's routing
 // ends there.
 bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer) {
-    CanvasUiState& c = ui.window.canvas;
-    WindowUi& w = ui.window;
+    CanvasUiState& c = ui.win().canvas;
+    WindowUi& w = ui.win();
     if (hovered) {
         if (in.any_pressed) {
             w.select_area.reset();
@@ -170,7 +170,7 @@ void canvas_arm_space_pan(CanvasUiState& canvas, const CanvasInput& in) {
 
 bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, UiRect rect,
                           const CanvasHooks& hooks) {
-    CanvasUiState& c = ui.window.canvas;
+    CanvasUiState& c = ui.win().canvas;
     if (!in.pointer) return false;
     const UiVec2 pointer = *in.pointer;
     // A gesture begun on the canvas follows the pointer out of it, so that its release is never lost.
@@ -211,8 +211,8 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
     if (hovered && in.primary_pressed) {
         c.canvas_press = true;
         c.double_click_press = in.primary_double_pressed;
-        ui.window.context_menu.reset();
-        ui.window.open_flyout.reset();
+        ui.win().context_menu.reset();
+        ui.win().open_flyout.reset();
         ui_focus_clear(ctx);
         kind = PointerKind::Press;
     } else if (in.primary_released && c.canvas_press) {
@@ -255,15 +255,15 @@ void canvas_fit_view_size(Engine& engine, CanvasUiState& canvas, float width, fl
 
 void canvas_cursor_step(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,
                         const CanvasHooks& hooks) {
-    CanvasUiState& c = ui.window.canvas;
+    CanvasUiState& c = ui.win().canvas;
     c.cursor_code = kCursorKindNone;
-    ui.window.cursor = kCursorKindNone;
+    ui.win().cursor = kCursorKindNone;
     if (!hovered || !in.pointer || overlay_took) return;
     const ToolCursor hint = hooks.tool_cursor_hint ? hooks.tool_cursor_hint(ui.engine) : ToolCursor{};
     const std::uint64_t code = canvas_cursor_choose(c.pan_active || c.space_pan_armed, in.any_down, c.zoom_tool_mode, hint);
     if (hooks.cursor_show) hooks.cursor_show(ctx, code, *in.pointer);
     c.cursor_code = code;
-    ui.window.cursor = cursor_code_kind(code);
+    ui.win().cursor = cursor_code_kind(code);
 }
 
 void canvas_zoom_rect_draw(const CanvasUiState& canvas, std::optional<UiVec2> pointer) {
@@ -357,14 +357,14 @@ CanvasInput read_input(UiState& ui, UiContext& ctx) {
 }  // namespace
 
 void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const CanvasHooks& hooks) {
-    CanvasUiState& c = ui.window.canvas;
+    CanvasUiState& c = ui.win().canvas;
     const ImGuiIO& io = ImGui::GetIO();
 
     // The canvas rect, first thing: every conversion and overlay reads it.
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const UiRect rect{pos.x, pos.y, pos.x + std::max(avail.x, 0.0f), pos.y + std::max(avail.y, 0.0f)};
-    ui.window.canvas_rect = rect;
+    ui.win().canvas_rect = rect;
     const float ppp = std::isfinite(io.DisplayFramebufferScale.x) && io.DisplayFramebufferScale.x > 0
                           ? io.DisplayFramebufferScale.x
                           : 1.0f;
@@ -382,11 +382,11 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     info.click = info.drag = info.focusable = true;
     ui_widget_add(ctx, info);
     std::optional<A11yBox> box;
-    if (const auto& a = ui.window.select_area) box = A11yBox{a->x0, a->y0, a->x1, a->y1};
+    if (const auto& a = ui.win().select_area) box = A11yBox{a->x0, a->y0, a->x1, a->y1};
     const std::function<std::string()> summary = [&] {
         return hooks.a11y_description ? hooks.a11y_description(ui) : std::string();
     };
-    canvas_region_record(ui.regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
+    canvas_region_record(ui.extra().regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
 
     // The view follows the canvas's size.
     canvas_fit_view_size(ui.engine, c, rect.width(), rect.height());
@@ -433,7 +433,7 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
 }
 
 void canvas_worker_ensure(UiState& ui) {
-    if (ui.window.render_worker) return;
+    if (ui.win().render_worker) return;
     RenderWorkerConfig config;
     if (ui.host) config.wake = ui.host->repaint_waker();
     ShellHost* host = ui.host.get();
@@ -441,15 +441,15 @@ void canvas_worker_ensure(UiState& ui) {
         if (host) host->log_warning("zelto_ui::render_worker", line);
     };
     config.failures = ui.worker_failures;
-    ui.window.render_worker = render_worker_handle(std::move(config));
+    ui.win().render_worker = render_worker_handle(std::move(config));
 }
 
 void canvas_area_show(UiState& ui, UiContext& ctx, const CanvasHooks& hooks) {
     canvas_worker_ensure(ui);
-    RenderWorkerHandle worker = std::move(*ui.window.render_worker);
-    ui.window.render_worker.reset();
+    RenderWorkerHandle worker = std::move(*ui.win().render_worker);
+    ui.win().render_worker.reset();
     canvas_show(ui, ctx, worker, hooks);
-    ui.window.render_worker = std::move(worker);
+    ui.win().render_worker = std::move(worker);
 }
 
 }  // namespace zelto::shell

@@ -26,7 +26,7 @@ void canvas_context_click(UiState& ui, float x, float y, bool deep) {
         layers = tab->selection;
     }
     // A menu that was open already gives way with its list.
-    ui.window.context_menu = ContextMenu{x, y, std::move(layers)};
+    ui.win().context_menu = ContextMenu{x, y, std::move(layers)};
 }
 
 }  // namespace zelto::shell

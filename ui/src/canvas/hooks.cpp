@@ -33,7 +33,7 @@ bool proto_canvas_drag_standin(UiState&, UiContext&, bool) { return false; }
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
 void live_canvas_pass_standin(UiState&, UiContext&) {}
 void ime_preview_refresh(UiState& ui) {
-    auto& slot = ui.window.canvas.ime_preview;
+    auto& slot = ui.win().canvas.ime_preview;
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->text_edit || !tab->text_edit->preedit) {
         slot.reset();
@@ -52,7 +52,7 @@ void ime_preview_refresh(UiState& ui) {
                       shown->document, shown->start, shown->end, shown->cursor};
 }
 std::shared_ptr<const Document> ime_preview_doc(UiState& ui) {
-    const auto& slot = ui.window.canvas.ime_preview;
+    const auto& slot = ui.win().canvas.ime_preview;
     return slot ? slot->shown : nullptr;
 }
 std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect canvas) {

@@ -139,7 +139,7 @@ UiTextureFilter canvas_texture_filter(const Viewport& vp, double drawn_scale) {
 bool canvas_image_receive(UiState& ui, RenderWorkerHandle& worker, const CanvasHooks& hooks) {
     std::optional<RenderResult> result = render_worker_poll(worker);
     if (!result) return false;
-    CanvasUiState& canvas = ui.window.canvas;
+    CanvasUiState& canvas = ui.win().canvas;
     const DocTab* tab = ui.engine.active_tab();
     const UiTextureFilter filter = canvas_texture_filter(tab ? tab->viewport : Viewport{}, result->drawn.scale);
     // A refused upload keeps the old pixels, so the old placement stays with them.
@@ -153,7 +153,7 @@ bool canvas_image_receive(UiState& ui, RenderWorkerHandle& worker, const CanvasH
         canvas.placement = ImagePlacement{result->drawn.x, result->drawn.y, result->drawn.scale, result->drawn.width,
                                           result->drawn.height};
     canvas.stats = RenderStats{result->work, result->render_ms};
-    ui.window.render_ms = result->render_ms;
+    ui.win().render_ms = result->render_ms;
     return true;
 }
 
@@ -176,7 +176,7 @@ UiColor canvas_background_color(UiState& ui, UiContext& ctx) {
 void canvas_image_draw(UiState& ui, UiContext& ctx, ImDrawList* draw, UiRect rect) {
     draw->AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1),
                         ui_color_to_toolkit(canvas_background_color(ui, ctx)));
-    const CanvasUiState& canvas = ui.window.canvas;
+    const CanvasUiState& canvas = ui.win().canvas;
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !canvas.texture || !canvas.placement) return;
     draw->PushClipRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), true);

@@ -15,8 +15,8 @@ std::optional<CanvasMap> canvas_map_of(const UiState& ui) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab) return std::nullopt;
     const Viewport& v = tab->viewport;
-    return canvas_map_make(v.cx, v.cy, v.zoom, v.vw, v.vh, double{ui.window.canvas_rect.x0},
-                           double{ui.window.canvas_rect.y0});
+    return canvas_map_make(v.cx, v.cy, v.zoom, v.vw, v.vh, double{ui.win().canvas_rect.x0},
+                           double{ui.win().canvas_rect.y0});
 }
 
 }  // namespace zelto::shell

@@ -14,7 +14,7 @@ const Viewport* active_view(const shell::UiState& ui) {
 }
 
 UiVec2 corner(const shell::UiState& ui) {
-    const UiRect r = ui.window.canvas_rect;
+    const UiRect r = ui.win().canvas_rect;
     if (!std::isfinite(r.x0) || !std::isfinite(r.y0)) return {0, 0};
     return {r.x0, r.y0};
 }

@@ -143,8 +143,8 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
     ui_area_set(ctx, ui_toolkit_window_id(), area);
     // The rows are on the flyout's own layer; the keyboard follows into it from its opener.
     ui_popup_layer_push(ctx);
-    ui.regions_recording.popup = ui_current_layer(ctx).id;
-    ui.regions_recording.popup_opener = ui_focused_widget(ctx);
+    ui.extra().regions_recording.popup = ui_current_layer(ctx).id;
+    ui.extra().regions_recording.popup_opener = ui_focused_widget(ctx);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ToolKind current = ui.engine.tool.active;
     std::optional<ToolKind> picked;
@@ -169,10 +169,10 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
     ImGui::End();
     if (picked) {
         ui_toolbar_last_set(ctx, g.key, *picked);
-        ui.window.open_flyout.reset();
+        ui.win().open_flyout.reset();
         run_tool_set(ui, *picked);
     } else if (ui_consume_escape(ctx, ctx.current_window())) {
-        ui.window.open_flyout.reset();
+        ui.win().open_flyout.reset();
     }
 }
 
@@ -220,14 +220,14 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         const bool keyboard = h.clicked && h.has_focus && ui_enter_pressed(ctx);
         if (keyboard && shown.selected && tool_places_with_enter(shown.tool)) {
             (void)shell_run_command(ui, "tool.place", Json::object());
-            ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
+            ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
         } else if (h.clicked) {
             run_tool_set(ui, shown.tool);
         }
         float advance = kButton;
         if (g.tools.size() >= 2) {
             const UiRect o{x + kButton, cy - kButton / 2, x + kButton + kOpener, cy + kButton / 2};
-            const bool open = ui.window.open_flyout == g.key;
+            const bool open = ui.win().open_flyout == g.key;
             ImGui::PushID("flyout");
             Hit oh = hit_button(ctx, id.c_str(), o);
             ImGui::PopID();
@@ -235,12 +235,12 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
             ui_icon_paint_in_rect(draw, ppp(), {o.x0, cy - 5, o.x1, cy + 5}, Icon::Chevron, t.icon_secondary);
             menu_button_describe(ctx, oh.id, o, ui_tr_text(g.label), open);
             if (oh.clicked || oh.keyboard) {
-                if (open) ui.window.open_flyout.reset();
-                else ui.window.open_flyout = std::string(g.key);
+                if (open) ui.win().open_flyout.reset();
+                else ui.win().open_flyout = std::string(g.key);
             }
             advance += kOpener;
         }
-        if (ui.window.open_flyout == g.key) flyout = {&g, x};
+        if (ui.win().open_flyout == g.key) flyout = {&g, x};
         x += advance + kGap;
     }
 
@@ -254,8 +254,8 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         hover_text(h, tip);
         ui_a11y_button(ctx, h.id, r, tip);
         if (h.clicked || h.keyboard) {
-            ui.window.layers->tab = LeftTab::Assets;
-            ui.window.layers->collapsed = false;
+            ui.win().layers->tab = LeftTab::Assets;
+            ui.win().layers->collapsed = false;
         }
         x += 36;
     }
@@ -267,7 +267,7 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         ui_icon_paint_in_rect(draw, ppp(), inset(r, kInset), Icon::Actions, t.icon);
         hover_text(h, tip);
         ui_a11y_button(ctx, h.id, r, tip);
-        if (h.clicked || h.keyboard) ui.window.palette_query = std::string();
+        if (h.clicked || h.keyboard) ui.win().palette_query = std::string();
         x += kButton;
     }
 
@@ -287,7 +287,7 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
                                                     {Icon::Frame, ui_tr_key("Design")},
                                                     {Icon::Prototype, ui_tr_key("Prototype")},
                                                     {Icon::Code, ui_tr_key("Inspect")}}};
-    const RightTab tab = ui.window.right_tab;
+    const RightTab tab = ui.win().right_tab;
     const bool pencil = current == tk::Pencil;
     const std::array<bool, 4> selected = {tab == RightTab::Design && pencil, tab == RightTab::Design && !pencil,
                                           tab == RightTab::Prototype, tab == RightTab::Inspect};
@@ -313,15 +313,15 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         if (!(h.clicked || h.keyboard)) continue;
         switch (i) {
             case 0:
-                ui.window.right_tab = RightTab::Design;
+                ui.win().right_tab = RightTab::Design;
                 run_tool_set(ui, tk::Pencil);
                 break;
             case 1:
-                ui.window.right_tab = RightTab::Design;
+                ui.win().right_tab = RightTab::Design;
                 if (pencil) run_tool_set(ui, tk::Move);
                 break;
-            case 2: ui.window.right_tab = RightTab::Prototype; break;
-            default: ui.window.right_tab = RightTab::Inspect; break;
+            case 2: ui.win().right_tab = RightTab::Prototype; break;
+            default: ui.win().right_tab = RightTab::Inspect; break;
         }
     }
 
@@ -385,10 +385,10 @@ UiRect toolbar_frame(UiState& ui, UiRect canvas, float width, UiColor fill, UiCo
     draw->AddRectFilled(v2(r.x0 - 1, r.y0 + 6 - 1), v2(r.x1 + 1, r.y1 + 6 + 1), col(UiColor{0, 0, 0, 16}), 19);
     draw->AddRectFilled(v2(r.x0, r.y0), v2(r.x1, r.y1), col(fill), 13);
     draw->AddRect(v2(r.x0, r.y0), v2(r.x1, r.y1), col(border), 13, 0, 1);
-    UiRect& region = ui.window.toolbar_region_rect ? *ui.window.toolbar_region_rect
-                                                   : ui.window.toolbar_region_rect.emplace(r);
+    UiRect& region = ui.win().toolbar_region_rect ? *ui.win().toolbar_region_rect
+                                                   : ui.win().toolbar_region_rect.emplace(r);
     region = {std::min(region.x0, r.x0), std::min(region.y0, r.y0), std::max(region.x1, r.x1), std::max(region.y1, r.y1)};
-    region_area_record(ui.regions_recording.toolbar, r);
+    region_area_record(ui.extra().regions_recording.toolbar, r);
     return r;
 }
 

@@ -255,7 +255,7 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
     const Paint paint = finite_paint(given);
     if (const auto* plugin = std::get_if<color_target::PluginControl>(&target)) {
         const std::string text = doc_color_hex(ui_color_of_paint(paint, Color{0, 0, 0, paint.opacity}));
-        auto* open = ui.window.color_popup ? std::get_if<color_target::PluginControl>(&*ui.window.color_popup) : nullptr;
+        auto* open = ui.win().color_popup ? std::get_if<color_target::PluginControl>(&*ui.win().color_popup) : nullptr;
         const bool same = open && open->plugin == plugin->plugin && open->control == plugin->control;
         if (live) {
             if (same) open->pending = text;
@@ -269,11 +269,11 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
     const std::optional<Command> command = command_for(e, target, paint);
     if (!command) return;
     if (live) {
-        const bool held = ui.window.color_gesture && engine_gesture_holds(e, *ui.window.color_gesture);
+        const bool held = ui.win().color_gesture && engine_gesture_holds(e, *ui.win().color_gesture);
         if (!held) {
             // A begin while another gesture is open joins it: the token then closes nothing, so a text
             // edit's gesture stays the text edit's.
-            if (auto token = engine_gesture_begin(e, "Color", kGestureOwner)) ui.window.color_gesture = *token;
+            if (auto token = engine_gesture_begin(e, "Color", kGestureOwner)) ui.win().color_gesture = *token;
         }
     }
     if (auto r = e.execute(command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
@@ -281,16 +281,16 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
 }
 
 void ui_color_commit(UiState& ui) {
-    if (ui.window.color_popup) {
-        if (auto* plugin = std::get_if<color_target::PluginControl>(&*ui.window.color_popup); plugin && plugin->pending) {
+    if (ui.win().color_popup) {
+        if (auto* plugin = std::get_if<color_target::PluginControl>(&*ui.win().color_popup); plugin && plugin->pending) {
             const std::string text = *plugin->pending;
             plugin->pending.reset();
             plugin_set_control_value(ui, plugin->plugin, plugin->control, text);
         }
     }
-    if (ui.window.color_gesture) {
-        (void)engine_gesture_end(ui.engine, *ui.window.color_gesture);
-        ui.window.color_gesture.reset();
+    if (ui.win().color_gesture) {
+        (void)engine_gesture_end(ui.engine, *ui.win().color_gesture);
+        ui.win().color_gesture.reset();
     }
 }
 
@@ -312,7 +312,7 @@ bool ui_color_apply_swatch(UiState& ui, UiContext& ctx, const ColorTarget& targe
 
 void ui_color_popup_close(UiState& ui) {
     ui_color_commit(ui);
-    ui.window.color_popup.reset();
+    ui.win().color_popup.reset();
 }
 
 }  // namespace zelto::shell

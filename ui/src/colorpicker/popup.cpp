@@ -22,21 +22,21 @@ UiVec2 ui_color_popup_origin(float screen_right, float right_panel_width) {
 }
 
 void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float right_panel_width) {
-    if (!ui.window.color_popup) {
+    if (!ui.win().color_popup) {
         // The page colours' cache holds a version of the document's nodes: not kept while closed.
         cp_page_colors_forget(ctx.store());
         return;
     }
-    const ColorTarget target = *ui.window.color_popup;
+    const ColorTarget target = *ui.win().color_popup;
     const auto* plugin = std::get_if<color_target::PluginControl>(&target);
     std::optional<Paint> paint = ui_color_opening_paint(
         ui.engine, target, plugin ? plugin_control_value(ui, plugin->plugin, plugin->control) : std::nullopt);
     if (!paint) {
         // The target is gone: closed without handing anything on, but a drag's gesture the popup opened
         // still ends here, as one step of what it did (never another owner's gesture).
-        if (ui.window.color_gesture) (void)engine_gesture_end(ui.engine, *ui.window.color_gesture);
-        ui.window.color_gesture.reset();
-        ui.window.color_popup.reset();
+        if (ui.win().color_gesture) (void)engine_gesture_end(ui.engine, *ui.win().color_gesture);
+        ui.win().color_gesture.reset();
+        ui.win().color_popup.reset();
         return;
     }
     UiVec2 at = ui_color_popup_origin(screen_right, right_panel_width);
@@ -50,7 +50,7 @@ void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float 
     if (shown) color_picker_body(ui, ctx, theme, close_request, target, *paint);
     ImGui::End();
     // The eyedropper closes the popup itself.
-    if (!ui.window.color_popup) return;
+    if (!ui.win().color_popup) return;
     if (!open || close_request || ui_escape_pressed(ctx)) ui_color_popup_close(ui);
 }
 

@@ -45,7 +45,7 @@ std::optional<UiRect> proto_node_screen_rect_in(const Viewport& view, Point orig
 std::optional<UiRect> proto_node_screen_rect(const shell::UiState& ui, const Document& doc, NodeId id) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab) return UiRect{};
-    const UiRect& canvas = ui.window.canvas_rect;
+    const UiRect& canvas = ui.win().canvas_rect;
     // Before the canvas is first laid out its rectangle is empty (infinite corners): no origin yet.
     const Point origin = std::isfinite(canvas.x0) && std::isfinite(canvas.y0)
                              ? Point{static_cast<double>(canvas.x0), static_cast<double>(canvas.y0)}

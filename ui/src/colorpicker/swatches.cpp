@@ -15,8 +15,8 @@ void row(UiState& ui, UiContext& ctx, std::span<const Color> colors, const Paint
     for (const Color& c : colors) {
         const UiResult r = ui_color_well(ctx, color_swatch_paint(c), kSwatchSize);
         if (hex_hover) ui_hover_text(r, doc_color_hex6(c));
-        if (r.clicked && ui.window.color_popup) {
-            const ColorTarget target = *ui.window.color_popup;
+        if (r.clicked && ui.win().color_popup) {
+            const ColorTarget target = *ui.win().color_popup;
             Paint next = edited;
             (void)ui_color_apply_swatch(ui, ctx, target, next, c, stop_id);
         }

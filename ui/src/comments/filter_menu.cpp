@@ -40,7 +40,7 @@ std::vector<CommentFilterRow> comments_filter_menu_rows(const CommentsUi& c) {
 }
 
 void comments_filter_menu_apply(UiState& ui, const CommentFilterRow& row) {
-    CommentsUi& c = *ui.window.comments;
+    CommentsUi& c = *ui.win().comments;
     switch (row.kind) {
         case CommentFilterRow::Kind::filter: c.filter = row.value; break;
         case CommentFilterRow::Kind::sort: c.sort_by_page = row.value == 1; break;
@@ -49,7 +49,7 @@ void comments_filter_menu_apply(UiState& ui, const CommentFilterRow& row) {
 }
 
 void comments_filter_menu(UiState& ui, UiContext& ctx) {
-    for (const CommentFilterRow& row : comments_filter_menu_rows(*ui.window.comments)) {
+    for (const CommentFilterRow& row : comments_filter_menu_rows(*ui.win().comments)) {
         if (row.separator_before) ImGui::Separator();
         const bool used = row.kind == CommentFilterRow::Kind::mark_all_read ? ui_menu_item(ctx, row.label, {})
                                                                             : ui_menu_item_check(ctx, row.checked, row.label, {});
@@ -62,7 +62,7 @@ void comments_filter_menu(UiState& ui, UiContext& ctx) {
 }
 
 void comments_filter_sort_button(UiState& ui, UiContext& ctx) {
-    const bool selected = ui.window.comments->filter != kCommentFilterOpen;
+    const bool selected = ui.win().comments->filter != kCommentFilterOpen;
     const UiResponse r = ui_icon_button(ctx, Icon::Adjust, 24, selected, ui_tr_text("Filter and sort"));
     // A press outside closes the popup when the frame ends, so a click on the button of an open popup
     // would open it again on release: the press remembers that it was open.

@@ -30,7 +30,7 @@ std::string name_of(const Document& doc, NodeId id) {
 }
 
 std::vector<const Comment*> panel_list(const UiState& ui, const Document& doc) {
-    const CommentsUi& c = *ui.window.comments;
+    const CommentsUi& c = *ui.win().comments;
     return proto_comment_list(doc,
                               CommentFilter{std::nullopt, std::nullopt, c.search,
                                             c.sort_by_page ? CommentSort::page : CommentSort::date,
@@ -50,7 +50,7 @@ std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t 
     const DocTab* tab = ui.engine.active_tab();
     if (!tab) return {};
     const Document& doc = *tab->document;
-    const CommentsUi& cs = *ui.window.comments;
+    const CommentsUi& cs = *ui.win().comments;
     const std::string user = comment_user_name(ui.engine);
     std::vector<CommentPanelRow> rows;
     std::optional<NodeId> last_page;
@@ -89,7 +89,7 @@ std::pair<std::string, std::string> comment_panel_empty_texts(const UiState& ui)
 
 void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
     if (!ui.engine.active_tab() || !ImGui::GetCurrentContext()) return;
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float w = rect.width();
     const float header_y = rect.y0 + 8;
@@ -179,7 +179,7 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
 }
 
 std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
-    const CommentsUi& cs = *ui.window.comments;
+    const CommentsUi& cs = *ui.win().comments;
     const Json args{{"id", cs.open_thread ? Json(*cs.open_thread) : Json(nullptr)},
                     {"dir", dir},
                     {"page", "all"},
@@ -189,7 +189,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
     CmdResult r = ui.engine.execute("comment.next", args);
     shell_apply_effects(ui);
     if (!r) return std::nullopt;
-    CommentsUi& after = *ui.window.comments;
+    CommentsUi& after = *ui.win().comments;
     if (after.open_thread) {
         after.scroll_to_open = true;
         if (ctx) ui_focus_request(*ctx, ui_id("comment_reply", *after.open_thread));
@@ -198,7 +198,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
 }
 
 void comment_nav_keys(UiState& ui, UiContext& ctx) {
-    const CommentsUi& cs = *ui.window.comments;
+    const CommentsUi& cs = *ui.win().comments;
     if (ui.engine.tool.active != tool_kind::Comment || cs.new_comment || cs.edit || cs.mentions_showing) return;
     if (const UiId focused = ui_focused_widget(ctx)) {
         const bool reply_box = cs.open_thread && focused == ui_id("comment_reply", *cs.open_thread);

@@ -102,7 +102,7 @@ CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor
 }
 
 bool comment_pins_shown(const UiState& ui) {
-    const CommentsUi& c = *ui.window.comments;
+    const CommentsUi& c = *ui.win().comments;
     const DocTab* tab = ui.engine.active_tab();
     return ui.engine.tool.active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
            c.new_comment;
@@ -112,7 +112,7 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab) return {};
     const Document& doc = *tab->document;
-    const CommentsUi& cs = *ui.window.comments;
+    const CommentsUi& cs = *ui.win().comments;
     const std::string user = comment_user_name(ui.engine);
     std::vector<const Comment*> list =
         proto_comment_list(doc, CommentFilter{tab->page, std::nullopt, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
@@ -142,7 +142,7 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
 }
 
 std::vector<PinItem> comment_pin_layout(const UiState& ui) {
-    const CommentsUi& cs = *ui.window.comments;
+    const CommentsUi& cs = *ui.win().comments;
     std::optional<std::uint64_t> held;
     if (cs.drag.phase != PinDragPhase::none) held = cs.drag.id;
     const std::vector<CommentPin> pins = visible_comment_pins(ui);
@@ -168,7 +168,7 @@ void paint_comment_pin(CanvasPainter& p, UiRect r, const CommentPin& pin, bool h
 
 void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec2> pointer) {
     if (!comment_pins_shown(ui)) return;
-    const CommentsUi& cs = *ui.window.comments;
+    const CommentsUi& cs = *ui.win().comments;
     for (const PinItem& item : comment_pin_layout(ui)) {
         if (item.pin) {
             const UiRect r = comment_pin_rect(item.anchor);
@@ -216,7 +216,7 @@ void ui_comment_thread_close(CommentsUi& c) {
 }
 
 PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& in) {
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     PinPointerOutcome out;
     if (!comment_pins_shown(ui)) {
         cs.drag.phase = PinDragPhase::none;
@@ -273,7 +273,7 @@ PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& 
     return out;
 }
 
-bool comment_pin_held(const UiState& ui) { return ui.window.comments->drag.phase != PinDragPhase::none; }
+bool comment_pin_held(const UiState& ui) { return ui.win().comments->drag.phase != PinDragPhase::none; }
 
 bool comment_pins_pointer(UiState& ui, UiContext&, UiVec2 pointer) {
     PinPointerInput in{pointer, false, false};

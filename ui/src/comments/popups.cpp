@@ -47,7 +47,7 @@ bool box_begin(UiContext& ctx, const char* name, UiVec2 at) {
 }
 
 void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     const auto [sx, sy] = page_to_screen(ui, cs.new_comment->first, cs.new_comment->second);
     const UiVec2 at = comment_box_origin(canvas, {static_cast<float>(sx), static_cast<float>(sy)});
     if (box_begin(ctx, "comment_draft", at)) {
@@ -64,7 +64,7 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
 }
 
 void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& thread, UiVec2 pin, UiRect bounds) {
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     if (cs.edit && (cs.edit->thread != thread.id || cs.edit->index > thread.replies.size())) cs.edit.reset();
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const std::uint64_t id = thread.id;
@@ -99,7 +99,7 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
         ui_comment_thread_close(cs);
         return;
     }
-    if (run && shell_run_command(ui, run->first, run->second)) ui.window.comments->reply_draft.clear();
+    if (run && shell_run_command(ui, run->first, run->second)) ui.win().comments->reply_draft.clear();
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ void start_comment_draft(CommentsUi& c, double x, double y) {
 }
 
 bool comment_draft_post(UiState& ui) {
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     if (!cs.new_comment) return false;
     const std::string text(ascii_trim(cs.draft));
     if (text.empty()) return false;
@@ -131,7 +131,7 @@ bool comment_draft_post(UiState& ui) {
     const std::optional<Json> r = shell_run_command(ui, "comment.add", args);
     // A refused comment keeps its draft, so what was written is not lost.
     if (!r) return true;
-    CommentsUi& after = *ui.window.comments;
+    CommentsUi& after = *ui.win().comments;
     after.new_comment.reset();
     after.draft.clear();
     if (r->is_object() && r->contains("id") && (*r)["id"].is_number_unsigned())
@@ -144,7 +144,7 @@ bool comment_mark_read_step(UiState& ui, const Comment& thread) {
     if (!tab || tab->version_preview || !thread.read_by) return false;
     const std::string user = comment_user_name(ui.engine);
     if (std::ranges::find(*thread.read_by, user) != thread.read_by->end()) return false;
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     const CommentReadAsk now{thread.id, tab->id, tab->revision, false};
     if (cs.read_asked && cs.read_asked->thread == thread.id && cs.read_asked->tab == tab->id &&
         (cs.read_asked->failed || cs.read_asked->revision == tab->revision))
@@ -155,12 +155,12 @@ bool comment_mark_read_step(UiState& ui, const Comment& thread) {
     // A success changes the document: remember the revision it left, not the one it found.
     if (ok)
         if (const DocTab* t = ui.engine.tab_by_id(now.tab)) asked.revision = t->revision;
-    ui.window.comments->read_asked = asked;
+    ui.win().comments->read_asked = asked;
     return true;
 }
 
 bool comment_escape(UiState& ui, UiContext& ctx) {
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     if ((!cs.open_thread && !cs.new_comment) || cs.mentions_showing) return false;
     if (!ui_consume_escape(ctx, ctx.current_window())) return false;
     if (cs.edit) {
@@ -264,7 +264,7 @@ std::vector<std::string> comment_mentions_shown(UiContext& ctx, const CommentsUi
 void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
     if (comment_escape(ui, ctx)) return;
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     if (cs.new_comment) {
         draft_box(ui, ctx, canvas);
         return;
@@ -282,7 +282,7 @@ void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
 void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return;
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     const Comment* thread = find_thread(*tab, id);
     if (thread) {
         comment_mark_read_step(ui, *thread);

@@ -23,7 +23,7 @@ std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document || !doc_node_world_bounds(*tab->document, frame)) return {};
     const Document& doc = *tab->document;
-    const CommentsUi& cs = *ui.window.comments;
+    const CommentsUi& cs = *ui.win().comments;
     const std::string user = comment_user_name(ui.engine);
     std::vector<const Comment*> list =
         proto_comment_list(doc, CommentFilter{std::nullopt, frame, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
@@ -45,7 +45,7 @@ std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame
 void present_comment_pins(UiState& ui, UiContext& ctx, NodeId frame, const PresentFrameMapping& mapping, UiRect visible) {
     if (comment_escape(ui, ctx)) return;
     const std::vector<CommentPin> pins = present_comment_pin_list(ui, frame, mapping, visible);
-    CommentsUi& cs = *ui.window.comments;
+    CommentsUi& cs = *ui.win().comments;
     std::optional<std::uint64_t> clicked;
     const CommentPin* open_pin = nullptr;
     for (const CommentPin& pin : pins) {

@@ -35,11 +35,11 @@ void profile_choice_buttons(UiContext& ctx, std::optional<ProfileChoice>& choice
 void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) {
-        ui.window.color_profile_dialog = 2;
+        ui.win().color_profile_dialog = 2;
         return;
     }
     const ColorProfile current = tab->document->color_profile;
-    ColorProfile choice = ui.window.color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
+    ColorProfile choice = ui.win().color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
     std::optional<ProfileChoice> decided;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Color profile")), "color_profile", DialogAnchor::Centre, 340},
                                     [&] {
@@ -65,9 +65,9 @@ void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 12));
         profile_choice_buttons(ctx, decided);
     });
-    ui.window.color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
+    ui.win().color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
     if (decided) {
-        ui.window.color_profile_dialog = 2;
+        ui.win().color_profile_dialog = 2;
         (void)shell_run_command(ui, "file.colorProfile", color_profile_args(choice, *decided == ProfileChoice::KeepAppearance));
     }
 }

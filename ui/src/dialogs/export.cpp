@@ -151,14 +151,14 @@ std::string export_fig_status(std::string_view file_name, const Json& result) {
 void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) {
-        ui.window.export_open = false;
+        ui.win().export_open = false;
         return;
     }
     const Document& doc = *tab->document;
     const std::vector<NodeId> one_file = export_one_file_layers(*tab);
     const std::vector<NodeId> with_settings = export_settings_layers(*tab);
     const std::vector<ExportJob> jobs = file_export_jobs(doc, with_settings);
-    PrintSettings print = ui.window.export_print;
+    PrintSettings print = ui.win().export_print;
     const auto presets = export_presets(print);
     ExportChoice choice;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Export")), "export", DialogAnchor::Centre, 320}, [&] {
@@ -183,7 +183,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 6));
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("PDF print options"));
         PrintSettings working = print;
-        if (print_options(working)) ui.window.export_print = working;
+        if (print_options(working)) ui.win().export_print = working;
         divider(t);
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("The whole file"));
         ImGui::Dummy(ImVec2(0, 4));
@@ -191,7 +191,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("Other apps may not open every .fig file exported here."));
     });
     const bool chosen = !std::holds_alternative<std::monostate>(choice);
-    if (!open || chosen) ui.window.export_open = false;
+    if (!open || chosen) ui.win().export_open = false;
     // The commands below may replace the tab's document: keep this one alive.
     const DocPtr keep = tab->document;
     const Document& snapshot = *keep;

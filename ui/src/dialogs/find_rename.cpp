@@ -78,7 +78,7 @@ void find_replace_buttons(UiContext& ctx, std::optional<FindReplaceAction>& acti
 }
 
 void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    auto [find, replace] = *ui.window.find_replace;
+    auto [find, replace] = *ui.win().find_replace;
     std::optional<FindReplaceAction> action;
     const std::string title(ui_tr_text("Find and replace"));
     const bool open = dialog_window(ctx, t, {title, "Find and replace", DialogAnchor::TopLeft, 280, true}, [&] {
@@ -87,10 +87,10 @@ void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         find_replace_buttons(ctx, action);
     });
     if (!open) {
-        ui.window.find_replace.reset();
+        ui.win().find_replace.reset();
         return;
     }
-    ui.window.find_replace = std::pair{find, replace};
+    ui.win().find_replace = std::pair{find, replace};
     if (!action) return;
     const auto args = find_replace_args(find, replace, *action == FindReplaceAction::ReplaceAll);
     if (!args) return;
@@ -150,7 +150,7 @@ RenameButtons rename_action_buttons(UiContext& ctx, UiId field, bool can_rename)
 }
 
 void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    BatchRename r = *ui.window.batch_rename;
+    BatchRename r = *ui.win().batch_rename;
     const DocTab* tab = ui.engine.active_tab();
     const RenamePreview preview = rename_preview(r, tab ? tab->document.get() : nullptr);
     RenameButtons pressed;
@@ -178,8 +178,8 @@ void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         pressed = rename_action_buttons(ctx, name_id, preview.valid);
     });
     if (pressed.rename) (void)shell_run_command(ui, "object.batchRename", rename_args(r));
-    if (!open || pressed.cancel || pressed.rename) ui.window.batch_rename.reset();
-    else ui.window.batch_rename = std::move(r);
+    if (!open || pressed.cancel || pressed.rename) ui.win().batch_rename.reset();
+    else ui.win().batch_rename = std::move(r);
 }
 
 }  // namespace zelto::shell

@@ -98,19 +98,19 @@ void dialog_close(WindowUi& w, DialogKind kind) {
 }
 
 bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx) {
-    const auto target = dialog_escape_target(ui.window);
+    const auto target = dialog_escape_target(ui.win());
     if (!target) return false;
     if (!ui_consume_escape(ctx, ctx.current_window())) return false;
-    dialog_close(ui.window, *target);
+    dialog_close(ui.win(), *target);
     return true;
 }
 
-bool dialog_terms_shown(const UiState& ui) { return !ui.engine.prefs.eula_accepted || ui.window.eula_open; }
+bool dialog_terms_shown(const UiState& ui) { return !ui.engine.prefs.eula_accepted || ui.win().eula_open; }
 
 bool prefs_language_selected(std::string_view stored, std::string_view choice) { return ascii_iequal(stored, choice); }
 
 void show_dialogs(UiState& ui, UiContext& ctx) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     // The export and colour profile dialogs work on the open document: without one they close.
     if (!has_document(ui)) {

@@ -174,7 +174,7 @@ void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         pref_theme_row(ctx, ui);
         pref_language_row(ctx, ui);
     });
-    if (!open) ui.window.preferences_open = false;
+    if (!open) ui.win().preferences_open = false;
 }
 
 }  // namespace zelto::shell

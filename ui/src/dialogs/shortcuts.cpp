@@ -174,7 +174,7 @@ void shortcuts_columns(UiContext& ctx, float gap, std::span<const ShortcutRow> r
 }
 
 void shortcuts_window_show(UiState& ui, UiContext& ctx) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     if (!w.shortcuts_open) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float width = shortcuts_body_width(ImGui::GetIO().DisplaySize.x);

@@ -77,7 +77,7 @@ void legal_terms_block(UiState& ui, UiContext& ctx, const Tokens& t, UiColor sub
 
 void terms_accept(UiState& ui) {
     ui.engine.prefs.eula_accepted = true;
-    ui.window.eula_open = false;
+    ui.win().eula_open = false;
     (void)shell_run_command(ui, "pref.eulaAccept", Json{{"accepted", true}});
     ui.host->save_prefs(ui.engine.prefs);
 }
@@ -93,7 +93,7 @@ UiColor terms_accept_fill(bool agreed, UiColor dim_colour) { return agreed ? kMe
 
 void terms_buttons(UiContext& ctx, UiState& ui, UiColor dim_colour) {
     // Accepting waits for the box (faded and deaf until then); declining is always there.
-    const bool agreed = ui.window.terms_agreed;
+    const bool agreed = ui.win().terms_agreed;
     const std::string_view label = ui_tr_text("Accept & Continue");
     const UiRect rect = alloc(text_width(label, kTextSize) + 24, 24);
     const UiResult res = interact(ctx, auto_id(ctx, "text_button"), rect, {agreed, false, agreed}, agreed);
@@ -114,13 +114,13 @@ void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         [&] {
             legal_terms_block(ui, ctx, t, t.text_secondary);
             ImGui::Dummy(ImVec2(0, 12));
-            if (ui_checkbox(ctx, ui.window.terms_agreed, ui_tr_text("I have read and agree to the Terms of Service and EULA")))
-                ui.window.terms_agreed = !ui.window.terms_agreed;
+            if (ui_checkbox(ctx, ui.win().terms_agreed, ui_tr_text("I have read and agree to the Terms of Service and EULA")))
+                ui.win().terms_agreed = !ui.win().terms_agreed;
             ImGui::Dummy(ImVec2(0, 10));
             terms_buttons(ctx, ui, t.accent);
         });
     // Before acceptance the close button does nothing: the dialog is back on the next frame.
-    if (!open && ui.engine.prefs.eula_accepted) ui.window.eula_open = false;
+    if (!open && ui.engine.prefs.eula_accepted) ui.win().eula_open = false;
 }
 
 }  // namespace zelto::shell

@@ -135,7 +135,7 @@ void open_files(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
     if (clicked) {
         (void)shell_run_command(ui, "doc.switch", Json{{"index", *clicked}});
-        ui.window.home = false;
+        ui.win().home = false;
     }
 }
 
@@ -152,7 +152,7 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
                                   ui_tr_text("Open file"), ui_tr_text("Open .zelto, .svg or images"));
     if (new_file) {
         (void)shell_run_command(ui, "file.new", Json::object());
-        ui.window.home = false;
+        ui.win().home = false;
     }
     if (open) shell_open_dialog(ui);
     // Joining with a code comes with live collaboration.
@@ -175,7 +175,7 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     template_card_grid(ui, ctx, first);
     (void)band(12);
     if (ui_text_button(ctx, ui_tr_text("See all templates"), false, true).clicked)
-        ui.window.home_view.section = HomeSection::Templates;
+        ui.win().home_view.section = HomeSection::Templates;
 }
 
 }  // namespace
@@ -209,7 +209,7 @@ void home_file_row(UiContext& ctx, UiRect r, bool hovered, const FileRowLook& lo
 
 void home_view(UiState& ui, UiContext& ctx, UiRect r) {
     const Tokens t = widget::tokens(ctx);
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     fill(r, t.panel_bg, 0);
     painter()->AddLine(ImVec2(r.x0 + 240.5f, r.y0), ImVec2(r.x0 + 240.5f, r.y1), col(t.border), 1);
     icon({r.x0 + 16, r.y0 + 20, r.x0 + 36, r.y0 + 40}, Icon::Logo, kAccent);

@@ -314,7 +314,7 @@ void key_nav(Frame& f, int columns, bool grid) {
 void apply(UiState& ui, const Action& a) {
     switch (a.kind) {
         case Action::Kind::Open:
-            if (shell_run_command(ui, "file.open", Json{{"path", a.path}})) ui.window.home = false;
+            if (shell_run_command(ui, "file.open", Json{{"path", a.path}})) ui.win().home = false;
             break;
         case Action::Kind::Reveal:
             // Only the file's own name goes out: a path that is not UTF-8 would be shown as another one.
@@ -342,15 +342,15 @@ void apply(UiState& ui, const Action& a) {
 }  // namespace
 
 RecentsReader& recents_reader_of(UiState& ui) {
-    if (!ui.window.home_view.recents) {
-        ui.window.home_view.recents = std::make_shared<RecentsReader>();
-        ui.window.home_view.recents->waker = ui.host->repaint_waker();
-        ui.window.home_view.recents->failures = ui.worker_failures;
+    if (!ui.win().home_view.recents) {
+        ui.win().home_view.recents = std::make_shared<RecentsReader>();
+        ui.win().home_view.recents->waker = ui.host->repaint_waker();
+        ui.win().home_view.recents->failures = ui.worker_failures;
     }
-    return *ui.window.home_view.recents;
+    return *ui.win().home_view.recents;
 }
 
-Json home_recents_snapshot(const UiState& ui) { return recents_snapshot(ui.engine.prefs, ui.window.home_view.recents.get()); }
+Json home_recents_snapshot(const UiState& ui) { return recents_snapshot(ui.engine.prefs, ui.win().home_view.recents.get()); }
 
 void recent_files_view(UiState& ui, UiContext& ctx) {
     const Tokens t = widget::tokens(ctx);

@@ -186,12 +186,12 @@ void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEnt
     }
     if (clicked && shell_run_command(ui, "file.newFromTemplate",
                                      Json{{"template", clicked->id}, {"name", ui_tr_text(clicked->name)}}))
-        ui.window.home = false;
+        ui.win().home = false;
 }
 
 void templates_gallery(UiState& ui, UiContext& ctx) {
     const Tokens tk = widget::tokens(ctx);
-    HomeUi& home = ui.window.home_view;
+    HomeUi& home = ui.win().home_view;
     const UiRect title = alloc(available_width(), 24);
     text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Templates"), 18, tk.text);
     (void)alloc(available_width(), 24);

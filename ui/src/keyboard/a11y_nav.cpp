@@ -91,18 +91,18 @@ void cancel_toolkit_move(UiContext& ctx) {
 
 void repaint(UiState& ui, UiContext& ctx) { ++ui.repaint_causes[{"a11y", ctx.current_window()}]; }
 
-bool renaming(const UiState& ui) { return ui.window.layers->rename.stage == RenameStage::Editing; }
+bool renaming(const UiState& ui) { return ui.win().layers->rename.stage == RenameStage::Editing; }
 
 bool default_idle(const UiState& ui) {
-    const auto& w = ui.window;
+    const auto& w = ui.win();
     return !ui.engine.tabs.empty() && !w.home && !w.about_open && !w.preferences_open && !w.shortcuts_open &&
            !w.eula_open && !w.main_menu_open && !w.open_flyout && !w.palette_query && !w.batch_rename &&
            w.color_profile_dialog == 2 && !renaming(ui) && !w.libraries_open && !w.plugins_open &&
            !w.versions->branch_review;
 }
 
-A11yRegion current(const UiState& ui) { return static_cast<A11yRegion>(ui.window.focused_region); }
-void set_current(UiState& ui, A11yRegion r) { ui.window.focused_region = static_cast<std::uint8_t>(r); }
+A11yRegion current(const UiState& ui) { return static_cast<A11yRegion>(ui.win().focused_region); }
+void set_current(UiState& ui, A11yRegion r) { ui.win().focused_region = static_cast<std::uint8_t>(r); }
 
 bool present(const A11yRegions& t, A11yRegion r) {
     switch (r) {
@@ -132,7 +132,7 @@ A11yRegion walk(const A11yRegions& t, A11yRegion from, std::int32_t count) {
 }
 
 void focus_first_or_last(UiState& ui, UiContext& ctx, A11yRegion region, bool last) {
-    auto list = region_widgets(previous_widgets(ctx), ui.regions_known, region);
+    auto list = region_widgets(previous_widgets(ctx), ui.extra().regions_known, region);
     if (list.empty()) return;
     ui_focus_request(ctx, last ? list.back().id : list.front().id);
     repaint(ui, ctx);
@@ -167,9 +167,9 @@ bool tracked_layer(const A11yNavState& nav, const UiLayer& layer) {
 }
 
 void popup_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav, UiId focused) {
-    const A11yRegions& known = ui.regions_known;
+    const A11yRegions& known = ui.extra().regions_known;
     if (!nav.popup) {
-        if (!ui.window.keyboard_focus || focused == 0) return;
+        if (!ui.win().keyboard_focus || focused == 0) return;
         auto f = previous_widget(prev, focused);
         if (!f || !(f->layer == kMain)) return;
         if (known.popup_opener != focused || known.popup == 0) return;
@@ -249,7 +249,7 @@ void popup_keys(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, 
     auto go = [&](std::string_view key, UiId to) {
         ui_consume_chord(ctx, key, none, true);
         cancel_toolkit_move(ctx);
-        ui.window.keyboard_focus = true;
+        ui.win().keyboard_focus = true;
         ui_focus_request(ctx, to);
         repaint(ui, ctx);
     };
@@ -278,7 +278,7 @@ void popup_keys(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, 
 void dialog_tab(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, const A11yNavState& nav,
                 const FrameFacts& facts) {
     if (facts.toolkit_popup_open || nav.popup) return;
-    if (!nav.dialog_known && !ui.window.home) return;
+    if (!nav.dialog_known && !ui.win().home) return;
     const UiLayer layer = nav.dialog_known ? *nav.dialog_known : kMain;
     const UiMods none{}, shift{false, false, true, false, false};
     const bool tab = key_pressed_exact(ctx, "Tab", none), back_tab = key_pressed_exact(ctx, "Tab", shift);
@@ -297,7 +297,7 @@ void dialog_tab(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, 
         const auto i = static_cast<std::size_t>(at - controls.begin());
         take = controls[back_tab ? (i + n - 1) % n : (i + 1) % n];
     }
-    ui.window.keyboard_focus = true;
+    ui.win().keyboard_focus = true;
     ui_focus_request(ctx, take);
     repaint(ui, ctx);
 }
@@ -334,8 +334,8 @@ void ui_toolkit_navigation_off(UiContext& ctx) { zelto::ui_toolkit_navigation_of
 void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     ui_toolkit_navigation_off(ctx);
     // The table recorded last frame becomes the known one.
-    shell::a11y_regions_next_frame(ui.regions_known, ui.regions_recording);
-    const A11yRegions& known = ui.regions_known;
+    shell::a11y_regions_next_frame(ui.extra().regions_known, ui.extra().regions_recording);
+    const A11yRegions& known = ui.extra().regions_known;
     A11yNavState& nav = a11y_nav_state(ctx);
     const std::vector<UiWidget> prev = previous_widgets(ctx);
     const FrameFacts facts = frame_facts(ctx);
@@ -354,7 +354,7 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
 
     // A pointer press ends keyboard navigation; the region under the pointer becomes current.
     if (facts.pointer_pressed && facts.pointer) {
-        ui.window.keyboard_focus = false;
+        ui.win().keyboard_focus = false;
         nav.popup.reset();
         nav.submenus.clear();
         nav.layer_refocus = 0;
@@ -374,14 +374,14 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     // Only while nothing modal holds the keyboard and a document shows.
     const bool idle = hooks.idle ? hooks.idle(ui) : default_idle(ui);
     if (!idle) {
-        ui.window.focus_step.reset();
+        ui.win().focus_step.reset();
         dialog_tab(ui, ctx, prev, nav, facts);
         popup_focus(ui, ctx, prev, nav, ui_focused_widget(ctx));
         popup_keys(ui, ctx, prev, nav, ui_focused_widget(ctx));
         return finish();
     }
     // Region requests: the region actions' keys, or a request queued by a command or the control channel.
-    std::optional<FocusStep> request = std::exchange(ui.window.focus_step, std::nullopt);
+    std::optional<FocusStep> request = std::exchange(ui.win().focus_step, std::nullopt);
     static constexpr std::string_view kRegionActions[] = {"view.nextRegion", "view.previousRegion"};
     if (auto press = ui_action_key_pressed(ctx, kRegionActions)) {
         ui_consume_chord(ctx, press->key, press->mods, true);
@@ -413,7 +413,7 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
             if (current(ui) != A11yRegion::Canvas) {
                 ui_consume_chord(ctx, "Tab", none, true);
                 ui_consume_chord(ctx, "Tab", shift, true);
-                ui.window.keyboard_focus = true;
+                ui.win().keyboard_focus = true;
                 focus_step(ui, ctx, current(ui), back_tab ? -1 : 1);
             }
         }
@@ -429,13 +429,13 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
             for (auto [key, step] : {std::pair{"ArrowLeft", -1}, std::pair{"ArrowRight", 1}})
                 if (key_pressed_exact(ctx, key, none)) {
                     ui_consume_chord(ctx, key, none, true);
-                    ui.window.keyboard_focus = true;
+                    ui.win().keyboard_focus = true;
                     focus_step(ui, ctx, A11yRegion::Toolbar, step);
                 }
             for (auto [key, last] : {std::pair{"Home", false}, std::pair{"End", true}})
                 if (key_pressed_exact(ctx, key, none)) {
                     ui_consume_chord(ctx, key, none, true);
-                    ui.window.keyboard_focus = true;
+                    ui.win().keyboard_focus = true;
                     focus_first_or_last(ui, ctx, A11yRegion::Toolbar, last);
                 }
         } else if (in_region && current(ui) == A11yRegion::LeftPanel && known.layer_rows_shown) {
@@ -452,7 +452,7 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
                     if (!key_pressed_exact(ctx, a, mods)) continue;
                     if (hooks.layer_arrow && hooks.layer_arrow(ui, a, with_shift)) {
                         ui_consume_chord(ctx, a, mods, true);
-                        ui.window.keyboard_focus = true;
+                        ui.win().keyboard_focus = true;
                         nav.layer_refocus = 3;
                     }
                 }
@@ -461,13 +461,13 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     }
     // Escape returns to the canvas when nothing else wants it.
     if (current(ui) != A11yRegion::Canvas && !renaming(ui) && !facts.toolkit_popup_open && !nav.popup &&
-        !ui.window.main_menu_open && !ui.window.open_flyout && !ui.window.context_menu_requested &&
-        !ui.window.context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
-        if (ui.window.keyboard_focus) a11y_enter_region(ui, ctx, A11yRegion::Canvas);
+        !ui.win().main_menu_open && !ui.win().open_flyout && !ui.win().context_menu_requested &&
+        !ui.win().context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
+        if (ui.win().keyboard_focus) a11y_enter_region(ui, ctx, A11yRegion::Canvas);
         else set_current(ui, A11yRegion::Canvas);
     }
     // The canvas takes focus when the keyboard arrived there and nothing else has it.
-    if (current(ui) == A11yRegion::Canvas && ui.window.keyboard_focus && ui_focused_widget(ctx) == 0 && known.canvas_widget != 0)
+    if (current(ui) == A11yRegion::Canvas && ui.win().keyboard_focus && ui_focused_widget(ctx) == 0 && known.canvas_widget != 0)
         ui_focus_request(ctx, known.canvas_widget);
     finish();
 }
@@ -477,17 +477,17 @@ void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
         ctx.current().open_popup.reset();
     }
     ui_toolkit_popups_close(ctx.imgui());
-    ui.window.main_menu_open = false;
-    ui.window.open_flyout.reset();
-    ui.window.context_menu_requested = false;
-    ui.window.context_menu.reset();
+    ui.win().main_menu_open = false;
+    ui.win().open_flyout.reset();
+    ui.win().context_menu_requested = false;
+    ui.win().context_menu.reset();
     set_current(ui, region);
-    ui.window.keyboard_focus = true;
+    ui.win().keyboard_focus = true;
     A11yNavState& nav = a11y_nav_state(ctx);
     nav.popup.reset();
     nav.submenus.clear();
     nav.layer_refocus = 0;
-    const A11yRegions& known = ui.regions_known;
+    const A11yRegions& known = ui.extra().regions_known;
     if (region == A11yRegion::Canvas) {
         if (known.canvas_widget != 0) ui_focus_request(ctx, known.canvas_widget);
         else ui_focus_clear(ctx);
@@ -508,7 +508,7 @@ void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
 }
 
 void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step) {
-    auto list = region_widgets(previous_widgets(ctx), ui.regions_known, region);
+    auto list = region_widgets(previous_widgets(ctx), ui.extra().regions_known, region);
     if (list.empty()) return;
     const UiId focused = ui_focused_widget(ctx);
     const int n = static_cast<int>(list.size());

@@ -61,7 +61,7 @@ bool enter_key(UiState& ui) {
 void shell_run_key_action(UiState& ui, std::string_view id) {
     if (id == "select.none") {
         if (auto done = tool_escape(ui.engine); !done) set_status(ui, cmd_error_fmt(done.error()));
-        ui.window.context_menu.reset();
+        ui.win().context_menu.reset();
         return;
     }
     if (id == "edit.delete" && tool_operation_pending(ui.engine)) {
@@ -76,7 +76,7 @@ bool handle_number_key(UiState& ui, std::string_view key, double time) {
     if (key.size() != 1 || key[0] < '0' || key[0] > '9') return false;
     if (!ui.engine.prefs.number_keys_opacity || !ui.engine.active_tab() || engine_selection_ids(ui.engine).empty())
         return false;
-    NumberKeyState& st = ui.keys.number;
+    NumberKeyState& st = ui.extra().keys.number;
     const NumberKeyState was = st;
     st.pending = false;
     std::string digits;

@@ -41,7 +41,7 @@ Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 
 // The keyboard selection box's keys; true when the key was used.
 bool select_area_key(UiState& ui, const UiEvent& e) {
-    auto& area = ui.window.select_area;
+    auto& area = ui.win().select_area;
     if (!area) return false;
     const bool cmd = command_held(e.mods);
     if (is_arrow(e.key)) {
@@ -87,11 +87,11 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
     const UiMods& m = e.mods;
     const bool cmd = command_held(m);
     // The keyboard selection box.
-    if (ui.window.select_area) {
+    if (ui.win().select_area) {
         if (select_area_key(ui, e)) return;
     }
     // A gradient stop of the open colour popup.
-    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && ui.window.color_popup && f.ctx) {
+    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && ui.win().color_popup && f.ctx) {
         if (handles_remove_gradient_stop(ui, *f.ctx)) return;
     }
     // The tools' own keys (vector editing, a selected guide, the shape builder).
@@ -200,12 +200,12 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     }
     // The open palette keeps the keys; so does a field being edited. A focused control (`skip`) keeps
     // the plain keys, but the action table's chords still work from it (Ctrl+, from a layer row).
-    if (ui.window.palette_query) return;
+    if (ui.win().palette_query) return;
     const UiId focused = ui_focused_widget(ctx);
     const bool chords_only = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
     if (chords_only && ui_toolkit_active_id(ctx.imgui()) != 0) return;
     // The input method's caret follows the edited text.
-    if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.window.canvas_rect, *caret);
+    if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.win().canvas_rect, *caret);
     // The frame's events, copied: the actions they run may consume events from the list.
     std::vector<UiEvent> events;
     {

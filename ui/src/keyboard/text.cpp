@@ -81,7 +81,7 @@ CmdStatus text_edit_send_end(Engine& e) { return sent(e.execute("text.edit.end",
 
 std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer) {
     const DocTab* tab = ui.engine.active_tab();
-    const UiRect& c = ui.window.canvas_rect;
+    const UiRect& c = ui.win().canvas_rect;
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     if (!(pointer.x >= c.x0 && pointer.x <= c.x1 && pointer.y >= c.y0 && pointer.y <= c.y1)) return std::nullopt;
     const auto [x, y] = screen_to_page(ui, pointer.x, pointer.y);

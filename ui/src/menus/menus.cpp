@@ -191,8 +191,8 @@ void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, c
     const UiId focused = ui_focused_widget(ctx);
     const auto opener = ui_widget_info(ctx, focused);
     if (focused != 0 && opener && opener->layer == parent) {
-        ui.regions_recording.popup = ui_current_layer(ctx).id;
-        ui.regions_recording.popup_opener = focused;
+        ui.extra().regions_recording.popup = ui_current_layer(ctx).id;
+        ui.extra().regions_recording.popup_opener = focused;
     }
 }
 
@@ -235,7 +235,7 @@ bool open_recent_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
     if (!args) return false;
     if (auto result = shell_run_command(ui, "file.openRecent", *args); result && result->is_object() &&
                                                                          result->contains("index"))
-        ui.window.home = false;
+        ui.win().home = false;
     return true;
 }
 

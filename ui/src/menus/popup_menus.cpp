@@ -80,15 +80,15 @@ bool actions_row(UiContext& ctx, const Tokens& tokens) {
 bool main_menu_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
     bool close = false;
     if (actions_row(ctx, tokens)) {
-        ui.window.palette_query = std::string();
+        ui.win().palette_query = std::string();
         close = true;
     }
     ImGui::Dummy(ImVec2(0, 6));
     for (std::string_view name : kTopMenus) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float w = ImGui::GetContentRegionAvail().x;
-        if (submenu_row(ctx, ui_tr_text(name), tokens)) ui.keys.main_open = std::string(name);
-        if (ui.keys.main_open != name) continue;
+        if (submenu_row(ctx, ui_tr_text(name), tokens)) ui.extra().keys.main_open = std::string(name);
+        if (ui.extra().keys.main_open != name) continue;
         menu_popup_begin(ui, ctx, ("menu/" + std::string(name)).c_str(), UiVec2{at.x + w + 12, at.y - 8}, tokens);
         if (show_menu_items(ui, ctx, name, tokens)) close = true;
         menu_popup_end(ui, ctx);
@@ -173,7 +173,7 @@ bool context_menu_body(UiState& ui, UiContext& ctx, UiVec2 pos, const std::vecto
 
 }  // namespace
 
-void main_menu_open_submenu(UiState& ui, std::string_view name) { ui.keys.main_open = std::string(name); }
+void main_menu_open_submenu(UiState& ui, std::string_view name) { ui.extra().keys.main_open = std::string(name); }
 
 void set_select_layer_open(UiContext& ctx, bool open) { ui_mem_set_bool(ctx, ui_id("ctx_select_layer_open"), open); }
 
@@ -185,7 +185,7 @@ std::optional<LayerCandidate> canvas_menu_layer_name(const Document& doc, NodeId
 
 std::vector<LayerCandidate> select_layer_candidates(const UiState& ui, UiVec2 pos) {
     const DocTab* tab = ui.engine.active_tab();
-    const UiRect& canvas = ui.window.canvas_rect;
+    const UiRect& canvas = ui.win().canvas_rect;
     if (!tab || !tab->document || !(pos.x >= canvas.x0 && pos.x <= canvas.x1 && pos.y >= canvas.y0 && pos.y <= canvas.y1))
         return {};
     const auto [x, y] = screen_to_page(ui, pos.x, pos.y);
@@ -235,7 +235,7 @@ std::vector<std::pair<std::string_view, std::string_view>> context_menu_entries(
 void show_popup_menus(UiState& ui, UiContext& ctx) {
     menu_bodies_reset();
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     const bool pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right) ||
                          ImGui::IsMouseClicked(ImGuiMouseButton_Middle);
     const bool escape = ui_escape_pressed(ctx);

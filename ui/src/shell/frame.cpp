@@ -86,7 +86,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
     apply_language_theme(ui, ctx);
     // Autosave: the first pass only arms the timer, then every 30 minutes.
     const double t = ui_input_time(ctx);
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     if (t < w.next_autosave) {
         repaint_after(ui, w.next_autosave - t);
     } else {

@@ -42,13 +42,13 @@ float panel_edge_drag_width(const PanelEdge& edge, float pointer_x, float grab) 
 }
 
 void panel_edge_set_width(UiState& ui, const PanelEdge& edge, float width) {
-    auto widths = ui.window.panel_widths;
+    auto widths = ui.win().panel_widths;
     if (edge.name == "left") widths[0] = width;
     else widths[1] = width;
     widths[0] = clamp_left_width(widths[0]);
     widths[1] = clamp_right_width(widths[1]);
-    if (widths == ui.window.panel_widths) return;
-    ui.window.panel_widths = widths;
+    if (widths == ui.win().panel_widths) return;
+    ui.win().panel_widths = widths;
     if (!ui.current_window) ui.engine.prefs.panel_widths = widths;
     ui.panel_widths_dirty = true;
 }

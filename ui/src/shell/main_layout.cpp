@@ -89,28 +89,28 @@ bool window_has_document(const UiState& ui) {
 
 void left_rail_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Navigation, ui_tr_text("Sidebar"));
-    unite(ui.window.left_region_rect, r);
-    region_area_record(ui.regions_recording.left_panel, r);
+    unite(ui.win().left_region_rect, r);
+    region_area_record(ui.extra().regions_recording.left_panel, r);
     show_left_rail(ui, ctx, r);
 }
 
 void left_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
-    std::string_view label = ui.window.version_history_open ? ui_tr_text("Version history")
-                             : ui.window.layers->tab == LeftTab::Assets ? ui_tr_text("Assets")
+    std::string_view label = ui.win().version_history_open ? ui_tr_text("Version history")
+                             : ui.win().layers->tab == LeftTab::Assets ? ui_tr_text("Assets")
                                                                      : ui_tr_text("Layers");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
-    unite(ui.window.left_region_rect, r);
-    region_area_record(ui.regions_recording.left_panel, r);
+    unite(ui.win().left_region_rect, r);
+    region_area_record(ui.extra().regions_recording.left_panel, r);
     show_left_panel(ui, ctx, r);
 }
 
 void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
-    std::string_view label = ui.window.right_tab == RightTab::Prototype ? ui_tr_text("Prototype")
-                             : ui.window.right_tab == RightTab::Inspect ? ui_tr_text("Dev Mode")
+    std::string_view label = ui.win().right_tab == RightTab::Prototype ? ui_tr_text("Prototype")
+                             : ui.win().right_tab == RightTab::Inspect ? ui_tr_text("Dev Mode")
                                                                         : ui_tr_text("Design");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
-    unite(ui.window.right_region_rect, r);
-    region_area_record(ui.regions_recording.right_panel, r);
+    unite(ui.win().right_region_rect, r);
+    region_area_record(ui.extra().regions_recording.right_panel, r);
     right_panel_header(ui, ctx, r);
 }
 
@@ -179,7 +179,7 @@ const A11yNavHooks& shell_nav_hooks() {
 }
 
 void show_main_layout(UiState& ui, UiContext& ctx) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     // Theme colours, the light set until tokens are stored.
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     // Whether keyboard focus moved away from the accessibility focus (kept for the keyboard).

@@ -33,7 +33,7 @@ constexpr RailTab kTabs[] = {
 }  // namespace
 
 void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     const Tokens t = widget::tokens(ctx);
     const float cx = (r.x0 + r.x1) / 2;
     // Main menu button.

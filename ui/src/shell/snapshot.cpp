@@ -104,7 +104,7 @@ Json preview_json(const PreviewStandIn& p) {
 }
 
 Json online_json(const UiState& ui) {
-    const WindowUi& w = ui.window;
+    const WindowUi& w = ui.win();
     return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
                 {"files", online_file_rows(ui.engine.prefs.online_files)},
                 {"checking", false},
@@ -141,40 +141,40 @@ struct SnapshotKey {
 
 // One row per key, in the order they are built.
 const SnapshotKey kSnapshotKeys[] = {
-    {"rightTab", [](const UiState& ui) { return Json(right_tab_name(ui.window.right_tab)); }},
-    {"leftTab", [](const UiState& ui) { return Json(ui.window.layers->tab == LeftTab::Assets ? "Assets" : "File"); }},
-    {"home", [](const UiState& ui) { return Json(ui.window.home); }},
+    {"rightTab", [](const UiState& ui) { return Json(right_tab_name(ui.win().right_tab)); }},
+    {"leftTab", [](const UiState& ui) { return Json(ui.win().layers->tab == LeftTab::Assets ? "Assets" : "File"); }},
+    {"home", [](const UiState& ui) { return Json(ui.win().home); }},
     {"online", online_json},
     {"tabs", snapshot_tabs},
-    {"homeSection", [](const UiState& ui) { return Json(home_section_name(ui.window.home_view.section)); }},
+    {"homeSection", [](const UiState& ui) { return Json(home_section_name(ui.win().home_view.section)); }},
     {"homeRecents", home_recents_snapshot},
     {"dark", [](const UiState& ui) { return Json(ui.dark); }},
     {"focus",
      [](const UiState& ui) {
-         return Json{{"region", region_name(ui.window.focused_region)}, {"keyboard", ui.window.keyboard_focus}};
+         return Json{{"region", region_name(ui.win().focused_region)}, {"keyboard", ui.win().keyboard_focus}};
      }},
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
      [](const UiState& ui) { return Json(ui.engine.prefs.reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
-    {"presenting", [](const UiState& ui) { return Json(ui.window.presentation.has_value()); }},
+    {"presenting", [](const UiState& ui) { return Json(ui.win().presentation.has_value()); }},
     {"presenter",
-     [](const UiState& ui) { return ui.window.presentation ? presenter_json(*ui.window.presentation) : Json(nullptr); }},
+     [](const UiState& ui) { return ui.win().presentation ? presenter_json(*ui.win().presentation) : Json(nullptr); }},
     {"presentOptions",
      [](const UiState& ui) {
-         const PresentOptions& o = ui.window.present_options;
+         const PresentOptions& o = ui.win().present_options;
          return Json{{"scale", present_scale_name(o.scale)}, {"deviceFrame", o.device_frame}, {"comments", o.comments},
                      {"hotspotHints", o.hotspot_hints}, {"inspect", o.inspect}};
      }},
-    {"preview", [](const UiState& ui) { return ui.window.preview ? preview_json(*ui.window.preview) : Json(nullptr); }},
-    {"mainMenu", [](const UiState& ui) { return Json(ui.window.main_menu_open); }},
-    {"palette", [](const UiState& ui) { return Json(ui.window.palette_query.has_value()); }},
-    {"variables", [](const UiState& ui) { return Json(ui.window.variables.has_value()); }},
+    {"preview", [](const UiState& ui) { return ui.win().preview ? preview_json(*ui.win().preview) : Json(nullptr); }},
+    {"mainMenu", [](const UiState& ui) { return Json(ui.win().main_menu_open); }},
+    {"palette", [](const UiState& ui) { return Json(ui.win().palette_query.has_value()); }},
+    {"variables", [](const UiState& ui) { return Json(ui.win().variables.has_value()); }},
     // No branch review, Dev Mode focus, annotation filter or style picker yet.
-    {"versionHistory", [](const UiState& ui) { return Json(ui.window.version_history_open); }},
+    {"versionHistory", [](const UiState& ui) { return Json(ui.win().version_history_open); }},
     {"branchReview", [](const UiState& ui) { return branch_review_snapshot(ui); }},
     {"devCompare",
      [](const UiState& ui) {
-         const auto& d = ui.window.dev_compare;
+         const auto& d = ui.win().dev_compare;
          if (!d) return Json(nullptr);
          return Json{{"id", d->node}, {"mode", d->overlay ? "overlay" : "sideBySide"}, {"split", snapshot_number(static_cast<float>(d->split))}};
      }},
@@ -182,7 +182,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"annotationFilter", [](const UiState&) { return Json("all"); }},
     {"colorProfileDialog",
      [](const UiState& ui) {
-         switch (ui.window.color_profile_dialog) {
+         switch (ui.win().color_profile_dialog) {
              case 0: return Json("srgb");
              case 1: return Json("displayP3");
              default: return Json(nullptr);
@@ -190,19 +190,19 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"stylePicker",
      [](const UiState& ui) {
-         const auto& p = ui.window.style_picker;
+         const auto& p = ui.win().style_picker;
          return p ? Json(style_kind_which(p->slot)) : Json(nullptr);
      }},
     {"stylePickerEdit",
      [](const UiState& ui) {
-         const auto& p = ui.window.style_picker;
+         const auto& p = ui.win().style_picker;
          return p && p->edited ? Json(p->edited->id) : Json(nullptr);
      }},
-    {"stylePickerView", [](const UiState& ui) { return Json(ui.window.picker_grid ? "grid" : "list"); }},
-    {"textPreview", [](const UiState& ui) { return Json(ui.window.text_preview.has_value()); }},
+    {"stylePickerView", [](const UiState& ui) { return Json(ui.win().picker_grid ? "grid" : "list"); }},
+    {"textPreview", [](const UiState& ui) { return Json(ui.win().text_preview.has_value()); }},
     {"comments", comments_snapshot},
-    {"frameMs", [](const UiState& ui) { return snapshot_number(ui.window.frame_ms); }},
-    {"renderMs", [](const UiState& ui) { return snapshot_number(ui.window.render_ms); }},
+    {"frameMs", [](const UiState& ui) { return snapshot_number(ui.win().frame_ms); }},
+    {"renderMs", [](const UiState& ui) { return snapshot_number(ui.win().render_ms); }},
     {"framesDrawn", [](const UiState& ui) { return Json(ui.frames_drawn); }},
     {"workers", workers_json},
     {"repaint",
@@ -212,25 +212,25 @@ const SnapshotKey kSnapshotKeys[] = {
     {"repaintCauses", [](const UiState& ui) { return repaint_causes_json(ui.repaint_causes); }},
     {"canvas",
      [](const UiState& ui) {
-         return Json{{"rect", rect_json(ui.window.canvas_rect)}, {"renderWork", render_work_json(ui.window.canvas.stats)}};
+         return Json{{"rect", rect_json(ui.win().canvas_rect)}, {"renderWork", render_work_json(ui.win().canvas.stats)}};
      }},
     {"live", live_json},
     {"tool", [](const UiState& ui) { return tool_snapshot(ui.engine); }},
     {"cursor",
      [](const UiState& ui) {
-         const std::uint64_t cursor = ui.window.canvas.cursor_code;
+         const std::uint64_t cursor = ui.win().canvas.cursor_code;
          return (cursor & 0xFF) == kNoCursor ? Json(nullptr) : Json(canvas_cursor_name(cursor));
      }},
     {"panels",
      [](const UiState& ui) {
-         const WindowUi& w = ui.window;
+         const WindowUi& w = ui.win();
          return Json{{"left", snapshot_number(w.panel_widths[0])},
                      {"right", snapshot_number(w.panel_widths[1])},
                      {"leftCollapsed", w.layers->collapsed}};
      }},
     {"status", [](const UiState& ui) { return engine_status_json(ui.engine); }},
-    {"lastError", [](const UiState& ui) { return ui.window.last_error ? Json(*ui.window.last_error) : Json(nullptr); }},
-    {"toast", [](const UiState& ui) { return ui.window.status ? Json(ui.window.status->text) : Json(nullptr); }},
+    {"lastError", [](const UiState& ui) { return ui.last_error ? Json(*ui.last_error) : Json(nullptr); }},
+    {"toast", [](const UiState& ui) { return ui.status ? Json(ui.status->text) : Json(nullptr); }},
     {"window", [](const UiState& ui) { return Json(current_window_id(ui)); }},
     {"windows", shell_window_list},
 };

@@ -95,7 +95,7 @@ Json hotspot_rows(std::span<const HotspotRow> rows) {
 }
 
 Json comments_snapshot(const UiState& ui) {
-    const CommentsUi& c = *ui.window.comments;
+    const CommentsUi& c = *ui.win().comments;
     Json out = Json::object();
     out["open"] = c.open_thread ? Json(*c.open_thread) : Json(nullptr);
     out["draft"] = c.new_comment ? Json::array({snapshot_number(c.new_comment->first), snapshot_number(c.new_comment->second)})

@@ -88,7 +88,7 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
     if (req.switch_to) {
         if (auto i = index_of(ui.engine, *req.switch_to)) {
             (void)shell_run_command(ui, "doc.switch", Json{{"index", *i}});
-            ui.window.home = false;
+            ui.win().home = false;
         }
     }
     if (req.tear_off) {
@@ -108,7 +108,7 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
             (void)shell_run_command(ui, "file.close", Json{{"index", *i}});
             return;
         }
-        ui.window.find_replace.reset();
+        ui.win().find_replace.reset();
         const std::string alt = format_shortcut(std::string_view("Alt"), ui_shortcut_style() == ShortcutStyle::word);
         set_status(ui, ui_tr_fmt("Unsaved changes: save first, or close again with {key} to discard", {{"key", alt}}));
         if (req.alt_held) (void)shell_run_command(ui, "file.close", Json{{"index", *i}, {"force", true}});
@@ -125,7 +125,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
     const UiRect home{r.x0 + 8, r.y0, r.x0 + 52, r.y1};
     {
         UiResult h = interact(ctx, child_id("home"), home, Sense{true, false, true});
-        const bool selected = ui.window.home || !has_doc_tab;
+        const bool selected = ui.win().home || !has_doc_tab;
         ui_hover_text(h, ui_tr_text("Home"));
         ui_a11y_tab(ctx, h.id, home, ui_tr_text("Home"), selected);
         if (selected)
@@ -133,7 +133,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
         else if (h.hovered)
             fill(home, t.hover_bg, 0);
         icon(square_at((home.x0 + home.x1) / 2, cy, 16), Icon::Home, t.icon);
-        if (h.clicked) ui.window.home = true;
+        if (h.clicked) ui.win().home = true;
         painter()->AddLine(ImVec2(home.x1 - 0.5f, r.y0), ImVec2(home.x1 - 0.5f, r.y1), col(t.border), 1);
     }
     // The tabs of the documents that belong to this window.
@@ -148,7 +148,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             const float w = tab_width(scalar_count(name), marker, unsaved);
             const UiRect tr{x, r.y0, x + w, r.y1};
             x += w;
-            const bool selected = i == ui.engine.active && !ui.window.home;
+            const bool selected = i == ui.engine.active && !ui.win().home;
             // The close button takes the pointer before the tab under it does.
             const ImVec2 m = ImGui::GetIO().MousePos;
             const bool pointer_in = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
@@ -204,7 +204,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
         icon(square_at(x + 20, cy, 14), Icon::Plus, t.icon);
         if (n.clicked) {
             (void)shell_run_command(ui, "file.new", Json::object());
-            ui.window.home = false;
+            ui.win().home = false;
         }
     }
     // Theme switch.

@@ -9,7 +9,7 @@
 namespace zelto::shell {
 
 void shell_text_preview(UiState& ui, std::string_view id, Json params) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     w.text_preview_requested = true;
     const DocTab* tab = ui.engine.active_tab();
     if (w.text_preview && w.text_preview->id == id && json_strict_eq(w.text_preview->params, params)) {
@@ -31,7 +31,7 @@ void shell_text_preview(UiState& ui, std::string_view id, Json params) {
 }
 
 void shell_text_preview_end(UiState& ui) {
-    if (!std::exchange(ui.window.text_preview, std::nullopt)) return;
+    if (!std::exchange(ui.win().text_preview, std::nullopt)) return;
     (void)ui.engine.execute("text.endPreview", Json::object());
     ui.repaint.now = true;
 }

@@ -59,7 +59,7 @@ bool font_database_loaded() {
 void follow_scripts(UiState& ui, UiContext& ctx) {
     std::uint8_t set = ui.font_language ? ui.font_scripts : 0;
     set |= ui_lang_script(current_language_code());
-    if (ui.window.preferences_open) {
+    if (ui.win().preferences_open) {
         for (std::string_view code : kLanguageCodes) set |= ui_lang_script(code);
         for (const Lang& l : ui_languages()) ui_fonts_request_glyphs(ctx, l.native_name);
     }
@@ -188,7 +188,7 @@ void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
     // layer names and texts.
     UiGlyphSet glyphs;
     if (with_scripts) {
-        ui_glyphs_add_language(glyphs, ui_current_language(), ui.window.preferences_open);
+        ui_glyphs_add_language(glyphs, ui_current_language(), ui.win().preferences_open);
         if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document)
             for (const auto& [id, ref] : tab->document->nodes) {
                 if (!ref) continue;

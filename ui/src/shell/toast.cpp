@@ -28,7 +28,7 @@ std::optional<double> show_status_toast(UiState& ui, double now) {
         // Size 12 from whatever font is current; the interface fonts are installed elsewhere.
         ImFont* font = ImGui::GetFont();
         if (font && font->FontSize * font->Scale > 0) ImGui::SetWindowFontScale(12.0f / (font->FontSize * font->Scale));
-        toast_text(ui.window.status->text, UiRect{0, 0, screen.x, screen.y});
+        toast_text(ui.status->text, UiRect{0, 0, screen.x, screen.y});
         // Over the panels and dialogs drawn before it this frame.
         ui_window_to_front();
     }

@@ -13,7 +13,7 @@ StandInResult not_built(std::string_view what) { return std::unexpected(fmt::for
 
 StandInResult plugins_window_show_stand_in(UiState& ui, bool shown) {
     if (shown) return not_built("the plugins window");
-    ui.window.plugins_open = false;
+    ui.win().plugins_open = false;
     return {};
 }
 

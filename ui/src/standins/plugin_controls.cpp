@@ -17,7 +17,7 @@ std::optional<UiVec2> plugin_panel_pos(const UiState&, UiContext&, std::string_v
 void plugin_set_control_value(UiState& ui, std::string_view plugin, std::string_view control, const std::string& value) {
     const auto r = ui.engine.execute(
         "plugin.event", Json{{"id", std::string(plugin)}, {"control", std::string(control)}, {"value", value}});
-    if (!r) ui.window.status = StatusLine{cmd_error_fmt(r.error()), std::nullopt};
+    if (!r) ui.status = StatusLine{cmd_error_fmt(r.error()), std::nullopt};
 }
 
 }  // namespace zelto::shell

@@ -13,7 +13,7 @@ namespace zelto::shell {
 void proto_picker_chosen_stand_in(UiState& ui, const VariablePickerState&, std::string_view variable) {
     ui.host->log_warning("zelto_ui", fmt::format("proto_picker_chosen: no interactions editor to take variable {}",
                                                  variable));
-    ui.window.status = StatusLine{std::string(ui_tr_text("The interactions editor is not available in this build yet")),
+    ui.status = StatusLine{std::string(ui_tr_text("The interactions editor is not available in this build yet")),
                                   std::nullopt};
 }
 

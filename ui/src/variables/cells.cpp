@@ -107,7 +107,7 @@ void variable_cell(UiState& ui, UiContext& ctx, const VariablesView& view, const
         const UiResult swatch = interact(ctx, ui_id_child(cell, "swatch"), {L + 3, cy - 10, L + 23, cy + 10},
                                          Sense{true, false, true});
         ui_hover_text_labelled(ctx, swatch, ui_tr_text("Edit colour"));
-        if (swatch.clicked) ui.window.color_popup = color_target::VariableInMode{v.id, mode.id};
+        if (swatch.clicked) ui.win().color_popup = color_target::VariableInMode{v.id, mode.id};
         if (auto typed = ui_text_field(ctx, ui_id_child(cell, "hex"), doc_color_hex6(*col_value),
                                        {L + 28, cy - 8, V - 44, cy + 8}, UiFieldFont{11}))
             if (auto hex = vars_hex_commit(*typed, *col_value)) variable_set_value(ui, v.id, mode.id, Json(*hex));

@@ -146,7 +146,7 @@ void details_window(UiState& ui, UiContext& ctx, const Tokens& t, VariablesWindo
 Tokens vars_tokens(UiContext& ctx) { return ui_tokens(ctx).value_or(ui_tokens_light()); }
 
 void variables_window_open(UiState& ui) {
-    if (!ui.window.variables) ui.window.variables = VariablesWindowState{};
+    if (!ui.win().variables) ui.win().variables = VariablesWindowState{};
 }
 
 void variables_window_open_at(UiState& ui, std::optional<std::string> library, std::optional<std::string> collection) {
@@ -154,13 +154,13 @@ void variables_window_open_at(UiState& ui, std::optional<std::string> library, s
     VariablesWindowState st;
     st.library = std::move(library);
     st.collection = std::move(collection);
-    ui.window.variables = std::move(st);
+    ui.win().variables = std::move(st);
 }
 
 void variables_window_close(UiState& ui) {
-    if (!ui.window.variables) return;
-    vars_drag_end(ui, *ui.window.variables);
-    ui.window.variables.reset();
+    if (!ui.win().variables) return;
+    vars_drag_end(ui, *ui.win().variables);
+    ui.win().variables.reset();
 }
 
 void vars_drag_step(UiState& ui, VariablesWindowState& st, const Json& args, bool finished) {
@@ -247,8 +247,8 @@ void create_variable_row(UiState& ui, UiContext& ctx, const VariablesView& view,
 }
 
 void show_variables_window(UiState& ui, UiContext& ctx) {
-    std::optional<VariablesWindowState> taken = std::move(ui.window.variables);
-    ui.window.variables.reset();
+    std::optional<VariablesWindowState> taken = std::move(ui.win().variables);
+    ui.win().variables.reset();
     if (!taken) return;
     VariablesWindowState& st = *taken;
     const DocTab* tab = ui.engine.active_tab();
@@ -308,7 +308,7 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
         vars_drag_end(ui, st);
         return;
     }
-    ui.window.variables = std::move(st);
+    ui.win().variables = std::move(st);
 }
 
 }  // namespace zelto::shell

@@ -43,7 +43,7 @@ bool run(UiState& ui, std::string_view id, Json args) { return shell_run_command
 
 // Takes the form out while its command runs; a failure puts it back as it was.
 void submit(UiState& ui) {
-    std::optional<VersionForm> form = std::exchange(ui.window.versions->version_form, std::nullopt);
+    std::optional<VersionForm> form = std::exchange(ui.win().versions->version_form, std::nullopt);
     if (!form) return;
     bool ok = false;
     if (form->is_branch)
@@ -54,7 +54,7 @@ void submit(UiState& ui) {
         ok = run(ui, "version.rename", Json{{"id", *form->version_id},
                                             {"name", trimmed(form->name)},
                                             {"description", trimmed(form->description)}});
-    if (!ok) ui.window.versions->version_form = std::move(form);
+    if (!ok) ui.win().versions->version_form = std::move(form);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ VersionRows version_rows_of(const UiState& ui) {
 }
 
 void version_history_show(UiState& ui, std::optional<VersionForm> form) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     w.version_history_open = true;
     w.layers->collapsed = false;
     w.layers->tab = LeftTab::File;
@@ -98,7 +98,7 @@ void version_history_show(UiState& ui, std::optional<VersionForm> form) {
 }
 
 void version_history_leave(UiState& ui) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     w.version_history_open = false;
     w.versions->version_form.reset();
     w.versions->version_delete_pending.reset();
@@ -106,7 +106,7 @@ void version_history_leave(UiState& ui) {
 }
 
 void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPanelAction& a) {
-    VersionsUi& v = *ui.window.versions;
+    VersionsUi& v = *ui.win().versions;
     const Json id_arg{{"id", a.id}};
     switch (a.kind) {
     case VersionActionKind::ClosePanel:
@@ -165,7 +165,7 @@ void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPa
 
 void version_history(UiState& ui, UiContext& ctx, UiRect r) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
-    VersionsUi& v = *ui.window.versions;
+    VersionsUi& v = *ui.win().versions;
     std::optional<VersionPanelAction> action;
     // Header.
     const UiRect head{r.x0, r.y0, r.x1, r.y0 + kVersionHeaderHeight};

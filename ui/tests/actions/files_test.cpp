@@ -36,22 +36,22 @@ TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
     EXPECT_EQ(host->dialogs[0].extensions, (std::vector<std::string>{"zelto"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(target));
     EXPECT_EQ(tab().file, target.string());
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "Saved Menu.zelto");
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "Saved Menu.zelto");
 
     // With a path the save runs without a dialog.
     std::filesystem::remove(target);
     shell_save(ui);
     EXPECT_EQ(host->dialogs.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(target));
-    EXPECT_EQ(ui.window.status->text, "Saved");
+    EXPECT_EQ(ui.status->text, "Saved");
 
     // No document: Untitled; a cancelled dialog does nothing.
     ui.engine.active = 9;
-    ui.window.status.reset();
+    ui.status.reset();
     shell_save(ui);
     EXPECT_EQ(host->dialogs.back().suggested, "Untitled.zelto");
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
 }
 
 TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
@@ -59,13 +59,13 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     ASSERT_TRUE(ui.engine.execute("file.saveAs", Json{{"path", saved.string()}}));
     ASSERT_TRUE(ui.engine.execute("file.close", Json::object()));
     const std::size_t tabs = ui.engine.tabs.size();
-    ui.window.home = true;
+    ui.win().home = true;
     host->answers.push_back(saved);
     shell_open_dialog(ui);
     EXPECT_EQ(host->dialogs[0].title, "Open");
     EXPECT_EQ(host->dialogs[0].extensions.front(), "zelto");
     EXPECT_EQ(host->dialogs[0].extensions.size(), 11u);
-    EXPECT_FALSE(ui.window.home);
+    EXPECT_FALSE(ui.win().home);
     EXPECT_EQ(ui.engine.tabs.size(), tabs + 1);
 
     shell_import_dialog(ui, true);  // cancelled
@@ -75,20 +75,20 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     shell_import_dialog(ui, false);
     EXPECT_EQ(host->dialogs[2].title, "Import");
     EXPECT_EQ(host->dialogs[2].extensions.back(), "fig");
-    EXPECT_TRUE(ui.window.last_error);  // the import's own failure is shown
+    EXPECT_TRUE(ui.last_error);  // the import's own failure is shown
 
     // A name that is not UTF-8 would become another file if repaired: refused, shown, nothing run.
-    ui.window.home = true;
+    ui.win().home = true;
     host->answers.push_back(std::filesystem::path(std::string("/tmp/caf\xE9.zelto")));
     shell_open_dialog(ui);
     EXPECT_EQ(ui.engine.tabs.size(), tabs + 1);
-    EXPECT_TRUE(ui.window.home);
-    EXPECT_EQ(ui.window.last_error, "path is not valid UTF-8");
-    EXPECT_EQ(ui.window.status->text, "path is not valid UTF-8");
+    EXPECT_TRUE(ui.win().home);
+    EXPECT_EQ(ui.last_error, "path is not valid UTF-8");
+    EXPECT_EQ(ui.status->text, "path is not valid UTF-8");
     host->answers.push_back(dir / std::string("\xFF.zelto"));
-    ui.window.last_error.reset();
+    ui.last_error.reset();
     shell_save_as(ui);
-    EXPECT_EQ(ui.window.last_error, "path is not valid UTF-8");
+    EXPECT_EQ(ui.last_error, "path is not valid UTF-8");
     EXPECT_FALSE(std::filesystem::exists(dir / std::string("\xFF.zelto")));
 }
 
@@ -119,14 +119,14 @@ TEST_F(FilesFixture, DialogsStartBesideTheFileAndTheirErrorsOutlastTheWait) {
     // A failure after the dialog: shown for three seconds counted from the frame after the wait, not
     // from the input time of the frame that opened the dialog (which may be long past).
     host->answers.push_back(dir / "missing.zelto");
-    ui.window.status.reset();
+    ui.status.reset();
     shell_open_dialog(ui);
-    ASSERT_TRUE(ui.window.status);
-    const std::string shown = ui.window.status->text;
+    ASSERT_TRUE(ui.status);
+    const std::string shown = ui.status->text;
     EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 100.0), 3.0);  // the frame of the dialog, stale time
     EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 160.0), 3.0);  // the first frame after it: the clock starts
     EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 162.0), 1.0);
-    EXPECT_EQ(ui.window.status->text, shown);
+    EXPECT_EQ(ui.status->text, shown);
     EXPECT_FALSE(status_toast_tick(ui, 163.0));
 }
 
@@ -137,7 +137,7 @@ TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {
     v.zoom = 2;
     v.vw = 800;
     v.vh = 600;
-    ui.window.canvas_rect = {100, 50, 900, 650};
+    ui.win().canvas_rect = {100, 50, 900, 650};
     struct Case {
         double sx, sy, px, py;
     };

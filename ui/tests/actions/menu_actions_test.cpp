@@ -12,7 +12,7 @@ namespace {
 
 using test::KeysFixture;
 
-std::string status_of(const UiState& ui) { return ui.window.status ? ui.window.status->text : ""; }
+std::string status_of(const UiState& ui) { return ui.status ? ui.status->text : ""; }
 
 TEST_F(KeysFixture, CopyAndCutFillTheEngineClipboardAndPutSvgOrTheMarker) {
     const std::vector<NodeId> ids{add(RectangleKind{}, 0, 0, 10, 10), add(RectangleKind{}, 20, 0, 10, 10),
@@ -104,7 +104,7 @@ TEST_F(KeysFixture, DialogsAndOtherIds) {
     // A cancelled import dialog runs nothing.
     canvas_menu_action(ui, "file.import");
     ASSERT_EQ(host->dialog_titles.size(), 1u);
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
     // Any other id is a command with no arguments.
     const double zoom = tab().viewport.zoom;
     canvas_menu_action(ui, "view.zoomIn");
@@ -116,13 +116,13 @@ TEST_F(KeysFixture, DialogsAndOtherIds) {
     EXPECT_NE(status_of(ui).find("not available"), std::string::npos);
     // The export and find dialogs open in this window; find starts empty even when it was open.
     for (const char* id : {"file.export", "file.exportSvg"}) {
-        ui.window.export_open = false;
+        ui.win().export_open = false;
         canvas_menu_action(ui, id);
-        EXPECT_TRUE(ui.window.export_open) << id;
+        EXPECT_TRUE(ui.win().export_open) << id;
     }
-    ui.window.find_replace = std::pair<std::string, std::string>{"old", "new"};
+    ui.win().find_replace = std::pair<std::string, std::string>{"old", "new"};
     canvas_menu_action(ui, "edit.findReplace");
-    EXPECT_EQ(ui.window.find_replace, (std::pair<std::string, std::string>{}));
+    EXPECT_EQ(ui.win().find_replace, (std::pair<std::string, std::string>{}));
 }
 
 }  // namespace

@@ -36,30 +36,30 @@ TEST_F(RunnerFixture, UnknownCommandIsLoggedShownAndKept) {
     ASSERT_EQ(host->warnings.size(), 1u);
     EXPECT_EQ(host->warnings[0].first, "zelto_ui");
     EXPECT_EQ(host->warnings[0].second, "no.suchThing: " + text);
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, text);
-    EXPECT_FALSE(ui.window.status->shown_since);
-    EXPECT_EQ(ui.window.last_error, text);
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, text);
+    EXPECT_FALSE(ui.status->shown_since);
+    EXPECT_EQ(ui.last_error, text);
 }
 
 TEST_F(RunnerFixture, EffectsRunAfterFailureAndSuccessAndSuccessKeepsTheLastError) {
     EXPECT_FALSE(shell_run_command(ui, "test.fail", Json::object()));
-    EXPECT_EQ(ui.window.layers->tab, LeftTab::Assets);
-    EXPECT_EQ(ui.window.last_error, "refused on purpose");
+    EXPECT_EQ(ui.win().layers->tab, LeftTab::Assets);
+    EXPECT_EQ(ui.last_error, "refused on purpose");
     EXPECT_TRUE(ui.engine.effects.empty());
 
     auto r = shell_run_command(ui, "test.succeed", Json::object());
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["done"], true);
-    EXPECT_EQ(ui.window.right_tab, RightTab::Prototype);
-    EXPECT_EQ(ui.window.last_error, "refused on purpose");
+    EXPECT_EQ(ui.win().right_tab, RightTab::Prototype);
+    EXPECT_EQ(ui.last_error, "refused on purpose");
 }
 
 TEST_F(RunnerFixture, CallbacksRunOnlyForSuccessAndANewerCallReplacesAWaitingOne) {
     int called = 0;
     shell_run_command_then(ui, "test.fail", Json::object(), [&](UiState&, const Json&) { ++called; });
     EXPECT_EQ(called, 0);
-    EXPECT_EQ(ui.window.last_error, "refused on purpose");
+    EXPECT_EQ(ui.last_error, "refused on purpose");
     shell_run_command_then(ui, "test.succeed", Json::object(), [&](UiState&, const Json& v) {
         EXPECT_EQ(v["done"], true);
         ++called;
@@ -85,11 +85,11 @@ TEST_F(ShellFixture, ToastShowsThreeSecondsFromItsFirstFrameAndTheNewestWins) {
     EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 101.5), 1.5);
     set_status(ui, "second");  // replaces the first and starts afresh
     EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 102.0), 3.0);
-    EXPECT_EQ(ui.window.status->text, "second");
+    EXPECT_EQ(ui.status->text, "second");
     EXPECT_TRUE(status_toast_tick(ui, 104.9));
     // Three seconds after its first frame it is gone, even when frames came rarely.
     EXPECT_FALSE(status_toast_tick(ui, 105.0));
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ struct EngineBranch : test::FrameFixture {
         branch_id = (*made).at("id").get<std::string>();
         started();
     }
-    BranchReviewUi& review() { return *ui.window.versions->branch_review; }
+    BranchReviewUi& review() { return *ui.win().versions->branch_review; }
 };
 
 TEST_F(EngineBranch, TheReviewIsComputedOnlyWhenADocumentChangesAndPicksFollowIt) {
@@ -208,8 +208,8 @@ TEST_F(EngineBranch, UpdateAndMergeActOnTheBranchsOwnFileOrRefuse) {
     const std::size_t before = ui.engine.command_log.size();
     EXPECT_FALSE(branch_review_perform(ui, review(), ReviewAction{ReviewAction::Kind::UpdateFromMain, 0, {}, false}));
     EXPECT_EQ(ui.engine.command_log.size(), before);
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "The branch's main file isn't open");
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "The branch's main file isn't open");
 }
 
 // The review window as a reader and a hand meet it: thumbnails made without a GPU, the tree as

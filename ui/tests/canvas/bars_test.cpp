@@ -43,25 +43,25 @@ struct BarFrames : test::FrameFixture {
 TEST_F(BarFrames, ShapeBuilderBarShowsAndDoneReturnsToMoveAndTheMainBar) {
     ui.engine.tool.active = tool_kind::ShapeBuilder;
     frame();
-    const UiRect canvas = ui.window.canvas_rect;
+    const UiRect canvas = ui.win().canvas_rect;
     const UiRect main = toolbar_bar_rect(canvas, kMainBarWidth);
-    ASSERT_TRUE(ui.window.toolbar_region_rect);
-    const UiRect shown = *ui.window.toolbar_region_rect;
+    ASSERT_TRUE(ui.win().toolbar_region_rect);
+    const UiRect shown = *ui.win().toolbar_region_rect;
     EXPECT_NE(shown.width(), main.width());
     // Done sits at the bar's right end: 8 from the edge, 56 wide.
     const float cy = (shown.y0 + shown.y1) / 2;
     click({shown.x1 - 8 - 28, cy});
     EXPECT_EQ(ui.engine.tool.active, tool_kind::Move);
-    ui.window.toolbar_region_rect.reset();
+    ui.win().toolbar_region_rect.reset();
     frame();
-    ASSERT_TRUE(ui.window.toolbar_region_rect);
-    EXPECT_FLOAT_EQ(ui.window.toolbar_region_rect->width(), main.width());
+    ASSERT_TRUE(ui.win().toolbar_region_rect);
+    EXPECT_FLOAT_EQ(ui.win().toolbar_region_rect->width(), main.width());
 }
 
 TEST_F(BarFrames, ShapeBuilderModeButtonsRunTheModeCommand) {
     ui.engine.tool.active = tool_kind::ShapeBuilder;
     frame();
-    const UiRect shown = *ui.window.toolbar_region_rect;
+    const UiRect shown = *ui.win().toolbar_region_rect;
     const float cy = (shown.y0 + shown.y1) / 2;
     click({shown.x0 + 8 + 36 + 16, cy});
     EXPECT_TRUE(ui.engine.tool.builder_remove);

@@ -296,11 +296,11 @@ TEST_F(ReceiveFixture, AFinishedImageIsUploadedPlacedAndCounted) {
     ASSERT_TRUE(canvas_image_receive(ui, worker, hooks));
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0], (std::pair{11u, UiTextureFilter::linear}));
-    const CanvasUiState& c = ui.window.canvas;
+    const CanvasUiState& c = ui.win().canvas;
     EXPECT_EQ(c.placement, (std::optional<ImagePlacement>{{3, 0, 2, 11, 6}}));
     ASSERT_TRUE(c.stats);
     EXPECT_EQ(c.stats->work, (RenderWork{RenderWorkKind::partial, 12}));
-    EXPECT_EQ(ui.window.render_ms, c.stats->render_ms);
+    EXPECT_EQ(ui.win().render_ms, c.stats->render_ms);
     EXPECT_FALSE(canvas_image_receive(ui, worker, hooks));
 
     // A refused upload keeps the old pixels, so the old placement stays; the failure is logged.

@@ -69,7 +69,7 @@ TEST_F(TextPointsShell, TextPointsFollowTheActiveTabAndTheCanvasCorner) {
     tab().viewport.zoom = 1;
     tab().viewport.vw = 100;
     tab().viewport.vh = 60;
-    ui.window.canvas_rect = {240, 40, 1000, 800};
+    ui.win().canvas_rect = {240, 40, 1000, 800};
     EXPECT_EQ(ui_text_point_on_canvas({&l, 0, Affine::identity()}, ui, 10, 10), (UiVec2{300, 80}));
 }
 

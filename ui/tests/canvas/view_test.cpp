@@ -31,7 +31,7 @@ struct ViewFixture : test::ShellFixture {
 
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.window.canvas_rect = kRect;
+        ui.win().canvas_rect = kRect;
         Viewport& vp = tab().viewport;
         vp.vw = 1000;
         vp.vh = 800;
@@ -63,7 +63,7 @@ struct ViewFixture : test::ShellFixture {
     bool route(CanvasInput in) {
         const bool hovered = in.pointer && in.pointer->x >= kRect.x0 && in.pointer->x <= kRect.x1 &&
                              in.pointer->y >= kRect.y0 && in.pointer->y <= kRect.y1;
-        canvas_arm_space_pan(ui.window.canvas, in);
+        canvas_arm_space_pan(ui.win().canvas, in);
         return canvas_route_pointer(ui, ctx, in, hovered, kRect, hooks);
     }
     static CanvasInput at(float x, float y) {
@@ -169,7 +169,7 @@ TEST_F(ViewFixture, MiddleDragPansWithoutReachingTheToolsAndEndsWhenButtonsAreUp
     CanvasInput in = at(500, 400);
     in.middle_down = in.any_down = in.any_pressed = true;
     route(in);
-    EXPECT_TRUE(ui.window.canvas.pan_active);
+    EXPECT_TRUE(ui.win().canvas.pan_active);
     in.any_pressed = false;
     in.pointer = UiVec2{560, 380};
     route(in);
@@ -181,7 +181,7 @@ TEST_F(ViewFixture, MiddleDragPansWithoutReachingTheToolsAndEndsWhenButtonsAreUp
     EXPECT_DOUBLE_EQ(tab().viewport.cx, -400);
     CanvasInput up = at(1300, 380);
     route(up);
-    EXPECT_FALSE(ui.window.canvas.pan_active);
+    EXPECT_FALSE(ui.win().canvas.pan_active);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(calls.empty());
 }
@@ -191,7 +191,7 @@ TEST_F(ViewFixture, SpacePanNeedsAFreeKeyboardAndGoesOnWhenSpaceIsLetGo) {
     busy.space_held = true;
     busy.keyboard_busy = true;
     route(busy);
-    EXPECT_FALSE(ui.window.canvas.pan_active);
+    EXPECT_FALSE(ui.win().canvas.pan_active);
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press}));  // the tools got the press
     route(release(500, 400));
     events.clear();
@@ -199,13 +199,13 @@ TEST_F(ViewFixture, SpacePanNeedsAFreeKeyboardAndGoesOnWhenSpaceIsLetGo) {
     CanvasInput in = press(500, 400);
     in.space_held = true;
     route(in);
-    EXPECT_TRUE(ui.window.canvas.pan_active);
+    EXPECT_TRUE(ui.win().canvas.pan_active);
     CanvasInput held = drag(520, 400);  // Space let go, the primary button still down
     route(held);
-    EXPECT_TRUE(ui.window.canvas.pan_active);
+    EXPECT_TRUE(ui.win().canvas.pan_active);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, -20);
     route(at(520, 400));
-    EXPECT_FALSE(ui.window.canvas.pan_active);
+    EXPECT_FALSE(ui.win().canvas.pan_active);
     EXPECT_TRUE(events.empty());
 }
 
@@ -232,12 +232,12 @@ TEST_F(ViewFixture, ZoomToolDragZoomsToTheAreaOrStepsAtTheRelease) {
         p.z_held = true;
         p.alt = c.alt;
         route(p);
-        ASSERT_TRUE(ui.window.canvas.zoom_drag_active);
+        ASSERT_TRUE(ui.win().canvas.zoom_drag_active);
         CanvasInput d = drag(c.to.x, c.to.y);
         d.z_held = !c.release_z_first;
         d.alt = c.alt;
         route(d);
-        EXPECT_TRUE(ui.window.canvas.zoom_drag_active);
+        EXPECT_TRUE(ui.win().canvas.zoom_drag_active);
         const auto release_page = page_at(c.to.x, c.to.y);
         const auto lo = page_at(std::min(c.from.x, c.to.x), std::min(c.from.y, c.to.y));
         const auto hi = page_at(std::max(c.from.x, c.to.x), std::max(c.from.y, c.to.y));
@@ -245,7 +245,7 @@ TEST_F(ViewFixture, ZoomToolDragZoomsToTheAreaOrStepsAtTheRelease) {
         r.z_held = !c.release_z_first;
         r.alt = c.alt;
         route(r);
-        EXPECT_FALSE(ui.window.canvas.zoom_drag_active);
+        EXPECT_FALSE(ui.win().canvas.zoom_drag_active);
         const Viewport& vp = tab().viewport;
         if (c.area) {
             EXPECT_NEAR(vp.cx, (lo.first + hi.first) / 2, 1e-6);
@@ -266,8 +266,8 @@ TEST_F(ViewFixture, ZoomToolDragZoomsToTheAreaOrStepsAtTheRelease) {
         p.ctrl = ctrl;
         p.keyboard_busy = !ctrl;
         route(p);
-        EXPECT_EQ(ui.window.canvas.zoom_tool_mode, ZoomToolMode::off);
-        EXPECT_FALSE(ui.window.canvas.zoom_drag_active);
+        EXPECT_EQ(ui.win().canvas.zoom_tool_mode, ZoomToolMode::off);
+        EXPECT_FALSE(ui.win().canvas.zoom_drag_active);
         route(release(400, 300));
     }
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press, PointerKind::Release, PointerKind::Press,
@@ -282,7 +282,7 @@ TEST_F(ViewFixture, ToolsSeePressDragReleaseHoverAndOneDoubleClickInPlaceOfTheSe
     route(press(310, 305, true));
     route(release(315, 305));
     // The double click records no last page point: the second press did.
-    EXPECT_EQ(ui.window.canvas.last_pointer_page, (std::optional<std::pair<double, double>>{{-290, -145}}));
+    EXPECT_EQ(ui.win().canvas.last_pointer_page, (std::optional<std::pair<double, double>>{{-290, -145}}));
     route(at(320, 305));
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Hover, PointerKind::Press, PointerKind::Move,
                                                  PointerKind::Release, PointerKind::Press, PointerKind::DoubleClick,
@@ -293,7 +293,7 @@ TEST_F(ViewFixture, ToolsSeePressDragReleaseHoverAndOneDoubleClickInPlaceOfTheSe
     EXPECT_DOUBLE_EQ(moved.y, 305 - 50 - 400);
     EXPECT_DOUBLE_EQ(moved.screen_x, 310);
     EXPECT_DOUBLE_EQ(moved.zoom, 1);
-    EXPECT_FALSE(ui.window.canvas.canvas_press);
+    EXPECT_FALSE(ui.win().canvas.canvas_press);
 }
 
 TEST_F(ViewFixture, ADragFollowsThePointerOutOfTheCanvasAndItsReleaseIsNotLost) {
@@ -301,7 +301,7 @@ TEST_F(ViewFixture, ADragFollowsThePointerOutOfTheCanvasAndItsReleaseIsNotLost) 
     route(drag(1300, 300));  // over a side panel
     route(release(1300, 300));
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press, PointerKind::Move, PointerKind::Release}));
-    EXPECT_FALSE(ui.window.canvas.canvas_press);
+    EXPECT_FALSE(ui.win().canvas.canvas_press);
     route(at(1300, 300));  // now outside with nothing open: nothing reaches the tools
     EXPECT_EQ(events.size(), 3u);
 }
@@ -354,15 +354,15 @@ TEST_F(ViewFixture, SecondaryClickOpensTheContextMenuAndNeverReachesTheTools) {
 }
 
 TEST_F(ViewFixture, APressOnTheCanvasClosesWhatBelongsToTheKeyboardAndMenus) {
-    ui.window.select_area = PageBox{0, 0, 10, 10};
-    ui.window.layers->keyboard_focus = true;
-    ui.window.context_menu = ContextMenu{1, 2, std::nullopt};
-    ui.window.open_flyout = "shapes";
+    ui.win().select_area = PageBox{0, 0, 10, 10};
+    ui.win().layers->keyboard_focus = true;
+    ui.win().context_menu = ContextMenu{1, 2, std::nullopt};
+    ui.win().open_flyout = "shapes";
     route(press(300, 300));
-    EXPECT_FALSE(ui.window.select_area);
-    EXPECT_FALSE(ui.window.layers->keyboard_focus);
-    EXPECT_FALSE(ui.window.context_menu);
-    EXPECT_FALSE(ui.window.open_flyout);
+    EXPECT_FALSE(ui.win().select_area);
+    EXPECT_FALSE(ui.win().layers->keyboard_focus);
+    EXPECT_FALSE(ui.win().context_menu);
+    EXPECT_FALSE(ui.win().open_flyout);
 }
 
 TEST_F(ViewFixture, PenPressureIsKeptThroughTheDragAndDroppedAfterTheRelease) {
@@ -384,17 +384,17 @@ TEST_F(ViewFixture, PenPressureIsKeptThroughTheDragAndDroppedAfterTheRelease) {
 TEST_F(ViewFixture, AToolErrorBecomesTheStatusLine) {
     tool_error = CmdError::message("nothing to pick here");
     route(press(300, 300));
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "nothing to pick here");
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "nothing to pick here");
     // The program's tools: a release with no drag says nothing; a press with no document says so.
-    ui.window.status.reset();
+    ui.status.reset();
     hooks.tool_pointer = tool_pointer;
     route(release(300, 300));
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
     ui.engine.active = 5;
     route(press(300, 300));
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "no open document");
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "no open document");
 }
 
 TEST_F(ViewFixture, LeavingTheCanvasClearsTheVectorHover) {
@@ -403,7 +403,7 @@ TEST_F(ViewFixture, LeavingTheCanvasClearsTheVectorHover) {
     ui.engine.tool.overlay.vector_hover_on = NodeId{5};
     const auto rev = tab().revision;
     route(at(50, 300));
-    EXPECT_FALSE(ui.window.canvas.hover_sent);
+    EXPECT_FALSE(ui.win().canvas.hover_sent);
     EXPECT_FALSE(ui.engine.tool.overlay.vector_hover_on);
     EXPECT_EQ(tab().revision, rev + 1);
     route(at(40, 300));  // already cleared: nothing more
@@ -426,7 +426,7 @@ TEST_F(ViewFixture, TheViewTakesTheCanvasSizeAndAFreshTabIsFittedOnce) {
     add(RectangleKind{}, 0, 0, 200, 100);
     tab().viewport = Viewport{};  // 1200 × 800, as every new tab starts
     tab().viewport.cx = 999;
-    canvas_fit_view_size(ui.engine, ui.window.canvas, 1500, 900);
+    canvas_fit_view_size(ui.engine, ui.win().canvas, 1500, 900);
     const Viewport fitted = tab().viewport;
     EXPECT_EQ(fitted.vw, 1500);
     EXPECT_EQ(fitted.vh, 900);
@@ -434,12 +434,12 @@ TEST_F(ViewFixture, TheViewTakesTheCanvasSizeAndAFreshTabIsFittedOnce) {
     EXPECT_DOUBLE_EQ(fitted.zoom, 1);  // at most 1
     // Later resizes keep centre and zoom; half a point or less changes nothing.
     tab().viewport.cx = 7;
-    canvas_fit_view_size(ui.engine, ui.window.canvas, 1500.5f, 899.5f);
+    canvas_fit_view_size(ui.engine, ui.win().canvas, 1500.5f, 899.5f);
     EXPECT_EQ(tab().viewport.vw, 1500);
-    canvas_fit_view_size(ui.engine, ui.window.canvas, 1200, 800);
+    canvas_fit_view_size(ui.engine, ui.win().canvas, 1200, 800);
     EXPECT_EQ(tab().viewport.vw, 1200);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, 7);
-    canvas_fit_view_size(ui.engine, ui.window.canvas, 1000, 700);
+    canvas_fit_view_size(ui.engine, ui.win().canvas, 1000, 700);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, 7);  // 1200 × 800 reached by a resize does not fit again
 }
 

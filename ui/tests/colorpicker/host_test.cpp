@@ -122,17 +122,17 @@ TEST_F(ColorHost, ClosingEndsOnlyTheGestureThePopupOpened) {
     // Another owner's gesture (a panel field's drag) is open: the popup joins it and leaves it open.
     auto typing = engine_gesture_begin(ui.engine, "Opacity", "panel");
     ASSERT_TRUE(typing && typing->opened);
-    ui.window.color_popup = NodePaint{{a}, 0, true};
-    ui_color_apply(ui, *ui.window.color_popup, doc_solid_paint({0, 1, 0, 1}), true);
+    ui.win().color_popup = NodePaint{{a}, 0, true};
+    ui_color_apply(ui, *ui.win().color_popup, doc_solid_paint({0, 1, 0, 1}), true);
     ui_color_popup_close(ui);
-    EXPECT_FALSE(ui.window.color_popup);
+    EXPECT_FALSE(ui.win().color_popup);
     EXPECT_TRUE(engine_gesture_holds(ui.engine, *typing)) << "the other owner's gesture stays open";
     ASSERT_TRUE(engine_gesture_end(ui.engine, *typing));
     EXPECT_EQ(newest(), "Opacity");
 
     // The popup's own gesture is ended by closing it, and a later close ends nothing of anyone else's.
-    ui.window.color_popup = NodePaint{{a}, 0, true};
-    ui_color_apply(ui, *ui.window.color_popup, doc_solid_paint({0, 0, 1, 1}), true);
+    ui.win().color_popup = NodePaint{{a}, 0, true};
+    ui_color_apply(ui, *ui.win().color_popup, doc_solid_paint({0, 0, 1, 1}), true);
     ui_color_popup_close(ui);
     EXPECT_EQ(newest(), "Color");
     auto other = engine_gesture_begin(ui.engine, "Opacity", "panel");
@@ -223,8 +223,8 @@ TEST_F(ColorHost, RecentColoursKeepSixteenDistinctNewestFirstEvenAfterAFailure) 
     Paint half = doc_solid_paint({0, 0, 1, 1});
     half.opacity = 0.5f;
     ui_color_apply(ui, NodePaint{{987654}, 0, true}, half, false);
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_NE(ui.window.status->text.find("987654"), std::string::npos) << ui.window.status->text;
+    ASSERT_TRUE(ui.status);
+    EXPECT_NE(ui.status->text.find("987654"), std::string::npos) << ui.status->text;
     EXPECT_EQ(recent().front(), (Color{0, 0, 1, 0.5f}));
     // No command ran: the list is left alone.
     ui_color_apply(ui, color_target::StylePaint{"nope", 0}, doc_solid_paint({1, 1, 1, 1}), false);
@@ -232,17 +232,17 @@ TEST_F(ColorHost, RecentColoursKeepSixteenDistinctNewestFirstEvenAfterAFailure) 
 }
 
 TEST_F(ColorHost, APluginControlGetsItsValueOnlyWhenTheEditEnds) {
-    ui.window.color_popup = PluginControl{"plug", "tint", std::nullopt};
-    const ColorTarget target = *ui.window.color_popup;
+    ui.win().color_popup = PluginControl{"plug", "tint", std::nullopt};
+    const ColorTarget target = *ui.win().color_popup;
     const std::size_t before = depth();
     ui_color_apply(ui, target, doc_solid_paint({1, 0, 0, 1}), true);
-    EXPECT_EQ(std::get<PluginControl>(*ui.window.color_popup).pending, "#FF0000");
-    EXPECT_FALSE(ui.window.status) << "nothing handed over while dragging";
+    EXPECT_EQ(std::get<PluginControl>(*ui.win().color_popup).pending, "#FF0000");
+    EXPECT_FALSE(ui.status) << "nothing handed over while dragging";
     ui_color_commit(ui);
-    EXPECT_FALSE(std::get<PluginControl>(*ui.window.color_popup).pending);
-    ASSERT_TRUE(ui.window.status) << "handed over";
-    EXPECT_NE(ui.window.status->text.find("plugin.event"), std::string::npos)
-        << "through the panel event, absent until plugins come: " << ui.window.status->text;
+    EXPECT_FALSE(std::get<PluginControl>(*ui.win().color_popup).pending);
+    ASSERT_TRUE(ui.status) << "handed over";
+    EXPECT_NE(ui.status->text.find("plugin.event"), std::string::npos)
+        << "through the panel event, absent until plugins come: " << ui.status->text;
     EXPECT_EQ(depth(), before);
     EXPECT_TRUE(recent().empty());
 }

@@ -39,7 +39,7 @@ struct PaintFrames : ColorPopupFrames {
                                                  static_cast<std::streamsize>(bytes.size()));
         return p;
     }
-    std::string status() { return ui.window.status ? ui.window.status->text : std::string(); }
+    std::string status() { return ui.status ? ui.status->text : std::string(); }
     const LogEntry& last() { return ui.engine.command_log.back(); }
     const ImagePaint& image() { return std::get<ImagePaint>(fill().kind); }
     const PatternPaint& pattern() { return std::get<PatternPaint>(fill().kind); }
@@ -60,7 +60,7 @@ TEST_F(PaintFrames, ChoosingAnImageStoresItAndEveryFailureLeavesTheFill) {
         std::string says;
     };
     for (const Case& c : {Case{std::nullopt, ""}, Case{text, "not an image"}, Case{dir / "gone.png", "gone.png"}}) {
-        ui.window.status.reset();
+        ui.status.reset();
         host->answers.push_back(c.answer);
         click_named("Image");
         EXPECT_EQ(fill(), red) << c.says;

@@ -53,7 +53,7 @@ struct ProtoScreen : test::ShellFixture {};
 TEST_F(ProtoScreen, NodeAtTheViewportCentreMapsToTheCanvasCentre) {
     const NodeId box = add(RectangleKind{}, 390, 290, 20, 20);
     show_canvas_800x600(2);
-    ui.window.canvas_rect = {100, 50, 900, 650};
+    ui.win().canvas_rect = {100, 50, 900, 650};
     const auto r = proto_node_screen_rect(ui, *tab().document, box);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, (UiRect{480, 330, 520, 370}));  // (400, 300) at the centre of the canvas at (500, 350)

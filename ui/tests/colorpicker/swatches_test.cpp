@@ -34,12 +34,12 @@ struct SwatchApplyFixture : test::ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         layer = add(RectangleKind{}, 0, 0, 10, 10);
-        ui.window.color_popup = color_target::NodePaint{{layer}, 0, true};
+        ui.win().color_popup = color_target::NodePaint{{layer}, 0, true};
     }
     const Paint& fill() { return doc_node(*tab().document, layer)->fills()[0]; }
     bool apply(const Color& c) {
         Paint edited = fill();
-        return ui_color_apply_swatch(ui, ctx, *ui.window.color_popup, edited, c, stop_id);
+        return ui_color_apply_swatch(ui, ctx, *ui.win().color_popup, edited, c, stop_id);
     }
 };
 

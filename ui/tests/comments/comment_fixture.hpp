@@ -30,7 +30,7 @@ struct CommentFixture : ShellFixture {
         list.push_back(c);
         return c.id;
     }
-    CommentsUi& comments() { return *ui.window.comments; }
+    CommentsUi& comments() { return *ui.win().comments; }
 };
 
 }  // namespace zelto::shell::test

@@ -152,13 +152,13 @@ TEST_F(CommentPanelFrames, ShowOpenLinkSwitchesBackToOpenThreads) {
     ui.engine.tool.active = tool_kind::Comment;
     started();
     EXPECT_FALSE(lowest_blue()) << "no status line while open threads show";
-    ui.window.comments->filter = 2;  // resolved
+    ui.win().comments->filter = 2;  // resolved
     frame();
     const auto link = lowest_blue();
     ASSERT_TRUE(link);
     EXPECT_GT(link->x0, 1360 + 16) << "after the filter's label";
     click({(link->x0 + link->x1) / 2, (link->y0 + link->y1) / 2});
-    EXPECT_EQ(ui.window.comments->filter, 1);
+    EXPECT_EQ(ui.win().comments->filter, 1);
     frame();
     EXPECT_FALSE(lowest_blue()) << "the status line is gone";
 }
@@ -171,7 +171,7 @@ TEST_F(CommentPanel, FailedStepIsSilentAndKeepsTheOpenThread) {
     EXPECT_FALSE(comment_step(ui, nullptr, 1));
     EXPECT_EQ(comments().open_thread, a);
     EXPECT_FALSE(comments().scroll_to_open);
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
 }
 
 }  // namespace

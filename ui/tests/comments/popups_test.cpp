@@ -73,8 +73,8 @@ TEST_F(CommentDraft, RefusedPostKeepsTheText) {
     EXPECT_EQ(comments().new_comment, (std::pair{20.0, 10.0}));
     EXPECT_EQ(comments().draft, "\u3000");
     EXPECT_FALSE(comments().open_thread);
-    ASSERT_TRUE(ui.window.last_error);
-    EXPECT_NE(ui.window.last_error->find("comment text is empty"), std::string::npos) << *ui.window.last_error;
+    ASSERT_TRUE(ui.last_error);
+    EXPECT_NE(ui.last_error->find("comment text is empty"), std::string::npos) << *ui.last_error;
 }
 
 TEST_F(CommentDraft, OpenAndCloseKeepOrEmptyTheReply) {

@@ -76,11 +76,11 @@ TEST_F(DialogFrames, LayersForOneFileAndForTheirOwnSettings) {
 
 TEST_F(DialogFrames, ChoicesRunTheirExports) {
     // An empty page: a preset has nothing to export and the dialog closes.
-    ui.window.export_open = true;
+    ui.win().export_open = true;
     EXPECT_TRUE(press("PNG @1x", "###export"));
-    EXPECT_FALSE(ui.window.export_open);
-    ASSERT_TRUE(ui.window.status.has_value());
-    EXPECT_EQ(ui.window.status->text, "Nothing to export");
+    EXPECT_FALSE(ui.win().export_open);
+    ASSERT_TRUE(ui.status.has_value());
+    EXPECT_EQ(ui.status->text, "Nothing to export");
 
     // With a layer: the save dialog suggests its name, and the file is written there.
     const std::filesystem::path dir =
@@ -92,7 +92,7 @@ TEST_F(DialogFrames, ChoicesRunTheirExports) {
     } cleanup{dir};
     const NodeId card = add(RectangleKind{}, 0, 0, 40, 20);
     doc_node_mut_opt(doc_mut(tab()), card)->name = "Card";
-    ui.window.export_open = true;
+    ui.win().export_open = true;
     host->answers.push_back(dir / "card.png");
     host->dialogs.clear();
     EXPECT_TRUE(press("PNG @2x", "###export"));
@@ -100,13 +100,13 @@ TEST_F(DialogFrames, ChoicesRunTheirExports) {
     EXPECT_EQ(host->dialogs[0].suggested, "Card@2x.png");
     EXPECT_EQ(host->dialogs[0].extensions, (std::vector<std::string>{"png"}));
     EXPECT_TRUE(std::filesystem::exists(dir / "card.png"));
-    EXPECT_EQ(ui.window.status->text, "Exported card.png");
-    EXPECT_FALSE(ui.window.export_open);
+    EXPECT_EQ(ui.status->text, "Exported card.png");
+    EXPECT_FALSE(ui.win().export_open);
 
     // The layer's own two settings: a folder is asked for and both files go into it.
     ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {card}}}));
     ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {card}}}));
-    ui.window.export_open = true;
+    ui.win().export_open = true;
     host->answers.push_back(dir);
     host->dialogs.clear();
     EXPECT_TRUE(press("Export 1 layer", "###export"));
@@ -114,15 +114,15 @@ TEST_F(DialogFrames, ChoicesRunTheirExports) {
     EXPECT_TRUE(host->dialogs[0].folder_chooser);
     EXPECT_TRUE(std::filesystem::exists(dir / "Card.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "Card@2x.png"));
-    EXPECT_EQ(ui.window.status->text, "Exported 2 files");
+    EXPECT_EQ(ui.status->text, "Exported 2 files");
 
     // A cancelled save dialog exports nothing but still closes.
-    ui.window.export_open = true;
+    ui.win().export_open = true;
     host->dialogs.clear();
     EXPECT_TRUE(press(".fig (experimental)", "###export"));
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].suggested, "Menu.fig");
-    EXPECT_FALSE(ui.window.export_open);
+    EXPECT_FALSE(ui.win().export_open);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct PrefsFrames : DialogFrames {
 };
 
 TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
-    ui.window.preferences_open = true;
+    ui.win().preferences_open = true;
     const bool keep = ui.engine.prefs.keep_tool;
     EXPECT_TRUE(press("Keep tool selected after use", "###preferences"));
     EXPECT_EQ(ui.engine.prefs.keep_tool, !keep);
@@ -65,7 +65,7 @@ TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
 TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbers) {
     ui.engine.prefs.nudge_small = 1;
     ui.engine.prefs.nudge_big = 10;
-    ui.window.preferences_open = true;
+    ui.win().preferences_open = true;
     frame();
     frame();
     for (const auto& [name, value] : {std::pair{"Small nudge", 1.0}, std::pair{"Big nudge", 10.0}}) {
@@ -92,7 +92,7 @@ TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbe
     EXPECT_EQ(ui.engine.command_log.back().id, "pref.nudge");
     // Escape closes the dialog.
     escape();
-    EXPECT_FALSE(ui.window.preferences_open);
+    EXPECT_FALSE(ui.win().preferences_open);
 }
 
 TEST(ColorProfileDialog, Arguments) {
@@ -101,22 +101,22 @@ TEST(ColorProfileDialog, Arguments) {
 }
 
 TEST_F(DialogFrames, ColorProfileChoiceAndDecision) {
-    ui.window.color_profile_dialog = 0;  // opened on the document's sRGB
+    ui.win().color_profile_dialog = 0;  // opened on the document's sRGB
     frame();
     frame();
     // The current profile again: no decision buttons.
     EXPECT_EQ(node("Keep values", "###color_profile"), nullptr);
     EXPECT_TRUE(press("Display P3", "###color_profile"));
-    EXPECT_EQ(ui.window.color_profile_dialog, 1);
+    EXPECT_EQ(ui.win().color_profile_dialog, 1);
     EXPECT_TRUE(press("Keep values", "###color_profile"));
-    EXPECT_EQ(ui.window.color_profile_dialog, 2);
+    EXPECT_EQ(ui.win().color_profile_dialog, 2);
     EXPECT_EQ(tab().document->color_profile, ColorProfile::displayP3);
     // Escape closes it before any other dialog.
-    ui.window.color_profile_dialog = 1;
-    ui.window.about_open = true;
+    ui.win().color_profile_dialog = 1;
+    ui.win().about_open = true;
     escape();
-    EXPECT_EQ(ui.window.color_profile_dialog, 2);
-    EXPECT_TRUE(ui.window.about_open);
+    EXPECT_EQ(ui.win().color_profile_dialog, 2);
+    EXPECT_TRUE(ui.win().about_open);
 }
 
 }  // namespace

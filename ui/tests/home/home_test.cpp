@@ -31,7 +31,7 @@ TEST(Home, ViewModeAndTipsLayout) {
 struct HomeFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
-        ui.window.home = true;
+        ui.win().home = true;
         started();
     }
     std::string last() const { return ui.engine.command_log.empty() ? "" : ui.engine.command_log.back().id; }
@@ -41,11 +41,11 @@ struct HomeFrames : test::FrameFixture {
 
 TEST_F(HomeFrames, SidebarSectionsAndTemplatesLink) {
     click({100, 40 + 68 + 34 * 2 + 16});
-    EXPECT_EQ(ui.window.home_view.section, HomeSection::Templates);
+    EXPECT_EQ(ui.win().home_view.section, HomeSection::Templates);
     click({100, 40 + 68 + 16});
-    EXPECT_EQ(ui.window.home_view.section, HomeSection::Recents);
+    EXPECT_EQ(ui.win().home_view.section, HomeSection::Recents);
     click({100, 40 + 68 + 34 + 16});
-    EXPECT_EQ(ui.window.home_view.section, HomeSection::Online);
+    EXPECT_EQ(ui.win().home_view.section, HomeSection::Online);
     EXPECT_TRUE(drawn("home"));
 }
 
@@ -53,9 +53,9 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     // The open file's row switches to it and leaves home.
     click({kX + 100, kOpenRows + 18});
     EXPECT_EQ(last(), "doc.switch");
-    EXPECT_FALSE(ui.window.home);
+    EXPECT_FALSE(ui.win().home);
     // Hiding the tips runs the command and saves the preferences.
-    ui.window.home = true;
+    ui.win().home = true;
     frame();
     click({kX + 784 - 24, kTipsTop + 24});
     EXPECT_EQ(last(), "help.gettingStarted");
@@ -65,15 +65,15 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     // "New design file" leaves home with a new tab.
     click({kX + 130, kCards + 36});
     EXPECT_EQ(last(), "file.new");
-    EXPECT_FALSE(ui.window.home);
+    EXPECT_FALSE(ui.win().home);
     EXPECT_EQ(ui.engine.tabs.size(), 2u);
     // "Open file" asks the host (the user cancels here).
-    ui.window.home = true;
+    ui.win().home = true;
     frame();
     click({kX + 280 + 130, kCards + 36});
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].title, "Open");
-    EXPECT_TRUE(ui.window.home);
+    EXPECT_TRUE(ui.win().home);
 }
 
 TEST_F(HomeFrames, ALongFileNameAndPathStayInsideTheirRow) {

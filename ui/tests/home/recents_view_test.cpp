@@ -37,7 +37,7 @@ struct RecentsFrames : test::FrameFixture {
         ui.engine.prefs.recent_files = files;
         ui.engine.prefs.getting_started_dismissed = true;
         ui.engine.prefs.home_views["recents"] = "list";
-        ui.window.home = true;
+        ui.win().home = true;
         auto reader = std::make_shared<RecentsReader>();
         reader->start_thread = [](std::function<void()>) -> std::expected<std::thread, std::string> {
             return std::unexpected(std::string("no threads here"));
@@ -46,7 +46,7 @@ struct RecentsFrames : test::FrameFixture {
             textures.push_back(name);
             return RecentsPicture{img.width, img.height, nullptr};
         };
-        ui.window.home_view.recents = reader;
+        ui.win().home_view.recents = reader;
         started();
         frame();
     }
@@ -54,8 +54,8 @@ struct RecentsFrames : test::FrameFixture {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    RecentsReader& reader() { return *ui.window.home_view.recents; }
-    Json snapshot() { return recents_snapshot(ui.engine.prefs, ui.window.home_view.recents.get()); }
+    RecentsReader& reader() { return *ui.win().home_view.recents; }
+    Json snapshot() { return recents_snapshot(ui.engine.prefs, ui.win().home_view.recents.get()); }
     std::string last() const { return ui.engine.command_log.empty() ? "" : ui.engine.command_log.back().id; }
     void right_click(UiVec2 at) {
         frame(at);
@@ -132,7 +132,7 @@ TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     const bool open_tried = std::any_of(host->warnings.begin(), host->warnings.end(),
                                         [](const auto& w) { return w.second.starts_with("file.open: "); });
     EXPECT_TRUE(open_tried);
-    EXPECT_TRUE(ui.window.home);
+    EXPECT_TRUE(ui.win().home);
 }
 
 TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
@@ -146,9 +146,9 @@ TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
     // A frame away from home and back: every file is read again.
     const auto before = reader().entries.at(files[0]).stat_asked;
     EXPECT_TRUE(before);
-    ui.window.home = false;
+    ui.win().home = false;
     frame();
-    ui.window.home = true;
+    ui.win().home = true;
     reader().entries.at(files[0]).stat = std::nullopt;
     frame();
     EXPECT_TRUE(reader().entries.at(files[0]).stat_pending);

@@ -43,7 +43,7 @@ TEST_F(KeysFixture, ToolKeysChooseToolsInOrderEvenInOneBurst) {
     burst.push_back(key_event("L"));
     frame(burst);
     EXPECT_EQ(ui.engine.tool.active, tool_kind::Line);
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
 }
 
 TEST_F(KeysFixture, DeleteWithTheColourPopupOpenRemovesTheGradientStopFirst) {
@@ -52,7 +52,7 @@ TEST_F(KeysFixture, DeleteWithTheColourPopupOpenRemovesTheGradientStopFirst) {
     g.stops = {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}};
     doc_node_mut(doc_mut(tab()), r).value()->set_fills({Paint{g}});
     engine_set_selection(ui.engine, {r});
-    ui.window.color_popup = color_target::NodePaint{{r}, 0, true};
+    ui.win().color_popup = color_target::NodePaint{{r}, 0, true};
     UiContext ctx;
     KeyFrame f;
     const std::vector<UiEvent> del{key_event("Delete")};
@@ -62,7 +62,7 @@ TEST_F(KeysFixture, DeleteWithTheColourPopupOpenRemovesTheGradientStopFirst) {
     EXPECT_EQ(std::get<Gradient>(node(r).fills()[0].kind).stops.size(), 2u);  // the stop, not the layer
     keyboard_dispatch(ui, f);  // two stops stay, and the key is still the popup's
     EXPECT_EQ(page_children(), 1u);
-    ui.window.color_popup.reset();
+    ui.win().color_popup.reset();
     keyboard_dispatch(ui, f);
     EXPECT_EQ(page_children(), 0u);
 }
@@ -172,20 +172,20 @@ TEST_F(KeysFixture, SelectAreaKeysMoveSizeCancelAndCommit) {
              {"ArrowRight", cmd_mods(true), {0, 0, 35, 10}},
              {"ArrowLeft", cmd_mods(true), {0, 0, -15, 10}},
          })) {
-        ui.window.select_area = start;
+        ui.win().select_area = start;
         press(key, mods);
-        ASSERT_TRUE(ui.window.select_area) << key;
-        EXPECT_EQ(*ui.window.select_area, want) << key;
+        ASSERT_TRUE(ui.win().select_area) << key;
+        EXPECT_EQ(*ui.win().select_area, want) << key;
     }
-    ui.window.select_area = start;
+    ui.win().select_area = start;
     press("Escape");
-    EXPECT_FALSE(ui.window.select_area);
+    EXPECT_FALSE(ui.win().select_area);
 
     NodeId inside = add(RectangleKind{}, 2, 2, 4, 4);
     add(RectangleKind{}, 100, 100, 4, 4);
-    ui.window.select_area = start;
+    ui.win().select_area = start;
     press("Enter");
-    EXPECT_FALSE(ui.window.select_area);
+    EXPECT_FALSE(ui.win().select_area);
     EXPECT_EQ(engine_selection_ids(ui.engine), std::vector<NodeId>{inside});
 }
 
@@ -238,23 +238,23 @@ TEST_F(KeysFixture, EnterPlacesWithADrawingToolOrEditsTheSelectedShapes) {
              {tool_kind::Move, {g}, false},  // a boolean group alone: into its children
              {tool_kind::Move, {f}, false},
          }) {
-        ui.window.status.reset();
+        ui.status.reset();
         ui.engine.tool.active = tool;
         engine_set_selection(ui.engine, selection);
         press("Enter");
-        EXPECT_EQ(ui.window.status ? ui.window.status->text : "", "");
+        EXPECT_EQ(ui.status ? ui.status->text : "", "");
         EXPECT_EQ(ui.engine.active_tab()->vector_edit.has_value(), edits) << selection.size();
         ui.engine.active_tab()->vector_edit.reset();
     }
 }
 
 TEST_F(KeysFixture, EscapeClosesTheContextMenuAndStepsBackToTheMoveTool) {
-    ui.window.context_menu = ContextMenu{10, 10, std::nullopt};
+    ui.win().context_menu = ContextMenu{10, 10, std::nullopt};
     press("R");
     press("Escape");
     EXPECT_EQ(ui.engine.tool.active, tool_kind::Move);
-    EXPECT_FALSE(ui.window.context_menu);
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.win().context_menu);
+    EXPECT_FALSE(ui.status);
 }
 
 // Escape during a move drag (the button still down) cancels it: the document is as at the press, the

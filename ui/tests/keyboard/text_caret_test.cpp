@@ -16,7 +16,7 @@ struct TextCaret : test::KeysFixture {
     NodeId text = 0;
     void SetUp() override {
         KeysFixture::SetUp();
-        ui.window.canvas_rect = UiRect{0, 0, 800, 600};
+        ui.win().canvas_rect = UiRect{0, 0, 800, 600};
         TextData t = text_data_default();
         t.characters = "first\nsecond";
         text = add(t, 100, 50, 200, 80);
@@ -80,7 +80,7 @@ TEST_F(TextCaret, TripleClickSelectsTheLineUnderThePointer) {
     f.triple_click = true;
     f.pointer = screen(102, 52);
     keyboard_dispatch(ui, f);
-    EXPECT_FALSE(ui.window.status) << ui.window.status->text;
+    EXPECT_FALSE(ui.status) << ui.status->text;
     EXPECT_EQ(tab().text_edit->anchor, 0u);
     EXPECT_EQ(tab().text_edit->caret, 5u);
     // No triple click: nothing.
@@ -113,7 +113,7 @@ TEST_F(TextCaret, KeysAndTextGoToTheEditedLayer) {
     EXPECT_EQ(doc_node(doc(), text)->as<TextData>()->characters, "first!カ\nsecond");
     frame({test::key_event("Escape")});
     EXPECT_FALSE(tab().text_edit);
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
     ASSERT_EQ(tab().undo.size(), depth + 1);
     EXPECT_EQ(tab().undo.back().label, "Edit text");
 }

@@ -131,7 +131,7 @@ TEST_F(MenuFrames, SelectLayerListsTheLayersUnderThePointer) {
 
     // Through the menu: the submenu opens, ticks the selection, and a click selects that layer.
     tab().selection = {frame_id};
-    ui.window.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{frame_id}};
+    ui.win().context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{frame_id}};
     frame(at);
     set_select_layer_open(ctx, true);
     frame(at);
@@ -142,9 +142,9 @@ TEST_F(MenuFrames, SelectLayerListsTheLayersUnderThePointer) {
     EXPECT_NEAR(sub->Pos.x, menu->Pos.x + menu->Size.x - 8 + 4, 1) << "4 points right of the row";
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight / 2});
     EXPECT_EQ(tab().selection, std::vector<NodeId>{first.id}) << "the first entry chosen";
-    EXPECT_FALSE(ui.window.context_menu) << "choosing closes the menu";
+    EXPECT_FALSE(ui.win().context_menu) << "choosing closes the menu";
     // Closing forgets the open submenu.
-    ui.window.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{inner}};
+    ui.win().context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{inner}};
     frame(at);
     EXPECT_EQ(shown("ctx_select_layer"), nullptr);
 }
@@ -156,7 +156,7 @@ TEST_F(MenuFrames, PopupWidthGrowsToTheWidestRowAndIsRemembered) {
     doc_node_mut_opt(doc_mut(tab()), r)->name = long_name;
     frame();
     const UiVec2 at = screen(50, 50);
-    ui.window.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{r}};
+    ui.win().context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{r}};
     set_select_layer_open(ctx, true);
     frame(at);
     const ImGuiWindow* sub = shown("ctx_select_layer");
@@ -169,10 +169,10 @@ TEST_F(MenuFrames, PopupWidthGrowsToTheWidestRowAndIsRemembered) {
     EXPECT_NEAR(shown("ctx_select_layer")->Size.x, needed + 16, 1);
     EXPECT_FLOAT_EQ(menu_body_width(ctx, "ctx_select_layer"), needed);
     // Closed and opened again with a short name: still as wide (it never shrinks).
-    ui.window.context_menu.reset();
+    ui.win().context_menu.reset();
     frame(at);
     doc_node_mut_opt(doc_mut(tab()), r)->name = "R";
-    ui.window.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{r}};
+    ui.win().context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{r}};
     set_select_layer_open(ctx, true);
     frame(at);
     EXPECT_NEAR(shown("ctx_select_layer")->Size.x, needed + 16, 1);
@@ -212,7 +212,7 @@ struct RecentFrames : MenuFrames {
     }
     // Opens the main menu's File menu and its "Open recent" submenu; the submenu's window.
     const ImGuiWindow* open_recent() {
-        ui.window.main_menu_open = true;
+        ui.win().main_menu_open = true;
         for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});  // the "File" row, below "Actions…"
         const ImGuiWindow* file = shown("menu/File");
         if (!file) return nullptr;
@@ -249,13 +249,13 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     const float x = sub->Pos.x + 60, top = sub->Pos.y + 8;
     // The missing file is greyed: its click does nothing and the menu stays.
     click({x, top + kMenuEntryHeight / 2});
-    EXPECT_TRUE(ui.window.main_menu_open);
+    EXPECT_TRUE(ui.win().main_menu_open);
     const std::size_t tabs = ui.engine.tabs.size();
     click({x, top + kMenuEntryHeight * 1.5f});
     EXPECT_EQ(ui.engine.command_log.back().id, "file.openRecent");
     EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"index", 1}}));
     EXPECT_GE(ui.engine.tabs.size(), tabs);
-    EXPECT_FALSE(ui.window.main_menu_open);
+    EXPECT_FALSE(ui.win().main_menu_open);
 }
 
 TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
@@ -272,7 +272,7 @@ TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
 TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
     a11y = true;
     started();
-    ui.window.main_menu_open = true;
+    ui.win().main_menu_open = true;
     frame();
     frame();
     auto actions = [&]() -> std::pair<UiId, UiRect> {
@@ -294,7 +294,7 @@ TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
 
 TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
     started();
-    ui.window.main_menu_open = true;
+    ui.win().main_menu_open = true;
     for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});
     const ImGuiWindow* file = shown("menu/File");
     ASSERT_NE(file, nullptr);
@@ -305,7 +305,7 @@ TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
 TEST_F(MenuFrames, AContextMenuFitsTheWindowTheFirstTimeItShows) {
     started();
     const float bottom = ImGui::GetIO().DisplaySize.y;
-    ui.window.context_menu = ContextMenu{500, bottom - 40, std::vector<NodeId>{}};
+    ui.win().context_menu = ContextMenu{500, bottom - 40, std::vector<NodeId>{}};
     for (int i = 0; i < 4; ++i) {
         frame(UiVec2{500, bottom - 40});
         const ImGuiWindow* menu = shown("ctx_menu");
@@ -323,34 +323,34 @@ TEST_F(MenuFrames, ShiftF10OpensTheContextMenuOfTheSelection) {
     frame();
     frame(std::nullopt, false, {zelto::test::key("F10", zelto::test::mods(false, true))});
     frame();
-    ASSERT_TRUE(ui.window.context_menu);
-    EXPECT_EQ(ui.window.context_menu->nodes, std::vector<NodeId>{r});
+    ASSERT_TRUE(ui.win().context_menu);
+    EXPECT_EQ(ui.win().context_menu->nodes, std::vector<NodeId>{r});
     EXPECT_NE(shown("ctx_menu"), nullptr);
     // From the selected layer's row in the layers list.
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     frame();
-    ASSERT_FALSE(ui.window.context_menu);
-    ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    ASSERT_FALSE(ui.win().context_menu);
+    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
-    ASSERT_EQ(ui.window.focused_region, static_cast<std::uint8_t>(A11yRegion::LeftPanel));
+    ASSERT_EQ(ui.win().focused_region, static_cast<std::uint8_t>(A11yRegion::LeftPanel));
     frame(std::nullopt, false, {zelto::test::key("F10", zelto::test::mods(false, true))});
     frame();
     frame();
-    ASSERT_TRUE(ui.window.context_menu) << "Shift+F10 on a layer row";
+    ASSERT_TRUE(ui.win().context_menu) << "Shift+F10 on a layer row";
     EXPECT_NE(shown("ctx_menu"), nullptr);
 }
 
 TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     started();
-    ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     frame();
-    ASSERT_TRUE(ui.window.main_menu_open);
+    ASSERT_TRUE(ui.win().main_menu_open);
     EXPECT_EQ(a11y_focused_label(ctx), "Actions\u2026") << "focus goes to the menu's first row";
     frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
     frame();
@@ -363,9 +363,9 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     EXPECT_EQ(ui.engine.tabs.size(), tabs + 1) << "Enter runs the row";
-    EXPECT_FALSE(ui.window.main_menu_open);
+    EXPECT_FALSE(ui.win().main_menu_open);
     // Enter on the Actions row opens the palette, which does not take that Enter as its choice.
-    ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
@@ -375,13 +375,13 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     const auto commands = ui.engine.command_log.size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
-    EXPECT_TRUE(ui.window.palette_query) << "the palette stays open";
+    EXPECT_TRUE(ui.win().palette_query) << "the palette stays open";
     EXPECT_EQ(ui.engine.command_log.size(), commands) << "and ran nothing";
 }
 
 TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     started();
-    ui.window.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
@@ -391,7 +391,7 @@ TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     EXPECT_EQ(tab().viewport.zoom, zoom) << "a plain key stays with the focused control";
     frame(std::nullopt, false, {zelto::test::key(",", zelto::test::mods(true))});
     frame();
-    EXPECT_TRUE(ui.window.preferences_open) << "Ctrl+, opens Preferences from a focused control";
+    EXPECT_TRUE(ui.win().preferences_open) << "Ctrl+, opens Preferences from a focused control";
 }
 
 TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
@@ -428,12 +428,12 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
     ASSERT_GT(steps, 0u);
     ASSERT_LT(steps, kPaletteMaxRows);
     const double zoom = tab().viewport.zoom;
-    ui.window.palette_query = std::string("zoom");
+    ui.win().palette_query = std::string("zoom");
     frame();
     for (std::size_t i = 0; i < steps; ++i) frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
     EXPECT_EQ(palette_highlight(ctx), steps);
     frame(std::nullopt, false, {zelto::test::key("Enter")});
-    EXPECT_FALSE(ui.window.palette_query);
+    EXPECT_FALSE(ui.win().palette_query);
     EXPECT_LT(tab().viewport.zoom, zoom) << "the highlighted row ran, not the first";
     // Up from the first row wraps to the last shown; a changed query starts on the first again.
     EXPECT_EQ(palette_highlight_step(0, 5, false, true), 4u);
@@ -443,7 +443,7 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
 
     // A click on a row runs it.
     const double before = tab().viewport.zoom;
-    ui.window.palette_query = std::string("zoom");
+    ui.win().palette_query = std::string("zoom");
     frame();
     frame();
     const ImGuiWindow* list = ImGui::FindWindowByName("palette");
@@ -454,7 +454,7 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
     ASSERT_NE(results, nullptr);
     const float y = results->Pos.y + 30.0f * static_cast<float>(steps) + 15;
     click({results->Pos.x + 100, y});
-    EXPECT_FALSE(ui.window.palette_query);
+    EXPECT_FALSE(ui.win().palette_query);
     EXPECT_LT(tab().viewport.zoom, before);
 }
 

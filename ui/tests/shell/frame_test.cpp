@@ -27,7 +27,7 @@ TEST_F(FrameFixture, TheFirstFrameInstallsFontsDrawsNothingAndAsksForAnother) {
     EXPECT_FALSE(ui.fonts_pending->with_scripts);
     EXPECT_FALSE(drawn("left_rail"));
     EXPECT_FALSE(drawn("central_panel"));
-    EXPECT_EQ(ui.window.frame_ms, 0);  // not written on the first frame
+    EXPECT_EQ(ui.win().frame_ms, 0);  // not written on the first frame
     EXPECT_EQ(ui.frames_drawn, 1u);
 
     ui.fonts_pending.reset();
@@ -35,7 +35,7 @@ TEST_F(FrameFixture, TheFirstFrameInstallsFontsDrawsNothingAndAsksForAnother) {
     EXPECT_FALSE(ui.repaint.now);
     EXPECT_TRUE(drawn("left_rail"));
     EXPECT_TRUE(drawn("central_panel"));
-    EXPECT_GT(ui.window.frame_ms, 0);
+    EXPECT_GT(ui.win().frame_ms, 0);
     EXPECT_EQ(ui.frames_drawn, 2u);
 }
 
@@ -68,10 +68,10 @@ TEST_F(FrameFixture, TheAutosaveTimerArmsFirstThenRunsEveryHalfHour) {
         ASSERT_TRUE(ui.repaint.after.has_value());
         EXPECT_NEAR(*ui.repaint.after, c.repaint_after, 1e-6);
     }
-    EXPECT_NEAR(ui.window.next_autosave, 3600 + kAutosaveSeconds, 1e-6);
+    EXPECT_NEAR(ui.win().next_autosave, 3600 + kAutosaveSeconds, 1e-6);
     EXPECT_TRUE(host->warnings.empty());
-    EXPECT_TRUE(ui.window.status == std::nullopt);  // an autosave shows no toast
-    EXPECT_FALSE(ui.window.last_error.has_value());
+    EXPECT_TRUE(ui.status == std::nullopt);  // an autosave shows no toast
+    EXPECT_FALSE(ui.last_error.has_value());
 }
 
 struct AutosaveFixture : ShellFixture {
@@ -106,7 +106,7 @@ TEST_F(AutosaveFixture, APassVisitsEveryDocumentInTabOrderAndLeavesTheActiveOne)
     EXPECT_EQ(host->warnings[0].first, "zelto_ui");
     EXPECT_NE(host->warnings[0].second.find("Broken"), std::string::npos);
     EXPECT_NE(host->warnings[0].second.find("disk full"), std::string::npos);
-    EXPECT_FALSE(ui.window.status.has_value());
+    EXPECT_FALSE(ui.status.has_value());
 
     // With no documents the pass runs nothing and changes nothing.
     ui.engine.tabs.clear();
@@ -133,7 +133,7 @@ TEST_F(ShellFixture, ServerResultsGoToTheFirstWaitingCallbackOfTheirId) {
     EXPECT_EQ(called, (std::vector<std::string>{"first a=1"}));
     ASSERT_EQ(ui.pending.size(), 1u);
     EXPECT_EQ(ui.pending[0].first, "a");  // the second callback of "a" keeps waiting
-    EXPECT_EQ(ui.window.last_error, "offline");
+    EXPECT_EQ(ui.last_error, "offline");
     ASSERT_EQ(host->warnings.size(), 1u);
     EXPECT_EQ(host->warnings[0].second, "b: offline");
 }

@@ -62,11 +62,11 @@ TEST(ShellLayout, EdgesSitAtThePanelsInnerSidesAndDragBothWays) {
 TEST_F(ShellFixture, EdgeDragStoresClampedWidthsAndSavesOnceWhenReleased) {
     auto edges = panel_edges(56, 1456, true, true, 240, 240);
     panel_edge_set_width(ui, edges[0], 400);
-    EXPECT_EQ(ui.window.panel_widths, (std::array<float, 2>{400, 240}));
+    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{400, 240}));
     EXPECT_EQ(ui.engine.prefs.panel_widths, (std::array<float, 2>{400, 240}));
     panel_edge_set_width(ui, edges[0], 900);  // past the maximum
     panel_edge_set_width(ui, edges[1], 100);  // below the minimum
-    EXPECT_EQ(ui.window.panel_widths, (std::array<float, 2>{480, 240}));
+    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{480, 240}));
     panel_widths_save_when_released(ui, true);  // still dragging
     EXPECT_TRUE(host->saved.empty());
     panel_widths_save_when_released(ui, false);
@@ -88,7 +88,7 @@ TEST_F(ShellFixture, SecondaryWindowEdgesLeaveThePreferencesAlone) {
     ui.current_window = 3;
     auto edges = panel_edges(56, 1456, true, true, 240, 240);
     panel_edge_set_width(ui, edges[1], 320);
-    EXPECT_EQ(ui.window.panel_widths, (std::array<float, 2>{240, 320}));
+    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{240, 320}));
     EXPECT_EQ(ui.engine.prefs.panel_widths, (std::array<float, 2>{240, 240}));
 }
 

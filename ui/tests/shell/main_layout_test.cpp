@@ -63,10 +63,10 @@ TEST_F(FrameFixture, PanelsAreDrawnInTheThemeColours) {
         for (const char* w : {"left_rail", "left_panel", "right_panel"}) EXPECT_TRUE(has_colour(w, c.panel)) << w;
         EXPECT_TRUE(has_colour("central_panel", c.canvas));
     }
-    EXPECT_EQ(ui.window.canvas_rect, (UiRect{296, kTabBarHeight, 1360, 1000}));
+    EXPECT_EQ(ui.win().canvas_rect, (UiRect{296, kTabBarHeight, 1360, 1000}));
     // The regions: rail and left panel together, the right panel alone.
-    EXPECT_EQ(ui.window.left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
-    EXPECT_EQ(ui.window.right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
+    EXPECT_EQ(ui.win().left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
+    EXPECT_EQ(ui.win().right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
 }
 
 TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
@@ -78,10 +78,10 @@ TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
     };
     const Case cases[] = {
         {"document", [](UiState&) {}, false, true, true, true, true},
-        {"left collapsed", [](UiState& u) { u.window.layers->collapsed = true; }, false, true, false, true, true},
+        {"left collapsed", [](UiState& u) { u.win().layers->collapsed = true; }, false, true, false, true, true},
         {"interface hidden", [](UiState& u) { u.engine.active_tab()->viewport.ui_hidden = true; }, false, false, false,
          false, false},
-        {"home asked for", [](UiState& u) { u.window.home = true; }, true, false, false, false, false},
+        {"home asked for", [](UiState& u) { u.win().home = true; }, true, false, false, false, false},
         // (An active index past the end is made valid by the close pass, so the documents go.)
         {"no document", [](UiState& u) { u.engine.tabs.clear(); }, true, false, false, false, false},
     };
@@ -116,27 +116,27 @@ TEST_F(FrameFixture, ARenameWaitingForFocusAsksForFramesWhileTheLayersShow) {
     // The layer must have a row: the list drops a rename whose layer it does not show.
     const NodeId layer = add(RectangleKind{}, 0, 0, 10, 10);
     started();
-    ui.window.layers->rename = {layer, RenameStage::WaitingForFocus};
+    ui.win().layers->rename = {layer, RenameStage::WaitingForFocus};
     frame();
     EXPECT_TRUE(ui.repaint.now);
-    ui.window.layers->tab = LeftTab::Assets;
+    ui.win().layers->tab = LeftTab::Assets;
     frame();
     EXPECT_FALSE(ui.repaint.now);
 }
 
 TEST_F(FrameFixture, EscapeClosesOneThingAndIsTakenFromLaterHandlers) {
     started();
-    ui.window.dev_compare = DevCompareStandIn{};
+    ui.win().dev_compare = DevCompareStandIn{};
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.window.dev_compare.has_value());
+    EXPECT_FALSE(ui.win().dev_compare.has_value());
     EXPECT_FALSE(ui_escape_pressed(ctx));  // the keyboard handling after it does not see the press
 
     // An open flyout, drawn with the canvas, takes the press first; the compare window stays.
-    ui.window.dev_compare = DevCompareStandIn{};
-    ui.window.open_flyout = "shape";
+    ui.win().dev_compare = DevCompareStandIn{};
+    ui.win().open_flyout = "shape";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.window.open_flyout.has_value());
-    EXPECT_TRUE(ui.window.dev_compare.has_value());
+    EXPECT_FALSE(ui.win().open_flyout.has_value());
+    EXPECT_TRUE(ui.win().dev_compare.has_value());
 }
 
 TEST_F(FrameFixture, TheToastTextWrapsWithTheWindow) {

@@ -94,14 +94,14 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.dark = true;
     ui.frames_drawn = 12;
     ui.repaint = RepaintAsk{true, 0.25, false};
-    ui.window.canvas_rect = UiRect{241, 40, 1359, 1000};
-    ui.window.canvas.cursor_code = system_code(16);
-    ui.window.frame_ms = 2.5;
-    ui.window.render_ms = kInf;
-    ui.window.last_error = "no open document";
-    ui.window.panel_widths = {300, 260};
-    ui.window.layers->collapsed = true;
-    ui.window.keyboard_focus = true;
+    ui.win().canvas_rect = UiRect{241, 40, 1359, 1000};
+    ui.win().canvas.cursor_code = system_code(16);
+    ui.win().frame_ms = 2.5;
+    ui.win().render_ms = kInf;
+    ui.last_error = "no open document";
+    ui.win().panel_widths = {300, 260};
+    ui.win().layers->collapsed = true;
+    ui.win().keyboard_focus = true;
     const Json s = ui_state_snapshot(ui);
     EXPECT_EQ(s["canvas"]["rect"], (Json{241.0, 40.0, 1359.0, 1000.0}));
     EXPECT_EQ(s["cursor"], "grab");
@@ -128,8 +128,8 @@ TEST_F(Snapshot, TabAndRegionNames) {
         {RightTab::Design, "Design", 3, "properties"},
     };
     for (const auto& c : cases) {
-        ui.window.right_tab = c.tab;
-        ui.window.focused_region = c.region;
+        ui.win().right_tab = c.tab;
+        ui.win().focused_region = c.region;
         const Json s = ui_state_snapshot(ui);
         EXPECT_EQ(s["rightTab"], c.tab_name);
         EXPECT_EQ(s["focus"]["region"], c.region_name);
@@ -147,7 +147,7 @@ TEST_F(Snapshot, RenderWorkOfTheLastImage) {
         {RenderStats{RenderWork{RenderWorkKind::reused, 0}, 0}, Json{{"kind", "reused"}}},
     };
     for (const auto& c : cases) {
-        ui.window.canvas.stats = c.stats;
+        ui.win().canvas.stats = c.stats;
         EXPECT_EQ(ui_state_snapshot(ui)["canvas"]["renderWork"], c.expected);
     }
 }
@@ -162,21 +162,21 @@ TEST(SnapshotNoDocument, StatusSaysNoDocument) {
 }
 
 TEST_F(Snapshot, PresentationAndDialogState) {
-    ui.window.present_options.scale = PresentScale::FitWidth;
-    ui.window.present_options.comments = true;
+    ui.win().present_options.scale = PresentScale::FitWidth;
+    ui.win().present_options.comments = true;
     Json s = ui_state_snapshot(ui);
     // Closed: no presenter, but the options the next one will use.
     EXPECT_EQ(s["presenting"], false);
     EXPECT_EQ(s["presenter"], nullptr);
     EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
                                          {"inspect", false}, {"scale", "fitWidth"}}));
-    ui.window.presentation = PresentationStandIn{7, {}, 0};
-    ui.window.color_profile_dialog = 1;
-    ui.window.layers->tab = LeftTab::Assets;
-    ui.window.home = true;
-    ui.window.home_view.section = HomeSection::Online;
-    ui.window.palette_query = "";
-    ui.window.dev_compare = DevCompareStandIn{5, 0.25};
+    ui.win().presentation = PresentationStandIn{7, {}, 0};
+    ui.win().color_profile_dialog = 1;
+    ui.win().layers->tab = LeftTab::Assets;
+    ui.win().home = true;
+    ui.win().home_view.section = HomeSection::Online;
+    ui.win().palette_query = "";
+    ui.win().dev_compare = DevCompareStandIn{5, 0.25};
     host->reduce_motion = true;
     s = ui_state_snapshot(ui);
     EXPECT_EQ(s["presenting"], true);
@@ -188,7 +188,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["palette"], true);
     EXPECT_EQ(s["devCompare"], (Json{{"id", 5u}, {"mode", "sideBySide"}, {"split", 0.25}}));
     EXPECT_EQ(s["reduceMotion"], true);
-    ui.window.color_profile_dialog = 2;
+    ui.win().color_profile_dialog = 2;
     EXPECT_EQ(ui_state_snapshot(ui)["colorProfileDialog"], nullptr);
 }
 
@@ -196,7 +196,7 @@ TEST_F(Snapshot, CommentsState) {
     EXPECT_EQ(ui_state_snapshot(ui)["comments"],
               (Json{{"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "open"},
                     {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
-    CommentsUi& c = *ui.window.comments;
+    CommentsUi& c = *ui.win().comments;
     c.open_thread = 4;
     c.new_comment = std::pair{kInf, 2.5};
     c.draft = "half";

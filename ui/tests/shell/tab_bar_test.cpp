@@ -47,13 +47,13 @@ struct Tabs : test::FrameFixture {
 
 TEST_F(Tabs, ClosingNamesTheTabByIdAndGuardsUnsavedChanges) {
     by_id(second)->unsaved_extra = true;
-    ui.window.find_replace = std::pair<std::string, std::string>{"a", "b"};
+    ui.win().find_replace = std::pair<std::string, std::string>{"a", "b"};
     // A plain close of an unsaved tab: the toast, the find bar closed, the tab kept.
     close(second);
     ASSERT_TRUE(by_id(second));
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "Unsaved changes: save first, or close again with Alt to discard");
-    EXPECT_FALSE(ui.window.find_replace);
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "Unsaved changes: save first, or close again with Alt to discard");
+    EXPECT_FALSE(ui.win().find_replace);
     // The first tab closes; the request still names the unsaved tab by its id, now at another index.
     close(first);
     ASSERT_FALSE(by_id(first));
@@ -70,25 +70,25 @@ TEST_F(Tabs, ClosingNamesTheTabByIdAndGuardsUnsavedChanges) {
 TEST_F(Tabs, ABranchTabClosesWithoutForceAndWithoutAToast) {
     by_id(third)->unsaved_extra = true;
     by_id(third)->branch = BranchLink{first, "idea"};
-    ui.window.status.reset();
+    ui.status.reset();
     close(third);
     EXPECT_FALSE(by_id(third));
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
     EXPECT_FALSE(ui.engine.command_log.back().args->contains("force"));
 }
 
 TEST_F(Tabs, SwitchingAndTearingOff) {
-    ui.window.home = true;
+    ui.win().home = true;
     TabBarRequests go;
     go.switch_to = first;
     tab_bar_apply(ui, ctx, go);
     EXPECT_EQ(ui.engine.active, 0u);
-    EXPECT_FALSE(ui.window.home);
+    EXPECT_FALSE(ui.win().home);
     TabBarRequests tear;
     tear.tear_off = std::pair{second, std::optional<UiVec2>(UiVec2{300, 300})};
     tab_bar_apply(ui, ctx, tear);
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "This build has one window: files open as tabs");
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "This build has one window: files open as tabs");
     EXPECT_EQ(ui.engine.tabs.size(), 3u);
 }
 
@@ -98,9 +98,9 @@ TEST_F(Tabs, ClicksOnTheBar) {
     click({52 + 120 + 60, y});
     EXPECT_EQ(ui.engine.active, 1u);
     click({30, y});
-    EXPECT_TRUE(ui.window.home);
+    EXPECT_TRUE(ui.win().home);
     // The close button of a hovered, unselected tab closes that tab without switching to it.
-    ui.window.home = false;
+    ui.win().home = false;
     frame();
     click({52 + 3 * 120 - 16, y});
     EXPECT_EQ(ui.engine.tabs.size(), 2u);
@@ -161,10 +161,10 @@ TEST_F(Tabs, DraggingATabFarBelowTheBarOpensItInAWindowOfItsOwn) {
     EXPECT_EQ(ui.secondary_windows[1].outer_position, (UiVec2{90 + 32, 20 + 32}));
     // Where the platform has one window only, tabs are not dragged at all: nothing moves, no message.
     platform->single = true;
-    ui.window.status.reset();
+    ui.status.reset();
     drag_to({112, 200}, UiVec2{112, 20});  // the main window's last tab, "Menu"
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct PreviewFixture : KeysFixture {
     // One frame: the request (when given), then the main layout's end of frame.
     void frame_with(std::optional<std::pair<std::string, Json>> request) {
         if (request) shell_text_preview(ui, request->first, request->second);
-        if (!std::exchange(ui.window.text_preview_requested, false)) shell_text_preview_end(ui);
+        if (!std::exchange(ui.win().text_preview_requested, false)) shell_text_preview_end(ui);
     }
     double size() { return node(text).as<TextData>()->style.font_size; }
 };
@@ -49,7 +49,7 @@ TEST_F(PreviewFixture, SameRequestRunsOnceAndLeavingEndsOnce) {
     frame_with(std::nullopt);
     EXPECT_EQ(tab().revision, r0 + 8);
     EXPECT_EQ(size(), 12);
-    EXPECT_FALSE(ui.window.text_preview);
+    EXPECT_FALSE(ui.win().text_preview);
     EXPECT_FALSE(tab().text_preview_base);
 }
 
@@ -74,8 +74,8 @@ TEST_F(PreviewFixture, ADocumentChangeRunsItAgainAndFailuresRetryQuietly) {
     const std::pair<std::string, Json> req{"text.style", Json{{"fontSize", 30}}};
     frame_with(req);
     frame_with(req);
-    EXPECT_FALSE(ui.window.text_preview);
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.win().text_preview);
+    EXPECT_FALSE(ui.status);
     EXPECT_EQ(size(), 12);
     const std::uint64_t r = tab().revision;
     frame_with(std::nullopt);

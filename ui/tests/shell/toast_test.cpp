@@ -64,7 +64,7 @@ TEST_F(ShellFixture, ToastSitsAboveTheBottomCentreOnADarkFrameAndLeavesOnTime) {
     EXPECT_FALSE(show_status_toast(ui, 55.0));
     ImGui::Begin("test");
     tk.end();
-    EXPECT_FALSE(ui.window.status);
+    EXPECT_FALSE(ui.status);
     EXPECT_FALSE(toast->Active);
 }
 

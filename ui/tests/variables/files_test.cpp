@@ -22,7 +22,7 @@ struct VariablesFiles : test::ShellFixture {
         ASSERT_TRUE(ui.engine.execute("variable.create", Json{{"collection", (*c)["id"]}, {"name", "Gap"}, {"type", "number"}}));
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string toast() { return ui.window.status ? ui.window.status->text : std::string(); }
+    std::string toast() { return ui.status ? ui.status->text : std::string(); }
 };
 
 TEST_F(VariablesFiles, ExportSuggestsASafeNameAndSaysWhatItWrote) {

@@ -181,12 +181,12 @@ TEST_F(VariablePickerFrames, APrototypeChoiceChangesNothingAndSaysSo) {
         EXPECT_FALSE(var_picker_request(ctx).has_value());
         EXPECT_EQ(ui.engine.command_log.size(), commands);
         EXPECT_EQ(tab().document, before);
-        ASSERT_TRUE(ui.window.status.has_value());
-        EXPECT_EQ(ui.window.status->text, "The interactions editor is not available in this build yet");
+        ASSERT_TRUE(ui.status.has_value());
+        EXPECT_EQ(ui.status->text, "The interactions editor is not available in this build yet");
         EXPECT_TRUE(std::any_of(host->warnings.begin() + static_cast<std::ptrdiff_t>(warnings), host->warnings.end(),
                                 [](const auto& w) { return w.second.find("proto_picker_chosen") != std::string::npos; }))
             << "the stand-in logged nothing";
-        ui.window.status.reset();
+        ui.status.reset();
     }
 }
 

@@ -111,7 +111,7 @@ struct VariablesFrames : test::SectionFrames {
             v.variables.push_back(std::move(copy));
         }
         variables_window_open(ui);
-        ui.window.variables->collection = themed;
+        ui.win().variables->collection = themed;
         return e;
     }
 };
@@ -129,11 +129,11 @@ TEST_F(VariablesFrames, TheEmptyViewCreatesACollectionNamedAtOnceAndTheRailOpens
     EXPECT_EQ(c.name, "Collection");
     ASSERT_EQ(c.modes.size(), 1u);
     EXPECT_EQ(c.modes[0].name, "Mode 1");
-    ASSERT_TRUE(ui.window.variables);
-    EXPECT_EQ(ui.window.variables->collection, c.id);
+    ASSERT_TRUE(ui.win().variables);
+    EXPECT_EQ(ui.win().variables->collection, c.id);
     type_enter("Brand");
     EXPECT_EQ(vars().collections[0].name, "Brand");
-    EXPECT_FALSE(ui.window.variables->rename.has_value());
+    EXPECT_FALSE(ui.win().variables->rename.has_value());
     // A second one from the column's button takes the next free name.
     press("Create collection", 0);
     ASSERT_EQ(vars().collections.size(), 2u);
@@ -141,14 +141,14 @@ TEST_F(VariablesFrames, TheEmptyViewCreatesACollectionNamedAtOnceAndTheRailOpens
     // Escape leaves the name and the window.
     escape();
     EXPECT_EQ(vars().collections[1].name, "Collection");
-    EXPECT_TRUE(ui.window.variables.has_value());
-    EXPECT_FALSE(ui.window.variables->rename.has_value());
+    EXPECT_TRUE(ui.win().variables.has_value());
+    EXPECT_FALSE(ui.win().variables->rename.has_value());
     // The close button drops the state; reopening starts afresh.
-    ui.window.variables->search = "abc";
+    ui.win().variables->search = "abc";
     press("Close");
-    EXPECT_FALSE(ui.window.variables.has_value());
+    EXPECT_FALSE(ui.win().variables.has_value());
     variables_window_open(ui);
-    EXPECT_EQ(ui.window.variables->search, "");
+    EXPECT_EQ(ui.win().variables->search, "");
 }
 
 // A rename sends the text as committed: an unchanged name and a blank one reach their commands, which
@@ -158,22 +158,22 @@ TEST_F(VariablesFrames, ARenameSendsTheCommittedTextEvenUnchangedOrBlank) {
     variables_window_open(ui);
     frame();
     press("Create collection", 1);  // its rename opens with the field focused
-    ASSERT_TRUE(ui.window.variables->rename.has_value());
+    ASSERT_TRUE(ui.win().variables->rename.has_value());
     std::size_t n = ui.engine.command_log.size();
     enter();
     ASSERT_EQ(ui.engine.command_log.size(), n + 1) << "the unchanged name was not sent";
     EXPECT_EQ(last().id, "variable.renameCollection");
     EXPECT_EQ(args().at("name"), "Collection");
-    EXPECT_FALSE(ui.window.variables->rename.has_value());
+    EXPECT_FALSE(ui.win().variables->rename.has_value());
     press("Add mode");
-    ASSERT_TRUE(ui.window.variables->rename.has_value());
+    ASSERT_TRUE(ui.win().variables->rename.has_value());
     n = ui.engine.command_log.size();
     type_enter("  ");
     EXPECT_EQ(ui.engine.command_log.size(), n) << "a refused rename changes nothing";
-    ASSERT_TRUE(ui.window.last_error.has_value()) << "the blank name was not sent";
-    EXPECT_NE(ui.window.last_error->find("empty"), std::string::npos) << *ui.window.last_error;
+    ASSERT_TRUE(ui.last_error.has_value()) << "the blank name was not sent";
+    EXPECT_NE(ui.last_error->find("empty"), std::string::npos) << *ui.last_error;
     EXPECT_EQ(vars().collections[0].modes[1].name, "Mode");
-    EXPECT_FALSE(ui.window.variables->rename.has_value()) << "a refused name does not reopen the field";
+    EXPECT_FALSE(ui.win().variables->rename.has_value()) << "a refused name does not reopen the field";
 }
 
 TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
@@ -191,7 +191,7 @@ TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
     press_last("Color");  // the menu's row, below the Design tab's "Color"
     ASSERT_EQ(vars().variables.size(), 4u);
     EXPECT_EQ(vars().variables[3].name, "Color");
-    EXPECT_EQ(ui.window.variables->rename, RenameTarget{rename_target::Variable{vars().variables[3].id}});
+    EXPECT_EQ(ui.win().variables->rename, RenameTarget{rename_target::Variable{vars().variables[3].id}});
     escape();
     EXPECT_EQ(vars().variables[3].name, "Color");
     // Rows: Gap, On, Label, Color (no groups). The hex field of Color's first mode.
@@ -210,7 +210,7 @@ TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
     drag(cell(0, 0, 6), cell(0, 0, 46));
     EXPECT_EQ(depth(), before + 1);
     EXPECT_GT(std::get<double>(vars().variables[0].values.at(mode0)), 0.0);
-    EXPECT_FALSE(ui.window.variables->drag.has_value());
+    EXPECT_FALSE(ui.win().variables->drag.has_value());
     EXPECT_EQ(engine_undo_labels(ui.engine, 1).front(), "Edit variable");
     (void)c;
 }
@@ -266,11 +266,11 @@ TEST_F(VariablesFrames, TheModeMenuOffersWhatTheColumnAllows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.collection << " column " << c.column);
-        ui.window.variables->collection = c.collection;
+        ui.win().variables->collection = c.collection;
         frame();
         right_click(mode_header(c.column));
         EXPECT_EQ(shown(entries), c.want);
-        EXPECT_FALSE(ui.window.context_menu.has_value()) << "the canvas under the window opened its menu too";
+        EXPECT_FALSE(ui.win().context_menu.has_value()) << "the canvas under the window opened its menu too";
         close_menu();
         EXPECT_EQ(shown(entries), std::vector<std::string>{}) << "the menu stayed open";
     }
@@ -347,18 +347,18 @@ TEST_F(VariablesFrames, ALoadedLibrarysCollectionsAreListedAndSelectable) {
         EXPECT_FALSE(find("Draft")) << "an unpublished collection is listed";
         EXPECT_TRUE(find("Add mode"));
         press("Colours");
-        ASSERT_TRUE(ui.window.variables.has_value());
-        EXPECT_EQ(ui.window.variables->library, "kit");
-        EXPECT_EQ(ui.window.variables->collection, "k-colours");
+        ASSERT_TRUE(ui.win().variables.has_value());
+        EXPECT_EQ(ui.win().variables->library, "kit");
+        EXPECT_EQ(ui.win().variables->collection, "k-colours");
         frame();
         EXPECT_FALSE(find("Add mode")) << "a library's collection offers editing";
         EXPECT_FALSE(find("+ Create variable"));
     }
     frame();
     frame();
-    ASSERT_TRUE(ui.window.variables.has_value());
-    EXPECT_FALSE(ui.window.variables->library.has_value());
-    EXPECT_EQ(ui.window.variables->collection, vars().collections[0].id);
+    ASSERT_TRUE(ui.win().variables.has_value());
+    EXPECT_FALSE(ui.win().variables->library.has_value());
+    EXPECT_EQ(ui.win().variables->collection, vars().collections[0].id);
     EXPECT_TRUE(find("Add mode"));
 }
 

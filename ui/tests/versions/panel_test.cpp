@@ -33,7 +33,7 @@ struct Versions : test::FrameFixture {
         ImGuiIO& io = ImGui::GetIO();
         for (int k : {ImGuiKey_Enter, ImGuiKey_Escape, ImGuiKey_Tab, ImGuiKey_Backspace}) io.KeyMap[k] = k;
     }
-    VersionsUi& v() { return *ui.window.versions; }
+    VersionsUi& v() { return *ui.win().versions; }
     VersionRows rows() const { return version_rows_of(ui); }
     void perform(K kind, std::string id = {}) { version_panel_perform(ui, rows(), VersionPanelAction{kind, std::move(id)}); }
     // The commands run since the last call.
@@ -117,15 +117,15 @@ TEST_F(Versions, AFailedSubmitPutsTheFormBackAsItWas) {
     v().version_form = form;
     perform(K::SubmitForm);
     EXPECT_EQ(v().version_form, form);
-    EXPECT_TRUE(ui.window.status.has_value());
+    EXPECT_TRUE(ui.status.has_value());
 }
 
 TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview) {
     version_history_show(ui, version_form_new(std::nullopt, "x", ""));
     v().version_unfolded_runs = {"a", "b"};
-    EXPECT_TRUE(ui.window.version_history_open);
+    EXPECT_TRUE(ui.win().version_history_open);
     perform(K::ClosePanel);
-    EXPECT_FALSE(ui.window.version_history_open);
+    EXPECT_FALSE(ui.win().version_history_open);
     EXPECT_FALSE(v().version_form);
     EXPECT_TRUE(v().version_unfolded_runs.empty());
     EXPECT_TRUE(attempted("version.exitPreview"));
@@ -135,7 +135,7 @@ TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview)
     (void)ran();
     const std::size_t warnings = host->warnings.size();
     version_history_leave(ui);
-    EXPECT_FALSE(ui.window.version_history_open);
+    EXPECT_FALSE(ui.win().version_history_open);
     EXPECT_TRUE(v().version_unfolded_runs.empty());
     EXPECT_TRUE(ran().empty());
     EXPECT_EQ(host->warnings.size(), warnings);
@@ -168,11 +168,11 @@ TEST_F(Versions, RowsAreNewestFirstAndABranchTabListsItsMainFilesBranches) {
 }
 
 TEST_F(Versions, TheMenuActionsOpenTheirForms) {
-    ui.window.layers->collapsed = true;
+    ui.win().layers->collapsed = true;
     v().version_delete_pending = "v1";
     canvas_menu_action(ui, "file.saveVersion");
-    EXPECT_TRUE(ui.window.version_history_open);
-    EXPECT_FALSE(ui.window.layers->collapsed);
+    EXPECT_TRUE(ui.win().version_history_open);
+    EXPECT_FALSE(ui.win().layers->collapsed);
     EXPECT_EQ(v().version_form, version_form_new(std::nullopt, "", ""));
     EXPECT_FALSE(v().version_delete_pending);
     canvas_menu_action(ui, "branch.create");

@@ -173,7 +173,7 @@ std::optional<GuideDrag> guides_drag(UiContext& ctx) {
 bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
     DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->viewport.rulers) return false;
-    const UiRect c = ui.window.canvas_rect;
+    const UiRect c = ui.win().canvas_rect;
     const CanvasMap map = *canvas_map_of(ui);
     const Buttons buttons = read_buttons(ctx);
     const bool pressed = buttons.pressed;
@@ -232,7 +232,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
     if (!pressed && !secondary) return true;
     (void)shell_run_command(ui, "guide.select", guide_args_frame(guide_args({{"index", hit->index}}), hit->owner, tab->page));
     if (secondary) {
-        ui.window.context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
+        ui.win().context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
     } else {
         ctx.store().set(drag_id(),
                         GuideDrag{false, hit->vertical, hit->owner, hit->index, hit->offset, buttons.alt});

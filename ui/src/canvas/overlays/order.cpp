@@ -342,8 +342,8 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     measure_overlay_draw(p, map, o, tokens, occupied);
     // Marquee, else the keyboard area selection.
     std::optional<std::array<double, 4>> area = o.marquee;
-    if (!area && ui.window.select_area) {
-        const PageBox& b = *ui.window.select_area;
+    if (!area && ui.win().select_area) {
+        const PageBox& b = *ui.win().select_area;
         area = std::array<double, 4>{b.x0, b.y0, b.x1, b.y1};
     }
     if (area) {

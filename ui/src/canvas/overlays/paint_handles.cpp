@@ -27,8 +27,8 @@ const Document* active_doc(const UiState& ui) {
 
 // The one layer paint the colour popup edits, if any.
 const color_target::NodePaint* popup_paint(const UiState& ui) {
-    if (!ui.window.color_popup) return nullptr;
-    const auto* p = std::get_if<color_target::NodePaint>(&*ui.window.color_popup);
+    if (!ui.win().color_popup) return nullptr;
+    const auto* p = std::get_if<color_target::NodePaint>(&*ui.win().color_popup);
     return p && p->ids.size() == 1 ? p : nullptr;
 }
 
@@ -223,7 +223,7 @@ std::optional<GradientTarget> gradient_handle_target(const UiState& ui) {
 
 std::optional<BlurTarget> blur_handle_target(const UiState& ui, UiContext& ctx) {
     const DocTab* tab = ui.engine.active_tab();
-    if (ui.window.right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
+    if (ui.win().right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
     const Node* n = doc_node(*tab->document, tab->selection.front());
     if (!n) return std::nullopt;
     const std::vector<Effect>& effects = n->effects();

@@ -85,7 +85,7 @@ void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, const U
     const auto layer = canvas_text_layer(doc, edit.node);
     if (!layer) return;
     const bool selecting = edit.caret != edit.anchor;
-    const auto& preview = ui.window.canvas.ime_preview;
+    const auto& preview = ui.win().canvas.ime_preview;
     if (edit.preedit && preview && preview->shown) {
         // The composed text stands in the preview document: underline it, the caret at its cursor.
         const auto composed = canvas_text_layer(*preview->shown, edit.node);

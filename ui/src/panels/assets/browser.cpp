@@ -96,7 +96,7 @@ void header_row(UiState& ui, UiContext& ctx, float width, const Tokens& t) {
     if ((e.has_focus || e.lost_focus) && ui_escape_pressed(ctx)) search.clear();
     ui_mem_set_string(ctx, ui_id("asset_filter"), search);
     if (small_button(ctx, "asset_libraries_btn", square_at(r.x1 - 26, cy, 24), Icon::Library, 4, ui_tr_text("Libraries"), t))
-        ui.window.libraries_open = true;
+        ui.win().libraries_open = true;
 }
 
 void updates_banner(UiState& ui, UiContext& ctx, float width, std::uint64_t pending, const Tokens& t) {
@@ -126,7 +126,7 @@ void updates_banner(UiState& ui, UiContext& ctx, float width, std::uint64_t pend
 
 // The page point under a screen point of the canvas.
 std::optional<std::pair<double, double>> page_point(const UiState& ui, const DocTab& tab, ImVec2 m) {
-    const UiRect& c = ui.window.canvas_rect;
+    const UiRect& c = ui.win().canvas_rect;
     if (!(m.x >= c.x0 && m.x <= c.x1 && m.y >= c.y0 && m.y <= c.y1)) return std::nullopt;
     const Viewport& v = tab.viewport;
     const double zoom = std::max(v.zoom, 1e-9);
@@ -251,7 +251,7 @@ void libraries_page(UiState& ui, UiContext& ctx, UiRect rect, const Tokens& t) {
     const float cy = (r.y0 + r.y1) / 2;
     if (small_button(ctx, "asset_libraries_back", square_at(r.x0 + 24, cy, 24), Icon::ChevronLeft, 5,
                      ui_tr_text("Back to assets"), t)) {
-        ui.window.libraries_open = false;
+        ui.win().libraries_open = false;
         return;
     }
     painter()->AddText(ui_font_or_current(ctx, "semibold"), 12, ImVec2(r.x0 + 42, cy - 6),
@@ -293,7 +293,7 @@ void assets_browser(UiState& ui, UiContext& ctx, UiRect rect) {
     // The frame keeps the document it began with: commands run below may replace the tab's.
     const DocPtr doc = tab ? tab->document : nullptr;
     if (doc && !doc->libraries->enabled.empty()) poll_libraries(ui, ctx, *doc);
-    if (ui.window.libraries_open) {
+    if (ui.win().libraries_open) {
         libraries_page(ui, ctx, rect, t);
         return;
     }

@@ -41,7 +41,7 @@ std::uint64_t expanded_key(LayersUi& st, const std::set<NodeId>& expanded) {
 }
 
 void header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    LayersUi& st = *ui.window.layers;
+    LayersUi& st = *ui.win().layers;
     text_mid(r, r.x0 + 16, ui_tr_text("Layers"), 11, t.text);
     const UiRect btn = square_at(r.x1 - 22, (r.y0 + r.y1) / 2, 24);
     UiResult b = interact(ctx, child_id("layer_search_btn"), btn, Sense{true, false, true});
@@ -56,7 +56,7 @@ void header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 }
 
 void search_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    LayersUi& st = *ui.window.layers;
+    LayersUi& st = *ui.win().layers;
     const UiRect bg{r.x0 + 12, r.y0 + 2, r.x1 - 12, r.y1 - 6};
     fill(bg, t.field_bg, 5);
     icon(square_at(bg.x0 + 12, (bg.y0 + bg.y1) / 2, 12), Icon::Search, t.icon_secondary);
@@ -75,34 +75,34 @@ void search_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 std::vector<LayerRow> layers_current_rows(const UiState& ui) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return {};
-    return layer_rows_for(*tab->document, tab->page, layer_query(ui.window.layers->search), ui.window.layers->expanded);
+    return layer_rows_for(*tab->document, tab->page, layer_query(ui.win().layers->search), ui.win().layers->expanded);
 }
 
 void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional<NodeId> anchor) {
-    ui.window.layers->anchor = anchor;
+    ui.win().layers->anchor = anchor;
     (void)shell_run_command(ui, "select.set", Json{{"ids", node_ids_json(ids)}});
 }
 
 void layer_start_rename(UiState& ui, NodeId id) {
-    ui.window.layers->rename = LayerRename{id, RenameStage::WaitingForFocus};
+    ui.win().layers->rename = LayerRename{id, RenameStage::WaitingForFocus};
     DocTab* tab = ui.engine.active_tab();
     if (!tab) return;
     if (tab->selection != std::vector<NodeId>{id}) (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({id})}});
-    ui.window.layers->anchor = id;
-    if (DocTab* now = ui.engine.active_tab()) see_selection(*ui.window.layers, now->selection);
+    ui.win().layers->anchor = id;
+    if (DocTab* now = ui.engine.active_tab()) see_selection(*ui.win().layers, now->selection);
 }
 
 bool ui_layers_navigate(UiState& ui, std::uint8_t direction, bool extend) {
     if (direction > 3) return false;
     DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return false;
-    const std::string query = layer_query(ui.window.layers->search);
+    const std::string query = layer_query(ui.win().layers->search);
     const std::vector<LayerRow> rows = layers_current_rows(ui);
-    const LayerNavPlan plan = layer_nav_plan(*tab->document, tab->page, rows, tab->selection, ui.window.layers->anchor,
-                                             ui.window.layers->expanded, !query.empty(),
+    const LayerNavPlan plan = layer_nav_plan(*tab->document, tab->page, rows, tab->selection, ui.win().layers->anchor,
+                                             ui.win().layers->expanded, !query.empty(),
                                              static_cast<LayerNav>(direction), extend);
-    if (plan.expand) ui.window.layers->expanded.insert(*plan.expand);
-    if (plan.collapse) ui.window.layers->expanded.erase(*plan.collapse);
+    if (plan.expand) ui.win().layers->expanded.insert(*plan.expand);
+    if (plan.collapse) ui.win().layers->expanded.erase(*plan.collapse);
     if (plan.select) layer_select_ids(ui, plan.select->ids, plan.select->anchor);
     return true;
 }
@@ -110,7 +110,7 @@ bool ui_layers_navigate(UiState& ui, std::uint8_t direction, bool extend) {
 void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerRequests& req) {
     DocTab* tab = ui.engine.active_tab();
     if (!tab) return;
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     // Hover.
     if (req.hovered) tab->hovered = req.hovered;
     // Expanding.
@@ -147,7 +147,7 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
 }
 
 void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     LayersUi& st = *w.layers;
     const Tokens t = widget::tokens(ctx);
     // Header and search row.
@@ -226,7 +226,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
         ImGui::PopStyleVar();
     }
     ImGui::EndChild();
-    ui.regions_recording.layer_rows_shown = true;
+    ui.extra().regions_recording.layer_rows_shown = true;
     // The floating label of the drag.
     const ImVec2 m = ImGui::GetIO().MousePos;
     const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);

@@ -47,7 +47,7 @@ bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::st
 }
 
 void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     if (w.layers->tab == LeftTab::Assets) {
         layers_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
     } else {
@@ -64,7 +64,7 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 }
 
 void pages_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     layers_text(ctx, "semibold", {r.x0 + 16, (r.y0 + r.y1) / 2 - 5.5f}, ui_tr_text("Pages"), 11, t.text);
     const std::string_view find_tip =
         ui_label_with_shortcut(ui_tr_text("Find"), engine_action_shortcut("edit.findReplace", true));
@@ -88,7 +88,7 @@ struct PageEntry {
 
 // Draws the pages list; gives the height it took.
 float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     LayersUi& st = *w.layers;
     DocTab* tab = ui.engine.active_tab();
     const Document& doc = *tab->document;
@@ -172,7 +172,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
 }  // namespace
 
 void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
-    WindowUi& w = ui.window;
+    WindowUi& w = ui.win();
     const Tokens t = widget::tokens(ctx);
     // The version history replaces the panel.
     if (w.version_history_open) {

@@ -68,7 +68,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
     const Node* n = doc_nodes_get(doc.nodes, row.id);
     if (!n) return;
     const Tokens& t = b.tokens;
-    LayersUi& st = *ui.window.layers;
+    LayersUi& st = *ui.win().layers;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const UiVec2 pointer{mouse.x, mouse.y};
     const bool pointer_in = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && contains(r, pointer);
@@ -80,11 +80,11 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
 
     // Accessibility and the keyboard region's target row.
     ui_a11y_tree_item(ctx, row_id, r, name, type_name, static_cast<unsigned>(row.depth + 1),
-                      row.has_children ? std::optional<bool>(ui.window.layers->expanded.contains(row.id)) : std::nullopt,
+                      row.has_children ? std::optional<bool>(ui.win().layers->expanded.contains(row.id)) : std::nullopt,
                       selected, !n->visible, n->locked);
     if (pointer_in) req.hovered = row.id;
     if (DocTab* tab = ui.engine.active_tab(); tab && !tab->selection.empty() && tab->selection.back() == row.id)
-        ui.regions_recording.layer_row_target = row_id;
+        ui.extra().regions_recording.layer_row_target = row_id;
 
     // Fill.
     const UiRect inner{r.x0 + 8, r.y0, width_right - 8, r.y1};
@@ -116,7 +116,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
 
     // The small buttons take the pointer before the row does.
     if (row.has_children) {
-        const bool expanded = ui.window.layers->expanded.contains(row.id);
+        const bool expanded = ui.win().layers->expanded.contains(row.id);
         const UiRect tri = square_at(x0 + 6, cy, 14);
         UiResult tr = interact(ctx, child_id("tri", row.id), tri, Sense{true, false, true});
         ui_hover_text_labelled(ctx, tr, expanded ? ui_tr_text("Collapse") : ui_tr_text("Expand"));
@@ -158,7 +158,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
     }
 
     // Name, or the rename field.
-    const bool renaming = ui.window.layers->rename.node == row.id && ui.window.layers->rename.stage != RenameStage::None;
+    const bool renaming = ui.win().layers->rename.node == row.id && ui.win().layers->rename.stage != RenameStage::None;
     const float font_size = 11;
     if (!renaming) {
         const float max_w = std::max(20.0f, inner.x1 - 56 - (x0 + 36));
@@ -168,23 +168,23 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
                      c);
     } else {
         const UiRect field{x0 + 32, r.y0 + 4, inner.x1 - 4, r.y1 - 4};
-        const bool focus_now = ui.window.layers->rename.stage == RenameStage::WaitingForFocus;
+        const bool focus_now = ui.win().layers->rename.stage == RenameStage::WaitingForFocus;
         auto [committed, focused] =
             ui_text_field_focus(ctx, child_id("rename", row.id), n->name, field, UiFieldFont{font_size}, focus_now);
         if (committed) req.rename = {row.id, *committed};
         if (focus_now) ui.repaint.now = true;  // the focus asked for lands in the next frame
         // Editing while the field holds the focus (or is just taking it), else over.
-        ui.window.layers->rename = focus_now || focused ? LayerRename{row.id, RenameStage::Editing} : LayerRename{};
+        ui.win().layers->rename = focus_now || focused ? LayerRename{row.id, RenameStage::Editing} : LayerRename{};
     }
 
     // The row itself.
     UiResult rr = interact(ctx, row_id, r, Sense{true, true, true});
     if (rr.clicked) req.click = LayerClick{row.id, click_mods()};
     if (rr.hovered && layers_double_clicked(ctx))
-        ui.window.layers->rename = LayerRename{row.id, RenameStage::WaitingForFocus};
+        ui.win().layers->rename = LayerRename{row.id, RenameStage::WaitingForFocus};
     if (rr.secondary_clicked) {
         if (!selected) req.click = LayerClick{row.id, {}};
-        ui.window.context_menu = ContextMenu{mouse.x, mouse.y, std::vector<NodeId>{row.id}};
+        ui.win().context_menu = ContextMenu{mouse.x, mouse.y, std::vector<NodeId>{row.id}};
     }
     if (rr.drag_started && !b.drag) ui_slot_set<NodeId>(ctx, ui_id(slot::kLayerDrag), row.id);
 
@@ -198,7 +198,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
                                                          : layer_drop_at(*n, f);
             if (at == LayerDropAt::Inside) {
                 outline(inner, kAccent, 5, 2);
-                if (row.has_children && !ui.window.layers->expanded.contains(row.id)) {
+                if (row.has_children && !ui.win().layers->expanded.contains(row.id)) {
                     const double now = ui_input_time(ctx);
                     const auto hold = ui_slot_get<UiLayerHold>(ctx, ui_id(slot::kLayerDragHold));
                     if (hold && hold->layer == row.id) {
@@ -276,7 +276,7 @@ void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerReque
     const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(scroll / pitch)));
     const auto last = std::min(rows.size(), static_cast<std::size_t>(std::max(0.0f, std::ceil((scroll + view_h) / pitch))) + 1);
     std::optional<std::size_t> rename_row;
-    if (ui.window.layers->rename.stage != RenameStage::None) rename_row = layer_row_index(rows, ui.window.layers->rename.node);
+    if (ui.win().layers->rename.stage != RenameStage::None) rename_row = layer_row_index(rows, ui.win().layers->rename.node);
     auto row_rect = [&](std::size_t i) {
         const float y = origin.y + static_cast<float>(i) * pitch;
         return UiRect{origin.x, y, origin.x + width, y + kLayerRowHeight};

@@ -67,7 +67,7 @@ void color_profile_menu(UiState& ui, UiContext& ctx, ColorProfile current) {
     };
     for (const Row& r : {Row{"sRGB", ColorProfile::srgb}, Row{"Display P3", ColorProfile::displayP3}}) {
         if (!ui_menu_item(ctx, r.label, {})) continue;
-        if (r.profile != current) ui.window.color_profile_dialog = static_cast<std::uint8_t>(r.profile);
+        if (r.profile != current) ui.win().color_profile_dialog = static_cast<std::uint8_t>(r.profile);
         ui_popup_close(ctx);
     }
 }
@@ -80,7 +80,7 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         rows::ContentRow row;
         Paint paint = doc_solid_paint(Color{bg.r, bg.g, bg.b, 1});
         paint.opacity = bg.a;
-        if (ui_color_well(ctx, paint, 16).clicked) ui.window.color_popup.emplace(std::in_place_type<color_target::PageBackground>);
+        if (ui_color_well(ctx, paint, 16).clicked) ui.win().color_popup.emplace(std::in_place_type<color_target::PageBackground>);
         row.next();
         const auto typed = ui_inline_edit_row_hint(ctx, ui_id("pagebg"), doc_color_hex6(bg), 96, {});
         row.next();
@@ -110,8 +110,8 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         rows::ContentRow row;
         const std::string text = ui_tr_fmt("Open variables ({count})", {{"count", count}});
         if (ui_dropdown(ctx, text, 200, Icon::Styles).clicked) {
-            ui.window.preferences_open = false;
-            ui.window.palette_query.reset();
+            ui.win().preferences_open = false;
+            ui.win().palette_query.reset();
             variables_window_open(ui);
         }
     }

@@ -127,8 +127,8 @@ void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span
         (void)shell_run_command(ui, "effect.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         ui_row_flags_move(ctx, slot::kFxOpen, n, move->from, move->to);
-        if (ui.window.color_popup)
-            if (auto* target = std::get_if<color_target::EffectColor>(&*ui.window.color_popup))
+        if (ui.win().color_popup)
+            if (auto* target = std::get_if<color_target::EffectColor>(&*ui.win().color_popup))
                 target->index = fill_stroke_index_after_move(target->index, move->from, move->to);
     }
 }

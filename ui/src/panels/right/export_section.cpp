@@ -179,8 +179,8 @@ void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<
     // The preview and the button need only the jobs' layers; the files are named when exporting.
     const std::vector<NodeId> layers = file_export_job_layers(doc, ids);
     if (layers.empty()) return;
-    export_preview_header(ctx, ui.window.export_preview);
-    if (ui.window.export_preview) preview(ui, ctx, layers.front());
+    export_preview_header(ctx, ui.win().export_preview);
+    if (ui.win().export_preview) preview(ui, ctx, layers.front());
     if (ui_footer_button(ctx, export_button_label(doc, layers))) ui_export_layers(ui, ids, false);
 }
 

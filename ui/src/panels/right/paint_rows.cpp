@@ -52,7 +52,7 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
     // The swatch opens the colour popup on this paint.
     ImGui::SetCursorScreenPos(ImVec2(box.x0 + 4, cy - 8));
     const bool swatch = ui_color_well(ctx, paint, 16).clicked;
-    if (swatch) ui.window.color_popup = color_target::NodePaint{{ids.begin(), ids.end()}, index, fills};
+    if (swatch) ui.win().color_popup = color_target::NodePaint{{ids.begin(), ids.end()}, index, fills};
 
     // Kind text, hex field or variable chip.
     const DocTab* tab = ui.engine.active_tab();

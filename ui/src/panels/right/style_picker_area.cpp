@@ -17,7 +17,7 @@ namespace zelto::shell {
 namespace {
 
 bool paint_editor_on_style(const UiState& ui) {
-    return ui.window.color_popup && std::holds_alternative<color_target::StylePaint>(*ui.window.color_popup);
+    return ui.win().color_popup && std::holds_alternative<color_target::StylePaint>(*ui.win().color_popup);
 }
 
 bool pressed_outside(UiContext& ctx, UiRect area, std::optional<UiRect> also) {
@@ -32,9 +32,9 @@ bool pressed_outside(UiContext& ctx, UiRect area, std::optional<UiRect> also) {
 }  // namespace
 
 void show_style_picker_area(UiState& ui, UiContext& ctx) {
-    if (!ui.window.style_picker) return;
-    StylePickerState state = std::move(*ui.window.style_picker);
-    ui.window.style_picker.reset();
+    if (!ui.win().style_picker) return;
+    StylePickerState state = std::move(*ui.win().style_picker);
+    ui.win().style_picker.reset();
     DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return;
     // The document as shown without a text preview: the one saved before the preview.
@@ -44,7 +44,7 @@ void show_style_picker_area(UiState& ui, UiContext& ctx) {
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const UiVec2 at = style_picker_area_at({0, 0, display.x, display.y}, ui.window.panel_widths[1],
+    const UiVec2 at = style_picker_area_at({0, 0, display.x, display.y}, ui.win().panel_widths[1],
                                            paint_editor_on_style(ui), state.anchor_y);
     const PickerPalette pal = picker_palette(ctx);
     StylePickerOutput out;
@@ -86,10 +86,10 @@ void show_style_picker_area(UiState& ui, UiContext& ctx) {
     }
     if (closing) {
         if (state.edited) commit_style_edit(ui, *doc->styles, *state.edited);
-        if (paint_editor_on_style(ui)) ui.window.color_popup.reset();
+        if (paint_editor_on_style(ui)) ui.win().color_popup.reset();
         return;
     }
-    ui.window.style_picker = std::move(state);
+    ui.win().style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

@@ -52,7 +52,7 @@ void ui_style_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
 }
 
 std::uint8_t ui_style_picker_open(UiState& ui, UiContext&, std::span<const NodeId> ids, std::uint8_t slot) {
-    ui.window.style_picker = StylePickerState{{ids.begin(), ids.end()}, {}, std::nullopt, pointer_anchor(), slot};
+    ui.win().style_picker = StylePickerState{{ids.begin(), ids.end()}, {}, std::nullopt, pointer_anchor(), slot};
     return slot;
 }
 
@@ -63,7 +63,7 @@ void style_picker_open_from_control(UiState& ui, std::uint8_t slot, const std::o
     state.slot = slot;
     if (style && tab && tab->document)
         if (const Style* s = style_by_id_or_name(*tab->document->styles, *style)) state.edited = edited_style_from(*s);
-    ui.window.style_picker = std::move(state);
+    ui.win().style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

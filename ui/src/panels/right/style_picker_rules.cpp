@@ -152,7 +152,7 @@ bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& st
     }
     if (const auto* p = std::get_if<EditPaint>(&action)) {
         if (state.edited) commit_style_edit(ui, styles, *state.edited);
-        ui.window.color_popup = color_target::StylePaint{p->style, p->index};
+        ui.win().color_popup = color_target::StylePaint{p->style, p->index};
         return false;
     }
     if (const auto* u = std::get_if<Unbind>(&action)) {
@@ -173,10 +173,10 @@ bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& st
         return false;
     }
     if (const auto* k = std::get_if<ToggleFolder>(&action)) {
-        if (!ui.window.picker_collapsed.erase(k->key)) ui.window.picker_collapsed.insert(k->key);
+        if (!ui.win().picker_collapsed.erase(k->key)) ui.win().picker_collapsed.insert(k->key);
         return false;
     }
-    if (std::holds_alternative<ToggleView>(action)) ui.window.picker_grid = !ui.window.picker_grid;
+    if (std::holds_alternative<ToggleView>(action)) ui.win().picker_grid = !ui.win().picker_grid;
     return false;
 }
 

@@ -196,7 +196,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         if (axis.hidden) continue;
         const std::optional<double> common = ty_axis_common(values, k);
         const UiId live_id = ui_id("ty_axis_live", axis.tag);
-        if (!ui.window.text_preview) ui_slot_remove<double>(ctx, live_id);
+        if (!ui.win().text_preview) ui_slot_remove<double>(ctx, live_id);
         const std::optional<double> live = ui_slot_get<double>(ctx, live_id);
         std::optional<double> shown = live ? live : common;
         if (shown) shown = ty_axis_round(axis, *shown);

@@ -49,7 +49,7 @@ std::optional<EdgeRegion> window_edge_at(const std::array<EdgeRegion, 8>& region
 }
 
 void ui_window_resize_edges(UiState& ui, UiRect screen) {
-    if (!ui.window.resize_edges) return;
+    if (!ui.win().resize_edges) return;
     const std::uint64_t w = current_window_id(ui);
     if (WindowPlatform* p = ui.windows_platform.get(); p && (p->maximized(w) || p->fullscreen(w))) return;
     const ImVec2 m = ImGui::GetIO().MousePos;

@@ -155,7 +155,7 @@ struct OverlayFixture : test::ShellFixture {
     UiRect rect{0, 0, 800, 600};
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.window.canvas_rect = rect;
+        ui.win().canvas_rect = rect;
         view(400, 300, 1);
     }
     void view(double cx, double cy, double zoom) {
@@ -360,17 +360,17 @@ TEST_F(OverlayFixture, ContextClickSelectsWhatItHitsUnlessAlreadySelected) {
     for (const auto& c : cases) {
         engine_set_selection(ui.engine, c.before);
         const std::uint64_t revision = tab().revision;
-        ui.window.context_menu = ContextMenu{1, 2, std::vector<NodeId>{12345}};
+        ui.win().context_menu = ContextMenu{1, 2, std::vector<NodeId>{12345}};
         canvas_context_click(ui, c.x, c.y, false);
         EXPECT_EQ(tab().selection, c.after) << c.x;
         EXPECT_EQ(tab().revision, revision + (c.before == c.after ? 0 : 1));
-        ASSERT_TRUE(ui.window.context_menu);
-        EXPECT_EQ(ui.window.context_menu->x, c.x);
-        EXPECT_EQ(ui.window.context_menu->nodes, c.after);
+        ASSERT_TRUE(ui.win().context_menu);
+        EXPECT_EQ(ui.win().context_menu->x, c.x);
+        EXPECT_EQ(ui.win().context_menu->nodes, c.after);
     }
     ui.engine.tabs.clear();
     canvas_context_click(ui, 5, 6, false);
-    EXPECT_EQ(ui.window.context_menu->nodes, std::vector<NodeId>{});
+    EXPECT_EQ(ui.win().context_menu->nodes, std::vector<NodeId>{});
 }
 
 }  // namespace

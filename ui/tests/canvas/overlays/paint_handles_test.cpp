@@ -37,7 +37,7 @@ struct PaintHandlesFixture : test::ShellFixture {
         layer = add(RectangleKind{}, 100, 100, 200, 100);
         set_fill(Paint{three_stops(GradientKind::linear)});
         engine_set_selection(ui.engine, {layer});
-        ui.window.color_popup = color_target::NodePaint{{layer}, 0, true};
+        ui.win().color_popup = color_target::NodePaint{{layer}, 0, true};
     }
     void set_fill(Paint p) { doc_node_mut(doc_mut(tab()), layer).value()->set_fills({std::move(p)}); }
     const Gradient& gradient() { return std::get<Gradient>(doc_node(*tab().document, layer)->fills()[0].kind); }
@@ -58,15 +58,15 @@ struct PaintHandlesFixture : test::ShellFixture {
 TEST_F(PaintHandlesFixture, GradientHandlesNeedOnePopupLayer) {
     EXPECT_TRUE(gradient_handle_target(ui));
     const NodeId other = add(RectangleKind{}, 400, 100, 50, 50);
-    ui.window.color_popup = color_target::NodePaint{{layer, other}, 0, true};
+    ui.win().color_popup = color_target::NodePaint{{layer, other}, 0, true};
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.window.color_popup = color_target::NodePaint{{layer}, 1, true};  // past the fills
+    ui.win().color_popup = color_target::NodePaint{{layer}, 1, true};  // past the fills
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.window.color_popup = color_target::NodePaint{{layer}, 0, false};  // no strokes
+    ui.win().color_popup = color_target::NodePaint{{layer}, 0, false};  // no strokes
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.window.color_popup = color_target::PageBackground{};
+    ui.win().color_popup = color_target::PageBackground{};
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.window.color_popup.reset();
+    ui.win().color_popup.reset();
     EXPECT_FALSE(gradient_handle_target(ui));
 }
 
@@ -157,7 +157,7 @@ TEST_F(PaintHandlesFixture, RemovingAStopKeepsTwoAndSelectsTheOneBefore) {
         EXPECT_EQ(handles_selected_stop(ctx), c.selected_after);
         EXPECT_FALSE(tab().gesture);
     }
-    ui.window.color_popup.reset();
+    ui.win().color_popup.reset();
     EXPECT_FALSE(handles_remove_gradient_stop(ui, ctx));
 }
 
@@ -195,7 +195,7 @@ TEST(CropTransform, RectangleAndTransformAreInverse) {
 }
 
 TEST_F(PaintHandlesFixture, ProgressiveBlurShowsSafePointsAndDragsThem) {
-    ui.window.color_popup.reset();
+    ui.win().color_popup.reset();
     LayerBlur blur;
     blur.blur_type = BlurType::progressive;
     blur.start = {std::nan(""), 0.2};
@@ -206,9 +206,9 @@ TEST_F(PaintHandlesFixture, ProgressiveBlurShowsSafePointsAndDragsThem) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->start, (Point{0.5, 0}));
     EXPECT_EQ(t->end, (Point{0.5, 1}));
-    ui.window.right_tab = RightTab::Prototype;
+    ui.win().right_tab = RightTab::Prototype;
     EXPECT_FALSE(blur_handle_target(ui, ctx));
-    ui.window.right_tab = RightTab::Design;
+    ui.win().right_tab = RightTab::Design;
     blur.start = {0.5, 0};
     doc_node_mut(doc_mut(tab()), layer).value()->set_effects({Effect{blur}});
     drag({200, 200}, {250, 175});  // the end point

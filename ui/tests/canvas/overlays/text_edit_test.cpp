@@ -34,7 +34,7 @@ struct CanvasTextEdit : test::ShellFixture {
     }
     std::vector<CanvasShape> paint(double time) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), ui.window.canvas_rect, time);
+        canvas_paint_overlays(ui, p, ui_tokens_light(), ui.win().canvas_rect, time);
         return p.shapes();
     }
     // The caret: a 1-point segment in the text colour.

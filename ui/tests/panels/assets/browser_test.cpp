@@ -19,7 +19,7 @@ struct AssetFrames : test::SectionFrames {
 
     void SetUp() override {
         SectionFrames::SetUp();
-        ui.window.layers->tab = LeftTab::Assets;
+        ui.win().layers->tab = LeftTab::Assets;
         ui_node_thumbnail_upload(ctx) = [this](const std::string& name, const UiColorImage&)
             -> std::expected<std::shared_ptr<UiTexture>, std::string> {
             uploads.push_back(name);
@@ -43,10 +43,10 @@ struct AssetFrames : test::SectionFrames {
         return out;
     }
     const AssetListing& listing() { return **ctx.store().find<AssetListingRef>(ui_id("asset_listing")); }
-    std::string status() { return ui.window.status ? ui.window.status->text : std::string(); }
+    std::string status() { return ui.status ? ui.status->text : std::string(); }
     // The canvas right of the left panel, centred on page (400, 300) at zoom 1.
     UiVec2 screen_of(double x, double y) {
-        const UiRect c = ui.window.canvas_rect;
+        const UiRect c = ui.win().canvas_rect;
         const Viewport& v = tab().viewport;
         return {static_cast<float>(c.x0 + v.vw / 2 + (x - v.cx) * v.zoom),
                 static_cast<float>(c.y0 + v.vh / 2 + (y - v.cy) * v.zoom)};
@@ -100,9 +100,9 @@ TEST_F(AssetFrames, SearchKeepsMatchesAndTheNotesSaySo) {
     frame();
     EXPECT_TRUE(find("No matching components"));
     // The search text stays while the libraries page is shown and back.
-    ui.window.libraries_open = true;
+    ui.win().libraries_open = true;
     frame();
-    ui.window.libraries_open = false;
+    ui.win().libraries_open = false;
     frame();
     EXPECT_EQ(listing().query, "buttonzzz");
 }
@@ -234,7 +234,7 @@ TEST_F(AssetFrames, TheLibrariesPageSaysLibrariesAreMissing) {
         unreadable = unreadable || (n.label && n.label->starts_with("Can't read this library: "));
     EXPECT_TRUE(unreadable);
     press("Libraries");
-    EXPECT_TRUE(ui.window.libraries_open);
+    EXPECT_TRUE(ui.win().libraries_open);
     EXPECT_TRUE(find("This file"));
     EXPECT_TRUE(find("Card")) << "the component's box in the publish form";
     const std::size_t before = ui.engine.command_log.size();
@@ -244,14 +244,14 @@ TEST_F(AssetFrames, TheLibrariesPageSaysLibrariesAreMissing) {
     EXPECT_EQ(status(), "Libraries are not available in this build yet");
     EXPECT_TRUE(ran_since(before).empty());
     press("Back to assets");
-    EXPECT_FALSE(ui.window.libraries_open);
+    EXPECT_FALSE(ui.win().libraries_open);
 }
 
 TEST_F(AssetFrames, EachFileKeepsItsOwnPublishForm) {
     // One box clicked in the first file is that file's choice only: the second file's form starts afresh
     // and its box shows the default.
     component("Card", 0);
-    ui.window.libraries_open = true;
+    ui.win().libraries_open = true;
     started();
     frame();
     const std::uint64_t first = tab().id;

@@ -12,12 +12,12 @@ namespace {
 using LeftPanelShell = ShellFixture;
 
 TEST_F(LeftPanelShell, BranchFormOpensTheHistory) {
-    ui.window.layers->tab = LeftTab::Assets;
-    ui.window.layers->collapsed = true;
+    ui.win().layers->tab = LeftTab::Assets;
+    ui.win().layers->collapsed = true;
     ui_open_branch_form(ui);
-    EXPECT_EQ(ui.window.layers->tab, LeftTab::File);
-    EXPECT_FALSE(ui.window.layers->collapsed);
-    EXPECT_TRUE(ui.window.version_history_open);
+    EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
+    EXPECT_FALSE(ui.win().layers->collapsed);
+    EXPECT_TRUE(ui.win().version_history_open);
 }
 
 }  // namespace

@@ -179,8 +179,8 @@ TEST_F(ExportFrames, AddOneThenTwoAndExportIntoAFolder) {
     EXPECT_EQ(args(), (Json{{"ids", {icon}}, {"dir", dir.string()}, {"assets", false}}));
     EXPECT_TRUE(std::filesystem::exists(dir / "Icon.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "Icon@2x.png"));
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "Exported 2 files");
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "Exported 2 files");
 }
 
 TEST_F(ExportFrames, OneSettingExportsTheChosenFileAndACancelSendsNothing) {
@@ -201,22 +201,22 @@ TEST_F(ExportFrames, OneSettingExportsTheChosenFileAndACancelSendsNothing) {
     EXPECT_EQ(last().id, "file.export");
     EXPECT_EQ(args().at("path"), (dir / "chosen.png").string());
     EXPECT_TRUE(std::filesystem::exists(dir / "chosen.png"));
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_EQ(ui.window.status->text, "Exported chosen.png");
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "Exported chosen.png");
 
     // A chosen path that is not UTF-8 is refused as the command's error, never sent altered.
     const std::size_t before = ui.engine.command_log.size();
     host->answers.push_back(dir / "caf\xE9.png");
     press("Export Icon");
     EXPECT_EQ(ui.engine.command_log.size(), before);
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_NE(ui.window.status->text.find("UTF-8"), std::string::npos) << ui.window.status->text;
+    ASSERT_TRUE(ui.status);
+    EXPECT_NE(ui.status->text.find("UTF-8"), std::string::npos) << ui.status->text;
 
     // A path the engine cannot write: its error, no success toast.
     host->answers.push_back(dir / "no" / "such" / "folder" / "x.png");
     press("Export Icon");
-    ASSERT_TRUE(ui.window.status);
-    EXPECT_NE(ui.window.status->text, "Exported x.png");
+    ASSERT_TRUE(ui.status);
+    EXPECT_NE(ui.status->text, "Exported x.png");
 }
 
 TEST_F(ExportFrames, ThePreviewRowFlipsTheWindowsFlag) {
@@ -231,10 +231,10 @@ TEST_F(ExportFrames, ThePreviewRowFlipsTheWindowsFlag) {
     started();
     frame();
     const UiId cache = ui_id(slot::kExportPreview);
-    EXPECT_FALSE(ui.window.export_preview);
+    EXPECT_FALSE(ui.win().export_preview);
     EXPECT_FALSE(ctx.store().find<ExportPreviewCache>(cache)) << "closed: nothing rendered";
     press("Preview");
-    EXPECT_TRUE(ui.window.export_preview);
+    EXPECT_TRUE(ui.win().export_preview);
     const ExportPreviewCache* shown = ctx.store().find<ExportPreviewCache>(cache);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->layer, icon);
@@ -244,9 +244,9 @@ TEST_F(ExportFrames, ThePreviewRowFlipsTheWindowsFlag) {
     EXPECT_EQ(shown->thumbnail->width, 40u);
     EXPECT_EQ(shown->thumbnail->height, 40u);
     press("Preview");
-    EXPECT_FALSE(ui.window.export_preview);
+    EXPECT_FALSE(ui.win().export_preview);
     // Set from outside (the control channel sets the same flag): the next frame draws it.
-    ui.window.export_preview = true;
+    ui.win().export_preview = true;
     const NodeId other = add(RectangleKind{}, 40, 0, 20, 20);
     ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {other}}}));
     tab().selection = {other};

@@ -106,7 +106,7 @@ TEST_F(ShellFixture, PlayMenuFollowsThePreview) {
     EXPECT_EQ(rows[1].label, "Preview");
     EXPECT_EQ(rows[1].command, "proto.preview");
     EXPECT_EQ(rows[1].shortcut, "") << "the second row never shows a shortcut";
-    ui.window.preview = PreviewStandIn{};
+    ui.win().preview = PreviewStandIn{};
     rows = play_menu_rows(ui);
     EXPECT_EQ(rows[1].label, "Close preview");
     EXPECT_EQ(rows[1].command, "proto.closePreview");
@@ -285,10 +285,10 @@ TEST_F(HeaderFrames, ShareButtonTabsAndZoomControl) {
     EXPECT_TRUE(has_colour("right_panel", kShareBlue, UiRect{share_left(), 40 + 8, 1586, 40 + 40}));
     // The Prototype tab switches the body in the same frame; the Design tab switches it back.
     click(prototype_tab());
-    EXPECT_EQ(ui.window.right_tab, RightTab::Prototype);
-    ui.window.right_tab = RightTab::Inspect;
+    EXPECT_EQ(ui.win().right_tab, RightTab::Prototype);
+    ui.win().right_tab = RightTab::Inspect;
     click(design_tab());
-    EXPECT_EQ(ui.window.right_tab, RightTab::Design) << "a tab leaves dev mode";
+    EXPECT_EQ(ui.win().right_tab, RightTab::Design) << "a tab leaves dev mode";
     // The zoom control opens its menu below it; "Zoom to 200%" runs and closes it.
     click(zoom_control());
     ImGuiWindow* popup = open_popup();
@@ -314,15 +314,15 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     EXPECT_GE(popup->Size.x, 200);
     click({L - 40, cy});
     EXPECT_EQ(open_popup(), nullptr) << "a press outside closes the menu";
-    const auto errors_before = ui.window.last_error;
+    const auto errors_before = ui.last_error;
     const std::size_t log_before = ui.engine.command_log.size();
     click({L - 40, cy});
-    const bool ran = ui.engine.command_log.size() > log_before || ui.window.last_error != errors_before ||
-                     ui.window.status.has_value();
+    const bool ran = ui.engine.command_log.size() > log_before || ui.last_error != errors_before ||
+                     ui.status.has_value();
     EXPECT_TRUE(ran) << "proto.present ran or reported its error";
     EXPECT_EQ(open_popup(), nullptr) << "the play part opens no menu";
     // Share opens its popup, 300 wide, ending with "Export…".
-    ui.window.status.reset();
+    ui.status.reset();
     click({L + 10, cy});
     frame();
     frame();  // an auto-sized popup knows its size from its second frame
@@ -333,7 +333,7 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     click({popup->Pos.x + 40, popup->Pos.y + popup->Size.y - 6 - kMenuRowHeight / 2});
     frame();
     EXPECT_EQ(open_popup(), nullptr);
-    EXPECT_TRUE(ui.window.export_open) << "Export… opened the export dialog, as the menus' Export does";
+    EXPECT_TRUE(ui.win().export_open) << "Export… opened the export dialog, as the menus' Export does";
 }
 
 // A page row's menu inside a plain toolkit window: rename starts the page list's editor, the others
@@ -355,8 +355,8 @@ TEST(PageMenu, RenameDuplicateDelete) {
     };
     w.frame(body);
     w.click(40, rows[0], body);
-    ASSERT_TRUE(ui.window.layers->page_rename);
-    EXPECT_EQ(*ui.window.layers->page_rename, (std::pair<NodeId, std::string>{page, "Page 1"}));
+    ASSERT_TRUE(ui.win().layers->page_rename);
+    EXPECT_EQ(*ui.win().layers->page_rename, (std::pair<NodeId, std::string>{page, "Page 1"}));
     EXPECT_TRUE(ui.engine.command_log.empty()) << "renaming runs no command";
     const std::size_t pages = ui.engine.active_tab()->document->pages.size();
     w.click(40, rows[1], body);

@@ -282,8 +282,8 @@ TEST_F(Typography, TheGestureRunnerMakesOneStepAndLeavesATextEditsGestureOpen) {
     // A failure goes to the status line and the gesture stays open until the end flag.
     ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", Json::array({999999})}, {"props", {{"fontSize", 1}}}},
                       false);
-    ASSERT_TRUE(ui.window.status.has_value());
-    EXPECT_NE(ui.window.status->text.find("999999"), std::string::npos) << ui.window.status->text;
+    ASSERT_TRUE(ui.status.has_value());
+    EXPECT_NE(ui.status->text.find("999999"), std::string::npos) << ui.status->text;
     EXPECT_TRUE(tab().gesture.has_value());
     ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 16}}}}, true);
     EXPECT_FALSE(tab().gesture.has_value());
