@@ -22,15 +22,10 @@ bool branch_banner_body(UiContext& ctx, std::string_view name, UiColor text, UiC
                         std::string_view file) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, ImGui::GetStyle().ItemSpacing.y));
     const std::string quoted = fmt::format("“{}”", name);
-    dev_text_item(ctx, "semibold", quoted, 11, text, 24);
-    const ImVec2 b0 = ImGui::GetItemRectMin();
-    ImGui::SameLine();
     const std::string of = active ? ui_tr_fmt("Branch of {file}", {{"file", file}})
                                   : ui_tr_fmt("Branch of {file} · merged or archived", {{"file", file}});
-    dev_text_item(ctx, "proportional", of, 11, secondary, 24);
     // Which branch this tab is, for a reader: its name, then whose branch it is.
-    const ImVec2 b1 = ImGui::GetItemRectMax();
-    ui_a11y_status(ctx, ui_id("branch_banner_name"), UiRect{b0.x, b0.y, b1.x, b1.y}, quoted, of);
+    dev_banner_title(ctx, ui_id("branch_banner_name"), quoted, text, of, secondary);
     ImGui::SameLine();
     ImGui::Dummy(ImVec2(4, 24));
     ImGui::SameLine();

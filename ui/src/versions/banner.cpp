@@ -27,14 +27,8 @@ PreviewBarOutcome version_preview_banner_content(UiContext& ctx, UiColor title, 
     icon(UiRect{box.x0, box.y0 + 5, box.x0 + 14, box.y0 + 19}, Icon::Clock, icon_colour);
     ImGui::SameLine();
     const std::string viewing = ui_tr_fmt("Viewing “{name}”", {{"name", name}});
-    dev_text_item(ctx, "semibold", viewing, 11, title, 24);
-    const ImVec2 v0 = ImGui::GetItemRectMin();
-    ImGui::SameLine();
-    const std::string ago = canvas_time_ago(version_time);
-    dev_text_item(ctx, "proportional", ago, 11, time, 24);
     // Which version the canvas shows, for a reader: the name, then its age.
-    const ImVec2 v1 = ImGui::GetItemRectMax();
-    ui_a11y_status(ctx, ui_id("version_preview_viewing"), UiRect{v0.x, v0.y, v1.x, v1.y}, viewing, ago);
+    dev_banner_title(ctx, ui_id("version_preview_viewing"), viewing, title, canvas_time_ago(version_time), time);
     ImGui::SameLine();
     ImGui::Dummy(ImVec2(4, 24));
     ImGui::SameLine();

@@ -75,16 +75,6 @@ struct VariablesFrames : test::SectionFrames {
             if (find(l)) out.emplace_back(l);
         return out;
     }
-    // Whether any window drew a vertex of the colour inside the rectangle.
-    static bool colour_in(UiColor colour, UiRect in) {
-        const ImU32 c = ui_color_to_toolkit(colour);
-        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-            if (w->Active)
-                for (const ImDrawVert& v : w->DrawList->VtxBuffer)
-                    if (v.col == c && v.pos.x >= in.x0 && v.pos.x <= in.x1 && v.pos.y >= in.y0 && v.pos.y <= in.y1)
-                        return true;
-        return false;
-    }
     // A collection "Base" (one mode) and "Themed", which extends it with the modes Light and Dark:
     // "Inherited" comes from Base with Light overridden, "Plain" comes from Base with nothing
     // overridden, and "Own" is Themed's own. Themed is selected.
@@ -295,9 +285,9 @@ TEST_F(VariablesFrames, OverridesAndTheMenusOfAnExtendedCollection) {
     const UiVec2 light = cell(1, 0, 100), dark = cell(1, 1, 100);
     const Tokens t = ui_tokens_light();
     const auto bar = [&](UiVec2 p) { return UiRect{p.x - 100, p.y - 9, p.x - 98, p.y + 9}; };
-    EXPECT_TRUE(colour_in(t.accent, bar(light))) << "the overridden value has no bar";
-    EXPECT_FALSE(colour_in(t.accent, bar(dark)));
-    EXPECT_FALSE(colour_in(t.accent, bar(cell(2, 0, 100)))) << "nothing is overridden in Plain";
+    EXPECT_TRUE(drawn_anywhere(t.accent, bar(light))) << "the overridden value has no bar";
+    EXPECT_FALSE(drawn_anywhere(t.accent, bar(dark)));
+    EXPECT_FALSE(drawn_anywhere(t.accent, bar(cell(2, 0, 100)))) << "nothing is overridden in Plain";
     frame(dark);
     frame(dark);
     EXPECT_FALSE(find("Reset to the inherited value")) << "a value that is not overridden offers a reset";

@@ -225,16 +225,7 @@ struct VersionsRead : Versions {
         return test::published_within(p, n, [](const A11yPubNode& a) { return a.name == "Version history"; });
     }
     static UiVec2 centre(const A11yPubNode& n) { return test::published_centre(n); }
-    // Whether any window drew a vertex of this colour inside the rectangle.
-    static bool drawn_anywhere(UiColor colour, UiRect in) {
-        const ImU32 c = ui_color_to_toolkit(colour);
-        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-            if (w->Active)
-                for (const ImDrawVert& v : w->DrawList->VtxBuffer)
-                    if (v.col == c && v.pos.x >= in.x0 && v.pos.x <= in.x1 && v.pos.y >= in.y0 && v.pos.y <= in.y1)
-                        return true;
-        return false;
-    }
+
     // Two autosaves (a run), then a named version, oldest first; a branch of each state.
     void history() {
         tab().version_list.push_back(VersionEntry{"v1", "First", "", 10, {}, false});
