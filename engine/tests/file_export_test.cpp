@@ -9,6 +9,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
 namespace {
@@ -19,12 +20,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPdfMissing = "not available: this build can't write PDF files yet";
 
 struct ScratchDir {
-    fs::path dir;
-    ScratchDir() {
-        char tmpl[] = "/tmp/zelto-export-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-    }
-    ~ScratchDir() { fs::remove_all(dir); }
+    zelto::test::TempDir scratch{"zelto-export"};
+    const fs::path& dir = scratch.path;
     std::string at(std::string_view name) const { return (dir / name).string(); }
 };
 

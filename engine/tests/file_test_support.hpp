@@ -9,20 +9,14 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::test {
 
 // A fresh folder, removed with everything in it at the end of the test.
 struct ScratchFolder {
-    std::filesystem::path dir;
-    ScratchFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zelto-files-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    TempDir scratch{"zelto-files"};
+    const std::filesystem::path& dir = scratch.path;
     std::string path(const std::string& name) const { return (dir / name).string(); }
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
         const auto p = dir / name;

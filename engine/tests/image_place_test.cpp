@@ -15,6 +15,7 @@
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/testkit/image_bytes.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
 namespace {
@@ -41,12 +42,8 @@ std::string base64(const Bytes& in) {
 }
 
 struct TempDir {
-    std::filesystem::path dir;
-    TempDir() {
-        char tmpl[] = "/tmp/zelto-image-place-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(dir); }
+    zelto::test::TempDir scratch{"zelto-image-place"};
+    const std::filesystem::path& dir = scratch.path;
     std::string write(const char* name, const Bytes& b) const {
         const auto p = dir / name;
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));

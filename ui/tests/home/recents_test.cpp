@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "zelto/ui/home/recents.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
 
 namespace zelto::shell {
@@ -19,16 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "zelto-recents-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : zelto::test::TempDir {
+    TempDir() : zelto::test::TempDir("zelto-recents") {}
     std::string file(const std::string& name) const {
         std::ofstream(path / name) << "x";
         return (path / name).string();

@@ -8,6 +8,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {
@@ -17,14 +18,13 @@ namespace fs = std::filesystem;
 
 // The home view over three recent files on disk, read in place (no thread) so frames are exact.
 struct RecentsFrames : test::FrameFixture {
-    fs::path dir;
+    zelto::test::TempDir scratch{"zelto-recents-view"};
+    const fs::path& dir = scratch.path;
     std::vector<std::string> files;
     std::vector<std::string> textures;
 
     void SetUp() override {
         FrameFixture::SetUp();
-        std::string tmpl = (fs::temp_directory_path() / "zelto-recents-view-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
         const auto now = fs::file_time_type::clock::now();
         int age = 300;
         for (const char* name : {"alpha.png", "beta.zelto", "gamma.svg"}) {
@@ -49,10 +49,6 @@ struct RecentsFrames : test::FrameFixture {
         ui.win().home_view.recents = reader;
         started();
         frame();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     RecentsReader& reader() { return *ui.win().home_view.recents; }
     Json snapshot() { return recents_snapshot(ui.engine.prefs, ui.win().home_view.recents.get()); }

@@ -8,20 +8,20 @@
 #include "fixtures/shell_fixture.hpp"
 #include "variables/parts.hpp"
 #include "zelto/base/path_text.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::shell {
 namespace {
 
 struct VariablesFiles : test::ShellFixture {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zelto-vars-files-test";
+    zelto::test::TempDir scratch{"zelto-vars-files"};
+    const std::filesystem::path& dir = scratch.path;
     void SetUp() override {
         test::ShellFixture::SetUp();
-        std::filesystem::create_directories(dir);
         auto c = ui.engine.execute("variable.createCollection", Json{{"name", "Brand"}, {"modes", Json::array({"Light"})}});
         ASSERT_TRUE(c);
         ASSERT_TRUE(ui.engine.execute("variable.create", Json{{"collection", (*c)["id"]}, {"name", "Gap"}, {"type", "number"}}));
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string toast() { return ui.status ? ui.status->text : std::string(); }
 };
 
