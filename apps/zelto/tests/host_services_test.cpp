@@ -168,8 +168,8 @@ TEST(HostServices, DialogsStartInTheDocumentsFolderAndSayWhenNoChooserExists) {
     }
     (void)h->pick_save_file("Save", "a.zelto", {"zelto"});
     EXPECT_EQ(fp.ran.back()[5], "--filename=" + (home.path / "Documents/a.zelto").string());
-    (void)h->pick_save_file("Save", "/work/b.zelto", {"zelto"});
-    EXPECT_EQ(fp.ran.back()[5], "--filename=/work/b.zelto") << "a path keeps its folder";
+    (void)h->pick_save_file("Save", "/srv/b.zelto", {"zelto"});
+    EXPECT_EQ(fp.ran.back()[5], "--filename=/srv/b.zelto") << "a path keeps its folder";
     fp.answers.erase("zenity");
     (void)h->pick_folder("Folder");
     EXPECT_EQ(fp.ran.back(), (std::vector<std::string>{"kdialog", "--title", "Folder", "--getexistingdirectory",
@@ -192,7 +192,7 @@ TEST(HostServices, ThePortalsChooserComesFirstAndOnlyItsAbsenceFallsBack) {
     EXPECT_EQ(h->pick_open_file("Open", {"png"}), std::filesystem::path("/from/portal.png"));
     EXPECT_TRUE(fp.ran.empty()) << "no desktop tool while the portal answers";
     next = {PortalAnswer::Outcome::cancelled, std::nullopt};
-    EXPECT_FALSE(h->pick_save_file("Save as", "/work/Plan.zelto", {"zelto"}));
+    EXPECT_FALSE(h->pick_save_file("Save as", "/srv/Plan.zelto", {"zelto"}));
     EXPECT_TRUE(fp.ran.empty()) << "a closed chooser is the user's answer";
     const std::filesystem::path beside = std::filesystem::temp_directory_path();
     EXPECT_FALSE(h->pick_open_file_in("Open", {"png"}, beside));
@@ -206,7 +206,7 @@ TEST(HostServices, ThePortalsChooserComesFirstAndOnlyItsAbsenceFallsBack) {
     EXPECT_EQ(asked[0].extensions, std::vector<std::string>{"png"});
     EXPECT_EQ(asked[1].kind, PortalRequest::Kind::save);
     EXPECT_EQ(asked[1].current_name, "Plan.zelto");
-    EXPECT_EQ(asked[1].folder, std::filesystem::path("/work"));
+    EXPECT_EQ(asked[1].folder, std::filesystem::path("/srv"));
     EXPECT_EQ(asked[2].kind, PortalRequest::Kind::folder);
 }
 
