@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "data_scale.hpp"
 #include "heap_count.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
@@ -47,7 +48,7 @@ long long opened_bytes(const Document& doc) {
 }
 
 void BM_HundredThousandCreationsInOneBatch(benchmark::State& state) {
-    const Json batch = create_batch(100'000);
+    const Json batch = create_batch(100'000 / bench::kDataDivisor);
     long long held = 0, peak = 0, opened = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,7 +90,7 @@ void BM_TwoThousandCreationsInOneBatch(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TwoThousandCreationsInOneBatch)->Arg(0)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoThousandCreationsInOneBatch)->Arg(0)->Arg(100'000 / bench::kDataDivisor)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto
