@@ -44,32 +44,49 @@ bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<vo
     return true;
 }
 
+namespace {
+
+// The state viewing one secondary window and its document active for as long as the scope lives; the
+// end restores the main window's block and document whatever the frame did, thrown failures included.
+class WindowFrameScope {
+public:
+    WindowFrameScope(UiState& ui, std::uint64_t id, SecondaryWindow& rec) : ui_(ui) {
+        const DocTab* main_tab = ui.engine.active_tab();
+        ui.main_saved_tab = main_tab ? std::optional<std::uint64_t>(main_tab->id) : std::nullopt;
+        view_ = WindowView{id, &*rec.ui, &*rec.extra, rec.remembered_tab};
+        ui.view = &view_;
+        ui.current_window = id;
+        (void)shell_pick_window_tab(ui, view_.tab);
+    }
+    ~WindowFrameScope() {
+        ui_.view = nullptr;
+        ui_.current_window.reset();
+        (void)shell_pick_window_tab(ui_, std::exchange(ui_.main_saved_tab, std::nullopt));
+    }
+    WindowFrameScope(const WindowFrameScope&) = delete;
+    WindowFrameScope& operator=(const WindowFrameScope&) = delete;
+
+private:
+    UiState& ui_;
+    WindowView view_;
+};
+
+}  // namespace
+
 void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout) {
     // A window that is gone draws nothing; it closes once no longer declared.
-    if (!find_secondary_window(ui, id)) return;
+    SecondaryWindow* rec = find_secondary_window(ui, id);
+    if (!rec) return;
     // Outlives the guard, so a failure is reported while the state still views this window.
-    std::optional<WindowView> view;
-    std::optional<std::uint64_t> main_tab;
-    // Ends the view and makes the main window's document active again.
-    auto leave = [&] {
-        ui.view = nullptr;
-        ui.current_window.reset();
-        (void)shell_pick_window_tab(ui, std::exchange(ui.main_saved_tab, std::nullopt));
-    };
-    const bool failed = shell_panic_guard(ui, id, [&] {
+    std::optional<WindowFrameScope> scope;
+    (void)shell_panic_guard(ui, id, [&] {
         // What the frame starts from.
-        if (const DocTab* t = ui.engine.active_tab()) main_tab = t->id;
         const std::size_t tabs_before = ui.engine.tabs.size();
         std::uint64_t largest = 0;
         for (const DocTab& t : ui.engine.tabs) largest = std::max(largest, t.id);
         const Prefs prefs = ui.engine.prefs;
         // The layout reads this window's own block; its document active.
-        SecondaryWindow* rec = find_secondary_window(ui, id);
-        view = WindowView{id, &*rec->ui, &*rec->extra, rec->remembered_tab};
-        ui.view = &*view;
-        ui.current_window = id;
-        ui.main_saved_tab = main_tab;
-        (void)shell_pick_window_tab(ui, view->tab);
+        scope.emplace(ui, id, *rec);
         WindowPlatform* platform = ui.windows_platform.get();
         if (platform && platform->has_focus(id)) ui.focused_window = id;
         // The layout under its own guard: the bookkeeping below runs whatever happened there.
@@ -101,9 +118,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
                 if (auto inner = platform->inner_rect(id)) w->inner_size = UiVec2{inner->width(), inner->height()};
             }
         }
-        leave();
     });
-    if (failed && (ui.view || ui.current_window)) leave();
 }
 
 }  // namespace zelto::shell
