@@ -134,6 +134,10 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     input_->move(origin->first + static_cast<int>(cancel_x), origin->second + static_cast<int>(cancel_y));
     settle();
     input_->click(1);
+    // The pointer leaves for a bare corner of the canvas: resting on a shape, it would outline the shape
+    // in the same accent blue the question's button has.
+    input_->move(origin->first + static_cast<int>(canvas.x0 + 10), origin->second + static_cast<int>(canvas.y0 + 10));
+    settle();
     std::optional<Pixmap> after;
     inspect_until([&](const Json&) {
         after = shot_of(1, "second-window-cancelled");
