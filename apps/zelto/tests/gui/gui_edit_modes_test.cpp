@@ -57,28 +57,33 @@ TEST_F(EditModes, ADoubleClickOnATextOpensItsEditingAndLeftLeavesABlinkingCaret)
     input_->key("Left", false);
     input_->flush();
     settle();
-    // Shots 200 ms apart over two blink periods: the caret shows in some and not in others, and nothing
-    // else inside the box changes.
+    // Columns of the box that are dark from top to bottom of the line in one shot and not in another.
     std::vector<Pixmap> shots;
-    for (int i = 0; i < 8; ++i) {
+    const auto blinking_columns = [&] {
+        std::vector<double> columns;
+        for (double x = inner.x0; x <= inner.x1; ++x) {
+            int shown = 0, hidden = 0;
+            for (const Pixmap& s : shots) {
+                int run = 0;
+                for (double y = inner.y0; y <= inner.y1; ++y) run += dark(pixel_at(s, x, y)) ? 1 : 0;
+                if (run >= (inner.y1 - inner.y0) * 0.6) ++shown;
+                else if (run < 20) ++hidden;
+            }
+            if (shown > 0 && hidden > 0) columns.push_back(x);
+        }
+        return columns;
+    };
+    // Shots until the caret has been seen both shown and hidden. A caret blinks by the clock, so the
+    // time between shots is what is looked at; a screenshot's own time varies with the load, and a
+    // short step keeps the shots from falling in step with the blink.
+    std::vector<double> blinking;
+    for (int i = 0; i < 40 && blinking.empty(); ++i) {
         shots.push_back(shot("text-caret-" + std::to_string(i)));
-        // A caret blinks by the clock: the time between shots is what is looked at.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (shots.size() >= 2) blinking = blinking_columns();
+        std::this_thread::sleep_for(std::chrono::milliseconds(130));
     }
     // The editing box: an accent outline along the top edge.
     EXPECT_GE(count_bluish(shots[0], {box.cx() - 40, y0 - 1, box.cx() + 40, y0 + 1}), 40);
-    // Columns of the box that are dark from top to bottom of the line in one shot and not in another.
-    std::vector<double> blinking;
-    for (double x = inner.x0; x <= inner.x1; ++x) {
-        int shown = 0, hidden = 0;
-        for (const Pixmap& s : shots) {
-            int run = 0;
-            for (double y = inner.y0; y <= inner.y1; ++y) run += dark(pixel_at(s, x, y)) ? 1 : 0;
-            if (run >= (inner.y1 - inner.y0) * 0.6) ++shown;
-            else if (run < 20) ++hidden;
-        }
-        if (shown > 0 && hidden > 0) blinking.push_back(x);
-    }
     ASSERT_FALSE(blinking.empty()) << "no caret blinks in the text box";
     EXPECT_LE(blinking.back() - blinking.front(), 2) << "one thin caret";
     // Before the first letter: left of the box's middle, clear of its left edge.
@@ -89,7 +94,7 @@ TEST_F(EditModes, ADoubleClickOnATextOpensItsEditingAndLeftLeavesABlinkingCaret)
     for (double y = inner.y0; y <= inner.y1; ++y)
         for (double x = inner.x0; x <= inner.x1; ++x) {
             if (x >= blinking.front() - 1 && x <= blinking.back() + 1) continue;
-            const Rgb a = pixel_at(shots[0], x, y), b = pixel_at(shots[3], x, y);
+            const Rgb a = pixel_at(shots[0], x, y), b = pixel_at(shots.back(), x, y);
             changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30 ? 1 : 0;
         }
     EXPECT_LT(changed, 10);
