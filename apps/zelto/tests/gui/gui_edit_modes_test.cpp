@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gui_canvas_screen.hpp"
@@ -73,14 +71,14 @@ TEST_F(EditModes, ADoubleClickOnATextOpensItsEditingAndLeftLeavesABlinkingCaret)
         }
         return columns;
     };
-    // Shots until the caret has been seen both shown and hidden. A caret blinks by the clock, so the
-    // time between shots is what is looked at; a screenshot's own time varies with the load, and a
-    // short step keeps the shots from falling in step with the blink.
+    // Shots until the caret has been seen both shown and hidden, each after a newer frame: the program
+    // draws a frame for every flip of the caret, so a fixed step could fall in step with the blink.
     std::vector<double> blinking;
     for (int i = 0; i < 40 && blinking.empty(); ++i) {
         shots.push_back(shot("text-caret-" + std::to_string(i)));
         if (shots.size() >= 2) blinking = blinking_columns();
-        std::this_thread::sleep_for(std::chrono::milliseconds(130));
+        const std::uint64_t seen = app().frames_drawn();
+        inspect_until([&](const Json& j) { return j["framesDrawn"].get<std::uint64_t>() > seen; });
     }
     // The editing box: an accent outline along the top edge.
     EXPECT_GE(count_bluish(shots[0], {box.cx() - 40, y0 - 1, box.cx() + 40, y0 + 1}), 40);
