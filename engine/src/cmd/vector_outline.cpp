@@ -50,7 +50,7 @@ std::optional<StrokeSource> stroke_source(const Document& doc, const Node& n) {
 
 // The outline as contours that do not cross, each point inside at most once; none when it has
 // invalid coordinates.
-std::optional<BezPath> cleaned_outline(const BezPath& raw, FillRule rule) {
+std::optional<BezPath> cleaned_outline(const BezPath& raw, SweepFillRule rule) {
     if (raw.empty()) return BezPath{};
     if (!geom_path_is_valid(raw)) return std::nullopt;
     auto contours = sweep_boolean(path_close_open_subpaths(raw), BezPath{}, rule, PathOp::Union);
@@ -87,7 +87,7 @@ CmdResult cmd_vector_outline_stroke(Engine& e, const Json& args) {
         // The clean-up reads the outline under the rule it is filled with: a ring (inside or outside
         // stroke) read nonzero would fill its hole.
         const bool even_odd = render_stroke_outline_even_odd(src, source->honour);
-        auto clean = cleaned_outline(*raw, even_odd ? FillRule::EvenOdd : FillRule::NonZero);
+        auto clean = cleaned_outline(*raw, even_odd ? SweepFillRule::EvenOdd : SweepFillRule::NonZero);
         const FittedPath fit = cmd_vector_from_path(clean ? *clean : *raw, WindingRule::evenOdd);
 
         auto new_id = doc_alloc_node_id(doc);

@@ -43,7 +43,7 @@ std::optional<BezPath> path_boolean_op(const BezPath& a, const BezPath& b, PathO
     if (a.empty() && b.empty()) return BezPath{};
     if (!geom_path_is_valid(a) || !geom_path_is_valid(b)) return std::nullopt;
     auto contours =
-        sweep_boolean(path_close_open_subpaths(a), path_close_open_subpaths(b), FillRule::NonZero, op);
+        sweep_boolean(path_close_open_subpaths(a), path_close_open_subpaths(b), SweepFillRule::NonZero, op);
     if (!contours) return std::nullopt;
     BezPath out;
     for (const SweepContour& c : *contours) out.append(c.path);
@@ -112,7 +112,7 @@ namespace {
 // One sweep over the normalised paths side by side. A normalised path winds once around its inside
 // (outers positive, holes negative), so the winding of the concatenation counts the paths covering a
 // point: nonzero is their union, even-odd their exclusion.
-std::optional<BezPath> sweep_all(std::span<const BezPath* const> paths, FillRule rule) {
+std::optional<BezPath> sweep_all(std::span<const BezPath* const> paths, SweepFillRule rule) {
     BezPath all;
     for (const BezPath* p : paths) {
         auto normal = path_boolean_op(*p, BezPath{}, PathOp::Union);
@@ -153,10 +153,10 @@ std::optional<BezPath> path_boolean_many(const BezPath& first, std::span<const B
     std::vector<const BezPath*> all{&first};
     for (const BezPath& p : rest) all.push_back(&p);
     switch (op) {
-    case PathOp::Union: return sweep_all(all, FillRule::NonZero);
-    case PathOp::Exclusion: return sweep_all(all, FillRule::EvenOdd);
+    case PathOp::Union: return sweep_all(all, SweepFillRule::NonZero);
+    case PathOp::Exclusion: return sweep_all(all, SweepFillRule::EvenOdd);
     case PathOp::Difference: {
-        auto others = sweep_all(std::span(all).subspan(1), FillRule::NonZero);
+        auto others = sweep_all(std::span(all).subspan(1), SweepFillRule::NonZero);
         if (!others) return std::nullopt;
         return path_boolean_op(first, *others, PathOp::Difference);
     }

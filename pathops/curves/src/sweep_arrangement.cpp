@@ -24,9 +24,9 @@ std::int32_t WindingNumbers::of(std::uint32_t index) const {
     return it != entries.end() && it->first == index ? it->second : 0;
 }
 
-bool WindingNumbers::inside(std::uint32_t index, FillRule rule) const {
+bool WindingNumbers::inside(std::uint32_t index, SweepFillRule rule) const {
     std::int32_t w = of(index);
-    return rule == FillRule::EvenOdd ? (w & 1) != 0 : w != 0;
+    return rule == SweepFillRule::EvenOdd ? (w & 1) != 0 : w != 0;
 }
 
 namespace sweep_detail {
@@ -363,8 +363,8 @@ std::vector<SweepContour> SweepArrangement::contours(
     return contours_of_classes(sel);
 }
 
-std::expected<std::vector<SweepContour>, std::string> sweep_boolean(const BezPath& a, const BezPath& b, FillRule rule,
-                                                                    PathOp op) {
+std::expected<std::vector<SweepContour>, std::string> sweep_boolean(const BezPath& a, const BezPath& b,
+                                                                   SweepFillRule rule, PathOp op) {
     double far = 0;
     for (const BezPath* p : {&a, &b}) {
         for (const PathEl& el : p->elements()) {

@@ -91,10 +91,10 @@ std::vector<Sample> samples(const BezPath& a, const BezPath& b, double scale = 1
 }
 
 // The result's winding agrees with the operator applied to the inputs' windings at the sample points.
-void expect_matches(const std::vector<Sample>& ss, PathOp op, FillRule rule, const std::vector<SweepContour>& out,
+void expect_matches(const std::vector<Sample>& ss, PathOp op, SweepFillRule rule, const std::vector<SweepContour>& out,
                     const std::string& what) {
     auto rr = rings(join(out));
-    auto inside = [&](int w) { return rule == FillRule::NonZero ? w != 0 : (w & 1) != 0; };
+    auto inside = [&](int w) { return rule == SweepFillRule::NonZero ? w != 0 : (w & 1) != 0; };
     int bad = 0;
     for (const Sample& s : ss) {
         bool want = op_holds(op, inside(s.wa), inside(s.wb));
@@ -111,7 +111,7 @@ TEST(SweepBoolean, RandomShapesAgreeWithWindingsAtSamplePoints) {
         BezPath a = random_shape(rng), b = random_shape(rng);
         if (iter % 3 == 0) a.append(random_shape(rng));
         auto ss = samples(a, b);
-        for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+        for (SweepFillRule rule : {SweepFillRule::NonZero, SweepFillRule::EvenOdd}) {
             for (PathOp op : {PathOp::Union, PathOp::Intersection, PathOp::Difference, PathOp::Exclusion}) {
                 auto out = sweep_boolean(a, b, rule, op);
                 ASSERT_TRUE(out.has_value()) << out.error();
@@ -130,9 +130,9 @@ TEST(SweepBoolean, TinyAndHugeScales) {
             BezPath b = random_shape(rng).transformed(Affine::scale(scale, scale));
             auto ss = samples(a, b, scale, 0.15);
             for (PathOp op : {PathOp::Union, PathOp::Intersection, PathOp::Difference, PathOp::Exclusion}) {
-                auto out = sweep_boolean(a, b, FillRule::NonZero, op);
+                auto out = sweep_boolean(a, b, SweepFillRule::NonZero, op);
                 ASSERT_TRUE(out.has_value()) << out.error();
-                expect_matches(ss, op, FillRule::NonZero, *out,
+                expect_matches(ss, op, SweepFillRule::NonZero, *out,
                                "scale " + std::to_string(scale) + " iteration " + std::to_string(iter));
             }
         }
@@ -151,9 +151,9 @@ TEST(SweepBoolean, NearlyCoincidentCopies) {
         BezPath b = a.transformed(nudge);
         auto ss = samples(a, b);
         for (PathOp op : {PathOp::Union, PathOp::Intersection, PathOp::Difference, PathOp::Exclusion}) {
-            auto out = sweep_boolean(a, b, FillRule::NonZero, op);
+            auto out = sweep_boolean(a, b, SweepFillRule::NonZero, op);
             ASSERT_TRUE(out.has_value()) << out.error();
-            expect_matches(ss, op, FillRule::NonZero, *out, "eps " + std::to_string(eps));
+            expect_matches(ss, op, SweepFillRule::NonZero, *out, "eps " + std::to_string(eps));
         }
     }
 }
@@ -162,10 +162,11 @@ TEST(SweepBoolean, AreasAddUpForRandomShapes) {
     std::mt19937 rng(777);
     for (int iter = 0; iter < 60; ++iter) {
         BezPath a = random_shape(rng), b = random_shape(rng);
-        auto area_of = [&](PathOp op) { return area(rings(join(*sweep_boolean(a, b, FillRule::NonZero, op)))); };
+        auto area_of = [&](PathOp op) { return area(rings(join(*sweep_boolean(a, b, SweepFillRule::NonZero, op)))); };
         double u = area_of(PathOp::Union), i = area_of(PathOp::Intersection);
         double d = area_of(PathOp::Difference), x = area_of(PathOp::Exclusion);
-        double ab = area_of(PathOp::Union), ba = area(rings(join(*sweep_boolean(b, a, FillRule::NonZero, PathOp::Difference))));
+        double ab = area_of(PathOp::Union);
+        double ba = area(rings(join(*sweep_boolean(b, a, SweepFillRule::NonZero, PathOp::Difference))));
         EXPECT_GE(i, -1e-9);
         EXPECT_NEAR(u, d + i + ba, 0.05) << iter;
         EXPECT_NEAR(x, u - i, 0.05) << iter;
@@ -196,7 +197,7 @@ TEST(SweepBoolean, SharedAndCollinearEdges) {
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
-        auto out = sweep_boolean(c.a, c.b, FillRule::NonZero, c.op);
+        auto out = sweep_boolean(c.a, c.b, SweepFillRule::NonZero, c.op);
         ASSERT_TRUE(out) << k;
         EXPECT_NEAR(area(rings(join(*out))), c.area, 1e-6) << k;
         EXPECT_EQ(out->size(), c.contours) << k;
@@ -205,7 +206,7 @@ TEST(SweepBoolean, SharedAndCollinearEdges) {
 
 TEST(SweepBoolean, PolygonOutputHasNoRedundantPoints) {
     // Union of two squares sharing an edge: the six corners once each, the close-path drawing the last side.
-    auto out = sweep_boolean(rect(0, 0, 10, 10), rect(10, 0, 20, 10), FillRule::NonZero, PathOp::Union);
+    auto out = sweep_boolean(rect(0, 0, 10, 10), rect(10, 0, 20, 10), SweepFillRule::NonZero, PathOp::Union);
     ASSERT_TRUE(out);
     ASSERT_EQ(out->size(), 1u);
     const BezPath& p = (*out)[0].path;
@@ -215,7 +216,7 @@ TEST(SweepBoolean, PolygonOutputHasNoRedundantPoints) {
     // The square's sides are cut where the other path's inner edges cross them; the pieces join up again.
     BezPath halves = rect(-5, -5, 10, 25);
     halves.append(rect(10, -5, 25, 25));
-    auto same = sweep_boolean(rect(0, 0, 20, 20), halves, FillRule::NonZero, PathOp::Intersection);
+    auto same = sweep_boolean(rect(0, 0, 20, 20), halves, SweepFillRule::NonZero, PathOp::Intersection);
     ASSERT_TRUE(same);
     ASSERT_EQ(same->size(), 1u);
     EXPECT_EQ((*same)[0].path.size(), 5u);  // move, three lines, close
@@ -223,7 +224,7 @@ TEST(SweepBoolean, PolygonOutputHasNoRedundantPoints) {
 }
 
 TEST(SweepBoolean, HoleIsMarkedAndParented) {
-    auto out = sweep_boolean(rect(0, 0, 30, 30), rect(10, 10, 20, 20), FillRule::NonZero, PathOp::Difference);
+    auto out = sweep_boolean(rect(0, 0, 30, 30), rect(10, 10, 20, 20), SweepFillRule::NonZero, PathOp::Difference);
     ASSERT_TRUE(out);
     ASSERT_EQ(out->size(), 2u);
     EXPECT_TRUE((*out)[0].outer);
@@ -236,7 +237,7 @@ TEST(SweepBoolean, HoleIsMarkedAndParented) {
     // An island inside the hole is an outer contour whose parent is the hole.
     BezPath a = rect(0, 0, 30, 30);
     a.append(rect(12, 12, 18, 18));
-    auto ring = sweep_boolean(a, rect(10, 10, 20, 20), FillRule::EvenOdd, PathOp::Exclusion);
+    auto ring = sweep_boolean(a, rect(10, 10, 20, 20), SweepFillRule::EvenOdd, PathOp::Exclusion);
     ASSERT_TRUE(ring);
     ASSERT_EQ(ring->size(), 3u);
     std::size_t island = 0;
@@ -249,7 +250,7 @@ TEST(SweepBoolean, HoleIsMarkedAndParented) {
 
 TEST(SweepBoolean, CirclesKeepTheirCurves) {
     BezPath a = circle({0, 0}, 50), b = circle({60, 0}, 50);
-    auto out = sweep_boolean(a, b, FillRule::NonZero, PathOp::Union);
+    auto out = sweep_boolean(a, b, SweepFillRule::NonZero, PathOp::Union);
     ASSERT_TRUE(out);
     ASSERT_EQ(out->size(), 1u);
     const BezPath& p = (*out)[0].path;
@@ -273,7 +274,7 @@ TEST(SweepBoolean, CirclesKeepTheirCurves) {
         }
     EXPECT_EQ(on_both.size(), 2u);
 
-    auto same = sweep_boolean(a, a, FillRule::NonZero, PathOp::Union);
+    auto same = sweep_boolean(a, a, SweepFillRule::NonZero, PathOp::Union);
     ASSERT_TRUE(same);
     ASSERT_EQ(same->size(), 1u);
     EXPECT_LE((*same)[0].path.size(), 6u);
@@ -281,14 +282,14 @@ TEST(SweepBoolean, CirclesKeepTheirCurves) {
 
 TEST(SweepBoolean, TangentCircles) {
     BezPath a = circle({0, 0}, 50), b = circle({100, 0}, 50), inner = circle({25, 0}, 25);
-    auto u = sweep_boolean(a, b, FillRule::NonZero, PathOp::Union);
+    auto u = sweep_boolean(a, b, SweepFillRule::NonZero, PathOp::Union);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->size(), 2u);
-    auto i = sweep_boolean(a, b, FillRule::NonZero, PathOp::Intersection);
+    auto i = sweep_boolean(a, b, SweepFillRule::NonZero, PathOp::Intersection);
     ASSERT_TRUE(i);
     EXPECT_NEAR(area(rings(join(*i))), 0, 1e-3);
     // Internally tangent: the difference is a crescent, one contour touching itself at most at a point.
-    auto d = sweep_boolean(a, inner, FillRule::NonZero, PathOp::Difference);
+    auto d = sweep_boolean(a, inner, SweepFillRule::NonZero, PathOp::Difference);
     ASSERT_TRUE(d);
     EXPECT_NEAR(area(rings(join(*d), 400)), area(rings(a, 400)) - area(rings(inner, 400)), 0.2);
 }
@@ -301,8 +302,8 @@ TEST(SweepBoolean, FillRulesOnSelfCrossingFigure) {
         pts.push_back({50 + 40 * std::cos(ang), 50 + 40 * std::sin(ang)});
     }
     BezPath star = polygon(pts);
-    auto nz = sweep_boolean(star, BezPath{}, FillRule::NonZero, PathOp::Union);
-    auto eo = sweep_boolean(star, BezPath{}, FillRule::EvenOdd, PathOp::Union);
+    auto nz = sweep_boolean(star, BezPath{}, SweepFillRule::NonZero, PathOp::Union);
+    auto eo = sweep_boolean(star, BezPath{}, SweepFillRule::EvenOdd, PathOp::Union);
     ASSERT_TRUE(nz && eo);
     EXPECT_EQ(nz->size(), 1u);
     EXPECT_EQ(eo->size(), 5u);
@@ -315,10 +316,10 @@ TEST(SweepBoolean, RejectsNonFiniteInput) {
     bad.move_to({0, 0});
     bad.line_to({NAN, 1});
     bad.line_to({1, 1});
-    EXPECT_FALSE(sweep_boolean(bad, rect(0, 0, 1, 1), FillRule::NonZero, PathOp::Union));
+    EXPECT_FALSE(sweep_boolean(bad, rect(0, 0, 1, 1), SweepFillRule::NonZero, PathOp::Union));
     BezPath inf = rect(0, 0, 1, 1);
     inf.line_to({INFINITY, 0});
-    EXPECT_FALSE(sweep_boolean(rect(0, 0, 1, 1), inf, FillRule::NonZero, PathOp::Union));
+    EXPECT_FALSE(sweep_boolean(rect(0, 0, 1, 1), inf, SweepFillRule::NonZero, PathOp::Union));
 }
 
 TEST(SweepArrangement, WindingNumbersMatchInputsBesideEverySegment) {
@@ -384,17 +385,17 @@ TEST(SweepBoolean, ClosedSingleCurveCutByALine) {
     drop.move_to({0, 0});
     drop.cubic_to({120, -80}, {120, 80}, {0, 0});
     drop.close_path();
-    auto whole = sweep_boolean(drop, BezPath{}, FillRule::NonZero, PathOp::Union);
+    auto whole = sweep_boolean(drop, BezPath{}, SweepFillRule::NonZero, PathOp::Union);
     ASSERT_TRUE(whole);
     ASSERT_EQ(whole->size(), 1u);
     EXPECT_EQ(count_kind((*whole)[0].path, PathElKind::CubicTo), 1u);
     double full = std::abs(area(rings(drop, 400)));
     EXPECT_NEAR(area(rings((*whole)[0].path, 400)), full, 1e-6);
-    auto cut = sweep_boolean(drop, rect(40, -100, 200, 100), FillRule::NonZero, PathOp::Difference);
+    auto cut = sweep_boolean(drop, rect(40, -100, 200, 100), SweepFillRule::NonZero, PathOp::Difference);
     ASSERT_TRUE(cut);
     ASSERT_EQ(cut->size(), 1u);
     auto ss = samples(drop, rect(40, -100, 200, 100));
-    expect_matches(ss, PathOp::Difference, FillRule::NonZero, *cut, "teardrop");
+    expect_matches(ss, PathOp::Difference, SweepFillRule::NonZero, *cut, "teardrop");
     EXPECT_EQ(count_kind((*cut)[0].path, PathElKind::CubicTo), 2u);
 }
 
@@ -409,9 +410,9 @@ TEST(SweepBoolean, CrowdedCrossingsNearOnePoint) {
     BezPath disc = circle({50, 50}, 20);
     auto ss = samples(star, disc);
     for (PathOp op : {PathOp::Union, PathOp::Difference}) {
-        auto out = sweep_boolean(star, disc, FillRule::NonZero, op);
+        auto out = sweep_boolean(star, disc, SweepFillRule::NonZero, op);
         ASSERT_TRUE(out) << out.error();
-        expect_matches(ss, op, FillRule::NonZero, *out, "star");
+        expect_matches(ss, op, SweepFillRule::NonZero, *out, "star");
     }
 }
 
@@ -421,7 +422,7 @@ TEST(SweepBoolean, QuadraticPiecesStayQuadratic) {
     lens.quad_to({50, -50}, {100, 50});
     lens.quad_to({50, 150}, {0, 50});
     lens.close_path();
-    auto out = sweep_boolean(lens, rect(50, 0, 150, 100), FillRule::NonZero, PathOp::Difference);
+    auto out = sweep_boolean(lens, rect(50, 0, 150, 100), SweepFillRule::NonZero, PathOp::Difference);
     ASSERT_TRUE(out);
     ASSERT_EQ(out->size(), 1u);
     EXPECT_EQ(count_kind((*out)[0].path, PathElKind::QuadTo), 2u);

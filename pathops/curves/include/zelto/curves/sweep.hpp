@@ -26,7 +26,7 @@
 
 namespace zelto {
 
-enum class FillRule : std::uint8_t { EvenOdd, NonZero };
+enum class SweepFillRule : std::uint8_t { EvenOdd, NonZero };
 
 // The operator of a two-path boolean, numbered as stored.
 enum class PathOp : std::uint8_t { Union = 0, Intersection = 1, Difference = 2, Exclusion = 3 };
@@ -37,7 +37,7 @@ struct WindingNumbers {
 
     std::int32_t of(std::uint32_t index) const;
     // The inside test of one input under a fill rule.
-    bool inside(std::uint32_t index, FillRule rule) const;
+    bool inside(std::uint32_t index, SweepFillRule rule) const;
 };
 
 // One closed contour of a region.
@@ -94,7 +94,7 @@ private:
 
 // The boolean of two paths, the fill rule applied to both. The accuracy is max(2^-46 × the largest absolute
 // coordinate of both bounding boxes, 1e-6). Contours come outer first, each followed by its holes.
-[[nodiscard]] std::expected<std::vector<SweepContour>, std::string> sweep_boolean(const BezPath& a, const BezPath& b, FillRule rule,
-                                                                    PathOp op);
+[[nodiscard]] std::expected<std::vector<SweepContour>, std::string> sweep_boolean(const BezPath& a, const BezPath& b,
+                                                                                 SweepFillRule rule, PathOp op);
 
 }  // namespace zelto
