@@ -1,5 +1,22 @@
 include(GoogleTest)
 
+# The sanitizer builds make the project's libraries shared: statically, each of the eighty-odd test and
+# benchmark programs carried its own half-gigabyte copy of them, and the Asan tree took 37 GB of disk.
+if(CMAKE_BUILD_TYPE MATCHES "^(Asan|Tsan)$")
+  set(ZELTO_LIBRARY_KIND SHARED)
+else()
+  set(ZELTO_LIBRARY_KIND STATIC)
+endif()
+
+# zelto_library_flags(<target>): a shared library's functions may not be replaced from outside, so calls
+# inside it are direct and inlined as in a static one. Without this the sanitizer tests ran up to 40 % slower.
+function(zelto_library_flags target)
+  if(ZELTO_LIBRARY_KIND STREQUAL "SHARED")
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
+endfunction()
+
 # zelto_add_library(<name> [TESTS_IN_FOLDERS] [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
 # Builds zelto_<name> from src/**.cpp with include/ public, and zelto_<name>_tests from tests/*.cpp
 # (tests/**.cpp with TESTS_IN_FOLDERS, for a library whose tests mirror the folders of its sources).
@@ -7,10 +24,11 @@ function(zelto_add_library name)
   cmake_parse_arguments(A "TESTS_IN_FOLDERS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(srcs)
-    add_library(zelto_${name} STATIC ${srcs})
+    add_library(zelto_${name} ${ZELTO_LIBRARY_KIND} ${srcs})
     target_include_directories(zelto_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                              PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(zelto_${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+    zelto_library_flags(zelto_${name})
   else()
     add_library(zelto_${name} INTERFACE)
     target_include_directories(zelto_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
