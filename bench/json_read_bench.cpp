@@ -77,7 +77,7 @@ BENCHMARK(BM_NlohmannAcceptDocument)->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannParseDocument(benchmark::State& state) {
     const std::string& text = document_text();
-    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
+    for (auto _ : state) benchmark::DoNotOptimize(json_parse(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_NlohmannParseDocument)->Unit(benchmark::kMillisecond);
@@ -108,7 +108,7 @@ BENCHMARK(BM_ReadImageFiltersText)->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannParseImageFilters(benchmark::State& state) {
     const std::string& text = filters_text();
-    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
+    for (auto _ : state) benchmark::DoNotOptimize(json_parse(text));
 }
 BENCHMARK(BM_NlohmannParseImageFilters)->Unit(benchmark::kMillisecond);
 
@@ -119,7 +119,7 @@ void BM_NlohmannParseThenTableImageFilters(benchmark::State& state) {
     out.reserve(kFilters);
     for (auto _ : state) {
         out.clear();
-        Json v = Json::parse(text);
+        Json v = json_parse(text);
         for (const auto& e : v) out.push_back(*json_de_image_filters_c_e(e));
         benchmark::DoNotOptimize(out.data());
     }

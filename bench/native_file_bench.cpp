@@ -89,7 +89,7 @@ BENCHMARK(BM_OpenNative)->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannParseSameText(benchmark::State& state) {
     for (auto _ : state) {
-        auto v = Json::parse(root_text());
+        auto v = json_parse(root_text());
         benchmark::DoNotOptimize(v);
     }
 }

@@ -32,7 +32,7 @@ void BM_ApplyTenProps(benchmark::State& state) {
     std::vector<NodeId> ids;
     for (int i = 0; i < 1000; ++i)
         ids.push_back(*doc_create_node(base, base.pages.front(), RectangleKind{}, "R", i, 0, 10, 10));
-    const Json props = Json::parse(
+    const Json props = json_parse(
         R"({"name": "Box", "opacity": 0.5, "visible": true, "locked": false, "x": 5, "y": 6, "width": 20,
             "height": 30, "rotation": 15, "blend": "multiply"})");
     for (auto _ : state) {

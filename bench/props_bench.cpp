@@ -35,7 +35,7 @@ void BM_NodeSetTenPaintProps(benchmark::State& state) {
     const bool use_real = real && real->handler;
     const char* cmd = use_real ? "node.set" : "bench.nodeSet";
     Json args = Json::object();
-    args["props"] = Json::parse(R"({"fill": "#3366ff80", "strokes": ["#000000", [1, 0, 0]], "strokeWeight": 2,
+    args["props"] = json_parse(R"({"fill": "#3366ff80", "strokes": ["#000000", [1, 0, 0]], "strokeWeight": 2,
         "strokeAlign": "outside", "strokeCap": "round", "dashes": [4, 2], "cornerRadius": [4, 8],
         "cornerSmoothing": "60%", "opacity": 0.8, "widthProfile": "taper"})");
     for (auto _ : state) {
@@ -58,7 +58,7 @@ void BM_ApplyTenPaintProps(benchmark::State& state) {
     std::vector<NodeId> ids;
     for (int i = 0; i < 1000; ++i)
         ids.push_back(*doc_create_node(base, base.pages.front(), RectangleKind{}, "R", i * 12.0, 0, 10, 10));
-    const Json props = Json::parse(R"({"fill": "#3366ff80", "strokes": ["#000000", [1, 0, 0]], "strokeWeight": 2,
+    const Json props = json_parse(R"({"fill": "#3366ff80", "strokes": ["#000000", [1, 0, 0]], "strokeWeight": 2,
         "strokeAlign": "outside", "strokeCap": "round", "dashes": [4, 2], "cornerRadius": [4, 8],
         "cornerSmoothing": "60%", "opacity": 0.8, "widthProfile": "taper"})");
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "zelto/base/json.hpp"
@@ -21,7 +22,8 @@ std::vector<SceneShape> load() {
     const std::string path = std::string(ZELTO_BENCH_DATA_DIR) + "/shapes10k.json";
     std::ifstream in(path);
     if (!in) fail("cannot open " + path);
-    Json j = Json::parse(in, nullptr, false);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json j = json_parse_or_discarded(text);
     if (j.is_discarded() || !j.is_array() || j.size() != 10000) fail("not an array of 10,000 shapes: " + path);
     std::vector<SceneShape> out;
     out.reserve(j.size());

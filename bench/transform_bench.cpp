@@ -57,7 +57,7 @@ Engine engine_with_layers(int count, bool in_frames) {
 void run_alternating(benchmark::State& state, const char* cmd, const char* there, const char* back) {
     const int count = static_cast<int>(state.range(0)) / bench::kDataDivisor;
     Engine e = engine_with_layers(count, state.range(1) != 0);
-    const Json args[2] = {Json::parse(there), Json::parse(back)};
+    const Json args[2] = {json_parse(there), json_parse(back)};
     std::size_t turn = 0;
     for (auto _ : state) {
         auto r = e.execute(cmd, args[turn++ % 2]);

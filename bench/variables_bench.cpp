@@ -111,7 +111,7 @@ void BM_VariableImportKnown(benchmark::State& state) {
     Engine e = engine_new_with_document(new_empty_document("Bench"));
     theme(e, count / 2, count / 2);
     const Json text = *e.execute("variable.export", Json::object());
-    const Json in = args({{"variables", Json::parse(text["text"].get<std::string>())}});
+    const Json in = args({{"variables", json_parse(text["text"].get<std::string>())}});
     for (auto _ : state) {
         benchmark::DoNotOptimize(e.execute("variable.import", in));
         e.tabs[0].undo.clear();

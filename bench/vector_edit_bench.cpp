@@ -32,7 +32,7 @@ Engine engine_editing(int segments, int others, bool along = false) {
     Document doc = bench::wavy_path_document(segments, others, along, true, path);
     Engine e = engine_new_with_document(std::move(doc));
     (void)e.execute("vector.edit.begin", Json{{"id", path}});
-    (void)e.execute("vector.edit.select", Json::parse(R"({"vertices":[0]})"));
+    (void)e.execute("vector.edit.select", json_parse(R"({"vertices":[0]})"));
     return e;
 }
 
@@ -42,7 +42,7 @@ void run(benchmark::State& state, const char* cmd, std::string args_text, bool u
     Engine e = engine_editing(segments, 10'000 / bench::kDataDivisor);
     if (const auto at = args_text.find("{mid}"); at != std::string::npos)
         args_text.replace(at, 5, std::to_string(segments / 2));
-    const Json args = Json::parse(args_text);
+    const Json args = json_parse(args_text);
     for (auto _ : state) {
         auto r = e.execute(cmd, args);
         if (!r) {
@@ -54,7 +54,7 @@ void run(benchmark::State& state, const char* cmd, std::string args_text, bool u
         if (undo_each) (void)e.execute("edit.undo", Json::object());
         e.tabs[0].undo.clear();
         e.tabs[0].redo.clear();
-        if (undo_each) (void)e.execute("vector.edit.select", Json::parse(R"({"vertices":[0]})"));
+        if (undo_each) (void)e.execute("vector.edit.select", json_parse(R"({"vertices":[0]})"));
         state.ResumeTiming();
     }
 }
@@ -96,8 +96,8 @@ void paint_after(benchmark::State& state, const char* cmd, std::string args_text
     Engine e = engine_editing(segments, 10'000 / bench::kDataDivisor, true);
     if (const auto at = args_text.find("{mid}"); at != std::string::npos)
         args_text.replace(at, 5, std::to_string(segments / 2));
-    const Json edit = Json::parse(args_text);
-    const Json click = Json::parse(R"({"x": 2000, "y": 2200})");
+    const Json edit = json_parse(args_text);
+    const Json click = json_parse(R"({"x": 2000, "y": 2200})");
     const NodeId path = e.active_tab()->vector_edit->node;
     for (auto _ : state) {
         state.PauseTiming();
@@ -116,7 +116,7 @@ void paint_after(benchmark::State& state, const char* cmd, std::string args_text
         (void)e.execute("edit.undo", Json::object());
         e.tabs[0].undo.clear();
         e.tabs[0].redo.clear();
-        (void)e.execute("vector.edit.select", Json::parse(R"({"vertices":[0]})"));
+        (void)e.execute("vector.edit.select", json_parse(R"({"vertices":[0]})"));
         benchmark::DoNotOptimize(
             doc_network_face_set(doc_node(*e.active_tab()->document, path)->as<VectorKind>()->network));
         state.ResumeTiming();
@@ -214,7 +214,7 @@ void BM_SelectRegionOverHalf(benchmark::State& state) {
     Json half = Json::array();
     for (int i = 0; i < segments / 2; ++i) half.push_back(i);
     const Json first{{"vertices", half}};
-    const Json region = Json::parse(R"({"regions": [0], "add": true})");
+    const Json region = json_parse(R"({"regions": [0], "add": true})");
     for (auto _ : state) {
         state.PauseTiming();
         (void)e.execute("vector.edit.select", first);

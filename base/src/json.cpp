@@ -75,4 +75,14 @@ bool json_strict_eq(const Json& a, const Json& b) {
     return true;
 }
 
+Json json_parse(std::string_view text) { return Json::parse(text); }
+
+Json json_parse_or_discarded(std::string_view text) { return Json::parse(text, nullptr, false); }
+
 }  // namespace zelto
+
+namespace zelto::json_literals {
+
+Json operator""_json(const char* text, std::size_t size) { return Json::parse(std::string_view(text, size)); }
+
+}  // namespace zelto::json_literals

@@ -43,13 +43,13 @@ TEST(Json, StrictEqualityKeepsIntegersApartFromFloats) {
     EXPECT_TRUE(json_strict_eq(Json(1), Json(1u)));
     EXPECT_TRUE(json_strict_eq(Json(-1), Json(-1)));
     EXPECT_FALSE(json_strict_eq(Json(-1), Json(1u)));
-    EXPECT_TRUE(json_strict_eq(Json::parse(R"({"a":[1,2.5,"x"]})"), Json::parse(R"({"a":[1,2.5,"x"]})")));
-    EXPECT_FALSE(json_strict_eq(Json::parse(R"({"a":[1]})"), Json::parse(R"({"a":[1.0]})")));
-    EXPECT_FALSE(json_strict_eq(Json::parse(R"({"a":1})"), Json::parse(R"({"b":1})")));
+    EXPECT_TRUE(json_strict_eq(json_parse(R"({"a":[1,2.5,"x"]})"), json_parse(R"({"a":[1,2.5,"x"]})")));
+    EXPECT_FALSE(json_strict_eq(json_parse(R"({"a":[1]})"), json_parse(R"({"a":[1.0]})")));
+    EXPECT_FALSE(json_strict_eq(json_parse(R"({"a":1})"), json_parse(R"({"b":1})")));
 }
 
 TEST(Json, NormalizeStoresNonNegativeIntegersUnsigned) {
-    Json v = json_normalize(Json::parse(R"({"a":[3,-4,{"b":5}]})"));
+    Json v = json_normalize(json_parse(R"({"a":[3,-4,{"b":5}]})"));
     EXPECT_TRUE(v["a"][0].is_number_unsigned());
     EXPECT_FALSE(v["a"][1].is_number_unsigned());
     EXPECT_TRUE(v["a"][2]["b"].is_number_unsigned());

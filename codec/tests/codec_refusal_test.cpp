@@ -12,7 +12,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(Json::parse(text)); }
+Json J(const char* text) { return json_normalize(json_parse(text)); }
 
 template <class F>
 std::function<std::string(const Json&)> err_of(F f) {
@@ -352,7 +352,7 @@ TEST(CodecRefusal, DeepNestingIsRefusedNotCrashed) {
     for (int i = 0; i < 10000; ++i) text += R"({"type": "conditional", "blocks": [{"actions": [)";
     text += R"({"type": "back"})";
     for (int i = 0; i < 10000; ++i) text += "]}]}";
-    Json deep = Json::parse(text);
+    Json deep = json_parse(text);
     auto r = json_de_action_e(deep);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "recursion limit exceeded");
@@ -360,7 +360,7 @@ TEST(CodecRefusal, DeepNestingIsRefusedNotCrashed) {
     for (int i = 0; i < 5000; ++i) expr += R"({"op": {"op": "not", "args": [)";
     expr += R"({"value": {"type": "boolean", "value": true}})";
     for (int i = 0; i < 5000; ++i) expr += "]}}";
-    EXPECT_EQ(json_de_expr_e(Json::parse(expr)).error(), "recursion limit exceeded");
+    EXPECT_EQ(json_de_expr_e(json_parse(expr)).error(), "recursion limit exceeded");
 }
 
 TEST(CodecRefusal, NonFiniteNumbersBuiltInMemoryAreRefused) {

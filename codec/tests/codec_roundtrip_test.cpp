@@ -12,7 +12,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(Json::parse(text)); }
+Json J(const char* text) { return json_normalize(json_parse(text)); }
 
 std::vector<std::string> keys(const Json& o) {
     std::vector<std::string> out;

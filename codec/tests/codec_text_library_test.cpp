@@ -8,7 +8,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(Json::parse(text)); }
+Json J(const char* text) { return json_normalize(json_parse(text)); }
 
 TEST(CodecJsonText, ValuesAndNumberKinds) {
     auto v = codec_parse_json(R"( {"a": [1, -2, 2.0, 1e2, "\u00e9\ud83d\ude00", true, null], "b": {}} )");

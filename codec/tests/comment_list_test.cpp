@@ -9,7 +9,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(Json::parse(text)); }
+Json J(const char* text) { return json_normalize(json_parse(text)); }
 
 TEST(CommentList, ThreadJson) {
     Document doc = doc_new_document("d");

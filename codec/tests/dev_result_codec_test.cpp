@@ -6,7 +6,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(Json::parse(text)); }
+Json J(const char* text) { return json_normalize(json_parse(text)); }
 
 TEST(BranchReviewCodec, SidesAndConflicts) {
     EXPECT_TRUE(json_strict_eq(json_ser_review_side_e({}), J(R"({"layers": [], "document": [], "truncated": false})")));

@@ -7,7 +7,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(Json::parse(text)); }
+Json J(const char* text) { return json_normalize(json_parse(text)); }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

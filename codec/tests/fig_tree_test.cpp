@@ -88,7 +88,7 @@ TEST(FigTree, BuiltTreeIsTheTextReadBack) {
     InstanceKind inst{2, {}};
     inst.props["z"] = DocValue(Json(std::int64_t{5}));
     inst.props["a"] = DocValue(Json(std::int64_t{-5}));
-    inst.props["m"] = DocValue(Json::parse(R"({"b":[1,-1,1.0,null,true,"s\n",{}],"a":{"d":[],"c":0.1}})"));
+    inst.props["m"] = DocValue(json_parse(R"({"b":[1,-1,1.0,null,true,"s\n",{}],"a":{"d":[],"c":0.1}})"));
     inst.props["\"key\"\n"] = DocValue(Json(std::numeric_limits<std::uint64_t>::max()));
     inst.props["min"] = DocValue(Json(std::numeric_limits<std::int64_t>::min()));
     inst.props["nan"] = DocValue(Json(kNaN));

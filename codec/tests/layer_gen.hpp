@@ -142,7 +142,7 @@ public:
             case 13: return ComponentSetKind{text()};
             case 14: {
                 InstanceKind i{up_to(1000), {}};
-                const Json values[] = {Json(1.0), Json(std::uint64_t{2}), Json("t"), Json(nullptr), Json::parse(R"({"b":[1,{"a":true}]})")};
+                const Json values[] = {Json(1.0), Json(std::uint64_t{2}), Json("t"), Json(nullptr), json_parse(R"({"b":[1,{"a":true}]})")};
                 for (auto n = up_to(3); n > 0; --n) i.props[text()] = DocValue(values[up_to(4)]);
                 return KindBox<InstanceKind>(std::move(i));
             }

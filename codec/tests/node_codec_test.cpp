@@ -410,7 +410,7 @@ TEST(NodeCodec, InstancePropertyValuesKeepTheDepthLimitFromTrees) {
     auto with_prop = [](int depth) {
         Json v = Json(1.0);
         for (int i = 0; i < depth; ++i) v = Json::array({v});
-        Json layer = Json::parse(text_of(node(KindBox<InstanceKind>(InstanceKind{12, {}}))));
+        Json layer = json_parse(text_of(node(KindBox<InstanceKind>(InstanceKind{12, {}}))));
         layer["props"] = Json::object({{"deep", v}});
         return layer;
     };

@@ -7,7 +7,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(Json::parse(text)); }
+Json J(const char* text) { return json_normalize(json_parse(text)); }
 
 TEST(CompareCodec, UnchangedLayerComparesNothing) {
     CompareResult r = compare_result_of(4, "Card", false, true, {LayerChange{5, "x", "TEXT", ChangeKind::added, 1, 1, {}}});

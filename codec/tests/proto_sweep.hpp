@@ -67,7 +67,7 @@ public:
             case 6: return ActionOpenUrl{text()};
             case 7: return ActionChangeTo{pick(99)};
             case 8: {
-                const Json values[] = {Json(1u), Json(-2), Json(1.5), Json("x"), Json(nullptr), Json::parse(R"({"b":[1,2.0],"a":{}})")};
+                const Json values[] = {Json(1u), Json(-2), Json(1.5), Json("x"), Json(nullptr), json_parse(R"({"b":[1,2.0],"a":{}})")};
                 ActionSetVariable s{text(), DocValue(values[pick(std::size(values))]), std::nullopt};
                 if (flip()) s.expr = expr(0);
                 return s;

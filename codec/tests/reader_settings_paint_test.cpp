@@ -99,7 +99,7 @@ TEST(ReaderSettings, PreviewOfTheNodesObject) {
                    R"("1":{"background":{"r":0,"g":0,"b":0}}})");
     ASSERT_TRUE(ok) << ok.error();
     EXPECT_EQ(ok->size(), 5u);
-    EXPECT_EQ(ok->at("1").background, Json::parse(R"({"r":0,"g":0,"b":0})"));
+    EXPECT_EQ(ok->at("1").background, json_parse(R"({"r":0,"g":0,"b":0})"));
     EXPECT_FALSE(ok->at("2").background);
     EXPECT_FALSE(ok->at("3").background);
     EXPECT_EQ(ok->at("x").background, Json("bg"));

@@ -5,7 +5,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(Json::parse(text)); }
+Json J(const char* text) { return json_normalize(json_parse(text)); }
 
 TEST(ResultBuilders, LinksColoursAndAnnotationProperties) {
     std::vector<LinkRecord> links{{0, std::nullopt, "https://a.test", "A"}, {std::nullopt, 12, "https://b.test", "B"}};

@@ -81,12 +81,12 @@ TEST(StoreGeometry, RecursiveActions) {
 // 10,000 levels of conditional blocks, of operations and of actions inside a layer's interactions:
 // each is refused at the depth limit from the value and from its buffered copy.
 Json deep_action(int levels) {
-    return test::nested_conditionals(Json::parse(R"({"type": "back"})"), static_cast<std::size_t>(levels));
+    return test::nested_conditionals(json_parse(R"({"type": "back"})"), static_cast<std::size_t>(levels));
 }
 
 Json deep_expr(int levels) {
     Json v = Json::object();
-    v["value"] = Json::parse(R"({"type": "boolean", "value": true})");
+    v["value"] = json_parse(R"({"type": "boolean", "value": true})");
     for (int i = 0; i < levels; ++i) {
         Json args = Json::array();
         args.push_back(std::move(v));

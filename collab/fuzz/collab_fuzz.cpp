@@ -50,7 +50,7 @@ ChangeOp change_of(std::string_view line) {
     case 0: {
         ChangeCreate c;
         c.id = id + 20 * (at(2) % 2);
-        c.kind = value.is_object() ? value : Json::parse(at(2) % 3 ? R"({"type":"rectangle"})" : R"({"type":"page"})");
+        c.kind = value.is_object() ? value : json_parse(at(2) % 3 ? R"({"type":"rectangle"})" : R"({"type":"page"})");
         if (at(2) % 4) c.parent = at(2) % 10;
         c.position = value.is_string() ? value.get<std::string>() : std::string("a") + static_cast<char>('0' + at(2) % 10);
         if (value.is_array() && at(2) % 5 == 0)

@@ -161,7 +161,7 @@ TEST_F(StoreDiff, CreatesCarryOnlyWhatDiffersFromAFreshLayer) {
     ASSERT_EQ(op.props.size(), 2u);
     EXPECT_EQ(op.props[0].first, NodeProp::name);
     EXPECT_EQ(op.props[1].first, NodeProp::opacity);
-    EXPECT_EQ(op.kind, Json::parse(R"({"type":"rectangle"})"));
+    EXPECT_EQ(op.kind, json_parse(R"({"type":"rectangle"})"));
 }
 
 TEST_F(StoreDiff, EntriesInTheirFixedOrder) {

@@ -15,7 +15,7 @@ TEST(DocValue, HoldsAnyJsonValueAndComparesStrictly) {
     EXPECT_TRUE(DocValue().json().is_null());
     EXPECT_EQ(DocValue(), DocValue(Json(nullptr)));
     EXPECT_EQ(DocValue("x").json(), Json("x"));
-    const Json obj = Json::parse(R"({"a": [1, 2.5, "t"], "b": {"c": null}})");
+    const Json obj = json_parse(R"({"a": [1, 2.5, "t"], "b": {"c": null}})");
     DocValue v = obj;
     EXPECT_EQ(v, obj);
     EXPECT_TRUE(json_strict_eq(v, obj));  // reads as its JSON value

@@ -154,7 +154,7 @@ TEST_F(Annotations, ListingByPageLayersAndCategory) {
     EXPECT_EQ(fail("annotation.list", args_of({{"category", "x"}})), prefix("annotation.list") + "no category \"x\"");
 
     const Json entry = run("annotation.list", args_of({{"ids", ids({child})}}))["annotations"][0];
-    EXPECT_EQ(entry, Json::parse(fmt::format(
+    EXPECT_EQ(entry, json_parse(fmt::format(
                          R"({{"category":{{"color":"#FF0000","id":"custom-1","name":"Design"}},"id":{},"index":0,)"
                          R"("label":"child","name":"Rectangle","properties":[]}})",
                          child)));
@@ -240,7 +240,7 @@ TEST_F(Annotations, PinnedValuesReadTheInspectorsRows) {
     edit(r).annotations_mut().push_back(
         Annotation{"", {"fontSize", "fill", "stroke", "strokeWeight", "cornerRadius", "bogus", "rotation", "width"}, {}});
     const Json props = run("annotation.list", args_of({{"ids", ids({r})}}))["annotations"][0]["properties"];
-    EXPECT_EQ(props, Json::parse(R"([
+    EXPECT_EQ(props, json_parse(R"([
         {"label":"Font size","property":"fontSize","value":null},
         {"color":"#FF0000","label":"Fill","property":"fill","value":"#FF0000, Linear #000000 0%, #FFFFFF 100%","token":"Brand/Red"},
         {"color":"#0000FF","label":"Stroke","property":"stroke","value":"#0000FF"},

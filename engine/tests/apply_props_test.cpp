@@ -62,7 +62,7 @@ TEST_F(ApplyProps, GeneralKeys) {
                                        {R"({"opacity": "1%"})", 0.01f},
                                        {R"({"opacity": "0.4"})", 0.4f}}))
     {
-        ASSERT_TRUE(apply(Json::parse(c.props))) << c.props;
+        ASSERT_TRUE(apply(json_parse(c.props))) << c.props;
         EXPECT_FLOAT_EQ(n().opacity, c.opacity) << c.props;
     }
     ASSERT_TRUE(apply(args_of({{"name", 42}})));
@@ -71,7 +71,7 @@ TEST_F(ApplyProps, GeneralKeys) {
     ASSERT_TRUE(apply(args_of({{"maskType", "LUMINANCE"}})));
     EXPECT_EQ(n().mask_type, MaskType::luminance);
     EXPECT_EQ(err(args_of({{"maskType", "luminance more"}})), "invalid parameters for `node.set`: maskType: alpha|vector|luminance");
-    ASSERT_TRUE(apply(Json::parse(R"({"constraints": {"horizontal": "left right", "vertical": "SCALE"}})")));
+    ASSERT_TRUE(apply(json_parse(R"({"constraints": {"horizontal": "left right", "vertical": "SCALE"}})")));
     EXPECT_EQ(n().constraints.horizontal, HConstraint::leftRight);
     EXPECT_EQ(n().constraints.vertical, VConstraint::scale);
     EXPECT_TRUE(apply(args_of({{"constraints", 3}})));
@@ -159,8 +159,8 @@ TEST(PropEnumWord, LowerCamelCase) {
                                        {"LeftRight", "leftRight"}, {"  center ", "center"}}))
         EXPECT_EQ(prop_enum_word(Json(c.in)), c.out) << c.in;
     EXPECT_FALSE(prop_enum_word(Json(3)));
-    EXPECT_EQ(json_snake_keys(Json::parse(R"({"crossGap": 1, "type": {"aB": 2}, "l": [{"xY": 1}]})")),
-              Json::parse(R"({"cross_gap": 1, "type": {"aB": 2}, "l": [{"x_y": 1}]})"));
+    EXPECT_EQ(json_snake_keys(json_parse(R"({"crossGap": 1, "type": {"aB": 2}, "l": [{"xY": 1}]})")),
+              json_parse(R"({"cross_gap": 1, "type": {"aB": 2}, "l": [{"x_y": 1}]})"));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(ArrangeScript, PagesGuidesAndArrangingStepByStep) {
     EXPECT_EQ(replies.at(replies.size() - 2),
               fmt::format(R"~({{"error":"command `arrange` is not available right now: nothing is selected (pass `ids`)","id":{},"ok":false}})~",
                           script.last_id() - 1));
-    steps.back().check(e, Json::parse(replies.back())["result"]);
+    steps.back().check(e, json_parse(replies.back())["result"]);
     script.expect_runner_agrees("arrange");
 }
 

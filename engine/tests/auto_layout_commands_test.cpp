@@ -79,7 +79,7 @@ TEST_F(AutoLayoutFixture, EmptyFrameGetsDefaultsAndChildrenAreReordered) {
     const NodeId empty = frame(0, 0, 100, 100);
     const NodeId f = frame(200, 0, 100, 20);
     const NodeId c = rect(70, 0, 20, 20, f), a = rect(0, 0, 20, 20, f), b = rect(30, 0, 20, 20, f);
-    EXPECT_EQ(add({empty, f}), Json::parse(fmt::format(R"({{"ids":[{},{}]}})", empty, f)));
+    EXPECT_EQ(add({empty, f}), json_parse(fmt::format(R"({{"ids":[{},{}]}})", empty, f)));
     EXPECT_EQ(layout_of(empty), AutoLayout{});
     EXPECT_EQ(node(f).children, (std::vector<NodeId>{a, b, c}));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{empty, f}));

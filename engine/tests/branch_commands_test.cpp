@@ -146,10 +146,10 @@ TEST_F(BranchCommands, ABranchOfAPreviewedFileStartsFromItsRealDesign) {
 TEST_F(BranchCommands, OpenSwitchesToAnOpenTabOrOpensTheHead) {
     const std::string first = create(args_of({{"name", "A"}}))["id"];
     ASSERT_TRUE(e.execute("doc.switch", args_of({{"index", 0}})));
-    EXPECT_EQ(run("branch.open", args_of({{"id", first}})), Json::parse(R"({"index":1})"));
+    EXPECT_EQ(run("branch.open", args_of({{"id", first}})), json_parse(R"({"index":1})"));
     EXPECT_EQ(e.tabs.size(), 2u) << "an open branch gets no second tab";
     // Without `id` a branch tab names its own branch.
-    EXPECT_EQ(run("branch.open"), Json::parse(R"({"index":1})"));
+    EXPECT_EQ(run("branch.open"), json_parse(R"({"index":1})"));
 
     // Closed, then opened again: the head comes back with the branch's versions and id space.
     run("node.create", args_of({{"type", "rectangle"}, {"x", 1}, {"y", 1}, {"width", 4}, {"height", 4}}));
@@ -159,7 +159,7 @@ TEST_F(BranchCommands, OpenSwitchesToAnOpenTabOrOpensTheHead) {
     const BranchRecord& r = main().branches.at(0);
     ASSERT_EQ(r.versions.size(), 1u) << "closing synchronised the record first";
     const DocPtr head = r.head;
-    EXPECT_EQ(run("branch.open", args_of({{"id", first}})), Json::parse(R"({"index":1})"));
+    EXPECT_EQ(run("branch.open", args_of({{"id", first}})), json_parse(R"({"index":1})"));
     EXPECT_EQ(tab(1).version_list.size(), 1u);
     EXPECT_TRUE(engine_document_eq(doc(1), *head));
     EXPECT_EQ(main().branches.at(0).head, tab(1).document);
@@ -189,7 +189,7 @@ TEST_F(BranchCommands, ListShowsTheMainFilesBranchesFromAnyOfItsTabs) {
     ASSERT_TRUE(e.execute("branch.archive", args_of({{"id", a}})));
     const Json listed = run("branch.list");
     ASSERT_EQ(listed.size(), 2u);
-    EXPECT_EQ(listed[0], Json::parse(fmt::format(R"({{"id":"{}","name":"A","time":1700000000,"state":"archived"}})", a)));
+    EXPECT_EQ(listed[0], json_parse(fmt::format(R"({{"id":"{}","name":"A","time":1700000000,"state":"archived"}})", a)));
     EXPECT_EQ(listed[1]["id"], b);
     EXPECT_EQ(listed[1]["state"], "active");
     EXPECT_EQ(listed[1]["index"], 1);
@@ -210,7 +210,7 @@ TEST_F(BranchCommands, ArchiveClosesTheBranchsTabsOnce) {
     ASSERT_TRUE(e.execute("branch.open", args_of({{"id", a}})));
     main().unsaved_extra = false;
     // The active branch tab closes and the tab that moves into its place is active.
-    EXPECT_EQ(run("branch.archive"), Json::parse(R"({"archived":true})"));
+    EXPECT_EQ(run("branch.archive"), json_parse(R"({"archived":true})"));
     ASSERT_EQ(e.tabs.size(), 2u);
     EXPECT_EQ(e.active, 1u);
     EXPECT_EQ(tab(1).branch->branch, b);
@@ -221,10 +221,10 @@ TEST_F(BranchCommands, ArchiveClosesTheBranchsTabsOnce) {
               "command `branch.archive` is not available right now: the branch was already merged or archived");
     EXPECT_EQ(tabs_state(), state);
     // An archived branch still opens.
-    EXPECT_EQ(run("branch.open", args_of({{"id", a}})), Json::parse(R"({"index":2})"));
+    EXPECT_EQ(run("branch.open", args_of({{"id", a}})), json_parse(R"({"index":2})"));
     // The last tab archived: the tab before it is active.
     ASSERT_TRUE(e.execute("doc.switch", args_of({{"index", 1}})));
-    EXPECT_EQ(run("branch.archive", args_of({{"id", b}})), Json::parse(R"({"archived":true})"));
+    EXPECT_EQ(run("branch.archive", args_of({{"id", b}})), json_parse(R"({"archived":true})"));
     EXPECT_EQ(e.tabs.size(), 2u);
     EXPECT_EQ(e.active, 1u);
     EXPECT_EQ(tab(1).branch->branch, a);

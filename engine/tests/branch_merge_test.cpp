@@ -55,7 +55,7 @@ TEST_F(BranchMerge, UpdateWithNothingToBringMovesTheBaseAndRestartsTheTabsHistor
     rename(box, "In branch");
     ASSERT_FALSE(tab(1).undo.empty());
     const Json done = run("branch.updateFromMain");
-    EXPECT_EQ(done, Json::parse(R"({"changes":0,"conflicts":0,"updated":true})"));
+    EXPECT_EQ(done, json_parse(R"({"changes":0,"conflicts":0,"updated":true})"));
     EXPECT_TRUE(tab(1).undo.empty());
     EXPECT_TRUE(tab(1).redo.empty());
     const BranchRecord& r = main().branches[0];

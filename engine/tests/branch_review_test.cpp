@@ -40,7 +40,7 @@ TEST_F(BranchReviewCommand, ANewBranchHasNothingToShow) {
     EXPECT_EQ(r["name"], "B");
     EXPECT_EQ(r["state"], "active");
     for (const char* side : {"branch", "main"})
-        EXPECT_EQ(r[side], Json::parse(R"({"document":[],"layers":[],"truncated":false})")) << side;
+        EXPECT_EQ(r[side], json_parse(R"({"document":[],"layers":[],"truncated":false})")) << side;
     EXPECT_EQ(r["conflicts"], Json::array());
     // Reviewing changes nothing.
     EXPECT_FALSE(tab(1).undo.size());
@@ -68,8 +68,8 @@ TEST_F(BranchReviewCommand, SidesListTheirLayerAndDocumentChanges) {
     ASSERT_EQ(r["branch"]["layers"].size(), 1u);
     EXPECT_EQ(r["branch"]["layers"][0]["id"], box);
     EXPECT_EQ(r["main"]["layers"], Json::array());
-    EXPECT_EQ(r["branch"]["document"], Json::parse(R"([{"change":"added","what":"Style \u201cNew style\u201d"}])"));
-    EXPECT_EQ(r["main"]["document"], Json::parse(R"([{"change":"removed","what":"Style \u201cBrand\u201d"}])"));
+    EXPECT_EQ(r["branch"]["document"], json_parse(R"([{"change":"added","what":"Style \u201cNew style\u201d"}])"));
+    EXPECT_EQ(r["main"]["document"], json_parse(R"([{"change":"removed","what":"Style \u201cBrand\u201d"}])"));
 }
 
 TEST_F(BranchReviewCommand, ConflictsAreToldInWords) {
@@ -91,7 +91,7 @@ TEST_F(BranchReviewCommand, ALayerDeletedOnOneSideAndMovedOnTheOther) {
     to_main();
     run("edit.delete", args_of({{"ids", ids({box})}}));
     const Json c = conflict();
-    EXPECT_EQ(c, Json::parse(fmt::format(
+    EXPECT_EQ(c, json_parse(fmt::format(
                      R"({{"branch":"edited","deletedBy":"main","id":{},"key":"{}/layer","main":"deleted","name":"Box","property":"layer"}})",
                      box, box)));
 }
@@ -104,7 +104,7 @@ TEST_F(BranchReviewCommand, EntriesAndDocumentKeysBothChanged) {
     };
     both([](Document& d, const char* side) { d.styles.mut()[0].description = side; });
     Json c = conflict();
-    EXPECT_EQ(c, Json::parse(R"({"branch":"Changed","key":"style/S:1","main":"Changed","name":"Brand","property":"style"})"));
+    EXPECT_EQ(c, json_parse(R"({"branch":"Changed","key":"style/S:1","main":"Changed","name":"Brand","property":"style"})"));
 
     SetUp();
     // The store leaves the shown page out of a comparison; the document's colours count.

@@ -28,13 +28,13 @@ TEST(BranchScript, BranchesAreMadeReviewedMergedAndArchivedAndFilesImported) {
     // The rectangle's id in the runner's new file, as a fresh engine hands it out.
     Engine probe;
     (void)probe.execute("file.new", Json::object());
-    const Json box = *probe.execute("node.create", Json::parse(R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})"));
+    const Json box = *probe.execute("node.create", json_parse(R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})"));
     const std::string native = base64_encode(*file_save_native(other, std::nullopt, {}, {}));
     // The runner starts with a document of its own: the new file is the second tab, each branch the
     // third while it is open.
     const std::vector<std::pair<std::string, Json>> steps = {
         {"file.new", Json{{"name", "Plan"}}},
-        {"node.create", Json::parse(R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})")},
+        {"node.create", json_parse(R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})")},
         {"branch.create", Json{{"name", "Idea"}}},
         {"node.set", Json{{"id", box["id"]}, {"name", "Renamed"}}},
         {"branch.list", Json::object()},
@@ -59,7 +59,7 @@ TEST(BranchScript, BranchesAreMadeReviewedMergedAndArchivedAndFilesImported) {
     ASSERT_EQ(lines.size(), steps.size()) << run.out;
     std::vector<Json> replies;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        replies.push_back(Json::parse(lines[i]));
+        replies.push_back(json_parse(lines[i]));
         EXPECT_EQ(replies[i]["ok"], true) << steps[i].first << ": " << lines[i];
     }
     auto result = [&](std::size_t i) { return replies.at(i)["result"]; };

@@ -47,7 +47,7 @@ TEST(BrushValue, Forms) {
              {R"(3)", false, {}},
              {R"(["ink"])", false, {}},
          })) {
-        const BrushValue v = cmd_json_brush(Json::parse(c.json));
+        const BrushValue v = cmd_json_brush(json_parse(c.json));
         EXPECT_EQ(v.valid, c.valid) << c.json;
         if (c.valid) {
             EXPECT_EQ(v.brush, c.want) << c.json;
@@ -56,9 +56,9 @@ TEST(BrushValue, Forms) {
 }
 
 TEST(BrushValue, WidthPointsAsJson) {
-    EXPECT_EQ(cmd_width_point_to_json({0.5, 2, 0}), Json::parse("[0.5, 2.0]"));
-    EXPECT_EQ(cmd_width_point_to_json({0.5, 2, 0.5}), Json::parse("[0.5, 1.0, 3.0]"));
-    EXPECT_EQ(cmd_width_point_to_json({std::numeric_limits<double>::quiet_NaN(), 2, 0}), Json::parse("[null, 2.0]"));
+    EXPECT_EQ(cmd_width_point_to_json({0.5, 2, 0}), json_parse("[0.5, 2.0]"));
+    EXPECT_EQ(cmd_width_point_to_json({0.5, 2, 0.5}), json_parse("[0.5, 1.0, 3.0]"));
+    EXPECT_EQ(cmd_width_point_to_json({std::numeric_limits<double>::quiet_NaN(), 2, 0}), json_parse("[null, 2.0]"));
     // What is written reads back to the same point.
     const WidthProfileValue back = cmd_json_width_profile(Json::array({cmd_width_point_to_json({0.25, 2, -0.5})}));
     ASSERT_TRUE(back.valid && back.profile);
@@ -113,7 +113,7 @@ TEST(GridValues, Tracks) {
              {R"(true)", std::nullopt},
              {R"([1])", std::nullopt},
          }))
-        EXPECT_EQ(cmd_json_grid_track(Json::parse(c.json)), c.want) << c.json;
+        EXPECT_EQ(cmd_json_grid_track(json_parse(c.json)), c.want) << c.json;
 }
 
 TEST(GridValues, ListsAndCountsStayBounded) {
@@ -122,7 +122,7 @@ TEST(GridValues, ListsAndCountsStayBounded) {
     auto tracks = cmd_json_grid_tracks(many);
     ASSERT_TRUE(tracks);
     EXPECT_EQ(tracks->size(), kMaxGridTracks);
-    EXPECT_FALSE(cmd_json_grid_tracks(Json::parse(R"([10, "wide"])")));
+    EXPECT_FALSE(cmd_json_grid_tracks(json_parse(R"([10, "wide"])")));
     EXPECT_FALSE(cmd_json_grid_tracks(Json(10)));
 
     struct Case {
@@ -141,11 +141,11 @@ TEST(GridValues, ListsAndCountsStayBounded) {
 
 TEST(PaintValues, SidesAndFractions) {
     EXPECT_EQ(cmd_json_sides(Json(3)), (std::array<double, 4>{3, 3, 3, 3}));
-    EXPECT_EQ(cmd_json_sides(Json::parse("[3]")), (std::array<double, 4>{3, 3, 3, 3}));
-    EXPECT_EQ(cmd_json_sides(Json::parse(R"([1, "2px"])")), (std::array<double, 4>{1, 2, 1, 2}));
-    EXPECT_EQ(cmd_json_sides(Json::parse("[1, 2, 3, 4]")), (std::array<double, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(cmd_json_sides(json_parse("[3]")), (std::array<double, 4>{3, 3, 3, 3}));
+    EXPECT_EQ(cmd_json_sides(json_parse(R"([1, "2px"])")), (std::array<double, 4>{1, 2, 1, 2}));
+    EXPECT_EQ(cmd_json_sides(json_parse("[1, 2, 3, 4]")), (std::array<double, 4>{1, 2, 3, 4}));
     for (const char* bad : {"[]", "[1, 2, 3]", "[1, 2, 3, 4, 5]", R"([1, "x"])", "null", R"("wide")"})
-        EXPECT_FALSE(cmd_json_sides(Json::parse(bad))) << bad;
+        EXPECT_FALSE(cmd_json_sides(json_parse(bad))) << bad;
 
     struct Case {
         Json v;
@@ -207,7 +207,7 @@ TEST_F(SetTrack, IndexesAndValues) {
 
 TEST_F(SetTrack, AHugeStoredCountCannotGrowTheTrackList) {
     doc_node_mut_opt(doc_mut(e.tabs[0]), grid)->layout_mut()->grid_columns = 4'000'000'000u;
-    Json a = Json::parse(R"({"axis": "columns", "sizing": "fill"})");
+    Json a = json_parse(R"({"axis": "columns", "sizing": "fill"})");
     a["ids"] = Json::array({grid});
     a["index"] = 3'999'999'999.0;
     EXPECT_EQ(run(a), "invalid parameters for `layout.setTrack`: `index` must be 0..1000");

@@ -85,7 +85,7 @@ TEST_F(CodeCommands, ComponentCodeOfComponentsVariantsAndInstances) {
     EXPECT_EQ(r["language"], "react");
     EXPECT_EQ(r["connected"], Json(nullptr));
     EXPECT_FALSE(r.contains("usage"));
-    EXPECT_EQ(r["properties"], Json::parse(R"([{"default":false,"name":"Disabled","param":"disabled","type":"boolean"},
+    EXPECT_EQ(r["properties"], json_parse(R"([{"default":false,"name":"Disabled","param":"disabled","type":"boolean"},
                                                 {"default":"OK","name":"Label","param":"label","type":"text"}])"));
     EXPECT_EQ(r["definition"], code(button, CodeLanguage::react));
 
@@ -176,21 +176,21 @@ TEST_F(CodeCommands, ConnectSetRemoveExportImport) {
     Json im = run("codeConnect.import", args_of({{"path", path}}));
     EXPECT_EQ(im["linked"], 2u);
     EXPECT_EQ(node(button).code_links().size(), 2u);
-    Json bad = Json::parse(R"({"version":1,"links":[{"component":"Nope","language":"react","name":"N","template":"<N />"},
+    Json bad = json_parse(R"({"version":1,"links":[{"component":"Nope","language":"react","name":"N","template":"<N />"},
         {"component":"Button","language":"css","name":"N","template":"x"},
         {"component":" Button ","language":" REACT ","name":"9","template":"x"}]})");
     im = run("codeConnect.import", args_of({{"json", bad.dump()}}));
     EXPECT_EQ(im["linked"], 0u);
-    EXPECT_EQ(im["warnings"], Json::parse(R"~(["link 1: no component named Nope",
+    EXPECT_EQ(im["warnings"], json_parse(R"~(["link 1: no component named Nope",
         "link 2: needs component, language (react|leptos|swiftui|compose), name and template strings",
         "link 3 (Button): name: the code component's name (letters, digits, _ $ and ., up to 100)"])~"));
     const std::string pi = "invalid parameters for `codeConnect.import`: ";
     EXPECT_EQ(fail("codeConnect.import"), pi + "pass `json` or `path`");
     EXPECT_EQ(fail("codeConnect.import", args_of({{"json", "{"}})).substr(0, pi.size() + 9), pi + "not JSON:");
     EXPECT_EQ(fail("codeConnect.import", args_of({{"json", 3}})), pi + "json: the connect JSON (an object or JSON text)");
-    EXPECT_EQ(fail("codeConnect.import", args_of({{"json", Json::parse(R"({"version":1.0,"links":[]})")}})),
+    EXPECT_EQ(fail("codeConnect.import", args_of({{"json", json_parse(R"({"version":1.0,"links":[]})")}})),
               pi + "version: only 1 is supported");
-    EXPECT_EQ(fail("codeConnect.import", args_of({{"json", Json::parse(R"({"links":{}})")}})),
+    EXPECT_EQ(fail("codeConnect.import", args_of({{"json", json_parse(R"({"links":{}})")}})),
               pi + "expected {version: 1, links: [...]}");
     Json many = Json::object();
     many["links"] = Json::array();

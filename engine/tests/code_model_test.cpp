@@ -91,7 +91,7 @@ TEST_F(CodeModel, InstanceValuesAndTheirListing) {
     value(i, "Label", Json(3));
     values = dev_code_instance_prop_values(doc(), i, m);
     EXPECT_EQ(*values, (CodePropValues{{"Size", Json("Large")}, {"Content", Json(true)}, {"Label", Json(3)}}));
-    EXPECT_EQ(dev_code_props_json(m, &*values)[2], Json::parse(R"({"default":"OK","name":"Label","param":"label","type":"text","value":3})"));
+    EXPECT_EQ(dev_code_props_json(m, &*values)[2], json_parse(R"({"default":"OK","name":"Label","param":"label","type":"text","value":3})"));
     EXPECT_FALSE(dev_code_props_json(m, nullptr)[0].contains("value"));
     EXPECT_FALSE(dev_code_instance_prop_values(doc(), slot_frame, m));
 }

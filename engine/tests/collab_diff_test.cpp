@@ -52,7 +52,7 @@ TEST_F(CollabDiffCommand, EachEditGivesItsOwnChanges) {
     };
     NodeId made = 0;
     const std::vector<Step> steps = {
-        {"create", [&] { made = run("node.create", Json::parse(R"({"type":"rectangle","x":5,"y":6,"width":7,"height":8})"))["id"]; },
+        {"create", [&] { made = run("node.create", json_parse(R"({"type":"rectangle","x":5,"y":6,"width":7,"height":8})"))["id"]; },
          {"create"}},
         {"reorder", [&] { run("arrange.back", args_of({{"ids", ids({made})}})); }, {"set position"}},
         {"frame around two", [&] { run("object.frameSelection", args_of({{"ids", ids({a, b})}})); },
@@ -84,7 +84,7 @@ TEST_F(CollabDiffCommand, AgainstTheSaveAndTheRefusals) {
     EXPECT_EQ(saved["bytes"], 2);
     EXPECT_EQ(saved["changes"], Json::array());
     rect(0, 0, 5, 5);
-    run("node.create", Json::parse(R"({"type":"ellipse","x":1,"y":1,"width":3,"height":3})"));
+    run("node.create", json_parse(R"({"type":"ellipse","x":1,"y":1,"width":3,"height":3})"));
     // The hand-placed layer and the created one both differ from the save; only the created one from the undo step.
     EXPECT_EQ(diff(args_of({{"against", "saved"}}))["count"], 2);
     EXPECT_EQ(diff()["count"], 1);
@@ -158,7 +158,7 @@ TEST(CollabDiffScript, TheRunnerReportsEachEditsChanges) {
     ASSERT_EQ(lines.size(), steps.size()) << run.out;
     std::vector<Json> got;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const Json reply = Json::parse(lines[i]);
+        const Json reply = json_parse(lines[i]);
         EXPECT_EQ(reply["ok"], true) << lines[i];
         if (steps[i].first == "collab.diff") got.push_back(reply["result"]);
     }

@@ -8,7 +8,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(Json::parse(text)); }
+Json J(const char* text) { return json_normalize(json_parse(text)); }
 
 TEST(CommandRules, PropertyApplyOrder) {
     using V = std::vector<std::string>;

@@ -78,7 +78,7 @@ TEST_F(CompCommands, InstanceCreateArguments) {
              {R"({"component": 987654})", "invalid parameters for `instance.create`: `component` must be a component or component set"},
              {R"({"component": "BG"})", "invalid parameters for `instance.create`: `component` must be a node id"},
          }))
-        EXPECT_EQ(fail("instance.create", Json::parse(c.args)), c.error) << c.args;
+        EXPECT_EQ(fail("instance.create", json_parse(c.args)), c.error) << c.args;
     args = Json::object();
     args["component"] = bg;
     EXPECT_EQ(fail("instance.create", args),

@@ -57,13 +57,13 @@ struct CompFixture : EngineFixture {
     void set(NodeId id, const char* props) {
         Json args = Json::object();
         args["ids"] = ids({id});
-        args["props"] = Json::parse(props);
+        args["props"] = json_parse(props);
         run("node.set", args);
     }
     std::string set_err(NodeId id, const char* props) {
         Json args = Json::object();
         args["ids"] = ids({id});
-        args["props"] = Json::parse(props);
+        args["props"] = json_parse(props);
         return err("node.set", args);
     }
     const std::string& text(NodeId id) { return node(id).as<TextData>()->characters; }

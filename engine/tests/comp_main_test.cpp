@@ -49,16 +49,16 @@ TEST_F(CompMain, ReportOfVariantsDefinitionsAndInstanceValues) {
     EXPECT_EQ(r["component"], v[0]);
     EXPECT_EQ(r["set"], set);
     EXPECT_EQ(r["conflicts"], Json::array());
-    EXPECT_EQ(r["properties"], Json::parse(R"([
+    EXPECT_EQ(r["properties"], json_parse(R"([
         {"name":"Size","type":"variant","options":["Small","Large"],"default":"Small"},
         {"name":"State","type":"variant","options":["Default","Hover"],"default":"Default"}])"));
     // An instance reports its own values; a property its main's name lacks reports null.
     edit(v[1]).name = "Size=Large";
     edit(v[1]).as_mut<ComponentKind>()->props = {{"Icon", PropBoolean{true}}, {"Label", PropText{"Go"}}};
     const NodeId inst = instance(v[1], 500, 0);
-    run("instance.setProperties", args_of({{"ids", ids({inst})}, {"properties", Json::parse(R"({"Icon":false})")}}));
+    run("instance.setProperties", args_of({{"ids", ids({inst})}, {"properties", json_parse(R"({"Icon":false})")}}));
     r = report(inst);
-    EXPECT_EQ(r["properties"], Json::parse(R"([
+    EXPECT_EQ(r["properties"], json_parse(R"([
         {"name":"Size","type":"variant","options":["Small","Large"],"default":"Small","value":"Large"},
         {"name":"State","type":"variant","options":["Default","Hover"],"default":"Default","value":null},
         {"name":"Icon","type":"boolean","default":true,"value":false},
@@ -68,27 +68,27 @@ TEST_F(CompMain, ReportOfVariantsDefinitionsAndInstanceValues) {
     EXPECT_EQ(run("component.properties", args_of({{"ids", ids({v[1], v[0]})}}))["component"], v[1]);
     // A deleted main: its id, no set, nothing listed.
     run("edit.delete", args_of({{"ids", ids({v[1]})}}));
-    EXPECT_EQ(report(inst), Json::parse(fmt::format(R"({{"component":{},"set":null,"properties":[],"conflicts":[]}})", v[1])));
+    EXPECT_EQ(report(inst), json_parse(fmt::format(R"({{"component":{},"set":null,"properties":[],"conflicts":[]}})", v[1])));
     // Layers: a text inside a component reports it without values; a layer in an instance on a page
     // reports nothing; a missing layer gives null.
     EXPECT_EQ(report(label)["component"], card);
     const NodeId on_page = instance(card, 500, 300);
-    EXPECT_EQ(report(copy_of(on_page, bg)), Json::parse(R"({"properties":[]})"));
+    EXPECT_EQ(report(copy_of(on_page, bg)), json_parse(R"({"properties":[]})"));
     EXPECT_EQ(report(987654), Json());
     const NodeId empty_set = add_node(doc_mut(tab()), ComponentSetKind{}, "Empty", 900, 0, 10, 10);
-    EXPECT_EQ(report(empty_set), Json::parse(R"({"properties":[]})"));
+    EXPECT_EQ(report(empty_set), json_parse(R"({"properties":[]})"));
     select({});
     EXPECT_EQ(fail("component.properties"), "invalid parameters for `component.properties`: select a component or instance");
 }
 
 TEST_F(CompMain, ConflictGroupsAndAxesOfManyVariants) {
     make_set({"A=1, B=2", "B = 2,A=1", "A=2"});
-    EXPECT_EQ(report(set)["conflicts"], Json::parse(fmt::format("[[{},{}]]", node(set).children[0], node(set).children[1])));
+    EXPECT_EQ(report(set)["conflicts"], json_parse(fmt::format("[[{},{}]]", node(set).children[0], node(set).children[1])));
     const auto plain = make_set({"One", "Two", "Three"}, 900);
-    EXPECT_EQ(report(set)["conflicts"], Json::parse(fmt::format("[[{},{},{}]]", plain[0], plain[1], plain[2])));
+    EXPECT_EQ(report(set)["conflicts"], json_parse(fmt::format("[[{},{},{}]]", plain[0], plain[1], plain[2])));
     // An axis the default variant lacks takes its first value.
     make_set({"Size=S", "Size=M, Tone=Dark"}, 1500);
-    EXPECT_EQ(report(set)["properties"][1], Json::parse(R"({"name":"Tone","type":"variant","options":["Dark"],"default":"Dark"})"));
+    EXPECT_EQ(report(set)["properties"][1], json_parse(R"({"name":"Tone","type":"variant","options":["Dark"],"default":"Dark"})"));
 }
 
 TEST_F(CompMain, SlotsMadeFilledAndReset) {
@@ -228,7 +228,7 @@ TEST_F(CompMain, ExposedNestedInstances) {
     const NodeId mid_copy = copy_of(top, mid_in_outer);
     const NodeId card_copy = copy_through(mid_copy, card_in_mid);
     EXPECT_EQ(run("instance.exposed", args_of({{"id", top}}))["instances"],
-              Json::parse(fmt::format(R"([{{"id":{},"name":"{}"}},{{"id":{},"name":"{}"}}])", mid_copy,
+              json_parse(fmt::format(R"([{{"id":{},"name":"{}"}},{{"id":{},"name":"{}"}}])", mid_copy,
                                       node(mid_copy).name, card_copy, node(card_copy).name)));
     // Hidden, or not exposed itself: nothing below it is listed.
     CompFixture::set(mid_copy, R"({"visible": false})");
@@ -243,7 +243,7 @@ TEST_F(CompMain, ExposedNestedInstances) {
 }
 
 TEST_F(CompMain, ListHasTheAssetsPanelsFolders) {
-    EXPECT_EQ(run("component.list"), Json::parse(fmt::format(R"([{{"id":{},"name":"Card","type":"COMPONENT","page":{},
+    EXPECT_EQ(run("component.list"), json_parse(fmt::format(R"([{{"id":{},"name":"Card","type":"COMPONENT","page":{},
         "instances":0,"folder":["{}"],"label":"Card"}}])", card, page, node(page).name)));
     Document& d = doc_mut(tab());
     edit(page).name = " UI ";
@@ -258,7 +258,7 @@ TEST_F(CompMain, ListHasTheAssetsPanelsFolders) {
     ASSERT_EQ(rows.size(), 5u);
     std::map<NodeId, Json> by_id;
     for (const Json& row : rows) by_id[row["id"].get<NodeId>()] = row;
-    EXPECT_EQ(by_id[button]["folder"], Json::parse(R"(["UI","Cards","Button"])"));
+    EXPECT_EQ(by_id[button]["folder"], json_parse(R"(["UI","Cards","Button"])"));
     EXPECT_EQ(by_id[button]["label"], "Primary");
     EXPECT_EQ(by_id[button]["instances"], 2u);
     EXPECT_EQ(by_id[set]["type"], "COMPONENT_SET");

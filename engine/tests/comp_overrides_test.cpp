@@ -32,7 +32,7 @@ TEST_F(CompOverrides, SwapCarriesValuesByNameAndRefusesBeforeAnyChange) {
     edit(small).kind = KindBox<ComponentKind>(ComponentKind{"", {{"Label", PropText{"a"}}, {"Old", PropBoolean{true}}}});
     edit(large).kind = KindBox<ComponentKind>(ComponentKind{"", {{"Label", PropText{"b"}}, {"New", PropBoolean{false}}}});
     const NodeId i1 = instance(small, 400, 0), i2 = instance(small, 400, 100);
-    run("instance.setProperties", args_of({{"ids", ids({i1})}, {"properties", Json::parse(R"({"Label":"mine"})")}}));
+    run("instance.setProperties", args_of({{"ids", ids({i1})}, {"properties", json_parse(R"({"Label":"mine"})")}}));
     run("instance.swap", args_of({{"ids", ids({i1})}, {"component", large}}));
     EXPECT_EQ(inst_of(i1).component, large);
     EXPECT_EQ(inst_of(i1).props, (CompPropValues{{"Label", Json("mine")}, {"New", Json(false)}}));

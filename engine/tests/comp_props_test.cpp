@@ -174,7 +174,7 @@ TEST_F(CompProps, PreferredLists) {
              {R"([{"a":1}])", R"(`preferred`: {"a":1} is not a component or component set)"},
          })) {
         Json e2 = args_of({{"id", card}, {"name", "Body"}});
-        e2["preferred"] = Json::parse(c.preferred);
+        e2["preferred"] = json_parse(c.preferred);
         refused("component.editProperty", e2, fmt::format("invalid parameters for `component.editProperty`: {}", c.error));
     }
     add(card, args_of({{"name", "Flag"}, {"type", "boolean"}}));
@@ -232,7 +232,7 @@ TEST_F(CompProps, RenamingAndDeletingStoredProperties) {
     const NodeId second = add_rect(doc_mut(tab()), 0, 0, 5, 5, card);
     run("component.bindProperty", args_of({{"layer", second}, {"property", "Show"}}));
     const NodeId inst = instance(card, 0, 600);
-    run("instance.setProperties", args_of({{"ids", ids({inst})}, {"properties", Json::parse(R"({"Title":"Hi"})")}}));
+    run("instance.setProperties", args_of({{"ids", ids({inst})}, {"properties", json_parse(R"({"Title":"Hi"})")}}));
     edit(inst).bound_mut()["componentProperties/Title"] = "var1";
     run("component.editProperty", args_of({{"id", card}, {"name", "Title"}, {"newName", "Heading"}, {"default", "New"}}));
     EXPECT_EQ(std::get<PropText>(props(card).at("Heading")).default_value, "New");

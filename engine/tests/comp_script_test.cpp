@@ -186,7 +186,7 @@ TEST(CompScript, VariantsPropertiesSwapsOverridesSlotsAndPublishing) {
         {"component.properties", with(R"({"id":{inst}})"),
          [](const Document&, const Json& r, Names&) {
              EXPECT_EQ(r["properties"][0]["value"], "Variant2");
-             EXPECT_EQ(r["properties"][1], Json::parse(R"({"name":"Show icon","type":"boolean","default":true,"value":false})"));
+             EXPECT_EQ(r["properties"][1], json_parse(R"({"name":"Show icon","type":"boolean","default":true,"value":false})"));
          }},
         {"instance.swap", with(R"({"ids":[{inst}],"component":{c3}})"),
          [](const Document& d, const Json&, Names& n) {

@@ -32,7 +32,7 @@ TEST_F(CompSync, AnEditInsideAnInstanceIsAnOverrideUntilSetBack) {
     Json args = Json::object();
     args["ids"] = ids({copy});
     args["props"] = Json::object();
-    args["props"]["fills"] = Json::parse(R"(["#0000FF"])");
+    args["props"]["fills"] = json_parse(R"(["#0000FF"])");
     run("node.set", args);
     EXPECT_EQ(node(copy).fills(), node(bg).fills());
     EXPECT_TRUE(node(copy).overrides().empty());
@@ -227,7 +227,7 @@ TEST_F(CompSync, ACopyWithoutAnIdFailsTheEdit) {
     // One id left: the new rectangle's, none for its copy in the instance.
     doc_mut(tab()).next_id = std::numeric_limits<std::uint64_t>::max() - 1;
     const DocPtr before = tab().document;
-    const std::string got = fail("node.create", Json::parse(fmt::format(R"({{"type":"rectangle","parent":{}}})", card)));
+    const std::string got = fail("node.create", json_parse(fmt::format(R"({{"type":"rectangle","parent":{}}})", card)));
     EXPECT_NE(got.find("no node ids are left in this id space"), std::string::npos) << got;
     EXPECT_EQ(tab().document, before);
 }

@@ -26,7 +26,7 @@ struct CompVariants : test::CompFixture {
         return out;
     }
     Json with_ids(std::vector<NodeId> list, const char* more = "{}") {
-        Json a = Json::parse(more);
+        Json a = json_parse(more);
         a["ids"] = ids(list);
         return a;
     }
@@ -148,7 +148,7 @@ TEST_F(CompVariants, AddVariantNamesTheCopyAndPlacesItUnderTheOthers) {
              {R"({"property":"State","value":"a,b"})", "`value` must be non-empty without ',' or '='"},
              {R"({"property":"State","value":"  "})", "`value` must be non-empty without ',' or '='"},
          })) {
-        Json a = Json::parse(c.args);
+        Json a = json_parse(c.args);
         a["id"] = v[0];
         refused("component.addVariant", a, fmt::format("invalid parameters for `component.addVariant`: {}", c.error));
     }
@@ -231,7 +231,7 @@ TEST_F(CompVariants, SetPropertiesSwitchesVariantsAndStoresValues) {
          })) {
         Json a = Json::object();
         a["ids"] = ids({other});
-        a["properties"] = Json::parse(c.properties);
+        a["properties"] = json_parse(c.properties);
         refused("instance.setProperties", a, fmt::format("invalid parameters for `instance.setProperties`: {}", c.error));
     }
     // A failing later target leaves the first as it was.
@@ -247,7 +247,7 @@ TEST_F(CompVariants, SetPropertiesValuesOfAxesAndQuotesInTheList) {
     run("instance.setProperties", with_ids({inst}, R"({"properties": {"Flag": false}})"));
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, v[1]);
     Json a = with_ids({inst});
-    a["properties"] = Json::parse(R"({"Tone": "x"})");
+    a["properties"] = json_parse(R"({"Tone": "x"})");
     EXPECT_EQ(fail("instance.setProperties", a),
               R"(invalid parameters for `instance.setProperties`: `Tone` must be one of ["say \"hi\"", "a\\b"])");
 }

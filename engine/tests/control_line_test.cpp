@@ -14,7 +14,7 @@ using namespace std::string_literals;
 
 std::string error_of(const std::optional<std::string>& reply) {
     if (!reply) return "<no reply>";
-    return Json::parse(*reply).value("error", "<not an error>");
+    return json_parse(*reply).value("error", "<not an error>");
 }
 
 // Lines from outside that must be answered (or closed), never end the program or pass unread.
@@ -56,9 +56,9 @@ TEST(ControlLine, RequestsAreReadWithTheirDefaults) {
     };
     ControlCall c = call(R"( {"id":{"k":[1]},"method":"m.n","params":{"a":[1,2.5,"x"]},"extra":1e3} )"
                          "\r");
-    EXPECT_TRUE(json_strict_eq(c.id, Json::parse(R"({"k":[1]})")));
+    EXPECT_TRUE(json_strict_eq(c.id, json_parse(R"({"k":[1]})")));
     EXPECT_EQ(c.method, "m.n");
-    EXPECT_TRUE(json_strict_eq(c.params, json_normalize(Json::parse(R"({"a":[1,2.5,"x"]})"))));
+    EXPECT_TRUE(json_strict_eq(c.params, json_normalize(json_parse(R"({"a":[1,2.5,"x"]})"))));
     // The last of a repeated member counts; a method that is not a string is the empty method.
     c = call(R"({"id":1,"id":2,"method":5,"params":null})");
     EXPECT_EQ(c.id, 2);
@@ -96,7 +96,7 @@ TEST(ControlLine, TokenFromTheTopOrFromParams) {
             EXPECT_EQ(d.what, ControlLine::call) << line;
         } else {
             EXPECT_EQ(error_of(d.reply), refused) << line;
-            EXPECT_EQ(Json::parse(*d.reply)["id"], 1) << line;
+            EXPECT_EQ(json_parse(*d.reply)["id"], 1) << line;
         }
     }
     EXPECT_TRUE(constant_time_equal("abc", "abc"));

@@ -61,7 +61,7 @@ private:
     Json send(std::string line) {
         lines_.push_back(std::move(line));
         replies_.push_back(control_handle_line(e_, lines_.back(), std::nullopt).reply.value_or(""));
-        return Json::parse(replies_.back());
+        return json_parse(replies_.back());
     }
 
     Engine& e_;

@@ -111,9 +111,9 @@ TEST_F(Handoff, AssetCommands) {
     const NodeId icon = add(GroupKind{}, "Home", 24, 24);
     vector(icon);
     select({icon});
-    EXPECT_EQ(run("inspect.assets"), Json::parse(fmt::format(
+    EXPECT_EQ(run("inspect.assets"), json_parse(fmt::format(
                                          R"({{"assets":[{{"id":{},"name":"Home","kind":"icon","exports":["SVG 1x"]}}]}})", icon)));
-    EXPECT_EQ(run("inspect.assets", args_of({{"ids", Json::array()}})), Json::parse(R"({"assets":[]})"));
+    EXPECT_EQ(run("inspect.assets", args_of({{"ids", Json::array()}})), json_parse(R"({"assets":[]})"));
 
     // file.exportLayers {assets} exports exactly what the walk found, with its settings.
     const Json out = run("file.exportLayers", args_of({{"assets", true}}));
@@ -156,7 +156,7 @@ TEST_F(Handoff, ReadyForDevListing) {
     EXPECT_EQ(names(args_of({{"status", "any"}, {"page", second}})), (List{"Other"}));
     EXPECT_EQ(names(args_of({{"page", nullptr}})).size(), 3u);
     EXPECT_EQ(run("inspect.readyForDev")["items"][0],
-              Json::parse(fmt::format(R"({{"id":{},"name":"Login","page":{},"status":"readyForDev"}})", frame, page)));
+              json_parse(fmt::format(R"({{"id":{},"name":"Login","page":{},"status":"readyForDev"}})", frame, page)));
     const std::string p = "invalid parameters for `inspect.readyForDev`: ";
     EXPECT_EQ(fail("inspect.readyForDev", args_of({{"status", " any"}})), p + "status: readyForDev|completed|any");
     EXPECT_EQ(fail("inspect.readyForDev", args_of({{"page", frame}})), p + "page: a page id");

@@ -300,8 +300,8 @@ TEST_F(Sections, InspectPropertiesCommand) {
     EXPECT_EQ(fail("inspect.properties", args_of({{"id", 424242}})), p + "no such layer");
     select({r});
     const Json got = run("inspect.properties", args_of({{"colorFormat", "HSL "}}));
-    EXPECT_EQ(got["sections"][1], Json::parse(R"({"title":"Fills","rows":[{"label":"Solid","value":"0, 100%, 50%","color":"#FF0000"}]})"));
-    EXPECT_EQ(got["sections"][0]["rows"][0], Json::parse(R"({"label":"Width","value":"100"})"))
+    EXPECT_EQ(got["sections"][1], json_parse(R"({"title":"Fills","rows":[{"label":"Solid","value":"0, 100%, 50%","color":"#FF0000"}]})"));
+    EXPECT_EQ(got["sections"][0]["rows"][0], json_parse(R"({"label":"Width","value":"100"})"))
         << "a row without colour or token has only label and value";
     EXPECT_EQ(run("inspect.properties", args_of({{"id", std::to_string(r)}, {"colorFormat", nullptr}}))["sections"][1]["rows"][0]["value"], "#FF0000");
     EXPECT_TRUE(e.command_log.empty() || !engine_command_lookup("inspect.properties")->mutates);

@@ -18,8 +18,8 @@ struct Playground : test::CompFixture {
         CompFixture::SetUp();
         run("component.addProperty", args_of({{"id", card}, {"name", "Title"}, {"type", "text"}, {"default", "OK"}}));
         run("component.addProperty", args_of({{"id", card}, {"name", "Shown"}, {"type", "boolean"}, {"default", true}}));
-        small = run("node.create", Json::parse(R"({"type":"component","name":"Size=Small","x":0,"y":300,"width":60,"height":20})"))["id"];
-        large = run("node.create", Json::parse(R"({"type":"component","name":"Size=Large","x":100,"y":300,"width":80,"height":30})"))["id"];
+        small = run("node.create", json_parse(R"({"type":"component","name":"Size=Small","x":0,"y":300,"width":60,"height":20})"))["id"];
+        large = run("node.create", json_parse(R"({"type":"component","name":"Size=Large","x":100,"y":300,"width":80,"height":30})"))["id"];
         set = run("component.combineVariants", args_of({{"ids", ids({small, large})}}))["id"];
         tab().undo.clear();
         select({});

@@ -115,14 +115,14 @@ TEST_F(DevResourceCommands, TargetsInheritanceAndListing) {
     run("devResource.add", on(card, args_of({{"url", "https://main.io"}})));
     run("devResource.add", on(inst, args_of({{"url", "https://own.io"}})));
     EXPECT_EQ(run("devResource.list", on(inst)),
-              Json::parse(fmt::format(R"([{{"index":0,"name":"own.io","url":"https://own.io"}},
+              json_parse(fmt::format(R"([{{"index":0,"name":"own.io","url":"https://own.io"}},
                                           {{"from":{},"name":"main.io","url":"https://main.io"}}])", card)));
     edit(inner).dev_resources_mut() = {{"https://copied.io", "copied"}};
     EXPECT_EQ(run("devResource.list", on(inner)),
-              Json::parse(fmt::format(R"([{{"from":{},"name":"copied","url":"https://copied.io"}}])", bg)));
+              json_parse(fmt::format(R"([{{"from":{},"name":"copied","url":"https://copied.io"}}])", bg)));
 
-    const Json a = run("node.create", Json::parse(R"({"type":"component","name":"Size=S","x":0,"y":300,"width":60,"height":20})"));
-    const Json b = run("node.create", Json::parse(R"({"type":"component","name":"Size=L","x":100,"y":300,"width":80,"height":30})"));
+    const Json a = run("node.create", json_parse(R"({"type":"component","name":"Size=S","x":0,"y":300,"width":60,"height":20})"));
+    const Json b = run("node.create", json_parse(R"({"type":"component","name":"Size=L","x":100,"y":300,"width":80,"height":30})"));
     const NodeId set = run("component.combineVariants", args_of({{"ids", Json::array({a["id"], b["id"]})}}))["id"];
     const NodeId variant = a["id"];
     run("devResource.add", on(variant, args_of({{"url", "https://variant.io"}})));

@@ -32,7 +32,7 @@ TEST_F(DevSections, ToggleContentsHidesShowsAndReselects) {
     const NodeId child = create("rectangle", 10, 10, 20, 20, frame);
     edit(b).as_mut<SectionKind>()->contents_hidden = true;
     select({child, b});
-    EXPECT_EQ(run("section.toggleContents", args_of({{"ids", ids({a, b})}})), Json::parse(fmt::format(R"({{"hidden":true,"ids":[{},{}]}})", a, b)));
+    EXPECT_EQ(run("section.toggleContents", args_of({{"ids", ids({a, b})}})), json_parse(fmt::format(R"({{"hidden":true,"ids":[{},{}]}})", a, b)));
     EXPECT_TRUE(hidden(a) && hidden(b));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{a, b})) << "a hidden layer's section is selected instead";
     EXPECT_EQ(tab().undo.back().label, "Hide/Show section contents");
@@ -84,7 +84,7 @@ TEST_F(DevSections, FocusStepsThroughTheReadyListAcrossPages) {
     run("page.select", args_of({{"id", first_page}}));
 
     const Json last = run("dev.focus", args_of({{"direction", "previous"}}));
-    EXPECT_EQ(last, Json::parse(fmt::format(R"({{"id":{},"name":"{}","page":{},"index":2,"count":3}})", three,
+    EXPECT_EQ(last, json_parse(fmt::format(R"({{"id":{},"name":"{}","page":{},"index":2,"count":3}})", three,
                                             node(three).name, other)))
         << "previous with nothing focused takes the last";
     EXPECT_EQ(tab().page, other);
@@ -172,7 +172,7 @@ TEST_F(DevSections, CompareWithTheSnapshot) {
     EXPECT_EQ(c["changes"][1]["type"], "RECTANGLE");
     const Json props = c["changes"][1]["properties"];
     ASSERT_GE(props.size(), 2u) << props.dump();
-    EXPECT_EQ(props[0], Json::parse(R"({"section":"Layer","property":"name","before":"Rectangle","after":"Renamed","text":"name Rectangle \u2192 Renamed"})"));
+    EXPECT_EQ(props[0], json_parse(R"({"section":"Layer","property":"name","before":"Rectangle","after":"Renamed","text":"name Rectangle \u2192 Renamed"})"));
     EXPECT_EQ(props[1]["section"], "Layout");
     EXPECT_EQ(props[1]["property"], "width");
     EXPECT_EQ(props[1]["after"], "40");

@@ -44,7 +44,7 @@ TEST_F(Summary, DocumentInspectDescribesTheTab) {
     EXPECT_EQ(s["selection"], ids({frame}));
     EXPECT_EQ(s["history"]["redo"], 1);
     ASSERT_EQ(s["history"]["undo"].size(), 20u) << "the 20 newest titles";
-    EXPECT_EQ(s["styles"], Json::parse(R"([{"id":"StylePaint","name":"StylePaint","type":"paint"},
+    EXPECT_EQ(s["styles"], json_parse(R"([{"id":"StylePaint","name":"StylePaint","type":"paint"},
         {"id":"StyleText","name":"StyleText","type":"text"},{"id":"StyleEffect","name":"StyleEffect","type":"effect"},
         {"id":"StyleGrid","name":"StyleGrid","type":"grid"}])"));
     EXPECT_EQ(s["textEdit"], nullptr);
@@ -83,7 +83,7 @@ TEST(PluginUi, QueryWithoutPanelsAndTheGuard) {
              {R"({"pluginData": "zelto.widget"})", false},
              {R"({"other": {"zelto.widget": 1}})", false},
          }))
-        EXPECT_EQ(plugin_params_touch_widget_data(Json::parse(json), 0), caught) << json;
+        EXPECT_EQ(plugin_params_touch_widget_data(json_parse(json), 0), caught) << json;
     // Past 64 levels the guard no longer looks inside, so it refuses.
     Json deep = Json{{"pluginData", Json{{"zelto.widget", 1}}}};
     for (int i = 0; i < 70; ++i) deep = Json{{"x", deep}};

@@ -216,7 +216,7 @@ TEST_F(PropsFixture, SnapshotHoldsTheLookOnly) {
                                               "strokeAlign", "strokeWeight", "strokes"}));
     EXPECT_EQ(s["opacity"], 0.5);
     EXPECT_EQ(s["strokeAlign"], "outside");
-    EXPECT_EQ(s["cornerRadius"], Json::parse("[8.0, 8.0, 8.0, 8.0]"));
+    EXPECT_EQ(s["cornerRadius"], json_parse("[8.0, 8.0, 8.0, 8.0]"));
     EXPECT_EQ(s["blend"], "normal");
     Json t = props_snapshot(doc(), text);
     for (const char* k : {"fontFamily", "fontStyle", "fontSize", "fontVariations", "lineHeight", "letterSpacing"})
@@ -248,7 +248,7 @@ TEST_F(PropsFixture, PasteLeavesOutKeysTheTargetCannotTake) {
     Document& d = doc_mut(tab());
     const NodeId ellipse = add_node(d, EllipseKind{}, "E", 0, 300, 40, 40, page);
     const NodeId line = add_node(d, LineKind{}, "L", 0, 400, 40, 0, page);
-    engine_clipboard(e).properties = Json::parse(
+    engine_clipboard(e).properties = json_parse(
         R"({"opacity": 0.25, "blend": "multiply", "fontSize": 30, "fontFamily": "X", "lineHeight": {"unit": "auto"},
             "letterSpacing": {"unit": "percent", "value": 2}, "cornerRadius": [1, 2, 3, 4], "cornerSmoothing": 0.5})");
     engine_clipboard(e).properties_tab = tab().id;
@@ -258,7 +258,7 @@ TEST_F(PropsFixture, PasteLeavesOutKeysTheTargetCannotTake) {
     EXPECT_EQ(tab().undo.back().label, "Paste properties");
 
     // The first refusal undoes the whole paste.
-    engine_clipboard(e).properties = Json::parse(R"({"opacity": "dim"})");
+    engine_clipboard(e).properties = json_parse(R"({"opacity": "dim"})");
     const DocPtr before = tab().document;
     auto r = e.execute("edit.pasteProperties", args_of({{"ids", ids({ellipse})}}));
     ASSERT_FALSE(r);

@@ -265,7 +265,7 @@ TEST_F(EffectLists, NodeSetReadsEffectsWithTheReaderOfEffectAdd) {
         {R"({"type":"layerBlur","start":[0.2,0.3],"startOffset":[0.4,0.5]})", "duplicate field `start`"},
     };
     for (const Case& c : cases) {
-        const Json effect = Json::parse(c.effect);
+        const Json effect = json_parse(c.effect);
         const NodeId added = rect(), set = rect();
         const std::string add_out = err("effect.add", args_of({{"ids", ids({added})}, {"effect", effect}}));
         const std::string set_out = err("node.set", args_of({{"id", set}, {"effects", Json::array({effect})}}));
@@ -281,7 +281,7 @@ TEST_F(EffectLists, NodeSetReadsEffectsWithTheReaderOfEffectAdd) {
     }
     // The camel-case key is stored, not renamed into a key the reader does not know.
     const NodeId r = rect();
-    run("node.set", args_of({{"id", r}, {"effects", Json::parse(R"([{"type":"layerBlur","startOffset":[0.2,0.3]}])")}}));
+    run("node.set", args_of({{"id", r}, {"effects", json_parse(R"([{"type":"layerBlur","startOffset":[0.2,0.3]}])")}}));
     ASSERT_EQ(node(r).effects().size(), 1u);
     EXPECT_EQ(std::get<LayerBlur>(node(r).effects()[0].kind).start, (Point{0.2, 0.3}));
 }

@@ -111,7 +111,7 @@ TEST_F(Patterns, BrushOnStrokes) {
 
 TEST_F(Patterns, PencilBrushSlot) {
     std::optional<Brush> slot;
-    EXPECT_TRUE(json_strict_eq(*stroke_brush_apply(slot, Json::object()), Json::parse(R"({"brush": null})")));
+    EXPECT_TRUE(json_strict_eq(*stroke_brush_apply(slot, Json::object()), json_parse(R"({"brush": null})")));
     auto set = stroke_brush_apply(slot, args_of({{"preset", "dots"}}));
     ASSERT_TRUE(set);
     ASSERT_TRUE(slot.has_value());

@@ -162,10 +162,10 @@ TEST_F(SelectFixture, AreaScopesEnclosesAndToggles) {
 
 TEST_F(SelectFixture, LayersAtListsFrontMostFirst) {
     EXPECT_EQ(run("select.layersAt", args_of({{"x", 20}, {"y", 20}})),
-              Json::parse(fmt::format(R"({{"layers":[{{"id":{},"name":"F","type":"FRAME","depth":0}},)"
+              json_parse(fmt::format(R"({{"layers":[{{"id":{},"name":"F","type":"FRAME","depth":0}},)"
                                       R"({{"id":{},"name":"a","type":"RECTANGLE","depth":1}}]}})",
                                       f, a)));
-    EXPECT_EQ(run("select.layersAt", args_of({{"x", -500}, {"y", -500}})), Json::parse(R"({"layers":[]})"));
+    EXPECT_EQ(run("select.layersAt", args_of({{"x", -500}, {"y", -500}})), json_parse(R"({"layers":[]})"));
     EXPECT_EQ(fail("select.layersAt", args_of({{"x", 1}})), "invalid parameters for `select.layersAt`: `y` must be a number");
 }
 

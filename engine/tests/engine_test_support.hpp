@@ -136,7 +136,7 @@ struct PageFixture : EngineFixture {
     void run_then_undo(std::string_view cmd, NodeId id, const char* args_text, const Rect& want,
                        const std::function<void()>& more = {}) {
         const DocPtr before = tab().document;
-        Json args = Json::parse(args_text);
+        Json args = json_parse(args_text);
         args["ids"] = ids({id});
         run(cmd, args);
         expect_box(box(id), want, args_text);
@@ -151,13 +151,13 @@ struct PropsFixture : ::testing::Test {
     Document doc = new_empty_document("Doc");
     NodeId page = doc.pages.front();
     [[nodiscard]] CmdStatus apply(NodeId id, const Json& props) { return cmd_apply_props("node.set", doc, id, props); }
-    [[nodiscard]] CmdStatus apply(NodeId id, const char* props) { return apply(id, Json::parse(props)); }
+    [[nodiscard]] CmdStatus apply(NodeId id, const char* props) { return apply(id, json_parse(props)); }
     // "ok" or the error's text.
     std::string err(NodeId id, const Json& props) {
         auto s = apply(id, props);
         return s ? std::string("ok") : cmd_error_fmt(s.error());
     }
-    std::string err(NodeId id, const char* props) { return err(id, Json::parse(props)); }
+    std::string err(NodeId id, const char* props) { return err(id, json_parse(props)); }
     const Node& n(NodeId id) {
         const Node* p = doc_node(doc, id);
         if (!p) throw std::runtime_error(fmt::format("missing node {}", id));

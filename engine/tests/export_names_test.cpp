@@ -156,7 +156,7 @@ TEST_F(ExportNames, LongNamesFitOneFileName) {
 }
 
 TEST(ExportSettingArgs, ReadersApplyKeysInOrder) {
-    auto read = [](const char* args) { return file_arg_export_setting("export.add", ExportSetting{}, Json::parse(args)); };
+    auto read = [](const char* args) { return file_arg_export_setting("export.add", ExportSetting{}, json_parse(args)); };
     auto s = read(R"({"size": "@3x", "suffix": "a\u0001b\u009fc", "format": ".JPEG", "bleed": "3mm", "cropMarks": "yes",
                       "contentsOnly": 0, "svgIdAttribute": "on"})");
     ASSERT_TRUE(s) << cmd_error_fmt(s.error());
@@ -172,7 +172,7 @@ TEST(ExportSettingArgs, ReadersApplyKeysInOrder) {
     // The first bad key ends the reading.
     EXPECT_EQ(cmd_error_fmt(read(R"({"size": "0x", "format": "gif"})").error()),
               "invalid parameters for `export.add`: size: 2x, 512w or 512h (or {by: scale|width|height, value})");
-    auto print = file_arg_print_settings("file.exportLayers", Json::parse(R"({"cropMarks": true})"),
+    auto print = file_arg_print_settings("file.exportLayers", json_parse(R"({"cropMarks": true})"),
                                          PrintSettings{10, false, true, true});
     EXPECT_EQ(*print, (PrintSettings{10, true, true, true})) << "missing keys keep the base";
 }

@@ -80,14 +80,14 @@ TEST_F(FileExport, ScaleAndSizeArguments) {
              {R"({"size": {"by": "width", "value": 128}})", wide, 128},
              {R"({"size": "512w"})", flat, 1},  // no width: scale 1
          })) {
-        Json a = Json::parse(args);
+        Json a = json_parse(args);
         a["ids"] = ids({id});
         EXPECT_EQ(exported(a).width, width) << args;
     }
     const std::string size_help =
         "invalid parameters for `file.export`: size: 2x, 512w or 512h (or {by: scale|width|height, value})";
     for (const char* bad : {R"("100x")", R"({"by": "height", "value": 20000})", R"(0)", R"("12q")", R"(true)"})
-        EXPECT_EQ(fail("file.export", args_of({{"ids", ids({wide})}, {"size", Json::parse(bad)}})), size_help) << bad;
+        EXPECT_EQ(fail("file.export", args_of({{"ids", ids({wide})}, {"size", json_parse(bad)}})), size_help) << bad;
 }
 
 TEST_F(FileExport, ArgumentErrors) {
@@ -106,7 +106,7 @@ TEST_F(FileExport, ArgumentErrors) {
              {R"({"contentsOnly": [1]})", "invalid parameters for `file.export`: contentsOnly: true or false"},
              {R"({"ids": [424242]})", "command `file.export` is not available right now: nothing to export"},
          })) {
-        Json a = Json::parse(args);
+        Json a = json_parse(args);
         if (!a.contains("ids")) a["ids"] = ids({r});
         EXPECT_EQ(fail("file.export", a), want) << args;
     }

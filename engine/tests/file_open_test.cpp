@@ -173,7 +173,7 @@ TEST_F(FileFixture, VariablesArgumentIsCheckedBeforeAnythingElse) {
                               "(`meta.variableCollections` and `meta.variables`)"},
              {" {\"meta\":", "invalid parameters for `file.open`: variables: "},
              {p("missing.json"), p("missing.json") + ": No such file or directory"},
-             {Json::parse(vars), ""},
+             {json_parse(vars), ""},
              {vars, ""},
              {folder.write("v.json", vars), ""},
              {nullptr, ""},
@@ -252,16 +252,16 @@ TEST(FileSidecar, VariablesBesideAJsonFile) {
     const std::string design = f.write("design.json", "{}");
     EXPECT_EQ(file_sidecar_variables(design), std::nullopt);
     f.write("variables.json", vars);
-    EXPECT_EQ(file_sidecar_variables(design), Json::parse(vars));
+    EXPECT_EQ(file_sidecar_variables(design), json_parse(vars));
     const std::string own = R"({"meta":{"variableCollections":{"own":1},"variables":{}}})";
     f.write("design.variables.json", own);
-    EXPECT_EQ(file_sidecar_variables(design), Json::parse(own));
+    EXPECT_EQ(file_sidecar_variables(design), json_parse(own));
     EXPECT_EQ(file_sidecar_variables(f.write("design.txt", "{}")), std::nullopt);  // only beside .json files
     // A damaged or oversized candidate is skipped for the next.
     f.write("design.variables.json", "{broken");
-    EXPECT_EQ(file_sidecar_variables(design), Json::parse(vars));
+    EXPECT_EQ(file_sidecar_variables(design), json_parse(vars));
     fs::resize_file(f.dir / "design.variables.json", std::uintmax_t{300} << 20);
-    EXPECT_EQ(file_sidecar_variables(design), Json::parse(vars));
+    EXPECT_EQ(file_sidecar_variables(design), json_parse(vars));
     // The opened file itself is never its own sidecar.
     EXPECT_EQ(file_sidecar_variables(f.path("variables.json")), std::nullopt);
 }

@@ -26,11 +26,11 @@ TEST(FileScript, ADocumentSavedClosedOpenedAgainAndExportedHasItsLayer) {
     // first free id of a fresh document's space, as in process.
     Engine probe;
     (void)probe.execute("file.new", Json::object());
-    const Json made = *probe.execute("node.create", Json::parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})"));
+    const Json made = *probe.execute("node.create", json_parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})"));
     const NodeId id = made["id"].get<NodeId>();
     const std::string in = folder.write(
         "in.txt", request(1, "file.new", Json{{"name", "Plan"}}) + "\n" +
-                      request(2, "node.create", Json::parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})")) +
+                      request(2, "node.create", json_parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})")) +
                       "\n" + request(3, "file.saveAs", Json{{"path", folder.path("plan")}}) + "\n" +
                       request(4, "file.close", Json::object()) + "\n" + request(5, "file.open", Json{{"path", path}}) +
                       "\n" + request(6, "node.get", Json{{"id", id}}) + "\n" +
@@ -40,15 +40,15 @@ TEST(FileScript, ADocumentSavedClosedOpenedAgainAndExportedHasItsLayer) {
     const std::vector<std::string> lines = testkit::text_lines(run.out);
     ASSERT_EQ(lines.size(), 7u) << run.out;
     auto result = [&](std::size_t i) {
-        const Json reply = Json::parse(lines[i]);
+        const Json reply = json_parse(lines[i]);
         EXPECT_EQ(reply["ok"], true) << lines[i];
         return reply["result"];
     };
-    EXPECT_EQ(result(0), Json::parse(R"({"index":1})"));
+    EXPECT_EQ(result(0), json_parse(R"({"index":1})"));
     EXPECT_EQ(result(1)["id"], id);
     EXPECT_EQ(result(2)["path"], path);
     EXPECT_EQ(result(3), cmd_ok_value());
-    EXPECT_EQ(result(4), Json::parse(R"({"index":1,"repairs":[]})"));
+    EXPECT_EQ(result(4), json_parse(R"({"index":1,"repairs":[]})"));
     const Json layer = result(5);
     EXPECT_EQ(layer["id"], id);
     EXPECT_EQ(layer["type"], "RECTANGLE");
@@ -77,19 +77,19 @@ TEST(FileScript, BothSvgCommandsWriteTheSameDocument) {
     test::ScratchFolder folder;
     Engine probe;
     (void)probe.execute("file.new", Json::object());
-    const Json made = *probe.execute("node.create", Json::parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})"));
+    const Json made = *probe.execute("node.create", json_parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})"));
     const NodeId id = made["id"].get<NodeId>();
     const std::string in = folder.write(
         "in.txt",
         request(1, "file.new", Json{{"name", "Plan"}}) + "\n" +
-            request(2, "node.create", Json::parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})")) + "\n" +
+            request(2, "node.create", json_parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})")) + "\n" +
             request(3, "file.export", Json{{"ids", Json::array({id})}, {"format", "svg"}, {"path", folder.path("a.svg")}}) +
             "\n" + request(4, "file.exportSvg", Json{{"ids", Json::array({id})}, {"path", folder.path("b.svg")}}) + "\n");
     const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = testkit::text_lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
-    for (std::size_t i = 2; i < 4; ++i) EXPECT_EQ(Json::parse(lines[i])["ok"], true) << lines[i];
+    for (std::size_t i = 2; i < 4; ++i) EXPECT_EQ(json_parse(lines[i])["ok"], true) << lines[i];
     const auto a = file_read(folder.path("a.svg"));
     const auto b = file_read(folder.path("b.svg"));
     ASSERT_TRUE(a && b);
@@ -131,7 +131,7 @@ TEST(FileScript, SvgFilesOpenAsLayersWithTheirPaintsEffectsAndWarnings) {
     const std::vector<std::string> lines = testkit::text_lines(run.out);
     ASSERT_EQ(lines.size(), 6u) << run.out;
     auto result = [&](std::size_t i) {
-        const Json reply = Json::parse(lines[i]);
+        const Json reply = json_parse(lines[i]);
         EXPECT_EQ(reply["ok"], true) << lines[i];
         return reply["result"];
     };
@@ -146,7 +146,7 @@ TEST(FileScript, SvgFilesOpenAsLayersWithTheirPaintsEffectsAndWarnings) {
     EXPECT_EQ(blurred["effects"][0]["type"], "layerBlur");
     EXPECT_EQ(blurred["effects"][0]["radius"], 8.0);
     EXPECT_EQ(blurred["strokeWeight"], 2.0);
-    EXPECT_EQ(blurred["strokes"], Json::parse(R"([{"color":"#000000","type":"solid"}])"));
+    EXPECT_EQ(blurred["strokes"], json_parse(R"([{"color":"#000000","type":"solid"}])"));
     EXPECT_EQ(result(3)["warnings"], Json::array());
     const Json texts = result(4);
     std::vector<std::string> characters;
@@ -159,7 +159,7 @@ TEST(FileScript, SvgFilesOpenAsLayersWithTheirPaintsEffectsAndWarnings) {
     EXPECT_EQ(texts["children"][1]["styledRuns"][0]["start"], 6);  // "aligned" keeps its own green
     EXPECT_EQ(texts["children"][2]["lineHeight"], "14");
     const Json first = result(5);
-    EXPECT_EQ(first["fills"], Json::parse(R"([{"color":"#1A237E","type":"solid"}])"));
+    EXPECT_EQ(first["fills"], json_parse(R"([{"color":"#1A237E","type":"solid"}])"));
     EXPECT_EQ(first["fontSize"], 20.0);
 }
 #endif

@@ -210,7 +210,7 @@ TEST_F(FileTabs, ColorProfileConvertsOnceAndReportsTheChange) {
     EXPECT_EQ(fail("file.colorProfile", args_of({{"profile", "cmyk"}})),
               "invalid parameters for `file.colorProfile`: profile: srgb or displayP3");
     const NodeId r = make_rect();
-    run("node.set", args_of({{"id", r}, {"props", Json::parse(R"({"fills":["#FF0000"]})")}}));
+    run("node.set", args_of({{"id", r}, {"props", json_parse(R"({"fills":["#FF0000"]})")}}));
     EXPECT_EQ(run("file.colorProfile", args_of({{"profile", "Display P3"}})), (Json{{"changed", true}, {"profile", "displayP3"}}));
     const auto& red = std::get<SolidPaint>(node(r).fills()[0].kind).color;
     EXPECT_LT(red.r, 1.0f);  // converted to keep its look

@@ -41,7 +41,7 @@ TEST_F(FitFixture, FitShrinksToVisibleChildrenWithoutMovingThem) {
     edit(hidden).visible = false;
     const Rect hidden_before = box(hidden);
     select({child});
-    EXPECT_EQ(fit({f}), Json::parse(fmt::format(R"({{"ids":[{}]}})", f)));
+    EXPECT_EQ(fit({f}), json_parse(fmt::format(R"({{"ids":[{}]}})", f)));
     EXPECT_EQ(node(f).transform, Affine::translate(150, 120));
     EXPECT_EQ(node(f).width, 40);
     EXPECT_EQ(node(f).height, 30);
@@ -82,7 +82,7 @@ TEST_F(FitFixture, FitPassesOverWhatItCannotFit) {
     rect(0, 0, 100, 100, group);
     const NodeId plain = rect(400, 0, 10, 10);
     const DocPtr before = tab().document;
-    EXPECT_EQ(fit({all_hidden, empty, group, plain}), Json::parse(R"({"ids":[]})"));
+    EXPECT_EQ(fit({all_hidden, empty, group, plain}), json_parse(R"({"ids":[]})"));
     EXPECT_TRUE(engine_document_eq(*before, doc()));
 
     // Children thinner than the smallest side give that side.
@@ -97,7 +97,7 @@ TEST_F(FitFixture, FitSwitchesAutoLayoutToHug) {
     const NodeId f = frame(0, 0, 300, 100);
     rect(0, 0, 20, 20, f);
     edit(f).set_layout(AutoLayout{});
-    EXPECT_EQ(fit({f}), Json::parse(fmt::format(R"({{"ids":[{}]}})", f)));
+    EXPECT_EQ(fit({f}), json_parse(fmt::format(R"({{"ids":[{}]}})", f)));
     EXPECT_EQ(node(f).child_layout().sizing_h, Sizing::hug);
     EXPECT_EQ(node(f).child_layout().sizing_v, Sizing::hug);
     // The layout pass after the command hugs the child with the default padding.

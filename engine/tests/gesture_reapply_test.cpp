@@ -113,17 +113,17 @@ TEST_F(ReapplyFixture, EachMoveStartsFromTheSnapshot) {
 }
 
 TEST_F(ReapplyFixture, PropsAsNodeSetAppliesThem) {
-    ASSERT_TRUE(tool_drag_set_props(e, other, Json::parse(R"({"name": "Moved"})")));
-    ASSERT_TRUE(tool_drag_set_props(e, other, Json::parse(R"({"opacity": 0.5})")));
+    ASSERT_TRUE(tool_drag_set_props(e, other, json_parse(R"({"name": "Moved"})")));
+    ASSERT_TRUE(tool_drag_set_props(e, other, json_parse(R"({"opacity": 0.5})")));
     // The second move replaced the first: the name is the snapshot's again.
     EXPECT_EQ(node(other).opacity, 0.5f);
     EXPECT_EQ(node(other).name, "Rectangle");
 
     const DocPtr kept = tab().document;
-    auto bad = tool_drag_set_props(e, other, Json::parse(R"({"opacity": "much"})"));
+    auto bad = tool_drag_set_props(e, other, json_parse(R"({"opacity": "much"})"));
     ASSERT_FALSE(bad.has_value());
     Document copy = doc();
-    EXPECT_EQ(bad.error(), cmd_apply_props("node.set", copy, other, Json::parse(R"({"opacity": "much"})")).error());
+    EXPECT_EQ(bad.error(), cmd_apply_props("node.set", copy, other, json_parse(R"({"opacity": "much"})")).error());
     EXPECT_EQ(tab().document, kept);
 }
 

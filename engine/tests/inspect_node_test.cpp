@@ -30,8 +30,8 @@ TEST(KeysToCamel, EveryKeyAtEveryDepthStringsUntouched) {
         o[from] = 1;
         EXPECT_EQ(json_keys_to_camel(o).begin().key(), to) << from;
     }
-    const Json v = Json::parse(R"({"outer_key":[{"inner_key":"keep_me"},3],"aB":1,"a_b":2})");
-    EXPECT_EQ(json_keys_to_camel(v), Json::parse(R"({"outerKey":[{"innerKey":"keep_me"},3],"aB":2})"));
+    const Json v = json_parse(R"({"outer_key":[{"inner_key":"keep_me"},3],"aB":1,"a_b":2})");
+    EXPECT_EQ(json_keys_to_camel(v), json_parse(R"({"outerKey":[{"innerKey":"keep_me"},3],"aB":2})"));
     EXPECT_EQ(json_keys_to_camel(Json("snake_text")), Json("snake_text"));
 }
 
@@ -80,12 +80,12 @@ TEST_F(Describe, DevResourcesOwnThenInheritedAndNoneInsideInstances) {
     edit(inside).dev_resources_mut().push_back({"https://x", "copied"});
     edit(inside).source = variant;
     EXPECT_EQ(get(inst)["devResources"],
-              Json::parse(fmt::format(R"([{{"index":0,"name":"own","url":"https://i"}},)"
+              json_parse(fmt::format(R"([{{"index":0,"name":"own","url":"https://i"}},)"
                                       R"({{"from":{},"name":"variant","url":"https://v"}},)"
                                       R"({{"from":{},"name":"set","url":"https://s"}}])",
                                       variant, set)));
     EXPECT_EQ(get(inside)["devResources"],
-              Json::parse(fmt::format(R"([{{"from":{},"name":"copied","url":"https://x"}}])", variant)));
+              json_parse(fmt::format(R"([{{"from":{},"name":"copied","url":"https://x"}}])", variant)));
     const auto target = [&](NodeId id) {
         auto r = dev_resources_target("devResource.add", e, args_of({{"id", id}}));
         return r ? std::string("ok") : cmd_error_fmt(r.error());
@@ -108,7 +108,7 @@ TEST_F(Describe, PlainRectangleHasExactlyTheUsualKeys) {
     EXPECT_TRUE(get(9999).is_null());
     EXPECT_TRUE(get(9999, 0).is_null());
     const Json p = get(page, 0);
-    EXPECT_EQ(p, Json::parse(fmt::format(
+    EXPECT_EQ(p, json_parse(fmt::format(
                      R"({{"background":"#F5F5F5","childCount":1,"id":{},"name":"Page 1","type":"PAGE"}})", page)));
 }
 
@@ -202,7 +202,7 @@ TEST_F(Describe, SizingConstraintsAndGridCells) {
     edit(child).child_layout_mut().absolute = true;
     d = get(child);
     EXPECT_EQ(d["absolute"], true);
-    EXPECT_EQ(d["constraints"], Json::parse(R"({"horizontal":"left","vertical":"top"})"));
+    EXPECT_EQ(d["constraints"], json_parse(R"({"horizontal":"left","vertical":"top"})"));
     EXPECT_EQ(get(frame)["layout"]["crossGap"], 10.0);
     EXPECT_EQ(get(frame)["clip"], true);
 
@@ -211,7 +211,7 @@ TEST_F(Describe, SizingConstraintsAndGridCells) {
     edit(frame).set_layout(grid);
     edit(child).child_layout_mut().absolute = false;
     EXPECT_EQ(get(child)["gridCell"],
-              Json::parse(R"({"alignH":null,"alignV":null,"anchored":false,"column":0,"columnSpan":1,"row":0,"rowSpan":1})"));
+              json_parse(R"({"alignH":null,"alignV":null,"anchored":false,"column":0,"columnSpan":1,"row":0,"rowSpan":1})"));
 }
 
 TEST_F(Describe, KindKeys) {

@@ -23,7 +23,7 @@ TEST(SnakeKeys, CapitalsBecomeUnderscoresTypeAndKindStayWhole) {
         {R"({"minWidth": 1, "min_width": 2})", R"({"min_width": 2})"},
         {R"([{"aB": null}, "cD", 3])", R"([{"a_b": null}, "cD", 3])"},
     };
-    for (auto [in, want] : cases) EXPECT_EQ(json_snake_keys(Json::parse(in)), Json::parse(want)) << in;
+    for (auto [in, want] : cases) EXPECT_EQ(json_snake_keys(json_parse(in)), json_parse(want)) << in;
 }
 
 struct TextStyleShorthands : test::EngineFixture {
@@ -44,7 +44,7 @@ TEST_F(TextStyleShorthands, LineHeightAndLetterSpacingTakeTheNodePropertyForms) 
         {"AUTO", LineHeightAuto{}},
         {24, LineHeightPixels{24}},
         {"18px", LineHeightPixels{18}},
-        {Json::parse(R"({"unit": "percent", "value": 120})"), LineHeightPercent{120}},
+        {json_parse(R"({"unit": "percent", "value": 120})"), LineHeightPercent{120}},
     };
     for (const Case& c : heights)
         EXPECT_EQ(created(Json{{"font_size", 12}, {"line_height", c.line_height}}).line_height, c.want) << c.line_height.dump();
@@ -58,7 +58,7 @@ TEST_F(TextStyleShorthands, LineHeightAndLetterSpacingTakeTheNodePropertyForms) 
 }
 
 TEST(TextStyleValue, ReadsTheShortFormsAndDropsTheLinks) {
-    auto ts = style_text_from_json("style.create", Json::parse(R"({"line_height": "150%", "letter_spacing": 2,
+    auto ts = style_text_from_json("style.create", json_parse(R"({"line_height": "150%", "letter_spacing": 2,
         "link": "x", "style_id": "S:1", "fontSize": 20})"));
     ASSERT_TRUE(ts) << cmd_error_fmt(ts.error());
     EXPECT_EQ(ts->line_height, LineHeight(LineHeightPercent{150}));

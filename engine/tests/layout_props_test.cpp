@@ -235,7 +235,7 @@ TEST(LayoutCommand, NodeSetLaysOutAndFailsWholly) {
     const NodeId a = test::add_rect(d, 0, 0, 40, 40, row);
     const NodeId b = test::add_rect(d, 0, 0, 40, 40, row);
     auto set = [&](NodeId id, const char* props) {
-        auto s = e.execute("node.set", test::args_of({{"id", id}, {"props", Json::parse(props)}}));
+        auto s = e.execute("node.set", test::args_of({{"id", id}, {"props", json_parse(props)}}));
         return s ? std::string("ok") : cmd_error_fmt(s.error());
     };
     auto node = [&](NodeId id) { return doc_node(*e.tabs[0].document, id); };

@@ -89,7 +89,7 @@ TEST_F(MaskFixture, BooleanRowsWrapThenRetargetTheGroup) {
 
     // One boolean group: its operation and its label-name follow; operands' own operations go.
     edit(top).bool_op = BoolOp::intersect;
-    EXPECT_EQ(on("bool.union", {g}), Json::parse(fmt::format(R"({{"id":{},"operation":"union"}})", g)));
+    EXPECT_EQ(on("bool.union", {g}), json_parse(fmt::format(R"({{"id":{},"operation":"union"}})", g)));
     EXPECT_EQ(node(g).as<BooleanOpKind>()->op, BoolOp::union_);
     EXPECT_EQ(node(g).name, "Union");
     EXPECT_FALSE(node(top).bool_op.has_value());
@@ -103,7 +103,7 @@ TEST_F(MaskFixture, BooleanRowsWrapThenRetargetTheGroup) {
 TEST_F(MaskFixture, BooleanRowsOnOperandsSetTheirOwnOperation) {
     const NodeId a = rect(0, 0, 10, 10), b = rect(5, 0, 10, 10);
     const NodeId g = on("bool.union", {a, b})["id"].get<NodeId>();
-    EXPECT_EQ(on("bool.intersect", {b}), Json::parse(fmt::format(R"({{"ids":[{}],"operation":"intersect"}})", b)));
+    EXPECT_EQ(on("bool.intersect", {b}), json_parse(fmt::format(R"({{"ids":[{}],"operation":"intersect"}})", b)));
     EXPECT_EQ(node(b).bool_op, BoolOp::intersect);
     EXPECT_EQ(cmd_boolean_current_op(doc(), {b}), BoolOp::intersect);
     EXPECT_EQ(cmd_boolean_current_op(doc(), {a, b}), std::nullopt);

@@ -107,7 +107,7 @@ TEST_F(MeasureFixture, DistancesCommandMeasuresToParentOrTarget) {
               (std::vector<std::string>{"30"}));
     // `to` among the measured layers measures to the first layer's parent; a page parent gives nothing.
     EXPECT_EQ(run("measure.distances", args_of({{"ids", ids({a, b})}, {"to", b}}))["lines"].size(), 4u);
-    EXPECT_EQ(run("measure.distances", args_of({{"ids", ids({loose})}, {"to", loose}})), Json::parse(R"({"lines": []})"));
+    EXPECT_EQ(run("measure.distances", args_of({{"ids", ids({loose})}, {"to", loose}})), json_parse(R"({"lines": []})"));
     select({a});
     EXPECT_EQ(run("measure.distances", args_of({{"to", "1:" + std::to_string(frame)}}))["lines"].size(), 4u);
 
@@ -134,7 +134,7 @@ TEST_F(MeasureFixture, PaddingCommandPaddingAndGaps) {
     EXPECT_EQ(r["frame"], Json(static_cast<std::uint64_t>(row)));
     // Left, right (40 wide: the content ends at 160), top, bottom, then the two gaps.
     EXPECT_EQ(labels(r["lines"]), (std::vector<std::string>{"10", "10", "10", "10", "10", "20"}));
-    EXPECT_EQ(r["lines"][4], Json::parse(R"({"label": "10", "x0": 50.0, "y0": 30.0, "x1": 60.0, "y1": 30.0})"));
+    EXPECT_EQ(r["lines"][4], json_parse(R"({"label": "10", "x0": 50.0, "y0": 30.0, "x1": 60.0, "y1": 30.0})"));
 
     // A wrapped second row: each child of the first row measures down to the nearest one below it.
     const NodeId wrap = layout_frame(0, 200, 100, 100, {0, 0, 0, 0});
@@ -147,7 +147,7 @@ TEST_F(MeasureFixture, PaddingCommandPaddingAndGaps) {
     // No visible children: the padding lines cross at the frame's centre; -5 and NaN count as 0.
     const NodeId empty = layout_frame(500, 0, 100, 80, {-5, 7, std::nan(""), 3});
     const Json e_lines = run("measure.padding", args_of({{"id", empty}}))["lines"];
-    EXPECT_EQ(e_lines, Json::parse(R"([{"label": "3", "x0": 500.0, "y0": 40.0, "x1": 503.0, "y1": 40.0},
+    EXPECT_EQ(e_lines, json_parse(R"([{"label": "3", "x0": 500.0, "y0": 40.0, "x1": 503.0, "y1": 40.0},
                                        {"label": "7", "x0": 593.0, "y0": 40.0, "x1": 600.0, "y1": 40.0}])"));
 
     const NodeId plain = rect(0, 400, 10, 10);

@@ -173,12 +173,12 @@ TEST_F(NodeCreate, VectorsFromPathAndPoints) {
     NodeId open = create("vector.create", args_of({{"path", "M10 10 L60 10 L60 40 Z"}, {"closed", false}}));
     EXPECT_TRUE((*node(open).as<VectorKind>()).network.regions.empty());
 
-    Json pts = Json::parse("[[0,0],[10,0],7,[10,10]]");
+    Json pts = json_parse("[[0,0],[10,0],7,[10,10]]");
     NodeId poly = create("vector.create", args_of({{"points", pts}}));
     EXPECT_EQ((*node(poly).as<VectorKind>()).network.segments.size(), 2u);
     NodeId closed = create("vector.create", args_of({{"points", pts}, {"closed", true}}));
     EXPECT_EQ((*node(closed).as<VectorKind>()).network.segments.size(), 3u);
-    EXPECT_EQ(err("vector.create", args_of({{"points", Json::parse("[[0,0]]")}})),
+    EXPECT_EQ(err("vector.create", args_of({{"points", json_parse("[[0,0]]")}})),
               "invalid parameters for `node.create`: `points` needs at least two [x, y] pairs");
     EXPECT_EQ(err("vector.create", args_of({{"path", "M 1 zz"}, {"points", pts}})),
               "invalid parameters for `node.create`: `path` is not valid SVG path data");

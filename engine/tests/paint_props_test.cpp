@@ -44,7 +44,7 @@ TEST_F(PaintProps, SingleColoursAndPaintLists) {
     ASSERT_EQ(n().strokes().size(), 1u);
     EXPECT_EQ(n().strokes()[0].kind, PaintKind(SolidPaint{Color{0, 1, 0, 1}}));
 
-    ASSERT_TRUE(apply(Json::parse(R"({"fills": ["#ff0000", [0, 0, 1]], "strokes": []})")));
+    ASSERT_TRUE(apply(json_parse(R"({"fills": ["#ff0000", [0, 0, 1]], "strokes": []})")));
     EXPECT_EQ(n().fills().size(), 2u);
     EXPECT_TRUE(n().strokes().empty());
 
@@ -129,7 +129,7 @@ TEST_F(PaintProps, MiterAndDashes) {
         EXPECT_NEAR(stroke().miter_limit, c.limit, 1e-9) << c.props.dump();
     }
     EXPECT_EQ(err(args_of({{"miterAngle", "sharp"}})), std::string(kInvalid) + "`miterAngle` must be degrees");
-    ASSERT_TRUE(apply(Json::parse(R"({"dashes": [4, "x", "2px", null]})")));
+    ASSERT_TRUE(apply(json_parse(R"({"dashes": [4, "x", "2px", null]})")));
     EXPECT_EQ(stroke().dashes, (std::vector<double>{4, 2}));
     ASSERT_TRUE(apply(args_of({{"dashes", "4"}})));
     EXPECT_TRUE(stroke().dashes.empty());
@@ -140,22 +140,22 @@ TEST_F(PaintProps, WidthProfiles) {
     ASSERT_TRUE(stroke().width_profile);
     EXPECT_EQ(stroke().width_profile->points, *doc_width_preset(WidthPreset::taper));
 
-    ASSERT_TRUE(apply(Json::parse(R"({"widthProfile": [[0.5, 2], [0, 1]]})")));
+    ASSERT_TRUE(apply(json_parse(R"({"widthProfile": [[0.5, 2], [0, 1]]})")));
     EXPECT_EQ(stroke().width_profile->points, (std::vector<WidthPoint>{{0, 1, 0}, {0.5, 2, 0}}));
-    ASSERT_TRUE(apply(Json::parse(R"({"widthProfile": {"points": [[0, 1, 3]]}})")));
+    ASSERT_TRUE(apply(json_parse(R"({"widthProfile": {"points": [[0, 1, 3]]}})")));
     EXPECT_EQ(stroke().width_profile->points, (std::vector<WidthPoint>{{0, 2, 0.5}}));
     // t is a fraction along the path: a percentage text means that fraction.
-    ASSERT_TRUE(apply(Json::parse(R"({"widthProfile": [["50%", 2], {"t": "25%", "scale": 3}, [7, 2000]]})")));
+    ASSERT_TRUE(apply(json_parse(R"({"widthProfile": [["50%", 2], {"t": "25%", "scale": 3}, [7, 2000]]})")));
     EXPECT_EQ(stroke().width_profile->points, (std::vector<WidthPoint>{{0.25, 3, 0}, {0.5, 2, 0}, {1, 1000, 0}}));
 
-    ASSERT_TRUE(apply(Json::parse(R"({"widthProfile": []})")));
+    ASSERT_TRUE(apply(json_parse(R"({"widthProfile": []})")));
     EXPECT_FALSE(stroke().width_profile);
     ASSERT_TRUE(apply(args_of({{"widthProfile", "taper"}})));
-    ASSERT_TRUE(apply(Json::parse(R"({"widthProfile": {"preset": "uniform"}})")));
+    ASSERT_TRUE(apply(json_parse(R"({"widthProfile": {"preset": "uniform"}})")));
     EXPECT_FALSE(stroke().width_profile);
 
     for (const char* bad : {R"("wavy")", R"(3)", R"({"scale": 2})", R"([[0.5]])", R"([["x", 1]])"})
-        EXPECT_TRUE(err(Json::parse(fmt::format(R"({{"widthProfile": {}}})", bad))).starts_with(
+        EXPECT_TRUE(err(json_parse(fmt::format(R"({{"widthProfile": {}}})", bad))).starts_with(
             std::string(kInvalid) + "widthProfile: a preset (uniform|wedge|taper|eye|rounded|pinch), points"))
             << bad;
 }
@@ -165,7 +165,7 @@ TEST_F(PaintProps, Brushes) {
     ASSERT_TRUE(stroke().brush);
     EXPECT_EQ(stroke().brush->preset, "ink");
     EXPECT_EQ(stroke().brush->spacing, 1.5);
-    ASSERT_TRUE(apply(Json::parse(R"({"strokeBrush": {"preset": "dots", "spacing": 500, "sizeJitter": 0.5}})")));
+    ASSERT_TRUE(apply(json_parse(R"({"strokeBrush": {"preset": "dots", "spacing": 500, "sizeJitter": 0.5}})")));
     EXPECT_EQ(stroke().brush, (Brush{"dots", 100, 0.5, 0, 0, 0}));
     ASSERT_TRUE(apply(args_of({{"brush", nullptr}})));
     EXPECT_FALSE(stroke().brush);
@@ -230,7 +230,7 @@ TEST_F(PaintProps, Effects) {
     ASSERT_TRUE(apply(args_of({{"effects", Json::array()}})));
     EXPECT_TRUE(n().effects().empty());
     EXPECT_TRUE(err(args_of({{"effects", shadow}})).starts_with(std::string(kInvalid) + "effects: ")) << err(args_of({{"effects", shadow}}));
-    EXPECT_TRUE(err(Json::parse(R"({"effects": [{"type": "sparkle"}]})")).starts_with(std::string(kInvalid) + "effects: "));
+    EXPECT_TRUE(err(json_parse(R"({"effects": [{"type": "sparkle"}]})")).starts_with(std::string(kInvalid) + "effects: "));
 }
 
 TEST_F(PaintProps, PatternFillsThatWouldDrawThemselvesAreRefused) {

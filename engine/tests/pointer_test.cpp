@@ -420,7 +420,7 @@ TEST_F(PointerFixture, TheTextToolMakesAnEditedTextThatAnEmptyEndTakesBack) {
 // ---- synthetic gestures
 
 TEST(ControlPointer, GesturesBecomeEvents) {
-    auto events = [](const char* params) { return control_pointer_events(Json::parse(params), {1, 2}, 2); };
+    auto events = [](const char* params) { return control_pointer_events(json_parse(params), {1, 2}, 2); };
     auto drag = events(R"({"kind": "drag", "to": [11, 2], "steps": 0, "pressure": 3, "pressureTo": -1, "alt": true})");
     ASSERT_TRUE(drag);
     ASSERT_EQ(drag->size(), 3u);  // steps 0 reads as 1
@@ -436,7 +436,7 @@ TEST(ControlPointer, GesturesBecomeEvents) {
     auto only_to = events(R"({"kind": "drag", "to": [0, 0], "steps": 1, "pressureTo": 0.5})");
     EXPECT_FALSE((*only_to)[1].pressure);
     EXPECT_EQ((*only_to)[2].pressure, std::optional<float>(0.5f));
-    auto nan = control_pointer_events(Json::parse(R"({"kind": "down"})"), {0, 0}, 1);
+    auto nan = control_pointer_events(json_parse(R"({"kind": "down"})"), {0, 0}, 1);
     EXPECT_FALSE((*nan)[0].pressure);
     EXPECT_EQ(events(R"({})")->size(), 2u);  // a click
 
@@ -457,7 +457,7 @@ TEST(ControlPointer, GesturesBecomeEvents) {
 }
 
 TEST_F(PointerFixture, UiPointerDrivesTheToolsAndAnswersSelectionAndTool) {
-    auto call = [&](const char* params) { return control_engine_method(e, "ui.pointer", Json::parse(params)); };
+    auto call = [&](const char* params) { return control_engine_method(e, "ui.pointer", json_parse(params)); };
     ASSERT_TRUE(e.execute("tool.rectangle", Json::object()));
     auto r = call(R"({"x": 10, "y": 10, "kind": "drag", "to": [60, 40]})");
     ASSERT_TRUE(r) << r.error();

@@ -187,7 +187,7 @@ TEST(PrefCommands, EulaAndGettingStarted) {
     Engine e;
     auto accept = e.execute("pref.eulaAccept", Json::object());
     ASSERT_TRUE(accept);
-    EXPECT_TRUE(json_strict_eq(*accept, Json::parse(R"({"eula_accepted": true})")));
+    EXPECT_TRUE(json_strict_eq(*accept, json_parse(R"({"eula_accepted": true})")));
     EXPECT_TRUE(e.prefs.eula_accepted);
     ASSERT_TRUE(e.execute("pref.eulaAccept", args_of({{"accepted", false}})));
     EXPECT_FALSE(e.prefs.eula_accepted);
@@ -196,12 +196,12 @@ TEST(PrefCommands, EulaAndGettingStarted) {
 
     auto close = e.execute("help.gettingStarted", args_of({{"show", false}}));
     ASSERT_TRUE(close);
-    EXPECT_TRUE(json_strict_eq(*close, Json::parse(R"({"shown": false})")));
+    EXPECT_TRUE(json_strict_eq(*close, json_parse(R"({"shown": false})")));
     EXPECT_TRUE(e.prefs.getting_started_dismissed);
     EXPECT_TRUE(e.effects.empty());
     auto show = e.execute("help.gettingStarted", Json::object());
     ASSERT_TRUE(show);
-    EXPECT_TRUE(json_strict_eq(*show, Json::parse(R"({"shown": true})")));
+    EXPECT_TRUE(json_strict_eq(*show, json_parse(R"({"shown": true})")));
     EXPECT_FALSE(e.prefs.getting_started_dismissed);
     ASSERT_EQ(e.effects.size(), 1u);
     EXPECT_EQ(e.effects[0].name, "home.gettingStarted");

@@ -207,7 +207,7 @@ TEST_F(ProtoActions, EditingAndRemovingBlocks) {
     EXPECT_EQ(refused("proto.conditional.setCondition", args_of({{"path", at}, {"block", 0}, {"expression", "nothing + 1"}})),
               inv + "setCondition`: `nothing + 1`: No variable `nothing`");
     EXPECT_EQ(refused("proto.conditional.setCondition",
-                      args_of({{"path", at}, {"block", 0}, {"condition", Json::parse(R"({"value": {"type": "alias", "value": "nothing"}})")}})),
+                      args_of({{"path", at}, {"block", 0}, {"condition", json_parse(R"({"value": {"type": "alias", "value": "nothing"}})")}})),
               inv + "setCondition`: No variable `nothing`");
     EXPECT_EQ(refused("proto.conditional.setCondition", args_of({{"path", at}, {"block", 5}, {"expression", "open"}})),
               inv + "setCondition`: no block 5");
@@ -226,7 +226,7 @@ TEST_F(ProtoActions, EditingAndRemovingBlocks) {
 TEST_F(ProtoActions, RemovingTheLastBlockOfTheOnlyActionIsRefused) {
     run("proto.interaction.add",
         args_of({{"id", b},
-                 {"action", Json::parse(R"({"type": "conditional", "blocks": [{"expression": "open", "actions": []}]})")}}));
+                 {"action", json_parse(R"({"type": "conditional", "blocks": [{"expression": "open", "actions": []}]})")}}));
     EXPECT_EQ(refused("proto.conditional.removeBlock", args_of({{"id", b}, {"path", Json::array({0})}, {"block", 0}})),
               "invalid parameters for `proto.conditional.removeBlock`: an interaction needs an action: remove the interaction instead");
 }

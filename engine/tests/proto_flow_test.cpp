@@ -39,7 +39,7 @@ TEST_F(ProtoFlow, EvaluateByTextOrJsonInALayersModes) {
              {args_of({{"expression", "count / 0"}}), inv + "it gives no value here (a division by zero, or a number too large)"},
              {args_of({{"expression", "count"}, {"id", 4242}}), inv + "no layer 4242"},
              {args_of({{"expression", "nothing + 1"}}), inv + "`nothing + 1`: No variable `nothing`"},
-             {args_of({{"expr", Json::parse(R"({"value": {"type": "alias", "value": "nothing"}})")}}),
+             {args_of({{"expr", json_parse(R"({"value": {"type": "alias", "value": "nothing"}})")}}),
               inv + "No variable `nothing`"},
          }))
         EXPECT_EQ(fail("proto.evaluate", args), want) << args.dump();

@@ -104,7 +104,7 @@ TEST_F(ProtoInteraction, ExpressionTextsCompileAndNamesBecomeIds) {
                            {{"op", "equals"},
                             {"args", Json::array({Json{{"value", {{"type", "alias"}, {"value", "open"}}}},
                                                   Json{{"value", {{"type", "boolean"}, {"value", true}}}}})}}}};
-    Json conditional = Json::parse(R"({"type": "conditional", "blocks": [{"actions": [{"type": "back"}]}]})");
+    Json conditional = json_parse(R"({"type": "conditional", "blocks": [{"actions": [{"type": "back"}]}]})");
     conditional["blocks"][0]["condition"] = by_name;
     run("proto.interaction.add", args_of({{"id", a}, {"action", conditional}}));
     const auto& cond = std::get<ActionConditional>(list(a).at(3).actions[0].v);
@@ -126,7 +126,7 @@ TEST_F(ProtoInteraction, ArgumentRefusals) {
              {args_of({{"id", a}, {"action", {{"type", "setVariable"}, {"variable", "open"}, {"expression", "label"}}}}),
               inv + "This gives text, but the variable holds true or false"},
              {args_of({{"id", a},
-                       {"action", Json::parse(R"({"type": "conditional",
+                       {"action", json_parse(R"({"type": "conditional",
                                                   "blocks": [{"expression": "count + 1", "actions": []}]})")}}),
               inv + "A condition must be true or false, not a number"},
              {args_of({{"id", a}, {"action", {{"type", "navigate"}, {"dest", 4242}}}}), inv + "destination 4242 doesn't exist"},

@@ -125,7 +125,7 @@ TEST(ProtoScript, APrototypeWiredAndCommentedThroughTheChannel) {
     const std::vector<std::string> got = testkit::text_lines(run.out);
     ASSERT_EQ(got.size(), script.replies().size());
     for (std::size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(without_times(Json::parse(got[i])), without_times(Json::parse(script.replies()[i]))) << script.lines()[i];
+        EXPECT_EQ(without_times(json_parse(got[i])), without_times(json_parse(script.replies()[i]))) << script.lines()[i];
 #endif
 }
 

@@ -36,17 +36,17 @@ TEST_F(BuilderFixture, NothingPickedIsAnErrorForBothCommands) {
     }
     const NodeId a = filled(0, 0, 100, 100);
     select({a});
-    EXPECT_EQ(fail("shapeBuilder.remove", test::args_of({{"points", Json::parse("[[500, 500], [1], [\"x\", 2]]")}})),
+    EXPECT_EQ(fail("shapeBuilder.remove", test::args_of({{"points", json_parse("[[500, 500], [1], [\"x\", 2]]")}})),
               fmt::format("invalid parameters for `shapeBuilder.remove`: {}", kNothingPicked));
 }
 
 TEST_F(BuilderFixture, OnlyWholeIndexesInRangePickAndEachOnce) {
     const NodeId a = filled(0, 0, 100, 100), b = filled(50, 50, 100, 100);
     select({a, b});
-    const Json out = run("shapeBuilder.remove", test::args_of({{"regions", Json::parse(R"([2, 2, "2", 2.5, -1, 9, true])")}}));
-    EXPECT_EQ(out["regions"], Json::parse("[2, 1]"));  // true reads as 1
-    const Json by_point = run("shapeBuilder.remove", test::args_of({{"ids", ids({a})}, {"points", Json::parse("[[10, 10], [20, 20]]")}}));
-    EXPECT_EQ(by_point["regions"], Json::parse("[0]"));
+    const Json out = run("shapeBuilder.remove", test::args_of({{"regions", json_parse(R"([2, 2, "2", 2.5, -1, 9, true])")}}));
+    EXPECT_EQ(out["regions"], json_parse("[2, 1]"));  // true reads as 1
+    const Json by_point = run("shapeBuilder.remove", test::args_of({{"ids", ids({a})}, {"points", json_parse("[[10, 10], [20, 20]]")}}));
+    EXPECT_EQ(by_point["regions"], json_parse("[0]"));
 }
 
 // F7: merging everything one shape has changes nothing and answers its four keys.
@@ -56,7 +56,7 @@ TEST_F(BuilderFixture, MergingAllOfOneShapeChangesNothing) {
     const DocPtr before = tab().document;
     const std::size_t undo_before = tab().undo.size();
     EXPECT_EQ(run("shapeBuilder.merge", test::args_of({{"regions", picks({0})}})),
-              Json::parse(R"({"id": null, "changed": [], "removed": [], "regions": [0]})"));
+              json_parse(R"({"id": null, "changed": [], "removed": [], "regions": [0]})"));
     EXPECT_TRUE(engine_document_eq(*before, doc()));
     EXPECT_EQ(tab().undo.size(), undo_before);
     const Json removed = run("shapeBuilder.remove", test::args_of({{"regions", picks({0})}}));
@@ -71,7 +71,7 @@ TEST_F(BuilderFixture, MergingMakesOneShapeAboveTheTopMostPartAndCutsTheOthers) 
     edit(b).name = "Upper";
     select({a, b});
     // regions: a alone (x 0..50), the overlap (50..100), b alone (100..150)
-    const Json out = run("shapeBuilder.merge", test::args_of({{"points", Json::parse("[[75, 50], [125, 50]]")}}));
+    const Json out = run("shapeBuilder.merge", test::args_of({{"points", json_parse("[[75, 50], [125, 50]]")}}));
     ASSERT_TRUE(out["id"].is_number());
     const NodeId merged = out["id"].get<NodeId>();
     EXPECT_EQ(node(merged).name, "Upper");
@@ -110,7 +110,7 @@ TEST_F(BuilderFixture, ATouchedLineGoesAndTheRestOfItsStrokeStays) {
     const NodeId line = test::add_node(doc_mut(tab()), LineKind{}, "Line", -50, 50, 200, 0);
     stroke(line, 4);
     select({box, line});
-    const Json out = run("shapeBuilder.remove", test::args_of({{"points", Json::parse("[[50, 50]]")}}));
+    const Json out = run("shapeBuilder.remove", test::args_of({{"points", json_parse("[[50, 50]]")}}));
     EXPECT_EQ(out["removed"], ids({line}));
     EXPECT_FALSE(exists(line));
     EXPECT_EQ(out["outlines"].size(), 1u);  // the line's stroke outside the box
@@ -123,7 +123,7 @@ TEST_F(BuilderFixture, AReshapedBooleanGroupBecomesAPlainVector) {
     edit(boolean).set_fills({doc_solid_paint(Color{1, 0, 0, 1})});
     const NodeId other = filled(50, 0, 100, 100);
     select({boolean, other});
-    run("shapeBuilder.remove", test::args_of({{"points", Json::parse("[[75, 50]]")}}));
+    run("shapeBuilder.remove", test::args_of({{"points", json_parse("[[75, 50]]")}}));
     EXPECT_TRUE(node(boolean).is<VectorKind>());
     EXPECT_TRUE(node(boolean).children.empty());
     test::expect_box(box(boolean), {0, 0, 50, 100}, "kept", 1e-6);

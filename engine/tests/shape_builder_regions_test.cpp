@@ -182,12 +182,12 @@ TEST_F(RegionsFixture, ARegionAsJsonHasPlainNumbersAndNullsForWhatIsMissing) {
     const Json j = tool_builder_region_json(r, 7);
     EXPECT_EQ(j["index"], 7u);
     EXPECT_EQ(j["path"], "M0.0000001,0 L100000000000000000000,0 L0,2.5 Z");
-    EXPECT_EQ(j["sources"], Json::parse("[4, 3]"));
-    EXPECT_EQ(j["parts"], Json::parse(R"([{"id": 4, "stroke": true}, {"id": 3, "stroke": false}])"));
+    EXPECT_EQ(j["sources"], json_parse("[4, 3]"));
+    EXPECT_EQ(j["parts"], json_parse(R"([{"id": 4, "stroke": true}, {"id": 3, "stroke": false}])"));
     EXPECT_EQ(j["bounds"].dump(), "[1e-07,0.0,null,2.5]");
     EXPECT_TRUE(j["point"].is_null());
     r.label = Point{1, 2};
-    EXPECT_EQ(tool_builder_region_json(r, 0)["point"], Json::parse("[1.0, 2.0]"));
+    EXPECT_EQ(tool_builder_region_json(r, 0)["point"], json_parse("[1.0, 2.0]"));
 }
 
 TEST_F(RegionsFixture, TheRegionsCommandListsSourcesAndRegions) {
@@ -198,7 +198,7 @@ TEST_F(RegionsFixture, TheRegionsCommandListsSourcesAndRegions) {
     ASSERT_EQ(out["regions"].size(), 3u);
     EXPECT_EQ(out["regions"][1]["sources"], ids({b, a}));
     EXPECT_EQ(out["regions"][2]["index"], 2u);
-    EXPECT_EQ(out["regions"][0]["bounds"], Json::parse("[0.0, 0.0, 100.0, 100.0]"));
+    EXPECT_EQ(out["regions"][0]["bounds"], json_parse("[0.0, 0.0, 100.0, 100.0]"));
     e.tabs.clear();
     EXPECT_EQ(err("shapeBuilder.regions"), "no open document");
 }

@@ -74,7 +74,7 @@ TEST(SharedHelpers, PropsSetFillAndAuto) {
              {R"(["fill"])", false},
              {R"("fill")", false},
          }))
-        EXPECT_EQ(cmd_props_set_fill(Json::parse(text)), want) << text;
+        EXPECT_EQ(cmd_props_set_fill(json_parse(text)), want) << text;
     for (auto [text, want] : std::to_array<std::pair<const char*, bool>>(
              {{"auto", true}, {"AUTO", true}, {"Auto", true}, {" auto", false}, {"autos", false}, {"", false}}))
         EXPECT_EQ(cmd_is_auto(text), want) << text;
@@ -126,7 +126,7 @@ struct PublishLists : ::testing::Test {
         candidates = {{set, comp, other}, {"S:1"}, {"VC:1"}};
     }
     std::expected<LibPublishSelection, CmdError> read(const char* args) {
-        return lib_publish_selection(Json::parse(args), "library.publish", "include", candidates, doc);
+        return lib_publish_selection(json_parse(args), "library.publish", "include", candidates, doc);
     }
 };
 

@@ -12,13 +12,13 @@ namespace {
 
 TEST(SortOrders, CodeLinksByComponentThenLanguage) {
     std::vector<Json> links = {
-        Json::parse(R"({"component": "Button", "language": "swiftui", "name": "a"})"),
-        Json::parse(R"({"component": "Button", "language": "leptos"})"),
-        Json::parse(R"({"component": "Badge", "language": "react"})"),
-        Json::parse(R"({"language": "react"})"),
-        Json::parse(R"({"component": "Button", "language": "compose"})"),
-        Json::parse(R"({"component": "Button", "language": "react"})"),
-        Json::parse(R"({"component": 7, "language": "zz"})"),
+        json_parse(R"({"component": "Button", "language": "swiftui", "name": "a"})"),
+        json_parse(R"({"component": "Button", "language": "leptos"})"),
+        json_parse(R"({"component": "Badge", "language": "react"})"),
+        json_parse(R"({"language": "react"})"),
+        json_parse(R"({"component": "Button", "language": "compose"})"),
+        json_parse(R"({"component": "Button", "language": "react"})"),
+        json_parse(R"({"component": 7, "language": "zz"})"),
     };
     std::stable_sort(links.begin(), links.end(), code_link_order);
     std::vector<std::pair<std::string, std::string>> keys;
@@ -28,7 +28,7 @@ TEST(SortOrders, CodeLinksByComponentThenLanguage) {
         {"", "react"}, {"", "zz"}, {"Badge", "react"}, {"Button", "compose"},
         {"Button", "leptos"}, {"Button", "react"}, {"Button", "swiftui"}};
     EXPECT_EQ(keys, want);
-    EXPECT_EQ(code_link_sort_key(Json::parse("[1, 2]")), (std::pair<std::string, std::string>{"", ""}));
+    EXPECT_EQ(code_link_sort_key(json_parse("[1, 2]")), (std::pair<std::string, std::string>{"", ""}));
 }
 
 TEST(SortOrders, ColoursByUseThenHex) {
@@ -48,7 +48,7 @@ TEST(SortOrders, ColoursByUseThenHex) {
 
 TEST(SortOrders, PropertyKeysBySizeOtherRotationPosition) {
     // The applier's own order of an object with keys in byte order.
-    const Json props = Json::parse(R"({"y": 1, "width": 10, "opacity": 0.5, "rotation": 45, "x": 2})");
+    const Json props = json_parse(R"({"y": 1, "width": 10, "opacity": 0.5, "rotation": 45, "x": 2})");
     EXPECT_EQ(cmd_props_apply_order(props), (std::vector<std::string>{"width", "opacity", "rotation", "x", "y"}));
     struct Case {
         const char* x;

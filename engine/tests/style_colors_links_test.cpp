@@ -38,7 +38,7 @@ TEST_F(StyleFixture, DocumentColoursCountAndOrder) {
     edit(b).set_fills({paint({NAN, 0, 0, 1}), Paint{img, 1, true, BlendMode::normal}});
     // Every node counts its own paints: the page's red pair (alpha byte 128) is most used.
     const Json all = run("paint.documentColors");
-    const Json want = Json::parse(R"([{"color":"FF0000","count":2},{"color":"000000","count":1},
+    const Json want = json_parse(R"([{"color":"FF0000","count":2},{"color":"000000","count":1},
         {"color":"0A0A0A","count":1},{"color":"0AFF00","count":1},{"color":"A00000","count":1},
         {"color":"FF0000","count":1},{"color":"FF0000","count":1}])");
     EXPECT_EQ(all["colors"], want);

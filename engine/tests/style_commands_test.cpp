@@ -36,7 +36,7 @@ TEST_F(StyleCommands, KindWordsAndValues) {
     for (const auto& [type, value, want] : std::to_array<Case>({
              {"PAINT", "#FF0000", "paint"},
              {"Color", Json::array({"#FF0000", "#00FF00"}), "paint"},
-             {"fill", Json::parse(R"({"type":"solid","color":{"r":1,"g":0,"b":0,"a":1}})"), "paint"},
+             {"fill", json_parse(R"({"type":"solid","color":{"r":1,"g":0,"b":0,"a":1}})"), "paint"},
              {"TEXT", Json{{"font_size", 20}}, "text"},
              {"effect", Json::array(), "effect"},
              {"grid", Json::array(), "grid"},
@@ -293,7 +293,7 @@ TEST(StyleNoDocument, EveryStyleCommandSaysSo) {
     for (const char* cmd : {"style.create", "style.apply", "style.detach", "style.update", "style.bind",
                             "style.duplicate", "style.move", "style.renameFolder", "style.delete", "style.list",
                             "paint.documentColors", "image.presets", "image.deletePreset"}) {
-        const Json args = Json::parse(R"({"type":"paint","name":"N","value":"#FF0000","style":"S","which":"fill",
+        const Json args = json_parse(R"({"type":"paint","name":"N","value":"#FF0000","style":"S","which":"fill",
                                           "field":"fill","styles":["S"],"folder":"F"})");
         auto r = e.execute(cmd, args);
         ASSERT_FALSE(r) << cmd;

@@ -212,7 +212,7 @@ TEST_F(StyleFixture, TextLinksAreWrittenDownAndFollowTheCharacters) {
 
 TEST_F(StyleFixture, EditedListsLoseTheirLinkOnlyWhenTheyLeaveTheStyle) {
     const std::string two = make("paint", "Two", Json::array({"#FF0000", "#00FF00"}));
-    const std::string grid = make("grid", "Grid", Json::parse(R"([{"kind":"columns","count":4,"size":10}])"));
+    const std::string grid = make("grid", "Grid", json_parse(R"([{"kind":"columns","count":4,"size":10}])"));
     const NodeId r = rect(0, 0, 10, 10);
     apply(two, {r});
     apply(two, {r}, {{"target", "stroke"}});
@@ -223,7 +223,7 @@ TEST_F(StyleFixture, EditedListsLoseTheirLinkOnlyWhenTheyLeaveTheStyle) {
     set("strokes", Json::array({"#00FF00", "#FF0000"}));
     EXPECT_FALSE(refs(r).stroke.has_value()) << "the same paints in another order differ";
     EXPECT_EQ(refs(r).fill, two) << "a stroke edit leaves the fill link";
-    set("layoutGrids", Json::parse(R"([{"kind":"columns","count":5,"size":10}])"));
+    set("layoutGrids", json_parse(R"([{"kind":"columns","count":5,"size":10}])"));
     EXPECT_FALSE(refs(r).grid.has_value());
     // A link to a style that is gone stays.
     edit(r).styles_mut().fill = std::string("S:404");

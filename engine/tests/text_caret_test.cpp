@@ -123,7 +123,7 @@ TEST(TextDefaults, OptionalTextArguments) {
                                              {std::nullopt, R"({"characters": null})", std::nullopt},
                                              {std::nullopt, R"({"characters": ["a"]})", std::nullopt},
                                              {std::nullopt, "{}", std::nullopt}})
-        EXPECT_EQ(cmd_text_or_characters(c.text, Json::parse(c.args)), c.want) << c.args;
+        EXPECT_EQ(cmd_text_or_characters(c.text, json_parse(c.args)), c.want) << c.args;
 }
 
 // `node.create` takes `characters` for `text`, and gives white text on a dark page but not inside a

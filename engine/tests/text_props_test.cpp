@@ -81,7 +81,7 @@ TEST_F(TextProps, ParagraphSettings) {
 TEST_F(TextProps, Features) {
     ASSERT_TRUE(apply(text, R"({"openTypeFeatures": {"liga": false, "kern": null, "ss01": 1}})"));
     EXPECT_EQ(t().features, (std::map<std::string, bool>{{"liga", false}, {"ss01", true}}));
-    auto list = cmd_json_features("text.setFeatures", Json::parse(R"({"liga": false, "kern": null, "ss01": "0"})"));
+    auto list = cmd_json_features("text.setFeatures", json_parse(R"({"liga": false, "kern": null, "ss01": "0"})"));
     ASSERT_TRUE(list);
     EXPECT_EQ(*list, (std::vector<FeatureSwitch>{{"kern", std::nullopt}, {"liga", false}, {"ss01", false}}));
     EXPECT_EQ(err(text, R"({"features": {"smcp ": true}})"),
@@ -133,7 +133,7 @@ TEST_F(TextProps, RangeStyleKeys) {
     TextData body;
     body.characters = "Hello";
     auto set = [&](const char* key, const char* value) {
-        auto s = cmd_text_range_style("text.style", body, 0, 5, key, Json::parse(value));
+        auto s = cmd_text_range_style("text.style", body, 0, 5, key, json_parse(value));
         return s ? std::string("ok") : cmd_error_fmt(s.error());
     };
     const std::string bad = "invalid parameters for `text.style`: ";
@@ -203,7 +203,7 @@ TEST_F(TextProps, DecorationLook) {
     TextData body;
     body.characters = "Hello";
     auto set = [&](const char* key, const char* value) {
-        auto s = cmd_text_range_style("node.set", body, 0, 5, key, Json::parse(value));
+        auto s = cmd_text_range_style("node.set", body, 0, 5, key, json_parse(value));
         return s ? std::string("ok") : cmd_error_fmt(s.error());
     };
     ASSERT_EQ(set("textDecorationStyle", R"("WAVY")"), "ok");
@@ -253,7 +253,7 @@ TEST(TextValues, LineHeightAndLetterSpacing) {
                                        {R"("nan%")", std::nullopt},
                                        {R"("1e999")", std::nullopt},
                                        {R"({"unit": "furlongs", "value": 1})", std::nullopt}}))
-        EXPECT_EQ(cmd_json_line_height(Json::parse(c.json)), c.want) << c.json;
+        EXPECT_EQ(cmd_json_line_height(json_parse(c.json)), c.want) << c.json;
     EXPECT_FALSE(cmd_json_line_height(Json{{"unit", "pixels"}, {"value", std::numeric_limits<double>::infinity()}}));
 
     EXPECT_FALSE(cmd_json_letter_spacing(Json("auto")));
@@ -318,7 +318,7 @@ TEST(TextCommand, NodeSetResizesTextAndRefusesWholly) {
     auto node = [&] { return doc_node(*e.tabs[0].document, id); };
     const double before = node()->width;
     auto set = [&](const char* props) {
-        auto s = e.execute("node.set", test::args_of({{"id", id}, {"props", Json::parse(props)}}));
+        auto s = e.execute("node.set", test::args_of({{"id", id}, {"props", json_parse(props)}}));
         return s ? std::string("ok") : cmd_error_fmt(s.error());
     };
     ASSERT_EQ(set(R"({"characters": "Hi there, a longer line"})"), "ok");

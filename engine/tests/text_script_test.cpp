@@ -53,8 +53,8 @@ TEST(TextScript, EditingSettingStylingAndAPath) {
     result("text.style", fmt::format(R"({{"ids":[{}],"start":0,"end":3,"fontSize":30}})", id));
     EXPECT_EQ(layer_text(id)->runs.at(0).style.font_size, 30);
     EXPECT_EQ(result("text.preview", fmt::format(R"({{"command":"text.style","params":{{"ids":[{}],"fontSize":50}}}})", id)),
-              Json::parse(R"({"previewing":true})"));
-    EXPECT_EQ(result("text.endPreview", "{}"), Json::parse(R"({"ended":true})"));
+              json_parse(R"({"previewing":true})"));
+    EXPECT_EQ(result("text.endPreview", "{}"), json_parse(R"({"ended":true})"));
     EXPECT_EQ(layer_text(id)->style.font_size, 12);
 
     const NodeId ellipse =

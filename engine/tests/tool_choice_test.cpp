@@ -227,11 +227,11 @@ TEST(ToolSnapshot, NoDocumentAndOverlay) {
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 
     tool_select(none, tool_kind::Pen);
-    EXPECT_TRUE(json_strict_eq(tool_snapshot(none)["overlay"]["cursor"], Json::parse(R"({"Pen": "New"})")));
+    EXPECT_TRUE(json_strict_eq(tool_snapshot(none)["overlay"]["cursor"], json_parse(R"({"Pen": "New"})")));
     none.tool.overlay.cursor = cursor_pen(true);
     none.tool.drag = drag::PenHandle{};
     Json pen = tool_snapshot(none);
-    EXPECT_TRUE(json_strict_eq(pen["overlay"]["cursor"], Json::parse(R"({"Pen": "Close"})")));
+    EXPECT_TRUE(json_strict_eq(pen["overlay"]["cursor"], json_parse(R"({"Pen": "Close"})")));
     EXPECT_EQ(pen["tool"], "pen");
     EXPECT_EQ(pen["busy"], true);
 }

@@ -44,7 +44,7 @@ TEST_F(ToolCommands, SetByNameIgnoringCase) {
     Engine e;  // choosing a tool needs no document
     auto rect = e.execute("tool.set", args_of({{"tool", "Rectangle"}}));
     ASSERT_TRUE(rect);
-    EXPECT_TRUE(json_strict_eq(*rect, Json::parse(R"({"tool": "rectangle"})")));
+    EXPECT_TRUE(json_strict_eq(*rect, json_parse(R"({"tool": "rectangle"})")));
     EXPECT_EQ(e.tool.active, 6);
     ASSERT_TRUE(e.execute("tool.set", args_of({{"tool", "EYEDROPPER"}})));
     EXPECT_EQ(e.tool.active, 16);
@@ -185,10 +185,10 @@ TEST_F(ToolCommands, ScaleAnchor) {
     Engine e;
     auto read = e.execute("tool.scaleAnchor", Json::object());
     ASSERT_TRUE(read);
-    EXPECT_TRUE(json_strict_eq(*read, Json::parse(R"({"anchor": "tl"})")));
+    EXPECT_TRUE(json_strict_eq(*read, json_parse(R"({"anchor": "tl"})")));
     auto br = e.execute("tool.scaleAnchor", args_of({{"anchor", "  BR "}}));
     ASSERT_TRUE(br);
-    EXPECT_TRUE(json_strict_eq(*br, Json::parse(R"({"anchor": "br"})")));
+    EXPECT_TRUE(json_strict_eq(*br, json_parse(R"({"anchor": "br"})")));
     EXPECT_EQ(e.tool.scale_anchor, (std::array<std::uint8_t, 2>{2, 2}));
     ASSERT_TRUE(e.execute("tool.scaleAnchor", args_of({{"anchor", "t"}})));
     EXPECT_EQ(e.tool.scale_anchor, (std::array<std::uint8_t, 2>{1, 0}));
@@ -214,7 +214,7 @@ TEST_F(ToolCommands, PencilBrushThroughTheCatalogue) {
     Engine e;
     auto read = e.execute("tool.pencilBrush", Json::object());
     ASSERT_TRUE(read) << error_text(read);
-    EXPECT_TRUE(json_strict_eq(*read, Json::parse(R"({"brush": null})")));
+    EXPECT_TRUE(json_strict_eq(*read, json_parse(R"({"brush": null})")));
     ASSERT_TRUE(e.execute("tool.pencilBrush", args_of({{"preset", "dots"}})));
     ASSERT_TRUE(e.tool.pencil_brush.has_value());
     EXPECT_EQ(e.tool.pencil_brush->preset, "dots");

@@ -70,10 +70,10 @@ TEST(ToolHelpers, InsertionLine) {
 }
 
 TEST(ToolHelpers, GuideCommandArguments) {
-    EXPECT_EQ(tool_guide_args_frame(5, 5, Json::parse(R"({"index": 0})")), Json::parse(R"({"index": 0})"));
-    EXPECT_EQ(tool_guide_args_frame(42, 5, Json::parse(R"({"index": 0})")), Json::parse(R"({"frame": 42, "index": 0})"));
-    EXPECT_EQ(tool_guide_args_frame(42, 5, Json::parse(R"({"frame": 1, "index": 2})")),
-              Json::parse(R"({"frame": 42, "index": 2})"));
+    EXPECT_EQ(tool_guide_args_frame(5, 5, json_parse(R"({"index": 0})")), json_parse(R"({"index": 0})"));
+    EXPECT_EQ(tool_guide_args_frame(42, 5, json_parse(R"({"index": 0})")), json_parse(R"({"frame": 42, "index": 0})"));
+    EXPECT_EQ(tool_guide_args_frame(42, 5, json_parse(R"({"frame": 1, "index": 2})")),
+              json_parse(R"({"frame": 42, "index": 2})"));
 }
 
 TEST(ToolHelpers, BoxInTheSnapFrame) {

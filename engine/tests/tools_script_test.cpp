@@ -48,7 +48,7 @@ TEST(ToolsScript, ToolsSelectionsAndBuilderMode) {
         {"node.create", R"({"type":"rectangle","x":0,"y":300,"width":40,"height":40})", nullptr},
         {"tool.set", R"({"tool":"rectangle"})",
          [&](const Engine& e, const Json& r) {
-             EXPECT_EQ(ok(r), Json::parse(R"({"tool":"rectangle"})"));
+             EXPECT_EQ(ok(r), json_parse(R"({"tool":"rectangle"})"));
              expect_tool(e, tool_kind::Rectangle, false, false);
          }},
         {"select.area", R"({"x":-10,"y":-10,"width":150,"height":150})",
@@ -64,7 +64,7 @@ TEST(ToolsScript, ToolsSelectionsAndBuilderMode) {
          [&](const Engine& e, const Json&) { expect_tool(e, tool_kind::ShapeBuilder, false, false); }},
         {"shapeBuilder.mode", R"({"mode":"remove"})",
          [&](const Engine& e, const Json& r) {
-             EXPECT_EQ(ok(r), Json::parse(R"({"mode":"remove"})"));
+             EXPECT_EQ(ok(r), json_parse(R"({"mode":"remove"})"));
              expect_tool(e, tool_kind::ShapeBuilder, true, true);
          }},
         {"shapeBuilder.mode", R"({"mode":"Remove"})",

@@ -61,7 +61,7 @@ TEST_F(RotateFixture, MovedOriginTurnsTheSelectionOnlyWhenTargetsAreTheSelection
     const NodeId a = rect(0, 0, 10, 10), b = rect(90, 0, 10, 10);
     select({a, b});
     EXPECT_EQ(run("transform.setRotationOrigin", args_of({{"x", 0}, {"y", 0}})),
-              Json::parse(R"({"editing": false, "moved": true, "x": 0.0, "y": 0.0})"));
+              json_parse(R"({"editing": false, "moved": true, "x": 0.0, "y": 0.0})"));
     const DocPtr before = tab().document;
     run("transform.rotate", args_of({{"degrees", 180}}));
     expect_box(box(b), {-100, -10, -90, 0}, "about the moved origin");
@@ -81,13 +81,13 @@ TEST_F(RotateFixture, OriginCommandsShowMoveAndResetWithoutUndoSteps) {
     select({a});
     const std::size_t undo = tab().undo.size();
     const std::uint64_t rev = tab().revision;
-    EXPECT_EQ(run("transform.rotationOrigin"), Json::parse(R"({"editing": true, "moved": false, "x": 50.0, "y": 25.0})"));
+    EXPECT_EQ(run("transform.rotationOrigin"), json_parse(R"({"editing": true, "moved": false, "x": 50.0, "y": 25.0})"));
     EXPECT_GT(tab().revision, rev);
     EXPECT_EQ(run("transform.rotationOrigin")["editing"], false);
     EXPECT_EQ(run("transform.rotationOrigin", args_of({{"on", "yes"}}))["editing"], true);
     EXPECT_EQ(run("transform.setRotationOrigin", args_of({{"x", 1}, {"y", 2}}))["editing"], true);
     EXPECT_EQ(run("transform.setRotationOrigin", args_of({{"x", 1}, {"y", 2}, {"reset", true}})),
-              Json::parse(R"({"editing": true, "moved": false, "x": 50.0, "y": 25.0})"));
+              json_parse(R"({"editing": true, "moved": false, "x": 50.0, "y": 25.0})"));
     EXPECT_EQ(err("transform.setRotationOrigin", args_of({{"x", 1}})),
               "invalid parameters for `transform.setRotationOrigin`: give `x` and `y`, or `reset: true`");
     EXPECT_EQ(err("transform.setRotationOrigin", args_of({{"x", 1}, {"reset", false}})),
@@ -102,10 +102,10 @@ TEST_F(RotateFixture, OriginCommandsShowMoveAndResetWithoutUndoSteps) {
     // Another selection forgets it; a toggle then shows the origin of the reset record.
     select({b});
     select({a});
-    EXPECT_EQ(run("transform.rotationOrigin"), Json::parse(R"({"editing": true, "moved": false, "x": 60.0, "y": 25.0})"));
+    EXPECT_EQ(run("transform.rotationOrigin"), json_parse(R"({"editing": true, "moved": false, "x": 60.0, "y": 25.0})"));
     select({b, a});  // the same layers in another order are another selection
     EXPECT_EQ(run("transform.setRotationOrigin", args_of({{"x", 5}, {"y", 5}})),
-              Json::parse(R"({"editing": false, "moved": true, "x": 5.0, "y": 5.0})"));
+              json_parse(R"({"editing": false, "moved": true, "x": 5.0, "y": 5.0})"));
 
     // A first layer scaled to nothing keeps no point: the request acts as a reset.
     edit(b).transform = Affine{{0, 0, 0, 0, 200, 0}};

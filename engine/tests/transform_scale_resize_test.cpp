@@ -139,7 +139,7 @@ TEST_F(ScaleFixture, RefusalsAndTheSharedStep) {
     };
     for (const auto& k : cases) {
         const DocPtr before = tab().document;
-        Json args = Json::parse(k.args);
+        Json args = json_parse(k.args);
         args["ids"] = ids({r});
         EXPECT_EQ(err("transform.scale", args), k.want) << k.args;
         EXPECT_TRUE(engine_document_eq(*before, doc())) << k.args;

@@ -77,7 +77,7 @@ TEST(TransformScript, RotateScaleResizeFlipAndMeasureStepByStep) {
         {"object.flipV", on({"a"}), box_is("a", {300, 0, 400, 50})},
         {"measure.distances", on({"c"}),
          [](const Document&, const Json& r, Names&) {
-             EXPECT_EQ(r, Json::parse(R"({"lines": [
+             EXPECT_EQ(r, json_parse(R"({"lines": [
                  {"label": "20", "x0": 0.0, "y0": 235.0, "x1": 20.0, "y1": 235.0},
                  {"label": "230", "x0": 70.0, "y0": 235.0, "x1": 300.0, "y1": 235.0},
                  {"label": "10", "x0": 45.0, "y0": 200.0, "x1": 45.0, "y1": 210.0},

@@ -247,9 +247,9 @@ TEST_F(TreeDiffs, ABoundColourShowsItsVariableOnTheSideThatHasIt) {
 }
 
 TEST_F(TreeDiffs, EffectsAreNamedByTheirTypeOrAsEffect) {
-    const Json shadow4 = Json::parse(R"({"type":"dropShadow","radius":4})");
-    const Json shadow8 = Json::parse(R"({"type":"dropShadow","radius":8})");
-    const Json blur = Json::parse(R"({"type":"layerBlur","radius":2})");
+    const Json shadow4 = json_parse(R"({"type":"dropShadow","radius":4})");
+    const Json shadow8 = json_parse(R"({"type":"dropShadow","radius":8})");
+    const Json blur = json_parse(R"({"type":"layerBlur","radius":2})");
     struct Case {
         Json before, after;
         std::string property, before_starts, after_starts;

@@ -256,7 +256,7 @@ TEST_F(VarApply, NarrowedPassesMatchAFullPass) {
         } else if (what == 4) {
             bind(layers[rng() % layers.size()], "fill", pick(colors));
         } else {
-            run("command.batch", Json::parse(fmt::format(
+            run("command.batch", json_parse(fmt::format(
                 R"({{"commands":[{{"command":"variable.set","params":{{"variable":"{}","value":"#123456"}}}},
                                   {{"command":"variable.bind","params":{{"ids":[{}],"field":"fill","variable":"{}"}}}}]}})",
                 pick(colors), layers[rng() % layers.size()], pick(colors))));

@@ -10,17 +10,17 @@ namespace {
 using test::args_of;
 
 struct VarCommands : test::VarFixture {
-    std::string e(const char* cmd, const char* args) { return err(cmd, Json::parse(args)); }
+    std::string e(const char* cmd, const char* args) { return err(cmd, json_parse(args)); }
 };
 
 TEST_F(VarCommands, CollectionsAndTheirModes) {
-    EXPECT_EQ(run("variable.createCollection", args_of({{"name", "A"}})), Json::parse(R"({"id":"VariableCollectionId:1"})"));
+    EXPECT_EQ(run("variable.createCollection", args_of({{"name", "A"}})), json_parse(R"({"id":"VariableCollectionId:1"})"));
     EXPECT_EQ(col("VariableCollectionId:1").modes, (std::vector<Mode>{{"VariableCollectionId:1/mode1", "Mode 1"}}));
-    const std::string b = run("variable.createCollection", Json::parse(R"({"name":"B","modes":["X",3,"Y"]})"))["id"];
+    const std::string b = run("variable.createCollection", json_parse(R"({"name":"B","modes":["X",3,"Y"]})"))["id"];
     EXPECT_EQ(col(b).modes, (std::vector<Mode>{{b + "/mode1", "X"}, {b + "/mode2", "Y"}}));
-    const std::string empty = run("variable.createCollection", Json::parse(R"({"name":"","modes":[]})"))["id"];
+    const std::string empty = run("variable.createCollection", json_parse(R"({"name":"","modes":[]})"))["id"];
     EXPECT_TRUE(col(empty).modes.empty());
-    const std::string text_modes = run("variable.createCollection", Json::parse(R"({"name":5,"modes":"X"})"))["id"];
+    const std::string text_modes = run("variable.createCollection", json_parse(R"({"name":5,"modes":"X"})"))["id"];
     EXPECT_EQ(col(text_modes).name, "5");
     EXPECT_EQ(col(text_modes).modes.size(), 1u);
     // Same names are accepted on create but refused on rename.
@@ -92,7 +92,7 @@ TEST_F(VarCommands, ExtendedCollectionsRefuseModeEdits) {
     EXPECT_EQ(e("variable.moveMode", R"({"collection":"Ext","mode":"Light","to":1})"),
               "invalid parameters for `variable.moveMode`: " + msg);
     EXPECT_EQ(e("variable.renameCollection", R"({"collection":"Ext","name":"E2"})"), "ok");
-    EXPECT_EQ(run("variable.deleteCollection", args_of({{"collection", "E2"}})), Json::parse(R"({"deletedVariables":0})"));
+    EXPECT_EQ(run("variable.deleteCollection", args_of({{"collection", "E2"}})), json_parse(R"({"deletedVariables":0})"));
     (void)ext;
 }
 
@@ -100,13 +100,13 @@ TEST_F(VarCommands, DeletingACollectionHandsAliasesTheirValues) {
     const std::string a = collection("A");
     const std::string b = collection("B", Json::array({"P", "Q"}));
     const std::string src = variable(a, "Src", "number", args_of({{"Light", 4}, {"Dark", 8}}));
-    const std::string al = variable(b, "Al", "number", args_of({{"P", Json::parse(R"({"alias":"Src"})")}, {"Q", 1}}));
+    const std::string al = variable(b, "Al", "number", args_of({{"P", json_parse(R"({"alias":"Src"})")}, {"Q", 1}}));
     EXPECT_EQ(std::get<VariableAlias>(var(al).values.at(b + "/mode1")).id, src);
     const NodeId f = frame(0, 0, 50, 50);
     const NodeId r = rect(0, 0, 10, 10, f);
     bind(r, "cornerRadius", src);
     set_mode(f, a, "Dark");
-    EXPECT_EQ(run("variable.deleteCollection", args_of({{"collection", "A"}})), Json::parse(R"({"deletedVariables":1})"));
+    EXPECT_EQ(run("variable.deleteCollection", args_of({{"collection", "A"}})), json_parse(R"({"deletedVariables":1})"));
     // No mode in common: the deleted variable's default-mode value.
     EXPECT_EQ(std::get<double>(var(al).values.at(b + "/mode1")), 4);
     EXPECT_TRUE(node(r).bound().empty());
@@ -124,7 +124,7 @@ TEST_F(VarCommands, CreateReadsValuesByType) {
     EXPECT_EQ(std::get<double>(var(m).values.at(c + "/mode1")), 4);
     EXPECT_EQ(std::get<double>(var(m).values.at(c + "/mode2")), 8);
     // The key that sorts later wins: the id sorts before the name here.
-    const std::string k = run("variable.create", Json::parse(fmt::format(
+    const std::string k = run("variable.create", json_parse(fmt::format(
         R"({{"collection":"C","name":"K","type":"number","values":{{"{}/mode1":1,"a":2}}}})", c)))["id"];
     EXPECT_EQ(std::get<double>(var(k).values.at(c + "/mode1")), 2);
     const std::string b = variable(c, "B", "bool", Json());
@@ -133,7 +133,7 @@ TEST_F(VarCommands, CreateReadsValuesByType) {
     EXPECT_EQ(std::get<Color>(var(col_var).values.at(c + "/mode1")), (Color{0, 0, 0, 1}));
     const std::string s = variable(c, "S", "string", 12);
     EXPECT_EQ(std::get<std::string>(var(s).values.at(c + "/mode1")), "12");
-    const std::string sn = run("variable.create", Json::parse(R"({"collection":"C","name":"SN","type":"string","values":{"a":null}})"))["id"];
+    const std::string sn = run("variable.create", json_parse(R"({"collection":"C","name":"SN","type":"string","values":{"a":null}})"))["id"];
     EXPECT_EQ(std::get<std::string>(var(sn).values.at(c + "/mode1")), "null");
     struct Case {
         const char* args;
@@ -151,14 +151,14 @@ TEST_F(VarCommands, CreateReadsValuesByType) {
          }))
         EXPECT_EQ(e("variable.create", k2.args), std::string("invalid parameters for `variable.create`: ") + k2.want)
             << k2.args;
-    const std::string al = variable(c, "Al", "number", Json::parse(R"({"alias":"N"})"));
+    const std::string al = variable(c, "Al", "number", json_parse(R"({"alias":"N"})"));
     EXPECT_EQ(std::get<VariableAlias>(var(al).values.at(c + "/mode2")).id, n);
 }
 
 TEST_F(VarCommands, SetChecksAliasesAndOverrides) {
     const std::string c = collection("C", Json::array({"a", "b"}));
     const std::string a = variable(c, "A", "number", 1);
-    const std::string b = variable(c, "B", "number", Json::parse(R"({"alias":"A"})"));
+    const std::string b = variable(c, "B", "number", json_parse(R"({"alias":"A"})"));
     const std::string k = variable(c, "K", "color", "#FFFFFF");
     struct Case {
         const char* args;
@@ -174,18 +174,18 @@ TEST_F(VarCommands, SetChecksAliasesAndOverrides) {
              {R"({"variable":"Q","value":1})", "no such variable"},
          }))
         EXPECT_EQ(e("variable.set", x.args), std::string("invalid parameters for `variable.set`: ") + x.want) << x.args;
-    run("variable.set", Json::parse(R"({"variable":"A","value":"12px"})"));
+    run("variable.set", json_parse(R"({"variable":"A","value":"12px"})"));
     EXPECT_EQ(std::get<double>(var(a).values.at(c + "/mode1")), 12);
-    run("variable.set", Json::parse(R"({"variable":"A","mode":"b","value":true})"));
+    run("variable.set", json_parse(R"({"variable":"A","mode":"b","value":true})"));
     EXPECT_EQ(std::get<double>(var(a).values.at(c + "/mode2")), 1);
     doc_mut(tab()).variables.mut().variables[1].extends = a;
-    run("variable.set", Json::parse(R"({"variable":"B","mode":"b","value":3})"));
-    run("variable.set", Json::parse(R"({"variable":"B","mode":"b","value":4})"));
+    run("variable.set", json_parse(R"({"variable":"B","mode":"b","value":3})"));
+    run("variable.set", json_parse(R"({"variable":"B","mode":"b","value":4})"));
     EXPECT_EQ(var(b).overrides, (std::set<std::string>{c + "/mode2"}));
     EXPECT_EQ(e("variable.delete", R"({"variable":"B"})"),
               "invalid parameters for `variable.delete`: an inherited variable stays while the collection it extends has it");
     // A collection without modes.
-    const std::string none = run("variable.createCollection", Json::parse(R"({"name":"N","modes":[]})"))["id"];
+    const std::string none = run("variable.createCollection", json_parse(R"({"name":"N","modes":[]})"))["id"];
     Variable z;
     z.id = "VariableID:99";
     z.name = "Z";
@@ -200,12 +200,12 @@ TEST_F(VarCommands, SetChecksAliasesAndOverrides) {
 TEST_F(VarCommands, DeleteHandsAliasesTheValuesOfEveryMode) {
     const std::string c = collection("C");
     const std::string src = variable(c, "Src", "number", args_of({{"Light", 3}, {"Dark", 7}}));
-    const std::string al = variable(c, "Al", "number", Json::parse(R"({"alias":"Src"})"));
+    const std::string al = variable(c, "Al", "number", json_parse(R"({"alias":"Src"})"));
     run("variable.delete", args_of({{"variable", "Src"}}));
     EXPECT_EQ(std::get<double>(var(al).values.at(c + "/mode1")), 3);
     EXPECT_EQ(std::get<double>(var(al).values.at(c + "/mode2")), 7);
     (void)src;
-    EXPECT_EQ(run("variable.list"), Json::parse(fmt::format(
+    EXPECT_EQ(run("variable.list"), json_parse(fmt::format(
         R"({{"collections":[{{"id":"{0}","modes":[{{"id":"{0}/mode1","name":"Light"}},{{"id":"{0}/mode2","name":"Dark"}}],"name":"C"}}],
             "variables":[{{"collection":"{0}","description":"","id":"{1}","name":"Al","resolvedType":"number",
             "values":{{"{0}/mode1":{{"type":"number","value":3.0}},"{0}/mode2":{{"type":"number","value":7.0}}}}}}]}})",
@@ -290,22 +290,22 @@ TEST_F(VarCommands, UpdateDuplicateAndResetOverride) {
              {R"({"variable":"Primary","codeSyntax":[]})", "codeSyntax: {WEB?, iOS?, ANDROID?}"},
          }))
         EXPECT_EQ(e("variable.update", k.args), std::string("invalid parameters for `variable.update`: ") + k.want) << k.args;
-    run("variable.update", Json::parse(R"({"variable":"Primary","name":"  Brand / / Primary ","scopes":["GAP","GAP","OPACITY"],
+    run("variable.update", json_parse(R"({"variable":"Primary","name":"  Brand / / Primary ","scopes":["GAP","GAP","OPACITY"],
         "codeSyntax":{"iOS":"  brand ","WEB":"   "},"description":12,"hiddenFromPublishing":"yes"})"));
     EXPECT_EQ(var(p).name, "Brand/Primary");
     EXPECT_EQ(var(p).scopes, (std::vector<std::string>{"GAP", "OPACITY"}));
     EXPECT_EQ(var(p).codeSyntax, (std::map<std::string, std::string>{{"iOS", "brand"}}));
     EXPECT_EQ(var(p).description, "12");
     EXPECT_TRUE(var(p).hiddenFromPublishing);
-    run("variable.update", Json::parse(R"({"variable":"Other","scopes":["ALL_FILLS"]})"));
+    run("variable.update", json_parse(R"({"variable":"Other","scopes":["ALL_FILLS"]})"));
     EXPECT_EQ(var(other).scopes, (std::vector<std::string>{"ALL_FILLS"}));
     EXPECT_TRUE(doc_variable_allows_scope(var(other), "TEXT_FILL"));
     EXPECT_FALSE(doc_variable_allows_scope(var(other), "STROKE_COLOR"));
-    run("variable.update", Json::parse(R"({"variable":"Other","scopes":["FRAME_FILL","SHAPE_FILL","TEXT_FILL","STROKE_COLOR","EFFECT_COLOR"]})"));
+    run("variable.update", json_parse(R"({"variable":"Other","scopes":["FRAME_FILL","SHAPE_FILL","TEXT_FILL","STROKE_COLOR","EFFECT_COLOR"]})"));
     EXPECT_FALSE(var(other).scopes);
-    run("variable.update", Json::parse(R"({"variable":"Other","scopes":[]})"));
+    run("variable.update", json_parse(R"({"variable":"Other","scopes":[]})"));
     EXPECT_EQ(var(other).scopes, std::vector<std::string>{});
-    run("variable.update", Json::parse(R"({"variable":"Other","scopes":null})"));
+    run("variable.update", json_parse(R"({"variable":"Other","scopes":null})"));
     EXPECT_FALSE(var(other).scopes);
     run("variable.update", args_of({{"variable", "Other"}, {"description", std::string(12000, 'd')}}));
     EXPECT_EQ(var(other).description.size(), 10000u);
@@ -331,7 +331,7 @@ TEST_F(VarCommands, UpdateDuplicateAndResetOverride) {
 }
 
 TEST_F(VarCommands, CollectionsWithoutModesAndHugeNumbers) {
-    const std::string c = run("variable.createCollection", Json::parse(R"({"name":"Bare","modes":[]})"))["id"];
+    const std::string c = run("variable.createCollection", json_parse(R"({"name":"Bare","modes":[]})"))["id"];
     const std::string v = variable(c, "V", "number", 3);
     EXPECT_TRUE(var(v).values.empty());
     EXPECT_EQ(e("variable.set", R"({"variable":"V","value":1})"),
@@ -340,11 +340,11 @@ TEST_F(VarCommands, CollectionsWithoutModesAndHugeNumbers) {
               "invalid parameters for `variable.removeMode`: no such mode");
     const NodeId r = rect(0, 0, 10, 10);
     bind(r, "opacity", v);
-    const Json json = Json::parse(run("variable.export")["text"].get<std::string>());
+    const Json json = json_parse(run("variable.export")["text"].get<std::string>());
     EXPECT_TRUE(json["meta"]["variableCollections"][c]["defaultModeId"].is_null());
     EXPECT_EQ(run("variable.export", args_of({{"format", "css"}}))["text"], "");
     EXPECT_EQ(run("variable.import", args_of({{"variables", json}})),
-              Json::parse(R"({"collections":0,"variables":0,"updated":0,"warnings":["variable collections without modes were skipped",
+              json_parse(R"({"collections":0,"variables":0,"updated":0,"warnings":["variable collections without modes were skipped",
                           "variables whose collection isn't in the variables JSON were skipped"]})"));
     const std::string m = run("variable.addMode", args_of({{"collection", c}, {"name", "First"}}))["id"];
     EXPECT_EQ(m, c + "/mode1");

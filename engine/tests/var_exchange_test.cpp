@@ -22,7 +22,7 @@ struct VarExchange : test::VarFixture {
         const std::string c = collection("Theme");
         variable(c, "Color/Background", "color", args_of({{"Light", "#FFFFFF"}, {"Dark", Json::array({0, 0, 0, 0.5})}}));
         variable(c, "Radius", "number", args_of({{"Light", 4}, {"Dark", 1.125}}));
-        variable(c, "Accent", "color", Json::parse(R"({"alias":"Color/Background"})"));
+        variable(c, "Accent", "color", json_parse(R"({"alias":"Color/Background"})"));
         return c;
     }
     std::string css(Json extra = Json::object()) {
@@ -97,7 +97,7 @@ TEST_F(VarExchange, CssParsesWithAnIndependentParser) {
     variable(c, "Neg", "number", -1e300);
     variable(c, "Col", "color", Json::array({0.2, 0.4, 0.6, 0.25}));
     variable(c, "Flag", "boolean", false);
-    variable(c, "Al", "color", Json::parse(R"({"alias":"Col"})"));
+    variable(c, "Al", "color", json_parse(R"({"alias":"Col"})"));
     const std::string path = ::testing::TempDir() + "vars55_check.css";
     run("variable.export", args_of({{"format", "css"}, {"path", path}}));
     const std::string err = ::testing::TempDir() + "vars55_check.err";
@@ -139,11 +139,11 @@ TEST_F(VarExchange, SelectionFormatAndErrors) {
 
 TEST_F(VarExchange, JsonIsPrettyAndReadsBackAddingNothing) {
     const std::string c = theme();
-    run("variable.update", Json::parse(R"({"variable":"Radius","scopes":["CORNER_RADIUS"],"codeSyntax":{"WEB":"--r"}})"));
+    run("variable.update", json_parse(R"({"variable":"Radius","scopes":["CORNER_RADIUS"],"codeSyntax":{"WEB":"--r"}})"));
     const std::string text = run("variable.export")["text"];
     EXPECT_EQ(text.substr(0, 4), "{\n  ");
     EXPECT_NE(text.back(), '\n');
-    const Json parsed = Json::parse(text);
+    const Json parsed = json_parse(text);
     EXPECT_EQ(parsed["status"], 200);
     EXPECT_EQ(parsed["meta"]["variableCollections"][c]["defaultModeId"], c + "/mode1");
     const Json& radius = parsed["meta"]["variables"]["VariableID:2"];
@@ -151,11 +151,11 @@ TEST_F(VarExchange, JsonIsPrettyAndReadsBackAddingNothing) {
     EXPECT_EQ(radius["scopes"], Json::array({"CORNER_RADIUS"}));
     EXPECT_EQ(parsed["meta"]["variables"]["VariableID:1"]["scopes"], Json::array({"ALL_SCOPES"}));
     EXPECT_EQ(parsed["meta"]["variables"]["VariableID:3"]["valuesByMode"][c + "/mode1"],
-              Json::parse(R"({"type":"VARIABLE_ALIAS","id":"VariableID:1"})"));
+              json_parse(R"({"type":"VARIABLE_ALIAS","id":"VariableID:1"})"));
     const Variables before = vars();
     const std::size_t undo = tab().undo.size();
     EXPECT_EQ(run("variable.import", args_of({{"variables", text}})),
-              Json::parse(R"({"collections":0,"variables":0,"updated":3,"warnings":[]})"));
+              json_parse(R"({"collections":0,"variables":0,"updated":3,"warnings":[]})"));
     EXPECT_EQ(vars(), before);
     EXPECT_LE(tab().undo.size(), undo + 1);
 }
@@ -163,11 +163,11 @@ TEST_F(VarExchange, JsonIsPrettyAndReadsBackAddingNothing) {
 TEST_F(VarExchange, ExportToAFileAndImportFromOne) {
     theme();
     const std::string path = ::testing::TempDir() + "vars55_export.json";
-    EXPECT_EQ(run("variable.export", args_of({{"path", path}})), Json::parse(fmt::format(R"({{"path":"{}"}})", path)));
+    EXPECT_EQ(run("variable.export", args_of({{"path", path}})), json_parse(fmt::format(R"({{"path":"{}"}})", path)));
     // Into a fresh document the whole theme is added.
     open(new_empty_document("Other"));
     EXPECT_EQ(run("variable.import", args_of({{"variables", path}})),
-              Json::parse(R"({"collections":1,"variables":3,"updated":0,"warnings":[]})"));
+              json_parse(R"({"collections":1,"variables":3,"updated":0,"warnings":[]})"));
     EXPECT_EQ(vars().variables[2].values.begin()->second, VariableValue(VariableAlias{vars().variables[0].id}));
     const std::string missing = ::testing::TempDir() + "vars55_no_dir/x.json";
     EXPECT_EQ(err("variable.export", args_of({{"path", missing}})).rfind(missing, 0), 0u);
@@ -187,7 +187,7 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
     variable(c, "Keep", "number", args_of({{"Light", 1}, {"Extra", 9}}));
     const std::string lib = collection("Lib", Json::array({"M"}));
     doc_mut(tab()).libraries.mut().collections.push_back(ImportedRecord{"L", "k", lib, 1});
-    const Json in = Json::parse(R"({"meta":{
+    const Json in = json_parse(R"({"meta":{
       "variableCollections":{
         "c1":{"name":"Theme","modes":[{"modeId":"m1","name":"Light"},{"modeId":"m2","name":"Dark"}]},
         "c2":{"name":"Lib","modes":[{"modeId":"n1","name":"M"}]}},
@@ -201,7 +201,7 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
     EXPECT_EQ(r["collections"], 1);
     EXPECT_EQ(r["variables"], 3);
     EXPECT_EQ(r["updated"], 1);
-    EXPECT_EQ(r["warnings"], Json::parse(R"([
+    EXPECT_EQ(r["warnings"], json_parse(R"([
         "`Size` is a string variable in this file: the number one was skipped",
         "`Ref`: its alias target wasn't imported",
         "`Ref`: its alias target wasn't imported",
@@ -231,7 +231,7 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
              {Json::object(), "invalid parameters for `variable.import`: `variables` (the variables JSON: an object, JSON text or a path) required"},
              {args_of({{"variables", 3}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object, JSON text or a path)"},
              {args_of({{"variables", " {nope"}}), nullptr},
-             {args_of({{"variables", Json::parse(R"({"meta":{"variableCollections":[],"variables":{}}})")}}),
+             {args_of({{"variables", json_parse(R"({"meta":{"variableCollections":[],"variables":{}}})")}}),
               "invalid parameters for `variable.import`: not a variables JSON"},
          })) {
         const std::string got = err("variable.import", k.args);
@@ -242,21 +242,21 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
 
 TEST(VarJsonRead, LimitsWarningsAndOrder) {
     Json cols = Json::object();
-    cols["b"] = Json::parse(R"({"name":"  ","modes":[{"modeId":"x"},{"modeId":"y","name":"Y"},{"modeId":"x"}],"defaultModeId":"y"})");
-    cols["a"] = Json::parse(R"({"name":"A","modes":[]})");
-    cols["c"] = Json::parse(R"({"id":"b","name":"dup","modes":[{"modeId":"z"}]})");
+    cols["b"] = json_parse(R"({"name":"  ","modes":[{"modeId":"x"},{"modeId":"y","name":"Y"},{"modeId":"x"}],"defaultModeId":"y"})");
+    cols["a"] = json_parse(R"({"name":"A","modes":[]})");
+    cols["c"] = json_parse(R"({"id":"b","name":"dup","modes":[{"modeId":"z"}]})");
     Json vars = Json::object();
-    vars["v1"] = Json::parse(R"({"resolvedType":"COLOR","variableCollectionId":"b","valuesByMode":{"x":{"r":2,"g":0.5,"b":0},"y":{"r":"1"}},"scopes":["FRAME_FILL","ALL_FILLS","GAP","FRAME_FILL"]})");
-    vars["v2"] = Json::parse(R"({"resolvedType":"color","variableCollectionId":"b"})");
-    vars["v3"] = Json::parse(R"({"resolvedType":"FLOAT","variableCollectionId":"q","valuesByMode":{"x":1}})");
-    vars["v4"] = Json::parse(R"({"resolvedType":"FLOAT","variableCollectionId":"b","valuesByMode":{"x":1e300}})");
-    vars["v5"] = Json::parse(R"({"resolvedType":"FLOAT","variableCollectionId":"b","valuesByMode":{"x":{"type":"VARIABLE_ALIAS","id":"v1"}}})");
-    vars["v6"] = Json::parse(R"({"resolvedType":"FLOAT","variableCollectionId":"q"})");
-    vars["v7"] = Json::parse(R"({"resolvedType":"BOOLEAN","variableCollectionId":"b","valuesByMode":{"x":1,"nomode":true}})");
+    vars["v1"] = json_parse(R"({"resolvedType":"COLOR","variableCollectionId":"b","valuesByMode":{"x":{"r":2,"g":0.5,"b":0},"y":{"r":"1"}},"scopes":["FRAME_FILL","ALL_FILLS","GAP","FRAME_FILL"]})");
+    vars["v2"] = json_parse(R"({"resolvedType":"color","variableCollectionId":"b"})");
+    vars["v3"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"q","valuesByMode":{"x":1}})");
+    vars["v4"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"b","valuesByMode":{"x":1e300}})");
+    vars["v5"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"b","valuesByMode":{"x":{"type":"VARIABLE_ALIAS","id":"v1"}}})");
+    vars["v6"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"q"})");
+    vars["v7"] = json_parse(R"({"resolvedType":"BOOLEAN","variableCollectionId":"b","valuesByMode":{"x":1,"nomode":true}})");
     Json root = Json::object();
     root["variableCollections"] = cols;
     root["variables"] = vars;
-    root["variableOrder"] = Json::parse(R"(["v4", 3, "v1"])");
+    root["variableOrder"] = json_parse(R"(["v4", 3, "v1"])");
     auto read = rest_variables_json_read(root);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->store.collections.size(), 1u);
@@ -278,14 +278,14 @@ TEST(VarJsonRead, LimitsWarningsAndOrder) {
                                   "variables without readable values were skipped",
                                   "variable aliases to variables that aren't in the variables JSON (or of another type) were skipped",
                               }));
-    EXPECT_FALSE(rest_variables_json_read(Json::parse(R"({"variables":{}})")));
-    EXPECT_TRUE(rest_variables_json_read(Json::parse(R"({"meta":{"variableCollections":{}}})")));
+    EXPECT_FALSE(rest_variables_json_read(json_parse(R"({"variables":{}})")));
+    EXPECT_TRUE(rest_variables_json_read(json_parse(R"({"meta":{"variableCollections":{}}})")));
 }
 
 TEST(VarJsonRead, ScopesAndWriterAliasFallback) {
-    EXPECT_FALSE(rest_read_scopes(VariableType::boolean, Json::parse(R"(["ALL_SCOPES"])")));
-    EXPECT_EQ(rest_read_scopes(VariableType::boolean, Json::parse(R"(["GAP", 1])")), std::vector<std::string>{});
-    EXPECT_FALSE(rest_read_scopes(VariableType::string, Json::parse(R"(["FONT_STYLE","TEXT_CONTENT","FONT_FAMILY"])")));
+    EXPECT_FALSE(rest_read_scopes(VariableType::boolean, json_parse(R"(["ALL_SCOPES"])")));
+    EXPECT_EQ(rest_read_scopes(VariableType::boolean, json_parse(R"(["GAP", 1])")), std::vector<std::string>{});
+    EXPECT_FALSE(rest_read_scopes(VariableType::string, json_parse(R"(["FONT_STYLE","TEXT_CONTENT","FONT_FAMILY"])")));
     Variables store;
     store.collections = {Collection{"c1", "A", {{"c1/mode1", "M"}}, {}}, Collection{"c2", "B", {{"c2/mode1", "M"}}, {}}};
     Variable a;
@@ -300,7 +300,7 @@ TEST(VarJsonRead, ScopesAndWriterAliasFallback) {
     store.variables = {a, b};
     const Json out = rest_variables_json_write(store, {&store.collections[1]});
     const Json& values = out["meta"]["variables"]["VariableID:2"]["valuesByMode"];
-    EXPECT_EQ(values, Json::parse(R"({"c2/mode1":5.0})"));
+    EXPECT_EQ(values, json_parse(R"({"c2/mode1":5.0})"));
     EXPECT_EQ(out["meta"]["variableCollections"].size(), 1u);
     Collection none{"c3", "N", {}, {}};
     EXPECT_TRUE(rest_variables_json_write(store, {&none})["meta"]["variableCollections"]["c3"]["defaultModeId"].is_null());

@@ -67,7 +67,7 @@ TEST(VarScript, ThemeBindingsModesExportAndImport) {
         {"variable.export", with("{}"), [&](const Document&, const Json& r, Names&) { exported = r["text"]; }},
         {"variable.import", [&](const Names&) { return Json{{"variables", exported}}.dump(); },
          [](const Document&, const Json& r, Names&) {
-             EXPECT_EQ(r, Json::parse(R"({"collections":0,"variables":0,"updated":6,"warnings":[]})"));
+             EXPECT_EQ(r, json_parse(R"({"collections":0,"variables":0,"updated":6,"warnings":[]})"));
          }},
     };
 

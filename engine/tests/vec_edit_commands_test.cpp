@@ -265,11 +265,11 @@ TEST_F(VecEdit, SelectReadsListsLenientlyAndSwitchesTheActiveLayer) {
     const NodeId v = vector(five());
     const NodeId sq = vector(square(), 200, 0);
     run("vector.edit.begin", args_of({{"ids", ids({v, sq})}}));
-    run("vector.edit.select", Json::parse(R"({"vertices":[3,1,3,99]})"));
+    run("vector.edit.select", json_parse(R"({"vertices":[3,1,3,99]})"));
     EXPECT_EQ(session().selected_vertices, (std::vector<std::uint64_t>{1, 3}));
-    run("vector.edit.select", Json::parse(R"({"vertices":["2",1.7,-1,true,"x"]})"));
+    run("vector.edit.select", json_parse(R"({"vertices":["2",1.7,-1,true,"x"]})"));
     EXPECT_EQ(session().selected_vertices, (std::vector<std::uint64_t>{1, 2}));
-    run("vector.edit.select", Json::parse(R"({"handles":[[0,true],[0,true],[1,"yes"]]})"));
+    run("vector.edit.select", json_parse(R"({"handles":[[0,true],[0,true],[1,"yes"]]})"));
     EXPECT_EQ(session().selected_handles, (std::vector<std::pair<std::uint64_t, HandleSide>>{{0, HandleSide::a}}));
     run("vector.edit.select", Json::object());
     EXPECT_TRUE(session().selected_vertices.empty() && session().selected_handles.empty());
@@ -277,9 +277,9 @@ TEST_F(VecEdit, SelectReadsListsLenientlyAndSwitchesTheActiveLayer) {
     EXPECT_EQ(fail("vector.edit.select", args_of({{"id", rect(0, 0, 1, 1)}})),
               "invalid parameters for `vector.edit.select`: that layer isn't being edited");
     // A fractional id is no id; an id text names the layer after its last colon.
-    run("vector.edit.select", Json::parse(fmt::format(R"({{"id":{}.0,"vertices":[0]}})", sq)));
+    run("vector.edit.select", json_parse(fmt::format(R"({{"id":{}.0,"vertices":[0]}})", sq)));
     EXPECT_EQ(session().node, v);
-    run("vector.edit.select", Json::parse(fmt::format(R"({{"id":"0:{}","vertices":[2],"add":true}})", sq)));
+    run("vector.edit.select", json_parse(fmt::format(R"({{"id":"0:{}","vertices":[2],"add":true}})", sq)));
     EXPECT_EQ(session().node, sq);
     EXPECT_EQ(session().selected_vertices, (std::vector<std::uint64_t>{2}));
     ASSERT_EQ(session().others.size(), 1u);
@@ -287,13 +287,13 @@ TEST_F(VecEdit, SelectReadsListsLenientlyAndSwitchesTheActiveLayer) {
     EXPECT_EQ(session().others[0].selected_vertices, (std::vector<std::uint64_t>{0}));
 
     // A region brings its points along; they are selected but not drawn as selected.
-    run("vector.edit.select", Json::parse(R"({"regions":[0, 5]})"));
+    run("vector.edit.select", json_parse(R"({"regions":[0, 5]})"));
     EXPECT_EQ(session().regions, (std::vector<std::uint64_t>{0}));
     Json s = state();
-    EXPECT_EQ(s["regionVertices"], Json::parse("[0,1,2,3]"));
+    EXPECT_EQ(s["regionVertices"], json_parse("[0,1,2,3]"));
     EXPECT_EQ(s["overlay"]["selectedVertices"], Json::array());
-    run("vector.edit.select", Json::parse(R"({"vertices":[2],"add":true})"));
-    EXPECT_EQ(state()["overlay"]["selectedVertices"], Json::parse("[2]"));
+    run("vector.edit.select", json_parse(R"({"vertices":[2],"add":true})"));
+    EXPECT_EQ(state()["overlay"]["selectedVertices"], json_parse("[2]"));
     // A change of topology drops the region selection at the next sanitising step.
     edit(sq).as_mut<VectorKind>()->network.segments.push_back(Segment{0, 2, {0, 0}, {0, 0}});
     run("vector.edit.state");
@@ -311,16 +311,16 @@ TEST_F(VecEdit, SelectAllAndLasso) {
     EXPECT_EQ(session().others[0].selected_vertices, (std::vector<std::uint64_t>{0, 1, 2}));
 
     // Two points make no polygon: everything is cleared and nothing found.
-    const Json two = run("vector.edit.lasso", Json::parse(R"({"points":[[0,0],[5,5]]})"));
+    const Json two = run("vector.edit.lasso", json_parse(R"({"points":[[0,0],[5,5]]})"));
     EXPECT_EQ(two["vertices"], Json::array());
     EXPECT_EQ(two["layers"][1]["vertices"], Json::array());
     EXPECT_TRUE(session().selected_vertices.empty());
 
-    run("vector.edit.select", Json::parse(R"({"vertices":[3]})"));
+    run("vector.edit.select", json_parse(R"({"vertices":[3]})"));
     const Json got =
-        run("vector.edit.lasso", Json::parse(R"({"points":[[-5,-5],[15,-5],[15,105],[-5,105]],"add":true})"));
-    EXPECT_EQ(got["vertices"], Json::parse("[0,1]"));
-    EXPECT_EQ(got["layers"][1], args_of({{"id", sq}, {"vertices", Json::parse("[0,1]")}}));
+        run("vector.edit.lasso", json_parse(R"({"points":[[-5,-5],[15,-5],[15,105],[-5,105]],"add":true})"));
+    EXPECT_EQ(got["vertices"], json_parse("[0,1]"));
+    EXPECT_EQ(got["layers"][1], args_of({{"id", sq}, {"vertices", json_parse("[0,1]")}}));
     EXPECT_EQ(session().selected_vertices, (std::vector<std::uint64_t>{3, 0, 1}));
     EXPECT_EQ(session().others[0].selected_vertices, (std::vector<std::uint64_t>{0, 1}));
     EXPECT_TRUE(tab().undo.empty());
@@ -330,13 +330,13 @@ TEST_F(VecEdit, MovingPointsAndNudgingThem) {
     const NodeId v = vector(five(), 100, 0);
     run("vector.edit.begin", args_of({{"id", v}}));
     EXPECT_EQ(fail("vector.edit.position"), "invalid parameters for `vector.edit.position`: select points");
-    run("vector.edit.moveVertices", Json::parse(R"({"vertices":[3,3,99],"dx":5})"));
+    run("vector.edit.moveVertices", json_parse(R"({"vertices":[3,3,99],"dx":5})"));
     EXPECT_EQ(page_of(v, 3), (Point{135, 0}));
     EXPECT_EQ(tab().undo.back().label, "Move points");
 
     // The selection: vertices and both ends of selected segments, each once.
-    run("vector.edit.select", Json::parse(R"({"vertices":[0],"segments":[0]})"));
-    run("vector.edit.moveVertices", Json::parse(R"({"dy":2})"));
+    run("vector.edit.select", json_parse(R"({"vertices":[0],"segments":[0]})"));
+    run("vector.edit.moveVertices", json_parse(R"({"dy":2})"));
     EXPECT_EQ(page_of(v, 0), (Point{100, 2}));
     EXPECT_EQ(page_of(v, 1), (Point{110, 2}));
     EXPECT_EQ(page_of(v, 2), (Point{120, 0}));
@@ -344,12 +344,12 @@ TEST_F(VecEdit, MovingPointsAndNudgingThem) {
     // Nudging ignores `vertices` and goes through the layer's transform; infinity moves nothing.
     edit(v).transform = Affine{{0, 2, -2, 0, 0, 0}};
     const Point before0 = page_of(v, 0), before4 = page_of(v, 4);
-    run("vector.edit.nudge", Json::parse(R"({"vertices":[4],"dx":10})"));
+    run("vector.edit.nudge", json_parse(R"({"vertices":[4],"dx":10})"));
     EXPECT_NEAR(page_of(v, 0).x, before0.x + 10, 1e-9);
     EXPECT_NEAR(page_of(v, 0).y, before0.y, 1e-9);
     EXPECT_EQ(page_of(v, 4), before4);
     const std::size_t steps = tab().undo.size();
-    EXPECT_EQ(run("vector.edit.nudge", Json::parse(R"({"dx":"inf"})")), args_of({{"ok", true}}));
+    EXPECT_EQ(run("vector.edit.nudge", json_parse(R"({"dx":"inf"})")), args_of({{"ok", true}}));
     EXPECT_NEAR(page_of(v, 0).x, before0.x + 10, 1e-9);
     EXPECT_EQ(tab().undo.size(), steps);  // nothing changed, nothing recorded
 }
@@ -357,10 +357,10 @@ TEST_F(VecEdit, MovingPointsAndNudgingThem) {
 TEST_F(VecEdit, PositionPutsTheSelectedPointsTopLeftInTheParent) {
     const NodeId v = vector(five(), 100, 50);
     run("vector.edit.begin", args_of({{"id", v}}));
-    run("vector.edit.select", Json::parse(R"({"vertices":[1,2]})"));
-    run("vector.edit.position", Json::parse(R"({"y":40})"));
+    run("vector.edit.select", json_parse(R"({"vertices":[1,2]})"));
+    run("vector.edit.position", json_parse(R"({"y":40})"));
     EXPECT_EQ(page_of(v, 1), (Point{110, 40}));
-    run("vector.edit.position", Json::parse(R"({"x":0,"y":0})"));
+    run("vector.edit.position", json_parse(R"({"x":0,"y":0})"));
     EXPECT_EQ(page_of(v, 1), (Point{0, 0}));
     EXPECT_EQ(page_of(v, 2), (Point{10, 0}));
     EXPECT_EQ(page_of(v, 0), (Point{100, 50}));
@@ -375,37 +375,37 @@ TEST_F(VecEdit, HandlesKeepTheirVertexMirroring) {
     run("vector.edit.begin", args_of({{"id", v}}));
     EXPECT_EQ(state()["mirroring"][1], "angleAndLength");
     // Tip at local (50, 20): the tangent is (0, 20) and the other handle mirrors it whole.
-    run("vector.edit.setHandle", Json::parse(R"({"segment":1,"start":true,"x":50,"y":20})"));
+    run("vector.edit.setHandle", json_parse(R"({"segment":1,"start":true,"x":50,"y":20})"));
     EXPECT_EQ(net(v).segments[0].tb, (Point{0, -20}));
     EXPECT_EQ(tab().undo.back().label, "Set handle");
-    EXPECT_EQ(fail("vector.edit.setHandle", Json::parse(R"({"segment":-1,"x":0,"y":0})")),
+    EXPECT_EQ(fail("vector.edit.setHandle", json_parse(R"({"segment":-1,"x":0,"y":0})")),
               "invalid parameters for `vector.edit.setHandle`: `segment` out of range");
-    EXPECT_EQ(fail("vector.edit.setHandle", Json::parse(R"({"segment":0,"y":0})")),
+    EXPECT_EQ(fail("vector.edit.setHandle", json_parse(R"({"segment":0,"y":0})")),
               "invalid parameters for `vector.edit.setHandle`: `x` must be a number");
     // An unknown segment changes nothing and succeeds.
-    EXPECT_EQ(run("vector.edit.setHandle", Json::parse(R"({"segment":9,"x":0,"y":0})")), args_of({{"ok", true}}));
+    EXPECT_EQ(run("vector.edit.setHandle", json_parse(R"({"segment":9,"x":0,"y":0})")), args_of({{"ok", true}}));
 
     // Angle mirroring keeps the other handle's own length.
-    run("vector.edit.mirroring", Json::parse(R"({"mode":"ANGLE","vertices":[1]})"));
-    run("vector.edit.moveHandles", Json::parse(R"({"handles":[[1,true]],"dx":0,"dy":-40})"));
+    run("vector.edit.mirroring", json_parse(R"({"mode":"ANGLE","vertices":[1]})"));
+    run("vector.edit.moveHandles", json_parse(R"({"handles":[[1,true]],"dx":0,"dy":-40})"));
     EXPECT_EQ(net(v).segments[1].ta, (Point{0, -20}));
     EXPECT_EQ(net(v).segments[0].tb, (Point{0, 20}));
     // Independent breaks the mirroring.
-    run("vector.edit.moveHandles", Json::parse(R"({"handles":[[1,true]],"dx":5,"independent":true})"));
+    run("vector.edit.moveHandles", json_parse(R"({"handles":[[1,true]],"dx":5,"independent":true})"));
     EXPECT_EQ(net(v).segments[0].tb, (Point{0, 20}));
     EXPECT_EQ(net(v).vertices[1].mirror, HandleMirroring::none);
 
-    EXPECT_EQ(fail("vector.edit.moveHandles", Json::parse(R"({"dx":1})")),
+    EXPECT_EQ(fail("vector.edit.moveHandles", json_parse(R"({"dx":1})")),
               "invalid parameters for `vector.edit.moveHandles`: select handles");
     for (const char* bad : {R"({})", R"({"mode":"both"})", R"({"mode":[1]})"})
-        EXPECT_EQ(fail("vector.edit.mirroring", Json::parse(bad)),
+        EXPECT_EQ(fail("vector.edit.mirroring", json_parse(bad)),
                   "invalid parameters for `vector.edit.mirroring`: mode: none, angle or angleAndLength")
             << bad;
     // angleAndLength straightens to the mean length along the longer handle.
     auto& segs = edit(v).as_mut<VectorKind>()->network.segments;
     segs[0].tb = {-10, 0};
     segs[1].ta = {0, 30};
-    run("vector.edit.mirroring", Json::parse(R"({"mode":"angleAndLength","vertices":[1]})"));
+    run("vector.edit.mirroring", json_parse(R"({"mode":"angleAndLength","vertices":[1]})"));
     EXPECT_EQ(net(v).segments[1].ta, (Point{0, 20}));
     EXPECT_EQ(net(v).segments[0].tb, (Point{0, -20}));
     EXPECT_EQ(net(v).vertices[1].mirror, HandleMirroring::angleAndLength);
@@ -418,7 +418,7 @@ TEST_F(VecEdit, MovingSeveralHandlesReadsThemAllFirst) {
     const NodeId v = vector(n);
     run("vector.edit.begin", args_of({{"id", v}}));
     // Setting the first mirrors the second; the second still moves by the offset from where it was.
-    run("vector.edit.moveHandles", Json::parse(R"({"handles":[[0,false],[1,true]],"dx":0,"dy":5})"));
+    run("vector.edit.moveHandles", json_parse(R"({"handles":[[0,false],[1,true]],"dx":0,"dy":5})"));
     EXPECT_EQ(net(v).segments[1].ta, (Point{10, 5}));
     EXPECT_EQ(net(v).segments[0].tb, (Point{-10, -5}));
 }
@@ -427,10 +427,10 @@ TEST_F(VecEdit, SmoothSharpenAndBend) {
     // P1 = (10, 0) and P2 = (0, 10) around V = (0, 0); vertex 3 is a lone end point.
     const NodeId v = vector(test::vector_chain({{10, 0}, {0, 0}, {0, 10}, {30, 30}}, {{0, 1}, {1, 2}, {2, 3}}));
     run("vector.edit.begin", args_of({{"id", v}}));
-    run("vector.edit.select", Json::parse(R"({"segments":[0]})"));
+    run("vector.edit.select", json_parse(R"({"segments":[0]})"));
     run("vector.edit.smooth");  // segment ends are no targets
     EXPECT_EQ(net(v).segments[0].tb, (Point{0, 0}));
-    run("vector.edit.smooth", Json::parse(R"({"vertices":[1,3]})"));
+    run("vector.edit.smooth", json_parse(R"({"vertices":[1,3]})"));
     const double k = 10 / 3.0 / std::sqrt(2.0);
     EXPECT_NEAR(net(v).segments[0].tb.x, k, 1e-9);
     EXPECT_NEAR(net(v).segments[0].tb.y, -k, 1e-9);
@@ -439,22 +439,22 @@ TEST_F(VecEdit, SmoothSharpenAndBend) {
     EXPECT_EQ(net(v).vertices[1].mirror, HandleMirroring::angle);
     EXPECT_EQ(net(v).segments[2].tb, (Point{0, 0}));  // one handle: left alone
     EXPECT_EQ(tab().undo.back().label, "Smooth or sharpen points");
-    run("vector.edit.smooth", Json::parse(R"({"vertices":[1],"smooth":false})"));
+    run("vector.edit.smooth", json_parse(R"({"vertices":[1],"smooth":false})"));
     EXPECT_EQ(net(v).segments[0].tb, (Point{0, 0}));
     EXPECT_EQ(net(v).segments[1].ta, (Point{0, 0}));
     EXPECT_FALSE(net(v).vertices[1].mirror);
 
     const NodeId line = vector(test::vector_chain({{0, 0}, {30, 0}}, {{0, 1}}), 0, 0);
     run("vector.edit.begin", args_of({{"id", line}}));
-    run("vector.edit.bend", Json::parse(R"({"segment":0,"x":15,"y":10})"));
+    run("vector.edit.bend", json_parse(R"({"segment":0,"x":15,"y":10})"));
     EXPECT_NEAR(net(line).segments[0].ta.x, 10, 1e-9);
     EXPECT_NEAR(net(line).segments[0].ta.y, 40 / 3.0, 1e-9);
     EXPECT_NEAR(net(line).segments[0].tb.x, -10, 1e-9);
     EXPECT_NEAR(net(line).segments[0].tb.y, 40 / 3.0, 1e-9);
     const DocPtr bent = tab().document;
-    EXPECT_EQ(run("vector.edit.bend", Json::parse(R"({"segment":4,"x":1,"y":1})")), args_of({{"ok", true}}));
+    EXPECT_EQ(run("vector.edit.bend", json_parse(R"({"segment":4,"x":1,"y":1})")), args_of({{"ok", true}}));
     EXPECT_TRUE(engine_document_eq(*bent, doc()));
-    EXPECT_EQ(fail("vector.edit.bend", Json::parse(R"({"segment":0,"x":1})")),
+    EXPECT_EQ(fail("vector.edit.bend", json_parse(R"({"segment":0,"x":1})")),
               "invalid parameters for `vector.edit.bend`: `y` must be a number");
 }
 
@@ -488,7 +488,7 @@ TEST_F(VecEdit, PerPointStrokesReadNamesLeniently) {
     }
     run("vector.edit.strokeCap", args_of({{"cap", nullptr}, {"vertices", Json::array({0})}}));
     EXPECT_FALSE(net(v).vertices[0].cap);
-    run("vector.edit.select", Json::parse(R"({"segments":[1]})"));
+    run("vector.edit.select", json_parse(R"({"segments":[1]})"));
     run("vector.edit.strokeJoin", args_of({{"join", "Bevel"}}));
     EXPECT_EQ(net(v).vertices[1].join, StrokeJoin::Bevel);
     EXPECT_EQ(net(v).vertices[2].join, StrokeJoin::Bevel);
@@ -507,16 +507,16 @@ TEST_F(VecEdit, TheSelectedPointsBoxAndItsTransforms) {
     run("vector.edit.begin", args_of({{"id", v}}));
     for (const char* cmd : {"vector.edit.bounds", "vector.edit.rotate", "vector.edit.resize"})
         EXPECT_EQ(fail(cmd, args_of({{"angle", 1}})), fmt::format("invalid parameters for `{}`: select points", cmd));
-    EXPECT_EQ(run("vector.edit.transform", Json::parse(R"({"matrix":[1,0,0,1,5,5]})")), args_of({{"ok", true}}));
+    EXPECT_EQ(run("vector.edit.transform", json_parse(R"({"matrix":[1,0,0,1,5,5]})")), args_of({{"ok", true}}));
 
-    run("vector.edit.select", Json::parse(R"({"segments":[0]})"));
+    run("vector.edit.select", json_parse(R"({"segments":[0]})"));
     const Json b = run("vector.edit.bounds");
     EXPECT_EQ(b["x"], 100.0);
     EXPECT_EQ(b["y"], 50.0);
     EXPECT_EQ(b["width"], 20.0);
     EXPECT_EQ(b["height"], 10.0);
-    EXPECT_EQ(b["points"], Json::parse("[0,1]"));
-    EXPECT_EQ(b["corners"], Json::parse("[[100,50],[120,50],[120,60],[100,60]]"));
+    EXPECT_EQ(b["points"], json_parse("[0,1]"));
+    EXPECT_EQ(b["corners"], json_parse("[[100,50],[120,50],[120,60],[100,60]]"));
 
     // 90 degrees counter-clockwise about the box centre (110, 55).
     run("vector.edit.rotate", args_of({{"angle", 90}}));
@@ -537,15 +537,15 @@ TEST_F(VecEdit, TheSelectedPointsBoxAndItsTransforms) {
     run("edit.undo");
 
     for (const char* bad : {R"({"matrix":[1,0,0,1,10]})", R"({"matrix":"x"})", R"({})"})
-        EXPECT_EQ(fail("vector.edit.transform", Json::parse(bad)),
+        EXPECT_EQ(fail("vector.edit.transform", json_parse(bad)),
                   "invalid parameters for `vector.edit.transform`: `matrix` must be [a, b, c, d, e, f]");
-    run("vector.edit.transform", Json::parse(R"({"matrix":[2,0,0,2,0,0],"vertices":[0,0,1]})"));
+    run("vector.edit.transform", json_parse(R"({"matrix":[2,0,0,2,0,0],"vertices":[0,0,1]})"));
     EXPECT_EQ(page_of(v, 0), (Point{200, 100}));
     EXPECT_EQ(page_of(v, 1), (Point{240, 120}));
     EXPECT_EQ(page_of(v, 2), (Point{140, 90}));
     // A transform with a non-finite result writes nothing at all.
     const DocPtr before = tab().document;
-    EXPECT_EQ(run("vector.edit.transform", Json::parse(R"({"matrix":[1e308,0,0,1e308,1e308,0]})")),
+    EXPECT_EQ(run("vector.edit.transform", json_parse(R"({"matrix":[1e308,0,0,1e308,1e308,0]})")),
               args_of({{"ok", true}}));
     EXPECT_TRUE(engine_document_eq(*before, doc()));
 }

@@ -149,7 +149,7 @@ TEST(VecScript, ChangeARectanglesPathStepByStep) {
         {"vector.edit.state", with("{}"),
          [](const Document&, const Json& r, Names&) { EXPECT_EQ(r["widthPoints"], Json::array()); }},
         {"vector.edit.widthPoint", with(R"({"t":0.5,"width":4})"),
-         [](const Document&, const Json& r, Names&) { EXPECT_EQ(r, Json::parse(R"({"index":1,"points":3})")); }},
+         [](const Document&, const Json& r, Names&) { EXPECT_EQ(r, json_parse(R"({"index":1,"points":3})")); }},
         {"vector.edit.widthPoint", with(R"({"index":1,"t":0.4})"),
          [](const Document& d, const Json&, Names& n) {
              EXPECT_DOUBLE_EQ(doc_node(d, n["r"])->stroke().width_profile->points.at(1).t, 0.4);

@@ -82,7 +82,7 @@ TEST_F(VecToolCommands, ErasingThroughTheLayersScale) {
     session().selected_vertices = {0};
     EXPECT_EQ(run("vector.edit.erase"), args_of({{"changed", false}}));
     EXPECT_TRUE(session().selected_vertices.empty());
-    EXPECT_EQ(run("vector.edit.erase", Json::parse(R"({"points": [[100, 0], "x", [1]]})")), args_of({{"changed", true}}));
+    EXPECT_EQ(run("vector.edit.erase", json_parse(R"({"points": [[100, 0], "x", [1]]})")), args_of({{"changed", true}}));
     EXPECT_EQ(tab().undo.back().label, "Erase");
     // Radius 8 on the page is 4 in the layer: the gap runs from 92 to 108 on the page.
     ASSERT_EQ(net(v).segments.size(), 2u);
@@ -95,7 +95,7 @@ TEST_F(VecToolCommands, ErasingThroughTheLayersScale) {
     EXPECT_NEAR(inner[0], 92, 1e-6);
     EXPECT_NEAR(inner[1], 108, 1e-6);
     // Radius 0 erases at 0.01: the end under it goes back a little (to the smallest split).
-    EXPECT_EQ(run("vector.edit.erase", Json::parse(R"({"points": [[0, 0]], "radius": 0})")), args_of({{"changed", true}}));
+    EXPECT_EQ(run("vector.edit.erase", json_parse(R"({"points": [[0, 0]], "radius": 0})")), args_of({{"changed", true}}));
     double left = INFINITY;
     for (std::uint64_t i = 0; i < net(v).vertices.size(); ++i) left = std::min(left, page_of(v, i).x);
     EXPECT_GT(left, 0);
@@ -108,12 +108,12 @@ TEST_F(VecToolCommands, CuttingARingAlongALineMakesTwoLayers) {
     const NodeId v = vector(square);
     run("vector.edit.begin", args_of({{"id", v}}));
     const DocPtr before = tab().document;
-    EXPECT_EQ(fail("vector.edit.cut", Json::parse(R"({"from": [50, -5], "to": [50, 15]})")),
+    EXPECT_EQ(fail("vector.edit.cut", json_parse(R"({"from": [50, -5], "to": [50, 15]})")),
               "invalid parameters for `vector.edit.cut`: drag across a path to cut it");
     EXPECT_TRUE(engine_document_eq(*before, doc()));
 
     session().selected_vertices = {1};
-    const Json got = run("vector.edit.cut", Json::parse(R"({"from": [5, -5], "to": [5, 15]})"));
+    const Json got = run("vector.edit.cut", json_parse(R"({"from": [5, -5], "to": [5, 15]})"));
     ASSERT_EQ(got["layers"].size(), 2u);
     const NodeId copy = got["layers"][0].get<NodeId>();
     EXPECT_EQ(got["layers"][1].get<NodeId>(), v);
@@ -143,7 +143,7 @@ TEST_F(VecToolCommands, ALineCutMovesOutOnlyThePiecesItCrossed) {
     n.regions.push_back(Region{{{0, 1, 2, 3}, {4, 5, 6, 7}}, WindingRule::evenOdd});
     const NodeId v = vector(n);
     run("vector.edit.begin", args_of({{"id", v}}));
-    const Json got = run("vector.edit.cut", Json::parse(R"({"from": [2, -5], "to": [2, 15]})"));
+    const Json got = run("vector.edit.cut", json_parse(R"({"from": [2, -5], "to": [2, 15]})"));
     ASSERT_EQ(got["layers"].size(), 2u);
     const NodeId copy = got["layers"][0].get<NodeId>();
     EXPECT_EQ(net(copy).vertices.size(), 4u);

@@ -52,7 +52,7 @@ TEST_F(VecWidthPaint, AddingWidthPoints) {
          })) {
         const NodeId v = line(c.weight);
         run("vector.edit.begin", args_of({{"id", v}}));
-        const Json got = run("vector.edit.widthPoint", Json::parse(c.args));
+        const Json got = run("vector.edit.widthPoint", json_parse(c.args));
         const std::size_t at = c.want.t == 1 ? 2 : 1;
         EXPECT_EQ(got, args_of({{"index", at}, {"points", 3}})) << c.args;
         ASSERT_EQ(points(v).size(), 3u) << c.args;
@@ -170,12 +170,12 @@ TEST_F(VecWidthPaint, PaintingClosedAreas) {
     const std::string bad = "invalid parameters for `vector.edit.paint`: click inside a closed area";
     const DocPtr before = tab().document;
     EXPECT_EQ(fail("vector.edit.paint", args_of({{"x", 50}, {"y", 50}})), bad);
-    EXPECT_EQ(fail("vector.edit.paint", Json::parse(R"({"points": []})")), bad);
+    EXPECT_EQ(fail("vector.edit.paint", json_parse(R"({"points": []})")), bad);
     EXPECT_EQ(fail("vector.edit.paint", args_of({{"y", 5}})), "invalid parameters for `vector.edit.paint`: `x` must be a number");
     EXPECT_TRUE(engine_document_eq(*before, doc()));
 
     // `points` that is no array leaves the single point.
-    EXPECT_EQ(run("vector.edit.paint", Json::parse(R"({"points": "x", "x": 5, "y": 5})")), args_of({{"filled", true}}));
+    EXPECT_EQ(run("vector.edit.paint", json_parse(R"({"points": "x", "x": 5, "y": 5})")), args_of({{"filled", true}}));
     ASSERT_EQ(net(v).regions.size(), 1u);
     EXPECT_EQ(net(v).regions[0].winding, WindingRule::nonZero);
     ASSERT_EQ(node(v).fills().size(), 1u);  // the hidden fill gave way to the visible grey
@@ -194,14 +194,14 @@ TEST_F(VecWidthPaint, APaintDragDoesWhatItsFirstAreaDid) {
     const NodeId v = shape(n);
     run("vector.edit.begin", args_of({{"id", v}}));
     // From outside, into the ring between the squares, then beside: the ring decides, both fill.
-    EXPECT_EQ(run("vector.edit.paint", Json::parse(R"({"points": [[-5, -5], [5, 5], "x", [55, 5]]})")),
+    EXPECT_EQ(run("vector.edit.paint", json_parse(R"({"points": [[-5, -5], [5, 5], "x", [55, 5]]})")),
               args_of({{"filled", true}}));
     ASSERT_EQ(net(v).regions.size(), 2u);
     const auto ring_region = std::ranges::find_if(net(v).regions, [](const Region& r) { return r.loops.size() == 2; });
     ASSERT_NE(ring_region, net(v).regions.end());
     EXPECT_EQ(ring_region->winding, WindingRule::evenOdd);
     // Starting on a filled area unfills it and leaves the unfilled hole as it is.
-    EXPECT_EQ(run("vector.edit.paint", Json::parse(R"({"points": [[55, 5], [15, 15]]})")), args_of({{"filled", false}}));
+    EXPECT_EQ(run("vector.edit.paint", json_parse(R"({"points": [[55, 5], [15, 15]]})")), args_of({{"filled", false}}));
     ASSERT_EQ(net(v).regions.size(), 1u);
     EXPECT_EQ(net(v).regions[0].loops.size(), 2u);
     // The hole alone fills on its own.

@@ -136,7 +136,7 @@ TEST_F(Versions, AddingPrunesAtMostOneAutosaveAndAFullHistoryRefuses) {
 
 TEST_F(Versions, AutosaveSavesOnlyAChangedDesign) {
     Json out = run("version.autosave");
-    EXPECT_EQ(out, Json::parse(R"({"saved":false})")) << "a fresh tab without edits";
+    EXPECT_EQ(out, json_parse(R"({"saved":false})")) << "a fresh tab without edits";
     rect();
     out = run("version.autosave");
     ASSERT_EQ(out["saved"], true);
@@ -223,10 +223,10 @@ TEST_F(Versions, APreviewShowsTheVersionAndRefusesEdits) {
     ASSERT_TRUE(tab().version_preview);
     EXPECT_EQ(node(first).name, "Rectangle");
 
-    EXPECT_EQ(run("version.exitPreview"), Json::parse(R"({"ended":true})"));
+    EXPECT_EQ(run("version.exitPreview"), json_parse(R"({"ended":true})"));
     EXPECT_EQ(tab().document, real);
     EXPECT_EQ(tab().selection, std::vector<NodeId>{second});
-    EXPECT_EQ(run("version.exitPreview"), Json::parse(R"({"ended":false})"));
+    EXPECT_EQ(run("version.exitPreview"), json_parse(R"({"ended":false})"));
     EXPECT_FALSE(list()[0].contains("previewing"));
 
     // Deleting the version shown ends its preview.
@@ -357,7 +357,7 @@ TEST_F(Versions, DuplicatingOpensTheVersionAsANewCleanTab) {
     save(args_of({{"name", "v1"}}));
     rect(20);
     const Json out = run("version.duplicate", args_of({{"index", 0}}));
-    EXPECT_EQ(out, Json::parse(R"({"index":1})"));
+    EXPECT_EQ(out, json_parse(R"({"index":1})"));
     ASSERT_EQ(e.tabs.size(), 2u);
     EXPECT_EQ(e.active, 1u);
     EXPECT_EQ(doc(1).name, "Doc (v1)");

@@ -14,7 +14,7 @@ TEST(VersionScript, SavePreviewRestoreRenameDuplicateAndDelete) {
     // The first layer of the runner's new document gets the first free id, as in process.
     Engine probe;
     (void)probe.execute("file.new", Json::object());
-    const Json rect = Json::parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})");
+    const Json rect = json_parse(R"({"type":"rectangle","x":5,"y":6,"width":70,"height":80})");
     const NodeId id = (*probe.execute("node.create", rect))["id"].get<NodeId>();
     auto rename = [&](std::string_view name) { return Json{{"id", id}, {"props", Json{{"name", name}}}}; };
     const std::vector<std::pair<std::string_view, Json>> steps = {
@@ -43,7 +43,7 @@ TEST(VersionScript, SavePreviewRestoreRenameDuplicateAndDelete) {
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = testkit::text_lines(run.out);
     ASSERT_EQ(lines.size(), steps.size()) << run.out;
-    auto reply = [&](std::size_t i) { return Json::parse(lines[i]); };
+    auto reply = [&](std::size_t i) { return json_parse(lines[i]); };
     auto result = [&](std::size_t i) {
         const Json r = reply(i);
         EXPECT_EQ(r["ok"], true) << i << ": " << lines[i];
@@ -57,12 +57,12 @@ TEST(VersionScript, SavePreviewRestoreRenameDuplicateAndDelete) {
               "command `node.set` is not available right now: you're viewing an earlier version: restore it or go "
               "back to the current version to edit");
     EXPECT_EQ(result(6)[0]["previewing"], true);
-    EXPECT_EQ(result(7), Json::parse(R"({"ended":true})"));
+    EXPECT_EQ(result(7), json_parse(R"({"ended":true})"));
     EXPECT_EQ(result(8)["name"], "First");
     EXPECT_EQ(result(9)["name"], "Rectangle") << "the version's design";
     EXPECT_EQ(result(11)["name"], "Changed") << "one undo brings the design back";
     EXPECT_EQ(result(12)["name"], "Kept");
-    EXPECT_EQ(result(13), Json::parse(R"({"index":2})"));
+    EXPECT_EQ(result(13), json_parse(R"({"index":2})"));
     const Json listed = result(16);
     ASSERT_EQ(listed.size(), 1u) << listed.dump();
     EXPECT_EQ(listed[0]["name"], "Kept");

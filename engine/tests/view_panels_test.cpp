@@ -103,14 +103,14 @@ TEST(ViewFlags, PixelPreview) {
     Viewport& vp = e.active_tab()->viewport;
     auto two = e.execute("view.pixelPreview", args_of({{"scale", 2}}));
     ASSERT_TRUE(two);
-    EXPECT_TRUE(json_strict_eq(*two, Json::parse(R"({"on": true, "scale": 2})")));
+    EXPECT_TRUE(json_strict_eq(*two, json_parse(R"({"on": true, "scale": 2})")));
     auto off = e.execute("view.pixelPreview", args_of({{"scale", 1}, {"on", false}}));
     ASSERT_TRUE(off);
-    EXPECT_TRUE(json_strict_eq(*off, Json::parse(R"({"on": false, "scale": 1})")));
+    EXPECT_TRUE(json_strict_eq(*off, json_parse(R"({"on": false, "scale": 1})")));
     vp.pixel_scale = 2;
     auto flip = e.execute("view.pixelPreview", Json::object());
     ASSERT_TRUE(flip);
-    EXPECT_TRUE(json_strict_eq(*flip, Json::parse(R"({"on": true, "scale": 2})")));
+    EXPECT_TRUE(json_strict_eq(*flip, json_parse(R"({"on": true, "scale": 2})")));
     auto on_word = e.execute("view.pixelPreview", args_of({{"on", "off"}}));
     ASSERT_TRUE(on_word);
     EXPECT_FALSE(vp.pixel_preview);
@@ -157,10 +157,10 @@ struct EffectCase {
 
 TEST(ViewEffects, QueueTheirEffectWithoutADocument) {
     const std::vector<EffectCase> cases = {
-        {"view.fullscreen", Json::object(), "window.fullscreen", Json::parse(R"({"on": null})")},
-        {"view.fullscreen", args_of({{"on", "yes"}}), "window.fullscreen", Json::parse(R"({"on": true})")},
-        {"view.fullscreen", args_of({{"on", 0}}), "window.fullscreen", Json::parse(R"({"on": false})")},
-        {"view.fullscreen", args_of({{"on", "maybe"}}), "window.fullscreen", Json::parse(R"({"on": null})")},
+        {"view.fullscreen", Json::object(), "window.fullscreen", json_parse(R"({"on": null})")},
+        {"view.fullscreen", args_of({{"on", "yes"}}), "window.fullscreen", json_parse(R"({"on": true})")},
+        {"view.fullscreen", args_of({{"on", 0}}), "window.fullscreen", json_parse(R"({"on": false})")},
+        {"view.fullscreen", args_of({{"on", "maybe"}}), "window.fullscreen", json_parse(R"({"on": null})")},
         {"view.layers", Json::object(), "panel.layers", Json::object()},
         {"view.assets", Json::object(), "panel.assets", Json::object()},
         {"view.design", Json::object(), "panel.design", Json::object()},
@@ -168,21 +168,21 @@ TEST(ViewEffects, QueueTheirEffectWithoutADocument) {
         {"view.designPrototype", Json::object(), "panel.designPrototype", Json::object()},
         {"view.devMode", Json::object(), "panel.devMode", Json::object()},
         {"view.leftSidebar", Json::object(), "panel.leftSidebar", Json::object()},
-        {"view.panelWidths", Json::object(), "panel.widths", Json::parse(R"({"left": null, "right": null})")},
-        {"view.panelWidths", args_of({{"left", 100}}), "panel.widths", Json::parse(R"({"left": 100.0, "right": null})")},
+        {"view.panelWidths", Json::object(), "panel.widths", json_parse(R"({"left": null, "right": null})")},
+        {"view.panelWidths", args_of({{"left", 100}}), "panel.widths", json_parse(R"({"left": 100.0, "right": null})")},
         {"view.panelWidths", args_of({{"right", 20000}, {"left", "-5"}}), "panel.widths",
-         Json::parse(R"({"left": 0.0, "right": 10000.0})")},
+         json_parse(R"({"left": 0.0, "right": 10000.0})")},
         {"view.panelWidths", args_of({{"left", "wide"}, {"right", "300px"}}), "panel.widths",
-         Json::parse(R"({"left": null, "right": 300.0})")},
-        {"window.new", Json::object(), "window.new", Json::parse(R"({"path": null, "index": null})")},
-        {"window.new", args_of({{"index", "2"}}), "window.new", Json::parse(R"({"path": null, "index": 2})")},
-        {"window.new", args_of({{"path", 7}}), "window.new", Json::parse(R"({"path": "7", "index": null})")},
+         json_parse(R"({"left": null, "right": 300.0})")},
+        {"window.new", Json::object(), "window.new", json_parse(R"({"path": null, "index": null})")},
+        {"window.new", args_of({{"index", "2"}}), "window.new", json_parse(R"({"path": null, "index": 2})")},
+        {"window.new", args_of({{"path", 7}}), "window.new", json_parse(R"({"path": "7", "index": null})")},
         {"window.new", args_of({{"path", "/tmp/a.zelto"}, {"index", "first"}}), "window.new",
-         Json::parse(R"({"path": "/tmp/a.zelto", "index": null})")},
-        {"window.new", args_of({{"path", Json::array()}}), "window.new", Json::parse(R"({"path": null, "index": null})")},
-        {"window.focus", args_of({{"id", 3}}), "window.focus", Json::parse(R"({"id": 3})")},
-        {"view.nextRegion", Json::object(), "focus.region", Json::parse(R"({"step": 1})")},
-        {"view.previousRegion", Json::object(), "focus.region", Json::parse(R"({"step": -1})")},
+         json_parse(R"({"path": "/tmp/a.zelto", "index": null})")},
+        {"window.new", args_of({{"path", Json::array()}}), "window.new", json_parse(R"({"path": null, "index": null})")},
+        {"window.focus", args_of({{"id", 3}}), "window.focus", json_parse(R"({"id": 3})")},
+        {"view.nextRegion", Json::object(), "focus.region", json_parse(R"({"step": 1})")},
+        {"view.previousRegion", Json::object(), "focus.region", json_parse(R"({"step": -1})")},
         {"view.contextMenu", Json::object(), "contextMenu", Json::object()},
     };
     for (const EffectCase& c : cases) {

@@ -70,10 +70,10 @@ TEST(Preview, KindsByExtension) {
 }
 
 TEST(Preview, ColoursFromValuesAndDocuments) {
-    EXPECT_EQ(color_from_json(Json::parse(R"({"r":1,"g":0.5,"b":0})")), (Color{1, 0.5f, 0, 1}));
-    EXPECT_EQ(color_from_json(Json::parse(R"({"r":2,"g":-1,"b":0,"a":0.25})")), (Color{1, 0, 0, 0.25f}));
+    EXPECT_EQ(color_from_json(json_parse(R"({"r":1,"g":0.5,"b":0})")), (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(color_from_json(json_parse(R"({"r":2,"g":-1,"b":0,"a":0.25})")), (Color{1, 0, 0, 0.25f}));
     for (const char* bad : {R"([1,0,0])", R"({"r":1,"g":0})", R"({"r":1,"g":0,"b":"0"})", R"({"r":1,"g":0,"b":0,"a":null})"})
-        EXPECT_FALSE(color_from_json(Json::parse(bad))) << bad;
+        EXPECT_FALSE(color_from_json(json_parse(bad))) << bad;
 
     const std::string bg = R"("background":{"r":1,"g":0.5,"b":0})";
     // Keys in any order, everything but pages and backgrounds skipped unread.

@@ -307,7 +307,7 @@ TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
     quit(c, app, 1, true);
     EXPECT_FALSE(fs::exists(handler));
     std::ifstream in(appdata / "Zelto" / "state.json");
-    Json saved = Json::parse(std::string((std::istreambuf_iterator<char>(in)), {}));
+    Json saved = json_parse(std::string((std::istreambuf_iterator<char>(in)), {}));
     const Json& p = saved["prefs"];
     EXPECT_EQ(p["invite_links"], false);
     EXPECT_EQ(p["home_views"], (Json{{"recents", "list"}}));
@@ -387,7 +387,7 @@ std::string execute_line(int id, std::string_view command, const Json& params = 
 }
 
 Json result_of(const std::string& reply) {
-    Json r = Json::parse(reply, nullptr, false);
+    Json r = json_parse_or_discarded(reply);
     EXPECT_TRUE(r.is_object() && r.value("ok", false)) << reply;
     return r.is_object() ? r.value("result", Json()) : Json();
 }

@@ -386,7 +386,7 @@ TEST(PrefsFile, FileOfTheEarlierBuildLoadsWhole) {
     EXPECT_EQ(*again, *p);
     // What the earlier build needs of a plugin record is still there: a manifest object with its
     // id, name and main, and a string path.
-    Json saved = Json::parse(read(d.path / "state.json"));
+    Json saved = json_parse(read(d.path / "state.json"));
     for (const Json& rec : saved["prefs"]["plugins"]) {
         for (const char* k : {"id", "name", "main"}) EXPECT_TRUE(rec["manifest"][k].is_string()) << k;
         EXPECT_TRUE(rec["path"].is_string());

@@ -10,7 +10,7 @@
 namespace zelto {
 namespace {
 
-Json parse(const char* text) { return json_normalize(Json::parse(text)); }
+Json parse(const char* text) { return json_normalize(json_parse(text)); }
 
 TEST(StoredRecords, OnlineFilesAndTheirLinks) {
     auto empty = online_file_from_json(Json::object());

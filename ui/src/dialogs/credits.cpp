@@ -156,7 +156,7 @@ std::int64_t compare_dates(const std::optional<std::string>& a, const std::optio
 }  // namespace
 
 std::expected<Credits, std::string> credits_parse(std::string_view json) {
-    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    const Json root = json_parse_or_discarded(json);
     if (root.is_discarded() || !root.is_object()) return std::unexpected("the credits are not a JSON record");
     Credits out;
     auto c = records<Contributor>(root, "contributors", contributor);

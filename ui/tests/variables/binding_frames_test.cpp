@@ -69,7 +69,7 @@ TEST_F(BindingFrames, TheOpacityChipDetachesAndAFillsApplyVariableBindsThroughTh
     frame();
     press("Detach variable");
     EXPECT_EQ(last().id, "variable.bind");
-    EXPECT_EQ(args(), Json::parse(fmt::format(R"({{"field":"opacity","ids":[{},{}],"variable":null}})", a, b)));
+    EXPECT_EQ(args(), json_parse(fmt::format(R"({{"field":"opacity","ids":[{},{}],"variable":null}})", a, b)));
     EXPECT_FALSE(node(a).bound().contains("opacity"));
     // A fill's "Apply variable" opens the picker for the colours its field may take.
     run("fill.set", Json{{"ids", Json::array({a, b})}, {"color", "#00FF00"}});
@@ -89,7 +89,7 @@ TEST_F(BindingFrames, TheOpacityChipDetachesAndAFillsApplyVariableBindsThroughTh
     EXPECT_FALSE(find("Line")) << "a stroke-only colour is no fill";
     press("Red");
     EXPECT_FALSE(var_picker_request(ctx).has_value());
-    EXPECT_EQ(args(), Json::parse(fmt::format(R"({{"field":"fills/0/color","ids":[{},{}],"variable":"{}"}})", a, b, red)));
+    EXPECT_EQ(args(), json_parse(fmt::format(R"({{"field":"fills/0/color","ids":[{},{}],"variable":"{}"}})", a, b, red)));
     EXPECT_EQ(node(b).bound().at("fills/0/color"), red);
     (void)faded;
 }
@@ -136,7 +136,7 @@ TEST_F(BindingFrames, AnUnboundNumberFieldBindsThroughItsButton) {
     EXPECT_EQ(req->type, static_cast<std::uint8_t>(VariableType::number));
     frame();
     press("Gap");
-    EXPECT_EQ(args(), Json::parse(fmt::format(R"({{"field":"width","ids":[{},{}],"variable":"{}"}})", a, b, gap)));
+    EXPECT_EQ(args(), json_parse(fmt::format(R"({{"field":"width","ids":[{},{}],"variable":"{}"}})", a, b, gap)));
     EXPECT_EQ(node(b).bound().at("width"), gap);
     frame();
     EXPECT_TRUE(find("Detach variable")) << "the bound width shows no chip";

@@ -161,10 +161,10 @@ TEST(VariablesModel, RenamingAGroupKeepsItsParentAndMovesItsVariables) {
     const Variable v1 = var("1", "a/b/c"), v2 = var("2", "a/d"), v3 = var("3", "ab/c"), v4 = var("4", "a");
     const std::vector<const Variable*> vs{&v1, &v2, &v3, &v4};
     EXPECT_EQ(group_rename_commands(vs, "a", "z"),
-              Json::parse(R"([{"command":"variable.update","params":{"variable":"1","name":"z/b/c"}},
+              json_parse(R"([{"command":"variable.update","params":{"variable":"1","name":"z/b/c"}},
                               {"command":"variable.update","params":{"variable":"2","name":"z/d"}}])"));
     EXPECT_EQ(group_rename_commands(vs, "a/b", "a/x-y"),
-              Json::parse(R"([{"command":"variable.update","params":{"variable":"1","name":"a/x-y/c"}}])"));
+              json_parse(R"([{"command":"variable.update","params":{"variable":"1","name":"a/x-y/c"}}])"));
     EXPECT_EQ(group_rename_commands(vs, "q", "r"), Json::array());
     EXPECT_EQ(vars_group_after_rename(std::string("a/b"), "a", "z"), "z/b");
     EXPECT_EQ(vars_group_after_rename(std::string("a"), "a", "z"), "z");
@@ -207,13 +207,13 @@ TEST(VariablesModel, AHexTextKeepsItsOwnAlphaOnlyWithEightDigits) {
 
 TEST(VariablesModel, ValuesAsArgumentsAndAsTypedJson) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(variable_value_json(VariableValue{1.5}), Json::parse(R"({"type":"number","value":1.5})"));
-    EXPECT_EQ(variable_value_json(VariableValue{nan}), Json::parse(R"({"type":"number","value":null})"));
-    EXPECT_EQ(variable_value_json(VariableValue{VariableAlias{"V:2"}}), Json::parse(R"({"type":"alias","value":"V:2"})"));
+    EXPECT_EQ(variable_value_json(VariableValue{1.5}), json_parse(R"({"type":"number","value":1.5})"));
+    EXPECT_EQ(variable_value_json(VariableValue{nan}), json_parse(R"({"type":"number","value":null})"));
+    EXPECT_EQ(variable_value_json(VariableValue{VariableAlias{"V:2"}}), json_parse(R"({"type":"alias","value":"V:2"})"));
     EXPECT_EQ(variable_value_json(VariableValue{Color{1, 0, 0, 1}}),
-              Json::parse(R"({"type":"color","value":{"r":1.0,"g":0.0,"b":0.0,"a":1.0}})"));
-    EXPECT_EQ(variable_value_json(VariableValue{std::string("hi")}), Json::parse(R"({"type":"string","value":"hi"})"));
-    EXPECT_EQ(variable_value_json(VariableValue{true}), Json::parse(R"({"type":"boolean","value":true})"));
+              json_parse(R"({"type":"color","value":{"r":1.0,"g":0.0,"b":0.0,"a":1.0}})"));
+    EXPECT_EQ(variable_value_json(VariableValue{std::string("hi")}), json_parse(R"({"type":"string","value":"hi"})"));
+    EXPECT_EQ(variable_value_json(VariableValue{true}), json_parse(R"({"type":"boolean","value":true})"));
     EXPECT_EQ(vars_value_arg(VariableValue{Color{1, 0, 0, 1}}), Json("#FF0000"));
     EXPECT_EQ(vars_value_arg(VariableValue{nan}), Json(nullptr));
     EXPECT_EQ(vars_value_arg(VariableValue{std::string(" a ")}), Json(" a "));

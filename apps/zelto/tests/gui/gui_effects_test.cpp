@@ -84,7 +84,7 @@ TEST_F(Sections, StrokeDashMiterAndSides) {
     click(reveal(Role::ComboBox, "Stroke style"));
     click(widget(Role::MenuItem, "Dash"));
     inspect_until([&](const Json&) { return node(rect).value("dashes", Json::array()).size() == 2; });
-    EXPECT_EQ(node(rect)["dashes"], Json::parse("[12, 12]")) << node(rect).dump();
+    EXPECT_EQ(node(rect)["dashes"], json_parse("[12, 12]")) << node(rect).dump();
     const Box miter = reveal(Role::SpinButton, "Miter angle");
     (void)app().screenshot("stroke_advanced");
     EXPECT_GT(miter.x1, miter.x0) << "the miter join shows its angle";
@@ -105,7 +105,7 @@ TEST_F(Sections, StrokeDashMiterAndSides) {
     click(widget(Role::MenuItem, "Top"));
     inspect_until([&](const Json&) { return node(second).contains("strokeSides"); });
     for (const Json& id : {rect, second})
-        EXPECT_EQ(node(id).value("strokeSides", Json()), Json::parse("[1, 0, 0, 0]")) << node(id).dump();
+        EXPECT_EQ(node(id).value("strokeSides", Json()), json_parse("[1, 0, 0, 0]")) << node(id).dump();
     (void)app().screenshot("stroke_sides");
 }
 

@@ -62,7 +62,7 @@ Json GuiProgram::reply(const std::string& method, const Json& params) {
     Json line{{"id", next_id_++}, {"method", method}, {"params", params}, {"token", kToken}};
     auto text = conn_->ask(line.dump());
     if (!text) return Json();
-    return Json::parse(*text, nullptr, false);
+    return json_parse_or_discarded(*text);
 }
 
 // The end of what the program wrote to stderr, to show with a failed call.

@@ -32,7 +32,7 @@ TEST(EffectRows, KindRowsSendTheKindsDefaults) {
         EXPECT_TRUE(e->visible);
         EXPECT_EQ(effect_kind_label(*e), c.label);
         const Json written = json_ser_effect_e(*e);
-        const Json want = Json::parse(c.json);
+        const Json want = json_parse(c.json);
         for (const auto& [k, v] : want.items()) EXPECT_EQ(written.at(k), v) << c.label << " " << k;
         EXPECT_FALSE(written.contains("size_y")) << "no second size";
     }
@@ -105,7 +105,7 @@ TEST_F(EffectFrames, AddRetypeHideAndRemove) {
     started();
     frame();
     press("Add effect");
-    EXPECT_EQ(args(), Json::parse(R"({"ids":[)" + std::to_string(rect) + R"(],"type":"dropShadow"})"));
+    EXPECT_EQ(args(), json_parse(R"({"ids":[)" + std::to_string(rect) + R"(],"type":"dropShadow"})"));
     ASSERT_EQ(effects().size(), 1u);
     EXPECT_TRUE(std::holds_alternative<DropShadow>(effects()[0].kind));
 

@@ -36,7 +36,7 @@ TEST(ExportOptions, PrintSummaries) {
 
 TEST(ExportOptions, BleedIsKeptWithin144Points) {
     EXPECT_EQ(export_print_params({500, true, false, true}),
-              Json::parse(R"({"bleed":144,"cropMarks":true,"bleedMarks":false,"cmyk":true})"));
+              json_parse(R"({"bleed":144,"cropMarks":true,"bleedMarks":false,"cmyk":true})"));
     EXPECT_EQ(export_print_params({std::nan(""), false, false, false}).at("bleed"), 0);
     EXPECT_EQ(export_print_params({-3, false, false, false}).at("bleed"), 0);
     struct Case {
@@ -69,7 +69,7 @@ TEST(ExportOptions, SizeTextsAndTheSettingsJson) {
     EXPECT_EQ(export_size_update(s, doc_export_size_text(s.size)), Json("1.23x")) << "the shown text rounds";
 
     EXPECT_EQ(export_setting_json(export_default_setting()),
-              Json::parse(R"({"size":{"by":"scale","value":1.0},"suffix":"","format":"png"})"));
+              json_parse(R"({"size":{"by":"scale","value":1.0},"suffix":"","format":"png"})"));
     ExportSetting svg;
     svg.format = ExportFormat::svg;
     svg.svgOutlineText = false;

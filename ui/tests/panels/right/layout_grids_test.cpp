@@ -103,7 +103,7 @@ TEST_F(GridFrames, AddKindToggleCountAndRemove) {
     started();
     frame();
     press("Add layout grid");
-    EXPECT_EQ(args(), Json::parse(R"({"ids":[)" + std::to_string(frame_id) + "]}"));
+    EXPECT_EQ(args(), json_parse(R"({"ids":[)" + std::to_string(frame_id) + "]}"));
     ASSERT_EQ(grids().size(), 1u);
     const std::string label = layout_grid_label(grids()[0]);
     press(label);

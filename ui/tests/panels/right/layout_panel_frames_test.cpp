@@ -78,12 +78,12 @@ TEST_F(LayoutFrames, PadClickAndDirectionSegments) {
     started();
     frame();
     click(mid(widget(ui_id("al_grid", 0 * 3 + 0))));
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"crossAlign":"min","mainAlign":"spaceBetween"})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"crossAlign":"min","mainAlign":"spaceBetween"})"));
     al.main_align = MainAlign::min;
     edit(f).set_layout(al);
     frame();
     click(mid(widget(ui_id("al_grid", 2 * 3 + 1))));
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"crossAlign":"center","mainAlign":"max"})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"crossAlign":"center","mainAlign":"max"})"));
     EXPECT_EQ(node(f).layout()->main_align, MainAlign::max);
     EXPECT_EQ(node(f).layout()->cross_align, CrossAlign::center);
 
@@ -91,7 +91,7 @@ TEST_F(LayoutFrames, PadClickAndDirectionSegments) {
     const std::size_t before = ui.engine.command_log.size();
     click(labelled("Horizontal"));
     ASSERT_EQ(ui.engine.command_log.size(), before + 1);
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"layout":"horizontal"})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"layout":"horizontal"})"));
     click(labelled("Grid"));
     EXPECT_EQ(node(f).layout()->mode, LayoutMode::grid);
 }
@@ -141,7 +141,7 @@ TEST_F(LayoutFrames, GapsTypedInFixedAndGridLayouts) {
     type_into("al_gap", "-8");
     EXPECT_EQ(node(g).layout()->gap, 0) << "a grid's column gap is at least 0";
     type_into("al_cols", "0");
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"gridColumns":1})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"gridColumns":1})"));
 }
 
 // Padding shows "Mixed" for unequal sides and takes a typed value; a relative entry there has no
@@ -162,16 +162,16 @@ TEST_F(LayoutFrames, PaddingWrapGapBaselineAndClip) {
     type_into("al_padh", "+2");
     EXPECT_EQ(depth(), 0u) << "no layer has a single horizontal padding";
     type_into("al_padh", "12");
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"paddingHorizontal":12})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"paddingHorizontal":12})"));
     EXPECT_EQ(last().args->at("ids"), Json::array({f, g}));
     EXPECT_EQ(node(g).layout()->padding[1], 12);
     type_into("al_crossgap", "10");
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"contentAlign":"auto","crossGap":10})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"contentAlign":"auto","crossGap":10})"));
     EXPECT_EQ(node(f).layout()->content_align, ContentAlign::auto_);
     click(labelled("Align text baselines"));
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"crossAlign":"min"})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"crossAlign":"min"})"));
     click(labelled("Clip content"));
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"clip":true})")) << "mixed shows unchecked";
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"clip":true})")) << "mixed shows unchecked";
 }
 
 TEST_F(LayoutFrames, RelativeWidthOverMixedIsOneStep) {
@@ -225,11 +225,11 @@ TEST_F(LayoutFrames, LimitPlaceholderAndRemoveButton) {
     started();
     frame();
     click(labelled("Add max width"));
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"maxWidth":120})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"maxWidth":120})"));
     EXPECT_EQ(node(c2).child_layout().max_w, 120);
     frame();
     click(labelled("Remove min and max width"));
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"maxWidth":null,"minWidth":null})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"maxWidth":null,"minWidth":null})"));
     EXPECT_EQ(node(c1).child_layout().min_w, std::nullopt);
     EXPECT_EQ(node(c1).child_layout().max_w, std::nullopt);
 }
@@ -247,7 +247,7 @@ TEST_F(LayoutFrames, TrackFieldsSendTheirSizing) {
     frame();
     type_into(ui_id("al_track", 0, "columns"), "40");
     EXPECT_EQ(last().id, "layout.setTrack");
-    EXPECT_EQ(last().args, Json::parse(R"({"axis":"columns","ids":[)" + std::to_string(g) +
+    EXPECT_EQ(last().args, json_parse(R"({"axis":"columns","ids":[)" + std::to_string(g) +
                                        R"(],"index":0,"sizing":"fixed","value":40})"));
     EXPECT_EQ(node(g).layout()->column_tracks.at(0), (GridTrack{Sizing::fixed, 40}));
     type_into(ui_id("al_track", 1, "rows"), "-5");
@@ -266,12 +266,12 @@ TEST_F(LayoutFrames, GridChildColumnKeepsTheShownRow) {
     started();
     frame();
     type_into("al_cell_col", "1");
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"gridColumn":0,"gridRow":1})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"gridColumn":0,"gridRow":1})"));
     EXPECT_EQ(node(kids[5]).child_layout().grid_column, 0u);
     EXPECT_EQ(node(kids[5]).child_layout().grid_row, 1u);
     frame();
     type_into("al_span_c", "0");
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"gridColumnSpan":1})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"gridColumnSpan":1})"));
 }
 
 TEST_F(LayoutFrames, ScaleByANewWidthAboutTheBottomRight) {

@@ -159,7 +159,7 @@ TEST_F(LayoutPanel, PadCellsAndClicks) {
         AutoLayout al;
         al.mode = k.mode;
         al.main_align = k.main;
-        EXPECT_EQ(layout_pad_click_props(al, k.c, k.r), Json::parse(k.props)) << k.props;
+        EXPECT_EQ(layout_pad_click_props(al, k.c, k.r), json_parse(k.props)) << k.props;
     }
     const UiVec2 centre = layout_pad_cell_centre({100, 200}, 2, 1);
     EXPECT_EQ(centre.x, 100 + 12 + 48);
@@ -274,9 +274,9 @@ TEST_F(LayoutPanel, SizingMenuEntries) {
     in.hug_from_auto_layout = false;
     const auto entries = layout_sizing_menu_entries(in);
     EXPECT_EQ(labels(in), (V{"Fixed", "Fill container", "--", "Add max width", "Remove min and max"}));
-    EXPECT_EQ(entries[3].props, Json::parse(R"({"maxWidth":120})"));
-    EXPECT_EQ(entries[4].props, Json::parse(R"({"maxWidth":null,"minWidth":null})"));
-    EXPECT_EQ(entries[1].props, Json::parse(R"({"sizingH":"fill"})"));
+    EXPECT_EQ(entries[3].props, json_parse(R"({"maxWidth":120})"));
+    EXPECT_EQ(entries[4].props, json_parse(R"({"maxWidth":null,"minWidth":null})"));
+    EXPECT_EQ(entries[1].props, json_parse(R"({"sizingH":"fill"})"));
 
     // The height axis of the same layer offers both add entries; a non-finite size adds null.
     in.axis = &sizing_axis(false);
@@ -284,8 +284,8 @@ TEST_F(LayoutPanel, SizingMenuEntries) {
     in.current_size = kInf;
     const auto tall = layout_sizing_menu_entries(in);
     EXPECT_EQ(tall[3].label, "Add min height");
-    EXPECT_EQ(tall[3].props, Json::parse(R"({"minHeight":null})"));
-    EXPECT_EQ(tall[0].props, Json::parse(R"({"sizingV":"fixed"})"));
+    EXPECT_EQ(tall[3].props, json_parse(R"({"minHeight":null})"));
+    EXPECT_EQ(tall[0].props, json_parse(R"({"sizingV":"fixed"})"));
 }
 
 TEST_F(LayoutPanel, TrackRowsFromOneResolve) {
@@ -392,7 +392,7 @@ TEST_F(LayoutPanel, ScaleFactorsAndPivots) {
         EXPECT_EQ(args->at("factor"), (*c.want)[0]) << c.f;
         EXPECT_EQ(args->at("cx"), (*c.want)[1]) << c.f;
         EXPECT_EQ(args->at("cy"), (*c.want)[2]) << c.f;
-        EXPECT_EQ(args->at("ids"), Json::parse("[5, 999999]")) << "every id, missing ones too";
+        EXPECT_EQ(args->at("ids"), json_parse("[5, 999999]")) << "every id, missing ones too";
     }
     EXPECT_FALSE(scale_command_args(ids, b, {1, 1}, ScaleEdit{false, 2})) << "no edit this frame";
 

@@ -14,8 +14,8 @@ namespace zelto::shell {
 namespace {
 
 TEST(StrokeSettings, MenuValues) {
-    EXPECT_EQ(stroke_dash_value(true, 3), Json::parse("[12, 12]"));
-    EXPECT_EQ(stroke_dash_value(true, 1), Json::parse("[4, 4]"));
+    EXPECT_EQ(stroke_dash_value(true, 3), json_parse("[12, 12]"));
+    EXPECT_EQ(stroke_dash_value(true, 1), json_parse("[4, 4]"));
     EXPECT_EQ(stroke_dash_value(false, 3), Json::array());
     struct Case {
         std::size_t row;
@@ -31,7 +31,7 @@ TEST(StrokeSettings, MenuValues) {
              {5, 2.0, "[2, 2, 2, 2]"},
              {5, std::nan(""), "[null, null, null, null]"},  // never NaN on the wire
          }))
-        EXPECT_EQ(stroke_sides_value(c.row, c.w), Json::parse(c.want)) << c.row;
+        EXPECT_EQ(stroke_sides_value(c.row, c.w), json_parse(c.want)) << c.row;
     EXPECT_EQ(stroke_cap_value(CapStyle::LineArrow), "LineArrow");
     EXPECT_EQ(stroke_cap_value(CapStyle::CircleFilled), "CircleFilled");
     EXPECT_EQ(stroke_cap_label(CapStyle::CircleFilled), "Circle");
@@ -47,9 +47,9 @@ TEST(StrokeSettings, MiterAngleAndFlip) {
     EXPECT_TRUE(std::isfinite(stroke_miter_angle(std::nan(""))));
 
     const std::vector<WidthPoint> plain{{0, 1, 0}, {0.25, 0.5, 0}, {1, 0, 0}};
-    EXPECT_EQ(stroke_flipped_points(plain), Json::parse("[[0, 0], [0.75, 0.5], [1, 1]]"));
+    EXPECT_EQ(stroke_flipped_points(plain), json_parse("[[0, 0], [0.75, 0.5], [1, 1]]"));
     const std::vector<WidthPoint> one_sided{{0.25, 1, 0.5}};
-    EXPECT_EQ(stroke_flipped_points(one_sided), Json::parse("[[0.75, 0.5, 1.5]]"));
+    EXPECT_EQ(stroke_flipped_points(one_sided), json_parse("[[0.75, 0.5, 1.5]]"));
 }
 
 TEST(StrokeSettings, ProfileAndBrushTexts) {
@@ -182,7 +182,7 @@ TEST_F(StrokeFrames, TheDashMenuAndTheMiterFieldInTheAdvancedBlock) {
     press("Solid");
     press("Dash");
     EXPECT_EQ(last().id, "node.set");
-    EXPECT_EQ(args().at("props"), Json::parse(R"({"dashes":[12,12]})"));
+    EXPECT_EQ(args().at("props"), json_parse(R"({"dashes":[12,12]})"));
     EXPECT_EQ(node(r).stroke().dashes, (std::vector<double>{12, 12}));
     frame();
     EXPECT_TRUE(ui_widget_info(ctx, ui_id_child(ui_id("stroke_dash"), "field"))) << "dash and gap fields";
@@ -208,7 +208,7 @@ TEST_F(StrokeFrames, TopOverMixedWeightsSendsOne) {
     EXPECT_LE(value.x1, sides->x0) << "nor does it run under the per-side button";
     press("Individual strokes");
     press("Top");
-    EXPECT_EQ(args().at("props"), Json::parse(R"({"strokeSides":[1,0,0,0]})"));
+    EXPECT_EQ(args().at("props"), json_parse(R"({"strokeSides":[1,0,0,0]})"));
     EXPECT_EQ(node(b).stroke().sides, (std::array<double, 4>{1, 0, 0, 0}));
     frame();
     frame();

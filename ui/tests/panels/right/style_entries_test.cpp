@@ -130,13 +130,13 @@ TEST(TextStyleJson, TheFormThePickerSendsAndReads) {
     const Json args = style_update_text_args({"S:7", s});
     EXPECT_EQ(args.at("style"), "S:7");
     const Json& v = args.at("value");
-    EXPECT_EQ(v.at("line_height"), Json::parse(R"({"unit":"auto"})"));
+    EXPECT_EQ(v.at("line_height"), json_parse(R"({"unit":"auto"})"));
     EXPECT_TRUE(v.at("font_size").is_null()) << "a size that is not finite is null";
     EXPECT_TRUE(v.at("fills").is_null());
     EXPECT_TRUE(v.at("link").is_null());
     for (const char* absent : {"decoration_look", "variations", "style_id"}) EXPECT_FALSE(v.contains(absent)) << absent;
     s.decoration_look = DecorationLook{};
-    EXPECT_EQ(json_ser_text_style_e(s).at("decoration_look").at("thickness"), Json::parse(R"({"unit":"auto"})"));
+    EXPECT_EQ(json_ser_text_style_e(s).at("decoration_look").at("thickness"), json_parse(R"({"unit":"auto"})"));
 
     struct Case {
         const char* json;
@@ -148,7 +148,7 @@ TEST(TextStyleJson, TheFormThePickerSendsAndReads) {
                           Case{R"({"unit":"auto","value":null})", LineHeightAuto{}},
                           Case{R"(["percent",150])", LineHeightPercent{150}}, Case{R"(["auto"])", std::nullopt},
                           Case{"12", std::nullopt}, Case{R"("auto")", std::nullopt}}) {
-        auto read = json_de_line_height_e(Json::parse(c.json));
+        auto read = json_de_line_height_e(json_parse(c.json));
         if (c.line_height) {
             ASSERT_TRUE(read) << c.json;
             EXPECT_EQ(*read, *c.line_height) << c.json;

@@ -74,7 +74,7 @@ TEST_F(TypographyFrames, ShownForTextOnlyAndEditsTargetTheTextLayers) {
     const std::size_t before = ui.engine.command_log.size();
     click(at("Auto width"));
     ASSERT_EQ(ui.engine.command_log.size(), before + 1);
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"textAutoResize":"widthAndHeight"})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"textAutoResize":"widthAndHeight"})"));
     click(at("Fixed size"));
     EXPECT_EQ(shown(t).auto_resize, AutoResize::none);
     click(at("Align bottom"));
@@ -96,12 +96,12 @@ TEST_F(TypographyFrames, SizeAndLineHeightFields) {
     frame();
     type_into(mid(field(ui_id("ty_size"))), "6000");
     EXPECT_EQ(last().id, "node.set");
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"fontSize":5000.0})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"fontSize":5000.0})"));
     EXPECT_EQ(shown(b).style.font_size, 5000);
     EXPECT_EQ(depth(), 1u);
 
     type_into(at("Line height"), "+10%");
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"lineHeight":"130%"})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"lineHeight":"130%"})"));
     EXPECT_EQ(shown(a).style.line_height, LineHeight{LineHeightPercent{130}});
     EXPECT_EQ(depth(), 2u);
 
@@ -139,7 +139,7 @@ TEST_F(TypographyFrames, TheTypeSettingsPopoverShowsRowsAsTheDocumentChanges) {
     settle();
     EXPECT_FALSE(labelled("Thickness")) << "no decoration, no detail rows";
     click(at("Underline"));
-    EXPECT_EQ(last().args->at("props"), Json::parse(R"({"textDecoration":"underline"})"));
+    EXPECT_EQ(last().args->at("props"), json_parse(R"({"textDecoration":"underline"})"));
     EXPECT_EQ(shown(t).style.decoration, TextDecoration::underline);
     settle();
     EXPECT_TRUE(labelled("Thickness")) << "the popover stays open and shows the decoration rows";
@@ -159,7 +159,7 @@ TEST_F(TypographyFrames, TheTypeSettingsPopoverShowsRowsAsTheDocumentChanges) {
     settle();
     click(at("Standard ligatures"));
     EXPECT_EQ(last().id, "text.setFeatures");
-    EXPECT_EQ(last().args->at("features"), Json::parse(R"({"liga":false})"));
+    EXPECT_EQ(last().args->at("features"), json_parse(R"({"liga":false})"));
 }
 
 TEST_F(TypographyFrames, ABoundLineHeightShowsItsChipAndApplyVariableAsksThePicker) {

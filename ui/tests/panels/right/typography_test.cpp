@@ -236,14 +236,14 @@ TEST_F(Typography, CommonStyleValues) {
 TEST_F(Typography, TheSetterSendsToTheEditedCharactersOrToTheLayers) {
     const NodeId a = text(), b = text();
     EXPECT_EQ(typography_style_args(std::vector<NodeId>{a, b}, std::nullopt, Json::object()),
-              Json::parse(fmt::format(R"({{"ids":[{},{}]}})", a, b)));
+              json_parse(fmt::format(R"({{"ids":[{},{}]}})", a, b)));
     EXPECT_EQ(typography_style_args(std::vector<NodeId>{a, b}, TextEditRange{a, 2, 2}, Json{{"fontSize", 3}}),
-              Json::parse(fmt::format(R"({{"fontSize":3,"ids":[{},{}]}})", a, b)))
+              json_parse(fmt::format(R"({{"fontSize":3,"ids":[{},{}]}})", a, b)))
         << "a caret alone names the layers";
 
     typography_set_prop({a, b}, std::nullopt)(ui, "fontSize", Json(20));
     EXPECT_EQ(last().id, "node.set");
-    EXPECT_EQ(last().args, Json::parse(fmt::format(R"({{"ids":[{},{}],"props":{{"fontSize":20}}}})", a, b)));
+    EXPECT_EQ(last().args, json_parse(fmt::format(R"({{"ids":[{},{}],"props":{{"fontSize":20}}}})", a, b)));
     EXPECT_EQ(data(b).style.font_size, 20);
 
     ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", a}}));
@@ -254,7 +254,7 @@ TEST_F(Typography, TheSetterSendsToTheEditedCharactersOrToTheLayers) {
     EXPECT_EQ(range->start, 2u);
     typography_set_prop({a, b}, range)(ui, "fontStyle", Json("Bold"));
     EXPECT_EQ(last().id, "text.style");
-    EXPECT_EQ(last().args, Json::parse(fmt::format(R"({{"end":5,"fontStyle":"Bold","id":{},"start":2}})", a)));
+    EXPECT_EQ(last().args, json_parse(fmt::format(R"({{"end":5,"fontStyle":"Bold","id":{},"start":2}})", a)));
     ASSERT_EQ(data(a).runs.size(), 1u);
     EXPECT_EQ(data(a).runs[0].style.font_style, "Bold");
     EXPECT_EQ(data(b).style.font_style, "Regular") << "the other layer is left alone";
