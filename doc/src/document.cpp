@@ -144,4 +144,10 @@ bool doc_published_library_eq(const std::shared_ptr<const PublishedLibrary>& a,
            x.collections == y.collections && x.variables == y.variables;
 }
 
+Document::Document(const Document&) = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(const Document&) = default;
+Document& Document::operator=(Document&&) noexcept = default;
+Document::~Document() = default;
+
 }  // namespace zelto

@@ -146,4 +146,16 @@ std::vector<AnnotationCategory> doc_default_annotation_categories() {
     };
 }
 
+Node::Node(const Node&) = default;
+Node::Node(Node&&) noexcept = default;
+Node& Node::operator=(const Node&) = default;
+Node& Node::operator=(Node&&) noexcept = default;
+Node::~Node() = default;
+
+NodeExtras::NodeExtras(const NodeExtras&) = default;
+NodeExtras::NodeExtras(NodeExtras&&) noexcept = default;
+NodeExtras& NodeExtras::operator=(const NodeExtras&) = default;
+NodeExtras& NodeExtras::operator=(NodeExtras&&) noexcept = default;
+NodeExtras::~NodeExtras() = default;
+
 }  // namespace zelto

@@ -216,4 +216,10 @@ void doc_text_path_scale(TextPath& p, double sx, double sy) {
     p.d = path_to_svg(b);
 }
 
+TextData::TextData(const TextData&) = default;
+TextData::TextData(TextData&&) noexcept = default;
+TextData& TextData::operator=(const TextData&) = default;
+TextData& TextData::operator=(TextData&&) noexcept = default;
+TextData::~TextData() = default;
+
 }  // namespace zelto

@@ -111,4 +111,10 @@ std::string doc_letter_spacing_text(const LetterSpacing& v) {
     return record_text::number_2dp(std::get<LetterSpacingPercent>(v).value) + "%";
 }
 
+TextStyle::TextStyle(const TextStyle&) = default;
+TextStyle::TextStyle(TextStyle&&) noexcept = default;
+TextStyle& TextStyle::operator=(const TextStyle&) = default;
+TextStyle& TextStyle::operator=(TextStyle&&) noexcept = default;
+TextStyle::~TextStyle() = default;
+
 }  // namespace zelto

@@ -29,6 +29,9 @@ std::optional<NodeId> page_above(const Document& doc, NodeId id) { return doc_pa
 }  // namespace
 
 Engine::Engine() = default;
+Engine::Engine(Engine&&) noexcept = default;
+Engine& Engine::operator=(Engine&&) noexcept = default;
+Engine::~Engine() = default;
 
 std::int64_t engine_system_unix_secs() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -233,5 +236,11 @@ void engine_set_dark_theme(Engine& e, bool dark) {
         ++tab.revision;
     }
 }
+
+DocTab::DocTab(const DocTab&) = default;
+DocTab::DocTab(DocTab&&) = default;
+DocTab& DocTab::operator=(const DocTab&) = default;
+DocTab& DocTab::operator=(DocTab&&) noexcept = default;
+DocTab::~DocTab() = default;
 
 }  // namespace zelto

@@ -77,4 +77,10 @@ bool live_same_server(std::string_view a, std::string_view b) {
     return live_server_normalise(a) == live_server_normalise(b);
 }
 
+LiveState::LiveState(const LiveState&) = default;
+LiveState::LiveState(LiveState&&) noexcept = default;
+LiveState& LiveState::operator=(const LiveState&) = default;
+LiveState& LiveState::operator=(LiveState&&) noexcept = default;
+LiveState::~LiveState() = default;
+
 }  // namespace zelto

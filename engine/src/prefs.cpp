@@ -46,4 +46,10 @@ bool operator==(const InstalledPlugin& a, const InstalledPlugin& b) {
     return a.path == b.path && a.source == b.source && manifest_equal(a.manifest, b.manifest);
 }
 
+Prefs::Prefs(const Prefs&) = default;
+Prefs::Prefs(Prefs&&) noexcept = default;
+Prefs& Prefs::operator=(const Prefs&) = default;
+Prefs& Prefs::operator=(Prefs&&) noexcept = default;
+Prefs::~Prefs() = default;
+
 }  // namespace zelto

@@ -12,7 +12,7 @@ namespace {
 Interaction on(Trigger t, NodeId dest) {
     Interaction i;
     i.trigger = std::move(t);
-    i.actions.push_back(ActionNavigate{dest, false});
+    i.actions.emplace_back(ActionNavigate{dest, false});
     return i;
 }
 

@@ -18,4 +18,8 @@ UiState new_ui_state(Engine engine, std::unique_ptr<ShellHost> host) {
     return ui;
 }
 
+UiState::UiState(UiState&&) noexcept = default;
+UiState& UiState::operator=(UiState&&) noexcept = default;
+UiState::~UiState() = default;
+
 }  // namespace zelto::shell

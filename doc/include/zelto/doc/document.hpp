@@ -164,6 +164,15 @@ struct PublishedLibrary {
 };
 
 struct Document {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    Document() = default;
+    Document(const Document&);
+    Document(Document&&) noexcept;
+    Document& operator=(const Document&);
+    Document& operator=(Document&&) noexcept;
+    ~Document();
+
     // Saved fields.
     std::string name;
     std::vector<NodeId> pages;

@@ -261,6 +261,15 @@ using TextMap = std::map<std::string, std::string>;
 // The rarely set fields of a layer, kept in one shared record that stays empty (and unallocated)
 // while all of them are empty.
 struct NodeExtras {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    NodeExtras() = default;
+    NodeExtras(const NodeExtras&);
+    NodeExtras(NodeExtras&&) noexcept;
+    NodeExtras& operator=(const NodeExtras&);
+    NodeExtras& operator=(NodeExtras&&) noexcept;
+    ~NodeExtras();
+
     std::vector<LayoutGrid> grids;
     std::vector<Guide> guides;
     std::vector<ExportSetting> exports;
@@ -294,6 +303,15 @@ struct NodeExtras {
 // layer shares until it writes them; the rare groups live in one shared extras record. Copying a
 // layer to edit it copies a few hundred bytes and never its text, network or lists.
 struct Node {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    Node() = default;
+    Node(const Node&);
+    Node(Node&&) noexcept;
+    Node& operator=(const Node&);
+    Node& operator=(Node&&) noexcept;
+    ~Node();
+
     NodeId id = 0;
     std::string name;
     NodeKind kind;

@@ -45,6 +45,15 @@ struct TextPath {
 };
 
 struct TextData {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    TextData() = default;
+    TextData(const TextData&);
+    TextData(TextData&&) noexcept;
+    TextData& operator=(const TextData&);
+    TextData& operator=(TextData&&) noexcept;
+    ~TextData();
+
     static constexpr std::string_view kName = "text";
     std::string characters;
     TextStyle style;

@@ -57,6 +57,15 @@ struct DecorationLook {
 };
 
 struct TextStyle {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    TextStyle() = default;
+    TextStyle(const TextStyle&);
+    TextStyle(TextStyle&&) noexcept;
+    TextStyle& operator=(const TextStyle&);
+    TextStyle& operator=(TextStyle&&) noexcept;
+    ~TextStyle();
+
     std::string font_family = "Inter";
     std::string font_style = "Regular";
     double font_size = 12;

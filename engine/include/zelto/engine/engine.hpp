@@ -142,6 +142,15 @@ struct ContentBoxCache {
 };
 
 struct DocTab {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    DocTab() = default;
+    DocTab(const DocTab&);
+    DocTab(DocTab&&);
+    DocTab& operator=(const DocTab&);
+    DocTab& operator=(DocTab&&) noexcept;
+    ~DocTab();
+
     std::uint64_t id = 0;
     DocPtr document;
     DocPtr saved;
@@ -206,8 +215,9 @@ public:
     Engine();  // no tabs, default preferences, idle tools
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-    Engine(Engine&&) = default;
-    Engine& operator=(Engine&&) = default;
+    Engine(Engine&&) noexcept;
+    Engine& operator=(Engine&&) noexcept;
+    ~Engine();
 
     // Runs a command by id: the one door for every caller.
     [[nodiscard]] CmdResult execute(std::string_view id, const Json& args);

@@ -32,6 +32,15 @@ struct LiveSession {
 };
 
 struct LiveState {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    LiveState() = default;
+    LiveState(const LiveState&);
+    LiveState(LiveState&&) noexcept;
+    LiveState& operator=(const LiveState&);
+    LiveState& operator=(LiveState&&) noexcept;
+    ~LiveState();
+
     std::map<std::uint64_t, LiveSession> sessions;
     LiveSession default_session;  // used where no session is found; never shown in a tab
     std::shared_ptr<NetworkLink> link;

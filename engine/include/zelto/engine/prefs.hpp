@@ -58,6 +58,15 @@ bool manifest_equal(const Manifest& a, const Manifest& b);
 Manifest manifest_default();
 
 struct Prefs {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    Prefs() = default;
+    Prefs(const Prefs&);
+    Prefs(Prefs&&) noexcept;
+    Prefs& operator=(const Prefs&);
+    Prefs& operator=(Prefs&&) noexcept;
+    ~Prefs();
+
     double nudge_small = 1.0;
     double nudge_big = 10.0;
     bool keep_tool = false;

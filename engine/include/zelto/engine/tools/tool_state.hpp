@@ -92,6 +92,15 @@ struct DragOwner {
 };
 
 struct ToolState {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    ToolState() = default;
+    ToolState(const ToolState&);
+    ToolState(ToolState&&) noexcept;
+    ToolState& operator=(const ToolState&);
+    ToolState& operator=(ToolState&&) noexcept;
+    ~ToolState();
+
     ToolOverlay overlay;
     std::vector<LabelArea> label_areas;  // replaced by the canvas every frame
     DragState drag;                      // Idle when no drag runs

@@ -60,6 +60,13 @@ struct RepaintAsk {
 
 // The interface state: the engine, the main window's block, the window being drawn and the shared fields.
 struct UiState {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    UiState() = default;
+    UiState(UiState&&) noexcept;
+    UiState& operator=(UiState&&) noexcept;
+    ~UiState();
+
     Engine engine;
 
     // The block and the extra state of the window being drawn: the view's while a secondary window's
