@@ -112,8 +112,12 @@ CmdResult cmd_component_create_multiple(Engine& e, const Json& args) {
         auto r = cmd_component_create(e, one);
         if (!r) return std::unexpected(r.error());
         const auto c = r->is_object() && r->contains("id") ? cmd_json_node_id((*r)["id"]) : std::nullopt;
-        made.push_back(c ? comp_id_json(*c) : Json());
-        if (c) selection.push_back(*c);
+        if (!c) {
+            made.push_back(Json());
+            continue;
+        }
+        made.push_back(comp_id_json(*c));
+        selection.push_back(*c);
     }
     engine_set_selection(e, selection);
     Json out = Json::object();
