@@ -16,15 +16,15 @@ std::vector<Paint> make_paints() {
     std::vector<Paint> out;
     out.reserve(kCount);
     for (int i = 0; i < kCount; ++i) {
-        if (i % 4 == 3)
-            out.push_back(Paint{Gradient{GradientKind::linear,
-                                         {{0, Color{1, 0, 0, 1}}, {1, Color{0, 0, 1, 1}}},
-                                         {0, 0},
-                                         {1, 1},
-                                         {1, 0}},
-                                0.5f, true, BlendMode::normal});
-        else
-            out.push_back(Paint{SolidPaint{Color{0.1f * static_cast<float>(i % 10), 0.2f, 0.3f, 1}}, 1, true, BlendMode::multiply});
+        // Built in place: GCC 12 at full optimisation reads a moved temporary's gradient as maybe uninitialised.
+        Paint& p = out.emplace_back();
+        if (i % 4 == 3) {
+            p.kind = Gradient{GradientKind::linear, {{0, Color{1, 0, 0, 1}}, {1, Color{0, 0, 1, 1}}}, {0, 0}, {1, 1}, {1, 0}};
+            p.opacity = 0.5f;
+        } else {
+            p.kind = SolidPaint{Color{0.1f * static_cast<float>(i % 10), 0.2f, 0.3f, 1}};
+            p.blend = BlendMode::multiply;
+        }
     }
     return out;
 }
