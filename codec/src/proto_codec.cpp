@@ -49,24 +49,11 @@ CodecResult<ConditionalBlock> ValueCodec<ConditionalBlock>::read(const Json& v, 
     return codec_read_record(RecordTraits<ConditionalBlock>::def(), v, ctx);
 }
 
-CodecResult<Easing> ValueCodec<Easing>::read(const Json& v, const ReadCtx& ctx) {
-    return codec_read_externally_tagged<Easing>(v, ctx, "Easing");
-}
-CodecResult<Easing> ValueCodec<Easing>::read_text(JsonReader& r, const ReadCtx& ctx) {
-    return codec_read_externally_tagged_text<Easing>(r, ctx, "Easing");
-}
-CodecResult<Easing> ValueCodec<Easing>::read_content(const Content& c, const ReadCtx& ctx) {
-    return codec_read_externally_tagged_content<Easing>(c, ctx, "Easing");
-}
-
 CodecResult<Interaction> ValueCodec<Interaction>::read(const Json& v, const ReadCtx& ctx) {
     return codec_read_record(interaction_def(), v, ctx);
 }
 
 CodecResult<Trigger> json_de_trigger_e(const Json& v) { return ValueCodec<Trigger>::read(v, {}); }
-CodecResult<Action> json_de_action_e(const Json& v) { return ValueCodec<Action>::read(v, {}); }
-CodecResult<Action> json_de_action_c_e(const Json& v) { return ValueCodec<Action>::read(v, ReadCtx{}.as_buffered()); }
-CodecResult<std::vector<Action>> json_de_vec_action_e(const Json& v) { return codec_read_list<Action>(v, {}); }
 CodecResult<ConditionalBlock> json_de_conditional_block_c_e(const Json& v) {
     return ValueCodec<ConditionalBlock>::read(v, ReadCtx{}.as_buffered());
 }
@@ -74,13 +61,15 @@ CodecResult<OverlayPosition> json_de_overlay_position_c_e(const Json& v) {
     return EnumCodec<OverlayPosition>::read(v, ReadCtx{}.as_buffered());
 }
 CodecResult<Transition> json_de_transition_e(const Json& v) { return ValueCodec<Transition>::read(v, {}); }
-CodecResult<Easing> json_de_easing_e(const Json& v) { return ValueCodec<Easing>::read(v, {}); }
 CodecResult<Interaction> json_de_interaction_e(const Json& v) { return ValueCodec<Interaction>::read(v, {}); }
 CodecResult<std::vector<Interaction>> json_de_interaction_list_e(const Json& v) {
     return codec_read_list<Interaction>(v, {});
 }
 CodecResult<Overflow> json_de_overflow_e(const Json& v) { return EnumCodec<Overflow>::read(v, {}); }
 CodecResult<ScrollPosition> json_de_scroll_position_e(const Json& v) { return EnumCodec<ScrollPosition>::read(v, {}); }
+CodecResult<Action> json_de_action_e(const Json& v) { return ValueCodec<Action>::read(v, {}); }
+CodecResult<Action> json_de_action_c_e(const Json& v) { return ValueCodec<Action>::read(v, ReadCtx{}.as_buffered()); }
+CodecResult<std::vector<Action>> json_de_vec_action_e(const Json& v) { return codec_read_list<Action>(v, {}); }
 CodecResult<std::size_t> json_de_action_tag_c_e(const Json& tag) {
     return codec_read_variant_id(tag, codec_variant_names<Action::Variant>(), true);
 }
@@ -95,16 +84,6 @@ Json json_ser_conditional_block_e(const ConditionalBlock& b) {
 Json json_ser_overlay_position_e(OverlayPosition p) { return json_ser_enum_e(p); }
 Json json_ser_transition_e(const Transition& t) { return codec_write_internally_tagged(t, "type"); }
 Json json_ser_direction_e(Direction d) { return json_ser_enum_e(d); }
-
-Json json_ser_easing_e(const Easing& e) {
-    if (e.index() < 11) return Json(std::string(codec_variant_names<Easing>()[e.index()]));
-    Json o = Json::object();
-    if (auto* b = std::get_if<EasingCustomBezier>(&e))
-        o["customBezier"] = codec_write_record(RecordTraits<EasingCustomBezier>::def(), *b);
-    else
-        o["customSpring"] = codec_write_record(RecordTraits<EasingCustomSpring>::def(), std::get<EasingCustomSpring>(e));
-    return o;
-}
 
 Json json_ser_interaction_e(const Interaction& i) { return codec_write_record(interaction_def(), i); }
 Json json_ser_interactions_e(const std::vector<Interaction>& list) { return codec_write_list<Interaction>(list); }

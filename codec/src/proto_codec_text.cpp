@@ -51,16 +51,6 @@ void ValueCodec<ConditionalBlock>::write_text(JsonSink& s, const ConditionalBloc
 void ValueCodec<Transition>::write_text(JsonSink& s, const Transition& t) {
     codec_write_internally_tagged_text(s, t, "type");
 }
-void ValueCodec<Easing>::write_text(JsonSink& s, const Easing& e) {
-    if (e.index() < 11) return s.string(codec_variant_names<Easing>()[e.index()]);
-    auto o = JsonFrame::object(s);
-    if (auto* b = std::get_if<EasingCustomBezier>(&e))
-        codec_write_record_text(o.key("customBezier"), RecordTraits<EasingCustomBezier>::def(), *b);
-    else
-        codec_write_record_text(o.key("customSpring"), RecordTraits<EasingCustomSpring>::def(),
-                                std::get<EasingCustomSpring>(e));
-    o.close();
-}
 void ValueCodec<Interaction>::write_text(JsonSink& s, const Interaction& i) {
     codec_write_record_text(s, interaction_def(), i);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The prototype records' field tables, shared by the value-tree road (proto_codec.cpp) and the text and
-// buffered-content roads (proto_codec_text.cpp): one file with every road took minutes to compile.
+// The prototype records' field tables, shared by the value-tree road (proto_codec.cpp), the text and
+// buffered-content roads (proto_codec_text.cpp) and the easing's roads (proto_easing_codec.cpp): one
+// file with every road took minutes to compile.
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/codec/tagged_codec.hpp"
