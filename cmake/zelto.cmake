@@ -17,6 +17,12 @@ function(zelto_library_flags target)
   endif()
 endfunction()
 
+# zelto_test_flags(<target>): in Release a test program's own code is built to be debugged (-Og), not timed; the
+# libraries it tests keep full optimisation. Fully optimised, the test bodies took 29 % longer to compile.
+function(zelto_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Og>)
+endfunction()
+
 # zelto_add_library(<name> [TESTS_IN_FOLDERS] [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
 # Builds zelto_<name> from src/**.cpp with include/ public, and zelto_<name>_tests from tests/*.cpp
 # (tests/**.cpp with TESTS_IN_FOLDERS, for a library whose tests mirror the folders of its sources).
@@ -58,6 +64,7 @@ function(zelto_add_tests name)
   target_include_directories(zelto_${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(zelto_${name}_tests PRIVATE zelto_${name} ${A_DEPS} GTest::gtest_main GTest::gmock)
+  zelto_test_flags(zelto_${name}_tests)
   target_compile_definitions(zelto_${name}_tests PRIVATE
     ZELTO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     ZELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
