@@ -21,11 +21,10 @@ constexpr std::array<std::string_view, 17> kButtons = {
     "Gamepad LT",   "Gamepad RT",   "Gamepad View", "Gamepad Menu", "Gamepad LS", "Gamepad RS",
     "Gamepad Up",   "Gamepad Down", "Gamepad Left", "Gamepad Right", "Gamepad Home"};
 
-bool flag(const Json& o, const char* k) { return o.contains(k) && o[k].is_boolean() && o[k].get<bool>(); }
-
 SyntheticMods mods_of(const Json& o) {
     if (!o.is_object()) return {};
-    return SyntheticMods{flag(o, "alt"), flag(o, "shift"), flag(o, "cmd") || flag(o, "ctrl")};
+    return SyntheticMods{control_flag(o, "alt"), control_flag(o, "shift"),
+                         control_flag(o, "cmd") || control_flag(o, "ctrl")};
 }
 
 // [x, y]: an array whose first two elements are numbers.

@@ -22,8 +22,6 @@
 namespace zelto {
 namespace {
 
-bool flag(const Json& p, const char* k) { return p.contains(k) && p[k].is_boolean() && p[k].get<bool>(); }
-
 ControlResult status_result(const CmdStatus& s) {
     if (!s) return std::unexpected(cmd_error_fmt(s.error()));
     return Json{{"ok", true}};
@@ -95,7 +93,8 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
     if (!params.is_object() || !params.contains("key") || !params["key"].is_string())
         return std::unexpected("`key` required");
     const std::string key = params["key"].get<std::string>();
-    const PressedMods m{flag(params, "shift"), flag(params, "alt"), flag(params, "cmd"), flag(params, "ctrl")};
+    const PressedMods m{control_flag(params, "shift"), control_flag(params, "alt"), control_flag(params, "cmd"),
+                        control_flag(params, "ctrl")};
     // The frame's dialog pass sees a real Escape before the canvas and the shortcuts do: the topmost
     // open dialog closes, and nothing else happens.
     if (key == "Escape" && !m.cmd && !m.ctrl) {

@@ -12,6 +12,11 @@ namespace zelto {
 
 using ControlResult = std::expected<Json, std::string>;
 
+// Whether the request's member `k` is the boolean true.
+inline bool control_flag(const Json& o, const char* k) {
+    return o.contains(k) && o[k].is_boolean() && o[k].get<bool>();
+}
+
 // ui.set: the members of `params` applied in their fixed order, then the interface snapshot.
 ControlResult control_ui_set(ControlScope scope, const Json& params);
 // ui.input: pointer, key, text, wheel, leave and modifier events queued for the window's next frames;

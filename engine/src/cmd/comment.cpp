@@ -18,8 +18,6 @@ namespace zelto {
 
 namespace {
 
-// Walks up the tree stop after this many steps (a damaged tree may hold a cycle).
-constexpr std::size_t kWalkSteps = 10'000;
 constexpr std::size_t kTransformLevels = 10'001;
 
 // The page a walk up from `id` reaches, or none (a missing node, a node without parent, too deep).

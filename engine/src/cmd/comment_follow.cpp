@@ -13,7 +13,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kWalkSteps = 10'000;
 // Beyond this many changed records the pass checks every thread instead of the changes.
 constexpr std::uint64_t kDiffLimit = 1u << 20;
 

@@ -16,9 +16,8 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kCmd = "file.export";
+constexpr std::string_view kExportCmd = "file.export";
 constexpr double kScaleMin = 0.01;
-constexpr double kScaleMax = 64;
 
 // The text after the last dot of the last path component; none when the only dot starts it.
 std::optional<std::string> path_extension(std::string_view path) {
@@ -84,12 +83,12 @@ CmdResult cmd_file_export(Engine& e, const Json& args) {
         if (!page) return std::unexpected(CmdError::no_such_node(tab->page));
         ids = page->children;
     }
-    auto setting = file_arg_export_setting(kCmd, ExportSetting{}, args);
+    auto setting = file_arg_export_setting(kExportCmd, ExportSetting{}, args);
     if (!setting) return std::unexpected(setting.error());
     if (!cmd_arg_value_opt(args, "format") && path)
         if (auto ext = path_extension(*path))
             if (auto f = doc_parse_export_format(*ext)) setting->format = *f;
-    auto size = file_arg_export_size(kCmd, args);
+    auto size = file_arg_export_size(kExportCmd, args);
     if (!size) return std::unexpected(size.error());
     double scale = 1;
     if (!*size) {

@@ -17,6 +17,9 @@
 
 namespace zelto {
 
+// Largest export scale.
+inline constexpr double kScaleMax = 64;
+
 class Engine;
 
 [[nodiscard]] CmdResult cmd_file_export(Engine& e, const Json& args);

@@ -20,7 +20,6 @@ constexpr std::string_view kBleedHelp =
     R"(bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))";
 constexpr std::size_t kSuffixMax = 200;
 constexpr double kBleedMax = 144;
-constexpr double kScaleMax = 64;
 constexpr double kPixelsMax = 16384;
 
 bool size_in_limits(const ExportSize& s) {

@@ -20,7 +20,6 @@ namespace zelto {
 namespace {
 
 constexpr std::size_t kClimbLimit = 9999;
-constexpr double kScaleMax = 64;
 
 bool is_slice(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);

@@ -29,7 +29,7 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kCmd = "file.import";
+constexpr std::string_view kImportCmd = "file.import";
 
 // What an import does with the file: decided by the name's extension alone.
 enum class ImportKind : std::uint8_t { svg, document, image };
@@ -62,11 +62,11 @@ struct ImportFile {
         return ImportFile{std::move(*bytes), *path, *path};
     }
     auto data = cmd_arg_str_opt(args, "data");
-    if (!data) return std::unexpected(cmd_error(kCmd, "pass `path` or `data`"));
+    if (!data) return std::unexpected(cmd_error(kImportCmd, "pass `path` or `data`"));
     std::string_view text = *data;
     if (auto comma = text.find(','); comma != std::string_view::npos) text.remove_prefix(comma + 1);
     auto bytes = base64_decode(unicode_trim(text));
-    if (!bytes) return std::unexpected(cmd_error_owned(kCmd, std::move(bytes.error())));
+    if (!bytes) return std::unexpected(cmd_error_owned(kImportCmd, std::move(bytes.error())));
     return ImportFile{std::move(*bytes), cmd_arg_str_opt(args, "name").value_or("import.png"), std::nullopt};
 }
 
@@ -317,7 +317,7 @@ std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document
 }
 
 CmdResult cmd_file_import(Engine& e, const Json& args) {
-    auto variables = file_variables_arg(kCmd, args);
+    auto variables = file_variables_arg(kImportCmd, args);
     if (!variables) return std::unexpected(variables.error());
     auto file = read_import_file(args);
     if (!file) return std::unexpected(file.error());

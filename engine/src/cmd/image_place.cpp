@@ -19,9 +19,9 @@ namespace zelto {
 namespace {
 
 // Both catalogue rows report under this id.
-constexpr std::string_view kCmd = "image.place";
+constexpr std::string_view kPlaceCmd = "image.place";
 
-CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
+CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kPlaceCmd), std::move(msg)); }
 
 ScaleMode mode_arg(const Json& args) {
     auto given = cmd_arg_str_opt(args, "mode");

@@ -18,20 +18,21 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kCmd = "layout.setTrack";
+constexpr std::string_view kTrackCmd = "layout.setTrack";
 
-CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
+CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kTrackCmd), std::move(msg)); }
 
 }  // namespace
 
 CmdResult cmd_layout_set_track(Engine& e, const Json& args) {
-    auto ids = cmd_target_ids(kCmd, e, args);
+    auto ids = cmd_target_ids(kTrackCmd, e, args);
     if (!ids) return std::unexpected(ids.error());
     const std::string axis = ascii_lower(cmd_arg_str_opt(args, "axis").value_or(""));
     bool columns = false;
     if (axis == "x" || axis == "col" || axis == "column" || axis == "columns") columns = true;
-    else if (!(axis == "y" || axis == "row" || axis == "rows")) return std::unexpected(bad("`axis` must be columns or rows"));
-    auto index_num = cmd_arg_number(kCmd, args, "index");
+    else if (!(axis == "y" || axis == "row" || axis == "rows"))
+        return std::unexpected(bad("`axis` must be columns or rows"));
+    auto index_num = cmd_arg_number(kTrackCmd, args, "index");
     if (!index_num) return std::unexpected(index_num.error());
     const double index = std::trunc(*index_num);
     const Json* sizing_v = cmd_arg_value_opt(args, "sizing");

@@ -25,9 +25,9 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kCmd = "node.create";
+constexpr std::string_view kCreateCmd = "node.create";
 
-CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCmd), std::move(msg)); }
+CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kCreateCmd), std::move(msg)); }
 
 bool can_contain_layers(const NodeKind& k) {
     return doc_kind_is<PageKind>(k) || doc_kind_is<FrameKind>(k) ||
@@ -104,7 +104,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
             auto path = parse_svg_path(*path_text);
             if (!path || !path->is_finite()) return std::unexpected(bad("`path` is not valid SVG path data"));
             if (auto box = path_bbox(*path)) {
-                if (auto ok = cmd_check_finite(kCmd, "path", {box->width(), box->height()}); !ok)
+                if (auto ok = cmd_check_finite(kCreateCmd, "path", {box->width(), box->height()}); !ok)
                     return std::unexpected(ok.error());
                 path->apply_affine(Affine::translate(-box->x0, -box->y0));
                 w = box->width();
@@ -129,7 +129,8 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
             for (auto p : pts) {
                 x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
             }
-            if (auto ok = cmd_check_finite(kCmd, "points", {x1 - x0, y1 - y0}); !ok) return std::unexpected(ok.error());
+            if (auto ok = cmd_check_finite(kCreateCmd, "points", {x1 - x0, y1 - y0}); !ok)
+                return std::unexpected(ok.error());
             for (auto& p : pts) p = {p.x - x0, p.y - y0};
             const bool closed = cmd_arg_bool_opt(args, "closed") == std::optional<bool>(true);
             vk->network = doc_network_from_points(pts, closed);
@@ -156,8 +157,8 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
         text_fills = tool_default_text_fills(cur, parent_id);
     }
 
-    if (auto ok = cmd_check_finite(kCmd, "x", {x + ox}); !ok) return std::unexpected(ok.error());
-    if (auto ok = cmd_check_finite(kCmd, "y", {y + oy}); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_check_finite(kCreateCmd, "x", {x + ox}); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_check_finite(kCreateCmd, "y", {y + oy}); !ok) return std::unexpected(ok.error());
     Document& doc = doc_mut(*tab);
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
@@ -191,7 +192,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     auto ins = doc_insert_node(doc, std::move(rec), parent_id, index);
     if (!ins) return std::unexpected(cmd_error_from_doc(ins.error()));
     if (props && props->is_object()) {
-        if (auto r = cmd_apply_props(kCmd, doc, *id, *props); !r) return std::unexpected(r.error());
+        if (auto r = cmd_apply_props(kCreateCmd, doc, *id, *props); !r) return std::unexpected(r.error());
     }
     if (cmd_arg_bool_opt(args, "select") != std::optional<bool>(false)) tab->selection = {*id};
     Json out = Json::object();

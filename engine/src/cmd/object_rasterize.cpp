@@ -17,7 +17,7 @@
 namespace zelto {
 namespace {
 
-constexpr std::string_view kCmd = "object.rasterize";
+constexpr std::string_view kRasterizeCmd = "object.rasterize";
 constexpr double kMaxSide = 16384;
 // One image stays within 64 Mpx (256 MiB of pixels); a command within 256 Mpx in all.
 constexpr double kMaxRasterPixels = 64.0 * 1024 * 1024;
@@ -35,7 +35,7 @@ struct Planned {
 }  // namespace
 
 CmdResult cmd_object_rasterize(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kCmd, e, args);
+    auto targets = cmd_target_ids(kRasterizeCmd, e, args);
     if (!targets) return std::unexpected(targets.error());
     double scale = 2;
     if (const Json* v = cmd_arg_value_opt(args, "scale"))
@@ -51,7 +51,7 @@ CmdResult cmd_object_rasterize(Engine& e, const Json& args) {
         const Document& doc = *tab->document;
         const Node* n = doc_node(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
-        if (!n->parent) return std::unexpected(cmd_error(kCmd, "page"));
+        if (!n->parent) return std::unexpected(cmd_error(kRasterizeCmd, "page"));
         const auto box = doc_node_render_bounds(doc, id);
         if (!box || !box->is_finite()) continue;
         const double w = pixels_along(s, box->x1 - box->x0), h = pixels_along(s, box->y1 - box->y0);
@@ -60,7 +60,8 @@ CmdResult cmd_object_rasterize(Engine& e, const Json& args) {
         plan.push_back({id, *box});
     }
     if (total > kMaxCommandPixels)
-        return std::unexpected(cmd_error(kCmd, "the images would be too large together: pass a lower `scale`"));
+        return std::unexpected(
+            cmd_error(kRasterizeCmd, "the images would be too large together: pass a lower `scale`"));
 
     std::vector<NodeId> made;
     for (const Planned& p : plan) {

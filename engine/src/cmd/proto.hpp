@@ -18,6 +18,9 @@
 
 namespace zelto {
 
+// Most blocks a prototype action list may nest.
+inline constexpr std::size_t kMaxBlocks = 50;
+
 std::span<const CommandSpec> proto_rows();
 
 // ---- Names

@@ -16,7 +16,6 @@ namespace zelto {
 namespace {
 
 constexpr std::size_t kMaxActions = 200;
-constexpr std::size_t kMaxBlocks = 50;
 
 Json path_json(const ActionPath& path) {
     Json out = Json::array();

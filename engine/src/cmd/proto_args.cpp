@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kArgLevels = 64;
 constexpr std::uint32_t kBlockLevels = 15;  // blocks are entered while a conditional stands at this level or less
-constexpr std::size_t kMaxBlocks = 50;
 constexpr double kMaxDuration = 60'000;
 constexpr double kMaxDelay = 600'000;
 constexpr double kOffsetLimit = 100'000;

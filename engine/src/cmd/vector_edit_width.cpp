@@ -14,7 +14,7 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kCmd = "vector.edit.widthPoint";
+constexpr std::string_view kWidthCmd = "vector.edit.widthPoint";
 
 std::optional<double> number_at(const Json& args, std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
@@ -39,7 +39,7 @@ CmdResult cmd_vec_width_point(Engine& e, const Json& args) {
     int side = 2;  // both
     if (const auto text = cmd_arg_str_opt(args, "side")) {
         side = doc_parse_width_side(*text);
-        if (side == 2) return std::unexpected(cmd_error(kCmd, "side: left|right"));
+        if (side == 2) return std::unexpected(cmd_error(kWidthCmd, "side: left|right"));
     }
     std::optional<double> value = number_at(args, "scale");
     if (!value)
@@ -52,7 +52,7 @@ CmdResult cmd_vec_width_point(Engine& e, const Json& args) {
     std::vector<WidthPoint> points = points_of(*layer) ? *points_of(*layer) : doc_width_uniform();
     std::optional<std::uint64_t> index;
     if (action == "add") {
-        auto t = cmd_arg_number(kCmd, args, "t");
+        auto t = cmd_arg_number(kWidthCmd, args, "t");
         if (!t) return std::unexpected(t.error());
         const double at = std::isfinite(*t) ? *t : 0;
         if (value && side == 2) {
@@ -63,13 +63,13 @@ CmdResult cmd_vec_width_point(Engine& e, const Json& args) {
         }
     } else {
         if (!points_of(*layer))
-            return std::unexpected(cmd_error(kCmd, "the stroke has no width points (add one first)"));
+            return std::unexpected(cmd_error(kWidthCmd, "the stroke has no width points (add one first)"));
         const bool set = action == "set" || action == "move";
         if (!set && action != "remove" && action != "delete")
-            return std::unexpected(cmd_error(kCmd, "action: add|set|remove"));
-        auto i = cmd_arg_uint(kCmd, args, "index");
+            return std::unexpected(cmd_error(kWidthCmd, "action: add|set|remove"));
+        auto i = cmd_arg_uint(kWidthCmd, args, "index");
         if (!i) return std::unexpected(i.error());
-        if (*i >= points.size()) return std::unexpected(cmd_error(kCmd, "no such width point"));
+        if (*i >= points.size()) return std::unexpected(cmd_error(kWidthCmd, "no such width point"));
         if (set) {
             const auto t = cmd_arg_number_opt(args, "t");
             const bool even = side == 2 && value;

@@ -22,7 +22,7 @@
 namespace zelto {
 namespace {
 
-constexpr std::string_view kCmd = "vector.outlineStroke";
+constexpr std::string_view kOutlineCmd = "vector.outlineStroke";
 
 struct StrokeSource {
     BezPath path;
@@ -67,7 +67,7 @@ bool any_visible(const std::vector<Paint>& paints) {
 }  // namespace
 
 CmdResult cmd_vector_outline_stroke(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kCmd, e, args);
+    auto targets = cmd_target_ids(kOutlineCmd, e, args);
     if (!targets) return std::unexpected(targets.error());
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());

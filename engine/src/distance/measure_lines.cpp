@@ -8,7 +8,7 @@ namespace zelto {
 
 namespace {
 
-constexpr double kEdge = 1e-6;
+constexpr double kLineEdge = 1e-6;
 
 bool finite_box(const Rect& r) { return r.is_finite(); }
 
@@ -27,12 +27,12 @@ std::string measure_length_label(double length) {
 
 void push_measure_line(std::vector<MeasureLine>& lines, double x0, double y0, double x1, double y1) {
     const double len = std::hypot(x1 - x0, y1 - y0);
-    if (!std::isfinite(len) || len <= kEdge) return;
+    if (!std::isfinite(len) || len <= kLineEdge) return;
     lines.push_back({measure_length_label(len), x0, y0, x1, y1, false});
 }
 
 void push_dashed_line(std::vector<MeasureLine>& lines, double x0, double y0, double x1, double y1) {
-    if (!(std::hypot(x1 - x0, y1 - y0) > kEdge)) return;
+    if (!(std::hypot(x1 - x0, y1 - y0) > kLineEdge)) return;
     lines.push_back({std::nullopt, x0, y0, x1, y1, true});
 }
 
@@ -48,8 +48,8 @@ std::vector<MeasureLine> measure_between(const Rect& a, const Rect& b) {
     std::vector<MeasureLine> out;
     if (!finite_box(a) || !finite_box(b)) return out;
     const auto holds = [](const Rect& outer, const Rect& inner) {
-        return inner.x0 + kEdge >= outer.x0 && inner.y0 + kEdge >= outer.y0 && outer.x1 >= inner.x1 - kEdge &&
-               outer.y1 >= inner.y1 - kEdge;
+        return inner.x0 + kLineEdge >= outer.x0 && inner.y0 + kLineEdge >= outer.y0 &&
+               outer.x1 >= inner.x1 - kLineEdge && outer.y1 >= inner.y1 - kLineEdge;
     };
     if (holds(b, a)) {
         measure_inside(out, a, b);

@@ -16,7 +16,6 @@
 namespace zelto {
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
 
 Json look_text(const LineHeight& v) { return doc_line_height_text(v); }
 

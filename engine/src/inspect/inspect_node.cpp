@@ -44,7 +44,6 @@ void put_last(Json& object, std::string_view key, Json value) {
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
 
 bool frame_like(const Node& n) {
     return n.is<FrameKind>() || n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>();

@@ -10,6 +10,9 @@
 
 namespace zelto {
 
+// Radians to degrees.
+inline constexpr double kDegrees = 57.29577951308232;
+
 // Every key a layer's own object may hold, in byte order; a key's place here is its rank.
 inline constexpr std::array kLayerKeys = std::to_array<std::string_view>({
     "absolute", "absoluteBounds", "annotations", "arc", "background", "blend", "booleanOperation", "boundVariables",

@@ -14,6 +14,8 @@ namespace zelto {
 
 namespace paint_keys {
 
+KeyCtx ctx_of(const PropCall& c) { return KeyCtx{c.cmd, c.doc, c.id, c.key}; }
+
 CmdError bad(const KeyCtx& c, std::string msg) { return CmdError::invalid_params(std::string(c.cmd), std::move(msg)); }
 
 std::expected<Node*, CmdError> node_of(const KeyCtx& c) {
@@ -48,11 +50,9 @@ Paint single_colour(Color col) {
 
 namespace {
 
-paint_keys::KeyCtx ctx_of(const PropCall& c) { return paint_keys::KeyCtx{c.cmd, c.doc, c.id, c.key}; }
-
 template <bool Strokes>
 [[nodiscard]] CmdStatus paint_list(const PropCall& call) {
-    const auto c = ctx_of(call);
+    const auto c = paint_keys::ctx_of(call);
     auto paints = cmd_json_paints(call.value);
     if (!paints) return std::unexpected(paint_keys::bad(c, fmt::format("`{}` must be paints or colours", call.key)));
     return paint_keys::set_paints(c, std::move(*paints), Strokes);
@@ -60,7 +60,7 @@ template <bool Strokes>
 
 template <bool Strokes>
 [[nodiscard]] CmdStatus one_colour(const PropCall& call) {
-    const auto c = ctx_of(call);
+    const auto c = paint_keys::ctx_of(call);
     auto col = cmd_json_color(call.value);
     if (!col) return std::unexpected(paint_keys::bad(c, fmt::format("`{}` must be a colour", call.key)));
     return paint_keys::set_paints(c, {paint_keys::single_colour(*col)}, Strokes);
@@ -74,7 +74,7 @@ CmdStatus prop_apply_fill(const PropCall& call) { return one_colour<false>(call)
 CmdStatus prop_apply_stroke(const PropCall& call) { return one_colour<true>(call); }
 
 CmdStatus prop_apply_effects(const PropCall& call) {
-    const auto c = ctx_of(call);
+    const auto c = paint_keys::ctx_of(call);
     // The effect reader of `effect.add` as it is: its keys and their one alias each, so a key it
     // does not know is never renamed into one it does, and two spellings of one key meet.
     auto effects = cmd_json_effects(call.value);

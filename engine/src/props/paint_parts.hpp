@@ -8,6 +8,10 @@
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
+namespace zelto {
+struct PropCall;
+}
+
 namespace zelto::paint_keys {
 
 struct KeyCtx {
@@ -17,6 +21,8 @@ struct KeyCtx {
     const std::string& key;
 };
 
+// The key being applied by one call of the applier.
+KeyCtx ctx_of(const PropCall& c);
 CmdError bad(const KeyCtx& c, std::string msg);
 // The node for writing, or NoSuchNode.
 [[nodiscard]] std::expected<Node*, CmdError> node_of(const KeyCtx& c);

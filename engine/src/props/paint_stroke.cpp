@@ -18,6 +18,7 @@
 namespace zelto {
 
 using paint_keys::bad;
+using paint_keys::ctx_of;
 using paint_keys::KeyCtx;
 using paint_keys::node_of;
 
@@ -49,8 +50,6 @@ template <class F>
     f((*n)->stroke_mut());
     return {};
 }
-
-KeyCtx ctx_of(const PropCall& c) { return KeyCtx{c.cmd, c.doc, c.id, c.key}; }
 
 // One side's weight; the first one set turns on individual sides, each at the common weight.
 template <std::size_t Side>

@@ -12,8 +12,6 @@
 namespace zelto {
 namespace {
 
-constexpr std::string_view kListSlots[] = {"fillStyle", "strokeStyle", "effectStyle", "gridStyle"};
-
 bool list_changed(std::string_view slot, const Node& now, const Node& before) {
     if (slot == "fillStyle") return now.fills() != before.fills();
     if (slot == "strokeStyle") return now.strokes() != before.strokes();

@@ -15,8 +15,6 @@ namespace zelto {
 namespace {
 
 // The list slots with the layer's list each shows.
-constexpr std::string_view kListSlots[] = {"fillStyle", "strokeStyle", "effectStyle", "gridStyle"};
-
 Node* layer_for_writing(Document& doc, NodeId id) {
     NodeRef* slot = doc_nodes_get_mut(doc.nodes, id);
     if (!slot) return nullptr;

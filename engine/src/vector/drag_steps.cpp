@@ -36,13 +36,13 @@ auto on_network(Engine& e, NodeId layer, Op&& op) {
     });
 }
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Every listed point stays a number after the offset (a pointer far off the page overflows none).
 bool moves_finitely(const VectorNetwork& net, const std::vector<std::uint64_t>& vertices, Point d) {
-    if (!finite(d)) return false;
+    if (!is_finite(d)) return false;
     for (std::uint64_t v : vertices)
-        if (v < net.vertices.size() && !finite(Point{net.vertices[v].x + d.x, net.vertices[v].y + d.y})) return false;
+        if (v < net.vertices.size() && !is_finite(Point{net.vertices[v].x + d.x, net.vertices[v].y + d.y}))
+            return false;
     return true;
 }
 
@@ -135,11 +135,12 @@ CmdStatus vec_drag_transform_points(Engine& e, NodeId layer, const std::vector<s
 
 CmdStatus vec_drag_bend_segment(Engine& e, NodeId layer, std::uint64_t segment, double t, Point target) {
     return on_network(e, layer, [&](VectorNetwork& net) {
-        if (!std::isfinite(t) || !finite(target) || segment >= net.segments.size()) return;
+        if (!std::isfinite(t) || !is_finite(target) || segment >= net.segments.size()) return;
         // A target far off the page can bend the tangents past every number: then nothing bends.
         const Segment before = net.segments[segment];
         vec_bend_segment(net, segment, t, target);
-        if (!finite(net.segments[segment].ta) || !finite(net.segments[segment].tb)) net.segments[segment] = before;
+        if (!is_finite(net.segments[segment].ta) || !is_finite(net.segments[segment].tb))
+            net.segments[segment] = before;
     });
 }
 

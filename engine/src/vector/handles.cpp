@@ -18,7 +18,6 @@ std::vector<bool> index_set(const std::vector<std::uint64_t>& list, std::size_t 
     return in;
 }
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 
@@ -140,7 +139,7 @@ void vec_sharpen_vertex(VectorNetwork& net, std::uint64_t vertex) {
 }
 
 void vec_bend_segment(VectorNetwork& net, std::uint64_t segment, double t, Point p) {
-    if (segment >= net.segments.size() || !std::isfinite(t) || !finite(p)) return;
+    if (segment >= net.segments.size() || !std::isfinite(t) || !is_finite(p)) return;
     Segment& s = net.segments[segment];
     if (!doc_segment_ends_exist(net, s)) return;
     t = std::clamp(t, 0.05, 0.95);
@@ -160,18 +159,18 @@ void vec_apply_affine_to_points(VectorNetwork& net, const std::vector<std::uint6
     for (std::size_t i = 0; i < in.size(); ++i)
         if (in[i]) {
             moved[i] = local.apply(doc_vertex_pos(net.vertices[i]));
-            if (!finite(moved[i])) return;
+            if (!is_finite(moved[i])) return;
         }
     for (std::size_t i = 0; i < net.segments.size(); ++i) {
         const Segment& s = net.segments[i];
         handles[i] = {s.ta, s.tb};
         if (s.a < in.size() && in[s.a]) {
             handles[i].first = linear.apply(s.ta);
-            if (!finite(handles[i].first)) return;
+            if (!is_finite(handles[i].first)) return;
         }
         if (s.b < in.size() && in[s.b]) {
             handles[i].second = linear.apply(s.tb);
-            if (!finite(handles[i].second)) return;
+            if (!is_finite(handles[i].second)) return;
         }
     }
     for (std::size_t i = 0; i < in.size(); ++i)

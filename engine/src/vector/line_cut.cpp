@@ -15,7 +15,7 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kCmd = "vector.edit.cut";
+constexpr std::string_view kCutCmd = "vector.edit.cut";
 
 }  // namespace
 
@@ -32,7 +32,7 @@ std::expected<std::vector<NodeId>, CmdError> vec_cut_line_into_layers(Engine& e,
     if (!net) return std::unexpected(net.error());
     const auto pairs = vec_cut_along_line(**net, lf, lt);
     if (auto fit = vec_fit_box_to_network(doc, layer); !fit) return std::unexpected(fit.error());
-    if (pairs.empty()) return std::unexpected(cmd_error(kCmd, "drag across a path to cut it"));
+    if (pairs.empty()) return std::unexpected(cmd_error(kCutCmd, "drag across a path to cut it"));
 
     // Only parts the line went through come apart; a hole or a part it missed stays where it was.
     net = vec_network_mut(doc, layer);
@@ -59,7 +59,7 @@ std::expected<std::vector<NodeId>, CmdError> vec_cut_line_into_layers(Engine& e,
     if (!moving.empty()) {
         const Node* n = doc_node(doc, layer);
         const auto at = doc_parent_index(doc, layer);
-        if (!n || !n->parent || !at) return std::unexpected(cmd_error(kCmd, "no parent"));
+        if (!n || !n->parent || !at) return std::unexpected(cmd_error(kCutCmd, "no parent"));
         const NodeId parent = *n->parent;
         // The copies are made of a layer without its network, so none copies the whole of it.
         const VectorNetwork whole = std::exchange(**net, VectorNetwork{});

@@ -31,7 +31,6 @@ constexpr double kAnchorReach = 8;
 // Page coordinates at or beyond this magnitude make no layer.
 constexpr double kCoordLimit = 1e9;
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 double zoom_of(const PointerEvent& ev) { return std::max(ev.zoom, 1e-6); }
 
 // The anchors of the pending path, as the canvas shows them.
@@ -57,7 +56,7 @@ bool path_in_range(const BezPath& path) {
     for (const PathEl& el : path.elements())
         for (int k = 0; k < el.point_count(); ++k) {
             const Point p = el.p[static_cast<std::size_t>(k)];
-            if (!finite(p) || std::abs(p.x) >= kCoordLimit || std::abs(p.y) >= kCoordLimit) return false;
+            if (!is_finite(p) || std::abs(p.x) >= kCoordLimit || std::abs(p.y) >= kCoordLimit) return false;
         }
     return true;
 }
@@ -118,7 +117,7 @@ std::expected<PenShape, CmdError> pen_shape(const PenPath& path, const Affine& m
     if (path.loop_set && path.loop_target < last && net.vertices.size() == mapped.size() &&
         net.segments.size() == last) {
         Point t = mapped[last][2] - mapped[last][0];
-        if (!finite(t)) t = {0, 0};
+        if (!is_finite(t)) t = {0, 0};
         net.segments.push_back({last, path.loop_target, t, {0, 0}});
         std::vector<std::uint64_t> loop;
         for (std::size_t s = path.loop_target; s < last; ++s) loop.push_back(s);
@@ -149,7 +148,7 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_
     if (!tab) return std::unexpected(CmdError::no_document());
     Point p{ev.x, ev.y};
     std::vector<GuideLine> guides;
-    if (!finite(p)) return std::pair{p, guides};
+    if (!is_finite(p)) return std::pair{p, guides};
     if (tab->viewport.snap_pixel) p = {std::round(p.x), std::round(p.y)};
     if (tab->viewport.snap_objects && !ev.command && e.tool.pen_path) {
         const PenPath& path = *e.tool.pen_path;
@@ -158,7 +157,7 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_
         SnapContext ctx = tool_snap_context(*tab->document, tab->page, moving, Affine::identity());
         // The anchors placed so far are targets too, so a new one lines up with them.
         for (const PenPoint& pt : path.points) {
-            if (!finite(pt.anchor)) continue;
+            if (!is_finite(pt.anchor)) continue;
             ctx.x_targets.push_back({pt.anchor.x, pt.anchor.y, pt.anchor.y});
             ctx.y_targets.push_back({pt.anchor.y, pt.anchor.x, pt.anchor.x});
             ctx.snap_points.push_back(pt.anchor);
@@ -248,7 +247,7 @@ CmdStatus tool_pen_press(Engine& e, const PointerEvent& ev) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     // A point that is not finite places no anchor.
-    if (!finite(p)) return {};
+    if (!is_finite(p)) return {};
     const double z = zoom_of(ev);
 
     if (!e.tool.pen_path) {
@@ -299,7 +298,7 @@ CmdStatus tool_pen_handle_move(Engine& e, const drag::PenHandle& drag, const Poi
     if (!e.tool.pen_path || e.tool.pen_path->points.empty()) return {};
     const Point pull = Point{ev.x, ev.y} - drag.anchor;
     // A pointer that is not finite pulls no handle.
-    if (!finite(pull)) return {};
+    if (!is_finite(pull)) return {};
     PenPoint& last = e.tool.pen_path->points.back();
     last.out = pull;
     last.in = Point{-pull.x, -pull.y};
@@ -322,17 +321,17 @@ CmdStatus tool_pen_hover(Engine& e, const PointerEvent& ev) {
     }
     bool join = false;
     if (!e.tool.pen_path) {
-        join = tab && finite(q) &&
+        join = tab && is_finite(q) &&
                tool_open_endpoint_at(*tab->document, tab->selection, q, kAnchorReach / z).has_value();
     } else {
-        join = finite(q) && anchor_joined(*e.tool.pen_path, q, z).has_value();
+        join = is_finite(q) && anchor_joined(*e.tool.pen_path, q, z).has_value();
     }
     e.tool.overlay.cursor = cursor_pen(join);
     if (failed) return std::unexpected(*failed);
     e.tool.overlay.guides = std::move(guides);
     if (e.tool.pen_path && !e.tool.pen_path->points.empty()) {
         const Point a = e.tool.pen_path->points.back().anchor;
-        if (finite(q)) e.tool.overlay.rubber = OverlayQuad{a.x, a.y, q.x, q.y};
+        if (is_finite(q)) e.tool.overlay.rubber = OverlayQuad{a.x, a.y, q.x, q.y};
     }
     return {};
 }

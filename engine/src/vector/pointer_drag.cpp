@@ -24,7 +24,6 @@ namespace {
 
 using Result = std::expected<bool, CmdError>;
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 Result status(const CmdStatus& r) {
     if (!r) return std::unexpected(r.error());
@@ -42,12 +41,12 @@ struct Frame {
     std::optional<Point> local(Point page) const {
         if (!inv) return std::nullopt;
         const Point l = inv->apply(page);
-        return finite(l) ? std::optional(l) : std::nullopt;
+        return is_finite(l) ? std::optional(l) : std::nullopt;
     }
     std::optional<Point> local_offset(Point page) const {
         if (!inv) return std::nullopt;
         const Point l = geom_map_vector(*inv, page.x, page.y);
-        return finite(l) ? std::optional(l) : std::nullopt;
+        return is_finite(l) ? std::optional(l) : std::nullopt;
     }
 };
 
@@ -60,7 +59,7 @@ Affine box_frame(const VecPointsBounds& b) {
 
 Result move_points(Engine& e, NodeId node, vdrag::MovePoints& m, const Frame& f, const PointerEvent& ev) {
     Point off = f.p - m.press;
-    if (!finite(off) || length(off) * f.zoom < 1) return true;
+    if (!is_finite(off) || length(off) * f.zoom < 1) return true;
     VecSnapAxes axes = VecSnapAxes::both;
     if (ev.shift) {
         if (std::abs(off.x) > std::abs(off.y)) {
@@ -108,7 +107,7 @@ Result scale_points(Engine& e, NodeId node, const vdrag::ScalePoints& s, const F
     const auto to_box = frame.inverse();
     if (!to_box) return true;
     const Point q = to_box->apply(f.p + Point{snap.dx, snap.dy});
-    if (!finite(q)) return true;
+    if (!is_finite(q)) return true;
     const double w = s.box.width, h = s.box.height;
     const auto nb = tool_resize_box_by_handle(s.handle_kind, s.handle_index, q.x, q.y, w, h, ev.shift, ev.alt);
     // An axis of no extent keeps its scale.
@@ -137,7 +136,7 @@ Result rotate_points(Engine& e, NodeId node, vdrag::RotatePoints& r, const Frame
 Result lasso(Engine& e, vdrag::Lasso& l, const Frame& f) {
     const bool take = l.points.empty() ||
                       (distance(l.points.back(), f.p) * f.zoom >= 2 && l.points.size() < kVecLassoMax);
-    if (take && finite(f.p)) {
+    if (take && is_finite(f.p)) {
         // Only the new edge is counted into each vertex's parity; the closing edge is counted apart.
         if (!l.points.empty()) {
             const Point a = l.points.back();
@@ -162,7 +161,7 @@ Result lasso(Engine& e, vdrag::Lasso& l, const Frame& f) {
 
 Result pen_handle(Engine& e, NodeId node, const vdrag::PenHandle& h, const Frame& f) {
     const Point delta = f.p - h.start;
-    if (!finite(delta) || length(delta) * f.zoom < 2) return true;
+    if (!is_finite(delta) || length(delta) * f.zoom < 2) return true;
     const auto local = f.local_offset(delta);
     if (!local) return true;
     std::optional<Point> out;
@@ -280,7 +279,7 @@ Result cut_release(Engine& e, const VectorDrag& d, const vdrag::Cut& c, const Po
     auto token = begin_gesture(e, "Cut");
     if (!token) return std::unexpected(token.error());
     const Point to{ev.x, ev.y};
-    if (finite(to) && distance(to, c.press) * zoom_of(ev.zoom) >= 3) {
+    if (is_finite(to) && distance(to, c.press) * zoom_of(ev.zoom) >= 3) {
         Json args = Json::object();
         args["from"] = Json::array({c.press.x, c.press.y});
         args["to"] = Json::array({to.x, to.y});

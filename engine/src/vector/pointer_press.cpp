@@ -35,7 +35,6 @@ namespace {
 
 using Result = std::expected<bool, CmdError>;
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 bool contains(const std::vector<std::uint64_t>& v, std::uint64_t x) { return std::ranges::find(v, x) != v.end(); }
 
@@ -43,7 +42,7 @@ std::optional<Point> to_local(const Affine& a, Point p) {
     const auto inv = a.inverse();
     if (!inv) return std::nullopt;
     const Point l = inv->apply(p);
-    if (!finite(l)) return std::nullopt;
+    if (!is_finite(l)) return std::nullopt;
     return l;
 }
 

@@ -27,7 +27,6 @@ namespace {
 
 using Result = std::expected<bool, CmdError>;
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 std::array<Point, 4> corners_of(const VecPointsBounds& b) {
     const Point w = b.x_axis * b.width, h = b.y_axis * b.height;
@@ -262,7 +261,7 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> vec_snap_point
     const Point p{ev.x, ev.y};
     const bool objects = tab->viewport.snap_objects && !ev.command;
     const bool pixels = tab->viewport.snap_pixel;
-    if ((!objects && !pixels) || !finite(p)) return std::pair{p, std::vector<GuideLine>{}};
+    if ((!objects && !pixels) || !is_finite(p)) return std::pair{p, std::vector<GuideLine>{}};
     std::shared_ptr<VecSnapCache>& cache = e.tool.vec_snap_cache;
     const bool reuse = cache && cache->targets && !cache->document.owner_before(tab->document) &&
                        !tab->document.owner_before(cache->document) && cache->document.lock() == tab->document &&

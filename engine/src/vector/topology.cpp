@@ -60,7 +60,7 @@ Point sub(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 double len(Point a) { return std::hypot(a.x, a.y); }
 
 // Incident segments of a vertex in ascending order, with whether the vertex is their start.
-std::vector<std::pair<std::uint64_t, bool>> incident(const VectorNetwork& net, std::uint64_t v) {
+std::vector<std::pair<std::uint64_t, bool>> incident_pairs(const VectorNetwork& net, std::uint64_t v) {
     std::vector<std::pair<std::uint64_t, bool>> out;
     for (std::uint64_t i = 0; i < net.segments.size(); ++i) {
         if (net.segments[i].a == v) out.emplace_back(i, true);
@@ -230,7 +230,7 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> vec_cut_segment(VectorNet
 std::vector<std::uint64_t> vec_cut_vertex(VectorNetwork& net, std::uint64_t vertex) {
     if (vertex >= net.vertices.size()) return {};
     std::vector<std::uint64_t> out{vertex};
-    const auto ends = incident(net, vertex);
+    const auto ends = incident_pairs(net, vertex);
     for (std::size_t i = 1; i < ends.size(); ++i) {
         const std::uint64_t c = net.vertices.size();
         net.vertices.push_back(copy_of(net.vertices[vertex]));
@@ -247,7 +247,7 @@ std::vector<std::uint64_t> vec_cut_vertex(VectorNetwork& net, std::uint64_t vert
 std::optional<std::uint64_t> vec_connect(VectorNetwork& net, std::uint64_t a, std::uint64_t b, Point ta, Point tb) {
     if (a == b || a >= net.vertices.size() || b >= net.vertices.size()) return std::nullopt;
     auto clean = [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y) ? p : Point{0, 0}; };
-    const bool open_ends = incident(net, a).size() == 1 && incident(net, b).size() == 1;
+    const bool open_ends = incident_pairs(net, a).size() == 1 && incident_pairs(net, b).size() == 1;
     const std::uint64_t n = net.segments.size();
     net.segments.push_back(Segment{a, b, clean(ta), clean(tb)});
     if (!open_ends) return n;
@@ -353,7 +353,7 @@ void vec_delete_vertices(VectorNetwork& net, const std::vector<std::uint64_t>& v
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
         const std::uint64_t v = *it;
         if (v >= net.vertices.size()) continue;
-        const auto ends = incident(net, v);
+        const auto ends = incident_pairs(net, v);
         std::optional<Segment> bridge;
         if (heal && ends.size() == 2) {
             const Segment& s1 = net.segments[ends[0].first];

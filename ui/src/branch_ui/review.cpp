@@ -50,7 +50,7 @@ std::optional<std::size_t> record_index_of(const DocTab& tab, std::string_view i
 
 const BranchReview* review_of(const BranchReviewCache& c) { return std::get_if<BranchReview>(&c.review); }
 
-ChangeKindByte kind_byte(ChangeKind k) { return k == ChangeKind::added ? 0 : k == ChangeKind::removed ? 1 : 2; }
+ChangeKindByte review_kind_byte(ChangeKind k) { return k == ChangeKind::added ? 0 : k == ChangeKind::removed ? 1 : 2; }
 
 // One side of the preview: the frame must be in the document and have a visual box.
 std::optional<SnapshotImage> preview_side(UiContext& ctx, const Document& doc, NodeId frame,
@@ -69,7 +69,7 @@ std::optional<SnapshotImage> preview_side(UiContext& ctx, const Document& doc, N
         if (id == frame || branch_top_frame(doc, id) != frame) return;
         if (auto b = doc_node_world_bounds(doc, id)) side.boxes.push_back(ChangeBox{id, kind, *b});
     };
-    for (const LayerChange& c : changes) mark(c.id, kind_byte(c.change));
+    for (const LayerChange& c : changes) mark(c.id, review_kind_byte(c.change));
     for (const BranchConflict& c : conflicts)
         if (c.id) mark(*c.id, 2);
     return side;

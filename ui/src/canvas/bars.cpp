@@ -18,7 +18,6 @@ namespace zelto::shell {
 namespace {
 
 constexpr float kButton = 32;
-constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 0xFF};
 constexpr std::string_view kPublishing =
     "The file is being published: you can edit it again once it is on the server";
 

@@ -25,7 +25,6 @@ namespace zelto::shell {
 
 namespace {
 
-constexpr UiColor kAccent = ui_rgb(0x0D99FF);
 constexpr UiColor kZoomRectFill{1, 15, 26, 26};
 
 bool inside(UiRect r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }

@@ -57,8 +57,6 @@ constexpr std::array<std::string_view, 18> kToolLabels = {
 };
 
 constexpr float kButton = 32, kOpener = 10, kGap = 4, kInset = 7, kAccentRadius = 5;
-constexpr UiColor kAccent = ui_rgb(0x0D99FF);
-constexpr UiColor kWhite = ui_rgb(0xFFFFFF);
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 ImU32 col(UiColor c) { return ui_color_to_toolkit(c); }

@@ -37,8 +37,6 @@ namespace zelto::shell {
 
 namespace {
 
-constexpr UiColor kWhite{255, 255, 255, 255};
-constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 
 ImU32 im(UiColor c) { return ui_color_to_toolkit(c); }
 ImU32 im(UiContext& ctx, const Color& c) { return ui_color_to_toolkit(ui_screen_color(ctx, c)); }

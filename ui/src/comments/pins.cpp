@@ -20,8 +20,6 @@
 namespace zelto::shell {
 namespace {
 
-constexpr UiColor kAccent = ui_rgb(0x0D99FF);
-constexpr UiColor kWhite = ui_rgb(0xFFFFFF);
 constexpr UiColor kShadow{0, 0, 0, 40};
 constexpr UiColor kEdge{0, 0, 0, 30};
 constexpr float kRound = 14;

@@ -33,7 +33,7 @@ constexpr float kInner = 12;
 constexpr float kContentWidth = kCommentBoxWidth - 2 * kInner;
 constexpr float kMentionRowHeight = 26;
 
-Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 const Comment* find_thread(const DocTab& tab, std::uint64_t id) {
     for (const Comment& c : *tab.document->comments)
@@ -124,8 +124,8 @@ bool comment_draft_post(UiState& ui) {
     if (!cs.new_comment) return false;
     const std::string text(ascii_trim(cs.draft));
     if (text.empty()) return false;
-    const Json args{{"x", number_or_null(cs.new_comment->first)},
-                    {"y", number_or_null(cs.new_comment->second)},
+    const Json args{{"x", finite_or_null(cs.new_comment->first)},
+                    {"y", finite_or_null(cs.new_comment->second)},
                     {"text", text},
                     {"anchor", true}};
     const std::optional<Json> r = shell_run_command(ui, "comment.add", args);

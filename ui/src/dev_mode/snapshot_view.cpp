@@ -18,7 +18,6 @@ using namespace widget;
 
 namespace {
 
-constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 
 double box_w(const SnapshotImage& i) { return std::max(i.box.width(), 1e-6); }
 double box_h(const SnapshotImage& i) { return std::max(i.box.height(), 1e-6); }

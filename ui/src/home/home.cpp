@@ -24,7 +24,6 @@ namespace {
 
 using namespace widget;
 
-constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 constexpr UiColor kWhiteColor{255, 255, 255, 255};
 
 struct SidebarRow {
@@ -51,10 +50,6 @@ constexpr std::array<Tip, 6> kTips{{
 }};
 
 // Left-centre anchored text in a family.
-void text_lc(UiContext& ctx, const char* family, float x, float cy, std::string_view s, float size, UiColor c) {
-    layers_text(ctx, family, {x, cy - size / 2}, s, size, c);
-}
-
 void card_frame(UiRect r, const UiResult& res, const Tokens& t) {
     fill(r, res.hovered ? t.hover_bg : t.panel_bg, 8);
     outline(r, t.border, 8, 1);
@@ -72,8 +67,8 @@ bool action_card(UiContext& ctx, const Tokens& t, UiRect r, Icon i, std::string_
     const UiRect tile{r.x0 + 16, cy - 16, r.x0 + 48, cy + 16};
     fill(tile, kAccent, 6);
     icon(inset(tile, 8), i, kWhiteColor);
-    text_lc(ctx, "semibold", r.x0 + 60, cy - 8, t_shown, 12, t.text);
-    text_lc(ctx, "proportional", r.x0 + 60, cy + 9, s_shown, 11, t.text_secondary);
+    layers_text_lc(ctx, "semibold", r.x0 + 60, cy - 8, t_shown, 12, t.text);
+    layers_text_lc(ctx, "proportional", r.x0 + 60, cy + 9, s_shown, 11, t.text_secondary);
     return res.clicked;
 }
 
@@ -83,7 +78,7 @@ UiRect band(float h) { return alloc(available_width(), h); }
 void heading(UiContext& ctx, std::string_view s, const Tokens& t) {
     (void)band(28);
     const UiRect r = band(12);
-    text_lc(ctx, "semibold", r.x0, r.y0 + 6, s, 12, t.text_secondary);
+    layers_text_lc(ctx, "semibold", r.x0, r.y0 + 6, s, 12, t.text_secondary);
     (void)band(12);
 }
 
@@ -92,7 +87,7 @@ void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
     const HomeTipsLayout lay = home_tips_layout(available_width());
     const UiRect r = alloc(lay.width, lay.height);
     fill(r, t.field_bg, 8);
-    text_lc(ctx, "semibold", r.x0 + 16, r.y0 + 24, ui_tr_text("Getting started"), 13, t.text);
+    layers_text_lc(ctx, "semibold", r.x0 + 16, r.y0 + 24, ui_tr_text("Getting started"), 13, t.text);
     const UiRect close{r.x1 - 36, r.y0 + 12, r.x1 - 12, r.y0 + 36};
     if (ui_icon_button_at(ctx, child_id("tips_close"), close, Icon::Close,
                           ui_tr_text("Hide these tips (Getting started in the Help menu shows them again)"))) {
@@ -108,9 +103,9 @@ void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
         const std::string n = std::to_string(i + 1);
         layers_text(ctx, "semibold", {left + 10 - text_width(n, 10) / 2, top + 12 - 5}, n, 10, t.text_secondary);
         const std::string_view title = ui_tr_text(tip.title);
-        text_lc(ctx, "semibold", left + 30, top + 12, title, 12, t.text);
+        layers_text_lc(ctx, "semibold", left + 30, top + 12, title, 12, t.text);
         if (auto sc = engine_action_shortcut(tip.action, true))
-            text_lc(ctx, "proportional", left + 30 + text_width(title, 12) + 8, top + 12,
+            layers_text_lc(ctx, "proportional", left + 30 + text_width(title, 12) + 8, top + 12,
                     format_shortcut(*sc, ui_shortcut_style() == ShortcutStyle::word), 11, t.text_tertiary);
         painter()->AddText(ImGui::GetFont(), 11, ImVec2(left + 30, top + 24), col(t.text_secondary),
                            ui_tr_text(tip.body).data(), ui_tr_text(tip.body).data() + ui_tr_text(tip.body).size(),
@@ -142,7 +137,7 @@ void open_files(UiState& ui, UiContext& ctx, const Tokens& t) {
 void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     // Title.
     const UiRect title = band(24);
-    text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Recents"), 18, t.text);
+    layers_text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Recents"), 18, t.text);
     (void)band(24);
     // Action cards.
     const UiRect cards = band(72);
@@ -158,8 +153,8 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     // Joining with a code comes with live collaboration.
     heading(ctx, ui_tr_text("Join with a code"), t);
     const UiRect join = band(24);
-    text_lc(ctx, "proportional", join.x0, join.y0 + 12, ui_tr_text("Joining with a code is not available yet"), 11,
-            t.text_secondary);
+    layers_text_lc(ctx, "proportional", join.x0, join.y0 + 12, ui_tr_text("Joining with a code is not available yet"),
+                   11, t.text_secondary);
     // Tips.
     if (!ui.engine.prefs.getting_started_dismissed) tips_card(ui, ctx, t);
     // Open files.
@@ -213,7 +208,7 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
     fill(r, t.panel_bg, 0);
     painter()->AddLine(ImVec2(r.x0 + 240.5f, r.y0), ImVec2(r.x0 + 240.5f, r.y1), col(t.border), 1);
     icon({r.x0 + 16, r.y0 + 20, r.x0 + 36, r.y0 + 40}, Icon::Logo, kAccent);
-    text_lc(ctx, "semibold", r.x0 + 44, r.y0 + 30, "Zelto", 14, t.text);
+    layers_text_lc(ctx, "semibold", r.x0 + 44, r.y0 + 30, "Zelto", 14, t.text);
     float y = r.y0 + 68;
     for (const SidebarRow& row : kSidebar) {
         const UiRect rr{r.x0 + 8, y, r.x0 + 232, y + 32};
@@ -228,7 +223,7 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
             fill(rr, t.hover_bg, 5);
         if (res.has_focus) outline(rr, t.focus_ring, 5, 2);
         icon({rr.x0 + 10, (rr.y0 + rr.y1) / 2 - 8, rr.x0 + 26, (rr.y0 + rr.y1) / 2 + 8}, row.icon, t.icon);
-        text_lc(ctx, "proportional", rr.x0 + 36, (rr.y0 + rr.y1) / 2, label, 12, t.text);
+        layers_text_lc(ctx, "proportional", rr.x0 + 36, (rr.y0 + rr.y1) / 2, label, 12, t.text);
         if (res.clicked) w.home_view.section = row.section;
     }
     const UiRect content{r.x0 + 240, r.y0, r.x1, r.y1};

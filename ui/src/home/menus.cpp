@@ -19,7 +19,7 @@ namespace {
 
 using namespace widget;
 
-void heading(UiContext& ctx, std::string_view s, const Tokens& t) {
+void menu_heading(UiContext& ctx, std::string_view s, const Tokens& t) {
     const UiRect r = alloc(std::max(available_width(), 1.0f), 22);
     layers_text(ctx, "proportional", {r.x0 + 8, (r.y0 + r.y1) / 2 - 5.25f}, s, 10.5f, t.text_secondary);
 }
@@ -37,7 +37,7 @@ std::string_view recents_sort_label(RecentsSortColumn c) {
 
 void recents_sort_menu(UiContext& ctx, const Tokens& t, bool allow_created, RecentsSort current,
                        std::optional<RecentsSort>& picked) {
-    heading(ctx, ui_tr_text("Sort by"), t);
+    menu_heading(ctx, ui_tr_text("Sort by"), t);
     for (RecentsSortColumn c : {RecentsSortColumn::Name, RecentsSortColumn::Created, RecentsSortColumn::Modified}) {
         if (c == RecentsSortColumn::Created && !allow_created) continue;
         if (ui_menu_item_check(ctx, current.column == c, recents_sort_label(c), {})) {
@@ -46,7 +46,7 @@ void recents_sort_menu(UiContext& ctx, const Tokens& t, bool allow_created, Rece
         }
     }
     menu_separator(t);
-    heading(ctx, ui_tr_text("Order"), t);
+    menu_heading(ctx, ui_tr_text("Order"), t);
     const bool by_name = current.column == RecentsSortColumn::Name;
     if (ui_menu_item_check(ctx, !current.descending, ui_tr_text(by_name ? "A to Z" : "Oldest first"), {})) {
         picked = RecentsSort{false, current.column};

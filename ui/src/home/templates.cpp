@@ -43,15 +43,11 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-void text_lc(UiContext& ctx, const char* family, float x, float cy, std::string_view s, float size, UiColor c) {
-    layers_text(ctx, family, {x, cy - size / 2}, s, size, c);
-}
-
 void top_rounded(UiRect r, UiColor c) {
     painter()->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), col(c), 7, ImDrawFlags_RoundCornersTop);
 }
 
-std::shared_ptr<UiTexture> gpu_texture(const std::string& name, const UiColorImage& image) {
+std::shared_ptr<UiTexture> template_texture(const std::string& name, const UiColorImage& image) {
     auto t = UiTexture::create(name, image, UiTextureFilter::linear);
     return t ? std::make_shared<UiTexture>(std::move(*t)) : nullptr;
 }
@@ -93,7 +89,7 @@ TemplateThumbCache& template_thumb_cache(UiContext& ctx) {
     auto& slot = ctx.store().get_or_create<std::shared_ptr<TemplateThumbCache>>(ui_id("template_thumbs"));
     if (!slot) {
         slot = std::make_shared<TemplateThumbCache>();
-        slot->make_texture = gpu_texture;
+        slot->make_texture = template_texture;
     }
     return *slot;
 }
@@ -174,12 +170,12 @@ void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEnt
                 icon(square_at((area.x0 + area.x1) / 2, (area.y0 + area.y1) / 2, 20), Icon::Frame, tk.icon_secondary);
             }
             painter()->AddLine(ImVec2(x + 1, row.y0 + 147), ImVec2(x + 247, row.y0 + 147), col(tk.border), 1);
-            text_lc(ctx, "semibold", x + 14, row.y0 + 167, ui_elide(name, 220, 12), 12, tk.text);
+            layers_text_lc(ctx, "semibold", x + 14, row.y0 + 167, ui_elide(name, 220, 12), 12, tk.text);
             painter()->AddText(ImGui::GetFont(), 11, ImVec2(x + 14, row.y0 + 178), col(tk.text_secondary), desc.data(),
                                desc.data() + desc.size(), 220);
             const std::string footer =
                 std::string(ui_tr_text(template_kind_label(t.kind))) + " \u00B7 " + std::string(t.size);
-            text_lc(ctx, "proportional", x + 14, row.y0 + 219, ui_elide(footer, 220, 10), 10, tk.text_tertiary);
+            layers_text_lc(ctx, "proportional", x + 14, row.y0 + 219, ui_elide(footer, 220, 10), 10, tk.text_tertiary);
             if (res.clicked) clicked = &t;
         }
         (void)alloc(available_width(), 20);
@@ -193,7 +189,7 @@ void templates_gallery(UiState& ui, UiContext& ctx) {
     const Tokens tk = widget::tokens(ctx);
     HomeUi& home = ui.win().home_view;
     const UiRect title = alloc(available_width(), 24);
-    text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Templates"), 18, tk.text);
+    layers_text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Templates"), 18, tk.text);
     (void)alloc(available_width(), 24);
     // The search box and the kind chips in one row.
     const UiRect row = alloc(available_width(), 24);
@@ -216,10 +212,11 @@ void templates_gallery(UiState& ui, UiContext& ctx) {
     }
     (void)alloc(available_width(), 24);
     const UiRect a = alloc(available_width(), 16);
-    text_lc(ctx, "semibold", a.x0, a.y0 + 8, ui_tr_text("No templates match your search"), 13, tk.text);
+    layers_text_lc(ctx, "semibold", a.x0, a.y0 + 8, ui_tr_text("No templates match your search"), 13, tk.text);
     (void)alloc(available_width(), 6);
     const UiRect b = alloc(available_width(), 16);
-    text_lc(ctx, "proportional", b.x0, b.y0 + 8, ui_tr_text("Try another word, or look at every kind."), 12, tk.text_secondary);
+    layers_text_lc(ctx, "proportional", b.x0, b.y0 + 8, ui_tr_text("Try another word, or look at every kind."), 12,
+                   tk.text_secondary);
     (void)alloc(available_width(), 14);
     if (ui_text_button(ctx, ui_tr_text("Show all templates"), false, true).clicked) {
         home.template_search.clear();

@@ -5,15 +5,15 @@
 namespace zelto {
 namespace {
 
-bool in(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+bool in_range(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
 
 std::uint32_t class_of(char32_t c) {
-    if (in(c, 0x3040, 0x30FF) || in(c, 0x31F0, 0x31FF) || in(c, 0xFF66, 0xFF9F)) return kScriptKana;
-    if (in(c, 0x1100, 0x11FF) || in(c, 0x3130, 0x318F) || in(c, 0xA960, 0xA97F) || in(c, 0xAC00, 0xD7FF) ||
-        in(c, 0xFFA0, 0xFFDC))
+    if (in_range(c, 0x3040, 0x30FF) || in_range(c, 0x31F0, 0x31FF) || in_range(c, 0xFF66, 0xFF9F)) return kScriptKana;
+    if (in_range(c, 0x1100, 0x11FF) || in_range(c, 0x3130, 0x318F) || in_range(c, 0xA960, 0xA97F) ||
+        in_range(c, 0xAC00, 0xD7FF) || in_range(c, 0xFFA0, 0xFFDC))
         return kScriptHangul;
-    if (in(c, 0x3000, 0x303F) || in(c, 0x3400, 0x4DBF) || in(c, 0x4E00, 0x9FFF) || in(c, 0xF900, 0xFAFF) ||
-        in(c, 0xFF01, 0xFF65) || in(c, 0x20000, 0x3FFFF))
+    if (in_range(c, 0x3000, 0x303F) || in_range(c, 0x3400, 0x4DBF) || in_range(c, 0x4E00, 0x9FFF) ||
+        in_range(c, 0xF900, 0xFAFF) || in_range(c, 0xFF01, 0xFF65) || in_range(c, 0x20000, 0x3FFFF))
         return kScriptHan;
     return 0;
 }

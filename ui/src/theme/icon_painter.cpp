@@ -11,7 +11,7 @@
 namespace zelto {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 
 IconShape stroked(const IconPainter& p, IconShape::Kind kind) {
     IconShape s;
@@ -152,7 +152,7 @@ void icon_arc(const IconPainter& p, UiVec2 c, float r, float a0, float a1) {
 }
 
 void icon_arrow_head(const IconPainter& p, UiVec2 tip, float dir, float arm) {
-    float l = dir + kPi - kPi / 4, r = dir + kPi + kPi / 4;
+    float l = dir + kHalfTurn - kHalfTurn / 4, r = dir + kHalfTurn + kHalfTurn / 4;
     const UiVec2 pts[] = {{tip.x + arm * std::cos(l), tip.y + arm * std::sin(l)}, tip,
                           {tip.x + arm * std::cos(r), tip.y + arm * std::sin(r)}};
     icon_polyline(p, pts, false);
@@ -227,8 +227,8 @@ void icon_polygon_fill(const IconPainter& p, std::span<const UiVec2> pts) {
 void icon_corner(const IconPainter& p, UiVec2 c, float dx, float dy, float leg, float r) {
     std::vector<UiVec2> pts{{c.x, c.y + dy * leg}};
     float a0 = std::atan2(0.0f, -dx), a1 = std::atan2(-dy, 0.0f);
-    if (a1 - a0 > kPi) a1 -= 2 * kPi;
-    else if (a0 - a1 > kPi) a1 += 2 * kPi;
+    if (a1 - a0 > kHalfTurn) a1 -= 2 * kHalfTurn;
+    else if (a0 - a1 > kHalfTurn) a1 += 2 * kHalfTurn;
     icon_arc_points(pts, {c.x + dx * r, c.y + dy * r}, r, a0, a1);
     pts.push_back({c.x + dx * leg, c.y});
     icon_polyline(p, pts, false);
@@ -238,7 +238,7 @@ void icon_circular_arrow(const IconPainter& p, float a0, float a1) {
     const UiVec2 c{8, 8.5f};
     icon_arc(p, c, 5, a0, a1);
     UiVec2 end{c.x + 5 * std::cos(a1), c.y + 5 * std::sin(a1)};
-    icon_arrow_head(p, end, a0 < a1 ? a1 + kPi / 2 : a1 - kPi / 2, 2.6f);
+    icon_arrow_head(p, end, a0 < a1 ? a1 + kHalfTurn / 2 : a1 - kHalfTurn / 2, 2.6f);
 }
 
 void icon_dashed_square(const IconPainter& p) {
@@ -261,15 +261,15 @@ void icon_dashed_square(const IconPainter& p) {
 std::vector<UiVec2> icon_capsule(UiVec2 a, UiVec2 b, float r) {
     float t = std::atan2(b.y - a.y, b.x - a.x);
     std::vector<UiVec2> out;
-    int n = static_cast<int>(std::clamp(std::ceil(kPi * r * 1.5f), 6.0f, 48.0f));
+    int n = static_cast<int>(std::clamp(std::ceil(kHalfTurn * r * 1.5f), 6.0f, 48.0f));
     auto half = [&](UiVec2 c, float from) {
         for (int i = 0; i <= n; ++i) {
-            float ang = from + kPi * static_cast<float>(i) / static_cast<float>(n);
+            float ang = from + kHalfTurn * static_cast<float>(i) / static_cast<float>(n);
             out.push_back({c.x + r * std::cos(ang), c.y + r * std::sin(ang)});
         }
     };
-    half(b, t - kPi / 2);
-    half(a, t + kPi / 2);
+    half(b, t - kHalfTurn / 2);
+    half(a, t + kHalfTurn / 2);
     return out;
 }
 
@@ -301,8 +301,9 @@ void ui_paint_shapes(ImDrawList* draw, std::span<const IconShape> shapes) {
             if (s.stroke_width > 0 && s.stroke.a != 0) {
                 // A closed ring without the repeated first point (the toolkit's own ring is drawn half a
                 // point smaller, and a repeated point leaves a notch).
-                const int n = std::clamp(static_cast<int>(std::ceil(2 * kPi * s.radius / 1.5f)), 12, 128);
-                draw->PathArcTo(v(s.centre), s.radius, 0, 2 * kPi * static_cast<float>(n - 1) / static_cast<float>(n), n - 1);
+                const int n = std::clamp(static_cast<int>(std::ceil(2 * kHalfTurn * s.radius / 1.5f)), 12, 128);
+                draw->PathArcTo(v(s.centre), s.radius, 0,
+                                2 * kHalfTurn * static_cast<float>(n - 1) / static_cast<float>(n), n - 1);
                 draw->PathStroke(stroke, ImDrawFlags_Closed, s.stroke_width);
             }
             break;

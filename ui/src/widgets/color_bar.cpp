@@ -15,7 +15,6 @@ using namespace widget;
 namespace {
 
 constexpr UiColor kKnobShade{0, 0, 0, 80};
-constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 
 float unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 

@@ -2,6 +2,7 @@
 // Shared helpers of the widgets: tokens, ids, interaction over the host context, and painting in points.
 #include <imgui.h>
 
+#include <cstddef>
 #include <string_view>
 
 #include "zelto/ui/theme/icons.hpp"
@@ -11,8 +12,15 @@
 namespace zelto::widget {
 
 inline constexpr float kTextSize = 11;
-inline constexpr UiColor kWhite{255, 255, 255, 255};
 inline constexpr UiColor kMenuBlue{0x0D, 0x99, 0xFF, 255};
+
+// Characters of UTF-8 text, by counting its lead bytes: what a field's width grows by.
+inline std::size_t char_count(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
 
 Tokens tokens(UiContext& ctx);
 // Each channel × factor, truncated after adding 0.5.

@@ -21,13 +21,6 @@ namespace {
 
 double round6(double v) { return std::round(v * 1000000) / 1000000; }
 
-std::size_t char_count(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 std::string typed_text(UiContext& ctx) {
     std::string out;
     for (const UiEvent& e : ctx.current().events)

@@ -25,13 +25,6 @@ float effective_alpha(const SolidPaint& s, float opacity) {
     return std::isfinite(a) ? std::clamp(a, 0.0f, 1.0f) : 0.0f;
 }
 
-std::size_t char_count(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 }  // namespace
 
 std::vector<SwatchPart> ui_checkerboard_parts(UiRect rect, float cell) {

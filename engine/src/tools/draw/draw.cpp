@@ -110,7 +110,7 @@ CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::op
     Point p = page_point(ev);
     const double z = zoom_of(ev);
     std::vector<SnapGuide> guides;
-    if ((!tab || tab->viewport.snap_objects) && !ev.command && !ev.ctrl && finite(p)) {
+    if ((!tab || tab->viewport.snap_objects) && !ev.command && !ev.ctrl && is_finite(p)) {
         SnapCorrection c = tool_snap_point(snap, p, 5 / z);
         p = p + c.delta;
         guides = std::move(c.guides);
@@ -118,7 +118,8 @@ CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::op
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!tab->gesture) return std::unexpected(CmdError::message("no gesture in progress"));
     // A pointer or a size that is not a finite number makes no layer.
-    if (!finite(p) || !finite(start)) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
+    if (!is_finite(p) || !is_finite(start))
+        return std::unexpected(CmdError::message("the pointer is not on the canvas"));
     Document work(*tab->gesture->document);
     Point s = start;
     if (tab->viewport.snap_pixel) {
@@ -186,7 +187,7 @@ CmdStatus tool_draw_release(Engine& e, const PointerEvent& ev, const drag::DrawS
     const ToolKind tool = e.tool.active;
     const Point p = page_point(ev);
     const double z = zoom_of(ev);
-    const bool click = !d.layer || !finite(p) || std::hypot(p.x - d.start.x, p.y - d.start.y) * z < 3;
+    const bool click = !d.layer || !is_finite(p) || std::hypot(p.x - d.start.x, p.y - d.start.y) * z < 3;
     if (click) {
         if (auto r = engine_gesture_cancel(e); !r) return r;
         if (auto r = engine_gesture_begin(e, std::string(tool_label(tool))); !r) return r;

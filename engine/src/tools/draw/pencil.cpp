@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::size_t kProfilePairs = 32;
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 drag::PencilPressure pressure_of(const PointerEvent& ev) {
     return ev.pressure ? drag::PencilPressure{1, *ev.pressure} : drag::PencilPressure{0, 0};
@@ -60,7 +59,7 @@ void tool_pencil_press(Engine& e, const PointerEvent& ev) {
     drag::Pencil stroke;
     e.tool.overlay.pen.clear();
     // A press point that is not finite is no sample; the stroke starts at the first finite move.
-    if (finite({ev.x, ev.y})) {
+    if (is_finite({ev.x, ev.y})) {
         stroke.points.push_back({ev.x, ev.y});
         stroke.pressures.push_back(pressure_of(ev));
         e.tool.overlay.pen.push_back({ev.x, ev.y});
@@ -71,7 +70,7 @@ void tool_pencil_press(Engine& e, const PointerEvent& ev) {
 void tool_pencil_move(Engine& e, drag::Pencil& stroke, const PointerEvent& ev) {
     const Point p{ev.x, ev.y};
     const double z = std::max(ev.zoom, 1e-6);
-    if (finite(p) && (stroke.points.empty() || distance(p, stroke.points.back()) > 0.5 / z)) {
+    if (is_finite(p) && (stroke.points.empty() || distance(p, stroke.points.back()) > 0.5 / z)) {
         stroke.points.push_back(p);
         stroke.pressures.push_back(pressure_of(ev));
         // The overlay follows the stroke one sample at a time, so a long stroke costs no copy.
@@ -89,7 +88,7 @@ CmdStatus tool_pencil_release(Engine& e, drag::Pencil stroke) {
     // Only finite samples make a stroke, whoever recorded them.
     std::size_t kept = 0;
     for (std::size_t k = 0; k < stroke.points.size(); ++k)
-        if (finite(stroke.points[k])) {
+        if (is_finite(stroke.points[k])) {
             stroke.points[kept] = stroke.points[k];
             stroke.pressures[kept] = stroke.pressures[k];
             ++kept;

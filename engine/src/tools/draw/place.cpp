@@ -15,7 +15,7 @@ CmdStatus tool_place(Engine& e, std::optional<Point> centre) {
     const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Point c = centre.value_or(Point{tab->viewport.cx, tab->viewport.cy});
-    if (!finite(c)) return std::unexpected(CmdError::invalid_params("tool.place", "x, y: finite numbers"));
+    if (!is_finite(c)) return std::unexpected(CmdError::invalid_params("tool.place", "x, y: finite numbers"));
     const double zoom = tab->viewport.zoom;
     const Point at = c - *size * 0.5;
     PointerEvent ev;

@@ -37,7 +37,7 @@ CmdStatus tool_text_press(Engine& e, const PointerEvent& ev) {
         }
         if (auto r = text_edit_end(e); !r) return r;
     }
-    if (!finite(p)) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
+    if (!is_finite(p)) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
     if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, p.x, p.y, 2 / z)) {
         const Node* n = doc_node(*tab->document, *hit);
         if (n && n->is<KindBox<TextData>>()) {

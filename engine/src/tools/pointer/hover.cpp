@@ -59,7 +59,7 @@ CmdStatus tool_hover(Engine& e, const PointerEvent& ev) {
                               std::holds_alternative<drag::ShapeHandle>(e.tool.drag);
     std::optional<ShapeHandle> shape_hover;
     std::optional<std::uint8_t> arc_hover;
-    if (tool == tool_kind::Move && handles_idle && !tab->vector_edit && !tab->text_edit && finite(p)) {
+    if (tool == tool_kind::Move && handles_idle && !tab->vector_edit && !tab->text_edit && is_finite(p)) {
         if (auto arcs = tool_ellipse_arc_handles(doc, tab->selection, ev.zoom))
             arc_hover = tool_arc_handle_near(*arcs, p, ev.zoom);
         if (auto h = tool_corner_handle_at(doc, tab->selection, p.x, p.y, ev.zoom))
@@ -69,7 +69,7 @@ CmdStatus tool_hover(Engine& e, const PointerEvent& ev) {
     if (arc_hover) e.tool.overlay.arc_hover = static_cast<ArcHandle>(*arc_hover);
     e.tool.overlay.shape_hover = shape_hover;
     std::optional<NodeId> hovered;
-    if (move_tools && finite(p)) {
+    if (move_tools && is_finite(p)) {
         if (over_text) {
             cursor = cursor_of(CursorKind::text);
         } else if (!shape_hover && !arc_hover) {
@@ -97,7 +97,7 @@ CmdStatus tool_hover(Engine& e, const PointerEvent& ev) {
         }
     }
     HoverMeasure measure;
-    if (move_tools && finite(p) && (ev.alt || e.tool.inspect))
+    if (move_tools && is_finite(p) && (ev.alt || e.tool.inspect))
         measure = hover_measure(doc, tab->page, tab->selection, ev, hovered);
     e.tool.overlay.measure_box.reset();
     if (const auto& b = measure.box) e.tool.overlay.measure_box = OverlayQuad{b->x0, b->y0, b->x1, b->y1};

@@ -79,7 +79,7 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
     DocTab* tab = e.active_tab();
     const double z = zoom_of(ev);
     const Point p = page_point(ev);
-    if (!finite(p)) return {};
+    if (!is_finite(p)) return {};
     Point d = p - m.start;
     if (!m.moved && std::hypot(d.x, d.y) * z < 3.0) return {};
     if (ev.shift) d = tool_move_axis_lock(d);
@@ -99,7 +99,7 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
             d = linear.apply(dl);
         }
     }
-    if (!finite(d)) return fail(CmdError::message("the move would leave the canvas"));
+    if (!is_finite(d)) return fail(CmdError::message("the move would leave the canvas"));
     if (!tab->gesture) return fail(CmdError::message("no gesture in progress"));
     Document work(*tab->gesture->document);
     std::vector<NodeId> ids = m.ids;
@@ -249,7 +249,7 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
     DocTab* tab = e.active_tab();
     const double z = zoom_of(ev);
     Point p = page_point(ev);
-    if (!finite(p)) return {};
+    if (!is_finite(p)) return {};
     if (!r.moved && std::hypot(p.x - r.press.x, p.y - r.press.y) * z < 3.0) return {};
     r.moved = true;
     const ResizeStart& s = *r.start;
@@ -395,7 +395,7 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
 
 Step rotate_move(Engine& e, const PointerEvent& ev, drag::Rotate& r) {
     const Point p = page_point(ev);
-    if (!finite(p)) return {};
+    if (!is_finite(p)) return {};
     const double pointer_angle = std::atan2(p.y - r.centre.y, p.x - r.centre.x);
     double angle = (pointer_angle - r.start_angle) * 180 / std::numbers::pi;
     if (ev.shift) angle = std::round(angle / 15) * 15;
@@ -414,7 +414,7 @@ Step pan_move(Engine& e, const PointerEvent& ev, drag::Pan& pan) {
     DocTab* tab = e.active_tab();
     // The view's own zoom: the pan moves the view the event's pixels at the zoom it shows.
     const Point c = tool_pan_centre(pan, {ev.screen_x, ev.screen_y}, tab->viewport.zoom);
-    if (!finite(c)) return {};
+    if (!is_finite(c)) return {};
     if (tab->viewport.cx != c.x || tab->viewport.cy != c.y) {
         tab->viewport.cx = c.x;
         tab->viewport.cy = c.y;

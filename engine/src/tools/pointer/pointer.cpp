@@ -57,7 +57,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, const PointerEvent& ev) {
             if (!dragging) return std::nullopt;
             if (!tab) return CmdStatus(std::unexpected(CmdError::no_document()));
             Point to = page_point(ev);
-            if (!finite(to)) break;
+            if (!is_finite(to)) break;
             std::optional<Point> set = to;
             if (auto points = tool_selection_handle_points(*tab->document, tab->selection)) {
                 std::optional<std::size_t> best;
@@ -103,7 +103,7 @@ CmdStatus press(Engine& e, const PointerEvent& ev) {
     }
     if (is_draw_tool(tool)) {
         // A press off the canvas (a coordinate that is no number) makes nothing.
-        if (!finite(page_point(ev))) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
+        if (!is_finite(page_point(ev))) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
         return tool_draw_press(e, ev.x, ev.y);
     }
     switch (tool) {

@@ -18,7 +18,6 @@ namespace zelto::pointer_detail {
 inline double zoom_of(double zoom) { return std::isfinite(zoom) ? std::max(zoom, 1e-6) : 1e-6; }
 inline double zoom_of(const PointerEvent& ev) { return zoom_of(ev.zoom); }
 
-inline bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 inline Point page_point(const PointerEvent& ev) { return {ev.x, ev.y}; }
 
 // The world transform of a layer's parent chain up to, not including, the page: identity for a page.

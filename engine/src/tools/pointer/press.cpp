@@ -84,7 +84,7 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
     const Point p = page_point(ev);
     // The text being edited.
     if (auto r = press_in_text(e, ev, 4 / z)) return *r;
-    if (!finite(p)) return {};
+    if (!is_finite(p)) return {};
     const bool scale_tool = e.tool.active == tool_kind::Scale;
     const std::vector<NodeId> sel = tab->selection;
     // Corner-radius and star handles of the selected shape (Move only).

@@ -20,7 +20,7 @@ namespace zelto::shell {
 
 namespace {
 
-UiId drag_id() { return ui_id(slot::kHandleDrag); }
+UiId handle_drag_id() { return ui_id(slot::kHandleDrag); }
 
 bool finite(UiVec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -42,7 +42,7 @@ std::optional<LayerOnCanvas> layer_on_canvas(const UiState& ui, NodeId layer) {
 }  // namespace
 
 std::optional<HandleDrag> handles_drag(UiContext& ctx) {
-    if (const HandleDrag* d = ctx.store().find<HandleDrag>(drag_id())) return *d;
+    if (const HandleDrag* d = ctx.store().find<HandleDrag>(handle_drag_id())) return *d;
     return std::nullopt;
 }
 
@@ -50,11 +50,11 @@ void handles_drag_begin(UiState& ui, UiContext& ctx, const char* gesture, Handle
     // A refused gesture (a view-only document) still lets the drag run: its commands meet the
     // executor's own checks.
     (void)engine_gesture_begin(ui.engine, gesture);
-    ctx.store().set(drag_id(), std::move(drag));
+    ctx.store().set(handle_drag_id(), std::move(drag));
 }
 
 void handles_drag_end(UiState& ui, UiContext& ctx) {
-    ctx.store().remove<HandleDrag>(drag_id());
+    ctx.store().remove<HandleDrag>(handle_drag_id());
     (void)engine_gesture_end(ui.engine);
 }
 

@@ -30,7 +30,6 @@ constexpr UiColor kDropCellFill{2, 18, 31, 31};
 constexpr UiColor kSwapFill{18, 9, 31, 31};
 constexpr UiColor kOperandAccent{8, 92, 153, 153};
 constexpr UiColor kOperandPurple{91, 43, 153, 153};
-constexpr UiColor kGuideRed{0xF2, 0x48, 0x22, 0xFF};
 constexpr UiColor kRegionUnder{150, 150, 150, 150};
 
 // Stand-ins for neighbours not built yet, each named after what it stands for; they draw nothing.

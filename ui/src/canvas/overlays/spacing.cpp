@@ -18,7 +18,7 @@ namespace zelto::shell {
 
 namespace {
 
-constexpr UiColor kBand{0xF2, 0x48, 0x8C, 0xFF};
+constexpr UiColor kSpacingBand{0xF2, 0x48, 0x8C, 0xFF};
 constexpr UiColor kPaddingTint = ui_premultiply(0xF2, 0x48, 0x8C, 64);  // 25 %
 constexpr UiColor kGapTint = ui_premultiply(0xF2, 0x48, 0x8C, 77);      // 30 %
 constexpr UiColor kTrack = ui_premultiply(0xF2, 0x48, 0x8C, 153);       // 60 %
@@ -118,7 +118,7 @@ void band_label(CanvasPainter& painter, const UiRect& band, double value) {
     const UiVec2 ts = painter.text_size(text, 10, true);
     const UiVec2 c{(band.x0 + band.x1) / 2, (band.y0 + band.y1) / 2};
     const UiVec2 lo{c.x - (ts.x + 8) / 2, c.y - (ts.y + 4) / 2};
-    painter.rect_fill(lo, {lo.x + ts.x + 8, lo.y + ts.y + 4}, kBand, 3);
+    painter.rect_fill(lo, {lo.x + ts.x + 8, lo.y + ts.y + 4}, kSpacingBand, 3);
     painter.text({lo.x + 4, lo.y + 2}, text, 10, true, kCanvasWhite);
 }
 
@@ -248,7 +248,7 @@ void spacing_handles_draw(CanvasPainter& painter, const UiState& ui, UiContext& 
         if (!lit) continue;
         painter.rect_fill({band.rect.x0, band.rect.y0}, {band.rect.x1, band.rect.y1}, kGapTint);
         const UiVec2 c{(band.rect.x0 + band.rect.x1) / 2, (band.rect.y0 + band.rect.y1) / 2};
-        painter.segment({c.x - 3, c.y}, {c.x + 3, c.y}, 1, kBand);
+        painter.segment({c.x - 3, c.y}, {c.x + 3, c.y}, 1, kSpacingBand);
         band_label(painter, band.rect, band.value);
     }
 }

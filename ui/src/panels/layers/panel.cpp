@@ -32,7 +32,6 @@ namespace {
 
 using namespace widget;
 
-constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 
 
 // A 24-point square button with a hover fill and an icon inset by 5.

@@ -26,7 +26,6 @@ namespace {
 
 using namespace widget;
 
-constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 constexpr UiColor kPurple{0x97, 0x47, 0xFF, 255};
 constexpr UiColor kDimPurple{0x97, 0x47, 0xFF, 128};
 constexpr double kHoldSeconds = 0.6;

@@ -52,7 +52,7 @@ std::optional<std::string> picker_row(UiContext& ctx, const FontPickerRow& row, 
     }
     const std::string key = std::to_string(index);
     const UiMenuRow m = ui_menu_row(ctx, row_item(key, row.text));
-    const UiColor colour = m.lit ? widget::kWhite : t.text;
+    const UiColor colour = m.lit ? kWhite : t.text;
     if (m.lit) widget::fill(m.rect, t.accent, 5);
     const float cy = (m.rect.y0 + m.rect.y1) / 2;
     if (ascii_iequal(row.text, current)) widget::icon(widget::square_at(m.rect.x0 + 10, cy, 12), Icon::Check, colour);

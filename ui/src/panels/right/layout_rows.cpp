@@ -30,10 +30,7 @@ namespace {
 using layout_detail::auto_layout_of;
 using layout_detail::dropdown_with_menu;
 using layout_detail::instance_scope;
-
-bool space_mode(MainAlign a) {
-    return a == MainAlign::spaceBetween || a == MainAlign::spaceAround || a == MainAlign::spaceEvenly;
-}
+using layout_detail::space_mode;
 
 // Menu entries sending one prop each; a chosen entry closes the popup.
 template <class Entry, class Props>

@@ -29,4 +29,9 @@ inline const AutoLayout* auto_layout_of(const Node& n) {
     return al ? &*al : nullptr;
 }
 
+// Whether the main axis spreads its children out (spacing "Auto").
+inline bool space_mode(MainAlign a) {
+    return a == MainAlign::spaceBetween || a == MainAlign::spaceAround || a == MainAlign::spaceEvenly;
+}
+
 }  // namespace zelto::shell::layout_detail

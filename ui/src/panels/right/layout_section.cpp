@@ -66,16 +66,12 @@ namespace {
 using layout_detail::dropdown_with_menu;
 using layout_detail::auto_layout_of;
 using layout_detail::instance_scope;
+using layout_detail::space_mode;
 
-constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 
 // The position a cell takes on the main and cross axes.
 int main_position(const AutoLayout& al, int c, int r) { return al.mode == LayoutMode::vertical ? r : c; }
 int cross_position(const AutoLayout& al, int c, int r) { return al.mode == LayoutMode::vertical ? c : r; }
-
-bool space_mode(MainAlign a) {
-    return a == MainAlign::spaceBetween || a == MainAlign::spaceAround || a == MainAlign::spaceEvenly;
-}
 
 std::string_view position_name(int p) { return p == 0 ? "min" : p == 1 ? "center" : "max"; }
 

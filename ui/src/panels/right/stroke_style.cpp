@@ -54,7 +54,7 @@ PreviewRow preview_row(UiContext& ctx, std::string_view key, std::string_view la
     item.label = label;
     const UiMenuRow row = ui_menu_row(ctx, item);
     if (row.lit) widget::fill(row.rect, widget::kMenuBlue, 5);
-    const UiColor c = row.lit ? widget::kWhite : t.text;
+    const UiColor c = row.lit ? kWhite : t.text;
     widget::text_mid(row.rect, row.rect.x0 + 8, label, kMenuLabelSize, c);
     return {row, c};
 }

@@ -163,7 +163,7 @@ TypographyStyleCommon typography_style_common(std::span<const TextStyle> styles)
 std::pair<bool, bool> typography_list_row(UiContext& ctx, std::string_view label) {
     const UiMenuRow row = ui_menu_row(ctx, menu_item(label));
     const Tokens t = widget::tokens(ctx);
-    const UiColor colour = row.lit ? widget::kWhite : t.text;
+    const UiColor colour = row.lit ? kWhite : t.text;
     if (row.lit) widget::fill(row.rect, widget::kMenuBlue, 5);
     // The interface face has no tick glyph: the mark is the check icon in the prefix's room, the
     // name after it where the three spaces of the other rows end.

@@ -39,7 +39,7 @@ void row_label(std::string_view text, UiColor colour, float width) {
 }
 
 template <class E>
-std::optional<std::size_t> index_of(std::optional<E> e) {
+std::optional<std::size_t> setting_index(std::optional<E> e) {
     if (!e) return std::nullopt;
     return static_cast<std::size_t>(*e);
 }
@@ -121,7 +121,7 @@ void deco_rows(UiState& ui, UiContext& ctx, std::span<const TextStyle> styles, T
     const auto style = common_of<DecorationStyle>(styles, [](const TextStyle& s) {
         return s.decoration_look ? s.decoration_look->style : DecorationStyle::solid;
     });
-    if (auto i = ty_segmented(ctx, "deco_style", styles_opts, index_of(style), W); i && *i < kDecoStyle.size())
+    if (auto i = ty_segmented(ctx, "deco_style", styles_opts, setting_index(style), W); i && *i < kDecoStyle.size())
         set(ui, "textDecorationStyle", Json(kDecoStyle[*i]));
     gap(4);
     deco_metric_row(ui, ctx, ui_tr_text("Thickness"), colour, ty_common_metric(styles, thickness_of),
@@ -156,7 +156,7 @@ void list_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const
     static const std::vector<SegOption> opts = {{"\u2014", "No list"}, {"\u2022", "Bulleted list"},
                                                 {"1.", "Numbered list"}};
     const std::optional<ListKind> kind = ty_common_list(doc, ids, text_edit_range(ui.engine));
-    if (auto i = ty_segmented(ctx, "list", opts, index_of(kind), W); i && *i < kListKind.size())
+    if (auto i = ty_segmented(ctx, "list", opts, setting_index(kind), W); i && *i < kListKind.size())
         (void)shell_run_command(ui, "text.listStyle", Json{{"ids", node_ids_json(ids)}, {"style", kListKind[*i]}});
     gap(6);
     ImGui::BeginGroup();
@@ -213,12 +213,12 @@ void basics(UiState& ui, UiContext& ctx, const Document& doc, std::span<const No
             std::span<const TextStyle> styles, const TypographySetProp& set, float W, const Tokens& t) {
     const auto deco = common_of<TextDecoration>(styles, [](const TextStyle& s) { return s.decoration; });
     ty_heading(ctx, ui_tr_text("Decoration"));
-    if (auto i = ty_segmented(ctx, "deco", deco_options(), index_of(deco), W); i && *i < kDeco.size())
+    if (auto i = ty_segmented(ctx, "deco", deco_options(), setting_index(deco), W); i && *i < kDeco.size())
         set(ui, "textDecoration", Json(kDeco[*i]));
     if (deco && *deco != TextDecoration::none) deco_rows(ui, ctx, styles, *deco, t.text, set, W);
     ty_heading(ctx, ui_tr_text("Letter case"));
     const auto text_case = common_of<TextCase>(styles, [](const TextStyle& s) { return s.case_; });
-    if (auto i = ty_segmented(ctx, "case", case_options(), index_of(text_case), W); i && *i < kCase.size())
+    if (auto i = ty_segmented(ctx, "case", case_options(), setting_index(text_case), W); i && *i < kCase.size())
         set(ui, "textCase", Json(kCase[*i]));
     ty_heading(ctx, ui_tr_text("List style"));
     list_rows(ui, ctx, doc, ids, t.text, W);
@@ -236,7 +236,7 @@ void basics(UiState& ui, UiContext& ctx, const Document& doc, std::span<const No
     ty_heading(ctx, ui_tr_text("Vertical trim"));
     const std::vector<SegOption> trim = {{ui_tr_text("Standard"), "Standard"}, {"Ag", "Cap height to baseline"}};
     const auto lt = ty_layer_common<LeadingTrim>(doc, ids, [](const TextData& d) { return d.leading_trim; });
-    if (auto i = ty_segmented(ctx, "trim", trim, index_of(lt), W))
+    if (auto i = ty_segmented(ctx, "trim", trim, setting_index(lt), W))
         ui_set_node_props(ui, ids, Json{{"leadingTrim", *i == 0 ? "none" : "capHeight"}});
     ty_heading(ctx, ui_tr_text("Truncate text"));
     const std::vector<SegOption> trunc = {{ui_tr_text("Off"), "Don't truncate"},
@@ -268,10 +268,10 @@ void feature_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
     } else {
         widget::fill(box, t.accent, 3);
         if (state == TriState::On)
-            widget::icon(widget::inset(box, 1.5f), Icon::Check, widget::kWhite);
+            widget::icon(widget::inset(box, 1.5f), Icon::Check, kWhite);
         else
             widget::painter()->AddLine(ImVec2(box.x0 + 3.5f, cy), ImVec2(box.x1 - 3.5f, cy),
-                                       widget::col(widget::kWhite), 1.5f);
+                                       widget::col(kWhite), 1.5f);
     }
     widget::text_mid(r, box.x1 + 8, label, 11, available ? t.text : t.text_tertiary);
     const float tw = widget::text_width(f.tag, 10);

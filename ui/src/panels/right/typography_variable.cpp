@@ -132,7 +132,7 @@ void ty_axis_row(UiContext& ctx, float label_width, const FontAxis& axis, UiColo
     if (value) {
         const float vx = pos(*value);
         widget::fill({track_l, track.y0, vx, track.y1}, t.accent, 2);
-        widget::painter()->AddCircleFilled(ImVec2(vx, cy), 6, widget::col(widget::kWhite));
+        widget::painter()->AddCircleFilled(ImVec2(vx, cy), 6, widget::col(kWhite));
         widget::painter()->AddCircle(ImVec2(vx, cy), 6, widget::col(s.hovered || s.dragged ? t.accent : t.border), 0,
                                      1);
     }

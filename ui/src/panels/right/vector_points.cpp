@@ -99,7 +99,7 @@ void cap_dropdown(UiState& ui, UiContext& ctx, std::string_view shown, float wid
         item.label = label;
         const UiMenuRow row = ui_menu_row(ctx, item);
         if (row.lit) widget::fill(row.rect, widget::kMenuBlue, 5);
-        const UiColor c = row.lit ? widget::kWhite : t.text;
+        const UiColor c = row.lit ? kWhite : t.text;
         widget::text_mid(row.rect, row.rect.x0 + 8, label, kMenuLabelSize, c);
         stroke_cap_glyph(widget::painter(), row.rect, c, static_cast<CapStyle>(i), false);
         if (!row.clicked) continue;

@@ -19,6 +19,8 @@ namespace zelto {
 // The slot names of a layer's style links, in the order the passes visit them.
 inline constexpr std::string_view kStyleSlots[] = {"fillStyle", "strokeStyle", "effectStyle", "gridStyle",
                                                    "textStyle"};
+// The slots whose styles hold lists (every slot but the text style's).
+inline constexpr std::span<const std::string_view> kListSlots{kStyleSlots, 4};
 
 bool style_is_slot(std::string_view slot);
 // The reference held in a slot; null for a name that is no slot.

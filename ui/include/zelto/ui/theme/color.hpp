@@ -14,6 +14,10 @@ constexpr UiColor ui_rgb(std::uint32_t hex) {
     return {static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8), static_cast<std::uint8_t>(hex), 255};
 }
 
+// The accent blue of selections, focus and primary actions, and plain white.
+inline constexpr UiColor kAccent = ui_rgb(0x0D99FF);
+inline constexpr UiColor kWhite = ui_rgb(0xFFFFFF);
+
 // c × alpha / 255 rounded to nearest, exactly.
 constexpr std::uint8_t ui_mul_alpha(std::uint8_t c, std::uint8_t alpha) {
     unsigned t = unsigned(c) * alpha;
