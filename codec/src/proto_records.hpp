@@ -1,7 +1,9 @@
 #pragma once
 // The prototype records' field tables, shared by the value-tree road (proto_codec.cpp), the text and
 // buffered-content roads (proto_codec_text.cpp) and the easing's roads (proto_easing_codec.cpp): one
-// file with every road took minutes to compile.
+// file with every road took minutes to compile. Every file that builds a table compiles its fields'
+// readers for all roads, so the tables with fields are built once, in proto_tables.cpp and
+// proto_action_tables.cpp.
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/codec/tagged_codec.hpp"
@@ -10,7 +12,6 @@
 namespace zelto {
 
 namespace proto_detail {
-
 
 using OffsetCodec = PairCodec<Array2Text>;
 
@@ -30,26 +31,12 @@ struct OptOffsetCodec {
     }
 };
 
-
-
-inline const RecordDef<Interaction>& interaction_def() {
-    using I = Interaction;
-    static const RecordDef<I> d{"Interaction",
-                                {field<I, &I::trigger>("trigger"), field<I, &I::actions>("actions", Absent::required),
-                                 field<I, &I::transition>("transition"),
-                                 field<I, &I::duration_ms>("duration_ms", Absent::defaulted, "durationMs"),
-                                 field<I, &I::easing>("easing"),
-                                 field<I, &I::delay_ms>("delay_ms", Absent::defaulted, "delayMs",
-                                                        +[](const I& i) { return i.delay_ms == 0; })},
-                                {}};
-    return d;
-}
-
+// Built in proto_tables.cpp.
+const RecordDef<Interaction>& interaction_def();
 
 }  // namespace proto_detail
 
-
-// ---- triggers
+// ---- the unit variants: no fields, so their tables cost nothing to build where they are used
 #define ZELTO_UNIT_VARIANT_DEF(K)                                      \
     template <>                                                        \
     struct RecordTraits<K> {                                           \
@@ -81,172 +68,31 @@ ZELTO_UNIT_VARIANT_DEF(EasingBouncy);
 ZELTO_UNIT_VARIANT_DEF(EasingSlow);
 #undef ZELTO_UNIT_VARIANT_DEF
 
-template <>
-struct RecordTraits<TriggerAfterDelay> {
-    static const RecordDef<TriggerAfterDelay>& def() {
-        static const RecordDef<TriggerAfterDelay> d{
-            "AfterDelay", {field<TriggerAfterDelay, &TriggerAfterDelay::ms>("ms", Absent::required)}, {}};
-        return d;
+// ---- the records with fields: their tables are built out of line, see above
+#define ZELTO_TABLE_DECL(K)                  \
+    template <>                              \
+    struct RecordTraits<K> {                 \
+        static const RecordDef<K>& def();    \
     }
-};
-template <>
-struct RecordTraits<TriggerKeyPress> {
-    static const RecordDef<TriggerKeyPress>& def() {
-        static const RecordDef<TriggerKeyPress> d{
-            "KeyPress", {field<TriggerKeyPress, &TriggerKeyPress::key>("key", Absent::required)}, {}};
-        return d;
-    }
-};
-
-// ---- transitions
-#define ZELTO_DIRECTED_DEF(K)                                                                  \
-    template <>                                                                                \
-    struct RecordTraits<K> {                                                                   \
-        static const RecordDef<K>& def() {                                                     \
-            static const RecordDef<K> d{K::kName, {field<K, &K::direction>("direction")}, {}}; \
-            return d;                                                                          \
-        }                                                                                      \
-    }
-ZELTO_DIRECTED_DEF(TransitionMoveIn);
-ZELTO_DIRECTED_DEF(TransitionMoveOut);
-ZELTO_DIRECTED_DEF(TransitionPush);
-ZELTO_DIRECTED_DEF(TransitionSlideIn);
-ZELTO_DIRECTED_DEF(TransitionSlideOut);
-#undef ZELTO_DIRECTED_DEF
-
-// ---- actions
-template <>
-struct RecordTraits<ActionNavigate> {
-    static const RecordDef<ActionNavigate>& def() {
-        using A = ActionNavigate;
-        static const RecordDef<A> d{"Navigate",
-                                    {field<A, &A::dest>("dest", Absent::required),
-                                     field<A, &A::preserve_scroll>("preserve_scroll", Absent::defaulted, "preserveScroll",
-                                                                   +[](const A& a) { return !a.preserve_scroll; })},
-                                    {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ActionScrollTo> {
-    static const RecordDef<ActionScrollTo>& def() {
-        using A = ActionScrollTo;
-        static const RecordDef<A> d{
-            "ScrollTo",
-            {field<A, &A::dest>("dest", Absent::required),
-             field<A, &A::offset, proto_detail::OffsetCodec>("offset", Absent::defaulted, {},
-                                               +[](const A& a) { return a.offset.x == 0 && a.offset.y == 0; })},
-            {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ActionOpenOverlay> {
-    static const RecordDef<ActionOpenOverlay>& def() {
-        using A = ActionOpenOverlay;
-        A defaults;
-        defaults.close_on_outside = true;
-        static const RecordDef<A> d{
-            "OpenOverlay",
-            {field<A, &A::dest>("dest", Absent::required), field<A, &A::position>("position"),
-             field<A, &A::close_on_outside>("close_on_outside", Absent::defaulted, "closeOnOutside"),
-             field<A, &A::background>("background"),
-             field<A, &A::offset, proto_detail::OptOffsetCodec>("offset", Absent::defaulted, {},
-                                                             +[](const A& a) { return !a.offset; })},
-            defaults};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ActionSwapOverlay> {
-    static const RecordDef<ActionSwapOverlay>& def() {
-        static const RecordDef<ActionSwapOverlay> d{
-            "SwapOverlay", {field<ActionSwapOverlay, &ActionSwapOverlay::dest>("dest", Absent::required)}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ActionOpenUrl> {
-    static const RecordDef<ActionOpenUrl>& def() {
-        static const RecordDef<ActionOpenUrl> d{"OpenUrl",
-                                                {field<ActionOpenUrl, &ActionOpenUrl::url>("url", Absent::required)}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ActionChangeTo> {
-    static const RecordDef<ActionChangeTo>& def() {
-        static const RecordDef<ActionChangeTo> d{
-            "ChangeTo", {field<ActionChangeTo, &ActionChangeTo::dest>("dest", Absent::required)}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ActionSetVariable> {
-    static const RecordDef<ActionSetVariable>& def() {
-        using A = ActionSetVariable;
-        static const RecordDef<A> d{"SetVariable",
-                                    {field<A, &A::variable>("variable", Absent::required),
-                                     field<A, &A::value, FreeValueCodec>("value", Absent::required),
-                                     field<A, &A::expr>("expr", Absent::defaulted, {}, +[](const A& a) { return !a.expr; })},
-                                    {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ActionSetVariableMode> {
-    static const RecordDef<ActionSetVariableMode>& def() {
-        using A = ActionSetVariableMode;
-        static const RecordDef<A> d{"SetVariableMode",
-                                    {field<A, &A::collection>("collection", Absent::required),
-                                     field<A, &A::mode>("mode", Absent::required)},
-                                    {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ActionConditional> {
-    static const RecordDef<ActionConditional>& def() {
-        using A = ActionConditional;
-        static const RecordDef<A> d{"Conditional", {field<A, &A::blocks>("blocks", Absent::required)}, {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<ConditionalBlock> {
-    static const RecordDef<ConditionalBlock>& def() {
-        using B = ConditionalBlock;
-        static const RecordDef<B> d{
-            "ConditionalBlock",
-            {field<B, &B::condition>("condition", Absent::defaulted, {}, +[](const B& b) { return !b.condition; }),
-             field<B, &B::actions>("actions")},
-            {}};
-        return d;
-    }
-};
-
-template <>
-struct RecordTraits<EasingCustomBezier> {
-    static const RecordDef<EasingCustomBezier>& def() {
-        using E = EasingCustomBezier;
-        static const RecordDef<E> d{"CustomBezier",
-                                    {field<E, &E::x1>("x1", Absent::required), field<E, &E::y1>("y1", Absent::required),
-                                     field<E, &E::x2>("x2", Absent::required), field<E, &E::y2>("y2", Absent::required)},
-                                    {}};
-        return d;
-    }
-};
-template <>
-struct RecordTraits<EasingCustomSpring> {
-    static const RecordDef<EasingCustomSpring>& def() {
-        using E = EasingCustomSpring;
-        static const RecordDef<E> d{"CustomSpring",
-                                    {field<E, &E::mass>("mass", Absent::required),
-                                     field<E, &E::stiffness>("stiffness", Absent::required),
-                                     field<E, &E::damping>("damping", Absent::required)},
-                                    {}};
-        return d;
-    }
-};
+ZELTO_TABLE_DECL(TriggerAfterDelay);
+ZELTO_TABLE_DECL(TriggerKeyPress);
+ZELTO_TABLE_DECL(TransitionMoveIn);
+ZELTO_TABLE_DECL(TransitionMoveOut);
+ZELTO_TABLE_DECL(TransitionPush);
+ZELTO_TABLE_DECL(TransitionSlideIn);
+ZELTO_TABLE_DECL(TransitionSlideOut);
+ZELTO_TABLE_DECL(ActionNavigate);
+ZELTO_TABLE_DECL(ActionScrollTo);
+ZELTO_TABLE_DECL(ActionOpenOverlay);
+ZELTO_TABLE_DECL(ActionSwapOverlay);
+ZELTO_TABLE_DECL(ActionOpenUrl);
+ZELTO_TABLE_DECL(ActionChangeTo);
+ZELTO_TABLE_DECL(ActionSetVariable);
+ZELTO_TABLE_DECL(ActionSetVariableMode);
+ZELTO_TABLE_DECL(ActionConditional);
+ZELTO_TABLE_DECL(ConditionalBlock);
+ZELTO_TABLE_DECL(EasingCustomBezier);
+ZELTO_TABLE_DECL(EasingCustomSpring);
+#undef ZELTO_TABLE_DECL
 
 }  // namespace zelto
