@@ -1,9 +1,15 @@
 #pragma once
-// The prototype records' field tables, shared by the value-tree road (proto_codec.cpp), the text and
-// buffered-content roads (proto_codec_text.cpp) and the easing's roads (proto_easing_codec.cpp): one
-// file with every road took minutes to compile. Every file that builds a table compiles its fields'
-// readers for all roads, so the tables with fields are built once, in proto_tables.cpp and
-// proto_action_tables.cpp.
+// The prototype records' field tables, shared by the files of their roads. One file with every road
+// took minutes to compile, and every file that builds a table compiles its fields' readers for all
+// roads, so the tables are built once (proto_tables.cpp, proto_action_tables.cpp) and the readers
+// are split by record and road:
+// - value trees: proto_codec.cpp (triggers, interactions, flows, prototype settings),
+//   proto_action_codec.cpp (actions, conditional blocks);
+// - text and buffered content: proto_codec_text.cpp (triggers, interactions),
+//   proto_action_codec_text.cpp;
+// - every road of the easings: proto_easing_codec.cpp;
+// - every road of the transitions: proto_transition_codec.cpp;
+// - writers: proto_codec_write.cpp, the easing's in proto_easing_codec.cpp.
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/codec/tagged_codec.hpp"
