@@ -1,5 +1,6 @@
-// The easing's every road in one file: each of its thirteen kinds is a record of its own, and its
-// readers made the other prototype readers' file the codec's slowest to compile.
+// The easing from value trees, and its writers. Each of its thirteen kinds is a record of its own,
+// which makes each road's reader a large instantiation: the text and buffered-content readers are
+// in proto_easing_codec_text.cpp and proto_easing_codec_content.cpp.
 #include "proto_records.hpp"
 
 namespace zelto {
@@ -7,13 +8,6 @@ namespace zelto {
 CodecResult<Easing> ValueCodec<Easing>::read(const Json& v, const ReadCtx& ctx) {
     return codec_read_externally_tagged<Easing>(v, ctx, "Easing");
 }
-CodecResult<Easing> ValueCodec<Easing>::read_text(JsonReader& r, const ReadCtx& ctx) {
-    return codec_read_externally_tagged_text<Easing>(r, ctx, "Easing");
-}
-CodecResult<Easing> ValueCodec<Easing>::read_content(const Content& c, const ReadCtx& ctx) {
-    return codec_read_externally_tagged_content<Easing>(c, ctx, "Easing");
-}
-
 CodecResult<Easing> json_de_easing_e(const Json& v) { return ValueCodec<Easing>::read(v, {}); }
 
 Json json_ser_easing_e(const Easing& e) {

@@ -4,10 +4,10 @@
 // roads, so the tables are built once (proto_tables.cpp, proto_action_tables.cpp) and the readers
 // are split by record and road:
 // - value trees: proto_codec.cpp (triggers, interactions, flows, prototype settings),
-//   proto_action_codec.cpp (actions, conditional blocks);
+//   proto_action_codec.cpp (actions, conditional blocks), proto_easing_codec.cpp (easings);
 // - text and buffered content: proto_codec_text.cpp (triggers, interactions),
-//   proto_action_codec_text.cpp;
-// - every road of the easings: proto_easing_codec.cpp;
+//   proto_action_codec_text.cpp, and for the easing proto_easing_codec_text.cpp and
+//   proto_easing_codec_content.cpp;
 // - every road of the transitions: proto_transition_codec.cpp;
 // - writers: proto_codec_write.cpp, the easing's in proto_easing_codec.cpp.
 #include "zelto/codec/enum_codec.hpp"
