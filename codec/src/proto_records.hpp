@@ -6,8 +6,8 @@
 // - value trees: proto_codec.cpp (triggers, interactions, flows, prototype settings),
 //   proto_action_codec.cpp (actions, conditional blocks), proto_easing_codec.cpp (easings);
 // - text and buffered content: proto_codec_text.cpp (triggers, interactions),
-//   proto_action_codec_text.cpp, and for the easing proto_easing_codec_text.cpp and
-//   proto_easing_codec_content.cpp;
+//   proto_action_codec_text.cpp, and for the easing proto_easing_codec_text.cpp (half of its
+//   kinds' record readers in proto_easing_record_text.cpp) and proto_easing_codec_content.cpp;
 // - every road of the transitions: proto_transition_codec.cpp;
 // - writers: proto_codec_write.cpp, the easing's in proto_easing_codec.cpp.
 #include "zelto/codec/enum_codec.hpp"
