@@ -9,7 +9,7 @@
 namespace zelto {
 namespace {
 
-struct Case {
+struct ParseCase {
     std::string text;
     bool percent_unit;
     std::optional<NumEdit> want;
@@ -20,7 +20,7 @@ NumEdit op(NumOp o, double v) { return {o, v}; }
 
 TEST(NumFieldParse, ValuesOperationsAndPercentages) {
     const std::optional<NumEdit> bad;
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"  12.5  ", false, abs_(12.5)},
         {"", false, bad},
         {"   ", false, bad},
@@ -85,7 +85,7 @@ TEST(NumFieldParse, ValuesOperationsAndPercentages) {
         {"3\xC3", false, bad},
         {"\xF0\x9F\x98\x80", false, bad},
     };
-    for (const Case& c : cases) {
+    for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
         auto got = ui_num_field_parse(c.text, c.percent_unit);
         ASSERT_EQ(got.has_value(), c.want.has_value());
